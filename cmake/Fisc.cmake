@@ -1,0 +1,25 @@
+# One library per folder: every .cpp/.h in the folder (not below it) belongs to the library.
+# fisc_library(<target> [DEPS <libs...>])
+function(fisc_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  add_library(${target} STATIC ${_src})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# A test executable made of every .cpp in the folder, registered with ctest.
+# fisc_test(<target> LABELS <labels...> DEPS <libs...>)
+function(fisc_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_executable(${target} ${_src})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} fisc_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}")
+endfunction()

@@ -1,0 +1,1 @@
+#include "fiscal/engine/FiscVersao.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace fisc {
+inline constexpr const char* kEngineVersion = "1.0";
+}

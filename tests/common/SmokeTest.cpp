@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(CommonBuild, Links) { SUCCEED(); }

@@ -1,0 +1,148 @@
+#include "common/base/Currency.h"
+
+#include <cmath>
+
+namespace {
+
+using i128 = __int128;
+
+// num/den rounded half to even.
+int64_t divRoundHalfEven(i128 num, i128 den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    i128 q = num / den;
+    i128 r = num % den;
+    if (r != 0) {
+        i128 twice = (r < 0 ? -r : r) * 2;
+        bool neg = num < 0;
+        if (twice > den || (twice == den && (q % 2 != 0)))
+            q += neg ? -1 : 1;
+    }
+    return int64_t(q);
+}
+
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double value)
+{
+    if (!std::isfinite(value)) return {};
+    const double scaled = value * double(kScale);
+    // nearbyint uses the current rounding mode, to nearest with ties to even by default.
+    // The decimal text of the double decides the tie, not its binary error: 0.00005 is a tie.
+    const QString text = QString::number(value, 'f', 10);
+    if (auto exact = parse(text)) return *exact;
+    return fromRaw(int64_t(std::nearbyint(scaled)));
+}
+
+std::optional<Currency> Currency::parse(const QString& input)
+{
+    QString t = input.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool neg = false;
+    int i = 0;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) { neg = t[0] == QLatin1Char('-'); i = 1; }
+    i128 intPart = 0;
+    i128 frac = 0;
+    int fracDigits = 0;
+    bool seenMark = false, anyDigit = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit()) {
+            anyDigit = true;
+            if (!seenMark) {
+                intPart = intPart * 10 + c.digitValue();
+                if (intPart > i128(INT64_MAX / kScale)) return std::nullopt;
+            } else {
+                if (fracDigits < 18) { frac = frac * 10 + c.digitValue(); ++fracDigits; }
+            }
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !seenMark) {
+            seenMark = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
+    int64_t fracRaw;
+    if (fracDigits <= 4)
+        fracRaw = int64_t(frac) * pow10(4 - fracDigits);
+    else
+        fracRaw = divRoundHalfEven(frac, i128(pow10(fracDigits - 4)));
+    int64_t raw = int64_t(intPart) * kScale + fracRaw;
+    return fromRaw(neg ? -raw : raw);
+}
+
+Currency Currency::fromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return fromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(v.toDouble());
+    default:
+        break;
+    }
+    if (v.canConvert<Currency>() && v.typeId() == qMetaTypeId<Currency>()) return v.value<Currency>();
+    const auto parsed = parse(v.toString());
+    return parsed ? *parsed : Currency{};
+}
+
+QString Currency::toString(int decimals) const
+{
+    if (decimals < 0) decimals = 0;
+    if (decimals > 4) decimals = 4;
+    const Currency r = roundTo(decimals);
+    int64_t raw = r.m_raw;
+    const bool neg = raw < 0;
+    uint64_t a = neg ? uint64_t(-(raw + 1)) + 1 : uint64_t(raw);
+    const uint64_t whole = a / kScale;
+    const uint64_t frac = (a % kScale) / uint64_t(pow10(4 - decimals));
+    QString s = QString::number(whole);
+    if (decimals > 0)
+        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+    if (neg && raw != 0) s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+Currency Currency::roundTo(int decimals) const
+{
+    if (decimals >= 4) return *this;
+    if (decimals < 0) decimals = 0;
+    const int64_t unit = pow10(4 - decimals);
+    int64_t q = m_raw / unit;
+    int64_t r = m_raw % unit;
+    if (r * 2 >= unit) ++q;
+    else if (r * 2 <= -unit) --q;
+    return fromRaw(q * unit);
+}
+
+Currency Currency::truncTo(int decimals) const
+{
+    if (decimals >= 4) return *this;
+    if (decimals < 0) decimals = 0;
+    const int64_t unit = pow10(4 - decimals);
+    return fromRaw((m_raw / unit) * unit);
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(divRoundHalfEven(i128(m_raw) * o.m_raw, kScale));
+}
+
+Currency Currency::operator/(Currency o) const
+{
+    if (o.m_raw == 0) return {};
+    return fromRaw(divRoundHalfEven(i128(m_raw) * kScale, o.m_raw));
+}

@@ -1,0 +1,95 @@
+#include "tests/support/TestHttpsServer.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile, const QString& clientCaFile)
+{
+    const std::string cert = certFile.toStdString();
+    const std::string key = keyFile.toStdString();
+    const std::string ca = clientCaFile.toStdString();
+    m_srv = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str(), ca.empty() ? nullptr : ca.c_str());
+    if (!m_srv->is_valid()) throw std::runtime_error("TestHttpsServer: invalid certificate or key");
+    m_srv->set_keep_alive_max_count(1);
+}
+
+TestHttpsServer::~TestHttpsServer()
+{
+    liberar();
+    if (m_srv) m_srv->stop();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void TestHttpsServer::registrar(const httplib::Request& req)
+{
+    Requisicao r;
+    r.method = req.method;
+    r.path = req.path;
+    r.body = req.body;
+    for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
+    if (req.ssl) {
+        if (X509* peer = SSL_get_peer_certificate(req.ssl)) {
+            char buf[512] = {};
+            X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);
+            r.clienteSubject = buf;
+            X509_free(peer);
+        }
+    }
+    std::lock_guard lk(m_mutex);
+    m_reqs.push_back(std::move(r));
+}
+
+void TestHttpsServer::responderSempre(const std::string& resposta, const std::string& contentType)
+{
+    auto h = [this, resposta, contentType](const httplib::Request& req, httplib::Response& res) {
+        registrar(req);
+        res.set_content(resposta, contentType.c_str());
+    };
+    m_srv->Post(".*", h);
+    m_srv->Get(".*", h);
+}
+
+void TestHttpsServer::travarSempre()
+{
+    auto h = [this](const httplib::Request& req, httplib::Response& res) {
+        registrar(req);
+        std::unique_lock lk(m_mutex);
+        m_cv.wait(lk, [this] { return m_liberado; });
+        res.set_content("tarde demais", "text/plain");
+    };
+    m_srv->Post(".*", h);
+    m_srv->Get(".*", h);
+}
+
+void TestHttpsServer::liberar()
+{
+    {
+        std::lock_guard lk(m_mutex);
+        m_liberado = true;
+    }
+    m_cv.notify_all();
+}
+
+void TestHttpsServer::start()
+{
+    m_port = m_srv->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("TestHttpsServer: bind failed");
+    m_thread = std::thread([this] { m_srv->listen_after_bind(); });
+}
+
+QString TestHttpsServer::url(const QString& path, const QString& host) const
+{
+    return QStringLiteral("https://%1:%2%3").arg(host).arg(m_port).arg(path);
+}
+
+std::vector<TestHttpsServer::Requisicao> TestHttpsServer::requisicoes() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_reqs;
+}
+
+} // namespace testsupport

@@ -2,7 +2,7 @@
 # Installs what the build, the programs and the tests need (Debian 12). Idempotent and non-interactive.
 set -euo pipefail
 PKGS=(
-  build-essential g++ cmake ninja-build ccache pkg-config
+  build-essential python3 g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6opengl6-dev libgl-dev
   firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
   libxml2-dev libxml2-utils xmlsec1 libssl-dev openssl libcurl4-openssl-dev

@@ -1,12 +1,13 @@
 #include "fiscal/engine/ChaveAcesso.h"
 
+#include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/engine/Validadores.h"
 
 #include <openssl/rand.h>
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 
 namespace FiscDFeUtil {
 
@@ -59,55 +60,6 @@ bool aammValido(const QString& s)
     return mes >= 1 && mes <= 12;
 }
 
-// CPF: 11 digits, two modulo-11 check digits, not all equal.
-bool cpfValido(const QString& cpf)
-{
-    if (cpf.size() != 11 || !apenasDigitos(cpf))
-        return false;
-    if (cpf.count(cpf.at(0)) == 11)
-        return false;
-    for (int n = 9; n <= 10; ++n) {
-        int soma = 0;
-        for (int i = 0; i < n; ++i)
-            soma += (cpf.at(i).unicode() - '0') * (n + 1 - i);
-        int dv = (soma * 10) % 11;
-        if (dv == 10)
-            dv = 0;
-        if (dv != cpf.at(n).unicode() - '0')
-            return false;
-    }
-    return true;
-}
-
-// CNPJ, numeric or alphanumeric: 12 letters/digits and two numeric check digits.
-bool cnpjValido(const QString& cnpj)
-{
-    if (cnpj.size() != 14)
-        return false;
-    for (int i = 0; i < 12; ++i) {
-        const QChar c = cnpj.at(i);
-        if (!ehDigito(c) && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
-            return false;
-    }
-    if (!ehDigito(cnpj.at(12)) || !ehDigito(cnpj.at(13)))
-        return false;
-    if (apenasDigitos(cnpj) && cnpj.count(cnpj.at(0)) == 14)
-        return false;
-    for (int n = 12; n <= 13; ++n) {
-        int soma = 0;
-        int peso = 2;
-        for (int i = n - 1; i >= 0; --i) {
-            soma += (cnpj.at(i).unicode() - '0') * peso;
-            peso = peso == 9 ? 2 : peso + 1;
-        }
-        const int resto = soma % 11;
-        const int dv = resto < 2 ? 0 : 11 - resto;
-        if (dv != cnpj.at(n).unicode() - '0')
-            return false;
-    }
-    return true;
-}
-
 // Uniform integer in [0, limite) from the OpenSSL generator.
 quint64 sortear(quint64 limite)
 {
@@ -116,7 +68,7 @@ quint64 sortear(quint64 limite)
     for (;;) {
         quint64 v = 0;
         if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
-            throw std::runtime_error("Falha no gerador de números aleatórios");
+            throw EFiscDFeException(QStringLiteral("Falha no gerador de números aleatórios"));
         if (v < teto)
             return v % limite;
     }
@@ -208,7 +160,7 @@ QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& 
 
     const QDateTime local = FiscUF::horaLocalDaUF(ADataEmissao, AUF);
     if (!local.isValid())
-        throw std::invalid_argument("Data de emissão inválida");
+        throw EFiscDFeException(QStringLiteral("Data de emissão inválida"));
 
     QString cnpj = letrasEDigitos(ACNPJ);
     if (cnpj.size() > 14)
@@ -245,7 +197,7 @@ bool ValidarChave(const QString& AChave)
     if (!aammValido(chave.mid(2, 4)))
         return false;
     const QString doc = ExtrairCNPJCPFChaveAcesso(chave);
-    return doc.size() == 11 ? cpfValido(doc) : cnpjValido(doc);
+    return doc.size() == 11 ? Validadores::ValidarCPF(doc) : Validadores::ValidarCNPJ(doc);
 }
 
 QString FormatarChaveAcesso(const QString& AChave)

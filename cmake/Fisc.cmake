@@ -17,6 +17,7 @@ function(fisc_test target)
   file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${target} ${_src})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} fisc_testsupport GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,1 +1,26 @@
-int main() { return 0; }
+#include "common/Dados.h"
+#include "common/InstanciaUnica.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Zorovezida"));
+    InstanciaUnica instancia(QStringLiteral("zorovezida"));
+    std::unique_ptr<TDados> dados;
+    if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return 0;
+
+    QMainWindow principal;
+    principal.setWindowTitle(QStringLiteral("Zorovezida"));
+    principal.setCentralWidget(new QLabel(QStringLiteral("Zorovezida"), &principal));
+    principal.resize(1024, 700);
+    principal.show();
+    // FISC_SAIR_APOS_MS: leave the loop after so many milliseconds (headless checks of the start).
+    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
+    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
+    return app.exec();
+}

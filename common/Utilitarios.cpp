@@ -1,0 +1,20 @@
+#include "common/Utilitarios.h"
+
+#include "common/Dialogo.h"
+
+QString LimparDocumento(const QString& texto)
+{
+    QString r;
+    for (QChar c : texto) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) r += c;
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) r += c.toUpper();
+    }
+    return r;
+}
+
+bool Confirmar(const QString& titulo, const QString& mensagem)
+{
+    const QString t = titulo.trimmed().isEmpty() ? QStringLiteral("Confirmar") : titulo;
+    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, t, mensagem,
+                                             {QStringLiteral("&Sim"), QStringLiteral("&Não")}, {}, {}, 1) == 0;
+}

@@ -1,0 +1,1 @@
+// The database scripts are resources of this library.

@@ -1,0 +1,37 @@
+#pragma once
+#include "common/Dados.h"
+#include "common/Dialogo.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// Path of a database holding the whole schema, made once per build of the schema scripts and
+// shared by every test process (creation is slow; copying is not).
+QString BancoModelo();
+// A fresh copy of the model database in `pasta`.
+QString CopiaDoModelo(const QString& pasta, const QString& nome = QStringLiteral("teste.fdb"));
+
+// Each test gets its own throwaway database, a connected TDados, a scripted dialog service
+// and a log folder of its own.
+class BancoTeste : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a second TDados on the same file (another terminal).
+    std::unique_ptr<TDados> OutraConexao();
+
+    QTemporaryDir pasta;
+    QString arquivo;
+    std::unique_ptr<TDados> dados;
+    ServicoDialogoRoteiro* dialogos = nullptr;
+
+private:
+    std::unique_ptr<ServicoDialogo> m_dialogoAnterior;
+};
+
+} // namespace testsupport

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <type_traits>
 
 // Enumerations shared by every fiscal document and the converters between each member
 // and the code text the tax authorities' layouts fix for it.
@@ -145,3 +146,146 @@ enum class TFiscTipoEvento : std::uint8_t {
     teManifPedTransfCredCBSSucessao, teAtualizacaoDataPrevisaoEntrega, teVinculoPgto,
     teCancVinculoPgto
 };
+
+// Converters of the shared code tables. The code tables compare codes exactly (no
+// trimming, case-sensitive) and take the first match; the raising readers throw
+// EFiscException "Valor string inválido para <Tipo>: <code>".
+namespace FiscDFe::Conversao {
+
+// Generic lookups over a list of codes and a parallel list of members (entry i of one
+// belongs to entry i of the other). Reading compares without regard to letter case and
+// stops at the first match; a code not in the list gives ok false and entry 0 of the
+// member list. Writing takes the code of the last pair with the member, or the empty text.
+int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<int>& membros);
+QString EnumeradoToStr(int membro, const QStringList& codigos, const QList<int>& membros);
+
+template <typename E>
+    requires std::is_enum_v<E>
+E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<E>& membros)
+{
+    QList<int> m;
+    m.reserve(membros.size());
+    for (E e : membros)
+        m.append(int(e));
+    return E(StrToEnumerado(ok, s, codigos, m));
+}
+
+template <typename E>
+    requires std::is_enum_v<E>
+QString EnumeradoToStr(E membro, const QStringList& codigos, const QList<E>& membros)
+{
+    QList<int> m;
+    m.reserve(membros.size());
+    for (E e : membros)
+        m.append(int(e));
+    return EnumeradoToStr(int(membro), codigos, m);
+}
+
+QString TpImpToStr(TFiscTipoImpressao t);
+bool TryStrToTpImp(const QString& s, TFiscTipoImpressao& t);
+TFiscTipoImpressao StrToTpImp(const QString& s);
+
+bool TryStrToTpEmis(const QString& s, TFiscTipoEmissao& t);
+TFiscTipoEmissao StrToTpEmis(const QString& s);
+
+QString TipoAmbienteToStr(TFiscTipoAmbiente t);
+bool TryStrToTipoAmbiente(const QString& s, TFiscTipoAmbiente& t);
+TFiscTipoAmbiente StrToTipoAmbiente(const QString& s);
+
+QString procEmiToStr(TFiscProcessoEmissao t);
+bool TryStrToprocEmi(const QString& s, TFiscProcessoEmissao& t);
+TFiscProcessoEmissao StrToprocEmi(const QString& s);
+
+QString TpEventoToStr(TFiscTipoEvento t);
+
+QString TpModalToStr(TModal t);
+bool TryStrToTpModal(const QString& s, TModal& t);
+TModal StrToTpModal(const QString& s);
+
+QString TIndicadorToStr(TIndicador t);
+bool TryStrToTIndicador(const QString& s, TIndicador& t);
+TIndicador StrToTIndicador(const QString& s);
+
+QString TIndicadorExToStr(TIndicadorEx t);
+bool TryStrToTIndicadorEx(const QString& s, TIndicadorEx& t);
+TIndicadorEx StrToTIndicadorEx(const QString& s);
+
+QString tpNFToStr(TTipoNFe t);
+QString OrigToStr(TOrigemMercadoria t);
+
+// Written with the writing codes, read with the reading codes: the partition and
+// repass members are written as their plain CST ("10part" reads back as cstPart10,
+// but cstPart10 is written "10").
+QString CSTICMSToStr(TCSTIcms t);
+bool TryStrToCSTICMS(const QString& s, TCSTIcms& t);
+TCSTIcms StrToCSTICMS(const QString& s);
+
+QString CSOSNIcmsToStr(TCSOSNIcms t);
+QString CSTPISToStr(TCSTPis t);
+QString CSTCOFINSToStr(TCSTCofins t);
+
+QString TpRodadoToStr(TTipoRodado t);
+bool TryStrToTpRodado(const QString& s, TTipoRodado& t);
+TTipoRodado StrToTpRodado(const QString& s);
+
+QString TpCarroceriaToStr(TTipoCarroceria t);
+bool TryStrToTpCarroceria(const QString& s, TTipoCarroceria& t);
+TTipoCarroceria StrToTpCarroceria(const QString& s);
+
+QString tpIntegraToStr(TtpIntegra t);
+
+QString UnidTranspToStr(TUnidTransp t);
+bool TryStrToUnidTransp(const QString& s, TUnidTransp& t);
+TUnidTransp StrToUnidTransp(const QString& s);
+
+QString UnidCargaToStr(TUnidCarga t);
+bool TryStrToUnidCarga(const QString& s, TUnidCarga& t);
+TUnidCarga StrToUnidCarga(const QString& s);
+
+QString TpPropToStr(TtpProp t);
+bool TryStrToTpProp(const QString& s, TtpProp& t);
+TtpProp StrToTpProp(const QString& s);
+
+QString UnidMedToStr(TUnidMed t);
+bool TryStrToUnidMed(const QString& s, TUnidMed& t);
+TUnidMed StrToUnidMed(const QString& s);
+
+QString TpNavegacaoToStr(TTipoNavegacao t);
+bool TryStrToTpNavegacao(const QString& s, TTipoNavegacao& t);
+TTipoNavegacao StrToTpNavegacao(const QString& s);
+
+QString indIEDestToStr(TindIEDest t);
+bool TryStrToindIEDest(const QString& s, TindIEDest& t);
+TindIEDest StrToindIEDest(const QString& s);
+
+QString RegTribISSQNToStr(TRegTribISSQN t);
+QString indIncentivoToStr(TindIncentivo t);
+
+QString tpEnteGovToStr(TtpEnteGov t);
+bool TryStrTotpEnteGov(const QString& s, TtpEnteGov& t);
+TtpEnteGov StrTotpEnteGov(const QString& s);
+
+QString tpOperGovToStr(TtpOperGov t);
+bool TryStrTotpOperGov(const QString& s, TtpOperGov& t);
+TtpOperGov StrTotpOperGov(const QString& s);
+
+QString CSTIBSCBSToStr(TCSTIBSCBS t);
+bool TryStrToCSTIBSCBS(const QString& s, TCSTIBSCBS& t);
+TCSTIBSCBS StrToCSTIBSCBS(const QString& s);
+
+QString cCredPresToStr(TcCredPres t);
+bool TryStrTocCredPres(const QString& s, TcCredPres& t);
+TcCredPres StrTocCredPres(const QString& s);
+
+QString indAceitacaoToStr(TIndAceitacao t);
+bool TryStrToIndAceitacao(const QString& s, TIndAceitacao& t);
+TIndAceitacao StrToIndAceitacao(const QString& s);
+
+QString tpALCZFMCBSToStr(TtpALCZFMCBS t);
+bool TryStrTotpALCZFMCBS(const QString& s, TtpALCZFMCBS& t);
+TtpALCZFMCBS StrTotpALCZFMCBS(const QString& s);
+
+// Suffix of the Simples Nacional ICMS group of an item ("ICMSSN" + suffix).
+QString CSOSNToStrTagPos(TCSOSNIcms t);
+
+} // namespace FiscDFe::Conversao

@@ -42,3 +42,11 @@ class EFiscDFeExceptionTimeOut : public EFiscDFeException
 public:
     using EFiscDFeException::EFiscDFeException;
 };
+
+// A text that does not convert to the number, date or time asked for (the runtime's
+// conversion error of the typed XML readers).
+class EConvertError : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};

@@ -1,0 +1,833 @@
+#include "fiscal/engine/FiscXmlDocument.h"
+#include "fiscal/engine/FiscDataHora.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlsave.h>
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+const char* kDocNulo = "XmlDocument não pode ser nulo.";
+const char* kNodeNulo = "XmlNode não pode ser nulo.";
+
+void initLibXml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LIBXML_TEST_VERSION
+        xmlInitParser();
+    });
+}
+
+// Text handed to libxml2 (owned by the QByteArray while in use).
+QByteArray u8(const QString& s) { return s.toUtf8(); }
+const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+QString fromX(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+
+// Takes a string allocated by libxml2.
+QString takeX(xmlChar* s)
+{
+    QString r = fromX(s);
+    if (s)
+        xmlFree(s);
+    return r;
+}
+
+QString lastErrorMessage(const xmlError* err, const QString& fallback)
+{
+    if (err && err->message) {
+        QString msg = QString::fromUtf8(err->message).trimmed();
+        if (!msg.isEmpty())
+            return msg;
+    }
+    return fallback;
+}
+
+// Points every reference to oldNs inside the subtree at newNs (which may be null).
+void repointNs(xmlNodePtr node, xmlNsPtr oldNs, xmlNsPtr newNs)
+{
+    for (xmlNodePtr cur = node; cur;) {
+        if (cur->type == XML_ELEMENT_NODE) {
+            if (cur->ns == oldNs)
+                cur->ns = newNs;
+            for (xmlAttrPtr a = cur->properties; a; a = a->next)
+                if (a->ns == oldNs)
+                    a->ns = newNs;
+        }
+        // depth-first walk limited to the subtree of node
+        if (cur->type == XML_ELEMENT_NODE && cur->children) {
+            cur = cur->children;
+            continue;
+        }
+        while (cur && cur != node && !cur->next)
+            cur = cur->parent;
+        if (!cur || cur == node)
+            break;
+        cur = cur->next;
+    }
+}
+
+struct DoctypeGuard {
+    bool seen = false;
+};
+
+void refuseInternalSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (auto* guard = static_cast<DoctypeGuard*>(ctxt->_private))
+        guard->seen = true;
+    xmlStopParser(ctxt);
+}
+
+QByteArray serialise(xmlDocPtr doc, xmlNodePtr node, int options)
+{
+    xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf)
+        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao gravar o XML."));
+    xmlResetLastError();
+    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", options);
+    if (!ctx) {
+        xmlBufferFree(buf);
+        throw EFiscXmlException(lastErrorMessage(xmlGetLastError(), QStringLiteral("Erro ao gravar o XML.")));
+    }
+    long rc = node ? xmlSaveTree(ctx, node) : xmlSaveDoc(ctx, doc);
+    int closeRc = xmlSaveClose(ctx);  // always closed
+    if (rc < 0 || closeRc < 0) {
+        QString msg = lastErrorMessage(xmlGetLastError(), QStringLiteral("Erro ao gravar o XML."));
+        xmlBufferFree(buf);
+        throw EFiscXmlException(msg);
+    }
+    QByteArray out(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lists
+
+TFiscXmlNode* TFiscXMLNodeList::ItemAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+TFiscXmlNode* TFiscXMLNodeList::Find(const QString& name) const
+{
+    for (const auto& n : m_items)
+        if (n->Name() == name)
+            return n.get();
+    return nullptr;
+}
+
+TFiscXmlNodeArray TFiscXMLNodeList::FindAll(const QString& name) const
+{
+    TFiscXmlNodeArray out;
+    for (const auto& n : m_items)
+        if (n->Name() == name)
+            out.push_back(n.get());
+    return out;
+}
+
+TFiscXmlNode* TFiscXMLNodeList::FindAnyNs(const QString& name) const
+{
+    for (const auto& n : m_items)
+        if (n->LocalName() == name)
+            return n.get();
+    return nullptr;
+}
+
+TFiscXmlNodeArray TFiscXMLNodeList::FindAllAnyNs(const QString& name) const
+{
+    TFiscXmlNodeArray out;
+    for (const auto& n : m_items)
+        if (n->LocalName() == name)
+            out.push_back(n.get());
+    return out;
+}
+
+void TFiscXMLNodeList::Remove(TFiscXmlNode* item)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+    if (!item || it == m_items.end())
+        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    std::unique_ptr<TFiscXmlNode> owned = std::move(*it);
+    m_items.erase(it);
+    owned->m_parent = nullptr;
+    // destroying the wrapper unlinks and frees its libxml2 subtree
+}
+
+TFiscXmlAttribute* TFiscXMLAttributeList::ItemAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+TFiscXmlAttribute* TFiscXMLAttributeList::Items(const QString& name) const
+{
+    for (const auto& a : m_items)
+        if (a->Name() == name)
+            return a.get();
+    return nullptr;
+}
+
+void TFiscXMLAttributeList::Remove(TFiscXmlAttribute* item)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+    if (!item || it == m_items.end())
+        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    if (item->m_attr)
+        xmlRemoveProp(item->m_attr);
+    item->m_attr = nullptr;
+    m_items.erase(it);
+}
+
+TFiscXmlNamespace* TFiscXMLNamespaceList::ItemAt(int index) const
+{
+    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
+}
+
+TFiscXmlNamespace* TFiscXMLNamespaceList::Add(const QString& aNamespace, const QString& aPrefix)
+{
+    TFiscXmlNamespace* ns = m_parent->SetNamespace(aNamespace, aPrefix);
+    xmlSetNs(m_parent->checkedNode(), ns->m_ns);
+    return ns;
+}
+
+void TFiscXMLNamespaceList::Remove(TFiscXmlNamespace* item)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+    if (!item || it == m_items.end())
+        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    xmlNodePtr el = m_parent->m_node;
+    xmlNsPtr ns = item->m_ns;
+    if (el && ns) {
+        // take it out of the element's declaration list
+        xmlNsPtr* link = &el->nsDef;
+        while (*link && *link != ns)
+            link = &(*link)->next;
+        if (*link)
+            *link = ns->next;
+        ns->next = nullptr;
+        repointNs(el, ns, nullptr);
+        xmlFreeNs(ns);
+    }
+    item->m_ns = nullptr;
+    m_items.erase(it);
+}
+
+// ---------------------------------------------------------------- attribute
+
+TFiscXmlAttribute::TFiscXmlAttribute(TFiscXmlNode* node, xmlAttrPtr attr) : m_node(node), m_attr(attr)
+{
+    if (!node)
+        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+}
+
+QString TFiscXmlAttribute::Name() const
+{
+    if (!m_attr)
+        return QString();
+    QString name = fromX(m_attr->name);
+    if (m_attr->ns && m_attr->ns->prefix)
+        return fromX(m_attr->ns->prefix) + QLatin1Char(':') + name;
+    return name;
+}
+
+void TFiscXmlAttribute::SetName(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        throw EFiscXmlException(QStringLiteral("O nome do atributo não pode ser vazio."));
+    xmlNodePtr el = m_node->checkedNode();
+    if (!m_attr)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    const QString value = Content();
+    xmlRemoveProp(m_attr);
+    m_attr = nullptr;
+    const QByteArray n = u8(name), v = u8(value);
+    xmlAttrPtr created = xmlSetProp(el, X(n), X(v));
+    if (!created) {
+        // the wrapper no longer has an attribute: drop it from the list
+        auto& items = m_node->m_attributes.m_items;
+        items.erase(std::remove_if(items.begin(), items.end(), [this](const auto& p) { return p.get() == this; }),
+                    items.end());
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    }
+    // when an attribute of the new name existed, libxml2 updated it: one wrapper per attribute
+    auto& items = m_node->m_attributes.m_items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [this, created](const auto& p) { return p.get() != this && p->m_attr == created; }),
+                items.end());
+    m_attr = created;
+}
+
+QString TFiscXmlAttribute::Content() const
+{
+    if (!m_attr)
+        return QString();
+    return takeX(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(m_attr)));
+}
+
+void TFiscXmlAttribute::SetContent(const QString& content)
+{
+    xmlNodePtr el = m_node->checkedNode();
+    if (!m_attr)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    const QByteArray v = u8(content);
+    xmlAttrPtr r = xmlSetNsProp(el, m_attr->ns, m_attr->name, X(v));
+    if (!r)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    m_attr = r;
+}
+
+// ---------------------------------------------------------------- namespace
+
+TFiscXmlNamespace::TFiscXmlNamespace(TFiscXmlNode* node, xmlNsPtr ns) : m_node(node), m_ns(ns)
+{
+    if (!node)
+        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+}
+
+QString TFiscXmlNamespace::Prefixo() const { return m_ns ? fromX(m_ns->prefix) : QString(); }
+QString TFiscXmlNamespace::Content() const { return m_ns ? fromX(m_ns->href) : QString(); }
+
+void TFiscXmlNamespace::SetPrefixo(const QString& prefix) { replaceWith(Content(), prefix); }
+void TFiscXmlNamespace::SetContent(const QString& href) { replaceWith(href, Prefixo()); }
+
+void TFiscXmlNamespace::replaceWith(const QString& href, const QString& prefix)
+{
+    xmlNodePtr el = m_node->checkedNode();
+    if (href.trimmed().isEmpty())
+        throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    if (!m_ns)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    const QString p = prefix.trimmed();
+    const QByteArray h = u8(href.trimmed()), pb = u8(p);
+    // a prefix may be declared once per element
+    for (xmlNsPtr other = el->nsDef; other; other = other->next) {
+        if (other == m_ns)
+            continue;
+        const bool bothDefault = p.isEmpty() && !other->prefix;
+        const bool samePrefix = !p.isEmpty() && other->prefix && fromX(other->prefix) == p;
+        if (bothDefault || samePrefix)
+            throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    }
+    xmlNsPtr created = xmlNewNs(nullptr, X(h), p.isEmpty() ? nullptr : X(pb));
+    if (!created)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    xmlNsPtr old = m_ns;
+    xmlNsPtr* link = &el->nsDef;
+    while (*link && *link != old)
+        link = &(*link)->next;
+    created->next = old->next;
+    if (*link)
+        *link = created;
+    old->next = nullptr;
+    repointNs(el, old, created);
+    xmlFreeNs(old);
+    m_ns = created;
+}
+
+// ---------------------------------------------------------------- node
+
+TFiscXmlNode::TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node) : m_document(document), m_node(node)
+{
+    if (!document)
+        throw EFiscXmlException(QString::fromUtf8(kDocNulo));
+    if (!node)
+        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    for (xmlNodePtr c = node->children; c; c = c->next) {
+        auto child = std::make_unique<TFiscXmlNode>(document, c);
+        child->m_parent = this;
+        m_childrens.m_items.push_back(std::move(child));
+    }
+    if (node->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr a = node->properties; a; a = a->next)
+            if (a->type == XML_ATTRIBUTE_NODE)
+                m_attributes.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, a));
+        for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+            m_namespaces.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
+    }
+}
+
+TFiscXmlNode::~TFiscXmlNode()
+{
+    if (m_document)
+        m_document->unregisterDetached(this);
+    if (m_node) {
+        xmlNodePtr n = m_node;
+        releaseWrappers();
+        xmlUnlinkNode(n);
+        xmlFreeNode(n);
+    }
+}
+
+void TFiscXmlNode::releaseWrappers()
+{
+    for (auto& c : m_childrens.m_items)
+        c->releaseWrappers();
+    for (auto& a : m_attributes.m_items)
+        a->m_attr = nullptr;
+    for (auto& ns : m_namespaces.m_items)
+        ns->m_ns = nullptr;
+    m_node = nullptr;
+}
+
+void TFiscXmlNode::setDocumentRecursive(TFiscXmlDocument* document)
+{
+    m_document = document;
+    for (auto& c : m_childrens.m_items)
+        c->setDocumentRecursive(document);
+}
+
+xmlNodePtr TFiscXmlNode::checkedNode() const
+{
+    if (!m_document)
+        throw EFiscXmlException(QString::fromUtf8(kDocNulo));
+    if (!m_node)
+        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    return m_node;
+}
+
+TFiscXmlNode* TFiscXmlNode::findChildWrapper(xmlNodePtr node) const
+{
+    if (node == m_node)
+        return const_cast<TFiscXmlNode*>(this);
+    for (const auto& c : m_childrens.m_items)
+        if (c->m_node == node)
+            return c.get();
+    return nullptr;
+}
+
+QString TFiscXmlNode::Name() const
+{
+    if (!m_node)
+        return QString();
+    QString name = fromX(m_node->name);
+    if ((m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE) && m_node->ns &&
+        m_node->ns->prefix)
+        return fromX(m_node->ns->prefix) + QLatin1Char(':') + name;
+    return name;
+}
+
+void TFiscXmlNode::SetName(const QString& name)
+{
+    if (name.isEmpty())
+        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    xmlNodePtr n = checkedNode();
+    const int colon = name.indexOf(QLatin1Char(':'));
+    if (colon > 0 && n->type == XML_ELEMENT_NODE) {
+        const QByteArray prefix = u8(name.left(colon));
+        if (xmlNsPtr ns = xmlSearchNs(n->doc, n, X(prefix))) {
+            const QByteArray local = u8(name.mid(colon + 1));
+            xmlSetNs(n, ns);
+            xmlNodeSetName(n, X(local));
+            return;
+        }
+        // an undeclared prefix stays part of the literal name
+        const QByteArray whole = u8(name);
+        xmlSetNs(n, nullptr);
+        xmlNodeSetName(n, X(whole));
+        return;
+    }
+    const QByteArray b = u8(name);
+    xmlNodeSetName(n, X(b));
+}
+
+QString TFiscXmlNode::LocalName() const
+{
+    const QString n = Name();
+    const int colon = n.indexOf(QLatin1Char(':'));
+    return colon >= 0 ? n.mid(colon + 1) : n;
+}
+
+QString TFiscXmlNode::Content() const
+{
+    if (!m_node)
+        return QString();
+    return takeX(xmlNodeGetContent(m_node));
+}
+
+void TFiscXmlNode::SetContent(const QString& content)
+{
+    xmlNodePtr n = checkedNode();
+    static const QString open = QStringLiteral("<![CDATA[");
+    static const QString close = QStringLiteral("]]>");
+    const int start = content.indexOf(open);
+    if (start >= 0) {
+        const int from = start + open.size();
+        const int end = content.indexOf(close, from);
+        const QString inner = end >= 0 ? content.mid(from, end - from) : content.mid(from);
+        AppendChild(m_document->CreateCDATA(inner));
+        return;
+    }
+    const QByteArray b = u8(content);
+    xmlNodePtr text = xmlNewDocTextLen(n->doc, X(b), b.size());
+    if (!text)
+        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+    auto wrapper = std::make_unique<TFiscXmlNode>(m_document, text);
+    m_document->registerDetached(wrapper.get());
+    AppendChild(std::move(wrapper));
+}
+
+QString TFiscXmlNode::OuterXml() const
+{
+    xmlNodePtr n = checkedNode();
+    return QString::fromUtf8(serialise(n->doc, n, 0));
+}
+
+QString TFiscXmlNode::InnerXml() const
+{
+    QString out;
+    for (const auto& c : m_childrens.m_items)
+        out += c->OuterXml();
+    return out;
+}
+
+TFiscXmlNodeType TFiscXmlNode::NodeType() const
+{
+    if (!m_node)
+        return TFiscXmlNodeType::ntUnknown;
+    const int t = int(m_node->type);
+    return t >= 1 && t <= 21 ? TFiscXmlNodeType(t) : TFiscXmlNodeType::ntUnknown;
+}
+
+TFiscXmlNode* TFiscXmlNode::AddChild(const QString& name, const QString& aNamespace, const QString& prefix)
+{
+    checkedNode();
+    return AppendChild(m_document->CreateElement(name, aNamespace, prefix));
+}
+
+TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
+{
+    if (!node)
+        return nullptr;
+    xmlNodePtr parent = checkedNode();
+    xmlNodePtr child = node->checkedNode();
+    // a node can never become a child of its own subtree
+    for (xmlNodePtr p = parent; p; p = p->parent)
+        if (p == child)
+            throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
+    TFiscXmlDocument* oldDocument = node->m_document;
+    oldDocument->unregisterDetached(node.get());
+    xmlNodePtr added = xmlAddChild(parent, child);
+    if (!added) {
+        oldDocument->registerDetached(node.get());
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
+    }
+    if (added != child) {
+        // libxml2 merged the text into an existing text node and freed ours
+        node->releaseWrappers();
+        node->m_document = nullptr;
+        node.reset();
+        return findChildWrapper(added);
+    }
+    if (oldDocument != m_document)
+        node->setDocumentRecursive(m_document);
+    node->m_parent = this;
+    TFiscXmlNode* raw = node.get();
+    m_childrens.m_items.push_back(std::move(node));
+    return raw;
+}
+
+TFiscXmlAttribute* TFiscXmlNode::SetAttribute(const QString& name, const QString& content)
+{
+    xmlNodePtr n = checkedNode();
+    if (name.trimmed().isEmpty() || n->type != XML_ELEMENT_NODE)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    const QByteArray nb = u8(name), vb = u8(content);
+    xmlAttrPtr attr = xmlSetProp(n, X(nb), X(vb));
+    if (!attr)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    for (const auto& a : m_attributes.m_items)
+        if (a->m_attr == attr)
+            return a.get();
+    m_attributes.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, attr));
+    return m_attributes.m_items.back().get();
+}
+
+TFiscXmlNamespace* TFiscXmlNode::SetNamespace(const QString& href, const QString& prefix)
+{
+    xmlNodePtr n = checkedNode();
+    const QString h = href.trimmed();
+    if (h.isEmpty())
+        throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    const QString p = prefix.trimmed();
+    const QByteArray hb = u8(h), pb = u8(p);
+    xmlNsPtr ns = xmlNewNs(n, X(hb), p.isEmpty() ? nullptr : X(pb));
+    if (!ns)
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    m_namespaces.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
+    return m_namespaces.m_items.back().get();
+}
+
+void TFiscXmlNode::SetText(const QString& content)
+{
+    checkedNode();
+    for (const auto& c : m_childrens.m_items) {
+        if (c->NodeType() == TFiscXmlNodeType::ntText) {
+            m_childrens.Remove(c.get());
+            break;
+        }
+    }
+    const QByteArray b = u8(content);
+    xmlNodePtr text = xmlNewDocTextLen(m_node->doc, X(b), b.size());
+    if (!text)
+        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+    auto wrapper = std::make_unique<TFiscXmlNode>(m_document, text);
+    m_document->registerDetached(wrapper.get());
+    AppendChild(std::move(wrapper));
+}
+
+void TFiscXmlNode::ImportXml(const QString& xml)
+{
+    if (xml.isEmpty())
+        return;
+    checkedNode();
+    const QByteArray text = "<a>" + xml.toUtf8() + "</a>";
+    xmlDocPtr temp = TFiscXmlDocument::ParseSafe(text, "UTF-8");
+    std::vector<std::unique_ptr<TFiscXmlNode>> copies;
+    try {
+        xmlNodePtr wrapperEl = xmlDocGetRootElement(temp);
+        for (xmlNodePtr c = wrapperEl ? wrapperEl->children : nullptr; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            xmlNodePtr copy = xmlDocCopyNode(c, m_node->doc, 1);
+            if (!copy)
+                throw EFiscXmlException(QStringLiteral("Erro ao importar o XML."));
+            auto w = std::make_unique<TFiscXmlNode>(m_document, copy);
+            m_document->registerDetached(w.get());
+            copies.push_back(std::move(w));
+        }
+    } catch (...) {
+        copies.clear();
+        xmlFreeDoc(temp);
+        throw;
+    }
+    xmlFreeDoc(temp);
+    for (auto& c : copies)
+        AppendChild(std::move(c));
+}
+
+bool TFiscXmlNode::GetNextChild(TFiscXmlNode*& node)
+{
+    const bool ok = m_childEnum.MoveNext();
+    node = ok ? m_childEnum.Current() : nullptr;
+    return ok;
+}
+
+bool TFiscXmlNode::GetNextAttribute(TFiscXmlAttribute*& attribute)
+{
+    const bool ok = m_attrEnum.MoveNext();
+    attribute = ok ? m_attrEnum.Current() : nullptr;
+    return ok;
+}
+
+bool TFiscXmlNode::GetNextNamespace(TFiscXmlNamespace*& ns)
+{
+    const bool ok = m_nsEnum.MoveNext();
+    ns = ok ? m_nsEnum.Current() : nullptr;
+    return ok;
+}
+
+int TFiscXmlNode::AsInteger() const
+{
+    const QString text = Content().trimmed();
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    return v;
+}
+
+double TFiscXmlNode::AsDouble() const
+{
+    const QString text = Content().trimmed();
+    bool ok = false;
+    double v = text.toDouble(&ok);
+    if (!ok) {
+        QString t = text;
+        v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    }
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
+    return v;
+}
+
+QDateTime TFiscXmlNode::AsDateTime(const QString& format) const
+{
+    const QString text = Content().trimmed();
+    return format.isEmpty() ? FiscDataHora::LerIso8601(text) : FiscDataHora::LerComFormato(text, format);
+}
+
+QDate TFiscXmlNode::AsDate(const QString& format) const { return AsDateTime(format).date(); }
+
+QTime TFiscXmlNode::AsTime(const QString& format) const
+{
+    const QString text = Content().trimmed();
+    if (format.isEmpty())
+        return FiscDataHora::LerHora(text);
+    return FiscDataHora::LerComFormato(text, format).time();
+}
+
+// ---------------------------------------------------------------- document
+
+TFiscXmlDocument::TFiscXmlDocument(const QString& name, const QString& aNamespace, const QString& prefix)
+{
+    initLibXml();
+    m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!m_doc)
+        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    if (!name.isEmpty())
+        SetRoot(CreateElement(name, aNamespace, prefix));
+}
+
+TFiscXmlDocument::~TFiscXmlDocument()
+{
+    m_root.reset();
+    orphanDetached();
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+void TFiscXmlDocument::orphanDetached()
+{
+    // Callers still holding detached nodes keep empty wrappers; their libxml2 subtrees go now,
+    // while the libxml2 document they point at still exists.
+    auto detached = std::move(m_detached);
+    m_detached.clear();
+    for (TFiscXmlNode* node : detached) {
+        xmlNodePtr n = node->m_node;
+        node->releaseWrappers();
+        node->setDocumentRecursive(nullptr);
+        if (n) {
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
+        }
+    }
+}
+
+std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateElement(const QString& name, const QString& aNamespace,
+                                                              const QString& prefix)
+{
+    if (name.isEmpty())
+        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    const QByteArray n = u8(name);
+    xmlNodePtr el = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
+    if (!el)
+        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
+    auto wrapper = std::make_unique<TFiscXmlNode>(this, el);
+    registerDetached(wrapper.get());
+    if (!aNamespace.isEmpty())
+        wrapper->SetNamespace(aNamespace, prefix);
+    return wrapper;
+}
+
+std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateCDATA(const QString& content)
+{
+    const QByteArray b = u8(content);
+    xmlNodePtr cdata = xmlNewCDataBlock(m_doc, X(b), b.size());
+    if (!cdata)
+        throw EFiscXmlException(QStringLiteral("Erro ao criar a seção CDATA."));
+    auto wrapper = std::make_unique<TFiscXmlNode>(this, cdata);
+    registerDetached(wrapper.get());
+    return wrapper;
+}
+
+TFiscXmlNode* TFiscXmlDocument::SetRoot(std::unique_ptr<TFiscXmlNode> node)
+{
+    m_root.reset();
+    if (!node)
+        return nullptr;
+    xmlNodePtr el = node->checkedNode();
+    TFiscXmlDocument* oldDocument = node->m_document;
+    oldDocument->unregisterDetached(node.get());
+    xmlDocSetRootElement(m_doc, el);
+    if (oldDocument != this)
+        node->setDocumentRecursive(this);
+    node->m_parent = nullptr;
+    m_root = std::move(node);
+    return m_root.get();
+}
+
+void TFiscXmlDocument::Clear() { m_root.reset(); }
+
+QString TFiscXmlDocument::Name() const
+{
+    return m_doc && m_doc->name ? QString::fromUtf8(m_doc->name) : QString();
+}
+
+QByteArray TFiscXmlDocument::Xml() const { return serialise(m_doc, nullptr, m_saveOptions); }
+
+void TFiscXmlDocument::SaveToFile(const QString& fileName) const
+{
+    const QByteArray bytes = Xml();
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EFiscXmlException(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(fileName, f.errorString()));
+}
+
+void TFiscXmlDocument::SaveToStream(QIODevice& stream) const
+{
+    const QByteArray bytes = Xml();
+    if (stream.write(bytes) != bytes.size())
+        throw EFiscXmlException(QStringLiteral("Erro ao gravar o XML: ") + stream.errorString());
+}
+
+xmlDocPtr TFiscXmlDocument::ParseSafe(const QByteArray& xml, const char* forcedEncoding)
+{
+    initLibXml();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    DoctypeGuard guard;
+    ctxt->_private = &guard;
+    // A DOCTYPE stops the parse before any declaration in it is read.
+    ctxt->sax->internalSubset = refuseInternalSubset;
+    ctxt->sax->externalSubset = nullptr;
+    // No DTD loading, no entity substitution, no network; keep every character of the text.
+    const int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.constData(), xml.size(), nullptr, forcedEncoding, options);
+    if (guard.seen || (doc && (doc->intSubset || doc->extSubset))) {
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        throw EFiscXmlException(QStringLiteral("Documento XML com declaração DOCTYPE não é aceito."));
+    }
+    if (!doc || !ctxt->wellFormed) {
+        const QString msg = lastErrorMessage(xmlCtxtGetLastError(ctxt), QStringLiteral("XML inválido."));
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        throw EFiscXmlException(msg);
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (!xmlDocGetRootElement(doc)) {
+        xmlFreeDoc(doc);
+        throw EFiscXmlException(QStringLiteral("Documento XML sem elemento raiz."));
+    }
+    return doc;
+}
+
+void TFiscXmlDocument::LoadFromXml(const QByteArray& xml, const char* forcedEncoding)
+{
+    xmlDocPtr doc = ParseSafe(xml, forcedEncoding);
+    m_root.reset();
+    orphanDetached();
+    xmlFreeDoc(m_doc);
+    m_doc = doc;
+    m_root = std::make_unique<TFiscXmlNode>(this, xmlDocGetRootElement(m_doc));
+}
+
+void TFiscXmlDocument::LoadFromFile(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFiscXmlException(QStringLiteral("Erro ao abrir o arquivo %1: %2").arg(fileName, f.errorString()));
+    LoadFromXml(f.readAll());
+}
+
+void TFiscXmlDocument::LoadFromStream(QIODevice& stream) { LoadFromXml(stream.readAll()); }

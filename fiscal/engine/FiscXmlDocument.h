@@ -1,0 +1,378 @@
+#pragma once
+#include "fiscal/engine/FiscDFeException.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class QIODevice;
+class TFiscXmlDocument;
+class TFiscXmlNode;
+class TFiscXmlAttribute;
+class TFiscXmlNamespace;
+
+// Failure of the XML document model (message only).
+class EFiscXmlException : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};
+
+// libxml2 node types 1..21 in libxml2's order; 0 for anything else.
+enum class TFiscXmlNodeType : std::uint8_t {
+    ntUnknown, ntElement, ntAttribute, ntText, ntCData, ntEntityRef, ntEntity, ntProcessingInstr,
+    ntComment, ntDocument, ntDocType, ntDocFragment, ntNotation, ntHtmlDocument, ntDtd,
+    ntElementDeclaration, ntAttributeDeclaration, ntEntityDeclaration, ntNamespaceDeclaration,
+    ntXIncludeStart, ntXIncludeEnd, ntDocbDocument
+};
+
+// libxml2 save flags; a document's SaveOptions is the sum (bitwise or) of the flags it holds.
+namespace FiscXmlSave {
+inline constexpr int Format = XML_SAVE_FORMAT;      // 1: indented output
+inline constexpr int NoDeclaration = XML_SAVE_NO_DECL;  // 2
+inline constexpr int NoEmptyTags = XML_SAVE_NO_EMPTY;   // 4: <a></a>, never <a/>
+inline constexpr int NoXhtml = XML_SAVE_NO_XHTML;       // 8
+inline constexpr int Xhtml = XML_SAVE_XHTML;            // 16
+inline constexpr int AsXml = XML_SAVE_AS_XML;           // 32
+inline constexpr int AsHtml = XML_SAVE_AS_HTML;         // 64
+inline constexpr int WsNonSig = XML_SAVE_WSNONSIG;      // 128
+}
+
+// Borrowed references returned by the searches; valid until the tree changes.
+using TFiscXmlNodeArray = std::vector<TFiscXmlNode*>;
+
+// Enumerator over one of the lists: index starts at -1; MoveNext advances while an item
+// remains, otherwise resets to -1 and returns false.
+template <typename List, typename Item>
+class TFiscXmlListEnumerator
+{
+public:
+    explicit TFiscXmlListEnumerator(const List* list) : m_list(list) {}
+    bool MoveNext()
+    {
+        if (m_index + 1 < m_list->Count()) {
+            ++m_index;
+            return true;
+        }
+        m_index = -1;
+        return false;
+    }
+    Item* Current() const { return m_index >= 0 && m_index < m_list->Count() ? m_list->ItemAt(m_index) : nullptr; }
+    void Reset() { m_index = -1; }
+
+private:
+    const List* m_list;
+    int m_index = -1;
+};
+
+// Child nodes of an element (every kind: elements, text, CDATA, comments), in document order.
+// The list owns its wrappers.
+class TFiscXMLNodeList
+{
+public:
+    explicit TFiscXMLNodeList(TFiscXmlNode* parent) : m_parent(parent) {}
+    TFiscXMLNodeList(const TFiscXMLNodeList&) = delete;
+    TFiscXMLNodeList& operator=(const TFiscXMLNodeList&) = delete;
+
+    TFiscXmlNode* Parent() const { return m_parent; }
+    int Count() const { return int(m_items.size()); }
+    TFiscXmlNode* ItemAt(int index) const;
+    TFiscXmlNode* operator[](int index) const { return ItemAt(index); }
+
+    // First child whose qualified name equals name (case-sensitive); nullptr when absent.
+    TFiscXmlNode* Find(const QString& name) const;
+    TFiscXmlNodeArray FindAll(const QString& name) const;
+    // The same by local name, whatever the prefix.
+    TFiscXmlNode* FindAnyNs(const QString& name) const;
+    TFiscXmlNodeArray FindAllAnyNs(const QString& name) const;
+
+    // Frees the item and its libxml2 subtree; raises when the item is not in the list.
+    void Remove(TFiscXmlNode* item);
+
+    using Enumerator = TFiscXmlListEnumerator<TFiscXMLNodeList, TFiscXmlNode>;
+    Enumerator GetEnumerator() const { return Enumerator(this); }
+
+    // Range-for over the wrappers.
+    class const_iterator
+    {
+    public:
+        using It = std::vector<std::unique_ptr<TFiscXmlNode>>::const_iterator;
+        explicit const_iterator(It it) : m_it(it) {}
+        TFiscXmlNode* operator*() const { return m_it->get(); }
+        const_iterator& operator++() { ++m_it; return *this; }
+        bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+    private:
+        It m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_items.begin()); }
+    const_iterator end() const { return const_iterator(m_items.end()); }
+
+private:
+    friend class TFiscXmlNode;
+    TFiscXmlNode* m_parent;
+    std::vector<std::unique_ptr<TFiscXmlNode>> m_items;
+};
+
+// Attributes of an element; the list owns its wrappers.
+class TFiscXMLAttributeList
+{
+public:
+    explicit TFiscXMLAttributeList(TFiscXmlNode* parent) : m_parent(parent) {}
+    TFiscXMLAttributeList(const TFiscXMLAttributeList&) = delete;
+    TFiscXMLAttributeList& operator=(const TFiscXMLAttributeList&) = delete;
+
+    TFiscXmlNode* Parent() const { return m_parent; }
+    int Count() const { return int(m_items.size()); }
+    TFiscXmlAttribute* ItemAt(int index) const;
+    // First attribute with that (qualified) name; nullptr when absent.
+    TFiscXmlAttribute* Items(const QString& name) const;
+    TFiscXmlAttribute* operator[](const QString& name) const { return Items(name); }
+    // Removes the attribute from the element and frees the wrapper.
+    void Remove(TFiscXmlAttribute* item);
+
+    using Enumerator = TFiscXmlListEnumerator<TFiscXMLAttributeList, TFiscXmlAttribute>;
+    Enumerator GetEnumerator() const { return Enumerator(this); }
+
+private:
+    friend class TFiscXmlNode;
+    friend class TFiscXmlAttribute;
+    TFiscXmlNode* m_parent;
+    std::vector<std::unique_ptr<TFiscXmlAttribute>> m_items;
+};
+
+// Namespace declarations of an element; the list owns its wrappers.
+class TFiscXMLNamespaceList
+{
+public:
+    explicit TFiscXMLNamespaceList(TFiscXmlNode* parent) : m_parent(parent) {}
+    TFiscXMLNamespaceList(const TFiscXMLNamespaceList&) = delete;
+    TFiscXMLNamespaceList& operator=(const TFiscXMLNamespaceList&) = delete;
+
+    TFiscXmlNode* Parent() const { return m_parent; }
+    int Count() const { return int(m_items.size()); }
+    TFiscXmlNamespace* ItemAt(int index) const;
+    TFiscXmlNamespace* operator[](int index) const { return ItemAt(index); }
+    // Declares the namespace on the element and puts the element in it.
+    TFiscXmlNamespace* Add(const QString& aNamespace, const QString& aPrefix = QString());
+    // Takes the declaration out of the element and frees it. Nodes of the subtree that were
+    // in that namespace leave it (no dangling references remain).
+    void Remove(TFiscXmlNamespace* item);
+
+    using Enumerator = TFiscXmlListEnumerator<TFiscXMLNamespaceList, TFiscXmlNamespace>;
+    Enumerator GetEnumerator() const { return Enumerator(this); }
+
+private:
+    friend class TFiscXmlNode;
+    friend class TFiscXmlNamespace;
+    TFiscXmlNode* m_parent;
+    std::vector<std::unique_ptr<TFiscXmlNamespace>> m_items;
+};
+
+class TFiscXmlAttribute
+{
+public:
+    TFiscXmlAttribute(TFiscXmlNode* node, xmlAttrPtr attr);
+    TFiscXmlAttribute(const TFiscXmlAttribute&) = delete;
+    TFiscXmlAttribute& operator=(const TFiscXmlAttribute&) = delete;
+
+    TFiscXmlNode* Node() const { return m_node; }
+    // Qualified name (prefix:name when the attribute is in a prefixed namespace).
+    QString Name() const;
+    // Replaces the attribute by one with the new name and the old value.
+    void SetName(const QString& name);
+    // The value as written (not trimmed).
+    QString Content() const;
+    void SetContent(const QString& content);
+
+    xmlAttrPtr xmlAttr() const { return m_attr; }
+
+private:
+    friend class TFiscXmlNode;
+    friend class TFiscXMLAttributeList;
+    TFiscXmlNode* m_node;
+    xmlAttrPtr m_attr;
+};
+
+class TFiscXmlNamespace
+{
+public:
+    TFiscXmlNamespace(TFiscXmlNode* node, xmlNsPtr ns);
+    TFiscXmlNamespace(const TFiscXmlNamespace&) = delete;
+    TFiscXmlNamespace& operator=(const TFiscXmlNamespace&) = delete;
+
+    TFiscXmlNode* Node() const { return m_node; }
+    QString Prefixo() const;
+    void SetPrefixo(const QString& prefix);
+    // The namespace URI.
+    QString Content() const;
+    void SetContent(const QString& href);
+
+    xmlNsPtr xmlNs() const { return m_ns; }
+
+private:
+    friend class TFiscXmlNode;
+    friend class TFiscXMLNamespaceList;
+    void replaceWith(const QString& href, const QString& prefix);
+    TFiscXmlNode* m_node;
+    xmlNsPtr m_ns;
+};
+
+// Wrapper of one libxml2 node. The wrapper owns its libxml2 node: destroying a wrapper that is
+// attached to a parent wrapper happens only through the parent's list (Remove) or when the
+// parent goes; destroying a detached wrapper frees its subtree.
+class TFiscXmlNode
+{
+public:
+    // Wraps an existing libxml2 node and, at once, all its children, attributes and
+    // namespace declarations.
+    TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node);
+    ~TFiscXmlNode();
+    TFiscXmlNode(const TFiscXmlNode&) = delete;
+    TFiscXmlNode& operator=(const TFiscXmlNode&) = delete;
+
+    TFiscXmlDocument* Document() const { return m_document; }
+    TFiscXmlNode* Parent() const { return m_parent; }
+    TFiscXMLNamespaceList& Namespaces() { return m_namespaces; }
+    const TFiscXMLNamespaceList& Namespaces() const { return m_namespaces; }
+    TFiscXMLNodeList& Childrens() { return m_childrens; }
+    const TFiscXMLNodeList& Childrens() const { return m_childrens; }
+    TFiscXMLAttributeList& Attributes() { return m_attributes; }
+    const TFiscXMLAttributeList& Attributes() const { return m_attributes; }
+
+    // Qualified name (with the prefix of the node's namespace, when it has one).
+    QString Name() const;
+    void SetName(const QString& name);
+    // The part of Name after the first ":" (all of it when there is none).
+    QString LocalName() const;
+    // All text of the node and its descendants.
+    QString Content() const;
+    // Adds text (a text containing "<![CDATA[" adds a CDATA section instead).
+    void SetContent(const QString& content);
+    QString OuterXml() const;
+    QString InnerXml() const;
+    TFiscXmlNodeType NodeType() const;
+
+    bool FloatIsIntString() const { return m_floatIsIntString; }
+    void SetFloatIsIntString(bool value) { m_floatIsIntString = value; }
+
+    TFiscXmlNode* AddChild(const QString& name, const QString& aNamespace = QString(),
+                           const QString& prefix = QString());
+    // Attaches a detached node as last child; ownership passes to this node. Returns the
+    // wrapper now in the tree (a text node may be merged into a preceding text node, whose
+    // wrapper is then returned); nullptr when given nothing.
+    TFiscXmlNode* AppendChild(std::unique_ptr<TFiscXmlNode> node);
+    TFiscXmlAttribute* SetAttribute(const QString& name, const QString& content);
+    TFiscXmlNamespace* SetNamespace(const QString& href, const QString& prefix = QString());
+    // Replaces the first text child by a text node with the content.
+    void SetText(const QString& content);
+    // Copies every element of the XML fragment as children of this node.
+    void ImportXml(const QString& xml);
+
+    bool GetNextChild(TFiscXmlNode*& node);
+    bool GetNextAttribute(TFiscXmlAttribute*& attribute);
+    bool GetNextNamespace(TFiscXmlNamespace*& ns);
+
+    // Typed reading (conversion errors raise EConvertError).
+    QString AsString() const { return Content(); }
+    int AsInteger() const;
+    double AsDouble() const;
+    // Formats use YYYY, MM, DD, hh, nn, ss; an empty format reads ISO 8601.
+    QDateTime AsDateTime(const QString& format = QString()) const;
+    QDate AsDate(const QString& format = QString()) const;
+    QTime AsTime(const QString& format = QString()) const;
+
+    // The libxml2 node (for canonicalisation and similar library work). Still owned here.
+    xmlNodePtr xmlNode() const { return m_node; }
+
+private:
+    friend class TFiscXmlDocument;
+    friend class TFiscXMLNodeList;
+    friend class TFiscXMLAttributeList;
+    friend class TFiscXMLNamespaceList;
+    friend class TFiscXmlAttribute;
+    friend class TFiscXmlNamespace;
+
+    xmlNodePtr checkedNode() const;
+    // Forgets the libxml2 nodes of this wrapper subtree (the subtree is freed elsewhere).
+    void releaseWrappers();
+    void setDocumentRecursive(TFiscXmlDocument* document);
+    TFiscXmlNode* findChildWrapper(xmlNodePtr node) const;
+
+    TFiscXmlDocument* m_document;
+    xmlNodePtr m_node;
+    TFiscXmlNode* m_parent = nullptr;
+    TFiscXMLNamespaceList m_namespaces{this};
+    TFiscXMLNodeList m_childrens{this};
+    TFiscXMLAttributeList m_attributes{this};
+    TFiscXMLNodeList::Enumerator m_childEnum{&m_childrens};
+    TFiscXMLAttributeList::Enumerator m_attrEnum{&m_attributes};
+    TFiscXMLNamespaceList::Enumerator m_nsEnum{&m_namespaces};
+    bool m_floatIsIntString = false;
+};
+
+// A libxml2 document with its wrapper tree. Outside XML is parsed without DTD loading,
+// entity substitution or network access, and a document with a DOCTYPE is refused.
+class TFiscXmlDocument
+{
+public:
+    static constexpr int DefaultSaveOptions = FiscXmlSave::Format | FiscXmlSave::AsXml;
+
+    // With a name, creates the root element (declaring the namespace when given).
+    explicit TFiscXmlDocument(const QString& name = QString(), const QString& aNamespace = QString(),
+                              const QString& prefix = QString());
+    ~TFiscXmlDocument();
+    TFiscXmlDocument(const TFiscXmlDocument&) = delete;
+    TFiscXmlDocument& operator=(const TFiscXmlDocument&) = delete;
+
+    // A new element of this document, detached: the caller owns it until it is attached.
+    std::unique_ptr<TFiscXmlNode> CreateElement(const QString& name, const QString& aNamespace = QString(),
+                                                const QString& prefix = QString());
+    std::unique_ptr<TFiscXmlNode> CreateCDATA(const QString& content);
+
+    TFiscXmlNode* Root() const { return m_root.get(); }
+    // Frees the previous root (and its subtree) and makes the node the root element.
+    TFiscXmlNode* SetRoot(std::unique_ptr<TFiscXmlNode> node);
+    // Same as SetRoot (the name the readers use).
+    TFiscXmlNode* SetRootElement(std::unique_ptr<TFiscXmlNode> node) { return SetRoot(std::move(node)); }
+    // Frees the root and its subtree; the document stays, without root.
+    void Clear();
+
+    int SaveOptions() const { return m_saveOptions; }
+    void SetSaveOptions(int options) { m_saveOptions = options; }
+    QString Name() const;
+    // The serialised document, UTF-8.
+    QByteArray Xml() const;
+    QByteArray GetXml() const { return Xml(); }
+    void SaveToFile(const QString& fileName) const;
+    void SaveToStream(QIODevice& stream) const;
+
+    // Parses the bytes (UTF-8 unless the declaration says otherwise) and replaces the tree.
+    // forcedEncoding, when given, overrides the declaration (text that was already decoded).
+    void LoadFromXml(const QByteArray& xml, const char* forcedEncoding = nullptr);
+    void LoadFromFile(const QString& fileName);
+    void LoadFromStream(QIODevice& stream);
+
+    // The libxml2 document (for canonicalisation and schema work). Still owned here.
+    xmlDocPtr xmlDoc() const { return m_doc; }
+
+    // Parses outside XML with the safe options; raises EFiscXmlException on any failure or
+    // on a DOCTYPE. The caller owns (xmlFreeDoc) the result.
+    static xmlDocPtr ParseSafe(const QByteArray& xml, const char* forcedEncoding = nullptr);
+
+private:
+    friend class TFiscXmlNode;
+    void registerDetached(TFiscXmlNode* node) { m_detached.insert(node); }
+    void unregisterDetached(TFiscXmlNode* node) { m_detached.erase(node); }
+    // Frees the detached subtrees still held by callers (before the libxml2 document goes).
+    void orphanDetached();
+
+    xmlDocPtr m_doc = nullptr;
+    std::unique_ptr<TFiscXmlNode> m_root;
+    int m_saveOptions = DefaultSaveOptions;
+    std::unordered_set<TFiscXmlNode*> m_detached;
+};

@@ -32,6 +32,7 @@ void TestHttpsServer::registrar(const httplib::Request& req)
     r.body = req.body;
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     if (req.ssl) {
+        r.versaoTls = SSL_get_version(req.ssl);
         if (X509* peer = SSL_get_peer_certificate(req.ssl)) {
             char buf[512] = {};
             X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);

@@ -26,6 +26,7 @@ public:
         std::string body;
         std::multimap<std::string, std::string, httplib::detail::ci> headers;
         std::string clienteSubject;  // subject of the client certificate ("" when none)
+        std::string versaoTls;       // "TLSv1.2", "TLSv1.3"
         size_t count(const std::string& name) const { return headers.count(name); }
         std::string header(const std::string& name) const
         {

@@ -1,0 +1,103 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "fiscal/engine/FiscOpenSSL.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
+
+// The engine's one HTTP client, on libcurl with OpenSSL. The server certificate is always
+// verified (chain, host name, validity) against the system bundle plus the configured
+// ICP-Brasil roots; the client certificate travels as PKCS#12 bytes in memory.
+namespace fisc {
+
+enum class VersaoTls { Padrao, Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
+
+// Internal error codes (the socket numbering the SOAP base and the error advice expect);
+// any other transport failure (TLS handshake, certificate checks, proxy, protocol) gives
+// kErroInternoBaseCurl + libcurl's code.
+inline constexpr int kErroInternoAbortado = 10053;
+inline constexpr int kErroInternoConexaoRedefinida = 10054;
+inline constexpr int kErroInternoTimeOut = 10060;
+inline constexpr int kErroInternoConexaoRecusada = 10061;
+inline constexpr int kErroInternoRedeInacessivel = 10051;
+inline constexpr int kErroInternoHostInacessivel = 10065;
+inline constexpr int kErroInternoHostNaoEncontrado = 11001;
+inline constexpr int kErroInternoBaseCurl = 20000;
+
+// Extra trusted roots for server certificates, in addition to the system bundle: files
+// (PEM, one or more certificates, or DER) or folders (every *.pem, *.crt, *.cer in them).
+// Process-wide. The default is the folder named by the environment variable
+// FISC_ICP_BRASIL_ROOTS, else "icp-brasil" beside the program, else the reference-data
+// folder of the build, whichever exists first.
+QStringList raizesConfiaveis();
+void definirRaizesConfiaveis(const QStringList& caminhos);
+QStringList raizesConfiaveisPadrao();
+// Certificates of root files and folders as above (unreadable entries are skipped).
+std::vector<openssl::X509Ptr> lerRaizes(const QStringList& caminhos);
+
+struct HttpCurlConfig
+{
+    QString proxyHost, proxyPort, proxyUser, proxyPass;
+    QString userAgent;
+    int timeOutMs = 5000;            // whole request and connection; <= 0: no limit
+    VersaoTls versaoMin = VersaoTls::Padrao;
+    VersaoTls versaoMax = VersaoTls::Padrao;
+    QByteArray pfx;                  // client certificate and key (PKCS#12); empty: none
+    QByteArray senhaPfx;
+    QStringList raizesAdicionais;    // trusted roots beyond the system bundle
+};
+
+struct HttpCurlRequisicao
+{
+    QString method = QStringLiteral("GET");
+    QString url;
+    QString mimeType;                // Content-Type, when not empty
+    QString soapAction;              // sent as SOAPAction: "<action>", when not empty
+    QStringList headers;             // extra lines "Name: value"
+    QByteArray body;
+};
+
+struct HttpCurlResposta
+{
+    bool ok = false;                 // the exchange completed (whatever the status)
+    int status = 0;                  // HTTP status, 0 when none was received
+    int erroInterno = 0;             // see the codes above; 0 when ok
+    QString erroDescricao;           // cause of the failure, empty when ok
+    QByteArray body;
+    QStringList headers;             // response headers, "Name: value"
+};
+
+class HttpCurl
+{
+public:
+    HttpCurl();
+    ~HttpCurl();
+    HttpCurl(const HttpCurl&) = delete;
+    HttpCurl& operator=(const HttpCurl&) = delete;
+
+    // Runs one request; never throws for transport failures (see HttpCurlResposta).
+    HttpCurlResposta executar(const HttpCurlConfig& cfg, const HttpCurlRequisicao& req);
+
+    // Cuts the running request short (callable from another thread): it ends at once with
+    // kErroInternoAbortado. An abort that arrives before the request starts cancels it.
+    void abortar();
+
+    // The headers as they go on the wire (without Content-Length), for a request.
+    static QStringList montarCabecalhos(const HttpCurlRequisicao& req);
+
+private:
+    static int abrirSocket(void* self, int purpose, void* addr);
+    static int fecharSocket(void* self, int fd);
+    static int progresso(void* self, long long, long long, long long, long long);
+
+    std::atomic<bool> m_abortar{false};
+    std::mutex m_mutex;
+    std::set<int> m_sockets;
+};
+
+} // namespace fisc

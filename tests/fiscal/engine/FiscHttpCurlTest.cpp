@@ -1,0 +1,322 @@
+#include "fiscal/engine/FiscHttpCurl.h"
+#include "tests/support/TestHttpsServer.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPki.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace fisc;
+using testsupport::TestHttpsServer;
+using testsupport::TestPki;
+
+namespace {
+
+HttpCurlConfig configCliente(const QByteArray& pfx = TestPki::get().clientePfx)
+{
+    HttpCurlConfig cfg;
+    cfg.userAgent = QStringLiteral("Synapse OpenSSL Fisc/1.0");
+    cfg.timeOutMs = 5000;
+    cfg.pfx = pfx;
+    cfg.senhaPfx = TestPki::get().senha;
+    cfg.raizesAdicionais = {TestPki::get().caFile};
+    return cfg;
+}
+
+HttpCurlRequisicao post(const QString& url, const QByteArray& body = "<soap/>")
+{
+    HttpCurlRequisicao r;
+    r.method = QStringLiteral("POST");
+    r.url = url;
+    r.mimeType = QStringLiteral("application/soap+xml; charset=utf-8");
+    r.body = body;
+    return r;
+}
+
+// Waits (briefly polling) until the server has received `n` requests.
+bool esperarRequisicoes(const TestHttpsServer& srv, size_t n)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (srv.requisicoes().size() >= n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A port of 127.0.0.1 on which nobody listens.
+quint16 portaSemServidor()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+} // namespace
+
+TEST(FiscHttpCurl, MutualTlsWithModernAndLegacyPfx)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("<resposta>ok</resposta>");
+    srv.start();
+
+    for (const QByteArray* pfx : {&pki.clientePfx, &pki.clientePfxLegado}) {
+        HttpCurl http;
+        const HttpCurlResposta r = http.executar(configCliente(*pfx), post(srv.url()));
+        ASSERT_TRUE(r.ok) << r.erroDescricao.toStdString();
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.erroInterno, 0);
+        EXPECT_EQ(r.body, QByteArray("<resposta>ok</resposta>"));
+        EXPECT_TRUE(r.headers.contains(QStringLiteral("Content-Type: application/soap+xml; charset=utf-8"))) << r.headers.join('|').toStdString();
+    }
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 2u);
+    for (const auto& q : reqs) EXPECT_NE(q.clienteSubject.find("11222333000181"), std::string::npos) << q.clienteSubject;
+
+    // "localhost" is a name of the certificate too.
+    HttpCurl http;
+    EXPECT_TRUE(http.executar(configCliente(), post(srv.url("/ws", "localhost"))).ok);
+}
+
+TEST(FiscHttpCurl, ServerSeesExactlyTheEngineHeaders)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("ok");
+    srv.start();
+
+    // A large body: libcurl would otherwise announce "Expect: 100-continue".
+    const QByteArray corpo = "<env>" + QByteArray(200000, 'a') + "</env>";
+    HttpCurlRequisicao req = post(srv.url("/ws/NFeStatusServico4.asmx"), corpo);
+    req.soapAction = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
+    req.headers = {QStringLiteral("Authorization: Bearer abc"), QStringLiteral("content-type: text/plain")};
+    HttpCurl http;
+    const HttpCurlResposta r = http.executar(configCliente(), req);
+    ASSERT_TRUE(r.ok) << r.erroDescricao.toStdString();
+
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    const auto& q = reqs[0];
+    EXPECT_EQ(q.method, "POST");
+    EXPECT_EQ(q.path, "/ws/NFeStatusServico4.asmx");
+    EXPECT_EQ(q.body, corpo.toStdString());
+    EXPECT_EQ(q.count("Content-Type"), 1u);
+    EXPECT_EQ(q.header("Content-Type"), "application/soap+xml; charset=utf-8");
+    EXPECT_EQ(q.header("SOAPAction"), "\"" + req.soapAction.toStdString() + "\"");
+    EXPECT_EQ(q.header("Authorization"), "Bearer abc");
+    EXPECT_EQ(q.header("User-Agent"), "Synapse OpenSSL Fisc/1.0");
+    EXPECT_EQ(q.header("Host"), "127.0.0.1"); // no port
+    EXPECT_EQ(q.count("Host"), 1u);
+    EXPECT_EQ(q.header("Content-Length"), std::to_string(corpo.size()));
+    EXPECT_EQ(q.count("Expect"), 0u);
+    EXPECT_EQ(q.count("Accept"), 0u);
+    EXPECT_EQ(q.count("SOAPAction"), 1u);
+
+    // A GET without MIME type carries no Content-Type and no body.
+    HttpCurlRequisicao get;
+    get.url = srv.url("/cert.pfx");
+    EXPECT_TRUE(http.executar(configCliente(), get).ok);
+    const auto q2 = srv.requisicoes().at(1);
+    EXPECT_EQ(q2.method, "GET");
+    EXPECT_EQ(q2.count("Content-Type"), 0u);
+    EXPECT_EQ(q2.count("SOAPAction"), 0u);
+}
+
+TEST(FiscHttpCurl, CertificateProblemsFailTheRequest)
+{
+    const TestPki& pki = TestPki::get();
+    struct Caso
+    {
+        const char* nome;
+        QString cert, key;
+        QByteArray pfx;
+        const char* causa; // part of libcurl's description
+    };
+    const Caso casos[] = {
+        {"sem certificado do cliente", pki.servidorCertFile, pki.servidorKeyFile, QByteArray(), ""},
+        {"cliente de outra AC", pki.servidorCertFile, pki.servidorKeyFile, pki.clienteOutraCaPfx, ""},
+        {"servidor nao confiavel", pki.servidorNaoConfiavelCertFile, pki.servidorNaoConfiavelKeyFile, pki.clientePfx,
+         "certificate"},
+        {"nome errado", pki.servidorOutroNomeCertFile, pki.servidorOutroNomeKeyFile, pki.clientePfx, "127.0.0.1"},
+        {"servidor expirado", pki.servidorExpiradoCertFile, pki.servidorExpiradoKeyFile, pki.clientePfx, "expired"},
+    };
+    for (const Caso& c : casos) {
+        TestHttpsServer srv(c.cert, c.key, pki.caFile);
+        srv.responderSempre("nao deveria");
+        srv.start();
+        HttpCurl http;
+        const HttpCurlResposta r = http.executar(configCliente(c.pfx), post(srv.url()));
+        EXPECT_FALSE(r.ok) << c.nome;
+        EXPECT_EQ(r.status, 0) << c.nome;
+        EXPECT_NE(r.erroInterno, 0) << c.nome;
+        EXPECT_NE(r.erroInterno, kErroInternoTimeOut) << c.nome;
+        EXPECT_TRUE(r.body.isEmpty()) << c.nome;
+        EXPECT_TRUE(r.erroDescricao.contains(QString::fromLatin1(c.causa))) << c.nome << ": " << r.erroDescricao.toStdString();
+        EXPECT_FALSE(r.erroDescricao.isEmpty()) << c.nome;
+        EXPECT_TRUE(srv.requisicoes().empty()) << c.nome;
+    }
+}
+
+TEST(FiscHttpCurl, UntrustedWithoutTheConfiguredRoots)
+{
+    // The test CA is trusted only because it is configured: without it the same server fails.
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("ok");
+    srv.start();
+    HttpCurlConfig cfg = configCliente();
+    cfg.raizesAdicionais = {pki.outraCaFile};
+    HttpCurl http;
+    EXPECT_FALSE(http.executar(cfg, post(srv.url())).ok);
+    // A folder of roots works as well as a file.
+    cfg.raizesAdicionais = {pki.dir};
+    EXPECT_TRUE(http.executar(cfg, post(srv.url())).ok);
+}
+
+TEST(FiscHttpCurl, StalledServerGivesTheTimeOutCode)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.travarSempre();
+    srv.start();
+    HttpCurlConfig cfg = configCliente();
+    cfg.timeOutMs = 300;
+    QElapsedTimer t;
+    t.start();
+    HttpCurl http;
+    const HttpCurlResposta r = http.executar(cfg, post(srv.url()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erroInterno, kErroInternoTimeOut);
+    EXPECT_EQ(r.erroInterno, 10060);
+    EXPECT_TRUE(r.erroDescricao.contains(QStringLiteral("timed out"))) << r.erroDescricao.toStdString();
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_GE(t.elapsed(), 250);
+}
+
+TEST(FiscHttpCurl, AbortFromAnotherThreadEndsTheRequestAtOnce)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.travarSempre();
+    srv.start();
+    HttpCurlConfig cfg = configCliente();
+    cfg.timeOutMs = 20000;
+    HttpCurl http;
+    auto fut = std::async(std::launch::async, [&] { return http.executar(cfg, post(srv.url())); });
+    ASSERT_TRUE(esperarRequisicoes(srv, 1));
+    QElapsedTimer t;
+    t.start();
+    http.abortar();
+    ASSERT_EQ(fut.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_LT(t.elapsed(), 1000);
+    const HttpCurlResposta r = fut.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erroInterno, kErroInternoAbortado);
+
+    // The abort was consumed: the object serves the next request.
+    srv.liberar();
+    cfg.timeOutMs = 5000;
+    EXPECT_TRUE(http.executar(cfg, post(srv.url())).ok);
+
+    // An abort that arrives before the request starts cancels it.
+    http.abortar();
+    const HttpCurlResposta r2 = http.executar(cfg, post(srv.url()));
+    EXPECT_EQ(r2.erroInterno, kErroInternoAbortado);
+}
+
+TEST(FiscHttpCurl, TlsVersionBounds)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("ok");
+    srv.start();
+    HttpCurl http;
+    HttpCurlConfig cfg = configCliente();
+    cfg.versaoMin = cfg.versaoMax = VersaoTls::Tls1_2;
+    ASSERT_TRUE(http.executar(cfg, post(srv.url())).ok);
+    cfg.versaoMin = cfg.versaoMax = VersaoTls::Tls1_3;
+    ASSERT_TRUE(http.executar(cfg, post(srv.url())).ok);
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].versaoTls, "TLSv1.2");
+    EXPECT_EQ(reqs[1].versaoTls, "TLSv1.3");
+
+    // A server that speaks only TLS 1.3 refuses a client held to TLS 1.2.
+    TestHttpsServer so13(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    SSL_CTX_set_min_proto_version(so13.srv().ssl_context(), TLS1_3_VERSION);
+    so13.responderSempre("ok");
+    so13.start();
+    cfg.versaoMin = cfg.versaoMax = VersaoTls::Tls1_2;
+    const HttpCurlResposta r = http.executar(cfg, post(so13.url()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(so13.requisicoes().empty());
+}
+
+TEST(FiscHttpCurl, ProxyIsTheConfiguredOneOnly)
+{
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("ok");
+    srv.start();
+
+    // A port with nobody listening.
+    const QString portaMorta = QString::number(portaSemServidor());
+
+    // The environment's proxy is ignored...
+    const QByteArray antes = qgetenv("https_proxy");
+    qputenv("https_proxy", QByteArray("http://127.0.0.1:") + portaMorta.toLatin1());
+    HttpCurl http;
+    EXPECT_TRUE(http.executar(configCliente(), post(srv.url())).ok);
+    if (antes.isEmpty()) qunsetenv("https_proxy"); else qputenv("https_proxy", antes);
+
+    // ...and the configured one is used (here it refuses the connection).
+    HttpCurlConfig cfg = configCliente();
+    cfg.proxyHost = QStringLiteral("127.0.0.1");
+    cfg.proxyPort = portaMorta;
+    const HttpCurlResposta r = http.executar(cfg, post(srv.url()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erroInterno, kErroInternoConexaoRecusada);
+    EXPECT_EQ(srv.requisicoes().size(), 1u);
+}
+
+TEST(FiscHttpCurl, RefusedConnectionAndUnsupportedScheme)
+{
+    const quint16 porta = portaSemServidor();
+    HttpCurl http;
+    const HttpCurlResposta r = http.executar(configCliente(), post(QStringLiteral("https://127.0.0.1:%1/ws").arg(porta)));
+    EXPECT_EQ(r.erroInterno, 10061);
+
+    HttpCurlRequisicao arq;
+    arq.url = QStringLiteral("file:///etc/passwd");
+    const HttpCurlResposta r2 = http.executar(configCliente(), arq);
+    EXPECT_FALSE(r2.ok);
+    EXPECT_TRUE(r2.body.isEmpty());
+}
+
+TEST(FiscHttpCurl, OfficialIcpBrasilRootsAreRead)
+{
+    const auto raizes = lerRaizes({testsupport::refDataDir() + QStringLiteral("/icp-brasil")});
+    ASSERT_GE(raizes.size(), 7u);
+    bool v10 = false;
+    for (const auto& c : raizes)
+        if (openssl::subjectName(c.get()).contains(QStringLiteral("Autoridade Certificadora Raiz Brasileira v10"))) v10 = true;
+    EXPECT_TRUE(v10);
+    // The default finds them too (beside the program or in the build's reference data).
+    EXPECT_FALSE(raizesConfiaveisPadrao().isEmpty());
+}

@@ -1,5 +1,8 @@
 #include "fiscal/engine/DFeSSL.h"
 
+#include "fiscal/engine/DFeHttpOpenSSL.h"
+#include "fiscal/engine/DFeOpenSSL.h"
+
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/Validadores.h"
 
@@ -653,6 +656,7 @@ std::unique_ptr<TDFeSSLCryptClass> TDFeSSL::CriarSSLCryptClass(TSSLCryptLib lib)
     case cryNone:
         return std::make_unique<TDFeSSLCryptClass>(this);
     case cryOpenSSL:
+        return std::make_unique<TDFeOpenSSL>(this);
     case cryCapicom:
     case cryWinCrypt:
     case cryCNGCrypt:
@@ -670,7 +674,8 @@ std::unique_ptr<TDFeSSLHttpClass> TDFeSSL::CriarSSLHttpClass(TSSLHttpLib lib)
     case httpWinHttp:
     case httpOpenSSL:
     case httpIndy:
-        break;
+        // One transport serves every choice: there is no WinHTTP, WinINet or runtime SOAP object here.
+        return std::make_unique<TDFeHttpOpenSSL>(this);
     }
     return nullptr;
 }

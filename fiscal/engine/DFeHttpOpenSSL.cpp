@@ -1,0 +1,99 @@
+#include "fiscal/engine/DFeHttpOpenSSL.h"
+
+#include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscOpenSSL.h"
+
+using namespace fisc;
+
+TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL* ADFeSSL) : TDFeSSLHttpClass(ADFeSSL) {}
+
+TDFeHttpOpenSSL::~TDFeHttpOpenSSL() = default;
+
+void TDFeHttpOpenSSL::DoException(const QString& msg)
+{
+    FLastErrorMsg = msg;
+    throw EFiscDFeException(msg);
+}
+
+void TDFeHttpOpenSSL::CheckSSLType()
+{
+    switch (FpDFeSSL->SSLType()) {
+    case LT_SSLv2:
+    case LT_SSLv3:
+        DoException(QStringLiteral("%1, não suporta %2").arg(openssl::versaoTexto(), SSLTypeNome(FpDFeSSL->SSLType())));
+    case LT_TLSv1:
+        FConfig.versaoMin = FConfig.versaoMax = VersaoTls::Tls1_0;
+        break;
+    case LT_TLSv1_1:
+        FConfig.versaoMin = FConfig.versaoMax = VersaoTls::Tls1_1;
+        break;
+    case LT_TLSv1_2:
+        FConfig.versaoMin = FConfig.versaoMax = VersaoTls::Tls1_2;
+        break;
+    case LT_TLSv1_3:
+        FConfig.versaoMin = FConfig.versaoMax = VersaoTls::Tls1_3;
+        break;
+    case LT_all:
+    case LT_SSHv2:
+        FConfig.versaoMin = FConfig.versaoMax = VersaoTls::Padrao;
+        break;
+    }
+}
+
+void TDFeHttpOpenSSL::ConfigConnection()
+{
+    TDFeSSLHttpClass::ConfigConnection();
+    FLastErrorMsg.clear();
+    FErroSocket.clear();
+    FConfig = HttpCurlConfig{};
+    FConfig.proxyHost = FpDFeSSL->ProxyHost();
+    FConfig.proxyPort = FpDFeSSL->ProxyPort();
+    FConfig.proxyUser = FpDFeSSL->ProxyUser();
+    FConfig.proxyPass = FpDFeSSL->ProxyPass();
+    FConfig.userAgent = QString::fromLatin1(kUserAgent);
+    if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass()) {
+        FConfig.pfx = FpDFeSSL->SSLCryptClass()->GetCertPFXData();
+        if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
+    }
+    CheckSSLType();
+    FConfig.timeOutMs = FpDFeSSL->TimeOut();
+    FConfig.raizesAdicionais = raizesConfiaveis();
+}
+
+void TDFeHttpOpenSSL::Execute()
+{
+    TDFeSSLHttpClass::Execute();
+
+    HttpCurlRequisicao req;
+    req.method = FMethod.isEmpty() ? QStringLiteral("GET") : FMethod;
+    req.url = FURL;
+    req.mimeType = FMimeType;
+    req.soapAction = FSoapAction;
+    req.headers = FHeaderReq;
+    req.body = FDataReq;
+    HttpCurlResposta r = FHTTP.executar(FConfig, req);
+    FConfig.senhaPfx.clear();
+    FConfig.pfx.clear();
+
+    FpHTTPResultCode = r.status;
+    FpInternalErrorCode = r.erroInterno;
+    FDataResp = r.body;
+    if (!r.ok) {
+        FErroSocket = r.erroDescricao;
+        const QString crlf = QStringLiteral("\r\n");
+        DoException(QStringLiteral("Erro Interno: %1").arg(FpInternalErrorCode) + crlf +
+                    QStringLiteral("Erro HTTP: %1").arg(FpHTTPResultCode) + crlf + QStringLiteral("URL: %1").arg(FURL) +
+                    crlf + GetLastErrorDesc());
+    }
+    FHeaderResp = r.headers;
+}
+
+QString TDFeHttpOpenSSL::GetLastErrorDesc()
+{
+    return FErroSocket.isEmpty() ? FLastErrorMsg : FErroSocket;
+}
+
+void TDFeHttpOpenSSL::Abortar()
+{
+    FHTTP.abortar();
+}

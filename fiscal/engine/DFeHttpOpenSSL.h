@@ -1,0 +1,36 @@
+#pragma once
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/engine/FiscHttpCurl.h"
+
+// HTTP strategy of the engine (SSLHttpLib = httpOpenSSL). There is no WinHTTP, WinINet or
+// runtime SOAP object here: httpWinHttp, httpWinINet and httpIndy use this same transport.
+// The client certificate is the crypto strategy's PKCS#12 data with the facade's password,
+// handed over in memory; the server is always verified against the system roots plus the
+// configured ICP-Brasil roots (fisc::raizesConfiaveis).
+class TDFeHttpOpenSSL : public TDFeSSLHttpClass
+{
+public:
+    explicit TDFeHttpOpenSSL(TDFeSSL* ADFeSSL);
+    ~TDFeHttpOpenSSL() override;
+
+    QString ClassName() const override { return QStringLiteral("TDFeHttpOpenSSL"); }
+
+    void ConfigConnection() override;
+    QString GetLastErrorDesc() override;
+    void Execute() override;
+    // Safe to call from another thread while Execute runs.
+    void Abortar() override;
+
+    // Fails with "<OpenSSL version>, não suporta <SSLType>" for the SSL 2/3 choices.
+    void CheckSSLType();
+
+    static constexpr const char* kUserAgent = "Synapse OpenSSL Fisc/1.0";
+
+private:
+    [[noreturn]] void DoException(const QString& msg);
+
+    fisc::HttpCurl FHTTP;
+    fisc::HttpCurlConfig FConfig;
+    QString FLastErrorMsg;
+    QString FErroSocket;
+};

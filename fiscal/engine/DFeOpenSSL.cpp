@@ -1,0 +1,162 @@
+#include "fiscal/engine/DFeOpenSSL.h"
+
+#include "fiscal/engine/FiscDFeException.h"
+
+#include <QIODevice>
+#include <QVersionNumber>
+
+using namespace fisc;
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+}
+
+TDFeOpenSSL::TDFeOpenSSL(TDFeSSL* ADFeSSL) : TDFeSSLCryptClass(ADFeSSL)
+{
+    Clear();
+}
+
+TDFeOpenSSL::~TDFeOpenSSL()
+{
+    try {
+        DescarregarCertificado();
+    } catch (...) {
+    }
+}
+
+void TDFeOpenSSL::Clear()
+{
+    TDFeSSLCryptClass::Clear();
+    FVersion.clear();
+    FOldVersion = false;
+}
+
+QString TDFeOpenSSL::Versao()
+{
+    if (!openssl::inicializar()) return QStringLiteral("Erro ao carregar bibliotecas do OpenSSL");
+    return OpenSSLVersion();
+}
+
+QString TDFeOpenSSL::OpenSSLVersion()
+{
+    OpenSSLOldVersion();
+    return openssl::versaoTexto();
+}
+
+bool TDFeOpenSSL::OpenSSLOldVersion()
+{
+    if (FVersion.isEmpty()) {
+        FVersion = openssl::versaoNumeros();
+        FOldVersion = QVersionNumber::fromString(FVersion) < QVersionNumber(1, 1, 0);
+    }
+    return FOldVersion;
+}
+
+QString TDFeOpenSSL::NomeDigest(TSSLDgst Digest)
+{
+    switch (Digest) {
+    case dgstMD2: return QStringLiteral("md2");
+    case dgstMD4: return QStringLiteral("md4");
+    case dgstMD5: return QStringLiteral("md5");
+    case dgstRMD160: return QStringLiteral("rmd160");
+    case dgstSHA: return QStringLiteral("sha");
+    case dgstSHA1: return QStringLiteral("sha1");
+    case dgstSHA256: return QStringLiteral("sha256");
+    case dgstSHA512: return QStringLiteral("sha512");
+    }
+    return {};
+}
+
+bool TDFeOpenSSL::LerPFXInfo(const QByteArray& pfxData)
+{
+    FPrivKey.reset();
+    openssl::ConteudoPfx c;
+    if (openssl::lerPfx(pfxData, FpDFeSSL->Senha(), c) != openssl::ResultadoPfx::Ok) return false;
+    FCert = std::move(c.certificado);
+    FPrivKey = std::move(c.chave);
+    GetCertInfo(FCert.get());
+    return true;
+}
+
+void TDFeOpenSSL::CarregarCertificadoDeDadosPFX()
+{
+    if (!openssl::inicializar()) throw EFiscDFeException(QStringLiteral("Erro ao carregar bibliotecas do OpenSSL"));
+    openssl::limparErros();
+    if (!LerPFXInfo(FpDFeSSL->DadosPFX()))
+        throw EFiscDFeException(QStringLiteral("Erro ao ler informações do Certificado.") + kCRLF +
+                                QStringLiteral("Provavelmente a senha está errada") + kCRLF + openssl::ultimoErro());
+}
+
+void TDFeOpenSSL::GetCertInfo(X509* cert)
+{
+    const openssl::InfoCertificado i = openssl::lerInfo(cert);
+    TDadosCertificado& d = *FpDadosCertificado;
+    d.Clear();
+    d.SetNumeroSerie(i.numeroSerie);
+    d.SetThumbPrint(i.thumbPrint);
+    d.SetSubjectName(i.subjectName);
+    if (d.CNPJ().isEmpty()) d.SetCNPJ(i.taxIdExtensoes);
+    d.SetDataVenc(i.fimValidade);
+    d.SetDataInicioValidade(i.inicioValidade);
+    d.SetIssuerName(i.issuerName);
+    d.SetDERBase64(i.derBase64);
+    d.SetTipo(tpcA1);
+}
+
+void TDFeOpenSSL::DescarregarCertificado()
+{
+    FPrivKey.reset();
+    FCert.reset();
+    TDFeSSLCryptClass::DescarregarCertificado();
+}
+
+bool TDFeOpenSSL::CarregarCertificadoPublico(const QString& DadosX509Base64)
+{
+    DescarregarCertificado();
+    const QByteArray der = QByteArray::fromBase64(DadosX509Base64.toLatin1());
+    openssl::X509Ptr c = openssl::lerCertificadoDer(der);
+    if (!c) {
+        openssl::limparErros();
+        return false;
+    }
+    FCert = std::move(c);
+    GetCertInfo(FCert.get());
+    return true;
+}
+
+openssl::MdPtr TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
+{
+    const QString nome = NomeDigest(Digest);
+    openssl::limparErros();
+    openssl::MdPtr md = openssl::buscarDigest(nome);
+    if (!md)
+        throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome + kCRLF + openssl::ultimoErro());
+    return md;
+}
+
+QByteArray TDFeOpenSSL::CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina)
+{
+    if (Assina && !FPrivKey) CarregarCertificado();
+    openssl::MdPtr md = CarregarDigest(Digest);
+    if (Assina && !FPrivKey)
+        throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
+    const QByteArray r = openssl::calcular(AStream, md.get(), Assina ? FPrivKey.get() : nullptr);
+    if (r.isEmpty())
+        throw EFiscDFeException(QStringLiteral("Erro ao calcular Hash ") + NomeDigest(Digest) + kCRLF +
+                                openssl::ultimoErro());
+    return r;
+}
+
+bool TDFeOpenSSL::ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado)
+{
+    if (Assinado && !FCert) CarregarCertificado();
+    openssl::MdPtr md = CarregarDigest(Digest);
+    if (Assinado) {
+        EVP_PKEY* pub = FCert ? X509_get0_pubkey(FCert.get()) : nullptr;
+        const bool ok = openssl::verificarAssinatura(AStream, md.get(), pub, Hash);
+        openssl::limparErros();
+        return ok;
+    }
+    const QByteArray calculado = openssl::calcular(AStream, md.get());
+    return !calculado.isEmpty() && calculado == Hash;
+}

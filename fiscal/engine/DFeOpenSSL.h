@@ -1,0 +1,44 @@
+#pragma once
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/engine/FiscOpenSSL.h"
+
+// Crypto strategy on OpenSSL (SSLCryptLib = cryOpenSSL): A1 certificates from PKCS#12 bytes
+// (modern and legacy files), certificate data, digests and RSA signatures. Certificates of a
+// Windows store, the picker and the store list are not offered.
+class TDFeOpenSSL : public TDFeSSLCryptClass
+{
+public:
+    explicit TDFeOpenSSL(TDFeSSL* ADFeSSL);
+    ~TDFeOpenSSL() override;
+
+    QString ClassName() const override { return QStringLiteral("TDFeOpenSSL"); }
+
+    void CarregarCertificadoDeDadosPFX() override;
+    void Clear() override;
+    QString Versao() override;
+    QByteArray CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina) override;
+    // Signed: Hash must be a valid signature under the loaded certificate. Not signed: Hash must
+    // equal the digest (a digest merely contained in Hash does not pass).
+    bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado) override;
+    void DescarregarCertificado() override;
+    bool CarregarCertificadoPublico(const QString& DadosX509Base64) override;
+
+    // The loaded certificate and key (null when not loaded), for the signing strategy.
+    X509* Certificado() const { return FCert.get(); }
+    EVP_PKEY* ChavePrivada() const { return FPrivKey.get(); }
+
+    QString OpenSSLVersion();
+    bool OpenSSLOldVersion();
+    // OpenSSL's name of a digest of the engine ("sha256", ...).
+    static QString NomeDigest(TSSLDgst Digest);
+
+private:
+    bool LerPFXInfo(const QByteArray& pfxData);
+    void GetCertInfo(X509* cert);
+    fisc::openssl::MdPtr CarregarDigest(TSSLDgst Digest);
+
+    fisc::openssl::PKeyPtr FPrivKey;
+    fisc::openssl::X509Ptr FCert;
+    QString FVersion;
+    bool FOldVersion = false;
+};

@@ -51,11 +51,11 @@ void TDFeHttpOpenSSL::ConfigConnection()
     FConfig.proxyUser = FpDFeSSL->ProxyUser();
     FConfig.proxyPass = FpDFeSSL->ProxyPass();
     FConfig.userAgent = QString::fromLatin1(kUserAgent);
+    CheckSSLType();
     if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass()) {
         FConfig.pfx = FpDFeSSL->SSLCryptClass()->GetCertPFXData();
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
     }
-    CheckSSLType();
     FConfig.timeOutMs = FpDFeSSL->TimeOut();
     FConfig.raizesAdicionais = raizesConfiaveis();
 }

@@ -2,7 +2,7 @@
 
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 #include "fiscal/engine/DFeOpenSSL.h"
-
+#include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/Validadores.h"
 
@@ -688,8 +688,9 @@ std::unique_ptr<TDFeSSLXmlSignClass> TDFeSSL::CriarSSLXmlSignClass(TSSLXmlSignLi
     case xsXmlSec:
     case xsMsXml:
     case xsMsXmlCapicom:
-    case xsLibXml2:
         break;
+    case xsLibXml2:
+        return std::make_unique<TDFeSSLXmlSignLibXml2>(this);
     }
     return nullptr;
 }

@@ -1,0 +1,48 @@
+#pragma once
+#include "fiscal/engine/DFeSSL.h"
+
+#include <QString>
+
+// Enveloped XML signatures (XML-DSig 1.0 with RSA) and schema validation over libxml2; digests
+// and RSA signatures come from the facade's crypto strategy.
+//
+// Canonicalisation works on the original tree as a document subset (the signed element and its
+// descendants, without the Signature element), so namespaces and xml:* attributes inherited from
+// ancestors are rendered as the C14N recommendations require.
+class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass
+{
+public:
+    explicit TDFeSSLXmlSignLibXml2(TDFeSSL* ADFeSSL);
+    QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignLibXml2"); }
+
+    // Text content or attribute values holding CR or LF are refused; line breaks between tags
+    // (formatting) are dropped before the digest, as the result never carries them.
+    QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+                    const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+                    const QString& IdAttr, const QString& IdSignatureValue) override;
+    // Compiled schemas are cached by file (path, size and modification time).
+    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) override;
+    bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
+                             const QString& SignatureNode, const QString& SelectionNamespaces,
+                             const QString& IdSignature, const QString& IdAttr,
+                             TDadosCertificado* Signatario) override;
+
+    // The signature element searched for is always "Signature" of the XML-DSig namespace.
+    virtual void VerificarValoresPadrao(QString& SignatureNode, QString& SelectionNamespaces);
+
+    // Drops every cached compiled schema.
+    static void LimparCacheSchemas();
+
+private:
+    void InitLibXML2();
+    bool FLibXml2Inicializada = false;
+};
+
+// The signature template: one line, no white space between tags.
+QString SignatureElement(const QString& URI, bool AddX509Data, const QString& IdSignature, TSSLDgst Digest,
+                         const QString& IdSignatureValue, TSSLC14NMode C14NMode);
+
+// The Id value of the document element: from the first "<" + docElement, the value of the first
+// IdAttr + "=" (default "Id"), double-quoted. Empty when there is none.
+QString EncontrarURI(const QString& ConteudoXML, const QString& docElement = QString(),
+                     const QString& IdAttr = QString());

@@ -1,0 +1,455 @@
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
+#include "fiscal/engine/FiscDFeException.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPki.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+using testsupport::TestPki;
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kChave = QStringLiteral("35240511222333000181550010000000011000000019");
+
+QString nfe(const QString& extraInf = QString())
+{
+    return QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\">"
+                          "<ide><cUF>35</cUF><natOp>VENDA DE MERCADORIA</natOp></ide>"
+                          "<emit><CNPJ>11222333000181</CNPJ><xNome>EMPRESA &amp; CIA</xNome><IE/></emit>%2"
+                          "</infNFe></NFe>")
+        .arg(kChave, extraInf);
+}
+
+// A cancellation event whose namespace is declared on the batch element, above the signed
+// element's parent; an unused prefix too, which inclusive canonicalisation must carry along.
+QString envEvento()
+{
+    return QStringLiteral(
+               "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" versao=\"1.00\">"
+               "<idLote>1</idLote><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\">"
+               "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%1</chNFe>"
+               "<dhEvento>2024-05-01T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+               "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+               "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135240000000001</nProt>"
+               "<xJust>Cancelamento por erro na digitacao dos itens</xJust></detEvento>"
+               "</infEvento></evento></envEvento>")
+        .arg(kChave);
+}
+
+std::unique_ptr<TDFeSSL> novoAssinador(TSSLDgst dgst = dgstSHA1, TSSLC14NMode modo = cmC14N_1_0)
+{
+    const TestPki& pki = TestPki::get();
+    auto s = std::make_unique<TDFeSSL>();
+    s->SetSSLCryptLib(cryOpenSSL);
+    s->SetSSLXmlSignLib(xsLibXml2);
+    s->SetDadosPFX(pki.clientePfx);
+    s->SetSenha(pki.senha);
+    s->SetSSLDgst(dgst);
+    s->SetSSLC14NMode(modo);
+    return s;
+}
+
+template <typename F>
+QString mensagemDe(F&& f)
+{
+    try {
+        f();
+    } catch (const EFiscDFeException& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nenhuma exceção>");
+}
+
+struct Xmlsec
+{
+    bool ok = false;
+    QString saida;
+};
+
+Xmlsec rodarXmlsec(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xmlsec1"), args);
+    Xmlsec r;
+    if (!p.waitForFinished(30000)) {
+        r.saida = QStringLiteral("xmlsec1 não terminou");
+        return r;
+    }
+    r.saida = QString::fromUtf8(p.readAll());
+    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return r;
+}
+
+// xmlsec1's check of our signature, trusting only the test CA.
+Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/doc.xml");
+    QFile f(arq);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml.toUtf8());
+    f.close();
+    QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), TestPki::get().caFile};
+    if (!idNode.isEmpty())
+        args << QStringLiteral("--id-attr:Id") << idNode;
+    args << arq;
+    return rodarXmlsec(args);
+}
+
+int contar(const QString& texto, const QString& sub) { return texto.count(sub); }
+
+} // namespace
+
+TEST(SignatureElement, TemplateText)
+{
+    EXPECT_EQ(SignatureElement(QStringLiteral("NFe1"), true, QString(), dgstSHA1, QString(), cmC14N_1_0),
+              QStringLiteral(
+                  "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+                  "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+                  "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
+                  "<Reference URI=\"#NFe1\"><Transforms>"
+                  "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
+                  "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" /></Transforms>"
+                  "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
+                  "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>"
+                  "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>"));
+    const QString t = SignatureElement(QString(), true, QStringLiteral(" Id=\"sig1\""), dgstSHA256,
+                                       QStringLiteral(" Id=\"val1\""), cmC14N_EXCLUSIVE);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"sig1\">")));
+    EXPECT_TRUE(t.contains(QStringLiteral("<Reference URI=\"\">")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"")));
+    EXPECT_EQ(contar(t, QStringLiteral("http://www.w3.org/2001/10/xml-exc-c14n#")), 2);
+    EXPECT_TRUE(t.contains(QStringLiteral("<SignatureValue Id=\"val1\"></SignatureValue>")));
+    EXPECT_TRUE(SignatureElement(QString(), true, QString(), dgstSHA512, QString(), cmC14N_1_0)
+                    .contains(QStringLiteral("xmldsig-more#rsa-sha512")));
+    // Any other digest names SHA-1.
+    EXPECT_TRUE(SignatureElement(QString(), true, QString(), dgstMD5, QString(), cmC14N_1_0)
+                    .contains(QStringLiteral("xmldsig#rsa-sha1")));
+}
+
+TEST(SignatureElement, EncontrarURI)
+{
+    struct Caso
+    {
+        QString xml, doc, attr, esperado;
+    } casos[] = {
+        {nfe(), QStringLiteral("NFe"), QString(), QStringLiteral("NFe") + kChave},
+        {nfe(), QString(), QString(), QStringLiteral("NFe") + kChave},
+        {QStringLiteral("<a><b ID=\"x\"/><c Id=\"y\"/></a>"), QStringLiteral("a"), QStringLiteral("ID"), QStringLiteral("x")},
+        {QStringLiteral("<a><b Id=\"x\"/><c Id=\"y\"/></a>"), QStringLiteral("c"), QString(), QStringLiteral("y")},
+        {QStringLiteral("<a><b/></a>"), QStringLiteral("a"), QString(), QString()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(EncontrarURI(c.xml, c.doc, c.attr), c.esperado) << c.xml.toStdString();
+    EXPECT_EQ(mensagemDe([] { EncontrarURI(QStringLiteral("<a Id=x/>")); }),
+              QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
+    EXPECT_EQ(mensagemDe([] { EncontrarURI(QStringLiteral("<a Id=\"x/>")); }),
+              QStringLiteral("Não encontrei inicio do URI: aspas final"));
+}
+
+TEST(SignatureElement, GetSignDigestAlgorithm)
+{
+    EXPECT_EQ(TDFeSSLXmlSignClass::GetSignDigestAlgorithm(
+                  QStringLiteral("<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />")),
+              dgstSHA1);
+    EXPECT_EQ(TDFeSSLXmlSignClass::GetSignDigestAlgorithm(
+                  QStringLiteral("<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#RSA-SHA256\"/>")),
+              dgstSHA256);
+    EXPECT_EQ(mensagemDe([] { TDFeSSLXmlSignClass::GetSignDigestAlgorithm(QStringLiteral("<a/>")); }),
+              QStringLiteral("Não foi possivel recuperar o \"Digest Algorithm\" do XML"));
+    EXPECT_EQ(mensagemDe([] {
+                  TDFeSSLXmlSignClass::GetSignDigestAlgorithm(
+                      QStringLiteral("<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#dsa-sha1\"/>"));
+              }),
+              QStringLiteral("Digest Algorithm, \"dsa-sha1\" não suportado"));
+}
+
+// Our signatures, checked by xmlsec1 and by ourselves, for each digest and canonicalisation.
+TEST(XmlSign, SignedNFeVerifiesWithXmlsecAndOurselves)
+{
+    struct Caso
+    {
+        TSSLDgst dgst;
+        TSSLC14NMode modo;
+    } casos[] = {{dgstSHA1, cmC14N_1_0}, {dgstSHA256, cmC14N_1_0}, {dgstSHA256, cmC14N_EXCLUSIVE}, {dgstSHA512, cmC14N_1_0}};
+    for (const Caso& c : casos) {
+        auto s = novoAssinador(c.dgst, c.modo);
+        const QString assinado = s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        SCOPED_TRACE(assinado.toStdString());
+        EXPECT_FALSE(assinado.contains(QLatin1Char('\n')));
+        EXPECT_EQ(contar(assinado, QStringLiteral("<Signature ")), 1);
+        EXPECT_TRUE(assinado.endsWith(QStringLiteral("</Signature></NFe>")));
+        EXPECT_TRUE(assinado.contains(QStringLiteral("<IE></IE>"))); // empty elements as start and end tag
+        EXPECT_TRUE(assinado.startsWith(QStringLiteral("<NFe ")));   // no declaration in, none out
+
+        const Xmlsec x = xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+
+        QString msg;
+        TDadosCertificado signatario;
+        EXPECT_TRUE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario))
+            << msg.toStdString();
+        EXPECT_TRUE(msg.isEmpty());
+        EXPECT_EQ(signatario.CNPJ(), TestPki::get().cnpj);
+        EXPECT_FALSE(s->CertificadoLido()); // a check leaves no certificate loaded
+    }
+}
+
+TEST(XmlSign, DocumentSignedByXmlsecVerifiesWithOurs)
+{
+    const TestPki& pki = TestPki::get();
+    QTemporaryDir dir;
+    const QString chave = pki.escrever(QStringLiteral("xmlsec-chave.pem"), pki.cliente.keyPem);
+    const QString cert = pki.escrever(QStringLiteral("xmlsec-cert.pem"), pki.cliente.certPem);
+    for (TSSLDgst dgst : {dgstSHA1, dgstSHA256}) {
+        // Template with the signature after infNFe, filled in by xmlsec1.
+        QString modelo = nfe();
+        modelo.replace(QStringLiteral("</infNFe></NFe>"),
+                       QStringLiteral("</infNFe>") +
+                           SignatureElement(QStringLiteral("NFe") + kChave, true, QString(), dgst, QString(), cmC14N_1_0) +
+                           QStringLiteral("</NFe>"));
+        const QString entrada = dir.path() + QStringLiteral("/modelo.xml");
+        const QString saida = dir.path() + QStringLiteral("/assinado.xml");
+        QFile f(entrada);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(modelo.toUtf8());
+        f.close();
+        const Xmlsec x = rodarXmlsec({QStringLiteral("--sign"), QStringLiteral("--privkey-pem"), chave + QLatin1Char(',') + cert,
+                                      QStringLiteral("--id-attr:Id"), kNs + QStringLiteral(":infNFe"),
+                                      QStringLiteral("--output"), saida, entrada});
+        ASSERT_TRUE(x.ok) << x.saida.toStdString();
+        QFile g(saida);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        const QString assinadoXmlsec = QString::fromUtf8(g.readAll());
+
+        auto s = novoAssinador();
+        QString msg;
+        TDadosCertificado signatario;
+        EXPECT_TRUE(s->VerificarAssinatura(assinadoXmlsec, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario))
+            << msg.toStdString() << "\n" << assinadoXmlsec.toStdString();
+        EXPECT_EQ(signatario.NumeroSerie().isEmpty(), false);
+
+        // One changed byte of the signed content.
+        QString alterado = assinadoXmlsec;
+        alterado.replace(QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("VENDA DE MERCADORIB"));
+        EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+        EXPECT_EQ(msg, QStringLiteral("DigestValue não confere. Conteúdo de \"infNFe\" foi alterado"));
+    }
+}
+
+TEST(XmlSign, AlteredContentOrSignatureFails)
+{
+    auto s = novoAssinador();
+    const QString assinado = s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    QString msg;
+
+    QString alterado = assinado;
+    alterado.replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>36</cUF>"));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+    EXPECT_EQ(msg, QStringLiteral("DigestValue não confere. Conteúdo de \"infNFe\" foi alterado"));
+
+    // The digest still matches but SignedInfo was changed: the RSA signature fails, without text.
+    alterado = assinado;
+    alterado.replace(QStringLiteral("<Reference URI="), QStringLiteral("<Reference Id=\"r\" URI="));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+
+    // A signature pointing at another element than the one checked.
+    alterado = assinado;
+    alterado.replace(QStringLiteral("Id=\"NFe"), QStringLiteral("Id=\"XNFe"));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+    EXPECT_FALSE(msg.isEmpty());
+
+    EXPECT_FALSE(s->VerificarAssinatura(nfe(), msg, QStringLiteral("infNFe")));
+    EXPECT_EQ(msg, QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
+    EXPECT_FALSE(s->VerificarAssinatura(QStringLiteral("<a>"), msg, QStringLiteral("infNFe")));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();
+}
+
+TEST(XmlSign, SigningTwiceLeavesOneSignature)
+{
+    auto s = novoAssinador();
+    const QString uma = s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const QString duas = s->Assinar(uma, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    EXPECT_EQ(contar(duas, QStringLiteral("<Signature ")), 1);
+    EXPECT_TRUE(duas.endsWith(QStringLiteral("</Signature></NFe>")));
+    QString msg;
+    EXPECT_TRUE(s->VerificarAssinatura(duas, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+    EXPECT_TRUE(xmlsecVerifica(duas, kNs + QStringLiteral(":infNFe")).ok);
+}
+
+TEST(XmlSign, EventWithNamespaceOnAnAncestor)
+{
+    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+        auto s = novoAssinador(dgstSHA1, modo);
+        const QString assinado = s->Assinar(envEvento(), QStringLiteral("evento"), QStringLiteral("infEvento"));
+        EXPECT_TRUE(assinado.contains(QStringLiteral("</infEvento><Signature ")));
+        EXPECT_TRUE(assinado.endsWith(QStringLiteral("</Signature></evento></envEvento>")));
+        QString msg;
+        EXPECT_TRUE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infEvento"))) << msg.toStdString();
+        const Xmlsec x = xmlsecVerifica(assinado, kNs + QStringLiteral(":infEvento"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+
+        // The signed batch is valid for the official event schema.
+        if (modo == cmC14N_1_0) {
+            EXPECT_TRUE(s->Validar(assinado, testsupport::schemasDir() + QStringLiteral("/nfe/envEvento_v1.00.xsd"), msg))
+                << msg.toStdString();
+        }
+    }
+}
+
+TEST(XmlSign, WithoutIdTheWholeDocumentIsSigned)
+{
+    auto s = novoAssinador();
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Lote xmlns=\"urn:lote\"><item>1</item></Lote>");
+    const QString assinado = s->Assinar(xml, QString(), QString());
+    EXPECT_TRUE(assinado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Lote")));
+    EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"\">")));
+    EXPECT_TRUE(assinado.endsWith(QStringLiteral("</Signature></Lote>")));
+    QString msg;
+    EXPECT_TRUE(s->VerificarAssinatura(assinado, msg)) << msg.toStdString();
+    const Xmlsec x = xmlsecVerifica(assinado, QString());
+    EXPECT_TRUE(x.ok) << x.saida.toStdString();
+    QString alterado = assinado;
+    alterado.replace(QStringLiteral("<item>1</item>"), QStringLiteral("<item>2</item>"));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg));
+}
+
+TEST(XmlSign, DeclarationsAreKept)
+{
+    auto s = novoAssinador();
+    const QString minusculo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    EXPECT_TRUE(s->Assinar(minusculo + nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")).startsWith(minusculo + QStringLiteral("<NFe")));
+    // Another declared encoding: the text was already decoded, so it goes out without declaration.
+    const QString latin = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    const QString r = s->Assinar(latin + nfe(QStringLiteral("<infAdic>São Paulo</infAdic>")), QStringLiteral("NFe"),
+                                 QStringLiteral("infNFe"));
+    EXPECT_TRUE(r.startsWith(QStringLiteral("<NFe "))) << r.left(80).toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("São Paulo")));
+    QString msg;
+    EXPECT_TRUE(s->VerificarAssinatura(r, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+}
+
+TEST(XmlSign, LineBreaks)
+{
+    auto s = novoAssinador();
+    // Formatting between tags goes away before the digest: the result verifies.
+    QString formatado = nfe();
+    formatado.replace(QStringLiteral("><"), QStringLiteral(">\r\n  <"));
+    const QString assinado = s->Assinar(formatado, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    EXPECT_FALSE(assinado.contains(QLatin1Char('\n')));
+    QString msg;
+    EXPECT_TRUE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+    EXPECT_TRUE(xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe")).ok);
+
+    // A line break inside content would be stripped after the digest: refused.
+    const QString esperado = QStringLiteral("Conteúdo do XML com quebra de linha (CR/LF) não pode ser assinado");
+    for (const QString& extra : {QStringLiteral("<infCpl>linha 1\nlinha 2</infCpl>"),
+                                 QStringLiteral("<infCpl>linha 1&#10;linha 2</infCpl>"),
+                                 QStringLiteral("<infCpl a=\"x&#13;y\">z</infCpl>")}) {
+        EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(extra), QStringLiteral("NFe"), QStringLiteral("infNFe")); }), esperado)
+            << extra.toStdString();
+    }
+}
+
+TEST(XmlSign, SigningErrors)
+{
+    auto s = novoAssinador();
+    EXPECT_TRUE(mensagemDe([&] { s->Assinar(QStringLiteral("<NFe><infNFe Id=\"a\">"), QStringLiteral("NFe"), QStringLiteral("infNFe")); })
+                    .startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ")));
+    EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infXYZ")); }),
+              QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
+    EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(), QStringLiteral("nada"), QStringLiteral("infNFe")); }),
+              QStringLiteral("Nenhum elemento encontrado"));
+    // Outside XML with a DOCTYPE is not parsed at all.
+    const QString comDoctype = QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") + nfe(QStringLiteral("<a>&x;</a>"));
+    const QString m = mensagemDe([&] { s->Assinar(comDoctype, QStringLiteral("NFe"), QStringLiteral("infNFe")); });
+    EXPECT_TRUE(m.contains(QStringLiteral("DOCTYPE"))) << m.toStdString();
+    QString msg;
+    EXPECT_FALSE(s->VerificarAssinatura(comDoctype, msg, QStringLiteral("infNFe")));
+    EXPECT_FALSE(msg.contains(QStringLiteral("root:")));
+}
+
+// --- schema validation -----------------------------------------------------------------------
+
+TEST(XmlSchema, ValidarWithTheOfficialSchemas)
+{
+    TDFeSSL s;
+    s.SetSSLXmlSignLib(xsLibXml2);
+    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/consStatServ_v4.00.xsd");
+    const QString valido = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                          "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    QString msg = QStringLiteral("lixo");
+    EXPECT_TRUE(s.Validar(valido, xsd, msg)) << msg.toStdString();
+    EXPECT_TRUE(msg.isEmpty());
+
+    QString invalido = valido;
+    invalido.replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>35</cUF><extra/>"));
+    EXPECT_FALSE(s.Validar(invalido, xsd, msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> 1871 - Element '{http://www.portalfiscal.inf.br/nfe}extra'")))
+        << msg.toStdString();
+
+    // Only the last error of the run is reported.
+    invalido = valido;
+    invalido.replace(QStringLiteral("<tpAmb>2</tpAmb>"), QStringLiteral("<tpAmb>9</tpAmb>"));
+    EXPECT_FALSE(s.Validar(invalido, xsd, msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> 18"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("tpAmb"))) << msg.toStdString();
+
+    EXPECT_FALSE(s.Validar(QStringLiteral("<consStatServ"), xsd, msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();
+
+    EXPECT_EQ(mensagemDe([&] { s.Validar(valido, testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd"), msg); }),
+              QStringLiteral("Arquivo \r\n") + testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd\r\nNão encontrado"));
+}
+
+TEST(XmlSchema, BrokenSchemaAndConcurrentUse)
+{
+    QTemporaryDir dir;
+    const QString ruim = dir.path() + QStringLiteral("/ruim.xsd");
+    {
+        QFile f(ruim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"naoExiste\"/></xs:schema>");
+    }
+    TDFeSSL s;
+    s.SetSSLXmlSignLib(xsLibXml2);
+    QString msg;
+    EXPECT_FALSE(s.Validar(QStringLiteral("<a/>"), ruim, msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Schema inválido --> "))) << msg.toStdString();
+
+    // The compiled schema is shared by threads validating at once.
+    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/consStatServ_v4.00.xsd");
+    std::atomic<int> erros{0};
+    auto trabalho = [&](bool valido) {
+        TDFeSSL t;
+        t.SetSSLXmlSignLib(xsLibXml2);
+        for (int i = 0; i < 20; ++i) {
+            QString m;
+            const QString xml = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                               "<tpAmb>%1</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>")
+                                    .arg(valido ? 1 : 7);
+            if (t.Validar(xml, xsd, m) != valido)
+                ++erros;
+        }
+    };
+    std::thread a(trabalho, true), b(trabalho, false), c(trabalho, true);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(erros.load(), 0);
+}

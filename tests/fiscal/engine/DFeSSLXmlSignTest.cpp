@@ -38,14 +38,14 @@ QString envEvento()
     return QStringLiteral(
                "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" versao=\"1.00\">"
-               "<idLote>1</idLote><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\">"
-               "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%1</chNFe>"
+               "<idLote>1</idLote><evento versao=\"1.00\"><infEvento Id=\"ID110111CHAVE01\">"
+               "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>CHAVE</chNFe>"
                "<dhEvento>2024-05-01T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
                "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
                "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135240000000001</nProt>"
                "<xJust>Cancelamento por erro na digitacao dos itens</xJust></detEvento>"
                "</infEvento></evento></envEvento>")
-        .arg(kChave);
+        .replace(QStringLiteral("CHAVE"), kChave);
 }
 
 std::unique_ptr<TDFeSSL> novoAssinador(TSSLDgst dgst = dgstSHA1, TSSLC14NMode modo = cmC14N_1_0)

@@ -1,5 +1,11 @@
 #include "fiscal/engine/FiscTimeZone.h"
 
+#include "fiscal/engine/FiscDFeException.h"
+
+#include <QRegularExpression>
+
+#include <mutex>
+
 #include <iterator>
 
 namespace FiscUF {
@@ -76,3 +82,51 @@ QString textoOffset(int offsetSegundos)
 }
 
 } // namespace FiscUF
+
+void TTimeZoneConf::SetTimeZone(const QString& tz)
+{
+    const QString t = tz.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-](0\\d|1[0-4]):[0-5]\\d$"));
+    if (!t.isEmpty() && !re.match(t).hasMatch())
+        throw EFiscDFeException(QStringLiteral("Time zone inválido: ") + tz);
+    m_tz = t;
+}
+
+int TTimeZoneConf::OffsetSegundos(const QString& uf, const QDateTime& instante) const
+{
+    const QDateTime quando = instante.isValid() ? instante : QDateTime::currentDateTime();
+    switch (m_modo) {
+    case tzManual:
+        if (!m_tz.isEmpty()) {
+            const int sinal = m_tz.startsWith(QLatin1Char('-')) ? -1 : 1;
+            return sinal * (m_tz.mid(1, 2).toInt() * 3600 + m_tz.mid(4, 2).toInt() * 60);
+        }
+        break;
+    case tzPCN: {
+        const QTimeZone zona = FiscUF::zonaDaUF(uf);
+        if (zona.isValid())
+            return zona.offsetFromUtc(quando);
+        break;
+    }
+    case tzSistema:
+        break;
+    }
+    return quando.toLocalTime().offsetFromUtc();
+}
+
+namespace {
+std::mutex g_tzMutex;
+TTimeZoneConf g_tz;
+} // namespace
+
+TTimeZoneConf TimeZoneGlobal()
+{
+    std::lock_guard<std::mutex> lock(g_tzMutex);
+    return g_tz;
+}
+
+void DefinirTimeZoneGlobal(const TTimeZoneConf& conf)
+{
+    std::lock_guard<std::mutex> lock(g_tzMutex);
+    g_tz.Assign(conf);
+}

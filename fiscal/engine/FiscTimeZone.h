@@ -32,3 +32,34 @@ QDateTime horaLocalDaUF(const QDateTime& instante, int codigoUF);
 QString textoOffset(int offsetSegundos);
 
 } // namespace FiscUF
+
+// How the engine decides the UTC offset of the date-times it writes.
+enum TTimeZoneModoDeteccao { tzSistema, tzPCN, tzManual };
+
+class TTimeZoneConf
+{
+public:
+    TTimeZoneModoDeteccao ModoDeteccao() const { return m_modo; }
+    void SetModoDeteccao(TTimeZoneModoDeteccao modo) { m_modo = modo; }
+    // Manual offset, "-03:00" form; raises EFiscDFeException for any other text
+    // (an empty text is accepted and means UTC-03:00 is not forced).
+    QString TimeZone() const { return m_tz; }
+    void SetTimeZone(const QString& tz);
+    void Assign(const TTimeZoneConf& src) { m_modo = src.m_modo; m_tz = src.m_tz; }
+
+    // Offset in seconds at an instant: the system's (tzSistema), the state's zone
+    // (tzPCN; the system's when the state is unknown) or the manual one.
+    int OffsetSegundos(const QString& uf, const QDateTime& instante) const;
+    QString OffsetTexto(const QString& uf, const QDateTime& instante) const
+    {
+        return FiscUF::textoOffset(OffsetSegundos(uf, instante));
+    }
+
+private:
+    TTimeZoneModoDeteccao m_modo = tzSistema;
+    QString m_tz;
+};
+
+// The process-wide setting that writers consult (copied from an engine's configuration).
+TTimeZoneConf TimeZoneGlobal();
+void DefinirTimeZoneGlobal(const TTimeZoneConf& conf);

@@ -1,0 +1,145 @@
+#pragma once
+#include "fiscal/engine/Configuracoes.h"
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/engine/FiscConversao.h"
+#include "fiscal/engine/IniFile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class TFiscMail;
+class TFiscIntegrador;
+
+// Events of the engine component.
+using TFiscDFeOnTransmit = std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction,
+                                              const QString& MimeType, QString& Resposta, int& HTTPResultCode,
+                                              int& InternalErrorCode)>;
+using TFiscDFeOnTransmitError = std::function<void(int HttpError, int InternalError, const QString& URL,
+                                                   const QString& DadosEnviados, const QString& SoapAction,
+                                                   bool& Retentar, bool& Tratado)>;
+using TFiscDFeOnTransmitted = std::function<void(const QByteArray& XML, int HTTPResultCode)>;
+using TFiscGravarLog = std::function<void(const QString& ALogLine, bool& Tratado)>;
+using TNotifyEvent = std::function<void()>;
+
+// Base component of every fiscal-document engine: owns the configuration tree and the
+// security facade, writes document files, finds XSD schemas and answers which address,
+// namespace, SOAP action and version serve a service (the services INI).
+class TFiscDFe
+{
+public:
+    TFiscDFe();
+    virtual ~TFiscDFe();
+    TFiscDFe(const TFiscDFe&) = delete;
+    TFiscDFe& operator=(const TFiscDFe&) = delete;
+
+    // The configuration, made by CreateConfiguracoes at the first access; its
+    // certificate, proxy, time-out and library settings are then copied into the facade.
+    TConfiguracoes& Configuracoes();
+    const TConfiguracoes& Configuracoes() const { return const_cast<TFiscDFe*>(this)->Configuracoes(); }
+    TDFeSSL& SSL()
+    {
+        if (!FSSL)
+            FSSL = CreateSSL();
+        return *FSSL;
+    }
+
+    // Linked components, not owned; the program unlinks them (set null) before freeing them.
+    TFiscMail* MAIL() const { return FMAIL; }
+    void SetMAIL(TFiscMail* m) { FMAIL = m; }
+    TFiscIntegrador* Integrador() const { return FIntegrador; }
+    void SetIntegrador(TFiscIntegrador* i) { FIntegrador = i; }
+
+    TFiscDFeOnTransmit OnTransmit;
+    TFiscDFeOnTransmitError OnTransmitError;
+    TFiscDFeOnTransmitted OnTransmitted;
+    TNotifyEvent OnStatusChange;
+    TFiscGravarLog OnGerarLog;
+    // The facade's signing hook.
+    TDFeSSLAntesDeAssinar& OnAntesDeAssinar() { return SSL().AntesDeAssinar; }
+
+    // Writes one document file (UTF-8, with the XML declaration).
+    bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = QString(),
+                bool ConteudoEhUTF8 = true);
+
+    virtual void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
+                             const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
+                             const QByteArray* StreamNFe = nullptr, const QString& NomeArq = QString(),
+                             const QStringList* sReplyTo = nullptr, const QStringList* sBCC = nullptr);
+
+    // Directory look-up (services INI); Versao goes in as the wanted version and comes
+    // back as the one found. Web-service addresses must be https.
+    void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                            const QString& NomeServico, double& Versao, QString& URL, QString& Servico,
+                            QString& SoapAction);
+    void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                            const QString& NomeServico, double& Versao, QString& URL);
+    // One key in one section.
+    void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                                 QString& URL);
+    void LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& Servico)
+    {
+        LerServicoChaveDeParams(NomeSessao, NomeServico, Versao, Servico);
+    }
+    virtual double LerVersaoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                                     const QString& NomeServico, double VersaoBase);
+    virtual QString LerURLDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
+                                   const QString& NomeServico, double VersaoBase);
+
+    // Offers a line to OnGerarLog; Tratado tells whether the handler took it.
+    void FazerLog(const QString& Msg, bool& Tratado);
+    void FazerLog(const QString& Msg)
+    {
+        bool t = false;
+        FazerLog(Msg, t);
+    }
+    // Logs "ERRO: " + text and raises EFiscDFeException with the text unless the log
+    // handler marked it handled.
+    void GerarException(const QString& Msg, const std::exception* E = nullptr);
+
+    virtual bool AchaArquivoSchema(const QString& NomeSchema, double& Versao, QString& ArqSchema);
+    virtual double ExtrairVersaoNomeArquivoSchema(const QString& NomeArquivo) const;
+    virtual QString VersaoSchemaDoubleToString(double AVersao) const;
+    virtual double VersaoSchemaStringToDouble(const QString& AVersao) const;
+
+    virtual QString GetNomeModeloDFe() const { return {}; }
+    virtual QString GetNameSpaceURI() const { return {}; }
+    virtual QString NomeServicoToNomeSchema(const QString& NomeServico) const { return {}; }
+
+    // Loads the services INI (only once when `somenteSeNaoCarregado`).
+    virtual void LerParamsIni(bool somenteSeNaoCarregado = false);
+    const TIniFile& IniParams() const { return FPIniParams; }
+
+    // Text of an exception for messages.
+    static QString MensagemDe(const std::exception& e);
+
+protected:
+    virtual std::unique_ptr<TConfiguracoes> CreateConfiguracoes();
+    // The facade, made at the first use; a descendant (or a test) may supply its own.
+    virtual std::unique_ptr<TDFeSSL> CreateSSL();
+
+    TIniFile FPIniParams;
+    bool FPIniParamsCarregado = false;
+    QString FPSeparadorVersaoSchema = QStringLiteral("_v");
+
+private:
+    void copiarConfiguracoesParaSSL();
+
+    std::unique_ptr<TDFeSSL> FSSL;
+    std::unique_ptr<TConfiguracoes> FConfiguracoes;
+    TFiscMail* FMAIL = nullptr;
+    TFiscIntegrador* FIntegrador = nullptr;
+    QStringList FListaDeSchemas;
+    QString FPathSchemas;
+    bool FListaCarregada = false;
+};
+
+namespace FiscDFeUtil {
+// Now, in the time zone the engine is configured for (local time in system mode).
+QDateTime DataHoraTimeZoneModoDeteccao(TFiscDFe& AOwner);
+} // namespace FiscDFeUtil

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The fiscal integrator (MF-e) through which a program may route the engine's
+// web-service calls. The SAT engine supplies the implementation; the engine core only
+// uses this interface.
+class TFiscIntegrador
+{
+public:
+    virtual ~TFiscIntegrador() = default;
+
+    // Clears the pending command: session number, method and component names, parameters.
+    virtual void Clear() = 0;
+    // "name=value" lines sent with the pending command.
+    virtual QStringList& Parametros() = 0;
+    // Sends the pending command and waits for the answer (split at "|" into Respostas).
+    virtual void Enviar(bool AdicionarNumeroSessao) = 0;
+    virtual const QStringList& Respostas() const = 0;
+
+    // Sets one parameter line (replacing one of the same name).
+    void SetParametro(const QString& nome, const QString& valor)
+    {
+        QStringList& p = Parametros();
+        const QString prefixo = nome + QLatin1Char('=');
+        for (QString& l : p)
+            if (l.startsWith(prefixo)) {
+                l = prefixo + valor;
+                return;
+            }
+        p << prefixo + valor;
+    }
+};

@@ -1,5 +1,6 @@
 #include "common/Dados.h"
 #include "common/LogOperacao.h"
+#include "common/Versao.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 
@@ -211,4 +212,30 @@ TEST(FilhoDoBanco, ChildInsertsRow)
     ASSERT_TRUE(d.Conectar(cfg, &erro)) << erro.toStdString();
     d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
     d.Commit();
+}
+
+TEST(Versoes, ExeVersionFormsAndFailure)
+{
+    QTemporaryDir d;
+    const QString exe = d.filePath("programa");
+    escrever(exe + ".versao", "2.5.0.17\n");
+    EXPECT_EQ(GetExeVersao(exe, true, false), "2.5.0.17");
+    EXPECT_EQ(GetExeVersao(exe, false, false), "2.5");
+    EXPECT_EQ(GetExeVersao(exe, true, true), "25017");
+    EXPECT_EQ(GetExeVersao(d.filePath("outro"), true, true), "1.0.0");
+    EXPECT_EQ(TDados::GetBuildInfo(d.filePath("outro")), "1.0.0");
+    EXPECT_EQ(GetExeVersao(QCoreApplication::applicationFilePath(), true, false), VersaoPrograma());
+}
+
+TEST(Pastas, WorkingFoldersOneLevelAtATime)
+{
+    QTemporaryDir d;
+    TDados dados(nullptr, d.path());
+    dados.CriaPastas();
+    for (const char* p : {"Temp", "CTe/Inutilizacao", "MDFe/PDF", "CFe/Schemas", "MFe/Saida"})
+        EXPECT_TRUE(QDir(d.filePath(p)).exists()) << p;
+    EXPECT_FALSE(QDir(d.filePath("NFe/Inutilizacao")).exists()); // its parent is not in the list
+    QDir(d.path()).mkdir("NFe");
+    dados.CriaPastas();
+    EXPECT_TRUE(QDir(d.filePath("NFe/Inutilizacao")).exists());
 }

@@ -1,0 +1,113 @@
+#pragma once
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class TFiscDFe;
+class TConfiguracoes;
+
+// One call to a tax-authority web service. A descendant says which address and SOAP
+// action to use, what goes in the body and how to read the answer; this base fixes the
+// order of the steps, the SOAP 1.2 envelope, the transport (the engine's security
+// facade, the program's OnTransmit handler or the fiscal integrator), the retries the
+// OnTransmitError handler asks for, the request and answer files, the certificate
+// expiry check, the log lines and the engine's exceptions.
+class TDFeWebService
+{
+public:
+    explicit TDFeWebService(TFiscDFe* AOwner);
+    virtual ~TDFeWebService();
+    TDFeWebService(const TDFeWebService&) = delete;
+    TDFeWebService& operator=(const TDFeWebService&) = delete;
+
+    // Runs the call; the only entry point callers use.
+    virtual bool Executar();
+    virtual void Clear();
+    // Name used in the engine's messages ("URL não definida para: <ClassName>").
+    virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
+
+    bool TemIntegrador() const;
+
+    // Most transmissions an OnTransmitError handler can ask for in one call; a handler
+    // that keeps asking gets the failure once the cap is reached.
+    static constexpr int kMaxTentativasEnvio = 10;
+
+    // Shows a log line to the user when WebServices.Visualizar is on (set by the program's
+    // user interface; the engine itself has no screens).
+    static std::function<void(const QString&)> ExibirMensagem;
+
+    QString SoapVersion() const { return FPSoapVersion; }
+    QString SoapEnvelopeAtributtes() const { return FPSoapEnvelopeAtributtes; }
+    QString HeaderElement() const { return FPHeaderElement; }
+    QString BodyElement() const { return FPBodyElement; }
+    QString CabMsg() const { return FPCabMsg; }
+    QString DadosMsg() const { return FPDadosMsg; }
+    QString EnvelopeSoap() const { return FPEnvelopeSoap; }
+    QString RetornoWS() const { return FPRetornoWS; }
+    QString RetWS() const { return FPRetWS; }
+    QString Msg() const { return FPMsg; }
+    QString URL() const { return FPURL; }
+    QString VersaoServico() const { return FPVersaoServico; }
+    QString ArqEnv() const { return FPArqEnv; }
+    QString ArqResp() const { return FPArqResp; }
+    QString Servico() const { return FPServico; }
+    QString SoapAction() const { return FPSoapAction; }
+    QString MimeType() const { return FPMimeType; }
+    QString AuthorizationHeader() const { return FPAuthorizationHeader; }
+    bool ValidateReturnCode() const { return FPValidateReturnCode; }
+
+    static const QString kSoapEnvelopeAtributtesPadrao;
+
+protected:
+    virtual void FazerLog(const QString& Msg, bool Exibir);
+    virtual void GerarException(const QString& Msg, const std::exception* E = nullptr);
+    virtual void InicializarServico();
+    virtual void DefinirServicoEAction();
+    virtual void DefinirURL();
+    virtual void DefinirDadosMsg();
+    virtual void DefinirDadosIntegrador();
+    virtual void DefinirEnvelopeSoap();
+    virtual void SalvarEnvio();
+    virtual void EnviarDados();
+    virtual bool TratarResposta();
+    virtual void SalvarResposta();
+    virtual void FinalizarServico() {}
+    virtual void VerificarSemResposta();
+    virtual QString GetUrlWsd();
+    virtual void AssinarXML(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+                            const QString& MsgErro, const QString& SignatureNode = QString(),
+                            const QString& SelectionNamespaces = QString(), const QString& IdSignature = QString());
+    virtual QString GerarMsgLog() { return {}; }
+    virtual QString GerarMsgErro(const std::exception& E) { return {}; }
+    virtual QString GerarCabecalhoSoap();
+    virtual QString GerarVersaoDadosSoap();
+    virtual QString GerarUFSoap();
+    virtual QString GerarPrefixoArquivo();
+
+    QString FPSoapVersion;
+    QString FPSoapEnvelopeAtributtes;
+    QString FPHeaderElement;
+    QString FPBodyElement;
+    QString FPCabMsg;
+    QString FPDadosMsg;
+    QString FPEnvelopeSoap;
+    QString FPRetornoWS;
+    QString FPRetWS;
+    QString FPMsg;
+    QString FPURL;
+    QString FPVersaoServico;
+    TConfiguracoes* FPConfiguracoes = nullptr;
+    TFiscDFe* FPDFeOwner = nullptr;
+    QString FPArqEnv;
+    QString FPArqResp;
+    QString FPServico;
+    QString FPSoapAction;
+    QString FPMimeType;
+    QString FPAuthorizationHeader;
+    bool FPValidateReturnCode = true;
+
+private:
+    void transmitir(int& httpResultCode, int& internalErrorCode);
+    void salvar(const QString& sufixo, const QString& conteudoXml, const QString& conteudoSoap, bool envio);
+};

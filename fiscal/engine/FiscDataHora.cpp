@@ -71,7 +71,7 @@ QDateTime LerIso8601(const QString& input)
         "^(?:(\\d{4})[-/]([A-Za-z\\x{00E7}\\x{00C7}]{3,9}|\\d{1,2})(?:[-/](\\d{1,2}))?"  // 1-3 YYYY-MM[-DD]
         "|(\\d{4})(\\d{2})(\\d{2})?"                                                        // 4-6 YYYYMM[DD]
         "|(\\d{1,2}|[A-Za-z\\x{00E7}\\x{00C7}]{3,9})/(\\d{4}))"                             // 7-8 MM/YYYY
-        "(?:[T ](\\d{2}):?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?"                           // 9-12 time
+        "(?:[T ]?(\\d{2}):?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?"                           // 9-12 time
         "(Z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));                                                // 13 zone
     const QRegularExpressionMatch m = rx.match(text);
     if (!m.hasMatch())

@@ -1,0 +1,299 @@
+#include "fiscal/engine/FiscXmlBase.h"
+#include "fiscal/engine/FiscDataHora.h"
+#include "fiscal/engine/FiscTexto.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString escapeXml(const QString& text) { return text.toHtmlEscaped(); }
+
+// Every occurrence replaced until none is left (the replacement may create new ones).
+QString replaceUntilStable(QString text, const QString& from, const QString& to)
+{
+    while (text.contains(from))
+        text.replace(from, to);
+    return text;
+}
+
+QString digitsOnly(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+int casasDecimais(TFiscTipoCampo tipo)
+{
+    switch (tipo) {
+    case TFiscTipoCampo::tcDe1: return 1;
+    case TFiscTipoCampo::tcDe2: return 2;
+    case TFiscTipoCampo::tcDe3: return 3;
+    case TFiscTipoCampo::tcDe4: return 4;
+    case TFiscTipoCampo::tcDe5: return 5;
+    case TFiscTipoCampo::tcDe6: return 6;
+    case TFiscTipoCampo::tcDe7: return 7;
+    case TFiscTipoCampo::tcDe8: return 8;
+    case TFiscTipoCampo::tcDe10: return 10;
+    default: return -1;
+    }
+}
+
+// "1.234,56" and "1,234.56" both read as 1234.56: the last "." or "," is the decimal mark.
+double lerDecimal(const QString& text, bool* ok)
+{
+    const int mark = std::max(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
+    QString normal;
+    if (mark < 0) {
+        normal = text;
+    } else {
+        QString whole = text.left(mark);
+        whole.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+        normal = whole + QLatin1Char('.') + text.mid(mark + 1);
+    }
+    // plain decimal notation only
+    static const QRegularExpression rx(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!rx.match(normal).hasMatch()) {
+        *ok = false;
+        return 0;
+    }
+    return normal.toDouble(ok);
+}
+
+} // namespace
+
+void TSignature::Clear()
+{
+    URI.clear();
+    DigestValue.clear();
+    SignatureValue.clear();
+    X509Certificate.clear();
+    IdSignature.clear();
+    IdSignatureValue.clear();
+}
+
+QString TSignature::GerarXML() const
+{
+    using namespace FiscXmlBase;
+    return QStringLiteral("<Signature xmlns=\"") + QLatin1String(kXmlDsigNamespace) + QLatin1Char('"') + IdSignature +
+           QStringLiteral("><SignedInfo><CanonicalizationMethod Algorithm=\"") + QLatin1String(kC14N) +
+           QStringLiteral("\"/><SignatureMethod Algorithm=\"") + QLatin1String(kRsaSha1) +
+           QStringLiteral("\"/><Reference URI=\"") + escapeXml(URI) +
+           QStringLiteral("\"><Transforms><Transform Algorithm=\"") + QLatin1String(kEnvelopedSignature) +
+           QStringLiteral("\"/><Transform Algorithm=\"") + QLatin1String(kC14N) +
+           QStringLiteral("\"/></Transforms><DigestMethod Algorithm=\"") + QLatin1String(kSha1) +
+           QStringLiteral("\"/><DigestValue>") + escapeXml(DigestValue) +
+           QStringLiteral("</DigestValue></Reference></SignedInfo><SignatureValue") + IdSignatureValue +
+           QLatin1Char('>') + escapeXml(SignatureValue) +
+           QStringLiteral("</SignatureValue><KeyInfo><X509Data><X509Certificate>") + escapeXml(X509Certificate) +
+           QStringLiteral("</X509Certificate></X509Data></KeyInfo></Signature>");
+}
+
+namespace FiscXmlBase {
+
+QString Trim(const QString& text)
+{
+    int start = 0, end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
+{
+    const QString text = node ? Trim(node->Content()) : QString();
+    switch (tipo) {
+    case TFiscTipoCampo::tcStr:
+    case TFiscTipoCampo::tcEsp:
+    case TFiscTipoCampo::tcStrOrig:
+    case TFiscTipoCampo::tcNumStr:
+        return text;
+
+    case TFiscTipoCampo::tcInt: {
+        bool ok = false;
+        const int v = digitsOnly(text).toInt(&ok);
+        return ok ? v : 0;
+    }
+    case TFiscTipoCampo::tcInt64: {
+        bool ok = false;
+        const qint64 v = digitsOnly(text).toLongLong(&ok);
+        return ok ? v : qint64(0);
+    }
+
+    case TFiscTipoCampo::tcDe1:
+    case TFiscTipoCampo::tcDe2:
+    case TFiscTipoCampo::tcDe3:
+    case TFiscTipoCampo::tcDe4:
+    case TFiscTipoCampo::tcDe5:
+    case TFiscTipoCampo::tcDe6:
+    case TFiscTipoCampo::tcDe7:
+    case TFiscTipoCampo::tcDe8:
+    case TFiscTipoCampo::tcDe10: {
+        if (text.isEmpty())
+            return 0.0;
+        bool ok = false;
+        if (node && node->FloatIsIntString()) {
+            const qint64 v = text.toLongLong(&ok);
+            return ok ? double(v) / std::pow(10.0, casasDecimais(tipo)) : 0.0;
+        }
+        const double v = lerDecimal(text, &ok);
+        return ok && std::isfinite(v) ? v : 0.0;
+    }
+
+    case TFiscTipoCampo::tcHor:
+        return FiscDataHora::LerHora(text);
+    case TFiscTipoCampo::tcHorCFe:
+        return FiscDataHora::LerHoraCompacta(text);
+
+    case TFiscTipoCampo::tcDat:
+    case TFiscTipoCampo::tcDatHor:
+    case TFiscTipoCampo::tcDatCFe:
+    case TFiscTipoCampo::tcDatHorCFe:
+        return FiscDataHora::LerIso8601(text);
+    case TFiscTipoCampo::tcDatVcto:
+        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("DD/MM/YYYY"));
+    case TFiscTipoCampo::tcDatUSA:
+        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("MM/DD/YYYY"));
+    case TFiscTipoCampo::tcDatBol:
+        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("DDMMYYYY"));
+
+    case TFiscTipoCampo::tcBool:
+    case TFiscTipoCampo::tcBoolStr:
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    throw EFiscXmlException(QStringLiteral("Node <%1> com conteúdo inválido. %2")
+                                .arg(node ? node->Name() : QString(), text));
+}
+
+QString ObterConteudoTag(const TFiscXmlAttribute* attribute)
+{
+    return attribute ? Trim(attribute->Content()) : QString();
+}
+
+QString ObterConteudoTagCNPJCPF(const TFiscXmlNode* node)
+{
+    if (!node)
+        return QString();
+    QString r = ObterConteudoTag(node->Childrens().Find(QStringLiteral("CNPJ")), TFiscTipoCampo::tcStr).toString();
+    if (Trim(r).isEmpty())
+        r = ObterConteudoTag(node->Childrens().Find(QStringLiteral("CPF")), TFiscTipoCampo::tcStr).toString();
+    return r;
+}
+
+void LerSignature(const TFiscXmlNode* node, TSignature& signature)
+{
+    if (!node)
+        return;
+    const auto text = [](const TFiscXmlNode* n) { return ObterConteudoTag(n, TFiscTipoCampo::tcStr).toString(); };
+    if (const TFiscXmlNode* signedInfo = node->Childrens().FindAnyNs(QStringLiteral("SignedInfo"))) {
+        if (const TFiscXmlNode* reference = signedInfo->Childrens().FindAnyNs(QStringLiteral("Reference"))) {
+            signature.URI = ObterConteudoTag(reference->Attributes().Items(QStringLiteral("URI")));
+            signature.DigestValue = text(reference->Childrens().FindAnyNs(QStringLiteral("DigestValue")));
+        }
+    }
+    signature.SignatureValue = text(node->Childrens().FindAnyNs(QStringLiteral("SignatureValue")));
+    if (const TFiscXmlNode* keyInfo = node->Childrens().FindAnyNs(QStringLiteral("KeyInfo"))) {
+        if (const TFiscXmlNode* x509 = keyInfo->Childrens().FindAnyNs(QStringLiteral("X509Data")))
+            signature.X509Certificate = text(x509->Childrens().FindAnyNs(QStringLiteral("X509Certificate")));
+    }
+}
+
+QString NormatizarBoolean(const QString& text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? QStringLiteral("True")
+                                                                         : QStringLiteral("False");
+}
+
+QString FiltrarTextoXML(bool retirarEspacos, const QString& text, bool retirarAcentos, bool substituirQuebras,
+                        const QString& quebraLinha)
+{
+    QString r = text;
+    if (retirarAcentos)
+        r = FiscTexto::RetirarAcentos(r);
+    if (retirarEspacos)
+        r = replaceUntilStable(r, QStringLiteral("  "), QStringLiteral(" "));
+    if (substituirQuebras) {
+        r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (quebraLinha != QLatin1String("\n"))
+            r.replace(QLatin1Char('\n'), quebraLinha);
+    }
+    return Trim(r);
+}
+
+QString RemoverIdentacao(const QString& text)
+{
+    QString r = text;
+    r.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QString before;
+    do {
+        before = r;
+        r.replace(QStringLiteral(" <"), QStringLiteral("<"));
+        r.replace(QStringLiteral("> "), QStringLiteral(">"));
+    } while (r != before);
+    return r;
+}
+
+QString EscaparTags(const QString& text)
+{
+    QString r = text;
+    r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    r.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return r;
+}
+
+QString RestaurarTags(const QString& text)
+{
+    QString r = text;
+    r.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    r.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    r.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    return r;
+}
+
+QString IncluirCDATA(const QString& text) { return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>"); }
+
+QString RemoverCDATA(const QString& text)
+{
+    QString r = text;
+    r.remove(QStringLiteral("<![CDATA["));
+    r.remove(QStringLiteral("]]>"));
+    return r;
+}
+
+QString RemoverPrefixos(const QString& text, const QStringList& prefixes)
+{
+    QString r = text;
+    for (const QString& p : prefixes) {
+        r.replace(QStringLiteral("<") + p, QStringLiteral("<"));
+        r.replace(QStringLiteral("</") + p, QStringLiteral("</"));
+    }
+    return r;
+}
+
+QString RemoverPrefixosDesnecessarios(const QString& text)
+{
+    static const QStringList prefixes = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
+    return RemoverPrefixos(text, prefixes);
+}
+
+QString LimparQuebrasLinha(const QString& text)
+{
+    QString r = text;
+    r.remove(QStringLiteral("\r\n"));
+    r.remove(QStringLiteral("\n\n"));
+    r.replace(QStringLiteral("<br >"), QStringLiteral(";"));
+    r.replace(QStringLiteral("<br>"), QStringLiteral(";"));
+    r.replace(QStringLiteral("</br>"), QStringLiteral(";"));
+    for (const char* gone : {"&#xD;", "&#xd;", "&amp;lt;", "&amp;gt;", "&#13;", "\t", "\n", "\r"})
+        r.remove(QLatin1String(gone));
+    return r;
+}
+
+} // namespace FiscXmlBase

@@ -5,6 +5,9 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscIntegrador.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/engine/FiscXmlWriter.h"
+#include "fiscal/engine/pcnGerador.h"
 
 #include <QDateTime>
 
@@ -69,6 +72,25 @@ TDFeWebService::TDFeWebService(TFiscDFe* AOwner) : FPDFeOwner(AOwner)
 TDFeWebService::~TDFeWebService() = default;
 
 bool TDFeWebService::TemIntegrador() const { return FPDFeOwner && FPDFeOwner->Integrador(); }
+
+namespace {
+template <class TOpcoes>
+void ajustar(const TConfiguracoes* c, TOpcoes& o)
+{
+    if (!c)
+        return;
+    o.FormatoAlerta = c->Geral().FormatoAlerta();
+    o.RetirarAcentos = c->Geral().RetirarAcentos();
+    o.RetirarEspacos = c->Geral().RetirarEspacos();
+    o.IdentarXML = c->Geral().IdentarXML();
+    o.QuebraLinha = c->WebServices().QuebradeLinha();
+    DefinirTimeZoneGlobal(c->WebServices().TimeZoneConf());
+}
+} // namespace
+
+void TDFeWebService::AjustarOpcoes(TGeradorOpcoes& AOpcoes) const { ajustar(FPConfiguracoes, AOpcoes); }
+
+void TDFeWebService::AjustarOpcoes(TFiscXmlWriterOptions& AOpcoes) const { ajustar(FPConfiguracoes, AOpcoes); }
 
 void TDFeWebService::Clear()
 {

@@ -6,6 +6,8 @@
 
 class TFiscDFe;
 class TConfiguracoes;
+class TGeradorOpcoes;
+class TFiscXmlWriterOptions;
 
 // One call to a tax-authority web service. A descendant says which address and SOAP
 // action to use, what goes in the body and how to read the answer; this base fixes the
@@ -28,6 +30,11 @@ public:
     virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
 
     bool TemIntegrador() const;
+    // Copy the writer settings of the configuration (alert template, accents, blanks,
+    // indentation, line-break marker) into a writer's options, and the time-zone setting
+    // into the process-wide one.
+    void AjustarOpcoes(TGeradorOpcoes& AOpcoes) const;
+    void AjustarOpcoes(TFiscXmlWriterOptions& AOpcoes) const;
 
     // Most transmissions an OnTransmitError handler can ask for in one call; a handler
     // that keeps asking gets the failure once the cap is reached.

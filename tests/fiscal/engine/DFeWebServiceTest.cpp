@@ -5,6 +5,9 @@
 #include "fiscal/engine/FiscHttpCurl.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscSegredo.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/engine/FiscXmlWriter.h"
+#include "fiscal/engine/pcnGerador.h"
 #include "fiscal/engine/IniFile.h"
 
 #include "tests/support/TestHttpsServer.h"
@@ -446,4 +449,32 @@ TEST_F(DFeWebServiceTest, PeloIntegrador)
         EXPECT_EQ(e.Message(), QString::fromUtf8("Resposta do Integrador inválida"));
     }
     motor.SetIntegrador(nullptr);
+}
+
+TEST_F(DFeWebServiceTest, AjustarOpcoesCopiaAsDosEscritores)
+{
+    TGeralConf& g = motor.Configuracoes().Geral();
+    g.SetFormatoAlerta("%TAG% - %MSG%");
+    g.SetRetirarAcentos(false);
+    g.SetRetirarEspacos(false);
+    g.SetIdentarXML(true);
+    motor.Configuracoes().WebServices().SetQuebradeLinha("#");
+    motor.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzManual);
+    motor.Configuracoes().WebServices().TimeZoneConf().SetTimeZone("-05:00");
+    const TTimeZoneConf antes = TimeZoneGlobal();
+    TServicoStatus s(&motor);
+    TGeradorOpcoes og;
+    TFiscXmlWriterOptions ow;
+    s.AjustarOpcoes(og);
+    s.AjustarOpcoes(ow);
+    for (auto* o : {&og.FormatoAlerta, &ow.FormatoAlerta})
+        EXPECT_EQ(*o, "%TAG% - %MSG%");
+    EXPECT_FALSE(og.RetirarAcentos);
+    EXPECT_FALSE(ow.RetirarEspacos);
+    EXPECT_TRUE(og.IdentarXML);
+    EXPECT_EQ(og.QuebraLinha, "#");
+    EXPECT_EQ(ow.QuebraLinha, "#");
+    EXPECT_EQ(TimeZoneGlobal().ModoDeteccao(), tzManual);
+    EXPECT_EQ(TimeZoneGlobal().TimeZone(), "-05:00");
+    DefinirTimeZoneGlobal(antes);
 }

@@ -351,3 +351,31 @@ TEST(FiscDFe, EnviarEmail)
     EXPECT_EQ(mail.chamadas, QStringList({"Clear", "To:a@b", "Subject:NF-e", "Body:<b>Olá</b>", "Alt:Olá", "ClearAtt",
                                           "Att:nfe.xml:<nfe/>", "File:/tmp/danfe.pdf", "CC:c@d", "Send"}));
 }
+
+TEST(FiscDFe, HoraNoFusoConfigurado)
+{
+    TFiscDFe dfe;
+    TWebServicesConf& ws = dfe.Configuracoes().WebServices();
+    ws.SetUF("AC");
+    ws.TimeZoneConf().SetModoDeteccao(tzPCN);
+    const QDateTime acre = FiscDFeUtil::DataHoraTimeZoneModoDeteccao(dfe);
+    EXPECT_EQ(acre.offsetFromUtc(), -5 * 3600);
+    EXPECT_LE(qAbs(acre.secsTo(QDateTime::currentDateTimeUtc())), 5);
+    ws.TimeZoneConf().SetModoDeteccao(tzManual);
+    ws.TimeZoneConf().SetTimeZone("-02:00");
+    EXPECT_EQ(FiscDFeUtil::DataHoraTimeZoneModoDeteccao(dfe).offsetFromUtc(), -2 * 3600);
+    EXPECT_EQ(TimeZoneGlobal().TimeZone(), "-02:00");
+    EXPECT_THROW(ws.TimeZoneConf().SetTimeZone("-3"), EFiscDFeException);
+    ws.TimeZoneConf().SetModoDeteccao(tzSistema);
+    EXPECT_EQ(FiscDFeUtil::DataHoraTimeZoneModoDeteccao(dfe).timeSpec(), Qt::LocalTime);
+    DefinirTimeZoneGlobal(TTimeZoneConf());
+
+    // Offsets by state for a date (Brazil has no daylight saving since 2019).
+    TTimeZoneConf pcn;
+    pcn.SetModoDeteccao(tzPCN);
+    const QDateTime quando(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC);
+    EXPECT_EQ(pcn.OffsetTexto("SP", quando), "-03:00");
+    EXPECT_EQ(pcn.OffsetTexto("AM", quando), "-04:00");
+    EXPECT_EQ(pcn.OffsetTexto("AC", quando), "-05:00");
+    EXPECT_EQ(pcn.OffsetTexto("MS", quando), "-04:00");
+}

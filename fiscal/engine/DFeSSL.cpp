@@ -595,11 +595,7 @@ TDFeSSL::TDFeSSL() : FSend(std::make_shared<SendState>())
 
 TDFeSSL::~TDFeSSL()
 {
-    // Abandoned send threads still use this object's settings and strategies: wait for them.
-    {
-        std::unique_lock lk(FSend->m);
-        FSend->cv.wait(lk, [&] { return FSend->workers == 0; });
-    }
+    AguardarEnvios();
     if (FSSLCryptClass) {
         try {
             FSSLCryptClass->DescarregarCertificado();
@@ -611,8 +607,15 @@ TDFeSSL::~TDFeSSL()
     FSSLCryptClass.reset();
 }
 
+void TDFeSSL::AguardarEnvios()
+{
+    std::unique_lock lk(FSend->m);
+    FSend->cv.wait(lk, [&] { return FSend->workers == 0; });
+}
+
 void TDFeSSL::Clear()
 {
+    AguardarEnvios();
     FArquivoPFX.clear();
     FDadosPFX.clear();
     FURLPFX.clear();
@@ -702,6 +705,7 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib v)
     if (v == cryCapicom)
         raise(QStringLiteral("Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"));
     auto nova = CriarSSLCryptClass(v);
+    AguardarEnvios();
     if (!nova)
         raise(QStringLiteral("Suporte a \"%1\" disponível apenas em MSWINDOWS (repositório de certificados do Windows)")
                   .arg(SSLCryptLibNome(v)));
@@ -719,6 +723,7 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v)
 {
     if (v == FSSLHttpLib)
         return;
+    AguardarEnvios();
     const TSSLHttpLib anterior = FSSLHttpLib;
     FSSLHttpLib = v; // a transport may read the setting while it is created
     std::unique_ptr<TDFeSSLHttpClass> nova;

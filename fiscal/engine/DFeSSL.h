@@ -359,6 +359,10 @@ public:
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 
 protected:
+    // Blocks until every abandoned send thread has ended (they read the settings and strategies).
+    // A derived facade whose strategies use its own members calls it in its destructor.
+    void AguardarEnvios();
+
     // Makes the strategy for a library value (null for a value that is refused); a derived
     // facade may supply its own strategies.
     virtual std::unique_ptr<TDFeSSLCryptClass> CriarSSLCryptClass(TSSLCryptLib lib);

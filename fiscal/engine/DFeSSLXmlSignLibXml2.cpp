@@ -1,6 +1,7 @@
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscXmlDocument.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -94,44 +95,25 @@ void initLibXml()
     });
 }
 
-struct DoctypeGuard
-{
-    bool visto = false;
-};
-
-void recusarDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
-{
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    static_cast<DoctypeGuard*>(ctxt->_private)->visto = true;
-    xmlStopParser(ctxt);
-}
-
-// Parses text that comes from outside: no DTD loading, no entity substitution, no network, and a
-// document with a DOCTYPE is refused. The text is UTF-8 whatever its declaration says (it was
-// already decoded).
+// Outside XML goes through the document model's safe parser: no DTD loading, no entity
+// substitution, no network, and a document with a DOCTYPE is refused. The text is UTF-8 whatever
+// its declaration says (it was already decoded).
 DocPtr parseSeguro(const QByteArray& xml, UltimoErro& erro)
 {
     initLibXml();
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        return nullptr;
-    DoctypeGuard guard;
-    ctxt->_private = &guard;
-    ctxt->sax->internalSubset = recusarDoctype;
-    ctxt->sax->externalSubset = nullptr;
-    const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    DocPtr doc(xmlCtxtReadMemory(ctxt, xml.constData(), int(xml.size()), nullptr, "UTF-8", opcoes));
-    if (guard.visto || (doc && (doc->intSubset || doc->extSubset))) {
-        doc.reset();
-        erro.tem = true;
-        erro.codigo = XML_ERR_EXT_SUBSET_NOT_FINISHED;
-        erro.mensagem = QStringLiteral("Documento XML com declaração DOCTYPE não é aceito.");
-    } else if (!doc || !ctxt->wellFormed) {
-        doc.reset();
-        erro.de(xmlCtxtGetLastError(ctxt));
+    xmlResetLastError();
+    try {
+        return DocPtr(TFiscXmlDocument::ParseSafe(xml, "UTF-8"));
+    } catch (const EFiscException& e) {
+        erro.de(xmlGetLastError());
+        if (!erro.tem || e.Message().contains(QLatin1String("DOCTYPE"))) {
+            erro.tem = true;
+            if (erro.codigo == 0)
+                erro.codigo = XML_ERR_USER_STOP;
+            erro.mensagem = e.Message();
+        }
     }
-    xmlFreeParserCtxt(ctxt);
-    return doc;
+    return nullptr;
 }
 
 QString semPrefixo(const QString& nome)

@@ -154,6 +154,7 @@ public:
 class FakeSSL : public TDFeSSL
 {
 public:
+    ~FakeSSL() override { AguardarEnvios(); } // workers use roteiro
     Roteiro roteiro;
     FakeCrypt* crypt() { return static_cast<FakeCrypt*>(SSLCryptClass()); }
 

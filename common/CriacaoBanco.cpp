@@ -1,58 +1,20 @@
 #include "common/CriacaoBanco.h"
 
 #include "common/Dados.h"
+#include "common/FbCliente.h"
 #include "common/Firebird.h"
+#include "common/Migrador.h"
+#include "common/ScriptSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSqlError>
 #include <stdexcept>
 
 namespace criacao {
 
-QStringList DividirScript(const QString& script)
-{
-    QStringList out;
-    QString atual;
-    const int n = int(script.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = script[i];
-        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
-            while (i < n && script[i] != QLatin1Char('\n')) ++i;
-            atual += QLatin1Char('\n');
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
-            const int fim = script.indexOf(QStringLiteral("*/"), i + 2);
-            i = fim < 0 ? n : fim + 1;
-            atual += QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            atual += script.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(';')) {
-            if (!atual.trimmed().isEmpty()) out << atual.trimmed();
-            atual.clear();
-            continue;
-        }
-        atual += c;
-    }
-    if (!atual.trimmed().isEmpty()) out << atual.trimmed();
-    return out;
-}
+QStringList DividirScript(const QString& script) { return TScriptSql::DividirTextos(script); }
 
 QStringList ScriptsBase()
 {
@@ -68,36 +30,76 @@ QStringList ScriptsBase()
     return scripts;
 }
 
-void CriarBanco(const QString& arquivo, const QString& usuario, const QString& senha)
+namespace {
+
+FbParametros Parametros(const QString& arquivo, const QString& usuario, const QString& senha)
+{
+    FbParametros p;
+    p.arquivo = arquivo;
+    p.usuario = usuario;
+    p.senha = senha.isEmpty() ? ConfigBanco::SenhaPadraoBanco() : senha;
+    return p;
+}
+
+int Migrar(const FbParametros& p)
+{
+    TOpcoesMigrador op;
+    op.usarThread = false;
+    TMigrador m(p, op);
+    m.Executar();
+    if (m.Erros() > 0)
+        throw std::runtime_error(m.Log().join(QLatin1Char('\n')).toStdString());
+    return m.Aplicadas();
+}
+
+} // namespace
+
+void CriarBanco(const QString& arquivo, const QString& usuario, const QString& senha, bool migrar, bool descartavel)
 {
     const QString pastaExe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     firebird::PrepararAmbiente(pastaExe);
-    const QString s = senha.isEmpty() ? ConfigBanco::SenhaPadraoBanco() : senha;
-    firebird::CriarArquivo(arquivo, usuario, s);
-    TDados dados(nullptr, pastaExe);
-    ConfigBanco cfg;
-    cfg.usuario = usuario;
-    cfg.senha = s;
-    cfg.caminho = arquivo;
-    QString erro;
-    // The base schema is applied before the after-connect hook can read any table.
+    const FbParametros p = Parametros(arquivo, usuario, senha);
+    firebird::CriarArquivo(arquivo, usuario, p.senha);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("criacao_") + arquivo);
-        db.setDatabaseName(arquivo);
-        db.setUserName(usuario);
-        db.setPassword(s);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
-        for (const QString& script : ScriptsBase()) {
-            for (const QString& stmt : DividirScript(script)) {
-                QSqlQuery q(db);
-                if (!q.exec(stmt))
-                    throw std::runtime_error((q.lastError().text() + QStringLiteral("\n") + stmt).toStdString());
+        FbConexao c;
+        try {
+            // The file is written without forced writes while it is built (a failed creation is
+            // thrown away anyway); a database that is kept gets them back at the end.
+            FbParametros primeira = p;
+            primeira.escritaForcada = 0;
+            c.Abrir(primeira);
+            for (const QString& script : ScriptsBase()) {
+                for (const TScriptSql::Statement& s : TScriptSql::Dividir(script)) {
+                    try {
+                        c.ExecutarComCommit(s.texto);
+                    } catch (const FbErro& e) {
+                        throw std::runtime_error((e.Texto() + QStringLiteral("\n") + s.texto).toStdString());
+                    }
+                }
             }
+        } catch (const FbErro& e) {
+            throw std::runtime_error(e.Texto().toStdString());
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("criacao_") + arquivo);
+    if (migrar)
+        Migrar(p);
+    if (!descartavel) {
+        FbParametros final = p;
+        final.escritaForcada = 1;
+        FbConexao c;
+        try {
+            c.Abrir(final);
+        } catch (const FbErro& e) {
+            throw std::runtime_error(e.Texto().toStdString());
+        }
+    }
+}
+
+int MigrarBanco(const QString& arquivo, const QString& usuario, const QString& senha)
+{
+    const QString pastaExe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    firebird::PrepararAmbiente(pastaExe);
+    return Migrar(Parametros(arquivo, usuario, senha));
 }
 
 } // namespace criacao

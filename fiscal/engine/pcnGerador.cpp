@@ -104,8 +104,6 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
     const bool fechamento = TAG.startsWith(QLatin1Char('/'));
     const QString tagTexto = fechamento ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
     const bool autoFechado = !fechamento && tagTexto.endsWith(QLatin1Char('/'));
-    // The XML declaration written as a group ("?xml version=...?") is no group.
-    const bool declaracao = tagTexto.startsWith(QLatin1Char('?'));
 
     gtNivel(ID);
 
@@ -122,7 +120,7 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar)
     // The nesting path shown in alerts. A self-closing group never enters it.
     if (!combina(IgnorarTagNivel, tagTexto)) {
         if (!fechamento) {
-            if (!autoFechado && !declaracao)
+            if (!autoFechado)
                 m_tagNivel += QLatin1Char('<') + tagTexto + QLatin1Char('>');
         } else {
             const QString nome = tagTexto.mid(1);

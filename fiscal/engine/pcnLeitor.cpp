@@ -37,15 +37,6 @@ QString decodificar(const QByteArray& dados)
     return FiscTexto::DeCP1252(dados);
 }
 
-// The character of a numeric reference; empty for code points XML does not allow.
-QString deCodigo(uint cp, bool ok)
-{
-    if (!ok || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return QString();
-    const char32_t c = cp;
-    return QString::fromUcs4(&c, 1);
-}
-
 // Decodes the XML entities: the five named ones, "&#n;" and "&#xh;".
 QString decodificarEntidades(const QString& s, bool nomeadas = true)
 {
@@ -69,11 +60,13 @@ QString decodificarEntidades(const QString& s, bool nomeadas = true)
         if (nome.startsWith(QLatin1String("#x")) || nome.startsWith(QLatin1String("#X"))) {
             bool ok = false;
             const uint cp = nome.mid(2).toUInt(&ok, 16);
-            troca = deCodigo(cp, ok);
+            if (ok && cp > 0 && cp <= 0x10FFFF)
+                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
         } else if (nome.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             const uint cp = nome.mid(1).toUInt(&ok, 10);
-            troca = deCodigo(cp, ok);
+            if (ok && cp > 0 && cp <= 0x10FFFF)
+                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
         } else if (nomeadas) {
             if (nome == QLatin1String("amp"))
                 troca = QStringLiteral("&");

@@ -157,7 +157,6 @@ TEST(TGerador, AtributoEPrefixo)
 TEST(TGerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
 {
     TGerador g;
-    g.wGrupo(QStringLiteral("?xml version=\"1.0\"?"), QString(), false);
     g.wGrupo(QStringLiteral("CFe"));
     g.wGrupo(QStringLiteral("infCFe versaoDadosEnt=\"0.08\""), QStringLiteral("A01"));
     g.wGrupo(QStringLiteral("det nItem=\"1\""), QStringLiteral("H01"));

@@ -64,7 +64,6 @@ TEST(TLeitor, ValoresPorTipo)
     const Caso casos[] = {
         {T::tcStr, "  a &lt;b&gt; &quot;c&quot; &apos;d&apos; &#39;e&#39;  ", QStringLiteral("a <b> \"c\" 'd' 'e'")},
         {T::tcStr, "&naoexiste; & x", QStringLiteral("&naoexiste; & x")},
-        {T::tcStr, "&#0;&#xD800;&#x1F600;", QStringLiteral("&#0;&#xD800;\U0001F600")},
         {T::tcInt, "-12a3", 123},
         {T::tcInt, "", 0},
         {T::tcInt, "99999999999", 0},

@@ -44,7 +44,7 @@ QString BancoModelo()
     if (!QFile::exists(alvo)) {
         const QString tmp = alvo + QStringLiteral(".tmp-") + QString::number(QCoreApplication::applicationPid());
         QFile::remove(tmp);
-        criacao::CriarBanco(tmp);
+        criacao::CriarBanco(tmp, QStringLiteral("SYSDBA"), QString(), true, true);
         QFile::rename(tmp, alvo);
     }
     caminho = alvo;

@@ -1,0 +1,314 @@
+// Build-time assembly of the migration script "MIGRACOES": the script files of db/migrations in
+// name order, with every line "--@GERAR <nome>" replaced by the blocks generated from the
+// official tables (the tables themselves are never part of the sources).
+//
+// usage: gerar_migracoes <saida> <pasta refdata> <data de referencia yyyy-mm-dd> <script>...
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Falha(const QString& texto)
+{
+    throw std::runtime_error(texto.toStdString());
+}
+
+// RFC 4180 comma-separated values with a header row.
+QList<QMap<QString, QString>> LerCsv(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        Falha(QStringLiteral("nao foi possivel ler ") + caminho);
+    QString texto = QString::fromUtf8(f.readAll());
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    QList<QStringList> linhas;
+    QStringList atual;
+    QString campo;
+    bool aspas = false;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (aspas) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('"')) {
+                    campo += c;
+                    ++i;
+                } else {
+                    aspas = false;
+                }
+            } else {
+                campo += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            aspas = true;
+        } else if (c == QLatin1Char(',')) {
+            atual << campo;
+            campo.clear();
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            atual << campo;
+            campo.clear();
+            if (!(atual.size() == 1 && atual.first().isEmpty()))
+                linhas << atual;
+            atual.clear();
+        } else {
+            campo += c;
+        }
+    }
+    if (!campo.isEmpty() || !atual.isEmpty()) {
+        atual << campo;
+        linhas << atual;
+    }
+    if (linhas.isEmpty())
+        Falha(caminho + QStringLiteral(": vazio"));
+    const QStringList cab = linhas.takeFirst();
+    QList<QMap<QString, QString>> r;
+    for (const QStringList& l : linhas) {
+        if (l.size() != cab.size())
+            Falha(QStringLiteral("%1: linha com %2 colunas, esperadas %3").arg(caminho).arg(l.size()).arg(cab.size()));
+        QMap<QString, QString> m;
+        for (int i = 0; i < cab.size(); ++i)
+            m.insert(cab.at(i).trimmed(), l.at(i));
+        r << m;
+    }
+    return r;
+}
+
+QString Texto(const QString& s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString TextoOuNulo(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("NULL") : Texto(s.trimmed()); }
+
+QString Data(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("NULL");
+    if (!QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid())
+        Falha(QStringLiteral("data invalida: ") + t);
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString Numero(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("NULL");
+    bool ok = false;
+    t.toDouble(&ok);
+    if (!ok)
+        Falha(QStringLiteral("numero invalido: ") + t);
+    return t;
+}
+
+QString Inteiro(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("NULL");
+    bool ok = false;
+    t.toInt(&ok);
+    if (!ok)
+        Falha(QStringLiteral("inteiro invalido: ") + t);
+    return t;
+}
+
+// The official IBS/CBS classification table: legacy blocks of 20 codes each, then the end of
+// validity of codes absent from this version and the clean-up of line breaks.
+QString GerarCClassTrib(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/cclasstrib.csv"));
+    // CSV column -> table column
+    const QList<QPair<const char*, const char*>> indicadores = {
+        {"ind_gcredpresoper", "IND_GCRED_PRESOPER"}, {"ind_gmonopadrao", "IND_GMONO_PADRAO"},
+        {"ind_gmonoreten", "IND_GMONO_RETEN"},       {"ind_gmonoret", "IND_GMONO_RET"},
+        {"ind_gmonodif", "IND_GMONO_DIF"},           {"ind_gestornocred", "IND_RUZAVONO_CRED"},
+        {"ind_nfeabi", "IND_NFE_ABI"},               {"ind_nfe", "IND_NFE"},
+        {"ind_nfce", "IND_NFCE"},                    {"ind_cte", "IND_CTE"},
+        {"ind_cteos", "IND_CTEOS"},                  {"ind_bpe", "IND_BPE"},
+        {"ind_bpeta", "IND_BPETA"},                  {"ind_bpetm", "IND_BPETM"},
+        {"ind_nf3e", "IND_NF3E"},                    {"ind_nfse", "IND_NFSE"},
+        {"ind_nfsevia", "IND_NFSE_VIA"},             {"ind_nfcom", "IND_NFCOM"},
+        {"ind_dere", "IND_DERE"},                    {"ind_nfag", "IND_NFAG"},
+        {"ind_nfgas", "IND_NFGAS"},
+    };
+    QStringList colunas = {"CCLASSTRIB", "CST_IBSCBS", "DESCR_CST_IBSCBS", "NOME_CCLASSTRIB", "DESCR_CCLASSTRIB",
+                           "TIPO_ALIQUOTA", "PREDIBS", "PREDCBS"};
+    for (const auto& p : indicadores)
+        colunas << QString::fromLatin1(p.second);
+    colunas << "DINIVIG" << "DFIMVIG" << "DATA_ATUALIZACAO" << "ANEXO" << "LC_214_25";
+
+    QString out;
+    QStringList codigos;
+    QString versao;
+    const int porGrupo = 20;
+    const int grupos = int((linhas.size() + porGrupo - 1) / porGrupo);
+    for (int g = 0; g < grupos; ++g) {
+        out += QStringLiteral("-- Tabela oficial cClassTrib (IBS/CBS): codigos %1 a %2 de %3\n")
+                   .arg(g * porGrupo + 1)
+                   .arg(std::min<int>(int(linhas.size()), (g + 1) * porGrupo))
+                   .arg(linhas.size());
+        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
+        for (int i = g * porGrupo; i < std::min<int>(int(linhas.size()), (g + 1) * porGrupo); ++i) {
+            const auto& l = linhas.at(i);
+            const QString codigo = l.value("cclasstrib").trimmed();
+            if (codigo.isEmpty() || codigo.size() > 7)
+                Falha(QStringLiteral("cclasstrib invalido: ") + codigo);
+            codigos << codigo;
+            if (l.value("data_atualizacao") > versao)
+                versao = l.value("data_atualizacao");
+            QStringList v = {Texto(codigo), TextoOuNulo(l.value("cst")), TextoOuNulo(l.value("cst_descricao")),
+                             TextoOuNulo(l.value("nome").left(255)), TextoOuNulo(l.value("nome")),
+                             TextoOuNulo(l.value("tipo_aliquota")), Numero(l.value("pred_ibs")), Numero(l.value("pred_cbs"))};
+            for (const auto& p : indicadores)
+                v << Inteiro(l.value(QString::fromLatin1(p.first)));
+            v << Data(l.value("dini_vig")) << Data(l.value("dfim_vig")) << Data(l.value("data_atualizacao"))
+              << TextoOuNulo(l.value("anexo")) << TextoOuNulo(l.value("lc214"));
+            out += QStringLiteral("  UPDATE OR INSERT INTO CCLASSTRIB_OFICIAL (%1)\n    VALUES (%2) MATCHING (CCLASSTRIB);\n")
+                       .arg(colunas.join(QStringLiteral(", ")), v.join(QStringLiteral(", ")));
+        }
+        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n\n");
+    }
+    QStringList lista;
+    for (const QString& c : codigos)
+        lista << Texto(c);
+    out += QStringLiteral("-- Tabela oficial cClassTrib: fim de vigencia dos codigos fora da versao %1\n").arg(versao);
+    out += QStringLiteral("UPDATE CCLASSTRIB_OFICIAL SET DFIMVIG = %1\n WHERE DFIMVIG IS NULL\n   AND CCLASSTRIB NOT IN (%2);\nCOMMIT;\n\n")
+               .arg(Data(versao), lista.join(QStringLiteral(", ")));
+    out += QStringLiteral(
+        "-- Tabela oficial cClassTrib: quebras de linha removidas das descricoes\n"
+        "UPDATE CCLASSTRIB_OFICIAL\n"
+        "   SET NOME_CCLASSTRIB = REPLACE(REPLACE(NOME_CCLASSTRIB, ASCII_CHAR(13), ''), ASCII_CHAR(10), ' '),\n"
+        "       DESCR_CST_IBSCBS = REPLACE(REPLACE(DESCR_CST_IBSCBS, ASCII_CHAR(13), ''), ASCII_CHAR(10), ' ')\n"
+        " WHERE POSITION(ASCII_CHAR(13) IN COALESCE(NOME_CCLASSTRIB, '') || COALESCE(DESCR_CST_IBSCBS, '')) > 0\n"
+        "    OR POSITION(ASCII_CHAR(10) IN COALESCE(NOME_CCLASSTRIB, '') || COALESCE(DESCR_CST_IBSCBS, '')) > 0;\n"
+        "COMMIT;\n");
+    return out;
+}
+
+// Sort key of an LC 116 item ("7.02", "07.02", "14.01"): numeric group, then sub-item.
+QPair<int, int> ChaveItem(const QString& item)
+{
+    const QStringList p = item.trimmed().split(QLatin1Char('.'));
+    return {p.value(0).toInt(), p.value(1).toInt()};
+}
+
+// NBS -> cIndOp: rows valid on the reference date; one cIndOp per NBS (the key of the table):
+// where an NBS has several, the one of its lowest LC 116 item (then the lowest cIndOp).
+QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/nbs_cindop.csv"));
+    struct Escolha { QPair<int, int> item; QString indop; };
+    QMap<QString, Escolha> porNbs;
+    for (const auto& l : linhas) {
+        const QString nbs = l.value("nbs").trimmed();
+        const QString indop = l.value("cindop").trimmed();
+        const QDate ini = QDate::fromString(l.value("dini_vig").trimmed(), QStringLiteral("yyyy-MM-dd"));
+        const QString fimTxt = l.value("dfim_vig").trimmed();
+        const QDate fim = QDate::fromString(fimTxt, QStringLiteral("yyyy-MM-dd"));
+        if (nbs.size() != 9 || indop.size() != 6)
+            Falha(QStringLiteral("linha invalida em nbs_cindop.csv: ") + nbs + QLatin1Char(',') + indop);
+        if (ini.isValid() && ini > referencia)
+            continue;
+        if (!fimTxt.isEmpty() && fim.isValid() && fim < referencia)
+            continue;
+        const Escolha e{ChaveItem(l.value("item_lc116")), indop};
+        auto it = porNbs.find(nbs);
+        if (it == porNbs.end() || e.item < it->item || (e.item == it->item && e.indop < it->indop))
+            porNbs.insert(nbs, e);
+    }
+    if (porNbs.isEmpty())
+        Falha(QStringLiteral("nenhum par NBS x cIndOp vigente em ") + referencia.toString(Qt::ISODate));
+    const int grupos = 12;
+    const int n = int(porNbs.size());
+    const int porGrupo = (n + grupos - 1) / grupos;
+    QString out;
+    out += QStringLiteral("-- %1 pares NBS -> cIndOp vigentes em %2, em %3 grupos\n")
+               .arg(n)
+               .arg(referencia.toString(Qt::ISODate))
+               .arg(grupos);
+    int i = 0;
+    for (auto it = porNbs.constBegin(); it != porNbs.constEnd();) {
+        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
+        for (int k = 0; k < porGrupo && it != porNbs.constEnd(); ++k, ++it, ++i)
+            out += QStringLiteral("  UPDATE OR INSERT INTO NFSE_NBS_INDOP (NBS, INDOP) VALUES ('%1', '%2') MATCHING (NBS);\n")
+                       .arg(it.key(), it->indop);
+        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 5) {
+        std::fprintf(stderr, "uso: gerar_migracoes <saida> <pasta refdata> <yyyy-mm-dd> <script>...\n");
+        return 2;
+    }
+    try {
+        const QString pasta = a.at(2);
+        const QDate referencia = QDate::fromString(a.at(3), QStringLiteral("yyyy-MM-dd"));
+        if (!referencia.isValid())
+            Falha(QStringLiteral("data de referencia invalida: ") + a.at(3));
+        QStringList scripts = a.mid(4);
+        std::sort(scripts.begin(), scripts.end(),
+                  [](const QString& x, const QString& y) { return QFileInfo(x).fileName() < QFileInfo(y).fileName(); });
+        QString saida;
+        for (const QString& s : scripts) {
+            QFile f(s);
+            if (!f.open(QIODevice::ReadOnly))
+                Falha(QStringLiteral("nao foi possivel ler ") + s);
+            const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (int i = 0; i < linhas.size(); ++i) {
+                QString l = linhas.at(i);
+                if (l.endsWith(QLatin1Char('\r')))
+                    l.chop(1);
+                if (i == linhas.size() - 1 && l.isEmpty())
+                    break;
+                const QString t = l.trimmed();
+                if (t.startsWith(QLatin1String("--@GERAR "))) {
+                    const QString nome = t.mid(9).trimmed();
+                    if (nome == QLatin1String("cclasstrib"))
+                        saida += GerarCClassTrib(pasta);
+                    else if (nome == QLatin1String("nfse_nbs_indop"))
+                        saida += GerarNbsIndOp(pasta, referencia);
+                    else
+                        Falha(QStringLiteral("gerador desconhecido: ") + nome);
+                    continue;
+                }
+                saida += l + QLatin1Char('\n');
+            }
+        }
+        QFile out(a.at(1));
+        const QByteArray dados = saida.toUtf8();
+        if (out.open(QIODevice::ReadOnly) && out.readAll() == dados)
+            return 0;   // unchanged: keep the file's date so nothing is rebuilt
+        out.close();
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Falha(QStringLiteral("nao foi possivel gravar ") + a.at(1));
+        out.write(dados);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gerar_migracoes: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1173,10 +1173,16 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
     QByteArray resposta;
     QString erro;
     if (feito) {
-        std::lock_guard lk(job->m);
-        resposta = job->resposta;
-        erro = job->erro;
-        FSSLHttpClass->SetResultCodes(job->httpCode, job->internalCode);
+        int http = 0, interno = 0;
+        {
+            std::lock_guard lk(job->m);
+            resposta = job->resposta;
+            erro = job->erro;
+            http = job->httpCode;
+            interno = job->internalCode;
+        }
+        std::lock_guard lk(send->m);
+        FSSLHttpClass->SetResultCodes(http, interno);
     } else {
         // Abandon the request: it loses the send lock now, and is cut short.
         job->abandonado.store(true);
@@ -1187,6 +1193,7 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         }
         send->cv.notify_all();
         job->http->Abortar();
+        std::lock_guard lk(send->m);
         FSSLHttpClass->SetResultCodes(0, 10060);
     }
 

@@ -1,6 +1,7 @@
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/FiscDataHora.h"
 #include "fiscal/engine/FiscTexto.h"
+#include "fiscal/engine/FiscValor.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -151,17 +152,20 @@ QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
     case TFiscTipoCampo::tcHorCFe:
         return FiscDataHora::LerHoraCompacta(text);
 
+    // the zero date (30/12/1899) stands for "not set", as everywhere in the engine
     case TFiscTipoCampo::tcDat:
     case TFiscTipoCampo::tcDatHor:
     case TFiscTipoCampo::tcDatCFe:
-    case TFiscTipoCampo::tcDatHorCFe:
-        return FiscDataHora::LerIso8601(text);
+    case TFiscTipoCampo::tcDatHorCFe: {
+        const QDateTime d = FiscDataHora::LerIso8601(text);
+        return d.isValid() ? d : FiscValor::DataZero();
+    }
     case TFiscTipoCampo::tcDatVcto:
-        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("DD/MM/YYYY"));
+        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("DD/MM/YYYY"));
     case TFiscTipoCampo::tcDatUSA:
-        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("MM/DD/YYYY"));
+        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("MM/DD/YYYY"));
     case TFiscTipoCampo::tcDatBol:
-        return text.isEmpty() ? QDateTime() : FiscDataHora::LerComFormato(text, QStringLiteral("DDMMYYYY"));
+        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("DDMMYYYY"));
 
     case TFiscTipoCampo::tcBool:
     case TFiscTipoCampo::tcBoolStr:

@@ -44,7 +44,7 @@ QString Trim(const QString& text);
 //   tcDe1..tcDe8, tcDe10 -> double (0 when unreadable; "." and "," both accepted, the last one is
 //       the decimal mark; with the node's FloatIsIntString the text carries implied decimals)
 //   tcDat, tcDatHor, tcDatCFe, tcDatHorCFe -> QDateTime (ISO 8601 and the compact forms; the
-//       wall-clock time as written; null for an empty text or the year 0000)
+//       wall-clock time as written; the zero date 30/12/1899 for an empty text or the year 0000)
 //   tcDatVcto (DD/MM/YYYY), tcDatUSA (MM/DD/YYYY), tcDatBol (DDMMYYYY) -> QDateTime
 //   tcHor (hh:mm:ss), tcHorCFe (hhmmss) -> QTime (00:00:00 when empty)
 //   tcBool, tcBoolStr -> bool (true only for "true" in any case)

@@ -132,6 +132,8 @@ public:
     // First attribute with that (qualified) name; nullptr when absent.
     TFiscXmlAttribute* Items(const QString& name) const;
     TFiscXmlAttribute* operator[](const QString& name) const { return Items(name); }
+    TFiscXmlAttribute* GetItem(const QString& name) const { return Items(name); }
+    int GetCount() const { return Count(); }
     // Removes the attribute from the element and frees the wrapper.
     void Remove(TFiscXmlAttribute* item);
 
@@ -229,7 +231,8 @@ class TFiscXmlNode
 {
 public:
     // Wraps an existing libxml2 node and, at once, all its children, attributes and
-    // namespace declarations.
+    // namespace declarations. The wrapper takes ownership of the node: wrap a node once only
+    // (documents and their CreateElement/CreateCDATA/loaders do this themselves).
     TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node);
     ~TFiscXmlNode();
     TFiscXmlNode(const TFiscXmlNode&) = delete;

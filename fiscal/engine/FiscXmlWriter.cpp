@@ -1,6 +1,7 @@
 #include "fiscal/engine/FiscXmlWriter.h"
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscDataHora.h"
+#include "fiscal/engine/FiscValor.h"
 #include "fiscal/engine/Validadores.h"
 
 #include <QLocale>
@@ -321,15 +322,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
     }
     case TFiscTipoCampo::tcBool:
     case TFiscTipoCampo::tcBoolStr: {
-        bool b = false;
-        if (valor.typeId() == QMetaType::QString) {
-            const QString s = Trim(valor.toString());
-            b = s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") ||
-                s == QLatin1String("-1");
-        } else {
-            b = valor.toBool();
-        }
-        texto = b ? QStringLiteral("true") : QStringLiteral("false");
+        texto = FiscValor::LerBooleano(valor) ? QStringLiteral("true") : QStringLiteral("false");
         break;
     }
     case TFiscTipoCampo::tcDe1:

@@ -43,10 +43,11 @@ TEST(FiscXmlBase, ObterConteudoTagByFieldType)
         {T::tcDe2, "12345", 123.45, true},
         {T::tcDe10, "12345678901", 1.2345678901, true},
         {T::tcDe2, "x1", 0.0, true},
-        {T::tcDat, "", QDateTime()},
+        {T::tcDat, "", dt(1899, 12, 30)},
         {T::tcDat, "2024-05-01", dt(2024, 5, 1)},
         {T::tcDat, "2024/05/01", dt(2024, 5, 1)},
-        {T::tcDat, "0000-00-00", QDateTime()},
+        {T::tcDat, "0000-00-00", dt(1899, 12, 30)},
+        {T::tcDatVcto, "", dt(1899, 12, 30)},
         {T::tcDatHor, "2024-05-01T10:20:30-03:00", dt(2024, 5, 1, 10, 20, 30)},
         {T::tcDatHor, "2024-05-01T23:20:30+05:30", dt(2024, 5, 1, 23, 20, 30)},
         {T::tcDatHor, "2024-05-01T10:20:30Z", dt(2024, 5, 1, 10, 20, 30)},
@@ -104,7 +105,7 @@ TEST(FiscXmlBase, AbsentNodesGiveTheEmptyValueOfTheType)
     EXPECT_EQ(ObterConteudoTag(nullptr, T::tcStr), QVariant(QString()));
     EXPECT_EQ(ObterConteudoTag(nullptr, T::tcInt), QVariant(0));
     EXPECT_EQ(ObterConteudoTag(nullptr, T::tcDe2), QVariant(0.0));
-    EXPECT_EQ(ObterConteudoTag(nullptr, T::tcDatHor), QVariant(QDateTime()));
+    EXPECT_EQ(ObterConteudoTag(nullptr, T::tcDatHor), QVariant(dt(1899, 12, 30)));
     EXPECT_EQ(ObterConteudoTag(nullptr, T::tcBool), QVariant(false));
     EXPECT_EQ(ObterConteudoTag(static_cast<const TFiscXmlAttribute*>(nullptr)), QString());
     EXPECT_EQ(ObterConteudoTagCNPJCPF(nullptr), QString());

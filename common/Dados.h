@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -29,6 +30,18 @@ struct ConfigBanco
     // executable (section BD, key PASS) or the environment FISC_DB_PASSWORD.
     static QString SenhaPadraoBanco();
 };
+
+// One component of a kit on a fiscal document (ExplodirKitFiscal): its share of the line.
+struct TItemKitFiscal
+{
+    qint32 ID_PRODUTO = 0;
+    double QTD = 0;
+    double VALOR_ITEM = 0;  // share of the line value, 2 decimals
+    double VDESCONTO = 0;   // share of the line discount, 2 decimals
+    double ACRESCIMO = 0;   // share of the line surcharge, 2 decimals
+    double PRECO = 0;       // VALOR_ITEM / QTD, or VALOR_ITEM when QTD is 0
+};
+using TItensKitFiscal = std::vector<TItemKitFiscal>;
 
 // The central data module: one per program run (global `Dados`), created before any other
 // data module or window. Owns the Firebird connection and the state of the running program.
@@ -167,6 +180,60 @@ public:
     QString Valid_cert;
     QDate FDataSistema;
 
+    // ===== Fiscal number counters, stock routines, cash book (DadosContador/DadosEstoque/DadosCaixa.cpp)
+    // Next number of a fiscal series (CONTADOR_FISCAL), reserved and committed at once on a
+    // connection of its own whatever the caller's transaction does. With `aForcarReinicio` the
+    // series restarts at `aNumeroInicial` (at least 1), refused while a document of the series
+    // already holds that number or a higher one. Throws std::runtime_error.
+    int ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
+                            bool aForcarReinicio);
+    // Gives NF-e number `aNumero` back and deletes the open, never sent NF-e `aCodigoNota` when that
+    // number is still the last of its series; false (nothing changed) otherwise.
+    bool DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumero,
+                              int aCodigoNota);
+    // Highest NFE_MASTER.NUMERO of the series and company, 0 when none (reserves nothing).
+    int GeraNumeroNFe(int idEmpresa, int idserie);
+    // Waits between attempts of the counters (milliseconds); tests replace it.
+    static std::function<void(int)> EsperaContador;
+
+    // Stock routines of the data module (TDMEstoque holds the others).
+    void AtualizaEstoque(double Qtd, double IdProduto);
+    void EstornaEstoque(int Codigo, double QtdAtual, double QtdFiscal, qint16 op);
+    bool DeveExplodirKitFiscal(int aIdProduto);
+    TItensKitFiscal ExplodirKitFiscal(int aFkVendaDetalhe, int aIdKit, double aValorItem, double aDesconto,
+                                      double aAcrescimo);
+    TItensKitFiscal ExplodirKitFiscalPorReceita(int aIdKit, double aQtdKit, double aValorItem, double aDesconto,
+                                                double aAcrescimo);
+    QString SufixoGrade(int aProduto, int aGrade);
+    // Display text of an item description: the field's text plus the variant suffix of the row's
+    // FK_GRADE (invalid when the row has no such field) when displaying.
+    void GradeGetText(const QString& textoCampo, QString& Text, bool DisplayText, const QVariant& fkGradeDaLinha);
+
+    // Cash book and financial undo.
+    void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO, const QString& TIPO_MOVIMENTO,
+                     const QString& FPG, const QString& DOC, const QString& HISTORICO, const QString& TRANSFERENCIA,
+                     const QString& ECARTAO, double ENTRADA);
+    void LimpaCaixa(int Codigo);
+    void EstornaFinanceiro(int Codigo);
+    static double DiasAtraso(const QDate& DataVencimento, const QDate& DataAtual, int Carencia);
+    // Late interest of a receivable due on `DTVENCIMENTO`, today, with the company's grace days and rate.
+    double CalculaJuros(const QDate& DTVENCIMENTO);
+    QString GetParcelas(int Codigo);
+    void limpaFlagCR(int Codigo);
+    void limpaFlagCP(int Codigo);
+    // Cash-book rows (the rules of qryCaixa): a new row's defaults; posting a row (key on insert)
+    // together with the mirror entry of a transfer, in one transaction; returns the row's key.
+    QVariantMap CaixaNovoRegistro() const;
+    int GravaCaixa(QVariantMap linha);
+    // Writes the mirror entry of transfer `origem` (a posted CAIXA row); no commit. Returns its key.
+    int InsereEspelhoTransferencia(const QVariantMap& origem);
+    static QString SituacaoConta(const QString& SITUACAO);  // VIRTUAL_SITUACAO of qryContas
+    // Hooks: the point-of-sale audit of a financial undo (sale, operator), called before anything
+    // is removed, and the removal of a cancelled remittance's file after the undo is committed.
+    static std::function<void(int, int)> AuditaEstornoFinanceiro;
+    static std::function<void(const QString&)> ApagaArquivoRemessa;
+    // ===== end of counters, stock, cash book
+
     // Overridable computer name and clock (tests).
     static std::function<QString()> NomeComputador;
     static std::function<QDateTime()> Agora;
@@ -179,6 +246,9 @@ private:
     QVariantMap m_parametro;
     QVariantMap m_terminal;
     mutable int m_extras = 0;
+
+    // Counter connection (ProximoNumeroFiscal/DevolverNumeroFiscal), opened on first use.
+    QString m_conexaoContador;
 };
 
 // The program's single data module; set by the creator of TDados.

@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+
+class TDados;
+
+// The stock module: every change of a product's real (QTD_ATUAL) or fiscal (QTD_FISCAL) balance,
+// of a variant's (PRODUTO_GRADE.QTD) or of a batch's (ESTOQUE_LOTE.QTD) goes through here.
+// Balances change only by relative updates (a null balance counts as 0), so that two terminals
+// moving one product at once both take effect.
+//
+// Codes: movement "E" entry (adds) / "S" exit (subtracts); balance "R" real / "F" fiscal.
+// `aSemCommit` true runs the statement inside the caller's open transaction; false commits it.
+// The whole-document moves (AtualizaEstoqueFiscal ... CancelaOS) run in one transaction of their
+// own (or under a savepoint of the caller's open one): a failure half way moves nothing.
+class TDMEstoque
+{
+public:
+    // Works on `dados`, or on the global `Dados` when none is given.
+    explicit TDMEstoque(TDados* dados = nullptr);
+
+    void AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString& aMovimento,
+                         const QString& aTipo, bool aSemCommit);
+    void AtualizaComposicao(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString& aMovimento,
+                            const QString& aTipo, bool aSemCommit);
+    void AtualizaGrade(int aProduto, int aGrade, double aQuantidade, const QString& aMovimento, double aPreco,
+                       bool aSemCommit);
+    void AtualizaLote(int aProduto, int aLote, double aQuantidade, const QString& aMovimento, bool aSemCommit);
+    // The batch to consume first (first expired, first out; batches without expiry first), 0 when none.
+    int LoteFEFO(int aProduto, bool aSomenteValidos);
+
+    // Whole documents: aTabela "NFCE" (NFCE_DETALHE of FKVENDA) or "NFE" (NFE_DETALHE of FKNFE).
+    void AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, const QString& aMovimento, const QString& aFiscal);
+    void AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const QString& aMovimento, int Fk_venda);
+    void AddEstoqueCompra(int aCompra, const QString& aFiscal);
+    void RemoveEstoqueCompra(int aCompra, const QString& aFiscal);
+    void AddEstoqueGRadeCompra(int aCompra);
+    void RemoveEstoqueGRadeCompra(int aCompra);
+    void ApagaCompra_GRade(int aCompra);
+    void ApagaDevolucao_GRade(int aDevolucao);
+    void EstoqueDevCompra(int aCompra);
+    void EstoqueGRadeDevCompra(int aDevolucao);
+    void EstoqueGradeOS(int aDevolucao, const QString& Operacao);
+    void CancelaOS(int aDevolucao);
+    // Records one ACERTA_ESTOQUE row of a manufacture (moves no balance); commits.
+    void InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
+                                const QString& aTransacao, int aFabrica);
+
+private:
+    TDados& dados() const;
+    void moveCompra(int aCompra, const QString& aFiscal, const QString& movimento);
+    void moveGradeCompra(int aCompra, const QString& movimento, bool comPreco);
+    TDados* m_dados = nullptr;
+};
+
+// The program's stock module; set by its creator.
+extern TDMEstoque* DMEstoque;

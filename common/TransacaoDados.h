@@ -1,0 +1,46 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <stdexcept>
+
+// A unit of work on a connection that either all happens or leaves nothing behind.
+// When the connection has no transaction open, the unit starts one and commits it; inside the
+// caller's open transaction it works under a savepoint instead, so that a failure undoes only the
+// unit's own statements and the caller's pending work stays for the caller to commit.
+// Anything not confirmed is undone when the object goes out of scope.
+class TransacaoDados
+{
+public:
+    explicit TransacaoDados(QSqlDatabase db);
+    ~TransacaoDados();
+    TransacaoDados(const TransacaoDados&) = delete;
+    TransacaoDados& operator=(const TransacaoDados&) = delete;
+
+    // Commits (own transaction) or releases the savepoint. Throws std::runtime_error on failure.
+    void Confirma();
+    // Undoes the unit's work now.
+    void Desfaz();
+    bool Propria() const { return m_propria; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_savepoint;
+    bool m_propria = false;
+    bool m_ativa = false;
+};
+
+// Kinds of database failure the routines tell apart.
+enum class TipoErroBanco { Outro, Bloqueio, ChaveDuplicada };
+
+// A database error with its kind (lock conflict / duplicate key / other).
+class ErroBanco : public std::runtime_error
+{
+public:
+    ErroBanco(const QSqlError& e, const QString& contexto = {});
+    TipoErroBanco tipo() const { return m_tipo; }
+    static TipoErroBanco Classifica(const QSqlError& e);
+
+private:
+    TipoErroBanco m_tipo;
+};

@@ -57,6 +57,11 @@ TDMEstoque::TDMEstoque(TDados* dados) : m_dados(dados)
     if (!DMEstoque) DMEstoque = this;
 }
 
+TDMEstoque::~TDMEstoque()
+{
+    if (DMEstoque == this) DMEstoque = nullptr;
+}
+
 TDados& TDMEstoque::dados() const
 {
     TDados* d = m_dados ? m_dados : Dados;

@@ -17,6 +17,9 @@ class TDMEstoque
 public:
     // Works on `dados`, or on the global `Dados` when none is given.
     explicit TDMEstoque(TDados* dados = nullptr);
+    ~TDMEstoque();
+    TDMEstoque(const TDMEstoque&) = delete;
+    TDMEstoque& operator=(const TDMEstoque&) = delete;
 
     void AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString& aMovimento,
                          const QString& aTipo, bool aSemCommit);

@@ -188,7 +188,8 @@ public:
     int ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                             bool aForcarReinicio);
     // Gives NF-e number `aNumero` back and deletes the open, never sent NF-e `aCodigoNota` when that
-    // number is still the last of its series; false (nothing changed) otherwise.
+    // number is still the last of its series; false (nothing changed) otherwise. Runs on the counter
+    // connection and commits at once: the caller must not hold uncommitted changes to that NF-e.
     bool DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumero,
                               int aCodigoNota);
     // Highest NFE_MASTER.NUMERO of the series and company, 0 when none (reserves nothing).

@@ -248,6 +248,15 @@ QString TCrypt::DecifrarLegado(const QString& guardado)
     return Substituir(guardado, gAlfabetos.guardado, gAlfabetos.claro);
 }
 
+QString TCrypt::DecifrarLegadoOuVazio(const QString& guardado)
+{
+    QMutexLocker l(&gTrava);
+    CarregarAlfabetos();
+    if (!gAlfabetos.validos || guardado.isEmpty())
+        return QString();
+    return Substituir(guardado, gAlfabetos.guardado, gAlfabetos.claro);
+}
+
 QString TCrypt::Crypt(const QString& Action, const QString& Src)
 {
     const QString acao = Action.trimmed().toUpper();

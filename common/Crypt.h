@@ -61,6 +61,9 @@ public:
 
     static QString CifrarLegado(const QString& claro);
     static QString DecifrarLegado(const QString& guardado);
+    // For password checks: the clear text of an older value, or empty when the alphabets
+    // are not available (a stored value must never pass for the password itself).
+    static QString DecifrarLegadoOuVazio(const QString& guardado);
 
     // Low level, exposed for tests.
     static QByteArray CifrarGcm(const QByteArray& chave, const QByteArray& claro);

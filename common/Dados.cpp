@@ -1,5 +1,6 @@
 #include "common/Dados.h"
 
+#include "common/Crypt.h"
 #include "common/Dialogo.h"
 #include "common/Firebird.h"
 #include "common/IniBasico.h"
@@ -19,7 +20,8 @@
 TDados* Dados = nullptr;
 std::function<QString()> TDados::NomeComputador;
 std::function<QDateTime()> TDados::Agora;
-std::function<QString(const QString&)> TDados::DecifraSenhaLegada;
+// The older reversible form is owned by the credential scrambler (common/Crypt.h).
+std::function<QString(const QString&)> TDados::DecifraSenhaLegada = TCrypt::DecifrarLegadoOuVazio;
 
 QString IdentificadorSql(const QString& nome)
 {

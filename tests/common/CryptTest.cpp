@@ -1,5 +1,6 @@
 #include "common/Crypt.h"
 #include "common/TalvaneSelo.h"
+#include "common/Dados.h"
 
 #include <QFile>
 #include <QMessageAuthenticationCode>
@@ -117,4 +118,23 @@ TEST_F(SeloTest, SemChaveConfiguradaNaoSela)
               TTalvaneSelo::Calcular("uma-chave-de-loja-bem-longa", "55@c.us", "m", "2025-01-01", "00:00:00"));
 }
 
+} // namespace
+
+namespace {
+using CryptSenhaTest = CofreTemporario;
+
+TEST_F(CryptSenhaTest, SenhaNaFormaAntigaSoPassaComOsAlfabetos)
+{
+    // Without the alphabets, the stored scrambled text must not work as a password.
+    TCrypt::RecarregarAlfabetosLegados();
+    EXPECT_FALSE(TDados::VerificaSenha("XQ7#", "XQ7#"));
+
+    const QString a1 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijkl");
+    const QString a2 = QStringLiteral("mnopqrstuvwxyz!#$%&*()-+=_ZYXWVUTSRQPONMLKJIHGFE");
+    TCrypt::DefinirAlfabetosLegados(a1, a2);
+    const QString antigo = TCrypt::CifrarLegado("SENHA1");
+    EXPECT_TRUE(TDados::VerificaSenha("SENHA1", antigo));
+    EXPECT_FALSE(TDados::VerificaSenha(antigo, antigo));
+    TCrypt::RecarregarAlfabetosLegados();
+}
 } // namespace

@@ -107,11 +107,13 @@ TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
     EXPECT_FALSE(TDados::VerificaSenha("12345", a));
     EXPECT_FALSE(TDados::VerificaSenha("1234", "PBKDF2-SHA256$x$y$z"));
     // Older reversible values are read back by the module that owns the scrambler.
+    const auto anterior = TDados::DecifraSenhaLegada;
     TDados::DecifraSenhaLegada = [](const QString& s) { return s == "LEGADO" ? QString("1234") : QString(); };
     EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
     EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
     TDados::DecifraSenhaLegada = nullptr;
     EXPECT_FALSE(TDados::VerificaSenha("1234", "LEGADO"));
+    TDados::DecifraSenhaLegada = anterior;
 }
 
 class Chaves : public BancoTeste {};

@@ -133,7 +133,7 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
     return true;
 }
 
-bool TDados::Conectado() const
+bool TDados::EstaConectado() const
 {
     return QSqlDatabase::contains(m_conexaoNome) && QSqlDatabase::database(m_conexaoNome, false).isOpen();
 }
@@ -199,7 +199,7 @@ bool TDados::IsConnectedToInternet()
     return false;
 }
 
-void TDados::AtualizaConectado() { IsGlobalOffline = !IsConnectedToInternet(); }
+void TDados::Conectado() { IsGlobalOffline = !IsConnectedToInternet(); }
 
 void TDados::FecharFormulario(QWidget* formulario)
 {

@@ -60,7 +60,7 @@ public:
 
     // Connects with explicit settings (tests, tools). Returns false with `erro` set on failure.
     bool Conectar(const ConfigBanco& cfg, QString* erro = nullptr);
-    bool Conectado() const;
+    bool EstaConectado() const;
     QSqlDatabase Conexao() const;
     const ConfigBanco& Config() const { return m_cfg; }
     // A further connection to the same database (lock rows, counters): committed on its own.
@@ -89,7 +89,7 @@ public:
 
     // --- Internet --------------------------------------------------------------------------
     static bool IsConnectedToInternet();
-    void AtualizaConectado();  // refreshes IsGlobalOffline
+    void Conectado();  // refreshes IsGlobalOffline from the machine's network state
     static void FecharFormulario(QWidget* formulario);
 
     // --- Terminal identity, versions, folders ----------------------------------------------

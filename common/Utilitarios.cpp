@@ -2,6 +2,10 @@
 
 #include "common/Dialogo.h"
 
+#include <QPainterPath>
+#include <QRegion>
+#include <QWidget>
+
 QString LimparDocumento(const QString& texto)
 {
     QString r;
@@ -18,3 +22,14 @@ bool Confirmar(const QString& titulo, const QString& mensagem)
     return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, t, mensagem,
                                              {QStringLiteral("&Sim"), QStringLiteral("&Não")}, {}, {}, 1) == 0;
 }
+
+void ArredondarForm(QWidget* form, int Raio)
+{
+    if (!form) return;
+    QPainterPath caminho;
+    caminho.addRoundedRect(QRectF(0, 0, form->width() + 1, form->height() + 1), Raio / 2.0, Raio / 2.0);
+    form->setMask(QRegion(caminho.toFillPolygon().toPolygon()));
+    form->update();
+}
+
+void ArredondarPainel(QWidget* painel, int Raio) { ArredondarForm(painel, Raio); }

@@ -8,3 +8,9 @@ inline QVariant IIf(bool condicao, const QVariant& primeiro, const QVariant& seg
 inline QString SeTexto(bool condicao, const QString& primeiro, const QString& segundo) { return condicao ? primeiro : segundo; }
 // Yes/No confirmation through the dialog service; the default answer is "&Não".
 bool Confirmar(const QString& titulo, const QString& mensagem);
+
+class QWidget;
+// Gives a window or panel rounded corners of the given radius (its mask becomes the rounded
+// rectangle from (0,0) to (width+1, height+1)).
+void ArredondarForm(QWidget* form, int Raio);
+void ArredondarPainel(QWidget* painel, int Raio);

@@ -178,7 +178,8 @@ TEST(Configuracoes, IniIdaEVoltaSemSegredosEmClaro)
 {
     QTemporaryDir dir;
     const QString arq = dir.filePath("engine.ini");
-    const QByteArray pfx = QByteArray("PFX-BYTES-\x01\x02\x03-CHAVE-PRIVADA", 30);
+    static const char kPfx[] = "PFX-BYTES-\x01\x02\x03-CHAVE-PRIVADA";
+    const QByteArray pfx(kPfx, sizeof kPfx - 1);
     {
         TConfiguracoes c(nullptr, "NFe");
         c.SetChaveCryptINI("chave do usuario");

@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -313,9 +314,21 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
     constexpr int kLargura = 32000;
     std::vector<std::vector<char>> dados(size_t(std::max(n, 0)));
     std::vector<short> nulos(size_t(std::max(n, 0)), 0);
+    // Dates and times are fetched as they are and written in ISO form below (the client's own
+    // text conversion uses "01-AUG-2026").
+    std::vector<int> tipos(size_t(std::max(n, 0)), 0);
     for (int i = 0; i < n; ++i) {
         XSQLVAR& v = da->sqlvar[i];
-        const bool blob = (v.sqltype & ~1) == SQL_BLOB;
+        const int tipo = v.sqltype & ~1;
+        tipos[size_t(i)] = tipo;
+        if (tipo == SQL_TIMESTAMP || tipo == SQL_TYPE_DATE || tipo == SQL_TYPE_TIME) {
+            dados[size_t(i)].assign(16, 0);
+            v.sqltype = short(tipo + 1);
+            v.sqldata = dados[size_t(i)].data();
+            v.sqlind = &nulos[size_t(i)];
+            continue;
+        }
+        const bool blob = tipo == SQL_BLOB;
         const int largura = blob ? kLargura : std::min<int>(kLargura, std::max<int>(64, v.sqllen * 4 + 64));
         dados[size_t(i)].assign(size_t(largura) + 2, 0);
         v.sqltype = SQL_VARYING + 1;
@@ -341,9 +354,37 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
                 linha << QString();
                 continue;
             }
+            const char* d = dados[size_t(i)].data();
+            const int tipo = tipos[size_t(i)];
+            if (tipo == SQL_TIMESTAMP || tipo == SQL_TYPE_DATE || tipo == SQL_TYPE_TIME) {
+                struct tm t{};
+                unsigned int fracao = 0;
+                if (tipo == SQL_TIMESTAMP) {
+                    ISC_TIMESTAMP ts;
+                    std::memcpy(&ts, d, sizeof ts);
+                    isc_decode_timestamp(&ts, &t);
+                    fracao = ts.timestamp_time % 10000;
+                } else if (tipo == SQL_TYPE_DATE) {
+                    ISC_DATE dt;
+                    std::memcpy(&dt, d, sizeof dt);
+                    isc_decode_sql_date(&dt, &t);
+                } else {
+                    ISC_TIME tm;
+                    std::memcpy(&tm, d, sizeof tm);
+                    isc_decode_sql_time(&tm, &t);
+                    fracao = tm % 10000;
+                }
+                const QString data = QStringLiteral("%1-%2-%3").arg(t.tm_year + 1900, 4, 10, QLatin1Char('0'))
+                                         .arg(t.tm_mon + 1, 2, 10, QLatin1Char('0')).arg(t.tm_mday, 2, 10, QLatin1Char('0'));
+                const QString hora = QStringLiteral("%1:%2:%3.%4").arg(t.tm_hour, 2, 10, QLatin1Char('0'))
+                                         .arg(t.tm_min, 2, 10, QLatin1Char('0')).arg(t.tm_sec, 2, 10, QLatin1Char('0'))
+                                         .arg(fracao, 4, 10, QLatin1Char('0'));
+                linha << (tipo == SQL_TIMESTAMP ? data + QLatin1Char(' ') + hora : tipo == SQL_TYPE_DATE ? data : hora);
+                continue;
+            }
             unsigned short len = 0;
-            std::memcpy(&len, dados[size_t(i)].data(), 2);
-            linha << QString::fromUtf8(dados[size_t(i)].data() + 2, len);
+            std::memcpy(&len, d, 2);
+            linha << QString::fromUtf8(d + 2, len);
         }
         linhas << linha;
         if (limite > 0 && linhas.size() >= limite)

@@ -585,6 +585,9 @@ void TMigrador::Executar()
 std::vector<TLinhaEstado> TMigrador::Estado() const
 {
     std::vector<TLinhaEstado> r;
+    // Without the script there is no state to show (every ledger row would look orphaned).
+    if (m_migracoes.empty())
+        return r;
     const QSet<int> pend(m_pendentes.begin(), m_pendentes.end());
     QSet<QString> ids;
     for (int i = 0; i < int(m_migracoes.size()); ++i) {

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-// dbtool create <file>: a new database with the whole schema.
+// dbtool create <file>: a new database with the base schema and every migration block applied.
+// dbtool migrate <file>: applies the pending migration blocks to an existing database.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -25,6 +26,21 @@ int main(int argc, char** argv)
         std::printf("banco criado: %s\n", qPrintable(arquivo));
         return 0;
     }
-    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb>\n");
+    if (args.size() == 3 && args[1] == QLatin1String("migrate")) {
+        const QString arquivo = QFileInfo(args[2]).absoluteFilePath();
+        if (!QFileInfo::exists(arquivo)) {
+            std::fprintf(stderr, "arquivo não existe: %s\n", qPrintable(arquivo));
+            return 1;
+        }
+        try {
+            const int n = criacao::MigrarBanco(arquivo);
+            std::printf("migrações aplicadas: %d\n", n);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb>\n");
     return 2;
 }

@@ -1,4 +1,6 @@
 #include "common/Dados.h"
+#include "common/Dialogo.h"
+#include "common/FrmExecute.h"
 #include "common/InstanciaUnica.h"
 
 #include <QApplication>
@@ -13,6 +15,16 @@ int main(int argc, char** argv)
     InstanciaUnica instancia(QStringLiteral("tarnelo"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("tarnelo"), instancia, dados)) return 0;
+
+    // The point of sale never applies migrations: on a database behind this program (or whose
+    // state cannot be read) it asks for the back office to run once on the server, and ends.
+    {
+        QString titulo, texto;
+        if (!TfrmExecute::PontoDeVendaPodeIniciar(TfrmExecute::ParametrosCentrais(), &titulo, &texto)) {
+            TDialogo::Avisar(titulo, texto);
+            return 0;
+        }
+    }
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Tarnelo"));

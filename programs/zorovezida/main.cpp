@@ -1,4 +1,6 @@
 #include "common/Dados.h"
+#include "common/FrmExecute.h"
+#include "common/LogOperacao.h"
 #include "common/InstanciaUnica.h"
 
 #include <QApplication>
@@ -13,6 +15,15 @@ int main(int argc, char** argv)
     InstanciaUnica instancia(QStringLiteral("zorovezida"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return 0;
+
+    // The back office applies the pending schema blocks right after the data module connects
+    // (with the runner's own window until the login form takes over as its progress view).
+    {
+        TfrmExecute atualizacao;
+        if (atualizacao.Erros() > 0)
+            TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("migracoes com erro"),
+                        QString::number(atualizacao.Erros()));
+    }
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Zorovezida"));

@@ -1,0 +1,116 @@
+#include "common/FbCliente.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs a program copied into a folder of its own, with Banco.ini and the engine root beside it.
+struct Programa
+{
+    QTemporaryDir pasta;
+    QString exe;
+    Programa(const QString& nome, const QString& banco)
+    {
+        exe = pasta.filePath(nome);
+        QFile::copy(testsupport::binDir() + "/" + nome, exe);
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::link(testsupport::binDir() + "/firebird", pasta.filePath("firebird"));
+        QFile f(pasta.filePath("Banco.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write(("[BD]\nPath=" + banco + "\n").toUtf8());
+    }
+    int Rodar(const QStringList& args = {}, QString* saida = nullptr)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("FIREBIRD");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("FISC_DIALOGOS", "auto");
+        env.insert("FISC_SAIR_APOS_MS", "300");
+        env.insert("XDG_RUNTIME_DIR", pasta.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(exe, args);
+        p.waitForFinished(120000);
+        if (saida)
+            *saida = QString::fromUtf8(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString Logs()
+    {
+        QString tudo;
+        QDirIterator it(pasta.filePath("logs"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            f.open(QIODevice::ReadOnly);
+            tudo += QString::fromUtf8(f.readAll());
+        }
+        return tudo;
+    }
+};
+
+FbParametros Banco(const QString& arquivo)
+{
+    FbParametros p;
+    p.arquivo = arquivo;
+    return p;
+}
+
+QString Valor(const QString& arquivo, const QString& sql)
+{
+    FbConexao c;
+    c.Abrir(Banco(arquivo));
+    FbTransacao t(c, FbTransacao::Opcoes{true, true, 0});
+    return t.ConsultarValor(sql);
+}
+
+void Executa(const QString& arquivo, const QString& sql)
+{
+    FbConexao c;
+    c.Abrir(Banco(arquivo));
+    c.ExecutarComCommit(sql);
+}
+
+const char* kBloco = "20260807_01_tela_compactar_banco";
+
+} // namespace
+
+TEST(MigracaoNoInicio, PontoDeVendaRecusaBancoAtrasadoEORetaguardaAtualiza)
+{
+    QTemporaryDir dados;
+    const QString banco = testsupport::CopiaDoModelo(dados.path());
+    Executa(banco, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco)));
+
+    Programa pdv("tarnelo", banco);
+    EXPECT_EQ(pdv.Rodar(), 0);
+    const QString logs = pdv.Logs();
+    EXPECT_TRUE(logs.contains(QStringLiteral("Banco desatualizado"))) << logs.toStdString();
+    EXPECT_TRUE(logs.contains(QStringLiteral("Faltam 1 atualizacao(oes) de estrutura."))) << logs.toStdString();
+
+    Programa retaguarda("zorovezida", banco);
+    EXPECT_EQ(retaguarda.Rodar(), 0);
+    EXPECT_EQ(Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))), "O");
+
+    Programa pdv2("tarnelo", banco);
+    EXPECT_EQ(pdv2.Rodar(), 0);
+    EXPECT_FALSE(pdv2.Logs().contains(QStringLiteral("Banco desatualizado")));
+}
+
+TEST(MigracaoNoInicio, DbtoolMigraBancoExistente)
+{
+    QTemporaryDir dados;
+    const QString banco = testsupport::CopiaDoModelo(dados.path());
+    Executa(banco, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco)));
+    Programa ferramenta("dbtool", banco);
+    QString saida;
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("migrate"), banco}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("migrações aplicadas: 1"))) << saida.toStdString();
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("migrate"), banco}, &saida), 0);
+    EXPECT_TRUE(saida.contains(QStringLiteral("migrações aplicadas: 0"))) << saida.toStdString();
+}

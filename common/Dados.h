@@ -8,11 +8,29 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QWidget;
+class TdmForte;
+class TfrmConsCliente;
+
+// An SQL text that is part of the program: only string literals convert to it, so text built at
+// run time (from input or data) cannot reach the routines that run a caller's SQL.
+class SqlConstante
+{
+public:
+    template <std::size_t N>
+    consteval SqlConstante(const char (&texto)[N]) : m_texto(texto) {}
+    QString Texto() const { return QString::fromUtf8(m_texto); }
+
+private:
+    const char* m_texto;
+};
 
 // Connection settings read from "Banco.ini" (section BD) beside the executable.
 struct ConfigBanco
@@ -144,6 +162,105 @@ public:
     void AbreParametro();
     void AbreTerminalRow();
 
+    // === Rights, lookups, bank slips, record rules (DadosPermissoes/Consultas/Boleto/Registros) ===
+    // --- Screens and access rights ----------------------------------------------------------
+    // Gives every user a PEMISSOES row, all flags "S", for every TELAS row that has none.
+    // Returns how many rows were inserted; database errors are raised.
+    int AjustaPermissoes();
+    // Inserts one PEMISSOES row (all flags "S") for user `aUsuario` and screen `aTela`.
+    void InserePermissoes(int aUsuario, int aTela);
+    // Binds screen `aform` to the current menu entry (`aMenu`). Never raises; a failure undoes
+    // only its own update.
+    bool UpdateTela(const QString& aform);
+    // Binds the screen and loads the signed-in user's rights for it into PermissoesBotao.
+    void Habilitacoes(const QString& aMenu, const QString& aform);
+    // qryPermissoesBotao: one row per menu entry bound to the screen (VISUALIZAR, EDITAR,
+    // INCLUIR, EXCLUIR); screens use the first.
+    QVector<QVariantMap> PermissoesBotao;
+    // Flag of the first loaded row ("S"/"N"), empty when no row was loaded.
+    QString PermissaoBotao(const QString& flag) const;
+    void GetComponentes() {}
+    void SetComponentes() {}
+    void Permissoes_NavBar() {}
+    void ConfiguraEstilo(const QString& Estilo) { Q_UNUSED(Estilo); }
+    void BloqueiaCliente() {}
+    QObject* vForm = nullptr;
+
+    // --- Shared lookups ---------------------------------------------------------------------
+    QString PegaNomePessoa(int id);
+    QString buscaemailPessoa(int Codigo);
+    int buscacodigoPessoa(const QString& referencia);
+    QString BuscaDescricaoProduto(int Codigo);
+    QString BuscaDescricaoProdutoBarra(const QString& Codigo);
+    // Runs one of the program's own one-parameter product queries; raises
+    // "Produto não encontrado!" when it finds no row.
+    int buscacodigoProduto(const SqlConstante& sql, const QString& parametro);
+    int buscafpg(const QString& tipo);
+    int BuscaIntervalo(const QString& tipo);
+    int GetIdFormaForAtalho(const QString& sAtalho);
+    Currency BuscaTaxaCartao(int id);
+    Currency BuscaValor(int Codigo, const QString& tp);
+    // Interstate ICMS rate from origin to destination; the destination must be one of the 27
+    // states (std::invalid_argument otherwise); 0 when the origin has no row.
+    double BuscaIcms(const QString& tipo, const QString& UFOrigem, const QString& UFDestino);
+    int BuscaCodigoIbge(const QString& cidade, const QString& uf);
+    bool BuscaPlanoConta(int Codigo);
+    QString BuscarCFOP(const QString& CFOP);
+    QString BuscaEstadoDesc(const QString& sigla) { Q_UNUSED(sigla); return {}; }
+    QString BuscaEstadoSigla(const QString& sigla) { Q_UNUSED(sigla); return {}; }
+    bool checanfce(int Codigo);
+    bool VendaTemDevolucaoAtiva(int aVenda);
+    bool VerificaCodigoVenda(int Codigo);
+    bool VinculacaoPagObrigatoriaCE();
+    static QDate DataVigenciaGrupoVincPag(const QString& AGrupo, const QDateTime& ADtOverride);
+    void AlteraDataPreco(int Codigo);
+    void limpacadrapido();
+    void estornaserial(int idSerial);
+    void LimpaReservadasVazias(int ACaixa, int ACodigoCorrente);
+    void LimpaTEF(const QString& NSU);
+    // Opens the customer search screen (installed by the people module) and hands back the
+    // chosen customer; errors are swallowed.
+    void ConsultaCliente(int& Codigo, QString& Razao, QString& Fantasia);
+    // Maker of the customer search screen, installed by the people module.
+    static std::function<std::unique_ptr<TfrmConsCliente>()> CriaConsultaCliente;
+    // Canned answer of RUZAVO_GPT whose REFERENCIA contains the question (any letter case).
+    QString GptRuzavo(const QString& Pergunta);
+    // The state's column of TABELA_ICMS ("PI" -> "P_I", "TO" -> "T_O"); empty for anything
+    // that is not one of the 27 states.
+    static QString ColunaIcmsDoEstado(const QString& uf);
+    // Escapes '\', '%' and '_' for "LIKE ? ESCAPE '\'".
+    static QString EscapaLike(const QString& texto);
+
+    // --- Bank slips -------------------------------------------------------------------------
+    int RetornoNumeroBoleto();
+    void UpdateTipoBoleto(int Codigo);
+    // Deletes the remittance file (only inside PastaRemessa()) and marks the remittance
+    // cancelled. Returns false when a file outside the folder was left alone.
+    bool DeletaRemessa(const QString& Caminho, const QString& Arquivo);
+    // Folder of the bank remittance files ("Boleto/Remessa" beside the executable unless set).
+    QString PastaRemessa() const;
+    void DefinePastaRemessa(const QString& pasta) { m_pastaRemessa = pasta; }
+    void ZerarListaBoleto(TdmForte& dm);
+    void CarregarParametrosBoleto(TdmForte& dm);
+    bool IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimento, const QString& NumDocumento,
+                      Currency rValor, Currency rVlrJuros, Currency rVlrDesconto, Currency rVlrAbatimento,
+                      Currency rPercMulta, const QString& dtJuros, const QString& dtDesconto,
+                      const QString& dtAbatimento, const QString& dtProtesto, const QString& sInstrucao01,
+                      const QString& sInstrucao02, const QDate& dtEmissao, QString& CodBarras);
+    void GerarBoleto(TdmForte& dm, QString& sPath, QString& sErro, bool bImprimir);
+    bool RegistraBoleto(TdmForte& dm);
+    void GravarNoGerenciadorBoleto(TdmForte& dm, const QString& sOrigem, const QString& sPath, int iCodCReceber,
+                                   int iCodNFeFatura, const QString& CodigoBarras);
+
+    // --- Record rules and product routines --------------------------------------------------
+    bool AjustaPreco(int produto, int compra, Currency preco, Currency venda, bool bAjusteCompra, bool bAtualizaCusto);
+    bool AjustaCusto(int produto, Currency compra, Currency custo);
+    bool GravaUltimoPreco(int IdProduto, Currency UltimoPreco);
+    bool DeletarUltimoPreco(int IdProduto);
+    void AjustaCamposNovos(const QString& tela);
+    // Remote sales-force database settings, deciphered when the CONFIG row is put into edit.
+    QString ServidorAPP, UsuarioAPP, SenhaAPP, DatabaseAPP;
+
     // --- Program state ----------------------------------------------------------------------
     int idUsuario = 0;
     QString vUsuario;
@@ -240,6 +357,7 @@ public:
     static std::function<QDateTime()> Agora;
 
 private:
+    QString m_pastaRemessa;
     QString m_pastaExe;
     QString m_conexaoNome;
     ConfigBanco m_cfg;

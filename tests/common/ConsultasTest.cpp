@@ -22,6 +22,7 @@ protected:
     {
         BancoTeste::SetUp();
         Dados = dados.get();
+        dados->Executa("DELETE FROM FORMA_PAGAMENTO"); // the seed rows of the migrations
     }
 
     void forma(int codigo, const QVariant& tipo, const QVariant& atalho, const QVariant& taxa = {},

@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
+        dados->Executa("DELETE FROM TELAS"); // screens registered by the migrations
         for (int u : {1, 2})
             dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (?, ?, 'x', 'C')",
                            {u, QString("usuario%1").arg(u)});

@@ -18,6 +18,7 @@ protected:
     {
         BancoTeste::SetUp();
         Dados = dados.get();
+        dados->Executa("DELETE FROM FORMA_PAGAMENTO"); // the seed rows of the migrations
         TDados::Agora = [] { return QDateTime(QDate(2025, 6, 2), QTime(9, 0)); };
         dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (2304400, 'Fortaleza', 'CE', 23)");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) VALUES (3, 'Loja', 'CE', 2304400, 'Fortaleza')");

@@ -1183,6 +1183,10 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         }
         std::lock_guard lk(send->m);
         FSSLHttpClass->SetResultCodes(http, interno);
+        // The transport's own time-out may end the request a moment before the deadline
+        // does: either way the caller sees one time-out.
+        if (interno == 10060 && resposta.isEmpty())
+            erro.clear();
     } else {
         // Abandon the request: it loses the send lock now, and is cut short.
         job->abandonado.store(true);

@@ -155,6 +155,10 @@ void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
         }
     };
     obs.Mensagem = [this](const QString& tipo, const QString& texto) { RegistraLog(tipo, texto); };
+    obs.Operacao = [this](const QString& texto) {
+        lblOperacao->setText(texto);
+        QCoreApplication::processEvents();
+    };
     obs.Concluir = [this](int erros, int avisos) {
         m_erros = erros;
         m_avisos = avisos;

@@ -365,6 +365,9 @@ bool TMigrador::ExecutaMigracao(const TMigracao& m, QString* erroBloco)
     const int total = int(sts.size());
     for (int i = 0; i < total; ++i) {
         const TStatementMigracao& s = sts[size_t(i)];
+        if (m_obs.Operacao)
+            m_obs.Operacao(total >= 2 ? QStringLiteral("%1  (%2/%3 - %4)").arg(m.Descricao).arg(i + 1).arg(total).arg(s.Descricao)
+                                      : m.Descricao);
         const QString erro = ExecutaUnidade(s.Texto);
         if (erro.isEmpty())
             continue;

@@ -36,6 +36,8 @@ struct TObservadorMigracao
     std::function<void(int total)> Iniciar;
     std::function<void(int indice, int total, const QString& nome)> Passo;
     std::function<void(const QString& tipo, const QString& texto)> Mensagem;
+    // The statement about to run ("block description  (n/total - statement description)").
+    std::function<void(const QString& texto)> Operacao;
     std::function<void(int erros, int avisos)> Concluir;
     bool Definido() const { return Iniciar || Passo || Mensagem || Concluir; }
 };

@@ -578,3 +578,43 @@ TEST_F(Migrador, EstadoListaBlocosPendentesEOrfaos)
     EXPECT_TRUE(achouNovo);
     EXPECT_TRUE(achouOrfa);
 }
+
+TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
+{
+    const FbParametros p = Banco();
+    QStringList eventos;
+    TfrmExecute::OnMigIniciar = [&](int total) { eventos << QStringLiteral("iniciar %1").arg(total); };
+    TfrmExecute::OnMigPasso = [&](int i, int total, const QString& nome) {
+        eventos << QStringLiteral("passo %1/%2 %3").arg(i).arg(total).arg(nome);
+    };
+    TfrmExecute::OnMigMensagem = [&](const QString& tipo, const QString&) {
+        if (tipo == QLatin1String("ERRO"))
+            eventos << QStringLiteral("erro");
+    };
+    TfrmExecute::OnMigConcluir = [&](int erros, int) { eventos << QStringLiteral("concluir %1").arg(erros); };
+    TOpcoesMigrador op = ComScript(QStringLiteral("--#MIGRACAO j_01 | Primeiro\nCREATE TABLE T_J1 (A INTEGER);\n"
+                                                  "--#MIGRACAO j_02 | Segundo\nCREATE TABLE T_J2 (A INTEGER);\nSELEC 2;\n"));
+    op.usarThread = true;
+    op.pastaLog = pasta.filePath(QStringLiteral("logs/hoje"));
+    {
+        TfrmExecute f(nullptr, p, op);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.Erros(), 1);
+    }
+    TfrmExecute::OnMigIniciar = nullptr;
+    TfrmExecute::OnMigPasso = nullptr;
+    TfrmExecute::OnMigMensagem = nullptr;
+    TfrmExecute::OnMigConcluir = nullptr;
+    ASSERT_GE(eventos.size(), 4);
+    EXPECT_EQ(eventos.first(), QStringLiteral("iniciar 2"));
+    EXPECT_TRUE(eventos.contains(QStringLiteral("passo 1/2 Primeiro")));
+    EXPECT_TRUE(eventos.contains(QStringLiteral("passo 2/2 Segundo")));
+    EXPECT_EQ(eventos.last(), QStringLiteral("concluir 1"));
+    EXPECT_TRUE(TemColuna(p, "T_J2", "A"));
+    // A run with errors leaves its log in the day's folder.
+    const QStringList arquivos = QDir(pasta.filePath(QStringLiteral("logs/hoje"))).entryList({QStringLiteral("Atualizacao_*.log")});
+    ASSERT_EQ(arquivos.size(), 1);
+    QFile f(QDir(pasta.filePath(QStringLiteral("logs/hoje"))).filePath(arquivos.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("[j_02] statement 2 de 2")));
+}

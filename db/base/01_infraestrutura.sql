@@ -323,16 +323,16 @@ CREATE TABLE LOG_MASTER (
 
 CREATE TABLE MENSAGEM_ZAP (
   CODIGO                       INTEGER NOT NULL,
-  ANEXO                        BLOB SUB_TYPE 0,
+  ANEXO                        VARCHAR(300),
   CAMINHO_ANEXO                VARCHAR(255),
   DATA                         DATE,
-  EMPRESA                      SMALLINT,
-  FONE                         VARCHAR(14),
+  EMPRESA                      VARCHAR(50),
+  FONE                         VARCHAR(30),
   HORA                         TIME,
   MENSAGEM                     VARCHAR(4000),
-  MENSAGEM_PADRAO              VARCHAR(255),
+  MENSAGEM_PADRAO              BLOB SUB_TYPE TEXT,
   NOME                         VARCHAR(50),
-  ORIGEM                       VARCHAR(10),
+  ORIGEM                       VARCHAR(30),
   STATUS                       VARCHAR(20),
   CONSTRAINT PK_MENSAGEM_ZAP PRIMARY KEY (CODIGO)
 );
@@ -422,7 +422,8 @@ CREATE TABLE PROMOCAO (
 );
 
 CREATE TABLE RUZAVO_GPT (
-  REFERENCIA                   VARCHAR(50)
+  REFERENCIA                   VARCHAR(50),
+  RESPOSTA                     VARCHAR(2000)
 );
 
 CREATE TABLE SABORES (

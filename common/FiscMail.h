@@ -1,0 +1,54 @@
+#pragma once
+// The e-mail component: composes a plain-text or HTML message and sends it synchronously
+// over SMTP through libcurl. The server certificate is always verified (system trust
+// store, plus CaminhoCA when set); the connection is implicit TLS (SetSSL), STARTTLS
+// (SetTLS) or, with neither, STARTTLS whenever the server offers it.
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+class EFiscMail : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TFiscMail {
+public:
+    QString Host;
+    QString Port;
+    QString Username;
+    QString Password;
+    QString From;
+    QString FromName;
+    QString Subject;
+    QStringList Body;        // lines
+    bool SetSSL = false;     // TLS from the first byte
+    bool SetTLS = false;     // plain connection upgraded with STARTTLS (required)
+    bool IsHTML = false;
+    bool UseThread = false;  // accepted; sending is always synchronous here
+    bool ReadingConfirmation = false;
+    int Attempts = 1;
+    int TimeOut = 30000;     // milliseconds
+    QString CaminhoCA;       // extra trusted roots (PEM file); empty: system store only
+
+    void AddAddress(const QString& email, const QString& nome = {});
+    void Clear();
+    QStringList Destinatarios() const { return FDestinos; }
+
+    // The whole message as sent (RFC 5322, UTF-8, base64 body).
+    QByteArray MontarMensagem() const;
+
+    // Sends; raises EFiscMail with libcurl's and the server's texts on failure.
+    void Send();
+
+    // The URL used for the connection ("smtp://host:port" or "smtps://host:port").
+    QString Url() const;
+
+private:
+    QStringList FDestinos;
+    QStringList FNomes;
+};
+
+// Version texts of the TLS library linked into the program.
+QString VersaoOpenSSL();

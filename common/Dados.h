@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
@@ -104,6 +105,36 @@ public:
     static std::function<QString(const QString&)> DecifraSenhaLegada;
     // Checks the password of user `codigo` (USUARIOS.CODIGO) on this connection.
     bool VerificaSenhaUsuario(int codigo, const QString& digitada);
+
+    // --- Hand-offs: TEF start-up, WhatsApp queue, companion programs, canned answers ------
+    // Starts TEF once per run; false after a failure (already reported to the user).
+    bool InicializaTef();
+    // A TEF option: the text trimmed and read as an integer; `padrao` when null or not a number.
+    static int OpcaoTef(const QVariant& valor, int padrao);
+    // Queues one WhatsApp message for the messaging program; the row and its attachment are
+    // written in one transaction. An attachment that cannot go (missing, empty, over 10 MiB,
+    // unreadable) is refused with a message and nothing is queued (answers false). Database
+    // errors and a missing seal key are raised.
+    bool InsereMensagemZap(const QString& anexo, const QString& fone, const QString& Mensagem,
+                           const QString& MensagemPadrao, const QString& Pessoa, const QString& aEmpresa,
+                           const QString& Origem);
+    // Stores (or replaces) the attachment of a queued row; same limits; false when refused.
+    bool GravarAnexoMensagemZap(int aCodigo, const QString& aArquivo);
+    static constexpr qint64 TAMANHO_MAX_ANEXO_ZAP = 10485760;
+    // The WhatsApp id of a Brazilian phone: "55", area code, number, "@c.us".
+    static QString FoneWhatsApp(const QString& fone);
+    // Opens the WhatsApp Web address (http/https only); the user sends the message there.
+    void AbrirWhatsweb(const QString& Numero, const QString& Mensagem, const QString& URL);
+    // Closing another program's window has no portable form: does nothing.
+    void FecharNavegador();
+    // Starts the price-comparison program and waits for it.
+    void ExecutarPython();
+    // Starts a program with its arguments (no shell) and waits, keeping the program's events
+    // flowing; raises EProcesso when it cannot be started. Answers the exit code.
+    static int ExecuteAndWaitEx(const QString& programa, const QStringList& argumentos = {});
+    QString GptRuzavo(const QString& Pergunta);
+    // Reversible protection of stored credentials ("C": protect, "D": read back).
+    static QString Crypt(const QString& Action, const QString& Src);
 
     // --- Internet --------------------------------------------------------------------------
     static bool IsConnectedToInternet();

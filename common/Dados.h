@@ -132,7 +132,6 @@ public:
     // Starts a program with its arguments (no shell) and waits, keeping the program's events
     // flowing; raises EProcesso when it cannot be started. Answers the exit code.
     static int ExecuteAndWaitEx(const QString& programa, const QStringList& argumentos = {});
-    QString GptRuzavo(const QString& Pergunta);
     // Reversible protection of stored credentials ("C": protect, "D": read back).
     static QString Crypt(const QString& Action, const QString& Src);
 

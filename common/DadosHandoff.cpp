@@ -235,16 +235,7 @@ int TDados::ExecuteAndWaitEx(const QString& programa, const QStringList& argumen
 }
 
 // ---------------------------------------------------------------------------------------------
-// Canned answers and credentials
-
-QString TDados::GptRuzavo(const QString& Pergunta)
-{
-    const QString semResposta = QStringLiteral("Ainda Não Tenho a resposta, mais estou trabalhando nisso.");
-    if (Pergunta.trimmed().isEmpty())
-        return semResposta;
-    const QVariant r = Valor(QStringLiteral("SELECT FIRST 1 RESPOSTA FROM RUZAVO_GPT WHERE REFERENCIA CONTAINING ?"), {Pergunta});
-    return r.isValid() ? r.toString() : semResposta;
-}
+// Credentials
 
 QString TDados::Crypt(const QString& Action, const QString& Src)
 {

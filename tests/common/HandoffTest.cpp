@@ -156,17 +156,6 @@ TEST_F(Handoff, FalhasNaoDeixamLinha)
     EXPECT_EQ(Linhas(*OutraConexao()), 1);
 }
 
-TEST_F(Handoff, RespostaProntaPorTrechoSemDiferencaDeCaixa)
-{
-    dados->Executa("INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('Como emitir NF-e de devolucao', 'Use a tela de devoluções.')");
-    dados->Executa("INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('Cancelar cupom d''agua', 'Pelo caixa.')");
-    EXPECT_EQ(dados->GptRuzavo("NF-E DE DEVOLUCAO"), QStringLiteral("Use a tela de devoluções."));
-    EXPECT_EQ(dados->GptRuzavo("cupom d'agua"), "Pelo caixa.");
-    EXPECT_EQ(dados->GptRuzavo("x' OR '1'='1"), QStringLiteral("Ainda Não Tenho a resposta, mais estou trabalhando nisso."));
-    EXPECT_EQ(dados->GptRuzavo("boleto"), QStringLiteral("Ainda Não Tenho a resposta, mais estou trabalhando nisso."));
-    EXPECT_EQ(dados->GptRuzavo("  "), QStringLiteral("Ainda Não Tenho a resposta, mais estou trabalhando nisso."));
-}
-
 TEST_F(Handoff, ComparadorDePrecosEsperadoOuAvisado)
 {
     dados->Sispath = tmp.path() + "/";

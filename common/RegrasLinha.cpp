@@ -1,5 +1,7 @@
 #include "common/RegrasLinha.h"
 
+#include "common/RegrasCaixa.h"
+
 #include <QMutex>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -326,6 +328,7 @@ QHash<QString, TRegrasConjunto>& registro()
         h.insert("qryTelas", comCommit("TELAS", true));
         h.insert("qryPermissoes", comCommit("PEMISSOES", true, {"FKUSUARIO", "FKTELA"}));
         h.insert("qryFichaCliente", comCommit("PESSOA_CONTA", true));
+        AdicionaRegrasCaixa(h);
         return h;
     }();
     return r;

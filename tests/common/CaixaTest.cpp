@@ -1,4 +1,5 @@
 #include "common/Dados.h"
+#include "common/RegrasLinha.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSqlQuery>
@@ -271,6 +272,62 @@ TEST_F(Estorno, AFailureHalfWayUndoesNothing)
     EXPECT_EQ(linhasDaVenda(7), 8);
     EXPECT_EQ(cancelada("UUID-7"), "N");
     EXPECT_TRUE(arquivosApagados.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Caixa, CashBookDatasetRules)
+{
+    TConjuntoDados caixa(*dados, "qryCaixa");
+    ASSERT_TRUE(caixa.Inserir());
+    EXPECT_EQ(caixa.Campo("DT_CADASTRO").toDate(), QDate(2025, 4, 15));
+    caixa.Define("CODIGO", 999);  // the key is the module's, on insert
+    caixa.Define("SAIDA", 25);
+    caixa.Define("FKCONTA", 1);
+    caixa.Define("FK_CONTA1", 3);
+    caixa.Define("TRANSFERENCIA", 1);
+    caixa.Define("EMPRESA", 1);
+    caixa.Postar();
+    EXPECT_EQ(caixa.Campo("CODIGO").toInt(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA WHERE FKCONTA = 3 AND FK_PAI = 1 AND DOC = 'TRF.1' AND ENTRADA = 25"), 1);
+    // Editing the transfer writes no second mirror.
+    caixa.Editar();
+    caixa.Define("HISTORICO", "CORRIGIDO");
+    caixa.Postar();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 2);
+    auto outro = OutraConexao();
+    EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CAIXA").toInt(), 2);  // committed
+
+    TConjuntoDados cc(*dados, "qryCC");
+    ASSERT_TRUE(cc.Inserir());
+    cc.Define("FKPESSOA", 4);
+    cc.Postar();
+    EXPECT_EQ(cc.Campo("CODIGO").toInt(), 1);
+
+    dados->Executa("INSERT INTO CONTAS (CODIGO, SITUACAO) VALUES (1, 'A')");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, SITUACAO) VALUES (2, 'F')");
+    TConjuntoDados contas(*dados, "qryContas");
+    ASSERT_TRUE(contas.Localizar({1}));
+    EXPECT_EQ(contas.Campo("VIRTUAL_SITUACAO").toString(), "ABERTO");
+    ASSERT_TRUE(contas.Localizar({2}));
+    EXPECT_EQ(contas.Campo("VIRTUAL_SITUACAO").toString(), "FECHADO");
+}
+
+TEST_F(Caixa, ATransferWhoseMirrorFailsIsNotKept)
+{
+    dados->Executa("CREATE EXCEPTION E_TESTE_CAIXA 'espelho recusado'");
+    dados->Executa("CREATE TRIGGER TRG_TESTE_CAIXA FOR CAIXA BEFORE INSERT AS "
+                   "BEGIN IF (NEW.BLOQUEADO = 'S') THEN EXCEPTION E_TESTE_CAIXA; END");
+    TConjuntoDados caixa(*dados, "qryCaixa");
+    ASSERT_TRUE(caixa.Inserir());
+    caixa.Define("SAIDA", 25);
+    caixa.Define("FKCONTA", 1);
+    caixa.Define("FK_CONTA1", 3);
+    caixa.Define("TRANSFERENCIA", 1);
+    EXPECT_THROW(caixa.Postar(), std::runtime_error);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 0);
 }
 
 } // namespace

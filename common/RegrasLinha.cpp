@@ -1,4 +1,5 @@
 #include "common/RegrasLinha.h"
+#include "common/Crypt.h"
 
 #include "common/RegrasCaixa.h"
 
@@ -7,7 +8,7 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-std::function<QString(const QString&, const QString&)> TRegrasLinha::Cifra;
+std::function<QString(const QString&, const QString&)> TRegrasLinha::Cifra = &TCrypt::Crypt;
 
 namespace {
 

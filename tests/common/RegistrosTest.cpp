@@ -1,3 +1,4 @@
+#include "common/Crypt.h"
 #include "common/CustoEntrada.h"
 #include "common/Dados.h"
 #include "common/RegrasLinha.h"
@@ -28,7 +29,8 @@ protected:
     void TearDown() override
     {
         TDados::Agora = nullptr;
-        TRegrasLinha::Cifra = nullptr;
+        TRegrasLinha::Cifra = &TCrypt::Crypt;
+        TCofre::DefinirPasta({});
         BancoTeste::TearDown();
     }
     QVariant valor(const QString& sql, const QVariantList& p = {}) { return dados->Valor(sql, p); }
@@ -89,13 +91,23 @@ TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
     config.Postar();
     EXPECT_EQ(texto("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 3"), "cifrado:nova");
 
+    // With the program's own protection the stored form reads back to the password.
+    TCofre::DefinirPasta(pasta.filePath("cofre"));
+    TRegrasLinha::Cifra = &TCrypt::Crypt;
+    config.Editar();
+    config.Define("EMAILSENHA", "segredo");
+    config.Postar();
+    const QString guardada = texto("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 3");
+    EXPECT_TRUE(TCrypt::EhFormaNova(guardada)) << guardada.toStdString();
+    EXPECT_EQ(TCrypt::Crypt("D", guardada), "segredo");
+
     // Without the cipher a new password is refused, never stored in clear.
     TRegrasLinha::Cifra = nullptr;
     config.Editar();
     config.Define("EMAILSENHA", "clara");
     EXPECT_THROW(config.Postar(), std::runtime_error);
     config.Cancelar();
-    EXPECT_EQ(texto("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 3"), "cifrado:nova");
+    EXPECT_EQ(texto("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 3"), guardada);
 }
 
 TEST_F(Registros, PaymentMethodIntervalInstalmentsAndDays)

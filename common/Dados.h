@@ -267,6 +267,9 @@ public:
     // Deletes the remittance file (only inside PastaRemessa()) and marks the remittance
     // cancelled. Returns false when a file outside the folder was left alone.
     bool DeletaRemessa(const QString& Caminho, const QString& Arquivo);
+    // Deletes a remittance file only when it lies inside PastaRemessa() or a company's
+    // CBR_CONFIG.DIRENVIA folder; true when it is gone (or was never there).
+    bool ApagaArquivoDeRemessa(const QString& Caminho);
     // Folder of the bank remittance files ("Boleto/Remessa" beside the executable unless set).
     QString PastaRemessa() const;
     void DefinePastaRemessa(const QString& pasta) { m_pastaRemessa = pasta; }

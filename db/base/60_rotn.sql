@@ -10,3 +10,8 @@ ALTER TABLE VENDAS_PARAMETROS ALTER PATHPDF TYPE VARCHAR(255);
 
 /* The e-mail password is stored enciphered (prefix, nonce and tag make it longer than typed). */
 ALTER TABLE VENDAS_PARAMETROS ALTER EMAILSENHA TYPE VARCHAR(250);
+
+/* Sales-force app database credentials, kept in their protected form. */
+ALTER TABLE CONFIG ADD USUARIO_APP VARCHAR(250);
+ALTER TABLE CONFIG ADD SENHA_APP VARCHAR(250);
+ALTER TABLE CONFIG ADD DATABASE_APP VARCHAR(250);

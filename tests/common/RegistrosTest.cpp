@@ -110,6 +110,27 @@ TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
     EXPECT_EQ(texto("SELECT EMAILSENHA FROM VENDAS_PARAMETROS WHERE EMPRESA = 3"), guardada);
 }
 
+TEST_F(Registros, RemoteDatabaseSettingsReadBackWhenTheSettingsRowIsEdited)
+{
+    TCofre::DefinirPasta(pasta.filePath("cofre"));
+    dados->Executa("INSERT INTO CONFIG (CODIGO, SERVIDOR_APP, USUARIO_APP, SENHA_APP, DATABASE_APP) VALUES (1, ?, ?, ?, ?)",
+                   {"app.exemplo", TCrypt::Crypt("C", "vendas"), TCrypt::Crypt("C", "s3nha"), TCrypt::Crypt("C", "forca")});
+    TConjuntoDados parametro(*dados, "qryParametro");
+    ASSERT_TRUE(parametro.Localizar({1}));
+    EXPECT_TRUE(dados->SenhaAPP.isEmpty());
+    parametro.Editar();
+    EXPECT_EQ(dados->ServidorAPP, "app.exemplo");
+    EXPECT_EQ(dados->UsuarioAPP, "vendas");
+    EXPECT_EQ(dados->SenhaAPP, "s3nha");
+    EXPECT_EQ(dados->DatabaseAPP, "forca");
+
+    // A cipher failure is ignored: the edit goes on.
+    TRegrasLinha::Cifra = [](const QString&, const QString&) -> QString { throw std::runtime_error("sem chave"); };
+    parametro.Cancelar();
+    EXPECT_NO_THROW(parametro.Editar());
+    EXPECT_EQ(parametro.Estado(), TEstadoConjunto::dsEdit);
+}
+
 TEST_F(Registros, PaymentMethodIntervalInstalmentsAndDays)
 {
     struct Caso { const char* nome; QVariant intervalo, parcelas; int eIntervalo, eParcelas, eDias; };

@@ -3,8 +3,8 @@
 #include "common/Crypt.h"
 #include "common/Dialogo.h"
 #include "common/Firebird.h"
-#include "common/IniBasico.h"
 #include "common/LogOperacao.h"
+#include "fiscal/engine/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,20 +39,20 @@ QString ConfigBanco::SenhaPadraoBanco()
     const QByteArray env = qgetenv("FISC_DB_PASSWORD");
     if (!env.isEmpty()) return QString::fromUtf8(env);
     const QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    IniBasico ini(QDir(pasta).filePath(QStringLiteral("BancoPadrao.ini")));
-    return ini.Ler(QStringLiteral("BD"), QStringLiteral("PASS"));
+    const TIniFile ini(QDir(pasta).filePath(QStringLiteral("BancoPadrao.ini")));
+    return ini.ReadString(QStringLiteral("BD"), QStringLiteral("PASS"));
 }
 
 ConfigBanco ConfigBanco::Ler(const QString& arquivo)
 {
-    IniBasico ini(arquivo);
+    const TIniFile ini(arquivo);
     ConfigBanco c;
     const QString s = QStringLiteral("BD");
-    c.usuario = ini.Ler(s, QStringLiteral("USER"), QStringLiteral("SYSDBA"));
-    c.senha = ini.Ler(s, QStringLiteral("PASS"), SenhaPadraoBanco());
-    c.porta = ini.Ler(s, QStringLiteral("PORT"), QStringLiteral("3050"));
-    c.servidor = ini.Ler(s, QStringLiteral("IP"));
-    c.caminho = ini.Ler(s, QStringLiteral("Path"));
+    c.usuario = ini.ReadString(s, QStringLiteral("USER"), QStringLiteral("SYSDBA"));
+    c.senha = ini.ReadString(s, QStringLiteral("PASS"), SenhaPadraoBanco());
+    c.porta = ini.ReadString(s, QStringLiteral("PORT"), QStringLiteral("3050"));
+    c.servidor = ini.ReadString(s, QStringLiteral("IP"));
+    c.caminho = ini.ReadString(s, QStringLiteral("Path"));
     return c;
 }
 

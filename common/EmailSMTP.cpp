@@ -2,7 +2,7 @@
 
 #include "common/Crypt.h"
 #include "common/Dados.h"
-#include "common/FiscMail.h"
+#include "common/MailSMTP.h"
 #include "common/LogOperacao.h"
 
 #include <QDateTime>
@@ -104,7 +104,7 @@ TConfigSMTP TEmailSMTP::Ler(TDados& dados)
     return cfg;
 }
 
-void TEmailSMTP::Aplicar(TFiscMail& mail, const TConfigSMTP& cfg)
+void TEmailSMTP::Aplicar(TMailSMTP& mail, const TConfigSMTP& cfg)
 {
     mail.Host = cfg.Host;
     mail.Port = cfg.Porta;
@@ -122,7 +122,7 @@ void TEmailSMTP::Aplicar(TFiscMail& mail, const TConfigSMTP& cfg)
                     cfg.Resumo() + QStringLiteral(" | combinacao improvavel, tende a falhar no handshake"));
 }
 
-void TEmailSMTP::Configurar(TFiscMail& mail, TDados& dados)
+void TEmailSMTP::Configurar(TMailSMTP& mail, TDados& dados)
 {
     Aplicar(mail, Ler(dados));
 }
@@ -140,7 +140,7 @@ bool TEmailSMTP::Testar(const TConfigSMTP& cfg, const QString& destino, QString&
     const QDateTime inicio = TLog::Inicio(MODULO, QStringLiteral("teste de envio"));
     bool ok = false;
     try {
-        TFiscMail mail;
+        TMailSMTP mail;
         Aplicar(mail, cfg);
         mail.FromName = Dados ? Dados->Empresa(QStringLiteral("FANTASIA")).toString() : QString();
         mail.IsHTML = false;

@@ -3,7 +3,7 @@
 // component, the test send and the advice for send errors. Log module "Email".
 #include <QString>
 
-class TFiscMail;
+class TMailSMTP;
 class TDados;
 
 enum class TModoSMTP { msNenhum, msSSL, msSTARTTLS };
@@ -28,8 +28,8 @@ public:
     static TModoSMTP ModoDaPorta(const QString& porta);
     // Reads the working company's settings (VENDAS_PARAMETROS); raises database errors.
     static TConfigSMTP Ler(TDados& dados);
-    static void Aplicar(TFiscMail& mail, const TConfigSMTP& cfg);
-    static void Configurar(TFiscMail& mail, TDados& dados);
+    static void Aplicar(TMailSMTP& mail, const TConfigSMTP& cfg);
+    static void Configurar(TMailSMTP& mail, TDados& dados);
     // Test send with the values being edited; never raises for send errors.
     static bool Testar(const TConfigSMTP& cfg, const QString& destino, QString& mensagem);
     static QString TraduzErro(const QString& erro);

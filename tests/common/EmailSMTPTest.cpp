@@ -2,7 +2,7 @@
 
 #include "common/Crypt.h"
 #include "common/EmailSMTP.h"
-#include "common/FiscMail.h"
+#include "common/MailSMTP.h"
 #include "common/LogOperacao.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
@@ -249,7 +249,7 @@ TEST_F(EnvioTeste, IncompletoNaoTentaNemRegistra)
 
 TEST(FiscMailMensagem, CabecalhosSemQuebraENomesCodificados)
 {
-    TFiscMail m;
+    TMailSMTP m;
     m.From = "loja@teste.local";
     m.FromName = QStringLiteral("Padaria São João");
     m.Subject = "Nota\r\nBcc: vitima@x.test";
@@ -262,11 +262,11 @@ TEST(FiscMailMensagem, CabecalhosSemQuebraENomesCodificados)
     EXPECT_TRUE(s.contains("To: \"Cliente \\\"VIP\\\"\" <cliente@x.test>"));
     EXPECT_TRUE(s.contains(QByteArray("Olá\r\nlinha 2").toBase64()));
 
-    TFiscMail ruim;
+    TMailSMTP ruim;
     ruim.Host = "127.0.0.1";
     ruim.From = "loja@teste.local";
     ruim.AddAddress("a@b.test>\r\nRCPT TO:<c@d.test");
-    EXPECT_THROW(ruim.Send(), EFiscMail);
+    EXPECT_THROW(ruim.Send(), EMailSMTP);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +313,7 @@ TEST_F(LerSMTP, LeDecifraELimpaASenha)
     EXPECT_EQ(c.Modo, TModoSMTP::msSTARTTLS);
     EXPECT_FALSE(LerLog("Email").contains("config incoerente"));
 
-    TFiscMail m;
+    TMailSMTP m;
     TEmailSMTP::Configurar(m, *dados);
     EXPECT_EQ(m.Host, "smtp.gmail.com");
     EXPECT_EQ(m.From, "loja@gmail.com");

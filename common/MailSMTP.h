@@ -8,12 +8,12 @@
 
 #include <stdexcept>
 
-class EFiscMail : public std::runtime_error {
+class EMailSMTP : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-class TFiscMail {
+class TMailSMTP {
 public:
     QString Host;
     QString Port;
@@ -39,7 +39,7 @@ public:
     // The whole message as sent (RFC 5322, UTF-8, base64 body).
     QByteArray MontarMensagem() const;
 
-    // Sends; raises EFiscMail with libcurl's and the server's texts on failure.
+    // Sends; raises EMailSMTP with libcurl's and the server's texts on failure.
     void Send();
 
     // The URL used for the connection ("smtp://host:port" or "smtps://host:port").

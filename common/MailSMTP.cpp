@@ -1,4 +1,4 @@
-#include "common/FiscMail.h"
+#include "common/MailSMTP.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -103,18 +103,18 @@ int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tam, void* user)
 
 } // namespace
 
-void TFiscMail::AddAddress(const QString& email, const QString& nome)
+void TMailSMTP::AddAddress(const QString& email, const QString& nome)
 {
     FDestinos << email.trimmed();
     FNomes << nome;
 }
 
-void TFiscMail::Clear()
+void TMailSMTP::Clear()
 {
-    *this = TFiscMail();
+    *this = TMailSMTP();
 }
 
-QString TFiscMail::Url() const
+QString TMailSMTP::Url() const
 {
     QString host = Host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
@@ -123,7 +123,7 @@ QString TFiscMail::Url() const
     return (SetSSL ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host + QLatin1Char(':') + porta;
 }
 
-QByteArray TFiscMail::MontarMensagem() const
+QByteArray TMailSMTP::MontarMensagem() const
 {
     QByteArray m;
     const QDateTime agora = QDateTime::currentDateTime();
@@ -153,17 +153,17 @@ QByteArray TFiscMail::MontarMensagem() const
     return m;
 }
 
-void TFiscMail::Send()
+void TMailSMTP::Send()
 {
     if (Host.trimmed().isEmpty())
-        throw EFiscMail("SMTP Server not informed");
+        throw EMailSMTP("SMTP Server not informed");
     if (!EnderecoValido(From.trimmed()))
-        throw EFiscMail(QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
+        throw EMailSMTP(QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
     if (FDestinos.isEmpty())
-        throw EFiscMail("Nenhum destinatario informado");
+        throw EMailSMTP("Nenhum destinatario informado");
     for (const QString& d : FDestinos)
         if (!EnderecoValido(d))
-            throw EFiscMail(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
+            throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
 
     IniciarCurl();
     const QByteArray mensagem = MontarMensagem();
@@ -172,7 +172,7 @@ void TFiscMail::Send()
     for (int t = 0; t < tentativas; ++t) {
         CURL* c = curl_easy_init();
         if (!c)
-            throw EFiscMail("libcurl indisponivel");
+            throw EMailSMTP("libcurl indisponivel");
         char erro[CURL_ERROR_SIZE] = {0};
         QStringList respostas;
         Leitura leitura{mensagem, 0};
@@ -233,7 +233,7 @@ void TFiscMail::Send()
         }
         ultimoErro = texto;
     }
-    throw EFiscMail(ultimoErro.toStdString());
+    throw EMailSMTP(ultimoErro.toStdString());
 }
 
 QString VersaoOpenSSL()

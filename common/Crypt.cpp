@@ -1,5 +1,7 @@
 #include "common/Crypt.h"
 
+#include "fiscal/engine/FiscSegredo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,66 +153,24 @@ std::optional<QByteArray> TCrypt::Chave(bool criarSeFaltar)
     return nova;
 }
 
+// The packet is nonce(12) | cipher text | tag(16), AES-256-GCM: the engine's secret custody.
 QByteArray TCrypt::CifrarGcm(const QByteArray& chave, const QByteArray& claro)
 {
     if (chave.size() != kChave)
         throw ECrypt("chave de criptografia invalida");
-    QByteArray nonce(kNonce, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonce) != 1)
-        throw ECrypt("gerador aleatorio indisponivel");
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (!ctx)
-        throw ECrypt("sem memoria para a cifra");
-    QByteArray saida(claro.size() + 16, '\0');
-    int n = 0;
-    int total = 0;
-    bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1
-              && EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()),
-                                    reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
-              && EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(saida.data()), &n,
-                                   reinterpret_cast<const unsigned char*>(claro.constData()), int(claro.size())) == 1;
-    total = n;
-    ok = ok && EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(saida.data()) + total, &n) == 1;
-    total += n;
-    QByteArray tag(kTag, '\0');
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
+    try {
+        return FiscSegredo::CifrarComChave(claro, chave);
+    } catch (const std::exception&) {
         throw ECrypt("falha ao cifrar");
-    saida.truncate(total);
-    return nonce + saida + tag;
+    }
 }
 
 std::optional<QByteArray> TCrypt::DecifrarGcm(const QByteArray& chave, const QByteArray& pacote)
 {
-    if (chave.size() != kChave || pacote.size() < kNonce + kTag)
+    QByteArray claro;
+    if (chave.size() != kChave || !FiscSegredo::DecifrarComChave(pacote, chave, claro))
         return std::nullopt;
-    const QByteArray nonce = pacote.left(kNonce);
-    const QByteArray tag = pacote.right(kTag);
-    const QByteArray cifra = pacote.mid(kNonce, pacote.size() - kNonce - kTag);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (!ctx)
-        return std::nullopt;
-    QByteArray saida(cifra.size() + 16, '\0');
-    int n = 0;
-    int total = 0;
-    bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1
-              && EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()),
-                                    reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
-              && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(saida.data()), &n,
-                                   reinterpret_cast<const unsigned char*>(cifra.constData()), int(cifra.size())) == 1;
-    total = n;
-    QByteArray tagCopia = tag;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, tagCopia.data()) == 1;
-    ok = ok && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(saida.data()) + total, &n) == 1;
-    total += n;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
-        return std::nullopt;
-    saida.truncate(total);
-    return saida;
+    return claro;
 }
 
 bool TCrypt::EhFormaNova(const QString& valor)

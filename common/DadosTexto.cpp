@@ -1,5 +1,7 @@
 #include "common/Dados.h"
 
+#include "fiscal/engine/Validadores.h"
+
 #include <QTime>
 #include <cmath>
 #include <limits>
@@ -56,18 +58,7 @@ QString TDados::LimpaString(const QString& str)
     return r;
 }
 
-bool TDados::ValidaGTIN(const QString& AGTIN)
-{
-    const int n = int(AGTIN.size());
-    if (n != 8 && n != 12 && n != 13 && n != 14) return false;
-    if (!EhNumero(AGTIN)) return false;
-    int soma = 0;
-    // Weights alternate 3,1 from the digit next to the check digit leftwards.
-    for (int i = n - 2, peso = 3; i >= 0; --i, peso = (peso == 3 ? 1 : 3))
-        soma += AGTIN[i].digitValue() * peso;
-    const int dv = (10 - soma % 10) % 10;
-    return dv == AGTIN[n - 1].digitValue();
-}
+bool TDados::ValidaGTIN(const QString& AGTIN) { return Validadores::ValidarGTIN(AGTIN); }
 
 QString TDados::FormataCPFCNPJ(const QString& Valor)
 {

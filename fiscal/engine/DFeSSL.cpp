@@ -238,7 +238,26 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
 {
     const QString arquivo = FpDFeSSL->ArquivoPFX();
     const QString url = FpDFeSSL->URLPFX();
+    try {
+        BaixarCertificadoDeURLPFX(arquivo, url);
+    } catch (...) {
+        // Loading went through DadosPFX, which pushed the address and the cache out of the
+        // settings. A failed load must not leave those bytes (another company's certificate,
+        // or unreadable data) as the source of the next load, nor their key loaded: the
+        // address and the cache come back, and the next load starts over.
+        try {
+            FpDFeSSL->SetDadosPFX(QByteArray());
+            FpDFeSSL->SetURLPFX(url);
+            FpDFeSSL->SetArquivoPFX(arquivo);
+            DescarregarCertificado();
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
+void TDFeSSLCryptClass::BaixarCertificadoDeURLPFX(const QString& arquivo, const QString& url)
+{
     QString cnpjAnterior;
     if (!arquivo.isEmpty() && QFileInfo::exists(arquivo)) {
         CarregarCertificadoDeArquivoPFX();

@@ -144,6 +144,8 @@ public:
 
 protected:
     [[noreturn]] void NaoSuportado(const QString& operacao) const;
+    // The cache check, download and cache write of CarregarCertificadoDeURLPFX.
+    void BaixarCertificadoDeURLPFX(const QString& arquivo, const QString& url);
 
     std::unique_ptr<TDadosCertificado> FpDadosCertificado;
     std::unique_ptr<TListaCertificados> FpListaCertificados;

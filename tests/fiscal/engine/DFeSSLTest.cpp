@@ -612,8 +612,17 @@ TEST_F(DownloadPFX, Failures)
     gravarCache(antigo, QDateTime::currentDateTime().addDays(-2));
     s->roteiro.resposta = "PFX;cnpj=11444777000161;venc=2099-01-01";
     configurar();
-    EXPECT_EQ(mensagemDe([&] { s->CarregarCertificado(); }),
-              QStringLiteral("CNPJ do Certificado obtido de %1 é diferente do CNPJ atual").arg(url));
+    const QString outroCNPJ = QStringLiteral("CNPJ do Certificado obtido de %1 é diferente do CNPJ atual").arg(url);
+    EXPECT_EQ(mensagemDe([&] { s->CarregarCertificado(); }), outroCNPJ);
+    EXPECT_EQ(lerCache(), antigo);
+    // The refused certificate is neither loaded nor the source of the next load: the address and
+    // the cache are back, and the next load checks again.
+    EXPECT_FALSE(s->CertificadoLido());
+    EXPECT_TRUE(s->DadosPFX().isEmpty());
+    EXPECT_EQ(s->URLPFX(), url);
+    EXPECT_EQ(s->ArquivoPFX(), cache);
+    EXPECT_EQ(mensagemDe([&] { s->CertCNPJ(); }), outroCNPJ);
+    EXPECT_EQ(s->roteiro.chamadas, 2);
     EXPECT_EQ(lerCache(), antigo);
 
     SetUp();
@@ -632,13 +641,24 @@ TEST_F(DownloadPFX, Failures)
     configurar();
     EXPECT_EQ(mensagemDe([&] { s->CarregarCertificado(); }), QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
     EXPECT_FALSE(QFileInfo::exists(cache));
+    // The next load downloads again once the address serves a good file.
+    s->roteiro.resposta = "PFX;cnpj=11222333000181;venc=2099-01-01";
+    s->CarregarCertificado();
+    EXPECT_EQ(s->roteiro.chamadas, 2);
+    EXPECT_EQ(lerCache(), s->roteiro.resposta);
 
-    // An unreadable cache fails without downloading.
+    // An unreadable cache fails without downloading, and keeps failing on it until it is replaced.
     SetUp();
     gravarCache("corrompido");
     configurar();
     EXPECT_EQ(mensagemDe([&] { s->CarregarCertificado(); }), QStringLiteral("dados inválidos"));
     EXPECT_EQ(s->roteiro.chamadas, 0);
+    EXPECT_EQ(s->URLPFX(), QStringLiteral("https://certs.exemplo/c.pfx"));
+    EXPECT_EQ(mensagemDe([&] { s->CarregarCertificado(); }), QStringLiteral("dados inválidos"));
+    QFile::remove(cache);
+    s->roteiro.resposta = "PFX;cnpj=11222333000181;venc=2099-01-01";
+    s->CarregarCertificado();
+    EXPECT_EQ(s->roteiro.chamadas, 1);
 
     // Plain HTTP is refused: the file carries the private key.
     SetUp();

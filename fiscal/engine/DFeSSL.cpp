@@ -1094,7 +1094,7 @@ QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const Q
     const QByteArray corpo = ConteudoXML.toUtf8();
 
     if (FTimeOutPorThread)
-        return EnviarPorThread(corpo, AURL, ASoapAction, mime);
+        return EnviarPorThread(corpo, AURL, ASoapAction, mime, AAuthorizationHeader, AValidateReturnCode);
 
     const std::uint64_t token = FSend->acquire();
     struct Liberar
@@ -1107,8 +1107,12 @@ QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const Q
         FSSLHttpClass->Enviar(corpo, AURL, ASoapAction, mime, AAuthorizationHeader, AValidateReturnCode));
 }
 
+// The worker runs the request the caller asked for, with its authorization header and its choice of
+// status check: dropping them would send an API call unauthenticated, or turn an error answer the
+// caller wants to read into a failure.
 QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL, const QString& ASoapAction,
-                                 const QString& AMimeType)
+                                 const QString& AMimeType, const QString& AAuthorizationHeader,
+                                 bool AValidateReturnCode)
 {
     if (conteudo.isEmpty() || AURL.isEmpty())
         raise(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
@@ -1127,7 +1131,7 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         ++send->workers;
     }
     try {
-        std::thread([job, send, conteudo, AURL, ASoapAction, AMimeType]() {
+        std::thread([job, send, conteudo, AURL, ASoapAction, AMimeType, AAuthorizationHeader, AValidateReturnCode]() {
             const std::uint64_t token = send->acquire(&job->abandonado);
             bool registrado = false;
             if (token != 0) {
@@ -1146,7 +1150,8 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
             QString erro;
             if (registrado) {
                 try {
-                    resposta = job->http->Enviar(conteudo, AURL, ASoapAction, AMimeType, QString(), true);
+                    resposta = job->http->Enviar(conteudo, AURL, ASoapAction, AMimeType, AAuthorizationHeader,
+                                                 AValidateReturnCode);
                 } catch (const EFiscException& e) {
                     erro = e.Message();
                 } catch (const std::exception& e) {

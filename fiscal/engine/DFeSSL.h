@@ -259,7 +259,8 @@ public:
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                     const QString& IdSignature = {}, const QString& IdAttr = {},
                     const QString& IdSignatureValue = {});
-    // Sends one request under the send lock and returns the response body (UTF-8 decoded).
+    // Sends one request under the send lock and returns the response body (UTF-8 decoded). With
+    // TimeOutPorThread the same request runs on a worker thread and the caller waits at most TimeOut ms.
     QString Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                    const QString& AMimeType = {}, const QString& AAuthorizationHeader = {},
                    bool AValidateReturnCode = true);
@@ -374,7 +375,7 @@ protected:
 private:
     struct SendState;
     QString EnviarPorThread(const QByteArray& conteudo, const QString& AURL, const QString& ASoapAction,
-                            const QString& AMimeType);
+                            const QString& AMimeType, const QString& AAuthorizationHeader, bool AValidateReturnCode);
     static QByteArray Embaralhar(const QByteArray& dados, const QByteArray& chave);
 
     std::shared_ptr<SendState> FSend;

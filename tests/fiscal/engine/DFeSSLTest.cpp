@@ -501,6 +501,30 @@ TEST(DFeSSL, ThreadModeErrorsAndEmptyAnswers)
               QStringLiteral("TDFeSendThread, parâmetros inválidos"));
 }
 
+// The worker sends what the caller asked for: its authorization header, and no status check when
+// the caller wants to read an error answer.
+TEST(DFeSSL, ThreadModeSendsTheCallersRequest)
+{
+    for (bool porThread : {false, true}) {
+        auto s = novoFake();
+        Roteiro& r = s->roteiro;
+        s->SetTimeOutPorThread(porThread);
+        s->SetTimeOut(2000);
+        r.status = 400;
+        r.resposta = "{\"erro\":\"campo\"}";
+        EXPECT_EQ(s->Enviar(QStringLiteral("{}"), QStringLiteral("https://h/api"), QString(),
+                            QStringLiteral("application/json"), QStringLiteral("Bearer t0k3n"), false),
+                  QStringLiteral("{\"erro\":\"campo\"}"))
+            << "thread mode " << porThread;
+        EXPECT_EQ(r.headers, QStringList{QStringLiteral("Authorization: Bearer t0k3n")}) << "thread mode " << porThread;
+        EXPECT_EQ(r.mime, QStringLiteral("application/json"));
+        EXPECT_EQ(s->HTTPResultCode(), 400);
+        EXPECT_TRUE(mensagemDe([&] { s->Enviar(QStringLiteral("{}"), QStringLiteral("https://h/api"), QString()); })
+                        .contains(QStringLiteral("Erro HTTP: 400")))
+            << "thread mode " << porThread;
+    }
+}
+
 TEST(DFeSSL, AssinarKeepsTheCallersDeclarationAndHonoursTheHandler)
 {
     TDFeSSL s;

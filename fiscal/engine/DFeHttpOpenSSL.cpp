@@ -53,7 +53,14 @@ void TDFeHttpOpenSSL::ConfigConnection()
     FConfig.userAgent = QString::fromLatin1(kUserAgent);
     CheckSSLType();
     if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass()) {
-        FConfig.pfx = FpDFeSSL->SSLCryptClass()->GetCertPFXData();
+        TDFeSSLCryptClass* crypt = FpDFeSSL->SSLCryptClass();
+        // HTTPGet, HTTPPost and HTTPMethod may come before anything loaded the configured
+        // certificate (Enviar loads it first): without this the request would go out without it.
+        const bool temFonte = !FpDFeSSL->URLPFX().isEmpty() || !FpDFeSSL->DadosPFX().isEmpty() ||
+                              !FpDFeSSL->ArquivoPFX().isEmpty() || !FpDFeSSL->NumeroSerie().isEmpty();
+        if (temFonte)
+            crypt->CarregarCertificadoSeNecessario();
+        FConfig.pfx = crypt->GetCertPFXData();
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
     }
     FConfig.timeOutMs = FpDFeSSL->TimeOut();

@@ -110,6 +110,37 @@ TEST(DFeHttpOpenSSL, TheServerSeesTheEngineHeaders)
     EXPECT_TRUE(s->SSLHttpClass()->HeaderResp().contains(QStringLiteral("Content-Length: 5")));
 }
 
+// HTTPPost and HTTPGet before anything loaded the certificate: the configured file is loaded and
+// presented, as Enviar does.
+TEST(DFeHttpOpenSSL, PlainRequestsLoadTheConfiguredCertificate)
+{
+    RaizesDeTeste raizes;
+    const TestPki& pki = TestPki::get();
+    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    srv.responderSempre("<ok/>");
+    srv.start();
+    TDFeSSL s;
+    s.SetSSLCryptLib(cryOpenSSL);
+    s.SetSSLHttpLib(httpOpenSSL);
+    s.SetArquivoPFX(pki.clientePfxFile);
+    s.SetSenha(pki.senha);
+    ASSERT_FALSE(s.CertificadoLido());
+    EXPECT_EQ(s.HTTPPost("<a/>", srv.url("/boleto")), QByteArray("<ok/>"));
+    EXPECT_TRUE(s.CertificadoLido());
+    s.DescarregarCertificado();
+    EXPECT_EQ(s.HTTPGet(srv.url("/consulta")), QByteArray("<ok/>"));
+    const auto reqs = srv.requisicoes();
+    ASSERT_EQ(reqs.size(), 2u);
+    for (const auto& q : reqs) EXPECT_NE(q.clienteSubject.find(pki.cnpj.toStdString()), std::string::npos);
+
+    // Without a configured certificate a plain request still goes out (and this server refuses it).
+    TDFeSSL semCert;
+    semCert.SetSSLCryptLib(cryOpenSSL);
+    semCert.SetSSLHttpLib(httpOpenSSL);
+    EXPECT_TRUE(mensagemDe([&] { semCert.HTTPGet(srv.url("/consulta")); }).startsWith(QStringLiteral("Erro Interno: ")));
+    EXPECT_EQ(srv.requisicoes().size(), 2u);
+}
+
 TEST(DFeHttpOpenSSL, RefusedConnectionsGiveTheCompositeText)
 {
     RaizesDeTeste raizes;

@@ -46,9 +46,61 @@ double lerVersao(const QString& s)
 
 } // namespace
 
+TFiscComponenteLigavel::~TFiscComponenteLigavel()
+{
+    const std::vector<TFiscDFe*> motores = std::move(m_motoresLigados);
+    for (TFiscDFe* m : motores)
+        m->Notification(this);
+}
+
 TFiscDFe::TFiscDFe() = default;
 
-TFiscDFe::~TFiscDFe() = default;
+TFiscDFe::~TFiscDFe()
+{
+    religar(FMAILLigado, nullptr);
+    religar(FIntegradorLigado, nullptr);
+}
+
+void TFiscDFe::religar(TFiscComponenteLigavel* antigo, TFiscComponenteLigavel* novo)
+{
+    if (antigo) {
+        auto& l = antigo->m_motoresLigados;
+        if (const auto it = std::find(l.begin(), l.end(), this); it != l.end())
+            l.erase(it);
+    }
+    if (novo)
+        novo->m_motoresLigados.push_back(this);
+}
+
+void TFiscDFe::SetMAIL(TFiscMail* m)
+{
+    religar(FMAILLigado, m);
+    FMAIL = m;
+    FMAILLigado = m;
+}
+
+void TFiscDFe::SetIntegrador(TFiscIntegrador* i)
+{
+    religar(FIntegradorLigado, i);
+    FIntegrador = i;
+    FIntegradorLigado = i;
+}
+
+void TFiscDFe::Notification(TFiscComponenteLigavel* AComponent)
+{
+    // Compared by the base pointers kept at linking time: the component's own class is
+    // already gone when it notifies.
+    if (!AComponent)
+        return;
+    if (FMAILLigado == AComponent) {
+        FMAIL = nullptr;
+        FMAILLigado = nullptr;
+    }
+    if (FIntegradorLigado == AComponent) {
+        FIntegrador = nullptr;
+        FIntegradorLigado = nullptr;
+    }
+}
 
 std::unique_ptr<TConfiguracoes> TFiscDFe::CreateConfiguracoes() { return std::make_unique<TConfiguracoes>(this); }
 

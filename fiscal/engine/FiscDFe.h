@@ -15,6 +15,7 @@
 
 class TFiscMail;
 class TFiscIntegrador;
+class TFiscComponenteLigavel;
 
 // Events of the engine component.
 using TFiscDFeOnTransmit = std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction,
@@ -49,11 +50,14 @@ public:
         return *FSSL;
     }
 
-    // Linked components, not owned; the program unlinks them (set null) before freeing them.
+    // Linked components, not owned; a linked component that is destroyed unlinks itself
+    // (Notification), so the reference never dangles.
     TFiscMail* MAIL() const { return FMAIL; }
-    void SetMAIL(TFiscMail* m) { FMAIL = m; }
+    void SetMAIL(TFiscMail* m);
     TFiscIntegrador* Integrador() const { return FIntegrador; }
-    void SetIntegrador(TFiscIntegrador* i) { FIntegrador = i; }
+    void SetIntegrador(TFiscIntegrador* i);
+    // A linked component is going away: the matching reference becomes empty.
+    virtual void Notification(TFiscComponenteLigavel* AComponent);
 
     TFiscDFeOnTransmit OnTransmit;
     TFiscDFeOnTransmitError OnTransmitError;
@@ -129,11 +133,14 @@ protected:
 
 private:
     void copiarConfiguracoesParaSSL();
+    void religar(TFiscComponenteLigavel* antigo, TFiscComponenteLigavel* novo);
 
     std::unique_ptr<TDFeSSL> FSSL;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TFiscMail* FMAIL = nullptr;
     TFiscIntegrador* FIntegrador = nullptr;
+    TFiscComponenteLigavel* FMAILLigado = nullptr;       // the same objects as linked
+    TFiscComponenteLigavel* FIntegradorLigado = nullptr;
     QStringList FListaDeSchemas;
     QString FPathSchemas;
     bool FListaCarregada = false;

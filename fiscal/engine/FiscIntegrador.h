@@ -1,11 +1,13 @@
 #pragma once
+#include "fiscal/engine/FiscComponenteLigavel.h"
+
 #include <QString>
 #include <QStringList>
 
 // The fiscal integrator (MF-e) through which a program may route the engine's
 // web-service calls. The SAT engine supplies the implementation; the engine core only
 // uses this interface.
-class TFiscIntegrador
+class TFiscIntegrador : public TFiscComponenteLigavel
 {
 public:
     virtual ~TFiscIntegrador() = default;

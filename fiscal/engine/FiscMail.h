@@ -1,9 +1,11 @@
 #pragma once
+#include "fiscal/engine/FiscComponenteLigavel.h"
+
 #include <QByteArray>
 #include <QString>
 
 // A mail sender the engine hands documents to (the program links one; not owned).
-class TFiscMail
+class TFiscMail : public TFiscComponenteLigavel
 {
 public:
     virtual ~TFiscMail() = default;

@@ -1,11 +1,14 @@
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -350,6 +353,49 @@ TEST(FiscDFe, EnviarEmail)
     dfe.EnviarEmail("a@b", "NF-e", &msg, &cc, &anexos, &xml, "nfe.xml");
     EXPECT_EQ(mail.chamadas, QStringList({"Clear", "To:a@b", "Subject:NF-e", "Body:<b>Olá</b>", "Alt:Olá", "ClearAtt",
                                           "Att:nfe.xml:<nfe/>", "File:/tmp/danfe.pdf", "CC:c@d", "Send"}));
+}
+
+namespace {
+struct IntegradorVazio : TFiscIntegrador
+{
+    QStringList p, r;
+    void Clear() override {}
+    QStringList& Parametros() override { return p; }
+    void Enviar(bool) override {}
+    const QStringList& Respostas() const override { return r; }
+};
+} // namespace
+
+TEST(FiscDFe, ComponenteLigadoQueSaiDeixaDeSerReferenciado)
+{
+    TFiscDFe dfe;
+    MailFalso ficou;
+    {
+        MailFalso mail;
+        IntegradorVazio integ;
+        dfe.SetMAIL(&mail);
+        dfe.SetIntegrador(&integ);
+        EXPECT_EQ(dfe.MAIL(), &mail);
+        EXPECT_EQ(dfe.Integrador(), &integ);
+    }
+    EXPECT_EQ(dfe.MAIL(), nullptr);
+    EXPECT_EQ(dfe.Integrador(), nullptr);
+    EXPECT_THROW(dfe.EnviarEmail("a@b", "x"), EFiscDFeException);
+
+    // A replaced link: the former component going away leaves the new one in place.
+    {
+        MailFalso antigo;
+        dfe.SetMAIL(&antigo);
+        dfe.SetMAIL(&ficou);
+    }
+    EXPECT_EQ(dfe.MAIL(), &ficou);
+
+    // An engine that goes first unlinks itself: the component does not call it later.
+    {
+        auto outro = std::make_unique<TFiscDFe>();
+        outro->SetMAIL(&ficou);
+    }
+    EXPECT_EQ(dfe.MAIL(), &ficou);
 }
 
 TEST(FiscDFe, HoraNoFusoConfigurado)

@@ -351,16 +351,28 @@ void TDFeWebService::EnviarDados()
 
 bool TDFeWebService::Executar()
 {
+    // Every step reads the owner's configuration and sends through its facade.
+    if (!FPDFeOwner)
+        throw EFiscDFeException(QStringLiteral("Componente DFe não definido para: ") + ClassName());
     FazerLog(QStringLiteral("Inicio ") + ClassName(), false);
     InicializarServico();
 
+    // FinalizarServico ends every initialised call, failed or not; a failure of its own
+    // takes the place of the call's outcome.
     bool resultado = false;
-    struct Finalizar
-    {
-        TDFeWebService* s;
-        ~Finalizar() { s->FinalizarServico(); }
-    } finalizar{this};
+    try {
+        resultado = executarPassos();
+    } catch (...) {
+        FinalizarServico();
+        throw;
+    }
+    FinalizarServico();
+    return resultado;
+}
 
+bool TDFeWebService::executarPassos()
+{
+    bool resultado = false;
     DefinirDadosMsg();
     if (TemIntegrador())
         DefinirDadosIntegrador();

@@ -115,6 +115,7 @@ protected:
     bool FPValidateReturnCode = true;
 
 private:
+    bool executarPassos();
     void transmitir(int& httpResultCode, int& internalErrorCode);
     void salvar(const QString& sufixo, const QString& conteudoXml, const QString& conteudoSoap, bool envio);
 };

@@ -408,6 +408,66 @@ TEST_F(DFeWebServiceTest, CertificadoVencido)
 }
 
 namespace {
+// Counts the finalisations; may fail in its own.
+class TServicoComFinal : public TServicoStatus
+{
+public:
+    using TServicoStatus::TServicoStatus;
+    int finalizacoes = 0;
+    bool falharAoFinalizar = false;
+
+protected:
+    void FinalizarServico() override
+    {
+        ++finalizacoes;
+        if (falharAoFinalizar)
+            throw EFiscDFeException("falha ao finalizar");
+    }
+};
+} // namespace
+
+TEST_F(DFeWebServiceTest, FinalizarServicoEncerraCadaChamadaIniciada)
+{
+    TServicoComFinal s(&motor);
+    s.urlFixa = "https://x/ws";
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(s.finalizacoes, 1);
+    erroInterno = 10060; // a failed transmission is finalised too
+    EXPECT_THROW(s.Executar(), EFiscDFeExceptionTimeOut);
+    EXPECT_EQ(s.finalizacoes, 2);
+    TServicoComFinal semUrl(&motor); // a call that could not be initialised is not
+    semUrl.semUrl = true;
+    EXPECT_THROW(semUrl.Executar(), EFiscDFeException);
+    EXPECT_EQ(semUrl.finalizacoes, 0);
+
+    // A finalisation that fails reaches the caller as an exception, after a successful
+    // call and after a failed one alike.
+    s.falharAoFinalizar = true;
+    for (int erro : {0, 10060}) {
+        erroInterno = erro;
+        try {
+            s.Executar();
+            FAIL() << erro;
+        } catch (const EFiscDFeException& e) {
+            EXPECT_EQ(e.Message(), "falha ao finalizar");
+        }
+    }
+    EXPECT_EQ(s.finalizacoes, 4);
+}
+
+TEST(DFeWebService, SemComponenteDonoNadaEhFeito)
+{
+    TServicoStatus s(nullptr);
+    s.urlFixa = "https://x/ws";
+    try {
+        s.Executar();
+        FAIL();
+    } catch (const EFiscDFeException& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Componente DFe não definido para: TServicoStatus"));
+    }
+}
+
+namespace {
 struct IntegradorFalso : TFiscIntegrador
 {
     QStringList params;

@@ -453,12 +453,26 @@ QString ObterDFeXML(const QString& AXML, const QString& Grupo, const QString& Na
         // The element's content, with any prefix and in any letter case.
         const QString nome = QRegularExpression::escape(Grupo);
         const QRegularExpression re(
-            QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?%1(?:\\s[^>]*)?>(.*?)</(?:[A-Za-z_][\\w.-]*:)?%1\\s*>").arg(nome),
+            QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?%1(\\s[^>]*)?>(.*?)</(?:[A-Za-z_][\\w.-]*:)?%1\\s*>").arg(nome),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = re.match(AXML);
-        if (m.hasMatch())
-            resultado = QLatin1Char('<') + Grupo + QLatin1String(" xmlns=\"") + NameSpace + QLatin1String("\">")
-                        + m.captured(1) + fecha;
+        if (m.hasMatch()) {
+            // The element keeps its own plain attributes (versao, Id...); namespace
+            // declarations and prefixed attributes stay behind, the given namespace
+            // becomes the default one.
+            static const QRegularExpression reAtributo(
+                QStringLiteral("([A-Za-z_][\\w.:-]*)\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+            QString atributos;
+            for (auto it = reAtributo.globalMatch(m.captured(1)); it.hasNext();) {
+                const QRegularExpressionMatch a = it.next();
+                const QString nomeAtributo = a.captured(1);
+                if (nomeAtributo.contains(QLatin1Char(':')) || nomeAtributo == QLatin1String("xmlns"))
+                    continue;
+                atributos += QLatin1Char(' ') + nomeAtributo + QLatin1Char('=') + a.captured(2);
+            }
+            resultado = QLatin1Char('<') + Grupo + QLatin1String(" xmlns=\"") + NameSpace + QLatin1Char('"')
+                        + atributos + QLatin1Char('>') + m.captured(2) + fecha;
+        }
     }
     if (resultado.isEmpty())
         return {};

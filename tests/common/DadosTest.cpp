@@ -241,3 +241,12 @@ TEST(Pastas, WorkingFoldersOneLevelAtATime)
     dados.CriaPastas();
     EXPECT_TRUE(QDir(d.filePath("NFe/Inutilizacao")).exists());
 }
+
+TEST(BancoIni, BlanksAroundValuesAreIgnored)
+{
+    QTemporaryDir d;
+    escrever(d.filePath("Banco.ini"), "[BD]\r\nIP = 192.168.0.10 \r\nPath =  C:\\dados\\loja.fdb\r\n");
+    const ConfigBanco c = ConfigBanco::Ler(d.filePath("Banco.ini"));
+    EXPECT_EQ(c.servidor, "192.168.0.10");
+    EXPECT_EQ(c.caminho, "C:\\dados\\loja.fdb");
+}

@@ -2,10 +2,9 @@
 #include "common/FrmExecute.h"
 #include "common/LogOperacao.h"
 #include "common/InstanciaUnica.h"
+#include "Principal.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -25,10 +24,7 @@ int main(int argc, char** argv)
                         QString::number(atualizacao.Erros()));
     }
 
-    QMainWindow principal;
-    principal.setWindowTitle(QStringLiteral("Zorovezida"));
-    principal.setCentralWidget(new QLabel(QStringLiteral("Zorovezida"), &principal));
-    principal.resize(1024, 700);
+    TfrmPrincipal principal;
     principal.show();
     // FISC_SAIR_APOS_MS: leave the loop after so many milliseconds (headless checks of the start).
     const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");

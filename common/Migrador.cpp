@@ -251,9 +251,12 @@ bool TMigrador::TentaTravar()
     if (!m_travaDisponivel)
         return true;
     try {
-        if (!m_connTrava) {
-            m_connTrava = std::make_unique<FbConexao>();
-            m_connTrava->Abrir(m_banco);
+        if (!m_connTrava || !m_txTrava) {
+            // Kept only once open: a connection that failed to open is tried again next time.
+            auto conn = std::make_unique<FbConexao>();
+            conn->Abrir(m_banco);
+            m_txTrava.reset();
+            m_connTrava = std::move(conn);
             m_txTrava = std::make_unique<FbTransacao>(*m_connTrava, FbTransacao::Opcoes{false, false, 0});
         }
         m_txTrava->Rollback();

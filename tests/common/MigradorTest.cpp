@@ -496,6 +496,36 @@ TEST_F(Migrador, DesistirDaTravaEhErroENadaEhAplicado)
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE ID = 'w_01'"), "0");
 }
 
+TEST_F(Migrador, ConexaoDaTravaQueNaoAbreEhTentadaDeNovo)
+{
+    // While a row of T_BLOQUEIO exists, the database refuses new connections: the runner's own
+    // connection is already open, the one for the lock is not.
+    const FbParametros p = Banco();
+    Executa(p, "CREATE TABLE T_BLOQUEIO (A INTEGER)");
+    Executa(p, "CREATE EXCEPTION EX_BLOQUEIO 'conexao recusada'");
+    Executa(p, "CREATE TRIGGER TRG_BLOQUEIO ON CONNECT AS BEGIN "
+               "IF (EXISTS(SELECT 1 FROM T_BLOQUEIO)) THEN EXCEPTION EX_BLOQUEIO; END");
+    FbConexao controle;
+    controle.Abrir(p);
+
+    int pausas = 0;
+    TOpcoesMigrador op = ComScript("--#MIGRACAO k_01 | A\nCREATE TABLE T_K (A INTEGER);\n");
+    op.pausar = [&](int) {
+        if (++pausas == 3)
+            controle.ExecutarComCommit(QStringLiteral("DELETE FROM T_BLOQUEIO"));
+    };
+    TObservadorMigracao obs;
+    obs.Iniciar = [&](int) { controle.ExecutarComCommit(QStringLiteral("INSERT INTO T_BLOQUEIO VALUES (1)")); };
+    const auto r = Rodar(p, op, obs);
+    controle.ExecutarComCommit(QStringLiteral("DELETE FROM T_BLOQUEIO"));
+    controle.ExecutarComCommit(QStringLiteral("DROP TRIGGER TRG_BLOQUEIO"));
+
+    EXPECT_EQ(pausas, 3);
+    EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.m->Aplicadas(), 1);
+    EXPECT_TRUE(TemColuna(p, "T_K", "A"));
+}
+
 TEST_F(Migrador, DoisTerminaisUmAplicaOOutroEsperaENaoAchaNada)
 {
     const FbParametros p = Banco();

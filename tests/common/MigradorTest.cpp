@@ -308,6 +308,39 @@ TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
     EXPECT_TRUE(TemColuna(p, "PRODUTO", "COD_TRIB_MUN"));
 }
 
+TEST_F(Migrador, PrefixoDeBalancaGeradoNaoCortaOCodigo)
+{
+    const FbParametros p = Banco();
+    for (const char* sql : {
+             "UPDATE OR INSERT INTO VENDAS_PARAMETROS (EMPRESA, MODELO_BALANCA, ZERO_BALANCA, BAL_POS_VALOR) "
+             "VALUES (1, 1, 4, 8) MATCHING (EMPRESA)",
+             "UPDATE CONFIG SET PREFIXO_BALANCA = NULL",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (7, 'CURTO', 'S')",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (123456, 'LONGO', 'S')",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (12345678, 'LONGO DEMAIS', 'S')",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (8, 'NAO PESADO', 'N')",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO, PREFIXO_BALANCA) VALUES (9, 'JA TEM', 'S', '2999')",
+         })
+        Executa(p, QString::fromLatin1(sql));
+    // The legacy block of the scale prefixes runs again.
+    const auto blocos = TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(TMigrador::ScriptEmbutido().toUtf8()), {});
+    QString id;
+    for (const TMigracao& m : blocos)
+        if (m.Descricao.startsWith(QStringLiteral("-- Balanca: prefixo gerado")))
+            id = m.ID;
+    ASSERT_FALSE(id.isEmpty());
+    Executa(p, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(id));
+    const auto r = Rodar(p);
+    EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.m->Aplicadas(), 1);
+
+    // Code padded to 4 digits after the prefix "2", zeros up to the 7 characters before the value;
+    // a longer code is kept whole, and a prefix that would pass 8 characters is not written.
+    EXPECT_EQ(Valor(p, "SELECT LIST(CODIGO || '=' || COALESCE(PREFIXO_BALANCA, '-'), ' ') FROM "
+                       "(SELECT * FROM PRODUTO WHERE CODIGO IN (7, 8, 9, 123456, 12345678) ORDER BY CODIGO)"),
+              "7=2000700 8=- 9=2999 123456=2123456 12345678=-");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The runner on small scripts.
 

@@ -131,6 +131,23 @@ class Migrador : public BancoTeste
 {
 protected:
     FbParametros Banco() const { return TfrmExecute::ParametrosDe(dados->Config()); }
+
+    // Runs once more the legacy block of the program's script whose description begins with
+    // `inicio` (its ledger row removed), alone; true when it was found and succeeded.
+    static bool RodaBlocoLegadoDeNovo(const FbParametros& p, const QString& inicio)
+    {
+        QString id;
+        for (const TMigracao& m :
+             TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(TMigrador::ScriptEmbutido().toUtf8()), {}))
+            if (!m.Explicita && m.Descricao.startsWith(inicio))
+                id = m.ID;
+        if (id.isEmpty())
+            return false;
+        Executa(p, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(id));
+        const auto r = Rodar(p);
+        EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
+        return r.m->Erros() == 0 && r.m->Aplicadas() == 1;
+    }
 };
 
 } // namespace
@@ -322,23 +339,35 @@ TEST_F(Migrador, PrefixoDeBalancaGeradoNaoCortaOCodigo)
              "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO, PREFIXO_BALANCA) VALUES (9, 'JA TEM', 'S', '2999')",
          })
         Executa(p, QString::fromLatin1(sql));
-    // The legacy block of the scale prefixes runs again.
-    const auto blocos = TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(TMigrador::ScriptEmbutido().toUtf8()), {});
-    QString id;
-    for (const TMigracao& m : blocos)
-        if (m.Descricao.startsWith(QStringLiteral("-- Balanca: prefixo gerado")))
-            id = m.ID;
-    ASSERT_FALSE(id.isEmpty());
-    Executa(p, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(id));
-    const auto r = Rodar(p);
-    EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
-    EXPECT_EQ(r.m->Aplicadas(), 1);
+    ASSERT_TRUE(RodaBlocoLegadoDeNovo(p, QStringLiteral("-- Balanca: prefixo gerado")));
 
     // Code padded to 4 digits after the prefix "2", zeros up to the 7 characters before the value;
     // a longer code is kept whole, and a prefix that would pass 8 characters is not written.
     EXPECT_EQ(Valor(p, "SELECT LIST(CODIGO || '=' || COALESCE(PREFIXO_BALANCA, '-'), ' ') FROM "
                        "(SELECT * FROM PRODUTO WHERE CODIGO IN (7, 8, 9, 123456, 12345678) ORDER BY CODIGO)"),
               "7=2000700 8=- 9=2999 123456=2123456 12345678=-");
+}
+
+TEST_F(Migrador, MateriaisAntigosViramItensSemPerderTexto)
+{
+    const FbParametros p = Banco();
+    const QString longo = QStringLiteral("TROCA DO COMPRESSOR ") + QString(100, QLatin1Char('X'));
+    Executa(p, "INSERT INTO OS_MASTER (CODIGO) VALUES (501)");
+    Executa(p, "INSERT INTO OS_MATERIAIS (CODIGO, FK_OS, DISCRIMINACAO, QTD, PRECO, TOTAL, GARANTIA) "
+               "VALUES (1, 501, 'FILTRO', 2, 10, 20, 90)");
+    Executa(p, QStringLiteral("INSERT INTO OS_MATERIAIS (CODIGO, FK_OS, DISCRIMINACAO, QTD, PRECO, TOTAL) "
+                              "VALUES (2, 501, '%1', 1, 300, 300)").arg(longo));
+    ASSERT_TRUE(RodaBlocoLegadoDeNovo(p, QStringLiteral("-- OS: materiais antigos")));
+
+    EXPECT_EQ(Valor(p, "SELECT LIST(FK_ORIGEM_MATERIAL || ':' || TIPO || ':' || DISCRIMINACAO || ':' || TOTAL || ':' || "
+                       "COALESCE(GARANTIA_DIAS, 0), '|') FROM (SELECT * FROM OS_DETALHE WHERE FK_OS_MASTER = 501 "
+                       "ORDER BY FK_ORIGEM_MATERIAL)"),
+              QStringLiteral("1:M:FILTRO:20.00:90|2:M:%1:300.00:0").arg(longo.left(50)));
+    // The moved row goes; the one whose text did not fit stays whole.
+    EXPECT_EQ(Valor(p, "SELECT LIST(CODIGO || ':' || CHAR_LENGTH(DISCRIMINACAO)) FROM OS_MATERIAIS"), "2:120");
+    // Another run moves nothing twice.
+    ASSERT_TRUE(RodaBlocoLegadoDeNovo(p, QStringLiteral("-- OS: materiais antigos")));
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM OS_DETALHE WHERE FK_OS_MASTER = 501"), "2");
 }
 
 // ---------------------------------------------------------------------------------------------

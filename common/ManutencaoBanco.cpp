@@ -360,7 +360,13 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
             TLog::Erro(kModulo, QStringLiteral("outros terminais conectados"), quem);
             return false;
         }
-    } catch (const FbErro&) {
+    } catch (const FbErro& e) {
+        // Without knowing who is connected the files are not swapped: a terminal still writing to
+        // the current file would lose what it wrote after the backup.
+        erro = QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ") + e.Texto()
+            + QStringLiteral("\r\n") + QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
+        TLog::Erro(kModulo, QStringLiteral("conferencia das conexoes falhou"), e.Texto());
+        return false;
     }
     diz(QStringLiteral("Trocando os arquivos. Não feche o sistema agora."));
     if (amb.fecharConexoes) {

@@ -181,6 +181,43 @@ TEST_F(Manutencao, RenomeacaoQueFalhaDeixaOBancoOriginal)
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM RDB$DATABASE"), "1");
 }
 
+TEST_F(Manutencao, SemConferirAsConexoesAntesDaTrocaNadaEhTrocado)
+{
+    // From the moment the copies have been compared, the database refuses new connections.
+    const FbParametros p = Banco();
+    Executa(p, "CREATE TABLE T_BLOQUEIO (A INTEGER)");
+    Executa(p, "CREATE EXCEPTION EX_BLOQUEIO 'conexao recusada'");
+    Executa(p, "CREATE TRIGGER TRG_BLOQUEIO ON CONNECT AS BEGIN "
+               "IF (EXISTS(SELECT 1 FROM T_BLOQUEIO)) THEN EXCEPTION EX_BLOQUEIO; END");
+    FbConexao controle;
+    controle.Abrir(p);
+    const TPreVoo pre = TManutencaoBanco::Avaliar(p, QStringLiteral("ESTE"));
+    ASSERT_TRUE(pre.Pode()) << pre.Impedimento.toStdString();
+
+    QString anterior, erro;
+    bool fechou = false;
+    TManutencaoBanco::Ambiente amb;
+    amb.pausar = [](int) {};
+    amb.fecharConexoes = [&] { fechou = true; };
+    const bool ok = TManutencaoBanco::Compactar(
+        p, pre,
+        [&](const QString& t) {
+            if (t.startsWith(QStringLiteral("Conferência bateu")))
+                controle.ExecutarComCommit(QStringLiteral("INSERT INTO T_BLOQUEIO VALUES (1)"));
+        },
+        anterior, erro, amb);
+    controle.ExecutarComCommit(QStringLiteral("DELETE FROM T_BLOQUEIO"));
+    controle.ExecutarComCommit(QStringLiteral("DROP TRIGGER TRG_BLOQUEIO"));
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fechou);
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Nada foi alterado. A cópia de segurança está em ")));
+    EXPECT_TRUE(QFileInfo::exists(pre.Caminho));
+    EXPECT_FALSE(QFileInfo::exists(anterior));
+}
+
 TEST_F(Manutencao, LimiteDeFormatosViraConselhoDeCompactar)
 {
     const FbParametros p = Banco();

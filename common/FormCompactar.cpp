@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -255,6 +256,18 @@ void TFormCompactar::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
+void FecharConexoesDoPrograma()
+{
+    if (!Dados)
+        return;
+    const QString central = Dados->Conexao().databaseName();
+    for (const QString& nome : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isValid() && db.isOpen() && db.databaseName() == central)
+            db.close();
+    }
+}
+
 void CompactarBanco(const QString& texto)
 {
     FbParametros banco;
@@ -264,11 +277,7 @@ void CompactarBanco(const QString& texto)
         TDialogo::Erro(QStringLiteral("Não foi possível compactar"), QString::fromUtf8(e.what()));
         return;
     }
-    TFormCompactar f(QApplication::activeWindow(), banco, texto,
-                     [] {
-                         if (Dados)
-                             Dados->Conexao().close();
-                     },
+    TFormCompactar f(QApplication::activeWindow(), banco, texto, [] { FecharConexoesDoPrograma(); },
                      [] { QCoreApplication::quit(); });
     f.exec();
 }

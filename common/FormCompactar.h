@@ -55,6 +55,11 @@ private:
     QStringList m_linhas;
 };
 
+// Closes every connection of this program (on this thread) to the database of the central
+// connection: the central one and the extra ones (counters, lock). Called right before the files
+// are swapped, so that nothing keeps writing to the former file.
+void FecharConexoesDoPrograma();
+
 // Opens the compaction screen modally for the program's database (global Dados); `texto` is the
 // introduction shown at its top (the default one when blank).
 void CompactarBanco(const QString& texto = QString());

@@ -218,6 +218,16 @@ TEST_F(Manutencao, SemConferirAsConexoesAntesDaTrocaNadaEhTrocado)
     EXPECT_FALSE(QFileInfo::exists(anterior));
 }
 
+TEST_F(Manutencao, AntesDaTrocaTodasAsConexoesDoProgramaSaoFechadas)
+{
+    QSqlDatabase contador = dados->NovaConexao(QStringLiteral("contador"));
+    ASSERT_TRUE(contador.isOpen());
+    ASSERT_TRUE(dados->Conexao().isOpen());
+    FecharConexoesDoPrograma();
+    EXPECT_FALSE(dados->Conexao().isOpen());
+    EXPECT_FALSE(QSqlDatabase::database(contador.connectionName(), false).isOpen());
+}
+
 TEST_F(Manutencao, LimiteDeFormatosViraConselhoDeCompactar)
 {
     const FbParametros p = Banco();

@@ -379,10 +379,9 @@ public:
     // Writes the mirror entry of transfer `origem` (a posted CAIXA row); no commit. Returns its key.
     int InsereEspelhoTransferencia(const QVariantMap& origem);
     static QString SituacaoConta(const QString& SITUACAO);  // VIRTUAL_SITUACAO of qryContas
-    // Hooks: the point-of-sale audit of a financial undo (sale, operator), called before anything
-    // is removed, and the removal of a cancelled remittance's file after the undo is committed.
+    // Hook of the point-of-sale audit of a financial undo (sale, operator), called before anything
+    // is removed; its failures never stop the undo.
     static std::function<void(int, int)> AuditaEstornoFinanceiro;
-    static std::function<void(const QString&)> ApagaArquivoRemessa;
     // ===== end of counters, stock, cash book
 
     // Overridable computer name and clock (tests).

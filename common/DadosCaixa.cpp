@@ -7,7 +7,6 @@
 #include <cmath>
 
 std::function<void(int, int)> TDados::AuditaEstornoFinanceiro;
-std::function<void(const QString&)> TDados::ApagaArquivoRemessa;
 
 namespace {
 QDateTime agora()
@@ -99,10 +98,10 @@ void TDados::EstornaFinanceiro(int Codigo)
         Executa(QStringLiteral("DELETE FROM CLIENTE_CREDITO WHERE FK_VENDA = ? AND TIPO = 'U'"), {Codigo});
         t.Confirma();
     }
-    // The file goes only once the undo is committed.
-    if (remessaCancelada && !arquivoRemessa.isEmpty() && ApagaArquivoRemessa) {
+    // The file goes only once the undo is committed, and only from a remittance folder.
+    if (remessaCancelada && !arquivoRemessa.isEmpty()) {
         try {
-            ApagaArquivoRemessa(arquivoRemessa);
+            ApagaArquivoDeRemessa(arquivoRemessa);
         } catch (const std::exception& e) {
             TLog::Erro(QStringLiteral("EstornaFinanceiro"), QStringLiteral("arquivo de remessa"), QString::fromUtf8(e.what()));
         }

@@ -2,6 +2,8 @@
 #include "common/RegrasLinha.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -25,7 +27,6 @@ protected:
     {
         TDados::Agora = nullptr;
         TDados::AuditaEstornoFinanceiro = nullptr;
-        TDados::ApagaArquivoRemessa = nullptr;
         BancoTeste::TearDown();
     }
     QVariantMap caixa(int codigo)
@@ -196,11 +197,18 @@ protected:
             dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'U', 10)", {b + 1, venda});
             dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'C', 10)", {b + 2, venda});
         }
+        // The remittance file lies in the remittance folder; a file of the same name elsewhere.
+        QDir().mkpath(pasta.filePath("Remessa"));
+        dados->DefinePastaRemessa(pasta.filePath("Remessa"));
+        arquivoRemessa = pasta.filePath("Remessa/CB0101.REM");
+        for (const QString& f : {arquivoRemessa, pasta.filePath("CB0101.REM")}) {
+            QFile a(f);
+            ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        }
         dados->Executa("INSERT INTO CRECEBER (CODIGO, FK_VENDA, VALOR, REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID) "
-                       "VALUES (71, 7, 50, '/loja/Remessa/CB0101.REM', 'UUID-7')");
+                       "VALUES (71, 7, 50, ?, 'UUID-7')", {arquivoRemessa});
         dados->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'UUID-7', 'N')");
         dados->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (2, '', 'N')");
-        TDados::ApagaArquivoRemessa = [this](const QString& f) { arquivosApagados << f; };
     }
     int linhasDaVenda(int v)
     {
@@ -213,7 +221,7 @@ protected:
     {
         return dados->Valor("SELECT CANCELADA FROM CBR_REMESSA WHERE ID_CBR_REMESSA_UUID = ?", {uuid}).toString().trimmed();
     }
-    QStringList arquivosApagados;
+    QString arquivoRemessa;
 };
 
 TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
@@ -235,7 +243,8 @@ TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
     EXPECT_EQ(linhasDaVenda(8), 7);
     EXPECT_EQ(cancelada("UUID-7"), "S");
     EXPECT_EQ(cancelada(""), "N");
-    EXPECT_EQ(arquivosApagados, QStringList{"/loja/Remessa/CB0101.REM"});
+    EXPECT_FALSE(QFile::exists(arquivoRemessa));
+    EXPECT_TRUE(QFile::exists(pasta.filePath("CB0101.REM")));
     auto outro = OutraConexao();  // committed
     EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 7").toInt(), 0);
 }
@@ -247,11 +256,19 @@ TEST_F(Estorno, WithoutRemittanceOrSaleKey)
     EXPECT_EQ(linhasDaVenda(8), 1);
     EXPECT_EQ(cancelada(""), "N");
     EXPECT_EQ(cancelada("UUID-7"), "N");
-    EXPECT_TRUE(arquivosApagados.isEmpty());
+    EXPECT_TRUE(QFile::exists(arquivoRemessa));
     // Key 0 names no sale: rows that carry 0 stay.
     dados->Executa("INSERT INTO CAIXA (CODIGO, FKVENDA) VALUES (500, 0)");
     dados->EstornaFinanceiro(0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 0"), 1);
+}
+
+TEST_F(Estorno, ARemittanceFileOutsideTheFolderStays)
+{
+    dados->Executa("UPDATE CRECEBER SET REMESSA_ARQUIVO = ? WHERE CODIGO = 71", {pasta.filePath("CB0101.REM")});
+    dados->EstornaFinanceiro(7);
+    EXPECT_EQ(cancelada("UUID-7"), "S");
+    EXPECT_TRUE(QFile::exists(pasta.filePath("CB0101.REM")));
 }
 
 TEST_F(Estorno, ARemittanceWithOtherSalesBoletosStays)
@@ -260,7 +277,7 @@ TEST_F(Estorno, ARemittanceWithOtherSalesBoletosStays)
     dados->EstornaFinanceiro(7);
     EXPECT_EQ(linhasDaVenda(7), 1);
     EXPECT_EQ(cancelada("UUID-7"), "N");
-    EXPECT_TRUE(arquivosApagados.isEmpty());
+    EXPECT_TRUE(QFile::exists(arquivoRemessa));
 }
 
 TEST_F(Estorno, AFailureHalfWayUndoesNothing)
@@ -271,7 +288,7 @@ TEST_F(Estorno, AFailureHalfWayUndoesNothing)
     EXPECT_THROW(dados->EstornaFinanceiro(7), std::runtime_error);
     EXPECT_EQ(linhasDaVenda(7), 8);
     EXPECT_EQ(cancelada("UUID-7"), "N");
-    EXPECT_TRUE(arquivosApagados.isEmpty());
+    EXPECT_TRUE(QFile::exists(arquivoRemessa));
 }
 
 } // namespace

@@ -185,7 +185,12 @@ TEST(XmlSign, SignedNFeVerifiesWithXmlsecAndOurselves)
     {
         TSSLDgst dgst;
         TSSLC14NMode modo;
-    } casos[] = {{dgstSHA1, cmC14N_1_0}, {dgstSHA256, cmC14N_1_0}, {dgstSHA256, cmC14N_EXCLUSIVE}, {dgstSHA512, cmC14N_1_0}};
+    } casos[] = {{dgstSHA1, cmC14N_1_0},
+                 {dgstSHA256, cmC14N_1_0},
+                 {dgstSHA256, cmC14N_EXCLUSIVE},
+                 {dgstSHA512, cmC14N_1_0},
+                 // The template names SHA-1 for any other setting: the digests follow the template.
+                 {dgstMD5, cmC14N_1_0}};
     for (const Caso& c : casos) {
         auto s = novoAssinador(c.dgst, c.modo);
         const QString assinado = s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));

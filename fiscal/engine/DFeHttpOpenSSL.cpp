@@ -55,10 +55,11 @@ void TDFeHttpOpenSSL::ConfigConnection()
     if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass()) {
         TDFeSSLCryptClass* crypt = FpDFeSSL->SSLCryptClass();
         // HTTPGet, HTTPPost and HTTPMethod may come before anything loaded the configured
-        // certificate (Enviar loads it first): without this the request would go out without it.
-        const bool temFonte = !FpDFeSSL->URLPFX().isEmpty() || !FpDFeSSL->DadosPFX().isEmpty() ||
-                              !FpDFeSSL->ArquivoPFX().isEmpty() || !FpDFeSSL->NumeroSerie().isEmpty();
-        if (temFonte)
+        // certificate (Enviar loads it first). When its bytes are not at hand yet (a file, an
+        // address) it is loaded now: without this the request would go out without it.
+        const bool outraFonte = !FpDFeSSL->URLPFX().isEmpty() || !FpDFeSSL->ArquivoPFX().isEmpty() ||
+                                !FpDFeSSL->NumeroSerie().isEmpty();
+        if (FpDFeSSL->DadosPFX().isEmpty() && outraFonte)
             crypt->CarregarCertificadoSeNecessario();
         FConfig.pfx = crypt->GetCertPFXData();
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();

@@ -1,6 +1,7 @@
 #include "common/FbCliente.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/db/ProgramaIsolado.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,50 +11,7 @@
 
 namespace {
 
-// Runs a program copied into a folder of its own, with Banco.ini and the engine root beside it.
-struct Programa
-{
-    QTemporaryDir pasta;
-    QString exe;
-    Programa(const QString& nome, const QString& banco)
-    {
-        exe = pasta.filePath(nome);
-        QFile::copy(testsupport::binDir() + "/" + nome, exe);
-        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::link(testsupport::binDir() + "/firebird", pasta.filePath("firebird"));
-        QFile f(pasta.filePath("Banco.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write(("[BD]\nPath=" + banco + "\n").toUtf8());
-    }
-    int Rodar(const QStringList& args = {}, QString* saida = nullptr)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("FIREBIRD");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("FISC_DIALOGOS", "auto");
-        env.insert("FISC_SAIR_APOS_MS", "300");
-        env.insert("XDG_RUNTIME_DIR", pasta.path());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(exe, args);
-        p.waitForFinished(120000);
-        if (saida)
-            *saida = QString::fromUtf8(p.readAll());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-    QString Logs()
-    {
-        QString tudo;
-        QDirIterator it(pasta.filePath("logs"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            f.open(QIODevice::ReadOnly);
-            tudo += QString::fromUtf8(f.readAll());
-        }
-        return tudo;
-    }
-};
+using Programa = testsupport::ProgramaIsolado;
 
 FbParametros Banco(const QString& arquivo)
 {

@@ -1,0 +1,52 @@
+#include "tests/support/db/ProgramaIsolado.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+namespace testsupport {
+
+ProgramaIsolado::ProgramaIsolado(const QString& nome, const QString& banco)
+{
+    exe = pasta.filePath(nome);
+    QFile::copy(binDir() + "/" + nome, exe);
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(binDir() + "/" + nome + ".versao", exe + ".versao");
+    QFile::link(binDir() + "/firebird", pasta.filePath("firebird"));
+    QFile f(pasta.filePath("Banco.ini"));
+    f.open(QIODevice::WriteOnly);
+    f.write(("[BD]\nPath=" + banco + "\n").toUtf8());
+}
+
+int ProgramaIsolado::Rodar(const QStringList& args, QString* saida)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("FIREBIRD");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FISC_DIALOGOS", "auto");
+    env.insert("FISC_SAIR_APOS_MS", "300");
+    env.insert("XDG_RUNTIME_DIR", pasta.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, args);
+    p.waitForFinished(120000);
+    if (saida) *saida = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString ProgramaIsolado::Logs() const
+{
+    QString tudo;
+    QDirIterator it(pasta.filePath("logs"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        tudo += QString::fromUtf8(f.readAll());
+    }
+    return tudo;
+}
+
+} // namespace testsupport

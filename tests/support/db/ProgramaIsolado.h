@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A program of the build copied into a folder of its own, with Banco.ini naming `banco` and the
+// embedded engine's root beside it; runs offscreen with automatic dialog answers and leaves its
+// loop after 300 ms.
+struct ProgramaIsolado
+{
+    QTemporaryDir pasta;
+    QString exe;
+    ProgramaIsolado(const QString& nome, const QString& banco);
+    int Rodar(const QStringList& args = {}, QString* saida = nullptr);
+    // Every log line the run wrote.
+    QString Logs() const;
+};
+
+} // namespace testsupport

@@ -1,4 +1,5 @@
 #include "tests/support/TestHttpsServer.h"
+#include "tests/support/TestPki.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -15,6 +16,11 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
     m_srv = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str(), ca.empty() ? nullptr : ca.c_str());
     if (!m_srv->is_valid()) throw std::runtime_error("TestHttpsServer: invalid certificate or key");
     m_srv->set_keep_alive_max_count(1);
+}
+
+TestHttpsServer::TestHttpsServer()
+    : TestHttpsServer(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile, TestPki::get().caFile)
+{
 }
 
 TestHttpsServer::~TestHttpsServer()

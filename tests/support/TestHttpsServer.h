@@ -36,6 +36,8 @@ public:
     };
 
     TestHttpsServer(const QString& certFile, const QString& keyFile, const QString& clientCaFile = {});
+    // The usual server: TestPki's server certificate, client certificates of TestPki's CA.
+    TestHttpsServer();
     ~TestHttpsServer();
 
     httplib::SSLServer& srv() { return *m_srv; }

@@ -1,6 +1,7 @@
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscOpenSSL.h"
+#include "tests/support/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 
@@ -10,44 +11,19 @@
 
 #include <memory>
 
+using testsupport::fachadaOpenSSL;
+using testsupport::mensagemDe;
+using testsupport::RaizesDeTeste;
 using testsupport::TestHttpsServer;
 using testsupport::TestPki;
 
 namespace {
 
 
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-// Trusts the test CA for the duration of a test.
-class RaizesDeTeste
-{
-public:
-    explicit RaizesDeTeste(const QStringList& r = {TestPki::get().caFile}) : m_antes(fisc::raizesConfiaveis())
-    {
-        fisc::definirRaizesConfiaveis(r);
-    }
-    ~RaizesDeTeste() { fisc::definirRaizesConfiaveis(m_antes); }
-
-private:
-    QStringList m_antes;
-};
-
 std::unique_ptr<TDFeSSL> facade(TSSLHttpLib http = httpOpenSSL, const QByteArray& pfx = TestPki::get().clientePfx)
 {
-    auto s = std::make_unique<TDFeSSL>();
-    s->SetSSLCryptLib(cryOpenSSL);
+    auto s = fachadaOpenSSL(pfx);
     s->SetSSLHttpLib(http);
-    s->SetDadosPFX(pfx);
-    s->SetSenha(TestPki::get().senha);
     s->SetTimeOut(5000);
     return s;
 }
@@ -61,7 +37,7 @@ TEST(DFeHttpOpenSSL, EveryTransportChoiceSendsWithTheClientCertificate)
 {
     RaizesDeTeste raizes;
     const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("<retConsStatServ><cStat>107</cStat></retConsStatServ>");
     srv.start();
 
@@ -82,8 +58,7 @@ TEST(DFeHttpOpenSSL, EveryTransportChoiceSendsWithTheClientCertificate)
 TEST(DFeHttpOpenSSL, TheServerSeesTheEngineHeaders)
 {
     RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("<ok/>");
     srv.start();
     auto s = facade();
@@ -116,7 +91,7 @@ TEST(DFeHttpOpenSSL, PlainRequestsLoadTheConfiguredCertificate)
 {
     RaizesDeTeste raizes;
     const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("<ok/>");
     srv.start();
     TDFeSSL s;
@@ -184,8 +159,7 @@ TEST(DFeHttpOpenSSL, RefusedConnectionsGiveTheCompositeText)
 TEST(DFeHttpOpenSSL, AnErrorStatusKeepsTheBodyInTheText)
 {
     RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.srv().Post(".*", [](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
         res.set_content("<soap:Fault>falhou</soap:Fault>", "text/xml");
@@ -201,8 +175,7 @@ TEST(DFeHttpOpenSSL, AnErrorStatusKeepsTheBodyInTheText)
 TEST(DFeHttpOpenSSL, StalledServerGivesTheTimeOutCode)
 {
     RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.travarSempre();
     srv.start();
     auto s = facade();
@@ -219,8 +192,7 @@ TEST(DFeHttpOpenSSL, StalledServerGivesTheTimeOutCode)
 TEST(DFeHttpOpenSSL, ThreadModeTimeOutAbortsTheRequest)
 {
     RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.travarSempre();
     srv.start();
     auto s = facade();
@@ -234,7 +206,7 @@ TEST(DFeHttpOpenSSL, ThreadModeTimeOutAbortsTheRequest)
     EXPECT_EQ(s->InternalErrorCode(), 10060);
 
     // The lock is free at once: the next request (to a live server) goes through.
-    TestHttpsServer vivo(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer vivo;
     vivo.responderSempre("<ok/>");
     vivo.start();
     s->SetTimeOut(5000);
@@ -244,8 +216,7 @@ TEST(DFeHttpOpenSSL, ThreadModeTimeOutAbortsTheRequest)
 TEST(DFeHttpOpenSSL, SslVersionsThatDoNotExistAreRefused)
 {
     RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("<ok/>");
     srv.start();
     for (TSSLType t : {LT_SSLv2, LT_SSLv3}) {

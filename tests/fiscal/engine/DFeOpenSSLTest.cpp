@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeOpenSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "tests/support/FiscTestUtil.h"
 #include "tests/support/TestPki.h"
 
 #include <QBuffer>
@@ -9,29 +10,15 @@
 
 #include <memory>
 
+using testsupport::mensagemDe;
 using testsupport::TestPki;
 
 namespace {
 
 
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
 std::unique_ptr<TDFeSSL> facade(const QByteArray& pfx = TestPki::get().clientePfx)
 {
-    auto s = std::make_unique<TDFeSSL>();
-    s->SetSSLCryptLib(cryOpenSSL);
-    s->SetDadosPFX(pfx);
-    s->SetSenha(TestPki::get().senha);
-    return s;
+    return testsupport::fachadaOpenSSL(pfx);
 }
 
 } // namespace

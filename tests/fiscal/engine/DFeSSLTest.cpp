@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "tests/support/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -19,18 +20,9 @@
 #include <sys/stat.h>
 
 
-namespace {
+using testsupport::mensagemDe;
 
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
+namespace {
 
 // What the fake transport saw and how it answers.
 struct Roteiro

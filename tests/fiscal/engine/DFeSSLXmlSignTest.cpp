@@ -1,6 +1,7 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "tests/support/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using testsupport::mensagemDe;
 using testsupport::TestPki;
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -50,26 +52,11 @@ QString envEvento()
 
 std::unique_ptr<TDFeSSL> novoAssinador(TSSLDgst dgst = dgstSHA1, TSSLC14NMode modo = cmC14N_1_0)
 {
-    const TestPki& pki = TestPki::get();
-    auto s = std::make_unique<TDFeSSL>();
-    s->SetSSLCryptLib(cryOpenSSL);
+    auto s = testsupport::fachadaOpenSSL();
     s->SetSSLXmlSignLib(xsLibXml2);
-    s->SetDadosPFX(pki.clientePfx);
-    s->SetSenha(pki.senha);
     s->SetSSLDgst(dgst);
     s->SetSSLC14NMode(modo);
     return s;
-}
-
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
 }
 
 struct Xmlsec

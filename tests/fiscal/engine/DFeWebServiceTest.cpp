@@ -10,6 +10,7 @@
 #include "fiscal/engine/pcnGerador.h"
 #include "fiscal/engine/IniFile.h"
 
+#include "tests/support/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 
@@ -111,12 +112,7 @@ protected:
     QString GerarPrefixoArquivo() override { return prefixo; }
 };
 
-struct RaizesDeTeste
-{
-    QStringList antes = fisc::raizesConfiaveis();
-    RaizesDeTeste() { fisc::definirRaizesConfiaveis({TestPki::get().caFile}); }
-    ~RaizesDeTeste() { fisc::definirRaizesConfiaveis(antes); }
-};
+using testsupport::RaizesDeTeste;
 
 QString envelopeEsperado(const QString& corpo, bool cabecalho = true)
 {
@@ -143,10 +139,10 @@ TEST(DFeWebServiceFimAFim, StatusPorMTLSConfiguradoPorIni)
 {
     const TestPki& pki = TestPki::get();
     RaizesDeTeste raizes;
-    TestHttpsServer servidor(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer servidor;
     servidor.responderSempre(kResposta.toStdString());
     servidor.start();
-    TestHttpsServer parado(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer parado;
     parado.travarSempre();
     parado.start();
 

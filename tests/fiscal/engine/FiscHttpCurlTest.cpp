@@ -72,7 +72,7 @@ quint16 portaSemServidor()
 TEST(FiscHttpCurl, MutualTlsWithModernAndLegacyPfx)
 {
     const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("<resposta>ok</resposta>");
     srv.start();
 
@@ -96,8 +96,7 @@ TEST(FiscHttpCurl, MutualTlsWithModernAndLegacyPfx)
 
 TEST(FiscHttpCurl, ServerSeesExactlyTheEngineHeaders)
 {
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("ok");
     srv.start();
 
@@ -177,7 +176,7 @@ TEST(FiscHttpCurl, UntrustedWithoutTheConfiguredRoots)
 {
     // The test CA is trusted only because it is configured: without it the same server fails.
     const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("ok");
     srv.start();
     HttpCurlConfig cfg = configCliente();
@@ -191,8 +190,7 @@ TEST(FiscHttpCurl, UntrustedWithoutTheConfiguredRoots)
 
 TEST(FiscHttpCurl, StalledServerGivesTheTimeOutCode)
 {
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.travarSempre();
     srv.start();
     HttpCurlConfig cfg = configCliente();
@@ -211,8 +209,7 @@ TEST(FiscHttpCurl, StalledServerGivesTheTimeOutCode)
 
 TEST(FiscHttpCurl, AbortFromAnotherThreadEndsTheRequestAtOnce)
 {
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.travarSempre();
     srv.start();
     HttpCurlConfig cfg = configCliente();
@@ -243,7 +240,7 @@ TEST(FiscHttpCurl, AbortFromAnotherThreadEndsTheRequestAtOnce)
 TEST(FiscHttpCurl, TlsVersionBounds)
 {
     const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("ok");
     srv.start();
     HttpCurl http;
@@ -270,8 +267,7 @@ TEST(FiscHttpCurl, TlsVersionBounds)
 
 TEST(FiscHttpCurl, ProxyIsTheConfiguredOneOnly)
 {
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv(pki.servidorCertFile, pki.servidorKeyFile, pki.caFile);
+    TestHttpsServer srv;
     srv.responderSempre("ok");
     srv.start();
 

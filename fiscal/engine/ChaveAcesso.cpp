@@ -1,6 +1,8 @@
 #include "fiscal/engine/ChaveAcesso.h"
 
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscDFeUtil.h"
+#include "fiscal/engine/FiscTexto.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/Validadores.h"
 
@@ -25,40 +27,7 @@ QString campoNumerico(qint64 value, int width)
     return s.rightJustified(width, QLatin1Char('0'));
 }
 
-bool apenasDigitos(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-QString letrasEDigitos(const QString& s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r.append(c.toUpper());
-    return r;
-}
-
-bool ufCodigoValido(int codigo)
-{
-    return codigo == 90 || codigo == 91 || !FiscUF::siglaDoCodigo(codigo).isEmpty();
-}
-
-bool aammValido(const QString& s)
-{
-    if (s.size() != 4 || !apenasDigitos(s))
-        return false;
-    const int mes = s.mid(2, 2).toInt();
-    return mes >= 1 && mes <= 12;
-}
 
 // Uniform integer in [0, limite) from the OpenSSL generator.
 quint64 sortear(quint64 limite)
@@ -162,7 +131,7 @@ QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& 
     if (!local.isValid())
         throw EFiscDFeException(QStringLiteral("Data de emissão inválida"));
 
-    QString cnpj = letrasEDigitos(ACNPJ);
+    QString cnpj = FiscTexto::SomenteLetrasEDigitos(ACNPJ, true);
     if (cnpj.size() > 14)
         cnpj.truncate(14);
     cnpj = cnpj.rightJustified(14, QLatin1Char('0'));
@@ -192,9 +161,9 @@ bool ValidarChave(const QString& AChave)
     int dv = 0;
     if (!GerarDigito(dv, chave.left(43)) || dv != chave.at(43).unicode() - '0')
         return false;
-    if (!ufCodigoValido(chave.left(2).toInt()))
+    if (!FiscDFeUtil::ValidarCodigoUF(chave.left(2).toInt()))
         return false;
-    if (!aammValido(chave.mid(2, 4)))
+    if (!FiscDFeUtil::ValidarAAMM(chave.mid(2, 4)))
         return false;
     const QString doc = ExtrairCNPJCPFChaveAcesso(chave);
     return doc.size() == 11 ? Validadores::ValidarCPF(doc) : Validadores::ValidarCNPJ(doc);

@@ -5,6 +5,7 @@
 #include "fiscal/engine/FiscRecursos.h"
 #include "fiscal/engine/FiscSegredo.h"
 #include "fiscal/engine/IniFile.h"
+#include "fiscal/engine/FiscTexto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,24 +29,6 @@ QString semBarra(const QString& p)
     QString r = p;
     while (r.size() > 1 && (r.endsWith(QLatin1Char('/')) || r.endsWith(QDir::separator())))
         r.chop(1);
-    return r;
-}
-
-QString letrasEDigitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r.append(c);
-    return r;
-}
-
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
     return r;
 }
 
@@ -619,11 +602,11 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
     for (int i = 0; i < FOrdenacaoPath.Count(); ++i) {
         switch (FOrdenacaoPath.Items(i).Item) {
         case opCNPJ: {
-            QString doc = letrasEDigitos(CNPJ);
+            QString doc = FiscTexto::SomenteLetrasEDigitos(CNPJ);
             if (doc.isEmpty()) {
                 if (TDFeSSL* s = ssl()) {
                     try {
-                        doc = letrasEDigitos(s->CertCNPJ());
+                        doc = FiscTexto::SomenteLetrasEDigitos(s->CertCNPJ());
                     } catch (const EFiscException&) {
                         doc.clear(); // no certificate to take it from
                     }
@@ -656,7 +639,7 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
                 nivel(ALiteral);
             break;
         case opIE: {
-            const QString d = digitos(IE);
+            const QString d = FiscTexto::SomenteDigitos(IE);
             if (!d.isEmpty())
                 nivel(d);
             break;
@@ -676,7 +659,7 @@ QString TArquivosConf::baseDownload(const QString& xNome)
     if (FDownloadDFe.PathDownload.isEmpty())
         FDownloadDFe.PathDownload = PathSalvar();
     QString base = FDownloadDFe.PathDownload;
-    const QString nome = letrasEDigitos(xNome);
+    const QString nome = FiscTexto::SomenteLetrasEDigitos(xNome);
     if (FDownloadDFe.SepararPorNome && !nome.isEmpty())
         base = comBarra(base) + nome;
     return base;

@@ -4,6 +4,7 @@
 #include "fiscal/engine/DFeOpenSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscTexto.h"
 #include "fiscal/engine/Validadores.h"
 
 #include <QBuffer>
@@ -34,16 +35,6 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
 [[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
-
-QString somenteLetrasNumerosMaiusc(const QString& s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s)
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r.append(c.toUpper());
-    return r;
-}
 
 QByteArray formatarSaida(const QByteArray& bin, TSSLHashOutput modo)
 {
@@ -167,7 +158,7 @@ QString TDadosCertificado::CNPJDoSubject(const QString& s)
     const int dp = s.indexOf(QLatin1Char(':'), p + 3);
     if (dp < 0)
         return {};
-    const QString v = somenteLetrasNumerosMaiusc(s.mid(dp + 1, 14));
+    const QString v = FiscTexto::SomenteLetrasEDigitos(s.mid(dp + 1, 14), true);
     if (Validadores::ValidarCNPJ(v) || Validadores::ValidarCPF(v))
         return v;
     return {};
@@ -901,10 +892,10 @@ bool TDFeSSL::CarregarCertificadoPublico(const QString& DadosX509Base64)
 
 void TDFeSSL::ValidarCNPJCertificado(const QString& CNPJDocumento)
 {
-    const QString doc = somenteLetrasNumerosMaiusc(CNPJDocumento);
+    const QString doc = FiscTexto::SomenteLetrasEDigitos(CNPJDocumento, true);
     if (doc.size() != 14)
         return;
-    const QString cert = somenteLetrasNumerosMaiusc(CertCNPJ());
+    const QString cert = FiscTexto::SomenteLetrasEDigitos(CertCNPJ(), true);
     if (cert.size() != 14)
         return;
     QString erro;

@@ -3,6 +3,22 @@
 #include "fiscal/engine/FiscConversaoTabelas.h"
 #include "fiscal/engine/FiscDFeException.h"
 
+int CasasDecimais(TFiscTipoCampo tipo)
+{
+    switch (tipo) {
+    case TFiscTipoCampo::tcDe1: return 1;
+    case TFiscTipoCampo::tcDe2: return 2;
+    case TFiscTipoCampo::tcDe3: return 3;
+    case TFiscTipoCampo::tcDe4: return 4;
+    case TFiscTipoCampo::tcDe5: return 5;
+    case TFiscTipoCampo::tcDe6: return 6;
+    case TFiscTipoCampo::tcDe7: return 7;
+    case TFiscTipoCampo::tcDe8: return 8;
+    case TFiscTipoCampo::tcDe10: return 10;
+    default: return -1;
+    }
+}
+
 namespace FiscDFe::Conversao {
 
 using namespace FiscDFe::Tabelas;

@@ -17,6 +17,9 @@ enum class TFiscTipoCampo : std::uint8_t {
     tcNumStr, tcDatUSA, tcBoolStr, tcDatBol
 };
 
+// Decimal places of the decimal field types (tcDe1 ... tcDe10); -1 for the others.
+int CasasDecimais(TFiscTipoCampo tipo);
+
 enum class TFiscTagAssinatura : std::uint8_t { taSempre, taNunca, taSomenteSeAssinada, taSomenteParaNaoAssinada };
 enum class TPosRecibo : std::uint8_t { prCabecalho, prRodape, prEsquerda };
 enum class TPosReciboLayout : std::uint8_t { prlPadrao, prlBarra };

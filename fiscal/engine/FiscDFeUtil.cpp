@@ -4,6 +4,7 @@
 #include "fiscal/engine/FiscRecursos.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/Validadores.h"
+#include "fiscal/engine/FiscTexto.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,15 +30,6 @@ bool soDigitos(const QString& s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-QString apenasNumeros(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
-    return r;
 }
 
 // Splits one CSV line (fields may be quoted, "" inside quotes is a quote).
@@ -353,7 +345,7 @@ bool ValidaNVE(const QString& AValue)
 
 bool ValidarISUF(const QString& AISUF)
 {
-    if (apenasNumeros(AISUF).size() < 9)
+    if (FiscTexto::SomenteDigitos(AISUF).size() < 9)
         return false;
     const QString nove = AISUF.left(9);
     if (!soDigitos(nove))

@@ -177,21 +177,23 @@ QDateTime LerComFormato(const QString& input, const QString& format)
     return montar(text, year, month, day, h, mi, s, 0);
 }
 
-QTime LerHora(const QString& input)
+namespace {
+
+// Hours at 0-1, minutes at posMinutos, optional seconds at posSegundos (unreadable seconds count as 0).
+QTime lerHoraEm(const QString& input, int posMinutos, int posSegundos)
 {
     const QString text = input.trimmed();
     if (text.isEmpty())
         return QTime(0, 0);
-    // positions 1-2, 4-5, 7-8
     bool okH = false, okM = false;
     const int h = text.mid(0, 2).toInt(&okH);
-    const int mi = text.mid(3, 2).toInt(&okM);
+    const int mi = text.mid(posMinutos, 2).toInt(&okM);
     if (!okH || !okM)
         naoEhHora(text);
     int s = 0;
-    if (text.size() > 6) {
+    if (text.size() > posSegundos) {
         bool okS = false;
-        s = text.mid(6, 2).toInt(&okS);
+        s = text.mid(posSegundos, 2).toInt(&okS);
         if (!okS)
             s = 0;
     }
@@ -201,27 +203,11 @@ QTime LerHora(const QString& input)
     return t;
 }
 
-QTime LerHoraCompacta(const QString& input)
-{
-    const QString text = input.trimmed();
-    if (text.isEmpty())
-        return QTime(0, 0);
-    bool okH = false, okM = false;
-    const int h = text.mid(0, 2).toInt(&okH);
-    const int mi = text.mid(2, 2).toInt(&okM);
-    if (!okH || !okM)
-        naoEhHora(text);
-    int s = 0;
-    if (text.size() > 4) {
-        bool okS = false;
-        s = text.mid(4, 2).toInt(&okS);
-        if (!okS)
-            s = 0;
-    }
-    const QTime t(h, mi, s);
-    if (!t.isValid())
-        naoEhHora(text);
-    return t;
-}
+} // namespace
+
+// positions 1-2, 4-5, 7-8
+QTime LerHora(const QString& input) { return lerHoraEm(input, 3, 6); }
+
+QTime LerHoraCompacta(const QString& input) { return lerHoraEm(input, 2, 4); }
 
 } // namespace FiscDataHora

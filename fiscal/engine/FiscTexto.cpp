@@ -131,4 +131,24 @@ QString RetirarAcentos(const QString& texto)
     return r;
 }
 
+QString SomenteDigitos(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r.append(c);
+    return r;
+}
+
+QString SomenteLetrasEDigitos(const QString& texto, bool maiusculas)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            r.append(maiusculas ? c.toUpper() : c);
+    return r;
+}
+
 } // namespace FiscTexto

@@ -23,4 +23,11 @@ QString PassarPorCP1252(const QString& texto);
 // composed first.
 QString RetirarAcentos(const QString& texto);
 
+// Only the ASCII digits of the text, in order.
+QString SomenteDigitos(const QString& texto);
+
+// Only the ASCII letters and digits of the text, in order; letters in upper case when
+// `maiusculas`.
+QString SomenteLetrasEDigitos(const QString& texto, bool maiusculas = false);
+
 } // namespace FiscTexto

@@ -19,31 +19,6 @@ QString replaceUntilStable(QString text, const QString& from, const QString& to)
     return text;
 }
 
-QString digitsOnly(const QString& text)
-{
-    QString out;
-    for (QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-
-int casasDecimais(TFiscTipoCampo tipo)
-{
-    switch (tipo) {
-    case TFiscTipoCampo::tcDe1: return 1;
-    case TFiscTipoCampo::tcDe2: return 2;
-    case TFiscTipoCampo::tcDe3: return 3;
-    case TFiscTipoCampo::tcDe4: return 4;
-    case TFiscTipoCampo::tcDe5: return 5;
-    case TFiscTipoCampo::tcDe6: return 6;
-    case TFiscTipoCampo::tcDe7: return 7;
-    case TFiscTipoCampo::tcDe8: return 8;
-    case TFiscTipoCampo::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
 // "1.234,56" and "1,234.56" both read as 1234.56: the last "." or "," is the decimal mark.
 double lerDecimal(const QString& text, bool* ok)
 {
@@ -118,12 +93,12 @@ QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
 
     case TFiscTipoCampo::tcInt: {
         bool ok = false;
-        const int v = digitsOnly(text).toInt(&ok);
+        const int v = FiscTexto::SomenteDigitos(text).toInt(&ok);
         return ok ? v : 0;
     }
     case TFiscTipoCampo::tcInt64: {
         bool ok = false;
-        const qint64 v = digitsOnly(text).toLongLong(&ok);
+        const qint64 v = FiscTexto::SomenteDigitos(text).toLongLong(&ok);
         return ok ? v : qint64(0);
     }
 
@@ -141,7 +116,7 @@ QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
         bool ok = false;
         if (node && node->FloatIsIntString()) {
             const qint64 v = text.toLongLong(&ok);
-            return ok ? double(v) / std::pow(10.0, casasDecimais(tipo)) : 0.0;
+            return ok ? double(v) / std::pow(10.0, CasasDecimais(tipo)) : 0.0;
         }
         const double v = lerDecimal(text, &ok);
         return ok && std::isfinite(v) ? v : 0.0;

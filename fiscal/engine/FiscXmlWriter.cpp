@@ -108,22 +108,6 @@ QString formatDecimal(Decimal d, int places, QChar decimalChar, bool integerOnly
     return out;
 }
 
-int casas(TFiscTipoCampo tipo)
-{
-    switch (tipo) {
-    case TFiscTipoCampo::tcDe1: return 1;
-    case TFiscTipoCampo::tcDe2: return 2;
-    case TFiscTipoCampo::tcDe3: return 3;
-    case TFiscTipoCampo::tcDe4: return 4;
-    case TFiscTipoCampo::tcDe5: return 5;
-    case TFiscTipoCampo::tcDe6: return 6;
-    case TFiscTipoCampo::tcDe7: return 7;
-    case TFiscTipoCampo::tcDe8: return 8;
-    case TFiscTipoCampo::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
 // The date-time a variant holds (null for the zero date); raises EConvertError for anything else.
 QDateTime dateTimeFromVariant(const QVariant& v)
 {
@@ -334,7 +318,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
     case TFiscTipoCampo::tcDe7:
     case TFiscTipoCampo::tcDe8:
     case TFiscTipoCampo::tcDe10: {
-        const int places = casas(tipo);
+        const int places = CasasDecimais(tipo);
         if (!op.SuprimirDecimais) {
             ++maxW;
             ++minW;

@@ -68,16 +68,6 @@ int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const
     return r;
 }
 
-QString EnumeradoToStr(int membro, const QStringList& codigos, const QList<int>& membros)
-{
-    QString r;
-    const qsizetype n = std::min(codigos.size(), membros.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (membros.at(i) == membro)
-            r = codigos.at(i);
-    return r;
-}
-
 QString EnumeradoToStr2(int membro, const QStringList& codigos)
 {
     return membro >= 0 && membro < codigos.size() ? codigos.at(membro) : QString();

@@ -13,7 +13,7 @@ namespace pcnConversao {
 // gives the member and ok true; otherwise ok false and entry 0 of the member list.
 int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<int>& membros);
 // The code of the last pair with the member; the empty text when the member is absent.
-QString EnumeradoToStr(int membro, const QStringList& codigos, const QList<int>& membros);
+using FiscDFe::Conversao::EnumeradoToStr;
 // The code at the member's ordinal; the empty text outside the list.
 QString EnumeradoToStr2(int membro, const QStringList& codigos);
 
@@ -26,17 +26,6 @@ E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const Q
     for (E e : membros)
         m.append(int(e));
     return E(StrToEnumerado(ok, s, codigos, m));
-}
-
-template <typename E>
-    requires std::is_enum_v<E>
-QString EnumeradoToStr(E membro, const QStringList& codigos, const QList<E>& membros)
-{
-    QList<int> m;
-    m.reserve(membros.size());
-    for (E e : membros)
-        m.append(int(e));
-    return EnumeradoToStr(int(membro), codigos, m);
 }
 
 QString TpImpToStr(TFiscTipoImpressao t);

@@ -13,23 +13,6 @@ namespace {
 
 using T = TFiscTipoCampo;
 
-// Decimal places of the decimal field types; -1 for the others.
-int casasDecimais(T tipo)
-{
-    switch (tipo) {
-    case T::tcDe1: return 1;
-    case T::tcDe2: return 2;
-    case T::tcDe3: return 3;
-    case T::tcDe4: return 4;
-    case T::tcDe5: return 5;
-    case T::tcDe6: return 6;
-    case T::tcDe7: return 7;
-    case T::tcDe8: return 8;
-    case T::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
 // Text format of the date and time field types; empty for the others.
 QString formatoData(T tipo)
 {
@@ -65,18 +48,6 @@ QString completarZeros(const QString& s, int tamanho)
     if (s.startsWith(QLatin1Char('-')))
         return QLatin1Char('-') + s.mid(1).rightJustified(tamanho - 1, QLatin1Char('0'));
     return s.rightJustified(tamanho, QLatin1Char('0'));
-}
-
-QString letrasEDigitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
-        else if (c.unicode() < 128 && c.isLetter())
-            r.append(c.toUpper());
-    }
-    return r;
 }
 
 bool somenteDigitos(const QString& s)
@@ -168,7 +139,7 @@ void TGerador::wCampo(TFiscTipoCampo Tipo, const QString& IDIn, const QString& T
 
     QString conteudo;
     bool vazio = false;
-    const int casas = casasDecimais(Tipo);
+    const int casas = CasasDecimais(Tipo);
     const QString formato = formatoData(Tipo);
 
     if (casas > 0) {
@@ -281,7 +252,7 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
                              bool PreencheZeros)
 {
     // Letters are kept: the alphanumeric CNPJ carries them.
-    QString doc = letrasEDigitos(CNPJCPF.trimmed());
+    QString doc = FiscTexto::SomenteLetrasEDigitos(CNPJCPF.trimmed(), true);
     qsizetype n = doc.size();
     const int ocorrencias = obrigatorio ? 1 : 0;
     if (n == 0 || n > 11) {
@@ -312,7 +283,7 @@ void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, boo
         wCampo(T::tcStr, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
         return;
     }
-    const QString doc = letrasEDigitos(CNPJ.trimmed());
+    const QString doc = FiscTexto::SomenteLetrasEDigitos(CNPJ.trimmed(), true);
     // A numeric CNPJ is a run of digits; the alphanumeric one is written as text.
     wCampo(somenteDigitos(doc) ? T::tcEsp : T::tcStr, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, doc,
            QStringLiteral("CNPJ(MF)"));

@@ -131,22 +131,6 @@ QTime montarHora(const QString& texto, int h, int m, int s)
     return t;
 }
 
-int casasDecimais(T tipo)
-{
-    switch (tipo) {
-    case T::tcDe1: return 1;
-    case T::tcDe2: return 2;
-    case T::tcDe3: return 3;
-    case T::tcDe4: return 4;
-    case T::tcDe5: return 5;
-    case T::tcDe6: return 6;
-    case T::tcDe7: return 7;
-    case T::tcDe8: return 8;
-    case T::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
 } // namespace
 
 TLeitor::TLeitor()
@@ -261,7 +245,7 @@ QVariant TLeitor::rCampo(TFiscTipoCampo Tipo, const QString& TAGIn, const QStrin
             conteudo = Grupo.mid(comeco, termino - comeco).trimmed();
     }
 
-    const int casas = casasDecimais(Tipo);
+    const int casas = CasasDecimais(Tipo);
     if (casas > 0) {
         if (conteudo.isEmpty())
             return 0.0;

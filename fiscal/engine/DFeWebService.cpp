@@ -12,30 +12,6 @@
 #include <QDateTime>
 
 namespace {
-const QString kDeclaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-bool declaraUTF8(const QString& texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const int enc = inicio.indexOf(QLatin1String("encoding"));
-    return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
-}
-
-// Text that does not declare UTF-8 loses its declaration and gets the UTF-8 one.
-QString paraUTF8(const QString& texto)
-{
-    if (declaraUTF8(texto))
-        return texto;
-    QString corpo = texto;
-    const QString t = texto.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) {
-        const int fim = t.indexOf(QLatin1String("?>"));
-        if (fim > 0)
-            corpo = t.mid(fim + 2);
-    }
-    return kDeclaracaoUTF8 + corpo;
-}
-
 bool pareceBase64(const QString& s)
 {
     const QString t = s.trimmed();
@@ -317,7 +293,7 @@ void TDFeWebService::EnviarDados()
 
     if ((FPMimeType.isEmpty() || FPMimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive))
         && !FPEnvelopeSoap.isEmpty() && !FiscDFeUtil::XmlEstaAssinado(FPEnvelopeSoap))
-        FPEnvelopeSoap = paraUTF8(FPEnvelopeSoap);
+        FPEnvelopeSoap = FiscDFeUtil::ComDeclaracaoUTF8(FPEnvelopeSoap);
 
     bool retentar = true;
     int tentativas = 0;

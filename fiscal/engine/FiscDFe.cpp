@@ -1,4 +1,5 @@
 #include "fiscal/engine/FiscDFe.h"
+#include "fiscal/engine/FiscDFeUtil.h"
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
@@ -14,26 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kDeclaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-bool declaraUTF8(const QString& texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const int enc = inicio.indexOf(QLatin1String("encoding"));
-    return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
-}
-
-QString semDeclaracao(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) {
-        const int fim = t.indexOf(QLatin1String("?>"));
-        if (fim > 0)
-            return t.mid(fim + 2);
-    }
-    return texto;
-}
 
 QString formatarVersao(double v) { return QString::number(v, 'f', 2); }
 
@@ -186,13 +167,8 @@ bool TFiscDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, co
 
         QString conteudo = ConteudoXML;
         conteudo.remove(QStringLiteral("<-><->"));
-        if (ConteudoEhUTF8) {
-            // A declaration of another encoding would leave two declarations: it is replaced.
-            if (!declaraUTF8(conteudo))
-                conteudo = kDeclaracaoUTF8 + semDeclaracao(conteudo);
-        } else if (!declaraUTF8(conteudo)) {
-            conteudo = kDeclaracaoUTF8 + semDeclaracao(conteudo);
-        }
+        // A declaration of another encoding would leave two declarations: it is replaced.
+        conteudo = FiscDFeUtil::ComDeclaracaoUTF8(conteudo);
 
         if (!QDir().mkpath(pasta))
             throw std::runtime_error(("Não foi possível criar a pasta " + pasta).toStdString());

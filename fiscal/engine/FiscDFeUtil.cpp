@@ -215,6 +215,22 @@ int distanciaAno(int a, int b)
 
 } // namespace
 
+QString ComDeclaracaoUTF8(const QString& xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const int enc = inicio.indexOf(QLatin1String("encoding"));
+    if (enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc)
+        return xml;
+    QString corpo = xml;
+    const QString t = xml.trimmed();
+    if (t.startsWith(QLatin1String("<?xml"))) {
+        const int fim = t.indexOf(QLatin1String("?>"));
+        if (fim > 0)
+            corpo = t.mid(fim + 2);
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + corpo;
+}
+
 bool ValidarUF(const QString& AUF)
 {
     return AUF == QLatin1String("EX") || FiscUF::codigoDaSigla(AUF) != 0;

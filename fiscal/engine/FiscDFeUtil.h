@@ -11,6 +11,10 @@
 // in InscricaoEstadual.h.
 namespace FiscDFeUtil {
 
+// The XML as it is when its declaration (within the first 50 characters) names UTF-8;
+// otherwise without its declaration, behind the UTF-8 one.
+QString ComDeclaracaoUTF8(const QString& xml);
+
 // The 27 state abbreviations plus "EX" (case-sensitive).
 bool ValidarUF(const QString& AUF);
 // The 27 IBGE state codes plus 90 and 91.

@@ -1,6 +1,7 @@
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscLibXml2.h"
 #include "fiscal/engine/FiscXmlDocument.h"
 
 #include <QDateTime>
@@ -38,17 +39,10 @@ const QString kErroQuebraLinha =
 
 [[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
 
-QString fromX(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
-
-QString takeX(xmlChar* s)
-{
-    QString r = fromX(s);
-    if (s)
-        xmlFree(s);
-    return r;
-}
-
-const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+using FiscLibXml2::fromX;
+using FiscLibXml2::initLibXml;
+using FiscLibXml2::takeX;
+using FiscLibXml2::X;
 
 struct DocFree
 {
@@ -84,15 +78,6 @@ QString detalhe(const QString& texto, const UltimoErro& e)
     if (!e.mensagem.isEmpty())
         r += QStringLiteral(" - ") + e.mensagem;
     return r;
-}
-
-void initLibXml()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        LIBXML_TEST_VERSION
-        xmlInitParser();
-    });
 }
 
 // Outside XML goes through the document model's safe parser: no DTD loading, no entity
@@ -199,24 +184,18 @@ QString atributoId(xmlNodePtr el, const QString& idAttr)
     return takeX(xmlGetNoNsProp(el, X(idAttr.toUtf8())));
 }
 
-// First element of the tree whose Id attribute has the value.
-xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& valor)
+// First node of the tree under raiz (raiz included, document order) for which achou is true.
+// Only elements are descended into.
+template <typename Pred>
+xmlNodePtr primeiroNo(xmlNodePtr raiz, Pred&& achou)
 {
-    const QByteArray a = idAttr.toUtf8();
-    const QByteArray v = valor.toUtf8();
     xmlNodePtr cur = raiz;
     while (cur) {
-        if (cur->type == XML_ELEMENT_NODE) {
-            xmlChar* p = xmlGetNoNsProp(cur, X(a));
-            const bool igual = p && std::strcmp(reinterpret_cast<const char*>(p), v.constData()) == 0;
-            if (p)
-                xmlFree(p);
-            if (igual)
-                return cur;
-            if (cur->children) {
-                cur = cur->children;
-                continue;
-            }
+        if (achou(cur))
+            return cur;
+        if (cur->type == XML_ELEMENT_NODE && cur->children) {
+            cur = cur->children;
+            continue;
         }
         while (cur && cur != raiz && !cur->next)
             cur = cur->parent;
@@ -225,6 +204,22 @@ xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& 
         cur = cur->next;
     }
     return nullptr;
+}
+
+// First element of the tree whose Id attribute has the value.
+xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& valor)
+{
+    const QByteArray a = idAttr.toUtf8();
+    const QByteArray v = valor.toUtf8();
+    return primeiroNo(raiz, [&](xmlNodePtr no) {
+        if (no->type != XML_ELEMENT_NODE)
+            return false;
+        xmlChar* p = xmlGetNoNsProp(no, X(a));
+        const bool igual = p && std::strcmp(reinterpret_cast<const char*>(p), v.constData()) == 0;
+        if (p)
+            xmlFree(p);
+        return igual;
+    });
 }
 
 // --- canonicalisation -------------------------------------------------------------------------
@@ -341,27 +336,17 @@ bool temQuebra(const xmlChar* s)
 // Character references (&#10; &#13;) put line breaks into text or attribute values after parsing.
 bool conteudoComQuebra(xmlNodePtr raiz)
 {
-    xmlNodePtr cur = raiz;
-    while (cur) {
-        if ((cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE) && temQuebra(cur->content))
-            return true;
-        if (cur->type == XML_ELEMENT_NODE) {
-            for (xmlAttrPtr a = cur->properties; a; a = a->next)
-                for (xmlNodePtr t = a->children; t; t = t->next)
-                    if (temQuebra(t->content))
-                        return true;
-            if (cur->children) {
-                cur = cur->children;
-                continue;
-            }
-        }
-        while (cur && cur != raiz && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == raiz)
-            return false;
-        cur = cur->next;
-    }
-    return false;
+    return primeiroNo(raiz, [](xmlNodePtr no) {
+               if (no->type == XML_TEXT_NODE || no->type == XML_CDATA_SECTION_NODE)
+                   return temQuebra(no->content);
+               if (no->type == XML_ELEMENT_NODE)
+                   for (xmlAttrPtr a = no->properties; a; a = a->next)
+                       for (xmlNodePtr t = a->children; t; t = t->next)
+                           if (temQuebra(t->content))
+                               return true;
+               return false;
+           })
+           != nullptr;
 }
 
 QString serializar(xmlDocPtr doc)

@@ -1,5 +1,6 @@
 #include "fiscal/engine/FiscXmlDocument.h"
 #include "fiscal/engine/FiscDataHora.h"
+#include "fiscal/engine/FiscLibXml2.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -15,28 +16,12 @@ namespace {
 const char* kDocNulo = "XmlDocument não pode ser nulo.";
 const char* kNodeNulo = "XmlNode não pode ser nulo.";
 
-void initLibXml()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        LIBXML_TEST_VERSION
-        xmlInitParser();
-    });
-}
-
 // Text handed to libxml2 (owned by the QByteArray while in use).
 QByteArray u8(const QString& s) { return s.toUtf8(); }
-const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
-QString fromX(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
-
-// Takes a string allocated by libxml2.
-QString takeX(xmlChar* s)
-{
-    QString r = fromX(s);
-    if (s)
-        xmlFree(s);
-    return r;
-}
+using FiscLibXml2::fromX;
+using FiscLibXml2::initLibXml;
+using FiscLibXml2::takeX;
+using FiscLibXml2::X;
 
 QString lastErrorMessage(const xmlError* err, const QString& fallback)
 {

@@ -162,26 +162,30 @@ namespace FiscDFe::Conversao {
 int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<int>& membros);
 QString EnumeradoToStr(int membro, const QStringList& codigos, const QList<int>& membros);
 
+// The members of an enumeration list as their ordinals, for the int-based lookups.
 template <typename E>
     requires std::is_enum_v<E>
-E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<E>& membros)
+QList<int> MembrosComoInt(const QList<E>& membros)
 {
     QList<int> m;
     m.reserve(membros.size());
     for (E e : membros)
         m.append(int(e));
-    return E(StrToEnumerado(ok, s, codigos, m));
+    return m;
+}
+
+template <typename E>
+    requires std::is_enum_v<E>
+E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<E>& membros)
+{
+    return E(StrToEnumerado(ok, s, codigos, MembrosComoInt(membros)));
 }
 
 template <typename E>
     requires std::is_enum_v<E>
 QString EnumeradoToStr(E membro, const QStringList& codigos, const QList<E>& membros)
 {
-    QList<int> m;
-    m.reserve(membros.size());
-    for (E e : membros)
-        m.append(int(e));
-    return EnumeradoToStr(int(membro), codigos, m);
+    return EnumeradoToStr(int(membro), codigos, MembrosComoInt(membros));
 }
 
 QString TpImpToStr(TFiscTipoImpressao t);

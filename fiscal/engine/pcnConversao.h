@@ -21,11 +21,7 @@ template <typename E>
     requires std::is_enum_v<E>
 E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<E>& membros)
 {
-    QList<int> m;
-    m.reserve(membros.size());
-    for (E e : membros)
-        m.append(int(e));
-    return E(StrToEnumerado(ok, s, codigos, m));
+    return E(StrToEnumerado(ok, s, codigos, FiscDFe::Conversao::MembrosComoInt(membros)));
 }
 
 QString TpImpToStr(TFiscTipoImpressao t);

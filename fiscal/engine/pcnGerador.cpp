@@ -297,10 +297,7 @@ void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool 
         wCampo(T::tcStr, ID, QStringLiteral("CPF"), 0, 0, 1, QString());
         return;
     }
-    QString doc;
-    for (QChar c : CPF.trimmed())
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            doc.append(c);
+    const QString doc = FiscTexto::SomenteDigitos(CPF);
     wCampo(T::tcEsp, ID, QStringLiteral("CPF"), 11, 11, obrigatorio ? 1 : 0, doc, QStringLiteral("CPF"));
     if (!Validadores::ValidarCPF(doc))
         wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("Conteúdo inválido"));

@@ -280,10 +280,7 @@ QVariant TLeitor::rCampo(TFiscTipoCampo Tipo, const QString& TAGIn, const QStrin
         return conteudo;
     case T::tcInt:
     case T::tcInt64: {
-        QString dig;
-        for (QChar c : conteudo)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                dig.append(c);
+        const QString dig = FiscTexto::SomenteDigitos(conteudo);
         bool ok = false;
         if (Tipo == T::tcInt) {
             const int v = dig.toInt(&ok);

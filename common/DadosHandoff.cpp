@@ -9,6 +9,7 @@
 #include "common/Status.h"
 #include "common/TalvaneSelo.h"
 #include "common/Tef.h"
+#include "common/TransacaoDados.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -113,8 +114,16 @@ bool TDados::InicializaTef()
         espera->show();
         QCoreApplication::processEvents();
 
-        if (TTefInicio::DesfazerPendentesPorQuedaDeEnergia)
-            TTefInicio::DesfazerPendentesPorQuedaDeEnergia(tef->DiretorioPGWeb());
+        // The undo reports its own errors in the log and start-up goes on; one that
+        // raises anyway must not keep TEF from starting.
+        if (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) {
+            try {
+                TTefInicio::DesfazerPendentesPorQuedaDeEnergia(tef->DiretorioPGWeb());
+            } catch (const std::exception& e) {
+                TLog::Erro(QStringLiteral("TEF"), QStringLiteral("desfazimento por queda de energia"),
+                           QString::fromUtf8(e.what()));
+            }
+        }
         tef->AtivarTEF(provedor);
         espera.reset();
     } catch (const std::exception& e) {
@@ -164,20 +173,17 @@ bool TDados::InsereMensagemZap(const QString& anexo, const QString& fone, const 
     const QString selo = SelarMensagemZap(foneZap, Mensagem, data.toString(QStringLiteral("yyyy-MM-dd")),
                                           hora.toString(QStringLiteral("HH:mm:ss")));
 
-    QSqlDatabase db = Conexao();
-    if (!db.transaction())
-        throw std::runtime_error(("MENSAGEM_ZAP: " + db.lastError().text()).toStdString());
-    try {
+    // Row and attachment in one unit of work: the messaging program never sees the row
+    // without its file. Inside a caller's open transaction the unit is a savepoint and the
+    // row is committed with the caller's work.
+    TransacaoDados transacao(Conexao());
+    {
         const int codigo = Numerador(QStringLiteral("MENSAGEM_ZAP"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
         Executa(QStringLiteral("INSERT INTO MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, MENSAGEM_PADRAO, "
                                "NOME, EMPRESA, ORIGEM, SELO, ANEXO_ARQUIVO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {codigo, data, hora, anexo, Mensagem, QStringLiteral("PENDENTES"), foneZap, MensagemPadrao, Pessoa, aEmpresa,
                  Origem, selo, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
-        if (!db.commit())
-            throw std::runtime_error(("MENSAGEM_ZAP: " + db.lastError().text()).toStdString());
-    } catch (...) {
-        db.rollback();
-        throw;
+        transacao.Confirma();
     }
     return true;
 }

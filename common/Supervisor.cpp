@@ -65,6 +65,20 @@ TFrmSupervisor::TFrmSupervisor(TDados& dados, QWidget* parent)
     AbrirSupervisores();
 }
 
+TFrmSupervisor::~TFrmSupervisor()
+{
+    // The record of the active form must not outlive the window.
+    if (FDados.vForm == this)
+        FDados.vForm = nullptr;
+}
+
+void TFrmSupervisor::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FDados.vForm = this;
+    QDialog::changeEvent(e);
+}
+
 void TFrmSupervisor::AbrirSupervisores()
 {
     cbUsuario->clear();

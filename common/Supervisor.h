@@ -15,6 +15,7 @@ public:
     // Resets the decision (vAutorizar false, idSupervisorAutorizou 0) and lists the
     // active supervisors.
     explicit TFrmSupervisor(TDados& dados, QWidget* parent = nullptr);
+    ~TFrmSupervisor() override;
 
     // Asks for approval: creates the dialog, shows it modally, frees it and answers
     // whether a supervisor approved.
@@ -34,6 +35,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // On activation the data module records this window as the active form (vForm).
+    void changeEvent(QEvent* e) override;
 
 private:
     void AbrirSupervisores();

@@ -303,4 +303,20 @@ TEST_F(SupervisorDialogo, SupervisorLogadoNaoPrecisaDoDialogo)
     EXPECT_TRUE(TFrmSupervisor::AutorizarSeNecessario(*dados));
 }
 
+TEST_F(SupervisorDialogo, JanelaAtivaRegistradaSoEnquantoExiste)
+{
+    QObject* vistoAberto = nullptr;
+    QuandoAbrir<TFrmSupervisor>([&](TFrmSupervisor* d) {
+        d->activateWindow();
+        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
+            QApplication::processEvents();
+        vistoAberto = dados->vForm;
+        EXPECT_EQ(vistoAberto, d);
+        d->BitBtn2->click();
+    });
+    EXPECT_FALSE(TFrmSupervisor::Autorizar(*dados));
+    EXPECT_NE(vistoAberto, nullptr);
+    EXPECT_EQ(dados->vForm, nullptr);   // never left pointing at the freed window
+}
+
 } // namespace

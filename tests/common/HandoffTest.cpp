@@ -156,6 +156,25 @@ TEST_F(Handoff, FalhasNaoDeixamLinha)
     EXPECT_EQ(Linhas(*OutraConexao()), 1);
 }
 
+TEST_F(Handoff, DentroDaTransacaoDoChamadorVaiJuntoComEla)
+{
+    // A caller with its own transaction open: the row and its file go with the caller's work.
+    ASSERT_TRUE(dados->Conexao().transaction());
+    ASSERT_TRUE(dados->InsereMensagemZap(Arquivo("boleto.pdf", 300), "11987654321", "boleto", "", "A", "LOJA", "CR"));
+    EXPECT_EQ(Linhas(*OutraConexao()), 0);
+    ASSERT_TRUE(dados->Conexao().commit());
+    auto outro = OutraConexao();
+    EXPECT_EQ(Linhas(*outro), 1);
+    EXPECT_EQ(outro->Valor("SELECT OCTET_LENGTH(ANEXO_ARQUIVO) FROM MENSAGEM_ZAP").toInt(), 300);
+
+    // A failing queue inside the caller's transaction undoes only its own row.
+    ASSERT_TRUE(dados->Conexao().transaction());
+    ASSERT_TRUE(dados->InsereMensagemZap("", "11987654321", "fica", "", "A", "LOJA", "CR"));
+    EXPECT_ANY_THROW(dados->InsereMensagemZap("", "11987654321", QString(5000, QLatin1Char('x')), "", "A", "LOJA", "CR"));
+    ASSERT_TRUE(dados->Conexao().commit());
+    EXPECT_EQ(Linhas(*OutraConexao()), 2);
+}
+
 TEST_F(Handoff, ComparadorDePrecosEsperadoOuAvisado)
 {
     dados->Sispath = tmp.path() + "/";
@@ -308,6 +327,17 @@ TEST_F(TefInicio, FalhaAvisaEDeixaTentarDeNovo)
     tef->falharAo.clear();
     EXPECT_TRUE(dados->InicializaTef());
     EXPECT_EQ(tef->configuracoes, 3);   // configured again after the failure
+}
+
+TEST_F(TefInicio, DesfazimentoQueFalhaNaoImpedeOInicio)
+{
+    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString&) -> int {
+        throw std::runtime_error("PGWebLib ausente");
+    };
+    EXPECT_TRUE(dados->InicializaTef());
+    ASSERT_NE(tef, nullptr);
+    EXPECT_EQ(tef->ativacoes, 1);
+    EXPECT_TRUE(dialogos->registros.isEmpty());
 }
 
 TEST_F(TefInicio, ProgramaSemTef)

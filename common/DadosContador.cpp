@@ -56,6 +56,24 @@ int maiorNumeroEmitido(QSqlDatabase& db, const QString& modelo, int empresa, con
     return v.isNull() ? 0 : v.toInt();
 }
 
+// The counter's own connection, to the database the module is connected to now. A connection
+// made before the module connected to another database is closed and made anew: numbers must
+// never come from the counters of the previous database.
+QSqlDatabase conexaoDoContador(TDados& d, QString& nome)
+{
+    const QSqlDatabase principal = d.Conexao();
+    if (!nome.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isValid() && db.databaseName() == principal.databaseName() && db.userName() == principal.userName()
+            && db.password() == principal.password() && db.connectOptions() == principal.connectOptions())
+            return db;
+        if (db.isValid()) db.close();
+        nome.clear();
+    }
+    nome = d.NovaConexao(QStringLiteral("contador fiscal")).connectionName();
+    return QSqlDatabase::database(nome, false);
+}
+
 // Transaction of one attempt on the counter connection; rolled back unless committed.
 struct TransacaoContador
 {
@@ -81,8 +99,7 @@ struct TransacaoContador
 int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                                 bool aForcarReinicio)
 {
-    if (m_conexaoContador.isEmpty()) m_conexaoContador = NovaConexao(QStringLiteral("contador fiscal")).connectionName();
-    QSqlDatabase db = QSqlDatabase::database(m_conexaoContador, false);
+    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
     if (!db.isOpen() && !db.open())
         throw std::runtime_error(("ProximoNumeroFiscal: " + db.lastError().text()).toStdString());
 
@@ -147,8 +164,7 @@ bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QS
 {
     if (aModelo != QLatin1String("55"))
         throw std::runtime_error("DevolverNumeroFiscal: implementado apenas para NF-e (modelo 55).");
-    if (m_conexaoContador.isEmpty()) m_conexaoContador = NovaConexao(QStringLiteral("contador fiscal")).connectionName();
-    QSqlDatabase db = QSqlDatabase::database(m_conexaoContador, false);
+    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
 
     for (int tentativa = 1;; ++tentativa) {
         try {

@@ -175,6 +175,32 @@ TEST_F(ContadorFiscal, TwoTerminalsGetDistinctConsecutiveNumbers)
     EXPECT_EQ(linha(1, "65", "1").first, 2 * kChamadas);
 }
 
+TEST_F(ContadorFiscal, NumbersComeFromTheDatabaseTheModuleIsConnectedTo)
+{
+    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 1, false), 1);
+    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 1, false), 2);
+
+    // The module moves to another database: the counter connection made for the first one must
+    // not keep handing out (and raising) the first database's numbers.
+    ConfigBanco outra = dados->Config();
+    outra.caminho = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("outra.fdb"));
+    QString erro;
+    ASSERT_TRUE(dados->Conectar(outra, &erro)) << erro.toStdString();
+    nfce(1, 1, "65", "1", 40);
+    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 1, false), 41);
+    EXPECT_EQ(linha(1, "65", "1").first, 41);
+
+    nfe(1, 1, "1", 15, "1", "");
+    dados->Executa("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 15)");
+    EXPECT_TRUE(dados->DevolverNumeroFiscal("55", 1, "1", 15, 1));
+
+    ConfigBanco primeira = outra;
+    primeira.caminho = arquivo;
+    ASSERT_TRUE(dados->Conectar(primeira, &erro)) << erro.toStdString();
+    EXPECT_EQ(linha(1, "65", "1").first, 2);  // untouched while the module was elsewhere
+    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 1, false), 3);
+}
+
 class DevolucaoNumero : public ContadorFiscal
 {
 protected:

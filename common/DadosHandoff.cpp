@@ -144,10 +144,19 @@ QString TDados::FoneWhatsApp(const QString& fone)
     for (QChar c : fone)
         if (c.isDigit() && c.unicode() < 128)
             d += c;
+    // A trunk prefix typed before the area code ("(011) ...", "0 11 ...") is not part of the
+    // number: area codes never start with 0.
+    auto semZeros = [](QString& t) {
+        while (t.startsWith(QLatin1Char('0')))
+            t.remove(0, 1);
+    };
+    semZeros(d);
     // Already with the country code: 55 + area code + 8 or 9 digits. Ten or eleven digits
     // starting with 55 are a number of area code 55 and still get the prefix.
-    if (d.startsWith(QLatin1String("55")) && d.size() >= 12)
+    if (d.startsWith(QLatin1String("55")) && d.size() >= 12) {
         d = d.mid(2);
+        semZeros(d);
+    }
     return QStringLiteral("55") + d.left(2) + d.mid(2, 10).trimmed() + QStringLiteral("@c.us");
 }
 

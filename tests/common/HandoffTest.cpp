@@ -33,6 +33,9 @@ TEST(FoneWhatsApp, NormalizaUmaVezSo)
         {"(55) 99123-4567", "5555991234567@c.us"},      // area code 55, no country code
         {"5555991234567", "5555991234567@c.us"},
         {"(55) 3221-1234", "555532211234@c.us"},
+        {"(011) 98765-4321", "5511987654321@c.us"},     // trunk prefix before the area code
+        {"0 11 3333-4444", "551133334444@c.us"},
+        {"+55 (011) 98765-4321", "5511987654321@c.us"},
     };
     for (const auto& k : casos)
         EXPECT_EQ(TDados::FoneWhatsApp(k.digitado), QString(k.fone)) << k.digitado;

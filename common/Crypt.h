@@ -44,7 +44,8 @@ public:
     static constexpr int TamanhoAlfabetoLegado = 48;
 
     // Action "C": clear text -> stored form; "D": stored form -> clear text.
-    // "D" of a value that cannot be made clear answers an empty text.
+    // "D" of a new-form value that cannot be made clear (no key, altered value) answers an
+    // empty text; an older value without its alphabets comes back as stored.
     // "C" raises ECrypt when no key can be read or created.
     static QString Crypt(const QString& Action, const QString& Src);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
 
 InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
 {
@@ -53,4 +54,11 @@ bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, Instancia
     if (dados->vFechaPrograma) return false;
     TLog::Info(QStringLiteral("Sessao"), QStringLiteral("inicio"), nomeExecutavel);
     return true;
+}
+
+int ExecutarLaco(QApplication& app)
+{
+    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
+    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
+    return app.exec();
 }

@@ -25,5 +25,8 @@ class QApplication;
 class TDados;
 bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
                      std::unique_ptr<TDados>& dados);
+// Runs the message loop. FISC_SAIR_APOS_MS leaves it after so many milliseconds (headless
+// checks of the start).
+int ExecutarLaco(QApplication& app);
 // The style sheet standing in for the "Slate Classico" visual style.
 QString EstiloSlateClassico();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -31,8 +30,5 @@ int main(int argc, char** argv)
     principal.setCentralWidget(new QLabel(QStringLiteral("Tarnelo"), &principal));
     principal.resize(1024, 700);
     principal.show();
-    // FISC_SAIR_APOS_MS: leave the loop after so many milliseconds (headless checks of the start).
-    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
-    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
-    return app.exec();
+    return ExecutarLaco(app);
 }

@@ -5,7 +5,6 @@
 #include "Principal.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -26,8 +25,5 @@ int main(int argc, char** argv)
 
     TfrmPrincipal principal;
     principal.show();
-    // FISC_SAIR_APOS_MS: leave the loop after so many milliseconds (headless checks of the start).
-    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
-    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
-    return app.exec();
+    return ExecutarLaco(app);
 }

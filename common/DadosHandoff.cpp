@@ -207,7 +207,12 @@ bool TDados::GravarAnexoMensagemZap(int aCodigo, const QString& aArquivo)
         return false;
     }
     try {
-        Executa(QStringLiteral("UPDATE MENSAGEM_ZAP SET ANEXO_ARQUIVO = ? WHERE CODIGO = ?"), {bytes, aCodigo});
+        QSqlQuery q = Executa(QStringLiteral("UPDATE MENSAGEM_ZAP SET ANEXO_ARQUIVO = ? WHERE CODIGO = ?"), {bytes, aCodigo});
+        if (q.numRowsAffected() != 1) {
+            TLog::Erro(kModuloZap, QStringLiteral("anexo"),
+                       QStringLiteral("anexo nao foi para o banco: mensagem %1 inexistente").arg(aCodigo));
+            return false;
+        }
         Commit();
     } catch (const std::exception& e) {
         TLog::Erro(kModuloZap, QStringLiteral("anexo"), QStringLiteral("anexo nao foi para o banco: ") + QString::fromUtf8(e.what()));

@@ -30,3 +30,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 void TfrmPrincipal::mnuEstadoBancoClick() { MostrarEstadoBanco(this); }
 
 void TfrmPrincipal::mnuCompactarBancoClick() { CompactarBanco(); }
+
+// Screens are closed through the tab area (which clears their owners' references) before the
+// area itself goes.
+TfrmPrincipal::~TfrmPrincipal() { FTDI->Fechar(true); }

@@ -10,6 +10,7 @@ class TfrmPrincipal : public QMainWindow
     Q_OBJECT
 public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
+    ~TfrmPrincipal() override;
     TTDI* TDI() const { return FTDI; }
 
     void mnuEstadoBancoClick();

@@ -133,6 +133,8 @@ TEST_F(Handoff, LimiteDeDezMiB)
               TDados::TAMANHO_MAX_ANEXO_ZAP);
     EXPECT_TRUE(dados->GravarAnexoMensagemZap(1, Arquivo("menor.pdf", 10)));
     EXPECT_EQ(dados->Valor("SELECT OCTET_LENGTH(ANEXO_ARQUIVO) FROM MENSAGEM_ZAP WHERE CODIGO = 1").toInt(), 10);
+    // An attachment for a message that does not exist is not reported as stored.
+    EXPECT_FALSE(dados->GravarAnexoMensagemZap(99, Arquivo("menor.pdf", 10)));
 }
 
 TEST_F(Handoff, AnexoVazioOuAusenteNaoEnfileira)

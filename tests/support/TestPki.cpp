@@ -98,10 +98,10 @@ void addOtherName(GENERAL_NAMES* names, const char* oid, const QByteArray& value
     sk_GENERAL_NAME_push(names, gen);
 }
 
-void addSan(X509* cert, const PkiCertSpec& spec)
+void addSan(X509* cert, const PkiCertSpec& pedido)
 {
     GENERAL_NAMES* names = sk_GENERAL_NAME_new_null();
-    for (const QString& dns : spec.dnsNames) {
+    for (const QString& dns : pedido.dnsNames) {
         GENERAL_NAME* gen = GENERAL_NAME_new();
         ASN1_IA5STRING* s = ASN1_IA5STRING_new();
         const QByteArray b = dns.toLatin1();
@@ -109,15 +109,15 @@ void addSan(X509* cert, const PkiCertSpec& spec)
         GENERAL_NAME_set0_value(gen, GEN_DNS, s);
         sk_GENERAL_NAME_push(names, gen);
     }
-    for (const QString& ip : spec.ipAddresses) {
+    for (const QString& ip : pedido.ipAddresses) {
         ASN1_OCTET_STRING* s = a2i_IPADDRESS(ip.toLatin1().constData());
         if (!s) falha("a2i_IPADDRESS");
         GENERAL_NAME* gen = GENERAL_NAME_new();
         GENERAL_NAME_set0_value(gen, GEN_IPADD, s);
         sk_GENERAL_NAME_push(names, gen);
     }
-    if (!spec.icpPessoaFisica.isEmpty()) addOtherName(names, "2.16.76.1.3.1", spec.icpPessoaFisica);
-    if (!spec.icpCnpj.isEmpty()) addOtherName(names, "2.16.76.1.3.3", spec.icpCnpj);
+    if (!pedido.icpPessoaFisica.isEmpty()) addOtherName(names, "2.16.76.1.3.1", pedido.icpPessoaFisica);
+    if (!pedido.icpCnpj.isEmpty()) addOtherName(names, "2.16.76.1.3.3", pedido.icpCnpj);
     if (sk_GENERAL_NAME_num(names) > 0 && !X509_add1_ext_i2d(cert, NID_subject_alt_name, names, 0, X509V3_ADD_DEFAULT))
         falha("X509_add1_ext_i2d");
     GENERAL_NAMES_free(names);
@@ -159,14 +159,14 @@ QByteArray makeEcKeyPem()
     return keyToPem(k.get());
 }
 
-PkiPar makeCertificate(const PkiCertSpec& spec, const PkiPar* issuer)
+PkiPar makeCertificate(const PkiCertSpec& pedido, const PkiPar* issuer)
 {
-    const QByteArray keyPem = !spec.keyPem.isEmpty() ? spec.keyPem : (spec.rsa ? makeRsaKeyPem() : makeEcKeyPem());
+    const QByteArray keyPem = !pedido.keyPem.isEmpty() ? pedido.keyPem : (pedido.rsa ? makeRsaKeyPem() : makeEcKeyPem());
     KeyPtr key = keyFromPem(keyPem);
     X509Ptr cert(X509_new());
     X509_set_version(cert.get(), X509_VERSION_3);
 
-    QByteArray serial = spec.serial;
+    QByteArray serial = pedido.serial;
     if (serial.isEmpty()) {
         serial.resize(16);
         RAND_bytes(reinterpret_cast<unsigned char*>(serial.data()), int(serial.size()));
@@ -177,11 +177,11 @@ PkiPar makeCertificate(const PkiCertSpec& spec, const PkiPar* issuer)
     BN_free(bn);
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    setTime(X509_getm_notBefore(cert.get()), spec.notBefore.isValid() ? spec.notBefore : now.addSecs(-3600));
-    setTime(X509_getm_notAfter(cert.get()), spec.notAfter.isValid() ? spec.notAfter : now.addDays(365));
+    setTime(X509_getm_notBefore(cert.get()), pedido.notBefore.isValid() ? pedido.notBefore : now.addSecs(-3600));
+    setTime(X509_getm_notAfter(cert.get()), pedido.notAfter.isValid() ? pedido.notAfter : now.addDays(365));
 
     X509_NAME* name = X509_get_subject_name(cert.get());
-    for (const auto& [k, v] : spec.subject) {
+    for (const auto& [k, v] : pedido.subject) {
         const QByteArray value = v.toUtf8();
         if (!X509_NAME_add_entry_by_txt(name, k.toLatin1().constData(), MBSTRING_UTF8,
                                         reinterpret_cast<const unsigned char*>(value.constData()), int(value.size()), -1, 0))
@@ -201,7 +201,7 @@ PkiPar makeCertificate(const PkiCertSpec& spec, const PkiPar* issuer)
     X509* issuerForExt = issuerCert ? issuerCert.get() : cert.get();
     addExt(cert.get(), issuerForExt, NID_subject_key_identifier, "hash");
     addExt(cert.get(), issuerForExt, NID_authority_key_identifier, "keyid:always");
-    switch (spec.kind) {
+    switch (pedido.kind) {
     case PkiCertSpec::Kind::Ca:
         addExt(cert.get(), issuerForExt, NID_basic_constraints, "critical,CA:TRUE");
         addExt(cert.get(), issuerForExt, NID_key_usage, "critical,keyCertSign,cRLSign");
@@ -217,7 +217,7 @@ PkiPar makeCertificate(const PkiCertSpec& spec, const PkiPar* issuer)
         addExt(cert.get(), issuerForExt, NID_ext_key_usage, "clientAuth,emailProtection");
         break;
     }
-    addSan(cert.get(), spec);
+    addSan(cert.get(), pedido);
 
     if (!X509_sign(cert.get(), issuerKey ? issuerKey.get() : key.get(), EVP_sha256())) falha("X509_sign");
     return PkiPar{certToPem(cert.get()), keyPem};

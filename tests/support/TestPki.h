@@ -45,7 +45,7 @@ QByteArray makeRsaKeyPem(int bits = 2048);
 QByteArray makeEcKeyPem();
 
 // Issues a certificate; without issuer it is self-signed. Signature SHA-256.
-PkiPar makeCertificate(const PkiCertSpec& spec, const PkiPar* issuer = nullptr);
+PkiPar makeCertificate(const PkiCertSpec& pedido, const PkiPar* issuer = nullptr);
 
 // PKCS#12 of a key and certificate (plus chain). Modern: AES-256-CBC/PBKDF2 with a
 // SHA-256 MAC. Legacy: certificates under RC2-40 and key under 3DES with a SHA-1 MAC,

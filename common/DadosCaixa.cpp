@@ -92,6 +92,9 @@ void TDados::EstornaFinanceiro(int Codigo)
             }
         }
         Executa(QStringLiteral("DELETE FROM CAIXA WHERE FKVENDA = ?"), {Codigo});
+        // Settlements go with their receivables: none is left pointing at a deleted row.
+        Executa(QStringLiteral("DELETE FROM CRRECEBIMENTO WHERE FKRECEBER IN "
+                               "(SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = ?)"), {Codigo});
         Executa(QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = ?"), {Codigo});
         Executa(QStringLiteral("DELETE FROM PESSOA_CONTA WHERE FKVENDA = ?"), {Codigo});
         Executa(QStringLiteral("DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"), {Codigo});

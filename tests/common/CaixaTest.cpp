@@ -249,6 +249,16 @@ TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
     EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 7").toInt(), 0);
 }
 
+TEST_F(Estorno, SettlementsGoWithTheirReceivables)
+{
+    dados->Executa("INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER) VALUES (1, 71)");
+    dados->Executa("INSERT INTO CRECEBER (CODIGO, FK_VENDA, VALOR) VALUES (91, 9, 10)");
+    dados->Executa("INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER) VALUES (2, 91)");
+    dados->EstornaFinanceiro(7);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CRRECEBIMENTO WHERE FKRECEBER = 71"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CRRECEBIMENTO WHERE FKRECEBER = 91"), 1);
+}
+
 TEST_F(Estorno, WithoutRemittanceOrSaleKey)
 {
     // Sale 8's first receivable has no remittance: nothing is cancelled, its rows still go.

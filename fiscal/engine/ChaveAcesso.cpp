@@ -4,7 +4,7 @@
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscTexto.h"
 #include "fiscal/engine/FiscTimeZone.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 
 #include <openssl/rand.h>
 

@@ -3,8 +3,8 @@
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscRecursos.h"
-#include "fiscal/engine/FiscSegredo.h"
-#include "fiscal/engine/IniFile.h"
+#include "common/base/FiscSegredo.h"
+#include "common/base/IniFile.h"
 #include "fiscal/engine/FiscTexto.h"
 
 #include <QCoreApplication>

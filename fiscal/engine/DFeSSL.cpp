@@ -5,7 +5,7 @@
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

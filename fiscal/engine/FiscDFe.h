@@ -2,7 +2,7 @@
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/IniFile.h"
+#include "common/base/IniFile.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscRecursos.h"
 #include "fiscal/engine/FiscTimeZone.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 #include "fiscal/engine/FiscTexto.h"
 
 #include <QCryptographicHash>

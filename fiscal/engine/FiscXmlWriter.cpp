@@ -2,7 +2,7 @@
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscDataHora.h"
 #include "fiscal/engine/FiscValor.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 
 namespace pcnAuxiliar {
 

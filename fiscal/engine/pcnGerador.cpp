@@ -3,7 +3,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTexto.h"
 #include "fiscal/engine/FiscValor.h"
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 #include "fiscal/engine/pcnAuxiliar.h"
 
 #include <QFile>

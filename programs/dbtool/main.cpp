@@ -1,4 +1,4 @@
-#include "common/CriacaoBanco.h"
+#include "common/db/CriacaoBanco.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "common/Dados.h"
-#include "common/InstanciaUnica.h"
+#include "common/dados/Dados.h"
+#include "common/ui/InstanciaUnica.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "common/Dados.h"
-#include "common/Dialogo.h"
-#include "common/FrmExecute.h"
-#include "common/InstanciaUnica.h"
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
+#include "common/ui/FrmExecute.h"
+#include "common/ui/InstanciaUnica.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "Principal.h"
 
-#include "common/EstadoBanco.h"
-#include "common/FormCompactar.h"
-#include "common/TDI.h"
+#include "common/ui/EstadoBanco.h"
+#include "common/ui/FormCompactar.h"
+#include "common/ui/TDI.h"
 
 #include <QLabel>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
-#include "common/Dados.h"
-#include "common/FrmExecute.h"
-#include "common/LogOperacao.h"
-#include "common/InstanciaUnica.h"
+#include "common/dados/Dados.h"
+#include "common/ui/FrmExecute.h"
+#include "common/base/LogOperacao.h"
+#include "common/ui/InstanciaUnica.h"
 #include "Principal.h"
 
 #include <QApplication>

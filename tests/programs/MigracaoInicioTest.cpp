@@ -1,4 +1,4 @@
-#include "common/FbCliente.h"
+#include "common/db/FbCliente.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"

@@ -1,7 +1,7 @@
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/IniFile.h"
+#include "common/base/IniFile.h"
 
 #include <QDir>
 #include <QFile>

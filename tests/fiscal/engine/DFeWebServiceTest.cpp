@@ -4,11 +4,11 @@
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscHttpCurl.h"
 #include "fiscal/engine/FiscIntegrador.h"
-#include "fiscal/engine/FiscSegredo.h"
+#include "common/base/FiscSegredo.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/FiscXmlWriter.h"
 #include "fiscal/engine/pcnGerador.h"
-#include "fiscal/engine/IniFile.h"
+#include "common/base/IniFile.h"
 
 #include "tests/support/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"

@@ -1,8 +1,8 @@
 #include "tests/support/db/BancoTeste.h"
 
-#include "common/CriacaoBanco.h"
-#include "common/Firebird.h"
-#include "common/LogOperacao.h"
+#include "common/db/CriacaoBanco.h"
+#include "common/db/Firebird.h"
+#include "common/base/LogOperacao.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/Dados.h"
-#include "common/Dialogo.h"
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

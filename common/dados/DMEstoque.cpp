@@ -1,0 +1,295 @@
+#include "common/dados/DMEstoque.h"
+
+#include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+#include <vector>
+
+TDMEstoque* DMEstoque = nullptr;
+
+namespace {
+// Quantities are bound as doubles; the sum is taken back to the column's scale by the database.
+const char* const kSomaReal = "UPDATE PRODUTO SET QTD_ATUAL = COALESCE(QTD_ATUAL, 0) + CAST(? AS DOUBLE PRECISION) "
+                              "WHERE CODIGO = ? AND (SERVICO IS NULL OR SERVICO = 'N')";
+const char* const kSomaFiscal = "UPDATE PRODUTO SET QTD_FISCAL = COALESCE(QTD_FISCAL, 0) + CAST(? AS DOUBLE PRECISION) "
+                                "WHERE CODIGO = ? AND (SERVICO IS NULL OR SERVICO = 'N')";
+
+double numero(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toString().toDouble();
+}
+
+struct LinhaItem
+{
+    int produto = 0;
+    int grade = 0;
+    double qtd = 0;
+    double preco = 0;
+};
+
+std::vector<LinhaItem> linhas(TDados& d, const QString& sql, const QVariantList& params)
+{
+    std::vector<LinhaItem> r;
+    QSqlQuery q = d.Executa(sql, params);
+    while (q.next()) {
+        LinhaItem l;
+        l.produto = q.value(0).toInt();
+        l.qtd = numero(q.value(1));
+        if (q.record().count() > 2) l.grade = q.value(2).toInt();
+        if (q.record().count() > 3) l.preco = numero(q.value(3));
+        r.push_back(l);
+    }
+    return r;
+}
+
+bool ehKitNaoFabricado(const QString& composicao, const QString& fabricado)
+{
+    return composicao.trimmed() == QLatin1String("S") && fabricado.trimmed() != QLatin1String("S");
+}
+} // namespace
+
+TDMEstoque::TDMEstoque(TDados* dados) : m_dados(dados)
+{
+    if (!DMEstoque) DMEstoque = this;
+}
+
+TDMEstoque::~TDMEstoque()
+{
+    if (DMEstoque == this) DMEstoque = nullptr;
+}
+
+TDados& TDMEstoque::dados() const
+{
+    TDados* d = m_dados ? m_dados : Dados;
+    if (!d) throw std::logic_error("TDMEstoque sem módulo de dados");
+    return *d;
+}
+
+void TDMEstoque::AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior,
+                                 const QString& aMovimento, const QString& aTipo, bool aSemCommit)
+{
+    TDados& d = dados();
+    QSqlQuery p = d.Executa(QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {aProduto});
+    if (!p.next()) return;
+    // A kit that is not manufactured has no stock of its own: its components move instead.
+    if (ehKitNaoFabricado(p.value(0).toString(), p.value(1).toString())) return;
+    p.finish();
+
+    QString movimento = aMovimento;
+    double diferenca = aQuantidade - aQuantidade_Anterior;
+    if (diferenca < 0) {
+        diferenca = -diferenca;
+        movimento = movimento == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
+    }
+    double sinal = 0;
+    if (movimento == QLatin1String("E")) sinal = 1;
+    else if (movimento == QLatin1String("S")) sinal = -1;
+    const char* sql = aTipo == QLatin1String("R") ? kSomaReal : aTipo == QLatin1String("F") ? kSomaFiscal : nullptr;
+    if (sinal == 0 || !sql || diferenca == 0) return;
+    d.Executa(QString::fromLatin1(sql), {sinal * diferenca, aProduto});
+    if (!aSemCommit) d.Commit();
+}
+
+void TDMEstoque::AtualizaComposicao(int aProduto, double aQuantidade, double aQuantidade_Anterior,
+                                    const QString& aMovimento, const QString& aTipo, bool aSemCommit)
+{
+    TDados& d = dados();
+    QSqlQuery p = d.Executa(QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {aProduto});
+    if (!p.next() || !ehKitNaoFabricado(p.value(0).toString(), p.value(1).toString())) return;
+    p.finish();
+    const auto componentes = linhas(d, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"),
+                                    {aProduto});
+    for (const LinhaItem& c : componentes)
+        AtualizaEstoque(c.produto, c.qtd * aQuantidade, c.qtd * aQuantidade_Anterior, aMovimento, aTipo, aSemCommit);
+}
+
+void TDMEstoque::AtualizaGrade(int /*aProduto*/, int aGrade, double aQuantidade, const QString& aMovimento,
+                               double aPreco, bool aSemCommit)
+{
+    TDados& d = dados();
+    double sinal = aMovimento == QLatin1String("E") ? 1 : aMovimento == QLatin1String("S") ? -1 : 0;
+    if (sinal != 0) {
+        d.Executa(QStringLiteral("UPDATE PRODUTO_GRADE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
+                  {sinal * aQuantidade, aGrade});
+        if (!aSemCommit) d.Commit();
+    }
+    if (aPreco > 0) {
+        d.Executa(QStringLiteral("UPDATE PRODUTO_GRADE SET PRECO = CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"), {aPreco, aGrade});
+        if (!aSemCommit) d.Commit();
+    }
+}
+
+void TDMEstoque::AtualizaLote(int /*aProduto*/, int aLote, double aQuantidade, const QString& aMovimento,
+                              bool aSemCommit)
+{
+    if (aLote <= 0) return;
+    const double sinal = aMovimento == QLatin1String("E") ? 1 : aMovimento == QLatin1String("S") ? -1 : 0;
+    if (sinal == 0) return;
+    TDados& d = dados();
+    d.Executa(QStringLiteral("UPDATE ESTOQUE_LOTE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
+              {sinal * aQuantidade, aLote});
+    if (!aSemCommit) d.Commit();
+}
+
+int TDMEstoque::LoteFEFO(int aProduto, bool aSomenteValidos)
+{
+    TDados& d = dados();
+    QString sql = QStringLiteral("SELECT FIRST 1 CODIGO FROM ESTOQUE_LOTE WHERE FK_PRODUTO = ? AND COALESCE(QTD, 0) > 0 "
+                                 "AND (ATIVO IS NULL OR ATIVO = 'S')");
+    QVariantList params{aProduto};
+    if (aSomenteValidos) {
+        const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+        sql += QStringLiteral(" AND (DT_VALIDADE IS NULL OR DT_VALIDADE >= ?)");
+        params << hoje;
+    }
+    sql += QStringLiteral(" ORDER BY DT_VALIDADE ASC NULLS FIRST, CODIGO");
+    const QVariant v = d.Valor(sql, params);
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole documents
+
+void TDMEstoque::AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, const QString& aMovimento,
+                                       const QString& aFiscal)
+{
+    if (aFiscal != QLatin1String("S")) return;
+    QString sql;
+    if (aTabela == QLatin1String("NFCE"))
+        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFCE_DETALHE WHERE FKVENDA = ? ORDER BY CODIGO");
+    else if (aTabela == QLatin1String("NFE"))
+        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? ORDER BY CODIGO");
+    else
+        throw std::invalid_argument(("AtualizaEstoqueFiscal: tabela desconhecida " + aTabela).toStdString());
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, sql, {aCodigo}))
+        AtualizaEstoque(i.produto, i.qtd, 0, aMovimento, QStringLiteral("F"), true);
+    t.Confirma();
+}
+
+void TDMEstoque::AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const QString& aMovimento, int Fk_venda)
+{
+    // A document generated from a sale moved its real stock when the items were rung up.
+    if (Fk_venda >= 1) return;
+    QString sql;
+    if (aTabela == QLatin1String("NFCE"))
+        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFCE_DETALHE WHERE FKVENDA = ? AND GERA_ES = 'S' ORDER BY CODIGO");
+    else if (aTabela == QLatin1String("NFE"))
+        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? AND GERA_ES = 'S' ORDER BY CODIGO");
+    else
+        throw std::invalid_argument(("AtualizaEstoqueReal: tabela desconhecida " + aTabela).toStdString());
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, sql, {aCodigo}))
+        AtualizaEstoque(i.produto, i.qtd, 0, aMovimento, QStringLiteral("R"), true);
+    t.Confirma();
+}
+
+void TDMEstoque::moveCompra(int aCompra, const QString& aFiscal, const QString& movimento)
+{
+    TDados& d = dados();
+    const bool fiscal = aFiscal == QLatin1String("S")
+        && d.Empresa(QStringLiteral("EXIBE_ESTOQUE_FISCAL")).toString().trimmed() == QLatin1String("S");
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM COMPRA_ITENS WHERE FK_COMPRA = ? AND QTD > 0 ORDER BY ID"),
+                                     {aCompra})) {
+        if (fiscal) AtualizaEstoque(i.produto, i.qtd, 0, movimento, QStringLiteral("F"), true);
+        AtualizaEstoque(i.produto, i.qtd, 0, movimento, QStringLiteral("R"), true);
+    }
+    t.Confirma();
+}
+
+void TDMEstoque::AddEstoqueCompra(int aCompra, const QString& aFiscal) { moveCompra(aCompra, aFiscal, QStringLiteral("E")); }
+void TDMEstoque::RemoveEstoqueCompra(int aCompra, const QString& aFiscal) { moveCompra(aCompra, aFiscal, QStringLiteral("S")); }
+
+void TDMEstoque::moveGradeCompra(int aCompra, const QString& movimento, bool comPreco)
+{
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE, PRECO FROM COMPRA_GRADE "
+                                                       "WHERE FK_COMPRA = ? AND QTD > 0"),
+                                     {aCompra}))
+        AtualizaGrade(i.produto, i.grade, i.qtd, movimento, comPreco ? i.preco : 0, true);
+    t.Confirma();
+}
+
+void TDMEstoque::AddEstoqueGRadeCompra(int aCompra) { moveGradeCompra(aCompra, QStringLiteral("E"), true); }
+void TDMEstoque::RemoveEstoqueGRadeCompra(int aCompra) { moveGradeCompra(aCompra, QStringLiteral("S"), false); }
+
+void TDMEstoque::ApagaCompra_GRade(int aCompra)
+{
+    TDados& d = dados();
+    d.Executa(QStringLiteral("DELETE FROM COMPRA_GRADE WHERE FK_COMPRA = ? AND QTD = 0"), {aCompra});
+    d.Commit();
+}
+
+void TDMEstoque::ApagaDevolucao_GRade(int aDevolucao)
+{
+    TDados& d = dados();
+    d.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_COMPRA_GRADE WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA = 0"), {aDevolucao});
+    d.Commit();
+}
+
+void TDMEstoque::EstoqueDevCompra(int aCompra)
+{
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT ID_PRODUTO, QTD_DEVOLVIDA FROM DEVOLUCAO_COMPRA_D "
+                                                       "WHERE FK_DEVOLUCAO_COMPRA_M = ? AND QTD_DEVOLVIDA > 0 ORDER BY CODIGO"),
+                                     {aCompra})) {
+        AtualizaEstoque(i.produto, i.qtd, 0, QStringLiteral("S"), QStringLiteral("R"), true);
+        AtualizaComposicao(i.produto, i.qtd, 0, QStringLiteral("S"), QStringLiteral("R"), true);
+    }
+    t.Confirma();
+}
+
+void TDMEstoque::EstoqueGRadeDevCompra(int aDevolucao)
+{
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD_DEVOLVIDA, FK_GRADE FROM DEVOLUCAO_COMPRA_GRADE "
+                                                       "WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA > 0"),
+                                     {aDevolucao}))
+        AtualizaGrade(i.produto, i.grade, i.qtd, QStringLiteral("S"), 0, true);
+    t.Confirma();
+}
+
+void TDMEstoque::EstoqueGradeOS(int aDevolucao, const QString& Operacao)
+{
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE FROM OS_DETALHE "
+                                                       "WHERE FK_OS_MASTER = ? AND FK_GRADE > 0 ORDER BY CODIGO"),
+                                     {aDevolucao}))
+        AtualizaGrade(i.produto, i.grade, i.qtd, Operacao, 0, true);
+    t.Confirma();
+}
+
+void TDMEstoque::CancelaOS(int aDevolucao)
+{
+    TDados& d = dados();
+    TransacaoDados t(d.Conexao());
+    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM OS_DETALHE WHERE FK_OS_MASTER = ? ORDER BY CODIGO"),
+                                     {aDevolucao})) {
+        AtualizaEstoque(i.produto, i.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
+        AtualizaComposicao(i.produto, i.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
+    }
+    t.Confirma();
+}
+
+void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
+                                        const QString& aTransacao, int aFabrica)
+{
+    TDados& d = dados();
+    const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    const int codigo = d.Numerador(QStringLiteral("ACERTA_ESTOQUE"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    d.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
+                             "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
+              {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});
+    d.Commit();
+}

@@ -1,0 +1,282 @@
+#include "common/dados/Dados.h"
+
+#include "common/base/Crypt.h"
+#include "common/ui/Dialogo.h"
+#include "common/db/Firebird.h"
+#include "common/base/LogOperacao.h"
+#include "common/base/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QWidget>
+#include <stdexcept>
+
+TDados* Dados = nullptr;
+std::function<QString()> TDados::NomeComputador;
+std::function<QDateTime()> TDados::Agora;
+// The older reversible form is owned by the credential scrambler (common/base/Crypt.h).
+std::function<QString(const QString&)> TDados::DecifraSenhaLegada = TCrypt::DecifrarLegadoOuVazio;
+
+QString IdentificadorSql(const QString& nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!re.match(nome).hasMatch())
+        throw std::invalid_argument("nome SQL inválido: " + nome.toStdString());
+    return nome;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDados::TDados(QObject* parent, const QString& pastaExe) : QObject(parent)
+{
+    QString pasta = pastaExe;
+    if (pasta.isEmpty() && QCoreApplication::instance()) pasta = QCoreApplication::applicationDirPath();
+    m_pastaExe = QDir(pasta).absolutePath() + QLatin1Char('/');
+    m_conexaoNome = QStringLiteral("Dados_") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!Dados) Dados = this;
+}
+
+TDados::~TDados()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_conexaoNome, false);
+        if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_conexaoNome);
+    for (int i = 1; i <= m_extras; ++i) {
+        const QString n = m_conexaoNome + QStringLiteral("_x") + QString::number(i);
+        { QSqlDatabase x = QSqlDatabase::database(n, false); if (x.isValid()) x.close(); }
+        QSqlDatabase::removeDatabase(n);
+    }
+    if (Dados == this) Dados = nullptr;
+}
+
+void TDados::DataModuleCreate()
+{
+    const ConfigBanco cfg = ConfigBanco::Ler(m_pastaExe + QStringLiteral("Banco.ini"));
+    if (!IsConnectedToInternet())
+        TDialogo::Mensagem(QStringLiteral("Verifique sua conexão com a Internet !"));
+    QString erro;
+    if (!Conectar(cfg, &erro)) {
+        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao conectar"), erro);
+        TDialogo::Mensagem(QStringLiteral("Não foi possivel conectar na base de dados!\r\n"
+                                          "Banco    : ") + cfg.caminho + QStringLiteral("\r\n"
+                                          "Servidor : ") + cfg.servidor + QStringLiteral("\r\n\r\n"
+                                          " Se não encontrar esse arquivo restaure um backup. \r\n"
+                                          "Ou contate o suporte do sistema !"));
+        vFechaPrograma = true;
+        if (QCoreApplication::instance()) QCoreApplication::instance()->quit();
+        return;
+    }
+    try {
+        nometerminal = Getcomputer();
+        AbreEmpresa();
+        AbreParametro();
+    } catch (...) {
+    }
+}
+
+bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
+{
+    m_cfg = cfg;
+    firebird::PrepararAmbiente(m_pastaExe);
+    QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome) ? QSqlDatabase::database(m_conexaoNome, false)
+                                                            : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexaoNome);
+    if (db.isOpen()) db.close();
+    db.setDatabaseName(firebird::NomeConexao(cfg.servidor, cfg.porta, cfg.caminho));
+    db.setUserName(cfg.usuario);
+    db.setPassword(cfg.senha);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (cfg.caminho.trimmed().isEmpty() || !db.open()) {
+        if (erro) *erro = cfg.caminho.trimmed().isEmpty() ? QStringLiteral("banco não informado") : db.lastError().text();
+        return false;
+    }
+    try {
+        ConexaoAfterConnect();
+    } catch (const std::exception& e) {
+        if (erro) *erro = QString::fromUtf8(e.what());
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool TDados::EstaConectado() const
+{
+    return QSqlDatabase::contains(m_conexaoNome) && QSqlDatabase::database(m_conexaoNome, false).isOpen();
+}
+
+QSqlDatabase TDados::Conexao() const { return QSqlDatabase::database(m_conexaoNome, false); }
+
+QSqlDatabase TDados::NovaConexao(const QString& finalidade) const
+{
+    const QString nome = m_conexaoNome + QStringLiteral("_x") + QString::number(++m_extras);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(m_conexaoNome, nome);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        throw std::runtime_error(("conexão " + finalidade + ": " + db.lastError().text()).toStdString());
+    return db;
+}
+
+void TDados::Commit()
+{
+    QSqlDatabase db = Conexao();
+    db.commit();
+}
+
+void TDados::Rollback()
+{
+    QSqlDatabase db = Conexao();
+    db.rollback();
+}
+
+void TDados::ConexaoAfterConnect() { CriptografaSenha(); }
+
+void TDados::CriptografaSenha()
+{
+    QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, SENHA FROM USUARIOS WHERE ECAIXA IS DISTINCT FROM 'C' ORDER BY LOGIN"));
+    QList<QPair<QVariant, QString>> pendentes;
+    while (q.next()) pendentes.append({q.value(0), q.value(1).toString()});
+    q.finish();
+    for (const auto& [codigo, senha] : pendentes) {
+        Executa(QStringLiteral("UPDATE USUARIOS SET SENHA = ?, ECAIXA = 'C' WHERE CODIGO = ?"),
+                {ProtegeSenha(senha), codigo});
+        Commit();
+    }
+}
+
+bool TDados::VerificaSenhaUsuario(int codigo, const QString& digitada)
+{
+    QSqlQuery q = Executa(QStringLiteral("SELECT SENHA, ECAIXA FROM USUARIOS WHERE CODIGO = ?"), {codigo});
+    if (!q.next()) return false;
+    const QString armazenada = q.value(0).toString();
+    if (q.value(1).toString().trimmed() != QLatin1String("C"))
+        return !armazenada.isEmpty() && armazenada == digitada; // not converted yet
+    return VerificaSenha(digitada, armazenada);
+}
+
+bool TDados::IsConnectedToInternet()
+{
+    const auto ifs = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& i : ifs) {
+        const auto f = i.flags();
+        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) && !(f & QNetworkInterface::IsLoopBack)
+            && !i.addressEntries().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TDados::Conectado() { IsGlobalOffline = !IsConnectedToInternet(); }
+
+void TDados::FecharFormulario(QWidget* formulario)
+{
+    if (formulario) formulario->deleteLater();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scratch queries
+
+QSqlQuery TDados::Executa(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(Conexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+QVariant TDados::Valor(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = Executa(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+namespace {
+QVariantMap linha(QSqlQuery& q)
+{
+    QVariantMap m;
+    if (!q.next()) return m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
+    return m;
+}
+} // namespace
+
+void TDados::AbreEmpresa()
+{
+    QSqlQuery q = idEmpresa > 0
+        ? Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                 "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"), {idEmpresa})
+        : Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                 "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
+    m_empresa = linha(q);
+}
+
+void TDados::AbreParametro()
+{
+    QSqlQuery q = Executa(QStringLiteral("SELECT * FROM CONFIG"));
+    m_parametro = linha(q);
+}
+
+void TDados::AbreTerminalRow()
+{
+    QSqlQuery q = Executa(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ? ORDER BY NOME"), {Getcomputer()});
+    m_terminal = linha(q);
+}
+
+QVariant TDados::Empresa(const QString& coluna) const { return m_empresa.value(coluna.toUpper()); }
+QVariant TDados::Parametro(const QString& coluna) const { return m_parametro.value(coluna.toUpper()); }
+QVariant TDados::Terminal(const QString& coluna) const { return m_terminal.value(coluna.toUpper()); }
+
+// ---------------------------------------------------------------------------------------------
+// Row keys
+
+int TDados::Numerador(const QString& Tabela, const QString& Campo, const QString& filtra,
+                      const QString& where, const QVariant& Valor)
+{
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(IdentificadorSql(Campo), IdentificadorSql(Tabela));
+    QVariantList params;
+    if (filtra == QLatin1String("S")) {
+        sql += QStringLiteral(" WHERE %1 = ?").arg(IdentificadorSql(where));
+        params << Valor;
+    } else if (filtra != QLatin1String("N")) {
+        throw std::invalid_argument("filtra deve ser S ou N");
+    }
+    const QVariant v = this->Valor(sql, params);
+    return (v.isNull() ? 0 : v.toInt()) + 1;
+}
+
+int TDados::GetCodigoGenerator(const QString& pTabela)
+{
+    const QString gen = IdentificadorSql(QStringLiteral("GEN_") + pTabela + QStringLiteral("_ID"));
+    return Valor(QStringLiteral("SELECT GEN_ID(%1, 1) AS ID FROM RDB$DATABASE").arg(gen)).toInt();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database operation log
+
+void TDados::GravarLog(const QString& Operacao, const QString& ClienteRazao, const QString& ClienteCodigo,
+                       const QString& HISTORICO)
+{
+    const QDateTime agora = Agora ? Agora() : QDateTime::currentDateTime();
+    const int master = Numerador(QStringLiteral("LOG_MASTER"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    Executa(QStringLiteral("INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, FK_EMPRESA, DESCRICAO, REGISTRO) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {master, agora.date(), agora.time(), idUsuario, aMenu, Operacao, idEmpresa, ClienteRazao, ClienteCodigo});
+    Commit();
+    const int det = Numerador(QStringLiteral("LOG_DETALHE"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    Executa(QStringLiteral("INSERT INTO LOG_DETALHE (CODIGO, LOG_MASTER, HISTORICO) VALUES (?, ?, ?)"),
+            {det, master, HISTORICO});
+    Commit();
+}

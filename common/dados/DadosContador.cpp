@@ -1,0 +1,221 @@
+// Fiscal number counters: one CONTADOR_FISCAL row per company, model and series.
+#include "common/dados/Dados.h"
+#include "common/base/LogOperacao.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+
+std::function<void(int)> TDados::EsperaContador;
+
+namespace {
+// Lock conflicts between terminals are retried after a short random wait. A terminal calling in a
+// tight loop holds the row most of the time, so the cap is generous: a failed call here stops a sale.
+constexpr int kTentativasProximo = 40;
+constexpr int kTentativasDevolver = 3;
+
+void esperaAleatoria()
+{
+    const int ms = 10 + int(QRandomGenerator::global()->bounded(40));
+    if (TDados::EsperaContador)
+        TDados::EsperaContador(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+QSqlQuery prepara(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec()) throw ErroBanco(q.lastError());
+    return q;
+}
+
+QVariant valor(QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = prepara(db, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// Highest number held by a document of the series, 0 when none; models without a document
+// table give -1.
+int maiorNumeroEmitido(QSqlDatabase& db, const QString& modelo, int empresa, const QString& serie)
+{
+    QString tabela;
+    if (modelo == QLatin1String("55"))
+        tabela = QStringLiteral("NFE_MASTER");
+    else if (modelo == QLatin1String("65"))
+        tabela = QStringLiteral("NFCE_MASTER");  // every receipt row of the series counts
+    else
+        return -1;
+    const QVariant v = valor(db, QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE FKEMPRESA = ? AND SERIE = ?").arg(tabela),
+                             {empresa, serie});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The counter's own connection, to the database the module is connected to now. A connection
+// made before the module connected to another database is closed and made anew: numbers must
+// never come from the counters of the previous database.
+QSqlDatabase conexaoDoContador(TDados& d, QString& nome)
+{
+    const QSqlDatabase principal = d.Conexao();
+    if (!nome.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isValid() && db.databaseName() == principal.databaseName() && db.userName() == principal.userName()
+            && db.password() == principal.password() && db.connectOptions() == principal.connectOptions())
+            return db;
+        if (db.isValid()) db.close();
+        nome.clear();
+    }
+    nome = d.NovaConexao(QStringLiteral("contador fiscal")).connectionName();
+    return QSqlDatabase::database(nome, false);
+}
+
+// Transaction of one attempt on the counter connection; rolled back unless committed.
+struct TransacaoContador
+{
+    QSqlDatabase& db;
+    bool ativa = false;
+    explicit TransacaoContador(QSqlDatabase& d) : db(d)
+    {
+        if (!db.transaction()) throw ErroBanco(db.lastError(), QStringLiteral("transação do contador"));
+        ativa = true;
+    }
+    void commit()
+    {
+        if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit do contador"));
+        ativa = false;
+    }
+    ~TransacaoContador()
+    {
+        if (ativa) db.rollback();
+    }
+};
+} // namespace
+
+int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
+                                bool aForcarReinicio)
+{
+    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
+    if (!db.isOpen() && !db.open())
+        throw std::runtime_error(("ProximoNumeroFiscal: " + db.lastError().text()).toStdString());
+
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TransacaoContador t(db);
+            if (aForcarReinicio) {
+                const int n = aNumeroInicial < 1 ? 1 : aNumeroInicial;
+                // A restart at or below a number that a document of the series already holds would
+                // hand that number out a second time.
+                const int emitido = maiorNumeroEmitido(db, aModelo, aEmpresa, aSerie);
+                if (emitido >= n)
+                    throw std::runtime_error(
+                        QStringLiteral("ProximoNumeroFiscal: reinicio em %1 recusado p/ modelo %2 serie %3: "
+                                       "o numero %4 ja foi usado por documento emitido.")
+                            .arg(n).arg(aModelo, aSerie).arg(emitido)
+                            .toStdString());
+                QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
+                                                         "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ?"),
+                                      {n, n, aEmpresa, aModelo, aSerie});
+                if (u.numRowsAffected() < 1)
+                    prepara(db, QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                                               "VALUES (?, ?, ?, ?, ?)"),
+                            {aEmpresa, aModelo, aSerie, n, n});
+                t.commit();
+                return n;
+            }
+
+            QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
+                                                     "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING ULTIMO_NUMERO"),
+                                  {aEmpresa, aModelo, aSerie});
+            int numero = 0;
+            if (u.next() && !u.value(0).isNull()) {
+                numero = u.value(0).toInt();
+            } else {
+                // No row yet: seed it from the documents already issued in the series.
+                const int emitido = maiorNumeroEmitido(db, aModelo, aEmpresa, aSerie);
+                if (emitido < 0)
+                    throw std::runtime_error(
+                        QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo).toStdString());
+                numero = emitido < 1 ? 1 : emitido + 1;
+                prepara(db, QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                                           "VALUES (?, ?, ?, ?, NULL)"),
+                        {aEmpresa, aModelo, aSerie, numero});
+            }
+            u.finish();
+            if (numero < 1)
+                throw std::runtime_error((QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo
+                                          + QStringLiteral(" serie ") + aSerie + QLatin1Char('.'))
+                                             .toStdString());
+            t.commit();
+            return numero;
+        } catch (const ErroBanco& e) {
+            if (e.tipo() == TipoErroBanco::Outro || tentativa >= kTentativasProximo) throw;
+            esperaAleatoria();
+        }
+    }
+}
+
+bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumero,
+                                  int aCodigoNota)
+{
+    if (aModelo != QLatin1String("55"))
+        throw std::runtime_error("DevolverNumeroFiscal: implementado apenas para NF-e (modelo 55).");
+    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
+
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
+            TransacaoContador t(db);
+            // Only the open NF-e that holds this very number, and that never went to the tax authority.
+            QSqlQuery n = prepara(db, QStringLiteral("SELECT SITUACAO, PROTOCOLO, NUMERO, FKEMPRESA, SERIE FROM NFE_MASTER WHERE CODIGO = ?"),
+                                  {aCodigoNota});
+            if (!n.next()) return false;
+            const QString situacao = n.value(0).toString().trimmed();
+            const bool nuncaEnviada = (situacao.isEmpty() || situacao == QLatin1String("1")) && n.value(1).toString().trimmed().isEmpty();
+            const bool mesmaNota = n.value(2).toInt() == aNumero && n.value(3).toInt() == aEmpresa
+                && n.value(4).toString().trimmed() == aSerie.trimmed();
+            n.finish();
+            if (!nuncaEnviada || !mesmaNota) return false;
+
+            const int outras = valor(db, QStringLiteral("SELECT COUNT(*) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ? AND NUMERO = ? "
+                                                        "AND CODIGO <> ?"),
+                                     {aSerie, aEmpresa, aNumero, aCodigoNota})
+                                   .toInt();
+            if (outras > 0) return false;
+
+            QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO - 1 "
+                                                     "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? AND ULTIMO_NUMERO = ?"),
+                                  {aEmpresa, aModelo, aSerie, aNumero});
+            if (u.numRowsAffected() != 1) return false;
+
+            prepara(db, QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {aCodigoNota});
+            prepara(db, QStringLiteral("DELETE FROM NFE_FATURA WHERE FKNFE = ?"), {aCodigoNota});
+            prepara(db, QStringLiteral("DELETE FROM NFE_REFERENCIA WHERE FK_NFE = ?"), {aCodigoNota});
+            QSqlQuery d = prepara(db, QStringLiteral("DELETE FROM NFE_MASTER WHERE CODIGO = ?"), {aCodigoNota});
+            if (d.numRowsAffected() != 1) return false;
+            t.commit();
+            return true;
+        } catch (const std::exception& e) {
+            const auto* eb = dynamic_cast<const ErroBanco*>(&e);
+            if (eb && eb->tipo() != TipoErroBanco::Outro && tentativa < kTentativasDevolver) {
+                esperaAleatoria();
+                continue;
+            }
+            GravaLog(QStringLiteral("DevolverNumeroFiscal"),
+                     QStringLiteral("numero ") + QString::number(aNumero) + QStringLiteral(" serie ") + aSerie
+                         + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
+}
+
+int TDados::GeraNumeroNFe(int idEmpresa, int idserie)
+{
+    const QVariant v = Valor(QStringLiteral("SELECT MAX(NUMERO) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ?"),
+                             {QString::number(idserie), idEmpresa});
+    return v.isNull() ? 0 : v.toInt();
+}

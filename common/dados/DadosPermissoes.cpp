@@ -1,0 +1,82 @@
+// Screens of the back office (TELAS) and the rights of each user on them (PEMISSOES).
+#include "common/dados/Dados.h"
+#include "common/base/LogOperacao.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+int TDados::AjustaPermissoes()
+{
+    QVector<int> telas;
+    {
+        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO FROM TELAS ORDER BY CODIGO"));
+        while (q.next()) telas.append(q.value(0).toInt());
+    }
+    QVector<int> usuarios;
+    {
+        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO FROM USUARIOS ORDER BY LOGIN"));
+        while (q.next()) usuarios.append(q.value(0).toInt());
+    }
+    int inseridas = 0;
+    TransacaoDados t(Conexao());
+    for (int usuario : usuarios) {
+        QSet<int> tem;
+        QSqlQuery q = Executa(QStringLiteral("SELECT FKTELA FROM PEMISSOES WHERE FKUSUARIO = ?"), {usuario});
+        while (q.next()) tem.insert(q.value(0).toInt());
+        q.finish();
+        for (int tela : telas) {
+            if (tem.contains(tela)) continue;
+            InserePermissoes(usuario, tela);
+            ++inseridas;
+        }
+    }
+    t.Confirma();
+    return inseridas;
+}
+
+void TDados::InserePermissoes(int aUsuario, int aTela)
+{
+    Executa(QStringLiteral("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EXCLUIR, EDITAR, INCLUIR, VISIVEL) "
+                           "VALUES (?, ?, 'S', 'S', 'S', 'S', 'S')"),
+            {aUsuario, aTela});
+}
+
+bool TDados::UpdateTela(const QString& aform)
+{
+    // Works in a unit of its own: inside the caller's transaction a failure undoes only this
+    // update (savepoint), and the caller's pending work stays for the caller to commit.
+    try {
+        TransacaoDados t(Conexao());
+        Executa(QStringLiteral("UPDATE TELAS SET GRUPO = ? WHERE TELA = ?"), {aform, aMenu});
+        t.Confirma();
+        return true;
+    } catch (const std::exception& e) {
+        TLog::Aviso(QStringLiteral("Permissoes"), QStringLiteral("tela não vinculada ao menu"),
+                    aform + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TDados::Habilitacoes(const QString& aMenu, const QString& aform)
+{
+    Q_UNUSED(aMenu); // the binding uses the module's current menu entry, which callers pass here
+    UpdateTela(aform);
+    PermissoesBotao.clear();
+    QSqlQuery q = Executa(QStringLiteral("SELECT P.VISUALIZAR, P.EDITAR, P.INCLUIR, P.EXCLUIR FROM PEMISSOES P "
+                                         "JOIN TELAS T ON T.CODIGO = P.FKTELA "
+                                         "WHERE T.GRUPO = ? AND P.FKUSUARIO = ? ORDER BY T.CODIGO"),
+                          {aform, idUsuario});
+    while (q.next()) {
+        QVariantMap linha;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) linha.insert(r.fieldName(i).toUpper(), q.value(i).toString().trimmed());
+        PermissoesBotao.append(linha);
+    }
+}
+
+QString TDados::PermissaoBotao(const QString& flag) const
+{
+    if (PermissoesBotao.isEmpty()) return {};
+    return PermissoesBotao.first().value(flag.toUpper()).toString();
+}

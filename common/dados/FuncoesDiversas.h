@@ -1,0 +1,26 @@
+#pragma once
+#include "common/dados/Dados.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+// Small routines shared by the screens of all three programs (on the global `Dados`).
+
+// Path of a received purchase NF-e XML: <base>/<emitter CNPJ>/20<yymm>/<key>-entNFe.xml, where
+// base is VENDAS_PARAMETROS.PATHXMLENTRADA of the working company or "Xml_Compra" beside the
+// executable. The folder is created. Empty when the key does not have exactly 44 digits.
+QString CaminhoXmlCompra(const QString& chave);
+// Saves the XML (UTF-8 with byte-order mark, CR LF lines) under CaminhoXmlCompra and returns
+// the path; empty when the text is blank, the key is invalid or saving fails.
+QString SalvarXmlCompra(const QString& xml, const QString& chave);
+// Commits the main connection when a transaction is open.
+void CommitSeAtivo();
+// Runs one of the program's own SQL texts on the main connection, then CommitSeAtivo.
+void ExecutarSQL(const SqlConstante& sql);
+// Opens the cash-lot summary into `consulta` (kind 0: the lot's summary rows; kind 1: products
+// sold in the lot). True when there are rows (the query is left on the first one); false with
+// `erro` set otherwise. Never raises.
+bool AbrirResumoCaixa(int tipo, int lote, int usuario, QSqlQuery& consulta, QString& erro);
+// True when `usaTef` is "S" and the sale has a card-type payment line of a method that uses TEF
+// or the cloud terminal.
+bool VendaTemPagamentoTEF(int venda, const QString& usaTef);

@@ -1,0 +1,546 @@
+#include "common/dados/RegrasLinha.h"
+#include "common/base/Crypt.h"
+
+#include "common/dados/RegrasCaixa.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+std::function<QString(const QString&, const QString&)> TRegrasLinha::Cifra = &TCrypt::Crypt;
+
+namespace {
+
+QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+
+QVariant empresaAtual(TDados& d)
+{
+    const QVariant c = d.Empresa(QStringLiteral("CODIGO"));
+    return c.isValid() && !c.isNull() ? c : QVariant(d.idEmpresa);
+}
+
+void commit(TConjuntoDados& c) { c.Dados().Commit(); }
+
+// Key of a new row: the table's highest key plus one.
+TRegrasConjunto::Regra chaveAoInserir(const QString& tabela)
+{
+    return [tabela](TConjuntoDados& c) {
+        if (c.Estado() == TEstadoConjunto::dsInsert)
+            c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    };
+}
+
+TRegrasConjunto::Regra chaveNova(const QString& tabela)
+{
+    return [tabela](TConjuntoDados& c) {
+        c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    };
+}
+
+TRegrasConjunto::Regra ambas(TRegrasConjunto::Regra a, TRegrasConjunto::Regra b)
+{
+    return [a, b](TConjuntoDados& c) { a(c); b(c); };
+}
+
+// Posts the master row first when it is being inserted or edited.
+bool posteMestre(TConjuntoDados& c)
+{
+    if (c.Mestre() && c.Mestre()->EmEdicao()) c.Mestre()->Postar();
+    return true;
+}
+
+TRegrasConjunto so(const QString& tabela, const QStringList& chave = {QStringLiteral("CODIGO")})
+{
+    TRegrasConjunto r;
+    r.tabela = tabela;
+    r.chave = chave;
+    return r;
+}
+
+TRegrasConjunto comCommit(const QString& tabela, bool aoExcluir, const QStringList& chave = {QStringLiteral("CODIGO")})
+{
+    TRegrasConjunto r = so(tabela, chave);
+    r.AposPostar = commit;
+    if (aoExcluir) r.AposExcluir = commit;
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------
+// Defaults of new rows
+
+void novoVendasParametros(TConjuntoDados& c)
+{
+    TDados& d = c.Dados();
+    const QString exe = d.PastaExe();
+    const QVariantMap valores{
+        {"EMPRESA", empresaAtual(d)}, {"AMBIENTE", 1}, {"TIPO_EMISSAO", 4}, {"FORMAEMISSAO", 0}, {"MODELODF", 1},
+        {"VERSAODF", 3}, {"VERSAOQRCODE", 2}, {"VERSAONFE", 3}, {"SERIE", "1"}, {"SERIE_NFE", 1},
+        {"UF", d.Empresa(QStringLiteral("UF"))}, {"ATUALIZARXML", "S"}, {"VISUALIZAERROSCHEMA", "N"},
+        {"FORMATOALERTA", "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."}, {"RETIRARACENTOS", "S"},
+        {"SALVARGERAL", "N"}, {"VISUALIZAR", "N"}, {"SALVARSOAP", "N"}, {"AJUSTARAUTO", "S"}, {"AGUARDAR", 5},
+        {"TENTATIVAS", 5}, {"INTERVALO", 10}, {"SALVARARQUIVO", "N"}, {"PASTAMENSAL", "S"}, {"LITERAL", "N"},
+        {"EMISSAOPATHNFE", "N"}, {"SALVARPATHEVENTO", "N"}, {"SEPARARPORCNPJ", "S"}, {"SEPARARPORMODELO", "N"},
+        {"EMAILSSL", "N"}, {"FAZENTREGA", "N"}, {"PESQUISA", QString::fromUtf8("DESCRIÇÃO")}, {"CLIENTE_PADRAO", 1},
+        {"VENDEDOR_PADRAO", 1}, {"CRYPTLIB", "3"}, {"HTTPLIB", "2"}, {"XMLSIGN", "4"}, {"SSL_TIPO", 5},
+        {"PATHSALVAR", exe + "NFCe/xml"}, {"PATHSCHEMAS", exe + "Schemas/NFe"}, {"PATHNFE", exe + "NFCe/enviadas"},
+        {"PATHCAN", exe + "NFCe/Cancelamento"}, {"PATHINUTI", exe + "NFCe/Inutilizacao"},
+        {"PATHEVENTO", exe + "NFCe/Evento"}, {"PATHPDF", exe + "NFCe/PDF"}, {"PATHSCHEMAS_NFE", exe + "Schemas/NFe"},
+        {"PATHCCE_NFE", exe + "NFE/CCe"}, {"PATHCAN_NFE", exe + "NFE/Cancelamento"},
+        {"PATHINUTI_NFE", exe + "NFE/Inutilizacao"}, {"PATHEVENTO_NFE", exe + "NFE/Evento"},
+        {"PATHPDF_NFE", exe + "NFE/PDF"}, {"PATHSALVARNFE", exe + "NFE/Xml"}, {"PATHENVIADA_NFE", exe + "NFE/enviadas"},
+    };
+    for (auto it = valores.begin(); it != valores.end(); ++it) c.Define(it.key(), it.value());
+}
+
+void novaEmpresa(TConjuntoDados& c)
+{
+    const QVariantMap valores{
+        {"ID_UF", 15}, {"ID_CIDADE", 1505502}, {"FUNDACAO", hoje()}, {"USU_CAD", 0}, {"USU_ATU", 0}, {"CRT", 1},
+        {"ID_PLANO_TRANSFERENCIA_C", 3}, {"ID_PLANO_TRANSFERENCIA_D", 4}, {"ID_CAIXA_GERAL", 1}, {"ID_PLANO_VENDA", 2},
+        {"ID_PLANO_TAXA_CARTAO", 8}, {"ID_PLANO_CONTA_DEVOLUCAO", 9}, {"ID_PLA_CONTA_FICHA_CLI", 10},
+        {"ID_PLANO_CONTA_RETIRADA", 11}, {"BLOQUEAR_ESTOQUE_NEGATIVO", "S"},
+        {"OBSFISCO", QString::fromUtf8("I - \"DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL\"; e II - "
+                                       "\"NÃO GERA DIREITO A CRÉDITO FISCAL DE ISS E DE IPI\".")},
+        {"CFOP", "5102"}, {"CSOSN", "102"}, {"CST_ICMS", "041"}, {"CST_ENTRADA", "07"}, {"CST_SAIDA", "07"},
+        {"CST_IPI", "53"}, {"ALIQ_ICMS", 0}, {"ALIQ_PIS", 0}, {"ALIQ_COF", 0}, {"ALIQ_IPI", 0}, {"IMP_F5", "S"},
+        {"IMP_F6", "S"}, {"MOSTRA_RESUMO_CAIXA", "S"}, {"EXIBE_RESUMO_CAIXA", "S"}, {"LIMITE_DIARIO", 1},
+        {"PRAZO_MAXIMO", 1}, {"USA_TARNELO", "S"}, {"RECOLHE_FCP", "N"}, {"RECIBO_VIAS", "N"},
+        {"OBS_CARNE", QString::fromUtf8("OBRIGADO PELA PREFERÊNCIA!")}, {"CAIXA_UNICO", "N"}, {"CAIXA_RAPIDO", "S"},
+        {"CHECA_ESTOQUE_FISCAL", "S"}, {"BLOQUEAR_PRECO", "N"}, {"N_INICIAL_NFCE", 1}, {"N_INICIAL_NFE", 1},
+        {"EMPRESA_PADRAO", 1}, {"ENVIAR_EMAIL_NFE", "N"}, {"LANCAR_CARTAO_CREDITO", "N"}, {"TABELA_PRECO", "N"},
+        {"EXCLUI_TARNELO", "N"}, {"DESCONTO_PROD_PROMO", "N"}, {"TRANSPORTADORA", "N"}, {"VENDA_SEMENTE", "N"},
+        {"INFORMAR_GTIN", "N"},
+    };
+    for (auto it = valores.begin(); it != valores.end(); ++it) c.Define(it.key(), it.value());
+}
+
+void novaPessoa(TConjuntoDados& c)
+{
+    TDados& d = c.Dados();
+    c.Define("CODIGO", d.Numerador("PESSOA", "CODIGO", "N", {}, {}));
+    c.Define("ATIVO", "S");
+    c.Define("CLI", "S");
+    for (const char* f : {"FORN", "FAB", "FUN", "ADM", "TRAN", "CCF", "SPC", "FATURA", "CHEQUE"}) c.Define(f, "N");
+    c.Define("IE", "");
+    c.Define("ISENTO", "2");
+    c.Define("LIMITE", 0);
+    c.Define("SALARIO", 0);
+    c.Define("EMPRESA", empresaAtual(d));
+    c.Define("UF", d.Empresa("UF"));
+    c.Define("CODMUN", d.Empresa("ID_CIDADE"));
+    c.Define("MUNICIPIO", d.Empresa("CIDADE"));
+    c.Define("DT_CADASTRO", hoje());
+}
+
+// ------------------------------------------------------------------------------------------
+
+QHash<QString, TRegrasConjunto>& registro()
+{
+    static QHash<QString, TRegrasConjunto> r = [] {
+        QHash<QString, TRegrasConjunto> h;
+
+        TRegrasConjunto config = so("VENDAS_PARAMETROS", {"EMPRESA"});
+        config.NovoRegistro = novoVendasParametros;
+        config.AntesPostar = [](TConjuntoDados& c) {
+            const QVariant senha = c.Campo("EMAILSENHA");
+            if (senha.toString() == c.ValorAnterior("EMAILSENHA").toString() && senha.isNull() == c.ValorAnterior("EMAILSENHA").isNull())
+                return;
+            if (senha.isNull() || senha.toString().isEmpty()) return;
+            if (!TRegrasLinha::Cifra)
+                throw std::runtime_error("senha de e-mail não pode ser gravada: proteção de credenciais indisponível");
+            c.Define("EMAILSENHA", TRegrasLinha::Cifra(QStringLiteral("C"), senha.toString()));
+        };
+        config.AntesExcluir = commit;
+        h.insert("qryConfig", config);
+
+        TRegrasConjunto empresa = so("EMPRESA");
+        empresa.NovoRegistro = novaEmpresa;
+        empresa.AntesPostar = [](TConjuntoDados& c) {
+            const QVariant uf = c.Dados().Valor(QStringLiteral("SELECT CODUF FROM CIDADE WHERE CODIGO = ?"), {c.Campo("ID_CIDADE")});
+            c.Define("ID_UF", uf.isValid() ? uf : QVariant());
+        };
+        h.insert("qryEmpresa", empresa);
+
+        TRegrasConjunto pessoas = comCommit("PESSOA", false);
+        pessoas.NovoRegistro = novaPessoa;
+        pessoas.AntesPostar = [](TConjuntoDados& c) {
+            if (c.Estado() == TEstadoConjunto::dsInsert) chaveAoInserir("PESSOA")(c);
+            if (c.Nulo("REFERENCIA")) c.Define("REFERENCIA", c.Campo("CODIGO"));
+        };
+        h.insert("qryPessoas", pessoas);
+
+        TRegrasConjunto parametro = comCommit("CONFIG", true);
+        parametro.AntesEditar = [](TConjuntoDados& c) {
+            TDados& d = c.Dados();
+            try {
+                d.ServidorAPP = c.Texto("SERVIDOR_APP");
+                const auto decifra = [](const QString& v) { return TRegrasLinha::Cifra ? TRegrasLinha::Cifra("D", v) : QString(); };
+                d.UsuarioAPP = decifra(c.Texto("USUARIO_APP"));
+                d.SenhaAPP = decifra(c.Texto("SENHA_APP"));
+                d.DatabaseAPP = decifra(c.Texto("DATABASE_APP"));
+            } catch (...) {
+            }
+        };
+        h.insert("qryParametro", parametro);
+        h.insert("qryVersao", comCommit("VENDAS_TERMINAIS", true, {"NOME"}));
+
+        TRegrasConjunto grupo = comCommit("GRUPO", false);
+        grupo.AntesPostar = chaveAoInserir("GRUPO");
+        h.insert("qryGrupo", grupo);
+        h.insert("qryEntregador", comCommit("ENTREGADOR", false));
+
+        TRegrasConjunto fpg = comCommit("FORMA_PAGAMENTO", false);
+        fpg.AntesPostar = [](TConjuntoDados& c) {
+            if (c.Nulo("INTERVALO")) c.Define("INTERVALO", 0);
+            if (c.Nulo("PARCELAS")) c.Define("PARCELAS", 1);
+            c.Define("DIAS", c.Campo("INTERVALO"));
+        };
+        h.insert("qryFPG", fpg);
+
+        TRegrasConjunto transp = comCommit("TRANSPORTADORA", false);
+        transp.AntesPostar = chaveAoInserir("TRANSPORTADORA");
+        h.insert("qryTransp", transp);
+
+        TRegrasConjunto motorista = comCommit("TRANSPORTADORA_MOTORISTA", true);
+        motorista.AntesInserir = posteMestre;
+        motorista.NovoRegistro = [](TConjuntoDados& c) {
+            if (c.Mestre()) c.Define("FK_TRANSPORTADORA", c.Mestre()->Campo("CODIGO"));
+        };
+        motorista.AntesPostar = chaveAoInserir("TRANSPORTADORA_MOTORISTA");
+        h.insert("qryMotorista", motorista);
+
+        h.insert("qryVeiculos_cavalo", so("VEICULOS_CAVALO"));
+        TRegrasConjunto reboque = so("VEICULOS_REBOQUE");
+        reboque.NovoRegistro = ambas(chaveNova("VEICULOS_REBOQUE"), [](TConjuntoDados& c) {
+            if (c.Mestre()) c.Define("PLACA_CAVALO", c.Mestre()->Campo("PLACA"));
+        });
+        h.insert("qryVeiculos_Reboque", reboque);
+
+        TRegrasConjunto nfceM = comCommit("NFCE_MASTER", true);
+        nfceM.AntesPostar = chaveAoInserir("NFCE_MASTER");
+        h.insert("qryNFCE_M", nfceM);
+        TRegrasConjunto nfceD = so("NFCE_DETALHE");
+        nfceD.sqlLeitura = "SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO FROM NFCE_DETALHE D "
+                           "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO";
+        nfceD.aliasTabela = "D";
+        nfceD.AntesPostar = chaveAoInserir("NFCE_DETALHE");
+        h.insert("QRYNFCE_D", nfceD);
+
+        TRegrasConjunto etiqueta = comCommit("ETIQUETAS", false);
+        etiqueta.NovoRegistro = chaveNova("ETIQUETAS");
+        h.insert("qryEtiqueta", etiqueta);
+
+        TRegrasConjunto campos = comCommit("ETIQUETA_CAMPOS", false);
+        campos.AntesInserir = [](TConjuntoDados& c) {
+            posteMestre(c);
+            if (!c.Mestre()) return true;
+            const int n = c.Dados().Valor(QStringLiteral("SELECT COUNT(*) FROM ETIQUETA_CAMPOS WHERE FK_ETIQUETAS = ?"),
+                                          {c.Mestre()->Campo("CODIGO")}).toInt();
+            return n < 5;
+        };
+        campos.NovoRegistro = [](TConjuntoDados& c) {
+            chaveNova("ETIQUETA_CAMPOS")(c);
+            if (c.Mestre()) c.Define("FK_ETIQUETAS", c.Mestre()->Campo("CODIGO"));
+        };
+        campos.AntesPostar = [](TConjuntoDados& c) {
+            const QString campo = TRegrasLinha::CampoDaEtiqueta(c.Texto("DESCRICAO"));
+            if (!campo.isEmpty()) c.Define("CAMPO", campo);
+        };
+        h.insert("qryEtq_Campos", campos);
+
+        TRegrasConjunto idiomas = comCommit("IDIOMAS", false);
+        idiomas.NovoRegistro = chaveNova("IDIOMAS");
+        h.insert("qryIdiomas", idiomas);
+
+        TRegrasConjunto sped = so("SPED_CONFIG", {"FK_EMPRESA"});
+        sped.NovoRegistro = [](TConjuntoDados& c) {
+            c.Define("FK_EMPRESA", empresaAtual(c.Dados()));
+            c.Define("FK_USUARIO", c.Dados().idUsuario);
+        };
+        h.insert("qrySped_Config", sped);
+
+        TRegrasConjunto mesas = so("MESAS");
+        mesas.CamposCalculados = [](TConjuntoDados& c) {
+            const QString s = c.Texto("SITUACAO");
+            c.Define("VIRTUAL_SITUACAO", s == "L" ? QStringLiteral("LIVRE") : s == "O" ? QStringLiteral("OCUPADA") : QString());
+            const QString descricao = c.Texto("DESCRICAO");
+            const QString numero = QStringLiteral("%1").arg(c.Campo("CODIGO").toInt(), 3, 10, QLatin1Char('0'));
+            QString mesa;
+            if (descricao.contains("MESA")) mesa = "MESA " + numero;
+            if (descricao.contains("COMANDA")) mesa = "COMANDA " + numero;
+            c.Define("VIRTUAL_MESA", mesa);
+        };
+        h.insert("qryMesas", mesas);
+
+        TRegrasConjunto orcamento = so("ORCAMENTO");
+        orcamento.CamposCalculados = [](TConjuntoDados& c) {
+            const QString s = c.Texto("SITUACAO");
+            c.Define("VIRTUAL_SITUACAO", s == "A" ? QStringLiteral("ABERTO")
+                                         : s == "F" ? QStringLiteral("FECHADO")
+                                         : s == "C" ? QStringLiteral("CANCELADO") : QString());
+        };
+        h.insert("qryOrcamento", orcamento);
+
+        h.insert("qryXmlMaster", comCommit("XML_MASTER", true));
+        TRegrasConjunto detalhe = comCommit("XML_DETAIL", true);
+        detalhe.sqlLeitura = "SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO, P.CODBARRA AS VIRTUAL_BARRA FROM XML_DETAIL D "
+                             "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO_LOC";
+        detalhe.aliasTabela = "D";
+        detalhe.AposEditar = [](TConjuntoDados& c) {
+            if (c.Nulo("FK_GRUPO")) c.Define("FK_GRUPO", c.Dados().vCodGrupo);
+        };
+        detalhe.AntesPostar = [](TConjuntoDados& c) {
+            chaveAoInserir("XML_DETAIL")(c);
+            // The linked product's description and bar code (the screen's lookup of the link).
+            if (!c.Nulo("ID_PRODUTO_LOC")) {
+                QSqlQuery q = c.Dados().Executa(QStringLiteral("SELECT DESCRICAO, CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
+                                                {c.Campo("ID_PRODUTO_LOC")});
+                const bool achou = q.next();
+                c.Define("VIRTUAL_DESCRICAO", achou ? q.value(0) : QVariant());
+                c.Define("VIRTUAL_BARRA", achou ? q.value(1) : QVariant());
+            }
+            // Two empty texts are no match: an item without description or bar code is checked.
+            const auto igual = [&c](const char* a, const char* b) {
+                const QString x = c.Texto(a);
+                return !x.isEmpty() && x == c.Texto(b);
+            };
+            const bool confere = igual("DESCRICAO_LOCAL", "VIRTUAL_DESCRICAO") || igual("CODBARRA", "VIRTUAL_BARRA");
+            c.Define("CHECAR", confere ? "N" : "S");
+        };
+        detalhe.AposPostar = [](TConjuntoDados& c) {
+            c.Dados().vCodGrupo = c.Campo("FK_GRUPO").toInt();
+            commit(c);
+        };
+        const TRegrasConjunto::Regra total = [](TConjuntoDados& c) {
+            c.Define("QTD_TOTAL", (Currency::fromVariant(c.Campo("QUANT_S")) * Currency::fromVariant(c.Campo("EMBALAGEM"))).toVariant());
+        };
+        detalhe.AoAlterar.insert("QUANT_S", total);
+        detalhe.AoAlterar.insert("EMBALAGEM", total);
+        detalhe.AoAlterar.insert("QTD_TOTAL", [](TConjuntoDados& c) {
+            const Currency qtd = Currency::fromVariant(c.Campo("QTD_TOTAL"));
+            if (qtd > Currency()) c.Define("PRECO_S", (Currency::fromVariant(c.Campo("VL_ITEM")) / qtd).toVariant());
+        });
+        h.insert("QryXmlDetail", detalhe);
+        h.insert("qryXMLProduto", comCommit("XMLPRODUTO", true, {"FKEMPRESA", "ID_FORNECEDOR", "ID_PRODUTO_FORN"}));
+
+        h.insert("qryPlano", comCommit("PLANO", false));
+        h.insert("qryVendedor", comCommit("VENDEDORES", true));
+        h.insert("qryTelas", comCommit("TELAS", true));
+        h.insert("qryPermissoes", comCommit("PEMISSOES", true, {"FKUSUARIO", "FKTELA"}));
+        h.insert("qryFichaCliente", comCommit("PESSOA_CONTA", true));
+        AdicionaRegrasCaixa(h);
+        return h;
+    }();
+    return r;
+}
+
+QMutex g_registro;
+
+} // namespace
+
+const TRegrasConjunto* TRegrasLinha::Regras(const QString& conjunto)
+{
+    QMutexLocker l(&g_registro);
+    auto& r = registro();
+    auto it = r.constFind(conjunto);
+    return it == r.constEnd() ? nullptr : &it.value();
+}
+
+void TRegrasLinha::Registrar(const QString& conjunto, const TRegrasConjunto& regras)
+{
+    QMutexLocker l(&g_registro);
+    registro().insert(conjunto, regras);
+}
+
+QString TRegrasLinha::CampoDaEtiqueta(const QString& descricao)
+{
+    static const QHash<QString, QString> mapa{
+        {QString::fromUtf8("CÓDIGO"), "FK_PRODUTO"},
+        {QString::fromUtf8("DESCRIÇÃO"), "DESCRICAO"},
+        {QString::fromUtf8("CÓDIGO DE BARRA"), "CODBARRA"},
+        {QString::fromUtf8("REFERÊNCIA"), "REFERENCIA"},
+        {QString::fromUtf8("PREÇO"), "PR_VENDA"},
+        {QString::fromUtf8("PREÇO ATACADO"), "PRECO_ATACADO"},
+        {QString::fromUtf8("UNIDADE"), "UNIDADE"},
+        {QString::fromUtf8("GRUPO"), "GRUPO"},
+        {QString::fromUtf8("LOCALIZAÇÃO"), "LOCALIZACAO"},
+    };
+    return mapa.value(descricao);
+}
+
+// ------------------------------------------------------------------------------------------
+
+TConjuntoDados::TConjuntoDados(TDados& dados, const QString& nome, TConjuntoDados* mestre)
+    : m_dados(dados), m_nome(nome), m_regras(TRegrasLinha::Regras(nome)), m_mestre(mestre)
+{
+    if (!m_regras) throw std::invalid_argument(("conjunto de dados desconhecido: " + nome).toStdString());
+    IdentificadorSql(m_regras->tabela);
+    for (const QString& k : m_regras->chave) IdentificadorSql(k);
+}
+
+QString TConjuntoDados::Texto(const QString& nome) const
+{
+    const QVariant v = Campo(nome);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QStringList TConjuntoDados::ColunasDaTabela()
+{
+    if (m_colunas.isEmpty()) {
+        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
+                                                     "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                                     "WHERE R.RDB$RELATION_NAME = ? AND F.RDB$COMPUTED_BLR IS NULL "
+                                                     "ORDER BY R.RDB$FIELD_POSITION"),
+                                      {m_regras->tabela});
+        while (q.next()) {
+            const QString coluna = q.value(0).toString().trimmed();
+            m_colunas << coluna;
+            // Small and plain integers (also scaled, as NUMERIC(4..9,s)) are bound as 64-bit
+            // decimals: a value beyond the column fails in the database instead of being
+            // narrowed silently by the driver.
+            const int tipo = q.value(1).toInt(), escala = -q.value(2).toInt();
+            m_marcas.insert(coluna, (tipo == 7 || tipo == 8) ? QStringLiteral("CAST(? AS NUMERIC(18,%1))").arg(escala)
+                                                             : QStringLiteral("?"));
+        }
+        if (m_colunas.isEmpty())
+            throw std::runtime_error(("tabela inexistente: " + m_regras->tabela).toStdString());
+    }
+    return m_colunas;
+}
+
+void TConjuntoDados::Calcula()
+{
+    if (m_regras->CamposCalculados) m_regras->CamposCalculados(*this);
+}
+
+bool TConjuntoDados::Localizar(const QVariantList& chave)
+{
+    if (chave.size() != m_regras->chave.size()) throw std::invalid_argument("chave incompleta");
+    const QString prefixo = m_regras->aliasTabela.isEmpty() ? QString() : m_regras->aliasTabela + QLatin1Char('.');
+    QStringList condicoes;
+    for (const QString& k : m_regras->chave) condicoes << prefixo + k + QStringLiteral(" = ?");
+    const QString base = m_regras->sqlLeitura.isEmpty() ? QStringLiteral("SELECT * FROM ") + m_regras->tabela : m_regras->sqlLeitura;
+    QSqlQuery q = m_dados.Executa(base + QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")), chave);
+    m_linha.clear();
+    m_anterior.clear();
+    m_estado = TEstadoConjunto::dsBrowse;
+    if (!q.next()) {
+        m_chaveAtual.clear();
+        return false;
+    }
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) m_linha.insert(r.fieldName(i).toUpper(), q.value(i));
+    m_chaveAtual = chave;
+    Calcula();
+    return true;
+}
+
+bool TConjuntoDados::Inserir()
+{
+    if (EmEdicao()) Postar();
+    if (m_regras->AntesInserir && !m_regras->AntesInserir(*this)) return false;
+    m_linha.clear();
+    m_anterior.clear();
+    m_chaveAtual.clear();
+    m_estado = TEstadoConjunto::dsInsert;
+    if (m_regras->NovoRegistro) m_regras->NovoRegistro(*this);
+    return true;
+}
+
+void TConjuntoDados::Editar()
+{
+    if (EmEdicao()) return;
+    if (m_chaveAtual.isEmpty()) throw std::runtime_error("nenhum registro para editar");
+    if (m_regras->AntesEditar) m_regras->AntesEditar(*this);
+    m_anterior = m_linha;
+    m_estado = TEstadoConjunto::dsEdit;
+    if (m_regras->AposEditar) m_regras->AposEditar(*this);
+}
+
+void TConjuntoDados::Define(const QString& nome, const QVariant& valor)
+{
+    const QString campo = nome.toUpper();
+    m_linha.insert(campo, valor);
+    if (!EmEdicao() || m_profundidade > 8) return;
+    const auto it = m_regras->AoAlterar.constFind(campo);
+    if (it == m_regras->AoAlterar.constEnd()) return;
+    ++m_profundidade;
+    try {
+        it.value()(*this);
+    } catch (...) {
+        --m_profundidade;
+        throw;
+    }
+    --m_profundidade;
+}
+
+void TConjuntoDados::Postar()
+{
+    if (!EmEdicao()) return;
+    if (m_regras->AntesPostar) m_regras->AntesPostar(*this);
+    const QStringList colunas = ColunasDaTabela();
+    QStringList nomes;
+    QVariantList valores;
+    if (m_estado == TEstadoConjunto::dsInsert) {
+        for (const QString& c : colunas)
+            if (m_linha.contains(c)) {
+                nomes << c;
+                valores << m_linha.value(c);
+            }
+        if (nomes.isEmpty()) throw std::runtime_error("registro vazio");
+        QStringList marcas;
+        for (const QString& c : nomes) marcas << m_marcas.value(c);
+        m_dados.Executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                        valores);
+    } else {
+        for (const QString& c : colunas) {
+            if (!m_linha.contains(c)) continue;
+            const QVariant novo = m_linha.value(c), velho = m_anterior.value(c);
+            if (novo.isNull() == velho.isNull() && novo == velho) continue;
+            nomes << c + QStringLiteral(" = ") + m_marcas.value(c);
+            valores << novo;
+        }
+        if (!nomes.isEmpty()) {
+            QStringList condicoes;
+            for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
+            valores << m_chaveAtual;
+            m_dados.Executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
+                            valores);
+        }
+    }
+    m_chaveAtual.clear();
+    for (const QString& k : m_regras->chave) m_chaveAtual << m_linha.value(k);
+    m_anterior.clear();
+    m_estado = TEstadoConjunto::dsBrowse;
+    Calcula();
+    if (m_regras->AposPostar) m_regras->AposPostar(*this);
+}
+
+void TConjuntoDados::Cancelar()
+{
+    if (m_estado == TEstadoConjunto::dsEdit) m_linha = m_anterior;
+    else if (m_estado == TEstadoConjunto::dsInsert) m_linha.clear();
+    m_anterior.clear();
+    m_estado = TEstadoConjunto::dsBrowse;
+}
+
+void TConjuntoDados::Excluir()
+{
+    if (m_estado == TEstadoConjunto::dsInsert) {
+        Cancelar();
+        return;
+    }
+    if (m_estado == TEstadoConjunto::dsEdit) Cancelar();
+    if (m_chaveAtual.isEmpty()) throw std::runtime_error("nenhum registro para excluir");
+    if (m_regras->AntesExcluir) m_regras->AntesExcluir(*this);
+    QStringList condicoes;
+    for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
+    m_dados.Executa(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_regras->tabela, condicoes.join(QStringLiteral(" AND "))),
+                    m_chaveAtual);
+    m_linha.clear();
+    m_chaveAtual.clear();
+    if (m_regras->AposExcluir) m_regras->AposExcluir(*this);
+}

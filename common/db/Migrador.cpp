@@ -1,0 +1,637 @@
+#include "common/db/Migrador.h"
+
+#include "common/db/ManutencaoBanco.h"
+#include "common/db/ScriptSql.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString Aspas(const QString& s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// "EXECUTE BLOCK" that creates a table only when the catalogue does not have it.
+QString CriacaoGuardada(const QString& tabela, const QString& ddl)
+{
+    return QStringLiteral("EXECUTE BLOCK AS BEGIN   IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE       "
+                          "TRIM(RDB$RELATION_NAME) = ")
+        + Aspas(tabela) + QStringLiteral(")) THEN ") + QStringLiteral("    EXECUTE STATEMENT ") + Aspas(ddl)
+        + QStringLiteral("; ") + QStringLiteral("END");
+}
+
+QDateTime LerTimestamp(const QString& s)
+{
+    if (s.isEmpty())
+        return QDateTime();
+    QDateTime d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (d.isValid() && s.size() > 20) {
+        const QString frac = s.mid(20, 3).leftJustified(3, QLatin1Char('0'));
+        d = d.addMSecs(frac.toInt());
+    }
+    return d;
+}
+
+QString Corta(const QString& s, int n) { return s.size() > n ? s.left(n) : s; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TMigrador::TMigrador(const FbParametros& banco, TOpcoesMigrador opcoes, TObservadorMigracao observador)
+    : m_banco(banco), m_op(std::move(opcoes)), m_obs(std::move(observador))
+{
+    if (m_op.versaoExe.isEmpty())
+        m_op.versaoExe = VersaoDoExecutavel(m_op.dataExe.isValid() ? nullptr : &m_op.dataExe);
+    if (!m_op.dataExe.isValid())
+        m_op.dataExe = QDateTime::currentDateTime();
+    if (m_op.computador.isEmpty())
+        m_op.computador = QHostInfo::localHostName();
+}
+
+TMigrador::~TMigrador()
+{
+    LiberaTrava();
+    if (m_conn)
+        m_conn->Fechar();
+}
+
+QString TMigrador::DdlLivro()
+{
+    return QStringLiteral(
+        "CREATE TABLE SCHEMA_MIGRACAO (ID VARCHAR(60) NOT NULL, ORDEM INTEGER, DESCRICAO VARCHAR(200), "
+        "TIPO CHAR(1), CHECKSUM VARCHAR(32), SITUACAO CHAR(1), APLICADA_EM TIMESTAMP, DURACAO_MS INTEGER, "
+        "TENTATIVAS INTEGER, ERRO VARCHAR(1000), VERSAO_EXE VARCHAR(30), "
+        "CONSTRAINT PK_SCHEMA_MIGRACAO PRIMARY KEY (ID))");
+}
+
+QString TMigrador::DdlTrava()
+{
+    return QStringLiteral("CREATE TABLE SCHEMA_MIGRACAO_LOCK (ID INTEGER NOT NULL, DONO VARCHAR(120), DESDE TIMESTAMP, "
+                          "CONSTRAINT PK_SCHEMA_MIGRACAO_LOCK PRIMARY KEY (ID))");
+}
+
+QString TMigrador::ScriptEmbutido(QString* erro)
+{
+    QFile f(QStringLiteral(":/db/MIGRACOES"));
+    if (!f.exists())
+        return QString();
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erro)
+            *erro = f.errorString();
+        return QString();
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString TMigrador::VersaoDoExecutavel(QDateTime* data)
+{
+    QDateTime d;
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    if (!exe.isEmpty())
+        d = QFileInfo(exe).lastModified();
+    if (!d.isValid())
+        d = QDateTime::currentDateTime();
+    if (data)
+        *data = d;
+    return d.toString(QStringLiteral("yyyyMMdd_HHmm"));
+}
+
+QDateTime TMigrador::Agora() const { return m_op.agora ? m_op.agora() : QDateTime::currentDateTime(); }
+
+void TMigrador::Pausa(int ms)
+{
+    if (m_op.pausar) {
+        m_op.pausar(ms);
+        return;
+    }
+    QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(50, std::max<qint64>(1, prazo.remainingTime()))));
+    }
+}
+
+void TMigrador::RegistraLog(const QString& tipo, const QString& texto)
+{
+    if (tipo == QLatin1String("AVISO"))
+        ++m_avisos;
+    m_log << QStringLiteral("[%1] %2 - %3").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), tipo, texto);
+    if (m_obs.Mensagem)
+        m_obs.Mensagem(tipo, texto);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TMigrador::CarregaFonte()
+{
+    QString texto;
+    if (m_op.scriptDefinido) {
+        texto = m_op.script;
+    } else {
+        QString erro;
+        texto = ScriptEmbutido(&erro);
+        if (texto.isNull() && erro.isEmpty()) {
+            const QString msg = QStringLiteral("Recurso MIGRACOES nao encontrado no executavel - somente o SQL avulso da aba Atualiza sera considerado");
+            RegistraLog(QStringLiteral("AVISO"), msg);
+            m_falhaLeitura = msg;
+        } else if (texto.isNull()) {
+            const QString msg = QStringLiteral("Falha lendo o recurso MIGRACOES: ") + erro;
+            RegistraLog(QStringLiteral("AVISO"), msg);
+            m_falhaLeitura = msg;
+        }
+    }
+    m_linhas = TFonteMigracoes::DivideLinhas(texto.toUtf8());
+    if (!TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty()) {
+        const QStringList extra = TFonteMigracoes::DivideLinhas(m_op.sqlAvulso.toUtf8());
+        if (m_op.supervisor) {
+            RegistraLog(QStringLiteral("INFO"),
+                        QStringLiteral("Aba Atualiza tem %1 linha(s) de SQL avulso - aplicadas apos as migracoes do recurso")
+                            .arg(extra.size()));
+            m_linhas << extra;
+        } else {
+            RegistraLog(QStringLiteral("AVISO"),
+                        QStringLiteral("SQL avulso da aba Atualiza ignorado: somente um supervisor pode aplica-lo"));
+        }
+    }
+}
+
+void TMigrador::GarantirLivro()
+{
+    m_livroDisponivel = false;
+    try {
+        m_conn->ExecutarComCommit(CriacaoGuardada(QStringLiteral("SCHEMA_MIGRACAO"), DdlLivro()));
+        m_livroDisponivel = true;
+    } catch (const FbErro& e) {
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel preparar SCHEMA_MIGRACAO (") + e.Texto()
+                                                 + QStringLiteral("). Esta rodada aplica tudo, sem registrar."));
+        return;
+    }
+    GarantirTrava();
+}
+
+void TMigrador::GarantirTrava()
+{
+    m_travaDisponivel = false;
+    try {
+        m_conn->ExecutarComCommit(CriacaoGuardada(QStringLiteral("SCHEMA_MIGRACAO_LOCK"), DdlTrava()));
+        m_conn->ExecutarComCommit(QStringLiteral(
+            "EXECUTE BLOCK AS BEGIN   IF (NOT EXISTS(SELECT 1 FROM SCHEMA_MIGRACAO_LOCK WHERE ID = 1))   THEN INSERT "
+            "INTO SCHEMA_MIGRACAO_LOCK (ID) VALUES (1); END"));
+        m_travaDisponivel = true;
+    } catch (const FbErro& e) {
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Trava entre instancias indisponivel (") + e.Texto()
+                                                 + QStringLiteral(") - seguindo sem coordenar com outros terminais."));
+    }
+}
+
+void TMigrador::CarregarAplicadas()
+{
+    m_aplicadas.clear();
+    if (!m_livroDisponivel)
+        return;
+    try {
+        FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
+        const QString existe = t.ConsultarValor(QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = 'SCHEMA_MIGRACAO'"));
+        if (existe.toInt() == 0) {
+            // A database that never ran the back office: nothing has been applied yet.
+            RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Falha lendo SCHEMA_MIGRACAO (tabela inexistente)"));
+            m_livroDisponivel = false;
+            return;
+        }
+        const auto linhas = t.Consultar(QStringLiteral(
+            "SELECT ID, SITUACAO, CHECKSUM, TENTATIVAS, APLICADA_EM, DURACAO_MS, ERRO FROM SCHEMA_MIGRACAO"));
+        for (const QStringList& l : linhas) {
+            TMigracaoAplicada a;
+            const QString sit = l.value(1).trimmed();
+            a.Situacao = sit.isEmpty() ? QLatin1Char('E') : sit.at(0);
+            a.Checksum = l.value(2).trimmed();
+            a.Tentativas = l.value(3).toInt();
+            a.AplicadaEm = LerTimestamp(l.value(4));
+            a.DuracaoMs = l.value(5).toInt();
+            a.Erro = l.value(6);
+            m_aplicadas.insert(l.value(0).trimmed(), a);
+        }
+    } catch (const FbErro& e) {
+        const QString msg = QStringLiteral("Falha lendo SCHEMA_MIGRACAO (") + e.Texto() + QLatin1Char(')');
+        RegistraLog(QStringLiteral("AVISO"), msg);
+        m_livroDisponivel = false;
+        m_falhaLeitura = msg;
+    }
+}
+
+void TMigrador::CalculaPendentes()
+{
+    m_pendentes = TFonteMigracoes::CalculaPendentes(
+        m_migracoes, m_aplicadas, [this](const QString& tipo, const QString& texto) { RegistraLog(tipo, texto); });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TMigrador::TentaTravar()
+{
+    if (!m_travaDisponivel)
+        return true;
+    try {
+        if (!m_connTrava || !m_txTrava) {
+            // Kept only once open: a connection that failed to open is tried again next time.
+            auto conn = std::make_unique<FbConexao>();
+            conn->Abrir(m_banco);
+            m_txTrava.reset();
+            m_connTrava = std::move(conn);
+            m_txTrava = std::make_unique<FbTransacao>(*m_connTrava, FbTransacao::Opcoes{false, false, 0});
+        }
+        m_txTrava->Rollback();
+        m_txTrava->Iniciar();
+        const QString dono = Corta(m_op.computador + QStringLiteral(" / ") + m_op.versaoExe, 120);
+        m_txTrava->Executar(
+            QStringLiteral("UPDATE SCHEMA_MIGRACAO_LOCK SET DONO = ?, DESDE = CURRENT_TIMESTAMP WHERE ID = 1"), {dono});
+        return true;
+    } catch (const FbErro&) {
+        if (m_txTrava)
+            m_txTrava->Rollback();
+        return false;
+    }
+}
+
+bool TMigrador::AguardaTrava()
+{
+    const QDateTime inicio = Agora();
+    if (TentaTravar())
+        return true;
+    RegistraLog(QStringLiteral("INFO"), QStringLiteral("Outro terminal esta atualizando o banco - aguardando"));
+    for (;;) {
+        const qint64 seg = inicio.secsTo(Agora());
+        if (seg >= m_op.esperaMaximaSeg) {
+            // Giving up is a failure of this run: nothing was applied and the caller must know.
+            ++m_erros;
+            m_desistiu = true;
+            RegistraLog(QStringLiteral("ERRO"),
+                        QStringLiteral("Desisti de esperar apos %1 min: outro terminal segue atualizando o banco. Nada foi "
+                                       "aplicado aqui - sera tentado no proximo login.")
+                            .arg(m_op.esperaMaximaSeg / 60));
+            return false;
+        }
+        const QString texto = QStringLiteral("Outro terminal esta atualizando o banco. Aguardando... (%1 s)").arg(seg);
+        if (m_obs.Passo)
+            m_obs.Passo(0, 0, texto);
+        Pausa(m_op.intervaloTravaMs);
+        if (TentaTravar())
+            return true;
+    }
+}
+
+void TMigrador::LiberaTrava()
+{
+    if (m_txTrava) {
+        try {
+            m_txTrava->Commit();
+        } catch (...) {
+        }
+        m_txTrava.reset();
+    }
+    if (m_connTrava) {
+        m_connTrava->Fechar();
+        m_connTrava.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString TMigrador::ExecutaUnidade(const QString& texto)
+{
+    // Runs every statement of the unit, each committed; the engine goes on after an error and
+    // the first error decides. The statements' error lines are logged on this thread afterwards.
+    QStringList erros;
+    auto trabalho = [&]() {
+        QList<TScriptSql::Statement> sts;
+        try {
+            sts = TScriptSql::Dividir(texto);
+        } catch (const std::exception& e) {
+            erros << QString::fromUtf8(e.what());
+            return;
+        }
+        for (const TScriptSql::Statement& s : sts) {
+            try {
+                FbTransacao t(*m_conn);
+                t.Iniciar();
+                t.Executar(s.texto);
+                t.Commit();
+            } catch (const FbErro& e) {
+                erros << e.Texto();
+            } catch (const std::exception& e) {
+                erros << QString::fromUtf8(e.what());
+            }
+        }
+    };
+
+    if (m_op.usarThread && QCoreApplication::instance()) {
+        QEventLoop laco;
+        std::atomic<bool> fim{false};
+        std::thread t([&]() {
+            trabalho();
+            fim = true;
+            QMetaObject::invokeMethod(&laco, "quit", Qt::QueuedConnection);
+        });
+        if (!fim)
+            laco.exec(QEventLoop::ExcludeUserInputEvents);
+        t.join();
+    } else {
+        trabalho();
+    }
+    for (const QString& e : erros)
+        RegistraLog(QStringLiteral("ERRO"), QStringLiteral("SQL Usuario: ") + e);
+    return erros.isEmpty() ? QString() : erros.first();
+}
+
+bool TMigrador::ExecutaMigracao(const TMigracao& m, QString* erroBloco)
+{
+    const std::vector<TStatementMigracao> sts = TFonteMigracoes::ParticionaStatements(m.Corpo);
+    const int total = int(sts.size());
+    for (int i = 0; i < total; ++i) {
+        const TStatementMigracao& s = sts[size_t(i)];
+        if (m_obs.Operacao)
+            m_obs.Operacao(total >= 2 ? QStringLiteral("%1  (%2/%3 - %4)").arg(m.Descricao).arg(i + 1).arg(total).arg(s.Descricao)
+                                      : m.Descricao);
+        const QString erro = ExecutaUnidade(s.Texto);
+        if (erro.isEmpty())
+            continue;
+        QString texto;
+        if (TManutencaoBanco::EhLimiteDeFormatos(erro))
+            texto = QStringLiteral("a tabela %1 atingiu o limite de %2 alterações de estrutura do Firebird. Compacte o banco: "
+                                   "Configurações > Comandos > Compactar o Banco. (statement %3 de %4: %5)")
+                        .arg(TManutencaoBanco::TabelaDoErro(erro))
+                        .arg(TManutencaoBanco::LIMITE_FORMATOS)
+                        .arg(i + 1)
+                        .arg(total)
+                        .arg(erro);
+        else
+            texto = QStringLiteral("statement %1 de %2 (%3): %4").arg(i + 1).arg(total).arg(s.Descricao, erro);
+        RegistraLog(QStringLiteral("ERRO"), QStringLiteral("[%1] %2").arg(m.ID, texto));
+        *erroBloco = texto;
+        return false;
+    }
+    return true;
+}
+
+void TMigrador::RegistraMigracao(const TMigracao& m, int ordem, bool ok, int duracaoMs, const QString& erro)
+{
+    if (!m_livroDisponivel)
+        return;
+    const auto it = m_aplicadas.constFind(m.ID);
+    const int tentativas = (it == m_aplicadas.constEnd() ? 0 : it->Tentativas) + 1;
+    try {
+        FbTransacao t(*m_conn);
+        t.Iniciar();
+        t.Executar(QStringLiteral(
+                       "UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, APLICADA_EM, "
+                       " DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (ID)"),
+                   {Corta(m.ID, 60), QString::number(ordem), Corta(m.Descricao, 200), QString(m.Tipo), m.Checksum,
+                    ok ? QStringLiteral("O") : QStringLiteral("E"),
+                    Agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QString::number(duracaoMs),
+                    QString::number(tentativas), ok ? QStringLiteral("") : Corta(erro, 1000), Corta(m_op.versaoExe, 30)});
+        t.Commit();
+        TMigracaoAplicada a;
+        a.Situacao = ok ? QLatin1Char('O') : QLatin1Char('E');
+        a.Checksum = m.Checksum;
+        a.Tentativas = tentativas;
+        a.AplicadaEm = Agora();
+        a.DuracaoMs = duracaoMs;
+        a.Erro = ok ? QString() : erro;
+        m_aplicadas.insert(m.ID, a);
+    } catch (const FbErro& e) {
+        RegistraLog(QStringLiteral("AVISO"),
+                    QStringLiteral("Nao foi possivel registrar a migracao %1 no livro: %2").arg(m.ID, e.Texto()));
+    }
+}
+
+void TMigrador::AplicaMigracoes()
+{
+    if (m_pendentes.empty())
+        return;
+    RegistraLog(QStringLiteral("INFO"), QStringLiteral("%1 migracao(oes) pendente(s) de %2 no total (livro: %3)")
+                                            .arg(m_pendentes.size())
+                                            .arg(m_migracoes.size())
+                                            .arg(m_livroDisponivel ? QStringLiteral("True") : QStringLiteral("False")));
+    m_executando = true;
+    int ok = 0, falhas = 0;
+    int passo = 0;
+    for (const int idx : m_pendentes) {
+        const TMigracao& m = m_migracoes[size_t(idx)];
+        ++passo;
+        m_etapa = passo;
+        if (m_obs.Passo)
+            m_obs.Passo(passo, m_totalEtapas, m.Descricao);
+        QElapsedTimer cron;
+        cron.start();
+        QString erro;
+        const bool sucesso = ExecutaMigracao(m, &erro);
+        RegistraMigracao(m, idx + 1, sucesso, int(cron.elapsed()), erro);
+        if (sucesso) {
+            ++ok;
+        } else {
+            ++falhas;
+            ++m_erros;
+        }
+    }
+    m_aplicadasOk += ok;
+    m_executando = false;
+    RegistraLog(QStringLiteral("INFO"),
+                QStringLiteral("Migracoes aplicadas: %1 ok, %2 com erro (retentam no proximo login)").arg(ok).arg(falhas));
+}
+
+void TMigrador::AtualizaDataConfig()
+{
+    try {
+        m_conn->ExecutarComCommit(QStringLiteral("UPDATE CONFIG SET DATA_ATUALIZACAO = ?"),
+                                  {m_op.dataExe.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    } catch (...) {
+    }
+}
+
+void TMigrador::GravaLogArquivo()
+{
+    if ((m_erros < 1 && m_avisos < 1) || m_op.pastaLog.isEmpty())
+        return;
+    QDir().mkpath(m_op.pastaLog);
+    QFile f(QDir(m_op.pastaLog).filePath(QStringLiteral("Atualizacao_") + QTime::currentTime().toString(QStringLiteral("HHmmss"))
+                                         + QStringLiteral(".log")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((m_log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TMigrador::Executar()
+{
+    m_erros = m_avisos = m_aplicadasOk = 0;
+    m_desistiu = false;
+    m_falhaLeitura.clear();
+    CarregaFonte();
+
+    bool preparado = false;
+    try {
+        m_conn = std::make_unique<FbConexao>();
+        m_conn->Abrir(m_banco);
+        if (m_op.diagnostico)
+            m_livroDisponivel = true;
+        else
+            GarantirLivro();
+        m_migracoes = TFonteMigracoes::ParseMigracoes(
+            m_linhas, [this](const QString& tipo, const QString& texto) { RegistraLog(tipo, texto); });
+        CarregarAplicadas();
+        CalculaPendentes();
+        preparado = true;
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        m_falhaLeitura = texto;
+        m_livroDisponivel = false;
+        if (m_migracoes.empty())
+            m_migracoes = TFonteMigracoes::ParseMigracoes(m_linhas, {});
+        m_pendentes.clear();
+        for (int i = 0; i < int(m_migracoes.size()); ++i)
+            m_pendentes.push_back(i);
+        RegistraLog(QStringLiteral("AVISO"),
+                    QStringLiteral("Falha preparando o livro de migracoes (") + texto + QStringLiteral("). Aplicando tudo."));
+    }
+    if (m_op.diagnostico)
+        return;
+    if (m_pendentes.empty()) {
+        if (!preparado)
+            ++m_erros;   // no connection at all: the run did not happen
+        return;
+    }
+    if (!preparado || !m_conn || !m_conn->Aberta()) {
+        ++m_erros;
+        RegistraLog(QStringLiteral("ERRO"), QStringLiteral("Sem conexao com o banco - nada foi aplicado."));
+        if (m_obs.Concluir)
+            m_obs.Concluir(m_erros, m_avisos);
+        GravaLogArquivo();
+        return;
+    }
+
+    // Without a usable ledger every block would run again: only a supervisor may ask for that,
+    // and only while holding the lock between terminals.
+    if (!m_livroDisponivel) {
+        if (!m_op.supervisor) {
+            ++m_erros;
+            RegistraLog(QStringLiteral("ERRO"),
+                        QStringLiteral("Livro de migracoes indisponivel - nada foi aplicado. Um supervisor pode aplicar tudo "
+                                       "pelo menu Atualiza Tabelas e Campos."));
+            if (m_obs.Concluir)
+                m_obs.Concluir(m_erros, m_avisos);
+            GravaLogArquivo();
+            return;
+        }
+        if (!m_travaDisponivel)
+            GarantirTrava();
+        if (!m_travaDisponivel) {
+            ++m_erros;
+            RegistraLog(QStringLiteral("ERRO"),
+                        QStringLiteral("Trava entre instancias indisponivel - nada foi aplicado sem o livro de migracoes."));
+            if (m_obs.Concluir)
+                m_obs.Concluir(m_erros, m_avisos);
+            GravaLogArquivo();
+            return;
+        }
+    }
+
+    m_totalEtapas = std::max<int>(1, int(m_pendentes.size()));
+    if (m_obs.Iniciar)
+        m_obs.Iniciar(m_totalEtapas);
+    bool aplicou = false;
+    if (AguardaTrava()) {
+        CarregarAplicadas();
+        if (!m_livroDisponivel && !m_op.supervisor) {
+            ++m_erros;
+            RegistraLog(QStringLiteral("ERRO"), QStringLiteral("Livro de migracoes indisponivel - nada foi aplicado."));
+        } else {
+            if (m_livroDisponivel)
+                CalculaPendentes();
+            if (m_pendentes.empty()) {
+                RegistraLog(QStringLiteral("INFO"), QStringLiteral("O outro terminal ja aplicou tudo - nada a fazer aqui"));
+            } else {
+                m_totalEtapas = int(m_pendentes.size());
+                try {
+                    AplicaMigracoes();
+                    aplicou = true;
+                } catch (const std::exception& e) {
+                    ++m_erros;
+                    RegistraLog(QStringLiteral("ERRO"), QStringLiteral("ExecuteScript: ") + QString::fromUtf8(e.what()));
+                }
+            }
+        }
+    }
+    if (aplicou && m_erros < 1)
+        AtualizaDataConfig();
+    LiberaTrava();
+    if (m_obs.Concluir)
+        m_obs.Concluir(m_erros, m_avisos);
+    GravaLogArquivo();
+}
+
+std::vector<TLinhaEstado> TMigrador::Estado() const
+{
+    std::vector<TLinhaEstado> r;
+    // Without the script there is no state to show (every ledger row would look orphaned).
+    if (m_migracoes.empty())
+        return r;
+    const QSet<int> pend(m_pendentes.begin(), m_pendentes.end());
+    QSet<QString> ids;
+    for (int i = 0; i < int(m_migracoes.size()); ++i) {
+        const TMigracao& m = m_migracoes[size_t(i)];
+        ids.insert(m.ID);
+        TLinhaEstado l;
+        l.Ordem = i + 1;
+        l.ID = m.ID;
+        l.Descricao = m.Descricao;
+        l.Tipo = m.Tipo == QLatin1Char('R') ? QStringLiteral("repetivel") : QStringLiteral("unica");
+        const auto it = m_aplicadas.constFind(m.ID);
+        if (it != m_aplicadas.constEnd()) {
+            l.AplicadaEm = it->AplicadaEm;
+            l.DuracaoMs = it->DuracaoMs;
+            l.Tentativas = it->Tentativas;
+            l.Erro = it->Erro;
+            l.Situacao = it->Situacao == QLatin1Char('O') ? QStringLiteral("APLICADA") : QStringLiteral("ERRO");
+        } else {
+            l.Situacao = QStringLiteral("PENDENTE");
+        }
+        if (pend.contains(i) && l.Situacao == QLatin1String("APLICADA"))
+            l.Situacao = QStringLiteral("PENDENTE");
+        r.push_back(l);
+    }
+    for (auto it = m_aplicadas.constBegin(); it != m_aplicadas.constEnd(); ++it) {
+        if (ids.contains(it.key()))
+            continue;
+        TLinhaEstado l;
+        l.Ordem = 0;
+        l.ID = it.key();
+        l.Descricao = QStringLiteral("(nao existe mais na fonte)");
+        l.Tipo = QStringLiteral("unica");
+        l.Situacao = QStringLiteral("ORFA");
+        l.Tentativas = it->Tentativas;
+        l.AplicadaEm = it->AplicadaEm;
+        l.DuracaoMs = it->DuracaoMs;
+        l.Erro = it->Erro;
+        r.push_back(l);
+    }
+    return r;
+}

@@ -1,0 +1,153 @@
+#pragma once
+#include "common/db/FbCliente.h"
+#include "common/db/MigracaoFonte.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The migration engine: reads the schema script, compares it with the ledger SCHEMA_MIGRACAO,
+// applies the pending blocks one statement at a time (each committed), records every outcome
+// and coordinates terminals through the lock row of SCHEMA_MIGRACAO_LOCK held on a second
+// connection. It works on connections of its own (made from the parameters of the program's
+// connection), so a worker thread may run the statements while the screen stays alive.
+
+// One line of the state of the blocks (LevantarEstado).
+struct TLinhaEstado
+{
+    int Ordem = 0;
+    QString ID;
+    QString Descricao;
+    QString Tipo;       // "unica" / "repetivel"
+    QString Situacao;   // "APLICADA", "PENDENTE", "ERRO", "ORFA"
+    QDateTime AplicadaEm;
+    int DuracaoMs = 0;
+    int Tentativas = 0;
+    QString Erro;
+};
+
+// Progress of a run, called on the caller's thread.
+struct TObservadorMigracao
+{
+    std::function<void(int total)> Iniciar;
+    std::function<void(int indice, int total, const QString& nome)> Passo;
+    std::function<void(const QString& tipo, const QString& texto)> Mensagem;
+    // The statement about to run ("block description  (n/total - statement description)").
+    std::function<void(const QString& texto)> Operacao;
+    std::function<void(int erros, int avisos)> Concluir;
+    bool Definido() const { return Iniciar || Passo || Mensagem || Concluir; }
+};
+
+struct TOpcoesMigrador
+{
+    // Script text; when null the resource "MIGRACOES" of the program is read.
+    QString script;
+    bool scriptDefinido = false;
+    // Extra SQL lines typed by a supervisor, parsed as the end of the script. Ignored (with a
+    // warning) unless `supervisor` is set.
+    QString sqlAvulso;
+    // The user running the update is a supervisor: only then may a run without a usable
+    // ledger apply every block, and extra SQL be accepted.
+    bool supervisor = false;
+    // Compute the state only: nothing is created, locked or applied.
+    bool diagnostico = false;
+    // Identity written into the lock row and the ledger.
+    QString computador;
+    QString versaoExe;          // build stamp "yyyymmdd_hhnn"
+    QDateTime dataExe;          // written into CONFIG.DATA_ATUALIZACAO after a clean run
+    // Folder of the day's log; a run with errors or warnings writes its log there.
+    QString pastaLog;
+    // Waiting for the lock: seconds before giving up, pause between attempts.
+    int esperaMaximaSeg = 600;
+    int intervaloTravaMs = 500;
+    // Clock and pause (the pause also keeps the screen alive). Defaults: system clock, an
+    // event-processing sleep.
+    std::function<QDateTime()> agora;
+    std::function<void(int ms)> pausar;
+    // Run each statement on a worker thread while the caller's thread processes events.
+    bool usarThread = true;
+};
+
+class TMigrador
+{
+public:
+    TMigrador(const FbParametros& banco, TOpcoesMigrador opcoes, TObservadorMigracao observador = {});
+    ~TMigrador();
+    TMigrador(const TMigrador&) = delete;
+    TMigrador& operator=(const TMigrador&) = delete;
+
+    // A whole run: read and parse the script, prepare the ledger, find what is pending, take the
+    // lock, apply, record, release. Never throws; the outcome is in the fields below.
+    void Executar();
+
+    // Outcome.
+    int Erros() const { return m_erros; }
+    int Avisos() const { return m_avisos; }
+    int Aplicadas() const { return m_aplicadasOk; }
+    bool DesistiuDaTrava() const { return m_desistiu; }
+    bool LivroDisponivel() const { return m_livroDisponivel; }
+    // Something went wrong while reading the script or the ledger (the pending count is not
+    // trustworthy); the text says what.
+    const QString& FalhaLeitura() const { return m_falhaLeitura; }
+    const QStringList& Log() const { return m_log; }
+    const std::vector<TMigracao>& Migracoes() const { return m_migracoes; }
+    const QHash<QString, TMigracaoAplicada>& AplicadasNoLivro() const { return m_aplicadas; }
+    const std::vector<int>& Pendentes() const { return m_pendentes; }
+
+    // The state of every block and orphan ledger row, after a diagnostic run.
+    std::vector<TLinhaEstado> Estado() const;
+
+    // Ledger DDL, as created by the runner.
+    static QString DdlLivro();
+    static QString DdlTrava();
+    // The script carried by the program (resource ":/db/MIGRACOES"); null when missing.
+    static QString ScriptEmbutido(QString* erro = nullptr);
+    // Build stamp of the running executable ("yyyymmdd_hhnn" of the file's date).
+    static QString VersaoDoExecutavel(QDateTime* data = nullptr);
+
+private:
+    void RegistraLog(const QString& tipo, const QString& texto);
+    void CarregaFonte();
+    void GarantirLivro();
+    void GarantirTrava();
+    void CarregarAplicadas();
+    void CalculaPendentes();
+    bool TentaTravar();
+    bool AguardaTrava();
+    void LiberaTrava();
+    void AplicaMigracoes();
+    bool ExecutaMigracao(const TMigracao& m, QString* erro);
+    QString ExecutaUnidade(const QString& texto);
+    void RegistraMigracao(const TMigracao& m, int ordem, bool ok, int duracaoMs, const QString& erro);
+    void AtualizaDataConfig();
+    void GravaLogArquivo();
+    QDateTime Agora() const;
+    void Pausa(int ms);
+
+    FbParametros m_banco;
+    TOpcoesMigrador m_op;
+    TObservadorMigracao m_obs;
+    std::unique_ptr<FbConexao> m_conn;
+    std::unique_ptr<FbConexao> m_connTrava;
+    std::unique_ptr<FbTransacao> m_txTrava;
+
+    QStringList m_linhas;
+    std::vector<TMigracao> m_migracoes;
+    QHash<QString, TMigracaoAplicada> m_aplicadas;
+    std::vector<int> m_pendentes;
+    QStringList m_log;
+    QString m_falhaLeitura;
+    int m_erros = 0;
+    int m_avisos = 0;
+    int m_aplicadasOk = 0;
+    int m_etapa = 0;
+    int m_totalEtapas = 1;
+    bool m_livroDisponivel = false;
+    bool m_travaDisponivel = false;
+    bool m_desistiu = false;
+    bool m_executando = false;
+};

@@ -1,0 +1,83 @@
+#include "common/db/TransacaoDados.h"
+
+#include <QSqlQuery>
+#include <atomic>
+
+namespace {
+std::atomic<int> g_savepoints{0};
+
+void executa(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) throw ErroBanco(q.lastError(), sql);
+}
+} // namespace
+
+TransacaoDados::TransacaoDados(QSqlDatabase db) : m_db(std::move(db))
+{
+    if (!m_db.isOpen()) throw std::runtime_error("conexão com o banco de dados fechada");
+    if (m_db.transaction()) {
+        m_propria = true;
+    } else {
+        // The driver refuses a second transaction: the caller's one is open.
+        m_savepoint = QStringLiteral("SP_TRANSACAO_%1").arg(++g_savepoints);
+        executa(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    m_ativa = true;
+}
+
+TransacaoDados::~TransacaoDados()
+{
+    if (m_ativa) {
+        try {
+            Desfaz();
+        } catch (...) {
+        }
+    }
+}
+
+void TransacaoDados::Confirma()
+{
+    if (!m_ativa) return;
+    if (m_propria) {
+        if (!m_db.commit()) throw ErroBanco(m_db.lastError(), QStringLiteral("commit"));
+    } else {
+        executa(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
+    m_ativa = false;
+}
+
+void TransacaoDados::Desfaz()
+{
+    if (!m_ativa) return;
+    m_ativa = false;
+    if (m_propria)
+        m_db.rollback();
+    else
+        executa(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+}
+
+// -------------------------------------------------------------------------------------------
+
+TipoErroBanco ErroBanco::Classifica(const QSqlError& e)
+{
+    // Firebird: update conflicts / deadlock (SQLCODE -913), lock conflict on no-wait (-901 with the
+    // lock text), duplicate key (-803).
+    const QString codigo = e.nativeErrorCode();
+    const QString texto = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    if (codigo == QLatin1String("-803") || texto.contains(QLatin1String("violation of primary or unique key"))
+        || texto.contains(QLatin1String("attempt to store duplicate value")))
+        return TipoErroBanco::ChaveDuplicada;
+    if (codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock"))
+        || texto.contains(QLatin1String("update conflicts with concurrent update"))
+        || texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("concurrent transaction")))
+        return TipoErroBanco::Bloqueio;
+    return TipoErroBanco::Outro;
+}
+
+ErroBanco::ErroBanco(const QSqlError& e, const QString& contexto)
+    : std::runtime_error((e.text() + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']')))
+                             .toStdString()),
+      m_tipo(Classifica(e))
+{
+}

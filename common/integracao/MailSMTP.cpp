@@ -1,0 +1,247 @@
+#include "common/integracao/MailSMTP.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// Header values never carry line breaks (no header injection through names or subjects).
+QString SemQuebras(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    r.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return r.trimmed();
+}
+
+bool Ascii(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 126 || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+// RFC 2047 encoded word when needed.
+QByteArray Cabecalho(const QString& texto)
+{
+    const QString t = SemQuebras(texto);
+    if (Ascii(t))
+        return t.toUtf8();
+    return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
+}
+
+QByteArray Endereco(const QString& nome, const QString& email)
+{
+    const QString e = SemQuebras(email);
+    if (nome.trimmed().isEmpty())
+        return "<" + e.toUtf8() + ">";
+    QString n = SemQuebras(nome);
+    if (Ascii(n)) {
+        n.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        n.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return "\"" + n.toUtf8() + "\" <" + e.toUtf8() + ">";
+    }
+    return Cabecalho(n) + " <" + e.toUtf8() + ">";
+}
+
+bool EnderecoValido(const QString& e)
+{
+    if (e.isEmpty() || e.size() > 254)
+        return false;
+    for (QChar c : e)
+        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c.unicode() < 32)
+            return false;
+    const int arroba = e.indexOf(QLatin1Char('@'));
+    return arroba > 0 && arroba < e.size() - 1;
+}
+
+void IniciarCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Leitura {
+    QByteArray dados;
+    qsizetype pos = 0;
+};
+
+size_t LerCorpo(char* buf, size_t tam, size_t n, void* user)
+{
+    auto* l = static_cast<Leitura*>(user);
+    const qsizetype resta = l->dados.size() - l->pos;
+    const qsizetype k = std::min<qsizetype>(resta, qsizetype(tam * n));
+    if (k > 0) {
+        std::memcpy(buf, l->dados.constData() + l->pos, size_t(k));
+        l->pos += k;
+    }
+    return size_t(k);
+}
+
+// Keeps the server's replies (never what the program sends: AUTH carries the password).
+int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tam, void* user)
+{
+    if (tipo == CURLINFO_HEADER_IN) {
+        auto* respostas = static_cast<QStringList*>(user);
+        const QString linha = QString::fromUtf8(dados, qsizetype(tam)).trimmed();
+        if (!linha.isEmpty()) {
+            respostas->append(linha);
+            if (respostas->size() > 20)
+                respostas->removeFirst();
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void TMailSMTP::AddAddress(const QString& email, const QString& nome)
+{
+    FDestinos << email.trimmed();
+    FNomes << nome;
+}
+
+void TMailSMTP::Clear()
+{
+    *this = TMailSMTP();
+}
+
+QString TMailSMTP::Url() const
+{
+    QString host = Host.trimmed();
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const QString porta = Port.trimmed().isEmpty() ? (SetSSL ? QStringLiteral("465") : QStringLiteral("25")) : Port.trimmed();
+    return (SetSSL ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host + QLatin1Char(':') + porta;
+}
+
+QByteArray TMailSMTP::MontarMensagem() const
+{
+    QByteArray m;
+    const QDateTime agora = QDateTime::currentDateTime();
+    m += "Date: " + QLocale::c().toString(agora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + ' ';
+    const int off = agora.offsetFromUtc() / 60;
+    m += QStringLiteral("%1%2%3").arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+             .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
+             .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0')).toLatin1()
+         + "\r\n";
+    m += "From: " + Endereco(FromName, From) + "\r\n";
+    QByteArrayList para;
+    for (int i = 0; i < FDestinos.size(); ++i)
+        para << Endereco(FNomes.value(i), FDestinos[i]);
+    m += "To: " + para.join(", ") + "\r\n";
+    m += "Subject: " + Cabecalho(Subject) + "\r\n";
+    const QString dominio = From.section(QLatin1Char('@'), 1).trimmed();
+    m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
+         + (dominio.isEmpty() ? QByteArray("localhost") : SemQuebras(dominio).toUtf8()) + ">\r\n";
+    if (ReadingConfirmation)
+        m += "Disposition-Notification-To: " + Endereco(FromName, From) + "\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += IsHTML ? "Content-Type: text/html; charset=UTF-8\r\n" : "Content-Type: text/plain; charset=UTF-8\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray corpo = Body.join(QStringLiteral("\r\n")).toUtf8().toBase64();
+    for (qsizetype i = 0; i < corpo.size(); i += 76)
+        m += corpo.mid(i, 76) + "\r\n";
+    return m;
+}
+
+void TMailSMTP::Send()
+{
+    if (Host.trimmed().isEmpty())
+        throw EMailSMTP("SMTP Server not informed");
+    if (!EnderecoValido(From.trimmed()))
+        throw EMailSMTP(QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
+    if (FDestinos.isEmpty())
+        throw EMailSMTP("Nenhum destinatario informado");
+    for (const QString& d : FDestinos)
+        if (!EnderecoValido(d))
+            throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
+
+    IniciarCurl();
+    const QByteArray mensagem = MontarMensagem();
+    QString ultimoErro;
+    const int tentativas = std::max(1, Attempts);
+    for (int t = 0; t < tentativas; ++t) {
+        CURL* c = curl_easy_init();
+        if (!c)
+            throw EMailSMTP("libcurl indisponivel");
+        char erro[CURL_ERROR_SIZE] = {0};
+        QStringList respostas;
+        Leitura leitura{mensagem, 0};
+        curl_slist* rcpt = nullptr;
+        for (const QString& d : FDestinos)
+            rcpt = curl_slist_append(rcpt, ("<" + d.toUtf8() + ">").constData());
+
+        const QByteArray url = Url().toUtf8();
+        const QByteArray de = "<" + From.trimmed().toUtf8() + ">";
+        const QByteArray usuario = Username.toUtf8();
+        const QByteArray senha = Password.toUtf8();
+        const QByteArray ca = CaminhoCA.toLocal8Bit();
+
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, LerCorpo);
+        curl_easy_setopt(c, CURLOPT_READDATA, &leitura);
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mensagem.size()));
+        if (!usuario.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+            curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+        }
+        curl_easy_setopt(c, CURLOPT_USE_SSL, (SetSSL || SetTLS) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        if (!ca.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        const long prazo = TimeOut > 0 ? long(TimeOut) : 30000L;
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, prazo);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, prazo);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &respostas);
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
+        const CURLcode rc = curl_easy_perform(c);
+        curl_slist_free_all(rcpt);
+        curl_easy_cleanup(c);
+        if (rc == CURLE_OK)
+            return;
+
+        QString texto = QString::fromUtf8(erro).trimmed();
+        const QString padrao = QString::fromUtf8(curl_easy_strerror(rc));
+        if (texto.isEmpty())
+            texto = padrao;
+        else if (!texto.contains(padrao, Qt::CaseInsensitive))
+            texto += QStringLiteral(" (") + padrao + QLatin1Char(')');
+        // The server's last reply says why it refused (5.7.8, 5.7.14 and the like).
+        if (!respostas.isEmpty()) {
+            const QString ultima = respostas.last();
+            if (!ultima.isEmpty() && (ultima.startsWith(QLatin1Char('4')) || ultima.startsWith(QLatin1Char('5'))))
+                texto += QStringLiteral(" | servidor: ") + ultima;
+        }
+        ultimoErro = texto;
+    }
+    throw EMailSMTP(ultimoErro.toStdString());
+}
+
+QString VersaoOpenSSL()
+{
+    const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+    QString r = QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
+    if (v)
+        r += QStringLiteral(" (libcurl %1, %2)").arg(QString::fromLatin1(v->version),
+                                                    QString::fromLatin1(v->ssl_version ? v->ssl_version : "sem TLS"));
+    return r;
+}

@@ -1,0 +1,64 @@
+#include "common/ui/InstanciaUnica.h"
+
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
+#include "common/base/LogOperacao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
+{
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (pasta.isEmpty()) pasta = QDir::tempPath();
+    QString usuario = qEnvironmentVariable("USER");
+    if (usuario.isEmpty()) usuario = qEnvironmentVariable("USERNAME");
+    m_caminho = QDir(pasta).filePath(QStringLiteral("Mutex_") + nomeExecutavel + QLatin1Char('_') + usuario + QStringLiteral(".lock"));
+}
+
+bool InstanciaUnica::Adquirir()
+{
+    m_trava = std::make_unique<QLockFile>(m_caminho);
+    m_trava->setStaleLockTime(0);
+    if (m_trava->tryLock(0)) return true;
+    m_trava.reset();
+    return false;
+}
+
+QString EstiloSlateClassico()
+{
+    return QStringLiteral(
+        "QWidget { background: #2b3035; color: #e6e6e6; font-family: 'Segoe UI', 'DejaVu Sans'; font-size: 9pt; }"
+        "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {"
+        "  background: #1f2327; border: 1px solid #4a5259; padding: 2px; selection-background-color: #3d6a9e; }"
+        "QPushButton { background: #3a4148; border: 1px solid #556069; padding: 4px 10px; }"
+        "QPushButton:hover { background: #465059; } QPushButton:default { border-color: #6b9ad1; }"
+        "QTabBar::tab { background: #343a40; padding: 5px 12px; } QTabBar::tab:selected { background: #465059; }"
+        "QHeaderView::section { background: #3a4148; padding: 3px; border: 0; }"
+        "QMenuBar, QMenu { background: #2b3035; } QMenu::item:selected { background: #3d6a9e; }");
+}
+
+bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
+                     std::unique_ptr<TDados>& dados)
+{
+    app.setApplicationName(nomeExecutavel);
+    if (!instancia.Adquirir()) {
+        TDialogo::Mensagem(QStringLiteral("O sistema já está em execução."));
+        return false;
+    }
+    app.setStyleSheet(EstiloSlateClassico());
+    dados = std::make_unique<TDados>();
+    dados->DataModuleCreate();
+    if (dados->vFechaPrograma) return false;
+    TLog::Info(QStringLiteral("Sessao"), QStringLiteral("inicio"), nomeExecutavel);
+    return true;
+}
+
+int ExecutarLaco(QApplication& app)
+{
+    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
+    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,252 @@
+#include "common/dados/Dados.h"
+#include "common/base/LogOperacao.h"
+#include "common/base/Versao.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+
+using testsupport::BancoTeste;
+
+namespace {
+void escrever(const QString& caminho, const QByteArray& texto)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texto);
+}
+} // namespace
+
+TEST(BancoIni, DefaultsForMissingKeys)
+{
+    QTemporaryDir d;
+    escrever(d.filePath("Banco.ini"), "[BD]\nIP=servidor\nPath=/dados/loja.fdb\n");
+    qputenv("FISC_DB_PASSWORD", "senha-da-implantacao");
+    const ConfigBanco c = ConfigBanco::Ler(d.filePath("Banco.ini"));
+    qunsetenv("FISC_DB_PASSWORD");
+    EXPECT_EQ(c.usuario, "SYSDBA");
+    EXPECT_EQ(c.porta, "3050");
+    EXPECT_EQ(c.senha, "senha-da-implantacao");
+    EXPECT_EQ(c.servidor, "servidor");
+    EXPECT_EQ(c.caminho, "/dados/loja.fdb");
+}
+
+TEST(BancoIni, KeysAreCaseInsensitiveAndMissingFileIsEmpty)
+{
+    QTemporaryDir d;
+    escrever(d.filePath("Banco.ini"), "[bd]\nuser=LOJA\npath=x.fdb\nPORT=3051\n");
+    const ConfigBanco c = ConfigBanco::Ler(d.filePath("Banco.ini"));
+    EXPECT_EQ(c.usuario, "LOJA");
+    EXPECT_EQ(c.caminho, "x.fdb");
+    EXPECT_EQ(c.porta, "3051");
+    const ConfigBanco vazio = ConfigBanco::Ler(d.filePath("naoexiste.ini"));
+    EXPECT_EQ(vazio.usuario, "SYSDBA");
+    EXPECT_TRUE(vazio.caminho.isEmpty());
+}
+
+TEST(BancoIni, ShippedDefaultPasswordComesFromConfiguration)
+{
+    // The build places the deployment's defaults beside the programs.
+    QFile f(testsupport::binDir() + "/BancoPadrao.ini");
+    ASSERT_TRUE(f.exists());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("PASS=plumtreex"));
+}
+
+class ConexaoFalha : public BancoTeste {};
+
+TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
+{
+    QTemporaryDir exe;
+    escrever(exe.filePath("Banco.ini"), "[BD]\nPath=/nao/existe/loja.fdb\n");
+    TDados d(nullptr, exe.path());
+    dialogos->registros.clear();
+    d.DataModuleCreate();
+    EXPECT_TRUE(d.vFechaPrograma);
+    int conexao = 0;
+    for (const auto& r : dialogos->registros)
+        if (r.texto.startsWith("Não foi possivel conectar na base de dados!")) {
+            ++conexao;
+            EXPECT_TRUE(r.texto.contains("Banco    : /nao/existe/loja.fdb\r\nServidor : \r\n\r\n Se não encontrar esse arquivo restaure um backup. \r\nOu contate o suporte do sistema !"))
+                << r.texto.toStdString();
+        }
+    EXPECT_EQ(conexao, 1);
+}
+
+class Senhas : public BancoTeste {};
+
+TEST_F(Senhas, ConvertedOnceAndVerifiable)
+{
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (1, 'maria', 'segredo', NULL)");
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (2, 'joao', 'outra', 'N')");
+    dados->Commit();
+    dados->CriptografaSenha();
+    const QString s1 = dados->Valor("SELECT SENHA FROM USUARIOS WHERE CODIGO = 1").toString();
+    EXPECT_TRUE(TDados::SenhaProtegida(s1));
+    EXPECT_NE(s1, "segredo");
+    EXPECT_EQ(dados->Valor("SELECT ECAIXA FROM USUARIOS WHERE CODIGO = 2").toString().trimmed(), "C");
+    dados->CriptografaSenha(); // a second connect changes nothing
+    EXPECT_EQ(dados->Valor("SELECT SENHA FROM USUARIOS WHERE CODIGO = 1").toString(), s1);
+    EXPECT_TRUE(dados->VerificaSenhaUsuario(1, "segredo"));
+    EXPECT_FALSE(dados->VerificaSenhaUsuario(1, "Segredo"));
+    EXPECT_FALSE(dados->VerificaSenhaUsuario(2, "segredo"));
+    EXPECT_TRUE(dados->VerificaSenhaUsuario(2, "outra"));
+    EXPECT_FALSE(dados->VerificaSenhaUsuario(99, "outra"));
+}
+
+TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
+{
+    const QString a = TDados::ProtegeSenha("1234");
+    const QString b = TDados::ProtegeSenha("1234");
+    EXPECT_NE(a, b); // salted
+    EXPECT_TRUE(TDados::VerificaSenha("1234", a));
+    EXPECT_FALSE(TDados::VerificaSenha("12345", a));
+    EXPECT_FALSE(TDados::VerificaSenha("1234", "PBKDF2-SHA256$x$y$z"));
+    // Older reversible values are read back by the module that owns the scrambler.
+    const auto anterior = TDados::DecifraSenhaLegada;
+    TDados::DecifraSenhaLegada = [](const QString& s) { return s == "LEGADO" ? QString("1234") : QString(); };
+    EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
+    EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
+    TDados::DecifraSenhaLegada = nullptr;
+    EXPECT_FALSE(TDados::VerificaSenha("1234", "LEGADO"));
+    TDados::DecifraSenhaLegada = anterior;
+}
+
+class Chaves : public BancoTeste {};
+
+TEST_F(Chaves, NumeradorOnEmptyAndFilledTables)
+{
+    EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "N", "", {}), 1);
+    dados->Executa("INSERT INTO LOG_MASTER (CODIGO, FK_USUARIO) VALUES (41, 7)");
+    dados->Executa("INSERT INTO LOG_MASTER (CODIGO, FK_USUARIO) VALUES (3, 8)");
+    EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "N", "", {}), 42);
+    EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", 8), 4);
+    EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", 99), 1);
+    // Names reach SQL only as plain identifiers; values are bound.
+    EXPECT_THROW(dados->Numerador("LOG_MASTER; DROP TABLE X", "CODIGO", "N", "", {}), std::invalid_argument);
+    EXPECT_THROW(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO = 1 OR 1", 1), std::invalid_argument);
+    EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", "8' OR '1'='1"), 1);
+}
+
+TEST_F(Chaves, GravarLogWritesMasterAndDetail)
+{
+    dados->idUsuario = 5;
+    dados->idEmpresa = 1;
+    dados->GravarLog("EXCLUSAO", "Cliente X", "12", "apagou o cadastro");
+    dados->GravarLog("ALTERACAO", "Cliente Y", "13", "mudou o nome");
+    QSqlQuery q = dados->Executa("SELECT M.CODIGO, M.OPERACAO, M.FK_USUARIO, D.HISTORICO FROM LOG_MASTER M "
+                                 "JOIN LOG_DETALHE D ON D.LOG_MASTER = M.CODIGO ORDER BY M.CODIGO");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), "EXCLUSAO");
+    EXPECT_EQ(q.value(2).toInt(), 5);
+    EXPECT_EQ(q.value(3).toString(), "apagou o cadastro");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+class Terminal : public BancoTeste {};
+
+TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
+{
+    TDados::NomeComputador = [] { return QString("CAIXA-MUITO-LONGO-01"); };
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'Loja')");
+    dados->AbreEmpresa();
+    dados->CriaTerminal();
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS").toInt(), 1);
+    EXPECT_EQ(dados->Terminal("NOME").toString(), "CAIXA-MUITO-LON"); // 15 characters
+    EXPECT_EQ(dados->Terminal("MODELO").toString(), "ELGIN");
+    EXPECT_EQ(dados->Terminal("EMPRESA").toInt(), 1);
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_PARAMETROS WHERE EMPRESA = 1").toInt(), 1);
+    // A date later than today (clock set back) is kept.
+    dados->Executa("UPDATE VENDAS_TERMINAIS SET DATA_SISTEMA = ?, MODELO = 'EPSON'", {QDate::currentDate().addDays(3)});
+    dados->CriaTerminal();
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS").toInt(), 1);
+    EXPECT_EQ(dados->Terminal("MODELO").toString(), "EPSON");
+    EXPECT_EQ(dados->Terminal("DATA_SISTEMA").toDate(), QDate::currentDate().addDays(3));
+    TDados::NomeComputador = nullptr;
+}
+
+TEST_F(Terminal, SaleScreenMode)
+{
+    TDados::NomeComputador = [] { return QString("PDV1"); };
+    struct { const char* delivery; const char* restaurante; const char* modo; } casos[] = {
+        {"S", "S", "DELIVERY"}, {"N", "S", "RESTAURANTE"}, {"N", "N", "Tarnelo"}, {nullptr, nullptr, "Tarnelo"}};
+    for (const auto& c : casos) {
+        dados->Executa("DELETE FROM VENDAS_TERMINAIS");
+        if (c.delivery)
+            dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, DELIVERY, RESTAURANTE) VALUES ('PDV1', ?, ?)",
+                           {QString(c.delivery), QString(c.restaurante)});
+        dados->ChecaTarnelo();
+        EXPECT_EQ(dados->FTIpoTarnelo, c.modo);
+    }
+    TDados::NomeComputador = nullptr;
+}
+
+// Another process opens the same embedded database while this one holds it.
+TEST_F(Terminal, TwoProcessesShareOneEmbeddedFile)
+{
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (1, 'pai', 'C')");
+    dados->Commit();
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FISC_TESTE_FILHO_BANCO", arquivo);
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FilhoDoBanco.ChildInsertsRow"});
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    EXPECT_EQ(filho.exitCode(), 0) << filho.readAllStandardOutput().toStdString();
+    EXPECT_EQ(dados->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 2").toString(), "filho");
+}
+
+// The child side of TwoProcessesShareOneEmbeddedFile: does nothing unless started by it.
+TEST(FilhoDoBanco, ChildInsertsRow)
+{
+    const QByteArray alvo = qgetenv("FISC_TESTE_FILHO_BANCO");
+    if (alvo.isEmpty()) return;
+    TDados d(nullptr, testsupport::binDir());
+    ConfigBanco cfg;
+    cfg.usuario = "SYSDBA";
+    cfg.caminho = QString::fromLocal8Bit(alvo);
+    QString erro;
+    ASSERT_TRUE(d.Conectar(cfg, &erro)) << erro.toStdString();
+    d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
+    d.Commit();
+}
+
+TEST(Versoes, ExeVersionFormsAndFailure)
+{
+    QTemporaryDir d;
+    const QString exe = d.filePath("programa");
+    escrever(exe + ".versao", "2.5.0.17\n");
+    EXPECT_EQ(GetExeVersao(exe, true, false), "2.5.0.17");
+    EXPECT_EQ(GetExeVersao(exe, false, false), "2.5");
+    EXPECT_EQ(GetExeVersao(exe, true, true), "25017");
+    EXPECT_EQ(GetExeVersao(d.filePath("outro"), true, true), "1.0.0");
+    EXPECT_EQ(TDados::GetBuildInfo(d.filePath("outro")), "1.0.0");
+    EXPECT_EQ(GetExeVersao(QCoreApplication::applicationFilePath(), true, false), VersaoPrograma());
+}
+
+TEST(Pastas, WorkingFoldersOneLevelAtATime)
+{
+    QTemporaryDir d;
+    TDados dados(nullptr, d.path());
+    dados.CriaPastas();
+    for (const char* p : {"Temp", "CTe/Inutilizacao", "MDFe/PDF", "CFe/Schemas", "MFe/Saida"})
+        EXPECT_TRUE(QDir(d.filePath(p)).exists()) << p;
+    EXPECT_FALSE(QDir(d.filePath("NFe/Inutilizacao")).exists()); // its parent is not in the list
+    QDir(d.path()).mkdir("NFe");
+    dados.CriaPastas();
+    EXPECT_TRUE(QDir(d.filePath("NFe/Inutilizacao")).exists());
+}
+
+TEST(BancoIni, BlanksAroundValuesAreIgnored)
+{
+    QTemporaryDir d;
+    escrever(d.filePath("Banco.ini"), "[BD]\r\nIP = 192.168.0.10 \r\nPath =  C:\\dados\\loja.fdb\r\n");
+    const ConfigBanco c = ConfigBanco::Ler(d.filePath("Banco.ini"));
+    EXPECT_EQ(c.servidor, "192.168.0.10");
+    EXPECT_EQ(c.caminho, "C:\\dados\\loja.fdb");
+}

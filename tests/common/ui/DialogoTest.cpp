@@ -1,0 +1,98 @@
+#include "common/ui/Dialogo.h"
+#include "common/ui/Utilitarios.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class RoteiroFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto r = std::make_unique<ServicoDialogoRoteiro>();
+        roteiro = r.get();
+        anterior = ServicoDialogo::Instalar(std::move(r));
+    }
+    void TearDown() override { ServicoDialogo::Instalar(std::move(anterior)); }
+    ServicoDialogoRoteiro* roteiro = nullptr;
+    std::unique_ptr<ServicoDialogo> anterior;
+};
+} // namespace
+
+TEST(NumeroDigitado, BrazilianAndPlainForms)
+{
+    struct { const char* texto; bool ok; double valor; } casos[] = {
+        {"1.234,50", true, 1234.5}, {"12,5", true, 12.5}, {"12.5", true, 12.5}, {" 7 ", true, 7},
+        {"1.234.567", true, 1234567}, {"-3,25", true, -3.25}, {"abc", false, 0}, {"", false, 0},
+        {"12,5,1", false, 0}, {"1.23,4", false, 0}, {"1,2.3", false, 0}, {"-", false, 0}, {"12a", false, 0}};
+    for (const auto& c : casos) {
+        const auto v = LerNumeroDigitado(c.texto);
+        EXPECT_EQ(v.has_value(), c.ok) << c.texto;
+        if (v && c.ok) { EXPECT_DOUBLE_EQ(*v, c.valor) << c.texto; }
+    }
+}
+
+TEST_F(RoteiroFixture, PedirValorRefusesUnreadableText)
+{
+    roteiro->respostas = {QString("letras"), 0, QString("12,5")};
+    double v = -1;
+    EXPECT_TRUE(TDialogo::PedirValor("Desconto", "", "Informe o percentual", v, "%"));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    ASSERT_EQ(roteiro->registros.size(), 3);
+    EXPECT_EQ(roteiro->registros[1].tipo, TTipoDialogo::tdErro);
+    roteiro->respostas = {QVariant()};
+    EXPECT_FALSE(TDialogo::PedirValor("Desconto", "", "x", v));
+    EXPECT_DOUBLE_EQ(v, 0);
+}
+
+TEST_F(RoteiroFixture, ConfirmationsAndQuestions)
+{
+    roteiro->respostas = {QVariant(), 1, QVariant(), 0};
+    EXPECT_FALSE(TDialogo::Confirmar("T", "Apagar?"));   // Esc
+    EXPECT_TRUE(TDialogo::Confirmar("T", "Apagar?"));    // affirmative is the right-hand button
+    EXPECT_EQ(TDialogo::Perguntar("T", "Qual?", {"A", "B", "C"}), -1);
+    EXPECT_TRUE(Confirmar("  ", "Continuar?"));
+    EXPECT_EQ(roteiro->registros.last().titulo, "Confirmar");
+    EXPECT_EQ(roteiro->registros.last().padrao, 1); // "&Não" is the default
+    EXPECT_EQ(roteiro->registros[1].botoes, (QStringList{"Não", "Sim"}));
+}
+
+TEST(LayoutDoDialogo, WidthFollowsTheWidestDetailLine)
+{
+    EXPECT_EQ(LayoutDialogo::Calcular({}, {"OK"}).largura, 620);
+    // Build lines whose measured width is what the case needs.
+    auto linhaDe = [](int pixels) {
+        QString s;
+        while (LayoutDialogo::LarguraDosDetalhes({s + "M"}) <= pixels) s += "M";
+        return s;
+    };
+    const QString larga = linhaDe(1000);
+    const LayoutDialogo l1 = LayoutDialogo::Calcular({larga}, {"OK"});
+    EXPECT_EQ(l1.largura, 940);
+    EXPECT_TRUE(l1.barraHorizontal);
+    const QString media = linhaDe(700);
+    const int w = LayoutDialogo::LarguraDosDetalhes({media});
+    const LayoutDialogo l2 = LayoutDialogo::Calcular({media}, {"OK"});
+    EXPECT_EQ(l2.largura, w + 68);
+    EXPECT_FALSE(l2.barraHorizontal);
+    EXPECT_GE(l2.alturaDetalhes, 90);
+    EXPECT_EQ(LayoutDialogo::Calcular({}, {"12345678901234567", "1234567890123456"}).largurasBotoes, (QVector<int>{168, 132}));
+}
+
+TEST(FormDialogo, ButtonAndEscapeResults)
+{
+    TFormDialogo f(TTipoDialogo::tdPergunta, "Título", "Texto", {"Não", "Sim"}, {}, "rodapé", 1);
+    QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("btn1")->click(); });
+    f.exec();
+    EXPECT_EQ(f.Resultado(), 1);
+    TFormDialogo g(TTipoDialogo::tdErro, "Erro", "Texto", {"Fechar"}, {"linha 1", "linha 2"}, {}, 0);
+    QTimer::singleShot(0, &g, [&g] { QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); QApplication::sendEvent(&g, &esc); });
+    g.exec();
+    EXPECT_EQ(g.Resultado(), -1);
+    EXPECT_EQ(g.width(), 620);
+}

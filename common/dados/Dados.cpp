@@ -1,7 +1,7 @@
 #include "common/dados/Dados.h"
 
 #include "common/base/Crypt.h"
-#include "common/ui/Dialogo.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/db/Firebird.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/IniFile.h"
@@ -14,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
-#include <QWidget>
 #include <stdexcept>
 
 TDados* Dados = nullptr;
@@ -176,7 +175,7 @@ bool TDados::IsConnectedToInternet()
 
 void TDados::Conectado() { IsGlobalOffline = !IsConnectedToInternet(); }
 
-void TDados::FecharFormulario(QWidget* formulario)
+void TDados::FecharFormulario(QObject* formulario)
 {
     if (formulario) formulario->deleteLater();
 }

@@ -17,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
 class TdmForte;
 class TfrmConsCliente;
 
@@ -122,7 +121,7 @@ public:
     // --- Internet --------------------------------------------------------------------------
     static bool IsConnectedToInternet();
     void Conectado();  // refreshes IsGlobalOffline from the machine's network state
-    static void FecharFormulario(QWidget* formulario);
+    static void FecharFormulario(QObject* formulario);
 
     // --- Terminal identity, versions, folders ----------------------------------------------
     static QString Getcomputer();

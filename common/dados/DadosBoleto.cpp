@@ -2,7 +2,7 @@
 // PDF, online registration with its report, the boleto register and remittance cancelling.
 #include "common/dados/Boleto.h"
 #include "common/dados/Dados.h"
-#include "common/ui/Dialogo.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/base/LogOperacao.h"
 #include "common/db/TransacaoDados.h"
 

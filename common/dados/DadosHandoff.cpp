@@ -3,10 +3,9 @@
 #include "common/dados/Dados.h"
 
 #include "common/base/Crypt.h"
-#include "common/ui/Dialogo.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/base/LogOperacao.h"
 #include "common/integracao/Programas.h"
-#include "common/ui/Status.h"
 #include "common/integracao/TalvaneSelo.h"
 #include "common/integracao/Tef.h"
 #include "common/db/TransacaoDados.h"
@@ -14,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -80,7 +78,7 @@ bool TDados::InicializaTef()
 {
     if (TFrmTefBase* f = TTefInicio::FrmTef(); f && f->GetIniciado())
         return true;
-    std::unique_ptr<TfrmStatus> espera;
+    std::unique_ptr<TEspera> espera;
     try {
         TFrmTefBase* tef = TTefInicio::CriarSeFaltar();
         AbreTerminalRow();
@@ -109,10 +107,7 @@ bool TDados::InicializaTef()
         const int provedor = OpcaoTef(Terminal(QStringLiteral("TEF_GERENCIADOR")), 0);
         tef->ConfigurarTEF(c);
 
-        espera = std::make_unique<TfrmStatus>();
-        espera->lblStatus->setText(QStringLiteral("Aguarde, Iniciando o TEF... "));
-        espera->show();
-        QCoreApplication::processEvents();
+        espera = TDialogo::Espera(QStringLiteral("Aguarde, Iniciando o TEF... "));
 
         // The undo reports its own errors in the log and start-up goes on; one that
         // raises anyway must not keep TEF from starting.

@@ -1,6 +1,6 @@
 #include "common/ui/Dialogo.h"
 
-#include "common/base/LogOperacao.h"
+#include "common/ui/Status.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,165 +10,44 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
-std::unique_ptr<ServicoDialogo>& servico()
-{
-    static std::unique_ptr<ServicoDialogo> s;
-    return s;
-}
-
-QString tituloAplicacao()
-{
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QApplication::applicationName() : t;
-}
-
 QFont fonteDetalhes()
 {
     QFont f(QStringLiteral("Consolas"), 9);
     f.setStyleHint(QFont::Monospace);
     return f;
 }
+
+// Wait window of the Qt service: the status form, deleted with the handle.
+class TEsperaQt : public TEspera
+{
+public:
+    explicit TEsperaQt(const QString& texto)
+    {
+        m_form.lblStatus->setText(texto);
+        m_form.show();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TfrmStatus m_form;
+};
+
+// Any program linking the Qt dialogs gets them as the default service.
+[[maybe_unused]] const bool g_qtPadrao = (ServicoDialogoQt::TornarPadrao(), true);
 } // namespace
 
-ServicoDialogo& ServicoDialogo::Atual()
+void ServicoDialogoQt::TornarPadrao()
 {
-    auto& s = servico();
-    if (!s) {
-        if (qgetenv("FISC_DIALOGOS") == "auto") {
-            auto r = std::make_unique<ServicoDialogoRoteiro>();
-            r->registrarNoLog = true;
-            s = std::move(r);
-        } else {
-            s = std::make_unique<ServicoDialogoQt>();
-        }
-    }
-    return *s;
+    ServicoDialogo::DefinirPadrao([] { return std::make_unique<ServicoDialogoQt>(); });
 }
 
-std::unique_ptr<ServicoDialogo> ServicoDialogo::Instalar(std::unique_ptr<ServicoDialogo> novo)
+std::unique_ptr<TEspera> ServicoDialogoQt::AbrirEspera(const QString& texto)
 {
-    auto antigo = std::move(servico());
-    servico() = std::move(novo);
-    return antigo;
-}
-
-// --- Scripted ------------------------------------------------------------------------------
-
-int ServicoDialogoRoteiro::Perguntar(TTipoDialogo tipo, const QString& titulo, const QString& texto,
-                                     const QStringList& botoes, const QStringList& detalhes, const QString& rodape,
-                                     int padrao)
-{
-    registros.append({tipo, titulo, texto, botoes, detalhes, rodape, padrao});
-    if (registrarNoLog) TLog::Info(QStringLiteral("Dialogo"), titulo, texto);
-    if (respostas.isEmpty()) return padrao;
-    const QVariant r = respostas.takeFirst();
-    return r.isNull() ? -1 : r.toInt();
-}
-
-std::optional<QString> ServicoDialogoRoteiro::PedirTexto(const QString& titulo, const QString& chamada,
-                                                         const QString& texto, const QString& sufixo,
-                                                         const QString& rodape)
-{
-    registros.append({TTipoDialogo::tdPergunta, titulo, texto, {}, {}, rodape, 0});
-    if (respostas.isEmpty()) return std::nullopt;
-    const QVariant r = respostas.takeFirst();
-    if (r.isNull()) return std::nullopt;
-    return r.toString();
-}
-
-// --- Number reading ------------------------------------------------------------------------
-
-std::optional<double> LerNumeroDigitado(const QString& entrada)
-{
-    QString t = entrada.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const bool temVirgula = t.contains(QLatin1Char(','));
-    const int pontos = int(t.count(QLatin1Char('.')));
-    if (temVirgula) {
-        // Dots are thousands separators in groups of three.
-        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
-        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(,\\d+)?$"));
-        if (pontos > 0 && !agrupado.match(t).hasMatch()) return std::nullopt;
-        if (pontos == 0 && !simples.match(t).hasMatch()) return std::nullopt;
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (pontos > 1) {
-        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
-        if (!agrupado.match(t).hasMatch()) return std::nullopt;
-        t.remove(QLatin1Char('.'));
-    } else {
-        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(\\.\\d+)?$"));
-        if (!simples.match(t).hasMatch()) return std::nullopt;
-    }
-    if (t == QLatin1String("-") || t == QLatin1String("+") || t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return v;
-}
-
-// --- TDialogo ------------------------------------------------------------------------------
-
-void TDialogo::Informar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
-{
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
-}
-
-void TDialogo::Avisar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
-{
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
-}
-
-void TDialogo::Erro(const QString& titulo, const QString& texto, const QStringList& detalhes)
-{
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdErro, titulo, texto, {QStringLiteral("Fechar")}, detalhes, {}, 0);
-}
-
-bool TDialogo::Confirmar(const QString& titulo, const QString& texto, const QStringList& detalhes,
-                         const QString& rodape, const QString& sim, const QString& nao)
-{
-    // Negative on the left, affirmative on the right and default.
-    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, {nao, sim}, detalhes, rodape, 1) == 1;
-}
-
-int TDialogo::Perguntar(const QString& titulo, const QString& texto, const QStringList& botoes,
-                        const QStringList& detalhes, const QString& rodape, int padrao)
-{
-    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, botoes, detalhes, rodape, padrao);
-}
-
-bool TDialogo::PedirValor(const QString& titulo, const QString& chamada, const QString& texto, double& valor,
-                          const QString& sufixo, const QString& rodape)
-{
-    for (;;) {
-        const auto digitado = ServicoDialogo::Atual().PedirTexto(titulo, chamada, texto, sufixo, rodape);
-        if (!digitado) {
-            valor = 0;
-            return false;
-        }
-        if (const auto v = LerNumeroDigitado(*digitado)) {
-            valor = *v;
-            return true;
-        }
-        Erro(titulo, QStringLiteral("Valor inválido: ") + digitado->trimmed());
-    }
-}
-
-QStringList TDialogo::Linhas(const QString& texto)
-{
-    QString t = texto;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.split(QLatin1Char('\n'));
-}
-
-void TDialogo::Mensagem(const QString& texto)
-{
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, tituloAplicacao(), texto, {QStringLiteral("OK")}, {}, {}, 0);
+    return std::make_unique<TEsperaQt>(texto);
 }
 
 // --- Layout --------------------------------------------------------------------------------
@@ -212,7 +91,7 @@ TFormDialogo::TFormDialogo(TTipoDialogo tipo, const QString& titulo, const QStri
                            const QStringList& detalhes, const QString& rodape, int padrao, QWidget* parent)
     : QDialog(parent ? parent : QApplication::activeWindow())
 {
-    setWindowTitle(tituloAplicacao());
+    setWindowTitle(TDialogo::TituloAplicacao());
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     const LayoutDialogo lay = LayoutDialogo::Calcular(detalhes, botoes);
     setFixedWidth(lay.largura);
@@ -315,7 +194,7 @@ std::optional<QString> ServicoDialogoQt::PedirTexto(const QString& titulo, const
                                                     const QString& sufixo, const QString& rodape)
 {
     QDialog d(QApplication::activeWindow());
-    d.setWindowTitle(tituloAplicacao());
+    d.setWindowTitle(TDialogo::TituloAplicacao());
     d.setFixedWidth(620);
     auto* v = new QVBoxLayout(&d);
     auto* cab = new QLabel(QStringLiteral("%  ") + titulo, &d);

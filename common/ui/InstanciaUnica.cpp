@@ -43,6 +43,7 @@ QString EstiloSlateClassico()
 bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
                      std::unique_ptr<TDados>& dados)
 {
+    ServicoDialogoQt::TornarPadrao();
     app.setApplicationName(nomeExecutavel);
     if (!instancia.Adquirir()) {
         TDialogo::Mensagem(QStringLiteral("O sistema já está em execução."));

@@ -8,11 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#include "common/ui/Status.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +217,7 @@ struct TefFalso : TFrmTefBase {
     int provedor = -1;
     QString falharAo;
     QString statusVisto;
+    ServicoDialogoRoteiro* dialogos = nullptr;
     bool GetIniciado() const override { return iniciado; }
     void ConfigurarTEF(const TConfigTef& c) override
     {
@@ -233,9 +231,7 @@ struct TefFalso : TFrmTefBase {
     {
         ++ativacoes;
         provedor = tipo;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<TfrmStatus*>(w); s && s->isVisible())
-                statusVisto = s->lblStatus->text();
+        statusVisto = dialogos->esperaAberta;
         if (falharAo == "ativar")
             throw std::runtime_error("PW_iInit retornou 12");
         iniciado = true;
@@ -254,6 +250,7 @@ protected:
         TTefInicio::CriarFrmTef = [this] {
             auto f = std::make_unique<TefFalso>();
             tef = f.get();
+            f->dialogos = dialogos;
             return f;
         };
         TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [this](const QString& p) { pastasDesfeitas << p; return 0; };
@@ -326,8 +323,7 @@ TEST_F(TefInicio, FalhaAvisaEDeixaTentarDeNovo)
     EXPECT_FALSE(dados->InicializaTef());
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(dialogos->registros[0].texto, "Falha ao inicializar o TEF Digital: PW_iInit retornou 12");
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TfrmStatus*>(w) && w->isVisible());   // the wait window went away
+    EXPECT_TRUE(dialogos->esperaAberta.isEmpty());   // the wait window went away
 
     tef->falharAo.clear();
     EXPECT_TRUE(dados->InicializaTef());

@@ -96,3 +96,52 @@ TEST(FormDialogo, ButtonAndEscapeResults)
     EXPECT_EQ(g.Resultado(), -1);
     EXPECT_EQ(g.width(), 620);
 }
+
+#include "common/ui/Status.h"
+
+#include <QLabel>
+
+namespace {
+TfrmStatus* StatusVisivel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TfrmStatus*>(w); s && s->isVisible()) return s;
+    return nullptr;
+}
+} // namespace
+
+TEST(EsperaDoDialogo, QtShowsTheStatusFormUntilTheHandleIsReleased)
+{
+    ServicoDialogoQt qt;
+    {
+        auto espera = qt.AbrirEspera("Aguarde, gravando...");
+        TfrmStatus* s = StatusVisivel();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->lblStatus->text(), "Aguarde, gravando...");
+    }
+    EXPECT_EQ(StatusVisivel(), nullptr);
+}
+
+TEST_F(RoteiroFixture, EsperaIsRecordedWhileOpen)
+{
+    {
+        auto espera = TDialogo::Espera("Aguarde");
+        EXPECT_EQ(roteiro->esperaAberta, "Aguarde");
+    }
+    EXPECT_TRUE(roteiro->esperaAberta.isEmpty());
+    EXPECT_EQ(roteiro->esperas, QStringList{"Aguarde"});
+    EXPECT_EQ(StatusVisivel(), nullptr);   // no window from the scripted service
+}
+
+TEST(ServicoPadrao, QtDialogsWhenLinkedAutomaticUnderFiscDialogosAuto)
+{
+    auto anterior = ServicoDialogo::Instalar(nullptr);
+    EXPECT_NE(dynamic_cast<ServicoDialogoQt*>(&ServicoDialogo::Atual()), nullptr);
+    ServicoDialogo::Instalar(nullptr);
+    qputenv("FISC_DIALOGOS", "auto");
+    auto* automatico = dynamic_cast<ServicoDialogoRoteiro*>(&ServicoDialogo::Atual());
+    qunsetenv("FISC_DIALOGOS");
+    ASSERT_NE(automatico, nullptr);
+    EXPECT_TRUE(automatico->registrarNoLog);
+    ServicoDialogo::Instalar(std::move(anterior));
+}

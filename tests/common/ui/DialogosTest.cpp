@@ -1,5 +1,6 @@
 #include "common/ui/AvisaCx.h"
 #include "common/ui/Confirmacao.h"
+#include "common/ui/Dialogo.h"
 #include "common/ui/Loading.h"
 #include "common/ui/Status.h"
 #include "common/ui/Supervisor.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/dados/Dados.h"
-#include "common/ui/Dialogo.h"
+#include "common/base/ServicoDialogo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,0 +1,201 @@
+#include "common/base/ServicoDialogo.h"
+
+#include "common/base/LogOperacao.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+std::unique_ptr<ServicoDialogo>& servico()
+{
+    static std::unique_ptr<ServicoDialogo> s;
+    return s;
+}
+
+std::function<std::unique_ptr<ServicoDialogo>()>& fabricaPadrao()
+{
+    static std::function<std::unique_ptr<ServicoDialogo>()> f;
+    return f;
+}
+
+std::unique_ptr<ServicoDialogo> servicoAutomatico()
+{
+    auto r = std::make_unique<ServicoDialogoRoteiro>();
+    r->registrarNoLog = true;
+    return r;
+}
+
+// Wait window of the scripted service: records that it is open.
+class TEsperaRoteiro : public TEspera
+{
+public:
+    explicit TEsperaRoteiro(QString& aberta) : m_aberta(aberta) {}
+    ~TEsperaRoteiro() override { m_aberta.clear(); }
+
+private:
+    QString& m_aberta;
+};
+} // namespace
+
+ServicoDialogo& ServicoDialogo::Atual()
+{
+    auto& s = servico();
+    if (!s) {
+        if (qgetenv("FISC_DIALOGOS") != "auto" && fabricaPadrao())
+            s = fabricaPadrao()();
+        if (!s)
+            s = servicoAutomatico();
+    }
+    return *s;
+}
+
+void ServicoDialogo::DefinirPadrao(std::function<std::unique_ptr<ServicoDialogo>()> fabrica)
+{
+    fabricaPadrao() = std::move(fabrica);
+}
+
+std::unique_ptr<TEspera> ServicoDialogo::AbrirEspera(const QString&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ServicoDialogo> ServicoDialogo::Instalar(std::unique_ptr<ServicoDialogo> novo)
+{
+    auto antigo = std::move(servico());
+    servico() = std::move(novo);
+    return antigo;
+}
+
+// --- Scripted ------------------------------------------------------------------------------
+
+int ServicoDialogoRoteiro::Perguntar(TTipoDialogo tipo, const QString& titulo, const QString& texto,
+                                     const QStringList& botoes, const QStringList& detalhes, const QString& rodape,
+                                     int padrao)
+{
+    registros.append({tipo, titulo, texto, botoes, detalhes, rodape, padrao});
+    if (registrarNoLog) TLog::Info(QStringLiteral("Dialogo"), titulo, texto);
+    if (respostas.isEmpty()) return padrao;
+    const QVariant r = respostas.takeFirst();
+    return r.isNull() ? -1 : r.toInt();
+}
+
+std::optional<QString> ServicoDialogoRoteiro::PedirTexto(const QString& titulo, const QString& chamada,
+                                                         const QString& texto, const QString& sufixo,
+                                                         const QString& rodape)
+{
+    registros.append({TTipoDialogo::tdPergunta, titulo, texto, {}, {}, rodape, 0});
+    if (respostas.isEmpty()) return std::nullopt;
+    const QVariant r = respostas.takeFirst();
+    if (r.isNull()) return std::nullopt;
+    return r.toString();
+}
+
+std::unique_ptr<TEspera> ServicoDialogoRoteiro::AbrirEspera(const QString& texto)
+{
+    esperas.append(texto);
+    esperaAberta = texto;
+    return std::make_unique<TEsperaRoteiro>(esperaAberta);
+}
+
+// --- Number reading ------------------------------------------------------------------------
+
+std::optional<double> LerNumeroDigitado(const QString& entrada)
+{
+    QString t = entrada.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const bool temVirgula = t.contains(QLatin1Char(','));
+    const int pontos = int(t.count(QLatin1Char('.')));
+    if (temVirgula) {
+        // Dots are thousands separators in groups of three.
+        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
+        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(,\\d+)?$"));
+        if (pontos > 0 && !agrupado.match(t).hasMatch()) return std::nullopt;
+        if (pontos == 0 && !simples.match(t).hasMatch()) return std::nullopt;
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (pontos > 1) {
+        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
+        if (!agrupado.match(t).hasMatch()) return std::nullopt;
+        t.remove(QLatin1Char('.'));
+    } else {
+        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(\\.\\d+)?$"));
+        if (!simples.match(t).hasMatch()) return std::nullopt;
+    }
+    if (t == QLatin1String("-") || t == QLatin1String("+") || t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// --- TDialogo ------------------------------------------------------------------------------
+
+void TDialogo::Informar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
+{
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
+}
+
+void TDialogo::Avisar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
+{
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
+}
+
+void TDialogo::Erro(const QString& titulo, const QString& texto, const QStringList& detalhes)
+{
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdErro, titulo, texto, {QStringLiteral("Fechar")}, detalhes, {}, 0);
+}
+
+bool TDialogo::Confirmar(const QString& titulo, const QString& texto, const QStringList& detalhes,
+                         const QString& rodape, const QString& sim, const QString& nao)
+{
+    // Negative on the left, affirmative on the right and default.
+    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, {nao, sim}, detalhes, rodape, 1) == 1;
+}
+
+int TDialogo::Perguntar(const QString& titulo, const QString& texto, const QStringList& botoes,
+                        const QStringList& detalhes, const QString& rodape, int padrao)
+{
+    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, botoes, detalhes, rodape, padrao);
+}
+
+bool TDialogo::PedirValor(const QString& titulo, const QString& chamada, const QString& texto, double& valor,
+                          const QString& sufixo, const QString& rodape)
+{
+    for (;;) {
+        const auto digitado = ServicoDialogo::Atual().PedirTexto(titulo, chamada, texto, sufixo, rodape);
+        if (!digitado) {
+            valor = 0;
+            return false;
+        }
+        if (const auto v = LerNumeroDigitado(*digitado)) {
+            valor = *v;
+            return true;
+        }
+        Erro(titulo, QStringLiteral("Valor inválido: ") + digitado->trimmed());
+    }
+}
+
+QStringList TDialogo::Linhas(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.split(QLatin1Char('\n'));
+}
+
+void TDialogo::Mensagem(const QString& texto)
+{
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, TituloAplicacao(), texto, {QStringLiteral("OK")}, {}, {}, 0);
+}
+
+std::unique_ptr<TEspera> TDialogo::Espera(const QString& texto)
+{
+    return ServicoDialogo::Atual().AbrirEspera(texto);
+}
+
+QString TDialogo::TituloAplicacao()
+{
+    // The display name is a property of the GUI application; a console one has only its name.
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QString t = app ? app->property("applicationDisplayName").toString() : QString();
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}

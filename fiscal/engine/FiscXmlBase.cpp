@@ -1,11 +1,8 @@
 #include "fiscal/engine/FiscXmlBase.h"
-#include "fiscal/engine/FiscDataHora.h"
+#include "fiscal/engine/FiscCampo.h"
 #include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscValor.h"
 
 #include <QRegularExpression>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -17,27 +14,6 @@ QString replaceUntilStable(QString text, const QString& from, const QString& to)
     while (text.contains(from))
         text.replace(from, to);
     return text;
-}
-
-// "1.234,56" and "1,234.56" both read as 1234.56: the last "." or "," is the decimal mark.
-double lerDecimal(const QString& text, bool* ok)
-{
-    const int mark = std::max(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
-    QString normal;
-    if (mark < 0) {
-        normal = text;
-    } else {
-        QString whole = text.left(mark);
-        whole.remove(QLatin1Char('.')).remove(QLatin1Char(','));
-        normal = whole + QLatin1Char('.') + text.mid(mark + 1);
-    }
-    // plain decimal notation only
-    static const QRegularExpression rx(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!rx.match(normal).hasMatch()) {
-        *ok = false;
-        return 0;
-    }
-    return normal.toDouble(ok);
 }
 
 } // namespace
@@ -83,71 +59,11 @@ QString Trim(const QString& text)
 
 QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
 {
-    const QString text = node ? Trim(node->Content()) : QString();
-    switch (tipo) {
-    case TFiscTipoCampo::tcStr:
-    case TFiscTipoCampo::tcEsp:
-    case TFiscTipoCampo::tcStrOrig:
-    case TFiscTipoCampo::tcNumStr:
-        return text;
-
-    case TFiscTipoCampo::tcInt: {
-        bool ok = false;
-        const int v = FiscTexto::SomenteDigitos(text).toInt(&ok);
-        return ok ? v : 0;
-    }
-    case TFiscTipoCampo::tcInt64: {
-        bool ok = false;
-        const qint64 v = FiscTexto::SomenteDigitos(text).toLongLong(&ok);
-        return ok ? v : qint64(0);
-    }
-
-    case TFiscTipoCampo::tcDe1:
-    case TFiscTipoCampo::tcDe2:
-    case TFiscTipoCampo::tcDe3:
-    case TFiscTipoCampo::tcDe4:
-    case TFiscTipoCampo::tcDe5:
-    case TFiscTipoCampo::tcDe6:
-    case TFiscTipoCampo::tcDe7:
-    case TFiscTipoCampo::tcDe8:
-    case TFiscTipoCampo::tcDe10: {
-        if (text.isEmpty())
-            return 0.0;
-        bool ok = false;
-        if (node && node->FloatIsIntString()) {
-            const qint64 v = text.toLongLong(&ok);
-            return ok ? double(v) / std::pow(10.0, CasasDecimais(tipo)) : 0.0;
-        }
-        const double v = lerDecimal(text, &ok);
-        return ok && std::isfinite(v) ? v : 0.0;
-    }
-
-    case TFiscTipoCampo::tcHor:
-        return FiscDataHora::LerHora(text);
-    case TFiscTipoCampo::tcHorCFe:
-        return FiscDataHora::LerHoraCompacta(text);
-
-    // the zero date (30/12/1899) stands for "not set", as everywhere in the engine
-    case TFiscTipoCampo::tcDat:
-    case TFiscTipoCampo::tcDatHor:
-    case TFiscTipoCampo::tcDatCFe:
-    case TFiscTipoCampo::tcDatHorCFe: {
-        const QDateTime d = FiscDataHora::LerIso8601(text);
-        return d.isValid() ? d : FiscValor::DataZero();
-    }
-    case TFiscTipoCampo::tcDatVcto:
-        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("DD/MM/YYYY"));
-    case TFiscTipoCampo::tcDatUSA:
-        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("MM/DD/YYYY"));
-    case TFiscTipoCampo::tcDatBol:
-        return text.isEmpty() ? FiscValor::DataZero() : FiscDataHora::LerComFormato(text, QStringLiteral("DDMMYYYY"));
-
-    case TFiscTipoCampo::tcBool:
-    case TFiscTipoCampo::tcBoolStr:
-        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    }
-    throw EFiscXmlException(QStringLiteral("Node <%1> com conteúdo inválido. %2")
-                                .arg(node ? node->Name() : QString(), text));
+    const QString text = node ? node->Content() : QString();
+    const bool floatIsInt = node && node->FloatIsIntString();
+    if (std::optional<QVariant> v = FiscCampo::Ler(tipo, text, FiscCampo::LeitorDom(floatIsInt)))
+        return *v;
+    throw EFiscXmlException(QStringLiteral("Node <%1> com conteúdo inválido. %2").arg(node ? node->Name() : QString(), Trim(text)));
 }
 
 QString ObterConteudoTag(const TFiscXmlAttribute* attribute)

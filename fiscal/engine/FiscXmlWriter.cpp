@@ -1,145 +1,11 @@
 #include "fiscal/engine/FiscXmlWriter.h"
-#include "common/base/Currency.h"
-#include "fiscal/engine/FiscDataHora.h"
-#include "fiscal/engine/FiscValor.h"
+#include "fiscal/engine/FiscCampo.h"
 #include "common/base/Validadores.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-#include <cmath>
 
 using FiscXmlBase::Trim;
 
 namespace {
-
-// A decimal number as exact digits: sign, integer digits, fraction digits.
-struct Decimal {
-    bool negative = false;
-    QString whole;  // at least one digit
-    QString fraction;
-
-    bool isZero() const
-    {
-        for (QChar c : whole + fraction)
-            if (c != QLatin1Char('0'))
-                return false;
-        return true;
-    }
-    bool fractionIsZero() const
-    {
-        for (QChar c : fraction)
-            if (c != QLatin1Char('0'))
-                return false;
-        return true;
-    }
-};
-
-std::optional<Decimal> decimalFromText(const QString& text)
-{
-    static const QRegularExpression rx(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
-    const QRegularExpressionMatch m = rx.match(Trim(text));
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
-        return std::nullopt;
-    Decimal d;
-    d.negative = m.captured(1) == QLatin1String("-");
-    d.whole = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    d.fraction = m.captured(3);
-    return d;
-}
-
-// The number a variant holds, as exact decimal digits; nullopt when it holds no number.
-std::optional<Decimal> decimalFromVariant(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return decimalFromText(v.value<Currency>().toString(4));
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        // the shortest digits that read back as the same double: 2.675 stays 2.675
-        return decimalFromText(QLocale::c().toString(d, 'f', QLocale::FloatingPointShortest).remove(QLatin1Char(',')));
-    }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return decimalFromText(v.toString());
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return decimalFromText(v.toString());
-    default:
-        return std::nullopt;
-    }
-}
-
-// Rounds to `places` decimals, half away from zero; "-0.00" becomes "0.00".
-QString formatDecimal(Decimal d, int places, QChar decimalChar, bool integerOnly)
-{
-    QString digits = d.whole + d.fraction.leftJustified(places, QLatin1Char('0'), true);
-    if (d.fraction.size() > places && d.fraction.at(places) >= QLatin1Char('5')) {
-        int i = digits.size() - 1;
-        while (i >= 0 && digits.at(i) == QLatin1Char('9'))
-            digits[i--] = QLatin1Char('0');
-        if (i >= 0)
-            digits[i] = QChar(digits.at(i).unicode() + 1);
-        else
-            digits.prepend(QLatin1Char('1'));
-    }
-    QString whole = digits.left(digits.size() - places);
-    QString frac = digits.right(places);
-    while (whole.size() > 1 && whole.at(0) == QLatin1Char('0'))
-        whole.remove(0, 1);
-    bool zero = true;
-    for (QChar c : whole + frac)
-        if (c != QLatin1Char('0'))
-            zero = false;
-    QString out = (d.negative && !zero) ? QStringLiteral("-") : QString();
-    out += whole;
-    if (!integerOnly && places > 0)
-        out += decimalChar + frac;
-    return out;
-}
-
-// The date-time a variant holds (null for the zero date); raises EConvertError for anything else.
-QDateTime dateTimeFromVariant(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QDateTime();
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime();
-    case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime:
-        return QDateTime(FiscDataHora::DataZero(), v.toTime());
-    case QMetaType::Double: {
-        // a day count from the zero date, the fraction being the time of day
-        const double serial = v.toDouble();
-        if (!std::isfinite(serial))
-            break;
-        const double days = std::floor(serial);
-        const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
-        return QDateTime(FiscDataHora::DataZero().addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
-    }
-    case QMetaType::QString: {
-        const QString s = Trim(v.toString());
-        if (s.isEmpty())
-            return QDateTime();
-        return FiscDataHora::LerIso8601(s);
-    }
-    default:
-        break;
-    }
-    throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
-}
 
 QString asciiAlnum(const QString& text)
 {
@@ -152,42 +18,7 @@ QString asciiAlnum(const QString& text)
     return out;
 }
 
-int lengthOf(const QString& s) { return int(s.toUcs4().size()); }
-
 } // namespace
-
-namespace FiscXmlWriterUtil {
-
-QString ValorComoTexto(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Currency>()) {
-        QString s = v.value<Currency>().toString(4);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        return s;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QLocale::c().toString(v.toDouble(), 'g', 15).remove(QLatin1Char(','));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return v.toString();
-    }
-}
-
-} // namespace FiscXmlWriterUtil
 
 TFiscXmlWriter::TFiscXmlWriter() : m_document(std::make_unique<TFiscXmlDocument>())
 {
@@ -221,141 +52,19 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
         return nullptr;
     TFiscXmlWriterOptions& op = Opcoes();
     const QString id = Trim(idIn), tag = Trim(tagIn), atributo = Trim(atributoIn);
-    QString texto;
-    bool vazio = false;
-    int maxW = maximo, minW = minimo;
-    const auto padLeft = [&] {
-        if (texto.size() < minW)
-            texto = texto.rightJustified(minW, QLatin1Char('0'));
-    };
-    const auto dateText = [&](const QString& format, bool timeOnly) {
-        const QDateTime dt = dateTimeFromVariant(valor);
-        const QDateTime shown = dt.isValid() ? dt : QDateTime(FiscDataHora::DataZero(), QTime(0, 0));
-        if (timeOnly) {
-            const QTime t = shown.time();
-            vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        } else {
-            vazio = FiscDataHora::EhDataZero(dt);
-        }
-        texto = shown.toString(format);
-    };
-
-    switch (tipo) {
-    case TFiscTipoCampo::tcStr:
-        texto = Trim(FiscXmlWriterUtil::ValorComoTexto(valor));
-        vazio = texto.isEmpty();
-        break;
-    case TFiscTipoCampo::tcStrOrig:
-        texto = FiscXmlWriterUtil::ValorComoTexto(valor);
-        vazio = texto.isEmpty();
-        break;
-    case TFiscTipoCampo::tcNumStr:
-        texto = Trim(FiscXmlWriterUtil::ValorComoTexto(valor));
-        vazio = texto.isEmpty();
-        padLeft();
-        break;
-    case TFiscTipoCampo::tcInt:
-    case TFiscTipoCampo::tcInt64: {
-        const QString raw = Trim(FiscXmlWriterUtil::ValorComoTexto(valor));
-        bool ok = false;
-        if (tipo == TFiscTipoCampo::tcInt) {
-            const int v = raw.toInt(&ok);
-            texto = ok ? QString::number(v) : QStringLiteral("0");
-        } else {
-            const qlonglong v = raw.toLongLong(&ok);
-            texto = ok ? QString::number(v) : QStringLiteral("0");
-        }
-        vazio = texto == QLatin1String("0") && ocorrencias == 0;
-        padLeft();
-        break;
-    }
-    case TFiscTipoCampo::tcDat:
-        dateText(QStringLiteral("yyyy-MM-dd"), false);
-        break;
-    case TFiscTipoCampo::tcDatCFe:
-        dateText(QStringLiteral("yyyyMMdd"), false);
-        break;
-    case TFiscTipoCampo::tcDatVcto:
-        dateText(QStringLiteral("dd/MM/yyyy"), false);
-        break;
-    case TFiscTipoCampo::tcDatUSA:
-        dateText(QStringLiteral("MM/dd/yyyy"), false);
-        break;
-    case TFiscTipoCampo::tcDatBol:
-        dateText(QStringLiteral("ddMMyyyy"), false);
-        break;
-    case TFiscTipoCampo::tcDatHor:
-        dateText(QStringLiteral("yyyy-MM-ddTHH:mm:ss"), false);
-        break;
-    case TFiscTipoCampo::tcDatHorCFe:
-        dateText(QStringLiteral("yyyyMMddHHmmss"), false);
-        break;
-    case TFiscTipoCampo::tcHor:
-        dateText(QStringLiteral("HH:mm:ss"), true);
-        break;
-    case TFiscTipoCampo::tcHorCFe:
-        dateText(QStringLiteral("HHmmss"), true);
-        break;
-    case TFiscTipoCampo::tcEsp: {
-        texto = Trim(FiscXmlWriterUtil::ValorComoTexto(valor));
-        vazio = texto.isEmpty();
-        static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-        if (texto.isEmpty() || !digitsOnly.match(texto).hasMatch())
-            wAlerta(id, tag, QStringLiteral("Conteúdo inválido"), descricao);
-        break;
-    }
-    case TFiscTipoCampo::tcBool:
-    case TFiscTipoCampo::tcBoolStr: {
-        texto = FiscValor::LerBooleano(valor) ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    }
-    case TFiscTipoCampo::tcDe1:
-    case TFiscTipoCampo::tcDe2:
-    case TFiscTipoCampo::tcDe3:
-    case TFiscTipoCampo::tcDe4:
-    case TFiscTipoCampo::tcDe5:
-    case TFiscTipoCampo::tcDe6:
-    case TFiscTipoCampo::tcDe7:
-    case TFiscTipoCampo::tcDe8:
-    case TFiscTipoCampo::tcDe10: {
-        const int places = CasasDecimais(tipo);
-        if (!op.SuprimirDecimais) {
-            ++maxW;
-            ++minW;
-        }
-        const std::optional<Decimal> d = decimalFromVariant(valor);
-        if (!d) {
-            texto = QStringLiteral("0.00");
-            vazio = ocorrencias == 0;
-        } else {
-            const bool integerOnly = op.SuprimirDecimais && d->fractionIsZero();
-            texto = formatDecimal(*d, places, op.DecimalChar, integerOnly);
-            vazio = d->isZero() && ocorrencias == 0;
-        }
-        padLeft();
-        break;
-    }
-    }
-
-    const int len = lengthOf(texto);
-    QString alerta;
-    if (ocorrencias == 1 && vazio && minimo > 0)
-        alerta = QStringLiteral("Nenhum valor informado");
-    if (len < minW && alerta.isEmpty() && len > 1)
-        alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
-    if (len > maxW)
-        alerta = QStringLiteral("Tamanho maior que o máximo permitido");
-    if (!alerta.isEmpty() && !alerta.contains(QLatin1String("Nenhum valor informado")) && !vazio)
-        alerta += QStringLiteral(" [") + FiscXmlWriterUtil::ValorComoTexto(valor) + QLatin1Char(']');
-    wAlerta(id, tag, alerta, descricao);
+    const FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
+                                                         FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
+    for (const QString& alerta : campo.Alertas)
+        wAlerta(id, tag, alerta, descricao);
 
     if (op.SomenteValidar)
         return nullptr;
-    if (ocorrencias == 1 && vazio)
+    if (campo.Elemento == FiscCampo::TElemento::Vazio)
         return CreateElement(tag);
-    if (vazio)
+    if (campo.Elemento == FiscCampo::TElemento::Nenhum)
         return nullptr;
 
+    const QString& texto = campo.Texto;
     auto element = CreateElement(tag);
     const QString conteudo =
         parseTexto ? FiscXmlBase::FiltrarTextoXML(op.RetirarEspacos, texto, op.RetirarAcentos, true, op.QuebraLinha)

@@ -78,8 +78,3 @@ private:
     std::unique_ptr<TFiscXmlDocument> m_document;
     std::unique_ptr<TFiscXmlWriterOptions> m_opcoes;
 };
-
-namespace FiscXmlWriterUtil {
-// The value as text, as the variant conversion of the platform gives it (used in alerts).
-QString ValorComoTexto(const QVariant& valor);
-}

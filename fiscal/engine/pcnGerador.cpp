@@ -2,7 +2,7 @@
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscValor.h"
+#include "fiscal/engine/FiscCampo.h"
 #include "common/base/Validadores.h"
 #include "fiscal/engine/pcnAuxiliar.h"
 
@@ -12,21 +12,6 @@
 namespace {
 
 using T = TFiscTipoCampo;
-
-// Text format of the date and time field types; empty for the others.
-QString formatoData(T tipo)
-{
-    switch (tipo) {
-    case T::tcDat: return QStringLiteral("yyyy-MM-dd");
-    case T::tcDatCFe: return QStringLiteral("yyyyMMdd");
-    case T::tcDatVcto: return QStringLiteral("dd/MM/yyyy");
-    case T::tcDatUSA: return QStringLiteral("MM/dd/yyyy");
-    case T::tcDatBol: return QStringLiteral("ddMMyyyy");
-    case T::tcDatHor: return QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
-    case T::tcDatHorCFe: return QStringLiteral("yyyyMMddHHmmss");
-    default: return QString();
-    }
-}
 
 // "|a|b|" matches a tag text that begins with one of its entries.
 bool combina(const QString& lista, const QString& tag)
@@ -38,16 +23,6 @@ bool combina(const QString& lista, const QString& tag)
         if (alvo.contains(QLatin1Char('|') + e))
             return true;
     return false;
-}
-
-// Pads on the left with zeros to `tamanho` characters, after a minus sign.
-QString completarZeros(const QString& s, int tamanho)
-{
-    if (s.size() >= tamanho)
-        return s;
-    if (s.startsWith(QLatin1Char('-')))
-        return QLatin1Char('-') + s.mid(1).rightJustified(tamanho - 1, QLatin1Char('0'));
-    return s.rightJustified(tamanho, QLatin1Char('0'));
 }
 
 bool somenteDigitos(const QString& s)
@@ -137,89 +112,12 @@ void TGerador::wCampo(TFiscTipoCampo Tipo, const QString& IDIn, const QString& T
     const QString Atributo = AtributoIn.trimmed();
     const QString tag = Prefixo + TAG.trimmed();
 
-    QString conteudo;
-    bool vazio = false;
-    const int casas = CasasDecimais(Tipo);
-    const QString formato = formatoData(Tipo);
-
-    if (casas > 0) {
-        const auto dec = FiscValor::LerDecimal(valor);
-        if (!dec) {
-            conteudo = QStringLiteral("0.00");
-            vazio = ocorrencias == 0;
-        } else {
-            if (dec->excede(casas))
-                wAlerta(ID, tag, Descricao,
-                        QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(casas));
-            if (Opcoes.SuprimirDecimais && dec->fracao.isEmpty())
-                conteudo = dec->formatar(0);
-            else
-                conteudo = dec->formatar(casas, Opcoes.DecimalChar);
-            vazio = dec->isZero() && ocorrencias == 0;
-        }
-        if (!Opcoes.SuprimirDecimais) {
-            ++min;
-            ++max;
-        }
-    } else if (!formato.isEmpty()) {
-        const QDateTime d = FiscValor::LerDataHora(valor);
-        vazio = FiscValor::EhDataZero(d);
-        if (!vazio)
-            conteudo = d.toString(formato);
-    } else {
-        switch (Tipo) {
-        case T::tcStr:
-        case T::tcNumStr:
-            conteudo = FiscValor::LerTexto(valor).trimmed();
-            vazio = conteudo.isEmpty();
-            break;
-        case T::tcStrOrig:
-            conteudo = FiscValor::LerTexto(valor);
-            vazio = conteudo.isEmpty();
-            break;
-        case T::tcEsp:
-            conteudo = FiscValor::LerTexto(valor).trimmed();
-            if (!pcnAuxiliar::ValidarNumeros(conteudo))
-                wAlerta(ID, tag, Descricao, QStringLiteral("Conteúdo inválido"));
-            vazio = conteudo.isEmpty();
-            break;
-        case T::tcInt:
-        case T::tcInt64: {
-            const auto i = FiscValor::LerInteiro(valor, Tipo == T::tcInt64);
-            conteudo = i ? QString::number(*i) : QStringLiteral("0");
-            vazio = conteudo == QLatin1String("0") && ocorrencias == 0;
-            break;
-        }
-        case T::tcHor:
-        case T::tcHorCFe: {
-            const QTime h = FiscValor::LerDataHora(valor).time();
-            vazio = h.hour() == 0 && h.minute() == 0 && h.second() == 0;
-            if (!vazio)
-                conteudo = h.toString(Tipo == T::tcHor ? QStringLiteral("HH:mm:ss") : QStringLiteral("HHmmss"));
-            break;
-        }
-        case T::tcBool:
-        case T::tcBoolStr:
-            conteudo = FiscValor::LerBooleano(valor) ? QStringLiteral("true") : QStringLiteral("false");
-            break;
-        default:
-            break;
-        }
-    }
-
-    if (casas > 0 || Tipo == T::tcInt || Tipo == T::tcInt64 || Tipo == T::tcNumStr)
-        conteudo = completarZeros(conteudo, min);
-
-    QString alerta;
-    if (ocorrencias == 1 && vazio && min > 0)
-        alerta = QStringLiteral("Nenhum valor informado");
-    else if (conteudo.size() < min && !conteudo.isEmpty())
-        alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
-    if (conteudo.size() > max)
-        alerta = QStringLiteral("Tamanho maior que o máximo permitido");
-    if (!alerta.isEmpty() && !alerta.contains(QLatin1String("Nenhum valor informado")) && !vazio)
-        alerta += QStringLiteral(" [") + conteudo + QLatin1Char(']');
-    wAlerta(ID, tag, Descricao, alerta);
+    const FiscCampo::Escrita campo =
+        FiscCampo::Escrever(Tipo, valor, min, max, ocorrencias, FiscCampo::Gerador(Opcoes.DecimalChar, Opcoes.SuprimirDecimais));
+    for (const QString& alerta : campo.Alertas)
+        wAlerta(ID, tag, Descricao, alerta);
+    const QString& conteudo = campo.Texto;
+    const bool vazio = campo.Vazio;
 
     if (Opcoes.SomenteValidar)
         return;
@@ -228,11 +126,11 @@ void TGerador::wCampo(TFiscTipoCampo Tipo, const QString& IDIn, const QString& T
 
     const QString atributos = Atributo.isEmpty() ? QString() : QLatin1Char(' ') + Atributo;
     QString elemento;
-    if (ocorrencias == 1 && vazio) {
+    if (campo.Elemento == FiscCampo::TElemento::Vazio) {
         elemento = Opcoes.TagVaziaNoFormatoResumido
                        ? QLatin1Char('<') + tag + atributos + QLatin1String("/>")
                        : QLatin1Char('<') + tag + atributos + QLatin1String("></") + tag + QLatin1Char('>');
-    } else if (ocorrencias == 1 || !vazio) {
+    } else if (campo.Elemento == FiscCampo::TElemento::ComTexto) {
         const QString texto = ParseTextoXML ? pcnAuxiliar::FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo,
                                                                           Opcoes.RetirarAcentos, true,
                                                                           Opcoes.QuebraLinha)

@@ -2,14 +2,12 @@
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscValor.h"
+#include "fiscal/engine/FiscCampo.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 namespace {
-
-using T = TFiscTipoCampo;
 
 // Upper case of ASCII letters only, so positions match the original text.
 QString maiusculasAscii(const QString& s)
@@ -35,100 +33,6 @@ QString decodificar(const QByteArray& dados)
     if (!utf8.hasError())
         return s;
     return FiscTexto::DeCP1252(dados);
-}
-
-// Decodes the XML entities: the five named ones, "&#n;" and "&#xh;".
-QString decodificarEntidades(const QString& s, bool nomeadas = true)
-{
-    if (!s.contains(QLatin1Char('&')))
-        return s;
-    QString r;
-    r.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c != QLatin1Char('&')) {
-            r.append(c);
-            continue;
-        }
-        const qsizetype fim = s.indexOf(QLatin1Char(';'), i + 1);
-        if (fim < 0 || fim - i > 12) {
-            r.append(c);
-            continue;
-        }
-        const QString nome = s.mid(i + 1, fim - i - 1);
-        QString troca;
-        if (nome.startsWith(QLatin1String("#x")) || nome.startsWith(QLatin1String("#X"))) {
-            bool ok = false;
-            const uint cp = nome.mid(2).toUInt(&ok, 16);
-            if (ok && cp > 0 && cp <= 0x10FFFF)
-                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        } else if (nome.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const uint cp = nome.mid(1).toUInt(&ok, 10);
-            if (ok && cp > 0 && cp <= 0x10FFFF)
-                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-        } else if (nomeadas) {
-            if (nome == QLatin1String("amp"))
-                troca = QStringLiteral("&");
-            else if (nome == QLatin1String("lt"))
-                troca = QStringLiteral("<");
-            else if (nome == QLatin1String("gt"))
-                troca = QStringLiteral(">");
-            else if (nome == QLatin1String("quot"))
-                troca = QStringLiteral("\"");
-            else if (nome == QLatin1String("apos"))
-                troca = QStringLiteral("'");
-        }
-        if (troca.isEmpty()) {
-            r.append(c);
-            continue;
-        }
-        r.append(troca);
-        i = fim;
-    }
-    return r;
-}
-
-[[noreturn]] void dataInvalida(const QString& texto)
-{
-    throw EFiscException(QLatin1Char('\'') + texto + QStringLiteral("' não é uma data/hora válida"));
-}
-
-// Digits at 0-based position `pos` of length `n`; raises when they are not all digits.
-int parte(const QString& texto, qsizetype pos, qsizetype n)
-{
-    const QString p = texto.mid(pos, n);
-    if (p.isEmpty())
-        dataInvalida(texto);
-    for (QChar c : p)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            dataInvalida(texto);
-    return p.toInt();
-}
-
-// Like parte(), but a missing or unreadable part counts as 0.
-int parteOuZero(const QString& texto, qsizetype pos, qsizetype n)
-{
-    bool ok = false;
-    const int v = texto.mid(pos, n).toInt(&ok);
-    return ok && v >= 0 ? v : 0;
-}
-
-QDateTime montar(const QString& texto, int ano, int mes, int dia, int h = 0, int m = 0, int s = 0)
-{
-    const QDate d(ano, mes, dia);
-    const QTime t(h, m, s);
-    if (!d.isValid() || !t.isValid())
-        dataInvalida(texto);
-    return QDateTime(d, t);
-}
-
-QTime montarHora(const QString& texto, int h, int m, int s)
-{
-    const QTime t(h, m, s);
-    if (!t.isValid())
-        dataInvalida(texto);
-    return t;
 }
 
 } // namespace
@@ -245,109 +149,8 @@ QVariant TLeitor::rCampo(TFiscTipoCampo Tipo, const QString& TAGIn, const QStrin
             conteudo = Grupo.mid(comeco, termino - comeco).trimmed();
     }
 
-    const int casas = CasasDecimais(Tipo);
-    if (casas > 0) {
-        if (conteudo.isEmpty())
-            return 0.0;
-        if (FloatIsIntString) {
-            QString d = conteudo;
-            const bool neg = d.startsWith(QLatin1Char('-'));
-            if (neg)
-                d = d.mid(1);
-            d = d.rightJustified(casas, QLatin1Char('0'));
-            bool ok = false;
-            const double v = (d.left(d.size() - casas) + QLatin1Char('.') + d.right(casas)).toDouble(&ok);
-            return ok ? (neg ? -v : v) : 0.0;
-        }
-        // "." and "," both mark decimals; only the last one counts.
-        QString t = conteudo;
-        const qsizetype ultimo = std::max(t.lastIndexOf(QLatin1Char('.')), t.lastIndexOf(QLatin1Char(',')));
-        if (ultimo >= 0) {
-            QString antes = t.left(ultimo);
-            antes.remove(QLatin1Char('.'));
-            antes.remove(QLatin1Char(','));
-            t = antes + QLatin1Char('.') + t.mid(ultimo + 1);
-        }
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? v : 0.0;
-    }
-
-    switch (Tipo) {
-    case T::tcStr:
-        return decodificarEntidades(conteudo);
-    case T::tcEsp:
-        return conteudo;
-    case T::tcInt:
-    case T::tcInt64: {
-        const QString dig = FiscTexto::SomenteDigitos(conteudo);
-        bool ok = false;
-        if (Tipo == T::tcInt) {
-            const int v = dig.toInt(&ok);
-            return ok ? v : 0;
-        }
-        const qlonglong v = dig.toLongLong(&ok);
-        return ok ? v : 0LL;
-    }
-    case T::tcDat:
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        return montar(conteudo, parte(conteudo, 0, 4), parte(conteudo, 5, 2), parte(conteudo, 8, 2));
-    case T::tcDatCFe:
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        return montar(conteudo, parte(conteudo, 0, 4), parte(conteudo, 4, 2), parte(conteudo, 6, 2));
-    case T::tcDatVcto:
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        return montar(conteudo, parte(conteudo, 6, 4), parte(conteudo, 3, 2), parte(conteudo, 0, 2));
-    case T::tcDatBol:
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        return montar(conteudo, parte(conteudo, 4, 4), parte(conteudo, 2, 2), parte(conteudo, 0, 2));
-    case T::tcDatHor: {
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        int ano, mes, dia, h = 0, m = 0;
-        qsizetype ph, pm, ps;
-        if (conteudo.contains(QLatin1Char('/'))) {
-            dia = parte(conteudo, 0, 2);
-            mes = parte(conteudo, 3, 2);
-            ano = parte(conteudo, 6, 4);
-            const QChar c11 = conteudo.size() > 10 ? conteudo.at(10) : QChar();
-            const bool separador = c11 == QLatin1Char('T') || c11 == QLatin1Char(' ');
-            ph = separador ? 11 : 10;
-        } else {
-            ano = parte(conteudo, 0, 4);
-            mes = parte(conteudo, 5, 2);
-            dia = parte(conteudo, 8, 2);
-            ph = 11;
-        }
-        pm = ph + 3;
-        ps = ph + 6;
-        // A date without its time reads as midnight.
-        if (conteudo.size() > ph) {
-            h = parte(conteudo, ph, 2);
-            m = parte(conteudo, pm, 2);
-        }
-        return montar(conteudo, ano, mes, dia, h, m, parteOuZero(conteudo, ps, 2));
-    }
-    case T::tcHor:
-        if (conteudo.isEmpty())
-            return QTime(0, 0);
-        return montarHora(conteudo, parte(conteudo, 0, 2), parte(conteudo, 3, 2), parteOuZero(conteudo, 6, 2));
-    case T::tcHorCFe:
-        if (conteudo.isEmpty())
-            return QTime(0, 0);
-        return montarHora(conteudo, parte(conteudo, 0, 2), parte(conteudo, 2, 2), parteOuZero(conteudo, 4, 2));
-    case T::tcDatHorCFe:
-        if (conteudo.isEmpty())
-            return FiscValor::DataZero();
-        return montar(conteudo, parte(conteudo, 0, 4), parte(conteudo, 4, 2), parte(conteudo, 6, 2),
-                      parte(conteudo, 8, 2), parte(conteudo, 10, 2), parteOuZero(conteudo, 12, 2));
-    default:
-        break;
-    }
+    if (std::optional<QVariant> v = FiscCampo::Ler(Tipo, conteudo, FiscCampo::LeitorTexto(FloatIsIntString)))
+        return *v;
     throw EFiscException(QStringLiteral("Tag <") + TAG + QStringLiteral("> com conteúdo inválido. ") + conteudo);
 }
 
@@ -404,7 +207,7 @@ QVariant TLeitor::rAtributo(const QString& AtributoIn, const QString& TagIn)
     const QString valor = Grupo.mid(q + 1, fecha - q - 1);
     if (valor.contains(QLatin1String("<![CDATA[")))
         return valor;
-    return decodificarEntidades(valor);
+    return FiscCampo::DecodificarEntidades(valor);
 }
 
 int TLeitor::PosLast(const QString& SubStr, const QString& S)

@@ -1,6 +1,6 @@
 #include "payments/pix/FiscPIXUtil.h"
 
-#include "fiscal/engine/Validadores.h"
+#include "common/base/Validadores.h"
 
 #include <QUuid>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
 
 // Exceptions of the PIX units: every failure of the BR Code, the schema objects, the PIX
 // component and its PSP clients carries a Portuguese message only.

@@ -19,41 +19,15 @@ int CasasDecimais(TFiscTipoCampo tipo)
     }
 }
 
-namespace FiscDFe::Conversao {
-
-using namespace FiscDFe::Tabelas;
-
-namespace {
-
-// Exact, case-sensitive comparison in member order; the first equal code wins.
-template <typename E, std::size_t N>
-bool tentar(const Tabela<E, N>& t, const QString& s, E& membro)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (s == QLatin1String(t[i])) {
-            membro = E(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-[[noreturn]] void valorInvalido(const char* tipo, const QString& s)
+void FiscDFe::Tabelas::valorInvalido(const char* tipo, const QString& s)
 {
     throw EFiscException(QStringLiteral("Valor string inválido para ") + QLatin1String(tipo)
                          + QStringLiteral(": ") + s);
 }
 
-template <typename E, std::size_t N>
-E estrito(const Tabela<E, N>& t, const QString& s, const char* tipo)
-{
-    E membro{};
-    if (!tentar(t, s, membro))
-        valorInvalido(tipo, s);
-    return membro;
-}
+namespace FiscDFe::Conversao {
 
-} // namespace
+using namespace FiscDFe::Tabelas;
 
 int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<int>& membros)
 {

@@ -188,4 +188,104 @@ QString codigo(const Tabela<E, N>& t, E e)
     return i < N ? QString::fromLatin1(t[i]) : QString();
 }
 
+// Exact, case-sensitive comparison in member order; the first equal code wins.
+template <typename E, std::size_t N>
+bool tentar(const Tabela<E, N>& t, const QString& s, E& membro)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (s == QLatin1String(t[i])) {
+            membro = E(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Raises EFiscException "Valor string inválido para <tipo>: <s>".
+[[noreturn]] void valorInvalido(const char* tipo, const QString& s);
+
+// The member of a code by exact comparison; raises for a code not in the table.
+template <typename E, std::size_t N>
+E estrito(const Tabela<E, N>& t, const QString& s, const char* tipo)
+{
+    E membro{};
+    if (!tentar(t, s, membro))
+        valorInvalido(tipo, s);
+    return membro;
+}
+
+// A list of (member, code) pairs of the flag-returning converters. Members may repeat
+// and a value outside the named members may stand in it (the "no value" 255).
+template <typename E>
+struct Par
+{
+    E membro;
+    const char* codigo;
+};
+
+template <typename E, std::size_t N>
+struct TabelaPares
+{
+    std::array<Par<E>, N> pares;
+
+    static constexpr std::size_t size() { return N; }
+    constexpr bool completa() const
+    {
+        for (const Par<E>& p : pares)
+            if (!p.codigo)
+                return false;
+        return true;
+    }
+    // Every member from the first to `ultimo` has at least one pair.
+    constexpr bool cobre(E ultimo) const
+    {
+        for (std::size_t m = 0; m <= std::size_t(ultimo); ++m) {
+            bool achou = false;
+            for (const Par<E>& p : pares)
+                achou = achou || std::size_t(p.membro) == m;
+            if (!achou)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Builds a pair table from a braced list, its size taken from the list.
+template <typename E, std::size_t N>
+constexpr TabelaPares<E, N> pares(const Par<E> (&lista)[N])
+{
+    TabelaPares<E, N> t{};
+    for (std::size_t i = 0; i < N; ++i)
+        t.pares[i] = lista[i];
+    return t;
+}
+
+// Reading of a pair table: compared without regard to letter case, the last matching
+// pair wins; a code not in the table gives ok false and the member of the first pair.
+template <typename E, std::size_t N>
+E lerPar(bool& ok, const QString& s, const TabelaPares<E, N>& t)
+{
+    ok = false;
+    E r = t.pares[0].membro;
+    for (const Par<E>& p : t.pares) {
+        if (QString::compare(s, QString::fromUtf8(p.codigo), Qt::CaseInsensitive) == 0) {
+            r = p.membro;
+            ok = true;
+        }
+    }
+    return r;
+}
+
+// Writing of a pair table: the code of the last pair with the member; the empty text
+// for a member without a pair.
+template <typename E, std::size_t N>
+QString escreverPar(E e, const TabelaPares<E, N>& t)
+{
+    const char* r = "";
+    for (const Par<E>& p : t.pares)
+        if (p.membro == e)
+            r = p.codigo;
+    return QString::fromUtf8(r);
+}
+
 } // namespace FiscDFe::Tabelas

@@ -58,14 +58,20 @@ TDados::~TDados()
 
 void TDados::DataModuleCreate()
 {
-    const ConfigBanco cfg = ConfigBanco::Ler(m_pastaExe + QStringLiteral("Banco.ini"));
+    const QString arquivoIni = m_pastaExe + QStringLiteral("Banco.ini");
+    const ConfigBanco cfg = ConfigBanco::Ler(arquivoIni);
     if (!IsConnectedToInternet())
         TDialogo::Mensagem(QStringLiteral("Verifique sua conexão com a Internet !"));
     QString erro;
     if (!Conectar(cfg, &erro)) {
-        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao conectar"), erro);
-        TDialogo::Mensagem(QStringLiteral("Não foi possivel conectar na base de dados!\r\n"
-                                          "Banco    : ") + cfg.caminho + QStringLiteral("\r\n"
+        // Without Banco.ini there is nothing to connect to: the message names the file looked for.
+        const QString semIni = QFileInfo::exists(arquivoIni)
+            ? QString()
+            : QStringLiteral("Arquivo de configuração não encontrado: ") + QDir::toNativeSeparators(arquivoIni)
+                + QStringLiteral("\r\n");
+        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao conectar"), semIni.isEmpty() ? erro : semIni.trimmed());
+        TDialogo::Mensagem(QStringLiteral("Não foi possivel conectar na base de dados!\r\n") + semIni
+                           + QStringLiteral("Banco    : ") + cfg.caminho + QStringLiteral("\r\n"
                                           "Servidor : ") + cfg.servidor + QStringLiteral("\r\n\r\n"
                                           " Se não encontrar esse arquivo restaure um backup. \r\n"
                                           "Ou contate o suporte do sistema !"));

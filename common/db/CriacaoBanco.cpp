@@ -8,27 +8,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace criacao {
 
 QStringList DividirScript(const QString& script) { return TScriptSql::DividirTextos(script); }
 
-QStringList ScriptsBase()
-{
-    QStringList nomes;
-    QDirIterator it(QStringLiteral(":/db/base"), {QStringLiteral("*.sql")}, QDir::Files);
-    while (it.hasNext()) nomes << it.next();
-    nomes.sort();
-    QStringList scripts;
-    for (const QString& n : nomes) {
-        QFile f(n);
-        if (f.open(QIODevice::ReadOnly)) scripts << QString::fromUtf8(f.readAll());
-    }
-    return scripts;
-}
+QStringList ScriptsBase() { return TMigrador::ScriptsBase(); }
 
 namespace {
 
@@ -41,58 +38,181 @@ FbParametros Parametros(const QString& arquivo, const QString& usuario, const QS
     return p;
 }
 
-int Migrar(const FbParametros& p)
+int Migrar(const FbParametros& p, const TEtapaCriacao& etapa = {})
 {
     TOpcoesMigrador op;
     op.usarThread = false;
-    TMigrador m(p, op);
+    TObservadorMigracao obs;
+    if (etapa) {
+        obs.Passo = [&etapa](int indice, int total, const QString&) {
+            if (total > 1 && indice == total / 2)
+                etapa(QStringLiteral("migracoes-meio"));
+        };
+    }
+    TMigrador m(p, op, obs);
     m.Executar();
     if (m.Erros() > 0)
         throw std::runtime_error(m.Log().join(QLatin1Char('\n')).toStdString());
     return m.Aplicadas();
 }
 
+// Name of a database being built in `pasta`: hidden, never the target's name, with the builder's
+// process id so that a later creation can tell an abandoned one.
+const QString kPrefixoTemporario = QStringLiteral(".fisc-criando-");
+
+QString NomeTemporario(const QString& pasta)
+{
+    return QDir(pasta).filePath(kPrefixoTemporario + QString::number(::getpid()) + QLatin1Char('-')
+                                + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".fdb"));
+}
+
+// Databases left half-built in `pasta` by a creation that was killed: removed once their process
+// is gone.
+void RemoverAbandonados(const QString& pasta)
+{
+    static const QRegularExpression nome(QStringLiteral("^\\.fisc-criando-(\\d+)-[0-9a-f]+\\.fdb$"));
+    const QStringList arquivos = QDir(pasta).entryList({kPrefixoTemporario + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString& a : arquivos) {
+        const QRegularExpressionMatch m = nome.match(a);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            QFile::remove(QDir(pasta).filePath(a));
+    }
+}
+
+void Sincronizar(const QString& caminho, bool pasta)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), (pasta ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+    const int r = ::fsync(fd);
+    const int erro = errno;
+    ::close(fd);
+    if (r != 0 && !pasta)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(erro))).toStdString());
+}
+
+// Puts the finished database under its name; never replaces a file that appeared meanwhile.
+void Publicar(const QString& temporario, const QString& alvo)
+{
+    const QByteArray de = QFile::encodeName(temporario);
+    const QByteArray para = QFile::encodeName(alvo);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        throw std::runtime_error(QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString());
+    // A file system without the exclusive rename: a hard link fails on an existing name too.
+    if (::link(de.constData(), para.constData()) != 0) {
+        const int erro = errno;
+        throw std::runtime_error(erro == EEXIST ? QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString()
+                                                : QStringLiteral("não foi possível dar o nome %1 ao banco: %2")
+                                                      .arg(alvo, QString::fromLocal8Bit(std::strerror(erro)))
+                                                      .toStdString());
+    }
+    ::unlink(de.constData());
+}
+
+// The reason of a failed creation in words, the engine's own text after it.
+QString Motivo(const QString& alvo, const QString& texto)
+{
+    QString causa;
+    if (texto.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+        || texto.contains(QLatin1String("ENOSPC")))
+        causa = QStringLiteral("disco cheio (sem espaço livre na pasta do banco). ");
+    else if (texto.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
+        causa = QStringLiteral("o arquivo passou do tamanho permitido a este usuário ou sistema de arquivos. ");
+    else if (texto.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
+        causa = QStringLiteral("sem permissão de escrita na pasta do banco. ");
+    return QStringLiteral("não foi possível criar o banco %1: ").arg(alvo) + causa + texto;
+}
+
 } // namespace
 
-void CriarBanco(const QString& arquivo, const QString& usuario, const QString& senha, bool migrar, bool descartavel)
+void CriarBanco(const QString& arquivo, const QString& usuario, const QString& senha, bool migrar, bool descartavel,
+                const TEtapaCriacao& etapa)
 {
     const QString pastaExe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     firebird::PrepararAmbiente(pastaExe);
-    const FbParametros p = Parametros(arquivo, usuario, senha);
-    firebird::CriarArquivo(arquivo, usuario, p.senha);
+    const QString alvo = QFileInfo(arquivo).absoluteFilePath();
+    const QString pasta = QFileInfo(alvo).absolutePath();
+    if (QFileInfo::exists(alvo))
+        throw std::runtime_error(QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString());
+    if (!QFileInfo(pasta).isDir())
+        throw std::runtime_error(QStringLiteral("não foi possível criar o banco %1: a pasta %2 não existe").arg(alvo, pasta).toStdString());
+    RemoverAbandonados(pasta);
+
+    // The database is built under a temporary name beside the target and takes the target's name
+    // only once the base schema and every migration are in: a creation that fails or is killed
+    // leaves nothing under that name.
+    const QString temporario = NomeTemporario(pasta);
+    struct Descarte
     {
-        FbConexao c;
-        try {
+        QString caminho;
+        bool manter = false;
+        ~Descarte()
+        {
+            if (!manter)
+                QFile::remove(caminho);
+        }
+    } descarte{temporario};
+    auto marca = [&etapa](const char* nome) {
+        if (etapa)
+            etapa(QString::fromLatin1(nome));
+    };
+
+    const FbParametros p = Parametros(temporario, usuario, senha);
+    try {
+        firebird::CriarArquivo(temporario, usuario, p.senha);
+        marca("arquivo");
+        {
+            FbConexao c;
             // The file is written without forced writes while it is built (a failed creation is
             // thrown away anyway); a database that is kept gets them back at the end.
             FbParametros primeira = p;
             primeira.escritaForcada = 0;
             c.Abrir(primeira);
-            for (const QString& script : ScriptsBase()) {
-                for (const TScriptSql::Statement& s : TScriptSql::Dividir(script)) {
-                    try {
-                        c.ExecutarComCommit(s.texto);
-                    } catch (const FbErro& e) {
-                        throw std::runtime_error((e.Texto() + QStringLiteral("\n") + s.texto).toStdString());
-                    }
+            QList<TScriptSql::Statement> todos;
+            for (const QString& script : ScriptsBase())
+                todos << TScriptSql::Dividir(script);
+            for (int i = 0; i < todos.size(); ++i) {
+                if (i == todos.size() / 2)
+                    marca("base-meio");
+                try {
+                    c.ExecutarComCommit(todos.at(i).texto);
+                } catch (const FbErro& e) {
+                    throw std::runtime_error((e.Texto() + QStringLiteral("\n") + todos.at(i).texto).toStdString());
                 }
             }
-        } catch (const FbErro& e) {
-            throw std::runtime_error(e.Texto().toStdString());
+            TMigrador::RegistrarEsquemaBase(c);
         }
-    }
-    if (migrar)
-        Migrar(p);
-    if (!descartavel) {
-        FbParametros final = p;
-        final.escritaForcada = 1;
-        FbConexao c;
-        try {
+        marca("base");
+        if (migrar)
+            Migrar(p, etapa);
+        marca("migracoes");
+        if (!descartavel) {
+            FbParametros final = p;
+            final.escritaForcada = 1;
+            FbConexao c;
             c.Abrir(final);
-        } catch (const FbErro& e) {
-            throw std::runtime_error(e.Texto().toStdString());
+            c.Fechar();
+            Sincronizar(temporario, false);
         }
+        marca("final");
+        Publicar(temporario, alvo);
+        descarte.manter = true;
+    } catch (const FbErro& e) {
+        throw std::runtime_error(Motivo(alvo, e.Texto()).toStdString());
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        if (texto.startsWith(QLatin1String("arquivo já existe")))
+            throw;
+        throw std::runtime_error(Motivo(alvo, texto).toStdString());
     }
+    if (!descartavel)
+        Sincronizar(pasta, true);
+    marca("publicado");
 }
 
 int MigrarBanco(const QString& arquivo, const QString& usuario, const QString& senha)

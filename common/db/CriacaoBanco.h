@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDados;
 
@@ -10,12 +11,22 @@ namespace criacao {
 QStringList DividirScript(const QString& script);
 // The base schema carried by the program, in file order.
 QStringList ScriptsBase();
-// Creates `arquivo` as a new database with the base schema and, unless `migrar` is false,
-// applies the whole migration script. Throws std::runtime_error (with the runner's log when a
-// migration block failed).
+// Steps of a creation, named as they are passed ("arquivo": the empty file exists, "base-meio",
+// "base": the base schema is in and recorded, "migracoes-meio", "migracoes", "final": the
+// database is complete under its temporary name, "publicado": it has its name).
+using TEtapaCriacao = std::function<void(const QString& etapa)>;
+// Creates `arquivo` as a new database with the base schema (recorded in the migration ledger)
+// and, unless `migrar` is false, applies the whole migration script. The database is built
+// under a hidden temporary name beside `arquivo` and takes its name only when complete: after a
+// failure, or when the process is killed, nothing named `arquivo` exists (an abandoned temporary
+// file is removed by the next creation in that folder). Never replaces an existing file.
+// Throws std::runtime_error saying why (disk full, no permission, the engine's text, the
+// runner's log when a migration block failed).
 // `descartavel`: a throwaway database (tests): forced writes are turned off.
+// `etapa` is called after each step (tests stop the creation there).
 void CriarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),
-                const QString& senha = QString(), bool migrar = true, bool descartavel = false);
+                const QString& senha = QString(), bool migrar = true, bool descartavel = false,
+                const TEtapaCriacao& etapa = {});
 // Applies the pending migration blocks to an existing database (no window). Returns the number
 // of blocks applied; throws std::runtime_error with the log when a block failed.
 int MigrarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),

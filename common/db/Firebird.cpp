@@ -10,10 +10,16 @@ namespace firebird {
 
 void PrepararAmbiente(const QString& pastaExe)
 {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD")) return;
-    const QString raiz = QDir(pastaExe).filePath(QStringLiteral("firebird"));
-    if (QFileInfo::exists(raiz + QStringLiteral("/firebird.conf")))
-        qputenv("FIREBIRD", QDir::toNativeSeparators(raiz).toLocal8Bit());
+    // A FIREBIRD left in the environment (another installation, a shell profile) must not take the
+    // engine away from the project's firebird.conf: without its SuperClassic mode two programs
+    // cannot open one file. Only the project's own variable chooses another root.
+    QString raiz = qEnvironmentVariable("FISC_FIREBIRD_RAIZ").trimmed();
+    if (raiz.isEmpty()) {
+        const QString propria = QDir(pastaExe).filePath(QStringLiteral("firebird"));
+        if (pastaExe.isEmpty() || !QFileInfo::exists(propria + QStringLiteral("/firebird.conf"))) return;
+        raiz = propria;
+    }
+    qputenv("FIREBIRD", QDir::toNativeSeparators(QDir(raiz).absolutePath()).toLocal8Bit());
 }
 
 QString NomeConexao(const QString& servidor, const QString& porta, const QString& caminho)

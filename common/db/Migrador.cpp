@@ -4,13 +4,16 @@
 #include "common/db/ScriptSql.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -87,17 +90,145 @@ QString TMigrador::DdlTrava()
                           "CONSTRAINT PK_SCHEMA_MIGRACAO_LOCK PRIMARY KEY (ID))");
 }
 
-QString TMigrador::ScriptEmbutido(QString* erro)
+QByteArray TMigrador::FonteEmbutida(QString* erro)
 {
     QFile f(QStringLiteral(":/db/MIGRACOES"));
     if (!f.exists())
-        return QString();
+        return QByteArray();
     if (!f.open(QIODevice::ReadOnly)) {
         if (erro)
             *erro = f.errorString();
-        return QString();
+        return QByteArray();
     }
-    return QString::fromUtf8(f.readAll());
+    QByteArray b = f.readAll();
+    if (b.isNull())
+        b = QByteArray("");
+    return b;
+}
+
+QString TMigrador::ScriptEmbutido(QString* erro)
+{
+    const QByteArray b = FonteEmbutida(erro);
+    return b.isNull() ? QString() : QString::fromUtf8(b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base schema
+
+QStringList TMigrador::ScriptsBase()
+{
+    QStringList nomes;
+    QDirIterator it(QStringLiteral(":/db/base"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext())
+        nomes << it.next();
+    nomes.sort();
+    QStringList scripts;
+    for (const QString& n : nomes) {
+        QFile f(n);
+        if (f.open(QIODevice::ReadOnly))
+            scripts << QString::fromUtf8(f.readAll());
+    }
+    return scripts;
+}
+
+namespace {
+
+// One object the base schema creates: kind ('T' table, 'S' sequence, 'G' trigger, 'P' procedure,
+// 'C' column added to a table), name, and the table of an added column.
+struct ObjetoBase
+{
+    QChar tipo;
+    QString nome;
+    QString tabela;
+};
+
+const std::vector<ObjetoBase>& ObjetosBase()
+{
+    static const std::vector<ObjetoBase> objetos = [] {
+        std::vector<ObjetoBase> r;
+        static const QRegularExpression comentarios(QStringLiteral("/\\*.*?\\*/|--[^\\n]*"),
+                                                    QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression sequencia(QStringLiteral("^CREATE\\s+(?:SEQUENCE|GENERATOR)\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression gatilho(QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression rotina(QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?PROCEDURE\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression coluna(QStringLiteral("^ALTER\\s+TABLE\\s+([A-Z0-9_$]+)\\s+ADD\\s+(?!CONSTRAINT\\b)([A-Z0-9_$]+)"));
+        for (const QString& script : TMigrador::ScriptsBase()) {
+            for (const TScriptSql::Statement& st : TScriptSql::Dividir(script)) {
+                QString t = st.texto;
+                t.remove(comentarios);
+                t = t.trimmed().toUpper();
+                QRegularExpressionMatch m;
+                if ((m = tabela.match(t)).hasMatch())
+                    r.push_back({QLatin1Char('T'), m.captured(1), QString()});
+                else if ((m = sequencia.match(t)).hasMatch())
+                    r.push_back({QLatin1Char('S'), m.captured(1), QString()});
+                else if ((m = gatilho.match(t)).hasMatch())
+                    r.push_back({QLatin1Char('G'), m.captured(1), QString()});
+                else if ((m = rotina.match(t)).hasMatch())
+                    r.push_back({QLatin1Char('P'), m.captured(1), QString()});
+                else if ((m = coluna.match(t)).hasMatch())
+                    r.push_back({QLatin1Char('C'), m.captured(2), m.captured(1)});
+            }
+        }
+        return r;
+    }();
+    return objetos;
+}
+
+} // namespace
+
+QStringList TMigrador::FaltasDoEsquemaBase(FbConexao& c, int* presentes)
+{
+    FbTransacao t(c, FbTransacao::Opcoes{true, true, 0});
+    QSet<QString> existe;
+    const auto linhas = t.Consultar(QStringLiteral(
+        "SELECT 'T', TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 'S', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 'G', TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+        "UNION ALL SELECT 'P', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    for (const QStringList& l : linhas)
+        existe.insert(l.value(0) + QLatin1Char(':') + l.value(1));
+    QStringList tabelasDeColunas;
+    for (const ObjetoBase& o : ObjetosBase())
+        if (o.tipo == QLatin1Char('C') && !tabelasDeColunas.contains(o.tabela))
+            tabelasDeColunas << o.tabela;
+    if (!tabelasDeColunas.isEmpty()) {
+        QStringList marcas;
+        for (int i = 0; i < tabelasDeColunas.size(); ++i)
+            marcas << QStringLiteral("?");
+        const auto colunas = t.Consultar(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM "
+                                                        "RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) IN (")
+                                             + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                         tabelasDeColunas);
+        for (const QStringList& l : colunas)
+            existe.insert(QStringLiteral("C:") + l.value(0) + QLatin1Char('.') + l.value(1));
+    }
+    QStringList faltas;
+    int achados = 0;
+    for (const ObjetoBase& o : ObjetosBase()) {
+        const QString nome = o.tipo == QLatin1Char('C') ? o.tabela + QLatin1Char('.') + o.nome : o.nome;
+        if (existe.contains(QString(o.tipo) + QLatin1Char(':') + nome))
+            ++achados;
+        else
+            faltas << nome;
+    }
+    if (presentes)
+        *presentes = achados;
+    return faltas;
+}
+
+void TMigrador::RegistrarEsquemaBase(FbConexao& c)
+{
+    c.ExecutarComCommit(CriacaoGuardada(QStringLiteral("SCHEMA_MIGRACAO"), DdlLivro()));
+    QCryptographicHash h(QCryptographicHash::Md5);
+    for (const QString& s : ScriptsBase())
+        h.addData(s.toUtf8());
+    c.ExecutarComCommit(QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
+                                       "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'B', ?, 'O', "
+                                       "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
+                        {IdEsquemaBase(), QStringLiteral("Esquema base"), QString::fromLatin1(h.result().toHex()),
+                         Corta(VersaoDoExecutavel(), 30)});
 }
 
 QString TMigrador::VersaoDoExecutavel(QDateTime* data)
@@ -140,6 +271,30 @@ void TMigrador::RegistraLog(const QString& tipo, const QString& texto)
 
 // ---------------------------------------------------------------------------------------------
 
+QByteArray TMigrador::Fonte()
+{
+    if (m_fonteLida)
+        return m_fonte;
+    m_fonteLida = true;
+    if (m_op.scriptDefinido) {
+        m_fonte = m_op.script.toUtf8();
+        if (m_op.script.isNull())
+            m_fonte = QByteArray();
+        return m_fonte;
+    }
+    QString erro;
+    m_fonte = FonteEmbutida(&erro);
+    return m_fonte;
+}
+
+QString TMigrador::DigestoFonte()
+{
+    if (!m_op.scriptDefinido)
+        return DigestoEmbutido();
+    const QByteArray b = Fonte();
+    return b.isEmpty() ? QString() : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
+}
+
 void TMigrador::CarregaFonte()
 {
     QString texto;
@@ -147,7 +302,10 @@ void TMigrador::CarregaFonte()
         texto = m_op.script;
     } else {
         QString erro;
-        texto = ScriptEmbutido(&erro);
+        const QByteArray bytes = Fonte();
+        if (bytes.isNull())
+            FonteEmbutida(&erro);
+        texto = bytes.isNull() ? QString() : QString::fromUtf8(bytes);
         if (texto.isNull() && erro.isEmpty()) {
             const QString msg = QStringLiteral("Recurso MIGRACOES nao encontrado no executavel - somente o SQL avulso da aba Atualiza sera considerado");
             RegistraLog(QStringLiteral("AVISO"), msg);
@@ -220,6 +378,8 @@ void TMigrador::CarregarAplicadas()
         const auto linhas = t.Consultar(QStringLiteral(
             "SELECT ID, SITUACAO, CHECKSUM, TENTATIVAS, APLICADA_EM, DURACAO_MS, ERRO FROM SCHEMA_MIGRACAO"));
         for (const QStringList& l : linhas) {
+            if (l.value(0).startsWith(QLatin1Char('@')))
+                continue;   // the base schema and the mark of a clean run are not blocks
             TMigracaoAplicada a;
             const QString sit = l.value(1).trimmed();
             a.Situacao = sit.isEmpty() ? QLatin1Char('E') : sit.at(0);
@@ -480,25 +640,187 @@ void TMigrador::GravaLogArquivo()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Digest of the block rows of the ledger (every ID, checksum and outcome): any change to them
+// after the mark was written makes the one-query check fall back to the full reading.
+const char* kDigestoLivro =
+    "SELECT COUNT(*) || '/' || COALESCE(SUM(MOD(HASH(L.ID || '|' || COALESCE(L.CHECKSUM, '') || '|' || "
+    "COALESCE(L.SITUACAO, '')), 1000000007)), 0) FROM SCHEMA_MIGRACAO L WHERE L.ID NOT STARTING WITH '@'";
+} // namespace
+
+QString TMigrador::SqlMarca()
+{
+    return QStringLiteral("SELECT M.CHECKSUM, M.DESCRICAO, B.SITUACAO, (") + QLatin1String(kDigestoLivro)
+        + QStringLiteral(") FROM RDB$DATABASE LEFT JOIN SCHEMA_MIGRACAO M ON M.ID = ? "
+                         "LEFT JOIN SCHEMA_MIGRACAO B ON B.ID = ?");
+}
+
+bool TMigrador::MarcaConfere(const QStringList& l, const QString& digestoScript)
+{
+    return !digestoScript.isEmpty() && l.size() >= 4 && l.value(0).trimmed() == digestoScript
+        && l.value(2).trimmed() == QLatin1String("O") && !l.value(1).trimmed().isEmpty()
+        && l.value(1).trimmed() == l.value(3).trimmed();
+}
+
+QString TMigrador::DigestoEmbutido()
+{
+    static const QString digesto = [] {
+        const QByteArray b = FonteEmbutida();
+        return b.isEmpty() ? QString() : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
+    }();
+    return digesto;
+}
+
+bool TMigrador::TentaAtalho()
+{
+    if (!m_op.atalho || !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty())
+        return false;
+    const QString digesto = DigestoFonte();
+    if (digesto.isEmpty())
+        return false;
+    try {
+        FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
+        const auto linhas = t.Consultar(SqlMarca(), {IdMarca(), IdEsquemaBase()});
+        return linhas.size() == 1 && MarcaConfere(linhas.first(), digesto);
+    } catch (const FbErro&) {
+        return false;   // no ledger yet, or an older one: the full reading decides
+    }
+}
+
+void TMigrador::GravaMarca()
+{
+    if (m_erros > 0 || !m_livroDisponivel || !m_falhaLeitura.isEmpty() || !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty()
+        || DigestoFonte().isEmpty())
+        return;
+    try {
+        FbTransacao t(*m_conn);
+        t.Iniciar();
+        const QString digesto = t.ConsultarValor(QString::fromLatin1(kDigestoLivro));
+        t.Executar(QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
+                                  "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'S', ?, 'O', "
+                                  "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
+                   {IdMarca(), digesto, DigestoFonte(), Corta(m_op.versaoExe, 30)});
+        t.Commit();
+    } catch (const FbErro& e) {
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel marcar o livro como em dia: ") + e.Texto());
+    }
+}
+
+bool TMigrador::ConfereBase(bool* registrar)
+{
+    *registrar = false;
+    bool temLivro = false;
+    int presentes = 0;
+    QStringList faltas;
+    try {
+        {
+            FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
+            temLivro = t.ConsultarValor(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                                       "'SCHEMA_MIGRACAO'"))
+                           .toInt()
+                > 0;
+        }
+        if (temLivro) {
+            try {
+                FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
+                if (t.ConsultarValor(QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = ?"), {IdEsquemaBase()})
+                        .trimmed()
+                    == QLatin1String("O"))
+                    return true;
+            } catch (const FbErro&) {
+                // a ledger that cannot be read is dealt with below, with the blocks
+            }
+        }
+        // No record of the base schema (a database made before it was recorded, or one whose
+        // making stopped half-way): the catalogue decides.
+        faltas = FaltasDoEsquemaBase(*m_conn, &presentes);
+    } catch (const FbErro& e) {
+        m_recusa = QStringLiteral("Nao foi possivel conferir o esquema base do banco (") + e.Texto()
+            + QStringLiteral("). Nada foi alterado.");
+        return false;
+    }
+    if (faltas.isEmpty()) {
+        *registrar = true;
+        return true;
+    }
+    if (!temLivro && presentes == 0) {
+        m_recusa = QStringLiteral("O arquivo %1 nao e um banco de dados deste sistema (nao tem o esquema base nem o livro "
+                                  "de migracoes). Nada foi alterado.")
+                       .arg(m_banco.arquivo);
+    } else {
+        QStringList mostradas = faltas.mid(0, 8);
+        if (faltas.size() > mostradas.size())
+            mostradas << QStringLiteral("...");
+        m_recusa = QStringLiteral("O esquema base do banco %1 esta incompleto: faltam %2 objeto(s) (%3). A criacao do banco "
+                                  "foi interrompida. Nada foi alterado: crie o banco de novo ou restaure um backup.")
+                       .arg(m_banco.arquivo)
+                       .arg(faltas.size())
+                       .arg(mostradas.join(QStringLiteral(", ")));
+    }
+    return false;
+}
+
 void TMigrador::Executar()
 {
     m_erros = m_avisos = m_aplicadasOk = 0;
     m_desistiu = false;
+    m_emDia = false;
     m_falhaLeitura.clear();
-    CarregaFonte();
+    m_recusa.clear();
 
-    bool preparado = false;
+    // A database marked up to date by a clean run of this script costs one query.
     try {
         m_conn = std::make_unique<FbConexao>();
         m_conn->Abrir(m_banco);
+        if (TentaAtalho()) {
+            m_emDia = true;
+            m_livroDisponivel = true;
+            return;
+        }
+    } catch (const FbErro&) {
+        // reported below, where the connection is opened again
+    }
+
+    CarregaFonte();
+
+    bool preparado = false;
+    bool registrarBase = false;
+    try {
+        if (!m_conn || !m_conn->Aberta()) {
+            m_conn = std::make_unique<FbConexao>();
+            m_conn->Abrir(m_banco);
+        }
+        // Nothing is changed in a file that is not this system's database, nor in one whose base
+        // schema is incomplete: blocks run on it would report success on a partial schema.
+        if (!ConfereBase(&registrarBase)) {
+            m_falhaLeitura = m_recusa;
+            m_livroDisponivel = false;
+            m_migracoes = TFonteMigracoes::ParseMigracoes(m_linhas, {});
+            if (!m_op.diagnostico) {
+                ++m_erros;
+                RegistraLog(QStringLiteral("ERRO"), m_recusa);
+                if (m_obs.Concluir)
+                    m_obs.Concluir(m_erros, m_avisos);
+                GravaLogArquivo();
+            }
+            return;
+        }
         if (m_op.diagnostico)
             m_livroDisponivel = true;
         else
             GarantirLivro();
+
         m_migracoes = TFonteMigracoes::ParseMigracoes(
             m_linhas, [this](const QString& tipo, const QString& texto) { RegistraLog(tipo, texto); });
         CarregarAplicadas();
         CalculaPendentes();
+        if (registrarBase && !m_op.diagnostico && m_livroDisponivel) {
+            try {
+                RegistrarEsquemaBase(*m_conn);
+            } catch (const FbErro& e) {
+                RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel registrar o esquema base no livro: ") + e.Texto());
+            }
+        }
         preparado = true;
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
@@ -517,6 +839,8 @@ void TMigrador::Executar()
     if (m_pendentes.empty()) {
         if (!preparado)
             ++m_erros;   // no connection at all: the run did not happen
+        else
+            GravaMarca();
         return;
     }
     if (!preparado || !m_conn || !m_conn->Aberta()) {
@@ -582,6 +906,8 @@ void TMigrador::Executar()
     }
     if (aplicou && m_erros < 1)
         AtualizaDataConfig();
+    if (m_erros < 1 && m_livroDisponivel)
+        GravaMarca();
     LiberaTrava();
     if (m_obs.Concluir)
         m_obs.Concluir(m_erros, m_avisos);

@@ -70,6 +70,10 @@ struct TOpcoesMigrador
     std::function<void(int ms)> pausar;
     // Run each statement on a worker thread while the caller's thread processes events.
     bool usarThread = true;
+    // A database whose ledger carries the mark of a clean run of this very script (and has not
+    // changed since) is up to date after one query, without reading the script's blocks. Off
+    // where the state of every block is wanted (state report).
+    bool atalho = true;
 };
 
 class TMigrador
@@ -93,6 +97,12 @@ public:
     // Something went wrong while reading the script or the ledger (the pending count is not
     // trustworthy); the text says what.
     const QString& FalhaLeitura() const { return m_falhaLeitura; }
+    // The database was refused before anything was changed: not a database of this system, or
+    // its base schema is incomplete. The text says why (also in FalhaLeitura and the log).
+    const QString& Recusa() const { return m_recusa; }
+    // The one-query check found the database up to date (the blocks were not read: Migracoes()
+    // and Estado() are empty).
+    bool EmDia() const { return m_emDia; }
     const QStringList& Log() const { return m_log; }
     const std::vector<TMigracao>& Migracoes() const { return m_migracoes; }
     const QHash<QString, TMigracaoAplicada>& AplicadasNoLivro() const { return m_aplicadas; }
@@ -101,17 +111,43 @@ public:
     // The state of every block and orphan ledger row, after a diagnostic run.
     std::vector<TLinhaEstado> Estado() const;
 
+    // Ledger rows that are not blocks of the script (their IDs start with "@"): the base schema,
+    // recorded once every statement of it succeeded, and the mark of the last clean run (digest
+    // of the script in CHECKSUM, digest of the block rows in DESCRICAO).
+    static QString IdEsquemaBase() { return QStringLiteral("@esquema_base"); }
+    static QString IdMarca() { return QStringLiteral("@script"); }
+    // The one-query check: the statement (parameters IdMarca(), IdEsquemaBase()), whether its row
+    // says the database is up to date with the script of digest `digestoScript`, and the digest
+    // of the script carried by the program (empty without one).
+    static QString SqlMarca();
+    static bool MarcaConfere(const QStringList& linha, const QString& digestoScript);
+    static QString DigestoEmbutido();
+    // The base schema carried by the program (resources ":/db/base/*.sql"), in file order.
+    static QStringList ScriptsBase();
+    // Creates the ledger when missing and records the base schema in it as complete.
+    static void RegistrarEsquemaBase(FbConexao& c);
+    // Objects of the base schema (tables, sequences, triggers, procedures, added columns) missing
+    // from the database; `presentes` receives how many were found. Throws FbErro.
+    static QStringList FaltasDoEsquemaBase(FbConexao& c, int* presentes = nullptr);
+
     // Ledger DDL, as created by the runner.
     static QString DdlLivro();
     static QString DdlTrava();
     // The script carried by the program (resource ":/db/MIGRACOES"); null when missing.
     static QString ScriptEmbutido(QString* erro = nullptr);
+    // The same as bytes (null when missing).
+    static QByteArray FonteEmbutida(QString* erro = nullptr);
     // Build stamp of the running executable ("yyyymmdd_hhnn" of the file's date).
     static QString VersaoDoExecutavel(QDateTime* data = nullptr);
 
 private:
     void RegistraLog(const QString& tipo, const QString& texto);
     void CarregaFonte();
+    QByteArray Fonte();
+    QString DigestoFonte();
+    bool TentaAtalho();
+    bool ConfereBase(bool* registrar);
+    void GravaMarca();
     void GarantirLivro();
     void GarantirTrava();
     void CarregarAplicadas();
@@ -135,6 +171,10 @@ private:
     std::unique_ptr<FbConexao> m_connTrava;
     std::unique_ptr<FbTransacao> m_txTrava;
 
+    QByteArray m_fonte;
+    bool m_fonteLida = false;
+    QString m_recusa;
+    bool m_emDia = false;
     QStringList m_linhas;
     std::vector<TMigracao> m_migracoes;
     QHash<QString, TMigracaoAplicada> m_aplicadas;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -48,8 +49,32 @@ FbParametros TfrmExecute::ParametrosCentrais()
 
 // ---------------------------------------------------------------------------------------------
 
+bool TfrmExecute::EmDiaNaConexaoCentral()
+{
+    if (!Dados || !Dados->EstaConectado())
+        return false;
+    const QString digesto = TMigrador::DigestoEmbutido();
+    if (digesto.isEmpty())
+        return false;
+    QSqlQuery q(Dados->Conexao());
+    if (!q.prepare(TMigrador::SqlMarca()))
+        return false;
+    q.addBindValue(TMigrador::IdMarca());
+    q.addBindValue(TMigrador::IdEsquemaBase());
+    if (!q.exec() || !q.next())
+        return false;
+    QStringList linha;
+    for (int i = 0; i < 4; ++i)
+        linha << q.value(i).toString();
+    return TMigrador::MarcaConfere(linha, digesto);
+}
+
 TfrmExecute::TfrmExecute(QWidget* parent) : QDialog(parent)
 {
+    // Nothing to do on a database marked up to date by a clean run of this script: one query on
+    // the program's own connection, no window.
+    if (EmDiaNaConexaoCentral())
+        return;
     Construir();
     TOpcoesMigrador op;
     FbParametros banco;
@@ -168,6 +193,7 @@ void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
     m.Executar();
     m_erros = m.Erros();
     m_avisos = m.Avisos();
+    m_recusa = m.Recusa();
 }
 
 void TfrmExecute::InicializaFeedback(int total)
@@ -303,6 +329,8 @@ bool TfrmExecute::HaPendentes(const FbParametros& banco, int& AQtd, QString* ind
                 *indeterminado = m.FalhaLeitura();
             return false;
         }
+        if (m.EmDia())
+            return false;
         if (m.Migracoes().empty()) {
             if (indeterminado)
                 *indeterminado = QStringLiteral("o script de migracoes do programa esta vazio");
@@ -319,7 +347,7 @@ bool TfrmExecute::HaPendentes(const FbParametros& banco, int& AQtd, QString* ind
 }
 
 bool TfrmExecute::PontoDeVendaPodeIniciar(const FbParametros& banco, QString* titulo, QString* texto,
-                                          const QString& script, bool scriptDefinido)
+                                          const QString& script, bool scriptDefinido, const QString& programa)
 {
     int qtd = 0;
     QString motivo;
@@ -331,7 +359,8 @@ bool TfrmExecute::PontoDeVendaPodeIniciar(const FbParametros& banco, QString* ti
             *texto = QStringLiteral("O banco de dados ainda nao foi atualizado para esta versao do sistema.") + QStringLiteral("\r\n\r\n")
                 + QStringLiteral("Faltam ") + QString::number(qtd) + QStringLiteral(" atualizacao(oes) de estrutura.")
                 + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor para aplicar e depois abra o Tarnelo novamente.");
+                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor para aplicar e depois abra o ") + programa
+                + QStringLiteral(" novamente.");
         return false;
     }
     if (!motivo.isEmpty()) {
@@ -339,7 +368,8 @@ bool TfrmExecute::PontoDeVendaPodeIniciar(const FbParametros& banco, QString* ti
         if (texto)
             *texto = QStringLiteral("Nao foi possivel conferir se o banco de dados esta atualizado para esta versao do sistema.")
                 + QStringLiteral("\r\n\r\n") + QStringLiteral("Motivo: ") + motivo + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor e depois abra o Tarnelo novamente.");
+                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor e depois abra o ") + programa
+                + QStringLiteral(" novamente.");
         return false;
     }
     return true;
@@ -359,6 +389,7 @@ std::vector<TLinhaEstado> TfrmExecute::LevantarEstado(const FbParametros& banco,
     try {
         TOpcoesMigrador op;
         op.diagnostico = true;
+        op.atalho = false;   // every block's state is wanted
         op.script = script;
         op.scriptDefinido = scriptDefinido;
         TMigrador m(banco, op);

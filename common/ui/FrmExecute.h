@@ -31,6 +31,8 @@ public:
     int Erros() const { return m_erros; }
     int Avisos() const { return m_avisos; }
     const QStringList& Log() const { return m_log; }
+    // The database was refused (not this system's, or its base schema is incomplete): why.
+    const QString& Recusa() const { return m_recusa; }
 
     // --- Class-level state -------------------------------------------------------------------
     static bool FModoDiagnostico;
@@ -48,10 +50,16 @@ public:
     static bool HaPendentes(const FbParametros& banco, int& AQtd, QString* indeterminado = nullptr,
                             const QString& script = QString(), bool scriptDefinido = false);
 
+    // The central database (global Dados) carries the mark of a clean run of the program's script
+    // and nothing changed since: up to date, known from one query on the program's connection.
+    static bool EmDiaNaConexaoCentral();
+
     // The start-up gate of the point of sale: true when it may start; otherwise `titulo` and
     // `texto` hold the message to show before ending ("Banco desatualizado").
+    // `programa` is the name the message asks to open again.
     static bool PontoDeVendaPodeIniciar(const FbParametros& banco, QString* titulo, QString* texto,
-                                        const QString& script = QString(), bool scriptDefinido = false);
+                                        const QString& script = QString(), bool scriptDefinido = false,
+                                        const QString& programa = QStringLiteral("Tarnelo"));
 
     // State of every block and orphan ledger row (state report). Empty when the script could
     // not be read.
@@ -99,4 +107,5 @@ private:
     int m_erros = 0;
     int m_avisos = 0;
     QStringList m_log;
+    QString m_recusa;
 };

@@ -2,6 +2,7 @@
 
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
+#include "common/ui/FrmExecute.h"
 #include "common/base/LogOperacao.h"
 
 #include <QApplication>
@@ -40,6 +41,13 @@ QString EstiloSlateClassico()
         "QMenuBar, QMenu { background: #2b3035; } QMenu::item:selected { background: #3d6a9e; }");
 }
 
+namespace {
+int g_recusaInicio = 0;
+}
+
+int CodigoRecusaInicio() { return g_recusaInicio; }
+void DefinirRecusaInicio(int codigo) { g_recusaInicio = codigo; }
+
 bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
                      std::unique_ptr<TDados>& dados)
 {
@@ -47,14 +55,36 @@ bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, Instancia
     app.setApplicationName(nomeExecutavel);
     if (!instancia.Adquirir()) {
         TDialogo::Mensagem(QStringLiteral("O sistema já está em execução."));
+        DefinirRecusaInicio(SaidaJaEmExecucao);
         return false;
     }
     app.setStyleSheet(EstiloSlateClassico());
     dados = std::make_unique<TDados>();
     dados->DataModuleCreate();
-    if (dados->vFechaPrograma) return false;
+    if (dados->vFechaPrograma) {
+        DefinirRecusaInicio(SaidaSemConexao);
+        return false;
+    }
     TLog::Info(QStringLiteral("Sessao"), QStringLiteral("inicio"), nomeExecutavel);
     return true;
+}
+
+bool EsquemaPermiteIniciar(const QString& programa)
+{
+    if (TfrmExecute::EmDiaNaConexaoCentral()) return true;
+    QString titulo, texto;
+    bool pode = false;
+    try {
+        pode = TfrmExecute::PontoDeVendaPodeIniciar(TfrmExecute::ParametrosCentrais(), &titulo, &texto, QString(), false,
+                                                    programa);
+    } catch (const std::exception& e) {
+        titulo = QStringLiteral("Banco desatualizado");
+        texto = QString::fromUtf8(e.what());
+    }
+    if (pode) return true;
+    TDialogo::Avisar(titulo, texto);
+    DefinirRecusaInicio(SaidaBancoDesatualizado);
+    return false;
 }
 
 int ExecutarLaco(QApplication& app)

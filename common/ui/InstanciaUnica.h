@@ -18,13 +18,27 @@ private:
     std::unique_ptr<QLockFile> m_trava;
 };
 
+// Exit codes of a start that was refused, so that scripts and service managers see the failure.
+enum CodigoSaidaPrograma : int {
+    SaidaJaEmExecucao = 3,        // another copy holds the single-instance lock
+    SaidaSemConexao = 4,          // the database could not be opened
+    SaidaBancoDesatualizado = 5,  // the schema is behind the program, unknown or incomplete
+};
+
 // The common start of the three programs up to the data module: single instance ("O sistema já
 // está em execução." on conflict), the visual style, then TDados. Returns false when the
-// program must end (the caller returns from main with 0).
+// program must end; the caller returns CodigoRecusaInicio() from main.
 class QApplication;
 class TDados;
 bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
                      std::unique_ptr<TDados>& dados);
+// Exit code of the refusal of this run's start (a CodigoSaidaPrograma); 0 when nothing refused it.
+int CodigoRecusaInicio();
+void DefinirRecusaInicio(int codigo);
+// The start-up gate of the programs that never apply migrations (point of sale, pre-sale): on a
+// database behind the program, or whose state cannot be read, shows "Banco desatualizado" and
+// returns false (refusal code SaidaBancoDesatualizado). `programa` is the name in the message.
+bool EsquemaPermiteIniciar(const QString& programa);
 // Runs the message loop. FISC_SAIR_APOS_MS leaves it after so many milliseconds (headless
 // checks of the start).
 int ExecutarLaco(QApplication& app);

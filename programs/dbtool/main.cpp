@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -17,8 +18,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "arquivo já existe: %s\n", qPrintable(arquivo));
             return 1;
         }
+        // FISC_DBTOOL_PARAR_EM=<step> kills the tool right after that step of the creation (tests of
+        // a creation cut short; see criacao::TEtapaCriacao for the names).
+        const QString parar = qEnvironmentVariable("FISC_DBTOOL_PARAR_EM");
+        criacao::TEtapaCriacao etapa;
+        if (!parar.isEmpty())
+            etapa = [parar](const QString& nome) {
+                if (nome == parar) std::raise(SIGKILL);
+            };
         try {
-            criacao::CriarBanco(arquivo);
+            criacao::CriarBanco(arquivo, QStringLiteral("SYSDBA"), QString(), true, false, etapa);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;

@@ -11,7 +11,11 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName(QStringLiteral("Quarvel"));
     InstanciaUnica instancia(QStringLiteral("quarvel"));
     std::unique_ptr<TDados> dados;
-    if (!IniciarPrograma(app, QStringLiteral("quarvel"), instancia, dados)) return 0;
+    if (!IniciarPrograma(app, QStringLiteral("quarvel"), instancia, dados)) return CodigoRecusaInicio();
+
+    // Like the point of sale, the pre-sale terminal never applies migrations and does not run on a
+    // database behind it.
+    if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Quarvel"));

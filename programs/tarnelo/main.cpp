@@ -1,6 +1,4 @@
 #include "common/dados/Dados.h"
-#include "common/ui/Dialogo.h"
-#include "common/ui/FrmExecute.h"
 #include "common/ui/InstanciaUnica.h"
 
 #include <QApplication>
@@ -13,17 +11,11 @@ int main(int argc, char** argv)
     app.setApplicationDisplayName(QStringLiteral("Tarnelo"));
     InstanciaUnica instancia(QStringLiteral("tarnelo"));
     std::unique_ptr<TDados> dados;
-    if (!IniciarPrograma(app, QStringLiteral("tarnelo"), instancia, dados)) return 0;
+    if (!IniciarPrograma(app, QStringLiteral("tarnelo"), instancia, dados)) return CodigoRecusaInicio();
 
     // The point of sale never applies migrations: on a database behind this program (or whose
     // state cannot be read) it asks for the back office to run once on the server, and ends.
-    {
-        QString titulo, texto;
-        if (!TfrmExecute::PontoDeVendaPodeIniciar(TfrmExecute::ParametrosCentrais(), &titulo, &texto)) {
-            TDialogo::Avisar(titulo, texto);
-            return 0;
-        }
-    }
+    if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Tarnelo"));

@@ -1,11 +1,13 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
+#include "common/ui/InstanciaUnica.h"
 
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,9 +27,52 @@ TEST(InicioDosProgramas, EachProgramReachesItsLoopOnTheEmbeddedDatabase)
 
 TEST(InicioDosProgramas, ConnectFailureEndsTheStartWithOneMessage)
 {
-    ProgramaIsolado p("zorovezida", "/nao/existe.fdb");
-    EXPECT_EQ(p.Rodar(), 0);
+    for (const char* nome : {"zorovezida", "tarnelo", "quarvel"}) {
+        ProgramaIsolado p(nome, "/nao/existe.fdb");
+        EXPECT_EQ(p.Rodar(), SaidaSemConexao) << nome;
+        const QString logs = p.Logs();
+        EXPECT_EQ(logs.count("Não foi possivel conectar na base de dados!"), 1) << logs.toStdString();
+        EXPECT_FALSE(logs.contains("| inicio |"));
+        EXPECT_FALSE(logs.contains("Banco.ini")) << logs.toStdString();
+    }
+}
+
+TEST(InicioDosProgramas, MissingBancoIniIsNamedInTheMessage)
+{
+    ProgramaIsolado p("tarnelo", "/nao/existe.fdb");
+    QFile::remove(p.pasta.filePath("Banco.ini"));
+    EXPECT_EQ(p.Rodar(), SaidaSemConexao);
     const QString logs = p.Logs();
-    EXPECT_EQ(logs.count("Não foi possivel conectar na base de dados!"), 1) << logs.toStdString();
-    EXPECT_FALSE(logs.contains("| inicio |"));
+    EXPECT_TRUE(logs.contains("Arquivo de configuração não encontrado: " + p.pasta.filePath("Banco.ini"))) << logs.toStdString();
+}
+
+TEST(InicioDosProgramas, ASecondCopyIsRefusedWithAnExitCode)
+{
+    QTemporaryDir dados;
+    ProgramaIsolado p("quarvel", testsupport::CopiaDoModelo(dados.path()));
+    QLockFile outra(p.pasta.filePath("Mutex_quarvel_" + qEnvironmentVariable("USER") + ".lock"));
+    ASSERT_TRUE(outra.tryLock(0));
+    EXPECT_EQ(p.Rodar(), SaidaJaEmExecucao);
+    EXPECT_TRUE(p.Logs().contains("O sistema já está em execução.")) << p.Logs().toStdString();
+}
+
+// A FIREBIRD variable left in the environment does not take the programs away from their own
+// engine root; the project's variable does. The other root here has no embedded engine.
+TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysOtherwise)
+{
+    QTemporaryDir dados, outraRaiz;
+    const QString banco = testsupport::CopiaDoModelo(dados.path());
+    const QDir propria(testsupport::binDir() + "/firebird");
+    for (const QString& item : propria.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (item != "firebird.conf") QFile::link(propria.filePath(item), outraRaiz.filePath(item));
+    QFile conf(outraRaiz.filePath("firebird.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("Providers = Remote\n");
+    conf.close();
+    struct Caso { const char* variavel; int codigo; };
+    for (const Caso& c : {Caso{"FIREBIRD", 0}, Caso{"FISC_FIREBIRD_RAIZ", SaidaSemConexao}}) {
+        ProgramaIsolado p("tarnelo", banco);
+        p.ambiente << QString::fromLatin1(c.variavel) + "=" + outraRaiz.path();
+        EXPECT_EQ(p.Rodar(), c.codigo) << c.variavel << p.Logs().toStdString();
+    }
 }

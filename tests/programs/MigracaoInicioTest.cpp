@@ -1,4 +1,5 @@
 #include "common/db/FbCliente.h"
+#include "common/ui/InstanciaUnica.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
@@ -45,19 +46,27 @@ TEST(MigracaoNoInicio, PontoDeVendaRecusaBancoAtrasadoEORetaguardaAtualiza)
     const QString banco = testsupport::CopiaDoModelo(dados.path());
     Executa(banco, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco)));
 
-    Programa pdv("tarnelo", banco);
-    EXPECT_EQ(pdv.Rodar(), 0);
-    const QString logs = pdv.Logs();
-    EXPECT_TRUE(logs.contains(QStringLiteral("Banco desatualizado"))) << logs.toStdString();
-    EXPECT_TRUE(logs.contains(QStringLiteral("Faltam 1 atualizacao(oes) de estrutura."))) << logs.toStdString();
+    for (const char* nome : {"tarnelo", "quarvel"}) {
+        Programa pdv(nome, banco);
+        EXPECT_EQ(pdv.Rodar(), SaidaBancoDesatualizado) << nome;
+        const QString logs = pdv.Logs();
+        EXPECT_TRUE(logs.contains(QStringLiteral("Banco desatualizado"))) << logs.toStdString();
+        EXPECT_TRUE(logs.contains(QStringLiteral("Faltam 1 atualizacao(oes) de estrutura."))) << logs.toStdString();
+        const QString programa = QString::fromLatin1(nome);
+        EXPECT_TRUE(logs.contains(QStringLiteral("depois abra o ") + programa.left(1).toUpper() + programa.mid(1)
+                                  + QStringLiteral(" novamente.")))
+            << logs.toStdString();
+    }
 
     Programa retaguarda("zorovezida", banco);
     EXPECT_EQ(retaguarda.Rodar(), 0);
     EXPECT_EQ(Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))), "O");
 
-    Programa pdv2("tarnelo", banco);
-    EXPECT_EQ(pdv2.Rodar(), 0);
-    EXPECT_FALSE(pdv2.Logs().contains(QStringLiteral("Banco desatualizado")));
+    for (const char* nome : {"tarnelo", "quarvel"}) {
+        Programa pdv2(nome, banco);
+        EXPECT_EQ(pdv2.Rodar(), 0) << nome;
+        EXPECT_FALSE(pdv2.Logs().contains(QStringLiteral("Banco desatualizado")));
+    }
 }
 
 TEST(MigracaoNoInicio, DbtoolMigraBancoExistente)

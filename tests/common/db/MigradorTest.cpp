@@ -253,7 +253,7 @@ TEST_F(Migrador, TodosOsBlocosDeNovoComLivroLimpoNaoMudamAEstrutura)
     const FbParametros p = Banco();
     const QStringList estrutura = Estrutura(p);
     const QStringList sementes = Sementes(p);
-    const QString blocos = Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO");
+    const QString blocos = Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE ID NOT STARTING WITH '@'");
     Executa(p, "DELETE FROM SCHEMA_MIGRACAO");
 
     const auto r = Rodar(p);
@@ -261,7 +261,8 @@ TEST_F(Migrador, TodosOsBlocosDeNovoComLivroLimpoNaoMudamAEstrutura)
     EXPECT_EQ(QString::number(r.m->Aplicadas()), blocos);
     EXPECT_EQ(Estrutura(p), estrutura);
     EXPECT_EQ(Sementes(p), sementes);
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O' AND TENTATIVAS = 1"), blocos);
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O' AND TENTATIVAS = 1 AND ID NOT STARTING WITH '@'"),
+              blocos);
 }
 
 TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
@@ -456,7 +457,7 @@ TEST_F(Migrador, BancoSemLivroTemTudoPendenteEARodadaCriaAsTabelas)
 
     const auto r = Rodar(p, ComScript(script));
     EXPECT_EQ(r.m->Erros(), 0);
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O'"), "2");
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O' AND ID NOT STARTING WITH '@'"), "2");
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO_LOCK WHERE ID = 1"), "1");
 }
 

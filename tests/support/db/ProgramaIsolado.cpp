@@ -27,8 +27,9 @@ int ProgramaIsolado::Rodar(const QStringList& args, QString* saida)
     env.remove("FIREBIRD");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("FISC_DIALOGOS", "auto");
-    env.insert("FISC_SAIR_APOS_MS", "300");
+    env.insert("FISC_SAIR_APOS_MS", QString::number(sairAposMs));
     env.insert("XDG_RUNTIME_DIR", pasta.path());
+    for (const QString& a : ambiente) env.insert(a.section('=', 0, 0), a.section('=', 1));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(exe, args);

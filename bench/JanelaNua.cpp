@@ -1,0 +1,38 @@
+// The yardstick of the start-up benchmark: a bare Qt window that opens the same database the
+// way the programs do (embedded engine, QIBASE driver) and leaves its loop at once.
+// bench_janela_nua <database file>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().size() < 2) {
+        std::fprintf(stderr, "uso: bench_janela_nua <banco.fdb>\n");
+        return 2;
+    }
+    qputenv("FIREBIRD", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firebird")).toLocal8Bit());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
+    db.setDatabaseName(app.arguments().at(1));
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open()) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
+        return 1;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    QMainWindow janela;
+    janela.setCentralWidget(new QLabel(QStringLiteral("janela"), &janela));
+    janela.resize(1024, 700);
+    janela.show();
+    QTimer::singleShot(1, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,202 @@
+#include "common/db/FbCliente.h"
+#include "common/db/Firebird.h"
+#include "common/ui/InstanciaUnica.h"
+#include "common/db/Migrador.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/db/ProgramaIsolado.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Programa = testsupport::ProgramaIsolado;
+
+FbParametros Banco(const QString& arquivo)
+{
+    FbParametros p;
+    p.arquivo = arquivo;
+    return p;
+}
+
+QString Valor(const QString& arquivo, const QString& sql)
+{
+    FbConexao c;
+    c.Abrir(Banco(arquivo));
+    FbTransacao t(c, FbTransacao::Opcoes{true, true, 0});
+    return t.ConsultarValor(sql);
+}
+
+// A complete database: the base schema recorded, every object of it in the catalogue and no
+// block of the script pending.
+void EsperaCompleto(const QString& arquivo)
+{
+    EXPECT_EQ(Valor(arquivo, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '@esquema_base'")), "O");
+    FbConexao c;
+    c.Abrir(Banco(arquivo));
+    EXPECT_EQ(TMigrador::FaltasDoEsquemaBase(c), QStringList());
+    TOpcoesMigrador op;
+    op.diagnostico = true;
+    op.atalho = false;
+    TMigrador m(Banco(arquivo), op);
+    m.Executar();
+    EXPECT_TRUE(m.FalhaLeitura().isEmpty()) << m.FalhaLeitura().toStdString();
+    EXPECT_FALSE(m.Migracoes().empty());
+    EXPECT_TRUE(m.Pendentes().empty()) << m.Pendentes().size();
+}
+
+QStringList Arquivos(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The structure of a database, to show that a refusal changed nothing.
+QString Catalogo(const QString& arquivo)
+{
+    return Valor(arquivo, QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM RDB$RELATIONS "
+                                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+}
+
+} // namespace
+
+// The creation killed after each of its steps leaves either nothing under the target's name or a
+// complete database; the next creation in the folder clears what the killed one left.
+TEST(DbtoolCriacao, KilledAtEveryStepLeavesNoTargetOrACompleteDatabase)
+{
+    struct Caso { const char* etapa; bool completo; };
+    const Caso casos[] = {
+        {"arquivo", false}, {"base-meio", false}, {"base", false}, {"migracoes-meio", false},
+        {"migracoes", false}, {"final", false}, {"publicado", true},
+    };
+    QTemporaryDir pasta;
+    Programa ferramenta(QStringLiteral("dbtool"), QString());
+    for (const Caso& c : casos) {
+        const QString alvo = pasta.filePath(QStringLiteral("loja-%1.fdb").arg(QLatin1String(c.etapa)));
+        ferramenta.ambiente = QStringList{QStringLiteral("FISC_DBTOOL_PARAR_EM=") + QLatin1String(c.etapa)};
+        EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}), -1) << c.etapa;   // killed
+        for (const QString& a : Arquivos(pasta.path()))
+            EXPECT_TRUE(!a.startsWith(QStringLiteral("loja-")) || (c.completo && a == QFileInfo(alvo).fileName()))
+                << c.etapa << ": " << a.toStdString();
+        EXPECT_EQ(QFileInfo::exists(alvo), c.completo) << c.etapa;
+        if (c.completo)
+            EsperaCompleto(alvo);
+    }
+
+    // A creation that runs to its end takes the name and sweeps the files the killed ones left.
+    ferramenta.ambiente.clear();
+    const QString alvo = pasta.filePath(QStringLiteral("loja.fdb"));
+    QString saida;
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}, &saida), 0) << saida.toStdString();
+    EsperaCompleto(alvo);
+    EXPECT_EQ(Arquivos(pasta.path()), (QStringList{QStringLiteral("loja-publicado.fdb"), QStringLiteral("loja.fdb")}));
+    // An existing file is never replaced.
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}, &saida), 1);
+    EXPECT_TRUE(saida.contains(QStringLiteral("arquivo já existe"))) << saida.toStdString();
+}
+
+// A creation that fails on writing says why and leaves nothing behind (the file size limit of
+// the process stands in for a full disk).
+TEST(DbtoolCriacao, FailedWriteSaysWhyAndLeavesNothing)
+{
+    QTemporaryDir pasta;
+    const QString alvo = pasta.filePath(QStringLiteral("loja.fdb"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 4096; trap '' XFSZ; exec \"$0\" create \"$1\""),
+                                     testsupport::binDir() + QStringLiteral("/dbtool"), alvo});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString saida = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.startsWith(QStringLiteral("não foi possível criar o banco ") + alvo
+                                 + QStringLiteral(": o arquivo passou do tamanho permitido")))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("File too large"))) << saida.toStdString();
+    EXPECT_EQ(Arquivos(pasta.path()), QStringList());
+}
+
+// `dbtool migrate` and the back office on a database whose creation stopped half-way, and on a
+// database of something else: refused, non-zero, nothing changed.
+TEST(DbtoolCriacao, HalfBuiltOrForeignDatabaseIsRefusedUntouched)
+{
+    QTemporaryDir pasta;
+    Programa ferramenta(QStringLiteral("dbtool"), QString());
+    ferramenta.ambiente = QStringList{QStringLiteral("FISC_DBTOOL_PARAR_EM=base-meio")};
+    ferramenta.Rodar({QStringLiteral("create"), pasta.filePath(QStringLiteral("x.fdb"))});
+    const QStringList restos = Arquivos(pasta.path());
+    ASSERT_EQ(restos.size(), 1);
+    const QString meio = pasta.filePath(QStringLiteral("meio.fdb"));
+    ASSERT_TRUE(QFile::rename(pasta.filePath(restos.first()), meio));
+
+    firebird::PrepararAmbiente(testsupport::binDir());
+    const QString alheio = pasta.filePath(QStringLiteral("alheio.fdb"));
+    firebird::CriarArquivo(alheio, QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    {
+        FbConexao c;
+        c.Abrir(Banco(alheio));
+        c.ExecutarComCommit(QStringLiteral("CREATE TABLE ESTOQUE_OUTRO (A INTEGER)"));
+    }
+
+    // A complete database from which a base table went missing, its record of the base schema
+    // gone too: the back office connects and its schema check refuses it.
+    const QString faltando = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("faltando.fdb"));
+    {
+        FbConexao c;
+        c.Abrir(Banco(faltando));
+        c.ExecutarComCommit(QStringLiteral("DROP TABLE AGENDA"));
+        c.ExecutarComCommit(QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID STARTING WITH '@'"));
+    }
+
+    // Where the back office cannot even open its settings it refuses as a failed connection.
+    struct Caso { QString arquivo; const char* texto; int codigoRetaguarda; };
+    const Caso casos[] = {
+        {meio, "esta incompleto: faltam ", 0},
+        {alheio, "nao e um banco de dados deste sistema", 0},
+        {faltando, "esta incompleto: faltam 1 objeto(s) (AGENDA)", SaidaBancoDesatualizado},
+    };
+    for (const Caso& c : casos) {
+        const QString antes = Catalogo(c.arquivo);
+        ferramenta.ambiente.clear();
+        QString saida;
+        EXPECT_EQ(ferramenta.Rodar({QStringLiteral("migrate"), c.arquivo}, &saida), 1) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QLatin1String(c.texto))) << saida.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("migrações aplicadas"))) << saida.toStdString();
+        EXPECT_EQ(Catalogo(c.arquivo), antes);
+
+        for (const char* nome : {"zorovezida", "tarnelo"}) {
+            Programa programa(QString::fromLatin1(nome), c.arquivo);
+            const int codigo = programa.Rodar();
+            if (c.codigoRetaguarda) {
+                EXPECT_EQ(codigo, c.codigoRetaguarda) << nome;
+                EXPECT_TRUE(programa.Logs().contains(QLatin1String(c.texto))) << programa.Logs().toStdString();
+            } else {
+                EXPECT_TRUE(codigo == SaidaSemConexao || codigo == SaidaBancoDesatualizado) << nome << " " << codigo;
+            }
+            EXPECT_EQ(Catalogo(c.arquivo), antes) << nome;
+        }
+    }
+}
+
+// A database made before the base schema was recorded (no ledger row for it) is judged by the
+// catalogue: complete, it is recorded and migrates as before.
+TEST(DbtoolCriacao, OlderCompleteDatabaseIsRecognisedAndRecorded)
+{
+    QTemporaryDir pasta;
+    const QString banco = testsupport::CopiaDoModelo(pasta.path());
+    {
+        FbConexao c;
+        c.Abrir(Banco(banco));
+        c.ExecutarComCommit(QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID STARTING WITH '@'"));
+    }
+    Programa ferramenta(QStringLiteral("dbtool"), banco);
+    QString saida;
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("migrate"), banco}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("migrações aplicadas: 0"))) << saida.toStdString();
+    EsperaCompleto(banco);
+}

@@ -1,4 +1,5 @@
 #include "common/integracao/MailSMTP.h"
+#include "common/base/CurlHandle.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -8,7 +9,6 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -61,12 +61,6 @@ bool EnderecoValido(const QString& e)
             return false;
     const int arroba = e.indexOf(QLatin1Char('@'));
     return arroba > 0 && arroba < e.size() - 1;
-}
-
-void IniciarCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Leitura {
@@ -165,33 +159,37 @@ void TMailSMTP::Send()
         if (!EnderecoValido(d))
             throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
 
-    IniciarCurl();
     const QByteArray mensagem = MontarMensagem();
     QString ultimoErro;
     const int tentativas = std::max(1, Attempts);
     for (int t = 0; t < tentativas; ++t) {
-        CURL* c = curl_easy_init();
+        fisc::CurlHandle handle;
+        CURL* c = handle.get();
         if (!c)
             throw EMailSMTP("libcurl indisponivel");
-        char erro[CURL_ERROR_SIZE] = {0};
         QStringList respostas;
         Leitura leitura{mensagem, 0};
-        curl_slist* rcpt = nullptr;
+        QList<QByteArray> destinos;
         for (const QString& d : FDestinos)
-            rcpt = curl_slist_append(rcpt, ("<" + d.toUtf8() + ">").constData());
+            destinos << "<" + d.toUtf8() + ">";
+
+        // Verified TLS (TLS 1.2 at least) against the system store plus CaminhoCA; no proxy.
+        fisc::CurlPolitica politica;
+        if (!CaminhoCA.trimmed().isEmpty())
+            politica.raizes << CaminhoCA;
+        politica.versaoMin = fisc::VersaoTls::Tls1_2;
+        politica.timeOutMs = TimeOut > 0 ? TimeOut : 30000;
+        handle.aplicar(politica);
 
         const QByteArray url = Url().toUtf8();
         const QByteArray de = "<" + From.trimmed().toUtf8() + ">";
         const QByteArray usuario = Username.toUtf8();
         const QByteArray senha = Password.toUtf8();
-        const QByteArray ca = CaminhoCA.toLocal8Bit();
 
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
-        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, handle.lista(destinos));
         curl_easy_setopt(c, CURLOPT_READFUNCTION, LerCorpo);
         curl_easy_setopt(c, CURLOPT_READDATA, &leitura);
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -200,30 +198,19 @@ void TMailSMTP::Send()
             curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
             curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
         }
+        // Implicit TLS or required STARTTLS; with neither, STARTTLS whenever the server offers it.
         curl_easy_setopt(c, CURLOPT_USE_SSL, (SetSSL || SetTLS) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        if (!ca.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-        const long prazo = TimeOut > 0 ? long(TimeOut) : 30000L;
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, prazo);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, prazo);
         curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
         curl_easy_setopt(c, CURLOPT_DEBUGDATA, &respostas);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-        const CURLcode rc = curl_easy_perform(c);
-        curl_slist_free_all(rcpt);
-        curl_easy_cleanup(c);
+        const int rc = handle.executar();
         if (rc == CURLE_OK)
             return;
 
-        QString texto = QString::fromUtf8(erro).trimmed();
-        const QString padrao = QString::fromUtf8(curl_easy_strerror(rc));
-        if (texto.isEmpty())
-            texto = padrao;
-        else if (!texto.contains(padrao, Qt::CaseInsensitive))
+        QString texto = handle.descricaoErro(rc);
+        const QString padrao = QString::fromUtf8(curl_easy_strerror(CURLcode(rc)));
+        if (!texto.contains(padrao, Qt::CaseInsensitive))
             texto += QStringLiteral(" (") + padrao + QLatin1Char(')');
         // The server's last reply says why it refused (5.7.8, 5.7.14 and the like).
         if (!respostas.isEmpty()) {

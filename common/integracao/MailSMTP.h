@@ -1,8 +1,9 @@
 #pragma once
 // The e-mail component: composes a plain-text or HTML message and sends it synchronously
-// over SMTP through libcurl. The server certificate is always verified (system trust
-// store, plus CaminhoCA when set); the connection is implicit TLS (SetSSL), STARTTLS
-// (SetTLS) or, with neither, STARTTLS whenever the server offers it.
+// over SMTP through the shared libcurl handle (common/base/CurlHandle.h). The server certificate
+// is always verified (system trust store, plus CaminhoCA when set); no proxy is used; the
+// connection is implicit TLS (SetSSL), STARTTLS (SetTLS) or, with neither, STARTTLS whenever the
+// server offers it.
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,7 @@ public:
     bool ReadingConfirmation = false;
     int Attempts = 1;
     int TimeOut = 30000;     // milliseconds
-    QString CaminhoCA;       // extra trusted roots (PEM file); empty: system store only
+    QString CaminhoCA;       // extra trusted roots (PEM/DER file or folder) beside the system store
 
     void AddAddress(const QString& email, const QString& nome = {});
     void Clear();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/base/CurlHandle.h"
 #include "fiscal/engine/FiscOpenSSL.h"
 
 #include <atomic>
@@ -10,24 +11,11 @@
 #include <set>
 #include <vector>
 
-// The engine's one HTTP client, on libcurl with OpenSSL. The server certificate is always
-// verified (chain, host name, validity) against the system bundle plus the configured
-// ICP-Brasil roots; the client certificate travels as PKCS#12 bytes in memory.
+// The engine's one HTTP client, on the shared libcurl handle (common/base/CurlHandle.h) and its
+// policy: the server certificate is always verified (chain, host name, validity) against the
+// system bundle plus the configured ICP-Brasil roots; the client certificate travels as PKCS#12
+// bytes in memory; only the configured proxy is used. The internal error codes are the handle's.
 namespace fisc {
-
-enum class VersaoTls { Padrao, Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
-
-// Internal error codes (the socket numbering the SOAP base and the error advice expect);
-// any other transport failure (TLS handshake, certificate checks, proxy, protocol) gives
-// kErroInternoBaseCurl + libcurl's code.
-inline constexpr int kErroInternoAbortado = 10053;
-inline constexpr int kErroInternoConexaoRedefinida = 10054;
-inline constexpr int kErroInternoTimeOut = 10060;
-inline constexpr int kErroInternoConexaoRecusada = 10061;
-inline constexpr int kErroInternoRedeInacessivel = 10051;
-inline constexpr int kErroInternoHostInacessivel = 10065;
-inline constexpr int kErroInternoHostNaoEncontrado = 11001;
-inline constexpr int kErroInternoBaseCurl = 20000;
 
 // Extra trusted roots for server certificates, in addition to the system bundle: files
 // (PEM, one or more certificates, or DER) or folders (every *.pem, *.crt, *.cer in them).

@@ -42,3 +42,20 @@ inline QStringList exemplosBRCodeOpenApi()
 }
 
 } // namespace pixteste
+
+#include <nlohmann/json.hpp>
+
+namespace pixteste {
+
+// The API description made JSON by the build.
+inline const nlohmann::json& openApi()
+{
+    static const nlohmann::json j = [] {
+        QFile f(QStringLiteral(PIX_OPENAPI_JSON));
+        if (!f.open(QIODevice::ReadOnly)) return nlohmann::json::object();
+        return nlohmann::json::parse(f.readAll().toStdString());
+    }();
+    return j;
+}
+
+} // namespace pixteste

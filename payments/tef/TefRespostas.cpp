@@ -213,18 +213,20 @@ QList<TFiscTEFResp*> TFiscTEFAPIRespostas::LimparRespostasTEF()
     return mantidas;
 }
 
-void TFiscTEFAPIRespostas::SetIdentificadorTransacao(const QString& valor)
+QList<TFiscTEFResp*> TFiscTEFAPIRespostas::SetIdentificadorTransacao(const QString& valor)
 {
     QString v = valor.trimmed();
     if (v == FIdentificador)
-        return;
+        return {};
+    QList<TFiscTEFResp*> mantidas;
     if (FLimparNovoIdentificador)
-        LimparRespostasTEF();
+        mantidas = LimparRespostasTEF();
     const QDateTime agora = TefRelogio::Agora();
     if (v.isEmpty())
         v = agora.toString(QStringLiteral("yyyyMMddHHmmss"));
     FIdentificador = v;
     FDataHoraIdentificador = agora;
+    return mantidas;
 }
 
 void TFiscTEFAPIRespostas::Assign(const TFiscTEFAPIRespostas& origem)

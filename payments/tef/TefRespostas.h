@@ -23,8 +23,9 @@ public:
 
     QString IdentificadorTransacao() const { return FIdentificador; }
     // A different identifier first clears the store (when so set; pending responses stay);
-    // an empty one becomes the current time stamp "YYYYMMDDHHNNSS".
-    void SetIdentificadorTransacao(const QString& valor);
+    // an empty one becomes the current time stamp "YYYYMMDDHHNNSS". Answers the pending
+    // responses a clear kept.
+    QList<TFiscTEFResp*> SetIdentificadorTransacao(const QString& valor);
     QDateTime DataHoraIdentificador() const { return FDataHoraIdentificador; }
 
     // Loads every response file of the folder (leftovers of an interrupted write are removed).

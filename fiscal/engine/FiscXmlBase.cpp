@@ -63,7 +63,8 @@ QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
     const bool floatIsInt = node && node->FloatIsIntString();
     if (std::optional<QVariant> v = FiscCampo::Ler(tipo, text, FiscCampo::LeitorDom(floatIsInt)))
         return *v;
-    throw EFiscXmlException(QStringLiteral("Node <%1> com conteúdo inválido. %2").arg(node ? node->Name() : QString(), Trim(text)));
+    throw EFiscXmlException(
+        QStringLiteral("Node <%1> com conteúdo inválido. %2").arg(node ? node->Name() : QString(), Trim(text)));
 }
 
 QString ObterConteudoTag(const TFiscXmlAttribute* attribute)

@@ -55,7 +55,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
     const FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
                                                          FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
     for (const QString& alerta : campo.Alertas)
-        wAlerta(id, tag, alerta, descricao);
+        wAlerta(id, tag, TMensagemAlerta(alerta), TDescricaoCampo(descricao));
 
     if (op.SomenteValidar)
         return nullptr;
@@ -95,7 +95,8 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJCPF(const QString& idCN
         }
         result = AddNode(TFiscTipoCampo::tcStr, idCPF, QStringLiteral("CPF"), 0, 11, presenca, numero);
         if (!Validadores::ValidarCPF(numero))
-            wAlerta(idCPF, QStringLiteral("CPF"), QStringLiteral("Conteúdo inválido"), QStringLiteral("CPF"));
+            wAlerta(idCPF, QStringLiteral("CPF"),
+                    TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CPF")));
     } else {
         if (preencheZeros && (obrigatorio || n > 0) && n != 14) {
             numero = numero.rightJustified(14, QLatin1Char('0'));
@@ -103,11 +104,13 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJCPF(const QString& idCN
         }
         result = AddNode(TFiscTipoCampo::tcStr, idCNPJ, QStringLiteral("CNPJ"), 0, 14, presenca, numero);
         if (n > 0 && !Validadores::ValidarCNPJ(numero))
-            wAlerta(idCNPJ, QStringLiteral("CNPJ"), QStringLiteral("Conteúdo inválido"), QStringLiteral("CNPJ"));
+            wAlerta(idCNPJ, QStringLiteral("CNPJ"),
+                    TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CNPJ")));
     }
     if (n != 0 && n != 11 && n != 14)
-        wAlerta(idCNPJ + QLatin1Char('-') + idCPF, QStringLiteral("CNPJ-CPF"), QStringLiteral("Conteúdo inválido"),
-                QStringLiteral("CNPJ/CPF"));
+        wAlerta(idCNPJ + QLatin1Char('-') + idCPF, QStringLiteral("CNPJ-CPF"),
+                TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
+                TDescricaoCampo(QStringLiteral("CNPJ/CPF")));
     return result;
 }
 
@@ -121,12 +124,16 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJ(const QString& id, con
                           QStringLiteral("CNPJ(MF)"));
     // an absent optional number is no invalid number
     if (!numero.isEmpty() && !Validadores::ValidarCNPJ(numero))
-        wAlerta(id, QStringLiteral("CNPJ"), QStringLiteral("Conteúdo inválido"), QStringLiteral("CNPJ(MF)"));
+        wAlerta(id, QStringLiteral("CNPJ"),
+                TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CNPJ(MF)")));
     return result;
 }
 
-void TFiscXmlWriter::wAlerta(const QString& id, const QString& tag, const QString& mensagem, const QString& descricao)
+void TFiscXmlWriter::wAlerta(const QString& id, const QString& tag, const TMensagemAlerta& mensagemAlerta,
+                             const TDescricaoCampo& descricaoCampo)
 {
+    const QString& mensagem = mensagemAlerta.Texto;
+    const QString& descricao = descricaoCampo.Texto;
     QString alerta = Opcoes().FormatoAlerta;
     alerta.replace(QLatin1String("%TAG%"), tag);
     alerta.replace(QLatin1String("%ID%"), id);

@@ -1,4 +1,5 @@
 #pragma once
+#include "fiscal/engine/FiscAlerta.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/FiscXmlDocument.h"
@@ -67,7 +68,8 @@ public:
     // A CNPJ element of a party of that country (empty for a foreign party).
     std::unique_ptr<TFiscXmlNode> AddNodeCNPJ(const QString& id, const QString& cnpj, int cPais, bool obrigatorio);
     // Formats one alert with FormatoAlerta and records it (nothing for a blank message).
-    void wAlerta(const QString& id, const QString& tag, const QString& mensagem, const QString& descricao);
+    void wAlerta(const QString& id, const QString& tag, const TMensagemAlerta& mensagem,
+                 const TDescricaoCampo& descricao);
     // A complete detached Signature element built from the record.
     std::unique_ptr<TFiscXmlNode> GerarSignature(const TSignature& signature);
 

@@ -113,9 +113,10 @@ void TGerador::wCampo(TFiscTipoCampo Tipo, const QString& IDIn, const QString& T
     const QString tag = Prefixo + TAG.trimmed();
 
     const FiscCampo::Escrita campo =
-        FiscCampo::Escrever(Tipo, valor, min, max, ocorrencias, FiscCampo::Gerador(Opcoes.DecimalChar, Opcoes.SuprimirDecimais));
+        FiscCampo::Escrever(Tipo, valor, min, max, ocorrencias,
+                            FiscCampo::Gerador(Opcoes.DecimalChar, Opcoes.SuprimirDecimais));
     for (const QString& alerta : campo.Alertas)
-        wAlerta(ID, tag, Descricao, alerta);
+        wAlerta(ID, tag, TDescricaoCampo(Descricao), TMensagemAlerta(alerta));
     const QString& conteudo = campo.Texto;
     const bool vazio = campo.Vazio;
 
@@ -160,7 +161,8 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
         }
         wCampo(T::tcStr, ID1, QStringLiteral("CNPJ"), 0, 14, ocorrencias, doc);
         if (n > 0 && !Validadores::ValidarCNPJ(doc))
-            wAlerta(ID1, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), QStringLiteral("Conteúdo inválido"));
+            wAlerta(ID1, QStringLiteral("CNPJ"),
+                    TDescricaoCampo(QStringLiteral("CNPJ")), TMensagemAlerta(QStringLiteral("Conteúdo inválido")));
     } else {
         if (PreencheZeros && n != 11) {
             doc = doc.rightJustified(11, QLatin1Char('0'));
@@ -168,11 +170,12 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
         }
         wCampo(T::tcStr, ID2, QStringLiteral("CPF"), 0, 11, ocorrencias, doc);
         if (!Validadores::ValidarCPF(doc))
-            wAlerta(ID2, QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("Conteúdo inválido"));
+            wAlerta(ID2, QStringLiteral("CPF"),
+                    TDescricaoCampo(QStringLiteral("CPF")), TMensagemAlerta(QStringLiteral("Conteúdo inválido")));
     }
     if (n != 0 && n != 11 && n != 14)
-        wAlerta(ID1 + QLatin1Char('-') + ID2, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"),
-                QStringLiteral("Conteúdo inválido"));
+        wAlerta(ID1 + QLatin1Char('-') + ID2, QStringLiteral("CNPJ-CPF"), TDescricaoCampo(QStringLiteral("CNPJ/CPF")),
+                TMensagemAlerta(QStringLiteral("Conteúdo inválido")));
 }
 
 void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio)
@@ -186,7 +189,8 @@ void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, boo
     wCampo(somenteDigitos(doc) ? T::tcEsp : T::tcStr, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, doc,
            QStringLiteral("CNPJ(MF)"));
     if (!Validadores::ValidarCNPJ(doc))
-        wAlerta(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), QStringLiteral("Conteúdo inválido"));
+        wAlerta(ID, QStringLiteral("CNPJ"),
+                TDescricaoCampo(QStringLiteral("CNPJ(MF)")), TMensagemAlerta(QStringLiteral("Conteúdo inválido")));
 }
 
 void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool obrigatorio)
@@ -198,11 +202,15 @@ void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool 
     const QString doc = FiscTexto::SomenteDigitos(CPF);
     wCampo(T::tcEsp, ID, QStringLiteral("CPF"), 11, 11, obrigatorio ? 1 : 0, doc, QStringLiteral("CPF"));
     if (!Validadores::ValidarCPF(doc))
-        wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), QStringLiteral("Conteúdo inválido"));
+        wAlerta(ID, QStringLiteral("CPF"),
+                TDescricaoCampo(QStringLiteral("CPF")), TMensagemAlerta(QStringLiteral("Conteúdo inválido")));
 }
 
-void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
+void TGerador::wAlerta(const QString& ID, const QString& TAG, const TDescricaoCampo& DescricaoCampo,
+                       const TMensagemAlerta& MensagemAlerta)
 {
+    const QString& Descricao = DescricaoCampo.Texto;
+    const QString& Alerta = MensagemAlerta.Texto;
     if (Alerta.trimmed().isEmpty())
         return;
     QString s = Opcoes.FormatoAlerta;

@@ -1,4 +1,5 @@
 #pragma once
+#include "fiscal/engine/FiscAlerta.h"
 #include "fiscal/engine/FiscConversao.h"
 
 #include <QString>
@@ -56,7 +57,14 @@ public:
                        bool obrigatorio = true, bool PreencheZeros = true);
     void wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio);
     void wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool obrigatorio);
-    void wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta);
+    // Formats one alert with Opcoes.FormatoAlerta and records it (nothing for a blank message).
+    void wAlerta(const QString& ID, const QString& TAG, const TDescricaoCampo& Descricao, const TMensagemAlerta& Alerta);
+    // The older form, whose two texts can change places unnoticed.
+    [[deprecated("wAlerta(ID, TAG, TDescricaoCampo(...), TMensagemAlerta(...))")]]
+    void wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
+    {
+        wAlerta(ID, TAG, TDescricaoCampo(Descricao), TMensagemAlerta(Alerta));
+    }
     void wTexto(const QString& Texto);
     void addStringArquivoXML(const QString& s);
 

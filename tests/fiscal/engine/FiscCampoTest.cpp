@@ -1,6 +1,8 @@
 #include "fiscal/engine/FiscCampo.h"
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscXmlWriter.h"
+#include "fiscal/engine/pcnGerador.h"
 
 #include <gtest/gtest.h>
 
@@ -280,3 +282,13 @@ TEST(FiscCampo, TextToValueByCaller)
         }
     }
 }
+
+// The message and the description of an alert cannot change places in a call: the writer takes
+// the message first, the generator the description first, and each only in its own order.
+template <class W, class... A>
+concept AceitaAlerta = requires(W& w, A... a) { w.wAlerta(a...); };
+static_assert(AceitaAlerta<TFiscXmlWriter, QString, QString, TMensagemAlerta, TDescricaoCampo>);
+static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, TDescricaoCampo, TMensagemAlerta>);
+static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, QString, QString>);
+static_assert(AceitaAlerta<TGerador, QString, QString, TDescricaoCampo, TMensagemAlerta>);
+static_assert(!AceitaAlerta<TGerador, QString, QString, TMensagemAlerta, TDescricaoCampo>);

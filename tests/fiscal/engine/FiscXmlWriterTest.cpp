@@ -151,10 +151,10 @@ TEST(FiscXmlWriter, AddNodeOptionsAttributeAndPrefix)
     EXPECT_EQ(w.ListaDeAlertas, QStringList({alerta("B04", "y", "", kMaior + " [ABC]"), alerta("B05", "z", "", kNenhum)}));
 
     w.ListaDeAlertas.clear();
-    w.wAlerta("B06", "t", QStringLiteral("   "), QStringLiteral("d"));
+    w.wAlerta("B06", "t", TMensagemAlerta(QStringLiteral("   ")), TDescricaoCampo(QStringLiteral("d")));
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty());
     w.Opcoes().FormatoAlerta = QStringLiteral("%ID%|%TAG%|%TAG%|%DESCRICAO%|%MSG%");
-    w.wAlerta("B06", "t", QStringLiteral("m"), QStringLiteral("  d  "));
+    w.wAlerta("B06", "t", TMensagemAlerta(QStringLiteral("m")), TDescricaoCampo(QStringLiteral("  d  ")));
     EXPECT_EQ(w.ListaDeAlertas, QStringList({QStringLiteral("B06|t|t|d|m")}));
 
     // a value that is no date fails with the conversion error

@@ -173,7 +173,7 @@ TEST(TGerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
     g.IgnorarTagNivel = QStringLiteral("|Signature|");
     g.wGrupo(QStringLiteral("Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\""));
     EXPECT_EQ(g.TagNivel(), QStringLiteral("<CFe>"));
-    g.wAlerta(QStringLiteral("Z"), QStringLiteral("z"), QString(), QStringLiteral("   ")); // blank: ignored
+    g.wAlerta(QStringLiteral("Z"), QStringLiteral("z"), TDescricaoCampo(QString()), TMensagemAlerta(QStringLiteral("   "))); // blank: ignored
 
     ASSERT_EQ(g.ListaDeAlertas.size(), 1);
     EXPECT_EQ(g.ListaDeAlertas.at(0),

@@ -169,10 +169,18 @@ Lado Chamar(TDados& d, int chamadas)
 
 int Filho(const QString& arquivo, int chamadas)
 {
+    int conflitos = 0;
+    TDados::EsperaContador = [&conflitos](int) { ++conflitos; };
     auto d = Conectar(arquivo);
-    const Lado l = Chamar(*d, chamadas);
+    // The first call opens the counter's attachment and prepares its statement: not timed.
+    const int primeiro = d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    Lado l = Chamar(*d, chamadas - 1);
+    l.numeros.insert(l.numeros.begin(), primeiro);
     for (int n : l.numeros) std::printf("%d\n", n);
     std::printf("pior %lld\n", static_cast<long long>(l.piorUs));
+    std::printf("conflitos %d\n", conflitos);
     return 0;
 }
 
@@ -188,14 +196,22 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
         filho.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--filho-contador"), arquivo, QString::number(chamadas)});
         filho.waitForStarted();
+        // Both sides start together: the other process says when its attachment is ready.
+        QByteArray inicio;
+        while (!inicio.contains("pronto\n") && filho.waitForReadyRead(60000))
+            inicio += filho.readAllStandardOutput();
         state.ResumeTiming();
         const Lado pai = Chamar(*d, chamadas);
         filho.waitForFinished(600000);
         state.PauseTiming();
         Lado outro;
-        for (const QByteArray& linha : filho.readAllStandardOutput().split('\n')) {
-            if (linha.startsWith("pior "))
+        for (const QByteArray& linha : (inicio + filho.readAllStandardOutput()).split('\n')) {
+            if (linha == "pronto")
+                continue;
+            else if (linha.startsWith("pior "))
                 outro.piorUs = linha.mid(5).toLongLong();
+            else if (linha.startsWith("conflitos "))
+                state.counters["conflitos_filho"] = linha.mid(10).toInt();
             else if (!linha.isEmpty())
                 outro.numeros.push_back(linha.toInt());
         }

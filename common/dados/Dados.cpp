@@ -90,6 +90,7 @@ void TDados::DataModuleCreate()
 bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
 {
     m_cfg = cfg;
+    m_contador.reset();   // the counters follow the database connected to now
     firebird::PrepararAmbiente(m_pastaExe);
     QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome) ? QSqlDatabase::database(m_conexaoNome, false)
                                                             : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexaoNome);

@@ -45,6 +45,8 @@ struct TItemKitFiscal
 };
 using TItensKitFiscal = std::vector<TItemKitFiscal>;
 
+struct TContadorConexao;
+
 // The central data module: one per program run (global `Dados`), created before any other
 // data module or window. Owns the Firebird connection and the state of the running program.
 class TDados : public QObject
@@ -327,7 +329,8 @@ public:
                               int aCodigoNota);
     // Highest NFE_MASTER.NUMERO of the series and company, 0 when none (reserves nothing).
     int GeraNumeroNFe(int idEmpresa, int idserie);
-    // Waits between attempts of the counters (milliseconds); tests replace it.
+    // Called before each new attempt of the counters after a lock conflict (with 0: the attempt
+    // follows at once); tests count the attempts with it.
     static std::function<void(int)> EsperaContador;
 
     // Stock routines of the data module (TDMEstoque holds the others).
@@ -381,8 +384,10 @@ private:
     QVariantMap m_terminal;
     mutable int m_extras = 0;
 
-    // Counter connection (ProximoNumeroFiscal/DevolverNumeroFiscal), opened on first use.
+    // Counter connection (DevolverNumeroFiscal), opened on first use.
     QString m_conexaoContador;
+    // Attachment and prepared increment of ProximoNumeroFiscal, made on first use.
+    std::shared_ptr<TContadorConexao> m_contador;
 };
 
 // The program's single data module; set by the creator of TDados.

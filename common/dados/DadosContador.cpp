@@ -1,27 +1,25 @@
 // Fiscal number counters: one CONTADOR_FISCAL row per company, model and series.
 #include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
+#include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 
-#include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QThread>
+#include <memory>
 
 std::function<void(int)> TDados::EsperaContador;
 
 namespace {
-// Lock conflicts between terminals are retried after a short random wait. A terminal calling in a
-// tight loop holds the row most of the time, so the cap is generous: a failed call here stops a sale.
+// A lock conflict between terminals is retried at once: the engine already waited for the other
+// terminal's commit (at most kTempoTravaSeg). The cap is generous: a failed call here stops a sale.
 constexpr int kTentativasProximo = 40;
 constexpr int kTentativasDevolver = 3;
+constexpr int kTempoTravaSeg = 10;
 
 void esperaAleatoria()
 {
-    const int ms = 10 + int(QRandomGenerator::global()->bounded(40));
     if (TDados::EsperaContador)
-        TDados::EsperaContador(ms);
-    else
-        QThread::msleep(ulong(ms));
+        TDados::EsperaContador(0);
 }
 
 QSqlQuery prepara(QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -38,22 +36,6 @@ QVariant valor(QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = prepara(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
-}
-
-// Highest number held by a document of the series, 0 when none; models without a document
-// table give -1.
-int maiorNumeroEmitido(QSqlDatabase& db, const QString& modelo, int empresa, const QString& serie)
-{
-    QString tabela;
-    if (modelo == QLatin1String("55"))
-        tabela = QStringLiteral("NFE_MASTER");
-    else if (modelo == QLatin1String("65"))
-        tabela = QStringLiteral("NFCE_MASTER");  // every receipt row of the series counts
-    else
-        return -1;
-    const QVariant v = valor(db, QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE FKEMPRESA = ? AND SERIE = ?").arg(tabela),
-                             {empresa, serie});
-    return v.isNull() ? 0 : v.toInt();
 }
 
 // The counter's own connection, to the database the module is connected to now. A connection
@@ -96,65 +78,117 @@ struct TransacaoContador
 };
 } // namespace
 
+// The counter's own attachment through the client layer, with the increment prepared once: a
+// sale asks for a number on every receipt. It follows the database the module is connected to
+// now (made anew when the module moved to another database).
+struct TContadorConexao
+{
+    FbConexao conexao;
+    std::unique_ptr<FbComando> incremento;   // declared after the connection: dropped before it
+};
+
+namespace {
+
+TContadorConexao& contadorDe(TDados& d, std::shared_ptr<TContadorConexao>& c)
+{
+    // TDados::Conectar drops the attachment when the module moves to another database.
+    if (c && c->conexao.Aberta())
+        return *c;
+    c.reset();
+    const QSqlDatabase principal = d.Conexao();
+    auto novo = std::make_shared<TContadorConexao>();
+    try {
+        novo->conexao.Abrir(FbParametros::De(principal));
+    } catch (const FbErro& e) {
+        throw std::runtime_error(("ProximoNumeroFiscal: " + e.Texto()).toStdString());
+    }
+    novo->incremento = std::make_unique<FbComando>(
+        novo->conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
+                                      "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING ULTIMO_NUMERO"));
+    c = std::move(novo);
+    return *c;
+}
+
+// Highest number held by a document of the series, 0 when none; models without a document
+// table give -1.
+int maiorNumeroEmitido(FbTransacao& t, const QString& modelo, int empresa, const QString& serie)
+{
+    QString tabela;
+    if (modelo == QLatin1String("55"))
+        tabela = QStringLiteral("NFE_MASTER");
+    else if (modelo == QLatin1String("65"))
+        tabela = QStringLiteral("NFCE_MASTER");  // every receipt row of the series counts
+    else
+        return -1;
+    const QString v = t.ConsultarValor(QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE FKEMPRESA = ? AND SERIE = ?").arg(tabela),
+                                       {QString::number(empresa), serie});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+} // namespace
+
 int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                                 bool aForcarReinicio)
 {
-    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
-    if (!db.isOpen() && !db.open())
-        throw std::runtime_error(("ProximoNumeroFiscal: " + db.lastError().text()).toStdString());
+    TContadorConexao& c = contadorDe(*this, m_contador);
+    const QString empresa = QString::number(aEmpresa);
 
     for (int tentativa = 1;; ++tentativa) {
         try {
-            TransacaoContador t(db);
+            // Read committed, waiting a bounded time for a terminal holding the row.
+            FbTransacao t(c.conexao, FbTransacao::Opcoes{false, true, kTempoTravaSeg});
+            t.Iniciar();
             if (aForcarReinicio) {
                 const int n = aNumeroInicial < 1 ? 1 : aNumeroInicial;
                 // A restart at or below a number that a document of the series already holds would
                 // hand that number out a second time.
-                const int emitido = maiorNumeroEmitido(db, aModelo, aEmpresa, aSerie);
+                const int emitido = maiorNumeroEmitido(t, aModelo, aEmpresa, aSerie);
                 if (emitido >= n)
                     throw std::runtime_error(
                         QStringLiteral("ProximoNumeroFiscal: reinicio em %1 recusado p/ modelo %2 serie %3: "
                                        "o numero %4 ja foi usado por documento emitido.")
                             .arg(n).arg(aModelo, aSerie).arg(emitido)
                             .toStdString());
-                QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
-                                                         "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ?"),
-                                      {n, n, aEmpresa, aModelo, aSerie});
-                if (u.numRowsAffected() < 1)
-                    prepara(db, QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                            {aEmpresa, aModelo, aSerie, n, n});
-                t.commit();
+                FbComando reinicio(c.conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
+                                                             "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING FKEMPRESA"));
+                const QStringList r = reinicio.Executar(t, {QString::number(n), QString::number(n), empresa, aModelo, aSerie});
+                if (r.isEmpty() || r.first().isNull())
+                    t.Executar(QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                                              "VALUES (?, ?, ?, ?, ?)"),
+                               {empresa, aModelo, aSerie, QString::number(n), QString::number(n)});
+                t.Commit();
                 return n;
             }
 
-            QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
-                                                     "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING ULTIMO_NUMERO"),
-                                  {aEmpresa, aModelo, aSerie});
+            const QStringList r = c.incremento->Executar(t, {empresa, aModelo, aSerie});
             int numero = 0;
-            if (u.next() && !u.value(0).isNull()) {
-                numero = u.value(0).toInt();
+            if (!r.isEmpty() && !r.first().isNull()) {
+                numero = r.first().toInt();
             } else {
                 // No row yet: seed it from the documents already issued in the series.
-                const int emitido = maiorNumeroEmitido(db, aModelo, aEmpresa, aSerie);
+                const int emitido = maiorNumeroEmitido(t, aModelo, aEmpresa, aSerie);
                 if (emitido < 0)
                     throw std::runtime_error(
                         QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo).toStdString());
                 numero = emitido < 1 ? 1 : emitido + 1;
-                prepara(db, QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
-                                           "VALUES (?, ?, ?, ?, NULL)"),
-                        {aEmpresa, aModelo, aSerie, numero});
+                t.Executar(QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                                          "VALUES (?, ?, ?, ?, NULL)"),
+                           {empresa, aModelo, aSerie, QString::number(numero)});
             }
-            u.finish();
             if (numero < 1)
                 throw std::runtime_error((QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo
                                           + QStringLiteral(" serie ") + aSerie + QLatin1Char('.'))
                                              .toStdString());
-            t.commit();
+            t.Commit();
             return numero;
-        } catch (const ErroBanco& e) {
-            if (e.tipo() == TipoErroBanco::Outro || tentativa >= kTentativasProximo) throw;
-            esperaAleatoria();
+        } catch (const FbErro& e) {
+            // Another terminal changed the row (or seeded it) first: try again at once; the wait
+            // for its commit happened inside the engine.
+            const bool chaveDuplicada = e.Texto().contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
+            if ((!e.EhConflitoDeTrava() && !chaveDuplicada) || tentativa >= kTentativasProximo)
+                throw std::runtime_error(("ProximoNumeroFiscal: " + e.Texto()).toStdString());
+            if (TDados::EsperaContador)
+                TDados::EsperaContador(0);
         }
     }
 }

@@ -403,6 +403,115 @@ QString FbTransacao::ConsultarValor(const QString& sql, const QStringList& param
 
 // ---------------------------------------------------------------------------------------------
 
+FbComando::FbComando(FbConexao& c, const QString& sql) : m_conexao(c), m_sql(sql.toUtf8()) {}
+
+FbComando::~FbComando()
+{
+    if (m_handle && m_conexao.Aberta()) {
+        ISC_STATUS_ARRAY st;
+        isc_dsql_free_statement(st, &m_handle, DSQL_drop);
+    }
+}
+
+void FbComando::Preparar(FbTransacao& t)
+{
+    ISC_STATUS_ARRAY st;
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(st, m_conexao.HandlePtr(), &stmt);
+    Checa(st);
+    std::vector<char> mem(XSQLDA_LENGTH(1), 0);
+    XSQLDA* da = reinterpret_cast<XSQLDA*>(mem.data());
+    da->version = SQLDA_VERSION1;
+    da->sqln = 1;
+    isc_dsql_prepare(st, t.HandlePtr(), &stmt, 0, m_sql.constData(), SQL_DIALECT_V6, da);
+    if (st[0] == 1 && st[1]) {
+        ISC_STATUS_ARRAY s2;
+        isc_dsql_free_statement(s2, &stmt, DSQL_drop);
+        Lanca(st);
+    }
+    const int n = da->sqld;
+    if (n > da->sqln) {
+        mem.assign(XSQLDA_LENGTH(n), 0);
+        da = reinterpret_cast<XSQLDA*>(mem.data());
+        da->version = SQLDA_VERSION1;
+        da->sqln = short(n);
+        isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, da);
+        if (st[0] == 1 && st[1]) {
+            ISC_STATUS_ARRAY s2;
+            isc_dsql_free_statement(s2, &stmt, DSQL_drop);
+            Lanca(st);
+        }
+    }
+    const char pedido[] = {isc_info_sql_stmt_type};
+    char resposta[16] = {};
+    isc_dsql_sql_info(st, &stmt, sizeof pedido, pedido, sizeof resposta, resposta);
+    int tipo = 0;
+    if (!(st[0] == 1 && st[1]) && resposta[0] == isc_info_sql_stmt_type) {
+        const short len = short(isc_vax_integer(resposta + 1, 2));
+        tipo = int(isc_vax_integer(resposta + 3, len));
+    }
+    m_consulta = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+    m_dados.assign(size_t(std::max(n, 0)), {});
+    m_nulos.assign(size_t(std::max(n, 0)), 0);
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = da->sqlvar[i];
+        const int largura = std::min<int>(32000, std::max<int>(64, v.sqllen * 4 + 64));
+        m_dados[size_t(i)].assign(size_t(largura) + 2, 0);
+        v.sqltype = SQL_VARYING + 1;
+        v.sqlsubtype = 0;
+        v.sqlscale = 0;
+        v.sqllen = short(largura);
+        v.sqldata = m_dados[size_t(i)].data();
+        v.sqlind = &m_nulos[size_t(i)];
+    }
+    m_saida = std::move(mem);
+    m_handle = stmt;
+}
+
+QStringList FbComando::Executar(FbTransacao& t, const QStringList& parametros)
+{
+    if (!t.Ativa())
+        t.Iniciar();
+    if (!m_handle)
+        Preparar(t);
+    XSQLDA* da = reinterpret_cast<XSQLDA*>(m_saida.data());
+    const int n = da->sqld;
+    Entrada entrada(parametros);
+    ISC_STATUS_ARRAY st;
+    bool linha = false;
+    if (m_consulta) {
+        isc_dsql_execute(st, t.HandlePtr(), &m_handle, SQL_DIALECT_V6, entrada.da);
+        Checa(st);
+        const ISC_STATUS f = isc_dsql_fetch(st, &m_handle, SQL_DIALECT_V6, da);
+        ISC_STATUS_ARRAY s2;
+        if (f != 100 && st[0] == 1 && st[1]) {
+            isc_dsql_free_statement(s2, &m_handle, DSQL_close);
+            Lanca(st);
+        }
+        linha = f != 100;
+        isc_dsql_free_statement(s2, &m_handle, DSQL_close);
+    } else {
+        isc_dsql_execute2(st, t.HandlePtr(), &m_handle, SQL_DIALECT_V6, entrada.da, n > 0 ? da : nullptr);
+        Checa(st);
+        linha = n > 0;
+    }
+    QStringList r;
+    if (!linha)
+        return r;
+    for (int i = 0; i < n; ++i) {
+        if (m_nulos[size_t(i)] < 0) {
+            r << QString();
+            continue;
+        }
+        unsigned short len = 0;
+        std::memcpy(&len, m_dados[size_t(i)].data(), 2);
+        r << QString::fromUtf8(m_dados[size_t(i)].data() + 2, len);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 namespace {
 
 class Servico

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -99,6 +100,8 @@ public:
     void Rollback() noexcept;
     bool Ativa() const { return m_handle != 0; }
 
+    unsigned int* HandlePtr() { return &m_handle; }
+
     // Executes one statement; every parameter (marked "?" in the text) is bound as text.
     void Executar(const QString& sql, const QStringList& parametros = {});
     // Executes a query and returns its rows, every column as text (a null column is a null
@@ -111,6 +114,35 @@ private:
     FbConexao& m_conexao;
     Opcoes m_opcoes;
     unsigned int m_handle = 0;
+};
+
+// A statement prepared once on a connection and executed many times, each time inside the
+// caller's transaction: for the hot paths where preparing again would cost as much as running.
+// Parameters are bound as text; numbers and texts come back as text (dates in the client
+// library's own text form). Must not outlive its connection.
+class FbComando
+{
+public:
+    FbComando(FbConexao& c, const QString& sql);
+    ~FbComando();
+    FbComando(const FbComando&) = delete;
+    FbComando& operator=(const FbComando&) = delete;
+
+    // Runs the statement in `t` (started when not active; prepared on the first run) and returns
+    // its first row, every column as text (a null column is a null QString); an empty list when
+    // it gives no row. An UPDATE ... RETURNING that changes no row gives a row of nulls.
+    QStringList Executar(FbTransacao& t, const QStringList& parametros = {});
+
+private:
+    void Preparar(FbTransacao& t);
+
+    FbConexao& m_conexao;
+    QByteArray m_sql;
+    unsigned int m_handle = 0;
+    bool m_consulta = false;   // a SELECT: fetched through a cursor
+    std::vector<char> m_saida;
+    std::vector<std::vector<char>> m_dados;
+    std::vector<short> m_nulos;
 };
 
 // Backup and restore through the services interface, reporting the verbose output line by line.

@@ -1,0 +1,44 @@
+#include "pos/sale/BancoVenda.h"
+
+#include "common/dados/Dados.h"
+
+#include <QSqlError>
+
+namespace venda {
+
+QSqlQuery Executa(TDados& dados, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(dados.Conexao());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+    if (!q.exec()) throw ErroBanco(q.lastError());
+    return q;
+}
+
+QVariant Valor(TDados& dados, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = Executa(dados, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void RessincronizarSequencia(TDados& dados, const char* sequencia, const char* tabela)
+{
+    const QString seq = IdentificadorSql(QString::fromLatin1(sequencia));
+    const QString tab = IdentificadorSql(QString::fromLatin1(tabela));
+    // GEN_ID is outside transactions: the raise holds whatever the caller's transaction does.
+    Executa(dados, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
+                                  "FROM RDB$DATABASE")
+                       .arg(seq, tab));
+}
+
+int NumeroNFCeEmitida(TDados& dados, int venda)
+{
+    if (!dados.checanfce(venda)) return 0;
+    return Valor(dados, QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ? AND SITUACAO <> 'G' "
+                                       "AND SITUACAO <> 'O' AND NUMERO > 0 ORDER BY CODIGO"),
+                 {venda})
+        .toInt();
+}
+
+} // namespace venda

@@ -1,0 +1,574 @@
+#include "pos/sale/ItensVenda.h"
+
+#include "common/base/ArredondamentoABNT.h"
+#include "common/dados/DMEstoque.h"
+#include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
+#include "pos/sale/BancoVenda.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+using venda::Executa;
+using venda::Valor;
+
+namespace {
+
+const Currency kQtdMaxima = Currency::fromInt(9999);
+const Currency kValorMaximo = Currency::fromInt(999999);
+
+QString num3(Currency v) { return v.toString(3).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+
+std::optional<Currency> lerCampo(const QString& s)
+{
+    const QString t = s.trimmed();
+    return t.isEmpty() ? std::nullopt : Currency::parse(t);
+}
+
+bool sim(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("S"); }
+
+} // namespace
+
+TItensVenda::TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque)
+    : m_dados(dados), m_par(parametros), m_estoque(estoque)
+{
+}
+
+int TItensVenda::ProximoItem(int venda)
+{
+    return Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt();
+}
+
+void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior)
+{
+    const double q = qtd.toDouble(), a = anterior.toDouble();
+    m_estoque.AtualizaEstoque(produto, q, a, movimento, QStringLiteral("R"), true);
+    Currency dif = qtd - anterior;
+    QString mov = movimento;
+    if (dif < Currency{}) {
+        dif = -dif;
+        mov = movimento == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
+    }
+    if (grade > 0 && !dif.isZero()) m_estoque.AtualizaGrade(produto, grade, dif.toDouble(), mov, 0, true);
+    if (lote > 0 && !dif.isZero()) m_estoque.AtualizaLote(produto, lote, dif.toDouble(), mov, true);
+    m_estoque.AtualizaComposicao(produto, q, a, movimento, QStringLiteral("R"), true);
+}
+
+bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResultadoItem& r)
+{
+    if (m_dados.tela != QLatin1String("Tarnelo") || !e.produto) return false;
+    const TProdutoPesquisa& pr = *e.produto;
+    if (e.aba == TAbaVenda::Balcao && pr.Sim(pr.GRADE) && e.FGrade < 1) {
+        r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" é vendido por grade (tamanho/cor).\n"
+                                    "Selecione a grade desejada para continuar.\n\n"
+                                    "Use Enter ou duplo-clique na grade. Esc cancela o item.")
+                         .arg(pr.DESCRICAO.trimmed());
+        return false;
+    }
+    if (m_par.Sim(m_par.BLOQUEAR_ESTOQUE_NEGATIVO)) {
+        // The balance is read now, not from the loaded row: another till may have sold meanwhile.
+        const Currency atual = Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = ?"),
+                                                           {pr.CODIGO}));
+        // A kit has no stock of its own: its components are checked by ValidarComposicao.
+        if (!pr.Sim(pr.SERVICO) && !pr.EhKit()) {
+            if (atual < Currency{}) {
+                r.mensagem = QStringLiteral("Estoque Negativo!");
+                r.limparEntrada = true;
+                return false;
+            }
+            if (atual < q) {
+                r.mensagem = QStringLiteral("Estoque insuficiente!");
+                r.limparEntrada = true;
+                return false;
+            }
+        }
+        if (pr.Sim(pr.GRADE)) {
+            const Currency qg = Currency::fromVariant(
+                Valor(m_dados, QStringLiteral("SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"), {e.FGrade, pr.CODIGO}));
+            if (qg < q) {
+                r.mensagem = QStringLiteral("Quantidade Grade Insuficiente");
+                return false;
+            }
+        }
+    }
+    if (m_estoque.LoteFEFO(pr.CODIGO, false) > 0 && m_estoque.LoteFEFO(pr.CODIGO, true) == 0) {
+        r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" controla lote, mas não há\n"
+                                    "nenhum lote dentro da validade e com estoque disponível.\n\n"
+                                    "Confira o cadastro de lotes do produto (validade e quantidade).")
+                         .arg(pr.DESCRICAO.trimmed());
+        return false;
+    }
+    const Currency cem = Currency::fromInt(100);
+    auto acimaDoMaximo = [&](Currency base) {
+        if (pr.DESCONTO <= Currency{} || base <= Currency{}) return false;
+        // 100 - p / base x 100 > DESCONTO, exactly: (base - p) x 100 > DESCONTO x base
+        return MultiplicaABNT(base - p, cem, 4) > MultiplicaABNT(pr.DESCONTO, base, 4);
+    };
+    const QString maximo = QStringLiteral("Desconto máximo para este produto à de") + pr.DESCONTO.toString(2) + QLatin1Char('%');
+    if (pr.EmPromocao(hoje())) {
+        if (!m_par.Sim(m_par.DESCONTO_PROD_PROMO)) {
+            if (p < pr.VIRTUAL_PRECO) {
+                r.mensagem = QStringLiteral("Não à permitido descontos para produtos em promoção!");
+                return false;
+            }
+        } else if (acimaDoMaximo(pr.VIRTUAL_PRECO)) {
+            r.mensagem = maximo;
+            return false;
+        }
+    } else if (acimaDoMaximo(pr.PR_VENDA)) {
+        r.mensagem = maximo;
+        return false;
+    }
+    return true;
+}
+
+bool TItensVenda::ValidarComposicao(int produto, Currency q, TResultadoItem& r)
+{
+    if (!m_par.Sim(m_par.BLOQUEAR_ESTOQUE_NEGATIVO)) return true;
+    try {
+        QSqlQuery k = Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+        if (!k.next() || !sim(k.value(0)) || sim(k.value(1))) return true;
+        QSqlQuery c = Executa(m_dados, QStringLiteral("SELECT P.DESCRICAO, P.QTD_ATUAL, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
+                                                      "JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO WHERE C.FK_PRODUTO = ? "
+                                                      "AND COALESCE(P.SERVICO, 'N') <> 'S' AND COALESCE(P.COMPOSICAO, 'N') <> 'S'"),
+                              {produto});
+        while (c.next()) {
+            const Currency precisa = MultiplicaABNT(q, Currency::fromVariant(c.value(2)), 4);
+            if (Currency::fromVariant(c.value(1)) < precisa) {
+                r.mensagem = QStringLiteral("Estoque insuficiente do componente \"%1\" para montar o kit.")
+                                 .arg(c.value(0).toString().trimmed());
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception& ex) {
+        r.mensagem = QStringLiteral("Erro ao validar composição: ") + QString::fromUtf8(ex.what());
+        return false;
+    }
+}
+
+void TItensVenda::GravarComposicao(int codigoItem, int produto, Currency quantidade)
+{
+    QSqlQuery k = Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+    if (!k.next() || !sim(k.value(0)) || sim(k.value(1))) return;
+    k.finish();
+    QSqlQuery c = Executa(m_dados, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"),
+                          {produto});
+    QList<QPair<int, Currency>> componentes;
+    while (c.next()) componentes.append({c.value(0).toInt(), Currency::fromVariant(c.value(1))});
+    c.finish();
+    for (const auto& [componente, qtd] : componentes) {
+        const Currency total = ArredondaABNT(MultiplicaABNT(quantidade, qtd, 4), 3);
+        venda::InserirComChave(m_dados, "GEN_VENDAS_COMPOSICAO_ID", "VENDAS_COMPOSICAO", [&] {
+            return Executa(m_dados, QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
+                                                   "QTD_DEVOLVIDA) VALUES (NEXT VALUE FOR GEN_VENDAS_COMPOSICAO_ID, ?, ?, ?, 0)"),
+                           {codigoItem, componente, total.toVariant()});
+        });
+    }
+}
+
+bool TItensVenda::agrupar(TEntradaProduto& e, int vendaCodigo, const TItemDigitado& item, Currency q, Currency p,
+                          TResultadoItem& r)
+{
+    const TProdutoPesquisa& pr = *e.produto;
+    QSqlQuery l = Executa(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO, FK_LOTE, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? "
+                                                  "AND ID_PRODUTO = ? AND COALESCE(OBSERVACAO, '') = ? "
+                                                  "AND COALESCE(FK_GRADE, 0) = ? AND SITUACAO = 'X' ORDER BY ITEM"),
+                          {vendaCodigo, pr.CODIGO, item.observacao.trimmed(), e.FGrade});
+    if (!l.next()) return false;
+    const int codigo = l.value(0).toInt();
+    const int lote = l.value(1).toInt();
+    const Currency qtdNova = Currency::fromVariant(l.value(2)) + q;
+    l.finish();
+    TransacaoDados t(m_dados.Conexao());
+    // The whole line is valued again from its new quantity, rounded once.
+    const Currency valor = MultiplicaABNT(qtdNova, p);
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, VALOR_ITEM = ?, "
+                                    "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
+            {qtdNova.toVariant(), valor.toVariant(), valor.toVariant(), codigo});
+    moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"));
+    if (pr.EhKit()) {
+        Executa(m_dados, QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ?"), {codigo});
+        GravarComposicao(codigo, pr.CODIGO, qtdNova);
+    }
+    AtualizarTotais(vendaCodigo);
+    t.Confirma();
+    e.RegistrarLogEntrada(QStringLiteral("InsereItem agrupado_restaurante"));
+    r.ok = true;
+    r.agrupado = true;
+    r.codigoItem = codigo;
+    r.limparEntrada = true;
+    return true;
+}
+
+TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, const TItemDigitado& item)
+{
+    TResultadoItem r;
+    const Currency totalEtiqueta = e.FTotalEtiquetaPreco;
+    e.FTotalEtiquetaPreco = {};
+    const Currency p = lerCampo(item.preco).value_or(Currency{});
+    const Currency q = ArredondaABNT(lerCampo(item.quantidade).value_or(Currency::fromInt(1)), 3);
+    e.RegistrarLogEntrada(QStringLiteral("InsereItem inicio descricao=%1 preco=%2 qtd=%3 total=%4 produto=%5")
+                              .arg(item.descricao, num3(p), num3(q), num3(lerCampo(item.total).value_or(Currency{})))
+                              .arg(e.produto ? e.produto->CODIGO : 0));
+    if (item.descricao.trimmed().startsWith(QLatin1Char('*'))) {
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado descricao_iniciada_com_asterisco"));
+        return r;
+    }
+    if (item.descricao.trimmed().isEmpty()) {
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado descricao_vazia"));
+        return r;
+    }
+    if (!e.produto) {
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado qryPesqProd_vazio"));
+        return r;
+    }
+    try {
+        if (const int nfce = venda::NumeroNFCeEmitida(m_dados, vendaCodigo)) {
+            e.LimparCampos();
+            throw EVenda(QStringLiteral("Operação não permitida! Já existe uma NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\n"
+                                        "NFC-e Número: %2")
+                             .arg(vendaCodigo)
+                             .arg(nfce));
+        }
+    } catch (const std::exception& ex) {
+        throw EVenda(QStringLiteral("Erro ao inserir item no Tarnelo: %1").arg(QString::fromUtf8(ex.what())));
+    }
+    if (p <= Currency{}) {
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado preco_invalido"));
+        r.mensagem = QStringLiteral("Produto está com o preço inválido");
+        return r;
+    }
+    if (q <= Currency{}) {
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado quantidade_invalida"));
+        r.mensagem = QStringLiteral("Produto está com a quantidade inválida");
+        return r;
+    }
+    if (q > kQtdMaxima) {
+        r.mensagem = QStringLiteral("Produto está com a quantidade inválida");
+        r.limparEntrada = true;
+        return r;
+    }
+    if (!ValidarItem(e, p, q, r)) return r;
+    if (!ValidarComposicao(e.produto->CODIGO, q, r)) return r;
+
+    const TProdutoPesquisa& pr = *e.produto;
+    if (e.aba == TAbaVenda::Mesas && m_par.Sim(m_par.RESTAURANTE_AGRUPAR_ITENS)) {
+        if (agrupar(e, vendaCodigo, item, q, p, r)) return r;
+    }
+
+    try {
+        Currency valor;
+        if (totalEtiqueta > Currency{} && !pr.PREFIXO_BALANCA.isEmpty())
+            valor = totalEtiqueta;
+        else if (e.FEmbalagemPrecoAtual > Currency{} && e.FEmbalagemQuantidadeAtual > Currency{}
+                 && !e.FEmbalagemAuxiliarAtual.trimmed().isEmpty())
+            valor = MultiplicaDivideABNT(q, e.FEmbalagemPrecoAtual, e.FEmbalagemQuantidadeAtual);
+        else
+            valor = MultiplicaABNT(p, q);
+        valor = ArredondaABNT(valor, 2);
+        const QString codBarra =
+            (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA).trimmed().left(14);
+        const int lote = m_estoque.LoteFEFO(pr.CODIGO, true);
+        const int serial = e.vSerie.toInt();
+
+        TransacaoDados t(m_dados.Conexao());
+        const int itemNumero = ProximoItem(vendaCodigo);
+        const QVariantList valores{vendaCodigo,
+                                   e.aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant(),
+                                   pr.CODIGO,
+                                   itemNumero,
+                                   codBarra,
+                                   q.toVariant(),
+                                   pr.E_MEDIO.toVariant(),
+                                   p.toVariant(),
+                                   pr.PR_CUSTO.toVariant(),
+                                   valor.toVariant(),
+                                   valor.toVariant(),
+                                   pr.UNIDADE.left(3),
+                                   e.aba == TAbaVenda::Balcao ? QString() : item.observacao.trimmed().left(150),
+                                   e.FGrade > 0 ? e.FGrade : 0,
+                                   lote,
+                                   serial,
+                                   pr.EmPromocao(hoje())};
+        const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_DETALHE_ID", "VENDAS_DETALHE", [&] {
+            QSqlQuery ins = Executa(
+                m_dados,
+                QStringLiteral("INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
+                               "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
+                               "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+                               "'X', ?, 0, 0, NULL, ?, ?, ?, ?, ?) RETURNING CODIGO"),
+                valores);
+            return ins.next() ? ins.value(0).toInt() : 0;
+        });
+        moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"));
+        GravarComposicao(codigo, pr.CODIGO, q);
+        if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
+        AtualizarTotais(vendaCodigo);
+        t.Confirma();
+        e.RegistrarLogEntrada(QStringLiteral("InsereItem concluido"));
+        e.FEmbalagemAuxiliarAtual.clear();
+        e.FEmbalagemEANTribAtual = false;
+        r.ok = true;
+        r.codigoItem = codigo;
+        r.limparEntrada = true;
+        return r;
+    } catch (const std::exception& ex) {
+        throw EVenda(QString::fromUtf8(ex.what()) + QStringLiteral("\nEntre em contato com o suporte!"));
+    }
+}
+
+bool TItensVenda::EscolherGrade(TEntradaProduto& e, int idGrade)
+{
+    e.FGrade = idGrade;
+    AplicarPrecoGrade(e, e.QuantidadeCampo());
+    return e.aba != TAbaVenda::Balcao || e.ehCaixaRapido == QLatin1String("S");
+}
+
+void TItensVenda::AplicarPrecoGrade(TEntradaProduto& e, Currency q)
+{
+    if (!e.produto || e.FGrade < 1) return;
+    // Only a variant of this product gives its price.
+    const Currency preco = Currency::fromVariant(Valor(
+        m_dados, QStringLiteral("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"), {e.FGrade, e.produto->CODIGO}));
+    if (preco <= Currency{}) return;
+    e.preco = TEntradaProduto::FormataValor(preco, 2);
+    e.total = TEntradaProduto::FormataValor(e.aba == TAbaVenda::Balcao ? MultiplicaABNT(preco, q) : preco * q, 2);
+}
+
+QVariantMap TItensVenda::NovoProdutoValores(TDados& d)
+{
+    QVariantMap m;
+    m[QStringLiteral("CODIGO")] = d.Numerador(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant());
+    for (const char* c : {"ATIVO", "EFISCAL"}) m[QString::fromLatin1(c)] = QStringLiteral("S");
+    for (const char* c : {"REMEDIO", "GRADE", "PRECO_VARIAVEL", "PAGA_COMISSAO", "SERVICO", "COMPOSICAO", "CONTROLA_ESTOQUE_GRADE",
+                          "COMBUSTIVEL", "USA_TAB_PRECO", "RESTAUTANTE"})
+        m[QString::fromLatin1(c)] = QStringLiteral("N");
+    m[QStringLiteral("APLICACAO")] = QVariant();
+    for (const char* c : {"PR_CUSTO", "PR_CUSTO2", "PERC_CUSTO", "PR_VENDA", "MARGEM", "QTD_ATUAL", "QTD_ATACADO", "PRECO_ATACADO",
+                          "PR_CUSTO_ANTERIOR", "PR_VENDA_ANTERIOR", "ESTOQUE_INICIAL", "E_MEDIO", "COMISSAO", "DESCONTO", "MVA",
+                          "REDUCAO_BASE", "FCP", "ULT_COMPRA", "ULT_COMPRA_ANTERIOR"})
+        m[QString::fromLatin1(c)] = 0;
+    m[QStringLiteral("QTD_MIN")] = 1;
+    m[QStringLiteral("NCM")] = QStringLiteral("00000000");
+    m[QStringLiteral("EMPRESA")] = d.Empresa(QStringLiteral("CODIGO"));
+    const QPair<const char*, const char*> padroes[] = {{"CFOP", "CFOP"},         {"CSOSN", "CSOSN"},       {"CSTICMS", "CST_ICMS"},
+                                                       {"CSTE", "CST_ENTRADA"},  {"CSTS", "CST_SAIDA"},    {"CSTIPI", "CST_IPI"},
+                                                       {"ALIQ_ICM", "ALIQ_ICMS"}, {"ALIQ_PIS", "ALIQ_PIS"}, {"ALIQ_COF", "ALIQ_COF"},
+                                                       {"ALIQ_IPI", "ALIQ_IPI"}};
+    for (const auto& [coluna, origem] : padroes) m[QString::fromLatin1(coluna)] = d.Empresa(QString::fromLatin1(origem));
+    m[QStringLiteral("TIPO")] = QStringLiteral("00-MERCADORIA PARA REVENDA");
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines and totals
+
+TLinhaVenda TItensVenda::Linha(int codigoItem)
+{
+    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT CODIGO, FKVENDA, ITEM, ID_PRODUTO, FK_GRADE, FK_LOTE, ID_SERIAL, COD_BARRA, "
+                                                  "SITUACAO, UNIDADE, OS, OBSERVACAO, QTD, PRECO, VALOR_ITEM, VDESCONTO, PDESCONTO, "
+                                                  "ACRESCIMO, TOTAL FROM VENDAS_DETALHE WHERE CODIGO = ?"),
+                          {codigoItem});
+    if (!q.next()) throw EVenda(QStringLiteral("Item %1 não encontrado.").arg(codigoItem));
+    TLinhaVenda l;
+    int i = 0;
+    for (int* c : {&l.CODIGO, &l.FKVENDA, &l.ITEM, &l.ID_PRODUTO, &l.FK_GRADE, &l.FK_LOTE, &l.ID_SERIAL}) *c = q.value(i++).toInt();
+    for (QString* c : {&l.COD_BARRA, &l.SITUACAO, &l.UNIDADE, &l.OS, &l.OBSERVACAO}) *c = q.value(i++).toString().trimmed();
+    for (Currency* c : {&l.QTD, &l.PRECO, &l.VALOR_ITEM, &l.VDESCONTO, &l.PDESCONTO, &l.ACRESCIMO, &l.TOTAL})
+        *c = Currency::fromVariant(q.value(i++));
+    return l;
+}
+
+void TItensVenda::SalvarLinha(const TLinhaVenda& l, bool moverEstoque)
+{
+    if (l.QTD < Currency{}) throw EVenda(QStringLiteral("Quantidade Inválida!"));
+    if (l.QTD > kQtdMaxima) throw EVenda(QStringLiteral("Quantidade maior que o permitido!!"));
+    if (l.VALOR_ITEM < Currency{}) throw EVenda(QStringLiteral("Valor Inválido!"));
+    if (l.VALOR_ITEM > kValorMaximo) throw EVenda(QStringLiteral("Valor maior que o permitido!!"));
+    const Currency total = l.VALOR_ITEM - l.VDESCONTO + l.ACRESCIMO;
+    TransacaoDados t(m_dados.Conexao());
+    const TLinhaVenda antes = Linha(l.CODIGO);
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, PRECO = ?, VALOR_ITEM = ?, VDESCONTO = ?, PDESCONTO = ?, "
+                                    "ACRESCIMO = ?, TOTAL = ?, OBSERVACAO = ? WHERE CODIGO = ?"),
+            {l.QTD.toVariant(), l.PRECO.toVariant(), l.VALOR_ITEM.toVariant(), l.VDESCONTO.toVariant(), l.PDESCONTO.toVariant(),
+             l.ACRESCIMO.toVariant(), total.toVariant(), l.OBSERVACAO.left(150), l.CODIGO});
+    if (moverEstoque && l.OS != QLatin1String("S") && l.QTD != antes.QTD)
+        moverLinha(l.ID_PRODUTO, l.FK_GRADE, l.FK_LOTE, l.QTD, QStringLiteral("S"), antes.QTD);
+    AtualizarTotais(l.FKVENDA);
+    t.Confirma();
+}
+
+void TItensVenda::ExcluirItem(int codigoItem, const TGanchoExclusao& gancho)
+{
+    const TLinhaVenda l = Linha(codigoItem);
+    const bool moveEstoque = l.OS != QLatin1String("S") && m_dados.tela != QLatin1String("FPG");
+    if (moveEstoque) {
+        if (const int nfce = venda::NumeroNFCeEmitida(m_dados, l.FKVENDA))
+            throw EVenda(QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número%1").arg(nfce));
+    }
+    struct Depois
+    {
+        const TGanchoExclusao& g;
+        ~Depois()
+        {
+            if (g.depois) g.depois();
+        }
+    } depois{gancho};
+    if (gancho.antes) gancho.antes();
+    TransacaoDados t(m_dados.Conexao());
+    if (moveEstoque) moverLinha(l.ID_PRODUTO, l.FK_GRADE, l.FK_LOTE, l.QTD, QStringLiteral("E"));
+    Executa(m_dados, QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ?"), {codigoItem});
+    Executa(m_dados, QStringLiteral("DELETE FROM VENDAS_DETALHE WHERE CODIGO = ?"), {codigoItem});
+    AtualizarTotais(l.FKVENDA);
+    t.Confirma();
+}
+
+bool TItensVenda::RemoverPorCodigoBarras(int vendaCodigo, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho)
+{
+    const QVariant item = Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
+                                                        "ORDER BY ITEM"),
+                                {vendaCodigo, codigo});
+    if (!item.isValid() || item.isNull()) {
+        mensagem = QStringLiteral(" Produto não encontrado ");
+        return false;
+    }
+    ExcluirItem(item.toInt(), gancho);
+    return true;
+}
+
+void TItensVenda::AtualizarTotais(int vendaCodigo)
+{
+    QSqlQuery s = Executa(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
+                                                  "COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+                          {vendaCodigo});
+    s.next();
+    const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1)),
+                   liquida = Currency::fromVariant(s.value(2));
+    s.finish();
+    const Currency acrescimo =
+        Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaCodigo}));
+    const Currency percentual = bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
+    TransacaoDados t(m_dados.Conexao());
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ?, PERCENTUAL = ? WHERE CODIGO = ?"),
+            {bruta.toVariant(), descontos.toVariant(), (liquida + acrescimo).toVariant(), percentual.toVariant(), vendaCodigo});
+    t.Confirma();
+}
+
+Currency TItensVenda::PrecoReferencia(const TLinhaVenda& l)
+{
+    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT PR_VENDA, PRECO_ATACADO, QTD_ATACADO FROM PRODUTO WHERE CODIGO = ?"),
+                          {l.ID_PRODUTO});
+    if (!q.next()) return {};
+    const Currency prVenda = Currency::fromVariant(q.value(0)), atacado = Currency::fromVariant(q.value(1)),
+                   qtdAtacado = Currency::fromVariant(q.value(2));
+    return qtdAtacado > Currency{} && l.QTD > qtdAtacado ? atacado : prVenda;
+}
+
+void TItensVenda::AplicarDescontoItem(int codigoItem, Currency x)
+{
+    TLinhaVenda l = Linha(codigoItem);
+    const Currency a = PrecoReferencia(l);
+    const Currency cem = Currency::fromInt(100);
+    Currency vdesc, preco, c;
+    if (x < a) {
+        vdesc = MultiplicaABNT(a - x, l.QTD);
+        preco = a;
+        c = a > Currency{} ? MultiplicaDivideABNT(a - x, cem, a, 4) : Currency{};
+    } else {
+        preco = x;
+    }
+    const Currency limiteProduto = Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT DESCONTO FROM PRODUTO WHERE CODIGO = ?"),
+                                                               {l.ID_PRODUTO}));
+    if (vdesc > Currency{} && limiteProduto > Currency{} && x < a - MultiplicaDivideABNT(a, limiteProduto, cem))
+        throw EVenda(QStringLiteral("Desconto maior que o permitido para este PRODUTO!"));
+    if (m_par.DESCONTO_MAXIMO > Currency{} && c > m_par.DESCONTO_MAXIMO && !m_dados.eSupervisor)
+        throw EVenda(QStringLiteral("Desconto excede o máximo da empresa."));
+    l.PRECO = preco;
+    l.VDESCONTO = vdesc;
+    l.PDESCONTO = ArredondaABNT(c, 2);
+    l.VALOR_ITEM = MultiplicaABNT(preco, l.QTD);
+    SalvarLinha(l, false);
+}
+
+bool TItensVenda::DescontoItem(int codigoItem, Currency d, const TAutorizador& autorizar, QString& mensagem)
+{
+    if (!m_par.Sim(m_par.DESCONTO_ITEM_TARNELO)) return false;
+    if (!m_dados.eSupervisor) {
+        const TAutorizacao a = autorizar ? autorizar() : TAutorizacao{};
+        if (!a.autorizado) return false;
+    }
+    if (d <= Currency{}) return false;
+    const TLinhaVenda l = Linha(codigoItem);
+    const Currency x = l.PRECO - d;
+    if (x < Currency{}) {
+        mensagem = QStringLiteral("Desconto não pode ser maior que o valor do produto.");
+        return false;
+    }
+    try {
+        AplicarDescontoItem(codigoItem, x);
+    } catch (const EVenda& e) {
+        mensagem = e.Texto();
+        return false;
+    }
+    return true;
+}
+
+bool TItensVenda::AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar,
+                                   const std::function<Currency(Currency)>& pedirPreco, QString& mensagem)
+{
+    if (!m_par.Sim(m_par.ALTERA_PRECO_ITEM_TARNELO) || m_dados.tela == QLatin1String("FPG")) return false;
+    TLinhaVenda l = Linha(codigoItem);
+    if (l.ID_PRODUTO < 1) return false;
+    if (const int nfce = venda::NumeroNFCeEmitida(m_dados, l.FKVENDA)) {
+        mensagem = QStringLiteral("Operação não permitida, já existe NFC-e gerada para esta venda!\r\nNFC-e número %1").arg(nfce);
+        return false;
+    }
+    const bool supervisor = sim(Valor(m_dados, QStringLiteral("SELECT SUPERVISOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario}));
+    if (!supervisor) {
+        const TAutorizacao a = autorizar ? autorizar() : TAutorizacao{};
+        if (!a.autorizado) return false;
+    }
+    const Currency novo = pedirPreco ? pedirPreco(PrecoReferencia(l)) : Currency{};
+    if (novo <= Currency{}) return false;
+    try {
+        l.PRECO = novo;
+        l.VDESCONTO = l.PDESCONTO = l.ACRESCIMO = Currency{};
+        l.VALOR_ITEM = MultiplicaABNT(l.QTD, novo);
+        SalvarLinha(l, false);
+    } catch (const std::exception& e) {
+        mensagem = QStringLiteral("Erro ao alterar preço: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
+{
+    QSqlQuery p = Executa(m_dados, QStringLiteral("SELECT QTD_ATACADO, PRECO_ATACADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+    if (!p.next()) return;
+    const Currency limite = Currency::fromVariant(p.value(0)), atacado = Currency::fromVariant(p.value(1));
+    p.finish();
+    if (limite <= Currency{} || atacado <= Currency{}) return;
+    const Currency soma = Currency::fromVariant(
+        Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
+              {vendaCodigo, produto}));
+    if (soma < limite) return;
+    QSqlQuery l = Executa(m_dados, QStringLiteral("SELECT CODIGO, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
+                          {vendaCodigo, produto});
+    QList<QPair<int, Currency>> linhas;
+    while (l.next()) linhas.append({l.value(0).toInt(), Currency::fromVariant(l.value(1))});
+    l.finish();
+    TransacaoDados t(m_dados.Conexao());
+    for (const auto& [codigo, qtd] : linhas) {
+        // Each line valued at wholesale and rounded on its own.
+        const Currency valor = MultiplicaABNT(qtd, atacado);
+        Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET PRECO = ?, VALOR_ITEM = ?, "
+                                        "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
+                {atacado.toVariant(), valor.toVariant(), valor.toVariant(), codigo});
+    }
+    AtualizarTotais(vendaCodigo);
+    t.Confirma();
+}

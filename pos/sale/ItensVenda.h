@@ -1,0 +1,120 @@
+#pragma once
+// Items of the open sale: insertion (checks, the VENDAS_DETALHE row, its stock moves, kit rows,
+// wholesale price, totals, all in one transaction), changes of a line (discount, new price,
+// wholesale), deletion with the stock back, and the sale's totals. No widgets: the screen passes
+// the tab's texts in and shows what comes back; supervisor steps take an authoriser.
+#include "common/base/Currency.h"
+#include "pos/sale/EntradaProduto.h"
+#include "pos/sale/ParametrosVenda.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <stdexcept>
+
+class TDados;
+class TDMEstoque;
+
+// A refusal or failure the cashier reads (the text is the system's own).
+class EVenda : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+    explicit EVenda(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    QString Texto() const { return QString::fromUtf8(what()); }
+};
+
+// Answer of a supervisor step: approved or not, and by whom.
+struct TAutorizacao
+{
+    bool autorizado = false;
+    int supervisor = 0;
+};
+// The screen passes TFrmSupervisor::AutorizarSeNecessario wrapped in one of these.
+using TAutorizador = std::function<TAutorizacao()>;
+
+// Runs around item deletions (the audit capture): `antes` before the first, `depois` always after.
+struct TGanchoExclusao
+{
+    std::function<void()> antes;
+    std::function<void()> depois;
+};
+
+// The texts of the active tab at the moment of the insertion.
+struct TItemDigitado
+{
+    QString descricao;     // the product field
+    QString observacao;
+    QString total;
+    QString quantidade;
+    QString preco;
+};
+
+struct TResultadoItem
+{
+    bool ok = false;
+    bool agrupado = false;
+    int codigoItem = 0;
+    QString mensagem;          // what the cashier is told (empty: nothing)
+    bool limparEntrada = false; // the tab's product/observation empty, quantity "1", price and total "0,00"
+};
+
+// One VENDAS_DETALHE row.
+struct TLinhaVenda
+{
+    int CODIGO = 0, FKVENDA = 0, ITEM = 0, ID_PRODUTO = 0, FK_GRADE = 0, FK_LOTE = 0, ID_SERIAL = 0;
+    QString COD_BARRA, SITUACAO, UNIDADE, OS, OBSERVACAO;
+    Currency QTD, PRECO, VALOR_ITEM, VDESCONTO, PDESCONTO, ACRESCIMO, TOTAL;
+};
+
+class TItensVenda
+{
+public:
+    TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque);
+
+    int mesaAtual = 0;   // FK_MESA of lines rung up on the tables tab
+
+    // --- Insertion ------------------------------------------------------------------------
+    // Database errors raise EVenda with the text the cashier sees; refusals come back in the result.
+    TResultadoItem InsereItem(TEntradaProduto& entrada, int venda, const TItemDigitado& item);
+    bool ValidarItem(TEntradaProduto& entrada, Currency preco, Currency quantidade, TResultadoItem& r);
+    bool ValidarComposicao(int produto, Currency quantidade, TResultadoItem& r);
+    int ProximoItem(int venda);
+    // Kit rows of item `codigoItem` (inside the caller's transaction).
+    void GravarComposicao(int codigoItem, int produto, Currency quantidade);
+    // The variant picker's outcome: `idGrade` chosen (0 = Esc). Shows the variant's price when
+    // it has one and answers whether the item is inserted now.
+    bool EscolherGrade(TEntradaProduto& entrada, int idGrade);
+    void AplicarPrecoGrade(TEntradaProduto& entrada, Currency quantidade);
+    // Values of a new product of the quick registration ("Cad. Produto").
+    static QVariantMap NovoProdutoValores(TDados& dados);
+
+    // --- Lines, changes and totals -----------------------------------------------------------
+    TLinhaVenda Linha(int codigoItem);
+    // Saves a changed line: field limits, TOTAL = VALOR_ITEM - VDESCONTO + ACRESCIMO, the sale's
+    // totals; with `moverEstoque` the quantity difference moves stock. One transaction.
+    void SalvarLinha(const TLinhaVenda& linha, bool moverEstoque);
+    // Deletes a line with its stock back and kit rows, then totals; refused (nothing moves) once
+    // an NFC-e was issued for the sale. One transaction.
+    void ExcluirItem(int codigoItem, const TGanchoExclusao& gancho = {});
+    // F11: removes the first line (item order) with that barcode; false with " Produto não encontrado ".
+    bool RemoverPorCodigoBarras(int venda, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho = {});
+    void AtualizarTotais(int venda);
+    Currency PrecoReferencia(const TLinhaVenda& linha);
+    // Ctrl+D: discount per unit in money, after the authorisation. False with the message when refused.
+    bool DescontoItem(int codigoItem, Currency descontoPorUnidade, const TAutorizador& autorizar, QString& mensagem);
+    // The new unit price `x` of the line (reference price and limits); raises EVenda on a refusal.
+    void AplicarDescontoItem(int codigoItem, Currency x);
+    // Ctrl+U: `pedirPreco` shows the price window with the reference price and answers the new
+    // price (0 = no change). False with the message when refused or failed.
+    bool AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar, const std::function<Currency(Currency)>& pedirPreco,
+                          QString& mensagem);
+    void AplicarPrecoAtacado(int produto, int venda);
+
+private:
+    void moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior = {});
+    bool agrupar(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency q, Currency p, TResultadoItem& r);
+    TDados& m_dados;
+    TParametrosVenda m_par;
+    TDMEstoque& m_estoque;
+};

@@ -1,5 +1,6 @@
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
+#include "payments/tef/TefControle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,11 +17,20 @@ int main(int argc, char** argv)
     // The point of sale never applies migrations: on a database behind this program (or whose
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
+    RegistrarTef();
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Tarnelo"));
     principal.setCentralWidget(new QLabel(QStringLiteral("Tarnelo"), &principal));
     principal.resize(1024, 700);
     principal.show();
+    // TEF starts once the window is up, so that a payment a crash left pending is settled before
+    // the first sale.
+    try {
+        dados->AbreTerminalRow();
+    } catch (...) {
+    }
+    if (dados->Terminal(QStringLiteral("USA_TEF")).toString().trimmed() == QLatin1String("S"))
+        dados->InicializaTef();
     return ExecutarLaco(app);
 }

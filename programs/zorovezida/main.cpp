@@ -3,6 +3,7 @@
 #include "common/ui/FrmExecute.h"
 #include "common/base/LogOperacao.h"
 #include "common/ui/InstanciaUnica.h"
+#include "payments/tef/TefControle.h"
 #include "Principal.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InstanciaUnica instancia(QStringLiteral("zorovezida"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
+    RegistrarTef();
 
     // The back office applies the pending schema blocks right after the data module connects
     // (with the runner's own window until the login form takes over as its progress view).

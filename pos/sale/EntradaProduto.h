@@ -87,6 +87,9 @@ public:
     QString pastaLog;
 
     // --- Operations --------------------------------------------------------------------------
+    // Enter in the product field. Raises std::runtime_error with the cashier's text for
+    // "Serial não foi encontrado!" and "Não foi possível Selecionar Produto!"; in fast mode the
+    // screen then clears the product field as after any step.
     TResultadoEntrada EdtProdutoPKeyPressEnter(const QString& texto);
     bool LocalizarProdutoPorEntrada(const QString& pesquisa, const QString& entrada, bool& viaEmbalagem,
                                     QString& reescrita);

@@ -1,0 +1,489 @@
+#include "tests/support/nfe/NFeFixtures.h"
+
+namespace nfefixtures {
+
+namespace {
+
+Currency valor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+// Rate × base, in cents (half away from zero), as the programs compute a tax.
+Currency imposto(Currency base, Currency percentual) { return (base * percentual / Currency::fromInt(100)).roundCents(); }
+double impostoD(double base, double percentual) { return qRound64(base * percentual) / 100.0; }
+
+// A new item with its commercial and taxable units equal.
+TDetCollectionItem& novoItem(TNFe& nfe, const char* cProd, const char* cEAN, const char* xProd, const char* NCM,
+                             const char* CFOP, const char* uCom, Currency qCom, double vUnCom)
+{
+    TDetCollectionItem& d = nfe.Det.New();
+    TProd& p = d.Prod;
+    p.nItem = nfe.Det.Count();
+    p.cProd = QString::fromLatin1(cProd);
+    p.cEAN = QString::fromLatin1(cEAN);
+    p.cEANTrib = p.cEAN;
+    p.xProd = QString::fromUtf8(xProd);
+    p.NCM = QString::fromLatin1(NCM);
+    p.CFOP = QString::fromLatin1(CFOP);
+    p.uCom = QString::fromLatin1(uCom);
+    p.uTrib = p.uCom;
+    p.qCom = qCom;
+    p.qTrib = qCom;
+    p.vUnCom = vUnCom;
+    p.vUnTrib = vUnCom;
+    p.vProd = (qCom * Currency::fromDouble(vUnCom)).roundCents();
+    p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
+    return d;
+}
+
+void pisCofinsAliquota(TDetCollectionItem& d, Currency base)
+{
+    d.Imposto.PIS.CST = TCSTPis::pis01;
+    d.Imposto.PIS.vBC = base;
+    d.Imposto.PIS.pPIS = valor("1.65");
+    d.Imposto.PIS.vPIS = imposto(base, d.Imposto.PIS.pPIS);
+    d.Imposto.COFINS.CST = TCSTCofins::cof01;
+    d.Imposto.COFINS.vBC = base;
+    d.Imposto.COFINS.pCOFINS = valor("7.60");
+    d.Imposto.COFINS.vCOFINS = imposto(base, d.Imposto.COFINS.pCOFINS);
+}
+
+// Regular IBS/CBS of an item (CST 000, classification 000001) at the rates of the test
+// year: state IBS 0.10 %, municipal IBS 0 %, CBS 0.90 %.
+void ibsCbsRegular(TDetCollectionItem& d, double base)
+{
+    TIBSCBS& t = d.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst000;
+    t.cClassTrib = QStringLiteral("000001");
+    t.gIBSCBS.vBC = base;
+    t.gIBSCBS.gIBSUF.pIBSUF = 0.10;
+    t.gIBSCBS.gIBSUF.vIBSUF = impostoD(base, 0.10);
+    t.gIBSCBS.gIBSMun.pIBSMun = 0;
+    t.gIBSCBS.gIBSMun.vIBSMun = 0;
+    t.gIBSCBS.vIBS = t.gIBSCBS.gIBSUF.vIBSUF + t.gIBSCBS.gIBSMun.vIBSMun;
+    t.gIBSCBS.gCBS.pCBS = 0.90;
+    t.gIBSCBS.gCBS.vCBS = impostoD(base, 0.90);
+}
+
+QString chaveReferenciada()
+{
+    // An NF-e of the shop issued in April 2026, series 1, number 950.
+    return QStringLiteral("35260411222333000181550010000009501123456786");
+}
+
+} // namespace
+
+QDateTime DataEmissao() { return QDateTime(QDate(2026, 5, 4), QTime(10, 30, 0)); }
+
+void PreencherEmitente(TNFe& nfe, TpcnCRT crt)
+{
+    TEmit& e = nfe.Emit;
+    e.CNPJCPF = kCNPJEmitente;
+    e.xNome = QStringLiteral("Mercado Bom Preço Ltda");
+    e.xFant = QStringLiteral("Bom Preço");
+    e.IE = kIEEmitente;
+    e.CRT = crt;
+    e.EnderEmit.xLgr = QStringLiteral("Rua Direita");
+    e.EnderEmit.nro = QStringLiteral("120");
+    e.EnderEmit.xBairro = QStringLiteral("Sé");
+    e.EnderEmit.cMun = kCodigoSaoPaulo;
+    e.EnderEmit.xMun = QStringLiteral("São Paulo");
+    e.EnderEmit.UF = QStringLiteral("SP");
+    e.EnderEmit.CEP = 1001000;
+    e.EnderEmit.fone = QStringLiteral("1133334444");
+}
+
+void PreencherIdentificacao(TNFe& nfe, int modelo, int numero)
+{
+    nfe.infNFe.Versao = 4.00;
+    TIde& i = nfe.Ide;
+    i.cUF = 35;
+    i.cNF = 12345678;
+    i.natOp = QStringLiteral("VENDA DE MERCADORIA");
+    i.modelo = modelo;
+    i.serie = 1;
+    i.nNF = numero;
+    i.dEmi = DataEmissao();
+    i.tpNF = TTipoNFe::tnSaida;
+    i.idDest = TpcnDestinoOperacao::doInterna;
+    i.cMunFG = kCodigoSaoPaulo;
+    i.tpImp = modelo == 65 ? TFiscTipoImpressao::tiNFCe : TFiscTipoImpressao::tiRetrato;
+    i.tpEmis = TFiscTipoEmissao::teNormal;
+    i.tpAmb = TFiscTipoAmbiente::taHomologacao;
+    i.finNFe = TpcnFinalidadeNFe::fnNormal;
+    i.indFinal = modelo == 65 ? TpcnConsumidorFinal::cfConsumidorFinal : TpcnConsumidorFinal::cfNao;
+    i.indPres = modelo == 65 ? TpcnPresencaComprador::pcPresencial : TpcnPresencaComprador::pcOutros;
+    i.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
+    i.procEmi = TFiscProcessoEmissao::peAplicativoContribuinte;
+    i.verProc = QStringLiteral("Fisc 1.0");
+    PreencherEmitente(nfe, TpcnCRT::crtRegimeNormal);
+}
+
+void PreencherResponsavelTecnico(TNFe& nfe)
+{
+    nfe.infRespTec.CNPJ = QStringLiteral("45789261000170");
+    nfe.infRespTec.xContato = QStringLiteral("Suporte Fisc");
+    nfe.infRespTec.email = QStringLiteral("suporte@fisc.com.br");
+    nfe.infRespTec.fone = QStringLiteral("1140028922");
+}
+
+void Totalizar(TNFe& nfe)
+{
+    TICMSTot& t = nfe.Total.ICMSTot;
+    t = TICMSTot();
+    TIBSCBSTot& r = nfe.Total.IBSCBSTot;
+    r = TIBSCBSTot();
+    nfe.Total.ISTot.vIS = 0;
+    bool temIBSCBS = false;
+    for (TDetCollectionItem& d : nfe.Det) {
+        const TProd& p = d.Prod;
+        const TImposto& i = d.Imposto;
+        if (p.IndTot == TpcnIndicadorTotal::itSomaTotalNFe)
+            t.vProd += p.vProd;
+        t.vFrete += p.vFrete;
+        t.vSeg += p.vSeg;
+        t.vDesc += p.vDesc;
+        t.vOutro += p.vOutro;
+        t.vBC += i.ICMS.vBC;
+        t.vICMS += i.ICMS.vICMS;
+        t.vICMSDeson += i.ICMS.vICMSDeson;
+        t.vFCP += i.ICMS.vFCP;
+        t.vBCST += i.ICMS.vBCST;
+        t.vST += i.ICMS.vICMSST;
+        t.vFCPST += i.ICMS.vFCPST;
+        t.vFCPSTRet += i.ICMS.vFCPSTRet;
+        t.vII += i.II.vII;
+        t.vIPI += i.IPI.vIPI;
+        t.vIPIDevol += d.vIPIDevol;
+        t.vPIS += i.PIS.vPIS;
+        t.vCOFINS += i.COFINS.vCOFINS;
+        t.vTotTrib += i.vTotTrib;
+        nfe.Total.ISTot.vIS += i.ISel.vIS;
+        if (i.IBSCBS.CST != TCSTIBSCBS::cstNenhum) {
+            temIBSCBS = true;
+            const TgIBSCBS& g = i.IBSCBS.gIBSCBS;
+            r.vBCIBSCBS += g.vBC;
+            r.gIBS.gIBSUFTot.vDif += g.gIBSUF.gDif.vDif;
+            r.gIBS.gIBSUFTot.vDevTrib += g.gIBSUF.gDevTrib.vDevTrib;
+            r.gIBS.gIBSUFTot.vIBSUF += g.gIBSUF.vIBSUF;
+            r.gIBS.gIBSMunTot.vDif += g.gIBSMun.gDif.vDif;
+            r.gIBS.gIBSMunTot.vDevTrib += g.gIBSMun.gDevTrib.vDevTrib;
+            r.gIBS.gIBSMunTot.vIBSMun += g.gIBSMun.vIBSMun;
+            r.gIBS.vIBS += g.vIBS;
+            r.gIBS.vCredPres += i.IBSCBS.gCredPresOper.gIBSCredPres.vCredPres;
+            r.gCBS.vDif += g.gCBS.gDif.vDif;
+            r.gCBS.vDevTrib += g.gCBS.gDevTrib.vDevTrib;
+            r.gCBS.vCBS += g.gCBS.vCBS;
+            r.gCBS.vCredPres += i.IBSCBS.gCredPresOper.gCBSCredPres.vCredPres;
+        }
+    }
+    t.vNF = t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
+            + t.vIPIDevol;
+    // Doubles of the reform totals kept in cents.
+    auto centavos = [](double v) { return qRound64(v * 100) / 100.0; };
+    r.vBCIBSCBS = centavos(r.vBCIBSCBS);
+    r.gIBS.gIBSUFTot.vIBSUF = centavos(r.gIBS.gIBSUFTot.vIBSUF);
+    r.gIBS.gIBSMunTot.vIBSMun = centavos(r.gIBS.gIBSMunTot.vIBSMun);
+    r.gIBS.vIBS = centavos(r.gIBS.vIBS);
+    r.gCBS.vCBS = centavos(r.gCBS.vCBS);
+    nfe.Total.ISTot.vIS = centavos(nfe.Total.ISTot.vIS);
+    nfe.Total.vNFTot =
+        temIBSCBS ? centavos(t.vNF.toDouble() + nfe.Total.ISTot.vIS + r.gIBS.vIBS + r.gCBS.vCBS) : 0.0;
+}
+
+void NFCeSimplesDinheiroPix(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 65, 1001);
+    nfe.Ide.natOp = QStringLiteral("VENDA AO CONSUMIDOR");
+    PreencherEmitente(nfe, TpcnCRT::crtSimplesNacional);
+
+    auto& refri = novoItem(nfe, "1001", "7891000001011", "Refrigerante de cola 2 L", "22021000", "5102", "UN",
+                           Currency::fromInt(2), 8.50);
+    auto& pao = novoItem(nfe, "2002", "SEM GTIN", "Pão de queijo", "19059090", "5102", "KG", valor("0.350"), 39.90);
+    refri.Prod.CEST = QStringLiteral("0300700");
+    for (TDetCollectionItem* d : {&refri, &pao}) {
+        d->Imposto.ICMS.orig = TOrigemMercadoria::oeNacional;
+        d->Imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
+        d->Imposto.PIS.CST = TCSTPis::pis49;
+        d->Imposto.COFINS.CST = TCSTCofins::cof49;
+        d->Imposto.vTotTrib = imposto(d->Prod.vProd, valor("18.50"));
+    }
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+
+    // 20.00 in cash and 15.00 by PIX for a total of 30.97: 4.03 of change.
+    auto& dinheiro = nfe.pag.New();
+    dinheiro.indPag = TpcnIndicadorPagamento::ipVista;
+    dinheiro.tPag = TpcnFormaPagamento::fpDinheiro;
+    dinheiro.vPag = valor("20.00");
+    auto& pix = nfe.pag.New();
+    pix.indPag = TpcnIndicadorPagamento::ipVista;
+    pix.tPag = TpcnFormaPagamento::fpPagamentoInstantaneo;
+    pix.vPag = valor("15.00");
+    pix.tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+    nfe.pag.vTroco = dinheiro.vPag + pix.vPag - nfe.Total.ICMSTot.vNF;
+
+    nfe.InfAdic.infCpl = QStringLiteral("Documento emitido por ME ou EPP optante pelo Simples Nacional.");
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFCeRegimeNormalIBSCBS(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 65, 1002);
+    nfe.Ide.natOp = QStringLiteral("VENDA AO CONSUMIDOR");
+    nfe.Ide.cMunFGIBS = kCodigoSaoPaulo;
+
+    nfe.Dest.CNPJCPF = QStringLiteral("52998224725");
+    nfe.Dest.xNome = QStringLiteral("Maria da Silva");
+    nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+
+    auto& cafe = novoItem(nfe, "3003", "7891000002025", "Café torrado e moído 500 g", "09012100", "5102", "UN",
+                          Currency::fromInt(3), 21.90);
+    auto& acucar = novoItem(nfe, "4004", "7891000003039", "Açúcar refinado 1 kg", "17019900", "5102", "UN",
+                            Currency::fromInt(2), 5.49);
+    acucar.Prod.vDesc = valor("0.98");
+    for (TDetCollectionItem* d : {&cafe, &acucar}) {
+        const Currency base = d->Prod.vProd - d->Prod.vDesc;
+        TICMS& icms = d->Imposto.ICMS;
+        icms.orig = TOrigemMercadoria::oeNacional;
+        icms.CST = TCSTIcms::cst00;
+        icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+        icms.vBC = base;
+        icms.pICMS = valor("18.00");
+        icms.vICMS = imposto(base, icms.pICMS);
+        pisCofinsAliquota(*d, base);
+        ibsCbsRegular(*d, base.toDouble());
+        d->Imposto.vTotTrib = imposto(base, valor("31.45"));
+        d->vItem = base;
+    }
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+
+    auto& cartao = nfe.pag.New();
+    cartao.indPag = TpcnIndicadorPagamento::ipVista;
+    cartao.tPag = TpcnFormaPagamento::fpCartaoCredito;
+    cartao.vPag = nfe.Total.ICMSTot.vNF;
+    cartao.tpIntegra = TtpIntegra::tiPagIntegrado;
+    cartao.CNPJ = QStringLiteral("60871234000136");
+    cartao.tBand = TpcnBandeiraCartao::bcMasterCard;
+    cartao.cAut = QStringLiteral("A1B2C3");
+
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeICMSSTTransporteDuplicatasIPI(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5001);
+    nfe.Ide.natOp = QStringLiteral("VENDA DE PRODUÇÃO DO ESTABELECIMENTO");
+    nfe.Ide.dSaiEnt = DataEmissao().addSecs(3600);
+
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = QStringLiteral("29384567000190");
+    dest.xNome = QStringLiteral("Casa das Tintas Comércio Ltda");
+    dest.indIEDest = TindIEDest::inContribuinte;
+    dest.IE = QStringLiteral("244633570022");
+    dest.Email = QStringLiteral("compras@casadastintas.com.br");
+    dest.EnderDest.xLgr = QStringLiteral("Avenida Brasil");
+    dest.EnderDest.nro = QStringLiteral("1500");
+    dest.EnderDest.xBairro = QStringLiteral("Jardim Guanabara");
+    dest.EnderDest.cMun = kCodigoCampinas;
+    dest.EnderDest.xMun = QStringLiteral("Campinas");
+    dest.EnderDest.UF = QStringLiteral("SP");
+    dest.EnderDest.CEP = 13070178;
+
+    auto& tinta = novoItem(nfe, "TA18", "SEM GTIN", "Tinta acrílica fosca branca 18 L", "32091010", "5401", "BD",
+                           Currency::fromInt(10), 250.00);
+    tinta.Prod.CEST = QStringLiteral("2400100");
+    tinta.Prod.xPed = QStringLiteral("PC-7781");
+    tinta.Prod.nItemPed = QStringLiteral("1");
+
+    TIPI& ipi = tinta.Imposto.IPI;
+    ipi.cEnq = QStringLiteral("999");
+    ipi.CST = TpcnCstIpi::ipi50;
+    ipi.vBC = tinta.Prod.vProd;
+    ipi.pIPI = valor("10.00");
+    ipi.vIPI = imposto(ipi.vBC, ipi.pIPI); // 250.00
+
+    TICMS& icms = tinta.Imposto.ICMS;
+    icms.orig = TOrigemMercadoria::oeNacional;
+    icms.CST = TCSTIcms::cst10;
+    icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    icms.vBC = tinta.Prod.vProd;
+    icms.pICMS = valor("18.00");
+    icms.vICMS = imposto(icms.vBC, icms.pICMS); // 450.00
+    icms.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
+    icms.pMVAST = valor("40.00");
+    icms.vBCST = ((tinta.Prod.vProd + ipi.vIPI) * valor("1.40")).roundCents(); // 3850.00
+    icms.pICMSST = valor("18.00");
+    icms.vICMSST = imposto(icms.vBCST, icms.pICMSST) - icms.vICMS; // 243.00
+    pisCofinsAliquota(tinta, tinta.Prod.vProd);
+    Totalizar(nfe); // vNF 2993.00
+
+    TTransp& tr = nfe.Transp;
+    tr.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    tr.Transporta.CNPJCPF = QStringLiteral("48151623000191");
+    tr.Transporta.xNome = QStringLiteral("Rápido Paulista Transportes Ltda");
+    tr.Transporta.IE = QStringLiteral("795128460016");
+    tr.Transporta.xEnder = QStringLiteral("Rodovia Anhanguera, km 25");
+    tr.Transporta.xMun = QStringLiteral("São Paulo");
+    tr.Transporta.UF = QStringLiteral("SP");
+    tr.veicTransp.placa = QStringLiteral("ABC1D23");
+    tr.veicTransp.UF = QStringLiteral("SP");
+    auto& vol = tr.Vol.New();
+    vol.qVol = 10;
+    vol.esp = QStringLiteral("BALDE");
+    vol.marca = QStringLiteral("BOM PRECO");
+    vol.nVol = QStringLiteral("1-10");
+    vol.pesoL = valor("180.000");
+    vol.pesoB = valor("190.500");
+    vol.Lacres.New().nLacre = QStringLiteral("LAC000123");
+
+    TCobr& cobr = nfe.Cobr;
+    cobr.Fat.nFat = QStringLiteral("5001");
+    cobr.Fat.vOrig = nfe.Total.ICMSTot.vNF;
+    cobr.Fat.vLiq = nfe.Total.ICMSTot.vNF;
+    const char* parcelas[] = {"997.67", "997.67", "997.66"};
+    for (int n = 0; n < 3; ++n) {
+        auto& dup = cobr.Dup.New();
+        dup.nDup = QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0'));
+        dup.dVenc = QDateTime(DataEmissao().date().addDays(30 * (n + 1)), QTime(0, 0));
+        dup.vDup = valor(parcelas[n]);
+    }
+
+    auto& boleto = nfe.pag.New();
+    boleto.indPag = TpcnIndicadorPagamento::ipPrazo;
+    boleto.tPag = TpcnFormaPagamento::fpBoletoBancario;
+    boleto.vPag = nfe.Total.ICMSTot.vNF;
+
+    nfe.InfAdic.infCpl = QStringLiteral("Pedido do cliente PC-7781. ICMS retido por substituição tributária.");
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeCompraGovernamentalISIBSCBS(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5002);
+    nfe.Ide.indFinal = TpcnConsumidorFinal::cfConsumidorFinal;
+    nfe.Ide.cMunFGIBS = kCodigoCampinas;
+    nfe.Ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgMunicipios;
+    nfe.Ide.gCompraGov.pRedutor = 10.0;
+    nfe.Ide.gCompraGov.tpOperGov = TtpOperGov::togFornecimento;
+
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = QStringLiteral("02938475000159");
+    dest.xNome = QStringLiteral("Prefeitura Municipal de Campinas");
+    dest.indIEDest = TindIEDest::inNaoContribuinte;
+    dest.Email = QStringLiteral("compras@campinas.sp.gov.br");
+    dest.EnderDest.xLgr = QStringLiteral("Avenida Anchieta");
+    dest.EnderDest.nro = QStringLiteral("200");
+    dest.EnderDest.xBairro = QStringLiteral("Centro");
+    dest.EnderDest.cMun = kCodigoCampinas;
+    dest.EnderDest.xMun = QStringLiteral("Campinas");
+    dest.EnderDest.UF = QStringLiteral("SP");
+    dest.EnderDest.CEP = 13015904;
+
+    auto& refri = novoItem(nfe, "1001", "7891000001011", "Refrigerante de cola 2 L", "22021000", "5102", "UN",
+                           Currency::fromInt(120), 7.90);
+    refri.Prod.CEST = QStringLiteral("0300700");
+    const Currency base = refri.Prod.vProd; // 948.00
+
+    TICMS& icms = refri.Imposto.ICMS;
+    icms.orig = TOrigemMercadoria::oeNacional;
+    icms.CST = TCSTIcms::cst00;
+    icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    icms.vBC = base;
+    icms.pICMS = valor("18.00");
+    icms.vICMS = imposto(base, icms.pICMS);
+    pisCofinsAliquota(refri, base);
+
+    TgIS& is = refri.Imposto.ISel;
+    is.CSTIS = QStringLiteral("000");
+    is.cClassTribIS = QStringLiteral("000001");
+    is.vBCIS = base.toDouble();
+    is.pIS = 2.00;
+    is.vIS = impostoD(is.vBCIS, is.pIS);
+
+    // Government purchase: the rates reduced by pRedutor, the regular amounts kept aside.
+    ibsCbsRegular(refri, base.toDouble());
+    TgIBSCBS& g = refri.Imposto.IBSCBS.gIBSCBS;
+    TgTribCompraGov& gov = g.gTribCompraGov;
+    gov.pAliqIBSUF = 0.09;
+    gov.vTribIBSUF = impostoD(base.toDouble(), gov.pAliqIBSUF);
+    gov.pAliqIBSMun = 0;
+    gov.vTribIBSMun = 0;
+    gov.pAliqCBS = 0.81;
+    gov.vTribCBS = impostoD(base.toDouble(), gov.pAliqCBS);
+    refri.vItem = base;
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaEmitente;
+
+    auto& empenho = nfe.pag.New();
+    empenho.indPag = TpcnIndicadorPagamento::ipPrazo;
+    empenho.tPag = TpcnFormaPagamento::fpOutro;
+    empenho.xPag = QStringLiteral("Nota de empenho");
+    empenho.vPag = nfe.Total.ICMSTot.vNF;
+
+    nfe.compra.xNEmp = QStringLiteral("2026NE000123");
+    nfe.compra.xPed = QStringLiteral("AF-4410/2026");
+    nfe.compra.xCont = QStringLiteral("CT-88/2026");
+    nfe.InfAdic.infCpl = QStringLiteral("Nota de empenho 2026NE000123.");
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeNotaCredito(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5003);
+    nfe.Ide.natOp = QStringLiteral("NOTA DE CREDITO");
+    nfe.Ide.finNFe = TpcnFinalidadeNFe::fnCredito;
+    nfe.Ide.tpNFCredito = TtpNFCredito::tcMultaJuros;
+    nfe.Ide.cMunFGIBS = kCodigoCampinas;
+    nfe.Ide.NFref.New().refNFe = chaveReferenciada();
+
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = QStringLiteral("29384567000190");
+    dest.xNome = QStringLiteral("Casa das Tintas Comércio Ltda");
+    dest.indIEDest = TindIEDest::inContribuinte;
+    dest.IE = QStringLiteral("244633570022");
+    dest.EnderDest.xLgr = QStringLiteral("Avenida Brasil");
+    dest.EnderDest.nro = QStringLiteral("1500");
+    dest.EnderDest.xBairro = QStringLiteral("Jardim Guanabara");
+    dest.EnderDest.cMun = kCodigoCampinas;
+    dest.EnderDest.xMun = QStringLiteral("Campinas");
+    dest.EnderDest.UF = QStringLiteral("SP");
+    dest.EnderDest.CEP = 13070178;
+
+    auto& item = novoItem(nfe, "CRED", "SEM GTIN", "Crédito de juros por atraso de pagamento", "00", "5949", "UN",
+                          Currency::fromInt(1), 45.30);
+    ibsCbsRegular(item, item.Prod.vProd.toDouble());
+    item.vItem = item.Prod.vProd;
+    item.DFeReferenciado.chaveAcesso = chaveReferenciada();
+    item.DFeReferenciado.nItem = 1;
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    auto& sem = nfe.pag.New();
+    sem.tPag = TpcnFormaPagamento::fpSemPagamento;
+    sem.vPag = Currency();
+    PreencherResponsavelTecnico(nfe);
+}
+
+const std::vector<Fixture>& Todas()
+{
+    static const std::vector<Fixture> todas = {
+        {"NFCeSimplesDinheiroPix", NFCeSimplesDinheiroPix},
+        {"NFCeRegimeNormalIBSCBS", NFCeRegimeNormalIBSCBS},
+        {"NFeICMSSTTransporteDuplicatasIPI", NFeICMSSTTransporteDuplicatasIPI},
+        {"NFeCompraGovernamentalISIBSCBS", NFeCompraGovernamentalISIBSCBS},
+        {"NFeNotaCredito", NFeNotaCredito},
+    };
+    return todas;
+}
+
+std::unique_ptr<TNFe> Criar(void (*preencher)(TNFe&))
+{
+    auto nfe = std::make_unique<TNFe>();
+    preencher(*nfe);
+    return nfe;
+}
+
+} // namespace nfefixtures

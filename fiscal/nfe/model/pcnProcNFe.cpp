@@ -1,5 +1,6 @@
 #include "fiscal/nfe/model/pcnProcNFe.h"
 
+#include "fiscal/engine/FiscAlerta.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/engine/pcnLeitor.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-const QString kNaoEncontrado = QStringLiteral("Arquivo não encontrado");
-const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
+const TMensagemAlerta kNaoEncontrado(QStringLiteral("Arquivo não encontrado"));
+const TMensagemAlerta kNenhumValor(QStringLiteral("Nenhum valor informado"));
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 // The text between the first `inicio` and the following `fim`; empty when either is absent.
@@ -162,7 +163,7 @@ QString TProcNFe::protocoloDoRecibo()
                 return protocolo;
             }
         }
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), QStringLiteral("Numero do protocolo"),
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), TDescricaoCampo(QStringLiteral("Numero do protocolo")),
                           kNenhumValor);
     }
     return QString();
@@ -191,11 +192,12 @@ void TProcNFe::carregarArquivos()
     if (existe(PathNFe))
         nfe = lerArquivo(PathNFe);
     else
-        m_gerador.wAlerta(QStringLiteral("XR04"), QStringLiteral("NFE"), QStringLiteral("NFE"), kNaoEncontrado);
+        m_gerador.wAlerta(QStringLiteral("XR04"), QStringLiteral("NFE"), TDescricaoCampo(QStringLiteral("NFE")),
+                          kNaoEncontrado);
 
     chNFe = chaveDoId(nfe);
     if (chNFe.trimmed().isEmpty())
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), QStringLiteral("Numero da chave da NFe"),
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), TDescricaoCampo(QStringLiteral("Numero da chave da NFe")),
                           kNenhumValor);
 
     QString protocolo;
@@ -205,18 +207,18 @@ void TProcNFe::carregarArquivos()
         if (!chNFe.isEmpty() || !nProt.isEmpty())
             protocolo = protocoloDasPropriedades();
         else
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), QStringLiteral("RECIBO/SITUAÇÃO"),
-                              kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), TDescricaoCampo(QStringLiteral("RECIBO/SITUAÇÃO")),
+                          kNaoEncontrado);
     } else if (semSituacao) {
         if (!existe(PathRetConsReciNFe))
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), QStringLiteral("PROTOCOLO"),
-                              kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), TDescricaoCampo(QStringLiteral("PROTOCOLO")),
+                          kNaoEncontrado);
         else
             protocolo = protocoloDoRecibo();
     } else if (semRecibo) {
         if (!existe(PathRetConsSitNFe))
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"), QStringLiteral("SITUAÇÃO"),
-                              kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"), TDescricaoCampo(QStringLiteral("SITUAÇÃO")),
+                          kNaoEncontrado);
         else
             protocolo = protocoloDaSituacao(lerArquivo(PathRetConsSitNFe));
     }
@@ -267,9 +269,10 @@ bool TProcNFe::GerarXML()
     if (XML_NFe.isEmpty() && XML_prot.isEmpty()) {
         carregarArquivos();
     } else if (XML_NFe.isEmpty()) {
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), QStringLiteral("XML da NFe"), kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), TDescricaoCampo(QStringLiteral("XML da NFe")),
+                          kNenhumValor);
     } else if (XML_prot.isEmpty()) {
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO"), QStringLiteral("XML do protocolo"),
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO"), TDescricaoCampo(QStringLiteral("XML do protocolo")),
                           kNenhumValor);
     }
 
@@ -278,14 +281,15 @@ bool TProcNFe::GerarXML()
 
     QString protocolo;
     if (!protocoloDaChave(protocolo))
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"),
-                          QStringLiteral("Protocolo da chave da NFe"), kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), TDescricaoCampo(QStringLiteral("Protocolo da chave da NFe")),
+                          kNenhumValor);
 
     const QString marca = QStringLiteral("<NFe xmlns");
     const qsizetype inicio = XML_NFe.indexOf(marca);
     const qsizetype fim = inicio < 0 ? -1 : XML_NFe.indexOf(QLatin1String("</NFe>"), inicio);
     if (fim < 0)
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), QStringLiteral("NFE"), kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), TDescricaoCampo(QStringLiteral("NFE")),
+                          kNenhumValor);
 
     if (!m_gerador.ListaDeAlertas.isEmpty())
         return false;

@@ -21,6 +21,19 @@ function(fisc_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}")
+    TEST_LIST ${target}_TESTS)
+  # Properties of the discovered tests, set by a file ctest reads after the discovery (values that
+  # are lists do not survive the discovery's own PROPERTIES). Tests of throwaway databases start
+  # once the model database is made (tests/support/db/modelo).
+  set(_fixture "")
+  if("fisc_testdb" IN_LIST ARG_DEPS)
+    set(_fixture "FIXTURES_REQUIRED banco_modelo")
+  endif()
+  set(_props "${CMAKE_CURRENT_BINARY_DIR}/${target}_propriedades.cmake")
+  file(WRITE "${_props}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}\" ${_fixture})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_props}")
 endfunction()

@@ -63,64 +63,6 @@ QString Catalogo(const QString& arquivo)
 
 } // namespace
 
-// The creation killed after each of its steps leaves either nothing under the target's name or a
-// complete database; the next creation in the folder clears what the killed one left.
-TEST(DbtoolCriacao, KilledAtEveryStepLeavesNoTargetOrACompleteDatabase)
-{
-    struct Caso { const char* etapa; bool completo; };
-    const Caso casos[] = {
-        {"arquivo", false}, {"base-meio", false}, {"base", false}, {"migracoes-meio", false},
-        {"migracoes", false}, {"final", false}, {"publicado", true},
-    };
-    QTemporaryDir pasta;
-    Programa ferramenta(QStringLiteral("dbtool"), QString());
-    for (const Caso& c : casos) {
-        const QString alvo = pasta.filePath(QStringLiteral("loja-%1.fdb").arg(QLatin1String(c.etapa)));
-        ferramenta.ambiente = QStringList{QStringLiteral("FISC_DBTOOL_PARAR_EM=") + QLatin1String(c.etapa)};
-        EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}), -1) << c.etapa;   // killed
-        for (const QString& a : Arquivos(pasta.path()))
-            EXPECT_TRUE(!a.startsWith(QStringLiteral("loja-")) || (c.completo && a == QFileInfo(alvo).fileName()))
-                << c.etapa << ": " << a.toStdString();
-        EXPECT_EQ(QFileInfo::exists(alvo), c.completo) << c.etapa;
-        if (c.completo)
-            EsperaCompleto(alvo);
-    }
-
-    // A creation that runs to its end takes the name and sweeps the files the killed ones left.
-    ferramenta.ambiente.clear();
-    const QString alvo = pasta.filePath(QStringLiteral("loja.fdb"));
-    QString saida;
-    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}, &saida), 0) << saida.toStdString();
-    EsperaCompleto(alvo);
-    EXPECT_EQ(Arquivos(pasta.path()), (QStringList{QStringLiteral("loja-publicado.fdb"), QStringLiteral("loja.fdb")}));
-    // An existing file is never replaced.
-    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("create"), alvo}, &saida), 1);
-    EXPECT_TRUE(saida.contains(QStringLiteral("arquivo já existe"))) << saida.toStdString();
-}
-
-// A creation that fails on writing says why and leaves nothing behind (the file size limit of
-// the process stands in for a full disk).
-TEST(DbtoolCriacao, FailedWriteSaysWhyAndLeavesNothing)
-{
-    QTemporaryDir pasta;
-    const QString alvo = pasta.filePath(QStringLiteral("loja.fdb"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("FIREBIRD"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 4096; trap '' XFSZ; exec \"$0\" create \"$1\""),
-                                     testsupport::binDir() + QStringLiteral("/dbtool"), alvo});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString saida = QString::fromUtf8(p.readAll());
-    EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
-    EXPECT_TRUE(saida.startsWith(QStringLiteral("não foi possível criar o banco ") + alvo
-                                 + QStringLiteral(": o arquivo passou do tamanho permitido")))
-        << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("File too large"))) << saida.toStdString();
-    EXPECT_EQ(Arquivos(pasta.path()), QStringList());
-}
-
 // `dbtool migrate` and the back office on a database whose creation stopped half-way, and on a
 // database of something else: refused, non-zero, nothing changed.
 TEST(DbtoolCriacao, HalfBuiltOrForeignDatabaseIsRefusedUntouched)

@@ -1,6 +1,7 @@
 #include "common/dados/ConsultaCliente.h"
 #include "common/dados/Dados.h"
 #include "common/dados/FuncoesDiversas.h"
+#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ TEST_F(Consultas, IcmsRateColumnOnlyFromTheStates)
 TEST_F(Consultas, PaymentBindingInCeara)
 {
     dados->Executa("INSERT INTO EMPRESA (CODIGO, UF, CRT, OBRIG_VINC_PAG) VALUES (1, 'CE', 1, 'S')");
-    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+    testsupport::Gancho relogio(TDados::Agora, [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); });
     struct Caso { const char* nome; const char* uf; int crt; const char* obrig; QVariant vigencia; bool esperado; };
     const Caso casos[] = {
         {"all hold, no start date", "CE", 1, "S", QVariant(), true},
@@ -116,7 +117,6 @@ TEST_F(Consultas, PaymentBindingInCeara)
     }
     dados->Executa("DELETE FROM EMPRESA");
     EXPECT_FALSE(dados->VinculacaoPagObrigatoriaCE());
-    TDados::Agora = nullptr;
 }
 
 TEST(VinculacaoPagamento, StartDateByTaxpayerGroup)
@@ -429,7 +429,7 @@ TEST_F(Consultas, CustomerSearchHandsBackTheChoiceAndSwallowsErrors)
 {
     int codigo = -1;
     QString razao = "antes", fantasia = "antes";
-    TDados::CriaConsultaCliente = [] { return std::make_unique<TelaClienteFalsa>(false); };
+    testsupport::Gancho tela(TDados::CriaConsultaCliente, [] { return std::make_unique<TelaClienteFalsa>(false); });
     dados->ConsultaCliente(codigo, razao, fantasia);
     EXPECT_EQ(codigo, 12);
     EXPECT_EQ(razao, "Razão");
@@ -439,7 +439,6 @@ TEST_F(Consultas, CustomerSearchHandsBackTheChoiceAndSwallowsErrors)
     TDados::CriaConsultaCliente = [] { return std::make_unique<TelaClienteFalsa>(true); };
     EXPECT_NO_THROW(dados->ConsultaCliente(codigo, razao, fantasia));
     EXPECT_EQ(codigo, -1);
-    TDados::CriaConsultaCliente = nullptr;
 }
 
 } // namespace

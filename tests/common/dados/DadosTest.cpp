@@ -1,6 +1,8 @@
 #include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
+#include "tests/support/Gancho.h"
+#include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 
@@ -107,13 +109,14 @@ TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
     EXPECT_FALSE(TDados::VerificaSenha("12345", a));
     EXPECT_FALSE(TDados::VerificaSenha("1234", "PBKDF2-SHA256$x$y$z"));
     // Older reversible values are read back by the module that owns the scrambler.
-    const auto anterior = TDados::DecifraSenhaLegada;
-    TDados::DecifraSenhaLegada = [](const QString& s) { return s == "LEGADO" ? QString("1234") : QString(); };
-    EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
-    EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
-    TDados::DecifraSenhaLegada = nullptr;
+    {
+        testsupport::Gancho legado(TDados::DecifraSenhaLegada,
+                                   [](const QString& s) { return s == "LEGADO" ? QString("1234") : QString(); });
+        EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
+        EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
+    }
+    testsupport::Gancho semLegado(TDados::DecifraSenhaLegada, nullptr);
     EXPECT_FALSE(TDados::VerificaSenha("1234", "LEGADO"));
-    TDados::DecifraSenhaLegada = anterior;
 }
 
 class Chaves : public BancoTeste {};
@@ -152,7 +155,7 @@ class Terminal : public BancoTeste {};
 
 TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
 {
-    TDados::NomeComputador = [] { return QString("CAIXA-MUITO-LONGO-01"); };
+    testsupport::Gancho nome(TDados::NomeComputador, [] { return QString("CAIXA-MUITO-LONGO-01"); });
     dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'Loja')");
     dados->AbreEmpresa();
     dados->CriaTerminal();
@@ -167,12 +170,11 @@ TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_TERMINAIS").toInt(), 1);
     EXPECT_EQ(dados->Terminal("MODELO").toString(), "EPSON");
     EXPECT_EQ(dados->Terminal("DATA_SISTEMA").toDate(), QDate::currentDate().addDays(3));
-    TDados::NomeComputador = nullptr;
 }
 
 TEST_F(Terminal, SaleScreenMode)
 {
-    TDados::NomeComputador = [] { return QString("PDV1"); };
+    testsupport::Gancho nome(TDados::NomeComputador, [] { return QString("PDV1"); });
     struct { const char* delivery; const char* restaurante; const char* modo; } casos[] = {
         {"S", "S", "DELIVERY"}, {"N", "S", "RESTAURANTE"}, {"N", "N", "Tarnelo"}, {nullptr, nullptr, "Tarnelo"}};
     for (const auto& c : casos) {
@@ -183,8 +185,24 @@ TEST_F(Terminal, SaleScreenMode)
         dados->ChecaTarnelo();
         EXPECT_EQ(dados->FTIpoTarnelo, c.modo);
     }
-    TDados::NomeComputador = nullptr;
 }
+
+// The second process of TwoProcessesShareOneEmbeddedFile: inserts a row into the database it is
+// given, while the test's own process holds that file open.
+static const bool g_filhoInsere = testsupport::RegistrarFilho(QStringLiteral("insere-usuario"), [](const QStringList& a) {
+    TDados d(nullptr, testsupport::binDir());
+    ConfigBanco cfg;
+    cfg.usuario = "SYSDBA";
+    cfg.caminho = a.value(0);
+    QString erro;
+    if (!d.Conectar(cfg, &erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 2;
+    }
+    d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
+    d.Commit();
+    return 0;
+});
 
 // Another process opens the same embedded database while this one holds it.
 TEST_F(Terminal, TwoProcessesShareOneEmbeddedFile)
@@ -192,28 +210,12 @@ TEST_F(Terminal, TwoProcessesShareOneEmbeddedFile)
     dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (1, 'pai', 'C')");
     dados->Commit();
     QProcess filho;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FISC_TESTE_FILHO_BANCO", arquivo);
-    filho.setProcessEnvironment(env);
-    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FilhoDoBanco.ChildInsertsRow"});
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(), testsupport::ArgumentosFilho("insere-usuario", {arquivo}));
     ASSERT_TRUE(filho.waitForFinished(60000));
-    EXPECT_EQ(filho.exitCode(), 0) << filho.readAllStandardOutput().toStdString();
+    EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.exitCode(), 0) << filho.readAll().toStdString();
     EXPECT_EQ(dados->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 2").toString(), "filho");
-}
-
-// The child side of TwoProcessesShareOneEmbeddedFile: does nothing unless started by it.
-TEST(FilhoDoBanco, ChildInsertsRow)
-{
-    const QByteArray alvo = qgetenv("FISC_TESTE_FILHO_BANCO");
-    if (alvo.isEmpty()) return;
-    TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = "SYSDBA";
-    cfg.caminho = QString::fromLocal8Bit(alvo);
-    QString erro;
-    ASSERT_TRUE(d.Conectar(cfg, &erro)) << erro.toStdString();
-    d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
-    d.Commit();
 }
 
 TEST(Versoes, ExeVersionFormsAndFailure)

@@ -3,6 +3,7 @@
 #include "common/ui/FrmExecute.h"
 #include "common/db/Migrador.h"
 #include "tests/common/db/CatalogoMigracoes.h"
+#include "tests/support/Gancho.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 
@@ -676,15 +677,16 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
 {
     const FbParametros p = Banco();
     QStringList eventos;
-    TfrmExecute::OnMigIniciar = [&](int total) { eventos << QStringLiteral("iniciar %1").arg(total); };
-    TfrmExecute::OnMigPasso = [&](int i, int total, const QString& nome) {
+    testsupport::Gancho iniciar(TfrmExecute::OnMigIniciar, [&](int total) { eventos << QStringLiteral("iniciar %1").arg(total); });
+    testsupport::Gancho passo(TfrmExecute::OnMigPasso, [&](int i, int total, const QString& nome) {
         eventos << QStringLiteral("passo %1/%2 %3").arg(i).arg(total).arg(nome);
-    };
-    TfrmExecute::OnMigMensagem = [&](const QString& tipo, const QString&) {
+    });
+    testsupport::Gancho mensagem(TfrmExecute::OnMigMensagem, [&](const QString& tipo, const QString&) {
         if (tipo == QLatin1String("ERRO"))
             eventos << QStringLiteral("erro");
-    };
-    TfrmExecute::OnMigConcluir = [&](int erros, int) { eventos << QStringLiteral("concluir %1").arg(erros); };
+    });
+    testsupport::Gancho concluir(TfrmExecute::OnMigConcluir,
+                                 [&](int erros, int) { eventos << QStringLiteral("concluir %1").arg(erros); });
     TOpcoesMigrador op = ComScript(QStringLiteral("--#MIGRACAO j_01 | Primeiro\nCREATE TABLE T_J1 (A INTEGER);\n"
                                                   "--#MIGRACAO j_02 | Segundo\nCREATE TABLE T_J2 (A INTEGER);\nSELEC 2;\n"));
     op.usarThread = true;
@@ -694,10 +696,6 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.Erros(), 1);
     }
-    TfrmExecute::OnMigIniciar = nullptr;
-    TfrmExecute::OnMigPasso = nullptr;
-    TfrmExecute::OnMigMensagem = nullptr;
-    TfrmExecute::OnMigConcluir = nullptr;
     ASSERT_GE(eventos.size(), 4);
     EXPECT_EQ(eventos.first(), QStringLiteral("iniciar 2"));
     EXPECT_TRUE(eventos.contains(QStringLiteral("passo 1/2 Primeiro")));

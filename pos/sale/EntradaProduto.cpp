@@ -144,13 +144,21 @@ void TEntradaProduto::NovaEntrada()
 void TEntradaProduto::RegistrarLogEntrada(const QString& mensagem) const
 {
     if (pastaLog.isEmpty()) return;
-    QDir().mkpath(pastaLog);
-    QFile f(QDir(pastaLog).filePath(QStringLiteral("tarnelo_embalagem.log")));
-    if (!f.open(QIODevice::Append | QIODevice::WriteOnly)) return;
+    // The file stays open between lines (one entry writes several); a failure is ignored.
+    const QString caminho = QDir(pastaLog).filePath(QStringLiteral("tarnelo_embalagem.log"));
+    if (!m_log || m_log->fileName() != caminho || !m_log->isOpen()) {
+        QDir().mkpath(pastaLog);
+        m_log = std::make_unique<QFile>(caminho);
+        if (!m_log->open(QIODevice::Append | QIODevice::WriteOnly)) {
+            m_log.reset();
+            return;
+        }
+    }
     const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
-    f.write((agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" | ") + mensagem
-             + QLatin1Char('\n'))
-                .toUtf8());
+    m_log->write((agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" | ") + mensagem
+                  + QLatin1Char('\n'))
+                     .toUtf8());
+    m_log->flush();
 }
 
 void TEntradaProduto::RegistrarParserSombra(const QString& texto)

@@ -8,7 +8,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QFile>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TDados;
@@ -134,5 +136,6 @@ private:
     TDados& m_dados;
     TParametrosVenda m_par;
     bool m_ultimaEtiquetaAchada = false;
+    mutable std::unique_ptr<QFile> m_log;
     QString m_sqlBase;
 };

@@ -41,10 +41,12 @@ int TItensVenda::ProximoItem(int venda)
     return Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt();
 }
 
-void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior)
+void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior,
+                             std::optional<bool> kit)
 {
     const double q = qtd.toDouble(), a = anterior.toDouble();
-    m_estoque.AtualizaEstoque(produto, q, a, movimento, QStringLiteral("R"), true);
+    // The stock module tells a kit apart itself; a caller that knows spares it the question.
+    if (!kit || !*kit) m_estoque.AtualizaEstoque(produto, q, a, movimento, QStringLiteral("R"), true);
     Currency dif = qtd - anterior;
     QString mov = movimento;
     if (dif < Currency{}) {
@@ -53,7 +55,7 @@ void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, con
     }
     if (grade > 0 && !dif.isZero()) m_estoque.AtualizaGrade(produto, grade, dif.toDouble(), mov, 0, true);
     if (lote > 0 && !dif.isZero()) m_estoque.AtualizaLote(produto, lote, dif.toDouble(), mov, true);
-    m_estoque.AtualizaComposicao(produto, q, a, movimento, QStringLiteral("R"), true);
+    if (!kit || *kit) m_estoque.AtualizaComposicao(produto, q, a, movimento, QStringLiteral("R"), true);
 }
 
 bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResultadoItem& r)
@@ -93,7 +95,9 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
             }
         }
     }
-    if (m_estoque.LoteFEFO(pr.CODIGO, false) > 0 && m_estoque.LoteFEFO(pr.CODIGO, true) == 0) {
+    // The valid batch found here is the one the insertion takes.
+    m_loteValido = m_estoque.LoteFEFO(pr.CODIGO, true);
+    if (m_loteValido == 0 && m_estoque.LoteFEFO(pr.CODIGO, false) > 0) {
         r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" controla lote, mas não há\n"
                                     "nenhum lote dentro da validade e com estoque disponível.\n\n"
                                     "Confira o cadastro de lotes do produto (validade e quantidade).")
@@ -271,15 +275,14 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         valor = ArredondaABNT(valor, 2);
         const QString codBarra =
             (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA).trimmed().left(14);
-        const int lote = m_estoque.LoteFEFO(pr.CODIGO, true);
+        const int lote = m_loteValido;
         const int serial = e.vSerie.toInt();
 
         TransacaoDados t(m_dados.Conexao());
-        const int itemNumero = ProximoItem(vendaCodigo);
         const QVariantList valores{vendaCodigo,
                                    e.aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant(),
                                    pr.CODIGO,
-                                   itemNumero,
+                                   vendaCodigo,
                                    codBarra,
                                    q.toVariant(),
                                    pr.E_MEDIO.toVariant(),
@@ -298,13 +301,14 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
                 m_dados,
                 QStringLiteral("INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
                                "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
-                               "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+                               "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
+                               "VENDAS_DETALHE WHERE FKVENDA = ?), ?, ?, ?, ?, ?, ?, 0, ?, "
                                "'X', ?, 0, 0, NULL, ?, ?, ?, ?, ?) RETURNING CODIGO"),
                 valores);
             return ins.next() ? ins.value(0).toInt() : 0;
         });
-        moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"));
-        GravarComposicao(codigo, pr.CODIGO, q);
+        moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"), {}, pr.EhKit());
+        if (pr.EhKit()) GravarComposicao(codigo, pr.CODIGO, q);
         if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
         AtualizarTotais(vendaCodigo);
         t.Confirma();
@@ -448,13 +452,11 @@ void TItensVenda::AtualizarTotais(int vendaCodigo)
     const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1)),
                    liquida = Currency::fromVariant(s.value(2));
     s.finish();
-    const Currency acrescimo =
-        Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaCodigo}));
     const Currency percentual = bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
-    TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ?, PERCENTUAL = ? WHERE CODIGO = ?"),
-            {bruta.toVariant(), descontos.toVariant(), (liquida + acrescimo).toVariant(), percentual.toVariant(), vendaCodigo});
-    t.Confirma();
+    // One statement: the sale's own surcharge is added where it stands.
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? + COALESCE(ACRESCIMO, 0), "
+                                    "PERCENTUAL = ? WHERE CODIGO = ?"),
+            {bruta.toVariant(), descontos.toVariant(), liquida.toVariant(), percentual.toVariant(), vendaCodigo});
 }
 
 Currency TItensVenda::PrecoReferencia(const TLinhaVenda& l)

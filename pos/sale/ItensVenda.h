@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class TDados;
@@ -112,9 +113,11 @@ public:
     void AplicarPrecoAtacado(int produto, int venda);
 
 private:
-    void moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior = {});
+    void moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior = {},
+                    std::optional<bool> kit = std::nullopt);
     bool agrupar(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency q, Currency p, TResultadoItem& r);
     TDados& m_dados;
     TParametrosVenda m_par;
     TDMEstoque& m_estoque;
+    int m_loteValido = 0;   // first valid batch of the product checked last (ValidarItem)
 };

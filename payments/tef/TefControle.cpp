@@ -39,12 +39,6 @@ bool TTefOperadorDialogos::EsperarOperacao(TFiscTEFAPIOperacaoAPI)
     return false;
 }
 
-void TTefOperadorDialogos::ExibirQRCode(const QString& dados)
-{
-    if (!dados.isEmpty())
-        TDialogo::Informar(QStringLiteral("TEF"), QStringLiteral("Aponte a câmera para o QR Code"), {dados});
-}
-
 void TTefOperadorDialogos::FinalizarOperacao(TFiscTEFResp* resposta)
 {
     if (resposta && !resposta->Sucesso)
@@ -95,7 +89,8 @@ TTefControle::TTefControle(std::unique_ptr<TTefOperador> operador, const QString
         if (FOperador->EsperarOperacao(op))
             cancelar = true;
     };
-    t->QuandoExibirQRCode = [this](const QString& dados) { FOperador->ExibirQRCode(dados); };
+    if (FOperador->MostraQRCode())
+        t->QuandoExibirQRCode = [this](const QString& dados) { FOperador->ExibirQRCode(dados); };
     t->QuandoFinalizarOperacao = [this, t](TFiscTEFResp* r) {
         // Administrative and other non-sale operations are confirmed as soon as they end; a
         // sale's payment waits for the end of the sale.

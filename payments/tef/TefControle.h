@@ -21,6 +21,8 @@ public:
     virtual QString PerguntarCampo(const TFiscTEFAPIDefinicaoCampo& campo, bool& cancelado) = 0;
     // Called while the provider waits; true asks it to abort.
     virtual bool EsperarOperacao(TFiscTEFAPIOperacaoAPI operacao) = 0;
+    // Whether QR codes are drawn on the screen; when not, the component sends them to the pin-pad.
+    virtual bool MostraQRCode() const { return true; }
     // An empty text removes the code.
     virtual void ExibirQRCode(const QString& dados) = 0;
     virtual void FinalizarOperacao(TFiscTEFResp* resposta) = 0;
@@ -33,8 +35,8 @@ public:
 };
 
 // The operator interface over the dialog service: messages with a wait become message boxes,
-// menus and fields become questions, a pending transaction at start is undone (power failure),
-// one found later is asked Yes/No.
+// menus and fields become questions, QR codes go to the pin-pad, a pending transaction at start
+// is undone (power failure), one found later is asked Yes/No.
 class TTefOperadorDialogos : public TTefOperador
 {
 public:
@@ -42,7 +44,9 @@ public:
     int PerguntarMenu(const QString& titulo, const QStringList& opcoes, int selecionado) override;
     QString PerguntarCampo(const TFiscTEFAPIDefinicaoCampo& campo, bool& cancelado) override;
     bool EsperarOperacao(TFiscTEFAPIOperacaoAPI operacao) override;
-    void ExibirQRCode(const QString& dados) override;
+    // No QR area here: QR codes go to the pin-pad.
+    bool MostraQRCode() const override { return false; }
+    void ExibirQRCode(const QString&) override {}
     void FinalizarOperacao(TFiscTEFResp* resposta) override;
     void FinalizarTransacao(TFiscTEFResp*, TFiscTEFStatusTransacao) override {}
     void GravarLog(const QString&) override {}

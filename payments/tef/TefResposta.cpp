@@ -224,3 +224,30 @@ double TFiscTEFRespostasPendentes::TotalDesconto() const
         t += Items(i)->Desconto;
     return Centavos(t) * -1;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+QString TFiscTEFParametros::ValueInfo(quint16 indice) const
+{
+    const QString nome = QString::number(indice) + QLatin1Char('=');
+    for (const QString& l : *this)
+        if (l.startsWith(nome))
+            return l.mid(nome.size());
+    return {};
+}
+
+void TFiscTEFParametros::SetValueInfo(quint16 indice, const QString& valor)
+{
+    const QString nome = QString::number(indice) + QLatin1Char('=');
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (at(i).startsWith(nome)) {
+            if (valor.isEmpty())
+                removeAt(i);
+            else
+                (*this)[i] = nome + valor;
+            return;
+        }
+    }
+    if (!valor.isEmpty())
+        append(nome + valor);
+}

@@ -181,6 +181,15 @@ protected:
 
 };
 
+// Provider parameters as "name=value" lines; ValueInfo reads and writes the value whose name
+// is the decimal text of the index (an empty value removes the line).
+class TFiscTEFParametros : public QStringList
+{
+public:
+    QString ValueInfo(quint16 indice) const;
+    void SetValueInfo(quint16 indice, const QString& valor);
+};
+
 // Makes an empty response of a provider's class.
 using TFiscTEFRespClass = std::function<std::unique_ptr<TFiscTEFResp>()>;
 

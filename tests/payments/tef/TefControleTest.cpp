@@ -188,4 +188,31 @@ TEST_F(TefComponenteInicializaTef, ProvedorSemDriverFalhaComAviso)
               "Falha ao inicializar o TEF Digital: Driver TEF tefApiElgin não disponível nesta instalação");
 }
 
+TEST_F(TefComponenteInicializaTef, DialogosDoOperadorDepoisDoInicio)
+{
+    TTefControle c(nullptr, pasta);   // the dialog stand-in
+    TConfigTef cfg;
+    cfg.FTratamentoPendenteItemIndex = 2;
+    c.ConfigurarTEF(cfg);
+    c.AtivarTEF(teftest::kModeloRoteiro);
+    EXPECT_EQ(c.Componente().ExibicaoQRCode, qrapiExibirPinPad);   // no QR area in the stand-in
+    c.Componente().ConfirmarTransacaoAutomaticamente = false;
+    RespostaTefRoteiro recusada;
+    recusada.resultado = RespostaTefRoteiro::Recusada;
+    driver->roteiro = {RespostaTefRoteiro(), recusada};
+    ASSERT_TRUE(c.Componente().EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));
+    dialogos->respostas = {0};   // "Não": undo it
+    c.Componente().VerificarTransacoesPendentes();
+    ProvedorTefFalso p(razao);
+    EXPECT_EQ(p.Estado("000001"), "desfeita");
+    EXPECT_TRUE(p.Eventos().last().endsWith("tefstsErroDiverso"));
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros[0].titulo, "TEF - Transação Pendente");
+    EXPECT_TRUE(dialogos->registros[0].texto.startsWith("Uma transação TEF está pendente."));
+
+    EXPECT_FALSE(c.Componente().EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));
+    ASSERT_EQ(dialogos->registros.size(), 2);
+    EXPECT_EQ(dialogos->registros[1].texto, "Operação TEF falhou: Transação negada");
+}
+
 } // namespace

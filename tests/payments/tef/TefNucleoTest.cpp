@@ -249,6 +249,8 @@ TEST_F(TefNucleo, FalhasDeInicioEConfiguracao)
         }
         return QStringLiteral("<nada>");
     };
+    EXPECT_EQ(msg([] { TFiscTEFAPIComumClass semDono(nullptr); }),
+              "O componente TFiscTEFAPIComumClass, deve ser filho de TFiscTEFAPIComum");
     auto t = novoComponente(tefopiProcessarPendentes, tefpenPerguntar);
     t->QuandoDetectarTransacaoPendente = nullptr;
     EXPECT_EQ(msg([&] { t->Inicializar(); }), "Evento QuandoDetectarTransacaoPendente não foi implementado na sua aplicação");

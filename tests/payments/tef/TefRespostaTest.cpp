@@ -243,4 +243,17 @@ TEST(TefRespostaResposta, TotaisDasPendentes)
     EXPECT_EQ(TFiscTEFResp::AjustaLinhaImagemComprovante("\"  VIA CLIENTE  \""), "  VIA CLIENTE  ");
 }
 
+TEST(TefRespostaResposta, ParametrosDoProvedor)
+{
+    TFiscTEFParametros p;
+    p.SetValueInfo(100, "a");
+    p.SetValueInfo(10, "b");
+    p.SetValueInfo(100, "c");
+    EXPECT_EQ(p, (QStringList{"100=c", "10=b"}));
+    EXPECT_EQ(p.ValueInfo(10), "b");
+    EXPECT_EQ(p.ValueInfo(1), "");
+    p.SetValueInfo(100, "");
+    EXPECT_EQ(p, QStringList{"10=b"});
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "TefFixture.h"
 
 #include "payments/tef/TefControle.h"
+#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 
 namespace {
@@ -119,12 +120,17 @@ protected:
     QTemporaryDir tmp;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
+    std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
+    std::unique_ptr<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>> fabricaTef;
     void SetUp() override
     {
         BancoTeste::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(
+            TDados::NomeComputador, [] { return QStringLiteral("CAIXA01"); });
+        fabricaTef = std::make_unique<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>>(
+            TTefInicio::CriarFrmTef, nullptr);
         TTefInicio::Liberar();
         RegistrarTef({pasta, {}});
         RegistrarTefRoteiro(teftest::kModeloRoteiro, razao, [this](TefDriverRoteiro* d) { driver = d; });
@@ -137,8 +143,8 @@ protected:
     void TearDown() override
     {
         TTefInicio::Liberar();
-        TTefInicio::CriarFrmTef = nullptr;
-        TDados::NomeComputador = nullptr;
+        fabricaTef.reset();
+        computador.reset();
         TFiscTEFAPI::RemoverRegistroDriver(teftest::kModeloRoteiro);
         BancoTeste::TearDown();
     }

@@ -2,14 +2,41 @@
 // and the next start undoes exactly what was saved.
 #include "TefFixture.h"
 
+#include "tests/support/ModoFilho.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <csignal>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
 using teftest::ComponenteTef;
+
+// The child: a payment approved with confirmation left for later, killed (SIGKILL) at the given
+// point of the save of its response. Arguments: work folder, ledger file, point.
+const bool g_filhoGravaPendente = testsupport::RegistrarFilho(QStringLiteral("tef-grava-pendente"), [](const QStringList& a) {
+    TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0)); });
+    RegistrarTefRoteiro(teftest::kModeloRoteiro, a.value(1));
+    const std::string ponto = a.value(2).toStdString();
+    TFiscTEFArquivo::PontoDeTeste = [ponto](const char* p) {
+        if (ponto == p)
+            std::raise(SIGKILL);
+    };
+    TFiscTEFAPI t;
+    t.SetDiretorioTrabalho(a.value(0));
+    t.SetTratamentoTransacaoInicializacao(tefopiNenhum);
+    t.ConfirmarTransacaoAutomaticamente = false;
+    t.QuandoFinalizarOperacao = [](TFiscTEFResp*) {};
+    t.QuandoExibirMensagem = [](const QString&, TFiscTEFAPITela, int) {};
+    t.QuandoPerguntarMenu = [](const QString&, const QStringList&, int&) {};
+    t.QuandoPerguntarCampo = [](const TFiscTEFAPIDefinicaoCampo&, QString&, bool&, bool&) {};
+    t.SetModelo(TFiscTEFAPITipo(teftest::kModeloRoteiro));
+    t.Inicializar();
+    t.EfetuarPagamento("V1", Currency::fromInt(50), tefmpCartao, {teftcDebito}, tefmfAVista);
+    return 3;   // the save got past the point
+});
 
 class TefArmazemQueda : public ComponenteTef {};
 
@@ -21,25 +48,13 @@ TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
         SCOPED_TRACE(k.ponto);
         QDir(pasta).removeRecursively();
         QFile::remove(razao);
-        QFile::remove(log);
 
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const std::string ponto = k.ponto;
-            TFiscTEFArquivo::PontoDeTeste = [ponto](const char* p) {
-                if (ponto == p)
-                    ::kill(::getpid(), SIGKILL);
-            };
-            auto t = novoComponente(tefopiNenhum);
-            t->ConfirmarTransacaoAutomaticamente = false;
-            t->Inicializar();
-            t->EfetuarPagamento("V1", Currency::fromInt(50), tefmpCartao, {teftcDebito}, tefmfAVista);
-            ::_exit(0);   // the save got past the point: the test fails below
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    testsupport::ArgumentosFilho("tef-grava-pendente", {pasta, razao, k.ponto}));
+        ASSERT_TRUE(filho.waitForFinished(60000));
+        ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
         ProvedorTefFalso provedor(razao);
         ASSERT_EQ(provedor.Estado("000001"), "aprovada");   // approved at the provider before the save
 

@@ -518,17 +518,21 @@ void TFiscPosPrinter::ImprimirLinha(const QString& linha)
 
 void TFiscPosPrinter::ImprimirImagemArquivo(const QString& arquivo)
 {
-    if (PerfilPosPrinter(Modelo).Texto)
-        return;
     QFile f(arquivo.trimmed());
     if (!f.open(QIODevice::ReadOnly))
         throw EFiscPosPrinterException(QStringLiteral("Arquivo de imagem não encontrado: %1").arg(arquivo));
-    const QByteArray dados = f.readAll();
+    ImprimirImagemDados(f.readAll());
+}
+
+void TFiscPosPrinter::ImprimirImagemDados(const QByteArray& dados)
+{
+    if (PerfilPosPrinter(Modelo).Texto)
+        return;
     std::optional<TPosRaster> r = PosImagem::LerBmp(dados);
     if (!r) {
         QImage img;
         if (!img.loadFromData(dados))
-            throw EFiscPosPrinterException(QStringLiteral("Imagem inválida: %1").arg(arquivo));
+            throw EFiscPosPrinterException(QStringLiteral("Imagem inválida"));
         const int maximo = std::max(8, ColunasFonteNormal * 12);
         if (img.width() > maximo)
             img = img.scaledToWidth(maximo, Qt::SmoothTransformation);

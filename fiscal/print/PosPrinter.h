@@ -111,6 +111,8 @@ public:
     void ImprimirLinha(const QString& linha);
     // An image file at once: a monochrome BMP, or any picture Qt reads, made monochrome.
     void ImprimirImagemArquivo(const QString& arquivo);
+    // The same for an image held in memory.
+    void ImprimirImagemDados(const QByteArray& dados);
     // The logo stored in the printer (key codes and enlargement of ConfigLogo).
     void ImprimirLogo();
     // The partial or total cut at once, then a 500 ms wait.

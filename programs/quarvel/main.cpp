@@ -1,4 +1,5 @@
 #include "common/dados/Dados.h"
+#include "common/impressao/DMImpressao.h"
 #include "common/ui/InstanciaUnica.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     // Like the point of sale, the pre-sale terminal never applies migrations and does not run on a
     // database behind it.
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
+    // The receipt printer module, for every screen that prints receipts.
+    TDMImpressao impressao(dados.get());
+    DMImpressao = &impressao;
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Quarvel"));

@@ -1,4 +1,5 @@
 #include "common/dados/Dados.h"
+#include "common/impressao/DMImpressao.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     RegistrarTef();
+    // The receipt printer module, for every screen that prints receipts.
+    TDMImpressao impressao(dados.get());
+    DMImpressao = &impressao;
 
     QMainWindow principal;
     principal.setWindowTitle(QStringLiteral("Tarnelo"));

@@ -1,4 +1,5 @@
 #include "common/dados/Dados.h"
+#include "common/impressao/DMImpressao.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/FrmExecute.h"
 #include "common/base/LogOperacao.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
             TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("migracoes com erro"),
                         QString::number(atualizacao.Erros()));
     }
+
+    // The receipt printer module, for every screen that prints receipts.
+    TDMImpressao impressao(dados.get());
+    DMImpressao = &impressao;
 
     TfrmPrincipal principal;
     principal.show();

@@ -57,7 +57,11 @@ size_t escreverCabecalho(char* ptr, size_t size, size_t nmemb, void* userdata)
     auto* e = static_cast<Estado*>(userdata);
     QByteArray linha(ptr, qsizetype(size * nmemb));
     while (linha.endsWith('\n') || linha.endsWith('\r')) linha.chop(1);
-    if (linha.startsWith("HTTP/")) e->resp->headers.clear(); // a new response (after 100 Continue, proxy CONNECT)
+    if (linha.startsWith("HTTP/")) { // a new response (after 100 Continue, proxy CONNECT)
+        e->resp->headers.clear();
+        const QList<QByteArray> partes = linha.split(' ');
+        e->resp->razao = QString::fromLatin1(partes.mid(2).join(' ')).trimmed();
+    }
     else if (!linha.isEmpty()) e->resp->headers << QString::fromLatin1(linha);
     return size * nmemb;
 }

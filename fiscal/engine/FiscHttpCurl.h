@@ -58,6 +58,7 @@ struct HttpCurlResposta
     QString erroDescricao;           // cause of the failure, empty when ok
     QByteArray body;
     QStringList headers;             // response headers, "Name: value"
+    QString razao;                   // reason phrase of the status line ("Created"), may be empty
 };
 
 class HttpCurl

@@ -115,6 +115,29 @@ TEST_F(TefComponenteControle, ConfiguracaoDoComponente)
     EXPECT_FALSE(c.GetIniciado());
 }
 
+TEST(TefComponenteOperadorDialogos, MenusECamposPeloServicoDeDialogos)
+{
+    auto roteiro = std::make_unique<ServicoDialogoRoteiro>();
+    ServicoDialogoRoteiro* d = roteiro.get();
+    auto anterior = ServicoDialogo::Instalar(std::move(roteiro));
+    TTefOperadorDialogos op;
+    d->respostas = {1, 2, QVariant(), QString("1234"), QVariant()};
+    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista", "2 - Parcelado"}, 0), 1);
+    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista", "2 - Parcelado"}, 0), -1);   // "Cancelar"
+    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista"}, 0), -1);                    // Esc
+    EXPECT_EQ(op.PerguntarMenu("Vazio", {}, 0), -1);
+    ASSERT_EQ(d->registros.size(), 3);
+    EXPECT_EQ(d->registros[0].botoes, (QStringList{"1 - A vista", "2 - Parcelado", "Cancelar"}));
+    bool cancelado = true;
+    TFiscTEFAPIDefinicaoCampo campo;
+    campo.TituloPergunta = "Últimos 4 dígitos";
+    EXPECT_EQ(op.PerguntarCampo(campo, cancelado), "1234");
+    EXPECT_FALSE(cancelado);
+    EXPECT_EQ(op.PerguntarCampo(campo, cancelado), ":-1");
+    EXPECT_TRUE(cancelado);
+    ServicoDialogo::Instalar(std::move(anterior));
+}
+
 class TefComponenteInicializaTef : public testsupport::BancoTeste {
 protected:
     QTemporaryDir tmp;

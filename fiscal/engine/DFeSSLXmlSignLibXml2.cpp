@@ -88,7 +88,7 @@ DocPtr parseSeguro(const QByteArray& xml, UltimoErro& erro)
     initLibXml();
     xmlResetLastError();
     try {
-        return DocPtr(TFiscXmlDocument::ParseSafe(xml, "UTF-8"));
+        return DocPtr(FiscLibXml2::ParseSafe(xml, "UTF-8"));
     } catch (const EFiscException& e) {
         erro.de(xmlGetLastError());
         if (!erro.tem || e.Message().contains(QLatin1String("DOCTYPE"))) {

@@ -5,8 +5,11 @@
 #include <mutex>
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
 #include <libxml/xmlstring.h>
+
+#include "fiscal/engine/FiscXmlDocument.h"
 
 // Set-up of libxml2 and text crossing between Qt and libxml2, for the engine's libxml2 code.
 namespace FiscLibXml2 {
@@ -35,5 +38,18 @@ inline void initLibXml()
         xmlInitParser();
     });
 }
+
+// The libxml2 objects behind the XML document model (owned by their wrappers).
+struct Acesso
+{
+    static xmlDocPtr Doc(const TFiscXmlDocument& d) { return d.xmlDoc(); }
+    static xmlNodePtr No(const TFiscXmlNode& n) { return n.xmlNode(); }
+    static xmlAttrPtr Atributo(const TFiscXmlAttribute& a) { return a.xmlAttr(); }
+    static xmlNsPtr Namespace(const TFiscXmlNamespace& n) { return n.xmlNs(); }
+};
+
+// Parses outside XML with the safe options (no DTD loading, entity substitution or network);
+// raises EFiscXmlException on any failure or on a DOCTYPE. The caller owns (xmlFreeDoc) the result.
+xmlDocPtr ParseSafe(const QByteArray& xml, const char* forcedEncoding = nullptr);
 
 } // namespace FiscLibXml2

@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <mutex>
 
+// The save flags of the public header are libxml2's own.
+static_assert(FiscXmlSave::Format == XML_SAVE_FORMAT && FiscXmlSave::NoDeclaration == XML_SAVE_NO_DECL
+              && FiscXmlSave::NoEmptyTags == XML_SAVE_NO_EMPTY && FiscXmlSave::NoXhtml == XML_SAVE_NO_XHTML
+              && FiscXmlSave::Xhtml == XML_SAVE_XHTML && FiscXmlSave::AsXml == XML_SAVE_AS_XML
+              && FiscXmlSave::AsHtml == XML_SAVE_AS_HTML && FiscXmlSave::WsNonSig == XML_SAVE_WSNONSIG);
+
 namespace {
 
 const char* kDocNulo = "XmlDocument não pode ser nulo.";
@@ -573,7 +579,7 @@ void TFiscXmlNode::ImportXml(const QString& xml)
         return;
     checkedNode();
     const QByteArray text = "<a>" + xml.toUtf8() + "</a>";
-    xmlDocPtr temp = TFiscXmlDocument::ParseSafe(text, "UTF-8");
+    xmlDocPtr temp = FiscLibXml2::ParseSafe(text, "UTF-8");
     std::vector<std::unique_ptr<TFiscXmlNode>> copies;
     try {
         xmlNodePtr wrapperEl = xmlDocGetRootElement(temp);
@@ -762,7 +768,7 @@ void TFiscXmlDocument::SaveToStream(QIODevice& stream) const
         throw EFiscXmlException(QStringLiteral("Erro ao gravar o XML: ") + stream.errorString());
 }
 
-xmlDocPtr TFiscXmlDocument::ParseSafe(const QByteArray& xml, const char* forcedEncoding)
+xmlDocPtr FiscLibXml2::ParseSafe(const QByteArray& xml, const char* forcedEncoding)
 {
     initLibXml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -799,7 +805,7 @@ xmlDocPtr TFiscXmlDocument::ParseSafe(const QByteArray& xml, const char* forcedE
 
 void TFiscXmlDocument::LoadFromXml(const QByteArray& xml, const char* forcedEncoding)
 {
-    xmlDocPtr doc = ParseSafe(xml, forcedEncoding);
+    xmlDocPtr doc = FiscLibXml2::ParseSafe(xml, forcedEncoding);
     m_root.reset();
     orphanDetached();
     xmlFreeDoc(m_doc);

@@ -4,8 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <libxml/tree.h>
-#include <libxml/xmlsave.h>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +14,16 @@ class TFiscXmlDocument;
 class TFiscXmlNode;
 class TFiscXmlAttribute;
 class TFiscXmlNamespace;
+
+// Opaque handles of the libxml2 objects behind the wrappers: callers need no libxml2 header.
+// The engine's libxml2 code reaches them through FiscLibXml2::Acesso (FiscLibXml2.h).
+struct _xmlDoc;
+struct _xmlNode;
+struct _xmlAttr;
+struct _xmlNs;
+namespace FiscLibXml2 {
+struct Acesso;
+}
 
 // Failure of the XML document model (message only).
 class EFiscXmlException : public EFiscException
@@ -31,16 +40,17 @@ enum class TFiscXmlNodeType : std::uint8_t {
     ntXIncludeStart, ntXIncludeEnd, ntDocbDocument
 };
 
-// libxml2 save flags; a document's SaveOptions is the sum (bitwise or) of the flags it holds.
+// libxml2 save flags (the values of its XML_SAVE_* options, checked where libxml2 is used); a
+// document's SaveOptions is the sum (bitwise or) of the flags it holds.
 namespace FiscXmlSave {
-inline constexpr int Format = XML_SAVE_FORMAT;      // 1: indented output
-inline constexpr int NoDeclaration = XML_SAVE_NO_DECL;  // 2
-inline constexpr int NoEmptyTags = XML_SAVE_NO_EMPTY;   // 4: <a></a>, never <a/>
-inline constexpr int NoXhtml = XML_SAVE_NO_XHTML;       // 8
-inline constexpr int Xhtml = XML_SAVE_XHTML;            // 16
-inline constexpr int AsXml = XML_SAVE_AS_XML;           // 32
-inline constexpr int AsHtml = XML_SAVE_AS_HTML;         // 64
-inline constexpr int WsNonSig = XML_SAVE_WSNONSIG;      // 128
+inline constexpr int Format = 1;         // indented output
+inline constexpr int NoDeclaration = 2;
+inline constexpr int NoEmptyTags = 4;    // <a></a>, never <a/>
+inline constexpr int NoXhtml = 8;
+inline constexpr int Xhtml = 16;
+inline constexpr int AsXml = 32;
+inline constexpr int AsHtml = 64;
+inline constexpr int WsNonSig = 128;
 }
 
 // Borrowed references returned by the searches; valid until the tree changes.
@@ -178,7 +188,7 @@ private:
 class TFiscXmlAttribute
 {
 public:
-    TFiscXmlAttribute(TFiscXmlNode* node, xmlAttrPtr attr);
+    TFiscXmlAttribute(TFiscXmlNode* node, _xmlAttr* attr);
     TFiscXmlAttribute(const TFiscXmlAttribute&) = delete;
     TFiscXmlAttribute& operator=(const TFiscXmlAttribute&) = delete;
 
@@ -191,19 +201,19 @@ public:
     QString Content() const;
     void SetContent(const QString& content);
 
-    xmlAttrPtr xmlAttr() const { return m_attr; }
-
 private:
     friend class TFiscXmlNode;
     friend class TFiscXMLAttributeList;
+    friend struct FiscLibXml2::Acesso;
+    _xmlAttr* xmlAttr() const { return m_attr; }
     TFiscXmlNode* m_node;
-    xmlAttrPtr m_attr;
+    _xmlAttr* m_attr;
 };
 
 class TFiscXmlNamespace
 {
 public:
-    TFiscXmlNamespace(TFiscXmlNode* node, xmlNsPtr ns);
+    TFiscXmlNamespace(TFiscXmlNode* node, _xmlNs* ns);
     TFiscXmlNamespace(const TFiscXmlNamespace&) = delete;
     TFiscXmlNamespace& operator=(const TFiscXmlNamespace&) = delete;
 
@@ -214,14 +224,14 @@ public:
     QString Content() const;
     void SetContent(const QString& href);
 
-    xmlNsPtr xmlNs() const { return m_ns; }
-
 private:
     friend class TFiscXmlNode;
     friend class TFiscXMLNamespaceList;
+    friend struct FiscLibXml2::Acesso;
+    _xmlNs* xmlNs() const { return m_ns; }
     void replaceWith(const QString& href, const QString& prefix);
     TFiscXmlNode* m_node;
-    xmlNsPtr m_ns;
+    _xmlNs* m_ns;
 };
 
 // Wrapper of one libxml2 node. The wrapper owns its libxml2 node: destroying a wrapper that is
@@ -233,7 +243,7 @@ public:
     // Wraps an existing libxml2 node and, at once, all its children, attributes and
     // namespace declarations. The wrapper takes ownership of the node: wrap a node once only
     // (documents and their CreateElement/CreateCDATA/loaders do this themselves).
-    TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node);
+    TFiscXmlNode(TFiscXmlDocument* document, _xmlNode* node);
     ~TFiscXmlNode();
     TFiscXmlNode(const TFiscXmlNode&) = delete;
     TFiscXmlNode& operator=(const TFiscXmlNode&) = delete;
@@ -289,25 +299,25 @@ public:
     QDate AsDate(const QString& format = QString()) const;
     QTime AsTime(const QString& format = QString()) const;
 
-    // The libxml2 node (for canonicalisation and similar library work). Still owned here.
-    xmlNodePtr xmlNode() const { return m_node; }
-
 private:
     friend class TFiscXmlDocument;
+    friend struct FiscLibXml2::Acesso;
     friend class TFiscXMLNodeList;
     friend class TFiscXMLAttributeList;
     friend class TFiscXMLNamespaceList;
     friend class TFiscXmlAttribute;
     friend class TFiscXmlNamespace;
 
-    xmlNodePtr checkedNode() const;
+    // The libxml2 node (for canonicalisation and similar library work). Still owned here.
+    _xmlNode* xmlNode() const { return m_node; }
+    _xmlNode* checkedNode() const;
     // Forgets the libxml2 nodes of this wrapper subtree (the subtree is freed elsewhere).
     void releaseWrappers();
     void setDocumentRecursive(TFiscXmlDocument* document);
-    TFiscXmlNode* findChildWrapper(xmlNodePtr node) const;
+    TFiscXmlNode* findChildWrapper(_xmlNode* node) const;
 
     TFiscXmlDocument* m_document;
-    xmlNodePtr m_node;
+    _xmlNode* m_node;
     TFiscXmlNode* m_parent = nullptr;
     TFiscXMLNamespaceList m_namespaces{this};
     TFiscXMLNodeList m_childrens{this};
@@ -360,21 +370,17 @@ public:
     void LoadFromFile(const QString& fileName);
     void LoadFromStream(QIODevice& stream);
 
-    // The libxml2 document (for canonicalisation and schema work). Still owned here.
-    xmlDocPtr xmlDoc() const { return m_doc; }
-
-    // Parses outside XML with the safe options; raises EFiscXmlException on any failure or
-    // on a DOCTYPE. The caller owns (xmlFreeDoc) the result.
-    static xmlDocPtr ParseSafe(const QByteArray& xml, const char* forcedEncoding = nullptr);
-
 private:
     friend class TFiscXmlNode;
+    friend struct FiscLibXml2::Acesso;
+    // The libxml2 document (for canonicalisation and schema work). Still owned here.
+    _xmlDoc* xmlDoc() const { return m_doc; }
     void registerDetached(TFiscXmlNode* node) { m_detached.insert(node); }
     void unregisterDetached(TFiscXmlNode* node) { m_detached.erase(node); }
     // Frees the detached subtrees still held by callers (before the libxml2 document goes).
     void orphanDetached();
 
-    xmlDocPtr m_doc = nullptr;
+    _xmlDoc* m_doc = nullptr;
     std::unique_ptr<TFiscXmlNode> m_root;
     int m_saveOptions = DefaultSaveOptions;
     std::unordered_set<TFiscXmlNode*> m_detached;

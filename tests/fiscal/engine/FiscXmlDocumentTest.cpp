@@ -1,4 +1,5 @@
 #include "fiscal/engine/FiscXmlDocument.h"
+#include "fiscal/engine/FiscLibXml2.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -134,7 +135,7 @@ TEST(FiscXmlDocument, LoadingAgainReplacesTreeAndDetachedNodesStaySafe)
     EXPECT_EQ(doc.Root()->Name(), QStringLiteral("c"));
     EXPECT_EQ(doc.Root()->Content(), QStringLiteral("2"));
     // the node of the freed document is an empty shell now, never a dangling pointer
-    EXPECT_EQ(detached->xmlNode(), nullptr);
+    EXPECT_EQ(FiscLibXml2::Acesso::No(*detached), nullptr);
     EXPECT_EQ(messageOf([&] { detached->AddChild(QStringLiteral("x")); }),
               QStringLiteral("XmlDocument não pode ser nulo."));
     EXPECT_THROW(doc.Root()->AppendChild(std::move(detached)), EFiscXmlException);
@@ -151,7 +152,7 @@ TEST(FiscXmlDocument, DetachedNodesOutlivingTheirDocumentAreFreedOnce)
         auto dropped = doc.CreateElement(QStringLiteral("y"));  // freed here, never attached
         auto cdata = doc.CreateCDATA(QStringLiteral("c"));
     }
-    EXPECT_EQ(kept->xmlNode(), nullptr);
+    EXPECT_EQ(FiscLibXml2::Acesso::No(*kept), nullptr);
     EXPECT_EQ(kept->Childrens().Count(), 1);
     EXPECT_EQ(kept->Content(), QString());
 }

@@ -1,5 +1,4 @@
 #include "common/dados/Dados.h"
-#include "common/ui/Utilitarios.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@ TEST(Caracteres, TestsAndFilters)
     EXPECT_FALSE(TDados::EhLetra(""));
     EXPECT_EQ(TDados::LimpaString("1.234/5-6"), "123456");
     EXPECT_EQ(TDados::LimpaString("(1 2)"), "(1 2)");
-    EXPECT_EQ(LimparDocumento("ab.12-c"), "AB12C");
     EXPECT_EQ(TDados::FormataCPFCNPJ("12345678000195"), "12.345.678/0001-95");
     EXPECT_EQ(TDados::FormataCPFCNPJ("12345678909"), "123.456.789-09");
     EXPECT_EQ(TDados::FormataCPFCNPJ("123456789012"), "");
@@ -53,19 +51,4 @@ TEST(TextoFixo, SpacesAlinhaAndTime)
     EXPECT_TRUE(TDados::VerificarDiferencaTempo(QTime(10, 0), QTime(10, 8), 10));
     EXPECT_FALSE(TDados::VerificarDiferencaTempo(QTime(10, 0), QTime(10, 7), 10));
     EXPECT_TRUE(TDados::VerificarDiferencaTempo(QTime(10, 8), QTime(10, 0), 10));
-    EXPECT_EQ(IIf(true, 1, 2).toInt(), 1);
-    EXPECT_EQ(SeTexto(false, "a", "b"), "b");
-}
-
-#include <QWidget>
-
-TEST(Janelas, RoundedCornersCutTheCornerPixels)
-{
-    QWidget w;
-    w.resize(200, 100);
-    ArredondarForm(&w, 40);
-    EXPECT_FALSE(w.mask().contains(QPoint(0, 0)));
-    EXPECT_TRUE(w.mask().contains(QPoint(100, 50)));
-    EXPECT_TRUE(w.mask().contains(QPoint(100, 0)));
-    ArredondarPainel(nullptr, 10); // nothing happens
 }

@@ -1,7 +1,7 @@
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscOpenSSL.h"
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 

@@ -1,6 +1,6 @@
 #include "fiscal/engine/DFeOpenSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPki.h"
 
 #include <QBuffer>

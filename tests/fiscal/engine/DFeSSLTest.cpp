@@ -1,6 +1,6 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "fiscal/engine/pcnGerador.h"
 #include "common/base/IniFile.h"
 
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 // Reversible protection of stored credentials (e-mail password, remote database
 // credentials kept in CONFIG).
 //
@@ -34,9 +36,9 @@ public:
     static bool Gravar(const QString& arquivo, const QByteArray& conteudo);
 };
 
-class ECrypt : public std::runtime_error {
+class ECrypt : public EFiscException {
 public:
-    using std::runtime_error::runtime_error;
+    using EFiscException::EFiscException;
 };
 
 class TCrypt {

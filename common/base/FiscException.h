@@ -1,25 +1,28 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
-#include <exception>
+#include <stdexcept>
+#include <string>
 
-// Root of the project's own exceptions. Each carries a Portuguese message text, kept exactly
-// as given; what() returns it in UTF-8.
+// Exceptions shared by every layer. Each carries a Portuguese message text, kept exactly as
+// given; what() returns it in UTF-8.
 
-// Base exception of the component pack: the raising code converters throw it directly.
-class EFiscException : public std::exception
+// Root of the project's own exceptions (the fiscal engine's, the data layer's, the hand-offs'):
+// a std::runtime_error whose what() is the message in UTF-8, with the message also kept as given.
+// The raising code converters throw it directly.
+class EFiscException : public std::runtime_error
 {
 public:
-    explicit EFiscException(const QString& msg) : m_msg(msg), m_utf8(msg.toUtf8()) {}
+    explicit EFiscException(const QString& msg) : std::runtime_error(msg.toStdString()), m_msg(msg) {}
+    // UTF-8 text.
+    explicit EFiscException(const std::string& msg) : std::runtime_error(msg), m_msg(QString::fromStdString(msg)) {}
+    explicit EFiscException(const char* msg) : EFiscException(std::string(msg)) {}
     // Same as the one-argument form; the integer is not used.
     EFiscException(const QString& msg, int /*dummy*/) : EFiscException(msg) {}
 
     const QString& Message() const noexcept { return m_msg; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_msg;
-    QByteArray m_utf8;
 };
 
 // Every failure of the fiscal engine core and of the secret custody (FiscSegredo).

@@ -76,8 +76,7 @@ TipoErroBanco ErroBanco::Classifica(const QSqlError& e)
 }
 
 ErroBanco::ErroBanco(const QSqlError& e, const QString& contexto)
-    : std::runtime_error((e.text() + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']')))
-                             .toStdString()),
+    : EFiscException(e.text() + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']'))),
       m_tipo(Classifica(e))
 {
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -34,7 +36,7 @@ private:
 enum class TipoErroBanco { Outro, Bloqueio, ChaveDuplicada };
 
 // A database error with its kind (lock conflict / duplicate key / other).
-class ErroBanco : public std::runtime_error
+class ErroBanco : public EFiscException
 {
 public:
     ErroBanco(const QSqlError& e, const QString& contexto = {});

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 // The e-mail component: composes a plain-text or HTML message and sends it synchronously
 // over SMTP through the shared libcurl handle (common/base/CurlHandle.h). The server certificate
 // is always verified (system trust store, plus CaminhoCA when set); no proxy is used; the
@@ -9,9 +11,9 @@
 
 #include <stdexcept>
 
-class EMailSMTP : public std::runtime_error {
+class EMailSMTP : public EFiscException {
 public:
-    using std::runtime_error::runtime_error;
+    using EFiscException::EFiscException;
 };
 
 class TMailSMTP {

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 // Starting companion programs and opening web pages.
 //
 // Programs are always started from a program path and a list of arguments, each
@@ -11,9 +13,9 @@
 #include <functional>
 #include <stdexcept>
 
-class EProcesso : public std::runtime_error {
+class EProcesso : public EFiscException {
 public:
-    using std::runtime_error::runtime_error;
+    using EFiscException::EFiscException;
 };
 
 class TProgramas {

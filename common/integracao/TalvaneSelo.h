@@ -1,4 +1,6 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 // Seal of a MENSAGEM_ZAP row: HMAC-SHA256, in lower-case hex, of
 //   FONE "|" MENSAGEM "|" date ("yyyy-mm-dd") "|" time ("hh:nn:ss")
 // (texts in UTF-8). Only the message is free text and it sits between fixed-format
@@ -14,9 +16,9 @@
 #include <optional>
 #include <stdexcept>
 
-class ESeloZap : public std::runtime_error {
+class ESeloZap : public EFiscException {
 public:
-    using std::runtime_error::runtime_error;
+    using EFiscException::EFiscException;
 };
 
 class TTalvaneSelo {

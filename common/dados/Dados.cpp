@@ -1,10 +1,10 @@
 #include "common/dados/Dados.h"
 
 #include "common/base/Crypt.h"
+#include "common/base/IniFile.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/Firebird.h"
-#include "common/base/LogOperacao.h"
-#include "common/base/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Bank-slip routines of the data module: numbering, the titles of the boleto component, the
 // PDF, online registration with its report, the boleto register and remittance cancelling.
+#include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
 #include "common/dados/Dados.h"
-#include "common/base/ServicoDialogo.h"
-#include "common/base/LogOperacao.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>

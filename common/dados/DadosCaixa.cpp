@@ -1,6 +1,6 @@
 // Cash book, customer ledger and receivables: the rules of the shared financial tables.
-#include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QSqlQuery>

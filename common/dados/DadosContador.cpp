@@ -1,6 +1,6 @@
 // Fiscal number counters: one CONTADOR_FISCAL row per company, model and series.
-#include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 

@@ -3,12 +3,12 @@
 #include "common/dados/Dados.h"
 
 #include "common/base/Crypt.h"
-#include "common/base/ServicoDialogo.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/db/TransacaoDados.h"
 #include "common/integracao/Programas.h"
 #include "common/integracao/TalvaneSelo.h"
 #include "common/integracao/Tef.h"
-#include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Screens of the back office (TELAS) and the rights of each user on them (PEMISSOES).
-#include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QSet>

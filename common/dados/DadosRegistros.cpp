@@ -1,8 +1,8 @@
 // Product price and cost routines of the purchase entry, the last-price history and the fill-in
 // of descriptive columns.
+#include "common/base/LogOperacao.h"
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
-#include "common/base/LogOperacao.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QSqlRecord>

@@ -1,9 +1,9 @@
 #include "common/dados/EmailSMTP.h"
 
 #include "common/base/Crypt.h"
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/MailSMTP.h"
-#include "common/base/LogOperacao.h"
 
 #include <QDateTime>
 #include <QMutex>

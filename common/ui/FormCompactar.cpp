@@ -1,9 +1,9 @@
 #include "common/ui/FormCompactar.h"
 
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/FrmExecute.h"
-#include "common/base/LogOperacao.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "common/ui/FrmExecute.h"
 
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/db/Firebird.h"
-#include "common/base/LogOperacao.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "common/ui/Supervisor.h"
 
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
-#include "common/base/LogOperacao.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "Principal.h"
 
-#include "common/ui/EstadoBanco.h"
 #include "common/ui/FormCompactar.h"
+#include "common/ui/JanelaEstadoBanco.h"
 #include "common/ui/TDI.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "common/dados/Dados.h"
-#include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/TestPaths.h"
 
 #include <QSqlQuery>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "common/base/Crypt.h"
-#include "common/integracao/TalvaneSelo.h"
 #include "common/dados/Dados.h"
+#include "common/integracao/TalvaneSelo.h"
 
 #include <QFile>
 #include <QMessageAuthenticationCode>

@@ -1,10 +1,10 @@
-#include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
+#include "common/dados/Dados.h"
+#include "tests/support/db/BancoTeste.h"
 #include "tests/support/Gancho.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/db/BancoTeste.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "SmtpTeste.h"
 
 #include "common/base/Crypt.h"
+#include "common/base/LogOperacao.h"
 #include "common/dados/EmailSMTP.h"
 #include "common/integracao/MailSMTP.h"
-#include "common/base/LogOperacao.h"
-#include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/TestPki.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
+#include "common/dados/DMEstoque.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSqlQuery>

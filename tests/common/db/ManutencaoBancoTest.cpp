@@ -1,9 +1,9 @@
-#include "common/ui/EstadoBanco.h"
 #include "common/db/FbCliente.h"
-#include "common/ui/FormCompactar.h"
-#include "common/ui/FrmExecute.h"
 #include "common/db/ManutencaoBanco.h"
 #include "common/db/Migrador.h"
+#include "common/ui/FormCompactar.h"
+#include "common/ui/FrmExecute.h"
+#include "common/ui/JanelaEstadoBanco.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "common/db/CriacaoBanco.h"
 #include "common/db/FbCliente.h"
-#include "common/ui/FrmExecute.h"
 #include "common/db/Migrador.h"
+#include "common/ui/FrmExecute.h"
 #include "tests/common/db/CatalogoMigracoes.h"
+#include "tests/support/db/BancoTeste.h"
 #include "tests/support/Gancho.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/db/BancoTeste.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,6 @@
 #include <QString>
 #include <vector>
 
-class QWidget;
-
 // The "Estado do Banco" report: every block of the installed script with its state in this
 // database, the pending and failed blocks, orphan ledger rows and the tables close to Firebird's
 // limit of structure versions, as an HTML page. Every text that comes from the database is
@@ -24,11 +22,3 @@ TResumoEstado ResumirEstado(const std::vector<TLinhaEstado>& linhas);
 // Information lines of the report, in order (plain text).
 QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas, const std::vector<TTabelaFormato>& formatos);
 QString GerarHtmlEstadoBanco(const std::vector<TLinhaEstado>& linhas, const std::vector<TTabelaFormato>& formatos);
-
-// Shows the report for the program's database (global Dados) in a window; with no state line
-// (the script is not in the program) a warning message instead. Returns the HTML shown (empty
-// when nothing was shown).
-QString MostrarEstadoBanco(QWidget* parent = nullptr);
-// The same for a given database and script (tests, tools); `exibir` false only builds the page.
-QString MostrarEstadoBanco(const FbParametros& banco, QWidget* parent, bool exibir,
-                           const QString& script = QString(), bool scriptDefinido = false);

@@ -15,6 +15,10 @@ import re
 import sys
 
 SKIP_DIRS = {".git", "build", "node_modules"}
+# Order of the rooms of common/, lowest first: a room's dependencies never reach a higher one,
+# whatever its DEPS say. The fiscal libraries use common/base only.
+RANKS = ["common/base", "common/db", "common/integracao", "common/dados", "common/ui"]
+BASE_ONLY = ["fiscal/"]
 SOURCE_EXT = (".cpp", ".h")
 KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "DEPS", "LABELS", "STATIC", "SHARED", "OBJECT"}
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -140,6 +144,30 @@ class Tree:
                     if owner is not None and owner not in allowed:
                         found.append(f"{rel}: includes {header} of {owner}, which {target} does not list "
                                      f"among its dependencies (DEPS)")
+        return found + self.rank_faults()
+
+    def folder_of(self, target):
+        return next((f for f, t in self.dir_owner.items() if t == target), None)
+
+    def rank_faults(self):
+        found = []
+        rank = {}
+        for i, folder in enumerate(RANKS):
+            t = self.dir_owner.get(folder)
+            if t:
+                rank[t] = i
+        upper = {t for t, r in rank.items() if r > 0}
+        for t in sorted(self.deps):
+            folder = self.folder_of(t) or ""
+            closure = self.closure(t)
+            if t in rank:
+                for d in sorted(closure):
+                    if d in rank and rank[d] > rank[t]:
+                        found.append(f"{folder}: {t} depends on {d} of {RANKS[rank[d]]}, a higher room of common/")
+            if any(folder.startswith(b) for b in BASE_ONLY):
+                for d in sorted(closure):
+                    if d in upper or d == "common":
+                        found.append(f"{folder}: {t} depends on {d}; fiscal libraries use common/base only")
         return found
 
 

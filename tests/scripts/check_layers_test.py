@@ -109,6 +109,27 @@ class CopiaDaArvoreReal(unittest.TestCase):
         with open(nome, "w", encoding="utf-8") as f:
             f.write(f'#include "{inclusao}"\n')
 
+    def test_dependencia_de_sala_superior_falha(self):
+        casos = [
+            ("common/db/CMakeLists.txt", "fisc_library(common_db DEPS", "fisc_library(common_db DEPS common_dados",
+             "common/db: common_db depends on common_dados of common/dados, a higher room"),
+            ("fiscal/engine/CMakeLists.txt", "fisc_library(fiscal_engine DEPS", "fisc_library(fiscal_engine DEPS common_db",
+             "fiscal/engine: fiscal_engine depends on common_db; fiscal libraries use common/base only"),
+        ]
+        for arquivo, antes, depois, esperado in casos:
+            with self.subTest(arquivo=arquivo):
+                caminho = os.path.join(self.copia, arquivo)
+                with open(caminho, encoding="utf-8") as f:
+                    original = f.read()
+                self.assertIn(antes, original)
+                with open(caminho, "w", encoding="utf-8") as f:
+                    f.write(original.replace(antes, depois))
+                codigo, saida = rodar(self.copia)
+                with open(caminho, "w", encoding="utf-8") as f:
+                    f.write(original)
+                self.assertEqual(codigo, 1, saida)
+                self.assertIn(esperado, saida)
+
     def test_copia_passa(self):
         codigo, saida = rodar(self.copia)
         self.assertEqual(codigo, 0, saida)

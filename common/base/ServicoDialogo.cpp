@@ -29,11 +29,16 @@ std::unique_ptr<ServicoDialogo> servicoAutomatico()
 class TEsperaRoteiro : public TEspera
 {
 public:
-    explicit TEsperaRoteiro(QString& aberta) : m_aberta(aberta) {}
-    ~TEsperaRoteiro() override { m_aberta.clear(); }
+    TEsperaRoteiro(QString& aberta, std::weak_ptr<int> vida) : m_aberta(aberta), m_vida(std::move(vida)) {}
+    ~TEsperaRoteiro() override
+    {
+        if (!m_vida.expired())
+            m_aberta.clear();
+    }
 
 private:
     QString& m_aberta;
+    std::weak_ptr<int> m_vida;
 };
 } // namespace
 
@@ -94,7 +99,7 @@ std::unique_ptr<TEspera> ServicoDialogoRoteiro::AbrirEspera(const QString& texto
 {
     esperas.append(texto);
     esperaAberta = texto;
-    return std::make_unique<TEsperaRoteiro>(esperaAberta);
+    return std::make_unique<TEsperaRoteiro>(esperaAberta, m_vida);
 }
 
 // --- Number reading ------------------------------------------------------------------------

@@ -63,6 +63,10 @@ public:
     std::optional<QString> PedirTexto(const QString& titulo, const QString& chamada, const QString& texto,
                                       const QString& sufixo, const QString& rodape) override;
     std::unique_ptr<TEspera> AbrirEspera(const QString& texto) override;
+
+private:
+    // Outlived by a wait handle only when the service is replaced while a window is open.
+    std::shared_ptr<int> m_vida = std::make_shared<int>(0);
 };
 
 // Reads a number as typed in Brazil: "1.234,50", "12,5" and "12.5". nullopt when unreadable.

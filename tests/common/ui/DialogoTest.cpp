@@ -145,3 +145,11 @@ TEST(ServicoPadrao, QtDialogsWhenLinkedAutomaticUnderFiscDialogosAuto)
     EXPECT_TRUE(automatico->registrarNoLog);
     ServicoDialogo::Instalar(std::move(anterior));
 }
+
+TEST(EsperaDoDialogo, HandleOutlivingTheScriptedServiceIsHarmless)
+{
+    auto roteiro = std::make_unique<ServicoDialogoRoteiro>();
+    auto espera = roteiro->AbrirEspera("Aguarde");
+    roteiro.reset();
+    espera.reset();   // nothing to clear any more
+}

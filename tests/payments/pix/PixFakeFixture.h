@@ -3,7 +3,7 @@
 #include "payments/pix/FiscPixEndPoints.h"
 #include "tests/payments/pix/FakePsp.h"
 #include "tests/payments/pix/PixTestUtil.h"
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPki.h"
 
 #include <gtest/gtest.h>

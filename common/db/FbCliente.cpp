@@ -455,6 +455,17 @@ void FbComando::Preparar(FbTransacao& t)
     m_nulos.assign(size_t(std::max(n, 0)), 0);
     for (int i = 0; i < n; ++i) {
         XSQLVAR& v = da->sqlvar[i];
+        const int tipo = v.sqltype & ~1;
+        if ((tipo == SQL_SHORT || tipo == SQL_LONG || tipo == SQL_INT64) && v.sqlscale == 0) {
+            // Whole numbers come as they are and are written out here (a conversion to text by
+            // the server goes through its character set machinery on every row).
+            m_dados[size_t(i)].assign(8, 0);
+            v.sqltype = SQL_INT64 + 1;
+            v.sqllen = 8;
+            v.sqldata = m_dados[size_t(i)].data();
+            v.sqlind = &m_nulos[size_t(i)];
+            continue;
+        }
         const int largura = std::min<int>(32000, std::max<int>(64, v.sqllen * 4 + 64));
         m_dados[size_t(i)].assign(size_t(largura) + 2, 0);
         v.sqltype = SQL_VARYING + 1;
@@ -501,6 +512,12 @@ QStringList FbComando::Executar(FbTransacao& t, const QStringList& parametros)
     for (int i = 0; i < n; ++i) {
         if (m_nulos[size_t(i)] < 0) {
             r << QString();
+            continue;
+        }
+        if ((da->sqlvar[i].sqltype & ~1) == SQL_INT64) {
+            ISC_INT64 v = 0;
+            std::memcpy(&v, m_dados[size_t(i)].data(), sizeof v);
+            r << QString::number(v);
             continue;
         }
         unsigned short len = 0;

@@ -751,8 +751,8 @@ bool TMigrador::ConfereBase(bool* registrar)
         QStringList mostradas = faltas.mid(0, 8);
         if (faltas.size() > mostradas.size())
             mostradas << QStringLiteral("...");
-        m_recusa = QStringLiteral("O esquema base do banco %1 esta incompleto: faltam %2 objeto(s) (%3). A criacao do banco "
-                                  "foi interrompida. Nada foi alterado: crie o banco de novo ou restaure um backup.")
+        m_recusa = QStringLiteral("O esquema base do banco %1 esta incompleto: faltam %2 objeto(s) (%3). Nada foi "
+                                  "alterado: crie o banco de novo (dbtool create) ou restaure um backup.")
                        .arg(m_banco.arquivo)
                        .arg(faltas.size())
                        .arg(mostradas.join(QStringLiteral(", ")));

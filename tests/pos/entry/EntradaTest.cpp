@@ -1,6 +1,7 @@
 #include "pos/entry/FormMensagem.h"
 #include "pos/entry/LeitorEtiquetaBalanca.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
+#include "tests/support/Gancho.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -189,12 +190,13 @@ TEST(ParserEntrada, Classification)
 TEST(FormMensagem, NoticeTexts)
 {
     QString visto;
-    TFormMensagem::Exibir = [&](TFormMensagem& f) {
-        visto = f.windowTitle() + "|" + f.lblTitulo->text() + "|" + f.lblTexto->text() + "|" + f.lblRodape->text();
-        EXPECT_EQ(f.size(), QSize(450, 220));
-    };
-    TFormMensagem::MostrarMensagem(QString::fromUtf8("PRODUTO NÃO ENCONTRADO"));
-    TFormMensagem::Exibir = nullptr;
+    {
+        testsupport::Gancho exibir(TFormMensagem::Exibir, [&](TFormMensagem& f) {
+            visto = f.windowTitle() + "|" + f.lblTitulo->text() + "|" + f.lblTexto->text() + "|" + f.lblRodape->text();
+            EXPECT_EQ(f.size(), QSize(450, 220));
+        });
+        TFormMensagem::MostrarMensagem(QString::fromUtf8("PRODUTO NÃO ENCONTRADO"));
+    }
     EXPECT_EQ(visto, QString::fromUtf8("Aviso Importante|PRODUTO NÃO ENCONTRADO|O código do produto informado não está "
                                        "cadastrado no sistema.|Pressione ESC para fechar esta mensagem."));
 }

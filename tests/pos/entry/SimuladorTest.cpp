@@ -1,4 +1,5 @@
 #include "pos/entry/SimuladorEtiqueta.h"
+#include "tests/support/Gancho.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,7 +44,7 @@ TEST(SimuladorEtiqueta, IdentifiesAPriceLabel)
 TEST(SimuladorEtiqueta, WindowAppliesOnlyAfterASuccess)
 {
     // A failure disables apply; a later success enables it; the result comes back on apply.
-    TFormSimuladorEtiqueta::Exibir = [](TFormSimuladorEtiqueta& f) {
+    testsupport::Gancho exibir(TFormSimuladorEtiqueta::Exibir, [](TFormSimuladorEtiqueta& f) {
         EXPECT_FALSE(f.btnAplicar->isEnabled());
         f.edtCodigo->setText("200123001234");
         f.edtValor->setText("12,34");
@@ -54,7 +55,7 @@ TEST(SimuladorEtiqueta, WindowAppliesOnlyAfterASuccess)
         f.btnIdentificarClick();
         EXPECT_TRUE(f.btnAplicar->isEnabled());
         f.btnAplicarClick();
-    };
+    });
     TAplicacaoEtiqueta a = TFormSimuladorEtiqueta::Executar();
     EXPECT_TRUE(a.Aplicar);
     EXPECT_TRUE(a.EhPreco);
@@ -69,7 +70,6 @@ TEST(SimuladorEtiqueta, WindowAppliesOnlyAfterASuccess)
     };
     a = TFormSimuladorEtiqueta::Executar();
     EXPECT_FALSE(a.Aplicar);
-    TFormSimuladorEtiqueta::Exibir = nullptr;
 }
 
 } // namespace

@@ -398,7 +398,21 @@ TFiscPosPrinter::TFiscPosPrinter()
 {
 }
 
-TFiscPosPrinter::~TFiscPosPrinter() = default;
+TFiscPosPrinter::~TFiscPosPrinter()
+{
+    const auto clientes = m_clientes;
+    m_clientes.clear();
+    for (TPosPrinterCliente* c : clientes)
+        c->PosPrinterLiberado(this);
+}
+
+void TFiscPosPrinter::Ligar(TPosPrinterCliente* cliente)
+{
+    if (cliente && !m_clientes.contains(cliente))
+        m_clientes.append(cliente);
+}
+
+void TFiscPosPrinter::Desligar(TPosPrinterCliente* cliente) { m_clientes.removeAll(cliente); }
 
 int TFiscPosPrinter::ColunasFonteCondensada() const
 {
@@ -502,6 +516,7 @@ void TFiscPosPrinter::Imprimir(const QString& texto, bool pulaLinha, bool decodi
             tudo += QLatin1Char('\n');
         tudo += texto;
     }
+    m_ultimoTexto = tudo;
     const QByteArray job = Codificar(tudo, pulaLinha, decodificarTags, codificarPagina);
     if (copias <= 0)
         return;

@@ -61,6 +61,18 @@ struct TPosStatus
     QString Mensagem() const;
 };
 
+class TFiscPosPrinter;
+
+// A component that links a driver without owning it: told when the driver goes.
+class TPosPrinterCliente
+{
+public:
+    virtual void PosPrinterLiberado(TFiscPosPrinter* impressora) = 0;
+
+protected:
+    virtual ~TPosPrinterCliente() = default;
+};
+
 // The receipt printer driver: a buffer of tag-language lines (PosTags.h) turned into the
 // command bytes of the configured protocol and sent to the port.
 class TFiscPosPrinter
@@ -107,6 +119,8 @@ public:
     // the result `copias` times (nothing for 0 or less). The buffer is emptied in any case.
     void Imprimir(const QString& texto = QString(), bool pulaLinha = false, bool decodificarTags = true,
                   bool codificarPagina = true, int copias = 1);
+    // The tagged text of the last print (buffer and text joined), as it was decoded.
+    const QString& UltimoTexto() const { return m_ultimoTexto; }
     // One tagged line at once (no end cut; the buffer stays).
     void ImprimirLinha(const QString& linha);
     // An image file at once: a monochrome BMP, or any picture Qt reads, made monochrome.
@@ -136,6 +150,10 @@ public:
     QString ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura, int direcao = 0) const;
     static bool ValidaLogoBmp(const QString& arquivo);
 
+    // Clients told when this driver is destroyed.
+    void Ligar(TPosPrinterCliente* cliente);
+    void Desligar(TPosPrinterCliente* cliente);
+
     // Port names offered to the user (the terminal settings).
     static QStringList PortasOferecidas() { return TPosPorta::PortasOferecidas(); }
 
@@ -146,6 +164,8 @@ private:
     void exigirAtivo(bool& abriu);
 
     std::unique_ptr<TPosPorta> m_porta;
+    QList<TPosPrinterCliente*> m_clientes;
+    QString m_ultimoTexto;
 };
 
 // "ppEscPosEpson" and the like.

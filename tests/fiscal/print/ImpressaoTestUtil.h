@@ -66,3 +66,35 @@ inline QString lerQRCode(const QImage& img)
 }
 
 } // namespace testimpressao
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace testimpressao {
+
+// Compares text with a golden file line by line (FISC_GRAVAR_GOLDENS=1 writes it instead).
+inline void compararGoldenTexto(const QString& obtido, const QString& arquivo)
+{
+    if (qEnvironmentVariableIntValue("FISC_GRAVAR_GOLDENS") == 1) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(obtido.toUtf8());
+        return;
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden ausente: " << arquivo.toStdString();
+    const QString esperado = QString::fromUtf8(f.readAll());
+    if (esperado == obtido)
+        return;
+    const QStringList e = esperado.split(u'\n'), o = obtido.split(u'\n');
+    for (qsizetype i = 0; i < std::max(e.size(), o.size()); ++i)
+        if (e.value(i) != o.value(i)) {
+            ADD_FAILURE() << arquivo.toStdString() << ": linha " << i + 1 << "\n  esperado: " << e.value(i).toStdString()
+                          << "\n  obtido:   " << o.value(i).toStdString();
+            return;
+        }
+}
+
+} // namespace testimpressao

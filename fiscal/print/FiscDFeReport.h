@@ -1,0 +1,98 @@
+#pragma once
+#include "common/base/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Text operations of every fiscal layout.
+namespace FiscTextoRelatorio {
+
+// The value with the mask (default ",0.00"): decimal comma, thousands point ("," in the mask),
+// as many decimals as "0" after its "."; a mask may start with a literal sign ("-,0.00" gives
+// -5,00 for 5). Rounded half away from zero.
+QString FormatFloatBr(Currency valor, const QString& mascara = QStringLiteral(",0.00"));
+QString FormatFloatBr(double valor, const QString& mascara = QStringLiteral(",0.00"));
+// The number in decimal, zeros on the left up to the length.
+QString Poem_Zeros(qint64 numero, int tamanho);
+QString PadRight(const QString& texto, int n, QChar preenche = u' ');
+QString PadLeft(const QString& texto, int n, QChar preenche = u' ');
+QString PadCenter(const QString& texto, int n, QChar preenche = u' ');
+// "|"-separated fields spread from the left edge to the right edge of n columns.
+QString PadSpace(const QString& texto, int n, QChar separador = u'|');
+// Word wrap at n columns; existing line breaks stay.
+QString QuebraLinhas(const QString& texto, int n);
+// "DD/MM/YYYY hh:nn:ss" whatever the locale; empty for a date-time not set.
+QString FormatDateTimeBr(const QDateTime& valor);
+QString FormatDateBr(const QDateTime& valor);
+
+} // namespace FiscTextoRelatorio
+
+enum TDetFormato { tdetInteger, tdetMascara };
+
+// Decimal places and masks of quantities, unit prices and rates.
+class TCasasDecimais
+{
+public:
+    TDetFormato Formato = tdetInteger;
+    int qCom() const { return m_qCom; }
+    void SetqCom(int v) { m_qCom = std::clamp(v, 0, 4); }
+    int vUnCom() const { return m_vUnCom; }
+    void SetvUnCom(int v) { m_vUnCom = std::clamp(v, 0, 10); }
+    int Aliquota() const { return m_aliquota; }
+    void SetAliquota(int v) { m_aliquota = std::clamp(v, 0, 4); }
+    QString MaskqCom = QStringLiteral(",0.00");
+    QString MaskvUnCom = QStringLiteral(",0.00");
+    QString MaskAliquota = QStringLiteral(",0.00");
+
+private:
+    int m_qCom = 2;
+    int m_vUnCom = 2;
+    int m_aliquota = 2;
+};
+
+// Base of every fiscal-document printer: copies, logo and credit texts, margins, decimal places
+// and the number formats. It prints nothing itself. (The PDF folder and name, preview and
+// report-pack settings belong to the report-pack layouts, which are not part of this program yet.)
+class TFiscDFeReport
+{
+public:
+    TFiscDFeReport() = default;
+    virtual ~TFiscDFeReport() = default;
+    TFiscDFeReport(const TFiscDFeReport&) = delete;
+    TFiscDFeReport& operator=(const TFiscDFeReport&) = delete;
+
+    // The class name printed in "not implemented" failures.
+    virtual QString NomeClasse() const { return QStringLiteral("TFiscDFeReport"); }
+
+    int NumCopias() const { return m_numCopias; }
+    void SetNumCopias(int v)
+    {
+        if (v >= 0)
+            m_numCopias = v;
+    }
+
+    QString Impressora;
+    QString Logo;
+    QString Sistema = QStringLiteral("Fisc - sistema de gestão");
+    QString Usuario;
+    QString Site;
+    QString Email;
+    double MargemInferior = 8;
+    double MargemSuperior = 8;
+    double MargemEsquerda = 6;
+    double MargemDireita = 5.1;
+    bool MostraPreview = true;
+    bool MostraStatus = true;
+    TCasasDecimais CasasDecimais;
+    int FIndexImpressaoIndividual = 0;
+    int FIndexImpressaoEventosIndividual = 0;
+
+    virtual QString FormatarQuantidade(Currency valor, bool forcarDecimais = true) const;
+    virtual QString FormatarValorUnitario(double valor) const;
+    virtual QString FormatarAliquota(double valor) const;
+    // Every occurrence of the word in the text wrapped in the tag and its closing tag.
+    static QString DestacarTexto(const QString& texto, const QString& palavra, const QString& tag);
+
+private:
+    int m_numCopias = 1;
+};

@@ -144,7 +144,7 @@ void TFiscInformacao::SetAsBinary(const QByteArray& b)
     for (char c : b) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || u > 127)
-            r += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("\\X"), QLatin1String("\\x"));
+            r += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
         else
             r += QLatin1Char(c);
     }

@@ -272,8 +272,6 @@ void TFiscTEFAPIComum::TrocarDriver(std::unique_ptr<TFiscTEFAPIComumClass> drive
     auto novo = std::make_unique<TFiscTEFAPIRespostas>(FTEF->TEFRespClass(), FDiretorioTrabalho, FGravarRespostas,
                                                        FLimparNovoIdentificador);
     novo->Assign(*FRespostasTEF);
-    for (int i = 0; i < novo->Count(); ++i)
-        novo->GetItem(i)->SetArqBackup(FRespostasTEF->GetItem(i)->ArqBackup());
     FRespostasTEF = std::move(novo);
 }
 

@@ -76,8 +76,9 @@ TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
         tef = novoComponente(tefopiProcessarPendentes, tefpenEstornar);
         tef->Inicializar();
         EXPECT_EQ(provedor.Contar("desfeita"), k.arquivoCompleto ? 1 : 0);
-        if (k.arquivoCompleto)
+        if (k.arquivoCompleto) {
             EXPECT_EQ(provedor.Estado("000001"), "desfeita");
+        }
         EXPECT_TRUE(QDir(pasta).entryList({TFiscTEFArquivo::PrefixoTemporario() + "*"}, QDir::Files | QDir::Hidden).isEmpty());
         tef.reset();
     }

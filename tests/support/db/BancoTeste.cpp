@@ -18,6 +18,9 @@ namespace {
 QString assinaturaDosScripts()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
+    // Raised when the way a database is made changes what it holds (the scripts stay the same):
+    // 2 = the base schema and the mark of a clean run recorded in the ledger.
+    h.addData(QByteArrayLiteral("criacao 2"));
     QStringList nomes;
     QDirIterator it(QStringLiteral(":/db"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) nomes << it.next();

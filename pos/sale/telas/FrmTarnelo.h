@@ -1,0 +1,184 @@
+#pragma once
+// The sale screen of the point of sale (also the back office's modal sale screen): the tabs of
+// the three modes, the function-key switches, the entry fields of each tab over the sale core,
+// the items grid and the totals. Keys are read by the window before any control: one filter on
+// the application runs each key once, whichever control of this window has the focus.
+#include "pos/sale/EntradaProduto.h"
+#include "pos/sale/ItensVenda.h"
+#include "pos/sale/ParametrosVenda.h"
+#include "pos/sale/VendaBalcao.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QKeyEvent;
+class TDados;
+class TDMEstoque;
+
+class TFrmTarnelo : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Runs FormCreate (the login too, unless dados.vZorovezida).
+    explicit TFrmTarnelo(TDados& dados, QWidget* parent = nullptr);
+    ~TFrmTarnelo() override;
+
+    // --- Hooks of the program and of the tests -------------------------------------------------
+    // The login at creation (the program installs the access window); false: the program ends.
+    static std::function<bool(TFrmTarnelo&)> MostrarLogin;
+    // Supervisor approval of a guarded action (default TFrmSupervisor::Autorizar); the action
+    // runs only on its answer.
+    static std::function<bool(TDados&, QWidget*)> AutorizarSupervisor;
+    // Refund offer of a cancelled sale's PIX payments, after the cancellation committed.
+    static std::function<void(int venda)> OferecerDevolucaoPix;
+    // Idle seconds of this program's input (default: since the last key or mouse event it saw).
+    static std::function<int()> SegundosOcioso;
+
+    // --- Components (names of the screen) -------------------------------------------------------
+    QTabWidget* pcPrincipal = nullptr;
+    QWidget* TabTarnelo = nullptr;
+    QWidget* tabRestaurante = nullptr;
+    QWidget* tabDelivery = nullptr;
+    QWidget* PanelTarnelo = nullptr;
+    QWidget* PanelRestaurante = nullptr;
+    QWidget* pnRestaurante = nullptr;
+    QWidget* pnDelivery = nullptr;
+    QLineEdit *EdtProdutoP = nullptr, *edtQtdP = nullptr, *edtPrecoP = nullptr;
+    QLineEdit *edtProdutoR = nullptr, *edtQtdR = nullptr, *edtPrecoR = nullptr, *edtOBSR = nullptr;
+    QLineEdit *edtFone = nullptr, *edtProdutoD = nullptr, *EdtQtdD = nullptr, *EdtPrecoD = nullptr, *edtObsD = nullptr;
+    QLabel *lblTotalP = nullptr, *lblTotalR = nullptr, *lblTotalD = nullptr;
+    QTableWidget *DBGridP = nullptr, *DBGridR = nullptr, *DBGridD = nullptr;
+
+    // The function switches: one hidden label per function (shown and enabled = available).
+    QWidget* pnFuncoes = nullptr;
+    QLabel *btnCaixa = nullptr, *btnVendedor = nullptr, *btnAvancada = nullptr, *btnImportar = nullptr,
+           *btnCancVenda = nullptr, *btnFinaliza = nullptr, *btnResumo = nullptr, *btnSangria = nullptr,
+           *BtnSuprimento = nullptr, *btnRemoveProduto = nullptr, *btnDelItem = nullptr, *btnReceber = nullptr,
+           *btnBuscaPreco = nullptr, *btnGaveta = nullptr, *btnClientes = nullptr, *btnReimprimir = nullptr,
+           *btnTef = nullptr, *btnDesconto = nullptr, *btnAtualizaMesa = nullptr, *btnTransferirMesa = nullptr,
+           *btnImprimirPedidos = nullptr, *btnImprimeItem = nullptr, *btnAbrirMesa = nullptr;
+
+    // Button bars and the options menu.
+    QPushButton *btnImportarBarra = nullptr, *btnCadProduto = nullptr, *btnSangriaBarra = nullptr,
+                *btnCancelaBarra = nullptr, *btnEspera = nullptr, *btnSuprimentoBarra = nullptr,
+                *btnCadClientes = nullptr, *btnResumoBarra = nullptr, *btnFinalizarBarra = nullptr, *cxButton3 = nullptr;
+    QMenu* PopupMenu_opcoes = nullptr;
+    QAction *mnVendedor = nullptr, *mnAvancada = nullptr, *mnRemoverItens = nullptr, *mnDeletaItem = nullptr,
+            *mnDesconto = nullptr, *mnImprimirPedido = nullptr, *mnAbrirMesa = nullptr, *mnImprimirItem = nullptr,
+            *mnTransferirMesa = nullptr, *mnAtualizaMesas = nullptr;
+
+    // Totals, status and clock.
+    QLabel *lb_subtt = nullptr, *lb_dec = nullptr, *lb_adc = nullptr, *lb_total = nullptr, *lb_cliente = nullptr,
+           *lb_CodVenda = nullptr, *lb_dth = nullptr, *lblTempoOcioso = nullptr, *lbl_StatusCaixa = nullptr, *Image2 = nullptr;
+    QLabel* StatusBar1[4] = {nullptr, nullptr, nullptr, nullptr};
+    QTimer* FTimerBusca = nullptr;
+    QTimer* TimerRelogio = nullptr;
+    QTimer* TimerOcioso = nullptr;
+
+    // --- State ------------------------------------------------------------------------------------
+    QString ehCaixaRapido;
+    bool CaixaAberto = false;
+    bool PesquisaProduto = false;
+
+    // --- Handlers ---------------------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // The exit question; true when the screen may close.
+    bool FormClose();
+    void habilitacampos(bool aberto);
+    void MostraCaixa();
+    void AtualizarLabelVenda();
+    // The window's key handler: true when the key was used here (it goes no further).
+    bool FormKeyDown(QKeyEvent* e);
+    void EdtProdutoPKeyPress(QLineEdit* campo, int tecla);
+    void edtQtdPKeyPress(QLineEdit* campo, int tecla);
+    void edtPrecoPKeyPress(QLineEdit* campo, int tecla);
+    void btnFinalizaClick();
+    void btnEsperaClick();
+    void btnCancVendaClick();
+    void btnDelItemClick();
+    void btnRemoveProdutoClick();
+    void btnDescontoClick();
+    void AlterarPrecoItem();
+    void PopupMenu_opcoesPopup();
+    void pcPrincipalChange();
+    void Timer1Timer();
+    void TimerOciosoTimer();
+
+    // A function switch is on: shown (in its hidden panel) and enabled.
+    static bool Ligado(const QLabel* l);
+    static bool Mostrado(const QLabel* l);
+    // The tab in front.
+    TAbaVenda Aba() const;
+    QLineEdit* CampoProduto() const;
+    QTableWidget* GradeItens() const;
+    // Focus rule: the active tab's entry field, when its panel is enabled.
+    void FocarEntrada(bool aposExclusao = false);
+    // Items grid and totals from the open sale.
+    void CarregarItens();
+    void AtualizarTotaisTela();
+    // VENDAS_DETALHE.CODIGO of the items grid's current row (0: none).
+    int ItemAtual() const;
+
+    TVendaBalcao& Venda() { return *FVenda; }
+    TItensVenda& Itens() { return *FItens; }
+    TEntradaProduto& Entrada() { return *FEntrada; }
+    const TParametrosVenda& Parametros() const { return FPar; }
+    // Re-reads the company's sale settings (after a settings change).
+    void RecarregarParametros();
+    // A function that is not part of this installation yet.
+    void Indisponivel(const QString& funcao);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    struct TCamposAba
+    {
+        QWidget* painel;
+        QLineEdit *produto, *qtd, *preco, *obs;
+        QLabel* total;
+        QTableWidget* grade;
+    };
+    TCamposAba campos(TAbaVenda aba) const;
+    TCamposAba campos() const { return campos(Aba()); }
+    void montarTela();
+    void lerCampos(const TCamposAba& c);
+    void escreverCampos(const TCamposAba& c);
+    void limparEntrada(const TCamposAba& c);
+    void insereItemTela(const TCamposAba& c);
+    bool autorizarGuardado(int& supervisor, bool supervisorPresente);
+    void excluirItemAuditado(int item, const QString& motivo, int supervisor);
+    void mensagem(const QString& texto);
+    void erro(const QString& texto);
+    bool confirmar(const QString& texto);
+    void lerCaixa();
+
+    TDados& FDados;
+    TParametrosVenda FPar;
+    std::unique_ptr<TDMEstoque> FEstoque;
+    std::unique_ptr<TEntradaProduto> FEntrada;
+    std::unique_ptr<TItensVenda> FItens;
+    std::unique_ptr<TVendaBalcao> FVenda;
+    bool FItemPendente = false;
+    bool FMostrado = false;
+    bool FFechando = false;
+    bool FLogado = true;
+
+public:
+    bool Logado() const { return FLogado; }
+    // Time of the last input this program saw (the idle clock's default source).
+    static qint64 UltimaEntradaMs;
+};

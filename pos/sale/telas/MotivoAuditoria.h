@@ -1,0 +1,30 @@
+#pragma once
+// The reason picker of guarded sale operations: a list of usual reasons and a detail line.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TfrmMotivoAuditoria : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmMotivoAuditoria(const QString& titulo, const QString& pergunta, QWidget* parent = nullptr);
+    static const QStringList& Motivos();
+
+    QComboBox* cbMotivo = nullptr;
+    QLineEdit* edtDetalhe = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+    // Shows the window modally; replaced by tests (an offscreen run has nobody to answer).
+    static std::function<int(TfrmMotivoAuditoria&)> Exibir;
+};
+
+// The reason (chosen reason, " - " and the detail when there is one, cut to 255 characters);
+// nullopt when cancelled. The last reason ("Outro ...") needs a detail: the window is shown again.
+std::optional<QString> PerguntarMotivo(const QString& titulo, const QString& pergunta, QWidget* parent = nullptr);

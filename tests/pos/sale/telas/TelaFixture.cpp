@@ -1,0 +1,100 @@
+#include "tests/pos/sale/telas/TelaFixture.h"
+
+#include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/entry/FormMensagem.h"
+#include "pos/sale/telas/FechaVenda.h"
+#include "pos/sale/telas/MotivoAuditoria.h"
+
+#include <QComboBox>
+
+void TelaFixture::SetUp()
+{
+    VendaFixture::SetUp();
+    TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+    dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES ('CAIXA01', 'S', 1)");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
+                   "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (2, 'CHEFE', 'S', 'S', ?, 'C')",
+                   {TDados::ProtegeSenha("1234")});
+    dados->Commit();
+    dados->vUsuario = "CAIXA";
+    produto({.codigo = 1, .descricao = "ARROZ 5KG", .preco = "10.00", .estoque = "100", .codbarra = "7891234567895"});
+    produto({.codigo = 2, .descricao = "FEIJAO 1KG", .preco = "7.50", .estoque = "100", .codbarra = "7890000000017"});
+    TFrmTarnelo::MostrarLogin = nullptr;
+    TFrmTarnelo::AutorizarSupervisor = [this](TDados& d, QWidget*) {
+        ++autorizacoes;
+        if (!autorizarResposta) return false;
+        d.vAutorizar = true;
+        d.idSupervisorAutorizou = supervisorAprovador;
+        return true;
+    };
+    TfrmMotivoAuditoria::Exibir = [this](TfrmMotivoAuditoria& dlg) {
+        motivosPedidos << dlg.windowTitle();
+        if (!motivoResposta) return int(QDialog::Rejected);
+        const int i = dlg.cbMotivo->findText(*motivoResposta);
+        dlg.cbMotivo->setCurrentIndex(i < 0 ? 0 : i);
+        return int(QDialog::Accepted);
+    };
+    TFormMensagem::Exibir = [](TFormMensagem&) {};
+    InstalarAuditoriaTarnelo();
+}
+
+void TelaFixture::TearDown()
+{
+    tela.reset();
+    TFrmTarnelo::MostrarLogin = nullptr;
+    TFrmTarnelo::AutorizarSupervisor = nullptr;
+    TfrmMotivoAuditoria::Exibir = nullptr;
+    TFormMensagem::Exibir = nullptr;
+    TDados::AuditaEstornoFinanceiro = nullptr;
+    TDados::NomeComputador = nullptr;
+    RegistrarFechaVenda({});
+    VendaFixture::TearDown();
+}
+
+void TelaFixture::terminal(const char* coluna, const char* valor)
+{
+    dados->Executa(QString("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = 'CAIXA01'").arg(coluna), {QString::fromLatin1(valor)});
+    dados->Commit();
+}
+
+void TelaFixture::fecharCaixa()
+{
+    dados->Executa("UPDATE CONTAS SET SITUACAO = 'F', ID_USUARIO = NULL, LOTE = 0 WHERE CODIGO = 1");
+    dados->Commit();
+}
+
+TFrmTarnelo& TelaFixture::abrirTela()
+{
+    tela = std::make_unique<TFrmTarnelo>(*dados);
+    tela->show();
+    tela->activateWindow();
+    QApplication::processEvents();
+    return *tela;
+}
+
+void TelaFixture::tecla(QWidget* alvo, int key, Qt::KeyboardModifiers m)
+{
+    if (alvo) alvo->setFocus();
+    QApplication::processEvents();
+    QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : (alvo ? alvo : tela.get());
+    QKeyEvent press(QEvent::KeyPress, key, m);
+    QApplication::sendEvent(destino, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m);
+    QApplication::sendEvent(destino, &release);
+    QApplication::processEvents();
+}
+
+void TelaFixture::digitar(QLineEdit* campo, const QString& texto)
+{
+    campo->setFocus();
+    campo->setText(texto);
+}
+
+void TelaFixture::registrar(const QString& texto)
+{
+    digitar(tela->EdtProdutoP, texto);
+    tecla(tela->EdtProdutoP, Qt::Key_Return);
+    tecla(nullptr, Qt::Key_Return);
+    tecla(nullptr, Qt::Key_Return);
+}

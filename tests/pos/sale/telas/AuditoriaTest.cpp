@@ -3,7 +3,7 @@
 #include "common/db/TransacaoDados.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 
-using AuditoriaFixture = VendaFixture;
+using AuditoriaFixture = TelaFixture;
 
 TEST_F(AuditoriaFixture, CabecalhoSozinhoGravaEDentroDaTransacaoSegueOChamador)
 {
@@ -37,12 +37,14 @@ TEST_F(AuditoriaFixture, EstornoSemValoresNaoGravaEFalhaDaZero)
 
 TEST_F(AuditoriaFixture, CapturaComAspasNoMotivoEhInofensiva)
 {
-    produto({.codigo = 1, .descricao = "ARROZ", .codbarra = "7891234567895"});
-    venda->VendaExiste();
-    ringUp("7891234567895");
+    produto({.codigo = 9, .descricao = "ARROZ", .codbarra = "7891234567000"});
+    dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA) VALUES (500, 1, 'X', 'Tarnelo')");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, TOTAL) "
+                   "VALUES (501, 500, 1, 9, 1, 10, 10, 10)");
+    dados->Commit();
     TAuditoriaTarnelo aud(dados->Conexao(), dados.get());
     aud.AtivarCapturaItens(77, 1, 2, "EXCLUI_ITEM", "it's a 'test'; DROP TABLE X");
-    dados->Executa("DELETE FROM VENDAS_DETALHE WHERE FKVENDA = ?", {venda->vendaAtual});
+    dados->Executa("DELETE FROM VENDAS_DETALHE WHERE FKVENDA = ?", {500});
     aud.DesativarCapturaItens();
     dados->Commit();
     EXPECT_EQ(dados->Valor("SELECT MOTIVO FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = 77").toString(),

@@ -9,7 +9,19 @@
 
 void TelaFixture::SetUp()
 {
-    VendaFixture::SetUp();
+    BancoTeste::SetUp();
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO, "
+                   "DESCONTO_PROD_PROMO, DESCONTO_ITEM_TARNELO, ALTERA_PRECO_ITEM_TARNELO, EXCLUI_TARNELO, DESCONTO_MAXIMO, "
+                   "RESTAURANTE_AGRUPAR_ITENS) VALUES (1, 'LOJA', 'LOJA', 'N', 'S', 'N', 'N', 'S', 'S', 'N', 0, 'S')");
+    dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
+                   "VALUES (1, 1, 0, 3, '2')");
+    dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR) VALUES (1, 'CAIXA', 'S', 'N')");
+    dados->Commit();
+    dados->idEmpresa = 1;
+    dados->AbreEmpresa();
+    dados->idUsuario = 1;
+    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
     TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
     dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES ('CAIXA01', 'S', 1)");
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
@@ -49,7 +61,40 @@ void TelaFixture::TearDown()
     TDados::AuditaEstornoFinanceiro = nullptr;
     TDados::NomeComputador = nullptr;
     RegistrarFechaVenda({});
-    VendaFixture::TearDown();
+    TDados::Agora = nullptr;
+    BancoTeste::TearDown();
+}
+
+void TelaFixture::produto(const Produto& p)
+{
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, "
+                   "GRADE, SERIAL, COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, "
+                   "E_MEDIO) VALUES (?, ?, 1, 'S', ?, ?, 0, ?, 'UN', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 1)",
+                   {p.codigo, QString::fromLatin1(p.descricao), QString::fromLatin1(p.preco), QString::fromLatin1(p.estoque),
+                    p.codbarra ? QVariant(QString::fromLatin1(p.codbarra)) : QVariant()});
+    dados->Commit();
+}
+
+void TelaFixture::empresa(const char* coluna, const QVariant& v)
+{
+    dados->Executa(QString("UPDATE EMPRESA SET %1 = ? WHERE CODIGO = 1").arg(coluna), {v});
+    dados->Commit();
+    dados->AbreEmpresa();
+}
+
+Currency TelaFixture::saldo(int produto)
+{
+    return valor("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = ?", {produto});
+}
+
+Currency TelaFixture::valor(const QString& sql, const QVariantList& p)
+{
+    return Currency::fromVariant(dados->Valor(sql, p));
+}
+
+int TelaFixture::contar(const QString& sql, const QVariantList& p)
+{
+    return dados->Valor(sql, p).toInt();
 }
 
 void TelaFixture::terminal(const char* coluna, const char* valor)

@@ -1,18 +1,37 @@
 #pragma once
 #include "pos/sale/telas/FrmTarnelo.h"
-#include "tests/pos/sale/VendaFixture.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QDateTime>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-// The shop of the sale-core tests with this computer as a register terminal, register 1 open
-// for the operator (batch 7), a supervisor with a password, and the sale screen on top.
-class TelaFixture : public VendaFixture
+inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+
+// A shop with one company, the counter customer, an operator (not a supervisor) and a
+// supervisor with a password, this computer as a register terminal, register 1 open for the
+// operator (batch 7), and the sale screen on top.
+class TelaFixture : public testsupport::BancoTeste
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    struct Produto
+    {
+        int codigo;
+        const char* descricao = "PRODUTO";
+        const char* preco = "10.00";
+        const char* estoque = "100";
+        const char* codbarra = nullptr;
+    };
+    void produto(const Produto& p);
+    void empresa(const char* coluna, const QVariant& valor);
+    Currency saldo(int produto);
+    Currency valor(const QString& sql, const QVariantList& p = {});
+    int contar(const QString& sql, const QVariantList& p = {});
 
     // Terminal columns (EH_CAIXA, TARNELO, RESTAURANTE, DELIVERY) and the register's state.
     void terminal(const char* coluna, const char* valor);

@@ -40,6 +40,15 @@ void TFiscDFeDANFeReport::SetFiscNFe(TFiscNFeServicoImpressao* nfe)
         nfe->SetDANFE(this);
 }
 
+QString TFiscDFeDANFeReport::GetSeparadorPathPDF(const QString& pasta) const
+{
+    if (!m_fiscNFe || m_fiscNFe->NotasFiscaisCount() == 0)
+        return pasta;
+    const int i = std::clamp(FIndexImpressaoIndividual, 0, m_fiscNFe->NotasFiscaisCount() - 1);
+    const TNFe* nfe = m_fiscNFe->NotaFiscal(i);
+    return nfe ? m_fiscNFe->PastaPDFDocumento(pasta, *nfe) : pasta;
+}
+
 // ------------------------------------------------------------------ print operations
 
 void TFiscDFeDANFeReport::naoImplementado(const QString& operacao) const

@@ -81,6 +81,9 @@ public:
     virtual QString QuebradeLinha() const { return QStringLiteral("|"); }
     virtual const TFiscEventosImpressao* EventoNFe() const { return nullptr; }
     virtual const TFiscInutilizacaoImpressao* InutNFe() const { return nullptr; }
+    // The per-document PDF folder of a note (the engine's path builder by its file settings:
+    // emission date or now, "NFe"/"NFCe" literal, issuer); the folder unchanged by default.
+    virtual QString PastaPDFDocumento(const QString& pasta, const TNFe& nfe) const { return pasta; }
 
 private:
     friend class TFiscDFeDANFeReport;
@@ -99,6 +102,8 @@ public:
     TFiscDFeDANFeReport() = default;
     ~TFiscDFeDANFeReport() override;
     QString NomeClasse() const override { return QStringLiteral("TFiscDFeDANFeReport"); }
+    // The folder of the note at FIndexImpressaoIndividual of the bound engine, else the folder.
+    QString GetSeparadorPathPDF(const QString& pasta) const override;
 
     TFiscNFeServicoImpressao* FiscNFe() const { return m_fiscNFe; }
     // Binds the engine (both ways): the previous one loses this printer.

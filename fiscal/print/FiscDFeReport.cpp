@@ -1,5 +1,6 @@
 #include "fiscal/print/FiscDFeReport.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -194,4 +195,69 @@ QString TFiscDFeReport::DestacarTexto(const QString& texto, const QString& palav
     QString r = texto;
     r.replace(palavra, tag + palavra + fecha);
     return r;
+}
+
+namespace {
+
+bool ehSeparador(QChar c) { return c == u'/' || c == u'\\'; }
+
+// The folder with a trailing delimiter in the style it already uses.
+QString comDelimitador(const QString& pasta)
+{
+    if (pasta.isEmpty() || ehSeparador(pasta.back()))
+        return pasta;
+    const bool windows = pasta.contains(u'\\') && !pasta.contains(u'/');
+    return pasta + (windows ? u'\\' : u'/');
+}
+
+// Position of the last folder delimiter, -1 when none.
+qsizetype ultimoSeparador(const QString& s)
+{
+    return std::max(s.lastIndexOf(u'/'), s.lastIndexOf(u'\\'));
+}
+
+bool temExtensao(const QString& nome)
+{
+    const qsizetype ponto = nome.lastIndexOf(u'.');
+    return ponto > 0 && ponto > ultimoSeparador(nome) && ponto < nome.size() - 1;
+}
+
+} // namespace
+
+QString TFiscDFeReport::PathPDF() const
+{
+    QString pasta = m_pathPDF.trimmed();
+    if (pasta.isEmpty())
+        pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/");
+    if (UsaSeparadorPathPDF)
+        pasta = GetSeparadorPathPDF(pasta);
+    return comDelimitador(pasta);
+}
+
+void TFiscDFeReport::SetPathPDF(const QString& valor)
+{
+    QString v = valor.trimmed();
+    if (v == m_pathPDF)
+        return;
+    if (temExtensao(v)) {
+        const qsizetype sep = ultimoSeparador(v);
+        m_nomeDocumento = v.mid(sep + 1);
+        v = sep >= 0 ? v.left(sep + 1) : QString();
+    }
+    m_pathPDF = comDelimitador(v);
+}
+
+void TFiscDFeReport::SetNomeDocumento(const QString& valor)
+{
+    QString v = valor.trimmed();
+    const qsizetype sep = ultimoSeparador(v);
+    if (sep >= 0) {
+        m_pathPDF = comDelimitador(v.left(sep + 1));
+        v = v.mid(sep + 1);
+    }
+    if (v.isEmpty())
+        return;
+    if (!temExtensao(v))
+        v += QStringLiteral(".pdf");
+    m_nomeDocumento = v;
 }

@@ -50,9 +50,8 @@ private:
     int m_aliquota = 2;
 };
 
-// Base of every fiscal-document printer: copies, logo and credit texts, margins, decimal places
-// and the number formats. It prints nothing itself. (The PDF folder and name, preview and
-// report-pack settings belong to the report-pack layouts, which are not part of this program yet.)
+// Base of every fiscal-document printer: where PDF files go and under which name, copies, logo and
+// credit texts, margins, decimal places and the number formats. It prints nothing itself.
 class TFiscDFeReport
 {
 public:
@@ -70,6 +69,21 @@ public:
         if (v >= 0)
             m_numCopias = v;
     }
+
+    // The PDF folder, with a trailing delimiter: the stored one (trimmed), else the program's
+    // folder + "pdf/"; with UsaSeparadorPathPDF, the per-document folder of GetSeparadorPathPDF.
+    QString PathPDF() const;
+    // A value naming a file (C:\x\nota.pdf) keeps its folder here and gives its name to
+    // NomeDocumento.
+    void SetPathPDF(const QString& valor);
+    QString NomeDocumento() const { return m_nomeDocumento; }
+    // A value with a folder gives the folder to PathPDF; a name without extension gets ".pdf";
+    // an empty value leaves the name as it was.
+    void SetNomeDocumento(const QString& valor);
+    // Full name of the last PDF file written.
+    QString ArquivoPDF() const { return m_arquivoPDF; }
+    bool UsaSeparadorPathPDF = false;
+    virtual QString GetSeparadorPathPDF(const QString& pasta) const { return pasta; }
 
     QString Impressora;
     QString Logo;
@@ -93,6 +107,11 @@ public:
     // Every occurrence of the word in the text wrapped in the tag and its closing tag.
     static QString DestacarTexto(const QString& texto, const QString& palavra, const QString& tag);
 
+protected:
+    QString m_arquivoPDF;
+
 private:
     int m_numCopias = 1;
+    QString m_pathPDF;
+    QString m_nomeDocumento;
 };

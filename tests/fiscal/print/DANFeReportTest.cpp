@@ -81,6 +81,24 @@ TEST(TextoRelatorio, CasasDecimaisEQuantidades)
               QStringLiteral("<n>total</n> geral"));
 }
 
+TEST(TextoRelatorio, PastaENomeDoPDF)
+{
+    TFiscDFeReport r;
+    EXPECT_TRUE(r.PathPDF().endsWith(QStringLiteral("/pdf/"))) << r.PathPDF().toStdString();
+    r.SetPathPDF(QStringLiteral(" C:\\x\\nota.pdf "));
+    EXPECT_EQ(r.PathPDF(), QStringLiteral("C:\\x\\"));
+    EXPECT_EQ(r.NomeDocumento(), QStringLiteral("nota.pdf"));
+    r.SetNomeDocumento(QStringLiteral("nota2"));
+    EXPECT_EQ(r.NomeDocumento(), QStringLiteral("nota2.pdf"));
+    r.SetNomeDocumento(QStringLiteral("C:\\y\\nota"));
+    EXPECT_EQ(r.NomeDocumento(), QStringLiteral("nota.pdf"));
+    EXPECT_EQ(r.PathPDF(), QStringLiteral("C:\\y\\"));
+    r.SetNomeDocumento(QString());
+    EXPECT_EQ(r.NomeDocumento(), QStringLiteral("nota.pdf"));
+    r.SetPathPDF(QStringLiteral("/srv/pdfs"));
+    EXPECT_EQ(r.PathPDF(), QStringLiteral("/srv/pdfs/"));
+}
+
 TEST(Mascaras, DocumentosFonesEInscricoes)
 {
     struct Caso
@@ -164,6 +182,9 @@ TEST(DANFeConstrutores, TextosDoItemEDosAdicionais)
     MotorVazio motor;
     d.SetFiscNFe(&motor);
     EXPECT_EQ(d.CaractereQuebraDeLinha(), QStringLiteral(";"));
+    d.UsaSeparadorPathPDF = true;
+    d.SetPathPDF(QStringLiteral("/srv/pdfs/"));
+    EXPECT_EQ(d.PathPDF(), QStringLiteral("/srv/pdfs/")); // no notes: the folder itself
     d.SetFiscNFe(nullptr);
 }
 

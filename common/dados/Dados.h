@@ -179,8 +179,10 @@ public:
 
     // === Rights, lookups, bank slips, record rules (DadosPermissoes/Consultas/Boleto/Registros) ===
     // --- Screens and access rights ----------------------------------------------------------
-    // Gives every user a PEMISSOES row, all flags "S", for every TELAS row that has none.
-    // Returns how many rows were inserted; database errors are raised.
+    // Gives every user a PEMISSOES row for every TELAS row that has none: all flags "S", except
+    // "N" for a user who is not a supervisor on the screens of TelasSoDeSupervisor() (an
+    // administrator may grant them later). Returns how many rows were inserted; database
+    // errors are raised.
     int AjustaPermissoes();
     // Inserts one PEMISSOES row (all flags "S") for user `aUsuario` and screen `aTela`.
     void InserePermissoes(int aUsuario, int aTela);
@@ -288,6 +290,7 @@ public:
     int idSupervisorAutorizou = 0;
     QString aMenu;
     QString aUsuario;
+    int aTag = 0;  // variant of the stock-adjustment screens: 1 real stock, 2 fiscal stock
     QString Sispath;
     QString nometerminal;
     QString FTIpoTarnelo;
@@ -392,6 +395,9 @@ private:
 
 // The program's single data module; set by the creator of TDados.
 extern TDados* Dados;
+
+// Menu items (TELAS.TELA) that a new user who is not a supervisor does not get by default.
+const QStringList& TelasSoDeSupervisor();
 
 // Rejects anything that is not a plain SQL identifier (letters, digits, '_', '$', starting
 // with a letter). Names from program code pass; anything else throws std::invalid_argument.

@@ -6,28 +6,46 @@
 #include <QSet>
 #include <QSqlRecord>
 
+const QStringList& TelasSoDeSupervisor()
+{
+    static const QStringList telas{QStringLiteral("MnUsuarios"),      QStringLiteral("MnPermissoes"),
+                                   QStringLiteral("MnExecuteScript"), QStringLiteral("MnBackup"),
+                                   QStringLiteral("MnTabelasCampos"), QStringLiteral("MnCompactarBanco"),
+                                   QStringLiteral("MnAjustaMenu")};
+    return telas;
+}
+
 int TDados::AjustaPermissoes()
 {
-    QVector<int> telas;
+    struct Tela { int codigo; bool restrita; };
+    QVector<Tela> telas;
     {
-        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO FROM TELAS ORDER BY CODIGO"));
-        while (q.next()) telas.append(q.value(0).toInt());
+        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, TELA FROM TELAS ORDER BY CODIGO"));
+        while (q.next())
+            telas.append({q.value(0).toInt(), TelasSoDeSupervisor().contains(q.value(1).toString().trimmed())});
     }
-    QVector<int> usuarios;
+    struct Usuario { int codigo; bool supervisor; };
+    QVector<Usuario> usuarios;
     {
-        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO FROM USUARIOS ORDER BY LOGIN"));
-        while (q.next()) usuarios.append(q.value(0).toInt());
+        QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, SUPERVISOR FROM USUARIOS ORDER BY LOGIN"));
+        while (q.next())
+            usuarios.append({q.value(0).toInt(), q.value(1).toString().trimmed() == QLatin1String("S")});
     }
     int inseridas = 0;
     TransacaoDados t(Conexao());
-    for (int usuario : usuarios) {
+    for (const Usuario& usuario : usuarios) {
         QSet<int> tem;
-        QSqlQuery q = Executa(QStringLiteral("SELECT FKTELA FROM PEMISSOES WHERE FKUSUARIO = ?"), {usuario});
+        QSqlQuery q = Executa(QStringLiteral("SELECT FKTELA FROM PEMISSOES WHERE FKUSUARIO = ?"), {usuario.codigo});
         while (q.next()) tem.insert(q.value(0).toInt());
         q.finish();
-        for (int tela : telas) {
-            if (tem.contains(tela)) continue;
-            InserePermissoes(usuario, tela);
+        for (const Tela& tela : telas) {
+            if (tem.contains(tela.codigo)) continue;
+            if (tela.restrita && !usuario.supervisor)
+                Executa(QStringLiteral("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EXCLUIR, EDITAR, INCLUIR, VISIVEL) "
+                                       "VALUES (?, ?, 'N', 'N', 'N', 'N', 'N')"),
+                        {usuario.codigo, tela.codigo});
+            else
+                InserePermissoes(usuario.codigo, tela.codigo);
             ++inseridas;
         }
     }

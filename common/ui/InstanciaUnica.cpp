@@ -4,6 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/FrmExecute.h"
+#include "common/ui/ReproducaoTeclas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, Instancia
         return false;
     }
     app.setStyleSheet(EstiloSlateClassico());
+    ArmarAuxiliaresDeExecucao();
     dados = std::make_unique<TDados>();
     dados->DataModuleCreate();
     if (dados->vFechaPrograma) {
@@ -87,9 +89,52 @@ bool EsquemaPermiteIniciar(const QString& programa)
     return false;
 }
 
+namespace {
+bool g_terminoSolicitado = false;
+bool g_auxiliaresArmados = false;
+} // namespace
+
+void SolicitarTermino()
+{
+    g_terminoSolicitado = true;
+    // exit() leaves every loop of the thread, the modal ones included.
+    if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+bool TerminoSolicitado() { return g_terminoSolicitado; }
+
+void RedefinirTermino() { g_terminoSolicitado = false; }
+
+void ArmarAuxiliaresDeExecucao()
+{
+    if (g_auxiliaresArmados || !QCoreApplication::instance()) return;
+    g_auxiliaresArmados = true;
+    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
+    if (sair > 0) {
+        QTimer::singleShot(sair, QCoreApplication::instance(), [] {
+            const QString captura = qEnvironmentVariable("FISC_CAPTURA");
+            if (!captura.isEmpty()) {
+                QString erro;
+                if (CapturarJanelaAtiva(captura, &erro))
+                    TLog::Info(QStringLiteral("Sessao"), QStringLiteral("captura"), captura);
+                else
+                    TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("captura"), erro);
+            }
+            TLog::Info(QStringLiteral("Sessao"), QStringLiteral("fim pelo tempo"), QString::number(qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS")));
+            SolicitarTermino();
+        });
+    }
+    const QString teclas = qEnvironmentVariable("FISC_TECLAS");
+    if (!teclas.isEmpty()) {
+        QString erro;
+        if (!TReproducaoTeclas::IniciarDeArquivo(teclas, &erro))
+            TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("teclas"), erro);
+    }
+}
+
 int ExecutarLaco(QApplication& app)
 {
-    const int sair = qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS");
-    if (sair > 0) QTimer::singleShot(sair, &app, &QCoreApplication::quit);
+    ArmarAuxiliaresDeExecucao();
+    if (g_terminoSolicitado) return 0;
     return app.exec();
 }

@@ -39,8 +39,19 @@ void DefinirRecusaInicio(int codigo);
 // database behind the program, or whose state cannot be read, shows "Banco desatualizado" and
 // returns false (refusal code SaidaBancoDesatualizado). `programa` is the name in the message.
 bool EsquemaPermiteIniciar(const QString& programa);
-// Runs the message loop. FISC_SAIR_APOS_MS leaves it after so many milliseconds (headless
-// checks of the start).
+// Runs the message loop, unless the program was asked to end before it started (Qt forgets a
+// quit made before the loop runs).
 int ExecutarLaco(QApplication& app);
+// Asks the program to end: leaves every running loop (modal ones too) and keeps the message
+// loop from starting when it has not started yet.
+void SolicitarTermino();
+bool TerminoSolicitado();
+// Forgets an earlier request (a test that checked one, before the next).
+void RedefinirTermino();
+// Start and loop aids for runs without a user, armed by IniciarPrograma before any window:
+// FISC_SAIR_APOS_MS=<ms> ends the run after so many milliseconds; FISC_CAPTURA=<file.png>
+// saves the active window just before that; FISC_TECLAS=<file> replays keystrokes into the
+// focused widget (see ReproducaoTeclas.h).
+void ArmarAuxiliaresDeExecucao();
 // The style sheet standing in for the "Slate Classico" visual style.
 QString EstiloSlateClassico();

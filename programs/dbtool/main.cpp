@@ -1,6 +1,9 @@
+#include "backoffice/shell/Demonstracao.h"
+#include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +11,9 @@
 
 // dbtool create <file>: a new database with the base schema and every migration block applied.
 // dbtool migrate <file>: applies the pending migration blocks to an existing database.
+// dbtool demo <file>: create, then the demonstration data (company, settings, user SUPERVISOR
+// with the password of FISC_DEMO_SENHA or a random one printed once, menu and rights, this
+// computer's terminal as a cash register, register account, customer, salesperson, product).
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -50,6 +56,34 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb>\n");
+    if (args.size() == 3 && args[1] == QLatin1String("demo")) {
+        const QString arquivo = QFileInfo(args[2]).absoluteFilePath();
+        if (QFileInfo::exists(arquivo)) {
+            std::fprintf(stderr, "arquivo já existe: %s\n", qPrintable(arquivo));
+            return 1;
+        }
+        TDemonstracao demo;
+        try {
+            criacao::CriarBanco(arquivo);
+            TDados dados;
+            ConfigBanco cfg = ConfigBanco::Ler(QString());
+            cfg.servidor.clear();
+            cfg.caminho = arquivo;
+            QString erro;
+            if (!dados.Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
+            demo = PreencherDemonstracao(dados, qEnvironmentVariable("FISC_DEMO_SENHA"));
+        } catch (const std::exception& e) {
+            QFile::remove(arquivo);
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        std::printf("banco de demonstração criado: %s\n", qPrintable(arquivo));
+        if (demo.senhaGerada)
+            std::printf("usuário SUPERVISOR, senha (anote, não será mostrada de novo): %s\n", qPrintable(demo.senha));
+        else
+            std::printf("usuário SUPERVISOR, senha de FISC_DEMO_SENHA\n");
+        return 0;
+    }
+    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n");
     return 2;
 }

@@ -1,33 +1,35 @@
+#include "backoffice/shell/Inicio.h"
+#include "backoffice/shell/PontoDeVenda.h"
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
-#include "common/impressao/DMImpressao.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Tarnelo"));
+    // The title of the point of sale is the full path of its executable.
+    app.setApplicationDisplayName(QCoreApplication::applicationFilePath());
     InstanciaUnica instancia(QStringLiteral("tarnelo"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("tarnelo"), instancia, dados)) return CodigoRecusaInicio();
+    TLog::Info(QStringLiteral("Inicio"), QStringLiteral("titulo"), QApplication::applicationDisplayName());
 
     // The point of sale never applies migrations: on a database behind this program (or whose
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     RegistrarTef();
-    // The receipt printer module, for every screen that prints receipts.
-    TDMImpressao impressao(dados.get());
-    DMImpressao = &impressao;
 
-    QMainWindow principal;
-    principal.setWindowTitle(QStringLiteral("Tarnelo"));
-    principal.setCentralWidget(new QLabel(QStringLiteral("Tarnelo"), &principal));
-    principal.resize(1024, 700);
-    principal.show();
+    QObject modulos;  // owner of the data modules, released after the sale screen
+    CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
+    std::unique_ptr<QWidget> principal(CriarTelaDeVenda());
+    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("tarnelo | ") + principal->objectName());
+    CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVendaDepois(), &modulos);
+    if (TerminoSolicitado()) return 0;
+    principal->setWindowTitle(QCoreApplication::applicationFilePath());
+    principal->show();
     // TEF starts once the window is up, so that a payment a crash left pending is settled before
     // the first sale.
     try {

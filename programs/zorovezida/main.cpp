@@ -1,41 +1,40 @@
-#include "common/dados/Dados.h"
-#include "common/impressao/DMImpressao.h"
-#include "common/ui/Dialogo.h"
-#include "common/ui/FrmExecute.h"
+#include "backoffice/shell/Acesso.h"
+#include "backoffice/shell/Inicio.h"
+#include "backoffice/shell/Principal.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
-#include "Principal.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Zorovezida"));
+    app.setApplicationDisplayName(TfrmPrincipal::NomeProduto());
     InstanciaUnica instancia(QStringLiteral("zorovezida"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
     RegistrarTef();
 
-    // The back office applies the pending schema blocks right after the data module connects
-    // (with the runner's own window until the login form takes over as its progress view).
-    {
-        TfrmExecute atualizacao;
-        if (!atualizacao.Recusa().isEmpty()) {
-            TDialogo::Avisar(QStringLiteral("Banco de dados incompleto"), atualizacao.Recusa());
-            return SaidaBancoDesatualizado;
-        }
-        if (atualizacao.Erros() > 0)
-            TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("migracoes com erro"),
-                        QString::number(atualizacao.Erros()));
+    // The pending schema blocks, with the login window as their progress view.
+    TfrmAcesso::AtualizarBanco();
+    if (!TfrmAcesso::RecusaDoBanco().isEmpty()) {
+        delete TfrmAcesso::TomarAntecipada();
+        TDialogo::Avisar(QStringLiteral("Banco de dados incompleto"), TfrmAcesso::RecusaDoBanco());
+        return SaidaBancoDesatualizado;
+    }
+    if (TerminoSolicitado()) {
+        delete TfrmAcesso::TomarAntecipada();
+        return 0;
     }
 
-    // The receipt printer module, for every screen that prints receipts.
-    TDMImpressao impressao(dados.get());
-    DMImpressao = &impressao;
-
+    QObject modulos;  // owner of the data modules, released after the main window
+    CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;
+    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("zorovezida | TfrmPrincipal"));
+    CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos);
     principal.show();
     return ExecutarLaco(app);
 }

@@ -1,0 +1,122 @@
+#pragma once
+// The login window of the three programs; at back-office start also the progress view of the
+// schema migrations and, after the login, the panel of the four opening steps.
+#include "backoffice/shell/LoginAcesso.h"
+#include "backoffice/shell/PainelAbertura.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class QEventLoop;
+class TDados;
+
+enum class TModoPainel { mpAbertura, mpAtualizacao, mpFalhou };
+
+class TfrmAcesso : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmAcesso(QWidget* parent = nullptr);
+    ~TfrmAcesso() override;
+
+    // 0: point of sale and back office; 2: pre-sale terminal.
+    int Tag = 0;
+
+    // --- Migrations at back-office start ---------------------------------------------------
+    // Runs the pending schema blocks once, with an early login form as progress view when
+    // there are any. Never raises: failures are logged.
+    static void AtualizarBanco();
+    static bool BancoJaAtualizado();
+    // The early form (the caller owns it), once; nullptr otherwise.
+    static TfrmAcesso* TomarAntecipada();
+    // Seams of the runner: the pending count and the run itself (tests install fakes).
+    static std::function<bool(int&)> FPendentes;
+    // Runs the blocks; answers the runner's refusal of the database (empty when it ran).
+    static std::function<QString()> FExecutar;
+    // The refusal of the last run: a database the runner will not migrate (the program ends).
+    static QString RecusaDoBanco();
+    static void RestaurarExecutor();
+
+    void PrepararParaLogin();
+    void IniciarAtualizacao();
+    void MigIniciar(int aTotal);
+    void MigPasso(int aIndice, int aTotal, const QString& aNome);
+    void MigMensagem(const QString& aTipo, const QString& aTexto);
+    void MigConcluir(int aErros, int aAvisos);
+
+    // --- Start-up panel ---------------------------------------------------------------------
+    void IniciarCarregamento();
+    void EtapaCarregamento(int aIndice);
+    void DetalheCarregamento(const QString& aTexto);
+    // Ends the panel, logs the timings, hides the form and schedules its release.
+    void EncerrarCarregamento();
+    bool Carregando() const { return FCarregando; }
+
+    // --- Login -------------------------------------------------------------------------------
+    void cxButtonConfirmaClick();
+    void cxButtonCancelarClick();
+    void btn_ver_senhaClick();
+    TLoginAcesso::TResultado UltimoResultado() const { return FUltimo; }
+    bool EsperandoConfirmacao() const { return FEsperaConfirmar; }
+    TModoPainel Modo() const { return FModo; }
+    const TVistaMigracao& Vista() const { return FVista; }
+    TPainelAbertura& Painel() { return *FPainel; }
+    QString Titulo() const;
+    QString Subtitulo() const;
+    // Hints painted under the fields or on the panel ("Enter seguir", ...).
+    QStringList Atalhos() const;
+
+    // Report and compaction used during the wait (tests replace them).
+    static std::function<void(QWidget*)> FRelatorio;
+    static std::function<void(const QString&)> FCompactar;
+
+    QComboBox* CbUsuario = nullptr;
+    QLineEdit* edtsenha = nullptr;
+    QComboBox* CbEmpresa = nullptr;
+    QPushButton* btn_ver_senha = nullptr;
+    QPushButton* btn_fechar = nullptr;
+    QWidget* pnl_carregando = nullptr;
+    QLabel* lblVersao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void MostraVersao();
+    void CarregaLogoLogin();
+    void CarregarListas();
+    void LerServidor();
+    void Repintar();
+    void PintarPainel(class QPainter& p, const QRect& r);
+    void PintaAbertura(QPainter& p, const QRect& r);
+    void PintaAtualizacao(QPainter& p, const QRect& r);
+    bool EhCampoDeLogin(QWidget* w) const;
+
+    std::unique_ptr<TLoginAcesso> FLogin;
+    std::unique_ptr<TPainelAbertura> FPainel;
+    TVistaMigracao FVista;
+    TLoginAcesso::TResultado FUltimo = TLoginAcesso::TResultado::Ignorado;
+    bool fechar = false;
+    bool FSenhaVisivel = false;
+    TModoPainel FModo = TModoPainel::mpAbertura;
+    bool FCarregando = false;
+    bool FEsperaConfirmar = false;
+    bool FReativarNoShow = false;
+    QString FServidor;
+    QString FPastaLog;
+    QString FTitulo, FSubtitulo;
+    QEventLoop* FEspera = nullptr;
+    QLabel* imgLogo = nullptr;
+    QWidget* pnlCampos = nullptr;
+};

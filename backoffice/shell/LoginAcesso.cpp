@@ -1,0 +1,124 @@
+#include "backoffice/shell/LoginAcesso.h"
+
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
+#include "common/ui/InstanciaUnica.h"
+#include "common/base/LogOperacao.h"
+#include "common/base/Versao.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+TLoginAcesso::TLoginAcesso(TDados& dados) : m_dados(dados) {}
+
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const
+{
+    QVector<TOpcao> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE ATIVO = 'S' ORDER BY LOGIN"));
+    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const
+{
+    QVector<TOpcao> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FANTASIA FROM EMPRESA ORDER BY FANTASIA"));
+    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
+QString TLoginAcesso::Mensagem(TResultado r)
+{
+    switch (r) {
+    case TResultado::SemUsuario: return QStringLiteral("Informe o usuário");
+    case TResultado::UsuarioNaoEncontrado: return QStringLiteral("Usuário não encontrado!");
+    case TResultado::SenhaIncorreta: return QStringLiteral("Senha incorreta!");
+    case TResultado::NaoECaixa: return QStringLiteral("Usuário não é caixa!");
+    case TResultado::TerminalNaoCadastrado:
+        return QStringLiteral("Terminal não cadastrado!\r\nAcesse o zorovezida para realizar o cadastro do terminal");
+    default: return {};
+    }
+}
+
+TLoginAcesso::TResultado TLoginAcesso::Confirmar(int codigoUsuario, const QString& login, const QString& senha,
+                                                 int codigoEmpresa)
+{
+    if (m_entrando) return TResultado::Ignorado;
+    m_entrando = true;
+    struct Limpa { bool& f; ~Limpa() { f = false; } } limpa{m_entrando};
+    m_iniciarPainel = false;
+    const TResultado r = Executar(codigoUsuario, login, senha, codigoEmpresa);
+    const QString texto = Mensagem(r);
+    if (!texto.isEmpty()) TDialogo::Mensagem(texto);
+    if (r == TResultado::NaoECaixa || r == TResultado::TerminalNaoCadastrado) {
+        TLog::Aviso(QStringLiteral("Acesso"), QStringLiteral("login recusado"), texto);
+        m_dados.vFechaPrograma = true;
+        SolicitarTermino();
+    }
+    return r;
+}
+
+bool TLoginAcesso::TemDireitoDeCaixa(int usuario) const
+{
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P LEFT JOIN TELAS T ON T.CODIGO = P.FKTELA "
+                                                 "WHERE P.FKUSUARIO = ? AND T.TELA = 'MnTarnelo'"),
+                                  {usuario});
+    return q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
+}
+
+TLoginAcesso::TResultado TLoginAcesso::Executar(int codigoUsuario, const QString& login, const QString& senha,
+                                                int codigoEmpresa)
+{
+    if (codigoUsuario <= 0) return TResultado::SemUsuario;
+
+    int codigo = 0;
+    QString nome;
+    bool supervisor = false;
+    {
+        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN, ATIVO, SUPERVISOR FROM USUARIOS WHERE LOGIN = ?"),
+                                      {login.trimmed()});
+        if (!q.next()) return TResultado::UsuarioNaoEncontrado;
+        // An inactive user is not offered by the picker, and is not let in when named anyway.
+        if (q.value(2).toString().trimmed() != QLatin1String("S")) return TResultado::UsuarioNaoEncontrado;
+        codigo = q.value(0).toInt();
+        nome = q.value(1).toString().trimmed();
+        supervisor = q.value(3).toString().trimmed() == QLatin1String("S");
+    }
+    // The stored form is checked by the data layer (salted hash, or an older form read back).
+    if (!m_dados.VerificaSenhaUsuario(codigo, senha.toUpper())) return TResultado::SenhaIncorreta;
+
+    m_dados.idUsuario = codigo;
+    m_dados.vUsuario = nome;
+    TLog::DefinirContexto(codigo, m_dados.Empresa(QStringLiteral("CODIGO")).toInt(), TDados::Getcomputer());
+    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("Login"), QStringLiteral("usuario ") + nome);
+    if (QCoreApplication::instance())
+        TLog::Sessao(GetExeVersao(QCoreApplication::applicationFilePath(), true, false));
+    TLog::Arrumar(60);
+
+    // Outside the back office the user must hold the cashier right; a refusal ends here, with
+    // nothing of the company, supervisor flag or terminal state set.
+    if (!m_dados.vZorovezida && !TemDireitoDeCaixa(codigo)) return TResultado::NaoECaixa;
+
+    m_dados.idEmpresa = codigoEmpresa;
+    m_dados.AbreEmpresa();
+    m_dados.eSupervisor = supervisor;
+
+    if (Tag != 2) {
+        const QString computador = TDados::Getcomputer();
+        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT LOGADO FROM VENDAS_TERMINAIS WHERE NOME = ?"), {computador});
+        if (!q.next()) return TResultado::TerminalNaoCadastrado;
+        const bool logado = q.value(0).toString().trimmed() == QLatin1String("S");
+        q.finish();
+        if (!logado) {
+            try {
+                m_dados.Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET LOGADO = 'S' WHERE NOME = ?"), {computador});
+                m_dados.Commit();
+            } catch (const std::exception& e) {
+                m_dados.Rollback();
+                TLog::Aviso(QStringLiteral("Acesso"), QStringLiteral("terminal logado"), QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    m_iniciarPainel = m_dados.vZorovezida && Tag != 2 && !m_dados.vFechaPrograma;
+    return TResultado::Entrou;
+}

@@ -1,0 +1,818 @@
+#include "backoffice/shell/Principal.h"
+
+#include "backoffice/shell/Acesso.h"
+#include "common/ui/Confirmacao.h"
+#include "common/dados/Dados.h"
+#include "common/ui/Dialogo.h"
+#include "common/ui/EsmaecerFundo.h"
+#include "common/ui/JanelaEstadoBanco.h"
+#include "common/ui/FormCompactar.h"
+#include "common/ui/FrmExecute.h"
+#include "common/ui/InstanciaUnica.h"
+#include "common/base/LogOperacao.h"
+#include "common/integracao/Programas.h"
+#include "common/ui/Supervisor.h"
+#include "common/ui/TDI.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TGanchosPrincipal TfrmPrincipal::Ganchos;
+std::function<QString(QWidget*)> TfrmPrincipal::EscolherImagem = [](QWidget* pai) {
+    return QFileDialog::getOpenFileName(pai, QStringLiteral("Imagem"), QString(),
+                                        QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+};
+
+QString TfrmPrincipal::NomeProduto() { return QStringLiteral("Zorovezida"); }
+
+namespace {
+
+const QString kModulo = QStringLiteral("Principal");
+
+// Stand-in of a screen whose subsystem is not part of this build yet.
+class TfrmEmConstrucao : public QWidget
+{
+public:
+    TfrmEmConstrucao(const TItemMenu& item, const QString& classe, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("frmEmConstrucao_") + item.Nome());
+        setProperty("classe", classe);
+        setWindowTitle(item.Caption());
+        auto* v = new QVBoxLayout(this);
+        auto* l = new QLabel(item.Caption() + QStringLiteral("\n\nEsta tela ainda não está disponível nesta versão."), this);
+        l->setAlignment(Qt::AlignCenter);
+        v->addWidget(l);
+    }
+};
+
+// The release notes of the program ("Lista de Updates").
+class TfrmCorrecoes : public QDialog
+{
+public:
+    explicit TfrmCorrecoes(QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("frmCorrecoes"));
+        setWindowTitle(QStringLiteral("Lista de Correções"));
+        resize(640, 480);
+        auto* v = new QVBoxLayout(this);
+        auto* texto = new QTextBrowser(this);
+        texto->setHtml(QStringLiteral(
+            "<h3>Zorovezida</h3><ul>"
+            "<li>Login único para a retaguarda, o caixa e a pré-venda, com a atualização do banco na mesma janela.</li>"
+            "<li>Menu principal com permissões por usuário e telas em abas.</li>"
+            "<li>Painel de abertura com o tempo de cada etapa.</li></ul>"));
+        v->addWidget(texto);
+    }
+};
+
+QString TextoInternet(bool on) { return on ? QStringLiteral("Internet ON") : QStringLiteral("Internet OFF"); }
+
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(NomeProduto());
+    resize(1024, 700);
+
+    MontarMenuPrincipal(menuBar(), [this](const TItemMenu& item) { AbrirItem(item); });
+    menuBar()->setObjectName(QStringLiteral("MmPrincipal"));
+
+    pnl_formularios = new QWidget(this);
+    pnl_formularios->setObjectName(QStringLiteral("pnl_formularios"));
+    pnl_formularios->installEventFilter(this);
+    auto* v = new QVBoxLayout(pnl_formularios);
+    v->setContentsMargins(0, 0, 0, 0);
+    PanelFilho = new QWidget(pnl_formularios);
+    PanelFilho->setObjectName(QStringLiteral("PanelFilho"));
+    auto* vf = new QVBoxLayout(PanelFilho);
+    Image1 = new QLabel(NomeProduto(), PanelFilho);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    QFont f = Image1->font();
+    f.setPixelSize(42);
+    f.setBold(true);
+    Image1->setFont(f);
+    Image1->installEventFilter(this);
+    vf->addWidget(Image1);
+    Label22 = new QLabel(PanelFilho);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label22->setAlignment(Qt::AlignCenter);
+    vf->addWidget(Label22);
+    v->addWidget(PanelFilho);
+    setCentralWidget(pnl_formularios);
+
+    auto* barra = new QStatusBar(this);
+    barra->setObjectName(QStringLiteral("dxStatusBar1"));
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(barra);
+        l->setObjectName(QStringLiteral("dxStatusBar1_%1").arg(i));
+        barra->addWidget(l, i == 1 ? 2 : 1);
+        FStatus.insert(i, l);
+    }
+    setStatusBar(barra);
+
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(5000);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, &TfrmPrincipal::Timer3Timer);
+    tmrWhatsServer = new QTimer(this);
+    tmrWhatsServer->setInterval(5000);
+    tmrWhatsServer->setSingleShot(true);
+    connect(tmrWhatsServer, &QTimer::timeout, this, &TfrmPrincipal::tmrWhatsServerTimer);
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(5000);
+    connect(Timer4, &QTimer::timeout, this, &TfrmPrincipal::Timer4Timer);
+
+    FormCreate();
+}
+
+TfrmPrincipal::~TfrmPrincipal()
+{
+    if (FFilaNFCe) FFilaNFCe->Parar();
+    // Screens are closed through the tab area (which clears their owners' references) before
+    // the area itself goes.
+    if (FTDI) FTDI->Fechar(true);
+    if (FLoginCarregando) delete FLoginCarregando.data();
+}
+
+void TfrmPrincipal::FormCreate()
+{
+    if (!Dados) return;
+    Dados->vZorovezida = true;
+    Dados->vFechaPrograma = false;
+    GarantirBancoAtualizado();
+    try {
+        Dados->CriaTerminal();
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("terminal"), QString::fromUtf8(e.what()));
+    }
+    ConfiguraSistema();
+    if (Ganchos.criarServicoNFCe && Ganchos.criarFilaNFCe) {
+        try {
+            FServiceNFCe = Ganchos.criarServicoNFCe();
+            FFilaNFCe = Ganchos.criarFilaNFCe([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
+            if (FFilaNFCe) FFilaNFCe->Iniciar(5);
+        } catch (const std::exception& e) {
+            TLog::Erro(kModulo, QStringLiteral("fila NFC-e"), QString::fromUtf8(e.what()));
+        }
+    }
+    Timer4->start();
+}
+
+void TfrmPrincipal::GarantirBancoAtualizado()
+{
+    if (TfrmAcesso::BancoJaAtualizado()) return;
+    TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("rede de seguranca"),
+                QStringLiteral("o motor nao rodou na abertura - aplicando sem tela"));
+    try {
+        TfrmExecute runner(nullptr);
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("rede de seguranca"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmPrincipal::ConfiguraSistema()
+{
+    if (!Dados) return;
+    try {
+        Dados->AbreParametro();
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("configuracao"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmPrincipal::VerificarSistema()
+{
+    if (Ganchos.verificarSistema) Ganchos.verificarSistema();
+}
+
+void TfrmPrincipal::ForcarVarreduraFila()
+{
+    if (FFilaNFCe) FFilaNFCe->ProcessarAgora();
+}
+
+void TfrmPrincipal::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!FPrimeiroShow) return;
+    FPrimeiroShow = false;
+    // The first show's work runs once the window is on screen and the loop is running.
+    QTimer::singleShot(0, this, &TfrmPrincipal::FormShow);
+}
+
+void TfrmPrincipal::FormShow()
+{
+    struct Guarda { TfrmPrincipal* f; ~Guarda() { f->EncerrarPainelCarregamento(); } } guarda{this};
+    try {
+        if (!CarregaSistema()) return;
+        MarcarDetalhe(QStringLiteral("logotipo da empresa"));
+        CarregaImagem();
+        Timer3->start();
+        if (Ganchos.aplicarDireitosAtalhos) Ganchos.aplicarDireitosAtalhos();
+        if (Ganchos.limparRestosAtualizacao) Ganchos.limparRestosAtualizacao();
+        if (Ganchos.registrarVersaoDoTerminal) Ganchos.registrarVersaoDoTerminal();
+        if (Ganchos.desfazerTefPendentes) Ganchos.desfazerTefPendentes();
+        if (Ganchos.instalarNotificacoes) Ganchos.instalarNotificacoes(this);
+        if (Dados && Dados->Empresa(QStringLiteral("NOTIFICA_PRINCIPAL")).toBool()) {
+            MarcarDetalhe(QStringLiteral("conferindo avisos e certificado"));
+            VerificarSistema();
+        }
+        MarcarEtapa(4);
+        MarcarDetalhe(QStringLiteral("indicadores do mes"));
+        if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+        TLog::Info(kModulo, QStringLiteral("pronto"), Dados ? Dados->vUsuario : QString());
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("abertura"), QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("Abertura"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmPrincipal::CarregaSistema()
+{
+    if (!Dados) return false;
+    Dados->tem_internet = Ganchos.temInternet ? Ganchos.temInternet() : TDados::IsConnectedToInternet();
+    FStatus[7]->setText(TextoInternet(Dados->tem_internet));
+    Label22->setText(TextoInternet(Dados->tem_internet));
+
+    if (!VerificaEmpresa()) {
+        try { Dados->AtualizaTerminal(); } catch (...) {}
+        Dados->vFechaPrograma = true;
+        SolicitarTermino();
+        return false;
+    }
+    if (FazerLogin()) return false;
+    if (Dados->vFechaPrograma) return false;
+
+    AtualizarCabecalho();
+    FStatus[2]->setText(QStringLiteral("Usuário: ") + Dados->vUsuario);
+    FStatus[3]->setText(QStringLiteral("IP: ") + TDados::GetLocalIP());
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    FStatus[4]->setText(QStringLiteral("Atualizado Em: ") + exe.lastModified().date().toString(QStringLiteral("dd/MM/yyyy")));
+    FStatus[5]->setText(QStringLiteral("Versão: ") + TDados::GetBuildInfo(exe.absoluteFilePath()));
+    FStatus[1]->setText(QStringLiteral("Empresa: ") + Dados->Empresa(QStringLiteral("RAZAO")).toString());
+
+    MarcarDetalhe(QStringLiteral("registrando as telas"));
+    InsereTela(*Dados, ItensDoMenu(menuBar()));
+    MarcarDetalhe(QStringLiteral("lendo as permissoes do usuario"));
+    Dados->AjustaPermissoes();
+    MarcarDetalhe(QStringLiteral("habilitando os menus"));
+    menuBar()->setUpdatesEnabled(false);
+    try {
+        DesabilitaMenus(*Dados, menuBar());
+        HabilitaMenus(*Dados, menuBar());
+    } catch (...) {
+        menuBar()->setUpdatesEnabled(true);
+        throw;
+    }
+    menuBar()->setUpdatesEnabled(true);
+
+    AplicarMenusDeConfiguracao(*Dados, menuBar());
+    if (QAction* a = AcaoDoMenu(menuBar(), QStringLiteral("MnProdutos"))) Dados->vLiberaProduto = a->isVisible() && a->isEnabled();
+    if (QAction* a = AcaoDoMenu(menuBar(), QStringLiteral("MnPessoas"))) Dados->vLiberaPessoa = a->isVisible();
+
+    MarcarEtapa(3);
+    MarcarDetalhe(QStringLiteral("registrando o terminal"));
+    Dados->AtualizaTerminal();
+    return true;
+}
+
+bool TfrmPrincipal::VerificaEmpresa()
+{
+    auto existe = [] { return Dados->Valor(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")).toInt() > 0; };
+    if (existe()) return true;
+    try {
+        Dados->LimpaTerminais();
+        Dados->Commit();
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("limpar terminais"), QString::fromUtf8(e.what()));
+    }
+    const TItemMenu* item = ItemMenu(QStringLiteral("MnEmpresa"));
+    if (auto fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmEmpresa"))) {
+        QWidget* w = fabrica(nullptr, *item);
+        if (w) {
+            ExecutarModal(w);
+            delete w;
+        }
+    } else {
+        TLog::Aviso(kModulo, QStringLiteral("primeira empresa"), QStringLiteral("cadastro de empresas nao disponivel"));
+    }
+    if (existe()) {
+        Dados->AbreEmpresa();
+        return true;
+    }
+    TDialogo::Mensagem(QStringLiteral("Não existe empresa cadastrada, sistema será finalizado!"));
+    return false;
+}
+
+bool TfrmPrincipal::FazerLogin()
+{
+    if (Dados->Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() == 0) {
+        Dados->aUsuario = QStringLiteral("Novo");
+        const TItemMenu* item = ItemMenu(QStringLiteral("MnUsuarios"));
+        if (auto fabrica = TRegistroTelas::Fabrica(QStringLiteral("TFrmUsuarios"))) {
+            QWidget* w = fabrica(nullptr, *item);
+            if (w) {
+                ExecutarModal(w);
+                delete w;
+            }
+        } else {
+            TDialogo::Mensagem(QStringLiteral("Não existe usuário cadastrado e o cadastro de usuários não está disponível "
+                                              "nesta versão.\r\nCrie o primeiro usuário com o dbtool."));
+        }
+        // The next start logs in with the new user.
+        Dados->vFechaPrograma = true;
+        SolicitarTermino();
+        return true;
+    }
+    TfrmAcesso* login = TfrmAcesso::TomarAntecipada();
+    if (login) login->PrepararParaLogin();
+    else login = new TfrmAcesso(nullptr);
+    login->exec();
+    const bool entrou = login->UltimoResultado() == TLoginAcesso::TResultado::Entrou;
+    if (login->Carregando()) {
+        FLoginCarregando = login;
+        login->show();
+    } else {
+        delete login;
+    }
+    // A login left without success (the program is ending) stops the loading here.
+    if (!entrou || TerminoSolicitado()) Dados->vFechaPrograma = true;
+    return false;
+}
+
+void TfrmPrincipal::AtualizarCabecalho()
+{
+    const QString titulo = Dados->Parametro(QStringLiteral("TITULO_SISTEMA")).toString().trimmed();
+    if (!titulo.isEmpty())
+        setWindowTitle(titulo + QStringLiteral(" | ") + Dados->Parametro(QStringLiteral("SUB_TITULO_SISTEMA")).toString()
+                       + QStringLiteral(" | ") + Dados->Empresa(QStringLiteral("RAZAO")).toString());
+    else
+        setWindowTitle(NomeProduto() + QStringLiteral(" | ") + Dados->Empresa(QStringLiteral("FANTASIA")).toString());
+    FStatus[0]->setText(Dados->Empresa(QStringLiteral("FANTASIA")).toString());
+    QString certificado;
+    try {
+        certificado = Dados->Valor(QStringLiteral("SELECT VERSAO_BROWSER FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                                   {Dados->Empresa(QStringLiteral("CODIGO"))}).toString();
+    } catch (...) {
+    }
+    FStatus[1]->setText(QStringLiteral("Certificado : ") + certificado);
+    Dados->Valid_cert = certificado;
+    if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+}
+
+void TfrmPrincipal::MarcarEtapa(int n)
+{
+    try { if (FLoginCarregando) FLoginCarregando->EtapaCarregamento(n); } catch (...) {}
+}
+
+void TfrmPrincipal::MarcarDetalhe(const QString& texto)
+{
+    try { if (FLoginCarregando) FLoginCarregando->DetalheCarregamento(texto); } catch (...) {}
+}
+
+void TfrmPrincipal::EncerrarPainelCarregamento()
+{
+    QPointer<TfrmAcesso> f = FLoginCarregando;
+    FLoginCarregando = nullptr;
+    try { if (f) f->EncerrarCarregamento(); } catch (...) {}
+}
+
+void TfrmPrincipal::CarregaImagem()
+{
+    if (!Dados) return;
+    try {
+        Dados->AbreParametro();
+        const QString arquivo = Dados->Parametro(QStringLiteral("TELA_ABERTURA")).toString().trimmed();
+        if (!arquivo.isEmpty() && QFileInfo::exists(arquivo)) {
+            QPixmap px(arquivo);
+            if (!px.isNull()) Image1->setPixmap(px.scaled(480, 360, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+    } catch (const std::exception& e) {
+        TLog::Aviso(kModulo, QStringLiteral("logotipo"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmPrincipal::Image1DblClick()
+{
+    const QString arquivo = EscolherImagem ? EscolherImagem(this).trimmed() : QString();
+    if (arquivo.isEmpty() || !Dados) return;
+    try {
+        Dados->Executa(QStringLiteral("UPDATE CONFIG SET TELA_ABERTURA = ?"), {arquivo});
+        Dados->Commit();
+    } catch (const std::exception& e) {
+        Dados->Rollback();
+        TLog::Erro(kModulo, QStringLiteral("logotipo"), QString::fromUtf8(e.what()));
+        return;
+    }
+    CarregaImagem();
+}
+
+bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == Image1 && e->type() == QEvent::MouseButtonDblClick) {
+        Image1DblClick();
+        return true;
+    }
+    if (o == pnl_formularios && e->type() == QEvent::Resize) centralizarPanelNoPai();
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TfrmPrincipal::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    centralizarPanelNoPai();
+}
+
+void TfrmPrincipal::centralizarPanelNoPai()
+{
+    // The home panel follows its parent's layout; nothing to place by hand.
+}
+
+// --- Timers ---------------------------------------------------------------------------------
+
+void TfrmPrincipal::Timer3Timer()
+{
+    try {
+        if (Ganchos.verificarEBaixar) Ganchos.verificarEBaixar();
+    } catch (const std::exception& e) {
+        TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("verificacao no login"), QString::fromUtf8(e.what()));
+    }
+    tmrWhatsServer->start();
+}
+
+void TfrmPrincipal::tmrWhatsServerTimer()
+{
+    if (!Dados) return;
+    if (Dados->Empresa(QStringLiteral("AUTOPECAS")).toString() != QLatin1String("Restaurante/Lanchonete")) return;
+#ifdef Q_OS_WIN
+    const QString nome = QStringLiteral("Servidor.exe");
+#else
+    const QString nome = QStringLiteral("Servidor");
+#endif
+    const QString arquivo = QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+    if (!QFileInfo::exists(arquivo)) return;
+    // Already running: the process list of this system (Linux: /proc/<pid>/comm).
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    TProgramas::Iniciar(arquivo, {}, QFileInfo(arquivo).absolutePath());
+}
+
+void TfrmPrincipal::Timer4Timer()
+{
+    if (FVerificandoInternet) return;
+    FVerificandoInternet = true;
+    QPointer<TfrmPrincipal> eu(this);
+    auto verificar = Ganchos.temInternet ? Ganchos.temInternet : std::function<bool()>(&TDados::IsConnectedToInternet);
+    QThreadPool::globalInstance()->start([eu, verificar] {
+        bool on = false;
+        bool ok = true;
+        try { on = verificar(); } catch (...) { ok = false; }
+        if (!eu) return;
+        QMetaObject::invokeMethod(eu.data(), [eu, on, ok] {
+            if (!eu) return;
+            eu->FVerificandoInternet = false;
+            if (!ok || !Dados) return;
+            Dados->tem_internet = on;
+            eu->FStatus[7]->setText(TextoInternet(on));
+            eu->Label22->setText(TextoInternet(on));
+        }, Qt::QueuedConnection);
+    });
+}
+
+// --- Receipts issued offline ---------------------------------------------------------------
+
+bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
+{
+    if (!FServiceNFCe) return false;
+    try {
+        FServiceNFCe->ConfiguraNFCe();
+    } catch (const std::exception& e) {
+        try {
+            FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("ConfiguraNFe na fila: ") + QString::fromUtf8(e.what()));
+            FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Falha ConfiguraNFe - reten para proximo tick"));
+        } catch (...) {
+        }
+        return false;
+    }
+    try {
+        const TResultadoRetransmissao r = FServiceNFCe->RetransmitirContingencia(codigoNFCe);
+        if (r.cStat != 0 && !r.motivo.trimmed().isEmpty()) {
+            QString texto = FServiceNFCe->TraduzirCStat(r.cStat, r.motivo).trimmed();
+            if (texto.isEmpty()) texto = r.motivo;
+            FServiceNFCe->RegistrarTentativa(codigoNFCe, r.cStat, texto);
+        } else {
+            FServiceNFCe->RegistrarTentativa(codigoNFCe, r.cStat, QString());
+        }
+        return r.sucesso;
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        try {
+            FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("Fila retransmissao: ") + msg);
+            FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Excecao: ") + msg.left(950));
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+// --- Tabs and modal screens -----------------------------------------------------------------
+
+void TfrmPrincipal::AbrirEmAba(QWidget* form, const QString& classe)
+{
+    if (!form) return;
+    try {
+        if (!FTDI) {
+            TLog::Passo(kModulo, QStringLiteral("abas"), QStringLiteral("criando o TDI sobre o pnl_formularios"));
+            FTDI = new TTDI(pnl_formularios);
+            pnl_formularios->layout()->addWidget(FTDI);
+            FTDI->SetMostrarMenuPopup(true);
+            FTDI->FOnSemAbas = [this] { centralizarPanelNoPai(); };
+            FTDI->AbaFixa(QStringLiteral("Inicio"), PanelFilho);
+        }
+        centralizarPanelNoPai();
+        TLog::Passo(kModulo, QStringLiteral("abrir tela"), form->windowTitle());
+        if (!classe.isEmpty()) {
+            FInstancias.insert(classe, form);
+            FTDI->MostrarInstancia(form, [this, classe] { FInstancias.remove(classe); });
+        } else {
+            FTDI->MostrarInstancia(form);
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("abrir tela em aba"), form->windowTitle() + QStringLiteral(" | ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+int TfrmPrincipal::ExecutarModal(QWidget* form)
+{
+    if (!form) return 0;
+    const bool escurecer = form_esmaecer_fundo && !QGuiApplication::platformName().contains(QLatin1String("offscreen"));
+    if (escurecer) form_esmaecer_fundo->show();
+    int r = 0;
+    if (auto* d = qobject_cast<QDialog*>(form)) {
+        r = d->exec();
+    } else {
+        QDialog moldura(this);
+        moldura.setWindowTitle(form->windowTitle());
+        auto* v = new QVBoxLayout(&moldura);
+        v->setContentsMargins(0, 0, 0, 0);
+        QWidget* paiAnterior = form->parentWidget();
+        form->setParent(&moldura);
+        v->addWidget(form);
+        r = moldura.exec();
+        form->setParent(paiAnterior);
+    }
+    if (escurecer && form_esmaecer_fundo) form_esmaecer_fundo->hide();
+    return r;
+}
+
+void TfrmPrincipal::AbrirPlaceholder(const TItemMenu& item, const QString& classe)
+{
+    const QString chave = QStringLiteral("EmConstrucao:") + item.Nome();
+    if (QWidget* w = FInstancias.value(chave)) {
+        AbrirEmAba(w, chave);
+        return;
+    }
+    TLog::Info(kModulo, QStringLiteral("tela nao disponivel"), item.Nome() + QStringLiteral(" | ") + classe);
+    AbrirEmAba(new TfrmEmConstrucao(item, classe, nullptr), chave);
+}
+
+bool TfrmPrincipal::AbrirFormulario(const QString& classe, const TItemMenu& item, bool aba)
+{
+    const TFabricaTela fabrica = classe.isEmpty() ? TFabricaTela() : TRegistroTelas::Fabrica(classe);
+    if (!fabrica) {
+        AbrirPlaceholder(item, classe);
+        return false;
+    }
+    if (aba) {
+        if (QWidget* w = FInstancias.value(classe)) {
+            AbrirEmAba(w, classe);
+            return true;
+        }
+        QWidget* w = fabrica(nullptr, item);
+        if (w) AbrirEmAba(w, classe);
+        return true;
+    }
+    QWidget* w = fabrica(nullptr, item);
+    if (w) {
+        ExecutarModal(w);
+        delete w;
+    }
+    return true;
+}
+
+void TfrmPrincipal::AbrirItem(const TItemMenu& item)
+{
+    if (!Dados) return;
+    if (item.aMenu) Dados->aMenu = item.AMenu();
+    TLog::Passo(kModulo, QStringLiteral("menu"), item.Nome());
+    try {
+        const QString nome = item.Nome();
+        if (nome == QLatin1String("MnUsuarios")) Dados->aUsuario = QStringLiteral("Principal");
+        if (nome == QLatin1String("MnAcerta")) Dados->aTag = 1;
+        if (nome == QLatin1String("MnAjustaEstoqueFiscal")) Dados->aTag = 2;
+        if (nome == QLatin1String("MnExecuteScript") && !TFrmSupervisor::AutorizarSeNecessario(*Dados, this)) return;
+        if (nome == QLatin1String("MnNFCe")) {
+            QString tipo;
+            try {
+                tipo = Dados->Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {Dados->idEmpresa})
+                           .toString().trimmed();
+            } catch (...) {
+            }
+            AbrirFormulario(tipo == QLatin1String("S") ? QStringLiteral("TfrmSat") : QStringLiteral("TfrmNFCe"), item, true);
+            return;
+        }
+        switch (item.modo) {
+        case TModoItem::Aba: AbrirFormulario(item.Classe(), item, true); break;
+        case TModoItem::Modal: AbrirFormulario(item.Classe(), item, false); break;
+        case TModoItem::Comando: ExecutarComando(item); break;
+        case TModoItem::Menu: break;
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, item.Nome(), QString::fromUtf8(e.what()));
+        TDialogo::Erro(item.Caption(), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmPrincipal::CaixaDoUsuarioAberto()
+{
+    const QVariant v = Dados->Valor(QStringLiteral("SELECT FIRST 1 ID_USUARIO FROM CONTAS WHERE SITUACAO = 'A'"));
+    return v.isValid() && !v.isNull() && v.toInt() == Dados->idUsuario;
+}
+
+void TfrmPrincipal::AbrirTarnelo()
+{
+    bool temOffline = false;
+    try {
+        temOffline = Dados->Valor(QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' AND DATA_EMISSAO < CURRENT_DATE"))
+                         .isValid();
+    } catch (const std::exception& e) {
+        TLog::Aviso(kModulo, QStringLiteral("NFC-e offline"), QString::fromUtf8(e.what()));
+    }
+    Dados->AbreTerminalRow();
+    if (Dados->Terminal(QStringLiteral("EH_CAIXA")).toString().trimmed() == QLatin1String("S") && temOffline)
+        TDialogo::Mensagem(QStringLiteral("Existem NFC-e OFFline emitidos em data anterior!\r\n"
+                                          "Segundo normativa: É necessário transmiti-los em no máximo 24 horas após emissão."));
+    if (QWidget* receber = FInstancias.value(QStringLiteral("TfrmConsReceber"))) receber->close();
+    Dados->vZorovezida = true;
+    const TItemMenu* item = ItemMenu(QStringLiteral("MnTarnelo"));
+    if (auto fabrica = TRegistroTelas::Fabrica(QStringLiteral("TFrmTarnelo"))) {
+        QWidget* w = fabrica(nullptr, *item);
+        if (w) {
+            ExecutarModal(w);
+            delete w;
+        }
+    } else {
+        AbrirPlaceholder(*item, QStringLiteral("TFrmTarnelo"));
+    }
+    if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+}
+
+void TfrmPrincipal::MnAjustaMenuClick()
+{
+    AjustaMenu(*Dados, ItensDoMenu(menuBar()));
+    TDialogo::Mensagem(QStringLiteral("Menu Ajusta com sucesso!"));
+}
+
+void TfrmPrincipal::MnTrocaClick()
+{
+    struct Guarda { TfrmPrincipal* f; ~Guarda() { f->EncerrarPainelCarregamento(); } } guarda{this};
+    if (!CarregaSistema()) return;
+    ConfiguraSistema();
+    if (Ganchos.aplicarDireitosAtalhos) Ganchos.aplicarDireitosAtalhos();
+    tmrWhatsServer->start();
+}
+
+void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
+{
+    const QString nome = item.Nome();
+    if (nome == QLatin1String("MnTroca")) {
+        MnTrocaClick();
+    } else if (nome == QLatin1String("MnAjustaMenu")) {
+        MnAjustaMenuClick();
+    } else if (nome == QLatin1String("MnTarnelo")) {
+        if (Dados->vTarneloFechado && CaixaDoUsuarioAberto()) {
+            Dados->vAutorizar = false;
+            if (auto fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmLoginOperador"))) {
+                QWidget* w = fabrica(nullptr, item);
+                if (w) {
+                    ExecutarModal(w);
+                    delete w;
+                }
+            }
+            if (!Dados->vAutorizar) return;
+        }
+        Dados->FTIpoTarnelo = QStringLiteral("Tarnelo");
+        Dados->ChecaTarnelo();
+        AbrirTarnelo();
+    } else if (nome == QLatin1String("MnDelivery") || nome == QLatin1String("MnRestaurante")) {
+        Dados->FTIpoTarnelo = nome == QLatin1String("MnDelivery") ? QStringLiteral("DELIVERY") : QStringLiteral("RESTAURANTE");
+        AbrirTarnelo();
+    } else if (nome == QLatin1String("MnAjustaCampos")) {
+        for (const char* g : {"orcamento", "nfe", "os", "compra"}) Dados->AjustaCamposNovos(QString::fromLatin1(g));
+    } else if (nome == QLatin1String("MnTabelasCampos")) {
+        if (!TFrmSupervisor::AutorizarSeNecessario(*Dados, this)) return;
+        int erros = 0;
+        {
+            TfrmExecute runner(nullptr);
+            erros = runner.Erros();
+        }
+        if (erros == 0) TDialogo::Mensagem(QStringLiteral("Comandos executados com sucesso!"));
+        else TDialogo::Mensagem(QStringLiteral("%1 comando(s) falharam. Veja o Estado do Banco (Migrações).").arg(erros));
+    } else if (nome == QLatin1String("MnEstadoBanco")) {
+        MostrarEstadoBanco(this);
+    } else if (nome == QLatin1String("MnCompactarBanco")) {
+        if (!TFrmSupervisor::AutorizarSeNecessario(*Dados, this)) return;
+        CompactarBanco();
+    } else if (nome == QLatin1String("MnTeinamentos")) {
+        const QString link = Dados->Parametro(QStringLiteral("LINK_TREINAMENTO")).toString().trimmed();
+        // Only web addresses are opened; a stored path or command is never run.
+        if (!TProgramas::AbrirUrl(link)) {
+            TLog::Aviso(kModulo, QStringLiteral("videos de treinamento"), QStringLiteral("link recusado: ") + link);
+            TDialogo::Mensagem(QStringLiteral("O link dos vídeos de treinamento deve ser um endereço http ou https."));
+        }
+    } else if (nome == QLatin1String("MnWhatsApp")) {
+#ifdef Q_OS_WIN
+        const QString arquivo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane.exe"));
+#else
+        const QString arquivo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane"));
+#endif
+        if (QFileInfo::exists(arquivo)) TProgramas::Iniciar(arquivo, {}, QFileInfo(arquivo).absolutePath());
+    } else if (nome == QLatin1String("MnListaCorrecoes")) {
+        try {
+            TfrmCorrecoes f(this);
+            ExecutarModal(&f);
+        } catch (...) {
+            Dados->AtualizaTerminal();
+            throw;
+        }
+        Dados->AtualizaTerminal();
+    } else if (nome == QLatin1String("MnAtualiza")) {
+        if (Ganchos.abrirAtualizacao) Ganchos.abrirAtualizacao(this);
+        else AbrirPlaceholder(item, QStringLiteral("AbrirAtualizacao"));
+    } else if (nome == QLatin1String("ImpressoEtiquetasFortes1")) {
+        AtualizarCabecalho();
+        AbrirFormulario(QStringLiteral("TfrmEtiquetasForts"), item, false);
+    } else {
+        // Reports of the window and commands of other subsystems.
+        AbrirPlaceholder(item, nome);
+    }
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void TfrmPrincipal::AplicarAtualizacaoNoFechamento()
+{
+    try {
+        if (Ganchos.temPacotePronto && Ganchos.temPacotePronto() && Ganchos.aplicarAtualizacao) {
+            QString erro;
+            if (!Ganchos.aplicarAtualizacao(&erro))
+                TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("nao aplicada no fechamento"), erro);
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("aplicar no fechamento"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* e)
+{
+    if (FFechando || TerminoSolicitado()) {
+        e->accept();
+        return;
+    }
+    if (!Tform_msg_confirmacao::Confirmar(QStringLiteral("Deseja sair do sistema?"),
+                                          QStringLiteral("O sistema será fechado, certifique de salvar suas alterações."), this)) {
+        e->ignore();
+        return;
+    }
+    FFechando = true;
+    if (Dados) {
+        try { Dados->AtualizaTerminal(); } catch (...) {}
+        Dados->vFechaPrograma = true;
+    }
+    if (FFilaNFCe) FFilaNFCe->Parar();
+    FFilaNFCe.reset();
+    FServiceNFCe.reset();
+    AplicarAtualizacaoNoFechamento();
+    e->accept();
+    SolicitarTermino();
+}

@@ -1,0 +1,147 @@
+#include "backoffice/shell/Acesso.h"
+#include "backoffice/shell/LoginAcesso.h"
+#include "common/ui/ReproducaoTeclas.h"
+#include "tests/backoffice/shell/ShellTeste.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+using R = TLoginAcesso::TResultado;
+
+namespace {
+
+struct CasoLogin
+{
+    const char* nome;
+    bool retaguarda;       // vZorovezida
+    int tag;
+    int codigo;            // picker key
+    const char* login;
+    const char* senha;     // as typed
+    bool terminal;         // this computer registered
+    bool direitoCaixa;     // VISUALIZAR on MnTarnelo
+    R esperado;
+    const char* mensagem;  // the one message shown (empty: none)
+};
+
+const CasoLogin kCasos[] = {
+    {"sem usuario", true, 0, 0, "", "SENHA1", true, true, R::SemUsuario, "Informe o usuário"},
+    {"login desconhecido", true, 0, 9, "NINGUEM", "SENHA1", true, true, R::UsuarioNaoEncontrado, "Usuário não encontrado!"},
+    {"usuario inativo", true, 0, 4, "INATIVO", "SENHA4", true, true, R::UsuarioNaoEncontrado, "Usuário não encontrado!"},
+    {"senha errada", true, 0, 1, "SUPERVISOR", "ERRADA", true, true, R::SenhaIncorreta, "Senha incorreta!"},
+    {"digitada em minusculas", true, 0, 1, "SUPERVISOR", "senha1", true, true, R::Entrou, ""},
+    {"senha no formato antigo", true, 0, 3, "LEGADO", "velha", true, true, R::Entrou, ""},
+    {"caixa sem direito", false, 0, 2, "MARIA", "SENHA2", true, false, R::NaoECaixa, "Usuário não é caixa!"},
+    {"caixa sem direito nem terminal", false, 0, 2, "MARIA", "SENHA2", false, false, R::NaoECaixa, "Usuário não é caixa!"},
+    {"caixa em terminal desconhecido", false, 0, 2, "MARIA", "SENHA2", false, true, R::TerminalNaoCadastrado,
+     "Terminal não cadastrado!\r\nAcesse o zorovezida para realizar o cadastro do terminal"},
+    {"pre-venda em terminal desconhecido", false, 2, 2, "MARIA", "SENHA2", false, true, R::Entrou, ""},
+    {"caixa com direito", false, 0, 2, "MARIA", "SENHA2", true, true, R::Entrou, ""},
+};
+
+class Login : public shellteste::BancoShell
+{
+};
+
+} // namespace
+
+TEST_F(Login, TabelaDeCasos)
+{
+    NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
+    NovoUsuario(3, QStringLiteral("LEGADO"), QStringLiteral("VELHA"), false, true, true);
+    NovoUsuario(4, QStringLiteral("INATIVO"), QStringLiteral("SENHA4"), false, false);
+    dados->AjustaPermissoes();
+    for (const CasoLogin& c : kCasos) {
+        SCOPED_TRACE(c.nome);
+        dialogos->registros.clear();
+        RedefinirTermino();
+        dados->vZorovezida = c.retaguarda;
+        dados->vFechaPrograma = false;
+        dados->idEmpresa = 0;
+        dados->idUsuario = 0;
+        dados->eSupervisor = false;
+        DefineDireito(2, QStringLiteral("MnTarnelo"), c.direitoCaixa ? QStringLiteral("S") : QStringLiteral("N"));
+        dados->Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET NOME = ?, LOGADO = 'N'"),
+                       {c.terminal ? QStringLiteral("CAIXA01") : QStringLiteral("OUTRO")});
+        dados->Commit();
+
+        TLoginAcesso login(*dados);
+        login.Tag = c.tag;
+        const R r = login.Confirmar(c.codigo, QString::fromUtf8(c.login), QString::fromUtf8(c.senha), 1);
+        EXPECT_EQ(int(r), int(c.esperado));
+        const QString mensagem = QString::fromUtf8(c.mensagem);
+        if (mensagem.isEmpty()) EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('|').toStdString();
+        else EXPECT_EQ(Mensagens(), QStringList{mensagem});
+
+        const bool termina = c.esperado == R::NaoECaixa || c.esperado == R::TerminalNaoCadastrado;
+        EXPECT_EQ(dados->vFechaPrograma, termina);
+        EXPECT_EQ(TerminoSolicitado(), termina);
+        const QString logado = dados->Valor(QStringLiteral("SELECT LOGADO FROM VENDAS_TERMINAIS")).toString().trimmed();
+        if (c.esperado == R::Entrou) {
+            EXPECT_EQ(dados->idUsuario, c.codigo);
+            EXPECT_EQ(dados->idEmpresa, 1);
+            EXPECT_EQ(logado, c.tag == 2 ? "N" : "S");
+            EXPECT_EQ(login.IniciarPainel(), c.retaguarda && c.tag != 2);
+        } else if (c.esperado != R::TerminalNaoCadastrado) {
+            // A refusal leaves the company, the supervisor flag and the terminal as they were.
+            EXPECT_EQ(dados->idEmpresa, 0);
+            EXPECT_FALSE(dados->eSupervisor);
+            EXPECT_EQ(logado, "N");
+        }
+    }
+}
+
+TEST_F(Login, SupervisorFlagAndPickerListsFollowTheUsers)
+{
+    NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
+    NovoUsuario(4, QStringLiteral("INATIVO"), QStringLiteral("SENHA4"), false, false);
+    TLoginAcesso login(*dados);
+    QStringList nomes;
+    for (const auto& u : login.UsuariosAtivos()) nomes << u.texto;
+    EXPECT_EQ(nomes, (QStringList{"MARIA", "SUPERVISOR"}));
+    dados->vZorovezida = true;
+    ASSERT_EQ(int(login.Confirmar(1, "SUPERVISOR", "SENHA1", 1)), int(R::Entrou));
+    EXPECT_TRUE(dados->eSupervisor);
+    ASSERT_EQ(int(login.Confirmar(2, "MARIA", "SENHA2", 1)), int(R::Entrou));
+    EXPECT_FALSE(dados->eSupervisor);
+}
+
+// The form: Enter walks user -> password -> company and confirms there; a wrong password is
+// cleared; the system close is refused; Esc ends the program.
+TEST_F(Login, FormularioTeclas)
+{
+    dados->vZorovezida = false;  // no start-up panel
+    TfrmAcesso f;
+    f.show();
+    EXPECT_EQ(f.CbUsuario->currentData().toInt(), 1);
+    EXPECT_EQ(f.CbEmpresa->currentText(), "LOJA DEMONSTRACAO");
+    f.CbUsuario->setFocus();
+    TReproducaoTeclas::EnviarTecla(f.CbUsuario, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.edtsenha);
+    TReproducaoTeclas::EnviarTexto(f.edtsenha, "errada");
+    EXPECT_EQ(f.edtsenha->text(), "ERRADA");
+    TReproducaoTeclas::EnviarTecla(f.edtsenha, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.CbEmpresa);
+    TReproducaoTeclas::EnviarTecla(f.CbEmpresa, Qt::Key_Return);
+    EXPECT_EQ(int(f.UltimoResultado()), int(R::SenhaIncorreta));
+    EXPECT_TRUE(f.edtsenha->text().isEmpty());
+    EXPECT_TRUE(f.isVisible());
+
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+
+    f.edtsenha->setText("SENHA1");
+    f.CbEmpresa->setFocus();
+    TReproducaoTeclas::EnviarTecla(f.CbEmpresa, Qt::Key_Enter);
+    EXPECT_EQ(int(f.UltimoResultado()), int(R::Entrou));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.Carregando());
+
+    TfrmAcesso g;
+    g.show();
+    TReproducaoTeclas::EnviarTecla(g.CbUsuario, Qt::Key_Escape);
+    EXPECT_TRUE(dados->vFechaPrograma);
+    EXPECT_TRUE(TerminoSolicitado());
+    EXPECT_FALSE(g.isVisible());
+}

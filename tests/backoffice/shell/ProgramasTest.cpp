@@ -1,0 +1,140 @@
+#include "backoffice/shell/Demonstracao.h"
+#include "common/dados/Dados.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/db/ProgramaIsolado.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::ProgramaIsolado;
+
+namespace {
+
+std::unique_ptr<TDados> Conectar(const QString& arquivo)
+{
+    auto d = std::make_unique<TDados>(nullptr, testsupport::binDir());
+    ConfigBanco cfg;
+    cfg.usuario = QStringLiteral("SYSDBA");
+    cfg.senha = QStringLiteral("x");
+    cfg.caminho = arquivo;
+    QString erro;
+    if (!d->Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
+    return d;
+}
+
+// The model database with the demonstration data (password SENHA1).
+QString BancoDemo(const QString& pasta)
+{
+    const QString arquivo = testsupport::CopiaDoModelo(pasta);
+    auto d = Conectar(arquivo);
+    PreencherDemonstracao(*d, QStringLiteral("senha1"));
+    return arquivo;
+}
+
+QString Teclas(const QString& pasta, const QStringList& linhas)
+{
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("teclas.txt"));
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly);
+    f.write(linhas.join(QLatin1Char('\n')).toUtf8());
+    return arquivo;
+}
+
+const QStringList kLogin{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter"};
+
+} // namespace
+
+TEST(ProgramasShell, BackOfficeMigratesThenLogsInByKeysAndRegistersTheMenu)
+{
+    QTemporaryDir dados;
+    const QString banco = BancoDemo(dados.path());
+    {
+        auto d = Conectar(banco);
+        d->Executa(QStringLiteral("DELETE FROM PEMISSOES"));
+        d->Executa(QStringLiteral("DELETE FROM TELAS"));
+        d->Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EMPRESA_ATIVA = NULL"));
+        d->Executa(QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '20260807_01_tela_compactar_banco'"));
+        d->Commit();
+    }
+    ProgramaIsolado p("zorovezida", banco);
+    p.sairAposMs = 60000;
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:800", "sair"});
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_TRUE(logs.contains("| fim | banco atualizado")) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("| Login | usuario SUPERVISOR")) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("abertura completa"));
+    EXPECT_TRUE(logs.contains("fim pelas teclas"));
+
+    auto d = Conectar(banco);
+    EXPECT_EQ(d->Valor("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '20260807_01_tela_compactar_banco'").toString().trimmed(), "O");
+    EXPECT_GT(d->Valor("SELECT COUNT(*) FROM TELAS").toInt(), 150);
+    EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM PEMISSOES").toInt(), d->Valor("SELECT COUNT(*) FROM TELAS").toInt());
+    EXPECT_EQ(d->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toInt(), 1);
+    QSettings ini(p.pasta.filePath("Acesso.ini"), QSettings::IniFormat);
+    EXPECT_GT(ini.value("ABERTURA/" + TDados::Getcomputer()).toLongLong(), 0);
+}
+
+TEST(ProgramasShell, BackOfficeWithoutACompanyEndsWithOneMessage)
+{
+    QTemporaryDir dados;
+    ProgramaIsolado p("zorovezida", testsupport::CopiaDoModelo(dados.path()));
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_EQ(logs.count("Não existe empresa cadastrada, sistema será finalizado!"), 1) << logs.toStdString();
+    EXPECT_FALSE(logs.contains("| pronto |"));
+}
+
+TEST(ProgramasShell, PointOfSaleTitleModulesAndLogin)
+{
+    QTemporaryDir dados;
+    ProgramaIsolado p("tarnelo", BancoDemo(dados.path()));
+    p.sairAposMs = 60000;
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:300", "sair"});
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_TRUE(logs.contains("| titulo | " + p.exe)) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("| login | tag 0"));
+    EXPECT_TRUE(logs.contains("| Login | usuario SUPERVISOR"));
+    const QStringList ordem{"nao construido | tarnelo | TDadosWeb", "criado | tarnelo | TDMEstoque",
+                            "nao construido | tarnelo | TFrmTarnelo", "criado | tarnelo | Tform_esmaecer_fundo",
+                            "nao construido | tarnelo | TfrmConsultaTransacoesSuperTEF"};
+    qsizetype anterior = -1;
+    for (const QString& o : ordem) {
+        const qsizetype i = logs.indexOf(o);
+        EXPECT_GT(i, anterior) << o.toStdString();
+        anterior = i;
+    }
+}
+
+TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
+{
+    QTemporaryDir dados;
+    const QString banco = QDir(dados.path()).filePath("demo.fdb");
+    ProgramaIsolado p("dbtool", banco);
+    QString saida;
+    ASSERT_EQ(p.Rodar({"demo", banco}, &saida), 0) << saida.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("senha \\(anote, não será mostrada de novo\\): (\\w+)").match(saida);
+    ASSERT_TRUE(m.hasMatch()) << saida.toStdString();
+    const QString senha = m.captured(1);
+    EXPECT_EQ(saida.count(senha), 1);
+
+    auto d = Conectar(banco);
+    EXPECT_TRUE(d->VerificaSenhaUsuario(1, senha));
+    EXPECT_EQ(d->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 1").toString(), "SUPERVISOR");
+    EXPECT_EQ(d->Valor("SELECT PR_VENDA FROM PRODUTO WHERE CODBARRA = '7891234567895'").toDouble(), 10.0);
+    EXPECT_EQ(d->Valor("SELECT CAST(QTD_ATUAL AS INTEGER) FROM PRODUTO WHERE CODBARRA = '7891234567895'").toInt(), 100);
+    EXPECT_EQ(d->Valor("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toString().trimmed(), "S");
+    EXPECT_EQ(d->Valor("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 1").toString().trimmed(), "F");
+    EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM PESSOA WHERE CODIGO = 1 AND CLI = 'S'").toInt(), 1);
+    EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM VENDEDORES").toInt(), 1);
+    EXPECT_GT(d->Valor("SELECT COUNT(*) FROM PEMISSOES WHERE FKUSUARIO = 1 AND VISUALIZAR = 'S'").toInt(), 150);
+    d.reset();
+
+    EXPECT_NE(p.Rodar({"demo", banco}, &saida), 0);  // an existing file is left alone
+}

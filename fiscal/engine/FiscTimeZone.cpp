@@ -130,3 +130,12 @@ void DefinirTimeZoneGlobal(const TTimeZoneConf& conf)
     std::lock_guard<std::mutex> lock(g_tzMutex);
     g_tz.Assign(conf);
 }
+
+QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF)
+{
+    if (!dataHora.isValid())
+        return QString();
+    const QDateTime local(dataHora.date(), dataHora.time());
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
+           + TimeZoneGlobal().OffsetTexto(FiscUF::siglaDoCodigo(codigoUF), local);
+}

@@ -63,3 +63,7 @@ private:
 // The process-wide setting that writers consult (copied from an engine's configuration).
 TTimeZoneConf TimeZoneGlobal();
 void DefinirTimeZoneGlobal(const TTimeZoneConf& conf);
+
+// A document date-time with the UTC offset of the issuing state, by the global setting:
+// "2026-05-04T10:30:00-03:00". The wall-clock time is written as held; empty when not set.
+QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF);

@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"
+#include "tests/support/Xmlsec.h"
 
 #include <QFile>
 #include <QProcess>
@@ -59,42 +60,9 @@ std::unique_ptr<TDFeSSL> novoAssinador(TSSLDgst dgst = dgstSHA1, TSSLC14NMode mo
     return s;
 }
 
-struct Xmlsec
-{
-    bool ok = false;
-    QString saida;
-};
-
-Xmlsec rodarXmlsec(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), args);
-    Xmlsec r;
-    if (!p.waitForFinished(30000)) {
-        r.saida = QStringLiteral("xmlsec1 não terminou");
-        return r;
-    }
-    r.saida = QString::fromUtf8(p.readAll());
-    r.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return r;
-}
-
-// xmlsec1's check of our signature, trusting only the test CA.
-Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
-{
-    QTemporaryDir dir;
-    const QString arq = dir.path() + QStringLiteral("/doc.xml");
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly);
-    f.write(xml.toUtf8());
-    f.close();
-    QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), TestPki::get().caFile};
-    if (!idNode.isEmpty())
-        args << QStringLiteral("--id-attr:Id") << idNode;
-    args << arq;
-    return rodarXmlsec(args);
-}
+using testsupport::rodarXmlsec;
+using testsupport::Xmlsec;
+using testsupport::xmlsecVerifica;
 
 int contar(const QString& texto, const QString& sub) { return texto.count(sub); }
 

@@ -1,0 +1,116 @@
+#pragma once
+#include "fiscal/engine/FiscXmlWriter.h"
+#include "fiscal/nfe/model/FiscNFeClasses.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Options of the NF-e/NFC-e writer. The NF-e services copy the configured ones before each
+// generation; the others keep these defaults.
+class TNFeXmlWriterOptions : public TFiscXmlWriterOptions
+{
+public:
+    bool AjustarTagNro = false;
+    bool GerarTagIPIparaNaoTributado = true;
+    bool NormatizarMunicipios = false;
+    TFiscTagAssinatura GerarTagAssinatura = TFiscTagAssinatura::taSomenteSeAssinada;
+    QString PathArquivoMunicipios;
+    bool ValidarInscricoes = false;
+    bool ValidarListaServicos = false;
+    bool CamposFatObrigatorios = true;
+    TForcarGeracaoTag ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
+    TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
+};
+
+// Writes one TNFe as the XML of an NF-e (model 55) or NFC-e (model 65), layout 4.00, keeping
+// the rules of the older layouts where the model's version asks for them. Breaches of the
+// layout never stop it: each becomes a line of ListaDeAlertas. GerarXml writes back into the
+// model the access key (infNFe.ID, Ide.cNF, Ide.cDV), the signature URI when a signature is
+// written, and the texts the layout imposes (homologation names, "SEM GTIN").
+class TNFeXmlWriter : public TFiscXmlWriter
+{
+public:
+    static constexpr const char* kNamespace = "http://www.portalfiscal.inf.br/nfe";
+
+    explicit TNFeXmlWriter(TNFe& nfe);
+
+    TNFeXmlWriterOptions& Opcoes() { return static_cast<TNFeXmlWriterOptions&>(TFiscXmlWriter::Opcoes()); }
+    TNFeXmlWriterOptions& GetOpcoes() { return Opcoes(); }
+
+    // Builds Document from the model; returns false (callers read Document and the alerts).
+    bool GerarXml() override;
+    // The Id's key digits followed by "-nfe.xml".
+    QString ObterNomeArquivo() const override;
+    // The written document as text (no declaration).
+    QString Xml() const;
+
+    // Identifier and token of the technical contact's security code (set by the caller).
+    int IdCSRT = 0;
+    QString CSRT;
+
+    const QString& ChaveNFe() const { return FpChaveNFe; }
+
+protected:
+    std::unique_ptr<TFiscXmlWriterOptions> CreateOptions() override;
+
+private:
+    using No = std::unique_ptr<TFiscXmlNode>;
+    using Lista = std::vector<No>;
+
+    // Frame and identification.
+    No GerarInfNFe();
+    No GerarIde();
+    void GerarIdeNFref(Lista& lista);
+    No GerarProtNFe();
+
+    // Parties and places.
+    void AjustarMunicipioUF(int& cMun, QString& xMun, QString& UF, int cPais);
+    No GerarEmit();
+    No GerarEmitEnderEmit();
+    No GerarAvulsa();
+    No GerarDest();
+    No GerarDestEnderDest(QString& UFDest);
+    No GerarLocal(const char* nome, const char* letra, const QString& CNPJCPF, const QString& xNome,
+                  const QString& xLgr, const QString& nro, const QString& xCpl, const QString& xBairro, int cMun,
+                  const QString& xMun, const QString& UF, int CEP, int cPais, const QString& xPais,
+                  const QString& fone, const QString& email, const QString& IE, bool validarAjustado);
+    void GerarautXML(Lista& lista);
+
+    // Items.
+    void GerarDet(Lista& lista);
+    No GerarDetProd(int i);
+    No GerarDetImposto(int i);
+    No GerarDetImpostoICMS(int i);
+    No GerarICMSSN(const TICMS& icms);
+    No GerarDetImpostoPIS(int i);
+    No GerarDetImpostoPISST(int i);
+    No GerarDetImpostoCOFINS(int i);
+    No GerarDetImpostoCOFINSST(int i);
+
+    // Closing groups.
+    No GerarTotal();
+    No GerarTotalICMSTotal();
+    No GerarTotalISSQNtot();
+    No GerarTotalretTrib();
+    No GerarTransp();
+    No GerarCobr();
+    void Gerarpag(Lista& lista);
+
+    // Helpers.
+    QString DataHoraComZona(const QDateTime& dh) const;
+    void Ocorrencias(int quantidade, int maximo, const char* id, const char* tag, const char* descricao);
+    void Alerta(const char* id, const char* tag, const QString& descricao,
+                const QString& mensagem = QStringLiteral("Conteúdo inválido"));
+    int OcorrenciasVICMSSubstituto() const;
+    int OcorrenciasICMSEfetivo() const;
+    bool versao(double v) const { return FNFe.infNFe.Versao >= v - 1e-9; }
+
+    TNFe& FNFe;
+    bool FpUsar_tcDe4 = false;
+    TFiscTipoCampo FormatoValor4ou2 = TFiscTipoCampo::tcDe2;
+    TFiscTipoCampo FormatoValor10ou4 = TFiscTipoCampo::tcDe10;
+    TFiscTipoCampo FormatoAliq4ou2 = TFiscTipoCampo::tcDe4;
+    QString FpChaveNFe;
+    bool FpGerarGrupoIBSCBSTot = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Small helpers shared by the parts of the NF-e writer.
+#include "common/base/Currency.h"
+#include "fiscal/engine/FiscConversao.h"
+#include "fiscal/engine/FiscXmlDocument.h"
+
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace FiscNFeEscrita {
+
+using T = TFiscTipoCampo;
+
+// Appends the element when there is one (nothing happens for none).
+inline void anexar(TFiscXmlNode* pai, std::unique_ptr<TFiscXmlNode> filho)
+{
+    if (filho)
+        pai->AppendChild(std::move(filho));
+}
+
+// Appends every element of the list, in order, and empties it.
+inline void anexar(TFiscXmlNode* pai, std::vector<std::unique_ptr<TFiscXmlNode>>& filhos)
+{
+    for (auto& f : filhos)
+        anexar(pai, std::move(f));
+    filhos.clear();
+}
+
+inline QVariant v(Currency c) { return QVariant::fromValue(c); }
+
+} // namespace FiscNFeEscrita
+
+// One element through AddNode, the identifier, tag and description given as literals.
+#define NFE_NO(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao)                                \
+    AddNode(tipo, QStringLiteral(id), QStringLiteral(tag), minimo, maximo, ocorrencias, valor,               \
+            QStringLiteral(descricao))
+#define NFE_ADD(pai, tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao)                          \
+    FiscNFeEscrita::anexar(pai, NFE_NO(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao))

@@ -23,7 +23,13 @@ QString TNFeXmlWriter::ObterNomeArquivo() const
     return FiscDFeUtil::RemoverLiteralChave(FNFe.infNFe.ID) + QStringLiteral("-nfe.xml");
 }
 
-QString TNFeXmlWriter::Xml() const { return QString::fromUtf8(Document().Xml()); }
+QString TNFeXmlWriter::Xml() const
+{
+    QString xml = QString::fromUtf8(Document().Xml());
+    while (xml.endsWith(QLatin1Char('\n')) || xml.endsWith(QLatin1Char('\r')))
+        xml.chop(1);
+    return xml;
+}
 
 QString TNFeXmlWriter::DataHoraComZona(const QDateTime& dh) const { return DataHoraComOffset(dh, FNFe.Ide.cUF); }
 

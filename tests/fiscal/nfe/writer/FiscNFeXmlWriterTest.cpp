@@ -4,6 +4,7 @@
 #include "tests/support/FiscTestUtil.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Xmlsec.h"
+#include "tests/fiscal/nfe/writer/NFeEscritaTestUtil.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include <gtest/gtest.h>
 
@@ -13,27 +14,11 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString schemaNFe() { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd"); }
 
-// The offsets of the states' own zones for the span of a test.
-class FusoDasUFs
-{
-public:
-    FusoDasUFs() : m_antes(TimeZoneGlobal())
-    {
-        TTimeZoneConf c;
-        c.SetModoDeteccao(tzPCN);
-        DefinirTimeZoneGlobal(c);
-    }
-    ~FusoDasUFs() { DefinirTimeZoneGlobal(m_antes); }
-
-private:
-    TTimeZoneConf m_antes;
-};
-
 } // namespace
 
 TEST(TNFeXmlWriter, FixturesAssinadasValidamNoSchema)
 {
-    FusoDasUFs fuso;
+    nfeescrita::FusoDasUFs fuso;
     auto ssl = testsupport::fachadaOpenSSL();
     ssl->SetSSLXmlSignLib(xsLibXml2);
     for (const auto& f : nfefixtures::Todas()) {

@@ -5,7 +5,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"
-#include "tests/support/Xmlsec.h"
+#include "tests/support/fiscal/Xmlsec.h"
 
 #include <QFile>
 #include <QProcess>

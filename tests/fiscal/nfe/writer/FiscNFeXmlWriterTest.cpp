@@ -1,9 +1,9 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
-#include "tests/support/FiscTestUtil.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/Xmlsec.h"
+#include "tests/support/fiscal/Xmlsec.h"
 #include "tests/fiscal/nfe/writer/NFeEscritaTestUtil.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include <gtest/gtest.h>

@@ -1,14 +1,26 @@
-#include "tests/support/Xmlsec.h"
-
+#pragma once
+// xmlsec1, the reference implementation of XML signatures, run on our documents: every
+// signing test checks its result with it, trusting only the test CA.
 #include "tests/support/TestPki.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
 
-Xmlsec rodarXmlsec(const QStringList& args)
+struct Xmlsec
+{
+    bool ok = false;
+    QString saida; // what xmlsec1 printed
+};
+
+// Runs xmlsec1 with the arguments (30 s at most).
+// xmlsecVerifica: xmlsec1 --verify of the document, trusting the test CA; idNode
+// ("namespace:element") names the element whose Id attribute the reference points at.
+inline Xmlsec rodarXmlsec(const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -23,7 +35,7 @@ Xmlsec rodarXmlsec(const QStringList& args)
     return r;
 }
 
-Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
+inline Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
 {
     QTemporaryDir dir;
     const QString arq = dir.path() + QStringLiteral("/doc.xml");

@@ -1,0 +1,97 @@
+// The NFC-e of a sale from the document model to a signed, schema-checked XML:
+//   BM_NFCe10ItensEscreverAssinarValidar  a ten-item NFC-e written, signed (RSA-2048, SHA-1,
+//                                         the test certificate) and validated against the
+//                                         official schema; counter "docs_s" per core
+//   BM_EscreverNFCe10Itens                the writing alone
+//   BM_AssinaturaRSA2048                  a raw RSA-2048 signature with the same key, the
+//                                         floor of the signing step
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/nfe/NFeFixtures.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The Simples Nacional NFC-e with its first item repeated up to ten items.
+std::unique_ptr<TNFe> nfce10Itens()
+{
+    auto nfe = nfefixtures::Criar(nfefixtures::NFCeSimplesDinheiroPix);
+    while (nfe->Det.Count() < 10) {
+        auto& d = nfe->Det.New();
+        d.Assign(nfe->Det[0]);
+        d.Prod.nItem = nfe->Det.Count();
+    }
+    nfefixtures::Totalizar(*nfe);
+    nfe->pag.vTroco = Currency();
+    nfe->pag[0].vPag = nfe->Total.ICMSTot.vNF - nfe->pag[1].vPag;
+    return nfe;
+}
+
+const QString kSchema = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd");
+
+std::unique_ptr<TDFeSSL> assinador()
+{
+    auto ssl = testsupport::fachadaOpenSSL();
+    ssl->SetSSLXmlSignLib(xsLibXml2);
+    return ssl;
+}
+
+void BM_NFCe10ItensEscreverAssinarValidar(benchmark::State& state)
+{
+    auto ssl = assinador();
+    auto modelo = nfce10Itens();
+    for (auto _ : state) {
+        TNFe nfe;
+        nfe.Assign(*modelo);
+        TNFeXmlWriter w(nfe);
+        w.GerarXml();
+        const QString assinado = ssl->Assinar(w.Xml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        QString erro;
+        if (!ssl->Validar(assinado, kSchema, erro))
+            throw std::runtime_error(erro.toStdString());
+        benchmark::DoNotOptimize(assinado.size());
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFCe10ItensEscreverAssinarValidar)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_EscreverNFCe10Itens(benchmark::State& state)
+{
+    auto modelo = nfce10Itens();
+    for (auto _ : state) {
+        TNFe nfe;
+        nfe.Assign(*modelo);
+        TNFeXmlWriter w(nfe);
+        w.GerarXml();
+        benchmark::DoNotOptimize(w.Xml().size());
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EscreverNFCe10Itens)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_AssinaturaRSA2048(benchmark::State& state)
+{
+    auto ssl = assinador();
+    const QByteArray dados(600, 'x'); // about the size of a SignedInfo
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl->CalcHash(dados, dgstSHA1, outBase64, true));
+    state.counters["assinaturas_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AssinaturaRSA2048)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

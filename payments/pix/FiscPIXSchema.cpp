@@ -1,4 +1,5 @@
 #include "payments/pix/FiscPIXSchema.h"
+#include "payments/pix/FiscPIXUtil.h"
 
 #include <QTimeZone>
 
@@ -267,4 +268,19 @@ void TFiscPIXSchemaArray::SetAsJSON(const QString& json)
 {
     Clear();
     ReadFromJSon(analisar(json));
+}
+
+// ---- identifiers -------------------------------------------------------------------------
+
+QString FiscPIXVerificarTxIdCobranca(const QString& txid) { return FiscPIXUtil::ValidarTxId(txid, 35, 26); }
+QString FiscPIXVerificarEndToEndId(const QString& e2eid) { return FiscPIXUtil::ValidarEndToEndId(e2eid); }
+
+TFiscPIXIdentificador& TFiscPIXIdentificador::operator=(const QString& v)
+{
+    if (fDono->IsBacen() && !v.trimmed().isEmpty() && fVerificar) {
+        const QString erro = fVerificar(v);
+        if (!erro.isEmpty()) throw EFiscPixException(erro);
+    }
+    TFiscPIXTexto::operator=(v);
+    return *this;
 }

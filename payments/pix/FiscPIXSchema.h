@@ -140,6 +140,28 @@ private:
     QString fValor;
 };
 
+// An identifier that, set in a schema whose IsBacen is true, is checked against the central
+// bank's rules (the check's text is raised). Values read from JSON are taken as they come.
+class TFiscPIXIdentificador : public TFiscPIXTexto
+{
+public:
+    using Verificador = QString (*)(const QString&);
+    TFiscPIXIdentificador(TFiscPIXSchemaCampos* dono, const char* nome, Verificador verificar)
+        : TFiscPIXTexto(dono, nome), fDono(dono), fVerificar(verificar)
+    {
+    }
+    TFiscPIXIdentificador& operator=(const QString& v);
+
+private:
+    TFiscPIXSchemaCampos* fDono;
+    Verificador fVerificar;
+};
+
+// The central bank's checks of a charge's txid (26 to 35 letters and digits) and of an
+// end-to-end id (32 letters and digits).
+QString FiscPIXVerificarTxIdCobranca(const QString& txid);
+QString FiscPIXVerificarEndToEndId(const QString& e2eid);
+
 // Integer: written when set (0 included).
 class TFiscPIXInteiro : public TFiscPIXCampo
 {

@@ -99,7 +99,7 @@ FISC_PIX_SCHEMA(TFiscPIXDevolucaoSolicitada, TFiscPIXSchemaCampos)
 
 // A received PIX.
 FISC_PIX_SCHEMA(TFiscPIX, TFiscPIXSchemaCampos)
-    TFiscPIXTexto endToEndId{this, "endToEndId"};
+    TFiscPIXIdentificador endToEndId{this, "endToEndId", FiscPIXVerificarEndToEndId};
     TFiscPIXTexto txid{this, "txid"};
     TFiscPIXValor valor{this, "valor"};
     TFiscPIXFilho<TFiscPIXSchemaJSON> componentesValor{this, "componentesValor"};
@@ -131,7 +131,7 @@ FISC_PIX_SCHEMA(TFiscPIXCobRevisada, TFiscPIXCobSolicitada)
 
 FISC_PIX_SCHEMA(TFiscPIXCobGerada, TFiscPIXSchemaCampos)
     TFiscPIXFilho<TFiscPIXCalendario> calendario{this, "calendario"};
-    TFiscPIXTexto txid{this, "txid"};
+    TFiscPIXIdentificador txid{this, "txid", FiscPIXVerificarTxIdCobranca};
     TFiscPIXInteiro revisao{this, "revisao"};
     TFiscPIXFilho<TFiscPIXLocationCob> loc{this, "loc"};
     TFiscPIXTexto location{this, "location"};
@@ -170,7 +170,7 @@ FISC_PIX_SCHEMA(TFiscPIXCobVRevisada, TFiscPIXCobVSolicitada)
 
 FISC_PIX_SCHEMA(TFiscPIXCobVGerada, TFiscPIXSchemaCampos)
     TFiscPIXFilho<TFiscPIXCalendario> calendario{this, "calendario"};
-    TFiscPIXTexto txid{this, "txid"};
+    TFiscPIXIdentificador txid{this, "txid", FiscPIXVerificarTxIdCobranca};
     TFiscPIXInteiro revisao{this, "revisao"};
     TFiscPIXFilho<TFiscPIXLocationCob> loc{this, "loc"};
     TFiscPIXStatusCobrancaCampo status{this, "status"};

@@ -121,3 +121,19 @@ TEST(PixSchemaProblema, Rfc7807)
     ASSERT_EQ(p.violacoes.Count(), 1);
     EXPECT_EQ(p.violacoes[0].razao.valor(), QStringLiteral("valor.original"));
 }
+
+TEST(PixSchemaBacen, IdentifiersCheckedWhenSet)
+{
+    TFiscPIXCobCompleta cob;
+    cob.txid = QStringLiteral("abc"); // not checked outside the central bank's rules
+    cob.SetIsBacen(true);
+    EXPECT_EQ(mensagemDe([&] { cob.txid = QStringLiteral("abc"); }), QStringLiteral("Chave TxId inferior a 26 Caracteres"));
+    EXPECT_NO_THROW(cob.txid = QString(26, QLatin1Char('A')));
+    auto* pix = cob.pix.New();
+    pix->SetIsBacen(true);
+    EXPECT_EQ(mensagemDe([&] { pix->endToEndId = QStringLiteral("E1"); }),
+              QStringLiteral("EndToEndIdentification deve ser 32 caracteres alfanuméricos"));
+    // Answers are read as they come.
+    cob.SetAsJSON(QStringLiteral(R"({"txid":"curto","pix":[{"endToEndId":"E1"}]})"));
+    EXPECT_EQ(cob.txid.valor(), QStringLiteral("curto"));
+}

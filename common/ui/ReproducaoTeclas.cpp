@@ -122,6 +122,11 @@ void TReproducaoTeclas::Passo()
     }
     if (linha == QLatin1String("sair")) {
         ++m_indice;
+        const QString captura = qEnvironmentVariable("FISC_CAPTURA");
+        if (!captura.isEmpty()) {
+            QString erro;
+            if (!CapturarJanelaAtiva(captura, &erro)) TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("captura"), erro);
+        }
         TLog::Info(QStringLiteral("Sessao"), QStringLiteral("fim pelas teclas"));
         SolicitarTermino();
         return;

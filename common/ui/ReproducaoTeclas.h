@@ -2,7 +2,8 @@
 // Keystrokes replayed from a file into the focused widget, for runs without a user.
 //
 // One entry per line: "espera:<ms>" pauses; "janela:<objectName>" waits until the active
-// window (the active modal one first) has that name; "sair" asks the program to end; "texto:<text>"
+// window (the active modal one first) has that name; "sair" asks the program to end (after the
+// picture of FISC_CAPTURA, when set); "texto:<text>"
 // types the text as it is; a key name as Qt writes it ("Enter", "Return", "Tab", "Esc", "F9",
 // "Ctrl+D", "Shift+Tab") presses that key; anything else is typed as text. Empty lines and
 // lines starting with "#" are skipped. An entry waits until some widget can take it.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -64,6 +65,8 @@ TEST(ProgramasShell, BackOfficeMigratesThenLogsInByKeysAndRegistersTheMenu)
     ProgramaIsolado p("zorovezida", banco);
     p.sairAposMs = 60000;
     p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:800", "sair"});
+    const QString captura = QDir(dados.path()).filePath("principal.png");
+    p.ambiente << "FISC_CAPTURA=" + captura;
     EXPECT_EQ(p.Rodar(), 0);
     const QString logs = p.Logs();
     EXPECT_TRUE(logs.contains("| fim | banco atualizado")) << logs.toStdString();
@@ -78,6 +81,7 @@ TEST(ProgramasShell, BackOfficeMigratesThenLogsInByKeysAndRegistersTheMenu)
     EXPECT_EQ(d->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toInt(), 1);
     QSettings ini(p.pasta.filePath("Acesso.ini"), QSettings::IniFormat);
     EXPECT_GT(ini.value("ABERTURA/" + TDados::Getcomputer()).toLongLong(), 0);
+    EXPECT_FALSE(QImage(captura).isNull());
 }
 
 TEST(ProgramasShell, BackOfficeWithoutACompanyEndsWithOneMessage)

@@ -1,0 +1,153 @@
+#include "backoffice/shell/Principal.h"
+#include "backoffice/shell/Splash.h"
+#include "common/ui/ReproducaoTeclas.h"
+#include "tests/backoffice/shell/ShellTeste.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+// The receipt service of the retransmission queue, scripted.
+struct ServicoFalso : IServicoNFCe
+{
+    bool falhaConfigurar = false;
+    bool falhaEnviar = false;
+    TResultadoRetransmissao resultado;
+    QString traducao;
+    QVector<QPair<int, QString>> tentativas;
+    QStringList excecoes;
+
+    void ConfiguraNFCe() override
+    {
+        if (falhaConfigurar) throw std::runtime_error("sem certificado");
+    }
+    TResultadoRetransmissao RetransmitirContingencia(int) override
+    {
+        if (falhaEnviar) throw std::runtime_error(std::string(1200, 'x'));
+        return resultado;
+    }
+    void RegistrarTentativa(int, int status, const QString& texto) override { tentativas.append({status, texto}); }
+    void RegistrarExcecao(int, int, const QString& texto) override { excecoes << texto; }
+    QString TraduzirCStat(int, const QString&) override { return traducao; }
+};
+
+struct FilaFalsa : IFilaNFCe
+{
+    int minutos = 0;
+    void Iniciar(int m) override { minutos = m; }
+    void Parar() override {}
+    void ProcessarAgora() override {}
+};
+
+class Principal : public shellteste::BancoShell
+{
+protected:
+    void SetUp() override
+    {
+        BancoShell::SetUp();
+        TfrmPrincipal::Ganchos.criarServicoNFCe = [this] {
+            auto s = std::make_unique<ServicoFalso>();
+            servico = s.get();
+            return std::unique_ptr<IServicoNFCe>(std::move(s));
+        };
+        TfrmPrincipal::Ganchos.criarFilaNFCe = [this](std::function<bool(int, int)> cb) {
+            retransmitir = std::move(cb);
+            auto f = std::make_unique<FilaFalsa>();
+            fila = f.get();
+            return std::unique_ptr<IFilaNFCe>(std::move(f));
+        };
+    }
+    void TearDown() override
+    {
+        TfrmPrincipal::Ganchos = {};
+        BancoShell::TearDown();
+    }
+    ServicoFalso* servico = nullptr;
+    FilaFalsa* fila = nullptr;
+    std::function<bool(int, int)> retransmitir;
+};
+
+} // namespace
+
+TEST_F(Principal, RetransmissionQueueRecordsEachAttempt)
+{
+    TfrmPrincipal janela;
+    ASSERT_TRUE(servico && fila && retransmitir);
+    EXPECT_EQ(fila->minutos, 5);
+
+    struct Caso { const char* nome; bool configurar, enviar; bool sucesso; int cStat; const char* motivo; const char* traducao;
+                  int status; const char* texto; };
+    const Caso casos[] = {
+        {"autorizada", false, false, true, 100, "Autorizado o uso", "", 100, "Autorizado o uso"},
+        {"status zero sem texto", false, false, false, 0, "qualquer", "", 0, ""},
+        {"motivo em branco", false, false, false, 539, "   ", "", 539, ""},
+        {"traduzida", false, false, false, 539, "Duplicidade", "Duplicidade de NF-e Consulte a chave", 539,
+         "Duplicidade de NF-e Consulte a chave"},
+        {"configuracao falha", true, false, false, 0, "", "", 0, "Falha ConfiguraNFe - reten para proximo tick"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servico->tentativas.clear();
+        servico->falhaConfigurar = c.configurar;
+        servico->falhaEnviar = c.enviar;
+        servico->resultado = {c.sucesso, c.cStat, QString::fromUtf8(c.motivo)};
+        servico->traducao = QString::fromUtf8(c.traducao);
+        EXPECT_EQ(retransmitir(7, 70), c.sucesso);
+        ASSERT_EQ(servico->tentativas.size(), 1);
+        EXPECT_EQ(servico->tentativas[0].first, c.status);
+        EXPECT_EQ(servico->tentativas[0].second, QString::fromUtf8(c.texto));
+    }
+    servico->tentativas.clear();
+    servico->falhaConfigurar = false;
+    servico->falhaEnviar = true;
+    EXPECT_FALSE(retransmitir(7, 70));
+    ASSERT_EQ(servico->tentativas.size(), 1);
+    EXPECT_EQ(servico->tentativas[0].second, "Excecao: " + QString(950, 'x'));
+    EXPECT_TRUE(servico->excecoes.last().startsWith("Fila retransmissao: "));
+}
+
+TEST_F(Principal, SplashCustomisationFollowsTheLock)
+{
+    QStringList perguntas;
+    shellteste::Restaura<std::function<QString(QWidget*)>> guarda(TfrmSplash::EscolherImagem);
+    QString resposta;
+    TfrmSplash::EscolherImagem = [&](QWidget* w) {
+        perguntas << "x";
+        EXPECT_FALSE(static_cast<TfrmSplash*>(w)->Timer1->isActive());  // the timer waits for the dialog
+        return resposta;
+    };
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString arquivo = pasta.filePath("abertura.png");
+    img.save(arquivo);
+
+    struct Caso { const char* trava; const char* resposta; int perguntas; bool grava; };
+    const Caso casos[] = {{"S", "x", 0, false}, {"N", "", 1, false}, {"", "ARQ", 1, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.trava);
+        perguntas.clear();
+        dados->Executa("UPDATE CONFIG SET BLOQUEAR_PERSONALIZACAO = ?, TELA_ABERTURA = NULL", {QString::fromUtf8(c.trava)});
+        dados->Commit();
+        dados->AbreParametro();
+        resposta = QString::fromUtf8(c.resposta) == "ARQ" ? arquivo : QString::fromUtf8(c.resposta);
+        TfrmSplash s;
+        s.CarregaImagem();
+        EXPECT_FALSE(s.ImagemPersonalizada());
+        s.Image1DblClick();
+        EXPECT_EQ(perguntas.size(), c.perguntas);
+        EXPECT_EQ(dados->Valor("SELECT TELA_ABERTURA FROM CONFIG").toString(), c.grava ? arquivo : QString());
+        EXPECT_EQ(s.ImagemPersonalizada(), c.grava);
+        if (c.perguntas) EXPECT_TRUE(s.Timer1->isActive());
+    }
+}
+
+TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
+{
+    struct Caso { const char* linha; bool tecla; };
+    const Caso casos[] = {{"Enter", true}, {"Ctrl+D", true}, {"F9", true}, {"Esc", true}, {"Shift+Tab", true},
+                          {"SUPERVISOR", false}, {"senha1", false}, {"A", false}, {"12,50", false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha(c.linha).key() != Qt::Key_unknown, c.tecla) << c.linha;
+    EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha("Ctrl+D").keyboardModifiers(), Qt::ControlModifier);
+}

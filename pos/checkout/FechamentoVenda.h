@@ -1,0 +1,231 @@
+#pragma once
+// The checkout of one sale without its window: payment lines, discount and surcharge editors and
+// their spread over the items, customer document, the conclusion (F10) and the finishing routes.
+//
+// The conclusion asks every question first (checks, supervisor, instalments, deposit account)
+// and only then writes, in one transaction that locks the sale row: the item shares, the sale's
+// cash and change, the change on the cash line and the financial rows of every payment line. A
+// failure anywhere in that write leaves nothing behind. Electronic payments and the receipt come
+// after the commit; a finish (GravarFechamentoVenda and friends) is one transaction of its own.
+#include "common/base/Currency.h"
+#include "pos/sale/ItensVenda.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class TDados;
+
+// A refusal of the checkout, with the text shown to the operator.
+class EFechaVenda : public std::runtime_error
+{
+public:
+    explicit EFechaVenda(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    QString Texto() const { return QString::fromUtf8(what()); }
+};
+
+// Where the conclusion stopped before writing anything (steps 3 to 16), each with its text.
+enum class TParadaConclusao {
+    SemCliente,
+    SemVendedor,
+    DescontoAcimaMaximo,
+    AcrescimoAcimaMaximo,
+    TerminalNaoCadastrado,
+    PagamentoMenor,
+    TrocoOutrasEspecies,
+    TamanhoDocumento,
+    VendaEmOutroTerminal,
+    VendaJaFinalizada,
+};
+QString TextoParada(TParadaConclusao p);
+
+// One payment line of the sale (VENDAS_FPG joined to its method).
+struct TLinhaPagamento
+{
+    int codigo = 0;
+    int forma = 0;
+    QString tipo;        // payment letter
+    QString descricao;   // method description
+    QString atalho;      // method shortcut letter
+    QString geracr;      // method movement kind
+    Currency valor;
+    Currency troco;
+    bool fezTef = false;
+};
+
+// One proposed instalment of a receivable line.
+struct TParcelaProposta
+{
+    QDate vencimento;
+    Currency valor;
+};
+
+// What the instalments question is about.
+struct TPedidoParcelas
+{
+    int venda = 0;
+    int forma = 0;
+    int cliente = 0;
+    int vendedor = 0;
+    QString opcao;       // letter: Q, F, C, E
+    Currency valor;
+    int parcelas = 1;
+    int intervalo = 0;
+    std::vector<TParcelaProposta> proposta;
+};
+
+// The outside steps of the checkout. Every member has a stand-in default until its own module
+// exists; tests and screens replace them.
+struct TServicosCheckout
+{
+    // Supervisor approval (discount or surcharge above the maximum).
+    TAutorizador autorizarSupervisor;
+    // Instalments of a receivable line: the rows to write, or nullopt ("back").
+    std::function<std::optional<std::vector<TParcelaProposta>>(const TPedidoParcelas&)> parcelas;
+    // Bank account of a deposit line (sale, method, value): the account, or nullopt ("back").
+    std::function<std::optional<int>(int venda, int forma, Currency valor)> contaDeposito;
+    // Customer credit checks (overdue instalments, old debts, limit, store credit); "" passes.
+    std::function<QString(int venda)> verificarCredito;
+    // Card payments: charges the sale's TEF lines (false: not completed, with the text).
+    std::function<bool(int venda, QString& erro)> processarTEF;
+    // Confirms the approved TEF transactions once the sale is finished.
+    std::function<void(int venda)> confirmarTEF;
+    // Undoes the sale's approved, unconfirmed TEF transactions (false: refused, with the text).
+    std::function<bool(int venda, QString& erro)> cancelarTEF;
+    // PIX of the given value; raises EFechaVenda when not received.
+    std::function<void(int venda, Currency valor)> receberPixEstatico;
+    std::function<void(int venda, Currency valor)> receberPixDinamico;
+    // The consumer receipt (NFC-e) of the sale; true when the route finished the sale.
+    std::function<bool(int venda)> transmitir;
+    // The order document; true when printed.
+    std::function<bool(int venda)> imprimirPedido;
+
+    // The stand-ins in force until the modules exist.
+    static TServicosCheckout Padrao();
+};
+
+// Visibility of the finishing page's buttons.
+struct TBotoesFinalizacao
+{
+    bool nfce = true;      // "F4 | NFCe Online"
+    bool pedido = false;   // "F5 | Pedido"
+    bool finalizar = false;// "F6 | Finalizar"
+    bool nfe = false;      // "F7 | NFe Online"
+};
+
+struct TResultadoConclusao
+{
+    bool ok = false;              // the finishing page opens
+    QString mensagem;             // why it stopped ("" for a silent stop)
+    bool focarGrade = false;      // the stop asks for the grid
+    bool focarDocumento = false;  // the stop asks for the document box
+    bool finalizou = false;       // an automatic action finished the sale
+    int pedidosEmissao = 0;       // receipt requests made by this conclusion
+    TBotoesFinalizacao botoes;
+};
+
+class TFechamentoVenda
+{
+public:
+    TFechamentoVenda(TDados& dados, int venda, TServicosCheckout servicos = TServicosCheckout::Padrao());
+
+    int Venda() const { return m_venda; }
+    TServicosCheckout& Servicos() { return m_servicos; }
+
+    // Public state of the screen.
+    QString vPessoa;
+    QString vTelaPEDIDO;
+    bool vFinalizou = false;
+    bool bPixJaFeito = false;
+    bool vImprime = false;
+
+    // Hook run inside the conclusion's transaction just before its commit (tests inject faults).
+    std::function<void()> AntesDoCommit;
+    // Hook run just before the sale row is locked (tests line two terminals up).
+    std::function<void()> AntesDoBloqueio;
+
+    // --- Opening and payment lines -------------------------------------------------------------
+    // Show: the items' discounts taken over, missing lines created, lines prepared.
+    void Abrir();
+    // One line per active method (ATIVO "S" or empty) that the sale does not have yet.
+    int InserirLinhasPagamento();
+    // Lines not paid electronically back to 0, then the cash pre-fill.
+    void PrepararLinhasPagamento();
+    std::vector<TLinhaPagamento> Linhas() const;
+    void InformarValor(int codigoLinha, Currency valor);
+    // A shortcut letter: the line of that method gets the remaining amount; the line's code, 0 when
+    // the letter belongs to no method (then `linhaAtual` gets it).
+    int TeclaAtalho(const QString& letra, int linhaAtual);
+    Currency TotalLinhas() const;
+    Currency ValorRestante() const;
+    Currency TrocoExibido() const;
+    static QString TeclaDaLinha(int linha);   // hidden "Tecla" column: 1-based row -> letter
+
+    Currency TotalCartoes() const;
+    Currency TotalLinhasTEF() const;
+    Currency TotalTEFRealizado() const;
+    QString ResumoPagamentos() const;
+    static int TipoParaFormaPagamento(const QString& letra);
+    static bool ValidarDocumento(const QString& texto);
+
+    // --- Sale row ------------------------------------------------------------------------------
+    QVariant Campo(const QString& coluna) const;    // VENDAS_MASTER column of the sale
+    void CalcularTotalVenda();
+
+    // --- Discount and surcharge editors (each one transaction) ---------------------------------
+    void edtPercenutalExit(Currency percentual);
+    void edtDescontoExit(Currency desconto);
+    void edtPercentualAcrescimoExit(Currency percentual);
+    void edtAcrescimoExit(Currency acrescimo);
+    // A price table chosen (its surcharge percentage applied).
+    void DBLookupComboBox4Exit(int tabela);
+    void RatearDesconto();
+    void RatearAcrescimo();
+    Currency TotalDescontoItens() const;
+    Currency TotalAcrescimoItens() const;
+
+    // --- Customer and document -----------------------------------------------------------------
+    struct TClienteEncontrado { int codigo = 0; QString razao; QString cnpj; int tabelaPreco = 0; };
+    std::vector<TClienteEncontrado> PesquisarClientes(const QString& texto) const;
+    void SelecionarCliente(const TClienteEncontrado& c);
+    void InformarCPF(const QString& documento);   // DBEdit5Exit: the CPF link
+    // Raises EFechaVenda with the message when the document is not acceptable.
+    bool ValidarCPFNota() const;
+
+    // --- Conclusion and finish -----------------------------------------------------------------
+    TResultadoConclusao btnConcluirClick();
+    // Writes the financial rows of the lines; inside the caller's transaction.
+    void ConferirLancamentos();
+    // "F6 | Finalizar": asks when the terminal says so; true when the sale was finished.
+    bool cxFinalizarClick();
+    void FinalizarSemDocumento();
+    // The final update (with the cash-register movement), the zero lines gone, lines stamped.
+    void GravarFechamentoVenda(const QString& flag);
+    void ExcluirLinhasZeradas();
+    void GravarMovimentoCaixa();
+    // Leaving the screen. `paginaFinalizacao`: the finishing page is shown. True when the screen
+    // closes; false when it stays (back on the payment page when it was on the finishing page).
+    bool Sair(bool paginaFinalizacao);
+
+private:
+    struct Resposta;   // the answers gathered before the write
+    void GravarConclusao(const std::vector<Resposta>& respostas, Currency dinheiro, Currency troco);
+    void RatearItens(bool desconto);
+    bool TemOrigem() const;   // service order or quote
+    QString Flag(const char* coluna) const;   // terminal column, trimmed upper
+    QString Emp(const char* coluna) const;    // company column, trimmed upper
+    Currency EmpValor(const char* coluna) const;
+    QDate Hoje() const;
+    int ClientePadrao() const;
+
+    TDados& m_dados;
+    int m_venda;
+    TServicosCheckout m_servicos;
+    Currency FValorDescontoInicial;
+    Currency FPercentualInicial;
+};

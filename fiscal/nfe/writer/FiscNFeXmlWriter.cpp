@@ -186,6 +186,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarInfNFe()
         Gerarpag(lista);
         anexar(p, lista);
     }
+    // infIntermed, infAdic, exporta, compra, cana and infRespTec come with the closing groups
+    // of the next writer part; agropecuario is the last child.
+    anexar(p, GerarAgropecuario());
     return inf;
 }
 

@@ -81,6 +81,11 @@ private:
     void GerarDet(Lista& lista);
     No GerarDetProd(int i);
     No GerarDetImposto(int i);
+    No GerarDetProdVeicProd(int i);
+    void GerarDetProdMed(int i, Lista& lista);
+    void GerarDetProdArma(int i, Lista& lista);
+    No GerarDetProdComb(int i);
+    No GerarAgropecuario();
     No GerarDetImpostoICMS(int i);
     No GerarICMSSN(const TICMS& icms);
     No GerarDetImpostoPIS(int i);

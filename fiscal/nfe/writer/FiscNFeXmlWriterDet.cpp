@@ -297,6 +297,12 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
         }
         Ocorrencias(pr.rastro.Count(), 500, "I80", "rastro", "Numero do item");
     }
+    anexar(p, GerarDetProdVeicProd(i));
+    Lista especificos;
+    GerarDetProdMed(i, especificos);
+    GerarDetProdArma(i, especificos);
+    anexar(p, especificos);
+    anexar(p, GerarDetProdComb(i));
     NFE_ADD(p, T::tcStr, "L109", "nRECOPI", 20, 20, 0, pr.nRECOPI, "Número do RECOPI");
     if (!pr.nRECOPI.trimmed().isEmpty() && !FiscDFeUtil::ValidaRECOPI(pr.nRECOPI))
         Alerta("L109", "nRECOPI", QStringLiteral("Número do RECOPI"));

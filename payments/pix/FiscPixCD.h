@@ -181,7 +181,7 @@ public:
     QString ClientSecret() const;
     void SetClientSecret(const QString& v);
 
-    // Hooks (Part of the pipeline).
+    // Hooks around each HTTP exchange.
     std::function<void(QString& URL, QString& Method, QStringList& ReqHeaders, const QByteArray& ReqBody)> QuandoTransmitirHttp;
     std::function<void(const QString& URL, const QString& Method, const QStringList& RespHeaders, int& ResultCode,
                        QByteArray& RespostaHttp)> QuandoReceberRespostaHttp;

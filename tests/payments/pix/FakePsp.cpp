@@ -384,7 +384,8 @@ void FakePsp::validarParametro(const json& param, const std::string& texto, std:
 
 void FakePsp::atenderToken(const httplib::Request& req, httplib::Response& res)
 {
-    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}};
+    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}, {}};
+    for (const auto& [k, v] : req.headers) p.headers.emplace(k, v);
     {
         std::lock_guard lk(m_mutex);
         m_pedidos.push_back(p);
@@ -398,6 +399,7 @@ void FakePsp::atenderToken(const httplib::Request& req, httplib::Response& res)
     std::vector<std::string> scopes;
     for (const QString& sc : QString::fromStdString(req.get_param_value("scope")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         scopes.push_back(sc.toStdString());
+    if (scopes.empty()) scopes.push_back("*"); // no scopes asked: the client's contract grants them all
     const int n = ++m_tokens;
     const std::string token = "tok-" + std::to_string(n) + "-" + hex32();
     {
@@ -430,8 +432,9 @@ void FakePsp::aplicarCompressao(httplib::Response& res)
 
 void FakePsp::atenderApi(const httplib::Request& req, httplib::Response& res)
 {
-    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}};
+    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}, {}};
     for (const auto& [k, v] : req.params) p.params.emplace(k, v);
+    for (const auto& [k, v] : req.headers) p.headers.emplace(k, v);
     m_api->registrar(req);
     for (const auto& r : m_api->requisicoes()) p.clienteSubject = r.clienteSubject;
     {
@@ -493,7 +496,8 @@ void FakePsp::atenderApi(const httplib::Request& req, httplib::Response& res)
     }
     if (!rota) return problema(res, 404, "NaoEncontrado", "Não encontrado", req.method + " " + req.path);
     for (const std::string& sc : rota->scopes)
-        if (std::find(concedidos.begin(), concedidos.end(), sc) == concedidos.end())
+        if (std::find(concedidos.begin(), concedidos.end(), sc) == concedidos.end() &&
+            std::find(concedidos.begin(), concedidos.end(), "*") == concedidos.end())
             return problema(res, 403, "AcessoNegado", "Acesso negado", "scope " + sc + " não concedido");
 
     // Parameters and body against the description.

@@ -28,6 +28,7 @@ public:
     {
         std::string method, path, target, body, authorization, contentType, clienteSubject;
         std::multimap<std::string, std::string> params;
+        std::multimap<std::string, std::string> headers;
     };
 
     FakePsp();

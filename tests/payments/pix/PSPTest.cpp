@@ -357,3 +357,19 @@ TEST(PSPClient, AuthenticationHooks)
     EXPECT_TRUE(psp.Autenticado());
     EXPECT_EQ(proprias, 1);
 }
+
+TEST_F(PixFake, PSPProviderDifferencesAsData)
+{
+    psp.EnviarScopes = false;
+    psp.CabecalhosExtras << QStringLiteral("X-Developer-Application-Key: chave-app");
+    psp.URLToken = fake.tokenUrl();
+    const QString txid = criarCob();
+    ASSERT_FALSE(txid.isEmpty());
+    const auto pedidos = fake.pedidos();
+    EXPECT_EQ(pedidos.front().body, "grant_type=client_credentials");
+    for (const auto& p : pedidos) {
+        auto it = p.headers.find("X-Developer-Application-Key");
+        ASSERT_NE(it, p.headers.end()) << p.path;
+        EXPECT_EQ(it->second, "chave-app");
+    }
+}

@@ -565,7 +565,15 @@ void TfrmPrincipal::AbrirEmAba(QWidget* form, const QString& classe)
 int TfrmPrincipal::ExecutarModal(QWidget* form)
 {
     if (!form) return 0;
-    const bool escurecer = form_esmaecer_fundo && !QGuiApplication::platformName().contains(QLatin1String("offscreen"));
+    const bool escurecer = !QGuiApplication::platformName().contains(QLatin1String("offscreen"));
+    if (escurecer && !form_esmaecer_fundo) {
+        // Made on the first modal screen; released with the window.
+        form_esmaecer_fundo = new Tform_esmaecer_fundo(nullptr);
+        connect(this, &QObject::destroyed, form_esmaecer_fundo, [f = form_esmaecer_fundo] {
+            if (form_esmaecer_fundo == f) form_esmaecer_fundo = nullptr;
+            delete f;
+        });
+    }
     if (escurecer) form_esmaecer_fundo->show();
     int r = 0;
     if (auto* d = qobject_cast<QDialog*>(form)) {

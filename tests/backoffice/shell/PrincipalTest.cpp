@@ -151,3 +151,49 @@ TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
         EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha(c.linha).key() != Qt::Key_unknown, c.tecla) << c.linha;
     EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha("Ctrl+D").keyboardModifiers(), Qt::ControlModifier);
 }
+
+#include "backoffice/shell/Acesso.h"
+#include "backoffice/shell/Menu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+
+// "Trocar de Usuário": the login again, then the header, registry, rights and menus of the new
+// user; the terminal row gets the active company.
+TEST_F(Principal, UserSwitchReloadsRightsAndHeader)
+{
+    NovoUsuario(2, QStringLiteral("MARIA"), QStringLiteral("SENHA2"));
+    dados->Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EMPRESA_ATIVA = NULL"));
+    dados->Commit();
+    dados->vZorovezida = true;
+    TfrmPrincipal janela;
+    bool logou = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* f = qobject_cast<TfrmAcesso*>(w);
+            if (!f || !f->isVisible() || f->Carregando()) continue;
+            vigia.stop();
+            f->CbUsuario->setCurrentIndex(f->CbUsuario->findText("MARIA"));
+            f->edtsenha->setText("SENHA2");
+            f->cxButtonConfirmaClick();
+            logou = true;
+            return;
+        }
+    });
+    vigia.start();
+    AcaoDoMenu(janela.menuBar(), "MnTroca")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(logou);
+    EXPECT_EQ(dados->idUsuario, 2);
+    EXPECT_EQ(janela.windowTitle(), "Zorovezida | LOJA DEMONSTRACAO");
+    EXPECT_EQ(janela.PainelStatus(2)->text(), "Usuário: MARIA");
+    EXPECT_FALSE(AcaoDoMenu(janela.menuBar(), "MnUsuarios")->isEnabled());
+    EXPECT_TRUE(AcaoDoMenu(janela.menuBar(), "MnProdutos")->isEnabled());
+    EXPECT_TRUE(dados->vLiberaProduto);
+    EXPECT_EQ(dados->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = 'CAIXA01'").toInt(), 1);
+    EXPECT_EQ(Direito(2, "MnUsuarios"), "N");
+}

@@ -27,6 +27,12 @@ protected:
     {
         BancoTeste::SetUp();
         if (HasFatalFailure()) return;
+        // Files the shell keeps beside the program ("Acesso.ini") go to the test's folder.
+        const ConfigBanco cfg = dados->Config();
+        dados.reset();
+        dados = std::make_unique<TDados>(nullptr, pasta.path());
+        QString erro;
+        ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
         TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
         RedefinirTermino();
         PreencherDemonstracao(*dados, QStringLiteral("senha1"));

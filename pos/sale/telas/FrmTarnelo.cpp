@@ -9,6 +9,7 @@
 #include "common/ui/Supervisor.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/entry/FormMensagem.h"
+#include "pos/sale/telas/Balanca.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 std::function<bool(TFrmTarnelo&)> TFrmTarnelo::MostrarLogin;
 std::function<bool(TDados&, QWidget*)> TFrmTarnelo::AutorizarSupervisor;
@@ -87,6 +89,35 @@ QTableWidget* novaGrade(QWidget* pai, const char* nome)
     g->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     return g;
 }
+QTableWidget* novaBusca(QWidget* pai, const char* nome, bool completa)
+{
+    QStringList titulos = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Preço"),
+                           QStringLiteral("Estoque"), QStringLiteral("Und")};
+    if (completa) titulos << QStringLiteral("Local") << QStringLiteral("Est.Fiscal");
+    auto* g = new QTableWidget(0, titulos.size(), pai);
+    g->setObjectName(QLatin1String(nome));
+    g->setHorizontalHeaderLabels(titulos);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    g->hide();
+    return g;
+}
+
+bool tecla_eh_enter(int k)
+{
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+bool soDigitos(const QString& s)
+{
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (!c.isDigit()) return false;
+    return true;
+}
 } // namespace
 
 // =================================================================================================
@@ -106,6 +137,277 @@ TFrmTarnelo::~TFrmTarnelo()
     FItens.reset();
     FEntrada.reset();
     FEstoque.reset();
+}
+
+// ================================================================================================
+// Live search, preview, scale
+
+QTableWidget* TFrmTarnelo::GradeBusca() const
+{
+    switch (Aba()) {
+    case TAbaVenda::Mesas: return DBGridBuscaR;
+    case TAbaVenda::Delivery: return DBGridBuscaD;
+    default: return DBGridBuscaP;
+    }
+}
+
+bool TFrmTarnelo::BuscaVisivel() const
+{
+    return !DBGridBuscaP->isHidden() || !DBGridBuscaR->isHidden() || !DBGridBuscaD->isHidden();
+}
+
+void TFrmTarnelo::EdtProdutoPChange()
+{
+    if (!PesquisaProduto) return;
+    const QString t = EdtProdutoP->text();
+    DBGridBuscaP->hide();
+    if (t.trimmed().isEmpty()) {
+        FTimerBusca->stop();
+        return;
+    }
+    if (soDigitos(t.trimmed())) {
+        AgendarPreVisualizacao(t, QString());
+        return;
+    }
+    const int e = t.indexOf(QLatin1Char('*'));
+    const QString busca = (e >= 0 ? t.mid(e + 1) : t).trimmed();
+    if (!busca.isEmpty()) {
+        DBGridBuscaP->show();
+        AgendarPreVisualizacao(t, busca);
+    } else {
+        AgendarPreVisualizacao(t, QString());
+    }
+}
+
+void TFrmTarnelo::edtProdutoRChange()
+{
+    const TCamposAba c = campos(TAbaVenda::Mesas);
+    const QString t = c.produto->text();
+    if (!t.contains(QLatin1Char('*'))) c.qtd->setText(QStringLiteral("1"));
+    DBGridBuscaR->hide();
+    if (!PesquisaProduto) return;
+    const int e = t.indexOf(QLatin1Char('*'));
+    const QString busca = (e >= 1 ? t.mid(e + 1) : t).trimmed();
+    if (!t.trimmed().isEmpty()) DBGridBuscaR->show();
+    if (!soDigitos(busca) && !t.isEmpty()) AgendarBusca(busca);
+}
+
+void TFrmTarnelo::edtProdutoDChange()
+{
+    const TCamposAba c = campos(TAbaVenda::Delivery);
+    const QString t = c.produto->text();
+    if (!t.contains(QLatin1Char('*'))) c.qtd->setText(QStringLiteral("1"));
+    DBGridBuscaD->hide();
+    if (!PesquisaProduto) return;
+    const int e = t.indexOf(QLatin1Char('*'));
+    const QString busca = (e >= 1 ? t.mid(e + 1) : t).trimmed();
+    if (!t.trimmed().isEmpty()) DBGridBuscaD->show();
+    if (!soDigitos(busca) && !t.isEmpty()) AgendarBusca(busca);
+}
+
+void TFrmTarnelo::AgendarBusca(const QString& texto)
+{
+    AgendarPreVisualizacao(QString(), texto);
+}
+
+void TFrmTarnelo::AgendarPreVisualizacao(const QString& previa, const QString& texto)
+{
+    FPreviewPendente = previa;
+    FBuscaPendente = texto;
+    FBuscaAba = Aba();
+    FTimerBusca->stop();
+    FTimerBusca->start();
+}
+
+void TFrmTarnelo::ExecutarBuscaPendente()
+{
+    FTimerBusca->stop();
+    // A search scheduled on another tab is dropped.
+    if (FBuscaAba && *FBuscaAba != Aba()) return;
+    if (!FPreviewPendente.isEmpty()) PreVisualizarProduto(FPreviewPendente);
+    if (!FBuscaPendente.trimmed().isEmpty()) PesquisarPorDescricao(FBuscaPendente);
+}
+
+void TFrmTarnelo::ConcluirBuscaPendente()
+{
+    if (!FTimerBusca->isActive()) return;
+    FTimerBusca->stop();
+    if (FBuscaAba && *FBuscaAba != Aba()) return;
+    if (!FBuscaPendente.trimmed().isEmpty()) PesquisarPorDescricao(FBuscaPendente);
+}
+
+void TFrmTarnelo::PesquisarPorDescricao(const QString& texto)
+{
+    ++ConsultasBusca;
+    QTableWidget* g = GradeBusca();
+    g->setRowCount(0);
+    try {
+        FLinhasBusca = ::PesquisarPorDescricao(FDados, FPar.Empresa, texto, sim(FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE"))));
+    } catch (const std::exception& e) {
+        FLinhasBusca.clear();
+        erro(QString::fromUtf8(e.what()));
+        return;
+    }
+    const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    for (const TLinhaBusca& l : FLinhasBusca) {
+        const int r = g->rowCount();
+        g->insertRow(r);
+        const QStringList cels = {g == DBGridBuscaP ? l.CODBARRA : QString::number(l.CODIGO), l.DESCRICAO,
+                                  formataMoeda(l.PRECO), TEntradaProduto::FormataNumero(l.QTD_ATUAL), l.UNIDADE,
+                                  l.LOCALIZACAO, TEntradaProduto::FormataNumero(l.QTD_FISCAL)};
+        for (int col = 0; col < g->columnCount(); ++col) {
+            auto* it = new QTableWidgetItem(cels.value(col));
+            if (g == DBGridBuscaP && l.EmPromocao(hoje)) it->setForeground(Qt::darkGreen);
+            g->setItem(r, col, it);
+        }
+    }
+    g->setColumnHidden(6, g->columnCount() > 6 && !sim(FDados.Empresa(QStringLiteral("EXIBE_ESTOQUE_FISCAL"))));
+    if (FLinhasBusca.isEmpty()) return;
+    g->setCurrentCell(0, 0);
+    const TCamposAba c = campos();
+    try {
+        if (FEntrada->CarregarProdutoPorCodigo(FLinhasBusca.first().CODIGO)) {
+            lerCampos(c);
+            FEntrada->AjustarPrecoVariavel();
+            FEntrada->PreencherCamposItem(c.produto->text());
+            FEntrada->AjustarEdicaoPreco();
+            escreverCampos(c);
+        }
+    } catch (...) {
+    }
+}
+
+void TFrmTarnelo::PreVisualizarProduto(const QString& texto)
+{
+    const QVariant exibir = FDados.Empresa(QStringLiteral("EXIBIR_FOTO_PRODUTO"));
+    if (exibir.isValid() && !exibir.isNull() && !sim(exibir)) return;
+    const int e = texto.indexOf(QLatin1Char('*'));
+    const QString t = (e >= 0 ? texto.mid(e + 1) : texto).trimmed();
+    if (t.isEmpty() || t.size() > 19) return;
+    ++ConsultasPrevia;
+    QVariant foto;
+    try {
+        // Every lookup binds its value.
+        const QString base = QStringLiteral("SELECT FIRST 1 FOTO FROM PRODUTO WHERE EMPRESA = ? AND ATIVO = 'S' AND ");
+        auto ler = [&](const QString& condicao, const QVariant& v) {
+            QSqlQuery q = FDados.Executa(base + condicao, {FPar.Empresa, v});
+            if (!q.next()) return false;
+            foto = q.value(0);
+            return true;
+        };
+        bool achou = false;
+        if (soDigitos(t) && t.size() < 9) {
+            achou = ler(QStringLiteral("CODIGO = ?"), t.toInt());
+            if (!achou && t.size() > 3) achou = ler(QStringLiteral("CODBARRA = ?"), t);
+        } else {
+            achou = ler(QStringLiteral("CODBARRA = ?"), t);
+        }
+        if (!achou) foto = QVariant();
+    } catch (...) {
+        foto = QVariant();
+    }
+    QPixmap p;
+    if (foto.isValid() && !foto.isNull() && p.loadFromData(foto.toByteArray())) {
+        Image2->setPixmap(p.scaled(200, 200, Qt::KeepAspectRatio));
+        Image2->show();
+    } else {
+        Image2->clear();
+        Image2->hide();
+    }
+}
+
+bool TFrmTarnelo::EdtProdutoPKeyDown(int tecla)
+{
+    const TCamposAba c = campos();
+    QTableWidget* g = BuscaVisivel() ? GradeBusca() : c.grade;
+    if (g->rowCount() == 0) return true;
+    int r = g->currentRow();
+    r = tecla == Qt::Key_Up ? qMax(0, r - 1) : qMin(g->rowCount() - 1, r + 1);
+    g->setCurrentCell(r, 0);
+    if (g != c.grade && r < FLinhasBusca.size()) {
+        try {
+            if (FEntrada->CarregarProdutoPorCodigo(FLinhasBusca.at(r).CODIGO)) {
+                lerCampos(c);
+                FEntrada->PreencherCamposItem(c.produto->text());
+                escreverCampos(c);
+            }
+        } catch (...) {
+        }
+    }
+    c.produto->setFocus();
+    return true;
+}
+
+void TFrmTarnelo::DBGridBuscaPDblClick()
+{
+    QTableWidget* g = GradeBusca();
+    const int r = g->currentRow();
+    if (r < 0 || r >= FLinhasBusca.size()) return;
+    const TCamposAba c = campos();
+    const QString t = c.produto->text();
+    const int e = t.indexOf(QLatin1Char('*'));
+    PesquisaProduto = false;
+    c.produto->setText((e >= 0 ? t.left(e + 1) : QString()) + FLinhasBusca.at(r).DESCRICAO);
+    PesquisaProduto = true;
+    FTimerBusca->stop();
+    g->hide();
+    if (Aba() != TAbaVenda::Mesas || PanelRestaurante->isEnabled()) c.produto->setFocus();
+}
+
+void TFrmTarnelo::btnAvancadaClick()
+{
+    if (!Ligado(btnAvancada)) return;
+    Indisponivel(QStringLiteral("Busca Avançada"));
+    FocarEntrada();
+}
+
+void TFrmTarnelo::ConfigurarBalanca()
+{
+    if (!sim(FDados.Terminal(QStringLiteral("LER_PESO")))) return;
+    try {
+        if (FiscBAL1 && FiscBAL1->Ativo()) FiscBAL1->Desativar();
+        const QString porta = FDados.Terminal(QStringLiteral("BALANCA_PORTA")).toString().trimmed();
+        if (porta.isEmpty()) throw std::runtime_error("A porta da balança não foi configurada.");
+        const QVariant marca = FDados.Terminal(QStringLiteral("BALANCA_MARCA"));
+        if (!marca.isValid() || marca.isNull()) throw std::runtime_error("Modelo da balança não configurado.");
+        auto inteiro = [&](const char* coluna, int padrao) {
+            bool ok = false;
+            const int v = FDados.Terminal(QLatin1String(coluna)).toString().trimmed().toInt(&ok);
+            return ok ? v : padrao;
+        };
+        TConfigBalanca c;
+        c.porta = porta;
+        c.modelo = inteiro("BALANCA_MARCA", 0);
+        c.handshake = inteiro("BALANCA_HANDSHAKING", 0);
+        c.paridade = inteiro("BALANCA_PARIDADE", 0);
+        c.stopBits = inteiro("BALANCA_STOPBITS", 0);
+        c.dataBits = inteiro("BALANCA_DATABITS", 5);
+        c.velocidade = inteiro("BALANCA_VELOCIDADE", 9600);
+        if (!FiscBAL1) FiscBAL1 = CriarBalanca();
+        if (!FiscBAL1) throw std::runtime_error("Nenhum driver de balança está disponível nesta instalação.");
+        FiscBAL1->Configurar(c);
+        FiscBAL1->Ativar();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), QStringLiteral("Erro ao configurar a balança:\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmTarnelo::FiscBAL1LePeso(double peso, TEntradaProduto& entrada)
+{
+    if (peso > 0) {
+        // Weights are cut, not rounded, to three places.
+        const Currency w = Currency::fromRaw(static_cast<int64_t>(std::floor(peso * 1000.0 + 1e-7)) * 10);
+        entrada.quantidade = TEntradaProduto::FormataValor(w, 3);
+        return;
+    }
+    const int codigo = FiscBAL1 ? static_cast<int>(std::trunc(FiscBAL1->UltimaLeitura())) : 0;
+    switch (codigo) {
+    case -10: throw std::runtime_error("Sobrepeso !");
+    case -2: throw std::runtime_error("Peso Negativo !");
+    case -1: throw std::runtime_error("Peso Instavel ! \r\nTente Nova Leitura");
+    case 0: throw std::runtime_error("TimeOut !\r\nColoque o produto sobre a Balança!");
+    default: break;
+    }
 }
 
 void TFrmTarnelo::montarTela()
@@ -139,8 +441,10 @@ void TFrmTarnelo::montarTela()
         g->addWidget(edtPrecoP, 1, 2);
         g->addWidget(new QLabel(QStringLiteral("Total Item"), PanelTarnelo), 0, 3);
         g->addWidget(lblTotalP, 1, 3);
+        DBGridBuscaP = novaBusca(PanelTarnelo, "DBGridBuscaP", true);
+        g->addWidget(DBGridBuscaP, 2, 0, 1, 4);
         DBGridP = novaGrade(PanelTarnelo, "DBGridP");
-        g->addWidget(DBGridP, 2, 0, 1, 4);
+        g->addWidget(DBGridP, 3, 0, 1, 4);
     }
     pcPrincipal->addTab(TabTarnelo, QStringLiteral("Tarnelo"));
 
@@ -167,8 +471,10 @@ void TFrmTarnelo::montarTela()
         g->addWidget(edtQtdR, 0, 2);
         g->addWidget(edtPrecoR, 0, 3);
         g->addWidget(lblTotalR, 0, 4);
+        DBGridBuscaR = novaBusca(PanelRestaurante, "DBGridBuscaR", false);
+        g->addWidget(DBGridBuscaR, 1, 0, 1, 5);
         DBGridR = novaGrade(PanelRestaurante, "DBGridR");
-        g->addWidget(DBGridR, 1, 0, 1, 5);
+        g->addWidget(DBGridR, 2, 0, 1, 5);
     }
     pcPrincipal->addTab(tabRestaurante, QStringLiteral("Mesas"));
 
@@ -193,8 +499,10 @@ void TFrmTarnelo::montarTela()
         g->addWidget(EdtQtdD, 1, 2);
         g->addWidget(EdtPrecoD, 1, 3);
         g->addWidget(lblTotalD, 1, 4);
+        DBGridBuscaD = novaBusca(pnDelivery, "DBGridBuscaD", true);
+        g->addWidget(DBGridBuscaD, 2, 0, 1, 5);
         DBGridD = novaGrade(pnDelivery, "DBGridD");
-        g->addWidget(DBGridD, 2, 0, 1, 5);
+        g->addWidget(DBGridD, 3, 0, 1, 5);
     }
     pcPrincipal->addTab(tabDelivery, QStringLiteral("Delivery"));
     pcPrincipal->tabBar()->hide();
@@ -296,7 +604,7 @@ void TFrmTarnelo::montarTela()
     };
     item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] { if (Ligado(btnCaixa)) Indisponivel(QStringLiteral("Abrir/Fechar Caixa")); });
     mnVendedor = item(QStringLiteral("F3 - Vendedor"), [this] { if (Mostrado(btnVendedor)) Indisponivel(QStringLiteral("Vendedor")); });
-    mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] { if (Ligado(btnAvancada)) Indisponivel(QStringLiteral("Busca Avançada")); });
+    mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] { if (Ligado(btnAvancada)) btnAvancadaClick(); });
     mnRemoverItens = item(QStringLiteral("F11 - Remover Itens"), [this] { btnRemoveProdutoClick(); });
     mnDeletaItem = item(QStringLiteral("DEL - Deleta Item"), [this] { btnDelItemClick(); });
     mnDesconto = item(QStringLiteral("Ctrl+D - Desconto Item"), [this] { btnDescontoClick(); });
@@ -320,7 +628,7 @@ void TFrmTarnelo::montarTela()
 
     connect(btnImportarBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnImportar)) Indisponivel(QStringLiteral("Importar")); });
     connect(btnCadProduto, &QPushButton::clicked, this, [this] {
-        if (AutorizarSupervisor(FDados, this)) Indisponivel(QStringLiteral("Cadastro de Produto"));
+        if (FDados.eSupervisor || AutorizarSupervisor(FDados, this)) Indisponivel(QStringLiteral("Cadastro de Produto"));
     });
     connect(btnSangriaBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnSangria)) Indisponivel(QStringLiteral("Sangria")); });
     connect(btnCancelaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnCancVendaClick);
@@ -330,6 +638,11 @@ void TFrmTarnelo::montarTela()
     connect(btnResumoBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnResumo)) Indisponivel(QStringLiteral("Resumo do Caixa")); });
     connect(btnFinalizarBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnFinalizaClick);
     connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
+    connect(EdtProdutoP, &QLineEdit::textChanged, this, [this] { EdtProdutoPChange(); });
+    connect(edtProdutoR, &QLineEdit::textChanged, this, [this] { edtProdutoRChange(); });
+    connect(edtProdutoD, &QLineEdit::textChanged, this, [this] { edtProdutoDChange(); });
+    for (QTableWidget* g : {DBGridBuscaP, DBGridBuscaR, DBGridBuscaD})
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this] { DBGridBuscaPDblClick(); });
 
     // Status bar: register, operator, salesperson, clock.
     for (int i = 0; i < 4; ++i) {
@@ -342,6 +655,7 @@ void TFrmTarnelo::montarTela()
     FTimerBusca->setObjectName(QStringLiteral("FTimerBusca"));
     FTimerBusca->setSingleShot(true);
     FTimerBusca->setInterval(300);
+    connect(FTimerBusca, &QTimer::timeout, this, &TFrmTarnelo::ExecutarBuscaPendente);
     TimerRelogio = new QTimer(this);
     TimerRelogio->setInterval(1000);
     connect(TimerRelogio, &QTimer::timeout, this, &TFrmTarnelo::Timer1Timer);
@@ -416,6 +730,14 @@ void TFrmTarnelo::RecarregarParametros()
     FVenda = std::make_unique<TVendaBalcao>(FDados, FPar, *FItens);
     FVenda->aba = Aba();
     FVenda->vendaAtual = atual;
+    FEntrada->LerPesoBalanca = [this](TEntradaProduto& e) {
+        if (!FiscBAL1 || !FiscBAL1->Ativo()) return;
+        try {
+            FiscBAL1LePeso(FiscBAL1->LerPeso(2000), e);
+        } catch (const std::exception& x) {
+            erro(QStringLiteral("Erro ao ler peso da balança:\n") + QString::fromUtf8(x.what()));
+        }
+    };
 }
 
 void TFrmTarnelo::showEvent(QShowEvent* e)
@@ -485,6 +807,7 @@ void TFrmTarnelo::FormShow()
     if (FDados.TerminalCaixa) MostraCaixa();
     CarregarItens();
     FocarEntrada();
+    ConfigurarBalanca();
     TimerRelogio->start();
     Timer1Timer();
     if (CaixaAberto) TimerOcioso->start();
@@ -798,8 +1121,13 @@ bool TFrmTarnelo::eventFilter(QObject* o, QEvent* e)
     if (foco && foco->window() == this && w != foco) return false;
     if (FormKeyDown(k)) return true;
     const int tecla = k->key();
+    if ((tecla_eh_enter(k->key())) && (w == DBGridBuscaP || w == DBGridBuscaR || w == DBGridBuscaD)) {
+        DBGridBuscaPDblClick();
+        return true;
+    }
     for (TAbaVenda aba : {TAbaVenda::Balcao, TAbaVenda::Mesas, TAbaVenda::Delivery}) {
         const TCamposAba c = campos(aba);
+        if (w == c.produto && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) return EdtProdutoPKeyDown(k->key());
         if (w == c.produto) {
             EdtProdutoPKeyPress(c.produto, tecla);
             return tecla == Qt::Key_Return || tecla == Qt::Key_Enter || (c.produto->text().startsWith(QLatin1Char('*')) &&
@@ -875,6 +1203,11 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     if (m != Qt::NoModifier) return false;
     switch (k) {
     case Qt::Key_Escape:
+        // Esc while the search list shows closes the list, never the screen.
+        if (BuscaVisivel()) {
+            for (QTableWidget* g : {DBGridBuscaP, DBGridBuscaR, DBGridBuscaD}) g->hide();
+            return true;
+        }
         if (confirmar(QStringLiteral("Tem certeza de que deseja sair?"))) {
             if (sim(FDados.Empresa(QStringLiteral("PEDIR_LOGIN_OPERADOR")))) FDados.vTarneloFechado = true;
             close();
@@ -890,7 +1223,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         if (mnVendedor->isEnabled() && Mostrado(btnVendedor)) Indisponivel(QStringLiteral("Vendedor"));
         return true;
     case Qt::Key_F4:
-        if (Ligado(btnAvancada)) Indisponivel(QStringLiteral("Busca Avançada"));
+        if (Ligado(btnAvancada)) btnAvancadaClick();
         return true;
     case Qt::Key_F5:
         if (Ligado(btnImportar)) Indisponivel(QStringLiteral("Importar"));
@@ -979,6 +1312,9 @@ void TFrmTarnelo::EdtProdutoPKeyPress(QLineEdit* campo, int tecla)
     if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return;
     const TCamposAba c = campos();
     if (campo != c.produto) return;
+    // A search still waiting runs now, so that the lookup sees the list of what was typed.
+    ConcluirBuscaPendente();
+    for (QTableWidget* g : {DBGridBuscaP, DBGridBuscaR, DBGridBuscaD}) g->hide();
     lerCampos(c);
     TResultadoEntrada r;
     try {

@@ -4,6 +4,7 @@
 // the items grid and the totals. Keys are read by the window before any control: one filter on
 // the application runs each key once, whichever control of this window has the focus.
 #include "pos/sale/EntradaProduto.h"
+#include "pos/sale/BuscaDescricao.h"
 #include "pos/sale/ItensVenda.h"
 #include "pos/sale/ParametrosVenda.h"
 #include "pos/sale/VendaBalcao.h"
@@ -24,6 +25,7 @@ class QTimer;
 class QKeyEvent;
 class TDados;
 class TDMEstoque;
+class TDispositivoBalanca;
 
 class TFrmTarnelo : public QMainWindow
 {
@@ -58,6 +60,8 @@ public:
     QLineEdit *edtFone = nullptr, *edtProdutoD = nullptr, *EdtQtdD = nullptr, *EdtPrecoD = nullptr, *edtObsD = nullptr;
     QLabel *lblTotalP = nullptr, *lblTotalR = nullptr, *lblTotalD = nullptr;
     QTableWidget *DBGridP = nullptr, *DBGridR = nullptr, *DBGridD = nullptr;
+    // Search lists under the product fields (hidden until a description is typed).
+    QTableWidget *DBGridBuscaP = nullptr, *DBGridBuscaR = nullptr, *DBGridBuscaD = nullptr;
 
     // The function switches: one hidden label per function (shown and enabled = available).
     QWidget* pnFuncoes = nullptr;
@@ -113,6 +117,30 @@ public:
     void PopupMenu_opcoesPopup();
     void pcPrincipalChange();
     void Timer1Timer();
+
+    // --- Live search, preview, scale ---------------------------------------------------------------
+    void EdtProdutoPChange();
+    void edtProdutoRChange();
+    void edtProdutoDChange();
+    void AgendarBusca(const QString& texto);
+    void AgendarPreVisualizacao(const QString& previa, const QString& texto);
+    void ExecutarBuscaPendente();
+    void ConcluirBuscaPendente();
+    void PesquisarPorDescricao(const QString& texto);
+    void PreVisualizarProduto(const QString& texto);
+    // Arrow keys in a product field: true when used.
+    bool EdtProdutoPKeyDown(int tecla);
+    // Enter or a double click on a search list: the row's description into the product field.
+    void DBGridBuscaPDblClick();
+    void btnAvancadaClick();
+    void ConfigurarBalanca();
+    // The scale's answer (weight or status) into the entry's quantity; raises with the status text.
+    void FiscBAL1LePeso(double peso, TEntradaProduto& entrada);
+    QTableWidget* GradeBusca() const;
+    bool BuscaVisivel() const;
+    int ConsultasBusca = 0;       // description searches run (checks of the debounce)
+    int ConsultasPrevia = 0;      // preview lookups run
+    std::unique_ptr<TDispositivoBalanca> FiscBAL1;
     void TimerOciosoTimer();
 
     // A function switch is on: shown (in its hidden panel) and enabled.
@@ -172,6 +200,9 @@ private:
     std::unique_ptr<TEntradaProduto> FEntrada;
     std::unique_ptr<TItensVenda> FItens;
     std::unique_ptr<TVendaBalcao> FVenda;
+    QString FBuscaPendente, FPreviewPendente;
+    std::optional<TAbaVenda> FBuscaAba;
+    QList<TLinhaBusca> FLinhasBusca;
     bool FItemPendente = false;
     bool FMostrado = false;
     bool FFechando = false;

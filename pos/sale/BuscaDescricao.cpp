@@ -1,0 +1,42 @@
+#include "pos/sale/BuscaDescricao.h"
+
+#include "common/dados/Dados.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+bool TLinhaBusca::EmPromocao(const QDate& hoje) const
+{
+    return INICIO_PROMOCAO.isValid() && FIM_PROMOCAO.isValid() && INICIO_PROMOCAO <= hoje && hoje <= FIM_PROMOCAO;
+}
+
+QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QString& texto, bool porParte)
+{
+    QList<TLinhaBusca> r;
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty()) return r;
+    const QString padrao = porParte ? QStringLiteral("%") + t + QStringLiteral("%") : t + QStringLiteral("%");
+    QSqlQuery q = dados.Executa(QStringLiteral("SELECT FIRST 50 PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.LOCALIZACAO, "
+                                               "PRO.PR_VENDA, PRO.QTD_ATUAL, PRO.QTD_FISCAL, PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, "
+                                               "PRO.PRECO_PROMO_VAREJO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S' "
+                                               "AND PRO.DESCRICAO LIKE ? ORDER BY PRO.DESCRICAO"),
+                                {empresa, padrao});
+    const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    while (q.next()) {
+        TLinhaBusca l;
+        l.CODIGO = q.value(0).toInt();
+        l.CODBARRA = q.value(1).toString().trimmed();
+        l.DESCRICAO = q.value(2).toString().trimmed();
+        l.UNIDADE = q.value(3).toString().trimmed();
+        l.LOCALIZACAO = q.value(4).toString().trimmed();
+        l.PRECO = Currency::fromVariant(q.value(5));
+        l.QTD_ATUAL = Currency::fromVariant(q.value(6));
+        l.QTD_FISCAL = Currency::fromVariant(q.value(7));
+        l.INICIO_PROMOCAO = q.value(8).toDate();
+        l.FIM_PROMOCAO = q.value(9).toDate();
+        const Currency promo = Currency::fromVariant(q.value(10));
+        if (l.EmPromocao(hoje) && promo > Currency{}) l.PRECO = promo;
+        r << l;
+    }
+    return r;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The scale of a point-of-sale terminal as the sale screen drives it. No scale driver is part of
+// this installation: a program or a test registers one; without it a terminal set to weigh says
+// so when the scale is configured.
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct TConfigBalanca
+{
+    QString porta;
+    int modelo = 0, handshake = 0, paridade = 0, stopBits = 0, dataBits = 5, velocidade = 9600;
+};
+
+class TDispositivoBalanca
+{
+public:
+    virtual ~TDispositivoBalanca() = default;
+    virtual void Configurar(const TConfigBalanca& c) = 0;
+    virtual void Ativar() = 0;
+    virtual void Desativar() = 0;
+    virtual bool Ativo() const = 0;
+    // Waits up to `esperaMs` for a weight: above 0 a weight in kg, else nothing read; then
+    // UltimaLeitura() holds the driver's status code (-10, -2, -1, 0 ...).
+    virtual double LerPeso(int esperaMs) = 0;
+    virtual double UltimaLeitura() const = 0;
+};
+
+using TFabricaBalanca = std::function<std::unique_ptr<TDispositivoBalanca>()>;
+void RegistrarBalanca(TFabricaBalanca fabrica);
+std::unique_ptr<TDispositivoBalanca> CriarBalanca();

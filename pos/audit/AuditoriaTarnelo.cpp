@@ -162,6 +162,14 @@ TAuditoriaTarnelo& AuditoriaTarnelo()
     return *i.aud;
 }
 
+void EncerrarAuditoriaTarnelo()
+{
+    Instancia& i = instancia();
+    i.aud.reset();
+    i.dados = nullptr;
+    i.conexao.clear();
+}
+
 void InstalarAuditoriaTarnelo()
 {
     TDados::AuditaEstornoFinanceiro = [](int venda, int operador) {

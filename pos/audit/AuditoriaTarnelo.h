@@ -43,5 +43,7 @@ private:
 // The program's instance, on the central connection of the data module (`::Dados`); made again
 // when the data module changes.
 TAuditoriaTarnelo& AuditoriaTarnelo();
+// Frees the program's instance (before its data module goes).
+void EncerrarAuditoriaTarnelo();
 // Installs the financial-undo audit as TDados::AuditaEstornoFinanceiro.
 void InstalarAuditoriaTarnelo();

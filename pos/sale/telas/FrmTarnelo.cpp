@@ -10,6 +10,7 @@
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/entry/FormMensagem.h"
 #include "pos/sale/telas/Balanca.h"
+#include "pos/sale/telas/Dialogos.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
@@ -38,6 +39,14 @@ std::function<bool(TFrmTarnelo&)> TFrmTarnelo::MostrarLogin;
 std::function<bool(TDados&, QWidget*)> TFrmTarnelo::AutorizarSupervisor;
 std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
 std::function<int()> TFrmTarnelo::SegundosOcioso;
+std::function<int(QDialog&)> TFrmTarnelo::ExibirDialogo;
+
+namespace {
+int exibir(QDialog& d)
+{
+    return TFrmTarnelo::ExibirDialogo ? TFrmTarnelo::ExibirDialogo(d) : d.exec();
+}
+} // namespace
 qint64 TFrmTarnelo::UltimaEntradaMs = 0;
 
 namespace {
@@ -610,7 +619,7 @@ void TFrmTarnelo::montarTela()
     mnDesconto = item(QStringLiteral("Ctrl+D - Desconto Item"), [this] { btnDescontoClick(); });
     item(QStringLiteral("Ctrl+A - Abrir Gaveta"), [this] { Indisponivel(QStringLiteral("Abrir Gaveta")); });
     item(QStringLiteral("Ctrl + R | Receber"), [this] { if (Mostrado(btnReceber)) Indisponivel(QStringLiteral("Receber")); });
-    item(QStringLiteral("Ctrl+L - Busca Preço"), [this] { if (Mostrado(btnBuscaPreco)) Indisponivel(QStringLiteral("Busca Preço")); });
+    item(QStringLiteral("Ctrl+L - Busca Preço"), [this] { btnBuscaPrecoClick(); });
     item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] { if (Mostrado(btnTef)) Indisponivel(QStringLiteral("Administrativo TEF")); });
     item(QStringLiteral("Ctrl+I - Reimprimir NFCe"), [this] { Indisponivel(QStringLiteral("Reimprimir NFCe")); });
     item(QStringLiteral("Ctrl+C - Selecionar Cliente "), [this] { Indisponivel(QStringLiteral("Selecionar Cliente")); });
@@ -730,6 +739,11 @@ void TFrmTarnelo::RecarregarParametros()
     FVenda = std::make_unique<TVendaBalcao>(FDados, FPar, *FItens);
     FVenda->aba = Aba();
     FVenda->vendaAtual = atual;
+    FEntrada->PedirNumeroSerie = [this]() -> std::optional<QString> {
+        TfrmSerial dlg(this);
+        if (exibir(dlg) != QDialog::Accepted || dlg.edtSerial->text().trimmed().isEmpty()) return std::nullopt;
+        return dlg.edtSerial->text().trimmed();
+    };
     FEntrada->LerPesoBalanca = [this](TEntradaProduto& e) {
         if (!FiscBAL1 || !FiscBAL1->Ativo()) return;
         try {
@@ -1175,7 +1189,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
             if (Mostrado(btnReceber)) Indisponivel(QStringLiteral("Receber"));
             return true;
         case Qt::Key_L:
-            if (Mostrado(btnBuscaPreco)) Indisponivel(QStringLiteral("Busca Preço"));
+            btnBuscaPrecoClick();
             return true;
         case Qt::Key_C: Indisponivel(QStringLiteral("Cadastro de Clientes")); return true;
         case Qt::Key_I: Indisponivel(QStringLiteral("Reimprimir NFCe")); return true;
@@ -1654,11 +1668,18 @@ void TFrmTarnelo::btnDescontoClick()
         if (!AutorizarSupervisor(FDados, this)) return;
         a.supervisor = FDados.idSupervisorAutorizou;
     }
-    double valor = 0;
-    if (!TDialogo::PedirValor(QStringLiteral("Desconto"), QStringLiteral("Desconto por unidade R$"), QStringLiteral("0,00"), valor))
+    const TLinhaVenda linha = FItens->Linha(item);
+    Tfrmdesconhecido dlg(this);
+    dlg.lblProduto->setText(GradeItens()->item(GradeItens()->currentRow(), 2)->text());
+    dlg.preco_atual = linha.PRECO;
+    exibir(dlg);
+    const Currency d = dlg.Desconto();
+    if (d <= Currency{}) {
+        FocarEntrada();
         return;
+    }
     QString msg;
-    FItens->DescontoItem(item, Currency::fromDouble(valor).roundCents(), [a] { return a; }, msg);
+    FItens->DescontoItem(item, d, [a] { return a; }, msg);
     if (!msg.isEmpty()) mensagem(msg);
     CarregarItens();
     FocarEntrada();
@@ -1677,12 +1698,14 @@ void TFrmTarnelo::AlterarPrecoItem()
             if (!AutorizarSupervisor(FDados, this)) return TAutorizacao{};
             return TAutorizacao{true, FDados.idSupervisorAutorizou};
         },
-        [](Currency referencia) {
-            double v = 0;
-            if (!TDialogo::PedirValor(QStringLiteral("Alterar Preço do Item"), QStringLiteral("Novo Preço R$"),
-                                      TEntradaProduto::FormataValor(referencia, 2), v))
-                return Currency{};
-            return Currency::fromDouble(v).roundCents();
+        [this](Currency referencia) {
+            TfrmAlteraPrecoItem dlg(this);
+            const int r = GradeItens()->currentRow();
+            if (r >= 0 && GradeItens()->item(r, 2)) dlg.lblProduto->setText(GradeItens()->item(r, 2)->text());
+            dlg.preco_padrao = referencia;
+            dlg.Preparar();
+            exibir(dlg);
+            return dlg.novo_preco;
         },
         msg);
     if (!msg.isEmpty()) mensagem(msg);
@@ -1705,6 +1728,34 @@ void TFrmTarnelo::TimerOciosoTimer()
     const int segundos = SegundosOcioso ? SegundosOcioso()
                                         : int((QDateTime::currentMSecsSinceEpoch() - UltimaEntradaMs) / 1000);
     lblTempoOcioso->setText(QStringLiteral("Tempo inativo :  %1 segundos").arg(segundos));
+    const int limite = FDados.Empresa(QStringLiteral("MINUTOS_INATIVIDADE_TARNELO")).toInt() * 60;
+    if (segundos >= limite && sim(FDados.Empresa(QStringLiteral("BLOQUEIO_INATIVIDADE")))) {
+        TimerOcioso->stop();
+        BloquearPorInatividade();
+        TimerOcioso->start();
+    }
+}
+
+void TFrmTarnelo::BloquearPorInatividade()
+{
+    mensagem(QStringLiteral("Tarnelo bloqueado por inatividade. Informe login e senha do operador para liberar"));
+    FDados.vAutorizar = false;
+    TfrmLoginOperador dlg(FDados, FDados.idCaixa, this);
+    exibir(dlg);
+    UltimaEntradaMs = QDateTime::currentMSecsSinceEpoch();
+    if (dlg.EncerrarPrograma) {
+        FFechando = true;
+        close();
+        QCoreApplication::exit(0);
+    }
+}
+
+void TFrmTarnelo::btnBuscaPrecoClick()
+{
+    if (!Mostrado(btnBuscaPreco)) return;
+    TFrmBuscaPreco dlg(FDados, FPar.Empresa, FPar.PREFIXO_BALANCA, this);
+    exibir(dlg);
+    FocarEntrada();
 }
 
 void TFrmTarnelo::Indisponivel(const QString& funcao)

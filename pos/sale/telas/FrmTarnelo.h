@@ -15,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -45,6 +46,8 @@ public:
     static std::function<void(int venda)> OferecerDevolucaoPix;
     // Idle seconds of this program's input (default: since the last key or mouse event it saw).
     static std::function<int()> SegundosOcioso;
+    // Shows a small dialog modally (default exec); tests answer in its fields instead.
+    static std::function<int(QDialog&)> ExibirDialogo;
 
     // --- Components (names of the screen) -------------------------------------------------------
     QTabWidget* pcPrincipal = nullptr;
@@ -117,6 +120,9 @@ public:
     void PopupMenu_opcoesPopup();
     void pcPrincipalChange();
     void Timer1Timer();
+    void btnBuscaPrecoClick();
+    // The idle lock: the operator login until it unlocks (or ends the program).
+    void BloquearPorInatividade();
 
     // --- Live search, preview, scale ---------------------------------------------------------------
     void EdtProdutoPChange();

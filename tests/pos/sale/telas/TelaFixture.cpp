@@ -59,6 +59,7 @@ void TelaFixture::TearDown()
     TfrmMotivoAuditoria::Exibir = nullptr;
     TFormMensagem::Exibir = nullptr;
     TDados::AuditaEstornoFinanceiro = nullptr;
+    EncerrarAuditoriaTarnelo();
     TDados::NomeComputador = nullptr;
     RegistrarFechaVenda({});
     TDados::Agora = nullptr;

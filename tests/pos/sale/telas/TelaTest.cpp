@@ -2,6 +2,7 @@
 
 #include "common/ui/Supervisor.h"
 #include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/sale/telas/Dialogos.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
@@ -219,21 +220,32 @@ TEST_F(TelaFixture, CtrlDECtrlUPedemSupervisorACadaVez)
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
-    dialogos->respostas = {QString("1,00")};
+    QString desconto = "1,00", preco = "12,00";
+    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
+        if (auto* x = qobject_cast<Tfrmdesconhecido*>(&d)) {
+            x->edtPreco->setText(desconto);
+            x->btnConfirmarClick();
+        } else if (auto* p = qobject_cast<TfrmAlteraPrecoItem*>(&d)) {
+            p->edtPreco->setText(preco);
+            p->btnConcluirClick();
+        }
+        return d.result();
+    };
     tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(autorizacoes, 1);
     EXPECT_EQ(valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), C("9"));
-    dialogos->respostas = {QVariant()};
+    desconto = "0,00";
     tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(autorizacoes, 2);
-    dialogos->respostas = {QString("12,00")};
     tecla(tela->EdtProdutoP, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(autorizacoes, 3);
     EXPECT_EQ(valor("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), C("12"));
     autorizarResposta = false;
+    preco = "20,00";
     tecla(tela->EdtProdutoP, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(autorizacoes, 4);
     EXPECT_EQ(valor("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), C("12"));
+    TFrmTarnelo::ExibirDialogo = nullptr;
 }
 
 // --------------------------------------------------------------------------------------------

@@ -1,0 +1,320 @@
+#include "pos/sale/telas/Dialogos.h"
+
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <optional>
+
+QString FormataMoedaTela(Currency v)
+{
+    const Currency c = v.roundCents();
+    QString s = c.abs().toString(2);
+    const int ponto = s.indexOf(QLatin1Char('.'));
+    QString inteiro = ponto < 0 ? s : s.left(ponto);
+    const QString dec = ponto < 0 ? QStringLiteral("00") : s.mid(ponto + 1);
+    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
+    return (c < Currency{} ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + dec;
+}
+
+namespace {
+// A number typed with the decimal comma and optional thousands points.
+std::optional<Currency> lerNumero(const QString& texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return std::nullopt;
+    return Currency::parse(t);
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+Tfrmdesconhecido::Tfrmdesconhecido(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmdesconhecido"));
+    setWindowTitle(QStringLiteral("Desconto no Preco Produto"));
+    auto* g = new QGridLayout(this);
+    lblProduto = new QLabel(this);
+    lblProduto->setObjectName(QStringLiteral("lblProduto"));
+    g->addWidget(lblProduto, 0, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Desconto R$"), this), 1, 0);
+    edtPreco = new QLineEdit(QStringLiteral("0,00"), this);
+    edtPreco->setObjectName(QStringLiteral("edtPreco"));
+    g->addWidget(edtPreco, 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Desconto %"), this), 1, 1);
+    edtpercen = new QLineEdit(QStringLiteral("0,00"), this);
+    edtpercen->setObjectName(QStringLiteral("edtpercen"));
+    g->addWidget(edtpercen, 2, 1);
+    auto* ok = botao(this, "btnConfirmar", QStringLiteral("F10 - Confirmar"));
+    auto* sair = botao(this, "btnSair", QStringLiteral("Esc - Sair"));
+    g->addWidget(ok, 3, 0);
+    g->addWidget(sair, 3, 1);
+    connect(ok, &QPushButton::clicked, this, &Tfrmdesconhecido::btnConfirmarClick);
+    connect(sair, &QPushButton::clicked, this, &Tfrmdesconhecido::btnSairClick);
+    connect(edtpercen, &QLineEdit::editingFinished, this, &Tfrmdesconhecido::edtpercenExit);
+}
+
+void Tfrmdesconhecido::edtpercenExit()
+{
+    const Currency p = lerNumero(edtpercen->text()).value_or(Currency{});
+    if (p <= Currency{}) return;
+    if (p > Currency::fromInt(100)) {
+        TDialogo::Mensagem(QStringLiteral("Verifique o percentual"));
+        edtpercen->setFocus();
+        return;
+    }
+    // preco x p / 100 in cents, halves away from zero, in exact integers.
+    const __int128 produto = static_cast<__int128>(preco_atual.raw()) * p.raw();
+    const __int128 divisor = 100000000;
+    __int128 centavos = produto / divisor;
+    const __int128 resto = produto % divisor;
+    if (resto * 2 >= divisor) ++centavos;
+    else if (resto * 2 <= -divisor) --centavos;
+    edtPreco->setText(FormataMoedaTela(Currency::fromRaw(static_cast<int64_t>(centavos) * 100)));
+}
+
+Currency Tfrmdesconhecido::Desconto() const
+{
+    return lerNumero(edtPreco->text()).value_or(Currency{});
+}
+
+void Tfrmdesconhecido::btnConfirmarClick()
+{
+    fecha = true;
+    accept();
+}
+
+void Tfrmdesconhecido::btnSairClick()
+{
+    fecha = true;
+    edtPreco->setText(QStringLiteral("0,00"));
+    reject();
+}
+
+void Tfrmdesconhecido::closeEvent(QCloseEvent* e)
+{
+    if (!fecha) e->ignore();
+}
+
+void Tfrmdesconhecido::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (edtpercen->hasFocus()) edtpercenExit();
+        btnConfirmarClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        btnSairClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TfrmAlteraPrecoItem::TfrmAlteraPrecoItem(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAlteraPrecoItem"));
+    setWindowTitle(QStringLiteral("Alterar Preço do Item"));
+    auto* l = new QVBoxLayout(this);
+    lblProduto = new QLabel(this);
+    lblPrecoTabela = new QLabel(this);
+    l->addWidget(lblProduto);
+    l->addWidget(lblPrecoTabela);
+    l->addWidget(new QLabel(QStringLiteral("Novo Preço R$"), this));
+    edtPreco = new QLineEdit(this);
+    edtPreco->setObjectName(QStringLiteral("edtPreco"));
+    l->addWidget(edtPreco);
+    auto* ok = botao(this, "btnConcluir", QStringLiteral("F10 - Concluir"));
+    auto* sair = botao(this, "btnSair", QStringLiteral("Esc - Sair"));
+    l->addWidget(ok);
+    l->addWidget(sair);
+    connect(ok, &QPushButton::clicked, this, &TfrmAlteraPrecoItem::btnConcluirClick);
+    connect(sair, &QPushButton::clicked, this, &TfrmAlteraPrecoItem::btnSairClick);
+}
+
+void TfrmAlteraPrecoItem::Preparar()
+{
+    novo_preco = {};
+    edtPreco->setText(FormataMoedaTela(preco_padrao));
+    lblPrecoTabela->setText(QStringLiteral("Preco de Tabela: R$ ") + FormataMoedaTela(preco_padrao));
+    edtPreco->setFocus();
+    edtPreco->selectAll();
+}
+
+Currency TfrmAlteraPrecoItem::LerPreco(const QString& texto)
+{
+    return lerNumero(texto).value_or(Currency{});
+}
+
+void TfrmAlteraPrecoItem::btnConcluirClick()
+{
+    novo_preco = LerPreco(edtPreco->text());
+    if (novo_preco <= Currency{}) {
+        novo_preco = {};
+        TDialogo::Mensagem(QStringLiteral("Informe um preco valido."));
+        edtPreco->setFocus();
+        edtPreco->selectAll();
+        return;
+    }
+    fecha = true;
+    accept();
+}
+
+void TfrmAlteraPrecoItem::btnSairClick()
+{
+    novo_preco = {};
+    fecha = true;
+    reject();
+}
+
+void TfrmAlteraPrecoItem::closeEvent(QCloseEvent* e)
+{
+    if (!fecha) e->ignore();
+}
+
+void TfrmAlteraPrecoItem::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F10 || ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && edtPreco->hasFocus())) {
+        btnConcluirClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        btnSairClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TfrmLoginOperador::TfrmLoginOperador(TDados& dados, int caixa, QWidget* parent) : TFrmSupervisor(dados, parent), FDadosLogin(dados)
+{
+    setObjectName(QStringLiteral("frmLoginOperador"));
+    setWindowTitle(QStringLiteral("Operador"));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    cbUsuario->clear();
+    // The operator holding this terminal's register, and the supervisors: another operator's open
+    // register does not unlock this one.
+    QSqlQuery q = dados.Executa(QStringLiteral("SELECT U.CODIGO, U.LOGIN FROM USUARIOS U WHERE U.ATIVO = 'S' AND "
+                                               "(U.SUPERVISOR = 'S' OR EXISTS (SELECT 1 FROM CONTAS C WHERE C.CODIGO = ? "
+                                               "AND C.SITUACAO = 'A' AND C.ID_USUARIO = U.CODIGO)) ORDER BY U.LOGIN"),
+                                {caixa});
+    while (q.next()) cbUsuario->addItem(q.value(1).toString().trimmed(), q.value(0));
+    if (cbUsuario->count() > 0) cbUsuario->setCurrentIndex(0);
+    BitBtn1->disconnect();
+    BitBtn2->disconnect();
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmLoginOperador::Liberar);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmLoginOperador::Fechar);
+}
+
+void TfrmLoginOperador::Liberar()
+{
+    if (cbUsuario->currentIndex() < 0) {
+        TDialogo::Mensagem(QStringLiteral("Selecione Usuário"));
+        return;
+    }
+    const int codigo = cbUsuario->currentData().toInt();
+    if (!FDadosLogin.VerificaSenhaUsuario(codigo, Edit2->text())) {
+        TDialogo::Mensagem(QStringLiteral("Senha inválida!"));
+        Edit2->clear();
+        Edit2->setFocus();
+        return;
+    }
+    FDadosLogin.vAutorizar = true;
+    accept();
+}
+
+void TfrmLoginOperador::Fechar()
+{
+    if (FDadosLogin.Empresa(QStringLiteral("BLOQUEIO_INATIVIDADE")).toString().trimmed() == QLatin1String("S"))
+        EncerrarPrograma = true;
+    reject();
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TfrmSerial::TfrmSerial(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSerial"));
+    setWindowTitle(QStringLiteral("Serial"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Informe o Serial do Produto"), this));
+    edtSerial = new QLineEdit(this);
+    edtSerial->setObjectName(QStringLiteral("edtSerial"));
+    l->addWidget(edtSerial);
+    auto* ok = botao(this, "btnConfirmar", QStringLiteral("Confirmar"));
+    ok->setDefault(true);
+    l->addWidget(ok);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(edtSerial, &QLineEdit::returnPressed, this, &QDialog::accept);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TFrmBuscaPreco::TFrmBuscaPreco(TDados& dados, int empresa, const QString& prefixoBalanca, QWidget* parent)
+    : QDialog(parent), FDados(dados), FEmpresa(empresa), FPrefixo(prefixoBalanca.trimmed())
+{
+    setObjectName(QStringLiteral("FrmBuscaPreco"));
+    setWindowTitle(QStringLiteral("Busca Preço"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Passe o Código de Barras, Descrição ou Referência"), this));
+    EdtProduto = new QLineEdit(this);
+    EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
+    l->addWidget(EdtProduto);
+    lblCodigo = new QLabel(this);
+    lblCodigo->setObjectName(QStringLiteral("lblCodigo"));
+    LblPreco = new QLabel(this);
+    LblPreco->setObjectName(QStringLiteral("LblPreco"));
+    QFont f = LblPreco->font();
+    f.setPointSize(f.pointSize() * 3);
+    f.setBold(true);
+    LblPreco->setFont(f);
+    l->addWidget(lblCodigo);
+    l->addWidget(LblPreco);
+    connect(EdtProduto, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const QString u = t.toUpper();
+        if (u != t) {
+            EdtProduto->setText(u);
+            return;
+        }
+        EdtProdutoChange();
+    });
+}
+
+void TFrmBuscaPreco::EdtProdutoChange()
+{
+    lblCodigo->clear();
+    LblPreco->clear();
+    const QString t = EdtProduto->text();
+    if (t.trimmed().isEmpty()) return;
+    // A scale label: the prefix and the product part, without the weight or price.
+    const QString padrao = (!FPrefixo.isEmpty() && t.startsWith(FPrefixo.left(1)) ? t.left(6) : t) + QStringLiteral("%");
+    try {
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DESCRICAO, PR_VENDA FROM PRODUTO WHERE EMPRESA = ? AND "
+                                                    "(CODBARRA LIKE ? OR DESCRICAO LIKE ? OR REFERENCIA LIKE ?)"),
+                                     {FEmpresa, padrao, padrao, padrao});
+        if (!q.next()) return;
+        lblCodigo->setText(q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString().trimmed());
+        LblPreco->setText(QStringLiteral("R$ ") + FormataMoedaTela(Currency::fromVariant(q.value(2))));
+    } catch (...) {
+    }
+}

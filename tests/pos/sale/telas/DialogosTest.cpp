@@ -1,0 +1,117 @@
+#include "tests/pos/sale/telas/TelaFixture.h"
+
+#include "pos/sale/telas/Dialogos.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+TEST_F(TelaFixture, DescontoPercentualAteCem)
+{
+    struct Caso
+    {
+        const char* percentual;
+        const char* valor;    // edtPreco afterwards
+        bool recusado;
+    };
+    for (const Caso& c : {Caso{"100", "7,50", false}, Caso{"100,01", "0,00", true}, Caso{"10", "0,75", false},
+                          Caso{"33,33", "2,50", false}, Caso{"0", "0,00", false}}) {
+        SCOPED_TRACE(c.percentual);
+        dialogos->registros.clear();
+        Tfrmdesconhecido d;
+        d.preco_atual = C("7.5");
+        d.edtpercen->setText(c.percentual);
+        d.edtpercenExit();
+        EXPECT_EQ(d.edtPreco->text(), c.valor);
+        EXPECT_EQ(!dialogos->registros.isEmpty() && dialogos->registros.last().texto == "Verifique o percentual", c.recusado);
+    }
+}
+
+TEST_F(TelaFixture, NovoPrecoLidoComMilharERecusaDeZero)
+{
+    EXPECT_EQ(TfrmAlteraPrecoItem::LerPreco("1.234,50"), C("1234.5"));
+    EXPECT_EQ(TfrmAlteraPrecoItem::LerPreco("abc"), Currency{});
+    TfrmAlteraPrecoItem d;
+    d.preco_padrao = C("1234.5");
+    d.Preparar();
+    EXPECT_EQ(d.edtPreco->text(), "1.234,50");
+    EXPECT_EQ(d.lblPrecoTabela->text(), "Preco de Tabela: R$ 1.234,50");
+    d.edtPreco->setText("0");
+    d.btnConcluirClick();
+    EXPECT_EQ(d.novo_preco, Currency{});
+    EXPECT_EQ(dialogos->registros.last().texto, "Informe um preco valido.");
+    d.edtPreco->setText("1.234,50");
+    d.btnConcluirClick();
+    EXPECT_EQ(d.novo_preco, C("1234.5"));
+}
+
+TEST_F(TelaFixture, LoginDoOperadorListaODonoDoCaixaESupervisoresESoASenhaDoEscolhido)
+{
+    dados->Executa("UPDATE USUARIOS SET SENHA = ?, ECAIXA = 'C' WHERE CODIGO = 1", {TDados::ProtegeSenha("CAIXA1")});
+    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (3, 'OUTRO', 'S', 'N', ?, 'C')",
+                   {TDados::ProtegeSenha("OUTRO3")});
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE) "
+                   "VALUES (2, 'CAIXA 2', 1, 'A', 'S', 'C', 3, 8)");
+    dados->Commit();
+    TfrmLoginOperador d(*dados, 1);
+    QStringList logins;
+    for (int i = 0; i < d.cbUsuario->count(); ++i) logins << d.cbUsuario->itemText(i);
+    EXPECT_EQ(logins, (QStringList{"CAIXA", "CHEFE"}));
+    d.cbUsuario->setCurrentIndex(0);
+    dados->vAutorizar = false;
+    d.Edit2->setText("OUTRO3");
+    d.Liberar();
+    EXPECT_FALSE(dados->vAutorizar);
+    EXPECT_EQ(dialogos->registros.last().texto, "Senha inválida!");
+    d.Edit2->setText("CAIXA1");
+    d.Liberar();
+    EXPECT_TRUE(dados->vAutorizar);
+}
+
+TEST_F(TelaFixture, BloqueioPorInatividadeNoLimiteEComZero)
+{
+    empresa("BLOQUEIO_INATIVIDADE", "S");
+    empresa("MINUTOS_INATIVIDADE_TARNELO", "1");
+    int ocioso = 59, logins = 0;
+    TFrmTarnelo::SegundosOcioso = [&] { return ocioso; };
+    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
+        if (qobject_cast<TfrmLoginOperador*>(&d)) ++logins;
+        return int(QDialog::Rejected);
+    };
+    abrirTela();
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(tela->lblTempoOcioso->text(), "Tempo inativo :  59 segundos");
+    ocioso = 60;
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(dialogos->registros.last().texto.startsWith("Tarnelo bloqueado por inatividade."));
+    EXPECT_TRUE(tela->TimerOcioso->isActive());
+    empresa("MINUTOS_INATIVIDADE_TARNELO", "0");
+    ocioso = 0;
+    tela->TimerOciosoTimer();
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 3);
+    empresa("BLOQUEIO_INATIVIDADE", "N");
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 3);
+    TFrmTarnelo::SegundosOcioso = nullptr;
+    TFrmTarnelo::ExibirDialogo = nullptr;
+}
+
+TEST_F(TelaFixture, BuscaPrecoComEtiquetaDeBalancaEDescricao)
+{
+    produto({.codigo = 5, .descricao = "QUEIJO KG", .preco = "45.90", .codbarra = "2000050"});
+    TFrmBuscaPreco d(*dados, 1, "2");
+    d.EdtProduto->setText("2000050012345");
+    EXPECT_EQ(d.lblCodigo->text(), "5 - QUEIJO KG");
+    EXPECT_EQ(d.LblPreco->text(), "R$ 45,90");
+    d.EdtProduto->setText("feijao");
+    EXPECT_EQ(d.EdtProduto->text(), "FEIJAO");
+    EXPECT_EQ(d.lblCodigo->text(), "2 - FEIJAO 1KG");
+    d.EdtProduto->setText("'");
+    EXPECT_TRUE(d.lblCodigo->text().isEmpty());
+    d.EdtProduto->clear();
+    EXPECT_TRUE(d.LblPreco->text().isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
+#include "pos/checkout/telas/FrmFechaVenda.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     RegistrarTef();
+    TfrmFechaVenda::Registrar();
 
     QObject modulos;  // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);

@@ -3,6 +3,7 @@
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscDataHora.h"
+#include "fiscal/engine/pcnAuxiliar.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -17,15 +18,7 @@ using T = TFiscTipoCampo;
 
 bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool somenteDigitos(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (!ehDigito(c))
-            return false;
-    return true;
-}
+bool somenteDigitos(const QString& s) { return pcnAuxiliar::ValidarNumeros(s); }
 
 // Removes blanks and control characters (codes 0 to 32) and other white space at both ends.
 QString aparar(const QString& s)

@@ -4,7 +4,9 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -86,6 +88,9 @@ void TestHttpsServer::start()
     m_port = m_srv->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("TestHttpsServer: bind failed");
     m_thread = std::thread([this] { m_srv->listen_after_bind(); });
+    // A server stopped before its loop runs would never leave it: return once the loop is up.
+    for (int i = 0; i < 1000 && !m_srv->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 QString TestHttpsServer::url(const QString& path, const QString& host) const

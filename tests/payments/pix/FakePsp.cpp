@@ -204,9 +204,6 @@ void FakePsp::iniciar()
     m_loc->srv().Get(".*", [this](const httplib::Request& req, httplib::Response& res) { atenderLocation(req, res); });
     m_api->start();
     m_loc->start();
-    // A server stopped before its loop runs would never leave it: wait for both loops.
-    for (int i = 0; i < 500 && !(m_api->srv().is_running() && m_loc->srv().is_running()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 QString FakePsp::baseUrl() const { return m_api->url(QStringLiteral("/api")); }

@@ -1,10 +1,14 @@
+#include "backoffice/shell/Acesso.h"
 #include "backoffice/shell/Inicio.h"
+#include "backoffice/shell/Menu.h"
 #include "backoffice/shell/PontoDeVenda.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
+#include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/sale/telas/FrmTarnelo.h"
 
 #include <QApplication>
 
@@ -23,6 +27,18 @@ int main(int argc, char** argv)
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     RegistrarTef();
     TfrmFechaVenda::Registrar();
+    // The sale screen is this program's main form; it asks for the login at its creation.
+    InstalarAuditoriaTarnelo();
+    TFrmTarnelo::MostrarLogin = [](TFrmTarnelo&) {
+        TfrmAcesso login(nullptr);
+        login.Tag = 0;
+        TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag 0"));
+        login.exec();
+        return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
+    };
+    TRegistroTelas::Registrar(QStringLiteral("TFrmTarnelo"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return new TFrmTarnelo(*Dados, parent);
+    });
 
     QObject modulos;  // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
@@ -40,5 +56,8 @@ int main(int argc, char** argv)
     }
     if (dados->Terminal(QStringLiteral("USA_TEF")).toString().trimmed() == QLatin1String("S"))
         dados->InicializaTef();
-    return ExecutarLaco(app);
+    const int r = ExecutarLaco(app);
+    principal.reset();
+    EncerrarAuditoriaTarnelo();
+    return r;
 }

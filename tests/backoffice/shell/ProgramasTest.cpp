@@ -106,7 +106,7 @@ TEST(ProgramasShell, PointOfSaleTitleModulesAndLogin)
     EXPECT_TRUE(logs.contains("| login | tag 0"));
     EXPECT_TRUE(logs.contains("| Login | usuario SUPERVISOR"));
     const QStringList ordem{"nao construido | tarnelo | TDadosWeb", "criado | tarnelo | TDMEstoque",
-                            "nao construido | tarnelo | TFrmTarnelo", "criado | tarnelo | Tform_esmaecer_fundo",
+                            "criado | tarnelo | FrmTarnelo", "criado | tarnelo | Tform_esmaecer_fundo",
                             "nao construido | tarnelo | TfrmConsultaTransacoesSuperTEF"};
     qsizetype anterior = -1;
     for (const QString& o : ordem) {

@@ -347,6 +347,71 @@ void TPreVenda::RecalcularCabecalho(int pedido)
             {padrao, padrao, pedido});
 }
 
+void TPreVenda::DefinirCliente(int pedido, int cliente)
+{
+    TransacaoDados t(m_dados.Conexao());
+    TravarAberto(pedido);
+    executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET ID_CLIENTE = ? WHERE CODIGO = ?"),
+            {cliente > 0 ? QVariant(cliente) : QVariant(), pedido});
+    RecalcularCabecalho(pedido);
+    t.Confirma();
+}
+
+void TPreVenda::DefinirVendedor(int pedido, int vendedor)
+{
+    TransacaoDados t(m_dados.Conexao());
+    TravarAberto(pedido);
+    executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET FK_VENDEDOR = ? WHERE CODIGO = ?"),
+            {vendedor > 0 ? QVariant(vendedor) : QVariant(), pedido});
+    t.Confirma();
+}
+
+void TPreVenda::DefinirObservacoes(int pedido, const QString& observacoes)
+{
+    QString texto = observacoes.left(250);
+    for (QChar& c : texto)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    TransacaoDados t(m_dados.Conexao());
+    TravarAberto(pedido);
+    executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?"), {texto, pedido});
+    t.Confirma();
+}
+
+std::vector<TProdutoPreVenda> TPreVenda::PesquisarProdutos(const QString& textoDigitado)
+{
+    std::vector<TProdutoPreVenda> r;
+    const QString busca = textoDigitado.trimmed().toUpper();
+    if (busca.isEmpty()) return r;
+    QString cond = QStringLiteral("P.CODBARRA LIKE CAST(? AS VARCHAR(80)) ESCAPE '\\' OR UPPER(P.DESCRICAO) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
+    QVariantList params{m_dados.idEmpresa,
+                        QLatin1Char('%') + TDados::EscapaLike(busca.left(18)) + QLatin1Char('%'),
+                        QLatin1Char('%') + TDados::EscapaLike(busca.left(98)) + QLatin1Char('%')};
+    // The code is compared only when the text is a number: anything else would not convert.
+    // (The patterns are cast: a bound value would otherwise be cut to the column's length.)
+    const QString codigo = busca.left(6);
+    if (TDados::EhNumero(codigo)) {
+        cond = QStringLiteral("P.CODIGO = ? OR ") + cond;
+        params.insert(1, codigo.toInt());
+    }
+    QSqlQuery q = executa(m_dados,
+                          QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.CODBARRA, P.PR_VENDA, P.QTD_ATUAL, P.UNIDADE, P.GRADE "
+                                         "FROM PRODUTO P WHERE P.ATIVO = 'S' AND P.EMPRESA = ? AND (%1) ORDER BY P.DESCRICAO")
+                              .arg(cond),
+                          params);
+    while (q.next()) {
+        TProdutoPreVenda p;
+        p.CODIGO = inteiro(q.value(0));
+        p.DESCRICAO = texto(q.value(1));
+        p.CODBARRA = texto(q.value(2));
+        p.PR_VENDA = Currency::fromVariant(q.value(3));
+        p.QTD_ATUAL = Currency::fromVariant(q.value(4));
+        p.UNIDADE = texto(q.value(5));
+        p.GRADE = texto(q.value(6)) == QLatin1String("S");
+        r.push_back(std::move(p));
+    }
+    return r;
+}
+
 int TPreVenda::SalvarItem(TItemPreVenda& item)
 {
     TransacaoDados t(m_dados.Conexao());
@@ -498,7 +563,7 @@ std::vector<TPedidoPreVenda> TPreVenda::Listar(const TFiltroListaPreVenda& f)
     };
     // Names match from the start: the typed text is a literal prefix.
     auto prefixo = [&](const char* coluna) {
-        where += QStringLiteral(" AND UPPER(%1) LIKE ? ESCAPE '\\'").arg(QLatin1String(coluna));
+        where += QStringLiteral(" AND UPPER(%1) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'").arg(QLatin1String(coluna));
         params << TDados::EscapaLike(busca.toUpper()) + QLatin1Char('%');
     };
     QString ordem;

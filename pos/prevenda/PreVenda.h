@@ -100,6 +100,15 @@ struct TPreVendaFinalizada
     std::vector<TItemPreVenda> itens;
 };
 
+// One row of the entry form's product search.
+struct TProdutoPreVenda
+{
+    int CODIGO = 0;
+    QString DESCRICAO, CODBARRA, UNIDADE;
+    Currency PR_VENDA, QTD_ATUAL;
+    bool GRADE = false;   // has variants: the picker comes first
+};
+
 // Search and order column of the order list.
 enum class ColunaListaPreVenda { Codigo, Cliente, Vendedor, DataEmissao, SubTotal, Desconto, Total, Status };
 
@@ -125,6 +134,18 @@ public:
     // none), not yet saved: QTD 1, the variant's price when above 0, else PR_VENDA.
     // Refuses a product priced 0 or less ("Produto está com o preço inválido").
     TItemPreVenda NovoItem(int pedido, int produto, int grade = 0);
+
+    // Header fields of an open order. A customer below 1 becomes the default one; a seller of 0
+    // or less clears it (finishing then asks for one); in the notes the letters a to z become
+    // upper case (at most 250 characters).
+    void DefinirCliente(int pedido, int cliente);
+    void DefinirVendedor(int pedido, int vendedor);
+    void DefinirObservacoes(int pedido, const QString& observacoes);
+
+    // Active products of the company in use whose code equals the text (only when it is all
+    // digits, at most 6), or whose barcode (first 18 characters) or description (first 98)
+    // contains it; by description. Empty text: nothing.
+    std::vector<TProdutoPreVenda> PesquisarProdutos(const QString& texto);
 
     // Saves the item (insert when CODIGO is 0, taking ITEM = last + 1) and recomputes the
     // header. The values are recomputed from QTD, PRECO and VDESCONTO; a discount above the

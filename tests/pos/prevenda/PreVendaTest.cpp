@@ -378,6 +378,62 @@ TEST_F(PreVendaTest, ItemTardioRecusado)
     checaContrato(p);
 }
 
+// --- Header fields and product search --------------------------------------------------------
+
+TEST_F(PreVendaTest, CamposDoCabecalhoSoComPedidoAberto)
+{
+    const int p = pv->CriarPedido();
+    pv->DefinirCliente(p, 2);
+    pv->DefinirVendedor(p, 6);
+    pv->DefinirObservacoes(p, QStringLiteral("entregar às 9h, ligar antes"));
+    auto cab = pv->Pedido(p);
+    EXPECT_EQ(cab->ID_CLIENTE, 2);
+    EXPECT_EQ(cab->RAZAO, "JOANA SILVA");
+    EXPECT_EQ(cab->VENDEDOR, "OUTRO");
+    EXPECT_EQ(cab->OBSERVACOES, QStringLiteral("ENTREGAR àS 9H, LIGAR ANTES"));
+    pv->DefinirCliente(p, 0);   // none: the default customer
+    EXPECT_EQ(pv->Pedido(p)->ID_CLIENTE, 1);
+    pv->DefinirVendedor(p, 0);
+    EXPECT_EQ(pv->Pedido(p)->FK_VENDEDOR, 0);
+    EXPECT_THROW(pv->Finalizar(p), EPreVenda);
+    pv->DefinirVendedor(p, 5);
+    pv->Finalizar(p);
+    EXPECT_THROW(pv->DefinirCliente(p, 3), EPreVenda);
+    EXPECT_THROW(pv->DefinirObservacoes(p, "X"), EPreVenda);
+    EXPECT_EQ(pv->Pedido(p)->ID_CLIENTE, 1);
+}
+
+TEST_F(PreVendaTest, PesquisaDeProdutos)
+{
+    auto inserir = [&](int codigo, const char* descricao, const char* barra, const char* ativo = "S", int empresa = 1) {
+        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, UNIDADE, GRADE) "
+                       "VALUES (?, ?, ?, ?, ?, 2.5, 7, 'UN', 'S')",
+                       {codigo, QString::fromUtf8(descricao), QString::fromLatin1(barra), empresa, QString::fromLatin1(ativo)});
+    };
+    inserir(12, "CANETA AZUL", "7891234567895");
+    inserir(13, "BORRACHA 100% NATURAL", "123");
+    inserir(14, "CANETA INATIVA", "999", "N");
+    inserir(15, "CANETA DE OUTRA LOJA", "998", "S", 2);
+    inserir(16, "BORRACHA 1000 UNIDADES", "124");
+    dados->Commit();
+    auto codigos = [&](const QString& t) {
+        QList<int> r;
+        for (const auto& p : pv->PesquisarProdutos(t)) r << p.CODIGO;
+        return r;
+    };
+    EXPECT_EQ(codigos("caneta"), (QList<int>{12}));
+    EXPECT_EQ(codigos("12"), (QList<int>{13, 16, 12}));   // code 12, barcodes containing 12; by description
+    EXPECT_EQ(codigos("7891234567895"), (QList<int>{12}));
+    EXPECT_EQ(codigos("100%"), (QList<int>{13}));        // "%" is a letter of the text
+    EXPECT_EQ(codigos("ABC'"), (QList<int>{}));
+    EXPECT_TRUE(codigos("  ").isEmpty());
+    const auto p = pv->PesquisarProdutos("AZUL");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p.front().PR_VENDA, C("2.50"));
+    EXPECT_EQ(p.front().QTD_ATUAL, C("7"));
+    EXPECT_TRUE(p.front().GRADE);
+}
+
 // --- List, print, delete -------------------------------------------------------------------
 
 TEST_F(PreVendaTest, ListaPorSituacaoENomeDesdeOInicio)

@@ -1,3 +1,4 @@
+#include "backoffice/pagamento/FrmFPG.h"
 #include "backoffice/shell/Acesso.h"
 #include "backoffice/shell/Inicio.h"
 #include "backoffice/shell/Principal.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
     RegistrarTef();
+    TfrmFPG::Registrar();
 
     // The pending schema blocks, with the login window as their progress view.
     TfrmAcesso::AtualizarBanco();

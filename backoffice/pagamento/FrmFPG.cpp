@@ -1,0 +1,352 @@
+#include "backoffice/pagamento/FrmFPG.h"
+
+#include "backoffice/shell/Menu.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+QVariant numeroOuNulo(const QLineEdit* e)
+{
+    const QString t = e->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return {};
+    return t;
+}
+} // namespace
+
+void TfrmFPG::Registrar()
+{
+    TRegistroTelas::Registrar(QStringLiteral("TfrmFPG"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmFPG(*Dados, parent) : nullptr;
+    });
+}
+
+TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados), m_cad(dados)
+{
+    setObjectName(QStringLiteral("frmFPG"));
+    setWindowTitle(QStringLiteral("Formas de Pagamentos"));
+    auto* raiz = new QVBoxLayout(this);
+    pcPrincipal = new QStackedWidget(this);
+    raiz->addWidget(pcPrincipal);
+
+    auto* lista = new QWidget(pcPrincipal);
+    auto* ll = new QVBoxLayout(lista);
+    auto* busca = new QHBoxLayout;
+    edtPesquisa = new QLineEdit(lista);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->setMaxLength(35);
+    chkPorCodigo = new QCheckBox(QStringLiteral("Código"), lista);
+    busca->addWidget(edtPesquisa);
+    busca->addWidget(chkPorCodigo);
+    ll->addLayout(busca);
+    DBGrid1 = new QTableWidget(0, 2, lista);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    ll->addWidget(DBGrid1);
+    auto* bl = new QHBoxLayout;
+    btnNovo = botao("btnNovo", QStringLiteral("F2 | Novo"), lista);
+    btnAlterar = botao("btnAlterar", QStringLiteral("F3 | Alterar"), lista);
+    btnImprimir = botao("btnImprimir", QStringLiteral("F4 | Imprimir"), lista);
+    for (auto* b : {btnNovo, btnAlterar, btnImprimir}) bl->addWidget(b);
+    ll->addLayout(bl);
+    pcPrincipal->addWidget(lista);
+
+    auto* cad = new QWidget(pcPrincipal);
+    auto* f = new QFormLayout(cad);
+    edtDescricao = new QLineEdit(cad);
+    edtDescricao->setMaxLength(30);
+    f->addRow(QStringLiteral("Descrição"), edtDescricao);
+    cbTipo = new QComboBox(cad);
+    for (const auto& [letra, rotulo] : TCadastroFPG::Letras()) cbTipo->addItem(rotulo, letra);
+    f->addRow(QStringLiteral("Tipo de Pagamento"), cbTipo);
+    edtAtalho = new QLineEdit(cad);
+    edtAtalho->setMaxLength(1);
+    f->addRow(QStringLiteral("Atalho"), edtAtalho);
+    cbGeracr = new QComboBox(cad);
+    for (const auto& [k, v] : std::vector<std::pair<const char*, QString>>{{"X", "Caixa"}, {"R", QStringLiteral("Contas à Receber")},
+                                                                            {"C", "Ficha Cliente"}, {"T", "Troca"},
+                                                                            {"D", QStringLiteral("Depósito")}, {"N", "Nenhum"}})
+        cbGeracr->addItem(v, QString::fromLatin1(k));
+    f->addRow(QStringLiteral("Tipo de Movimento"), cbGeracr);
+    cbConta = new QComboBox(cad);
+    cbConta->addItem(QString(), 0);
+    QSqlQuery c = dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
+    while (c.next()) cbConta->addItem(c.value(1).toString(), c.value(0));
+    f->addRow(QStringLiteral("Conta de Destino"), cbConta);
+    edtTaxa = new QLineEdit(cad);
+    f->addRow(QStringLiteral("Taxa Cartão"), edtTaxa);
+    edtParcelas = new QLineEdit(cad);
+    f->addRow(QStringLiteral("Nº Máximo de Parcelas"), edtParcelas);
+    edtIntervalo = new QLineEdit(cad);
+    f->addRow(QStringLiteral("Intervalo entre Parcelas"), edtIntervalo);
+    cbProvedor = new QComboBox(cad);
+    cbProvedor->addItems({QStringLiteral("Nenhum"), QStringLiteral("PayGoDigital - TEF"), QStringLiteral("SuperTef - SmartTEF"),
+                          QStringLiteral("API Integracao")});
+    f->addRow(QStringLiteral("Provedor"), cbProvedor);
+    cbFinanciamento = new QComboBox(cad);
+    f->addRow(QStringLiteral("Tipo Financiamento"), cbFinanciamento);
+    TSAtivo = new QCheckBox(QStringLiteral("ATIVO"), cad);
+    f->addRow(TSAtivo);
+    auto* bc = new QHBoxLayout;
+    btnGravar = botao("btnGravar", QStringLiteral("F2 | Gravar"), cad);
+    btnSair = botao("btnSair", QStringLiteral("ESC | Sair"), cad);
+    bc->addWidget(btnGravar);
+    bc->addWidget(btnSair);
+    f->addRow(bc);
+    pcPrincipal->addWidget(cad);
+
+    connect(edtPesquisa, &QLineEdit::textChanged, this, &TfrmFPG::Pesquisar);
+    connect(chkPorCodigo, &QCheckBox::toggled, this, [this] {
+        edtPesquisa->clear();
+        Pesquisar();
+    });
+    connect(btnNovo, &QPushButton::clicked, this, &TfrmFPG::btnNovoClick);
+    connect(btnAlterar, &QPushButton::clicked, this, &TfrmFPG::btnAlterarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmFPG::btnImprimirClick);
+    connect(btnGravar, &QPushButton::clicked, this, &TfrmFPG::btnGravarClick);
+    connect(btnSair, &QPushButton::clicked, this, &TfrmFPG::btnSairClick);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TfrmFPG::btnAlterarClick);
+    connect(cbTipo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TfrmFPG::AjustarFinanciamento);
+    connect(cbProvedor, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TfrmFPG::AjustarFinanciamento);
+    connect(TSAtivo, &QCheckBox::clicked, this, [this](bool on) {
+        try {
+            m_cad.AtivoClick(on);
+            m_cad.Linha().Editar();
+        } catch (const std::exception& e) {
+            TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        }
+    });
+
+    try {
+        m_cad.AplicarPermissoes();
+    } catch (...) {
+    }
+    btnNovo->setVisible(m_cad.podeIncluir);
+    btnAlterar->setVisible(m_cad.podeAlterar);
+    chkPorCodigo->setChecked(true);
+    Pesquisar();
+}
+
+TfrmFPG::~TfrmFPG() = default;
+
+void TfrmFPG::Pesquisar()
+{
+    try {
+        m_lista = m_cad.Pesquisar(edtPesquisa->text(), chkPorCodigo->isChecked());
+    } catch (const std::exception& e) {
+        m_lista.clear();
+        TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    }
+    DBGrid1->setRowCount(int(m_lista.size()));
+    for (int i = 0; i < int(m_lista.size()); ++i) {
+        DBGrid1->setItem(i, 0, new QTableWidgetItem(QString::number(m_lista[i].codigo)));
+        DBGrid1->setItem(i, 1, new QTableWidgetItem(m_lista[i].descricao));
+    }
+    if (!m_lista.empty()) DBGrid1->setCurrentCell(0, 0);
+}
+
+void TfrmFPG::MostrarLinha()
+{
+    TConjuntoDados& l = m_cad.Linha();
+    edtDescricao->setText(l.Texto("DESCRICAO"));
+    cbTipo->setCurrentIndex(std::max(0, cbTipo->findData(l.Texto("TIPO").toUpper())));
+    edtAtalho->setText(l.Texto("ATALHO"));
+    cbGeracr->setCurrentIndex(std::max(0, cbGeracr->findData(l.Texto("GERACR").toUpper())));
+    cbConta->setCurrentIndex(std::max(0, cbConta->findData(l.Campo("FKCONTADESTINO").toInt())));
+    edtTaxa->setText(l.Texto("TAXA"));
+    edtParcelas->setText(l.Texto("PARCELAS"));
+    edtIntervalo->setText(l.Texto("INTERVALO"));
+    cbProvedor->setCurrentIndex(TCadastroFPG::ProvedorDaLinha(l.Campo("USA_TEF"), l.Campo("USA_SUPERTEF")));
+    TSAtivo->setChecked(l.Texto("ATIVO") == QLatin1String("S"));
+    AjustarFinanciamento();
+    cbFinanciamento->setCurrentIndex(std::min(cbFinanciamento->count() - 1, l.Campo("TIPO_FINANCIAMENTOTEF").toInt()));
+    pcPrincipal->setCurrentIndex(1);
+    edtDescricao->setFocus();
+}
+
+void TfrmFPG::AjustarFinanciamento()
+{
+    const QString letra = cbTipo->currentData().toString();
+    const bool cartao = TCadastroFPG::LetraDeCartao(letra);
+    cbProvedor->setEnabled(cartao);
+    cbFinanciamento->clear();
+    edtParcelas->setEnabled(true);
+    edtIntervalo->setEnabled(true);
+    if (!cartao || cbProvedor->currentIndex() < 1) return;
+    const int n = TCadastroFPG::FinanciamentosOferecidos(letra);
+    const QStringList todos = TCadastroFPG::Financiamentos();
+    for (int i = 0; i < n; ++i) cbFinanciamento->addItem(todos.at(i));
+    cbFinanciamento->setEnabled(n > 1);
+    if (!TCadastroFPG::ParcelasEditaveis(letra)) {
+        edtParcelas->setText(QStringLiteral("1"));
+        edtParcelas->setEnabled(false);
+        edtIntervalo->setEnabled(false);
+    }
+}
+
+void TfrmFPG::btnNovoClick()
+{
+    if (btnNovo->isHidden()) return;
+    try {
+        m_cad.Novo();
+        MostrarLinha();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmFPG::btnAlterarClick()
+{
+    const int r = DBGrid1->currentRow();
+    if (btnAlterar->isHidden() || r < 0 || r >= int(m_lista.size())) return;
+    if (m_cad.Alterar(m_lista[size_t(r)].codigo)) MostrarLinha();
+}
+
+void TfrmFPG::btnGravarClick()
+{
+    TConjuntoDados& l = m_cad.Linha();
+    if (!l.EmEdicao()) {
+        pcPrincipal->setCurrentIndex(0);
+        return;
+    }
+    l.Define("DESCRICAO", edtDescricao->text());
+    l.Define("TIPO", cbTipo->currentData());
+    l.Define("ATALHO", edtAtalho->text().trimmed().toUpper());
+    l.Define("GERACR", cbGeracr->currentData());
+    l.Define("FKCONTADESTINO", cbConta->currentData().toInt() > 0 ? cbConta->currentData() : QVariant());
+    l.Define("TAXA", numeroOuNulo(edtTaxa));
+    l.Define("PARCELAS", numeroOuNulo(edtParcelas));
+    l.Define("INTERVALO", numeroOuNulo(edtIntervalo));
+    try {
+        const QString msg = m_cad.Gravar(cbProvedor->currentIndex(), cbFinanciamento->count() ? cbFinanciamento->currentIndex() : -1);
+        if (!msg.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), msg);
+            (msg.contains(QStringLiteral("Conta")) ? static_cast<QWidget*>(cbTipo) : edtDescricao)->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+        return;
+    }
+    pcPrincipal->setCurrentIndex(0);
+    Pesquisar();
+    edtPesquisa->setFocus();
+}
+
+void TfrmFPG::btnSairClick()
+{
+    m_cad.Sair();
+    pcPrincipal->setCurrentIndex(0);
+}
+
+bool TfrmFPG::GerarListagem(const QString& arquivo)
+{
+    if (m_lista.empty()) return false;
+    QPdfWriter pdf(arquivo);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(96);
+    QPainter p(&pdf);
+    const int larg = pdf.width();
+    int y = 30;
+    QFont titulo = p.font();
+    titulo.setBold(true);
+    titulo.setPointSize(12);
+    p.setFont(titulo);
+    p.drawText(QRect(0, y, larg, 24), Qt::AlignHCenter, QStringLiteral("LISTAGEM DE FORMA DE PAGAMENTO"));
+    y += 26;
+    QFont normal = p.font();
+    normal.setBold(false);
+    normal.setPointSize(9);
+    p.setFont(normal);
+    p.drawText(QRect(0, y, larg, 18), Qt::AlignHCenter, FDados.Empresa(QStringLiteral("RAZAO")).toString());
+    y += 28;
+    const int col[] = {0, 70, 330, 420, 510, 600};
+    const QStringList cab{QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("ENTRADA"), QStringLiteral("PARCELA"),
+                          QStringLiteral("INTERVALO"), QStringLiteral("TAXA")};
+    for (int i = 0; i < cab.size(); ++i) p.drawText(col[i], y, cab[i]);
+    y += 18;
+    for (const auto& l : m_lista) {
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {l.codigo});
+        q.next();
+        const QStringList v{QString::number(l.codigo), l.descricao, Currency::fromVariant(q.value(0)).toString(2),
+                            QString::number(q.value(1).toInt()) + QStringLiteral(" x"), QString::number(q.value(2).toInt()),
+                            Currency::fromVariant(q.value(3)).toString(2)};
+        for (int i = 0; i < v.size(); ++i) p.drawText(col[i], y, v[i]);
+        y += 16;
+        if (y > pdf.height() - 40) {
+            pdf.newPage();
+            y = 30;
+        }
+    }
+    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    p.drawText(0, pdf.height() - 12,
+               QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("- ")
+                   + agora.toString(QStringLiteral("HH:mm:ss")));
+    p.end();
+    return true;
+}
+
+void TfrmFPG::btnImprimirClick()
+{
+    btnImprimir->setEnabled(false);
+    const QString arquivo = QDir::temp().filePath(QStringLiteral("RelFPG.pdf"));
+    if (!GerarListagem(arquivo))
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Informações não encontradas!"));
+    else
+        TDialogo::Informar(QStringLiteral("Formas de Pagamentos"), QStringLiteral("Listagem gravada em ") + arquivo);
+    btnImprimir->setEnabled(true);
+}
+
+void TfrmFPG::keyPressEvent(QKeyEvent* e)
+{
+    const bool lista = pcPrincipal->currentIndex() == 0;
+    if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) return;
+    switch (e->key()) {
+    case Qt::Key_F2:
+        if (lista) btnNovoClick(); else btnGravarClick();
+        return;
+    case Qt::Key_F3:
+        if (lista) btnAlterarClick();
+        return;
+    case Qt::Key_F4:
+        if (lista) btnImprimirClick();
+        return;
+    case Qt::Key_F5:
+        if (!lista) btnGravarClick();
+        return;
+    case Qt::Key_F6:
+        if (lista) edtPesquisa->setFocus();
+        return;
+    case Qt::Key_Escape:
+        if (!lista) btnSairClick();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}

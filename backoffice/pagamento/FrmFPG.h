@@ -1,0 +1,65 @@
+#pragma once
+// "Formas de Pagamentos": the list page (search, new, alter, print) and the edit page of one
+// payment method, over TCadastroFPG.
+#include "backoffice/pagamento/CadastroFPG.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+class TfrmFPG : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmFPG(TDados& dados, QWidget* parent = nullptr);
+    ~TfrmFPG() override;
+    // Registers the screen for the back office's menu entry "MnFormadePagamento".
+    static void Registrar();
+
+    void Pesquisar();
+    void btnNovoClick();
+    void btnAlterarClick();
+    void btnGravarClick();
+    void btnSairClick();
+    void btnImprimirClick();
+    // Draws the listing of the methods listed now to a PDF; false when the list is empty.
+    bool GerarListagem(const QString& arquivo);
+    TCadastroFPG& Cadastro() { return m_cad; }
+
+    QStackedWidget* pcPrincipal = nullptr;
+    QLineEdit* edtPesquisa = nullptr;
+    QCheckBox* chkPorCodigo = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnAlterar = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QLineEdit* edtDescricao = nullptr;
+    QComboBox* cbTipo = nullptr;
+    QLineEdit* edtAtalho = nullptr;
+    QComboBox* cbGeracr = nullptr;
+    QComboBox* cbConta = nullptr;
+    QLineEdit* edtTaxa = nullptr;
+    QLineEdit* edtParcelas = nullptr;
+    QLineEdit* edtIntervalo = nullptr;
+    QComboBox* cbProvedor = nullptr;
+    QComboBox* cbFinanciamento = nullptr;
+    QCheckBox* TSAtivo = nullptr;
+    QPushButton* btnGravar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void MostrarLinha();
+    void AjustarFinanciamento();
+
+    TDados& FDados;
+    TCadastroFPG m_cad;
+    std::vector<TLinhaFPG> m_lista;
+};

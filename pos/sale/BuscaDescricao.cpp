@@ -40,3 +40,45 @@ QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QStri
     }
     return r;
 }
+
+QList<TLinhaPesquisa> PesquisaDetalhada(TDados& dados, int empresa, const TFiltroPesquisa& f, bool checaEstoqueFiscal,
+                                        bool porParte)
+{
+    QString sql = QStringLiteral("SELECT P.CODIGO, P.CODBARRA, P.DESCRICAO, P.REFERENCIA, P.PR_VENDA, P.QTD_ATUAL, M.DESCRICAO "
+                                 "FROM PRODUTO P LEFT JOIN MARCA M ON M.CODIGO = P.FK_MARCA WHERE P.ATIVO = 'S' AND P.EMPRESA = ?");
+    QVariantList params{empresa};
+    if (!checaEstoqueFiscal) sql += QStringLiteral(" AND P.QTD_ATUAL > 0");
+    auto like = [&](const QString& coluna, const QString& texto) {
+        const QString t = texto.trimmed().toUpper();
+        if (t.isEmpty()) return;
+        sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" LIKE ?");
+        params << ((porParte ? QStringLiteral("%") : QString()) + t + QStringLiteral("%"));
+    };
+    if (!f.codigo.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND P.CODIGO = ?");
+        params << f.codigo.trimmed().toLongLong();
+    }
+    like(QStringLiteral("P.DESCRICAO"), f.descricao);
+    like(QStringLiteral("P.REFERENCIA"), f.referencia);
+    like(QStringLiteral("P.LOCALIZACAO"), f.localizacao);
+    like(QStringLiteral("M.DESCRICAO"), f.marca);
+    if (!f.codigoBarras.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND P.CODBARRA = ?");
+        params << f.codigoBarras.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY P.DESCRICAO");
+    QList<TLinhaPesquisa> r;
+    QSqlQuery q = dados.Executa(sql, params);
+    while (q.next()) {
+        TLinhaPesquisa l;
+        l.CODIGO = q.value(0).toInt();
+        l.CODBARRA = q.value(1).toString().trimmed();
+        l.DESCRICAO = q.value(2).toString().trimmed();
+        l.REFERENCIA = q.value(3).toString().trimmed();
+        l.PR_VENDA = Currency::fromVariant(q.value(4));
+        l.QTD_ATUAL = Currency::fromVariant(q.value(5));
+        l.MARCA = q.value(6).toString().trimmed();
+        r << l;
+    }
+    return r;
+}

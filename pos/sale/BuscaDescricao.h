@@ -20,3 +20,18 @@ struct TLinhaBusca
 
 // `porParte`: EMPRESA.PESQUISA_POR_PARTE is "S". The text is a bound value.
 QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QString& texto, bool porParte);
+
+// The detailed search (F4): each filled box adds its condition; values are bound. Kept to the
+// sale's company so that the product chosen can be rung up.
+struct TFiltroPesquisa
+{
+    QString codigo, descricao, referencia, localizacao, marca, codigoBarras;
+};
+struct TLinhaPesquisa
+{
+    int CODIGO = 0;
+    QString CODBARRA, DESCRICAO, REFERENCIA, MARCA;
+    Currency PR_VENDA, QTD_ATUAL;
+};
+QList<TLinhaPesquisa> PesquisaDetalhada(TDados& dados, int empresa, const TFiltroPesquisa& f, bool checaEstoqueFiscal,
+                                        bool porParte);

@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include "pos/sale/BuscaDescricao.h"
+#include <QRegularExpression>
 #include <optional>
 
 QString FormataMoedaTela(Currency v)
@@ -316,5 +320,103 @@ void TFrmBuscaPreco::EdtProdutoChange()
         lblCodigo->setText(q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString().trimmed());
         LblPreco->setText(QStringLiteral("R$ ") + FormataMoedaTela(Currency::fromVariant(q.value(2))));
     } catch (...) {
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TfrmPesquisa::TfrmPesquisa(TDados& dados, int empresa, QWidget* parent) : QDialog(parent), FDados(dados), FEmpresa(empresa)
+{
+    setObjectName(QStringLiteral("frmPesquisa"));
+    setWindowTitle(QStringLiteral("Pesquisa Detalhada"));
+    auto* g = new QGridLayout(this);
+    auto caixa = [&](const char* nome, const QString& titulo, int coluna) {
+        g->addWidget(new QLabel(titulo, this), 0, coluna);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(nome));
+        g->addWidget(e, 1, coluna);
+        connect(e, &QLineEdit::textChanged, this, [this, e](const QString& t) {
+            const QString u = t.toUpper();
+            if (u != t) {
+                e->setText(u);
+                return;
+            }
+            Pesquisar();
+        });
+        return e;
+    };
+    edtCod = caixa("edtCod", QStringLiteral("F2 | Código"), 0);
+    edtCod->setValidator(nullptr);
+    edtDescricao = caixa("edtDescricao", QStringLiteral("F3 | Descrição"), 1);
+    edtReferencia = caixa("edtReferencia", QStringLiteral("F4 | Referência"), 2);
+    edtAplicacao = caixa("edtAplicacao", QStringLiteral("F5 | Localização"), 3);
+    edtMarca = caixa("edtMarca", QStringLiteral("F6 | Marca"), 4);
+    edtBarra = caixa("edtBarra", QStringLiteral("F7 | Código de Barras"), 5);
+    g->addWidget(new QLabel(QStringLiteral("    Dê um duplo clique para selecionar produto"), this), 2, 0, 1, 6);
+    Grid = new QTableWidget(0, 5, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Marca"),
+                                     QStringLiteral("Preço"), QStringLiteral("Estoque")});
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    g->addWidget(Grid, 3, 0, 1, 6);
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, &TfrmPesquisa::GridDblClick);
+    Pesquisar();
+}
+
+void TfrmPesquisa::Pesquisar()
+{
+    QString codigo = edtCod->text();
+    codigo.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const TFiltroPesquisa f{codigo, edtDescricao->text(), edtReferencia->text(), edtAplicacao->text(), edtMarca->text(),
+                            edtBarra->text()};
+    const bool checa = FDados.Empresa(QStringLiteral("CHECA_ESTOQUE_FISCAL")).toString().trimmed() != QLatin1String("N");
+    const bool parte = FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE")).toString().trimmed() == QLatin1String("S");
+    QList<TLinhaPesquisa> linhas;
+    try {
+        linhas = PesquisaDetalhada(FDados, FEmpresa, f, checa, parte);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(TDialogo::TituloAplicacao(), QString::fromUtf8(e.what()));
+    }
+    Grid->setRowCount(0);
+    for (const TLinhaPesquisa& l : linhas) {
+        const int r = Grid->rowCount();
+        Grid->insertRow(r);
+        const QStringList c = {QString::number(l.CODIGO), l.DESCRICAO, l.MARCA, FormataMoedaTela(l.PR_VENDA),
+                               FormataMoedaTela(l.QTD_ATUAL)};
+        for (int i = 0; i < c.size(); ++i) Grid->setItem(r, i, new QTableWidgetItem(c.at(i)));
+    }
+    if (Grid->rowCount() > 0) Grid->setCurrentCell(0, 0);
+}
+
+void TfrmPesquisa::GridDblClick()
+{
+    const int r = Grid->currentRow();
+    if (r < 0 || !Grid->item(r, 1)) return;
+    vDescricao = Grid->item(r, 1)->text();
+    accept();
+}
+
+void TfrmPesquisa::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F2: edtCod->setFocus(); return;
+    case Qt::Key_F3: edtDescricao->setFocus(); return;
+    case Qt::Key_F4: edtReferencia->setFocus(); return;
+    case Qt::Key_F5: edtAplicacao->setFocus(); return;
+    case Qt::Key_F6: edtMarca->setFocus(); return;
+    case Qt::Key_F7: edtBarra->setFocus(); return;
+    case Qt::Key_F8:
+        Pesquisar();
+        Grid->setFocus();
+        return;
+    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Grid->hasFocus()) GridDblClick();
+        else focusNextChild();
+        return;
+    default: QDialog::keyPressEvent(e);
     }
 }

@@ -104,5 +104,26 @@ private:
     QString FPrefixo;
 };
 
+// "Pesquisa Detalhada" (F4): a search box per attribute; the chosen row's description is handed back.
+class TfrmPesquisa : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmPesquisa(TDados& dados, int empresa, QWidget* parent = nullptr);
+    QLineEdit *edtCod = nullptr, *edtDescricao = nullptr, *edtReferencia = nullptr, *edtAplicacao = nullptr,
+              *edtMarca = nullptr, *edtBarra = nullptr;
+    class QTableWidget* Grid = nullptr;
+    QString vDescricao;
+    void Pesquisar();
+    void GridDblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TDados& FDados;
+    int FEmpresa;
+};
+
 // Money as the screens show it: "1.234,50".
 QString FormataMoedaTela(Currency v);

@@ -366,8 +366,19 @@ void TFrmTarnelo::DBGridBuscaPDblClick()
 void TFrmTarnelo::btnAvancadaClick()
 {
     if (!Ligado(btnAvancada)) return;
-    Indisponivel(QStringLiteral("Busca Avançada"));
-    FocarEntrada();
+    QString descricao;
+    {
+        TfrmPesquisa dlg(FDados, FPar.Empresa, this);
+        exibir(dlg);
+        descricao = dlg.vDescricao;
+    }
+    if (!descricao.trimmed().isEmpty()) {
+        QLineEdit* campo = CampoProduto();
+        PesquisaProduto = false;
+        campo->setText(descricao);
+        PesquisaProduto = true;
+    }
+    FocarEntrada(true);
 }
 
 void TFrmTarnelo::ConfigurarBalanca()

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTimer>
 
 TEST_F(TelaFixture, DescontoPercentualAteCem)
@@ -114,4 +115,51 @@ TEST_F(TelaFixture, BuscaPrecoComEtiquetaDeBalancaEDescricao)
     EXPECT_TRUE(d.lblCodigo->text().isEmpty());
     d.EdtProduto->clear();
     EXPECT_TRUE(d.LblPreco->text().isEmpty());
+}
+
+TEST_F(TelaFixture, PesquisaDetalhadaPorParteEstoqueEAspas)
+{
+    produto({.codigo = 6, .descricao = "PARAFUSO 3/8", .preco = "0.50", .estoque = "0"});
+    produto({.codigo = 7, .descricao = "KIT PARAFUSO", .preco = "9.90", .estoque = "5"});
+    struct Caso
+    {
+        const char* porParte;
+        const char* checaFiscal;
+        const char* texto;
+        QStringList descricoes;
+    };
+    const QList<Caso> casos = {{"N", "S", "PARAFUSO", {"PARAFUSO 3/8"}},
+                               {"S", "S", "PARAFUSO", {"KIT PARAFUSO", "PARAFUSO 3/8"}},
+                               {"S", "N", "PARAFUSO", {"KIT PARAFUSO"}},
+                               {"N", "S", "PARA'FUSO", {}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.porParte) + c.checaFiscal + c.texto);
+        empresa("PESQUISA_POR_PARTE", c.porParte);
+        empresa("CHECA_ESTOQUE_FISCAL", c.checaFiscal);
+        TfrmPesquisa d(*dados, 1);
+        d.edtDescricao->setText(c.texto);
+        QStringList achadas;
+        for (int i = 0; i < d.Grid->rowCount(); ++i) achadas << d.Grid->item(i, 1)->text();
+        EXPECT_EQ(achadas, c.descricoes);
+    }
+}
+
+TEST_F(TelaFixture, F4EntregaADescricaoAoCampoDoProduto)
+{
+    abrirTela();
+    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
+        if (auto* p = qobject_cast<TfrmPesquisa*>(&d)) {
+            p->edtBarra->setText("7890000000017");
+            p->Grid->setCurrentCell(0, 0);
+            p->GridDblClick();
+        }
+        return d.result();
+    };
+    tecla(tela->EdtProdutoP, Qt::Key_F4);
+    EXPECT_EQ(tela->EdtProdutoP->text(), "FEIJAO 1KG");
+    TFrmTarnelo::ExibirDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+    tela->EdtProdutoP->clear();
+    tecla(tela->EdtProdutoP, Qt::Key_F4);
+    EXPECT_TRUE(tela->EdtProdutoP->text().isEmpty());
+    TFrmTarnelo::ExibirDialogo = nullptr;
 }

@@ -217,6 +217,29 @@ void TItemPreVenda::AlterarDesconto(Currency valorDesconto)
     if (VALOR_ITEM > Currency{}) PVDESCONTO = multiplicaDivideAfastado(VDESCONTO, kCem, VALOR_ITEM);
 }
 
+std::optional<QString> TPreVendaFinalizada::Inconsistencia() const
+{
+    if (pedido.SITUACAO != QLatin1String("F")) return QStringLiteral("Pré-venda %1 não está finalizada.").arg(pedido.CODIGO);
+    if (pedido.FK_VENDEDOR <= 0) return QStringLiteral("Pré-venda %1 sem vendedor.").arg(pedido.CODIGO);
+    if (pedido.ID_CLIENTE <= 0) return QStringLiteral("Pré-venda %1 sem cliente.").arg(pedido.CODIGO);
+    Currency subtotal, descontos;
+    for (const TItemPreVenda& i : itens) {
+        const QString item = QStringLiteral("Pré-venda %1, item %2: ").arg(pedido.CODIGO).arg(i.ITEM);
+        if (i.SITUACAO != QLatin1String("F")) return item + QStringLiteral("não finalizado.");
+        if (i.QTD <= Currency{} || i.PRECO <= Currency{}) return item + QStringLiteral("quantidade ou preço inválido.");
+        if (i.VALOR_ITEM != MultiplicaABNT(i.QTD, i.PRECO)) return item + QStringLiteral("valor diferente de quantidade x preço.");
+        if (i.VDESCONTO < Currency{} || i.VDESCONTO > i.VALOR_ITEM) return item + QStringLiteral("desconto fora do valor do item.");
+        if (i.TOTAL != i.VALOR_ITEM - i.VDESCONTO) return item + QStringLiteral("total diferente de valor menos desconto.");
+        subtotal += i.VALOR_ITEM;
+        descontos += i.VDESCONTO;
+    }
+    if (pedido.SUBTOTAL != subtotal) return QStringLiteral("Pré-venda %1: subtotal diferente da soma dos itens.").arg(pedido.CODIGO);
+    if (pedido.DESCONTO != descontos) return QStringLiteral("Pré-venda %1: desconto diferente da soma dos itens.").arg(pedido.CODIGO);
+    if (pedido.TOTAL != pedido.SUBTOTAL - pedido.DESCONTO)
+        return QStringLiteral("Pré-venda %1: total diferente de subtotal menos desconto.").arg(pedido.CODIGO);
+    return std::nullopt;
+}
+
 // --- TPreVenda -------------------------------------------------------------------------------
 
 struct TPreVenda::Cabecalho

@@ -98,6 +98,12 @@ struct TPreVendaFinalizada
 {
     TPedidoPreVenda pedido;
     std::vector<TItemPreVenda> itens;
+
+    // What the import relies on, checked on the rows as read: header "F" with a seller and a
+    // customer; every item priced, with VALOR_ITEM = QTD x PRECO rounded as the sale rounds,
+    // 0 <= VDESCONTO <= VALOR_ITEM and TOTAL = VALOR_ITEM - VDESCONTO; SUBTOTAL and DESCONTO the
+    // sums of the items and TOTAL = SUBTOTAL - DESCONTO. The first breach found, or nullopt.
+    std::optional<QString> Inconsistencia() const;
 };
 
 // One row of the entry form's product search.

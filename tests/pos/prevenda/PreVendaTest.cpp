@@ -3,6 +3,7 @@
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSet>
+#include <functional>
 #include <QSqlQuery>
 
 namespace {
@@ -78,21 +79,9 @@ protected:
     {
         const auto f = pv->LerFinalizada(pedido);
         ASSERT_TRUE(f.has_value());
-        EXPECT_GT(f->pedido.FK_VENDEDOR, 0);
-        EXPECT_GT(f->pedido.ID_CLIENTE, 0);
-        Currency subtotal, descontos;
         for (const auto& i : pv->Itens(pedido)) EXPECT_EQ(i.SITUACAO, "F") << "item " << i.ITEM;
-        for (const auto& i : f->itens) {
-            EXPECT_EQ(i.VALOR_ITEM, MultiplicaABNT(i.QTD, i.PRECO)) << "item " << i.ITEM;
-            EXPECT_EQ(i.TOTAL, i.VALOR_ITEM - i.VDESCONTO) << "item " << i.ITEM;
-            EXPECT_GE(i.VDESCONTO, Currency{});
-            EXPECT_LE(i.VDESCONTO, i.VALOR_ITEM);
-            subtotal += i.VALOR_ITEM;
-            descontos += i.VDESCONTO;
-        }
-        EXPECT_EQ(f->pedido.SUBTOTAL, subtotal);
-        EXPECT_EQ(f->pedido.DESCONTO, descontos);
-        EXPECT_EQ(f->pedido.TOTAL, f->pedido.SUBTOTAL - f->pedido.DESCONTO);
+        EXPECT_EQ(f->itens.size(), pv->Itens(pedido).size());
+        EXPECT_EQ(f->Inconsistencia().value_or(QString()), QString());
     }
 
     std::unique_ptr<TPreVenda> pv;
@@ -432,6 +421,33 @@ TEST_F(PreVendaTest, PesquisaDeProdutos)
     EXPECT_EQ(p.front().PR_VENDA, C("2.50"));
     EXPECT_EQ(p.front().QTD_ATUAL, C("7"));
     EXPECT_TRUE(p.front().GRADE);
+}
+
+// Rows left by an older writer (or edited by hand) that the import must not trust.
+TEST_F(PreVendaTest, ConferenciaDoContratoApontaCadaQuebra)
+{
+    const int p = pv->CriarPedido();
+    item(p, "10.00", "2");
+    item(p, "0.25", "0.5");
+    pv->AplicarDescontoTotal(p, C("1.00"));
+    pv->Finalizar(p);
+    const TPreVendaFinalizada certo = *pv->LerFinalizada(p);
+    ASSERT_FALSE(certo.Inconsistencia().has_value());
+    struct Caso { const char* nome; std::function<void(TPreVendaFinalizada&)> quebra; };
+    const std::vector<Caso> casos{
+        {"sem vendedor", [](auto& f) { f.pedido.FK_VENDEDOR = 0; }},
+        {"item aberto", [](auto& f) { f.itens[1].SITUACAO = "X"; }},
+        {"valor arredondado para cima", [](auto& f) { f.itens[1].VALOR_ITEM = C("0.13"); }},
+        {"desconto acima do item", [](auto& f) { f.itens[1].VDESCONTO = C("0.20"); }},
+        {"total do item", [](auto& f) { f.itens[0].TOTAL += C("0.01"); }},
+        {"desconto do cabecalho", [](auto& f) { f.pedido.DESCONTO += C("0.01"); }},
+        {"total do cabecalho", [](auto& f) { f.pedido.TOTAL = f.pedido.SUBTOTAL; }},
+    };
+    for (const Caso& c : casos) {
+        TPreVendaFinalizada f = certo;
+        c.quebra(f);
+        EXPECT_TRUE(f.Inconsistencia().has_value()) << c.nome;
+    }
 }
 
 // --- List, print, delete -------------------------------------------------------------------

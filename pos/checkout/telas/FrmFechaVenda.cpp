@@ -3,6 +3,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Supervisor.h"
+#include "pos/checkout/telas/ContaDeposito.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,6 +65,9 @@ void TfrmFechaVenda::Registrar()
         s.autorizarSupervisor = [&dados, parent] {
             const bool ok = TFrmSupervisor::AutorizarSeNecessario(dados, parent);
             return TAutorizacao{ok, dados.idSupervisorAutorizou};
+        };
+        s.contaDeposito = [&dados, parent](int venda, int forma, Currency valor) {
+            return TFrmContaDeposito::Perguntar(dados, venda, forma, valor, parent);
         };
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
     });

@@ -86,3 +86,25 @@ TEST_F(FechaVendaTela, RegistradaComoCheckoutDaTelaDeVenda)
 }
 
 } // namespace
+
+#include "pos/checkout/telas/ContaDeposito.h"
+#include <QComboBox>
+
+namespace {
+
+TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
+{
+    exec(*dados, "INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (9, 'BANCO', 'B')");
+    exec(*dados, "INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (8, 'CAIXA', 'C')");
+    dados->Commit();
+    TFrmContaDeposito f(*dados);
+    EXPECT_EQ(f.DBLookupComboboxEh1->count(), 2);   // blank and the bank account only
+    f.btnAvancarClick();
+    EXPECT_FALSE(f.Conta().has_value());
+    EXPECT_EQ(dialogos->registros.last().texto, "Informe a conta de destino!");
+    f.DBLookupComboboxEh1->setCurrentIndex(1);
+    f.btnAvancarClick();
+    EXPECT_EQ(f.Conta().value_or(0), 9);
+}
+
+} // namespace

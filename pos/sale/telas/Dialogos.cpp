@@ -420,3 +420,86 @@ void TfrmPesquisa::keyPressEvent(QKeyEvent* e)
     default: QDialog::keyPressEvent(e);
     }
 }
+
+// ------------------------------------------------------------------------------------------------
+
+TFrmConsVendedor::TFrmConsVendedor(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados)
+{
+    setObjectName(QStringLiteral("FrmConsVendedor"));
+    setWindowTitle(QStringLiteral("Lista de Vendedores"));
+    auto* l = new QVBoxLayout(this);
+    edtLoc = new QLineEdit(this);
+    edtLoc->setObjectName(QStringLiteral("edtLoc"));
+    edtLoc->setPlaceholderText(QStringLiteral("pesquisar..."));
+    l->addWidget(edtLoc);
+    Lista = new QTableWidget(0, 2, this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
+    Lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Lista->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    l->addWidget(Lista);
+    connect(edtLoc, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const QString u = t.toUpper();
+        if (u != t) {
+            edtLoc->setText(u);
+            return;
+        }
+        Consultar();
+    });
+    connect(Lista, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+}
+
+void TFrmConsVendedor::Consultar()
+{
+    Lista->setRowCount(0);
+    try {
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE NOME LIKE ? ORDER BY NOME"),
+                                     {edtLoc->text() + QStringLiteral("%")});
+        while (q.next()) {
+            const int r = Lista->rowCount();
+            Lista->insertRow(r);
+            Lista->setItem(r, 0, new QTableWidgetItem(q.value(0).toString()));
+            Lista->setItem(r, 1, new QTableWidgetItem(q.value(1).toString().trimmed()));
+        }
+    } catch (const std::exception& e) {
+        TDialogo::Erro(TDialogo::TituloAplicacao(), QString::fromUtf8(e.what()));
+    }
+    int linha = 0;
+    for (int r = 0; r < Lista->rowCount(); ++r)
+        if (Lista->item(r, 0)->text().toInt() == idVendedor) linha = r;
+    if (Lista->rowCount() > 0) Lista->setCurrentCell(linha, 0);
+}
+
+void TFrmConsVendedor::Escolher()
+{
+    const int r = Lista->currentRow();
+    if (r < 0 || !Lista->item(r, 0)) {
+        idVendedor = 0;
+        vNome.clear();
+        return;
+    }
+    idVendedor = Lista->item(r, 0)->text().toInt();
+    vNome = Lista->item(r, 1)->text();
+}
+
+void TFrmConsVendedor::done(int r)
+{
+    Escolher();
+    QDialog::done(r);
+}
+
+void TFrmConsVendedor::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    if ((k == Qt::Key_Up || k == Qt::Key_Down) && Lista->rowCount() > 0) {
+        const int r = qBound(0, Lista->currentRow() + (k == Qt::Key_Up ? -1 : 1), Lista->rowCount() - 1);
+        Lista->setCurrentCell(r, 0);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

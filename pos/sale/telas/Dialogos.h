@@ -125,5 +125,27 @@ private:
     int FEmpresa;
 };
 
+// "Lista de Vendedores" (F3): the sale's salesperson; whichever way it closes, the row under the
+// cursor is the answer (0 and empty on an empty list).
+class TFrmConsVendedor : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmConsVendedor(TDados& dados, QWidget* parent = nullptr);
+    QLineEdit* edtLoc = nullptr;
+    class QTableWidget* Lista = nullptr;
+    int idVendedor = 0;
+    QString vNome;
+    void Consultar();
+    void Escolher();   // the row under the cursor into idVendedor and vNome
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int r) override;
+
+private:
+    TDados& FDados;
+};
+
 // Money as the screens show it: "1.234,50".
 QString FormataMoedaTela(Currency v);

@@ -623,7 +623,7 @@ void TFrmTarnelo::montarTela()
         return a;
     };
     item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] { if (Ligado(btnCaixa)) Indisponivel(QStringLiteral("Abrir/Fechar Caixa")); });
-    mnVendedor = item(QStringLiteral("F3 - Vendedor"), [this] { if (Mostrado(btnVendedor)) Indisponivel(QStringLiteral("Vendedor")); });
+    mnVendedor = item(QStringLiteral("F3 - Vendedor"), [this] { btnVendedorClick(); });
     mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] { if (Ligado(btnAvancada)) btnAvancadaClick(); });
     mnRemoverItens = item(QStringLiteral("F11 - Remover Itens"), [this] { btnRemoveProdutoClick(); });
     mnDeletaItem = item(QStringLiteral("DEL - Deleta Item"), [this] { btnDelItemClick(); });
@@ -1245,7 +1245,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         if (Ligado(btnCaixa)) Indisponivel(QStringLiteral("Abrir/Fechar Caixa"));
         return true;
     case Qt::Key_F3:
-        if (mnVendedor->isEnabled() && Mostrado(btnVendedor)) Indisponivel(QStringLiteral("Vendedor"));
+        if (mnVendedor->isEnabled()) btnVendedorClick();
         return true;
     case Qt::Key_F4:
         if (Ligado(btnAvancada)) btnAvancadaClick();
@@ -1759,6 +1759,35 @@ void TFrmTarnelo::BloquearPorInatividade()
         close();
         QCoreApplication::exit(0);
     }
+}
+
+void TFrmTarnelo::btnVendedorClick()
+{
+    if (!Mostrado(btnVendedor)) return;
+    const int venda = FVenda ? FVenda->vendaAtual : 0;
+    TFrmConsVendedor dlg(FDados, this);
+    if (venda > 0) {
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT V.FK_VENDEDOR, D.NOME FROM VENDAS_MASTER V LEFT JOIN VENDEDORES D "
+                                                    "ON D.CODIGO = V.FK_VENDEDOR WHERE V.CODIGO = ?"),
+                                     {venda});
+        if (q.next()) {
+            dlg.idVendedor = q.value(0).toInt();
+            dlg.vNome = q.value(1).toString().trimmed();
+        }
+    }
+    dlg.Consultar();
+    exibir(dlg);
+    if (venda > 0 && CaixaAberto) {
+        try {
+            TransacaoDados t(FDados.Conexao());
+            FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = ? WHERE CODIGO = ?"), {dlg.idVendedor, venda});
+            t.Confirma();
+        } catch (const std::exception& e) {
+            erro(QString::fromUtf8(e.what()));
+        }
+    }
+    StatusBar1[2]->setText(QStringLiteral("Vendedor:") + dlg.vNome);
+    FocarEntrada();
 }
 
 void TFrmTarnelo::btnBuscaPrecoClick()

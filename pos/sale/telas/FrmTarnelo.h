@@ -121,6 +121,7 @@ public:
     void pcPrincipalChange();
     void Timer1Timer();
     void btnBuscaPrecoClick();
+    void btnVendedorClick();
     // The idle lock: the operator login until it unlocks (or ends the program).
     void BloquearPorInatividade();
 

@@ -163,3 +163,30 @@ TEST_F(TelaFixture, F4EntregaADescricaoAoCampoDoProduto)
     EXPECT_TRUE(tela->EdtProdutoP->text().isEmpty());
     TFrmTarnelo::ExibirDialogo = nullptr;
 }
+
+TEST_F(TelaFixture, F3VendedorDaListaParaAVenda)
+{
+    dados->Executa("INSERT INTO VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) VALUES (1, 'BRUNO', 'S', 1)");
+    dados->Executa("INSERT INTO VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) VALUES (2, 'ANA', 'S', 1)");
+    dados->Commit();
+    abrirTela();
+    const int v = vendaAtual();
+    // Closed with Esc on a sale without salesperson: the first of the list (by name).
+    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
+        d.reject();
+        return d.result();
+    };
+    tecla(tela->EdtProdutoP, Qt::Key_F3);
+    EXPECT_EQ(contar("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), 2);
+    EXPECT_EQ(tela->StatusBar1[2]->text(), "Vendedor:ANA");
+    // Filtered to nothing: no salesperson.
+    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
+        static_cast<TFrmConsVendedor&>(d).edtLoc->setText("ZZZ");
+        d.accept();
+        return d.result();
+    };
+    tecla(tela->EdtProdutoP, Qt::Key_F3);
+    EXPECT_EQ(contar("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), 0);
+    EXPECT_EQ(tela->StatusBar1[2]->text(), "Vendedor:");
+    TFrmTarnelo::ExibirDialogo = nullptr;
+}

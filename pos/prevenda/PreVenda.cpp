@@ -64,7 +64,9 @@ int64_t pot10(int n)
 }
 
 // a x b / c taken exactly and rounded once to `casas` places, halves away from zero; 0 when c is 0.
-Currency multiplicaDivideAfastado(Currency a, Currency b, Currency c, int casas = 2)
+} // namespace
+
+Currency MultiplicaDivideAfastado(Currency a, Currency b, Currency c, int casas)
 {
     if (c.isZero()) return {};
     const __int128 num = static_cast<__int128>(a.raw()) * b.raw();
@@ -76,6 +78,8 @@ Currency multiplicaDivideAfastado(Currency a, Currency b, Currency c, int casas 
     if (r2 >= d) q += ((num < 0) != (den < 0)) ? -1 : 1;
     return Currency::fromRaw(static_cast<int64_t>(q * pot10(4 - casas)));
 }
+
+namespace {
 
 const Currency kCem = Currency::fromInt(100);
 
@@ -205,7 +209,7 @@ void TItemPreVenda::AlterarPercentual(Currency percentual)
 {
     Recalcular();
     PVDESCONTO = ArredondaABNT(percentual, 2);
-    VDESCONTO = multiplicaDivideAfastado(PVDESCONTO, VALOR_ITEM, kCem);
+    VDESCONTO = MultiplicaDivideAfastado(PVDESCONTO, VALOR_ITEM, kCem);
     TOTAL = VALOR_ITEM - VDESCONTO;
 }
 
@@ -214,7 +218,7 @@ void TItemPreVenda::AlterarDesconto(Currency valorDesconto)
     Recalcular();
     VDESCONTO = valorDesconto.roundTo(2);
     TOTAL = VALOR_ITEM - VDESCONTO;
-    if (VALOR_ITEM > Currency{}) PVDESCONTO = multiplicaDivideAfastado(VDESCONTO, kCem, VALOR_ITEM);
+    if (VALOR_ITEM > Currency{}) PVDESCONTO = MultiplicaDivideAfastado(VDESCONTO, kCem, VALOR_ITEM);
 }
 
 std::optional<QString> TPreVendaFinalizada::Inconsistencia() const
@@ -482,10 +486,10 @@ bool TPreVenda::AplicarDescontoTotal(int pedido, Currency desconto)
     if (desconto > subtotal) throw EPreVenda(kDescontoMaior);
 
     // p = 100 - T x 100 / S, that is D x 100 / S, two places, halves away from zero.
-    const Currency p = multiplicaDivideAfastado(desconto, kCem, subtotal);
+    const Currency p = MultiplicaDivideAfastado(desconto, kCem, subtotal);
     Currency soma;
     for (Linha& l : linhas) {
-        l.desconto = std::min(multiplicaDivideAfastado(l.valor, p, kCem), l.valor);
+        l.desconto = std::min(MultiplicaDivideAfastado(l.valor, p, kCem), l.valor);
         soma += l.desconto;
     }
     // The rounding remainder goes to the last item, as far as it can take it without going

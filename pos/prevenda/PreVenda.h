@@ -14,6 +14,10 @@
 
 class TDados;
 
+// a x b / c taken exactly and rounded once to `casas` places, halves away from zero (the
+// rounding of the discount boxes and of the spread); 0 when c is 0.
+Currency MultiplicaDivideAfastado(Currency a, Currency b, Currency c, int casas = 2);
+
 // Status of an order, one letter in SITUACAO (header and items; items are never "I").
 enum class SituacaoPreVenda { Aberta, Finalizada, Cancelada, Importada };
 

@@ -190,6 +190,50 @@ TEST_F(FechaVendaTeste, DescontoAcimaDoMaximoPedeSupervisor)
     EXPECT_EQ(pedidos, 2);
 }
 
+TEST_F(FechaVendaTeste, PreenchimentoEmDinheiroELinhaDeTefPreservada)
+{
+    empresa("PAGAMENTO_DINHEIRO", "S");
+    venda(90, {"40.00"});
+    TFechamentoVenda f(*dados, 90);
+    f.Abrir();
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"), C("40.00"));
+    exec(*dados, "UPDATE VENDAS_FPG SET VALOR = 15, FEZ_TEF = 'S' WHERE VENDAS_MASTER = 90 AND ID_FORMA = 2");
+    dados->Commit();
+    f.PrepararLinhasPagamento();
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 2"), C("15.00"));
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"), C("0"));   // no pre-fill over a paid line
+    EXPECT_EQ(f.ValorRestante(), C("25.00"));
+    EXPECT_EQ(f.TeclaAtalho("d", 0), linha(90, 1));
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"), C("25.00"));
+}
+
+TEST_F(FechaVendaTeste, TrocaSomadaERecebivelSemRotaAvisado)
+{
+    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (7, 'TROCA A', 'T', 'T', 'S')");
+    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (8, 'TROCA B', 'T', 'T', 'S')");
+    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (9, 'A RECEBER', 'D', 'R', 'S')");
+    dados->Commit();
+    venda(91, {"30.00"});
+    TFechamentoVenda f(*dados, 91, servicos());
+    f.Abrir();
+    f.InformarValor(linha(91, 7), C("10.00"));
+    f.InformarValor(linha(91, 8), C("5.00"));
+    f.InformarValor(linha(91, 1), C("15.00"));
+    ASSERT_TRUE(f.btnConcluirClick().ok);
+    EXPECT_EQ(valor("SELECT TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = 91"), C("15.00"));
+    ASSERT_TRUE(f.cxFinalizarClick());
+    EXPECT_EQ(valor("SELECT TROCA FROM CONTAS_MOVIMENTO WHERE FKVENDA = 91"), C("15.00"));
+
+    venda(92, {"30.00"});
+    TFechamentoVenda g(*dados, 92, servicos());
+    g.Abrir();
+    g.InformarValor(linha(92, 9), C("30.00"));
+    const TResultadoConclusao r = g.btnConcluirClick();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensagem, QString::fromUtf8("Não foi gerado A RECEBER [CONTAS RECEBER]"));
+    EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = 92").isNull());   // nothing written
+}
+
 // --- Receipt after PIX -------------------------------------------------------------------------
 
 TEST_F(FechaVendaTeste, FlagNComPixEmiteUmaVezDepoisDoPix)

@@ -56,12 +56,3 @@ void BM_InicioZorovezida(benchmark::State& state)
 BENCHMARK(BM_InicioZorovezida)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -86,12 +86,3 @@ void BM_AssinaturaRSA2048(benchmark::State& state)
 BENCHMARK(BM_AssinaturaRSA2048)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -98,12 +98,3 @@ void BM_CodigoDeBarrasAteOItem(benchmark::State& state)
 BENCHMARK(BM_CodigoDeBarrasAteOItem)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -365,19 +365,6 @@ void TNFeXmlWriter::AjustarMunicipioUF(int& cMun, QString& xMun, QString& UF, in
     }
 }
 
-namespace {
-
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-} // namespace
-
 TNFeXmlWriter::No TNFeXmlWriter::GerarEmit()
 {
     const TEmit& e = FNFe.Emit;
@@ -388,7 +375,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarEmit()
     NFE_ADD(p, T::tcStr, "C04", "xFant", 1, 60, 0, e.xFant, "Nome fantasia");
     anexar(p, GerarEmitEnderEmit());
     NFE_ADD(p, T::tcStr, "C17", "IE", 0, 14, 1,
-            e.IE == QLatin1String("ISENTO") ? e.IE : digitos(e.IE), "Inscrição Estadual");
+            e.IE == QLatin1String("ISENTO") ? e.IE : FiscTexto::SomenteDigitos(e.IE), "Inscrição Estadual");
     if (Opcoes().ValidarInscricoes && FNFe.Ide.procEmi != TFiscProcessoEmissao::peAvulsaFisco) {
         if (e.IE.isEmpty())
             Alerta("C17", "IE", QStringLiteral("Inscrição Estadual"), QStringLiteral("Nenhum valor informado"));
@@ -428,7 +415,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarEmitEnderEmit()
     NFE_ADD(p, T::tcInt, "C13", "CEP", 8, 8, 1, a.CEP, "CEP");
     NFE_ADD(p, T::tcInt, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
     NFE_ADD(p, T::tcStr, "C15", "xPais", 1, 60, 0, a.xPais, "Nome do País");
-    NFE_ADD(p, T::tcStr, "C16", "fone", 6, 14, 0, digitos(a.fone), "Telefone");
+    NFE_ADD(p, T::tcStr, "C16", "fone", 6, 14, 0, FiscTexto::SomenteDigitos(a.fone), "Telefone");
     return no;
 }
 
@@ -443,7 +430,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarAvulsa()
     NFE_ADD(p, T::tcStr, "D03", "xOrgao", 1, 60, 1, a.xOrgao, "Orgão emitente");
     NFE_ADD(p, T::tcStr, "D04", "matr", 1, 60, 1, a.matr, "Matrícula do agente");
     NFE_ADD(p, T::tcStr, "D05", "xAgente", 1, 60, 1, a.xAgente, "Nome do agente");
-    NFE_ADD(p, T::tcStr, "D06", "fone", 6, 14, 0, digitos(a.fone), "Telefone");
+    NFE_ADD(p, T::tcStr, "D06", "fone", 6, 14, 0, FiscTexto::SomenteDigitos(a.fone), "Telefone");
     NFE_ADD(p, T::tcStr, "D07", "UF", 2, 2, 1, a.UF, "Sigla da UF");
     if (!FiscDFeUtil::ValidarUF(a.UF))
         Alerta("D07", "UF", QStringLiteral("Sigla da UF"));
@@ -488,7 +475,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDest()
         else if (d.IE == QLatin1String("ISENTO"))
             NFE_ADD(p, T::tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
         else if (!(FNFe.Ide.modelo == 65 && d.IE.trimmed().isEmpty()))
-            NFE_ADD(p, T::tcStr, "E17", "IE", 0, 14, 1, digitos(d.IE), "Inscrição Estadual");
+            NFE_ADD(p, T::tcStr, "E17", "IE", 0, 14, 1, FiscTexto::SomenteDigitos(d.IE), "Inscrição Estadual");
         if (Opcoes().ValidarInscricoes && !d.IE.isEmpty() && d.IE != QLatin1String("ISENTO")
             && !FiscDFeUtil::ValidarIE(d.IE, UFDest))
             Alerta("E17", "IE", QStringLiteral("Inscrição Estadual"));
@@ -527,7 +514,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDestEnderDest(QString& UFDest)
     if (!FiscDFeUtil::ValidarCodigoPais(a.cPais))
         Alerta("E14", "cPais", QStringLiteral("Código do País"));
     NFE_ADD(p, T::tcStr, "E15", "xPais", 2, 60, 0, a.xPais, "Nome do País");
-    NFE_ADD(p, T::tcStr, "E16", "fone", 6, 14, 0, digitos(a.fone), "Telefone");
+    NFE_ADD(p, T::tcStr, "E16", "fone", 6, 14, 0, FiscTexto::SomenteDigitos(a.fone), "Telefone");
     return no;
 }
 
@@ -571,10 +558,10 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarLocal(const char* nome, const char* letra,
         wAlerta(id("11"), QStringLiteral("cPais"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
                 TDescricaoCampo(QStringLiteral("Código do País")));
     anexar(p, AddNode(T::tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, xPais, QStringLiteral("Nome do País")));
-    anexar(p, AddNode(T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, digitos(fone), QStringLiteral("Telefone")));
+    anexar(p, AddNode(T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, FiscTexto::SomenteDigitos(fone), QStringLiteral("Telefone")));
     anexar(p, AddNode(T::tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, email,
                       QStringLiteral("Endereço de E-mail")));
-    anexar(p, AddNode(T::tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, digitos(IE),
+    anexar(p, AddNode(T::tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, FiscTexto::SomenteDigitos(IE),
                       QStringLiteral("Inscrição Estadual")));
     return no;
 }

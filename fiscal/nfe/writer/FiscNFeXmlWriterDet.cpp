@@ -14,17 +14,6 @@ namespace C = FiscDFe::Conversao;
 
 namespace {
 
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-bool positivo(Currency c) { return c > Currency(); }
-
 const QString kHomologacaoItem = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 // The ICMS element catalogue: identifier, format and description of each element, and how
@@ -183,7 +172,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
             Alerta("I05a", "NVE", QStringLiteral("Nomenclatura de Valor Aduaneiro e Estatística"));
     }
     Ocorrencias(pr.NVE.Count(), 8, "I05a", "NVE", "Numero do item");
-    const QString cest = digitos(pr.CEST);
+    const QString cest = FiscTexto::SomenteDigitos(pr.CEST);
     if (v400) {
         if (!cest.isEmpty()) {
             NFE_ADD(p, T::tcStr, "I05c", "CEST", 7, 7, 1, cest, "Código Identificador da Substitução Tributária");
@@ -198,7 +187,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
     NFE_ADD(p, T::tcStr, "I06", "tpCredPresIBSZFM", 1, 1, 0, TpCredPresIBSZFMToStr(pr.tpCredPresIBSZFM),
             "Classificação de acordo com o art. 450, § 1º, da LC 214/25 para o cálculo do crédito presumido na ZFM");
     NFE_ADD(p, T::tcStr, "I06", "EXTIPI", 2, 3, 0, pr.EXTIPI, "EX_TIPI");
-    NFE_ADD(p, T::tcEsp, "I08", "CFOP", 4, 4, 1, digitos(pr.CFOP), "CFOP");
+    NFE_ADD(p, T::tcEsp, "I08", "CFOP", 4, 4, 1, FiscTexto::SomenteDigitos(pr.CFOP), "CFOP");
     NFE_ADD(p, T::tcStr, "I09", "uCom", 1, 6, 1, pr.uCom, "Unidade Comercial");
     NFE_ADD(p, T::tcDe4, "I10", "qCom", 0, 15, 1, v(pr.qCom), "Quantidade Comercial");
     NFE_ADD(p, FormatoValor10ou4, "I10a", "vUnCom", 0, 21, 1, pr.vUnCom, "Valor Unitário de Comercialização");
@@ -283,7 +272,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
     Ocorrencias(pr.detExport.Count(), 500, "I50", "detExport", "Numero do item");
 
     NFE_ADD(p, T::tcStr, "I30", "xPed", 1, 15, 0, pr.xPed, "Pedido");
-    NFE_ADD(p, T::tcStr, "I31", "nItemPed", 1, 6, 0, digitos(pr.nItemPed), "Item do Pedido de Compra da DI – adição");
+    NFE_ADD(p, T::tcStr, "I31", "nItemPed", 1, 6, 0, FiscTexto::SomenteDigitos(pr.nItemPed), "Item do Pedido de Compra da DI – adição");
     NFE_ADD(p, T::tcStr, "I70", "nFCI", 36, 36, 0, pr.nFCI, "Número de Controle da FCI");
     if (v400) {
         for (const TRastroCollectionItem& r : pr.rastro) {

@@ -7,12 +7,6 @@
 using namespace FiscNFeEscrita;
 using namespace pcnConversaoNFe;
 
-namespace {
-
-bool positivo(Currency c) { return c > Currency(); }
-
-} // namespace
-
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdVeicProd(int i)
 {
     const TveicProd& vp = FNFe.Det[i].Prod.veicProd;

@@ -9,21 +9,6 @@ using namespace FiscNFeEscrita;
 using namespace pcnConversaoNFe;
 namespace C = FiscDFe::Conversao;
 
-namespace {
-
-bool positivo(Currency c) { return c > Currency(); }
-
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-} // namespace
-
 TNFeXmlWriter::No TNFeXmlWriter::GerarTotal()
 {
     No no = CreateElement(QStringLiteral("total"));
@@ -146,7 +131,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
             anexar(q, AddNodeCNPJCPF(QStringLiteral("X04"), QStringLiteral("X05"), tr.CNPJCPF));
         NFE_ADD(q, T::tcStr, "X06", "xNome", 1, 60, 0, tr.xNome, "Razão social ou Nome");
         const bool isento = tr.IE.trimmed() == QLatin1String("ISENTO");
-        NFE_ADD(q, T::tcStr, "X07", "IE", 2, 14, 0, isento ? tr.IE : digitos(tr.IE), "Inscrição Estadual");
+        NFE_ADD(q, T::tcStr, "X07", "IE", 2, 14, 0, isento ? tr.IE : FiscTexto::SomenteDigitos(tr.IE), "Inscrição Estadual");
         if (!isento && Opcoes().ValidarInscricoes && !tr.IE.isEmpty() && !FiscDFeUtil::ValidarIE(tr.IE, tr.UF))
             Alerta("X07", "IE", QStringLiteral("Inscrição Estadual"));
         NFE_ADD(q, T::tcStr, "X08", "xEnder", 1, 60, 0, tr.xEnder, "Endereço Completo");
@@ -169,7 +154,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
         NFE_ADD(q, T::tcDe2, "X13", "vBCRet", 1, 15, 1, v(r.vBCRet), "BC da Retenção do ICMS");
         NFE_ADD(q, T::tcDe2, "X14", "pICMSRet", 1, 5, 1, v(r.pICMSRet), "Alíquota da Retenção");
         NFE_ADD(q, T::tcDe2, "X15", "vICMSRet", 1, 15, 1, v(r.vICMSRet), "Valor do ICMS Retido");
-        NFE_ADD(q, T::tcEsp, "X16", "CFOP", 4, 4, 1, digitos(r.CFOP), "CFOP");
+        NFE_ADD(q, T::tcEsp, "X16", "CFOP", 4, 4, 1, FiscTexto::SomenteDigitos(r.CFOP), "CFOP");
         NFE_ADD(q, T::tcInt, "X17", "cMunFG", 7, 7, 1, r.cMunFG, "Código do Município FG");
         if (!FiscDFeUtil::ValidarMunicipio(r.cMunFG))
             Alerta("X17", "cMunFG", QStringLiteral("Código do Município FG"));

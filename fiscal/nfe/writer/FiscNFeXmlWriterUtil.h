@@ -2,6 +2,7 @@
 // Small helpers shared by the parts of the NF-e writer.
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
+#include "fiscal/engine/FiscTexto.h"
 #include "fiscal/engine/FiscXmlDocument.h"
 
 #include <QVariant>
@@ -28,6 +29,8 @@ inline void anexar(TFiscXmlNode* pai, std::vector<std::unique_ptr<TFiscXmlNode>>
 }
 
 inline QVariant v(Currency c) { return QVariant::fromValue(c); }
+
+inline bool positivo(Currency c) { return c > Currency(); }
 
 } // namespace FiscNFeEscrita
 

@@ -1,5 +1,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/pcnConversao.h"
+#include "tests/support/fiscal/ParesConversao.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,37 +10,15 @@ using namespace pcnConversao;
 
 namespace {
 
+using Par = testsupport::ParConversao;
+using testsupport::emOrdem;
+
+template <typename F>
+auto w(F f) { return testsupport::paraTexto(f); }
+template <typename F>
+auto r(F f) { return testsupport::deTexto(f); }
+
 // One flag-returning pair: the list of (member, code) and the member an unknown code gives.
-struct Par
-{
-    const char* tipo;
-    std::vector<std::pair<int, QString>> lista;
-    int desconhecido;
-    std::function<QString(int)> toStr; // may be empty
-    std::function<int(bool&, const QString&)> strTo;
-};
-
-template <typename E>
-std::function<QString(int)> w(QString (*f)(E))
-{
-    return [f](int i) { return f(E(i)); };
-}
-template <typename E>
-std::function<int(bool&, const QString&)> r(E (*f)(bool&, const QString&))
-{
-    return [f](bool& ok, const QString& s) { return int(f(ok, s)); };
-}
-
-// The list when it is the code table: member i has code i.
-std::vector<std::pair<int, QString>> emOrdem(const char* codigos)
-{
-    std::vector<std::pair<int, QString>> l;
-    int i = 0;
-    for (const QString& c : QString::fromLatin1(codigos).split(QLatin1Char('|')))
-        l.emplace_back(i++, c);
-    return l;
-}
-
 const std::vector<Par>& pares()
 {
     static const std::vector<Par> p = {

@@ -1,5 +1,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
+#include "tests/support/fiscal/ParesConversao.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,40 +11,15 @@ using namespace pcnConversaoNFe;
 
 namespace {
 
-// One table pair: its (member, code) list as the layout gives it and the member an unknown
-// code reads as. Members and codes may repeat: writing takes the last pair of a member,
-// reading the last pair of a code.
-struct Par
-{
-    const char* tipo;
-    std::vector<std::pair<int, QString>> lista;
-    int desconhecido;
-    std::function<QString(int)> toStr; // empty for the types without a forward function
-    std::function<int(bool&, const QString&)> strTo; // empty for the types without a reverse one
-};
+using Par = testsupport::ParConversao;
+using testsupport::emOrdem;
 
-template <typename E>
-std::function<QString(int)> w(QString (*f)(E))
-{
-    return [f](int i) { return f(E(i)); };
-}
-template <typename E>
-std::function<int(bool&, const QString&)> r(E (*f)(bool&, const QString&))
-{
-    return [f](bool& ok, const QString& s) { return int(f(ok, s)); };
-}
+template <typename F>
+auto w(F f) { return testsupport::paraTexto(f); }
+template <typename F>
+auto r(F f) { return testsupport::deTexto(f); }
 
-// Codes separated by "|", member i having code i.
-std::vector<std::pair<int, QString>> emOrdem(const char* codigos)
-{
-    std::vector<std::pair<int, QString>> l;
-    int i = 0;
-    for (const QString& c : QString::fromLatin1(codigos).split(QLatin1Char('|')))
-        l.emplace_back(i++, c);
-    return l;
-}
-
-// Same, with the "no value" 255 and its empty code at the end.
+// Codes in order, with the "no value" 255 and its empty code at the end.
 std::vector<std::pair<int, QString>> comNenhum(const char* codigos)
 {
     auto l = emOrdem(codigos);
@@ -50,6 +27,9 @@ std::vector<std::pair<int, QString>> comNenhum(const char* codigos)
     return l;
 }
 
+// One table pair: its (member, code) list as the layout gives it and the member an unknown
+// code reads as. Members and codes may repeat: writing takes the last pair of a member,
+// reading the last pair of a code.
 const std::vector<Par>& pares()
 {
     static const std::vector<Par> p = {

@@ -8,6 +8,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/sale/registro/RegistroTarnelo.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 
 #include <QApplication>
@@ -36,9 +37,7 @@ int main(int argc, char** argv)
         login.exec();
         return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
     };
-    TRegistroTelas::Registrar(QStringLiteral("TFrmTarnelo"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
-        return new TFrmTarnelo(*Dados, parent);
-    });
+    RegistrarTelaDeVenda();
 
     QObject modulos;  // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);

@@ -7,6 +7,7 @@
 #include "common/ui/Dialogo.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
+#include "pos/sale/registro/RegistroTarnelo.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
     RegistrarTef();
     TfrmFPG::Registrar();
+    // The modal sale screen of menu "MnTarnelo".
+    RegistrarTelaDeVenda();
 
     // The pending schema blocks, with the login window as their progress view.
     TfrmAcesso::AtualizarBanco();

@@ -12,6 +12,7 @@
 #include "pos/sale/telas/Balanca.h"
 #include "pos/sale/telas/Dialogos.h"
 #include "pos/sale/telas/FechaVenda.h"
+#include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 
 std::function<bool(TFrmTarnelo&)> TFrmTarnelo::MostrarLogin;
 std::function<bool(TDados&, QWidget*)> TFrmTarnelo::AutorizarSupervisor;
+std::function<bool(const QString&, const QString&, int, QWidget*)> TFrmTarnelo::AbrirTela;
 std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
 std::function<int()> TFrmTarnelo::SegundosOcioso;
 std::function<int(QDialog&)> TFrmTarnelo::ExibirDialogo;
@@ -347,6 +349,36 @@ bool TFrmTarnelo::EdtProdutoPKeyDown(int tecla)
     return true;
 }
 
+void TFrmTarnelo::SpeedButton8Click()
+{
+    FDados.vAutorizar = true;
+    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    abrirCadastroProduto(0);
+}
+
+void TFrmTarnelo::DBGridPDblClick(QTableWidget* grade)
+{
+    if (!grade || grade->rowCount() == 0) return;
+    const int r = grade->currentRow() >= 0 ? grade->currentRow() : 0;
+    // The line's product is kept with the first cell.
+    int produto = 0;
+    if (const QTableWidgetItem* it = grade->item(r, 0)) produto = it->data(Qt::UserRole + 1).toInt();
+    FDados.vAutorizar = true;
+    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    abrirCadastroProduto(produto);
+}
+
+void TFrmTarnelo::abrirCadastroProduto(int produto)
+{
+    const QString titulo = QStringLiteral("Cadastro de Produto");
+    if (!AbrirTela) {
+        Indisponivel(titulo);
+        return;
+    }
+    AbrirTela(QStringLiteral("TfrmCadProduto"), titulo, produto, this);
+    FocarEntrada();
+}
+
 void TFrmTarnelo::DBGridBuscaPDblClick()
 {
     QTableWidget* g = GradeBusca();
@@ -647,9 +679,9 @@ void TFrmTarnelo::montarTela()
     connect(cxButton3, &QPushButton::clicked, this, [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });
 
     connect(btnImportarBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnImportar)) Indisponivel(QStringLiteral("Importar")); });
-    connect(btnCadProduto, &QPushButton::clicked, this, [this] {
-        if (FDados.eSupervisor || AutorizarSupervisor(FDados, this)) Indisponivel(QStringLiteral("Cadastro de Produto"));
-    });
+    connect(btnCadProduto, &QPushButton::clicked, this, &TFrmTarnelo::SpeedButton8Click);
+    for (QTableWidget* g : {DBGridP, DBGridD})
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this, g] { DBGridPDblClick(g); });
     connect(btnSangriaBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnSangria)) Indisponivel(QStringLiteral("Sangria")); });
     connect(btnCancelaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnCancVendaClick);
     connect(btnEspera, &QPushButton::clicked, this, &TFrmTarnelo::btnEsperaClick);
@@ -1047,7 +1079,7 @@ void TFrmTarnelo::CarregarItens()
     if (venda > 0) {
         try {
             QSqlQuery q = FDados.Executa(QStringLiteral("SELECT D.CODIGO, D.ITEM, D.COD_BARRA, P.DESCRICAO, D.QTD, D.PRECO, D.VDESCONTO, "
-                                                        "D.TOTAL FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
+                                                        "D.TOTAL, D.ID_PRODUTO FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
                                                         "WHERE D.FKVENDA = ? ORDER BY D.ITEM"),
                                          {venda});
             while (q.next()) {
@@ -1059,7 +1091,9 @@ void TFrmTarnelo::CarregarItens()
                     g->setItem(r, col, it);
                     return it;
                 };
-                cel(0, q.value(1).toString())->setData(Qt::UserRole, q.value(0).toInt());
+                QTableWidgetItem* primeira = cel(0, q.value(1).toString());
+                primeira->setData(Qt::UserRole, q.value(0).toInt());
+                primeira->setData(Qt::UserRole + 1, q.value(8).toInt());
                 cel(1, q.value(2).toString().trimmed());
                 cel(2, q.value(3).toString().trimmed());
                 cel(3, TEntradaProduto::FormataValor(Currency::fromVariant(q.value(4)), 3), true);
@@ -1372,9 +1406,7 @@ void TFrmTarnelo::EdtProdutoPKeyPress(QLineEdit* campo, int tecla)
         else
             c.obs->setFocus();
         break;
-    case TAcaoEntrada::EscolherGrade:
-        Indisponivel(QStringLiteral("Grade do produto"));
-        break;
+    case TAcaoEntrada::EscolherGrade: escolherGrade(c); break;
     case TAcaoEntrada::Inserir: insereItemTela(c); break;
     }
     if (r.limparProduto) {
@@ -1402,6 +1434,38 @@ void TFrmTarnelo::edtPrecoPKeyPress(QLineEdit* campo, int)
     escreverCampos(c);
     c.produto->setFocus();
     if (FItemPendente) insereItemTela(c);
+}
+
+void TFrmTarnelo::escolherGrade(const TCamposAba& c)
+{
+    if (!FEntrada->produto) return;
+    FEntrada->FGrade = -1;
+    int id = 0;
+    {
+        // The counter shows the price of the row under the cursor.
+        TFrmGrade grade(FDados, FEntrada->produto->CODIGO, [this](const TFrmGrade::TLinha& l) {
+            const Currency q = Currency::parse(edtQtdP->text().trimmed()).value_or(Currency::fromInt(1));
+            edtPrecoP->setText(formataMoeda(l.PRECO));
+            lblTotalP->setText(formataMoeda(l.PRECO * q));
+        }, this);
+        id = grade.Executar();
+    }
+    // Closed without a choice: nothing is rung up.
+    if (id <= 0) {
+        FEntrada->FGrade = 0;
+        limparEntrada(c);
+        c.produto->setFocus();
+        return;
+    }
+    lerCampos(c);
+    const bool inserir = FItens->EscolherGrade(*FEntrada, id);
+    escreverCampos(c);
+    if (inserir) {
+        insereItemTela(c);
+        return;
+    }
+    FItemPendente = true;
+    edtQtdP->setFocus();
 }
 
 void TFrmTarnelo::insereItemTela(const TCamposAba& c)

@@ -42,6 +42,9 @@ public:
     // Supervisor approval of a guarded action (default TFrmSupervisor::Autorizar); the action
     // runs only on its answer.
     static std::function<bool(TDados&, QWidget*)> AutorizarSupervisor;
+    // Opens another program screen by class name, modally, on product `produto` (0: a new row);
+    // the program installs its screen registry. Unset: the "not available" notice.
+    static std::function<bool(const QString& classe, const QString& titulo, int produto, QWidget* parent)> AbrirTela;
     // Refund offer of a cancelled sale's PIX payments, after the cancellation committed.
     static std::function<void(int venda)> OferecerDevolucaoPix;
     // Idle seconds of this program's input (default: since the last key or mouse event it saw).
@@ -139,6 +142,10 @@ public:
     bool EdtProdutoPKeyDown(int tecla);
     // Enter or a double click on a search list: the row's description into the product field.
     void DBGridBuscaPDblClick();
+    // "Cad. Produto" (a new product) and the double click on the counter/delivery items grid
+    // (the line's product): the product form, after the supervisor when needed.
+    void SpeedButton8Click();
+    void DBGridPDblClick(QTableWidget* grade);
     void btnAvancadaClick();
     void ConfigurarBalanca();
     // The scale's answer (weight or status) into the entry's quantity; raises with the status text.
@@ -180,6 +187,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void abrirCadastroProduto(int produto);
     struct TCamposAba
     {
         QWidget* painel;
@@ -187,6 +195,7 @@ private:
         QLabel* total;
         QTableWidget* grade;
     };
+    void escolherGrade(const TCamposAba& c);
     TCamposAba campos(TAbaVenda aba) const;
     TCamposAba campos() const { return campos(Aba()); }
     void montarTela();

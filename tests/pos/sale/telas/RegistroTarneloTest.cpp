@@ -1,0 +1,114 @@
+#include "tests/pos/sale/telas/TelaFixture.h"
+
+#include "backoffice/shell/Menu.h"
+#include "pos/sale/registro/RegistroTarnelo.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// A product form that records the product it was opened on instead of running.
+class CadProdutoFalso : public QDialog
+{
+public:
+    static inline int abertos = 0;
+    static inline int produto = -1;
+    int exec() override
+    {
+        ++abertos;
+        produto = property("produto").toInt();
+        return QDialog::Accepted;
+    }
+};
+
+class RegistroTarneloTest : public TelaFixture
+{
+protected:
+    void SetUp() override
+    {
+        TelaFixture::SetUp();
+        Dados = dados.get();
+        RegistrarTelaDeVenda();
+        CadProdutoFalso::abertos = 0;
+        CadProdutoFalso::produto = -1;
+    }
+    void TearDown() override
+    {
+        TelaFixture::TearDown();
+        TRegistroTelas::Remover(QStringLiteral("TFrmTarnelo"));
+        TRegistroTelas::Remover(QStringLiteral("TfrmCadProduto"));
+        TFrmTarnelo::AbrirTela = nullptr;
+    }
+    void registrarCadProduto()
+    {
+        TRegistroTelas::Registrar(QStringLiteral("TfrmCadProduto"),
+                                  [](QWidget*, const TItemMenu&) -> QWidget* { return new CadProdutoFalso; });
+    }
+    int mensagens(const QString& parte) const
+    {
+        int n = 0;
+        for (const auto& r : dialogos->registros)
+            if (r.texto.contains(parte)) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+// The back office's menu "MnTarnelo" finds the sale screen's maker in the registry, and it makes
+// the real sale screen (no login inside the back office).
+TEST_F(RegistroTarneloTest, RetaguardaCriaATelaDeVendaReal)
+{
+    dados->vZorovezida = true;
+    const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TFrmTarnelo"));
+    ASSERT_TRUE(fabrica);
+    const TItemMenu* item = ItemMenu(QStringLiteral("MnTarnelo"));
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<QWidget> w(fabrica(nullptr, *item));
+    auto* tela = qobject_cast<TFrmTarnelo*>(w.get());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela->objectName(), QStringLiteral("FrmTarnelo"));
+}
+
+// "Cad. Produto": after the supervisor, the product form registered under "TfrmCadProduto" opens
+// on a new row; refused, nothing opens; not registered, the "not available" notice.
+TEST_F(RegistroTarneloTest, CadProdutoAbrePeloRegistroDepoisDoSupervisor)
+{
+    abrirTela();
+    tela->btnCadProduto->click();
+    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(mensagens(QStringLiteral("ainda não está disponível")), 1);
+
+    registrarCadProduto();
+    autorizarResposta = false;
+    tela->btnCadProduto->click();
+    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_EQ(CadProdutoFalso::abertos, 0);
+
+    autorizarResposta = true;
+    tela->btnCadProduto->click();
+    EXPECT_EQ(autorizacoes, 3);
+    EXPECT_EQ(CadProdutoFalso::abertos, 1);
+    EXPECT_EQ(CadProdutoFalso::produto, 0);
+}
+
+// A double click on the counter's items opens the product form on the line's product; an empty
+// sale opens nothing.
+TEST_F(RegistroTarneloTest, DuploCliqueNoItemAbreOProdutoDaLinha)
+{
+    registrarCadProduto();
+    abrirTela();
+    tela->DBGridPDblClick(tela->DBGridP);
+    EXPECT_EQ(autorizacoes, 0);
+    EXPECT_EQ(CadProdutoFalso::abertos, 0);
+
+    registrar(QStringLiteral("7890000000017"));
+    ASSERT_EQ(tela->DBGridP->rowCount(), 1);
+    tela->DBGridP->setCurrentCell(0, 0);
+    tela->DBGridPDblClick(tela->DBGridP);
+    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(CadProdutoFalso::abertos, 1);
+    EXPECT_EQ(CadProdutoFalso::produto, 2);
+}

@@ -14,10 +14,15 @@
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
+#include "pos/sale/telas/RemoveProduto.h"
+#include "pos/sale/telas/TransfComanda.h"
+#include "pos/sale/TransfereMesa.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,6 +47,7 @@ std::function<bool(const QString&, const QString&, int, QWidget*)> TFrmTarnelo::
 std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
 std::function<int()> TFrmTarnelo::SegundosOcioso;
 std::function<int(QDialog&)> TFrmTarnelo::ExibirDialogo;
+std::function<QString(QWidget*)> TFrmTarnelo::EscolherImagem;
 
 namespace {
 int exibir(QDialog& d)
@@ -322,8 +328,7 @@ void TFrmTarnelo::PreVisualizarProduto(const QString& texto)
         Image2->setPixmap(p.scaled(200, 200, Qt::KeepAspectRatio));
         Image2->show();
     } else {
-        Image2->clear();
-        Image2->hide();
+        MostrarFundo();
     }
 }
 
@@ -590,6 +595,7 @@ void TFrmTarnelo::montarTela()
     for (QLabel* l : {lb_cliente, lb_CodVenda, lbl_StatusCaixa, lb_dth, lblTempoOcioso}) info->addWidget(l);
     raiz->addLayout(info);
     Image2->hide();
+    MostrarFundo();
 
     // Button bars.
     auto* barra1 = new QHBoxLayout;
@@ -673,7 +679,7 @@ void TFrmTarnelo::montarTela()
     mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"), [this] { Indisponivel(QStringLiteral("Imprimir Pedido")); });
     mnAbrirMesa = item(QStringLiteral("Ctrl+N - Abrir Mesa"), [this] { Indisponivel(QStringLiteral("Abrir Mesa")); });
     mnImprimirItem = item(QStringLiteral("Ctrl+E - Imprimir Item"), [this] { Indisponivel(QStringLiteral("Imprimir Item")); });
-    mnTransferirMesa = item(QStringLiteral("Ctrl+B - Transferir Mesa"), [this] { Indisponivel(QStringLiteral("Transferir Mesa")); });
+    mnTransferirMesa = item(QStringLiteral("Ctrl+B - Transferir Mesa"), [this] { btnTransferirMesaClick(); });
     mnAtualizaMesas = item(QStringLiteral("Ctrl+M - Atualiza Mesas"), [this] { Indisponivel(QStringLiteral("Atualiza Mesas")); });
     connect(PopupMenu_opcoes, &QMenu::aboutToShow, this, &TFrmTarnelo::PopupMenu_opcoesPopup);
     connect(cxButton3, &QPushButton::clicked, this, [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });
@@ -1169,6 +1175,10 @@ bool TFrmTarnelo::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
         UltimaEntradaMs = QDateTime::currentMSecsSinceEpoch();
+    if (o == Image2 && e->type() == QEvent::MouseButtonDblClick) {
+        Image2DblClick();
+        return true;
+    }
     if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return QMainWindow::eventFilter(o, e);
     auto* w = static_cast<QWidget*>(o);
     if (w->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
@@ -1248,7 +1258,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
             if (btnImprimeItem->isEnabled()) Indisponivel(QStringLiteral("Imprimir Item"));
             return true;
         case Qt::Key_B:
-            if (Aba() == TAbaVenda::Mesas && Mostrado(btnTransferirMesa)) Indisponivel(QStringLiteral("Transferir Mesa"));
+            btnTransferirMesaClick();
             return true;
         case Qt::Key_M:
             if (Aba() == TAbaVenda::Mesas && Mostrado(btnAtualizaMesa)) Indisponivel(QStringLiteral("Atualiza Mesas"));
@@ -1701,35 +1711,89 @@ void TFrmTarnelo::btnRemoveProdutoClick()
         TDialogo::Informar(QStringLiteral("Informação"), QStringLiteral("Não exite item para remover."));
         return;
     }
-    const std::optional<QString> codigo = ServicoDialogo::Atual().PedirTexto(
-        QStringLiteral("Remover Produto"), QStringLiteral("Código de barras do produto:"), {}, {}, {});
-    if (!codigo || codigo->trimmed().isEmpty()) {
-        FocarEntrada();
-        return;
-    }
-    const QVariant item = FDados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
-                                                      "ORDER BY ITEM"),
-                                       {FVenda->vendaAtual, codigo->trimmed()});
-    if (!item.isValid() || item.isNull()) {
-        mensagem(QStringLiteral(" Produto não encontrado "));
-        FocarEntrada();
-        return;
-    }
-    // The same guard, reason and audit as the deletion by Del.
-    int supervisor = 0;
-    if (!autorizarGuardado(supervisor, false)) {
-        FocarEntrada();
-        return;
-    }
-    const std::optional<QString> motivo = PerguntarMotivo(QStringLiteral("Exclusao de Item"),
-                                                          QStringLiteral("Informe o motivo da exclusao deste item:"), this);
-    if (!motivo) {
-        FocarEntrada();
-        return;
-    }
-    excluirItemAuditado(item.toInt(), *motivo, supervisor);
+    // One line per barcode passed, each with the same guard, reason and audit as the deletion by Del.
+    TFrmRemoveProduto dlg(this);
+    dlg.Remover = [this](const QString& codigo) {
+        const QVariant item = FDados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
+                                                          "ORDER BY ITEM"),
+                                           {FVenda->vendaAtual, codigo});
+        if (!item.isValid() || item.isNull()) return TFrmRemoveProduto::TRemocao::NaoEncontrado;
+        int supervisor = 0;
+        if (!autorizarGuardado(supervisor, false)) return TFrmRemoveProduto::TRemocao::Recusado;
+        const std::optional<QString> motivo = PerguntarMotivo(QStringLiteral("Exclusao de Item"),
+                                                              QStringLiteral("Informe o motivo da exclusao deste item:"), this);
+        if (!motivo) return TFrmRemoveProduto::TRemocao::Recusado;
+        excluirItemAuditado(item.toInt(), *motivo, supervisor);
+        CarregarItens();
+        return TFrmRemoveProduto::TRemocao::Removido;
+    };
+    exibir(dlg);
     CarregarItens();
     FocarEntrada();
+}
+
+void TFrmTarnelo::btnTransferirMesaClick()
+{
+    if (Aba() != TAbaVenda::Mesas || !Mostrado(btnTransferirMesa) || !FVenda) return;
+    TTransfereMesa transfere(FDados);
+    const int mesaAntes = FVenda->mesaAtual;
+    const int vendaAntes = FVenda->vendaAtual;
+    // The destination's new sale is started inside the transfer's unit of work.
+    transfere.NovaVendaDestino = [this, mesaAntes](int destino) {
+        FVenda->mesaAtual = destino;
+        const int codigo = FVenda->inserevenda();
+        FVenda->mesaAtual = mesaAntes;
+        return codigo;
+    };
+    TfrmTransfComanda dlg(transfere, this);
+    bool moveu = false;
+    dlg.Transferido = [&](int destino, int venda) {
+        moveu = true;
+        FVenda->mesaAtual = destino;
+        FItens->mesaAtual = destino;
+        FVenda->AbrirVenda(venda);
+    };
+    exibir(dlg);
+    if (!moveu && FVenda->vendaAtual != vendaAntes) FVenda->AbrirVenda(vendaAntes);
+    CarregarItens();
+    FocarEntrada();
+}
+
+void TFrmTarnelo::MostrarFundo()
+{
+    QString arquivo;
+    try {
+        arquivo = FDados.Valor(QStringLiteral("SELECT FIRST 1 TELA_FUNDO FROM CONFIG")).toString().trimmed();
+    } catch (...) {
+    }
+    QPixmap p;
+    if (!arquivo.isEmpty() && QFileInfo::exists(arquivo) && p.load(arquivo)) {
+        Image2->setPixmap(p.scaled(200, 200, Qt::KeepAspectRatio));
+        Image2->show();
+    } else {
+        Image2->clear();
+        Image2->hide();
+    }
+}
+
+void TFrmTarnelo::Image2DblClick()
+{
+    const QString arquivo = EscolherImagem ? EscolherImagem(this)
+                                           : QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+    if (arquivo.trimmed().isEmpty()) return;
+    // The background is shop-wide: a supervisor approves unless one is signed in. Only the
+    // dialog's own answer counts, never a flag left from an earlier approval.
+    FDados.vAutorizar = false;
+    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    try {
+        TransacaoDados t(FDados.Conexao());
+        FDados.Executa(QStringLiteral("UPDATE CONFIG SET TELA_FUNDO = ?"), {arquivo});
+        t.Confirma();
+    } catch (const std::exception& e) {
+        erro(QString::fromUtf8(e.what()));
+        return;
+    }
+    MostrarFundo();
 }
 
 void TFrmTarnelo::btnDescontoClick()

@@ -51,6 +51,8 @@ public:
     static std::function<int()> SegundosOcioso;
     // Shows a small dialog modally (default exec); tests answer in its fields instead.
     static std::function<int(QDialog&)> ExibirDialogo;
+    // The picture file chosen for the screen's background (default a file dialog; "" cancels).
+    static std::function<QString(QWidget*)> EscolherImagem;
 
     // --- Components (names of the screen) -------------------------------------------------------
     QTabWidget* pcPrincipal = nullptr;
@@ -118,6 +120,9 @@ public:
     void btnCancVendaClick();
     void btnDelItemClick();
     void btnRemoveProdutoClick();
+    void btnTransferirMesaClick();   // Ctrl+B on the tables tab
+    void Image2DblClick();           // the shop-wide background picture (CONFIG.TELA_FUNDO)
+    void MostrarFundo();
     void btnDescontoClick();
     void AlterarPrecoItem();
     void PopupMenu_opcoesPopup();

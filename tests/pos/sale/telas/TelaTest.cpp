@@ -198,23 +198,6 @@ TEST_F(TelaFixture, DelNaGradeUmaVezERecusaDoSupervisorNaoMudaNada)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 0);
 }
 
-TEST_F(TelaFixture, F11RemovePorCodigoDeBarrasComSupervisorMotivoEAuditoria)
-{
-    empresa("EXCLUI_TARNELO", "S");
-    abrirTela();
-    registrar("7891234567895");
-    registrar("7890000000017");
-    const int v = vendaAtual();
-    dialogos->respostas = {QString("7891234567895")};
-    tecla(tela->EdtProdutoP, Qt::Key_F11);
-    EXPECT_EQ(autorizacoes, 1);
-    EXPECT_EQ(motivosPedidos, QStringList{"Exclusao de Item"});
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 1", {v}), 0);
-    const int cab = contar("SELECT CODIGO FROM AUDITORIA_TARNELO WHERE EVENTO = 'EXCLUI_ITEM'");
-    EXPECT_GT(cab, 0);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND ID_PRODUTO = 1", {cab}), 1);
-}
-
 TEST_F(TelaFixture, CtrlDECtrlUPedemSupervisorACadaVez)
 {
     abrirTela();

@@ -121,3 +121,35 @@ TEST_F(TelaFixture, TransferenciaDeMesaPelaJanela)
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
     EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM MESAS WHERE CODIGO = 2").toString().trimmed(), "O");
 }
+
+// Ctrl+B onto a free table: the destination's new sale is started inside the transfer, receives
+// the origin's lines and becomes the screen's sale.
+TEST_F(TelaFixture, CtrlBTransfereParaMesaLivreEAbreAVendaDestino)
+{
+    terminal("RESTAURANTE", "S");
+    for (int m : {1, 2}) dados->Executa("INSERT INTO MESAS (CODIGO, SITUACAO) VALUES (?, ?)", {m, m == 1 ? "O" : "L"});
+    dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_MESA) VALUES (900, 'X', 1)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (FKVENDA, ITEM, ID_PRODUTO) VALUES (900, 1, 1)");
+    dados->Commit();
+    abrirTela();
+    ASSERT_EQ(tela->Aba(), TAbaVenda::Mesas);
+    int janelas = 0;
+    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
+        auto* t = qobject_cast<TfrmTransfComanda*>(&d);
+        if (!t) return int(QDialog::Rejected);
+        ++janelas;
+        t->edtOrigem->setText("1");
+        t->edtDestino->setText("2");
+        t->btnTransferirClick();
+        return d.result();
+    };
+    tecla(tela->edtProdutoR, Qt::Key_B, Qt::ControlModifier);
+    TFrmTarnelo::ExibirDialogo = nullptr;
+    EXPECT_EQ(janelas, 1);
+    const int nova = contar("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE FK_MESA = 2 AND SITUACAO = 'X'");
+    EXPECT_GT(nova, 0);
+    EXPECT_NE(nova, 900);
+    EXPECT_EQ(vendaAtual(), nova);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {nova}), 1);
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 900").toString().trimmed(), "C");
+}

@@ -81,3 +81,22 @@ TEST_F(GradeTest, FecharSemEscolherNaoInsere)
     EXPECT_TRUE(tela->EdtProdutoP->text().isEmpty());
     EXPECT_EQ(tela->Entrada().FGrade, 0);
 }
+
+// Outside fast mode the picked variant waits for the quantity and the price on the counter and
+// is written with that line.
+TEST_F(GradeTest, ForaDoModoRapidoAVarianteSegueAteOPreco)
+{
+    empresa("CAIXA_RAPIDO", "N");
+    abrirTela();
+    TFrmGrade::Exibir = [&](TFrmGrade& g) {
+        g.Selecionar(1);
+        return g.result();
+    };
+    digitar(tela->EdtProdutoP, QStringLiteral("7894900011517"));
+    tecla(tela->EdtProdutoP, Qt::Key_Return);
+    EXPECT_EQ(itens(), 0);
+    tecla(nullptr, Qt::Key_Return);
+    tecla(nullptr, Qt::Key_Return);
+    ASSERT_EQ(itens(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND FK_GRADE = 402", {vendaAtual()}), 1);
+}

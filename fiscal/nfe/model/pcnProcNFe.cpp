@@ -124,8 +124,6 @@ QString TProcNFe::protocoloDasPropriedades() const
     if (uf == QLatin1String("SV"))
         uf = pcnConversao::CUFtoUF(chNFe.left(2).toInt());
 
-    const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
-
     QString recebimento;
     if (dhRecbto.isValid()) {
         recebimento = dhRecbto.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
@@ -133,12 +131,39 @@ QString TProcNFe::protocoloDasPropriedades() const
             recebimento += offsetDaUF(uf, dhRecbto);
     }
 
-    return QStringLiteral("<protNFe versao=\"") + escapar(Versao) + QStringLiteral("\"><infProt Id=\"") + escapar(id)
-           + QStringLiteral("\">") + elemento("tpAmb", FiscDFe::Conversao::TipoAmbienteToStr(tpAmb))
-           + elemento("verAplic", verAplic) + elemento("chNFe", chNFe) + elemento("dhRecbto", recebimento)
-           + elemento("nProt", nProt) + elemento("digVal", digVal) + elemento("cStat", QString::number(cStat))
-           + elemento("xMotivo", xMotivo) + elemento("cMsg", QString::number(cMsg)) + elemento("xMsg", xMsg)
-           + QStringLiteral("</infProt></protNFe>");
+    QString xml = QStringLiteral("<protNFe versao=\"") + escapar(Versao) + QLatin1Char('"') + QLatin1Char('>');
+    const QString id = IdProtocolo();
+    xml += id.isEmpty() ? QStringLiteral("<infProt>")
+                        : QStringLiteral("<infProt Id=\"") + escapar(id) + QStringLiteral("\">");
+    for (const auto& [tag, valor] : CamposProtocolo(recebimento))
+        xml += QLatin1Char('<') + tag + QLatin1Char('>') + escapar(valor) + QLatin1String("</") + tag + QLatin1Char('>');
+    return xml + QStringLiteral("</infProt></protNFe>");
+}
+
+QString TProcNFe::IdProtocolo() const
+{
+    if (nProt.trimmed().isEmpty())
+        return QString();
+    return nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
+}
+
+std::vector<std::pair<QString, QString>> TProcNFe::CamposProtocolo(const QString& recebimento) const
+{
+    std::vector<std::pair<QString, QString>> campos = {
+        {QStringLiteral("tpAmb"), FiscDFe::Conversao::TipoAmbienteToStr(tpAmb)},
+        {QStringLiteral("verAplic"), verAplic},
+        {QStringLiteral("chNFe"), chNFe},
+        {QStringLiteral("dhRecbto"), recebimento},
+        {QStringLiteral("nProt"), nProt},
+        {QStringLiteral("digVal"), digVal},
+        {QStringLiteral("cStat"), QString::number(cStat)},
+        {QStringLiteral("xMotivo"), xMotivo},
+    };
+    if (!xMsg.trimmed().isEmpty()) {
+        campos.emplace_back(QStringLiteral("cMsg"), QString::number(cMsg));
+        campos.emplace_back(QStringLiteral("xMsg"), xMsg);
+    }
+    return campos;
 }
 
 QString TProcNFe::protocoloDoRecibo()

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // The authorisation protocol of one NF-e or NFC-e and the processed document (nfeProc)
 // that joins the signed document with its protocol.
 //
@@ -46,6 +49,13 @@ public:
 
     // Builds the nfeProc text into Gerador().ArquivoFormatoXML; true when no alert was raised.
     bool GerarXML();
+
+    // The authorisation protocol as the schema has it, shared by the nfeProc built here and by
+    // the NF-e writer so that both write the same protNFe: its Id ("ID" + nProt; empty without
+    // a number) and the children of infProt in order, dhRecbto given already formatted. cMsg
+    // and xMsg come only with a message (the schema wants both or neither, xMsg not empty).
+    QString IdProtocolo() const;
+    std::vector<std::pair<QString, QString>> CamposProtocolo(const QString& recebimento) const;
 
     // The opening element of `tag`, the text of `texto` between the first opening element
     // of that tag and the following closing element (empty when absent), and the closing

@@ -186,8 +186,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarInfNFe()
         Gerarpag(lista);
         anexar(p, lista);
     }
-    // infIntermed, infAdic, exporta, compra, cana and infRespTec come with the closing groups
-    // of the next writer part; agropecuario is the last child.
+    anexar(p, GerarInfIntermed());
+    anexar(p, GerarInfAdic());
+    anexar(p, GerarExporta());
+    anexar(p, GerarCompra());
+    anexar(p, GerarCana());
+    if (versao(4.00))
+        anexar(p, GerarinfRespTec());
     anexar(p, GerarAgropecuario());
     return inf;
 }
@@ -277,6 +282,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarIde()
         GerarIdeNFref(refs);
         anexar(p, refs);
     }
+    anexar(p, Gerar_Ide_CompraGov());
+    anexar(p, Gerar_gPagAntecipado());
     return no;
 }
 

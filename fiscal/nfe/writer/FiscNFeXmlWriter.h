@@ -45,7 +45,9 @@ public:
     // The written document as text (no declaration).
     QString Xml() const;
 
-    // Identifier and token of the technical contact's security code (set by the caller).
+    // Identifier and token of the technical contact's security code (CSRT), copied by the
+    // caller from the engine's settings before each run. The token is a secret: only its
+    // digest (hashCSRT) is written, and no alert ever quotes it.
     int IdCSRT = 0;
     QString CSRT;
 
@@ -92,6 +94,44 @@ private:
     No GerarDetImpostoPISST(int i);
     No GerarDetImpostoCOFINS(int i);
     No GerarDetImpostoCOFINSST(int i);
+    No GerarDetImpostoIPI(int i);
+    No GerarDetImpostoII(int i);
+    No GerarDetImpostoICMSUFDest(int i);
+    No GerarDetImpostoISSQN(int i);
+    No GerarDetObsItem(int i);
+    No GerarObsItem(const char* nome, const TobsItem& obs, const char* idCampo, const char* idTexto);
+    No GerarDetDevol(int i);
+    void GerarDetProdgCred(int i, Lista& lista);
+
+    // Tax-reform groups.
+    bool CompraGovernamental() const;
+    No Gerar_Ide_CompraGov();
+    No Gerar_gPagAntecipado();
+    No Gerar_ISel(const TgIS& is);
+    No Gerar_IBSCBS(const TIBSCBS& ibscbs);
+    No Gerar_IBSCBS_gIBSCBS(const TgIBSCBS& g);
+    No Gerar_IBSCBS_gIBSCBS_gIBSUF(const TgIBSUF& g);
+    No Gerar_IBSCBS_gIBSCBS_gIBSMun(const TgIBSMun& g);
+    No Gerar_IBSCBS_gIBSCBS_gCBS(const TgCBS& g);
+    No Gerar_IBSCBS_gIBSCBS_gDif(const TgDif& g);
+    No Gerar_IBSCBS_gIBSCBS_gDevTrib(const TgDevTrib& g);
+    No Gerar_IBSCBS_gIBSCBS_gRed(const TgRed& g);
+    No Gerar_IBSCBS_gIBSCBS_gTribRegular(const TgTribRegular& g);
+    No Gerar_IBSCBS_gIBSCBS_gTribCompraGov(const TgTribCompraGov& g);
+    No Gerar_IBSCBS_gIBSCBSMono(const TgIBSCBSMono& g);
+    No Gerar_gMonoPadrao(const TgMonoPadrao& g);
+    No Gerar_gMonoReten(const TgMonoReten& g);
+    No Gerar_gMonoRet(const TgMonoRet& g);
+    No Gerar_gMonoDif(const TgMonoDif& g);
+    No Gerar_IBSCBS_gTransfCred(const TgTransfCred& g);
+    No Gerar_IBSCBS_gAjusteCompet(const TgAjusteCompet& g);
+    No Gerar_IBSCBS_gEstornoCred(const TrUzavonoCred& g);
+    No Gerar_IBSCBS_gCredPresOper(const TgCredPresOper& g);
+    No Gerar_IBSCBS_gIBSCBSCredPres(const TgIBSCBSCredPres& g, const QString& nome);
+    No Gerar_IBSCBS_gCredPresIBSZFM(const TCredPresIBSZFM& g);
+    No Gerar_Det_DFeReferenciado(const TDFeReferenciado& r);
+    No Gerar_ISTot(const TISTot& t);
+    No Gerar_IBSCBSTot(const TIBSCBSTot& t);
 
     // Closing groups.
     No GerarTotal();
@@ -101,6 +141,14 @@ private:
     No GerarTransp();
     No GerarCobr();
     void Gerarpag(Lista& lista);
+    No GerarInfIntermed();
+    No GerarInfAdic();
+    void GerarInfAdicObs(Lista& lista, bool fisco);
+    void GerarInfAdicProcRef(Lista& lista);
+    No GerarExporta();
+    No GerarCompra();
+    No GerarCana();
+    No GerarinfRespTec();
 
     // Helpers.
     QString DataHoraComZona(const QDateTime& dh) const;

@@ -130,8 +130,12 @@ void TNFeXmlWriter::GerarDet(Lista& lista)
         TFiscXmlNode* p = det.get();
         anexar(p, GerarDetProd(i));
         anexar(p, GerarDetImposto(i));
+        if (positivo(d.pDevol))
+            anexar(p, GerarDetDevol(i));
         NFE_ADD(p, T::tcStr, "V01", "infAdProd", 1, 500, 0, d.infAdProd, "Informações adicionais do Produto");
+        anexar(p, GerarDetObsItem(i));
         NFE_ADD(p, T::tcDe2, "V01", "vItem", 1, 15, 0, v(d.vItem), "Valor total do Item");
+        anexar(p, Gerar_Det_DFeReferenciado(d.DFeReferenciado));
         lista.push_back(std::move(det));
     }
     Ocorrencias(FNFe.Det.Count(), 990, "H02", "nItem", "Numero do item");
@@ -181,6 +185,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
             NFE_ADD(p, T::tcStr, "I05e", "CNPJFab", 14, 14, 0, pr.CNPJFab, "CNPJ do Fabricante da Mercadoria");
         }
         NFE_ADD(p, T::tcStr, "I05f", "cBenef", 8, 10, 0, pr.cBenef, "Código de Benefício Fiscal na UF aplicado ao item");
+        Lista creditos;
+        GerarDetProdgCred(i, creditos);
+        anexar(p, creditos);
     } else {
         NFE_ADD(p, T::tcStr, "I05w", "CEST", 7, 7, 0, cest, "Código Identificador da Substitução Tributária");
     }
@@ -315,15 +322,25 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImposto(int i)
     if (classicos) {
         const bool servico = imp.ISSQN.cSitTrib != TpcnISSQNcSitTrib::ISSQNcSitTribVazio
                              || (FNFe.infNFe.Versao > 3.00 + 1e-9 && !imp.ISSQN.cListServ.isEmpty());
-        // Service items (ISSQN) and the IPI, import-tax and destination-state groups are
-        // written by the next writer parts.
-        if (!servico)
+        if (!servico) {
             anexar(p, GerarDetImpostoICMS(i));
+            anexar(p, GerarDetImpostoIPI(i));
+            anexar(p, GerarDetImpostoII(i));
+        } else {
+            if (versao(3.00))
+                anexar(p, GerarDetImpostoIPI(i));
+            anexar(p, GerarDetImpostoISSQN(i));
+        }
         anexar(p, GerarDetImpostoPIS(i));
         anexar(p, GerarDetImpostoPISST(i));
         anexar(p, GerarDetImpostoCOFINS(i));
         anexar(p, GerarDetImpostoCOFINSST(i));
+        if (positivo(imp.ICMSUFDest.pICMSInterPart))
+            anexar(p, GerarDetImpostoICMSUFDest(i));
     }
+    if (!imp.ISel.CSTIS.isEmpty() && imp.ISel.vBCIS > 0)
+        anexar(p, Gerar_ISel(imp.ISel));
+    anexar(p, Gerar_IBSCBS(imp.IBSCBS));
     return no;
 }
 

@@ -16,7 +16,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTotal()
     anexar(p, GerarTotalICMSTotal());
     anexar(p, GerarTotalISSQNtot());
     anexar(p, GerarTotalretTrib());
-    // ISTot and IBSCBSTot come with the tax-reform groups of the writer.
+    anexar(p, Gerar_ISTot(FNFe.Total.ISTot));
+    anexar(p, Gerar_IBSCBSTot(FNFe.Total.IBSCBSTot));
     NFE_ADD(p, T::tcDe2, "W60", "vNFTot", 1, 15, 0, FNFe.Total.vNFTot,
             "Valor Total da NF considerando os impostos por fora IBS, CBS e IS");
     return no;
@@ -281,19 +282,24 @@ void TNFeXmlWriter::Gerarpag(Lista& lista)
 
 TNFeXmlWriter::No TNFeXmlWriter::GerarProtNFe()
 {
+    // The element is the model's protocol (TProcNFe::CamposProtocolo), the same the
+    // processed-document builder writes; the receipt time follows the issuing state's clock.
     const TProcNFe& pr = FNFe.procNFe;
+    QString recebimento;
+    if (pr.dhRecbto.isValid())
+        recebimento = versao(3.10) ? DataHoraComZona(pr.dhRecbto)
+                                   : pr.dhRecbto.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     No no = CreateElement(QStringLiteral("protNFe"));
     no->SetAttribute(QStringLiteral("versao"), QString::number(FNFe.infNFe.Versao, 'f', 2));
     No inf = CreateElement(QStringLiteral("infProt"));
-    TFiscXmlNode* p = inf.get();
-    NFE_ADD(p, T::tcStr, "PR04", "tpAmb", 1, 1, 1, C::TipoAmbienteToStr(pr.tpAmb), "Identificação do Ambiente");
-    NFE_ADD(p, T::tcStr, "PR05", "verAplic", 1, 20, 1, pr.verAplic, "Versão do Aplicativo");
-    NFE_ADD(p, T::tcStr, "PR06", "chNFe", 44, 44, 1, pr.chNFe, "Chave de acesso da NF-e");
-    NFE_ADD(p, T::tcStr, "PR07", "dhRecbto", 25, 25, 1, DataHoraComZona(pr.dhRecbto), "Data e hora de processamento");
-    NFE_ADD(p, T::tcStr, "PR08", "nProt", 15, 15, 1, pr.nProt, "Número do Protocolo");
-    NFE_ADD(p, T::tcStr, "PR09", "digVal", 28, 28, 1, pr.digVal, "Digest Value da NF-e");
-    NFE_ADD(p, T::tcInt, "PR10", "cStat", 3, 3, 1, pr.cStat, "Código do status");
-    NFE_ADD(p, T::tcStr, "PR11", "xMotivo", 1, 255, 1, pr.xMotivo, "Descrição literal do status");
+    const QString id = pr.IdProtocolo();
+    if (!id.isEmpty())
+        inf->SetAttribute(QStringLiteral("Id"), id);
+    for (const auto& [tag, valor] : pr.CamposProtocolo(recebimento)) {
+        No campo = CreateElement(tag);
+        campo->SetText(valor);
+        anexar(inf.get(), std::move(campo));
+    }
     anexar(no.get(), std::move(inf));
     return no;
 }

@@ -132,6 +132,11 @@ void Totalizar(TNFe& nfe)
     TIBSCBSTot& r = nfe.Total.IBSCBSTot;
     r = TIBSCBSTot();
     nfe.Total.ISTot.vIS = 0;
+    const QDateTime competencia = nfe.Total.ISSQNtot.dCompet;
+    const TRegTribISSQN regime = nfe.Total.ISSQNtot.cRegTrib;
+    nfe.Total.ISSQNtot = TISSQNtot();
+    nfe.Total.ISSQNtot.dCompet = competencia;
+    nfe.Total.ISSQNtot.cRegTrib = regime;
     bool temIBSCBS = false;
     for (TDetCollectionItem& d : nfe.Det) {
         const TProd& p = d.Prod;
@@ -151,6 +156,17 @@ void Totalizar(TNFe& nfe)
         t.vFCPST += i.ICMS.vFCPST;
         t.vFCPSTRet += i.ICMS.vFCPSTRet;
         t.vII += i.II.vII;
+        t.vFCPUFDest += i.ICMSUFDest.vFCPUFDest;
+        t.vICMSUFDest += i.ICMSUFDest.vICMSUFDest;
+        t.vICMSUFRemet += i.ICMSUFDest.vICMSUFRemet;
+        if (!i.ISSQN.cListServ.isEmpty()) {
+            TISSQNtot& s = nfe.Total.ISSQNtot;
+            s.vServ += p.vProd;
+            s.vBC += i.ISSQN.vBC;
+            s.vISS += i.ISSQN.vISSQN;
+            s.vPIS += i.PIS.vPIS;
+            s.vCOFINS += i.COFINS.vCOFINS;
+        }
         t.vIPI += i.IPI.vIPI;
         t.vIPIDevol += d.vIPIDevol;
         t.vPIS += i.PIS.vPIS;
@@ -467,6 +483,236 @@ void NFeNotaCredito(TNFe& nfe)
     PreencherResponsavelTecnico(nfe);
 }
 
+namespace {
+
+// A shop or person of São Paulo state as recipient, under its CNPJ or CPF.
+void destinatarioCampinas(TNFe& nfe)
+{
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = QStringLiteral("29384567000190");
+    dest.xNome = QStringLiteral("Casa das Tintas Comércio Ltda");
+    dest.indIEDest = TindIEDest::inContribuinte;
+    dest.IE = QStringLiteral("244633570022");
+    dest.EnderDest.xLgr = QStringLiteral("Avenida Brasil");
+    dest.EnderDest.nro = QStringLiteral("1500");
+    dest.EnderDest.xBairro = QStringLiteral("Jardim Guanabara");
+    dest.EnderDest.cMun = kCodigoCampinas;
+    dest.EnderDest.xMun = QStringLiteral("Campinas");
+    dest.EnderDest.UF = QStringLiteral("SP");
+    dest.EnderDest.CEP = 13070178;
+}
+
+// A company abroad (United States) without a Brazilian registration.
+void destinatarioExterior(TNFe& nfe, const char* nome)
+{
+    TDest& dest = nfe.Dest;
+    dest.idEstrangeiro = QStringLiteral("US4471902");
+    dest.xNome = QString::fromUtf8(nome);
+    dest.indIEDest = TindIEDest::inNaoContribuinte;
+    dest.EnderDest.xLgr = QStringLiteral("Harbor Street");
+    dest.EnderDest.nro = QStringLiteral("77");
+    dest.EnderDest.xBairro = QStringLiteral("Port District");
+    dest.EnderDest.cMun = 9999999;
+    dest.EnderDest.xMun = QStringLiteral("EXTERIOR");
+    dest.EnderDest.UF = QStringLiteral("EX");
+    dest.EnderDest.cPais = 2496;
+    dest.EnderDest.xPais = QStringLiteral("ESTADOS UNIDOS");
+}
+
+void icmsNormal(TDetCollectionItem& d, Currency base, const char* aliquota)
+{
+    TICMS& icms = d.Imposto.ICMS;
+    icms.orig = TOrigemMercadoria::oeNacional;
+    icms.CST = TCSTIcms::cst00;
+    icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    icms.vBC = base;
+    icms.pICMS = valor(aliquota);
+    icms.vICMS = imposto(base, icms.pICMS);
+}
+
+void pagar(TNFe& nfe, TpcnFormaPagamento forma)
+{
+    auto& p = nfe.pag.New();
+    p.indPag = TpcnIndicadorPagamento::ipVista;
+    p.tPag = forma;
+    p.vPag = nfe.Total.ICMSTot.vNF;
+}
+
+} // namespace
+
+void NFeServicoISSQN(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5101);
+    nfe.Ide.natOp = QStringLiteral("VENDA E INSTALAÇÃO");
+    nfe.Emit.IM = QStringLiteral("12345678");
+    nfe.Emit.CNAE = QStringLiteral("4744099");
+    destinatarioCampinas(nfe);
+
+    auto& tinta = novoItem(nfe, "TA18", "SEM GTIN", "Tinta acrílica fosca branca 18 L", "32091010", "5102", "BD",
+                           Currency::fromInt(2), 250.00);
+    icmsNormal(tinta, tinta.Prod.vProd, "18.00");
+    pisCofinsAliquota(tinta, tinta.Prod.vProd);
+
+    // The service: no ICMS; the municipal tax of São Paulo at 5 %.
+    auto& servico = novoItem(nfe, "S001", "SEM GTIN", "Serviço de pintura de fachada", "00", "5933", "UN",
+                             Currency::fromInt(1), 800.00);
+    TISSQN& iss = servico.Imposto.ISSQN;
+    iss.vBC = servico.Prod.vProd;
+    iss.vAliq = valor("5.00");
+    iss.vISSQN = imposto(iss.vBC, iss.vAliq); // 40.00
+    iss.cMunFG = kCodigoSaoPaulo;
+    iss.cListServ = QStringLiteral("07.02");
+    iss.indISS = TpcnindISS::iiExigivel;
+    iss.cServico = QStringLiteral("1234");
+    iss.indIncentivo = TindIncentivo::iiNao;
+    pisCofinsAliquota(servico, servico.Prod.vProd);
+
+    nfe.Total.ISSQNtot.dCompet = DataEmissao();
+    nfe.Total.ISSQNtot.cRegTrib = TRegTribISSQN::RTISSNenhum;
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    pagar(nfe, TpcnFormaPagamento::fpPagamentoInstantaneo);
+    nfe.pag[0].tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeImportacaoDI(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5102);
+    nfe.Ide.natOp = QStringLiteral("COMPRA PARA COMERCIALIZAÇÃO - IMPORTAÇÃO");
+    nfe.Ide.tpNF = TTipoNFe::tnEntrada;
+    nfe.Ide.idDest = TpcnDestinoOperacao::doExterior;
+    destinatarioExterior(nfe, "Acme Paint Supplies Inc");
+
+    auto& pincel = novoItem(nfe, "PX10", "SEM GTIN", "Pincel profissional importado", "96034010", "3102", "UN",
+                            Currency::fromInt(100), 10.00); // 1000.00
+    TDICollectionItem& di = pincel.Prod.DI.New();
+    di.nDi = QStringLiteral("2612345678");
+    di.dDi = QDateTime(QDate(2026, 4, 20), QTime(0, 0));
+    di.xLocDesemb = QStringLiteral("Porto de Santos");
+    di.UFDesemb = QStringLiteral("SP");
+    di.dDesemb = QDateTime(QDate(2026, 4, 28), QTime(0, 0));
+    di.tpViaTransp = TpcnTipoViaTransp::tvMaritima;
+    di.vAFRMM = valor("25.00");
+    di.tpIntermedio = TpcnTipoIntermedio::tiContaPropria;
+    di.cExportador = QStringLiteral("ACME-US-01");
+    TAdiCollectionItem& adi = di.adi.New();
+    adi.nAdicao = 1;
+    adi.nSeqAdi = 1;
+    adi.cFabricante = QStringLiteral("ACME-FAB");
+
+    // Import tax at 14 % on the customs value, IPI at 5 % on value plus import tax.
+    TII& ii = pincel.Imposto.II;
+    ii.vBc = pincel.Prod.vProd;
+    ii.vDespAdu = valor("50.00");
+    ii.vII = imposto(ii.vBc, valor("14.00")); // 140.00
+    TIPI& ipi = pincel.Imposto.IPI;
+    ipi.cEnq = QStringLiteral("999");
+    ipi.CST = TpcnCstIpi::ipi00;
+    ipi.vBC = ii.vBc + ii.vII;
+    ipi.pIPI = valor("5.00");
+    ipi.vIPI = imposto(ipi.vBC, ipi.pIPI); // 57.00
+    icmsNormal(pincel, ii.vBc + ii.vII + ipi.vIPI + ii.vDespAdu, "18.00");
+    pisCofinsAliquota(pincel, pincel.Prod.vProd);
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    pagar(nfe, TpcnFormaPagamento::fpTransfBancario);
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeInterestadualConsumidor(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5103);
+    nfe.Ide.natOp = QStringLiteral("VENDA A CONSUMIDOR DE OUTRA UF");
+    nfe.Ide.idDest = TpcnDestinoOperacao::doInterestadual;
+    nfe.Ide.indFinal = TpcnConsumidorFinal::cfConsumidorFinal;
+    nfe.Ide.indPres = TpcnPresencaComprador::pcInternet;
+    nfe.Ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+    nfe.infIntermed.CNPJ = QStringLiteral("03562487000194");
+    nfe.infIntermed.idCadIntTran = QStringLiteral("lojabompreco");
+
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = QStringLiteral("52998224725");
+    dest.xNome = QStringLiteral("João Pereira");
+    dest.indIEDest = TindIEDest::inNaoContribuinte;
+    dest.EnderDest.xLgr = QStringLiteral("Rua da Assembleia");
+    dest.EnderDest.nro = QStringLiteral("10");
+    dest.EnderDest.xBairro = QStringLiteral("Centro");
+    dest.EnderDest.cMun = 3304557;
+    dest.EnderDest.xMun = QStringLiteral("Rio de Janeiro");
+    dest.EnderDest.UF = QStringLiteral("RJ");
+    dest.EnderDest.CEP = 20011000;
+
+    auto& lixadeira = novoItem(nfe, "LX01", "SEM GTIN", "Lixadeira orbital 220 V", "84672999", "6108", "UN",
+                               Currency::fromInt(1), 450.00);
+    const Currency base = lixadeira.Prod.vProd;
+    icmsNormal(lixadeira, base, "12.00"); // 54.00
+    pisCofinsAliquota(lixadeira, base);
+    TCredPresumidoCollectionItem& cred = lixadeira.Prod.CredPresumido.New();
+    cred.cCredPresumido = QStringLiteral("SP000201");
+    cred.pCredPresumido = 1.50;
+    cred.vCredPresumido = impostoD(base.toDouble(), 1.50);
+    // Rio de Janeiro: internal rate 20 % plus 2 % for the poverty fund, all to the destination.
+    TICMSUFDest& u = lixadeira.Imposto.ICMSUFDest;
+    u.vBCUFDest = base;
+    u.vBCFCPUFDest = base;
+    u.pFCPUFDest = valor("2.00");
+    u.pICMSUFDest = valor("20.00");
+    u.pICMSInter = valor("12.00");
+    u.pICMSInterPart = valor("100.00");
+    u.vFCPUFDest = imposto(base, u.pFCPUFDest); // 9.00
+    u.vICMSUFDest = imposto(base, u.pICMSUFDest - u.pICMSInter); // 36.00
+    lixadeira.obsCont.xCampo = QStringLiteral("Garantia");
+    lixadeira.obsCont.xTexto = QStringLiteral("12 meses pelo fabricante");
+    Totalizar(nfe);
+
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaEmitente;
+    pagar(nfe, TpcnFormaPagamento::fpCartaoCredito);
+    nfe.pag[0].tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+
+    nfe.InfAdic.infCpl = QStringLiteral("Venda pela internet.");
+    auto& pedido = nfe.InfAdic.obsCont.New();
+    pedido.xCampo = QStringLiteral("PedidoWeb");
+    pedido.xTexto = QStringLiteral("WEB-2026-0042");
+    auto& processo = nfe.InfAdic.procRef.New();
+    processo.nProc = QStringLiteral("2026000123");
+    processo.indProc = TpcnIndicadorProcesso::ipSEFAZ;
+    processo.tpAto = TtpAto::taTermoAcordo;
+    PreencherResponsavelTecnico(nfe);
+}
+
+void NFeExportacao(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5104);
+    nfe.Ide.natOp = QStringLiteral("VENDA PARA O EXTERIOR");
+    nfe.Ide.idDest = TpcnDestinoOperacao::doExterior;
+    destinatarioExterior(nfe, "Harbor Hardware Corp");
+
+    auto& tinta = novoItem(nfe, "TA18", "SEM GTIN", "Tinta acrílica fosca branca 18 L", "32091010", "7102", "BD",
+                           Currency::fromInt(40), 210.00);
+    TICMS& icms = tinta.Imposto.ICMS;
+    icms.orig = TOrigemMercadoria::oeNacional;
+    icms.CST = TCSTIcms::cst41;
+    tinta.Imposto.IPI.cEnq = QStringLiteral("999");
+    tinta.Imposto.IPI.CST = TpcnCstIpi::ipi53;
+    tinta.Imposto.PIS.CST = TCSTPis::pis08;
+    tinta.Imposto.COFINS.CST = TCSTCofins::cof08;
+    Totalizar(nfe);
+
+    nfe.exporta.UFSaidaPais = QStringLiteral("SP");
+    nfe.exporta.xLocExporta = QStringLiteral("Porto de Santos");
+    nfe.exporta.xLocDespacho = QStringLiteral("Recinto Alfandegado de Santos");
+
+    TVolCollectionItem& vol = nfe.Transp.Vol.New();
+    vol.qVol = 40;
+    vol.esp = QStringLiteral("BALDE");
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    pagar(nfe, TpcnFormaPagamento::fpDepositoBancario);
+    PreencherResponsavelTecnico(nfe);
+}
+
 const std::vector<Fixture>& Todas()
 {
     static const std::vector<Fixture> todas = {
@@ -475,6 +721,10 @@ const std::vector<Fixture>& Todas()
         {"NFeICMSSTTransporteDuplicatasIPI", NFeICMSSTTransporteDuplicatasIPI},
         {"NFeCompraGovernamentalISIBSCBS", NFeCompraGovernamentalISIBSCBS},
         {"NFeNotaCredito", NFeNotaCredito},
+        {"NFeServicoISSQN", NFeServicoISSQN},
+        {"NFeImportacaoDI", NFeImportacaoDI},
+        {"NFeInterestadualConsumidor", NFeInterestadualConsumidor},
+        {"NFeExportacao", NFeExportacao},
     };
     return todas;
 }

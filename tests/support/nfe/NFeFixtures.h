@@ -48,6 +48,19 @@ void NFeCompraGovernamentalISIBSCBS(TNFe& nfe);
 // Credit note (finNFe 5) referring to an earlier NF-e: IBS/CBS only, no payment.
 void NFeNotaCredito(TNFe& nfe);
 
+// NF-e of goods and a service (ISSQN) together: the service item carries the municipal tax
+// in place of ICMS, and the totals its ISSQNtot.
+void NFeServicoISSQN(TNFe& nfe);
+// Entry NF-e of an import: a foreign supplier, the import declaration (DI) with one addition,
+// import tax (II), IPI and ICMS.
+void NFeImportacaoDI(TNFe& nfe);
+// Interstate sale through a marketplace to a consumer in Rio de Janeiro: the destination
+// state's share of ICMS (ICMSUFDest), the intermediary, item notes, a presumed credit and
+// coded notes with a legal process in the additional information.
+void NFeInterestadualConsumidor(TNFe& nfe);
+// Export to a foreign buyer: place of shipment (exporta), ICMS not taxed, IPI not taxed.
+void NFeExportacao(TNFe& nfe);
+
 // Every fixture with its name, for table-driven tests.
 struct Fixture
 {

@@ -140,7 +140,7 @@ TEST(TProcNFe, ArquivoComProtocoloDasPropriedades)
                                  + QStringLiteral("</dhRecbto><nProt>") + p.nProt
                                  + QStringLiteral("</nProt><digVal>abc=</digVal><cStat>100</cStat>"
                                                   "<xMotivo>Autorizado &lt;teste&gt; &amp; cia</xMotivo>"
-                                                  "<cMsg>0</cMsg><xMsg></xMsg></infProt></protNFe>");
+                                                  "</infProt></protNFe>");
         EXPECT_EQ(p.XML_prot, esperado);
         EXPECT_TRUE(p.Gerador().ArquivoFormatoXML.endsWith(esperado + QStringLiteral("</nfeProc>")));
     }

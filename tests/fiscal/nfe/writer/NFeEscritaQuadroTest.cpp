@@ -81,7 +81,7 @@ TEST(NFeEscritaQuadro, ProcessadaAssinaturaEQRCode)
     EXPECT_TRUE(proc.xml.startsWith(
         QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe xmlns=")))
         << proc.xml.left(200).toStdString();
-    EXPECT_TRUE(proc.xml.contains(QStringLiteral("</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>")));
+    EXPECT_TRUE(proc.xml.contains(QStringLiteral("</NFe><protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>1</tpAmb>")));
     EXPECT_TRUE(proc.xml.endsWith(QStringLiteral("</protNFe></nfeProc>")));
     EXPECT_TRUE(escrever(NFCeSimplesDinheiroPix).xml.startsWith(QStringLiteral("<NFe ")));
 

@@ -1,0 +1,846 @@
+#include "tests/support/fiscal/SefazLocal.h"
+
+#include "tests/support/TestPki.h"
+#include "tests/support/fiscal/Xmlsec.h"
+
+#include "fiscal/engine/DFeSSL.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <chrono>
+
+namespace testsupport {
+
+namespace {
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
+
+struct DefServico
+{
+    SefazLocal::Servico servico;
+    const char* caminho;
+    const char* wsdl;      // service name of the WSDL
+    const char* operacao;  // operation
+    const char* chave;     // key of the services directory
+    const char* versao;
+};
+
+const DefServico kServicos[] = {
+    {SefazLocal::Servico::StatusServico, "/ws/NfeStatusServico4.asmx", "NFeStatusServico4", "nfeStatusServicoNF",
+     "NfeStatusServico", "4.00"},
+    {SefazLocal::Servico::Autorizacao, "/ws/NFeAutorizacao4.asmx", "NFeAutorizacao4", "nfeAutorizacaoLote",
+     "NFeAutorizacao", "4.00"},
+    {SefazLocal::Servico::RetAutorizacao, "/ws/NFeRetAutorizacao4.asmx", "NFeRetAutorizacao4",
+     "nfeRetAutorizacaoLote", "NFeRetAutorizacao", "4.00"},
+    {SefazLocal::Servico::ConsultaProtocolo, "/ws/NfeConsultaProtocolo4.asmx", "NFeConsultaProtocolo4",
+     "nfeConsultaNF", "NfeConsultaProtocolo", "4.00"},
+    {SefazLocal::Servico::Inutilizacao, "/ws/NfeInutilizacao4.asmx", "NFeInutilizacao4", "nfeInutilizacaoNF",
+     "NfeInutilizacao", "4.00"},
+    {SefazLocal::Servico::RecepcaoEvento, "/ws/NFeRecepcaoEvento4.asmx", "NFeRecepcaoEvento4", "nfeRecepcaoEvento",
+     "RecepcaoEvento", "1.00"},
+    {SefazLocal::Servico::ConsultaCadastro, "/ws/CadConsultaCadastro4.asmx", "CadConsultaCadastro4",
+     "consultaCadastro", "NfeConsultaCadastro", "2.00"},
+};
+
+const DefServico* defDe(SefazLocal::Servico s)
+{
+    for (const auto& d : kServicos)
+        if (d.servico == s)
+            return &d;
+    return nullptr;
+}
+
+const DefServico* defDoCaminho(const std::string& caminho)
+{
+    for (const auto& d : kServicos)
+        if (QString::fromStdString(caminho).compare(QLatin1String(d.caminho), Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+QString siglaUF(int cUF)
+{
+    static const QMap<int, QString> t = {
+        {11, "RO"}, {12, "AC"}, {13, "AM"}, {14, "RR"}, {15, "PA"}, {16, "AP"}, {17, "TO"}, {21, "MA"}, {22, "PI"},
+        {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"}, {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"},
+        {33, "RJ"}, {35, "SP"}, {41, "PR"}, {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"}};
+    return t.value(cUF);
+}
+
+// UTC offset of a state's legal time, in seconds (no daylight saving since 2019).
+int offsetUF(int cUF)
+{
+    switch (cUF) {
+    case 12:
+        return -5 * 3600;
+    case 13:
+    case 14:
+    case 11:
+    case 50:
+    case 51:
+        return -4 * 3600;
+    default:
+        return -3 * 3600;
+    }
+}
+
+// Text of the first element `tag` (any prefix), "" when absent.
+QString valor(const QString& xml, const QString& tag)
+{
+    const QRegularExpression re(QStringLiteral("<(?:[A-Za-z0-9_]+:)?%1(?:\\s[^>]*)?>([^<]*)</(?:[A-Za-z0-9_]+:)?%1>")
+                                    .arg(tag));
+    const auto m = re.match(xml);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// Every element `tag` of the text, whole (no nesting of the same tag inside).
+QStringList elementos(const QString& xml, const QString& tag)
+{
+    QStringList r;
+    qsizetype de = 0;
+    const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
+    while (true) {
+        qsizetype i = xml.indexOf(QLatin1Char('<') + tag, de);
+        while (i >= 0) {
+            const qsizetype k = i + tag.size() + 1;
+            const QChar c = k < xml.size() ? xml.at(k) : QChar();
+            if (c == QLatin1Char(' ') || c == QLatin1Char('>') || c == QLatin1Char('/'))
+                break;
+            i = xml.indexOf(QLatin1Char('<') + tag, i + 1);
+        }
+        if (i < 0)
+            break;
+        const qsizetype f = xml.indexOf(fim, i);
+        if (f < 0)
+            break;
+        r << xml.mid(i, f + fim.size() - i);
+        de = f + fim.size();
+    }
+    return r;
+}
+
+QString raizDe(const QString& xml)
+{
+    static const QRegularExpression re(QStringLiteral("<(?:[A-Za-z0-9_]+:)?([A-Za-z][A-Za-z0-9_]*)[\\s>/]"));
+    qsizetype i = 0;
+    while (true) {
+        const auto m = re.match(xml, i);
+        if (!m.hasMatch())
+            return {};
+        const QString n = m.captured(1);
+        const QChar c = xml.at(m.capturedStart() + 1);
+        if (c != QLatin1Char('?') && c != QLatin1Char('!'))
+            return n;
+        i = m.capturedEnd();
+    }
+}
+
+QString escapar(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    r.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    r.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return r;
+}
+
+QByteArray gunzip(const QByteArray& dados, bool& ok)
+{
+    ok = false;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray saida;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+    z.avail_in = uInt(dados.size());
+    char buf[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        saida.append(buf, qsizetype(sizeof buf - z.avail_out));
+    }
+    inflateEnd(&z);
+    ok = rc == Z_STREAM_END;
+    return saida;
+}
+
+QString schemaDe(const QString& nome)
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome;
+}
+
+// Schema errors of a text ("" list when valid).
+QStringList validar(const QString& xml, const QString& schema)
+{
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    QString erro;
+    if (ssl.Validar(xml, schemaDe(schema), erro))
+        return {};
+    return {erro.isEmpty() ? QStringLiteral("inválido") : erro};
+}
+
+QString envelope(const QString& servicoNs, const QString& mensagem, SefazLocal::Forma forma)
+{
+    QString corpo;
+    if (forma == SefazLocal::Forma::ResultadoComPrefixo)
+        corpo = QStringLiteral("<ns2:nfeResultMsg xmlns:ns2=\"%1\">%2</ns2:nfeResultMsg>").arg(servicoNs, mensagem);
+    else if (forma == SefazLocal::Forma::CorpoEscapado)
+        corpo = QStringLiteral("<nfeResultMsg xmlns=\"%1\">%2</nfeResultMsg>").arg(servicoNs, escapar(mensagem));
+    else
+        corpo = QStringLiteral("<nfeResultMsg xmlns=\"%1\">%2</nfeResultMsg>").arg(servicoNs, mensagem);
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>")
+           + corpo + QStringLiteral("</soap:Body></soap:Envelope>");
+}
+
+QString soapFault(const QString& texto)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                          "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                          "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+                          "<soap:Reason><soap:Text xml:lang=\"en\">%1</soap:Text></soap:Reason>"
+                          "</soap:Fault></soap:Body></soap:Envelope>")
+        .arg(escapar(texto));
+}
+
+} // namespace
+
+SefazLocal::SefazLocal() : m_https(std::make_unique<TestHttpsServer>())
+{
+    auto h = [this](const httplib::Request& req, httplib::Response& res) { tratar(req, res); };
+    m_https->srv().Post(".*", h);
+}
+
+SefazLocal::~SefazLocal()
+{
+    liberar();
+    m_https.reset();
+}
+
+void SefazLocal::iniciar() { m_https->start(); }
+
+void SefazLocal::liberar()
+{
+    {
+        std::lock_guard lk(m_mutex);
+        m_liberado = true;
+    }
+    m_cv.notify_all();
+}
+
+void SefazLocal::setEstrito(bool v)
+{
+    std::lock_guard lk(m_mutex);
+    m_estrito = v;
+}
+
+void SefazLocal::setAmbiente(int tpAmb)
+{
+    std::lock_guard lk(m_mutex);
+    m_ambiente = tpAmb;
+}
+
+void SefazLocal::setConsultasEmProcessamento(int n)
+{
+    std::lock_guard lk(m_mutex);
+    m_consultasEmProcessamento = n;
+}
+
+void SefazLocal::setTempoMedio(int segundos)
+{
+    std::lock_guard lk(m_mutex);
+    m_tempoMedio = segundos;
+}
+
+void SefazLocal::setRelogio(std::function<QDateTime()> relogio)
+{
+    std::lock_guard lk(m_mutex);
+    m_relogio = std::move(relogio);
+}
+
+void SefazLocal::programar(Servico s, const Roteiro& r)
+{
+    std::lock_guard lk(m_mutex);
+    m_roteiros[s].push_back(r);
+}
+
+QString SefazLocal::url(Servico s) const
+{
+    const DefServico* d = defDe(s);
+    return m_https->url(d ? QLatin1String(d->caminho) : QStringLiteral("/ws/desconhecido.asmx"));
+}
+
+QString SefazLocal::soapActionDe(Servico s, bool zip)
+{
+    const DefServico* d = defDe(s);
+    if (!d)
+        return {};
+    return kWsdl + QLatin1String(d->wsdl) + QLatin1Char('/') + QLatin1String(d->operacao)
+           + (zip ? QStringLiteral("Zip") : QString());
+}
+
+QStringList SefazLocal::diretorio() const
+{
+    QStringList l;
+    l << QStringLiteral("; Diretório de testes: todos os estados no servidor local");
+    static const char* const ufs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                                      "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
+                                      "SVC-AN", "SVC-RS"};
+    for (const char* modelo : {"NFe", "NFCe"})
+        for (const char* amb : {"H", "P"}) {
+            const QString local = QStringLiteral("%1_LOCAL_%2").arg(QLatin1String(modelo), QLatin1String(amb));
+            for (const char* uf : ufs)
+                l << QStringLiteral("[%1_%2_%3]").arg(QLatin1String(modelo), QLatin1String(uf), QLatin1String(amb))
+                  << QStringLiteral("Usar=") + local;
+            l << QLatin1Char('[') + local + QLatin1Char(']');
+            for (const auto& d : kServicos)
+                l << QStringLiteral("%1_%2=%3").arg(QLatin1String(d.chave), QLatin1String(d.versao),
+                                                     m_https->url(QLatin1String(d.caminho)));
+            if (QLatin1String(modelo) == QLatin1String("NFCe"))
+                l << QStringLiteral("URL-QRCode=") + m_https->url(QStringLiteral("/nfce/qrcode"))
+                  << QStringLiteral("URL-ConsultaNFCe=") + m_https->url(QStringLiteral("/nfce/consulta"));
+        }
+    return l;
+}
+
+void SefazLocal::gravarDiretorio(const QString& arquivo) const
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("SefazLocal: diretório não gravado");
+    f.write((diretorio().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+std::vector<SefazLocal::Requisicao> SefazLocal::requisicoes() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_reqs;
+}
+
+int SefazLocal::contar(Servico s) const
+{
+    std::lock_guard lk(m_mutex);
+    int n = 0;
+    for (const auto& r : m_reqs)
+        n += r.servico == s ? 1 : 0;
+    return n;
+}
+
+bool SefazLocal::autorizada(const QString& chave) const
+{
+    std::lock_guard lk(m_mutex);
+    const auto it = m_autorizadas.find(chave);
+    return it != m_autorizadas.end() && it->second.cStat == 100;
+}
+
+SefazLocal::Protocolo SefazLocal::protocoloDe(const QString& chave) const
+{
+    std::lock_guard lk(m_mutex);
+    const auto it = m_autorizadas.find(chave);
+    return it == m_autorizadas.end() ? Protocolo{} : it->second;
+}
+
+QString SefazLocal::motivo(int cStat)
+{
+    switch (cStat) {
+    case 100: return QStringLiteral("Autorizado o uso da NF-e");
+    case 103: return QStringLiteral("Lote recebido com sucesso");
+    case 104: return QStringLiteral("Lote processado");
+    case 105: return QStringLiteral("Lote em processamento");
+    case 106: return QStringLiteral("Lote não localizado");
+    case 107: return QStringLiteral("Serviço em Operação");
+    case 108: return QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)");
+    case 109: return QStringLiteral("Serviço Paralisado sem Previsão");
+    case 110: return QStringLiteral("Uso Denegado");
+    case 204: return QStringLiteral("Rejeição: Duplicidade de NF-e");
+    case 205: return QStringLiteral("Rejeição: NF-e está denegada na base de dados da SEFAZ");
+    case 215: return QStringLiteral("Rejeição: Falha no schema XML");
+    case 217: return QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ");
+    case 225: return QStringLiteral("Rejeição: Falha no Schema XML da NFe");
+    case 252: return QStringLiteral("Rejeição: Ambiente informado diverge do Ambiente de recebimento");
+    case 297: return QStringLiteral("Rejeição: Assinatura difere do calculado");
+    case 301: return QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
+    case 302: return QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
+    default: return QStringLiteral("Rejeição: código %1").arg(cStat);
+    }
+}
+
+QString SefazLocal::agora(const QString& cUF) const
+{
+    const QDateTime base = m_relogio ? m_relogio() : QDateTime::currentDateTimeUtc();
+    const int off = offsetUF(cUF.toInt());
+    const QDateTime local = base.toUTC().toOffsetFromUtc(off);
+    const int h = std::abs(off) / 3600;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
+}
+
+QString SefazLocal::verAplic(const QString& cUF) const
+{
+    const QString uf = siglaUF(cUF.toInt());
+    return (uf.isEmpty() ? QStringLiteral("SV") : uf) + QStringLiteral("_LOCAL_4.00");
+}
+
+QString SefazLocal::tpAmbResposta(const Roteiro& roteiro) const
+{
+    const int amb = roteiro.forma == Forma::TpAmbErrado ? (m_ambiente == 1 ? 2 : 1) : m_ambiente;
+    return QString::number(amb);
+}
+
+QString SefazLocal::novoProtocolo(const QString& cUF)
+{
+    // type 1, state, year, ten-digit sequence
+    const QString ano = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("1") + cUF.rightJustified(2, QLatin1Char('0')).left(2) + ano
+           + QString::number(++m_sequencia).rightJustified(10, QLatin1Char('0'));
+}
+
+QString SefazLocal::novoRecibo(const QString& cUF)
+{
+    return cUF.rightJustified(2, QLatin1Char('0')).left(2) + QStringLiteral("2")
+           + QString::number(++m_sequencia).rightJustified(12, QLatin1Char('0'));
+}
+
+QString SefazLocal::cabecalho(const QString& raiz) const
+{
+    return QStringLiteral("<%1 versao=\"4.00\" xmlns=\"%2\">").arg(raiz, kNs);
+}
+
+QString SefazLocal::preencher(const QString& modelo, const Requisicao& r, const Protocolo* p, const QString& cUF,
+                              const QString& nRec) const
+{
+    QString t = modelo;
+    const QString chave = p ? p->chNFe : valor(r.mensagem, QStringLiteral("chNFe"));
+    t.replace(QStringLiteral("{chNFe}"), chave);
+    t.replace(QStringLiteral("{digVal}"), p ? p->digVal : valor(r.mensagem, QStringLiteral("DigestValue")));
+    t.replace(QStringLiteral("{nProt}"), p ? p->nProt : QString());
+    t.replace(QStringLiteral("{dhRecbto}"), p && !p->dhRecbto.isEmpty() ? p->dhRecbto : agora(cUF));
+    t.replace(QStringLiteral("{tpAmb}"), QString::number(m_ambiente));
+    t.replace(QStringLiteral("{cUF}"), cUF);
+    t.replace(QStringLiteral("{nRec}"), nRec);
+    t.replace(QStringLiteral("{verAplic}"), verAplic(cUF));
+    return t;
+}
+
+void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
+{
+    m_https->registrar(req);
+    std::lock_guard serie(m_tratamento);
+
+    Requisicao r;
+    r.path = req.path;
+    r.envelope = QString::fromUtf8(req.body.data(), qsizetype(req.body.size()));
+    QString acao = QString::fromStdString(req.get_header_value("SOAPAction")).trimmed();
+    if (acao.isEmpty()) {
+        static const QRegularExpression reAcao(QStringLiteral("action=\"?([^\";]+)\"?"));
+        const auto m = reAcao.match(QString::fromStdString(req.get_header_value("Content-Type")));
+        if (m.hasMatch())
+            acao = m.captured(1);
+    }
+    if (acao.startsWith(QLatin1Char('"')) && acao.endsWith(QLatin1Char('"')) && acao.size() >= 2)
+        acao = acao.mid(1, acao.size() - 2);
+    r.soapAction = acao;
+    if (req.ssl) {
+        if (X509* peer = SSL_get_peer_certificate(req.ssl)) {
+            char buf[512] = {};
+            X509_NAME_oneline(X509_get_subject_name(peer), buf, sizeof buf);
+            r.clienteSubject = QString::fromUtf8(buf);
+            X509_free(peer);
+        }
+    }
+
+    auto registrar = [this, &r]() {
+        std::lock_guard lk(m_mutex);
+        m_reqs.push_back(r);
+    };
+    auto falhaSoap = [&](const QString& texto) {
+        res.status = 500;
+        res.set_content(soapFault(texto).toStdString(), "application/soap+xml; charset=utf-8");
+        registrar();
+    };
+
+    // Route: the path names the service; the SOAP action and the body element's namespace
+    // must be that service's.
+    const DefServico* d = defDoCaminho(req.path);
+    if (!d) {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
+        registrar();
+        return;
+    }
+    r.servico = d->servico;
+    const QString ns = kWsdl + QLatin1String(d->wsdl);
+    const QString acaoNormal = soapActionDe(d->servico);
+    const bool acaoZip = d->servico == Servico::Autorizacao && acao == soapActionDe(d->servico, true);
+    if (acao != acaoNormal && !acaoZip) {
+        falhaSoap(QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: %1.").arg(acao));
+        return;
+    }
+    static const QRegularExpression reCorpo(
+        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto m = reCorpo.match(r.envelope);
+    if (!m.hasMatch()) {
+        falhaSoap(QStringLiteral("Corpo SOAP sem nfeDadosMsg"));
+        return;
+    }
+    if (m.captured(3) != ns) {
+        falhaSoap(QStringLiteral("Namespace do corpo %1 não é o do serviço %2").arg(m.captured(3), ns));
+        return;
+    }
+    r.zipado = m.captured(2) == QLatin1String("nfeDadosMsgZip");
+    if (r.zipado != acaoZip) {
+        falhaSoap(QStringLiteral("Elemento %1 não corresponde à ação %2").arg(m.captured(2), acao));
+        return;
+    }
+    r.mensagem = m.captured(4).trimmed();
+    if (r.zipado) {
+        bool ok = false;
+        const QByteArray bytes = gunzip(QByteArray::fromBase64(r.mensagem.toLatin1()), ok);
+        if (!ok) {
+            falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
+            return;
+        }
+        r.mensagem = QString::fromUtf8(bytes);
+        if (r.mensagem.startsWith(QLatin1String("<?xml")))
+            r.mensagem = r.mensagem.mid(r.mensagem.indexOf(QLatin1String("?>")) + 2);
+    }
+    r.raiz = raizDe(r.mensagem);
+
+    Roteiro roteiro;
+    {
+        std::lock_guard lk(m_mutex);
+        auto& fila = m_roteiros[d->servico];
+        if (!fila.empty()) {
+            roteiro = fila.front();
+            fila.pop_front();
+        }
+    }
+
+    switch (roteiro.forma) {
+    case Forma::Http500:
+        res.status = 500;
+        res.set_content("Erro interno do servidor", "text/plain");
+        registrar();
+        return;
+    case Forma::SoapFault:
+        falhaSoap(QStringLiteral("Falha interna do autorizador"));
+        return;
+    case Forma::FecharConexao:
+        res.set_content_provider(
+            100000, "application/soap+xml; charset=utf-8",
+            [](size_t, size_t, httplib::DataSink&) { return false; });
+        registrar();
+        return;
+    case Forma::Atrasar: {
+        std::unique_lock lk(m_mutex);
+        m_cv.wait_for(lk, std::chrono::milliseconds(roteiro.atrasoMs), [this] { return m_liberado; });
+        break;
+    }
+    default:
+        break;
+    }
+
+    Resposta resp = responder(r, roteiro);
+    if (resp.http != 200) {
+        falhaSoap(resp.mensagem);
+        return;
+    }
+    QString msg = resp.mensagem;
+    if (roteiro.forma == Forma::DigestDiferente) {
+        static const QRegularExpression reDig(QStringLiteral("<digVal>[^<]*</digVal>"));
+        msg.replace(reDig, QStringLiteral("<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal>"));
+    }
+    r.resposta = msg;
+    r.cStat = resp.cStat;
+    res.set_content(envelope(ns, msg, roteiro.forma).toStdString(), "application/soap+xml; charset=utf-8");
+    registrar();
+}
+
+SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro)
+{
+    switch (r.servico) {
+    case Servico::StatusServico:
+        return status(r, roteiro);
+    case Servico::Autorizacao:
+        return autorizacao(r, roteiro);
+    case Servico::RetAutorizacao:
+        return retAutorizacao(r, roteiro);
+    case Servico::ConsultaProtocolo:
+        return consulta(r, roteiro);
+    default:
+        break;
+    }
+    if (!roteiro.modelo.isEmpty()) {
+        const QString cUF = valor(r.mensagem, QStringLiteral("cUF"));
+        Resposta resp;
+        resp.mensagem = preencher(roteiro.modelo, r, nullptr, cUF.isEmpty() ? QStringLiteral("35") : cUF, QString());
+        resp.cStat = valor(resp.mensagem, QStringLiteral("cStat")).toInt();
+        return resp;
+    }
+    return Resposta{500, QStringLiteral("Serviço não implementado no autorizador local"), 0};
+}
+
+SefazLocal::Resposta SefazLocal::status(Requisicao& r, const Roteiro& roteiro)
+{
+    QString cUF = valor(r.mensagem, QStringLiteral("cUF"));
+    if (cUF.isEmpty())
+        cUF = QStringLiteral("35");
+    int cStat = roteiro.cStat ? roteiro.cStat : 107;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("consStatServ_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+    }
+    if (cStat == 107 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+    Resposta resp;
+    resp.cStat = cStat;
+    if (!roteiro.modelo.isEmpty()) {
+        resp.mensagem = preencher(roteiro.modelo, r, nullptr, cUF, QString());
+        return resp;
+    }
+    resp.mensagem = cabecalho(QStringLiteral("retConsStatServ")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
+                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
+                    + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+                    + (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>")
+                    + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto><tMed>")
+                    + QString::number(m_tempoMedio) + QStringLiteral("</tMed></retConsStatServ>");
+    return resp;
+}
+
+SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro,
+                                          bool assinaturaFalhou, int cStatFalha)
+{
+    Protocolo p;
+    static const QRegularExpression reId(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
+    p.chNFe = reId.match(nfe).captured(1);
+    p.digVal = valor(nfe, QStringLiteral("DigestValue"));
+    p.dhRecbto = agora(cUF);
+    {
+        std::lock_guard lk(m_mutex);
+        const auto it = m_autorizadas.find(p.chNFe);
+        if (it != m_autorizadas.end()) {
+            const Protocolo& antes = it->second;
+            p.cStat = antes.cStat == 100 ? 204 : 205;
+            p.xMotivo = antes.cStat == 100 ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
+                                           : motivo(205);
+        }
+    }
+    if (p.cStat == 0) {
+        if (assinaturaFalhou)
+            p.cStat = cStatFalha;
+        else if (roteiro.cStatProtocolo)
+            p.cStat = roteiro.cStatProtocolo;
+        else
+            p.cStat = 100;
+        p.xMotivo = roteiro.xMotivo.isEmpty() || p.cStat != roteiro.cStatProtocolo ? motivo(p.cStat) : roteiro.xMotivo;
+        // Authorised and denied documents get a protocol number and stay in the base.
+        if (p.cStat == 100 || p.cStat == 110 || p.cStat == 301 || p.cStat == 302) {
+            std::lock_guard lk(m_mutex);
+            p.nProt = novoProtocolo(cUF);
+        }
+    }
+    QString x = QStringLiteral("<protNFe versao=\"4.00\"><infProt");
+    if (!p.nProt.isEmpty())
+        x += QStringLiteral(" Id=\"ID%1\"").arg(p.nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF)
+         + QStringLiteral("</verAplic><chNFe>") + p.chNFe + QStringLiteral("</chNFe><dhRecbto>") + p.dhRecbto
+         + QStringLiteral("</dhRecbto>");
+    if (!p.nProt.isEmpty())
+        x += QStringLiteral("<nProt>") + p.nProt + QStringLiteral("</nProt>");
+    if (!p.digVal.isEmpty())
+        x += QStringLiteral("<digVal>") + p.digVal + QStringLiteral("</digVal>");
+    x += QStringLiteral("<cStat>") + QString::number(p.cStat) + QStringLiteral("</cStat><xMotivo>") + p.xMotivo
+         + QStringLiteral("</xMotivo></infProt></protNFe>");
+    p.xml = x;
+    if (!p.nProt.isEmpty()) {
+        std::lock_guard lk(m_mutex);
+        m_autorizadas.emplace(p.chNFe, p);
+    }
+    return p;
+}
+
+SefazLocal::Resposta SefazLocal::autorizacao(Requisicao& r, const Roteiro& roteiro)
+{
+    const QStringList nfes = elementos(r.mensagem, QStringLiteral("NFe"));
+    QString cUF;
+    if (!nfes.isEmpty()) {
+        static const QRegularExpression reId(QStringLiteral("Id=\"NFe(\\d\\d)"));
+        cUF = reId.match(nfes.first()).captured(1);
+    }
+    if (cUF.isEmpty())
+        cUF = QStringLiteral("35");
+    const bool sincrono = valor(r.mensagem, QStringLiteral("indSinc")) == QLatin1String("1");
+
+    int cStatLote = roteiro.cStat ? roteiro.cStat : (sincrono ? 104 : 103);
+    std::vector<bool> assinaturaFalhou(size_t(nfes.size()), false);
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("enviNFe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty()) {
+            cStatLote = 215;
+            for (const QString& nfe : nfes)
+                if (!validar(nfe, QStringLiteral("nfe_v4.00.xsd")).isEmpty())
+                    cStatLote = 225;
+        }
+        for (qsizetype i = 0; i < nfes.size(); ++i) {
+            const Xmlsec x = xmlsecVerifica(nfes[i], kNs + QStringLiteral(":infNFe"));
+            if (!x.ok) {
+                assinaturaFalhou[size_t(i)] = true;
+                r.errosAssinatura << x.saida;
+            }
+        }
+    }
+    for (const QString& nfe : nfes)
+        if (cStatLote == 103 || cStatLote == 104) {
+            static const QRegularExpression reAmb(QStringLiteral("<ide>.*?<tpAmb>(\\d)</tpAmb>"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+            if (reAmb.match(nfe).captured(1) != QString::number(m_ambiente))
+                cStatLote = 252;
+        }
+
+    Resposta resp;
+    resp.cStat = cStatLote;
+    QString corpo = cabecalho(QStringLiteral("retEnviNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
+                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
+                    + QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>")
+                    + (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivo(cStatLote) : roteiro.xMotivo)
+                    + QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF)
+                    + QStringLiteral("</dhRecbto>");
+    const Protocolo* primeiro = nullptr;
+    std::vector<Protocolo> protocolos;
+    QString nRec;
+    if (cStatLote == 103 || cStatLote == 104) {
+        for (qsizetype i = 0; i < nfes.size(); ++i)
+            protocolos.push_back(decidir(nfes[i], cUF, roteiro, assinaturaFalhou[size_t(i)], 297));
+        if (!protocolos.empty())
+            primeiro = &protocolos.front();
+    }
+    if (cStatLote == 103) {
+        std::lock_guard lk(m_mutex);
+        nRec = novoRecibo(cUF);
+        Lote lote;
+        lote.protocolos = protocolos;
+        lote.consultasRestantes = m_consultasEmProcessamento;
+        lote.cUF = cUF;
+        m_lotes[nRec] = lote;
+        corpo += QStringLiteral("<infRec><nRec>") + nRec + QStringLiteral("</nRec><tMed>")
+                 + QString::number(m_tempoMedio) + QStringLiteral("</tMed></infRec>");
+    } else if (cStatLote == 104 && primeiro) {
+        corpo += primeiro->xml;
+    }
+    corpo += QStringLiteral("</retEnviNFe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, primeiro, cUF, nRec);
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::retAutorizacao(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString nRec = valor(r.mensagem, QStringLiteral("nRec"));
+    Lote lote;
+    bool achou = false;
+    int cStat = 0;
+    {
+        std::lock_guard lk(m_mutex);
+        const auto it = m_lotes.find(nRec);
+        if (it != m_lotes.end()) {
+            achou = true;
+            if (it->second.consultasRestantes > 0) {
+                --it->second.consultasRestantes;
+                cStat = 105;
+            } else {
+                cStat = 104;
+            }
+            lote = it->second;
+        }
+    }
+    const QString cUF = achou ? lote.cUF : nRec.left(2);
+    if (!achou)
+        cStat = 106;
+    if (roteiro.cStat)
+        cStat = roteiro.cStat;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("consReciNFe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+    }
+    if (cStat == 104 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalho(QStringLiteral("retConsReciNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
+                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><nRec>") + nRec
+                    + QStringLiteral("</nRec><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+                    + (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>")
+                    + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
+    if (cStat == 104)
+        for (const Protocolo& p : lote.protocolos)
+            corpo += p.xml;
+    corpo += QStringLiteral("</retConsReciNFe>");
+    resp.mensagem = roteiro.modelo.isEmpty()
+                        ? corpo
+                        : preencher(roteiro.modelo, r, lote.protocolos.empty() ? nullptr : &lote.protocolos.front(),
+                                    cUF, nRec);
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString chave = valor(r.mensagem, QStringLiteral("chNFe"));
+    const QString cUF = chave.left(2).isEmpty() ? QStringLiteral("35") : chave.left(2);
+    Protocolo p;
+    bool achou = false;
+    {
+        std::lock_guard lk(m_mutex);
+        const auto it = m_autorizadas.find(chave);
+        if (it != m_autorizadas.end()) {
+            p = it->second;
+            achou = true;
+        }
+    }
+    int cStat = achou ? p.cStat : 217;
+    if (roteiro.cStat)
+        cStat = roteiro.cStat;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("consSitNFe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+    }
+    if (cStat != 215 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalho(QStringLiteral("retConsSitNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
+                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
+                    + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+                    + (roteiro.xMotivo.isEmpty() ? (achou && cStat == p.cStat ? p.xMotivo : motivo(cStat))
+                                                 : roteiro.xMotivo)
+                    + QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF)
+                    + QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>");
+    if (achou && cStat == p.cStat) {
+        QString prot = p.xml;
+        if (roteiro.forma == Forma::TpAmbErrado)
+            prot.replace(QStringLiteral("<tpAmb>%1</tpAmb>").arg(m_ambiente),
+                         QStringLiteral("<tpAmb>%1</tpAmb>").arg(tpAmbResposta(roteiro)));
+        corpo += prot;
+    }
+    corpo += QStringLiteral("</retConsSitNFe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, QString());
+    return resp;
+}
+
+} // namespace testsupport

@@ -1,0 +1,198 @@
+#pragma once
+// A state tax authority on 127.0.0.1 for the tests of the fiscal web services: an HTTPS
+// server with mutual TLS (TestPki's certificates) that routes each SOAP call by path and
+// SOAP action, records it, and answers as an authority does: service status, batch
+// authorisation (synchronous and asynchronous, zipped or not), batch result by receipt
+// and protocol query by key. It remembers the keys it authorised: a second authorisation
+// of a key is a duplicate (204) and a query by key answers the first protocol (100), an
+// unknown key 217.
+//
+// Answers are built from templates filled from the request (key, DigestValue of the
+// document, a rising protocol number, dhRecbto with the state's offset). A test scripts
+// the next answers of a service (`programar`): another status, a denial, the result
+// element with a namespace prefix, the message escaped as text, the wrong environment,
+// a digest that differs, HTTP 500, a SOAP Fault, a connection closed mid-answer, or a
+// delay past the client's time-out.
+//
+// In strict mode every message is validated against the official schemas of
+// FISC_SHARED_DATA and every document's signature is checked with xmlsec1 (trusting the
+// test CA); failures are answered the authority's way: 215 for a message outside its
+// schema, 225 for a document outside its schema, 297 for a signature that does not match.
+//
+// The services directory of the tests points every state at this server through "Usar"
+// (`diretorio`, `gravarDiretorio`).
+#include "tests/support/TestHttpsServer.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace testsupport {
+
+class SefazLocal
+{
+public:
+    enum class Servico {
+        Desconhecido,
+        StatusServico,
+        Autorizacao,
+        RetAutorizacao,
+        ConsultaProtocolo,
+        Inutilizacao,
+        RecepcaoEvento,
+        ConsultaCadastro,
+    };
+
+    // How an answer goes out.
+    enum class Forma {
+        Normal,
+        ResultadoComPrefixo, // <ns2:nfeResultMsg xmlns:ns2="...">
+        CorpoEscapado,       // the message inside nfeResultMsg as escaped text
+        TpAmbErrado,         // the answer names the other environment
+        DigestDiferente,     // protocols carry a digVal that is not the document's
+        Http500,             // status 500, plain text
+        SoapFault,           // status 500, a SOAP 1.2 Fault
+        FecharConexao,       // headers sent, then the connection is closed
+        Atrasar,             // the normal answer after `atrasoMs`
+    };
+
+    // One scripted answer of a service; zero and empty fields keep the authority's own.
+    struct Roteiro
+    {
+        Forma forma = Forma::Normal;
+        int cStat = 0;            // status of the answer (of the batch, of the query)
+        QString xMotivo;          // empty: the usual text of cStat
+        int cStatProtocolo = 0;   // status of each document's protocol (302: denied ...)
+        QString modelo;           // whole message in place of the built one, with {chNFe},
+                                  // {digVal}, {nProt}, {dhRecbto}, {tpAmb}, {cUF}, {nRec}, {verAplic}
+        int atrasoMs = 0;         // Forma::Atrasar
+    };
+
+    struct Requisicao
+    {
+        Servico servico = Servico::Desconhecido;
+        std::string path;
+        QString soapAction;
+        QString envelope;       // as received
+        QString mensagem;       // the body's message (unzipped)
+        QString raiz;           // root element of the message
+        bool zipado = false;
+        QString clienteSubject; // client certificate
+        QStringList errosSchema;     // strict mode: schema errors found
+        QStringList errosAssinatura; // strict mode: signature failures found
+        QString resposta;       // the message answered (empty for HTTP errors)
+        int cStat = 0;          // status answered
+    };
+
+    // A protocol the authority issued.
+    struct Protocolo
+    {
+        QString chNFe;
+        QString nProt;
+        QString digVal;
+        QString dhRecbto;
+        int cStat = 0;
+        QString xMotivo;
+        QString xml; // the protNFe element
+    };
+
+    SefazLocal();
+    ~SefazLocal();
+    SefazLocal(const SefazLocal&) = delete;
+    SefazLocal& operator=(const SefazLocal&) = delete;
+
+    void iniciar();
+    // Ends the delays now (the destructor does it too).
+    void liberar();
+
+    // Strict mode: schemas and signatures checked on every request.
+    void setEstrito(bool v);
+    // Environment the server serves (1 production, 2 homologation, the default); a
+    // request of the other environment is refused with 252.
+    void setAmbiente(int tpAmb);
+    // Answers 105 to this many result queries of each asynchronous batch before 104.
+    void setConsultasEmProcessamento(int n);
+    // Average time (tMed) announced by the status and the batch receipt, seconds.
+    void setTempoMedio(int segundos);
+    // The clock of the answers (default: now).
+    void setRelogio(std::function<QDateTime()> relogio);
+    // The next answers of a service, in order; afterwards the authority's own again.
+    void programar(Servico s, const Roteiro& r);
+
+    // Address of a service on this server.
+    QString url(Servico s) const;
+    static QString soapActionDe(Servico s, bool zip = false);
+    // Services directory (INI lines): sections of every state, models 55 and 65, both
+    // environments, redirected by "Usar" to the sections of this server.
+    QStringList diretorio() const;
+    void gravarDiretorio(const QString& arquivo) const;
+
+    std::vector<Requisicao> requisicoes() const;
+    int contar(Servico s) const;
+    // What the authority holds for a key (a null protocol when it never authorised it).
+    bool autorizada(const QString& chave) const;
+    Protocolo protocoloDe(const QString& chave) const;
+
+    TestHttpsServer& servidor() { return *m_https; }
+
+    // The usual texts of the status codes this server answers.
+    static QString motivo(int cStat);
+
+private:
+    struct Lote
+    {
+        std::vector<Protocolo> protocolos;
+        int consultasRestantes = 0;
+        QString cUF;
+    };
+    struct Resposta
+    {
+        int http = 200;
+        QString mensagem;
+        int cStat = 0;
+    };
+
+    void tratar(const httplib::Request& req, httplib::Response& res);
+    Resposta responder(Requisicao& r, const Roteiro& roteiro);
+    Resposta status(Requisicao& r, const Roteiro& roteiro);
+    Resposta autorizacao(Requisicao& r, const Roteiro& roteiro);
+    Resposta retAutorizacao(Requisicao& r, const Roteiro& roteiro);
+    Resposta consulta(Requisicao& r, const Roteiro& roteiro);
+    Protocolo decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro, bool estritoFalhou,
+                      int cStatFalha);
+    QString agora(const QString& cUF) const;
+    QString verAplic(const QString& cUF) const;
+    QString tpAmbResposta(const Roteiro& roteiro) const;
+    QString novoProtocolo(const QString& cUF);
+    QString novoRecibo(const QString& cUF);
+    QString preencher(const QString& modelo, const Requisicao& r, const Protocolo* p, const QString& cUF,
+                      const QString& nRec) const;
+    QString cabecalho(const QString& raiz) const;
+
+    std::unique_ptr<TestHttpsServer> m_https;
+    mutable std::mutex m_mutex;   // state below; one request handled at a time
+    std::mutex m_tratamento;
+    std::condition_variable m_cv;
+    bool m_liberado = false;
+    bool m_estrito = false;
+    int m_ambiente = 2;
+    int m_consultasEmProcessamento = 0;
+    int m_tempoMedio = 1;
+    std::function<QDateTime()> m_relogio;
+    std::map<Servico, std::deque<Roteiro>> m_roteiros;
+    std::vector<Requisicao> m_reqs;
+    std::map<QString, Protocolo> m_autorizadas;
+    std::map<QString, Lote> m_lotes;
+    qint64 m_sequencia = 0;
+};
+
+} // namespace testsupport

@@ -7,14 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QImage>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -265,61 +267,126 @@ void TfrmFPG::btnSairClick()
     pcPrincipal->setCurrentIndex(0);
 }
 
+std::function<void(TfrmFPG&)> TfrmFPG::Visualizar = [](TfrmFPG& f) {
+    std::unique_ptr<QPrintPreviewDialog> d = f.CriarVisualizacao();
+    d->exec();
+};
+
+std::unique_ptr<QPrintPreviewDialog> TfrmFPG::CriarVisualizacao()
+{
+    if (!m_impressora) {
+        m_impressora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_impressora->setPageSize(QPageSize(QPageSize::A4));
+        m_impressora->setDocName(QStringLiteral("RelFPG"));
+    }
+    auto d = std::make_unique<QPrintPreviewDialog>(m_impressora.get(), this);
+    d->setObjectName(QStringLiteral("frxPreview"));
+    d->setWindowTitle(QStringLiteral("LISTAGEM DE FORMA DE PAGAMENTO"));
+    connect(d.get(), &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { DesenharListagem(*p); });
+    return d;
+}
+
+int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
+{
+    if (m_lista.empty()) return 0;
+    QPainter p(&dispositivo);
+    // Drawn in points of a 96-dpi page whatever the device's resolution.
+    const double k = dispositivo.logicalDpiX() / 96.0;
+    p.scale(k, k);
+    const int larg = int(dispositivo.width() / k);
+    const int alt = int(dispositivo.height() / k);
+    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    QFont normal = p.font();
+    normal.setPointSize(9);
+    normal.setBold(false);
+    QFont titulo = normal;
+    titulo.setBold(true);
+    titulo.setPointSize(12);
+    QFont negrito = normal;
+    negrito.setBold(true);
+
+    QImage logo;
+    const QVariant l = FDados.Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {FDados.idEmpresa});
+    if (!l.isNull()) logo.loadFromData(l.toByteArray());
+    auto empresa = [this](const char* c) { return FDados.Empresa(QString::fromLatin1(c)).toString().trimmed(); };
+    QString endereco = empresa("ENDERECO");
+    if (!empresa("NUMERO").isEmpty()) endereco += QStringLiteral(", ") + empresa("NUMERO");
+    if (!empresa("BAIRRO").isEmpty()) endereco += QStringLiteral(" - ") + empresa("BAIRRO");
+    if (!empresa("CIDADE").isEmpty()) endereco += QStringLiteral(" - ") + empresa("CIDADE");
+    if (!empresa("UF").isEmpty()) endereco += QStringLiteral("/") + empresa("UF");
+    QStringList contato;
+    if (!empresa("FONE").isEmpty()) contato << QStringLiteral("Fone: ") + empresa("FONE");
+    if (!empresa("EMAIL").isEmpty()) contato << QStringLiteral("E-mail: ") + empresa("EMAIL");
+
+    const int col[] = {0, 70, 330, 420, 510, 600};
+    const QStringList cab{QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("ENTRADA"), QStringLiteral("PARCELA"),
+                          QStringLiteral("INTERVALO"), QStringLiteral("TAXA")};
+    int pagina = 0;
+    int y = 0;
+    auto cabecalho = [&] {
+        ++pagina;
+        y = 30;
+        if (!logo.isNull()) p.drawImage(QRect(0, y, 60, 60), logo.scaled(60, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.setFont(titulo);
+        p.drawText(QRect(0, y, larg, 24), Qt::AlignHCenter, QStringLiteral("LISTAGEM DE FORMA DE PAGAMENTO"));
+        y += 26;
+        p.setFont(normal);
+        for (const QString& linha : {empresa("RAZAO"), endereco, contato.join(QStringLiteral("  "))}) {
+            if (linha.isEmpty()) continue;
+            p.drawText(QRect(0, y, larg, 16), Qt::AlignHCenter, linha);
+            y += 16;
+        }
+        y = std::max(y, 96) + 14;
+        p.setFont(negrito);
+        for (int i = 0; i < cab.size(); ++i) p.drawText(col[i], y, cab[i]);
+        p.setFont(normal);
+        y += 18;
+    };
+    auto rodape = [&] {
+        p.drawText(0, alt - 12,
+                   QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("- ")
+                       + agora.toString(QStringLiteral("HH:mm:ss")));
+        p.drawText(QRect(0, alt - 26, larg, 16), Qt::AlignRight, QStringLiteral("Pág.") + QString::number(pagina));
+    };
+    cabecalho();
+    for (const auto& linha : m_lista) {
+        if (y > alt - 50) {
+            rodape();
+            dispositivo.newPage();
+            cabecalho();
+        }
+        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"),
+                                     {linha.codigo});
+        q.next();
+        const QStringList v{QString::number(linha.codigo), linha.descricao,
+                            Currency::fromVariant(q.value(0)).toString(2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                            QString::number(q.value(1).toInt()) + QStringLiteral(" x"), QString::number(q.value(2).toInt()),
+                            Currency::fromVariant(q.value(3)).toString(2).replace(QLatin1Char('.'), QLatin1Char(','))};
+        for (int i = 0; i < v.size(); ++i) p.drawText(col[i], y, v[i]);
+        y += 16;
+    }
+    rodape();
+    p.end();
+    return pagina;
+}
+
 bool TfrmFPG::GerarListagem(const QString& arquivo)
 {
     if (m_lista.empty()) return false;
     QPdfWriter pdf(arquivo);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(96);
-    QPainter p(&pdf);
-    const int larg = pdf.width();
-    int y = 30;
-    QFont titulo = p.font();
-    titulo.setBold(true);
-    titulo.setPointSize(12);
-    p.setFont(titulo);
-    p.drawText(QRect(0, y, larg, 24), Qt::AlignHCenter, QStringLiteral("LISTAGEM DE FORMA DE PAGAMENTO"));
-    y += 26;
-    QFont normal = p.font();
-    normal.setBold(false);
-    normal.setPointSize(9);
-    p.setFont(normal);
-    p.drawText(QRect(0, y, larg, 18), Qt::AlignHCenter, FDados.Empresa(QStringLiteral("RAZAO")).toString());
-    y += 28;
-    const int col[] = {0, 70, 330, 420, 510, 600};
-    const QStringList cab{QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("ENTRADA"), QStringLiteral("PARCELA"),
-                          QStringLiteral("INTERVALO"), QStringLiteral("TAXA")};
-    for (int i = 0; i < cab.size(); ++i) p.drawText(col[i], y, cab[i]);
-    y += 18;
-    for (const auto& l : m_lista) {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {l.codigo});
-        q.next();
-        const QStringList v{QString::number(l.codigo), l.descricao, Currency::fromVariant(q.value(0)).toString(2),
-                            QString::number(q.value(1).toInt()) + QStringLiteral(" x"), QString::number(q.value(2).toInt()),
-                            Currency::fromVariant(q.value(3)).toString(2)};
-        for (int i = 0; i < v.size(); ++i) p.drawText(col[i], y, v[i]);
-        y += 16;
-        if (y > pdf.height() - 40) {
-            pdf.newPage();
-            y = 30;
-        }
-    }
-    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
-    p.drawText(0, pdf.height() - 12,
-               QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("- ")
-                   + agora.toString(QStringLiteral("HH:mm:ss")));
-    p.end();
-    return true;
+    return DesenharListagem(pdf) > 0;
 }
 
 void TfrmFPG::btnImprimirClick()
 {
+    if (!btnImprimir->isEnabled()) return;
     btnImprimir->setEnabled(false);
-    const QString arquivo = QDir::temp().filePath(QStringLiteral("RelFPG.pdf"));
-    if (!GerarListagem(arquivo))
+    if (m_lista.empty())
         TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Informações não encontradas!"));
     else
-        TDialogo::Informar(QStringLiteral("Formas de Pagamentos"), QStringLiteral("Listagem gravada em ") + arquivo);
+        Visualizar(*this);
     btnImprimir->setEnabled(true);
 }
 

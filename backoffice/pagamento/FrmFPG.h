@@ -4,10 +4,15 @@
 #include "backoffice/pagamento/CadastroFPG.h"
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPagedPaintDevice;
+class QPrintPreviewDialog;
+class QPrinter;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -27,8 +32,15 @@ public:
     void btnGravarClick();
     void btnSairClick();
     void btnImprimirClick();
-    // Draws the listing of the methods listed now to a PDF; false when the list is empty.
+    // Draws the listing of the methods listed now ("LISTAGEM DE FORMA DE PAGAMENTO") on a paged
+    // device (the preview's printer or a PDF); the number of pages, 0 when the list is empty.
+    int DesenharListagem(QPagedPaintDevice& dispositivo);
+    // The same drawing to a PDF file; false when the list is empty.
     bool GerarListagem(const QString& arquivo);
+    // The print preview over DesenharListagem (not shown).
+    std::unique_ptr<QPrintPreviewDialog> CriarVisualizacao();
+    // Shows the listing: by default CriarVisualizacao, modally. Tests replace it.
+    static std::function<void(TfrmFPG&)> Visualizar;
     TCadastroFPG& Cadastro() { return m_cad; }
 
     QStackedWidget* pcPrincipal = nullptr;
@@ -62,4 +74,5 @@ private:
     TDados& FDados;
     TCadastroFPG m_cad;
     std::vector<TLinhaFPG> m_lista;
+    std::unique_ptr<QPrinter> m_impressora;   // the preview's printer, kept for the next preview
 };

@@ -1,6 +1,7 @@
 #include "backoffice/pagamento/FrmFPG.h"
 #include "backoffice/shell/Menu.h"
 #include "common/dados/Dados.h"
+#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QFile>
@@ -10,6 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -145,6 +150,54 @@ TEST_F(FormaPagamentoTeste, MenuAbreATelaSemNovoNemAlterarSemDireitos)
     w.reset();
     TRegistroTelas::Remover("TfrmFPG");
     Dados = anterior;
+}
+
+TEST_F(FormaPagamentoTeste, ImprimirMostraAListagemNaVisualizacao)
+{
+    // Enough methods for two pages.
+    for (int i = 3; i <= 70; ++i)
+        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, TAXA) VALUES (?, ?, 'C', 'R', 'S', 3, 2.5)",
+                       {i, QString("FORMA %1").arg(i)});
+    dados->Commit();
+    TfrmFPG f(*dados);
+    f.Pesquisar();
+    int vistas = 0;
+    int paginasVistas = 0;
+    {
+        testsupport::Gancho g(TfrmFPG::Visualizar, [&](TfrmFPG& tela) {
+            ++vistas;
+            EXPECT_FALSE(tela.btnImprimir->isEnabled());   // disabled while the preview is open
+            // The preview draws what the PDF draws.
+            std::unique_ptr<QPrintPreviewDialog> d = tela.CriarVisualizacao();
+            EXPECT_EQ(d->windowTitle(), "LISTAGEM DE FORMA DE PAGAMENTO");
+            d->show();
+            QApplication::processEvents();
+            auto* w = d->findChild<QPrintPreviewWidget*>();
+            EXPECT_NE(w, nullptr);
+            if (w) paginasVistas = w->pageCount();
+            d->close();
+        });
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QApplication::sendEvent(&f, &f4);
+    }
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(f.btnImprimir->isEnabled());
+    QTemporaryDir pasta;
+    QPdfWriter pdf(pasta.filePath("RelFPG.pdf"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(96);
+    const int paginas = f.DesenharListagem(pdf);
+    EXPECT_EQ(paginas, 2);
+    EXPECT_EQ(paginasVistas, paginas);
+
+    // An empty list says so and opens nothing.
+    f.chkPorCodigo->setChecked(false);
+    f.edtPesquisa->setText("ZZZ");
+    f.Pesquisar();
+    testsupport::Gancho g(TfrmFPG::Visualizar, [&](TfrmFPG&) { ++vistas; });
+    f.btnImprimirClick();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(dialogos->registros.last().texto, QString::fromUtf8("Informações não encontradas!"));
 }
 
 } // namespace

@@ -652,6 +652,151 @@ bool TFechamentoVenda::ValidarCPFNota() const
 }
 
 // ---------------------------------------------------------------------------------------------
+// Customer for an NF-e
+
+bool TFechamentoVenda::ClienteIdentificadoNFe() const
+{
+    const int cliente = Campo(QStringLiteral("ID_CLIENTE")).toInt();
+    if (cliente <= 0 || cliente == ClientePadrao()) return false;
+    const QString d = semPontuacao(venda::Valor(m_dados, QStringLiteral("SELECT CNPJ FROM PESSOA WHERE CODIGO = ?"), {cliente}).toString());
+    if (!soDigitos(d)) return false;
+    if (d.size() == 14) return Validadores::ValidarCNPJ(d);
+    if (d.size() == 11) return Validadores::ValidarCPF(d);
+    return false;
+}
+
+std::optional<TFechamentoVenda::TCadastroClienteNFe> TFechamentoVenda::CadastroCliente() const
+{
+    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT P.CODIGO, P.RAZAO, P.CNPJ, P.IE, P.ISENTO, P.ENDERECO, P.NUMERO, P.BAIRRO, P.CEP, "
+                                                  "P.MUNICIPIO, P.UF, P.EMAIL1, P.CODMUN FROM VENDAS_MASTER V "
+                                                  "JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE WHERE V.CODIGO = ?"),
+                          {m_venda});
+    if (!q.next()) return std::nullopt;
+    TCadastroClienteNFe c;
+    c.codigo = q.value(0).toInt();
+    QString* textos[] = {&c.razao, &c.cnpj, &c.ie, &c.isento, &c.endereco, &c.numero, &c.bairro, &c.cep, &c.municipio, &c.uf, &c.email};
+    for (int i = 0; i < 11; ++i) *textos[i] = q.value(i + 1).toString().trimmed();
+    c.codmun = q.value(12).toInt();
+    return c;
+}
+
+QString TFechamentoVenda::TextoCadastroIncompleto(TFaltaCadastro f)
+{
+    switch (f) {
+    case TFaltaCadastro::IE: return QStringLiteral("• Inscrição Estadual obrigatória ou marcar cliente como ISENTO");
+    case TFaltaCadastro::Endereco: return QStringLiteral("• Endereço obrigatório");
+    case TFaltaCadastro::Numero: return QStringLiteral("• Número do endereço obrigatório");
+    case TFaltaCadastro::Bairro: return QStringLiteral("• Bairro obrigatório");
+    case TFaltaCadastro::CEP: return QStringLiteral("• CEP inválido (deve ter 8 dígitos)");
+    case TFaltaCadastro::Municipio: return QStringLiteral("• Município obrigatório");
+    case TFaltaCadastro::UF: return QStringLiteral("• UF obrigatória");
+    case TFaltaCadastro::CodigoMunicipio: return QStringLiteral("• Código IBGE do município obrigatório");
+    }
+    return {};
+}
+
+bool TFechamentoVenda::CadastroClienteCompletoNFe(QString& faltas) const
+{
+    faltas.clear();
+    const auto c = CadastroCliente();
+    if (!c) {
+        faltas = QStringLiteral("Cliente não encontrado no cadastro.");
+        return false;
+    }
+    QStringList linhas;
+    auto falta = [&](bool condicao, TFaltaCadastro f) {
+        if (condicao) linhas << TextoCadastroIncompleto(f);
+    };
+    falta(c->ie.isEmpty() && c->isento == QLatin1String("0"), TFaltaCadastro::IE);
+    falta(c->endereco.isEmpty(), TFaltaCadastro::Endereco);
+    falta(c->numero.isEmpty(), TFaltaCadastro::Numero);
+    falta(c->bairro.isEmpty(), TFaltaCadastro::Bairro);
+    falta(semPontuacao(c->cep).size() != 8, TFaltaCadastro::CEP);
+    falta(c->municipio.isEmpty(), TFaltaCadastro::Municipio);
+    falta(c->uf.size() != 2, TFaltaCadastro::UF);
+    falta(c->codmun == 0, TFaltaCadastro::CodigoMunicipio);
+    faltas = linhas.join(QLatin1Char('\n'));
+    return faltas.isEmpty();
+}
+
+QString TFechamentoVenda::CompletarCadastroCliente(const std::function<bool(TCadastroClienteNFe&)>& editar)
+{
+    if (Campo(QStringLiteral("ID_CLIENTE")).toInt() <= 0) return {};
+    try {
+        const auto antes = CadastroCliente();
+        if (!antes) return QStringLiteral("Cliente não encontrado no cadastro.");
+        TCadastroClienteNFe depois = *antes;
+        if (!editar || !editar(depois)) return {};
+        // Only the columns the form changed are written, each cut to its column.
+        QStringList colunas;
+        QVariantList valores;
+        auto muda = [&](const char* coluna, const QString& a, QString b, int tamanho) {
+            b = b.trimmed().left(tamanho);
+            if (b == a) return;
+            colunas << QString::fromLatin1(coluna) + QStringLiteral(" = ?");
+            valores << (b.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(b));
+        };
+        muda("IE", antes->ie, depois.ie, 20);
+        muda("ISENTO", antes->isento, depois.isento, 1);
+        muda("ENDERECO", antes->endereco, depois.endereco, 50);
+        muda("NUMERO", antes->numero, depois.numero, 10);
+        muda("BAIRRO", antes->bairro, depois.bairro, 35);
+        muda("CEP", antes->cep, semPontuacao(depois.cep), 8);
+        muda("MUNICIPIO", antes->municipio, depois.municipio, 35);
+        muda("UF", antes->uf, depois.uf.toUpper(), 2);
+        muda("EMAIL1", antes->email, depois.email, 60);
+        if (depois.codmun != antes->codmun) {
+            colunas << QStringLiteral("CODMUN = ?");
+            valores << (depois.codmun > 0 ? QVariant(depois.codmun) : QVariant(QMetaType(QMetaType::Int)));
+        }
+        if (colunas.isEmpty()) return {};
+        valores << antes->codigo;
+        TransacaoDados t(m_dados.Conexao());
+        Executa(m_dados, QStringLiteral("UPDATE PESSOA SET %1 WHERE CODIGO = ?").arg(colunas.join(QStringLiteral(", "))), valores);
+        t.Confirma();
+        return {};
+    } catch (const std::exception& e) {
+        return QStringLiteral("Erro ao abrir o cadastro do cliente: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QString TFechamentoVenda::VendaJaTemDocumentoNFe() const
+{
+    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT FLAG_NFCE, FLAG_NFE FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
+    if (!q.next()) return {};
+    if (q.value(0).toString().trimmed() == QLatin1String("S"))
+        return QStringLiteral("Esta venda já possui NFCe emitida.\nNão é possível emitir NFe para a mesma venda.");
+    if (q.value(1).toString().trimmed() == QLatin1String("S")) return QStringLiteral("Esta venda já possui NFe emitida.");
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bill split and observations
+
+bool TFechamentoVenda::MostraRateio() const { return Emp("MOSTRA_RATEIO") == QLatin1String("S"); }
+
+Currency TFechamentoVenda::ValorPorPessoa(Currency total, int pessoas)
+{
+    pessoas = std::clamp(pessoas, 1, 20);
+    return (total / Currency::fromInt(pessoas)).roundCents();
+}
+
+Currency TFechamentoVenda::ValorPorPessoa(int pessoas) const
+{
+    return ValorPorPessoa(dinheiro(Campo(QStringLiteral("TOTAL"))), pessoas);
+}
+
+QString TFechamentoVenda::Observacoes() const { return Campo(QStringLiteral("OBSERVACOES")).toString(); }
+
+void TFechamentoVenda::GravarObservacoes(const QString& texto)
+{
+    TransacaoDados t(m_dados.Conexao());
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?"),
+            {texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texto), m_venda});
+    t.Confirma();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Conclusion
 
 struct TFechamentoVenda::Resposta

@@ -197,6 +197,39 @@ public:
     // Raises EFechaVenda with the message when the document is not acceptable.
     bool ValidarCPFNota() const;
 
+    // --- Customer for an NF-e (model 55) ---------------------------------------------------------
+    // A customer other than the default one whose CNPJ/CPF has valid check digits.
+    bool ClienteIdentificadoNFe() const;
+    // True when the customer's registration has what an NF-e needs; otherwise `faltas` gets one
+    // line per missing item (TextoCadastroIncompleto), or "Cliente não encontrado no cadastro.".
+    bool CadastroClienteCompletoNFe(QString& faltas) const;
+    // The columns of the customer's registration that an NF-e needs.
+    struct TCadastroClienteNFe
+    {
+        int codigo = 0;
+        QString razao, cnpj, ie, isento, endereco, numero, bairro, cep, municipio, uf, email;
+        int codmun = 0;
+    };
+    std::optional<TCadastroClienteNFe> CadastroCliente() const;
+    // Opens the sale's customer in `editar` (the registration form); on its answer true, writes
+    // the columns it changed in one transaction. "" when done or left; otherwise the text shown
+    // ("Cliente não encontrado no cadastro." or "Erro ao abrir o cadastro do cliente: ...").
+    QString CompletarCadastroCliente(const std::function<bool(TCadastroClienteNFe&)>& editar);
+    enum class TFaltaCadastro { IE, Endereco, Numero, Bairro, CEP, Municipio, UF, CodigoMunicipio };
+    static QString TextoCadastroIncompleto(TFaltaCadastro f);
+    // What keeps an NF-e from being issued for this sale (an NFC-e or NF-e already issued); "".
+    QString VendaJaTemDocumentoNFe() const;
+
+    // --- Bill split and observations ----------------------------------------------------------
+    // The company shows the split ("Dividir a conta por:").
+    bool MostraRateio() const;
+    // TOTAL divided by the number of people (1 to 20), to the cent.
+    static Currency ValorPorPessoa(Currency total, int pessoas);
+    Currency ValorPorPessoa(int pessoas) const;
+    // The sale's observations ("Informações Adicionais").
+    QString Observacoes() const;
+    void GravarObservacoes(const QString& texto);
+
     // --- Conclusion and finish -----------------------------------------------------------------
     TResultadoConclusao btnConcluirClick();
     // Writes the financial rows of the lines; inside the caller's transaction.

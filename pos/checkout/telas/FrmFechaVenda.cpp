@@ -3,11 +3,13 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Supervisor.h"
+#include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -57,6 +61,8 @@ QLabel* rotulo(const char* nome, QWidget* pai)
 }
 
 } // namespace
+
+std::function<int(QDialog&)> TfrmFechaVenda::ExibirDialogo = [](QDialog& d) { return d.exec(); };
 
 void TfrmFechaVenda::Registrar()
 {
@@ -119,6 +125,22 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("F8 Forma de Pagamento"), QStringLiteral("Valor"), QStringLiteral("Atalho")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     lp->addWidget(DBGrid1);
+    pnRateio = new QWidget(pag);
+    pnRateio->setObjectName(QStringLiteral("pnRateio"));
+    auto* rat = new QHBoxLayout(pnRateio);
+    rat->setContentsMargins(0, 0, 0, 0);
+    rat->addWidget(new QLabel(QStringLiteral("Dividir a conta por: "), pnRateio));
+    edtDividir = new QSpinBox(pnRateio);
+    edtDividir->setObjectName(QStringLiteral("edtDividir"));
+    edtDividir->setRange(1, 20);
+    edtDividir->setValue(1);
+    rat->addWidget(edtDividir);
+    rat->addWidget(new QLabel(QStringLiteral("Valor por Pessoa:"), pnRateio));
+    lblValorPessoa = rotulo("lblValorPessoa", pnRateio);
+    rat->addWidget(lblValorPessoa);
+    rat->addStretch();
+    pnRateio->hide();
+    lp->addWidget(pnRateio);
     auto* tot = new QFormLayout;
     lblRestante = rotulo("lblRestante", pag);
     tot->addRow(QStringLiteral("Valor Restante:"), lblRestante);
@@ -163,15 +185,26 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     lf->addLayout(bf);
     pcPrincipal->addWidget(fin);
 
+    // Context menu of the window.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ImprimirPedido1 = PopupMenu1->addAction(QStringLiteral("Imprimir Pedido"));
+    ImprimirPedido1->setObjectName(QStringLiteral("ImprimirPedido1"));
+    FinalizarPedido1 = PopupMenu1->addAction(QStringLiteral("Finalizar Pedido"));
+    FinalizarPedido1->setObjectName(QStringLiteral("FinalizarPedido1"));
+    connect(ImprimirPedido1, &QAction::triggered, this, &TfrmFechaVenda::ImprimirPedido1Click);
+    connect(FinalizarPedido1, &QAction::triggered, this, &TfrmFechaVenda::FinalizarPedido1Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmFechaVenda::AtualizarMenu);
+    connect(edtDividir, QOverload<int>::of(&QSpinBox::valueChanged), this, &TfrmFechaVenda::AtualizarRateio);
+
     DBGrid1->installEventFilter(this);
+    mmObservacoes->installEventFilter(this);
     connect(btnConcluir, &QPushButton::clicked, this, &TfrmFechaVenda::btnConcluirClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmFechaVenda::reject);
     connect(cxFinalizar, &QPushButton::clicked, this, &TfrmFechaVenda::cxFinalizarClick);
     connect(cxTransmitir, &QPushButton::clicked, this, &TfrmFechaVenda::cxTransmitirClick);
     connect(cxPedido, &QPushButton::clicked, this, &TfrmFechaVenda::cxPedidoClick);
-    connect(cxNFe, &QPushButton::clicked, this, [this] {
-        TDialogo::Avisar(QStringLiteral("NF-e"), QStringLiteral("Emissão de NF-e não disponível nesta instalação."));
-    });
+    connect(cxNFe, &QPushButton::clicked, this, &TfrmFechaVenda::cxNFeClick);
     connect(DBEdit27, &QLineEdit::editingFinished, this, &TfrmFechaVenda::DBEdit27Exit);
     connect(DBEdit27, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!m_fech || t == vPessoa) return;
@@ -210,7 +243,7 @@ bool TfrmFechaVenda::Rodar(F&& f)
         f();
         return true;
     } catch (const EFechaVenda& e) {
-        TDialogo::Avisar(QStringLiteral("Atenção"), e.Texto());
+        if (!e.Texto().isEmpty()) TDialogo::Avisar(QStringLiteral("Atenção"), e.Texto());
     } catch (const std::exception& e) {
         TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
     }
@@ -222,6 +255,7 @@ bool TfrmFechaVenda::PaginaFinalizacao() const { return pcPrincipal->currentInde
 void TfrmFechaVenda::AbrirVenda()
 {
     m_fech = std::make_unique<TFechamentoVenda>(FDados, vCodigoVenda, m_servicos);
+    m_fech->vTelaPEDIDO = vTelaPEDIDO;
     FDados.tela = QStringLiteral("FPG");
     const bool descontoVisivel = FDados.Empresa(QStringLiteral("HABILITA_DESCONTO_TARNELO")).toString().trimmed() == QLatin1String("S");
     const bool acrescimoVisivel = FDados.Empresa(QStringLiteral("HABILITA_ACRESCIMO")).toString().trimmed() == QLatin1String("S");
@@ -231,13 +265,17 @@ void TfrmFechaVenda::AbrirVenda()
     edtAcrescimo->setVisible(Tag == 1 && acrescimoVisivel);
     DBLookupComboBox4->setVisible(Tag == 2);
     DBGrid1->setVisible(vTerminalCaixa);
+    pnRateio->setVisible(m_fech->MostraRateio());
+    edtDividir->setValue(1);
     QSqlQuery t = FDados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM TABELA_PRECO ORDER BY DESCRICAO"));
     DBLookupComboBox4->addItem(QString(), 0);
     while (t.next()) DBLookupComboBox4->addItem(t.value(1).toString(), t.value(0));
     Rodar([&] {
         m_fech->Abrir();
         m_fech->vPessoa = vPessoa;
+        m_observacoes = m_fech->Observacoes();
     });
+    mmObservacoes->setPlainText(m_observacoes);
     const bool origem = FDados.Valor(QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND (COALESCE(FK_OS, 0) <> 0 "
                                                     "OR COALESCE(FKORCAMENTO, 0) <> 0)"),
                                      {vCodigoVenda})
@@ -248,6 +286,7 @@ void TfrmFechaVenda::AbrirVenda()
     DBGrid1->setEnabled(!bloqueado);
     pcPrincipal->setCurrentIndex(0);
     Atualizar();
+    AtualizarMenu();
 }
 
 void TfrmFechaVenda::Atualizar()
@@ -266,6 +305,7 @@ void TfrmFechaVenda::Atualizar()
         if (!DBEdit5->hasFocus()) DBEdit5->setText(m_fech->Campo(QStringLiteral("CPF_NOTA")).toString());
         lblRestante->setText(mostra(m_fech->ValorRestante()));
         lblTroco->setText(mostra(m_fech->TrocoExibido()));
+        AtualizarRateio();
         AtualizarLinhas();
     } catch (const std::exception& e) {
         TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
@@ -349,11 +389,8 @@ void TfrmFechaVenda::btnConcluirClick()
     if (!m_fech || PaginaFinalizacao() || !btnConcluir->isEnabled()) return;
     btnConcluir->setEnabled(false);
     TResultadoConclusao r;
-    const bool rodou = Rodar([&] {
-        if (!mmObservacoes->toPlainText().isEmpty())
-            FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?"), {mmObservacoes->toPlainText(), vCodigoVenda});
-        r = m_fech->btnConcluirClick();
-    });
+    GravarObservacoes();
+    const bool rodou = Rodar([&] { r = m_fech->btnConcluirClick(); });
     btnConcluir->setEnabled(true);
     Atualizar();
     if (!rodou) return;
@@ -377,6 +414,7 @@ void TfrmFechaVenda::btnConcluirClick()
     lblVenda->setText(QString::number(vCodigoVenda));
     pcPrincipal->setCurrentIndex(1);
     setWindowTitle(QStringLiteral("Tipo de Impressão"));
+    AtualizarMenu();
 }
 
 void TfrmFechaVenda::Finalizou()
@@ -391,10 +429,101 @@ void TfrmFechaVenda::Finalizou()
 void TfrmFechaVenda::cxFinalizarClick()
 {
     if (!m_fech || !PaginaFinalizacao() || !!cxFinalizar->isHidden()) return;
+    Finalizar();
+}
+
+void TfrmFechaVenda::Finalizar()
+{
+    if (!m_fech || !PaginaFinalizacao() || !cxFinalizar->isEnabled()) return;
     cxFinalizar->setEnabled(false);
     Rodar([&] { m_fech->cxFinalizarClick(); });
     cxFinalizar->setEnabled(true);
     Finalizou();
+}
+
+void TfrmFechaVenda::AtualizarMenu()
+{
+    const bool fin = m_fech && PaginaFinalizacao() && !m_fechar;
+    ImprimirPedido1->setEnabled(fin && cxPedido->isEnabled());
+    FinalizarPedido1->setEnabled(fin && cxFinalizar->isEnabled());
+}
+
+void TfrmFechaVenda::contextMenuEvent(QContextMenuEvent* e)
+{
+    PopupMenu1->popup(e->globalPos());
+    e->accept();
+}
+
+void TfrmFechaVenda::ImprimirPedido1Click()
+{
+    AtualizarMenu();
+    if (!ImprimirPedido1->isEnabled()) return;
+    cxPedidoClick();
+    // The order printed finishes the sale; otherwise the operator may still finish it.
+    if (m_fechar || vFinalizou) return;
+    if (TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Finalizar Pedido?"))) Finalizar();
+}
+
+void TfrmFechaVenda::FinalizarPedido1Click()
+{
+    AtualizarMenu();
+    if (FinalizarPedido1->isEnabled()) Finalizar();
+}
+
+void TfrmFechaVenda::AtualizarRateio()
+{
+    if (!m_fech || pnRateio->isHidden()) return;
+    try {
+        lblValorPessoa->setText(mostra(m_fech->ValorPorPessoa(edtDividir->value())));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmFechaVenda::GravarObservacoes()
+{
+    if (!m_fech) return;
+    const QString texto = mmObservacoes->toPlainText();
+    if (texto == m_observacoes) return;
+    if (Rodar([&] { m_fech->GravarObservacoes(texto); })) m_observacoes = texto;
+}
+
+void TfrmFechaVenda::cxNFeClick()
+{
+    if (!m_fech || !PaginaFinalizacao() || !FDados.TerminalCaixa) return;
+    bool completar = false;
+    const bool segue = Rodar([&] {
+        if (!m_fech->ClienteIdentificadoNFe())
+            throw EFechaVenda(QStringLiteral("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
+                                             "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
+        QString faltas;
+        if (!m_fech->CadastroClienteCompletoNFe(faltas)) {
+            const QString texto = QStringLiteral("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n") + faltas
+                + QStringLiteral("\n\nDeseja completar o cadastro do cliente agora?");
+            completar = ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, QStringLiteral("Atenção"), texto,
+                                                          {QStringLiteral("Não"), QStringLiteral("Sim")}, {}, {}, 1)
+                == 1;
+            throw EFechaVenda(QString());
+        }
+        const QString impedimento = m_fech->VendaJaTemDocumentoNFe();
+        if (!impedimento.isEmpty()) throw EFechaVenda(impedimento);
+    });
+    if (completar) CompletarCadastroCliente();
+    if (!segue) return;
+    TDialogo::Avisar(QStringLiteral("NF-e"), QStringLiteral("Emissão de NF-e não disponível nesta instalação."));
+}
+
+void TfrmFechaVenda::CompletarCadastroCliente()
+{
+    if (!m_fech) return;
+    const QString erro = m_fech->CompletarCadastroCliente([this](TFechamentoVenda::TCadastroClienteNFe& c) {
+        TFrmCompletarCliente f(FDados, c, this);
+        if (ExibirDialogo(f) != QDialog::Accepted) return false;
+        c = f.Cadastro();
+        return true;
+    });
+    if (!erro.isEmpty()) TDialogo::Avisar(QStringLiteral("Atenção"), erro);
+    Atualizar();
 }
 
 void TfrmFechaVenda::cxTransmitirClick()
@@ -421,6 +550,7 @@ void TfrmFechaVenda::VoltarPagamento()
     pcPrincipal->setCurrentIndex(0);
     setWindowTitle(QStringLiteral("Forma de Pagamento"));
     Atualizar();
+    AtualizarMenu();
 }
 
 void TfrmFechaVenda::reject()
@@ -429,6 +559,7 @@ void TfrmFechaVenda::reject()
         QDialog::reject();
         return;
     }
+    GravarObservacoes();
     bool fecha = false;
     const bool finalizacao = PaginaFinalizacao();
     Rodar([&] { fecha = m_fech->Sair(finalizacao); });
@@ -482,7 +613,7 @@ void TfrmFechaVenda::keyPressEvent(QKeyEvent* e)
             cxFinalizarClick();
         return;
     case Qt::Key_F7:
-        if (!pag && !cxNFe->isHidden() && cxNFe->isEnabled()) cxNFe->click();
+        if (!pag && !cxNFe->isHidden() && cxNFe->isEnabled()) cxNFeClick();
         return;
     case Qt::Key_F8:
         if (pag && DBGrid1->rowCount() > 0) {
@@ -504,6 +635,7 @@ void TfrmFechaVenda::keyPressEvent(QKeyEvent* e)
 
 bool TfrmFechaVenda::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == mmObservacoes && e->type() == QEvent::FocusOut) GravarObservacoes();
     // A shortcut letter in the grid puts the remaining amount on its method's line.
     if (o == DBGrid1 && e->type() == QEvent::KeyPress && m_fech && !PaginaFinalizacao()) {
         auto* k = static_cast<QKeyEvent*>(e);

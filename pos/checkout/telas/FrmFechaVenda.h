@@ -4,8 +4,12 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/sale/telas/FechaVenda.h"
 
+#include <functional>
 #include <memory>
 
+class QAction;
+class QMenu;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,6 +33,11 @@ public:
     void AbrirVenda() override;
     TFechamentoVenda* Controle() { return m_fech.get(); }
 
+    // "S" when the back office's sale form opened the checkout (the conclusion prints the order).
+    QString vTelaPEDIDO;
+    // Shows the small forms the checkout opens (the customer completion); tests replace it.
+    static std::function<int(QDialog&)> ExibirDialogo;
+
     void btnConcluirClick();
     void cxFinalizarClick();
     void cxTransmitirClick();
@@ -41,6 +50,15 @@ public:
     void edtAcrescimoExit();
     void DBLookupComboBox4Exit();
     bool PaginaFinalizacao() const;
+    // "F7 | NFe Online": the customer checks of an NF-e, then the NF-e route.
+    void cxNFeClick();
+    // Opens the sale's customer in the completion form and writes what it changed.
+    void CompletarCadastroCliente();
+    // Context menu: "Imprimir Pedido" (the order, then "Deseja Finalizar Pedido?") and
+    // "Finalizar Pedido"; both act only once the sale was concluded (finishing page).
+    void ImprimirPedido1Click();
+    void FinalizarPedido1Click();
+    void AtualizarRateio();
 
     QStackedWidget* pcPrincipal = nullptr;
     QLineEdit* DBEdit27 = nullptr;        // customer name
@@ -66,14 +84,24 @@ public:
     QPushButton* cxPedido = nullptr;
     QPushButton* cxTransmitir = nullptr;
     QPushButton* cxNFe = nullptr;
+    QWidget* pnRateio = nullptr;          // "Dividir a conta por: " / "Valor por Pessoa:"
+    QSpinBox* edtDividir = nullptr;
+    QLabel* lblValorPessoa = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* ImprimirPedido1 = nullptr;
+    QAction* FinalizarPedido1 = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    void AtualizarMenu();
+    void Finalizar();
+    void GravarObservacoes();
     void Atualizar();
     void AtualizarLinhas();
     void VoltarPagamento();
@@ -85,4 +113,5 @@ private:
     std::unique_ptr<TFechamentoVenda> m_fech;
     bool m_carregando = false;
     bool m_fechar = false;
+    QString m_observacoes;   // as read or last written
 };

@@ -7,6 +7,7 @@
 #include "common/ui/Dialogo.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/tef/TefControle.h"
+#include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
     RegistrarTef();
     TfrmFPG::Registrar();
+    // The checkout of the sale screen below and of the back office's sale form.
+    TfrmFechaVenda::Registrar();
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();
 

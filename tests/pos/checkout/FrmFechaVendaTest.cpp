@@ -32,6 +32,13 @@ protected:
         for (int r = 0; r < f.DBGrid1->rowCount(); ++r)
             if (f.DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() == linha(f.vCodigoVenda, forma)) f.DBGrid1->item(r, 1)->setText(v);
     }
+    // Concludes the sale paid in cash and leaves the window on the finishing page.
+    void concluirEmDinheiro(TfrmFechaVenda& f, const char* valor)
+    {
+        valorNaGrade(f, 1, valor);
+        tecla(&f, Qt::Key_F10);
+        ASSERT_TRUE(f.PaginaFinalizacao());
+    }
 };
 
 TEST_F(FechaVendaTela, F10ConcluiEF6Finaliza)
@@ -105,6 +112,234 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
     f.DBLookupComboboxEh1->setCurrentIndex(1);
     f.btnAvancarClick();
     EXPECT_EQ(f.Conta().value_or(0), 9);
+}
+
+} // namespace
+
+#include "common/ui/EsmaecerFundo.h"
+#include "pos/checkout/telas/AbrirFechaVenda.h"
+#include "pos/checkout/telas/CompletarCliente.h"
+#include "tests/support/Gancho.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+namespace {
+
+TEST_F(FechaVendaTela, MenuDeContexto)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool imprime;          // the order print succeeds
+        QVariant resposta;     // answer to "Deseja Finalizar Pedido?" (button index)
+        bool porFinalizar;     // "Finalizar Pedido" instead of "Imprimir Pedido"
+        bool finalizou;
+        bool perguntou;
+    };
+    const Caso casos[] = {
+        {"finalizar pedido", false, {}, true, true, false},
+        {"pedido impresso finaliza sem perguntar", true, {}, false, true, false},
+        {"pedido nao impresso, Sim finaliza", false, 1, false, true, true},
+        {"pedido nao impresso, Nao fica", false, 0, false, false, true},
+    };
+    int codigo = 90;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        venda(++codigo, {"20.00"});
+        TServicosCheckout s = servicos();
+        int impressoes = 0;
+        s.imprimirPedido = [&](int) {
+            ++impressoes;
+            return c.imprime;
+        };
+        TfrmFechaVenda f(*dados, nullptr, s);
+        f.vCodigoVenda = codigo;
+        f.AbrirVenda();
+        // On the payment page the menu does nothing: the sale was not concluded yet.
+        f.PopupMenu1->aboutToShow();
+        EXPECT_FALSE(f.ImprimirPedido1->isEnabled());
+        EXPECT_FALSE(f.FinalizarPedido1->isEnabled());
+        f.FinalizarPedido1->trigger();
+        f.ImprimirPedido1->trigger();
+        EXPECT_EQ(impressoes, 0);
+        EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed(), "F");
+
+        concluirEmDinheiro(f, "20,00");
+        dialogos->registros.clear();
+        if (c.resposta.isValid()) dialogos->respostas = {c.resposta};
+        (c.porFinalizar ? f.FinalizarPedido1 : f.ImprimirPedido1)->trigger();
+        EXPECT_EQ(impressoes, c.porFinalizar ? 0 : 1);
+        EXPECT_EQ(f.vFinalizou, c.finalizou);
+        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed() == "F", c.finalizou);
+        const bool perguntou = std::any_of(dialogos->registros.begin(), dialogos->registros.end(),
+                                           [](const auto& r) { return r.texto == "Deseja Finalizar Pedido?"; });
+        EXPECT_EQ(perguntou, c.perguntou);
+        if (!c.finalizou) {
+            EXPECT_TRUE(f.PaginaFinalizacao());
+        }
+        dialogos->respostas.clear();
+    }
+}
+
+TEST_F(FechaVendaTela, DivisaoDaConta)
+{
+    venda(100, {"60.00", "30.00"});
+    {
+        auto f = abrir(100);
+        EXPECT_TRUE(f->pnRateio->isHidden());   // MOSTRA_RATEIO not "S"
+    }
+    empresa("MOSTRA_RATEIO", "S");
+    auto f = abrir(100);
+    ASSERT_FALSE(f->pnRateio->isHidden());
+    EXPECT_EQ(f->edtDividir->minimum(), 1);
+    EXPECT_EQ(f->edtDividir->maximum(), 20);
+    EXPECT_EQ(f->edtDividir->value(), 1);
+    EXPECT_EQ(f->lblValorPessoa->text(), "90,00");
+    f->edtDividir->setValue(4);
+    EXPECT_EQ(f->lblValorPessoa->text(), "22,50");
+    // A discount changes the total and the share of each person.
+    f->edtDesconto->setText("10,00");
+    f->edtDescontoExit();
+    EXPECT_EQ(f->lblValorPessoa->text(), "20,00");
+}
+
+TEST_F(FechaVendaTela, ObservacoesDaVenda)
+{
+    venda(101, {"20.00"});
+    exec(*dados, "UPDATE VENDAS_MASTER SET OBSERVACOES = 'ENTREGAR NA PORTARIA' WHERE CODIGO = 101");
+    dados->Commit();
+    auto f = abrir(101);
+    EXPECT_EQ(f->mmObservacoes->toPlainText(), "ENTREGAR NA PORTARIA");
+    // Cleared and concluded: the sale keeps no observation.
+    f->mmObservacoes->clear();
+    concluirEmDinheiro(*f, "20,00");
+    EXPECT_TRUE(dados->Valor("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = 101").isNull());
+    // Typed on the payment page and the window left: written all the same.
+    tecla(f.get(), Qt::Key_Escape);
+    f->mmObservacoes->setPlainText("LIGAR ANTES");
+    dialogos->respostas = {0};   // stays on the payment page
+    tecla(f.get(), Qt::Key_Escape);
+    EXPECT_EQ(dados->Valor("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = 101").toString(), "LIGAR ANTES");
+}
+
+TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
+{
+    terminal("EXIBE_F7", "S");
+    exec(*dados, "INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO, CNPJ, IE, ISENTO, NUMERO, BAIRRO, CEP, MUNICIPIO, UF, CODMUN) "
+                 "VALUES (60, 'EMPRESA CLIENTE', 'S', 'S', '11.222.333/0001-81', '110042490114', '0', '10', 'CENTRO', '01001000', "
+                 "'SAO PAULO', 'SP', NULL)");
+    exec(*dados, "INSERT INTO CIDADE (CODIGO, COD_IBGE, DESCRICAO, UF) VALUES (1, '3550308', 'SAO PAULO', 'SP')");
+    dados->Commit();
+    venda(102, {"20.00"});
+    auto f = abrir(102);
+    concluirEmDinheiro(*f, "20,00");
+    ASSERT_FALSE(f->cxNFe->isHidden());
+
+    // The counter customer cannot take an NF-e.
+    dialogos->registros.clear();
+    tecla(f.get(), Qt::Key_F7);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros[0].texto,
+              QString::fromUtf8("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
+                                "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
+
+    // An identified customer without street and town code: the question, then the form.
+    exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 60 WHERE CODIGO = 102");
+    dados->Commit();
+    int formularios = 0;
+    testsupport::Gancho g(TfrmFechaVenda::ExibirDialogo, [&](QDialog& d) {
+        ++formularios;
+        auto& c = dynamic_cast<TFrmCompletarCliente&>(d);
+        EXPECT_EQ(c.edtNumero->text(), "10");
+        c.edtEndereco->setText("RUA DAS FLORES");
+        c.btnGravarClick();   // the town code comes from the town table
+        return int(d.result());
+    });
+    dialogos->registros.clear();
+    dialogos->respostas = {1};   // "Sim"
+    tecla(f.get(), Qt::Key_F7);
+    ASSERT_FALSE(dialogos->registros.isEmpty());
+    EXPECT_EQ(dialogos->registros[0].texto,
+              QString::fromUtf8("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n")
+                  + TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::Endereco) + "\n"
+                  + TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::CodigoMunicipio)
+                  + QString::fromUtf8("\n\nDeseja completar o cadastro do cliente agora?"));
+    EXPECT_EQ(formularios, 1);
+    EXPECT_EQ(dados->Valor("SELECT ENDERECO FROM PESSOA WHERE CODIGO = 60").toString(), "RUA DAS FLORES");
+    EXPECT_EQ(dados->Valor("SELECT CODMUN FROM PESSOA WHERE CODIGO = 60").toInt(), 3550308);
+
+    // Complete now: the checks pass and the NF-e route is reached; a sale with an NFC-e stops first.
+    dialogos->registros.clear();
+    tecla(f.get(), Qt::Key_F7);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros[0].texto, QString::fromUtf8("Emissão de NF-e não disponível nesta instalação."));
+    exec(*dados, "UPDATE VENDAS_MASTER SET FLAG_NFCE = 'S' WHERE CODIGO = 102");
+    dados->Commit();
+    dialogos->registros.clear();
+    tecla(f.get(), Qt::Key_F7);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_TRUE(dialogos->registros[0].texto.startsWith(QString::fromUtf8("Esta venda já possui NFCe emitida.")));
+    EXPECT_EQ(formularios, 1);
+    EXPECT_FALSE(f->vFinalizou);
+}
+
+TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
+{
+    TfrmFechaVenda::Registrar();
+    struct Caso
+    {
+        bool caixa;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{true, "OPS!, NAO TEM ITENS PRA FECHAR VENDA"}, Caso{false, "Digite os itens!"}}) {
+        dados->TerminalCaixa = c.caixa;
+        exec(*dados, "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
+                     "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, 0, 0, 'X')",
+             {c.caixa ? 110 : 111});
+        dados->Commit();
+        dialogos->registros.clear();
+        const auto r = AbrirFechaVenda(*dados, c.caixa ? 110 : 111, TOrigemFechaVenda::Retaguarda);
+        EXPECT_FALSE(r.aberto);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+        ASSERT_EQ(dialogos->registros.size(), 1);
+        EXPECT_EQ(dialogos->registros[0].texto, c.mensagem);
+    }
+
+    // A sale with items on a cash terminal: the order sale's conclusion, then F6.
+    dados->TerminalCaixa = true;
+    dados->tela = "PVENDA";
+    venda(112, {"50.00"});
+    exec(*dados, "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FEZ_TEF, TIPO) VALUES (900, 112, 2, 35, 0, 'N', 'C')");
+    dados->Commit();
+    int exibida = 0;
+    testsupport::Gancho g(ExibirFechaVenda, [&](TFechaVendaTela& t) {
+        ++exibida;
+        auto* f = dynamic_cast<TfrmFechaVenda*>(&t);
+        EXPECT_NE(f, nullptr);
+        if (!f) return 0;
+        EXPECT_EQ(f->vTelaPEDIDO, "S");
+        EXPECT_EQ(f->height(), 778);
+        EXPECT_EQ(f->windowTitle(), "Forma de Pagamento");
+        EXPECT_EQ(dados->tela, "FPG");
+        EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE CODIGO = 900"), C("0"));   // typed before, not paid electronically
+        valorNaGrade(*f, 1, "50,00");
+        tecla(f, Qt::Key_F10);   // the order print is not available here: the finishing page stays
+        EXPECT_TRUE(f->PaginaFinalizacao());
+        tecla(f, Qt::Key_F6);
+        return f->result();
+    });
+    const auto r = AbrirFechaVenda(*dados, 112, TOrigemFechaVenda::Retaguarda);
+    EXPECT_EQ(exibida, 1);
+    EXPECT_TRUE(r.aberto);
+    EXPECT_TRUE(r.finalizou);
+    EXPECT_EQ(dados->tela, "PVENDA");
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 112").toString().trimmed(), "F");
+    RegistrarFechaVenda({});
 }
 
 } // namespace

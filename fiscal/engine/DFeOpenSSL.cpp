@@ -89,8 +89,12 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX()
 
 void TDFeOpenSSL::GetCertInfo(X509* cert)
 {
+    LerDadosCertificado(cert, *FpDadosCertificado);
+}
+
+void TDFeOpenSSL::LerDadosCertificado(X509* cert, TDadosCertificado& d)
+{
     const openssl::InfoCertificado i = openssl::lerInfo(cert);
-    TDadosCertificado& d = *FpDadosCertificado;
     d.Clear();
     d.SetNumeroSerie(i.numeroSerie);
     d.SetThumbPrint(i.thumbPrint);
@@ -122,6 +126,27 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const QString& DadosX509Base64)
     FCert = std::move(c);
     GetCertInfo(FCert.get());
     return true;
+}
+
+bool TDFeOpenSSL::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+                                         const QString& DadosX509Base64, bool& CertificadoOk,
+                                         TDadosCertificado* Signatario)
+{
+    CertificadoOk = false;
+    if (!openssl::inicializar())
+        throw EFiscDFeException(QStringLiteral("Erro ao carregar bibliotecas do OpenSSL"));
+    openssl::X509Ptr cert = openssl::lerCertificadoDer(QByteArray::fromBase64(DadosX509Base64.toLatin1()));
+    if (!cert) {
+        openssl::limparErros();
+        return false;
+    }
+    CertificadoOk = true;
+    if (Signatario)
+        LerDadosCertificado(cert.get(), *Signatario);
+    openssl::MdPtr md = CarregarDigest(Digest);
+    const bool ok = openssl::verificarAssinatura(AStream, md.get(), X509_get0_pubkey(cert.get()), Hash);
+    openssl::limparErros();
+    return ok;
 }
 
 openssl::MdPtr TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)

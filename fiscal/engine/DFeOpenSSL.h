@@ -22,6 +22,10 @@ public:
     bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado) override;
     void DescarregarCertificado() override;
     bool CarregarCertificadoPublico(const QString& DadosX509Base64) override;
+    // Checks with a certificate of its own: the loaded certificate and key are not touched.
+    bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+                                const QString& DadosX509Base64, bool& CertificadoOk,
+                                TDadosCertificado* Signatario) override;
 
     // The loaded certificate and key (null when not loaded), for the signing strategy.
     X509* Certificado() const { return FCert.get(); }
@@ -35,6 +39,7 @@ public:
 private:
     bool LerPFXInfo(const QByteArray& pfxData);
     void GetCertInfo(X509* cert);
+    static void LerDadosCertificado(X509* cert, TDadosCertificado& d);
     fisc::openssl::MdPtr CarregarDigest(TSSLDgst Digest);
 
     fisc::openssl::PKeyPtr FPrivKey;

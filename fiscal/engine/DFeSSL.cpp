@@ -357,6 +357,27 @@ void TDFeSSLCryptClass::DescarregarCertificado()
     FpCertificadoLido = false;
 }
 
+bool TDFeSSLCryptClass::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+                                               const QString& DadosX509Base64, bool& CertificadoOk,
+                                               TDadosCertificado* Signatario)
+{
+    DescarregarCertificado();
+    CertificadoOk = !DadosX509Base64.isEmpty() && CarregarCertificadoPublico(DadosX509Base64);
+    bool ok = false;
+    try {
+        if (CertificadoOk) {
+            if (Signatario)
+                *Signatario = *FpDadosCertificado;
+            ok = ValidarHash(AStream, Digest, Hash, true);
+        }
+    } catch (...) {
+        DescarregarCertificado();
+        throw;
+    }
+    DescarregarCertificado();
+    return ok;
+}
+
 QString TDFeSSLCryptClass::SelecionarCertificado() { NaoSuportado(QStringLiteral("SelecionarCertificado")); }
 
 void TDFeSSLCryptClass::LerCertificadosStore() { NaoSuportado(QStringLiteral("LerCertificadosStore")); }

@@ -120,6 +120,14 @@ public:
     // signature of it under the loaded certificate's public key.
     virtual bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado);
     virtual void DescarregarCertificado();
+    // True when Hash is a valid signature of the stream under the public key of the certificate
+    // given apart (Base64 of its DER). CertificadoOk tells whether that certificate could be
+    // read; Signatario (optional) receives its data. The loaded certificate and key stay as they
+    // are (this base goes through CarregarCertificadoPublico and leaves nothing loaded: a
+    // strategy that can check with a certificate of its own overrides it).
+    virtual bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+                                        const QString& DadosX509Base64, bool& CertificadoOk,
+                                        TDadosCertificado* Signatario);
     virtual QString SelecionarCertificado();
     virtual void LerCertificadosStore();
     virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);

@@ -4,9 +4,11 @@
 #include "fiscal/engine/FiscLibXml2.h"
 #include "fiscal/engine/FiscXmlDocument.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -68,6 +70,61 @@ struct UltimoErro
 };
 
 void capturarErro(void* ud, xmlErrorPtr e) { static_cast<UltimoErro*>(ud)->de(e); }
+
+// The element's place in the document: local names from the root, with the position among
+// siblings of the same name when there are several ("/NFe/infNFe/det[2]/prod/NCM").
+QString caminhoDoNo(xmlNodePtr no)
+{
+    QStringList partes;
+    for (xmlNodePtr n = no; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+        const char* nome = reinterpret_cast<const char*>(n->name);
+        int pos = 1, total = 1;
+        for (xmlNodePtr s = n->prev; s; s = s->prev)
+            if (s->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(s->name), nome) == 0)
+                ++pos, ++total;
+        for (xmlNodePtr s = n->next; s && total == 1; s = s->next)
+            if (s->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(s->name), nome) == 0)
+                ++total;
+        partes.prepend(total > 1 ? QStringLiteral("%1[%2]").arg(QString::fromUtf8(nome)).arg(pos) : QString::fromUtf8(nome));
+    }
+    return QLatin1Char('/') + partes.join(QLatin1Char('/'));
+}
+
+// Every error of a schema validation run, one line each: line, element, code and message.
+struct ErrosValidacao
+{
+    static constexpr int kMaximo = 1000;
+    QStringList linhas;
+    int total = 0;
+
+    void de(const xmlError* e)
+    {
+        if (!e || e->code == 0)
+            return;
+        if (++total > kMaximo)
+            return;
+        auto* no = static_cast<xmlNodePtr>(e->node);
+        const bool eElemento = no && no->type == XML_ELEMENT_NODE;
+        const long linha = e->line > 0 ? e->line : (eElemento ? xmlGetLineNo(no) : -1);
+        QString r = QStringLiteral("Linha %1").arg(linha > 0 ? linha : 0);
+        if (eElemento)
+            r += QStringLiteral(", elemento ") + caminhoDoNo(no);
+        r += QStringLiteral(": ") + QString::number(e->code);
+        if (e->message)
+            r += QStringLiteral(" - ") + QString::fromUtf8(e->message).trimmed();
+        linhas.append(r);
+    }
+
+    QString texto() const
+    {
+        QString r = linhas.join(QStringLiteral("\r\n"));
+        if (total > kMaximo)
+            r += QStringLiteral("\r\n... e mais %1 erros").arg(total - kMaximo);
+        return r;
+    }
+};
+
+void capturarErroValidacao(void* ud, xmlErrorPtr e) { static_cast<ErrosValidacao*>(ud)->de(e); }
 
 // The text followed by " --> " + code and " - " + message of the last error, when there is one.
 QString detalhe(const QString& texto, const UltimoErro& e)
@@ -153,8 +210,10 @@ xmlNodePtr ultimoElementoFilho(xmlNodePtr n)
 }
 
 // The signature that belongs to the signed element: after it among its siblings, else the last
-// element of the root, else a sibling of the root.
-xmlNodePtr localizarAssinatura(xmlDocPtr doc, const QString& infElement)
+// element of the root, else a sibling of the root. With qualquer, and no signed element named,
+// the first signature of the document in document order after that (the document's own
+// signature inside a wrapper such as nfeProc, before the authority's one in the protocol).
+xmlNodePtr localizarAssinatura(xmlDocPtr doc, const QString& infElement, bool qualquer = false)
 {
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     if (!raiz)
@@ -176,6 +235,8 @@ xmlNodePtr localizarAssinatura(xmlDocPtr doc, const QString& infElement)
     for (xmlNodePtr s = raiz->next; s; s = s->next)
         if (eAssinatura(s))
             return s;
+    if (qualquer && inf.isEmpty())
+        return lookUp(raiz, QStringLiteral("Signature"), kDSigNs);
     return nullptr;
 }
 
@@ -283,102 +344,96 @@ bool declaraUTF8(const QString& xml)
     return p >= 0 && ini.indexOf(QLatin1String("utf-8"), p) >= 0;
 }
 
-QString removerDeclaracao(const QString& xml)
-{
-    const int a = xml.indexOf(QLatin1String("<?xml"));
-    if (a < 0 || !xml.left(a).trimmed().isEmpty())
-        return xml;
-    const int b = xml.indexOf(QLatin1String("?>"), a);
-    if (b < 0)
-        return xml;
-    return xml.mid(b + 2);
-}
-
-// Line breaks are allowed only as formatting: inside a run of white space between a ">" and a
-// "<" (or at either end of the text).
-bool quebrasSoDeFormatacao(const QString& xml)
-{
-    const int n = xml.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = xml[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        int a = i;
-        while (a > 0 && xml[a - 1].isSpace())
-            --a;
-        int b = i;
-        while (b < n && xml[b].isSpace())
-            ++b;
-        const bool antesOk = (a == 0) || xml[a - 1] == QLatin1Char('>');
-        const bool depoisOk = (b == n) || xml[b] == QLatin1Char('<');
-        if (!antesOk || !depoisOk)
-            return false;
-        i = b - 1;
-    }
-    return true;
-}
-
-QString semQuebras(QString s)
-{
-    if (s.trimmed().isEmpty())
-        return s;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 bool temQuebra(const xmlChar* s)
 {
     return s && (std::strchr(reinterpret_cast<const char*>(s), '\r') || std::strchr(reinterpret_cast<const char*>(s), '\n'));
 }
 
-// Character references (&#10; &#13;) put line breaks into text or attribute values after parsing.
-bool conteudoComQuebra(xmlNodePtr raiz)
+bool soEspacos(const xmlChar* s)
 {
-    return primeiroNo(raiz, [](xmlNodePtr no) {
-               if (no->type == XML_TEXT_NODE || no->type == XML_CDATA_SECTION_NODE)
-                   return temQuebra(no->content);
-               if (no->type == XML_ELEMENT_NODE)
-                   for (xmlAttrPtr a = no->properties; a; a = a->next)
-                       for (xmlNodePtr t = a->children; t; t = t->next)
-                           if (temQuebra(t->content))
-                               return true;
-               return false;
-           })
-           != nullptr;
+    for (; s && *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
+            return false;
+    return true;
 }
 
-QString serializar(xmlDocPtr doc)
+// One walk over the parsed tree. Line breaks are allowed only as formatting, in text made of
+// white space alone (between tags): they are dropped there, since the signed result never carries
+// them. A break in any other text, CDATA or attribute value (literal, or a character reference
+// such as &#10;) would be stripped after the digest: refused.
+void tratarQuebras(xmlNodePtr raiz)
+{
+    xmlNodePtr cur = raiz;
+    while (cur) {
+        xmlNodePtr proximo = nullptr;
+        if (cur->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = cur->properties; a; a = a->next)
+                for (xmlNodePtr t = a->children; t; t = t->next)
+                    if (temQuebra(t->content))
+                        raise(kErroQuebraLinha);
+            if (cur->children) {
+                cur = cur->children;
+                continue;
+            }
+        } else if ((cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE) && temQuebra(cur->content)) {
+            if (cur->type == XML_CDATA_SECTION_NODE || !soEspacos(cur->content))
+                raise(kErroQuebraLinha);
+            QByteArray resto(reinterpret_cast<const char*>(cur->content));
+            resto.removeIf([](char c) { return c == '\r' || c == '\n'; });
+            if (resto.isEmpty() && cur != raiz) {
+                // Nothing but the breaks: the node goes.
+                proximo = cur->next;
+                xmlNodePtr pai = cur->parent;
+                xmlUnlinkNode(cur);
+                xmlFreeNode(cur);
+                if (proximo) {
+                    cur = proximo;
+                    continue;
+                }
+                cur = pai;
+                while (cur && cur != raiz && !cur->next)
+                    cur = cur->parent;
+                if (!cur || cur == raiz)
+                    return;
+                cur = cur->next;
+                continue;
+            }
+            xmlNodeSetContentLen(cur, X(resto), int(resto.size()));
+        }
+        while (cur && cur != raiz && !cur->next)
+            cur = cur->parent;
+        if (!cur || cur == raiz)
+            return;
+        cur = cur->next;
+    }
+}
+
+// The document as text, UTF-8, empty elements as start and end tag, without the line breaks
+// the writer puts after the declaration and at the end (the tree holds no other: see
+// tratarQuebras), and without declaration when asked.
+QString serializar(xmlDocPtr doc, bool comDeclaracao)
 {
     xmlBufferPtr buf = xmlBufferCreate();
     if (!buf)
         raise(QStringLiteral("Erro ao gravar o XML."));
-    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML);
+    int opcoes = XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML;
+    if (!comDeclaracao)
+        opcoes |= XML_SAVE_NO_DECL;
+    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", opcoes);
     if (!ctx) {
         xmlBufferFree(buf);
         raise(QStringLiteral("Erro ao gravar o XML."));
     }
     const long rc = xmlSaveDoc(ctx, doc);
     const int rcClose = xmlSaveClose(ctx);
-    QString r;
+    QByteArray bytes;
     if (rc >= 0 && rcClose >= 0)
-        r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+        bytes = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);
-    if (r.isEmpty())
+    bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    if (bytes.isEmpty())
         raise(QStringLiteral("Erro ao gravar o XML."));
-    return r;
-}
-
-QString textoDoNo(xmlDocPtr doc, xmlNodePtr no)
-{
-    xmlBufferPtr buf = xmlBufferCreate();
-    if (!buf)
-        return {};
-    xmlNodeDump(buf, doc, no, 0, 0);
-    QString r = QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
-    return r;
+    return QString::fromUtf8(bytes);
 }
 
 // The template's children appended to the target element; returns the Signature element.
@@ -423,6 +478,26 @@ bool digestDaUri(const QString& uri, TSSLDgst& d)
     else if (uri == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha256"))
         d = dgstSHA256;
     else if (uri == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha512"))
+        d = dgstSHA512;
+    else
+        return false;
+    return true;
+}
+
+// The digest of a SignatureMethod: RSA with SHA-1 (XML-DSig) or SHA-256/SHA-512 (RFC 4051).
+bool digestDoMetodo(const QString& uri, TSSLDgst& d)
+{
+    const int p = uri.indexOf(QLatin1Char('#'));
+    const QString base = uri.left(p);
+    if (p < 0 || (base != QLatin1String("http://www.w3.org/2000/09/xmldsig") &&
+                  base != QLatin1String("http://www.w3.org/2001/04/xmldsig-more")))
+        return false;
+    const QString nome = uri.mid(p + 1).toLower();
+    if (nome == QLatin1String("rsa-sha1"))
+        d = dgstSHA1;
+    else if (nome == QLatin1String("rsa-sha256"))
+        d = dgstSHA256;
+    else if (nome == QLatin1String("rsa-sha512"))
         d = dgstSHA512;
     else
         return false;
@@ -569,32 +644,28 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     QString sigNode = SignatureNode, selNs = SelectionNamespaces;
     VerificarValoresPadrao(sigNode, selNs);
 
+    // The text is parsed as UTF-8 whatever its declaration says (it was already decoded); a
+    // declaration of another encoding is not given back.
     const bool utf8 = declaraUTF8(ConteudoXML);
-    QString xml = utf8 ? ConteudoXML
-                       : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + removerDeclaracao(ConteudoXML);
-
-    // The result carries no line breaks; a break inside content would change what was signed.
-    if (!quebrasSoDeFormatacao(xml))
-        raise(kErroQuebraLinha);
-    xml = semQuebras(xml);
-
     const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
-    const QString uri = EncontrarURI(xml, semPrefixo(docElement), idAttr);
+    const QString uri = EncontrarURI(ConteudoXML, semPrefixo(docElement), idAttr);
 
     UltimoErro erro;
-    DocPtr doc = parseSeguro(xml.toUtf8(), erro);
+    DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
     if (!doc)
         raise(detalhe(kErroParse, erro));
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     if (!raiz)
         raise(kErroRaiz);
-    if (conteudoComQuebra(raiz))
-        raise(kErroQuebraLinha);
 
+    // The old signature goes first: its Base64 may be wrapped in lines, which are no concern of
+    // the new one.
     if (xmlNodePtr antiga = localizarAssinatura(doc.get(), infElement)) {
         xmlUnlinkNode(antiga);
         xmlFreeNode(antiga);
     }
+    // The result carries no line breaks; a break inside content would change what was signed.
+    tratarQuebras(raiz);
 
     const TSSLC14NMode modoC14N = FpDFeSSL->SSLC14NMode();
     const int modo = modoLibXml(modoC14N);
@@ -635,11 +706,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     FpDFeSSL->CarregarCertificadoSeNecessario();
     definirConteudo(noCert, FpDFeSSL->DadosCertificado().DERBase64().toLatin1());
 
-    QString r = serializar(doc.get());
-    doc.reset();
-    if (!utf8)
-        r = removerDeclaracao(r);
-    return semQuebras(r);
+    return serializar(doc.get(), utf8);
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro,
@@ -652,18 +719,6 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     QString sigNode = SignatureNode, selNs = SelectionNamespaces;
     VerificarValoresPadrao(sigNode, selNs);
 
-    struct Descarregar
-    {
-        TDFeSSL* ssl;
-        ~Descarregar()
-        {
-            try {
-                ssl->DescarregarCertificado();
-            } catch (...) {
-            }
-        }
-    } descarregar{FpDFeSSL};
-
     UltimoErro erro;
     DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
     if (!doc) {
@@ -675,13 +730,12 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
         MsgErro = kErroRaiz;
         return false;
     }
-    xmlNodePtr assinatura = localizarAssinatura(doc.get(), infElement);
+    xmlNodePtr assinatura = localizarAssinatura(doc.get(), infElement, true);
     if (!assinatura) {
         MsgErro = kErroNoAssinatura;
         return false;
     }
 
-    const TSSLDgst dgstAssinatura = GetSignDigestAlgorithm(textoDoNo(doc.get(), assinatura));
     xmlNodePtr signedInfo = lookUp(assinatura, QStringLiteral("SignedInfo"), kDSigNs);
     xmlNodePtr referencia = signedInfo ? lookUp(signedInfo, QStringLiteral("Reference"), kDSigNs) : nullptr;
     if (!signedInfo || !referencia) {
@@ -690,6 +744,12 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     }
 
     // Algorithms as the signature declares them.
+    TSSLDgst dgstAssinatura = dgstSHA1;
+    const QString metodo = algoritmoDe(lookUp(signedInfo, QStringLiteral("SignatureMethod"), kDSigNs));
+    if (!digestDoMetodo(metodo, dgstAssinatura)) {
+        MsgErro = QStringLiteral("Erro: SignatureMethod da Assinatura não suportado: %1").arg(metodo);
+        return false;
+    }
     TSSLDgst dgstReferencia = dgstAssinatura;
     if (!digestDaUri(algoritmoDe(lookUp(referencia, QStringLiteral("DigestMethod"), kDSigNs)), dgstReferencia)) {
         MsgErro = QStringLiteral("Erro: DigestMethod da Assinatura não suportado");
@@ -719,6 +779,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     }
 
     const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
+    const QString inf = semPrefixo(infElement);
     const QString uriRef = takeX(xmlGetNoNsProp(referencia, BAD_CAST "URI"));
     xmlNodePtr assinado = nullptr;
     if (!uriRef.isEmpty()) {
@@ -727,10 +788,14 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
             return false;
         }
         const QString id = uriRef.mid(1);
-        const QString inf = semPrefixo(infElement);
         assinado = inf.isEmpty() ? elementoPorId(raiz, idAttr, id) : lookUp(raiz, inf);
-        if (!assinado)
-            raise(kErroNoAssinatura);
+        if (!assinado) {
+            MsgErro = inf.isEmpty()
+                          ? QStringLiteral("Erro: Nenhum elemento do XML corresponde à referência \"%1\" da Assinatura")
+                                .arg(uriRef)
+                          : QStringLiteral("Erro: Elemento \"%1\" não encontrado no XML").arg(inf);
+            return false;
+        }
         // The signature must cover the element that is checked, not another one of the document.
         if (atributoId(assinado, idAttr) != id) {
             MsgErro = QStringLiteral("Referência da Assinatura \"%1\" não corresponde ao atributo %2 de \"%3\"")
@@ -738,30 +803,38 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
             return false;
         }
     }
+    // The element the messages name: the one asked for, else the one the signature covers.
+    const QString nomeAssinado = !infElement.isEmpty() ? infElement : fromX((assinado ? assinado : raiz)->name);
 
     const QByteArray entrada = canonizar(doc.get(), assinado, assinatura, modoReferencia, comentariosReferencia);
     const QByteArray digestEsperado =
         QByteArray::fromBase64(conteudoDe(lookUp(referencia, QStringLiteral("DigestValue"), kDSigNs)).toLatin1());
     if (digestEsperado.isEmpty() || !FpDFeSSL->ValidarHash(entrada, dgstReferencia, digestEsperado, false)) {
-        MsgErro = QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(infElement);
+        MsgErro = QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(nomeAssinado);
         return false;
     }
 
+    // The signer's certificate is checked apart: the certificate and key loaded for signing stay.
     const QString certificado =
         conteudoDe(lookUp(assinatura, QStringLiteral("X509Certificate"), kDSigNs)).simplified().remove(QLatin1Char(' '));
-    if (!FpDFeSSL->CarregarCertificadoPublico(certificado)) {
+    const QByteArray valor =
+        QByteArray::fromBase64(conteudoDe(lookUp(assinatura, QStringLiteral("SignatureValue"), kDSigNs)).toLatin1());
+    QByteArray c14nSignedInfo = canonizar(doc.get(), signedInfo, nullptr, modoSignedInfo, comentariosSignedInfo);
+    QBuffer dados(&c14nSignedInfo);
+    dados.open(QIODevice::ReadOnly);
+    bool certificadoOk = false;
+    const bool assinaturaOk =
+        !certificado.isEmpty() && FpDFeSSL->SSLCryptClass()->ValidarHashCertificado(
+                                      dados, dgstAssinatura, valor, certificado, certificadoOk, Signatario);
+    if (!certificadoOk) {
         MsgErro = QStringLiteral("Erro: Certificado da Assinatura inválido");
         return false;
     }
-    if (Signatario)
-        *Signatario = FpDFeSSL->DadosCertificado();
-
-    const QByteArray c14nSignedInfo = canonizar(doc.get(), signedInfo, nullptr, modoSignedInfo, comentariosSignedInfo);
-    const QByteArray valor =
-        QByteArray::fromBase64(conteudoDe(lookUp(assinatura, QStringLiteral("SignatureValue"), kDSigNs)).toLatin1());
-    if (valor.isEmpty())
+    if (valor.isEmpty() || !assinaturaOk) {
+        MsgErro = QStringLiteral("SignatureValue não confere. Assinatura de \"%1\" inválida").arg(nomeAssinado);
         return false;
-    return FpDFeSSL->ValidarHash(c14nSignedInfo, dgstAssinatura, valor, true);
+    }
+    return true;
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
@@ -807,19 +880,20 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
         cache.itens[chave] = SchemaCache::Entrada{fi.size(), fi.lastModified(), schema};
     }
 
-    UltimoErro erro;
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
     if (!vctxt) {
+        UltimoErro erro;
         erro.de(xmlGetLastError());
         MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
         return false;
     }
-    xmlSchemaSetValidStructuredErrors(vctxt, capturarErro, &erro);
+    ErrosValidacao erros;
+    xmlSchemaSetValidStructuredErrors(vctxt, capturarErroValidacao, &erros);
     const int r = xmlSchemaValidateDoc(vctxt, doc.get());
     xmlSchemaFreeValidCtxt(vctxt);
     if (r == 0)
         return true;
-    MsgErro = erro.tem ? detalhe(QString(), erro)
-                       : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
+    MsgErro = erros.total > 0 ? erros.texto()
+                              : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
     return false;
 }

@@ -15,13 +15,19 @@ public:
     explicit TDFeSSLXmlSignLibXml2(TDFeSSL* ADFeSSL);
     QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignLibXml2"); }
 
-    // Text content or attribute values holding CR or LF are refused; line breaks between tags
-    // (formatting) are dropped before the digest, as the result never carries them.
+    // An old signature is removed first. Then text content or attribute values holding CR or LF
+    // are refused; line breaks between tags (formatting) are dropped before the digest, as the
+    // result never carries them.
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
                     const QString& IdAttr, const QString& IdSignatureValue) override;
-    // Compiled schemas are cached by file (path, size and modification time).
+    // Compiled schemas are cached by file (path, size and modification time). MsgErro gets every
+    // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
+    // <message>".
     bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) override;
+    // Without infElement the signature is looked for as when signing, then as the first one of
+    // the document (an nfeProc's NFe). Every failure gives false with its text. The certificate
+    // and key loaded for signing are left alone.
     bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
                              const QString& SignatureNode, const QString& SelectionNamespaces,
                              const QString& IdSignature, const QString& IdAttr,

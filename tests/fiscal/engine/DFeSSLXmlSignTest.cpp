@@ -165,7 +165,7 @@ TEST(XmlSign, SignedNFeVerifiesWithXmlsecAndOurselves)
             << msg.toStdString();
         EXPECT_TRUE(msg.isEmpty());
         EXPECT_EQ(signatario.CNPJ(), TestPki::get().cnpj);
-        EXPECT_FALSE(s->CertificadoLido()); // a check leaves no certificate loaded
+        EXPECT_TRUE(s->CertificadoLido()); // the check leaves the signing certificate loaded
     }
 }
 
@@ -222,11 +222,37 @@ TEST(XmlSign, AlteredContentOrSignatureFails)
     EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
     EXPECT_EQ(msg, QStringLiteral("DigestValue não confere. Conteúdo de \"infNFe\" foi alterado"));
 
-    // The digest still matches but SignedInfo was changed: the RSA signature fails, without text.
+    // The digest still matches but SignedInfo was changed, or the RSA value itself: the
+    // signature fails, with its text, with or without the signed element named.
+    const QString rsaFalha = QStringLiteral("SignatureValue não confere. Assinatura de \"infNFe\" inválida");
     alterado = assinado;
     alterado.replace(QStringLiteral("<Reference URI="), QStringLiteral("<Reference Id=\"r\" URI="));
     EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
-    EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+    EXPECT_EQ(msg, rsaFalha);
+    {
+        const int a = assinado.indexOf(QStringLiteral("<SignatureValue>")) + 16;
+        alterado = assinado;
+        alterado[a + 10] = alterado[a + 10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        EXPECT_FALSE(s->VerificarAssinatura(alterado, msg));
+        EXPECT_EQ(msg, rsaFalha);
+        alterado = assinado;
+        alterado.replace(a, assinado.indexOf(QStringLiteral("</SignatureValue>")) - a, QString());
+        EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+        EXPECT_EQ(msg, rsaFalha);
+    }
+    alterado = assinado;
+    alterado.replace(QRegularExpression(QStringLiteral("<X509Certificate>[^<]*")), QStringLiteral("<X509Certificate>bm8="));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+    EXPECT_EQ(msg, QStringLiteral("Erro: Certificado da Assinatura inválido"));
+
+    // A reference naming no element of the document, or a signed element that is not there:
+    // false with a text, nothing raised.
+    alterado = assinado;
+    alterado.replace(QStringLiteral("URI=\"#NFe"), QStringLiteral("URI=\"#Nada"));
+    EXPECT_FALSE(s->VerificarAssinatura(alterado, msg));
+    EXPECT_EQ(msg, QStringLiteral("Erro: Nenhum elemento do XML corresponde à referência \"#Nada%1\" da Assinatura").arg(kChave));
+    EXPECT_FALSE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infXYZ")));
+    EXPECT_EQ(msg, QStringLiteral("Erro: Elemento \"infXYZ\" não encontrado no XML"));
 
     // A signature pointing at another element than the one checked.
     alterado = assinado;
@@ -250,6 +276,101 @@ TEST(XmlSign, SigningTwiceLeavesOneSignature)
     QString msg;
     EXPECT_TRUE(s->VerificarAssinatura(duas, msg, QStringLiteral("infNFe"))) << msg.toStdString();
     EXPECT_TRUE(xmlsecVerifica(duas, kNs + QStringLiteral(":infNFe")).ok);
+}
+
+namespace {
+
+// Base64 broken into lines of 64 characters, as other signers write it.
+QString quebrarLinhas(QString assinado, const QString& tag)
+{
+    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+    const int a = assinado.indexOf(abre) + abre.size();
+    const int b = assinado.indexOf(QStringLiteral("</") + tag, a);
+    QString valor = assinado.mid(a, b - a), quebrado;
+    for (int i = 0; i < valor.size(); i += 64)
+        quebrado += QLatin1Char('\n') + valor.mid(i, 64);
+    return assinado.replace(a, b - a, quebrado + QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(XmlSign, ResigningOverLineWrappedBase64)
+{
+    auto s = novoAssinador();
+    QString antigo = s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    antigo = quebrarLinhas(quebrarLinhas(antigo, QStringLiteral("SignatureValue")), QStringLiteral("X509Certificate"));
+    ASSERT_TRUE(antigo.contains(QLatin1Char('\n')));
+    QString msg;
+    EXPECT_TRUE(s->VerificarAssinatura(antigo, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+
+    const QString novo = s->Assinar(antigo, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    EXPECT_FALSE(novo.contains(QLatin1Char('\n')));
+    EXPECT_EQ(contar(novo, QStringLiteral("<Signature ")), 1);
+    EXPECT_TRUE(s->VerificarAssinatura(novo, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+    EXPECT_TRUE(xmlsecVerifica(novo, kNs + QStringLiteral(":infNFe")).ok);
+}
+
+// An authorised document: the NFe with its signature, then the protocol signed by the authority.
+TEST(XmlSign, ProcessedDocumentWithDefaults)
+{
+    auto emitente = novoAssinador();
+    const QString assinada = emitente->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const QString proc =
+        QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + assinada +
+        QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000001\"><tpAmb>2</tpAmb>"
+                       "<chNFe>%1</chNFe><nProt>135240000000001</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>")
+            .arg(kChave);
+    auto autoridade = novoAssinador();
+    autoridade->SetDadosPFX(TestPki::get().clienteCpfPfx);
+    const QString comProtocolo = autoridade->Assinar(proc, QStringLiteral("protNFe"), QStringLiteral("infProt"));
+    ASSERT_EQ(contar(comProtocolo, QStringLiteral("<Signature ")), 2);
+
+    auto verificador = novoAssinador();
+    QString msg;
+    TDadosCertificado signatario;
+    EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, {}, {}, {}, {}, {}, &signatario)) << msg.toStdString();
+    EXPECT_EQ(signatario.CNPJ(), TestPki::get().cnpj); // the issuer's signature, not the protocol's
+    EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+    EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, QStringLiteral("infProt"))) << msg.toStdString();
+
+    QString alterado = comProtocolo;
+    alterado.replace(QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("VENDA DE SERVICO"));
+    EXPECT_FALSE(verificador->VerificarAssinatura(alterado, msg));
+    EXPECT_EQ(msg, QStringLiteral("DigestValue não confere. Conteúdo de \"infNFe\" foi alterado"));
+    EXPECT_TRUE(verificador->VerificarAssinatura(alterado, msg, QStringLiteral("infProt"))) << msg.toStdString();
+}
+
+// Checking someone else's signature leaves the facade's own certificate and key in place: the
+// next signature needs no new read of the PFX.
+TEST(XmlSign, VerifyingKeepsTheSigningKey)
+{
+    const TestPki& pki = TestPki::get();
+    QTemporaryDir dir;
+    const QString arquivo = dir.path() + QStringLiteral("/empresa.pfx");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pki.clientePfx);
+    }
+    TDFeSSL s;
+    s.SetSSLCryptLib(cryOpenSSL);
+    s.SetSSLXmlSignLib(xsLibXml2);
+    s.SetArquivoPFX(arquivo);
+    s.SetSenha(pki.senha);
+    const QString minha = s.Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const QString serie = s.CertNumeroSerie();
+    ASSERT_TRUE(QFile::remove(arquivo));
+
+    auto outro = novoAssinador();
+    outro->SetDadosPFX(pki.clienteCpfPfx);
+    const QString alheia = outro->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    QString msg;
+    TDadosCertificado signatario;
+    EXPECT_TRUE(s.VerificarAssinatura(alheia, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario)) << msg.toStdString();
+    EXPECT_NE(signatario.NumeroSerie(), serie);
+    EXPECT_TRUE(s.CertificadoLido());
+    EXPECT_EQ(s.CertNumeroSerie(), serie);
+    EXPECT_EQ(s.Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")), minha);
 }
 
 TEST(XmlSign, EventWithNamespaceOnAnAncestor)
@@ -360,15 +481,20 @@ TEST(XmlSchema, ValidarWithTheOfficialSchemas)
     QString invalido = valido;
     invalido.replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>35</cUF><extra/>"));
     EXPECT_FALSE(s.Validar(invalido, xsd, msg));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> 1871 - Element '{http://www.portalfiscal.inf.br/nfe}extra'")))
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Linha 1, elemento /consStatServ/extra: 1871 - Element "
+                                              "'{http://www.portalfiscal.inf.br/nfe}extra'")))
         << msg.toStdString();
 
-    // Only the last error of the run is reported.
-    invalido = valido;
-    invalido.replace(QStringLiteral("<tpAmb>2</tpAmb>"), QStringLiteral("<tpAmb>9</tpAmb>"));
-    EXPECT_FALSE(s.Validar(invalido, xsd, msg));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> 18"))) << msg.toStdString();
-    EXPECT_TRUE(msg.contains(QStringLiteral("tpAmb"))) << msg.toStdString();
+    // Every error of the run, one line each with its line and element.
+    const QString tresErros = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\n"
+                                             "<tpAmb>9</tpAmb>\n<cUF>AB</cUF>\n<xServ>PARAR</xServ>\n</consStatServ>");
+    EXPECT_FALSE(s.Validar(tresErros, xsd, msg));
+    const QStringList linhas = msg.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 3) << msg.toStdString();
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Linha 2, elemento /consStatServ/tpAmb: 18"))) << msg.toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Linha 3, elemento /consStatServ/cUF: 18"))) << msg.toStdString();
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("Linha 4, elemento /consStatServ/xServ: 18"))) << msg.toStdString();
+    EXPECT_TRUE(linhas[2].contains(QStringLiteral("PARAR"))) << msg.toStdString();
 
     EXPECT_FALSE(s.Validar(QStringLiteral("<consStatServ"), xsd, msg));
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();

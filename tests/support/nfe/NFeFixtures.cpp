@@ -189,17 +189,30 @@ void Totalizar(TNFe& nfe)
             r.gCBS.vDevTrib += g.gCBS.gDevTrib.vDevTrib;
             r.gCBS.vCBS += g.gCBS.vCBS;
             r.gCBS.vCredPres += i.IBSCBS.gCredPresOper.gCBSCredPres.vCredPres;
+            r.gIBS.vCredPresCondSus += i.IBSCBS.gCredPresOper.gIBSCredPres.vCredPresCondSus;
+            r.gCBS.vCredPresCondSus += i.IBSCBS.gCredPresOper.gCBSCredPres.vCredPresCondSus;
+            const TgIBSCBSMono& m = i.IBSCBS.gIBSCBSMono;
+            r.gMono.vIBSMono += m.gMonoPadrao.vIBSMono;
+            r.gMono.vCBSMono += m.gMonoPadrao.vCBSMono;
+            r.gMono.vIBSMonoReten += m.gMonoReten.vIBSMonoReten;
+            r.gMono.vCBSMonoReten += m.gMonoReten.vCBSMonoReten;
+            r.gMono.vIBSMonoRet += m.gMonoRet.vIBSMonoRet;
+            r.gMono.vCBSMonoRet += m.gMonoRet.vCBSMonoRet;
+            r.rUzavonoCred.vIBSEstCred += i.IBSCBS.rUzavonoCred.vIBSEstCred;
+            r.rUzavonoCred.vCBSEstCred += i.IBSCBS.rUzavonoCred.vCBSEstCred;
         }
     }
     t.vNF = t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
             + t.vIPIDevol;
     // Doubles of the reform totals kept in cents.
     auto centavos = [](double v) { return qRound64(v * 100) / 100.0; };
-    r.vBCIBSCBS = centavos(r.vBCIBSCBS);
-    r.gIBS.gIBSUFTot.vIBSUF = centavos(r.gIBS.gIBSUFTot.vIBSUF);
-    r.gIBS.gIBSMunTot.vIBSMun = centavos(r.gIBS.gIBSMunTot.vIBSMun);
-    r.gIBS.vIBS = centavos(r.gIBS.vIBS);
-    r.gCBS.vCBS = centavos(r.gCBS.vCBS);
+    for (double* v : {&r.vBCIBSCBS, &r.gIBS.gIBSUFTot.vDif, &r.gIBS.gIBSUFTot.vDevTrib, &r.gIBS.gIBSUFTot.vIBSUF,
+                      &r.gIBS.gIBSMunTot.vDif, &r.gIBS.gIBSMunTot.vDevTrib, &r.gIBS.gIBSMunTot.vIBSMun, &r.gIBS.vIBS,
+                      &r.gIBS.vCredPres, &r.gIBS.vCredPresCondSus, &r.gCBS.vDif, &r.gCBS.vDevTrib, &r.gCBS.vCBS,
+                      &r.gCBS.vCredPres, &r.gCBS.vCredPresCondSus, &r.gMono.vIBSMono, &r.gMono.vCBSMono,
+                      &r.gMono.vIBSMonoReten, &r.gMono.vCBSMonoReten, &r.gMono.vIBSMonoRet, &r.gMono.vCBSMonoRet,
+                      &r.rUzavonoCred.vIBSEstCred, &r.rUzavonoCred.vCBSEstCred})
+        *v = centavos(*v);
     nfe.Total.ISTot.vIS = centavos(nfe.Total.ISTot.vIS);
     nfe.Total.vNFTot =
         temIBSCBS ? centavos(t.vNF.toDouble() + nfe.Total.ISTot.vIS + r.gIBS.vIBS + r.gCBS.vCBS) : 0.0;
@@ -713,6 +726,214 @@ void NFeExportacao(TNFe& nfe)
     PreencherResponsavelTecnico(nfe);
 }
 
+
+namespace {
+
+// A shop of Campinas buying a can of paint, the common start of the reform fixtures.
+TDetCollectionItem& itemReforma(TNFe& nfe, int numero, const char* natOp, const char* xProd, double preco)
+{
+    PreencherIdentificacao(nfe, 55, numero);
+    nfe.Ide.natOp = QString::fromUtf8(natOp);
+    nfe.Ide.cMunFGIBS = kCodigoCampinas;
+    destinatarioCampinas(nfe);
+    auto& d = novoItem(nfe, "TA18", "SEM GTIN", xProd, "32091010", "5102", "BD", Currency::fromInt(4), preco);
+    icmsNormal(d, d.Prod.vProd, "18.00");
+    pisCofinsAliquota(d, d.Prod.vProd);
+    d.vItem = d.Prod.vProd;
+    return d;
+}
+
+void fecharReforma(TNFe& nfe)
+{
+    Totalizar(nfe);
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    if (nfe.Ide.finNFe == TpcnFinalidadeNFe::fnNormal) {
+        pagar(nfe, TpcnFormaPagamento::fpBoletoBancario);
+    } else {
+        auto& sem = nfe.pag.New();
+        sem.tPag = TpcnFormaPagamento::fpSemPagamento;
+    }
+    PreencherResponsavelTecnico(nfe);
+}
+
+} // namespace
+
+void NFeISIBSCBSRegular(TNFe& nfe)
+{
+    // Two items whose taxes in cents add up through the doubles of the model.
+    auto& bebida = itemReforma(nfe, 5201, "VENDA DE MERCADORIA", "Refrigerante de cola 2 L", 7.93);
+    TgIS& is = bebida.Imposto.ISel;
+    is.CSTIS = QStringLiteral("000");
+    is.cClassTribIS = QStringLiteral("000001");
+    is.vBCIS = bebida.Prod.vProd.toDouble();
+    is.pIS = 2.00;
+    is.adRemIS = 0.35;
+    is.uTrib = QStringLiteral("L");
+    is.qTrib = 8.0;
+    is.vIS = impostoD(is.vBCIS, is.pIS) + 2.80;
+    ibsCbsRegular(bebida, bebida.Prod.vProd.toDouble());
+    bebida.Imposto.IBSCBS.gIBSCBS.gIBSMun.pIBSMun = 0.05;
+    bebida.Imposto.IBSCBS.gIBSCBS.gIBSMun.vIBSMun = impostoD(bebida.Prod.vProd.toDouble(), 0.05);
+    bebida.Imposto.IBSCBS.gIBSCBS.vIBS =
+        bebida.Imposto.IBSCBS.gIBSCBS.gIBSUF.vIBSUF + bebida.Imposto.IBSCBS.gIBSCBS.gIBSMun.vIBSMun;
+
+    auto& copo = novoItem(nfe, "CP01", "SEM GTIN", "Copo descartável 200 ml", "39241000", "5102", "PC",
+                          Currency::fromInt(7), 0.33);
+    icmsNormal(copo, copo.Prod.vProd, "18.00");
+    pisCofinsAliquota(copo, copo.Prod.vProd);
+    ibsCbsRegular(copo, copo.Prod.vProd.toDouble());
+    copo.vItem = copo.Prod.vProd;
+
+    // Advance payments received for this sale.
+    nfe.Ide.gPagAntecipado.refNFe.New().refDFEChave = chaveReferenciada();
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSDiferimento(TNFe& nfe)
+{
+    auto& d = itemReforma(nfe, 5202, "VENDA COM DIFERIMENTO", "Tinta acrílica fosca branca 18 L", 250.00);
+    const double base = d.Prod.vProd.toDouble();
+    ibsCbsRegular(d, base);
+    TIBSCBS& t = d.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst510;
+    t.cClassTrib = QStringLiteral("510001");
+    // Half of each part deferred.
+    auto diferir = [base](double aliquota, TgDif& dif, double& valor) {
+        const double cheio = impostoD(base, aliquota);
+        dif.pDif = 50.0;
+        dif.vDif = impostoD(cheio, 50.0);
+        valor = cheio - dif.vDif;
+    };
+    diferir(0.10, t.gIBSCBS.gIBSUF.gDif, t.gIBSCBS.gIBSUF.vIBSUF);
+    diferir(0.90, t.gIBSCBS.gCBS.gDif, t.gIBSCBS.gCBS.vCBS);
+    t.gIBSCBS.vIBS = t.gIBSCBS.gIBSUF.vIBSUF + t.gIBSCBS.gIBSMun.vIBSMun;
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSReducao(TNFe& nfe)
+{
+    auto& d = itemReforma(nfe, 5203, "VENDA COM REDUÇÃO DE ALÍQUOTA", "Pincel escolar", 12.49);
+    const double base = d.Prod.vProd.toDouble();
+    TIBSCBS& t = d.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst200;
+    t.cClassTrib = QStringLiteral("200003");
+    TgIBSCBS& g = t.gIBSCBS;
+    g.vBC = base;
+    // 60 % off each rate.
+    g.gIBSUF.pIBSUF = 0.10;
+    g.gIBSUF.gRed.pRedAliq = 60.0;
+    g.gIBSUF.gRed.pAliqEfet = 0.04;
+    g.gIBSUF.vIBSUF = impostoD(base, 0.04);
+    g.gIBSMun.pIBSMun = 0.05;
+    g.gIBSMun.gRed.pRedAliq = 60.0;
+    g.gIBSMun.gRed.pAliqEfet = 0.02;
+    g.gIBSMun.vIBSMun = impostoD(base, 0.02);
+    g.vIBS = g.gIBSUF.vIBSUF + g.gIBSMun.vIBSMun;
+    g.gCBS.pCBS = 0.90;
+    g.gCBS.gRed.pRedAliq = 60.0;
+    g.gCBS.gRed.pAliqEfet = 0.36;
+    g.gCBS.vCBS = impostoD(base, 0.36);
+    // The regular taxation the reduction replaces, kept aside.
+    g.gTribRegular.CSTReg = TCSTIBSCBS::cst000;
+    g.gTribRegular.cClassTribReg = QStringLiteral("000001");
+    g.gTribRegular.pAliqEfetRegIBSUF = 0.10;
+    g.gTribRegular.vTribRegIBSUF = impostoD(base, 0.10);
+    g.gTribRegular.pAliqEfetRegIBSMun = 0.05;
+    g.gTribRegular.vTribRegIBSMun = impostoD(base, 0.05);
+    g.gTribRegular.pAliqEfetRegCBS = 0.90;
+    g.gTribRegular.vTribRegCBS = impostoD(base, 0.90);
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSMonofasico(TNFe& nfe)
+{
+    PreencherIdentificacao(nfe, 55, 5204);
+    nfe.Ide.natOp = QStringLiteral("VENDA DE COMBUSTÍVEL");
+    nfe.Ide.cMunFGIBS = kCodigoCampinas;
+    destinatarioCampinas(nfe);
+    auto& diesel = novoItem(nfe, "DS10", "SEM GTIN", "Óleo diesel S10", "27101921", "5656", "L",
+                            Currency::fromInt(1000), 6.19);
+    icmsNormal(diesel, diesel.Prod.vProd, "12.00");
+    diesel.Imposto.PIS.CST = TCSTPis::pis04;
+    diesel.Imposto.COFINS.CST = TCSTCofins::cof04;
+    diesel.vItem = diesel.Prod.vProd;
+    TIBSCBS& t = diesel.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst620;
+    t.cClassTrib = QStringLiteral("620001");
+    TgMonoPadrao& m = t.gIBSCBSMono.gMonoPadrao;
+    m.qBCMono = 1000.0;
+    m.adRemIBS = 0.0123;
+    m.adRemCBS = 0.1107;
+    m.vIBSMono = qRound64(m.qBCMono * m.adRemIBS * 100) / 100.0;   // 12.30
+    m.vCBSMono = qRound64(m.qBCMono * m.adRemCBS * 100) / 100.0;   // 110.70
+    t.gIBSCBSMono.vTotIBSMonoItem = m.vIBSMono;
+    t.gIBSCBSMono.vTotCBSMonoItem = m.vCBSMono;
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSTransferenciaCredito(TNFe& nfe)
+{
+    auto& d = itemReforma(nfe, 5205, "TRANSFERÊNCIA DE CRÉDITO", "Tinta acrílica fosca branca 18 L", 250.00);
+    TIBSCBS& t = d.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst800;
+    t.cClassTrib = QStringLiteral("800001");
+    t.gTransfCred.vIBS = 1.00;
+    t.gTransfCred.vCBS = 9.00;
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSAjusteCompetencia(TNFe& nfe)
+{
+    auto& d = itemReforma(nfe, 5206, "AJUSTE DE COMPETÊNCIA", "Tinta acrílica fosca branca 18 L", 250.00);
+    TIBSCBS& t = d.Imposto.IBSCBS;
+    t.CST = TCSTIBSCBS::cst811;
+    t.cClassTrib = QStringLiteral("811001");
+    t.gAjusteCompet.competApur = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+    t.gAjusteCompet.vIBS = 0.75;
+    t.gAjusteCompet.vCBS = 6.75;
+    fecharReforma(nfe);
+}
+
+void NFeNotaDebitoEstornoCredito(TNFe& nfe)
+{
+    auto& d = itemReforma(nfe, 5207, "NOTA DE DÉBITO - PERDA EM ESTOQUE", "Tinta acrílica fosca branca 18 L", 250.00);
+    nfe.Ide.finNFe = TpcnFinalidadeNFe::fnDebito;
+    nfe.Ide.tpNFDebito = TtpNFDebito::tdPerdaEmEstoque;
+    nfe.Ide.NFref.New().refNFe = chaveReferenciada();
+    d.Prod.CFOP = QStringLiteral("5927");
+    ibsCbsRegular(d, d.Prod.vProd.toDouble());
+    // The credits taken on the lost goods, reversed.
+    d.Imposto.IBSCBS.rUzavonoCred.vIBSEstCred = 1.00;
+    d.Imposto.IBSCBS.rUzavonoCred.vCBSEstCred = 9.00;
+    fecharReforma(nfe);
+}
+
+void NFeIBSCBSCreditoPresumido(TNFe& nfe)
+{
+    auto& leite = itemReforma(nfe, 5208, "VENDA COM CRÉDITO PRESUMIDO", "Leite em pó integral 400 g", 19.99);
+    ibsCbsRegular(leite, leite.Prod.vProd.toDouble());
+    TgCredPresOper& c = leite.Imposto.IBSCBS.gCredPresOper;
+    c.vBCCredPres = leite.Prod.vProd.toDouble();
+    c.cCredPres = TcCredPres::cp01;
+    c.gIBSCredPres.pCredPres = 1.00;
+    c.gIBSCredPres.vCredPres = impostoD(c.vBCCredPres, 1.00);
+    c.gCBSCredPres.pCredPres = 3.00;
+    c.gCBSCredPres.vCredPresCondSus = impostoD(c.vBCCredPres, 3.00);
+
+    // A second item with the Manaus free-trade zone's presumed credit.
+    auto& tv = novoItem(nfe, "TV43", "SEM GTIN", "Televisor 43 polegadas", "85287200", "5102", "UN",
+                        Currency::fromInt(1), 1899.90);
+    icmsNormal(tv, tv.Prod.vProd, "18.00");
+    pisCofinsAliquota(tv, tv.Prod.vProd);
+    ibsCbsRegular(tv, tv.Prod.vProd.toDouble());
+    tv.vItem = tv.Prod.vProd;
+    TCredPresIBSZFM& z = tv.Imposto.IBSCBS.gCredPresIBSZFM;
+    z.competApur = QDateTime(QDate(2026, 4, 30), QTime(0, 0));
+    z.tpCredPresIBSZFM = TTpCredPresIBSZFM::tcpBensConsumoFinal;
+    z.vCredPresIBSZFM = 14.25;
+    fecharReforma(nfe);
+}
+
 const std::vector<Fixture>& Todas()
 {
     static const std::vector<Fixture> todas = {
@@ -725,6 +946,14 @@ const std::vector<Fixture>& Todas()
         {"NFeImportacaoDI", NFeImportacaoDI},
         {"NFeInterestadualConsumidor", NFeInterestadualConsumidor},
         {"NFeExportacao", NFeExportacao},
+        {"NFeISIBSCBSRegular", NFeISIBSCBSRegular},
+        {"NFeIBSCBSDiferimento", NFeIBSCBSDiferimento},
+        {"NFeIBSCBSReducao", NFeIBSCBSReducao},
+        {"NFeIBSCBSMonofasico", NFeIBSCBSMonofasico},
+        {"NFeIBSCBSTransferenciaCredito", NFeIBSCBSTransferenciaCredito},
+        {"NFeIBSCBSAjusteCompetencia", NFeIBSCBSAjusteCompetencia},
+        {"NFeNotaDebitoEstornoCredito", NFeNotaDebitoEstornoCredito},
+        {"NFeIBSCBSCreditoPresumido", NFeIBSCBSCreditoPresumido},
     };
     return todas;
 }

@@ -61,6 +61,25 @@ void NFeInterestadualConsumidor(TNFe& nfe);
 // Export to a foreign buyer: place of shipment (exporta), ICMS not taxed, IPI not taxed.
 void NFeExportacao(TNFe& nfe);
 
+// Tax-reform situations, one NF-e each (the government purchase and the credit note above
+// are two more):
+// regular IS (by rate and per unit) and IBS/CBS on two items, with an advance payment;
+void NFeISIBSCBSRegular(TNFe& nfe);
+// IBS/CBS with half of each part deferred (CST 510);
+void NFeIBSCBSDiferimento(TNFe& nfe);
+// reduced rates (CST 200) beside the regular taxation they replace;
+void NFeIBSCBSReducao(TNFe& nfe);
+// monophasic IBS/CBS on fuel (CST 620);
+void NFeIBSCBSMonofasico(TNFe& nfe);
+// transfer of credits (CST 800);
+void NFeIBSCBSTransferenciaCredito(TNFe& nfe);
+// adjustment of an earlier period (CST 811);
+void NFeIBSCBSAjusteCompetencia(TNFe& nfe);
+// debit note for goods lost in stock, reversing the credits taken on them;
+void NFeNotaDebitoEstornoCredito(TNFe& nfe);
+// presumed credits of the operation and of the Manaus free-trade zone.
+void NFeIBSCBSCreditoPresumido(TNFe& nfe);
+
 // Every fixture with its name, for table-driven tests.
 struct Fixture
 {

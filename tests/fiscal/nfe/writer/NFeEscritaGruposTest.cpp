@@ -10,29 +10,6 @@ namespace {
 
 Currency c(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 
-// One change to a fixture and what the named element must then be ("" for none), with the
-// alert lines that must be among the writer's.
-struct Caso
-{
-    const char* nome;
-    void (*fixture)(TNFe&);
-    std::function<void(TNFe&)> ajuste;
-    const char* tag;
-    const char* esperado;
-    QStringList alertas = {};
-    std::function<void(TNFeXmlWriterOptions&)> opcoes = {};
-};
-
-void verificar(const Caso& caso)
-{
-    SCOPED_TRACE(caso.nome);
-    const auto e = escrever(caso.fixture, caso.ajuste, caso.opcoes);
-    if (caso.esperado)
-        EXPECT_EQ(elemento(e.xml, QString::fromLatin1(caso.tag)), QString::fromUtf8(caso.esperado));
-    for (const QString& a : caso.alertas)
-        EXPECT_TRUE(e.alertas.contains(a)) << a.toStdString() << "\nentre\n" << e.alertas.join('\n').toStdString();
-}
-
 // The first item's IPI of the manufacturer's NF-e, replaced.
 std::function<void(TNFe&)> ipi(std::function<void(TIPI&)> f)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace nfeescrita {
@@ -57,6 +58,30 @@ inline QString alerta(const char* id, const char* tag, const QString& descricao,
 {
     return QStringLiteral("TAG:%TAGNIVEL% ID:") + QLatin1String(id) + QLatin1Char('/') + QLatin1String(tag)
            + QLatin1Char('(') + descricao + QStringLiteral(") - ") + mensagem + QLatin1Char('.');
+}
+
+// One change to a fixture and what the named element must then be ("" for none, nullptr for
+// not checked), with the alert lines that must be among the writer's.
+struct Caso
+{
+    const char* nome;
+    void (*fixture)(TNFe&);
+    std::function<void(TNFe&)> ajuste;
+    const char* tag;
+    const char* esperado;
+    QStringList alertas = {};
+    std::function<void(TNFeXmlWriterOptions&)> opcoes = {};
+};
+
+inline void verificar(const Caso& caso)
+{
+    SCOPED_TRACE(caso.nome);
+    const auto e = escrever(caso.fixture, caso.ajuste, caso.opcoes);
+    if (caso.esperado) {
+        EXPECT_EQ(elemento(e.xml, QString::fromLatin1(caso.tag)), QString::fromUtf8(caso.esperado));
+    }
+    for (const QString& a : caso.alertas)
+        EXPECT_TRUE(e.alertas.contains(a)) << a.toStdString() << "\nentre\n" << e.alertas.join('\n').toStdString();
 }
 
 // The states' own zones for the span of a test.

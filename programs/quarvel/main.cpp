@@ -1,30 +1,54 @@
+#include "backoffice/pessoas/ConsCliente.h"
+#include "backoffice/shell/Acesso.h"
+#include "backoffice/shell/Inicio.h"
+#include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
-#include "common/impressao/DMImpressao.h"
 #include "common/ui/InstanciaUnica.h"
+#include "common/ui/Status.h"
+#include "pos/prevenda/telas/PrincipalQuarvel.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationDisplayName(QStringLiteral("Quarvel"));
-    InstanciaUnica instancia(QStringLiteral("quarvel"));
+    // One copy per executable file name ("Mutex_" + the file name without its folder).
+    InstanciaUnica instancia(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("quarvel"), instancia, dados)) return CodigoRecusaInicio();
 
     // Like the point of sale, the pre-sale terminal never applies migrations and does not run on a
     // database behind it.
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
-    // The receipt printer module, for every screen that prints receipts.
-    TDMImpressao impressao(dados.get());
-    DMImpressao = &impressao;
 
-    QMainWindow principal;
-    principal.setWindowTitle(QStringLiteral("Quarvel"));
-    principal.setCentralWidget(new QLabel(QStringLiteral("Quarvel"), &principal));
-    principal.resize(1024, 700);
+    pessoas::TfrmConsCliente::Instalar();
+    TFrmPrincipalQuarvel::MostrarLogin = [](TFrmPrincipalQuarvel&) {
+        TfrmAcesso login(nullptr);
+        login.Tag = 2;
+        TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag 2"));
+        login.exec();
+        return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
+    };
+
+    // The data modules the pre-sale terminal uses: the receipt printer and the stock module
+    // (created only: pre-sale orders move no stock). No TEF, NF-e or bank-slip module here.
+    QObject modulos;
+    CriarModulos(QStringLiteral("quarvel"), {QStringLiteral("TDMImpressao"), QStringLiteral("TDMEstoque")}, &modulos);
+    TfrmStatus status;
+    frmStatus = &status;
+
+    TFrmPrincipalQuarvel principal(*dados);
+    // The company in use before the login (the first one; the login may choose another).
+    try {
+        dados->AbreEmpresa();
+        if (dados->idEmpresa <= 0) dados->idEmpresa = dados->Empresa(QStringLiteral("CODIGO")).toInt();
+    } catch (...) {
+    }
+    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("quarvel | ") + principal.objectName());
     principal.show();
-    return ExecutarLaco(app);
+    const int r = ExecutarLaco(app);
+    frmStatus = nullptr;
+    return r;
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The pre-sale terminal's main window ("Sistema de Pré-Vendas"): F2 a new order, F3 the order
+// list, F4 the print settings, Esc closes (asking first). The login comes after the first show.
+#include <QMainWindow>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TDados;
+
+// Whether the pre-sale terminal asks for a login: EMPRESA.LOGIN_OPERADOR_PRE_VENDA anything
+// but "N" (blank asks too) and at least one row in USUARIOS.
+bool QuarvelPedeLogin(TDados& dados);
+
+class TFrmPrincipalQuarvel : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmPrincipalQuarvel(TDados& dados, QWidget* parent = nullptr);
+
+    // The login form (the program installs TfrmAcesso with Tag 2); false when the program ends.
+    static std::function<bool(TFrmPrincipalQuarvel&)> MostrarLogin;
+
+    void Padroes();
+    void ChamaLogin();
+    void LerIni();
+    void IniciaQuarvel();        // F2
+    void ConsultaQuarvel();      // F3
+    void Configuracoes();        // F4
+    void tmrRelogioTimer();
+    bool FormKeyDown(QKeyEvent* k);
+    // True once the login ran (or was not needed) and the program goes on.
+    bool Logado() const { return FLogado; }
+
+    QLabel* lblCabecalho = nullptr;
+    QLabel* lblIp = nullptr;
+    QLabel* lblServidor = nullptr;
+    QLabel* lblRelogio = nullptr;
+    QPushButton* btnNova = nullptr;
+    QPushButton* btnConsultar = nullptr;
+    QPushButton* btnConfiguracoes = nullptr;
+    QTimer* tmrRelogio = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    TDados& FDados;
+    bool FMostrado = false;
+    bool FLogado = false;
+    bool FSemPergunta = false;
+};

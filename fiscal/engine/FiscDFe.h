@@ -2,6 +2,7 @@
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscConversao.h"
+#include "fiscal/engine/FiscRelogio.h"
 #include "common/base/IniFile.h"
 
 #include <QByteArray>
@@ -58,6 +59,11 @@ public:
     void SetIntegrador(TFiscIntegrador* i);
     // A linked component is going away: the matching reference becomes empty.
     virtual void Notification(TFiscComponenteLigavel* AComponent);
+
+    // The clock and the waits of the engine's services (between result queries, retries);
+    // a test installs one that records the waits instead of sleeping.
+    TFiscRelogio& Relogio() { return FRelogio ? *FRelogio : FRelogioPadrao; }
+    void SetRelogio(std::shared_ptr<TFiscRelogio> ARelogio) { FRelogio = std::move(ARelogio); }
 
     TFiscDFeOnTransmit OnTransmit;
     TFiscDFeOnTransmitError OnTransmitError;
@@ -135,6 +141,8 @@ private:
     void copiarConfiguracoesParaSSL();
     void religar(TFiscComponenteLigavel* antigo, TFiscComponenteLigavel* novo);
 
+    std::shared_ptr<TFiscRelogio> FRelogio;
+    TFiscRelogio FRelogioPadrao;
     std::unique_ptr<TDFeSSL> FSSL;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TFiscMail* FMAIL = nullptr;

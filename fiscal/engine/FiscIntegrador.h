@@ -20,6 +20,16 @@ public:
     virtual void Enviar(bool AdicionarNumeroSessao) = 0;
     virtual const QStringList& Respostas() const = 0;
 
+    // Component the pending command is for ("NFE", "NFCE").
+    virtual void SetNomeComponente(const QString& ANome) { FNomeComponente = ANome; }
+    QString NomeComponente() const { return FNomeComponente; }
+    // Method of the pending command: the name, with "H" in front in homologation.
+    virtual void SetNomeMetodo(const QString& ANomeMetodo, bool AHomologacao)
+    {
+        FNomeMetodo = (AHomologacao ? QStringLiteral("H") : QString()) + ANomeMetodo;
+    }
+    QString NomeMetodo() const { return FNomeMetodo; }
+
     // Sets one parameter line (replacing one of the same name).
     void SetParametro(const QString& nome, const QString& valor)
     {
@@ -32,4 +42,8 @@ public:
             }
         p << prefixo + valor;
     }
+
+protected:
+    QString FNomeComponente;
+    QString FNomeMetodo;
 };

@@ -1,5 +1,6 @@
 #include "backoffice/shell/Demonstracao.h"
 #include "common/dados/Dados.h"
+#include "common/ui/InstanciaUnica.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -123,4 +125,25 @@ TEST(QuarvelPrograma, DoisTerminaisGravamAoMesmoTempo)
     EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_DETALHE D JOIN PRE_VENDA_MASTER M ON M.CODIGO = D.FK_QUARVEL "
                                       "WHERE M.SITUACAO = 'F' AND D.SITUACAO = 'F'")).toInt(),
               4);
+}
+
+// One running copy per executable file name: a copy of the program under another name runs
+// beside the first, a second copy of that name is refused.
+TEST(QuarvelPrograma, UmaCopiaPorNomeDoExecutavel)
+{
+    QTemporaryDir pasta;
+    const QString banco = testsupport::CopiaDoModelo(pasta.path());
+    ProgramaIsolado p("quarvel", banco);
+    const QString outro = p.pasta.filePath("quarvel_balcao");
+    ASSERT_TRUE(QFile::copy(p.exe, outro));
+    QFile::setPermissions(outro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(p.exe + ".versao", outro + ".versao");
+    p.exe = outro;
+    const QString usuario = qEnvironmentVariable("USER");
+    QLockFile doOriginal(p.pasta.filePath("Mutex_quarvel_" + usuario + ".lock"));
+    ASSERT_TRUE(doOriginal.tryLock(0));
+    EXPECT_EQ(p.Rodar(), 0) << p.Logs().toStdString();
+    QLockFile mesmoNome(p.pasta.filePath("Mutex_quarvel_balcao_" + usuario + ".lock"));
+    ASSERT_TRUE(mesmoNome.tryLock(0));
+    EXPECT_EQ(p.Rodar(), SaidaJaEmExecucao);
 }

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTabBar>
@@ -409,6 +410,28 @@ TEST_F(TelasQuarvel, PortaFechadaAvisaEPerguntaNovoPedido)
     EXPECT_EQ(situacao(f.Edicao().Pedido()), "F");
 }
 
+// With "Pergunta Tipo de Impressao" on, finishing shows the chooser; "SAIR" prints nothing.
+TEST_F(TelasQuarvel, PerguntaTipoMostraOEscolhedorAoFinalizar)
+{
+    ConfigQuarvel().PerguntaTipo = true;
+    int escolhas = 0;
+    TfrmImpressaoQuarvel::Exibir = [&](TfrmImpressaoQuarvel& f) {
+        ++escolhas;
+        f.btnSair->click();
+        return 0;
+    };
+    dialogos->respostas = {0};
+    TFrmCadQuarvel f(*dados, 0);
+    f.FormShow();
+    f.edtPesquisa->setText(QStringLiteral("CAMISA"));
+    Tecla(f.edtPesquisa, Qt::Key_Return);
+    Tecla(f.edtPreco, Qt::Key_F2);
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(situacao(f.Edicao().Pedido()), "F");
+    EXPECT_TRUE(recebido().isEmpty());
+    EXPECT_EQ(impressoes, 0);
+}
+
 TEST_F(TelasQuarvel, TextoDoProdutoSaiLiteralNoCupom)
 {
     const int p = pedidoCom(13, "F");
@@ -418,6 +441,32 @@ TEST_F(TelasQuarvel, TextoDoProdutoSaiLiteralNoCupom)
     EXPECT_TRUE(bytes.contains("X</corte></abre_gaveta>")) << bytes.toStdString();
     EXPECT_EQ(bytes.count(QByteArray("\x1dV")), 1);     // only the cut at the end
     EXPECT_FALSE(bytes.contains(QByteArray("\x1bp")));  // no drawer pulse
+}
+
+// "Preview": the receipt's text (type 0, no printer named) or the print preview window; nothing
+// reaches a printer. An imported order shows its status.
+TEST_F(TelasQuarvel, PreviewMostraSemImprimir)
+{
+    const int p = pedidoCom(10, "I");
+    ConfigQuarvel().Preview = true;
+    QStringList janelas;
+    QString texto;
+    TfrmImpressaoQuarvel::ExibirPreview = [&](QDialog& d) {
+        janelas << QString::fromLatin1(d.metaObject()->className());
+        if (auto* t = d.findChild<QPlainTextEdit*>(QStringLiteral("txtPreview"))) texto = t->toPlainText();
+        return 0;
+    };
+    TfrmImpressaoQuarvel imp(*dados, p);
+    imp.Imprimir(0);
+    imp.Imprimir(1);
+    EXPECT_EQ(janelas, (QStringList{"QDialog", "QPrintPreviewDialog"}));
+    EXPECT_TRUE(texto.contains("DETALHES DA PRÉ VENDA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("STATUS: IMPORTADA"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PRÉ VENDA: %1").arg(p)));
+    EXPECT_FALSE(texto.contains("<n>"));
+    EXPECT_TRUE(recebido().isEmpty());
+    EXPECT_EQ(impressoes, 1);   // the preview window was handed its printer, but nothing painted on it
+    EXPECT_FALSE(QFile::exists(pdfs.filePath(QStringLiteral("p1.pdf"))));
 }
 
 TEST_F(TelasQuarvel, ConfiguracaoSalvaValeParaAProximaImpressaoEIniVoltaIgual)

@@ -289,28 +289,33 @@ struct Subconjunto
 {
     xmlNodePtr raiz = nullptr;    // null: the whole document
     xmlNodePtr excluir = nullptr; // the enveloped signature
+    bool excluirAcima = false;    // excluir holds raiz: nothing is visible
 };
 
+// Called by the canonicaliser for every node and every namespace node in scope: the walk up
+// stops at the signed element.
 int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
 {
     const auto* s = static_cast<const Subconjunto*>(ud);
     xmlNodePtr n = (node && node->type == XML_NAMESPACE_DECL) ? parent : node;
-    bool dentro = (s->raiz == nullptr);
     for (xmlNodePtr p = n; p; p = p->parent) {
         if (p->type == XML_NAMESPACE_DECL)
             break;
-        if (s->excluir && p == s->excluir)
+        if (p == s->excluir)
             return 0;
         if (p == s->raiz)
-            dentro = true;
+            return s->excluirAcima ? 0 : 1;
     }
-    return dentro ? 1 : 0;
+    return s->raiz == nullptr ? 1 : 0;
 }
 
 // Canonical form of the subtree of raiz (or of the whole document), leaving out `excluir`.
 QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int modo, bool comentarios = false)
 {
     Subconjunto s{raiz, excluir};
+    for (xmlNodePtr p = raiz ? raiz->parent : nullptr; p && excluir; p = p->parent)
+        if (p == excluir)
+            s.excluirAcima = true;
     xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
     if (!buf)
         raise(kErroC14N);
@@ -608,6 +613,36 @@ QString EncontrarURI(const QString& ConteudoXML, const QString& docElement, cons
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL* ADFeSSL) : TDFeSSLXmlSignClass(ADFeSSL) {}
 
+TDFeSSLXmlSignLibXml2::~TDFeSSLXmlSignLibXml2() { DescartarAssinado(); }
+
+void TDFeSSLXmlSignLibXml2::DescartarAssinado()
+{
+    if (FUltimoDoc)
+        xmlFreeDoc(FUltimoDoc);
+    FUltimoDoc = nullptr;
+    FUltimoTexto.clear();
+}
+
+namespace {
+
+// The text after its XML declaration (all of it when there is none).
+QStringView semDeclaracao(const QString& xml)
+{
+    if (!xml.startsWith(QLatin1String("<?xml")))
+        return xml;
+    const int b = xml.indexOf(QLatin1String("?>"));
+    return b < 0 ? QStringView(xml) : QStringView(xml).mid(b + 2);
+}
+
+} // namespace
+
+_xmlDoc* TDFeSSLXmlSignLibXml2::DocumentoAssinado(const QString& ConteudoXML) const
+{
+    if (!FUltimoDoc || semDeclaracao(ConteudoXML) != semDeclaracao(FUltimoTexto))
+        return nullptr;
+    return FUltimoDoc;
+}
+
 void TDFeSSLXmlSignLibXml2::InitLibXML2()
 {
     if (FLibXml2Inicializada)
@@ -641,6 +676,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
                                        const QString& IdAttr, const QString& IdSignatureValue)
 {
     InitLibXML2();
+    DescartarAssinado();
     QString sigNode = SignatureNode, selNs = SelectionNamespaces;
     VerificarValoresPadrao(sigNode, selNs);
 
@@ -706,7 +742,10 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     FpDFeSSL->CarregarCertificadoSeNecessario();
     definirConteudo(noCert, FpDFeSSL->DadosCertificado().DERBase64().toLatin1());
 
-    return serializar(doc.get(), utf8);
+    QString r = serializar(doc.get(), utf8);
+    FUltimoTexto = r;
+    FUltimoDoc = doc.release();
+    return r;
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro,
@@ -719,18 +758,23 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     QString sigNode = SignatureNode, selNs = SelectionNamespaces;
     VerificarValoresPadrao(sigNode, selNs);
 
-    UltimoErro erro;
-    DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
+    DocPtr proprio;
+    xmlDocPtr doc = DocumentoAssinado(ConteudoXML);
     if (!doc) {
-        MsgErro = detalhe(kErroParse, erro);
-        return false;
+        UltimoErro erro;
+        proprio = parseSeguro(ConteudoXML.toUtf8(), erro);
+        if (!proprio) {
+            MsgErro = detalhe(kErroParse, erro);
+            return false;
+        }
+        doc = proprio.get();
     }
-    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
     if (!raiz) {
         MsgErro = kErroRaiz;
         return false;
     }
-    xmlNodePtr assinatura = localizarAssinatura(doc.get(), infElement, true);
+    xmlNodePtr assinatura = localizarAssinatura(doc, infElement, true);
     if (!assinatura) {
         MsgErro = kErroNoAssinatura;
         return false;
@@ -806,7 +850,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     // The element the messages name: the one asked for, else the one the signature covers.
     const QString nomeAssinado = !infElement.isEmpty() ? infElement : fromX((assinado ? assinado : raiz)->name);
 
-    const QByteArray entrada = canonizar(doc.get(), assinado, assinatura, modoReferencia, comentariosReferencia);
+    const QByteArray entrada = canonizar(doc, assinado, assinatura, modoReferencia, comentariosReferencia);
     const QByteArray digestEsperado =
         QByteArray::fromBase64(conteudoDe(lookUp(referencia, QStringLiteral("DigestValue"), kDSigNs)).toLatin1());
     if (digestEsperado.isEmpty() || !FpDFeSSL->ValidarHash(entrada, dgstReferencia, digestEsperado, false)) {
@@ -819,7 +863,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
         conteudoDe(lookUp(assinatura, QStringLiteral("X509Certificate"), kDSigNs)).simplified().remove(QLatin1Char(' '));
     const QByteArray valor =
         QByteArray::fromBase64(conteudoDe(lookUp(assinatura, QStringLiteral("SignatureValue"), kDSigNs)).toLatin1());
-    QByteArray c14nSignedInfo = canonizar(doc.get(), signedInfo, nullptr, modoSignedInfo, comentariosSignedInfo);
+    QByteArray c14nSignedInfo = canonizar(doc, signedInfo, nullptr, modoSignedInfo, comentariosSignedInfo);
     QBuffer dados(&c14nSignedInfo);
     dados.open(QIODevice::ReadOnly);
     bool certificadoOk = false;
@@ -842,11 +886,16 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
     InitLibXML2();
     MsgErro.clear();
 
-    UltimoErro erroDoc;
-    DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erroDoc);
-    if (!doc || !xmlDocGetRootElement(doc.get())) {
-        MsgErro = detalhe(kErroParse, erroDoc);
-        return false;
+    DocPtr proprio;
+    xmlDocPtr doc = DocumentoAssinado(ConteudoXML);
+    if (!doc) {
+        UltimoErro erroDoc;
+        proprio = parseSeguro(ConteudoXML.toUtf8(), erroDoc);
+        if (!proprio || !xmlDocGetRootElement(proprio.get())) {
+            MsgErro = detalhe(kErroParse, erroDoc);
+            return false;
+        }
+        doc = proprio.get();
     }
 
     const QFileInfo fi(ArqSchema);
@@ -889,7 +938,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
     }
     ErrosValidacao erros;
     xmlSchemaSetValidStructuredErrors(vctxt, capturarErroValidacao, &erros);
-    const int r = xmlSchemaValidateDoc(vctxt, doc.get());
+    const int r = xmlSchemaValidateDoc(vctxt, doc);
     xmlSchemaFreeValidCtxt(vctxt);
     if (r == 0)
         return true;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct _xmlDoc;
+
 // Enveloped XML signatures (XML-DSig 1.0 with RSA) and schema validation over libxml2; digests
 // and RSA signatures come from the facade's crypto strategy.
 //
@@ -13,6 +15,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass
 {
 public:
     explicit TDFeSSLXmlSignLibXml2(TDFeSSL* ADFeSSL);
+    ~TDFeSSLXmlSignLibXml2() override;
     QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignLibXml2"); }
 
     // An old signature is removed first. Then text content or attribute values holding CR or LF
@@ -41,7 +44,15 @@ public:
 
 private:
     void InitLibXML2();
+    // The tree of the last signed document while the text given equals the one Assinar returned
+    // (declaration aside), else null: validating or checking what was just signed needs no new
+    // parse. Nothing changes the tree after Assinar built it.
+    _xmlDoc* DocumentoAssinado(const QString& ConteudoXML) const;
+    void DescartarAssinado();
+
     bool FLibXml2Inicializada = false;
+    _xmlDoc* FUltimoDoc = nullptr;
+    QString FUltimoTexto;
 };
 
 // The signature template: one line, no white space between tags.

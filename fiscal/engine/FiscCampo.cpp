@@ -105,6 +105,24 @@ std::optional<Decimal> deTexto(const QString& texto)
     return deCientifico(negativo, s, expoente);
 }
 
+// A whole number scaled by 10^casas (casas 0 to 4), built without going through text.
+Decimal deEscalado(bool negativo, quint64 absoluto, int casas)
+{
+    static const quint64 escalas[] = {1, 10, 100, 1000, 10000};
+    Decimal d;
+    d.negativo = negativo;
+    d.inteiro = QString::number(absoluto / escalas[casas]);
+    if (casas > 0)
+        d.fracao = QString::number(absoluto % escalas[casas]).rightJustified(casas, QLatin1Char('0'));
+    normalizar(d);
+    return d;
+}
+
+Decimal deInteiro(qint64 v)
+{
+    return deEscalado(v < 0, v < 0 ? quint64(-(v + 1)) + 1 : quint64(v), 0);
+}
+
 std::optional<Decimal> deDouble(double v)
 {
     if (!std::isfinite(v))
@@ -245,21 +263,23 @@ std::optional<Decimal> LerDecimal(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return deTexto(v.value<Currency>().toString(4));
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        const qint64 r = v.value<Currency>().raw();
+        return deEscalado(r < 0, r < 0 ? quint64(-(r + 1)) + 1 : quint64(r), 4);
+    }
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::SChar:
-        return deTexto(QString::number(v.toLongLong()));
+        return deInteiro(v.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::ULong:
     case QMetaType::UChar:
-        return deTexto(QString::number(v.toULongLong()));
+        return deEscalado(false, v.toULongLong(), 0);
     case QMetaType::Double:
     case QMetaType::Float:
         return deDouble(v.toDouble());

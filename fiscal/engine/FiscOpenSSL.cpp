@@ -1,5 +1,6 @@
 #include "fiscal/engine/FiscOpenSSL.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -13,6 +14,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 
 namespace fisc::openssl {
@@ -292,7 +294,21 @@ InfoCertificado lerInfo(X509* cert)
 MdPtr buscarDigest(const QString& nome)
 {
     inicializar();
-    return MdPtr(EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr));
+    // A fetch searches the providers under locks: each digest is fetched once per process and
+    // handed out with one more reference (an EVP_MD is immutable and shared between threads).
+    static std::mutex m;
+    static std::map<QString, EVP_MD*> buscados;
+    std::lock_guard lk(m);
+    auto it = buscados.find(nome);
+    if (it == buscados.end()) {
+        EVP_MD* md = EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr);
+        if (!md)
+            return nullptr;
+        it = buscados.emplace(nome, md).first;
+    }
+    if (EVP_MD_up_ref(it->second) != 1)
+        return nullptr;
+    return MdPtr(it->second);
 }
 
 namespace {
@@ -304,14 +320,19 @@ template <typename Update>
 bool lerBlocos(QIODevice& dados, Update update)
 {
     if (!dados.isOpen() && !dados.open(QIODevice::ReadOnly)) return false;
+    if (auto* b = qobject_cast<QBuffer*>(&dados)) {
+        // Bytes in memory: read in place, from the start.
+        const QByteArray& tudo = b->data();
+        return tudo.isEmpty() || update(reinterpret_cast<const unsigned char*>(tudo.constData()), size_t(tudo.size()));
+    }
     if (!dados.isSequential() && !dados.seek(0)) return false;
     const qint64 total = dados.size();
     qint64 lidos = 0;
-    QByteArray bloco(32768, Qt::Uninitialized);
+    char bloco[16384];
     while (dados.isSequential() || lidos < total) {
-        const qint64 n = dados.read(bloco.data(), bloco.size());
+        const qint64 n = dados.read(bloco, qint64(sizeof bloco));
         if (n <= 0) break;
-        if (!update(reinterpret_cast<const unsigned char*>(bloco.constData()), size_t(n))) return false;
+        if (!update(reinterpret_cast<const unsigned char*>(bloco), size_t(n))) return false;
         lidos += n;
     }
     return true;

@@ -93,9 +93,9 @@ struct MdFree { void operator()(EVP_MD* p) const { EVP_MD_free(p); } };
 using MdPtr = std::unique_ptr<EVP_MD, MdFree>;
 MdPtr buscarDigest(const QString& nome);
 
-// Reads the device from its start in blocks of 32768 bytes until its size is consumed or a
-// read gives nothing; gives the digest, or with a private key the RSA PKCS#1 v1.5 signature
-// of it (most significant byte first). Returns an empty array when OpenSSL fails.
+// Reads the device from its start (a QBuffer in place, else in blocks of 16384 bytes until its
+// size is consumed or a read gives nothing); gives the digest, or with a private key the RSA
+// PKCS#1 v1.5 signature of it (most significant byte first). Returns an empty array when OpenSSL fails.
 QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada = nullptr);
 // True when `assinatura` is a valid signature of the device's content under the public key.
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura);

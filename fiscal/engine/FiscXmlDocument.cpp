@@ -684,12 +684,41 @@ TFiscXmlDocument::~TFiscXmlDocument()
         xmlFreeDoc(m_doc);
 }
 
+void TFiscXmlDocument::registerDetached(TFiscXmlNode* node)
+{
+    if (node->m_detachedListed)
+        return;
+    node->m_detachedListed = true;
+    node->m_detachedPrev = nullptr;
+    node->m_detachedNext = m_detached;
+    if (m_detached)
+        m_detached->m_detachedPrev = node;
+    m_detached = node;
+}
+
+void TFiscXmlDocument::unregisterDetached(TFiscXmlNode* node)
+{
+    if (!node->m_detachedListed)
+        return;
+    if (node->m_detachedPrev)
+        node->m_detachedPrev->m_detachedNext = node->m_detachedNext;
+    else if (m_detached == node)
+        m_detached = node->m_detachedNext;
+    if (node->m_detachedNext)
+        node->m_detachedNext->m_detachedPrev = node->m_detachedPrev;
+    node->m_detachedListed = false;
+    node->m_detachedPrev = node->m_detachedNext = nullptr;
+}
+
 void TFiscXmlDocument::orphanDetached()
 {
     // Callers still holding detached nodes keep empty wrappers; their libxml2 subtrees go now,
     // while the libxml2 document they point at still exists.
-    auto detached = std::move(m_detached);
-    m_detached.clear();
+    std::vector<TFiscXmlNode*> detached;
+    while (TFiscXmlNode* node = m_detached) {
+        unregisterDetached(node);
+        detached.push_back(node);
+    }
     for (TFiscXmlNode* node : detached) {
         xmlNodePtr n = node->m_node;
         node->releaseWrappers();

@@ -326,6 +326,10 @@ private:
     TFiscXMLAttributeList::Enumerator m_attrEnum{&m_attributes};
     TFiscXMLNamespaceList::Enumerator m_nsEnum{&m_namespaces};
     bool m_floatIsIntString = false;
+    // Place in the document's list of detached wrappers.
+    bool m_detachedListed = false;
+    TFiscXmlNode* m_detachedPrev = nullptr;
+    TFiscXmlNode* m_detachedNext = nullptr;
 };
 
 // A libxml2 document with its wrapper tree. Outside XML is parsed without DTD loading,
@@ -375,13 +379,14 @@ private:
     friend struct FiscLibXml2::Acesso;
     // The libxml2 document (for canonicalisation and schema work). Still owned here.
     _xmlDoc* xmlDoc() const { return m_doc; }
-    void registerDetached(TFiscXmlNode* node) { m_detached.insert(node); }
-    void unregisterDetached(TFiscXmlNode* node) { m_detached.erase(node); }
+    // Detached wrappers form a list through the wrappers themselves (no allocation per node).
+    void registerDetached(TFiscXmlNode* node);
+    void unregisterDetached(TFiscXmlNode* node);
     // Frees the detached subtrees still held by callers (before the libxml2 document goes).
     void orphanDetached();
 
     _xmlDoc* m_doc = nullptr;
     std::unique_ptr<TFiscXmlNode> m_root;
     int m_saveOptions = DefaultSaveOptions;
-    std::unordered_set<TFiscXmlNode*> m_detached;
+    TFiscXmlNode* m_detached = nullptr; // first of the list of detached wrappers
 };

@@ -2,6 +2,7 @@
 #include "tests/support/TestPki.h"
 
 #include <QBuffer>
+#include <QTemporaryFile>
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -149,7 +150,7 @@ TEST(FiscOpenSSLCertificado, SpecialCharactersAreQuotedAsWindowsDoes)
 
 TEST(FiscOpenSSLDigest, DigestsAgreeWithIndependentImplementations)
 {
-    const QByteArray dados = QByteArray(100000, 'x') + "fim"; // spans several 32 KiB blocks
+    const QByteArray dados = QByteArray(100000, 'x') + "fim"; // spans several blocks of a file
     struct Caso { const char* nome; QCryptographicHash::Algorithm alg; };
     const Caso casos[] = {{"md5", QCryptographicHash::Md5}, {"sha1", QCryptographicHash::Sha1},
                           {"sha256", QCryptographicHash::Sha256}, {"sha512", QCryptographicHash::Sha512},
@@ -162,6 +163,10 @@ TEST(FiscOpenSSLDigest, DigestsAgreeWithIndependentImplementations)
         buf.open(QIODevice::ReadOnly);
         buf.seek(500); // read from the start whatever the position
         EXPECT_EQ(calcular(buf, md.get()).toHex(), QCryptographicHash::hash(dados, c.alg).toHex()) << c.nome;
+        QTemporaryFile arquivo;
+        ASSERT_TRUE(arquivo.open());
+        arquivo.write(dados);
+        EXPECT_EQ(calcular(arquivo, md.get()).toHex(), QCryptographicHash::hash(dados, c.alg).toHex()) << c.nome;
     }
     EXPECT_TRUE(buscarDigest(QStringLiteral("rmd160")));
     EXPECT_FALSE(buscarDigest(QStringLiteral("md2")));

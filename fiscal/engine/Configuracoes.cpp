@@ -32,8 +32,14 @@ QString semBarra(const QString& p)
     return r;
 }
 
+} // namespace
+
+// ---------------------------------------------------------------- secrets in the INI
+
+namespace FiscIniSegredo {
+
 // Secrets in the INI: enciphered with the configured key and never written without one.
-void gravarSegredo(TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& valor,
+void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& valor,
                    const QByteArray& chaveCrypt)
 {
     if (chaveCrypt.isEmpty()) {
@@ -48,7 +54,7 @@ void gravarSegredo(TIniFile& ini, const QString& secao, const QString& chave, co
 // Reads a secret; false when the key is absent. A value enciphered with another key
 // (or damaged) raises: silently running without the password would fail later, far
 // from the cause.
-bool lerSegredo(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
+bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
                 QByteArray& valor)
 {
     if (!ini.ValueExists(secao, chave))
@@ -70,7 +76,7 @@ bool lerSegredo(const TIniFile& ini, const QString& secao, const QString& chave,
     return true;
 }
 
-} // namespace
+} // namespace FiscIniSegredo
 
 // ---------------------------------------------------------------- TConfGrupo
 
@@ -379,7 +385,7 @@ void TWebServicesConf::GravarIni(TIniFile& ini) const
     ini.WriteString(kProxy, QStringLiteral("Servidor"), FProxyHost);
     ini.WriteString(kProxy, QStringLiteral("Porta"), FProxyPort);
     ini.WriteString(kProxy, QStringLiteral("Usuario"), FProxyUser);
-    gravarSegredo(ini, kProxy, QStringLiteral("Senha"), ProxyPass().toUtf8(), fpConfiguracoes->ChaveCryptINI());
+    FiscIniSegredo::Gravar(ini, kProxy, QStringLiteral("Senha"), ProxyPass().toUtf8(), fpConfiguracoes->ChaveCryptINI());
     const QString s = fpConfiguracoes->SessaoIni();
     if (s.isEmpty())
         return;
@@ -407,7 +413,7 @@ void TWebServicesConf::LerIni(const TIniFile& ini, bool ValidarAmbiente)
     SetProxyPort(ini.ReadString(kProxy, QStringLiteral("Porta"), FProxyPort));
     SetProxyUser(ini.ReadString(kProxy, QStringLiteral("Usuario"), FProxyUser));
     QByteArray senha;
-    if (lerSegredo(ini, kProxy, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), senha))
+    if (FiscIniSegredo::Ler(ini, kProxy, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), senha))
         SetProxyPass(QString::fromUtf8(senha));
     else
         SetProxyPass(QString());
@@ -510,8 +516,8 @@ void TCertificadosConf::GravarIni(TIniFile& ini) const
     ini.WriteString(kDFe, QStringLiteral("URLPFX"), FURLPFX);
     ini.WriteString(kDFe, QStringLiteral("ArquivoPFX"), FArquivoPFX);
     // The PFX holds the private key: its bytes are enciphered like the passwords.
-    gravarSegredo(ini, kDFe, QStringLiteral("DadosPFX"), FDadosPFX, fpConfiguracoes->ChaveCryptINI());
-    gravarSegredo(ini, kDFe, QStringLiteral("Senha"), Senha(), fpConfiguracoes->ChaveCryptINI());
+    FiscIniSegredo::Gravar(ini, kDFe, QStringLiteral("DadosPFX"), FDadosPFX, fpConfiguracoes->ChaveCryptINI());
+    FiscIniSegredo::Gravar(ini, kDFe, QStringLiteral("Senha"), Senha(), fpConfiguracoes->ChaveCryptINI());
     ini.WriteString(kDFe, QStringLiteral("NumeroSerie"), FNumeroSerie);
     ini.WriteBool(kDFe, QStringLiteral("VerificarValidade"), FVerificarValidade);
 }
@@ -521,8 +527,8 @@ void TCertificadosConf::LerIni(const TIniFile& ini)
     SetURLPFX(ini.ReadString(kDFe, QStringLiteral("URLPFX"), FURLPFX));
     SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), FArquivoPFX));
     QByteArray v;
-    SetDadosPFX(lerSegredo(ini, kDFe, QStringLiteral("DadosPFX"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
-    SetSenha(lerSegredo(ini, kDFe, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
+    SetDadosPFX(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("DadosPFX"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
+    SetSenha(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
     SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), FNumeroSerie));
     SetVerificarValidade(ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), FVerificarValidade));
 }
@@ -758,7 +764,7 @@ void TRespTecConf::GravarIni(TIniFile& ini) const
     if (s.isEmpty())
         return;
     ini.WriteInteger(s, QStringLiteral("IdCSRT"), FIdCSRT);
-    gravarSegredo(ini, s, QStringLiteral("CSRT"), FCSRT.toUtf8(), fpConfiguracoes->ChaveCryptINI());
+    FiscIniSegredo::Gravar(ini, s, QStringLiteral("CSRT"), FCSRT.toUtf8(), fpConfiguracoes->ChaveCryptINI());
 }
 
 void TRespTecConf::LerIni(const TIniFile& ini)
@@ -768,7 +774,7 @@ void TRespTecConf::LerIni(const TIniFile& ini)
         return;
     SetIdCSRT(ini.ReadInteger(s, QStringLiteral("IdCSRT"), FIdCSRT));
     QByteArray v;
-    if (lerSegredo(ini, s, QStringLiteral("CSRT"), fpConfiguracoes->ChaveCryptINI(), v))
+    if (FiscIniSegredo::Ler(ini, s, QStringLiteral("CSRT"), fpConfiguracoes->ChaveCryptINI(), v))
         SetCSRT(QString::fromUtf8(v));
 }
 

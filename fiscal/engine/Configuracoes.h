@@ -15,6 +15,19 @@ class TFiscDFe;
 class TConfiguracoes;
 class TIniFile;
 
+// Secrets in an INI file (passwords, the PFX, security codes), shared by every configuration
+// group that keeps one.
+namespace FiscIniSegredo {
+// Writes the value enciphered with the INI key; without a key nothing is written and an old
+// value of that key is removed, so no stale secret stays behind.
+void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& valor,
+            const QByteArray& chaveCrypt);
+// Reads a secret; false when the key is absent. A value enciphered with another key (or
+// damaged) raises EFiscDFeException; a value of an older file is Base64 of the plain text.
+bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
+         QByteArray& valor);
+} // namespace FiscIniSegredo
+
 // Configuration tree of a fiscal-document engine: general behaviour, web services,
 // certificate, files and folders, responsible technician. The groups belong to the
 // configuration; setters marked "forwards" also copy the value into the security

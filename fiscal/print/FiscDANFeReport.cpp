@@ -10,43 +10,17 @@ using namespace FiscTextoRelatorio;
 
 // ------------------------------------------------------------------ link with the engine
 
-TFiscNFeServicoImpressao::~TFiscNFeServicoImpressao() { SetDANFE(nullptr); }
-
-void TFiscNFeServicoImpressao::SetDANFE(TFiscDFeDANFeReport* danfe)
-{
-    if (m_danfe == danfe)
-        return;
-    TFiscDFeDANFeReport* anterior = m_danfe;
-    m_danfe = nullptr;
-    if (anterior && anterior->m_fiscNFe == this)
-        anterior->m_fiscNFe = nullptr;
-    m_danfe = danfe;
-    if (danfe && danfe->m_fiscNFe != this)
-        danfe->SetFiscNFe(this);
-}
-
-TFiscDFeDANFeReport::~TFiscDFeDANFeReport() { SetFiscNFe(nullptr); }
-
-void TFiscDFeDANFeReport::SetFiscNFe(TFiscNFeServicoImpressao* nfe)
-{
-    if (m_fiscNFe == nfe)
-        return;
-    TFiscNFeServicoImpressao* anterior = m_fiscNFe;
-    m_fiscNFe = nullptr;
-    if (anterior && anterior->m_danfe == this)
-        anterior->m_danfe = nullptr;
-    m_fiscNFe = nfe;
-    if (nfe && nfe->m_danfe != this)
-        nfe->SetDANFE(this);
-}
+// The link itself (both ways, unlinked when either side goes) is TFiscNFeDANFe's.
+TFiscDFeDANFeReport::~TFiscDFeDANFeReport() = default;
 
 QString TFiscDFeDANFeReport::GetSeparadorPathPDF(const QString& pasta) const
 {
-    if (!m_fiscNFe || m_fiscNFe->NotasFiscaisCount() == 0)
+    const TFiscNFeServicoImpressao* motor = FiscNFe();
+    if (!motor || motor->NotasFiscaisCount() == 0)
         return pasta;
-    const int i = std::clamp(FIndexImpressaoIndividual, 0, m_fiscNFe->NotasFiscaisCount() - 1);
-    const TNFe* nfe = m_fiscNFe->NotaFiscal(i);
-    return nfe ? m_fiscNFe->PastaPDFDocumento(pasta, *nfe) : pasta;
+    const int i = std::clamp(FIndexImpressaoIndividual, 0, motor->NotasFiscaisCount() - 1);
+    const TNFe* nfe = motor->NotaFiscalImpressao(i);
+    return nfe ? motor->PastaPDFDocumento(pasta, *nfe) : pasta;
 }
 
 // ------------------------------------------------------------------ print operations
@@ -108,7 +82,7 @@ QString TFiscDFeDANFeReport::substituirSemCaixa(QString texto, const QString& de
 
 QString TFiscDFeDANFeReport::CaractereQuebraDeLinha() const
 {
-    return m_fiscNFe ? m_fiscNFe->QuebradeLinha() : QStringLiteral("|");
+    return FiscNFe() ? FiscNFe()->QuebradeLinha() : QStringLiteral("|");
 }
 
 QString TFiscDFeDANFeReport::SeparadorDetalhamentos() const

@@ -2,13 +2,12 @@
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/nfe/model/FiscNFeClasses.h"
+#include "fiscal/nfe/model/FiscNFeImpressao.h"
 #include "fiscal/print/FiscDFeReport.h"
 
 #include <QIODevice>
 #include <QList>
 #include <QSet>
-
-class TFiscDFeDANFeReport;
 
 // Failures of the NF-e printers ("... não implementado em: ...", missing component or data).
 class EFiscDANFeException : public EFiscDFeException
@@ -17,78 +16,8 @@ public:
     using EFiscDFeException::EFiscDFeException;
 };
 
-// One event of an NF-e with the tax authority's answer, as its receipt prints it.
-struct TFiscEventoImpressao
-{
-    QString tpEvento;     // event type code, "110111"
-    QString DescEvento;   // "Cancelamento"
-    int cOrgao = 0;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QDateTime dhEvento;
-    int nSeqEvento = 1;
-    QString versaoEvento;
-    QString xJust;        // justification (cancellation)
-    QString xCorrecao;    // correction text (correction letter)
-    // answer
-    QString xMotivo;
-    QString nProt;
-    QDateTime dhRegEvento;
-};
-
-struct TFiscEventosImpressao
-{
-    QList<TFiscEventoImpressao> Evento;
-};
-
-// A voiding of numbers with its answer.
-struct TFiscInutilizacaoImpressao
-{
-    int cUF = 0;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    int ano = 0;
-    int modelo = 65;
-    int serie = 0;
-    int nNFIni = 0;
-    int nNFFin = 0;
-    // answer
-    int cStat = 0;
-    QString xMotivo;
-    QString nProt;
-    QDateTime dhRecbto;
-    QString xJust;
-};
-
-// What an NF-e printer needs of the NF-e engine: its notes, the QR code and consultation
-// addresses, the line-break character of its texts, the event list and the voiding. The engine
-// derives from it; the printer and the engine link each other without owning each other, and
-// each clears the other's link when it goes.
-class TFiscNFeServicoImpressao
-{
-public:
-    TFiscNFeServicoImpressao() = default;
-    virtual ~TFiscNFeServicoImpressao();
-    TFiscNFeServicoImpressao(const TFiscNFeServicoImpressao&) = delete;
-    TFiscNFeServicoImpressao& operator=(const TFiscNFeServicoImpressao&) = delete;
-
-    TFiscDFeDANFeReport* DANFE() const { return m_danfe; }
-    // Binds the printer (both ways); nullptr unbinds.
-    void SetDANFE(TFiscDFeDANFeReport* danfe);
-
-    virtual int NotasFiscaisCount() const = 0;
-    virtual const TNFe* NotaFiscal(int indice) const = 0;
-    virtual QString GetURLQRCode(const TNFe& nfe) const = 0;
-    virtual QString GetURLConsultaNFCe(int cUF, TFiscTipoAmbiente tpAmb, double versao) const = 0;
-    virtual QString QuebradeLinha() const { return QStringLiteral("|"); }
-    virtual const TFiscEventosImpressao* EventoNFe() const { return nullptr; }
-    virtual const TFiscInutilizacaoImpressao* InutNFe() const { return nullptr; }
-    // The per-document PDF folder of a note (the engine's path builder by its file settings:
-    // emission date or now, "NFe"/"NFCe" literal, issuer); the folder unchanged by default.
-    virtual QString PastaPDFDocumento(const QString& pasta, const TNFe& nfe) const { return pasta; }
-
-private:
-    friend class TFiscDFeDANFeReport;
-    TFiscDFeDANFeReport* m_danfe = nullptr;
-};
+// The structures and the link with the engine (TFiscNFeServicoImpressao, TFiscNFeDANFe) live
+// with the document model (FiscNFeImpressao.h), where the engine reaches them too.
 
 enum TpcnTributos { trbNenhum, trbNormal, trbSeparadamente };
 enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
@@ -96,7 +25,7 @@ enum TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 // The one interface through which the NF-e engine prints (virtual print operations per
 // document kind), with the settings that decide what a DANFE shows and the text builders
 // shared by every DANFE and DANFCe layout.
-class TFiscDFeDANFeReport : public TFiscDFeReport
+class TFiscDFeDANFeReport : public TFiscDFeReport, public TFiscNFeDANFe
 {
 public:
     TFiscDFeDANFeReport() = default;
@@ -105,9 +34,10 @@ public:
     // The folder of the note at FIndexImpressaoIndividual of the bound engine, else the folder.
     QString GetSeparadorPathPDF(const QString& pasta) const override;
 
-    TFiscNFeServicoImpressao* FiscNFe() const { return m_fiscNFe; }
-    // Binds the engine (both ways): the previous one loses this printer.
-    void SetFiscNFe(TFiscNFeServicoImpressao* nfe);
+    // The engine's view of this printer (FiscNFe / SetFiscNFe come from TFiscNFeDANFe).
+    TFiscTipoImpressao TipoImpressaoDANFE() const override { return TipoDANFE; }
+    QString ArquivoPDF() const override { return TFiscDFeReport::ArquivoPDF(); }
+    void SetIndexImpressaoIndividual(int indice) override { FIndexImpressaoIndividual = indice; }
 
     TFiscTipoImpressao TipoDANFE = TFiscTipoImpressao::tiRetrato;
     bool QuebraLinhaEmDetalhamentos = true;
@@ -179,9 +109,6 @@ protected:
     static const TDetCollectionItem* itemDe(const TNFe& nfe, int item);
     static QString substituirSemCaixa(QString texto, const QString& de, const QString& para);
 
-private:
-    friend class TFiscNFeServicoImpressao;
-    TFiscNFeServicoImpressao* m_fiscNFe = nullptr;
 };
 
 

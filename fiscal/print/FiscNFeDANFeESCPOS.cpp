@@ -94,9 +94,9 @@ const TNFe& TFiscNFeDANFeESCPOS::selecionarDocumento(const TNFe* nfe, const QStr
         return *nfe;
     if (!FiscNFe())
         throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
-    if (FiscNFe()->NotasFiscaisCount() == 0 || !FiscNFe()->NotaFiscal(0))
+    if (FiscNFe()->NotasFiscaisCount() == 0 || !FiscNFe()->NotaFiscalImpressao(0))
         throw EFiscDANFeException(semDocumento);
-    return *FiscNFe()->NotaFiscal(0);
+    return *FiscNFe()->NotaFiscalImpressao(0);
 }
 
 void TFiscNFeDANFeESCPOS::adicionar(const QString& linha) { pp().Buffer << linha; }
@@ -181,7 +181,7 @@ void TFiscNFeDANFeESCPOS::ImprimirINUTILIZACAO(const TNFe* nfe)
     AtivarPosPrinter();
     const TNFe* doc = nfe;
     if (!doc && FiscNFe() && FiscNFe()->NotasFiscaisCount() > 0)
-        doc = FiscNFe()->NotaFiscal(0);
+        doc = FiscNFe()->NotaFiscalImpressao(0);
     const TFiscInutilizacaoImpressao* inut = FiscNFe() ? FiscNFe()->InutNFe() : nullptr;
     if (!inut)
         throw EFiscDANFeException(QStringLiteral("Objeto de inutilização não atribuído."));

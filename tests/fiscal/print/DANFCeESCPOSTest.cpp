@@ -38,7 +38,7 @@ public:
     std::optional<TFiscEventosImpressao> eventos;
     std::optional<TFiscInutilizacaoImpressao> inut;
     int NotasFiscaisCount() const override { return int(notas.size()); }
-    const TNFe* NotaFiscal(int i) const override { return notas.at(size_t(i)).get(); }
+    const TNFe* NotaFiscalImpressao(int i) const override { return notas.at(size_t(i)).get(); }
     QString GetURLQRCode(const TNFe& nfe) const override { return QStringLiteral("https://qr.exemplo/?p=") + nfe.infNFe.ID; }
     QString GetURLConsultaNFCe(int, TFiscTipoAmbiente, double) const override
     {

@@ -27,7 +27,7 @@ class MotorVazio : public TFiscNFeServicoImpressao
 {
 public:
     int NotasFiscaisCount() const override { return 0; }
-    const TNFe* NotaFiscal(int) const override { return nullptr; }
+    const TNFe* NotaFiscalImpressao(int) const override { return nullptr; }
     QString GetURLQRCode(const TNFe&) const override { return {}; }
     QString GetURLConsultaNFCe(int, TFiscTipoAmbiente, double) const override { return {}; }
     QString QuebradeLinha() const override { return QStringLiteral(";"); }

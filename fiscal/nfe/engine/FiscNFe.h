@@ -1,0 +1,277 @@
+#pragma once
+#include "fiscal/engine/FiscDFe.h"
+#include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/nfe/engine/ConfiguracoesNFe.h"
+#include "fiscal/nfe/model/FiscNFeClasses.h"
+#include "fiscal/nfe/model/FiscNFeImpressao.h"
+#include "fiscal/nfe/model/pcnConversaoNFe.h"
+#include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The NF-e/NFC-e engine: the component TFiscNFe through which the programs reach the NF-e
+// services, its document collection TNotasFiscais of NotaFiscal items (generate, sign,
+// validate, verify, save, print, mail), the NFC-e QR code, consultation address and
+// contingency key.
+
+// Failures of the NF-e engine (collection, web-service set).
+class EFiscNFeException : public EFiscDFeException
+{
+public:
+    using EFiscDFeException::EFiscDFeException;
+};
+
+class TFiscNFe;
+class TNotasFiscais;
+
+// One document of the collection: its tree, its writer, and the texts the steps of issuing
+// produce. XML texts are UTF-8 text behind the UTF-8 declaration.
+class NotaFiscal
+{
+public:
+    explicit NotaFiscal(TNotasFiscais& colecao);
+    ~NotaFiscal();
+    NotaFiscal(const NotaFiscal&) = delete;
+    NotaFiscal& operator=(const NotaFiscal&) = delete;
+    // Copies the document tree, the texts and the file name of another item.
+    void Assign(const NotaFiscal& src);
+
+    TNFe& NFe() { return *FNFe; }
+    const TNFe& NFe() const { return *FNFe; }
+    TNFeXmlWriter& NFeW() { return *FNFeW; }
+    TNotasFiscais& Colecao() const { return *FColecao; }
+    // Position in the collection.
+    int Index() const;
+
+    QString XML() const { return FXMLOriginal; }
+    QString XMLOriginal() const { return FXMLOriginal; }
+    // Stores the text in UTF-8 form with the UTF-8 declaration; XMLAssinado becomes the same
+    // text when it holds a signature, else empty.
+    void SetXMLOriginal(const QString& Value);
+    // The signed XML, signing the document first when it is not signed yet.
+    QString GetXMLAssinado();
+    QString XMLAssinado() { return GetXMLAssinado(); }
+    void SetXMLAssinado(const QString& Value) { FXMLAssinado = Value; }
+
+    bool Confirmada() const;
+    bool Processada() const;
+    bool Cancelada() const;
+    int cStat() const;
+    QString Msg() const;
+    // infNFe.ID from its first pair of consecutive digits on (the literal "NFe" dropped).
+    QString NumID() const;
+
+    // The writer's alerts of the last generation and of the QR code, one per line.
+    QString Alertas() const { return FAlertas; }
+    QString ErroValidacao() const { return FErroValidacao; }
+    QString ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
+    QString ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
+    void SetErroRegrasdeNegocios(const QString& v) { FErroRegrasdeNegocios = v; }
+    QString NomeArq() const { return FNomeArq; }
+    void SetNomeArq(const QString& v) { FNomeArq = v; }
+
+    // Writes the tree as XML (writer options from the configuration); returns XMLOriginal.
+    QString GerarXML();
+    // Generates again and signs; an NFC-e (or a simplified type-2 DANFE) then gets its QR code
+    // and consultation address. Saves the signed text when saving is on.
+    void Assinar();
+    // Schema validation; raises EFiscNFeException on failure.
+    void Validar();
+    // Signature check; false with ErroValidacao set on failure, raises nothing itself.
+    bool VerificarAssinatura();
+
+    bool GravarXML(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
+    bool GravarStream(QIODevice& AStream);
+    bool GravarTXT(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
+    QString GerarTXT() const { return QString(); }
+    // An empty name is the key's file name; a name with a folder is used as it is; otherwise
+    // the given folder (or the configured document folder) + the name.
+    QString CalcularNomeArquivoCompleto(QString NomeArquivo = QString(), QString PathArquivo = QString());
+    // The 44-digit access key + "-nfe.xml"; raises "ID Inválido. Impossível Salvar XML" when the
+    // document's identifier does not give a 44-digit key.
+    QString CalcularNomeArquivo() const;
+    // The configured document folder of this document (issue date or today, issuer, model).
+    QString CalcularPathArquivo();
+
+    void Imprimir();
+    void ImprimirPDF();
+    bool ImprimirPDF(QIODevice& AStream);
+
+    // Mails the XML (named after the access key) and, with EnviaPDF and a linked DANFE, its PDF.
+    void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem = {},
+                     bool EnviaPDF = true, const QStringList& sCC = {}, const QStringList& Anexos = {},
+                     const QStringList& sReplyTo = {}, bool ManterPDFSalvo = true, const QStringList& sBCC = {});
+
+private:
+    friend class TNotasFiscais;
+    TFiscNFe& motor() const;
+    TConfiguracoesNFe& configuracoes() const;
+    QString textoParaVerificar(QString& erro) const;
+    void montarInfNFeSupl();
+
+    TNotasFiscais* FColecao;
+    std::unique_ptr<TNFe> FNFe;
+    std::unique_ptr<TNFeXmlWriter> FNFeW;
+    QString FXMLAssinado;
+    QString FXMLOriginal;
+    QString FAlertas;
+    QString FErroValidacao;
+    QString FErroValidacaoCompleto;
+    QString FErroRegrasdeNegocios;
+    QString FNomeArq;
+};
+
+// The documents the component works on, in order. Items live as long as the collection or
+// until Clear/Delete; references to them stay valid while they live.
+class TNotasFiscais
+{
+public:
+    // The owner must be a TFiscNFe: "AOwner deve ser do tipo TFiscNFe" otherwise.
+    explicit TNotasFiscais(TFiscDFe* AOwner);
+    ~TNotasFiscais();
+    TNotasFiscais(const TNotasFiscais&) = delete;
+    TNotasFiscais& operator=(const TNotasFiscais&) = delete;
+
+    TFiscNFe& FiscNFe() const { return *FFiscNFe; }
+    TConfiguracoesNFe& Configuracoes() const;
+
+    // A new document with the defaults of the configuration, appended / at Index.
+    NotaFiscal& Add();
+    NotaFiscal& New() { return Add(); }
+    NotaFiscal& Insert(int Index);
+    NotaFiscal& GetItem(int Index) const;
+    NotaFiscal& Items(int Index) const { return GetItem(Index); }
+    NotaFiscal& operator[](int Index) const { return GetItem(Index); }
+    // Copies Value into the item at Index.
+    void SetItem(int Index, const NotaFiscal& Value);
+    int Count() const { return int(FItens.size()); }
+    void Clear();
+    void Delete(int Index);
+    int IndexOf(const NotaFiscal* item) const;
+
+    void GerarNFe();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura(QString& Erros);
+    // Each document to its file: with no name, its key's name in the given (or configured)
+    // folder; with a name and one document, that name; with a name and several documents, the
+    // name with each one's access key before the extension ("lote-<key>.xml"), so that no
+    // document overwrites another.
+    bool GravarXML(const QString& APathNomeArquivo = QString());
+    bool GravarTXT(const QString& APathNomeArquivo = QString());
+
+    void Imprimir();
+    void ImprimirCancelado();
+    void ImprimirResumido();
+    void ImprimirPDF();
+    void ImprimirPDF(QIODevice& AStream);
+    void ImprimirResumidoPDF();
+    void ImprimirResumidoPDF(QIODevice& AStream);
+
+private:
+    TFiscNFeDANFe& VerificarDANFE() const;
+    std::unique_ptr<NotaFiscal> novoItem();
+
+    TFiscNFe* FFiscNFe;
+    std::vector<std::unique_ptr<NotaFiscal>> FItens;
+};
+
+// The NF-e/NFC-e engine component.
+class TFiscNFe : public TFiscDFe, public TFiscNFeServicoImpressao
+{
+public:
+    TFiscNFe();
+    ~TFiscNFe() override;
+
+    TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
+    const TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
+    TStatusFiscNFe Status() const { return FStatus; }
+    // Stores a new value and calls OnStatusChange (only on a change).
+    void SetStatus(TStatusFiscNFe stNewStatus);
+
+    TConfiguracoesNFe& Configuracoes() { return static_cast<TConfiguracoesNFe&>(TFiscDFe::Configuracoes()); }
+    const TConfiguracoesNFe& Configuracoes() const
+    {
+        return static_cast<const TConfiguracoesNFe&>(TFiscDFe::Configuracoes());
+    }
+    // Whether a query or event that finds the document cancelled rewrites its kept XML.
+    bool AtualizarXMLCancelado() const { return Configuracoes().Geral().AtualizarXMLCancelado(); }
+    void SetAtualizarXMLCancelado(bool v) { Configuracoes().Geral().SetAtualizarXMLCancelado(v); }
+
+    // "NFCe" when the configured model is moNFCe, else "NFe".
+    QString GetNomeModeloDFe() const override;
+    QString GetNameSpaceURI() const override;
+    // The schema name of a known service ("NFeAutorizacao" gives "Nfe"); empty otherwise.
+    QString NomeServicoToNomeSchema(const QString& NomeServico) const override;
+
+    static bool CstatConfirmada(int AValue);
+    static bool CstatProcessado(int AValue);
+    static bool CstatCancelada(int AValue);
+    // Whether the layout is the authorisation one (LayNfeAutorizacao) rather than the old reception.
+    static bool EhAutorizacao(TpcnVersaoDF AVersao, TpcnModeloDF AModelo, int AUFCodigo);
+    static TSchemaNFe IdentificaSchema(const QString& AXML);
+    // Path of the schema file of the layout's service at that version; empty when none.
+    QString GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
+    QString GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
+
+    using TFiscDFe::LerServicoDeParams;
+    using TFiscDFe::LerVersaoDeParams;
+    // Address, WSDL service and SOAP action of a layout's service for the configured state
+    // (or contingency environment), environment and layout version; Versao comes back as the
+    // version found.
+    void LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString& URL, QString& Servico,
+                            QString& SoapAction);
+    // The version of the layout's service found for the configured state, as "4.00".
+    QString LerVersaoDeParams(TLayOut LayOutServico);
+
+    // Runs the engine core's mail with the status stNFeEmail, back to stIdle also on failure.
+    void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
+                     const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
+                     const QByteArray* StreamNFe = nullptr, const QString& NomeArq = QString(),
+                     const QStringList* sReplyTo = nullptr, const QStringList* sBCC = nullptr) override;
+
+    // ---- NFC-e QR code, consultation address, contingency key
+    // veqr000 for layouts up to 3.10; otherwise at least veqr100.
+    static TpcnVersaoQrCode AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML);
+    QString GetURLConsultaNFCe(int CUF, TFiscTipoAmbiente TipoAmbiente, double Versao) const override;
+    // The QR-code text of the document; empty when versions 1 and 2 have no CSC configured
+    // (UltimoAlertaQRCode then says why).
+    QString GetURLQRCode(const TNFe& FNFe) const override;
+    QString GetURLQRCode(int CUF, TFiscTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
+                         const QString& Destinatario, const QDateTime& DataHoraEmissao, Currency ValorTotalNF,
+                         Currency ValorTotalICMS, const QString& DigestValue, double Versao) const;
+    // The 36-digit contingency key printed on a DANFE issued in contingency.
+    QString GerarChaveContingencia(const TNFe& FNFe) const;
+    // Why the last GetURLQRCode gave no text (empty when it gave one).
+    QString UltimoAlertaQRCode() const { return FUltimoAlertaQRCode; }
+
+    // ---- what the printers use (TFiscNFeServicoImpressao)
+    int NotasFiscaisCount() const override;
+    const TNFe* NotaFiscalImpressao(int indice) const override;
+    QString QuebradeLinha() const override;
+    QString PastaPDFDocumento(const QString& pasta, const TNFe& nfe) const override;
+
+    static const QString kAlertaSemCSC;
+
+protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
+
+private:
+    QString GetURLQRCodeV1(const TNFe& FNFe) const;
+    QString GetURLQRCodeV2(const TNFe& FNFe) const;
+    QString GetURLQRCodeV3(const TNFe& FNFe) const;
+    QString urlQRCodeBase(int CUF, TFiscTipoAmbiente tpAmb, double versaoQR) const;
+    QString hashSHA1(const QString& texto) const;
+    bool semCSC() const;
+
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    TStatusFiscNFe FStatus = TStatusFiscNFe::stIdle;
+    mutable QString FUltimoAlertaQRCode;
+};

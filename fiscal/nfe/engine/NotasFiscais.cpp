@@ -1,0 +1,538 @@
+// The document collection of the NF-e engine: NotaFiscal and TNotasFiscais.
+#include "fiscal/nfe/engine/FiscNFe.h"
+
+#include "common/base/ServicoDialogo.h"
+#include "fiscal/engine/ChaveAcesso.h"
+#include "fiscal/engine/FiscDFeUtil.h"
+#include "fiscal/engine/FiscTimeZone.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace pcnConversaoNFe;
+
+namespace {
+
+const QString kQuebra = QStringLiteral("\n");
+
+bool temPasta(const QString& nome) { return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')); }
+
+QString comBarra(const QString& p)
+{
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
+        return p;
+    return p + QLatin1Char('/');
+}
+
+// The access key a file name may carry: exactly 44 digits, or empty.
+QString chaveDeArquivo(const QString& numID)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{44}$"));
+    return re.match(numID).hasMatch() ? numID : QString();
+}
+
+// Text of the first element `tag` (no prefix) of our own signed text.
+QString textoDaTag(const QString& xml, const QString& tag)
+{
+    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+    const qsizetype de = xml.indexOf(abre);
+    if (de < 0)
+        return {};
+    const qsizetype inicio = de + abre.size();
+    const qsizetype ate = xml.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), inicio);
+    return ate < 0 ? QString() : xml.mid(inicio, ate - inicio).trimmed();
+}
+
+QString uriDaReferencia(const QString& xml)
+{
+    static const QRegularExpression re(QStringLiteral("<Reference\\s+URI=\"([^\"]*)\""));
+    const auto m = re.match(xml);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void esvaziar(QIODevice& s)
+{
+    if (auto* b = qobject_cast<QBuffer*>(&s)) {
+        b->buffer().clear();
+        b->seek(0);
+    } else if (auto* f = qobject_cast<QFileDevice*>(&s)) {
+        f->resize(0);
+        f->seek(0);
+    } else if (!s.isSequential()) {
+        s.seek(0);
+    }
+}
+
+} // namespace
+
+// ================================================================ NotaFiscal
+
+NotaFiscal::NotaFiscal(TNotasFiscais& colecao)
+    : FColecao(&colecao), FNFe(std::make_unique<TNFe>()), FNFeW(std::make_unique<TNFeXmlWriter>(*FNFe))
+{
+    TNFe& n = *FNFe;
+    const TConfiguracoesNFe& c = configuracoes();
+    n.Ide.tpNF = TTipoNFe::tnSaida;
+    n.Ide.indPag = TpcnIndicadorPagamento::ipVista;
+    n.Ide.verProc = QStringLiteral("FiscNFe");
+    n.Emit.EnderEmit.xPais = QStringLiteral("BRASIL");
+    n.Emit.EnderEmit.cPais = 1058;
+    n.Emit.EnderEmit.nro = QStringLiteral("SEM NUMERO");
+    n.Dest.EnderDest.xPais = QStringLiteral("BRASIL");
+    n.Dest.EnderDest.cPais = 1058;
+    n.Ide.modelo = c.Geral().ModeloDFCodigo();
+    n.infNFe.Versao = VersaoDFToDbl(c.Geral().VersaoDF());
+    n.Ide.tpAmb = c.WebServices().Ambiente();
+    n.Ide.tpEmis = c.Geral().FormaEmissao();
+    if (const TFiscNFeDANFe* danfe = motor().DANFE())
+        n.Ide.tpImp = danfe->TipoImpressaoDANFE();
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+TFiscNFe& NotaFiscal::motor() const { return FColecao->FiscNFe(); }
+TConfiguracoesNFe& NotaFiscal::configuracoes() const { return FColecao->Configuracoes(); }
+
+int NotaFiscal::Index() const { return FColecao->IndexOf(this); }
+
+void NotaFiscal::Assign(const NotaFiscal& src)
+{
+    if (&src == this)
+        return;
+    FNFe->Assign(*src.FNFe);
+    FXMLAssinado = src.FXMLAssinado;
+    FXMLOriginal = src.FXMLOriginal;
+    FAlertas = src.FAlertas;
+    FErroValidacao = src.FErroValidacao;
+    FErroValidacaoCompleto = src.FErroValidacaoCompleto;
+    FErroRegrasdeNegocios = src.FErroRegrasdeNegocios;
+    FNomeArq = src.FNomeArq;
+}
+
+void NotaFiscal::SetXMLOriginal(const QString& Value)
+{
+    FXMLOriginal = FiscDFeUtil::ComDeclaracaoUTF8(Value);
+    FXMLAssinado = FiscDFeUtil::XmlEstaAssinado(FXMLOriginal) ? FXMLOriginal : QString();
+}
+
+QString NotaFiscal::GetXMLAssinado()
+{
+    if (FXMLAssinado.isEmpty())
+        Assinar();
+    return FXMLAssinado;
+}
+
+bool NotaFiscal::Confirmada() const { return TFiscNFe::CstatConfirmada(FNFe->procNFe.cStat); }
+bool NotaFiscal::Processada() const { return TFiscNFe::CstatProcessado(FNFe->procNFe.cStat); }
+bool NotaFiscal::Cancelada() const { return TFiscNFe::CstatCancelada(FNFe->procNFe.cStat); }
+int NotaFiscal::cStat() const { return FNFe->procNFe.cStat; }
+QString NotaFiscal::Msg() const { return FNFe->procNFe.xMotivo; }
+QString NotaFiscal::NumID() const { return FiscDFeUtil::RemoverLiteralChave(FNFe->infNFe.ID); }
+
+QString NotaFiscal::GerarXML()
+{
+    const QString idAnterior = FNFe->infNFe.ID;
+    const TConfiguracoesNFe& c = configuracoes();
+    TNFeXmlWriterOptions& o = FNFeW->Opcoes();
+    o.FormatoAlerta = c.Geral().FormatoAlerta();
+    o.RetirarAcentos = c.Geral().RetirarAcentos();
+    o.RetirarEspacos = c.Geral().RetirarEspacos();
+    o.IdentarXML = c.Geral().IdentarXML();
+    o.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios();
+    o.ForcarGerarTagRejeicao938 = c.Geral().ForcarGerarTagRejeicao938();
+    o.ForcarGerarTagRejeicao906 = c.Geral().ForcarGerarTagRejeicao906();
+    o.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios();
+    o.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios();
+    o.QuebraLinha = c.WebServices().QuebradeLinha();
+    DefinirTimeZoneGlobal(c.WebServices().TimeZoneConf());
+    FNFeW->IdCSRT = c.RespTec().IdCSRT();
+    FNFeW->CSRT = c.RespTec().CSRT();
+
+    FNFeW->GerarXml();
+    SetXMLOriginal(FNFeW->Xml());
+
+    // A new key (the key fields changed) renames the file within the same folder.
+    if (!FNomeArq.isEmpty() && FNFe->infNFe.ID != idAnterior)
+        FNomeArq = CalcularNomeArquivoCompleto(QString(), QFileInfo(FNomeArq).path());
+
+    FAlertas = FNFeW->ListaDeAlertas.join(kQuebra);
+    return FXMLOriginal;
+}
+
+void NotaFiscal::Assinar()
+{
+    TFiscNFe& m = motor();
+    TDFeSSL& ssl = m.SSL();
+    if (!m.OnAntesDeAssinar())
+        ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
+
+    const QString xml = FiscDFeUtil::ComDeclaracaoUTF8(GerarXML());
+    const QString assinado = FiscDFeUtil::ComDeclaracaoUTF8(
+        ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
+    FXMLAssinado = assinado;
+    FXMLOriginal = assinado;
+
+    TSignature& s = FNFe->signature;
+    s.URI = uriDaReferencia(assinado);
+    s.DigestValue = textoDaTag(assinado, QStringLiteral("DigestValue"));
+    s.SignatureValue = textoDaTag(assinado, QStringLiteral("SignatureValue"));
+    s.X509Certificate = textoDaTag(assinado, QStringLiteral("X509Certificate"));
+
+    if (FNFe->Ide.modelo == 65
+        || (FNFe->Ide.modelo == 55 && FNFe->Ide.tpImp == TFiscTipoImpressao::tiSimplificadoTipo2))
+        montarInfNFeSupl();
+
+    const TConfiguracoesNFe& c = configuracoes();
+    if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasNFeProcessadas()) {
+        const QString nome = FNomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : FNomeArq;
+        m.Gravar(nome, FXMLAssinado);
+    }
+}
+
+void NotaFiscal::montarInfNFeSupl()
+{
+    TFiscNFe& m = motor();
+    TNFe& n = *FNFe;
+    // A QR code of an earlier signature is never carried over.
+    n.infNFeSupl.qrCode.clear();
+    n.infNFeSupl.urlChave.clear();
+    n.infNFeSupl.qrCode = m.GetURLQRCode(n);
+    const QString alertaQR = n.infNFeSupl.qrCode.isEmpty() ? m.UltimoAlertaQRCode() : QString();
+    if (!n.infNFeSupl.qrCode.isEmpty() && n.infNFe.Versao >= 4.00 - 1e-9)
+        n.infNFeSupl.urlChave = m.GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao);
+    // The supplementary group lies outside the signed element: generating again keeps the
+    // signature (written from the tree) valid.
+    GerarXML();
+    if (!alertaQR.isEmpty()) {
+        FAlertas += (FAlertas.isEmpty() ? QString() : kQuebra) + alertaQR;
+        TDialogo::Avisar(QStringLiteral("NFC-e nº %1").arg(n.Ide.nNF), alertaQR);
+    }
+}
+
+QString NotaFiscal::textoParaVerificar(QString& erro) const
+{
+    const QString xml = FXMLAssinado.isEmpty() ? FXMLOriginal : FXMLAssinado;
+    const QString nfe = FiscDFeUtil::ObterDFeXML(xml, QStringLiteral("NFe"), motor().GetNameSpaceURI());
+    if (nfe.isEmpty())
+        erro = QStringLiteral("NFe não encontrada no XML");
+    return nfe;
+}
+
+void NotaFiscal::Validar()
+{
+    TFiscNFe& m = motor();
+    bool ok = false;
+    const TpcnVersaoDF versao = DblToVersaoDF(ok, FNFe->infNFe.Versao);
+    const TpcnModeloDF modelo = FNFe->Ide.modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+    const TLayOut layout =
+        TFiscNFe::EhAutorizacao(versao, modelo, FNFe->Ide.cUF) ? TLayOut::LayNfeAutorizacao : TLayOut::LayNfeRecepcao;
+
+    QString erro;
+    const QString nfe = textoParaVerificar(erro);
+    bool valido = false;
+    if (!nfe.isEmpty())
+        valido = m.SSL().Validar(nfe, m.GerarNomeArqSchema(layout, FNFe->infNFe.Versao), erro);
+
+    if (valido) {
+        FErroValidacao.clear();
+        FErroValidacaoCompleto.clear();
+        return;
+    }
+    FErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(FNFe->Ide.nNF) + kQuebra
+                     + FAlertas;
+    FErroValidacaoCompleto = FErroValidacao + kQuebra + erro;
+    throw EFiscNFeException(configuracoes().Geral().ExibirErroSchema() ? FErroValidacaoCompleto : FErroValidacao);
+}
+
+bool NotaFiscal::VerificarAssinatura()
+{
+    QString erro;
+    const QString nfe = textoParaVerificar(erro);
+    bool ok = false;
+    if (!nfe.isEmpty())
+        ok = motor().SSL().VerificarAssinatura(nfe, erro, QStringLiteral("infNFe"));
+    if (!ok)
+        FErroValidacao = QStringLiteral("Falha na validação da assinatura da nota: ") + QString::number(FNFe->Ide.nNF)
+                         + kQuebra + erro;
+    return ok;
+}
+
+QString NotaFiscal::CalcularNomeArquivo() const
+{
+    // The identifier may come from an outside file: only a 44-digit key ever names a file.
+    const QString chave = chaveDeArquivo(NumID());
+    if (chave.isEmpty())
+        throw EFiscNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return chave + QStringLiteral("-nfe.xml");
+}
+
+QString NotaFiscal::CalcularPathArquivo()
+{
+    TConfiguracoesNFe& c = configuracoes();
+    const QDateTime data = c.Arquivos().EmissaoPathNFe() ? FNFe->Ide.dEmi : QDateTime::currentDateTime();
+    return comBarra(c.Arquivos().GetPathNFe(data, FNFe->Emit.CNPJCPF, FNFe->Emit.IE, FNFe->Ide.modelo));
+}
+
+QString NotaFiscal::CalcularNomeArquivoCompleto(QString NomeArquivo, QString PathArquivo)
+{
+    if (NomeArquivo.isEmpty())
+        NomeArquivo = CalcularNomeArquivo();
+    if (temPasta(NomeArquivo))
+        return NomeArquivo;
+    PathArquivo = PathArquivo.isEmpty() ? CalcularPathArquivo() : comBarra(PathArquivo);
+    return PathArquivo + NomeArquivo;
+}
+
+bool NotaFiscal::GravarXML(const QString& NomeArquivo, const QString& PathArquivo)
+{
+    if (FXMLOriginal.isEmpty())
+        GerarXML();
+    FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    return motor().Gravar(FNomeArq, FXMLOriginal);
+}
+
+bool NotaFiscal::GravarStream(QIODevice& AStream)
+{
+    if (FXMLOriginal.isEmpty())
+        GerarXML();
+    esvaziar(AStream);
+    AStream.write(FXMLOriginal.toUtf8());
+    return true;
+}
+
+bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo)
+{
+    FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    const QFileInfo info(FNomeArq);
+    QSaveFile f(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".txt"));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(GerarTXT().toUtf8());
+    return f.commit();
+}
+
+void NotaFiscal::Imprimir()
+{
+    TFiscNFeDANFe* danfe = motor().DANFE();
+    if (!danfe)
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
+                                + QStringLiteral(" não associado."));
+    danfe->ImprimirDANFE(FNFe.get());
+}
+
+void NotaFiscal::ImprimirPDF()
+{
+    TFiscNFeDANFe* danfe = motor().DANFE();
+    if (!danfe)
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
+                                + QStringLiteral(" não associado."));
+    int indice = Index();
+    const QString classe = danfe->NomeClasse();
+    if (classe == QLatin1String("TFiscNFeDANFCEFR") || classe == QLatin1String("TFiscNFeDANFEFR"))
+        ++indice;
+    danfe->SetIndexImpressaoIndividual(indice);
+    danfe->ImprimirDANFEPDF(FNFe.get());
+}
+
+bool NotaFiscal::ImprimirPDF(QIODevice& AStream)
+{
+    TFiscNFeDANFe* danfe = motor().DANFE();
+    if (!danfe)
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
+                                + QStringLiteral(" não associado."));
+    esvaziar(AStream);
+    danfe->ImprimirDANFEPDF(AStream, FNFe.get());
+    return true;
+}
+
+void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem,
+                             bool EnviaPDF, const QStringList& sCC, const QStringList& Anexos,
+                             const QStringList& sReplyTo, bool ManterPDFSalvo, const QStringList& sBCC)
+{
+    TFiscNFe& m = motor();
+    if (!m.MAIL())
+        throw EFiscNFeException(QStringLiteral("Componente FiscMail não associado"));
+    // The attachment is named after the key: checked before anything is produced.
+    const QString nomeAnexo = CalcularNomeArquivo();
+    QStringList anexos = Anexos;
+    QString pdf;
+    try {
+        QByteArray xml;
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::WriteOnly);
+        GravarStream(buffer);
+        buffer.close();
+        if (EnviaPDF) {
+            if (TFiscNFeDANFe* danfe = m.DANFE()) {
+                danfe->ImprimirDANFEPDF(FNFe.get());
+                pdf = danfe->ArquivoPDF();
+                if (!pdf.isEmpty())
+                    anexos << pdf;
+            }
+        }
+        m.EnviarEmail(sPara, sAssunto, &sMensagem, &sCC, &anexos, &xml, nomeAnexo, &sReplyTo, &sBCC);
+    } catch (...) {
+        if (!ManterPDFSalvo && !pdf.isEmpty())
+            QFile::remove(pdf);
+        throw;
+    }
+    if (!ManterPDFSalvo && !pdf.isEmpty())
+        QFile::remove(pdf);
+}
+
+// ================================================================ TNotasFiscais
+
+TNotasFiscais::TNotasFiscais(TFiscDFe* AOwner) : FFiscNFe(dynamic_cast<TFiscNFe*>(AOwner))
+{
+    if (!FFiscNFe)
+        throw EFiscNFeException(QStringLiteral("AOwner deve ser do tipo TFiscNFe"));
+}
+
+TNotasFiscais::~TNotasFiscais() = default;
+
+TConfiguracoesNFe& TNotasFiscais::Configuracoes() const { return FFiscNFe->Configuracoes(); }
+
+std::unique_ptr<NotaFiscal> TNotasFiscais::novoItem() { return std::make_unique<NotaFiscal>(*this); }
+
+NotaFiscal& TNotasFiscais::Add()
+{
+    FItens.push_back(novoItem());
+    return *FItens.back();
+}
+
+NotaFiscal& TNotasFiscais::Insert(int Index)
+{
+    const int i = std::clamp(Index, 0, Count());
+    auto it = FItens.insert(FItens.begin() + i, novoItem());
+    return **it;
+}
+
+NotaFiscal& TNotasFiscais::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EFiscNFeException(QStringLiteral("Índice da lista fora dos limites (%1)").arg(Index));
+    return *FItens[size_t(Index)];
+}
+
+void TNotasFiscais::SetItem(int Index, const NotaFiscal& Value) { GetItem(Index).Assign(Value); }
+
+void TNotasFiscais::Clear() { FItens.clear(); }
+
+void TNotasFiscais::Delete(int Index)
+{
+    GetItem(Index);
+    FItens.erase(FItens.begin() + Index);
+}
+
+int TNotasFiscais::IndexOf(const NotaFiscal* item) const
+{
+    for (size_t i = 0; i < FItens.size(); ++i)
+        if (FItens[i].get() == item)
+            return int(i);
+    return -1;
+}
+
+void TNotasFiscais::GerarNFe()
+{
+    for (auto& n : FItens)
+        n->GerarXML();
+}
+
+void TNotasFiscais::Assinar()
+{
+    for (auto& n : FItens)
+        n->Assinar();
+}
+
+void TNotasFiscais::Validar()
+{
+    for (auto& n : FItens)
+        n->Validar();
+}
+
+bool TNotasFiscais::VerificarAssinatura(QString& Erros)
+{
+    Erros.clear();
+    if (FItens.empty()) {
+        Erros = QStringLiteral("Nenhuma ") + FFiscNFe->GetNomeModeloDFe() + QStringLiteral(" carregada");
+        return false;
+    }
+    bool ok = true;
+    for (auto& n : FItens)
+        if (!n->VerificarAssinatura()) {
+            Erros += n->ErroValidacao() + kQuebra;
+            ok = false;
+        }
+    return ok;
+}
+
+bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo)
+{
+    QString nome, pasta;
+    if (!APathNomeArquivo.isEmpty()) {
+        const qsizetype barra = std::max(APathNomeArquivo.lastIndexOf(QLatin1Char('/')),
+                                         APathNomeArquivo.lastIndexOf(QLatin1Char('\\')));
+        nome = APathNomeArquivo.mid(barra + 1);
+        pasta = barra >= 0 ? APathNomeArquivo.left(barra + 1) : QString();
+    }
+    bool ok = true;
+    for (auto& n : FItens) {
+        QString nomeDoc = nome;
+        if (!nome.isEmpty() && FItens.size() > 1) {
+            // One name for several documents: each gets its own file, told apart by its key.
+            const QString chave = n->CalcularNomeArquivo().chopped(int(qstrlen("-nfe.xml")));
+            const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+            nomeDoc = ponto > 0 ? nome.left(ponto) + QLatin1Char('-') + chave + nome.mid(ponto)
+                                : nome + QLatin1Char('-') + chave;
+        }
+        ok = n->GravarXML(nomeDoc, pasta);
+        if (!ok)
+            break;
+    }
+    return ok;
+}
+
+bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
+{
+    QStringList linhas;
+    for (auto& n : FItens) {
+        const QString t = n->GerarTXT();
+        if (!t.isEmpty())
+            linhas << t;
+    }
+    if (linhas.isEmpty())
+        return false;
+    linhas.prepend(QStringLiteral("NOTA FISCAL|") + QString::number(Count()));
+    linhas.removeAll(QString());
+    const QString arquivo = APathNomeArquivo.isEmpty()
+                                ? Configuracoes().Arquivos().PathSalvar() + QStringLiteral("NFe.TXT")
+                                : APathNomeArquivo;
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
+    return f.commit();
+}
+
+TFiscNFeDANFe& TNotasFiscais::VerificarDANFE() const
+{
+    TFiscNFeDANFe* danfe = FFiscNFe->DANFE();
+    if (!danfe)
+        throw EFiscNFeException(QStringLiteral("Componente DANFE não associado."));
+    return *danfe;
+}
+
+void TNotasFiscais::Imprimir() { VerificarDANFE().ImprimirDANFE(nullptr); }
+void TNotasFiscais::ImprimirCancelado() { VerificarDANFE().ImprimirDANFECancelado(nullptr); }
+void TNotasFiscais::ImprimirResumido() { VerificarDANFE().ImprimirDANFEResumido(nullptr); }
+void TNotasFiscais::ImprimirPDF() { VerificarDANFE().ImprimirDANFEPDF(nullptr); }
+void TNotasFiscais::ImprimirPDF(QIODevice& AStream) { VerificarDANFE().ImprimirDANFEPDF(AStream, nullptr); }
+void TNotasFiscais::ImprimirResumidoPDF() { VerificarDANFE().ImprimirDANFEResumidoPDF(nullptr); }
+void TNotasFiscais::ImprimirResumidoPDF(QIODevice& AStream)
+{
+    VerificarDANFE().ImprimirDANFEResumidoPDF(AStream, nullptr);
+}

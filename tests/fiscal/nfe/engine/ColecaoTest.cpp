@@ -113,7 +113,7 @@ TEST(TNotasFiscais, SemCSCNaoHaQRCodeEOUsuarioEAvisado)
     NotaFiscal& nota = m.nfe.NotasFiscais().Add();
     nfefixtures::NFCeSimplesDinheiroPix(nota.NFe());
     nota.Assinar();
-    ServicoDialogo::Instalar(std::move(anterior));
+    const auto devolvido = ServicoDialogo::Instalar(std::move(anterior)); // keeps the script alive
 
     EXPECT_TRUE(nota.NFe().infNFeSupl.qrCode.isEmpty());
     EXPECT_FALSE(nota.XMLAssinado().contains(QStringLiteral("qrCode")));

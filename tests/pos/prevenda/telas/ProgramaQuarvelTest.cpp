@@ -147,3 +147,29 @@ TEST(QuarvelPrograma, UmaCopiaPorNomeDoExecutavel)
     ASSERT_TRUE(mesmoNome.tryLock(0));
     EXPECT_EQ(p.Rodar(), SaidaJaEmExecucao);
 }
+
+// With LOGIN_OPERADOR_PRE_VENDA "S" the login (pre-sale mode) comes after the main window shows;
+// the order is recorded by the signed-in user.
+TEST(QuarvelPrograma, LoginDepoisDaJanelaPrincipal)
+{
+    testsupport::ImpressoraTcp impressora;
+    QTemporaryDir pasta;
+    const QString banco = BancoDemo(pasta.path(), impressora.endereco());
+    {
+        auto d = Conectar(banco);
+        d->Executa(QStringLiteral("UPDATE EMPRESA SET LOGIN_OPERADOR_PRE_VENDA = 'S'"));
+        d->Commit();
+    }
+    QStringList t{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter"};
+    t << PedidoPorTeclas(1) << "sair";
+    ProgramaIsolado p("quarvel", banco);
+    p.sairAposMs = 30000;
+    p.ambiente << "FISC_TECLAS=" + Teclas(pasta.path(), "teclas.txt", t);
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_TRUE(logs.contains("fim pelas teclas")) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("tag 2")) << logs.toStdString();
+    auto d = Conectar(banco);
+    EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F' AND FK_USUARIO = 1")).toInt(), 1)
+        << logs.toStdString();
+}

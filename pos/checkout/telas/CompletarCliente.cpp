@@ -79,6 +79,7 @@ TFrmCompletarCliente::TFrmCompletarCliente(TDados& dados, const TFechamentoVenda
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) e->setText(t.toUpper());
         });
+    connect(edtIE, &QLineEdit::editingFinished, this, &TFrmCompletarCliente::edtIEExit);
     connect(btnGravar, &QPushButton::clicked, this, &TFrmCompletarCliente::btnGravarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -108,6 +109,17 @@ TFechamentoVenda::TCadastroClienteNFe TFrmCompletarCliente::Cadastro() const
     c.codmun = edtCodMun->text().trimmed().toInt();
     c.email = edtEmail->text().trimmed();
     return c;
+}
+
+void TFrmCompletarCliente::edtIEExit()
+{
+    // As on the person form: a registration typed makes a contributor; one cleared from a
+    // contributor makes a non-contributor; an exempt person stays exempt without one.
+    const QString tipo = cbIsento->currentData().toString();
+    if (!edtIE->text().trimmed().isEmpty())
+        cbIsento->setCurrentIndex(cbIsento->findData(QStringLiteral("0")));
+    else if (tipo == QLatin1String("0"))
+        cbIsento->setCurrentIndex(cbIsento->findData(QStringLiteral("2")));
 }
 
 void TFrmCompletarCliente::btnGravarClick()

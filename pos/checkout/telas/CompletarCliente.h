@@ -21,6 +21,8 @@ public:
     TFechamentoVenda::TCadastroClienteNFe Cadastro() const;
     // Fills the IBGE code from the town table when it is empty and the town and state are known.
     void BuscarCodigoMunicipio();
+    // Leaving the registration box sets the taxpayer type as the person form does.
+    void edtIEExit();
     void btnGravarClick();
 
     QComboBox* cbIsento = nullptr;     // "Tipo de Cont.": 0 CONTRIBUINTE, 1 ISENTO, 2 NÃO CONTRIBUINTE

@@ -342,4 +342,29 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
     RegistrarFechaVenda({});
 }
 
+TEST_F(FechaVendaTela, CompletarClienteTipoDeContribuinte)
+{
+    struct Caso
+    {
+        const char* isento;
+        const char* ie;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"0", "", "2"},           // registration cleared: non-contributor
+        {"2", "110042490114", "0"},
+        {"1", "", "1"},           // exempt stays exempt
+        {"0", "110042490114", "0"},
+    };
+    for (const auto& c : casos) {
+        TFechamentoVenda::TCadastroClienteNFe cad;
+        cad.isento = c.isento;
+        cad.ie = "999";
+        TFrmCompletarCliente f(*dados, cad);
+        f.edtIE->setText(c.ie);
+        f.edtIEExit();
+        EXPECT_EQ(f.Cadastro().isento, c.esperado) << c.isento << " / " << c.ie;
+    }
+}
+
 } // namespace

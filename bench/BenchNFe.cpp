@@ -1,7 +1,10 @@
 // The NFC-e of a sale from the document model to a signed, schema-checked XML:
 //   BM_NFCe10ItensEscreverAssinarValidar  a ten-item NFC-e written, signed (RSA-2048, SHA-1,
-//                                         the test certificate) and validated against the
-//                                         official schema; counter "docs_s" per core
+//                                         the test certificate; the writer's tree is signed
+//                                         without reading its text back) and validated against
+//                                         the official schema; counter "docs_s" per core
+//   BM_NFCe10ItensAssinarVerificar        one facade signing the written NFC-e and checking the
+//                                         signature it made (the check keeps the signing key)
 //   BM_EscreverNFCe10Itens                the writing alone
 //   BM_AssinaturaRSA2048                  a raw RSA-2048 signature with the same key, the
 //                                         floor of the signing step
@@ -51,7 +54,7 @@ void BM_NFCe10ItensEscreverAssinarValidar(benchmark::State& state)
         nfe.Assign(*modelo);
         TNFeXmlWriter w(nfe);
         w.GerarXml();
-        const QString assinado = ssl->Assinar(w.Xml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        const QString assinado = ssl->Assinar(w.Document(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         QString erro;
         if (!ssl->Validar(assinado, kSchema, erro))
             throw std::runtime_error(erro.toStdString());
@@ -60,6 +63,22 @@ void BM_NFCe10ItensEscreverAssinarValidar(benchmark::State& state)
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NFCe10ItensEscreverAssinarValidar)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_NFCe10ItensAssinarVerificar(benchmark::State& state)
+{
+    auto ssl = assinador();
+    auto nfe = nfce10Itens();
+    TNFeXmlWriter w(*nfe);
+    w.GerarXml();
+    for (auto _ : state) {
+        const QString assinado = ssl->Assinar(w.Document(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        QString erro;
+        if (!ssl->VerificarAssinatura(assinado, erro, QStringLiteral("infNFe")))
+            throw std::runtime_error(erro.toStdString());
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFCe10ItensAssinarVerificar)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_EscreverNFCe10Itens(benchmark::State& state)
 {

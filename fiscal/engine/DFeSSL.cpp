@@ -5,6 +5,7 @@
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscTexto.h"
+#include "fiscal/engine/FiscXmlDocument.h"
 #include "common/base/Validadores.h"
 
 #include <QBuffer>
@@ -514,6 +515,15 @@ QString TDFeSSLXmlSignClass::Assinar(const QString&, const QString&, const QStri
                                      const QString&, const QString&, const QString&)
 {
     raise(ClassName() + QStringLiteral(".Assinar, não implementado"));
+}
+
+QString TDFeSSLXmlSignClass::AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
+                                             const QString& infElement, const QString& SignatureNode,
+                                             const QString& SelectionNamespaces, const QString& IdSignature,
+                                             const QString& IdAttr, const QString& IdSignatureValue)
+{
+    return Assinar(QString::fromUtf8(Documento.Xml()), docElement, infElement, SignatureNode, SelectionNamespaces,
+                   IdSignature, IdAttr, IdSignatureValue);
 }
 
 bool TDFeSSLXmlSignClass::Validar(const QString&, const QString&, QString&)
@@ -1057,6 +1067,17 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
             r = declaracao + r.mid(b + 2);
     }
     return r;
+}
+
+QString TDFeSSL::Assinar(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
+                         const QString& SignatureNode, const QString& SelectionNamespaces,
+                         const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue)
+{
+    if (AntesDeAssinar)
+        return Assinar(QString::fromUtf8(Documento.Xml()), docElement, infElement, SignatureNode, SelectionNamespaces,
+                       IdSignature, IdAttr, IdSignatureValue);
+    return FSSLXmlSignClass->AssinarDocumento(Documento, docElement, infElement, SignatureNode, SelectionNamespaces,
+                                              IdSignature, IdAttr, IdSignatureValue);
 }
 
 bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)

@@ -10,6 +10,7 @@
 
 class QIODevice;
 class TDFeSSL;
+class TFiscXmlDocument;
 
 // Library choices, in the order the configuration stores them.
 enum TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomRtlSoap, libWinCrypt, libCustom };
@@ -229,6 +230,12 @@ public:
     virtual QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
                             const QString& SignatureNode, const QString& SelectionNamespaces,
                             const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue);
+    // Signs a document built in memory (a writer's): the same result as Assinar of its text. This
+    // base writes the text out and signs that.
+    virtual QString AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
+                                     const QString& infElement, const QString& SignatureNode,
+                                     const QString& SelectionNamespaces, const QString& IdSignature,
+                                     const QString& IdAttr, const QString& IdSignatureValue);
     virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     // Signatario (optional) receives the data of the certificate that made the signature.
     virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
@@ -264,6 +271,12 @@ public:
     void Clear();
 
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+                    const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
+                    const QString& IdSignature = {}, const QString& IdAttr = {},
+                    const QString& IdSignatureValue = {});
+    // Signs the document a writer built without reading its text back: the same result as
+    // Assinar of the document's text (with AntesDeAssinar set, that text goes through it).
+    QString Assinar(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                     const QString& IdSignature = {}, const QString& IdAttr = {},
                     const QString& IdSignatureValue = {});

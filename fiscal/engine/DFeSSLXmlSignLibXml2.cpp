@@ -283,6 +283,57 @@ xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& 
     });
 }
 
+// The Id the text search of EncontrarURI finds, read from the tree: from the first element named
+// docElement (the root when there is none), in document order, the first attribute named idAttr.
+QString uriDaArvore(xmlNodePtr raiz, const QString& docElement, const QString& idAttr)
+{
+    xmlNodePtr cur = docElement.isEmpty() ? raiz : lookUp(raiz, docElement);
+    if (!cur)
+        cur = raiz;
+    const QByteArray nome = idAttr.toUtf8();
+    while (cur) {
+        if (cur->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = cur->properties; a; a = a->next)
+                if (a->name && std::strcmp(reinterpret_cast<const char*>(a->name), nome.constData()) == 0)
+                    return takeX(xmlNodeListGetString(cur->doc, a->children, 1));
+            if (cur->children) {
+                cur = cur->children;
+                continue;
+            }
+        }
+        while (cur && !cur->next)
+            cur = cur->parent;
+        if (!cur)
+            break;
+        cur = cur->next;
+    }
+    return {};
+}
+
+// Elements without namespace put in the default namespace in scope, as a parse of their text would.
+void herdarNamespacePadrao(xmlNodePtr raiz)
+{
+    xmlNodePtr cur = raiz;
+    while (cur) {
+        if (cur->type == XML_ELEMENT_NODE) {
+            if (!cur->ns) {
+                xmlNsPtr padrao = xmlSearchNs(cur->doc, cur, nullptr);
+                if (padrao && padrao->href && *padrao->href)
+                    cur->ns = padrao;
+            }
+            if (cur->children) {
+                cur = cur->children;
+                continue;
+            }
+        }
+        while (cur && cur != raiz && !cur->next)
+            cur = cur->parent;
+        if (!cur || cur == raiz)
+            return;
+        cur = cur->next;
+    }
+}
+
 // --- canonicalisation -------------------------------------------------------------------------
 
 struct Subconjunto
@@ -690,6 +741,42 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
     if (!doc)
         raise(detalhe(kErroParse, erro));
+    return AssinarArvore(doc.release(), uri, utf8, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+}
+
+QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
+                                                const QString& infElement, const QString& SignatureNode,
+                                                const QString& SelectionNamespaces, const QString& IdSignature,
+                                                const QString& IdAttr, const QString& IdSignatureValue)
+{
+    const int opcoes = Documento.SaveOptions();
+    if ((opcoes & FiscXmlSave::Format) || !(opcoes & FiscXmlSave::NoDeclaration))
+        return TDFeSSLXmlSignClass::AssinarDocumento(Documento, docElement, infElement, SignatureNode,
+                                                     SelectionNamespaces, IdSignature, IdAttr, IdSignatureValue);
+    InitLibXML2();
+    DescartarAssinado();
+    QString sigNode = SignatureNode, selNs = SelectionNamespaces;
+    VerificarValoresPadrao(sigNode, selNs);
+    xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
+    if (!origem || !xmlDocGetRootElement(origem))
+        raise(kErroRaiz);
+    const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
+    const QString uri = uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
+    xmlDocPtr copia = xmlCopyDoc(origem, 1);
+    if (!copia)
+        raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
+    // Read from the text, an element without namespace takes the default one in scope: the same
+    // is done to the copy, so both sign alike.
+    herdarNamespacePadrao(xmlDocGetRootElement(copia));
+    return AssinarArvore(copia, uri, false, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+}
+
+QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao,
+                                             const QString& docElement, const QString& infElement,
+                                             const QString& IdSignature, const QString& idAttr,
+                                             const QString& IdSignatureValue)
+{
+    DocPtr doc(arvore);
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     if (!raiz)
         raise(kErroRaiz);
@@ -742,7 +829,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     FpDFeSSL->CarregarCertificadoSeNecessario();
     definirConteudo(noCert, FpDFeSSL->DadosCertificado().DERBase64().toLatin1());
 
-    QString r = serializar(doc.get(), utf8);
+    QString r = serializar(doc.get(), comDeclaracao);
     FUltimoTexto = r;
     FUltimoDoc = doc.release();
     return r;

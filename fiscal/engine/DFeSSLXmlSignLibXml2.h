@@ -24,6 +24,13 @@ public:
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
                     const QString& IdAttr, const QString& IdSignatureValue) override;
+    // Signs a copy of the document's tree when the document is written without declaration and
+    // without indentation (a writer's); otherwise its text (the indentation, which Assinar keeps,
+    // is not in the tree).
+    QString AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
+                             const QString& SignatureNode, const QString& SelectionNamespaces,
+                             const QString& IdSignature, const QString& IdAttr,
+                             const QString& IdSignatureValue) override;
     // Compiled schemas are cached by file (path, size and modification time). MsgErro gets every
     // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
     // <message>".
@@ -49,6 +56,10 @@ private:
     // parse. Nothing changes the tree after Assinar built it.
     _xmlDoc* DocumentoAssinado(const QString& ConteudoXML) const;
     void DescartarAssinado();
+    // Signs the parsed (or copied) tree, which it takes over; uri is the Id of the signed element.
+    QString AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao, const QString& docElement,
+                          const QString& infElement, const QString& IdSignature, const QString& idAttr,
+                          const QString& IdSignatureValue);
 
     bool FLibXml2Inicializada = false;
     _xmlDoc* FUltimoDoc = nullptr;

@@ -1,6 +1,7 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscXmlDocument.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
@@ -371,6 +372,53 @@ TEST(XmlSign, VerifyingKeepsTheSigningKey)
     EXPECT_TRUE(s.CertificadoLido());
     EXPECT_EQ(s.CertNumeroSerie(), serie);
     EXPECT_EQ(s.Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")), minha);
+}
+
+// A document built in memory signs as its text does, without the text being read back; what the
+// facade signed last is not mistaken for another text.
+TEST(XmlSign, DocumentInMemorySignsAsItsText)
+{
+    const QString semNs = QStringLiteral("<Lote xmlns=\"urn:lote\"><item>1</item><vazio/></Lote>");
+    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+        auto s = novoAssinador(dgstSHA256, modo);
+        auto verificador = novoAssinador();
+        struct Caso
+        {
+            QString xml, doc, inf;
+        } casos[] = {{nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")},
+                     {envEvento(), QStringLiteral("evento"), QStringLiteral("infEvento")},
+                     {semNs, QString(), QString()}};
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.xml.toStdString());
+            for (int opcoes : {FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags, TFiscXmlDocument::DefaultSaveOptions}) {
+                TFiscXmlDocument d;
+                d.LoadFromXml(c.xml.toUtf8());
+                d.SetSaveOptions(opcoes);
+                const QString pelaArvore = s->Assinar(d, c.doc, c.inf);
+                EXPECT_EQ(pelaArvore, s->Assinar(QString::fromUtf8(d.Xml()), c.doc, c.inf));
+                QString msg;
+                EXPECT_TRUE(verificador->VerificarAssinatura(pelaArvore, msg, c.inf)) << msg.toStdString();
+            }
+        }
+        // Built element by element.
+        TFiscXmlDocument d(QStringLiteral("NFe"), kNs);
+        d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+        TFiscXmlNode* inf = d.Root()->AddChild(QStringLiteral("infNFe"));
+        inf->SetAttribute(QStringLiteral("Id"), QStringLiteral("NFe") + kChave);
+        inf->SetAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
+        inf->AddChild(QStringLiteral("xNome"))->SetContent(QStringLiteral("EMPRESA & CIA <LTDA>"));
+        inf->AddChild(QStringLiteral("IE"));
+        const QString assinado = s->Assinar(d, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(assinado, s->Assinar(QString::fromUtf8(d.Xml()), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+        EXPECT_TRUE(xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe")).ok) << assinado.toStdString();
+
+        // The same facade checks and validates another text than the one it just signed.
+        QString msg;
+        QString alterado = assinado;
+        alterado.replace(QStringLiteral("EMPRESA"), QStringLiteral("EMPRESB"));
+        EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
+        EXPECT_TRUE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+    }
 }
 
 TEST(XmlSign, EventWithNamespaceOnAnAncestor)

@@ -33,6 +33,7 @@ TEST(TNFeXmlWriter, FixturesAssinadasValidamNoSchema)
         w.GerarXml();
         EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
         const QString assinado = ssl->Assinar(w.Xml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(ssl->Assinar(w.Document(), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
         QString erro;
         EXPECT_TRUE(ssl->Validar(assinado, schemaNFe(), erro)) << erro.toStdString() << "\n" << assinado.toStdString();
         const auto x = testsupport::xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));

@@ -12,6 +12,7 @@
 #include <openssl/x509.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace testsupport {
@@ -786,9 +787,12 @@ SefazLocal::Resposta SefazLocal::retAutorizacao(Requisicao& r, const Roteiro& ro
                     + QStringLiteral("</nRec><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
                     + (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>")
                     + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
-    if (cStat == 104)
+    if (cStat == 104) {
+        if (roteiro.ordemInversa)
+            std::reverse(lote.protocolos.begin(), lote.protocolos.end());
         for (const Protocolo& p : lote.protocolos)
             corpo += p.xml;
+    }
     corpo += QStringLiteral("</retConsReciNFe>");
     resp.mensagem = roteiro.modelo.isEmpty()
                         ? corpo

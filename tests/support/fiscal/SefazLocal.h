@@ -68,6 +68,7 @@ public:
     // One scripted answer of a service; zero and empty fields keep the authority's own.
     struct Roteiro
     {
+        Roteiro(Forma f = Forma::Normal) : forma(f) {}
         Forma forma = Forma::Normal;
         int cStat = 0;            // status of the answer (of the batch, of the query)
         QString xMotivo;          // empty: the usual text of cStat
@@ -75,6 +76,7 @@ public:
         QString modelo;           // whole message in place of the built one, with {chNFe},
                                   // {digVal}, {nProt}, {dhRecbto}, {tpAmb}, {cUF}, {nRec}, {verAplic}
         int atrasoMs = 0;         // Forma::Atrasar
+        bool ordemInversa = false; // protocols of a batch result listed from the last document
     };
 
     struct Requisicao

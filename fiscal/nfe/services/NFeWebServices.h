@@ -1,0 +1,354 @@
+#pragma once
+#include "fiscal/engine/DFeWebService.h"
+#include "fiscal/nfe/engine/FiscNFe.h"
+#include "fiscal/nfe/services/NFeRetornos.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The NF-e web services of the authorisation road: the NF-e base of the engine's SOAP call
+// and the service status, batch authorisation, batch result, receipt query and protocol
+// query; the set that holds them (TWebServices) and the engine component that carries the
+// set (TFiscNFeServicos: Enviar, Consultar).
+
+// The NF-e/NFC-e call: endpoint by state, model and environment, the header rule, the
+// service namespace and SOAP action of the official WSDLs, the extraction of the answer,
+// the status of the component while it runs, and the attachment of a protocol.
+class TNFeWebService : public TDFeWebService
+{
+public:
+    explicit TNFeWebService(TFiscNFe* AOwner);
+    void Clear() override;
+    QString ClassName() const override { return QStringLiteral("TNFeWebService"); }
+
+    // Model of a key ("55"/"65" at positions 21-22), the configured one otherwise.
+    TpcnModeloDF ModeloDFe(const QString& AChave) const;
+    TLayOut Layout() const { return FPLayout; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void EnviarDados() override;
+    void FinalizarServico() override;
+    QString GerarVersaoDadosSoap() override;
+
+    TFiscNFe& Motor() const { return *FPOwnerNFe; }
+    TConfiguracoesNFe& ConfNFe() const { return FPOwnerNFe->Configuracoes(); }
+    // Endpoint from the first document of the collection (state, model), the configured
+    // environment; the authorisation layout or the old one by the document version.
+    void DefinirURLPorDocumento(TNotasFiscais* ANotas, TpcnVersaoDF AVersao, TLayOut AAutorizacao, TLayOut AAntiga);
+    // Namespace and SOAP action of the layout's service: the official WSDL names from 4.00
+    // on (filling what the directory left empty), the older names before.
+    void DefinirServicoEActionPorVersao(TpcnVersaoDF AVersao, const QString& AServicoAntigo, bool AAcaoAntigaComOperacao,
+                                        const QString& AOperacaoAntiga = QString());
+    // The header rule of the authorisation services: below 4.00 the header is sent.
+    void AplicarRegraCabecalho(TpcnVersaoDF AVersao);
+    // The answer message out of the SOAP answer: the first of the result elements present
+    // (any namespace prefix); an answer escaped whole as text is decoded. Raises when none.
+    void ExtrairResposta(const QStringList& ANomes);
+    void SetNomeMetodoIntegrador(const QString& ANome);
+
+    // A protocol given to the document of its key: digest check, protocol record, the
+    // processed form (nfeProc) only for an authorised status, the file saved again.
+    struct ProtocoloLido
+    {
+        TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
+        QString verAplic;
+        QString chNFe;
+        QDateTime dhRecbto;
+        QString nProt;
+        QString digVal;
+        int cStat = 0;
+        QString xMotivo;
+        int cMsg = 0;
+        QString xMsg;
+        QString XMLprot;
+    };
+    // The document of the key, or null.
+    NotaFiscal* DocumentoDaChave(TNotasFiscais* ANotas, const QString& AChave) const;
+    // True when the protocol was attached to a document.
+    bool AnexarProtocolo(TNotasFiscais* ANotas, const ProtocoloLido& AProt, bool ARegraSalvarApenasProcessadas,
+                         bool ADigestSemCaixa = false);
+    void SalvarDocumento(NotaFiscal& ANota, bool ARegraSalvarApenasProcessadas);
+    QString ProcessarNFe(NotaFiscal& ANota, const QString& AProtocolo, const QString& AVersao);
+
+    TSSLType FOldSSLType = LT_TLSv1_2;
+    QString FOldHeaderElement;
+    TStatusFiscNFe FPStatus = TStatusFiscNFe::stIdle;
+    TLayOut FPLayout = TLayOut::LayNfeStatusServico;
+    TFiscNFe* FPOwnerNFe = nullptr;
+    bool FPAnunciarFim = true;
+};
+
+class TNFeStatusServico : public TNFeWebService
+{
+public:
+    explicit TNFeStatusServico(TFiscNFe* AOwner);
+    void Clear() override;
+    QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
+
+    QString versao() const { return Fversao; }
+    TFiscTipoAmbiente tpAmb() const { return FtpAmb; }
+    QString verAplic() const { return FverAplic; }
+    int cStat() const { return FcStat; }
+    QString xMotivo() const { return FxMotivo; }
+    int cUF() const { return FcUF; }
+    QDateTime dhRecbto() const { return FdhRecbto; }
+    int TMed() const { return FTMed; }
+    QDateTime dhRetorno() const { return FdhRetorno; }
+    QString xObs() const { return FxObs; }
+
+    // Host of the virtual authoriser of Rio Grande do Sul, whose clock runs an hour behind
+    // outside daylight saving.
+    static QString HostSVRS;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception& E) override;
+
+private:
+    QString Fversao;
+    TFiscTipoAmbiente FtpAmb = TFiscTipoAmbiente::taProducao;
+    QString FverAplic;
+    int FcStat = 0;
+    QString FxMotivo;
+    int FcUF = 0;
+    QDateTime FdhRecbto;
+    int FTMed = 0;
+    QDateTime FdhRetorno;
+    QString FxObs;
+};
+
+class TNFeRecepcao : public TNFeWebService
+{
+public:
+    TNFeRecepcao(TFiscNFe* AOwner, TNotasFiscais* ANotasFiscais);
+    void Clear() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
+
+    QString Lote() const { return FLote.trimmed(); }
+    void SetLote(const QString& v) { FLote = v; }
+    QString Recibo() const { return FRecibo.trimmed(); }
+    bool Sincrono() const { return FSincrono; }
+    void SetSincrono(bool v) { FSincrono = v; }
+    bool Zipado() const { return FZipado; }
+    void SetZipado(bool v) { FZipado = v; }
+    QString versao() const { return Fversao; }
+    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
+    QString verAplic() const { return FverAplic; }
+    int cStat() const { return FcStat; }
+    int cUF() const { return FcUF; }
+    QString xMotivo() const { return FxMotivo; }
+    QDateTime dhRecbto() const { return FdhRecbto; }
+    int TMed() const { return FTMed; }
+    QString Protocolo() const { return FProtocolo; }
+
+    static constexpr int kTamanhoMaximoDados = 512000;
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    QString FLote;
+    QString FRecibo;
+    TNotasFiscais* FNotasFiscais;
+    QString Fversao;
+    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
+    QString FverAplic;
+    int FcStat = 0;
+    int FcUF = 0;
+    QString FxMotivo;
+    QDateTime FdhRecbto;
+    int FTMed = 0;
+    QString FProtocolo;
+    bool FSincrono = false;
+    bool FZipado = false;
+    TpcnVersaoDF FVersaoDF = TpcnVersaoDF::ve400;
+    std::unique_ptr<TRetConsSitNFe> FNFeRetornoSincrono;
+    std::unique_ptr<TretEnvDFe> FNFeRetorno;
+};
+
+// The batch result by receipt number, waiting while the batch is processed.
+class TNFeRetRecepcao : public TNFeWebService
+{
+public:
+    TNFeRetRecepcao(TFiscNFe* AOwner, TNotasFiscais* ANotasFiscais, bool AAplicarProtocolos = true);
+    void Clear() override;
+    bool Executar() override;
+    QString ClassName() const override
+    {
+        return FAplicar ? QStringLiteral("TNFeRetRecepcao") : QStringLiteral("TNFeRecibo");
+    }
+
+    QString Recibo() const { return FRecibo.trimmed(); }
+    void SetRecibo(const QString& v) { FRecibo = v; }
+    QString Protocolo() const { return FProtocolo; }
+    QString ChaveNFe() const { return FChaveNFe; }
+    QString versao() const { return Fversao; }
+    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
+    QString verAplic() const { return FverAplic; }
+    int cStat() const { return FcStat; }
+    int cUF() const { return FcUF; }
+    QString xMotivo() const { return FxMotivo; }
+    int cMsg() const { return FcMsg; }
+    QString xMsg() const { return FxMsg; }
+    const TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
+
+    // Applies the protocols of a processed batch; true when a document is confirmed.
+    bool TratarRespostaFinal();
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    bool FAplicar;
+    QString FRecibo;
+    QString FProtocolo;
+    QString FChaveNFe;
+    TNotasFiscais* FNotasFiscais;
+    QString Fversao;
+    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
+    QString FverAplic;
+    int FcStat = 0;
+    int FcUF = 0;
+    QString FxMotivo;
+    int FcMsg = 0;
+    QString FxMsg;
+    TpcnVersaoDF FVersaoDF = TpcnVersaoDF::ve400;
+    std::unique_ptr<TRetConsReciDFe> FNFeRetorno;
+};
+
+// The same query sent once, keeping the answer only.
+class TNFeRecibo : public TNFeRetRecepcao
+{
+public:
+    TNFeRecibo(TFiscNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeRetRecepcao(AOwner, ANotasFiscais, false) {}
+};
+
+class TNFeConsulta : public TNFeWebService
+{
+public:
+    TNFeConsulta(TFiscNFe* AOwner, TNotasFiscais* ANotasFiscais);
+    void Clear() override;
+    QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
+
+    QString NFeChave() const { return FNFeChave; }
+    // Raises EFiscNFeException ("Chave "<key>" inválida.") for an invalid key.
+    void SetNFeChave(const QString& Value);
+    bool ExtrairEventos() const { return FExtrairEventos; }
+    void SetExtrairEventos(bool v) { FExtrairEventos = v; }
+    QString Protocolo() const { return FProtocolo; }
+    QDateTime DhRecbto() const { return FDhRecbto; }
+    QString XMotivo() const { return FXMotivo; }
+    QString versao() const { return Fversao; }
+    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
+    QString verAplic() const { return FverAplic; }
+    int cStat() const { return FcStat; }
+    int cUF() const { return FcUF; }
+    QString RetNFeDFe() const { return FRetNFeDFe; }
+    const TProcDFe& protNFe() const { return *FprotNFe; }
+    const TRetCancNFe& retCancNFe() const { return FretCancNFe; }
+    const TRetEventoNFeCollection& procEventoNFe() const { return FprocEventoNFe; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void DefinirDadosMsg() override;
+    QString GerarUFSoap() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    void SalvarEventos(QString ABloco, const QString& AVersao);
+
+    QString FNFeChave;
+    bool FExtrairEventos = false;
+    TNotasFiscais* FNotasFiscais;
+    QString FProtocolo;
+    QDateTime FDhRecbto;
+    QString FXMotivo;
+    QString Fversao;
+    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
+    QString FverAplic;
+    int FcStat = 0;
+    int FcUF = 0;
+    QString FRetNFeDFe;
+    std::unique_ptr<TProcDFe> FprotNFe;
+    TRetCancNFe FretCancNFe;
+    TRetEventoNFeCollection FprocEventoNFe;
+};
+
+// The web-service objects of one engine component, each long-lived so that a screen fills
+// its inputs, runs it and reads its answer afterwards.
+class TWebServices
+{
+public:
+    explicit TWebServices(TFiscNFe& AOwner);
+    ~TWebServices();
+
+    TFiscNFe& FiscNFe() const { return *FFiscNFe; }
+    TNFeStatusServico& StatusServico() { return *FStatusServico; }
+    TNFeRecepcao& Enviar() { return *FEnviar; }
+    TNFeRetRecepcao& Retorno() { return *FRetorno; }
+    TNFeRecibo& Recibo() { return *FRecibo; }
+    TNFeConsulta& Consulta() { return *FConsulta; }
+
+    // Authorisation followed by the result query (asynchronous, or a synchronous request
+    // that the authority answered with a receipt).
+    bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
+    bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
+
+private:
+    TFiscNFe* FFiscNFe;
+    std::unique_ptr<TNFeStatusServico> FStatusServico;
+    std::unique_ptr<TNFeRecepcao> FEnviar;
+    std::unique_ptr<TNFeRetRecepcao> FRetorno;
+    std::unique_ptr<TNFeRecibo> FRecibo;
+    std::unique_ptr<TNFeConsulta> FConsulta;
+};
+
+// The engine component with its web services: what the programs create to issue, send and
+// query documents.
+class TFiscNFeServicos : public TFiscNFe
+{
+public:
+    TFiscNFeServicos();
+    ~TFiscNFeServicos() override;
+
+    TWebServices& WebServices() { return *FWebServices; }
+
+    // Signs, validates and sends the loaded documents (at most 50); prints the authorised
+    // ones when asked and a DANFE is linked.
+    bool Enviar(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Queries the key given (emptying the collection first) or each loaded document.
+    bool Consultar(const QString& AChave = QString(), bool AExtrairEventos = false);
+
+private:
+    std::unique_ptr<TWebServices> FWebServices;
+};

@@ -392,3 +392,37 @@ TEST_F(NFeServicosTest, IntegradorSoParaNFCe)
     motor->SetIntegrador(nullptr);
     nfe->SetIntegrador(nullptr);
 }
+
+// A cancelled document queried while its authorised form is loaded: without
+// AtualizarXMLCancelado it keeps that form (protocol status back to 100), the query keeps the
+// cancellation's protocol, and the document with its events is saved as key-NFeDFe.xml.
+TEST_F(NFeServicosTest, ConsultaDeDocumentoCanceladoGuardaDocumentoEEventos)
+{
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 91);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("9"), false, true));
+    const QString chave = n.NumID();
+    const SefazLocal::Protocolo p = sefaz.protocoloDe(chave);
+    SefazLocal::Roteiro r;
+    r.modelo = QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                              "<verAplic>SP_4.00</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>"
+                              "<cUF>35</cUF><dhRecbto>{dhRecbto}</dhRecbto><chNFe>{chNFe}</chNFe>")
+               + p.xml
+               + QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\">"
+                                "<tpEvento>110111</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
+                                "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><tpEvento>110111</tpEvento>"
+                                "<nProt>135250000000555</nProt><dhRegEvento>2025-03-06T10:00:01-03:00</dhRegEvento>"
+                                "</infEvento></retEvento></procEventoNFe></retConsSitNFe>")
+                     .arg(chave);
+    sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, r);
+    ASSERT_TRUE(motor->Consultar());
+    TNFeConsulta& c = motor->WebServices().Consulta();
+    EXPECT_EQ(c.cStat(), 101);
+    EXPECT_EQ(c.Protocolo(), "135250000000555");
+    EXPECT_EQ(n.NFe().procNFe.cStat, 100);
+    EXPECT_EQ(n.NFe().procNFe.nProt, p.nProt);
+    EXPECT_TRUE(n.XMLOriginal().contains("<nfeProc"));
+    EXPECT_TRUE(c.RetNFeDFe().contains("<NFeDFe><procNFe versao=\"4.00\"><NFe")) << c.RetNFeDFe().left(300).toStdString();
+    EXPECT_TRUE(c.RetNFeDFe().contains("<procEventoNFe"));
+    QDirIterator it(dir.filePath("nfe"), {chave + "-NFeDFe.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(it.hasNext());
+}

@@ -5,6 +5,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
+#include "payments/pix/telas/PixCaixa.h"
 #include "payments/tef/TefControle.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/audit/AuditoriaTarnelo.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
         return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
     };
     RegistrarTelaDeVenda();
+    // The refund offer of a cancelled sale's PIX payments.
+    InstalarPixNoPontoDeVenda();
 
     QObject modulos;  // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);

@@ -6,6 +6,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/InstanciaUnica.h"
+#include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/tef/TefControle.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     TfrmFPG::Registrar();
     // The checkout of the sale screen below and of the back office's sale form.
     TfrmFechaVenda::Registrar();
+    TfrmPixConciliacao::Registrar();
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "payments/pix/FiscPixCD.h"
 #include "payments/pix/FiscPixEndPoints.h"
-#include "tests/payments/pix/FakePsp.h"
+#include "tests/support/pix/FakePsp.h"
 #include "tests/payments/pix/PixTestUtil.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPki.h"

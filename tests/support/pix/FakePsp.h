@@ -59,6 +59,12 @@ public:
     // State of charges and PIX.
     std::string pagar(const std::string& txid);            // the e2eid of the payment
     void remover(const std::string& txid);
+    // Any status text for a charge ("REMOVIDA_PELO_PSP", ...).
+    void definirStatus(const std::string& txid, const std::string& status);
+    // The status a refund already requested answers from now on.
+    void definirStatusDevolucao(const std::string& e2eid, const std::string& id, const std::string& status);
+    // PIX received without a charge of this fake (listed by GET /pix).
+    void receberAvulsos(int quantos, const std::string& valor = "1.00");
     std::string statusDevolucao = "EM_PROCESSAMENTO";
     nlohmann::json cob(const std::string& txid) const;
 
@@ -110,6 +116,7 @@ private:
     std::map<std::string, std::vector<std::string>> m_tokensEmitidos; // token -> scopes
     std::string m_ultimoToken;
     std::map<std::string, nlohmann::json> m_cobs;
+    std::vector<nlohmann::json> m_avulsos;
     std::map<std::string, std::string> m_locs; // location id -> txid
     std::atomic<int> m_tokens{0};
     std::atomic<int> m_reqApi{0};

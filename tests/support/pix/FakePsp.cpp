@@ -1,4 +1,4 @@
-#include "tests/payments/pix/FakePsp.h"
+#include "tests/support/pix/FakePsp.h"
 #include "tests/support/TestPki.h"
 
 #include <QByteArray>
@@ -282,6 +282,32 @@ void FakePsp::remover(const std::string& txid)
 {
     std::lock_guard lk(m_mutex);
     m_cobs.at(txid)["status"] = "REMOVIDA_PELO_USUARIO_RECEBEDOR";
+}
+
+void FakePsp::definirStatus(const std::string& txid, const std::string& status)
+{
+    std::lock_guard lk(m_mutex);
+    m_cobs.at(txid)["status"] = status;
+}
+
+void FakePsp::definirStatusDevolucao(const std::string& e2eid, const std::string& id, const std::string& status)
+{
+    std::lock_guard lk(m_mutex);
+    for (auto& [_, c] : m_cobs)
+        if (c.contains("pix"))
+            for (auto& px : c["pix"])
+                if (px.value("endToEndId", std::string()) == e2eid && px.contains("devolucoes"))
+                    for (auto& d : px["devolucoes"])
+                        if (d.value("id", std::string()) == id) d["status"] = status;
+}
+
+void FakePsp::receberAvulsos(int quantos, const std::string& valor)
+{
+    std::lock_guard lk(m_mutex);
+    for (int i = 0; i < quantos; ++i) {
+        const std::string e2e = "E" + QUuid::createUuid().toString(QUuid::Id128).left(31).toUpper().toStdString();
+        m_avulsos.push_back(json{{"endToEndId", e2e}, {"valor", valor}, {"horario", agoraUtc()}, {"infoPagador", "avulso " + std::to_string(i)}});
+    }
 }
 
 void FakePsp::problema(httplib::Response& res, int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe)
@@ -615,6 +641,7 @@ bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, co
         for (const auto& [_, c] : m_cobs)
             if (c.contains("pix"))
                 for (const auto& px : c["pix"]) lista.push_back(px);
+        for (const auto& px : m_avulsos) lista.push_back(px);
         responder(200, json{{"parametros", {{"inicio", req.get_param_value("inicio")}, {"fim", req.get_param_value("fim")}}}, {"pix", lista}});
         return true;
     }

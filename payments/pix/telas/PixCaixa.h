@@ -1,0 +1,24 @@
+#pragma once
+// PIX in the programs: the checkout's two PIX steps, the refund offer after a sale's
+// cancellation and the supervisor of refunds.
+#include "common/base/Currency.h"
+
+class QWidget;
+class TDados;
+class TDmPix;
+struct TServicosCheckout;
+
+// The static step (company's provider code 5): the static QR window; raises EFechaVenda
+// "PAGAMENTO PIX NÃO RECEBIDO, TENTE NOVAMENTE!" when the operator says it did not arrive.
+void ReceberPixEstatico(TDados& dados, TDmPix& dm, int venda, Currency valor, QWidget* parent = nullptr);
+// The dynamic step (any other code): the provider's settings checked, then the charge window;
+// raises EFechaVenda with the settings' message or "PAGAMENTO PIX CANCELADO, VERIFIQUE E TENTE
+// NOVAMENTE!".
+void ReceberPixDinamico(TDados& dados, TDmPix& dm, int venda, Currency valor, QWidget* parent = nullptr);
+
+// Puts both steps into the checkout's services (`dm` null: the program's module).
+void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent, TDmPix* dm = nullptr);
+// Refunds need a supervisor (TFrmSupervisor::AutorizarSeNecessario).
+void PrepararSupervisorPix(TDmPix& dm, TDados& dados);
+// The sale screen's offer of a cancelled sale's PIX refund (the program's module).
+void InstalarPixNoPontoDeVenda();

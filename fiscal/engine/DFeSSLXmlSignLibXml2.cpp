@@ -18,7 +18,9 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -360,9 +362,189 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
     return s->raiz == nullptr ? 1 : 0;
 }
 
+// Canonical XML 1.0 (inclusive, without comments) of an element as a document subset, written
+// straight from the tree. It gives up (false) on what it leaves to libxml2: processing
+// instructions, entity references, attributes in a namespace (xml:* among them) here or xml:*
+// above, an element whose namespace is not the one its prefix is bound to in scope.
+class C14NDireto
+{
+public:
+    explicit C14NDireto(xmlNodePtr excluir) : m_excluir(excluir) {}
+
+    bool executar(xmlNodePtr apice, QByteArray& saida)
+    {
+        m_out.reserve(32768);
+        for (xmlNodePtr p = apice->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+            for (xmlAttrPtr a = p->properties; a; a = a->next)
+                if (a->ns)
+                    return false;
+        // Every namespace in scope at the apex: the nearest declaration of each prefix.
+        std::vector<Ligacao> doApice;
+        for (xmlNodePtr p = apice; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+            for (xmlNsPtr ns = p->nsDef; ns; ns = ns->next) {
+                const QByteArray prefixo = texto(ns->prefix);
+                bool visto = false;
+                for (const Ligacao& l : doApice)
+                    visto = visto || l.prefixo == prefixo;
+                if (!visto)
+                    doApice.push_back({prefixo, texto(ns->href)});
+            }
+        if (!elemento(apice, &doApice))
+            return false;
+        saida = std::move(m_out);
+        return true;
+    }
+
+private:
+    struct Ligacao
+    {
+        QByteArray prefixo, href;
+    };
+
+    static QByteArray texto(const xmlChar* s) { return s ? QByteArray(reinterpret_cast<const char*>(s)) : QByteArray(""); }
+
+    const QByteArray* ligado(const QByteArray& prefixo) const
+    {
+        for (auto it = m_escopo.rbegin(); it != m_escopo.rend(); ++it)
+            if (it->prefixo == prefixo)
+                return &it->href;
+        return nullptr;
+    }
+
+    // Text content: &, <, > and CR escaped.
+    void escaparTexto(const xmlChar* s)
+    {
+        const char* p = reinterpret_cast<const char*>(s);
+        while (p && *p) {
+            const size_t n = std::strcspn(p, "&<>\r");
+            m_out.append(p, qsizetype(n));
+            p += n;
+            switch (*p) {
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            case '\r': m_out += "&#xD;"; break;
+            default: return;
+            }
+            ++p;
+        }
+    }
+
+    // Attribute values: &, <, ", TAB, LF and CR escaped.
+    void escaparAtributo(const QByteArray& v)
+    {
+        for (char c : v) {
+            switch (c) {
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '"': m_out += "&quot;"; break;
+            case '\t': m_out += "&#x9;"; break;
+            case '\n': m_out += "&#xA;"; break;
+            case '\r': m_out += "&#xD;"; break;
+            default: m_out += c;
+            }
+        }
+    }
+
+    // doApice: the apex's namespaces; null for the other elements (their own declarations that
+    // change what is in scope).
+    bool elemento(xmlNodePtr e, const std::vector<Ligacao>* doApice)
+    {
+        const size_t marca = m_escopo.size();
+        std::vector<Ligacao> novas;
+        if (doApice) {
+            for (const Ligacao& l : *doApice)
+                if (!l.href.isEmpty())
+                    novas.push_back(l);
+        } else {
+            for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next) {
+                Ligacao l{texto(ns->prefix), texto(ns->href)};
+                const QByteArray* atual = ligado(l.prefixo);
+                if ((atual ? *atual : QByteArray("")) != l.href)
+                    novas.push_back(std::move(l));
+            }
+        }
+        std::sort(novas.begin(), novas.end(), [](const Ligacao& a, const Ligacao& b) { return a.prefixo < b.prefixo; });
+        for (Ligacao& l : novas)
+            m_escopo.push_back(l);
+
+        // The element's namespace must be the one its prefix is bound to now.
+        const QByteArray prefixo = e->ns ? texto(e->ns->prefix) : QByteArray("");
+        const QByteArray* ligacao = ligado(prefixo);
+        const QByteArray esperado = ligacao ? *ligacao : QByteArray("");
+        if (esperado != (e->ns ? texto(e->ns->href) : QByteArray("")))
+            return false;
+        QByteArray nome = prefixo.isEmpty() ? texto(e->name) : prefixo + ':' + texto(e->name);
+
+        m_out += '<';
+        m_out += nome;
+        for (const Ligacao& l : novas) {
+            m_out += l.prefixo.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + l.prefixo + "=\"";
+            escaparAtributo(l.href);
+            m_out += '"';
+        }
+        std::vector<std::pair<QByteArray, QByteArray>> atributos;
+        for (xmlAttrPtr a = e->properties; a; a = a->next) {
+            if (a->ns)
+                return false;
+            QByteArray valor;
+            for (xmlNodePtr t = a->children; t; t = t->next) {
+                if (t->type != XML_TEXT_NODE)
+                    return false;
+                valor += texto(t->content);
+            }
+            atributos.emplace_back(texto(a->name), std::move(valor));
+        }
+        std::sort(atributos.begin(), atributos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [n, v] : atributos) {
+            m_out += ' ';
+            m_out += n;
+            m_out += "=\"";
+            escaparAtributo(v);
+            m_out += '"';
+        }
+        m_out += '>';
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            if (c == m_excluir)
+                continue;
+            switch (c->type) {
+            case XML_ELEMENT_NODE:
+                if (!elemento(c, nullptr))
+                    return false;
+                break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+                escaparTexto(c->content);
+                break;
+            case XML_COMMENT_NODE:
+                break;
+            default:
+                return false;
+            }
+        }
+        m_out += "</";
+        m_out += nome;
+        m_out += '>';
+        m_escopo.resize(marca);
+        return true;
+    }
+
+    xmlNodePtr m_excluir;
+    QByteArray m_out;
+    std::vector<Ligacao> m_escopo;
+};
+
 // Canonical form of the subtree of raiz (or of the whole document), leaving out `excluir`.
 QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int modo, bool comentarios = false)
 {
+    if (raiz && modo == XML_C14N_1_0 && !comentarios) {
+        bool acima = false;
+        for (xmlNodePtr p = raiz; p && excluir && !acima; p = p->parent)
+            acima = p == excluir;
+        QByteArray direto;
+        if (!acima && C14NDireto(excluir).executar(raiz, direto) && !direto.isEmpty())
+            return direto;
+    }
     Subconjunto s{raiz, excluir};
     for (xmlNodePtr p = raiz ? raiz->parent : nullptr; p && excluir; p = p->parent)
         if (p == excluir)

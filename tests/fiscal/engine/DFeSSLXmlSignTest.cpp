@@ -421,6 +421,35 @@ TEST(XmlSign, DocumentInMemorySignsAsItsText)
     }
 }
 
+// Canonical forms that need care: attributes out of order with characters to escape, text with
+// &, < and >, CDATA, comments, prefixed and redeclared namespaces, a default namespace taken back
+// (xmlns=""), a prefix declared above the signed element. Checked by xmlsec1 and by ourselves,
+// in both canonicalisations.
+TEST(XmlSign, CanonicalFormsOfHarderContent)
+{
+    const QString xml = QStringLiteral(
+        "<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x\" xmlns:nao=\"urn:nao-usado\"><doc>"
+        "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;\" b=\"t&#9;u\" a=\"1\">"
+        "<t>x &amp; y &lt; z &gt; w</t><![CDATA[<cdata & mais>]]><!-- comentario -->"
+        "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
+        "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
+        "<vazio></vazio><acentos>São João ç</acentos></inf></doc></lote>");
+    QString semAtributoPrefixado = xml;
+    semAtributoPrefixado.replace(QStringLiteral(" x:q=\"1\""), QString());
+    for (const QString& entrada : {xml, semAtributoPrefixado})
+    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+        auto s = novoAssinador(dgstSHA256, modo);
+        const QString assinado = s->Assinar(entrada, QStringLiteral("doc"), QStringLiteral("inf"));
+        const Xmlsec x = xmlsecVerifica(assinado, QStringLiteral("urn:lote:inf"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString() << "\n" << assinado.toStdString();
+        QString msg;
+        EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("inf"))) << msg.toStdString();
+        QString alterado = assinado;
+        alterado.replace(QStringLiteral("b=\"t&#9;u\""), QStringLiteral("b=\"t u\""));
+        EXPECT_FALSE(novoAssinador()->VerificarAssinatura(alterado, msg, QStringLiteral("inf")));
+    }
+}
+
 TEST(XmlSign, EventWithNamespaceOnAnAncestor)
 {
     for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {

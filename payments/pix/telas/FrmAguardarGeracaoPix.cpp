@@ -2,10 +2,10 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "fiscal/print/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/dados/DmPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
+#include "payments/pix/telas/PixCaixa.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -167,25 +167,17 @@ void TfrmAguardarGeracaoPix::btnFluxoCopiaEColaClick()
     TDialogo::Informar(QStringLiteral("PIX"), QStringLiteral("Chave copiada para a area de transferencia."));
 }
 
-QString TfrmAguardarGeracaoPix::TextoQr() const
+QStringList TfrmAguardarGeracaoPix::LinhasQr() const
 {
-    auto esc = [](const QString& t) { return PosTags::EscaparTexto(t); };
-    QStringList l;
-    l << QStringLiteral("<ce><n>") + esc(vEMPRESA) + QStringLiteral("</n></ce>");
-    l << QStringLiteral("<ce>CNPJ: ") + esc(vCNPJ) + QStringLiteral("</ce>");
-    l << QStringLiteral("<ce>Chave PIX: ") + esc(vCOD_PIX) + QStringLiteral("</ce>");
-    l << QStringLiteral("</linha_simples>");
-    l << QStringLiteral("<ce><n>") + FormatarReais(rValorTotalPix) + QStringLiteral("</n></ce>");
-    l << QStringLiteral("<qrcode>") + vCHAVECC + QStringLiteral("</qrcode>");
-    l << QStringLiteral("</corte>");
-    return l.join(QLatin1Char('\n'));
+    return {vEMPRESA, vRAZAO, QStringLiteral("CNPJ: ") + vCNPJ, QStringLiteral("COD_PIX: ") + vCOD_PIX,
+            QStringLiteral("VALOR: ") + FormatarReais(rValorTotalPix)};
 }
 
 void TfrmAguardarGeracaoPix::btnImprimeQRClick()
 {
     btnImprimeQR->setEnabled(false);
     try {
-        TfrmPixDinamico::ImprimirTexto(FDados, TextoQr());
+        ImprimirQrPix(FDados, LinhasQr(), vCHAVECC, this);
     } catch (const std::exception& e) {
         TDialogo::Erro(QStringLiteral("PIX"), QString::fromUtf8(e.what()));
     }

@@ -36,7 +36,8 @@ public:
     void btnNaprovadoClick();
     void btnFluxoCopiaEColaClick();
     void btnImprimeQRClick();
-    QString TextoQr() const;
+    // The data lines of the QR printout.
+    QStringList LinhasQr() const;
 
     QLabel* lblVenda = nullptr;
     QLabel* lblValor = nullptr;

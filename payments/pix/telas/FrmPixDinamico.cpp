@@ -6,6 +6,7 @@
 #include "fiscal/print/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/dados/DmPix.h"
+#include "payments/pix/telas/PixCaixa.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -510,19 +511,11 @@ void TfrmPixDinamico::ImprimirComprovante(const QString& e2eid)
     }
 }
 
-QString TfrmPixDinamico::TextoQr() const
+QStringList TfrmPixDinamico::LinhasQr() const
 {
-    auto esc = [](const QString& t) { return PosTags::EscaparTexto(t); };
-    QStringList l;
-    l << QStringLiteral("<ce><n>") + esc(FDm.LerCampoEmpresa(QStringLiteral("FANTASIA"))) + QStringLiteral("</n></ce>");
-    l << QStringLiteral("<ce>") + esc(FDm.LerCampoEmpresa(QStringLiteral("RAZAO"))) + QStringLiteral("</ce>");
-    l << QStringLiteral("<ce>CNPJ: ") + esc(FDm.LerCampoEmpresa(QStringLiteral("CNPJ"))) + QStringLiteral("</ce>");
-    l << QStringLiteral("</linha_simples>");
-    l << QStringLiteral("<ce><n>") + FormatarReais(FValorAtual) + QStringLiteral("</n></ce>");
-    l << QStringLiteral("<qrcode>") + FBRCode + QStringLiteral("</qrcode>");
-    l << QStringLiteral("TXID: ") + esc(FTxId);
-    l << QStringLiteral("</corte>");
-    return l.join(QLatin1Char('\n'));
+    return {FDm.LerCampoEmpresa(QStringLiteral("FANTASIA")), FDm.LerCampoEmpresa(QStringLiteral("RAZAO")),
+            QStringLiteral("CNPJ: ") + FDm.LerCampoEmpresa(QStringLiteral("CNPJ")), QStringLiteral("TXID: ") + FTxId,
+            QStringLiteral("VALOR: ") + FormatarReais(FValorAtual)};
 }
 
 void TfrmPixDinamico::btnImprimirQRClick()
@@ -530,7 +523,7 @@ void TfrmPixDinamico::btnImprimirQRClick()
     if (FTxId.isEmpty()) return;
     btnImprimirQR->setEnabled(false);
     try {
-        ImprimirTexto(FDados, TextoQr());
+        ImprimirQrPix(FDados, LinhasQr(), FBRCode, this);
     } catch (const std::exception& e) {
         TDialogo::Erro(QStringLiteral("PIX"), QString::fromUtf8(e.what()));
     }

@@ -63,7 +63,8 @@ public:
     int SegundosRestantes() const { return FSegRestantes; }
     QString ArquivoQr() const { return FDirQrCodePNG; }
     QString TextoComprovante(const QString& e2eid) const;
-    QString TextoQr() const;
+    // The data lines of the QR printout.
+    QStringList LinhasQr() const;
 
     QLabel* lblTotal = nullptr;
     QLabel* lblRestante = nullptr;

@@ -8,9 +8,47 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 
+#include "fiscal/print/PosTags.h"
+#include "payments/pix/FiscPIXUtil.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSqlQuery>
+
+std::function<void(const QStringList&, const QImage&, QWidget*)> PreverQrPix = [](const QStringList& linhas, const QImage& qr,
+                                                                                   QWidget* parent) {
+    QPrinter impressora(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&impressora, parent);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&linhas, &qr](QPrinter* p) {
+        QPainter pt(p);
+        const QRect area = p->pageLayout().paintRectPixels(p->resolution());
+        int y = area.top();
+        const int altura = pt.fontMetrics().height();
+        for (const QString& l : linhas) {
+            pt.drawText(area.left(), y + altura, l);
+            y += altura + altura / 3;
+        }
+        const int lado = std::min(area.width(), area.height() - y) * 2 / 3;
+        if (!qr.isNull() && lado > 0) pt.drawImage(QRect(area.left() + (area.width() - lado) / 2, y + altura, lado, lado), qr);
+    });
+    dlg.exec();
+};
+
+void ImprimirQrPix(TDados& dados, const QStringList& linhas, const QString& brcode, QWidget* parent)
+{
+    if (dados.Terminal(QStringLiteral("IMPRIME_PREVIEW")).toString().trimmed().toUpper() == QLatin1String("S")) {
+        PreverQrPix(linhas, FiscPIXUtil::GerarImagemQrPix(brcode, 8), parent);
+        return;
+    }
+    QStringList t;
+    for (const QString& l : linhas) t << QStringLiteral("<ce>") + PosTags::EscaparTexto(l) + QStringLiteral("</ce>");
+    t << QStringLiteral("<qrcode>") + brcode + QStringLiteral("</qrcode>");
+    t << QStringLiteral("</corte>");
+    TfrmPixDinamico::ImprimirTexto(dados, t.join(QLatin1Char('\n')));
+}
 
 void ReceberPixEstatico(TDados& dados, TDmPix& dm, int venda, Currency valor, QWidget* parent)
 {

@@ -3,6 +3,10 @@
 // cancellation and the supervisor of refunds.
 #include "common/base/Currency.h"
 
+#include <QStringList>
+#include <functional>
+
+class QImage;
 class QWidget;
 class TDados;
 class TDmPix;
@@ -22,3 +26,10 @@ void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent,
 void PrepararSupervisorPix(TDmPix& dm, TDados& dados);
 // The sale screen's offer of a cancelled sale's PIX refund (the program's module).
 void InstalarPixNoPontoDeVenda();
+
+// The QR printout of a charge (no report template here): the data lines and the code go to the
+// receipt printer (the code as `<qrcode>`), or to a print preview when the terminal's
+// IMPRIME_PREVIEW is "S".
+void ImprimirQrPix(TDados& dados, const QStringList& linhas, const QString& brcode, QWidget* parent);
+// The preview (default QPrintPreviewDialog); tests see the lines and the image instead.
+extern std::function<void(const QStringList& linhas, const QImage& qr, QWidget* parent)> PreverQrPix;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -280,6 +281,44 @@ TEST_F(PixDinamico, SemCredenciaisOCheckoutParaComAMensagem)
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(exibicoes, 0);
     EXPECT_EQ(dialogos->registros.last().texto, "Preencha a Chave PIX de ITAU.");
+}
+
+} // namespace
+
+namespace {
+
+// F3 prints the open charge's QR on the receipt printer (a raster image), or shows the preview
+// when the terminal says so; without a charge it does nothing.
+TEST_F(PixDinamico, ImpressaoDoQrNaImpressoraOuNaPrevia)
+{
+    vendaComPix(110, "30.00");
+    auto d = janela(110, "30.00");
+    d->FormShow();
+    tecla(d.get(), Qt::Key_F3);
+    EXPECT_EQ(impressora.conexoes(), 0);
+    gerar(*d);
+    tecla(d.get(), Qt::Key_F3);
+    const QByteArray impresso = impressora.capturado();
+    EXPECT_TRUE(impresso.contains(QByteArray("\x1d\x76\x30", 3)));   // the QR as a raster
+    EXPECT_TRUE(impresso.contains(QByteArray("TXID: ") + d->TxId().toUtf8()));
+    EXPECT_TRUE(d->btnImprimirQR->isEnabled());
+
+    exec("UPDATE VENDAS_TERMINAIS SET IMPRIME_PREVIEW = 'S' WHERE NOME = 'CAIXA01'");
+    dados->AbreTerminalRow();
+    const auto anterior = PreverQrPix;
+    QStringList vistas;
+    QImage qr;
+    PreverQrPix = [&](const QStringList& l, const QImage& i, QWidget*) {
+        vistas = l;
+        qr = i;
+    };
+    impressora.limpar();
+    tecla(d.get(), Qt::Key_F3);
+    PreverQrPix = anterior;
+    EXPECT_TRUE(vistas.contains("TXID: " + d->TxId()));
+    EXPECT_TRUE(vistas.contains("VALOR: R$ 30,00"));
+    EXPECT_FALSE(qr.isNull());
+    EXPECT_TRUE(impressora.recebidoAgora().isEmpty());
 }
 
 } // namespace

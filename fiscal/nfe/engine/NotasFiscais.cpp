@@ -170,9 +170,10 @@ void NotaFiscal::Assinar()
     if (!m.OnAntesDeAssinar())
         ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
-    const QString xml = FiscDFeUtil::ComDeclaracaoUTF8(GerarXML());
+    // Signed from the writer's tree: the same bytes as signing its text, without reading it back.
+    GerarXML();
     const QString assinado = FiscDFeUtil::ComDeclaracaoUTF8(
-        ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
+        ssl.Assinar(FNFeW->Document(), QStringLiteral("NFe"), QStringLiteral("infNFe")));
     FXMLAssinado = assinado;
     FXMLOriginal = assinado;
 

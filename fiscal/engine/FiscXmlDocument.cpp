@@ -1,6 +1,7 @@
 #include "fiscal/engine/FiscXmlDocument.h"
 #include "fiscal/engine/FiscDataHora.h"
 #include "fiscal/engine/FiscLibXml2.h"
+#include "fiscal/engine/FiscXmlEntrada.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -9,6 +10,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 // The save flags of the public header are libxml2's own.
@@ -107,42 +109,97 @@ TFiscXmlNode* TFiscXMLNodeList::ItemAt(int index) const
     return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
 }
 
-TFiscXmlNode* TFiscXMLNodeList::Find(const QString& name) const
+namespace {
+
+// Whether the node's name (Name, or LocalName with anyNs) is `name` (UTF-8), compared on the
+// libxml2 text without making strings.
+bool nomeIgual(xmlNodePtr n, const QByteArray& name, bool anyNs)
 {
+    if (!n || !n->name)
+        return false;
+    const char* nome = reinterpret_cast<const char*>(n->name);
+    const bool comPrefixo = (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns && n->ns->prefix;
+    if (comPrefixo) {
+        if (anyNs)
+            return name == nome;
+        const char* prefixo = reinterpret_cast<const char*>(n->ns->prefix);
+        const qsizetype lp = qsizetype(qstrlen(prefixo));
+        return name.size() > lp && name.startsWith(QByteArrayView(prefixo, lp)) && name.at(lp) == ':'
+               && std::strcmp(name.constData() + lp + 1, nome) == 0;
+    }
+    if (anyNs)
+        if (const char* dois = std::strchr(nome, ':'))
+            nome = dois + 1;
+    return name == nome;
+}
+
+} // namespace
+
+void TFiscXMLNodeList::carregar() const
+{
+    if (m_carregada)
+        return;
+    m_carregada = true;
+    xmlNodePtr n = m_parent->m_node;
+    if (!n)
+        return;
+    for (xmlNodePtr c = n->children; c; c = c->next) {
+        auto child = std::make_unique<TFiscXmlNode>(m_parent->m_document, c);
+        child->m_parent = m_parent;
+        m_items.push_back(std::move(child));
+    }
+}
+
+TFiscXmlNode* TFiscXMLNodeList::procurar(const QString& name, bool anyNs) const
+{
+    const QByteArray nome = name.toUtf8();
+    if (!m_carregada) {
+        // a search that finds nothing wraps nothing
+        xmlNodePtr achado = nullptr;
+        for (xmlNodePtr c = m_parent->m_node ? m_parent->m_node->children : nullptr; c && !achado; c = c->next)
+            if (nomeIgual(c, nome, anyNs))
+                achado = c;
+        if (!achado)
+            return nullptr;
+        carregar();
+    }
     for (const auto& n : m_items)
-        if (n->Name() == name)
+        if (nomeIgual(n->m_node, nome, anyNs))
             return n.get();
     return nullptr;
 }
+
+TFiscXmlNode* TFiscXMLNodeList::Find(const QString& name) const { return procurar(name, false); }
 
 TFiscXmlNodeArray TFiscXMLNodeList::FindAll(const QString& name) const
 {
     TFiscXmlNodeArray out;
+    if (!procurar(name, false))
+        return out;
+    const QByteArray nome = name.toUtf8();
     for (const auto& n : m_items)
-        if (n->Name() == name)
+        if (nomeIgual(n->m_node, nome, false))
             out.push_back(n.get());
     return out;
 }
 
-TFiscXmlNode* TFiscXMLNodeList::FindAnyNs(const QString& name) const
-{
-    for (const auto& n : m_items)
-        if (n->LocalName() == name)
-            return n.get();
-    return nullptr;
-}
+TFiscXmlNode* TFiscXMLNodeList::FindAnyNs(const QString& name) const { return procurar(name, true); }
 
 TFiscXmlNodeArray TFiscXMLNodeList::FindAllAnyNs(const QString& name) const
 {
     TFiscXmlNodeArray out;
+    if (!procurar(name, true))
+        return out;
+    const QByteArray nome = name.toUtf8();
     for (const auto& n : m_items)
-        if (n->LocalName() == name)
+        if (nomeIgual(n->m_node, nome, true))
             out.push_back(n.get());
     return out;
 }
 
 void TFiscXMLNodeList::Remove(TFiscXmlNode* item)
 {
+    carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
     if (!item || it == m_items.end())
         throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
@@ -157,8 +214,22 @@ TFiscXmlAttribute* TFiscXMLAttributeList::ItemAt(int index) const
     return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
 }
 
+void TFiscXMLAttributeList::carregar() const
+{
+    if (m_carregada)
+        return;
+    m_carregada = true;
+    xmlNodePtr n = m_parent->m_node;
+    if (!n || n->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlAttrPtr a = n->properties; a; a = a->next)
+        if (a->type == XML_ATTRIBUTE_NODE)
+            m_items.push_back(std::make_unique<TFiscXmlAttribute>(m_parent, a));
+}
+
 TFiscXmlAttribute* TFiscXMLAttributeList::Items(const QString& name) const
 {
+    carregar();
     for (const auto& a : m_items)
         if (a->Name() == name)
             return a.get();
@@ -167,6 +238,7 @@ TFiscXmlAttribute* TFiscXMLAttributeList::Items(const QString& name) const
 
 void TFiscXMLAttributeList::Remove(TFiscXmlAttribute* item)
 {
+    carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
     if (!item || it == m_items.end())
         throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
@@ -181,6 +253,18 @@ TFiscXmlNamespace* TFiscXMLNamespaceList::ItemAt(int index) const
     return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
 }
 
+void TFiscXMLNamespaceList::carregar() const
+{
+    if (m_carregada)
+        return;
+    m_carregada = true;
+    xmlNodePtr n = m_parent->m_node;
+    if (!n || n->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+        m_items.push_back(std::make_unique<TFiscXmlNamespace>(m_parent, ns));
+}
+
 TFiscXmlNamespace* TFiscXMLNamespaceList::Add(const QString& aNamespace, const QString& aPrefix)
 {
     TFiscXmlNamespace* ns = m_parent->SetNamespace(aNamespace, aPrefix);
@@ -190,6 +274,7 @@ TFiscXmlNamespace* TFiscXMLNamespaceList::Add(const QString& aNamespace, const Q
 
 void TFiscXMLNamespaceList::Remove(TFiscXmlNamespace* item)
 {
+    carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
     if (!item || it == m_items.end())
         throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
@@ -242,13 +327,13 @@ void TFiscXmlAttribute::SetName(const QString& name)
     xmlAttrPtr created = xmlSetProp(el, X(n), X(v));
     if (!created) {
         // the wrapper no longer has an attribute: drop it from the list
-        auto& items = m_node->m_attributes.m_items;
+        auto& items = m_node->listas().attributes.m_items;
         items.erase(std::remove_if(items.begin(), items.end(), [this](const auto& p) { return p.get() == this; }),
                     items.end());
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
     }
     // when an attribute of the new name existed, libxml2 updated it: one wrapper per attribute
-    auto& items = m_node->m_attributes.m_items;
+    auto& items = m_node->listas().attributes.m_items;
     items.erase(std::remove_if(items.begin(), items.end(),
                                [this, created](const auto& p) { return p.get() != this && p->m_attr == created; }),
                 items.end());
@@ -330,18 +415,13 @@ TFiscXmlNode::TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node) : m_docu
         throw EFiscXmlException(QString::fromUtf8(kDocNulo));
     if (!node)
         throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
-    for (xmlNodePtr c = node->children; c; c = c->next) {
-        auto child = std::make_unique<TFiscXmlNode>(document, c);
-        child->m_parent = this;
-        m_childrens.m_items.push_back(std::move(child));
-    }
-    if (node->type == XML_ELEMENT_NODE) {
-        for (xmlAttrPtr a = node->properties; a; a = a->next)
-            if (a->type == XML_ATTRIBUTE_NODE)
-                m_attributes.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, a));
-        for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
-            m_namespaces.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
-    }
+}
+
+TFiscXmlNode::Listas& TFiscXmlNode::listas() const
+{
+    if (!m_listas)
+        m_listas = std::make_unique<Listas>(const_cast<TFiscXmlNode*>(this));
+    return *m_listas;
 }
 
 TFiscXmlNode::~TFiscXmlNode()
@@ -358,20 +438,26 @@ TFiscXmlNode::~TFiscXmlNode()
 
 void TFiscXmlNode::releaseWrappers()
 {
-    for (auto& c : m_childrens.m_items)
-        c->releaseWrappers();
-    for (auto& a : m_attributes.m_items)
-        a->m_attr = nullptr;
-    for (auto& ns : m_namespaces.m_items)
-        ns->m_ns = nullptr;
+    if (m_listas) {
+        // lists not yet loaded stay empty: their libxml2 nodes go with this subtree
+        for (auto& c : m_listas->childrens.m_items)
+            c->releaseWrappers();
+        for (auto& a : m_listas->attributes.m_items)
+            a->m_attr = nullptr;
+        for (auto& ns : m_listas->namespaces.m_items)
+            ns->m_ns = nullptr;
+        m_listas->childrens.m_carregada = m_listas->attributes.m_carregada = m_listas->namespaces.m_carregada = true;
+    }
     m_node = nullptr;
 }
 
 void TFiscXmlNode::setDocumentRecursive(TFiscXmlDocument* document)
 {
     m_document = document;
-    for (auto& c : m_childrens.m_items)
-        c->setDocumentRecursive(document);
+    // children not yet wrapped take the document of their parent when they are
+    if (m_listas)
+        for (auto& c : m_listas->childrens.m_items)
+            c->setDocumentRecursive(document);
 }
 
 xmlNodePtr TFiscXmlNode::checkedNode() const
@@ -387,9 +473,9 @@ TFiscXmlNode* TFiscXmlNode::findChildWrapper(xmlNodePtr node) const
 {
     if (node == m_node)
         return const_cast<TFiscXmlNode*>(this);
-    for (const auto& c : m_childrens.m_items)
+    for (TFiscXmlNode* c : Childrens())
         if (c->m_node == node)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -473,7 +559,7 @@ QString TFiscXmlNode::OuterXml() const
 QString TFiscXmlNode::InnerXml() const
 {
     QString out;
-    for (const auto& c : m_childrens.m_items)
+    for (const TFiscXmlNode* c : Childrens())
         out += c->OuterXml();
     return out;
 }
@@ -502,6 +588,9 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
     for (xmlNodePtr p = parent; p; p = p->parent)
         if (p == child)
             throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
+    // the present children are wrapped before libxml2 sees the new one
+    TFiscXMLNodeList& filhos = listas().childrens;
+    filhos.carregar();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
     xmlNodePtr added = xmlAddChild(parent, child);
@@ -520,7 +609,7 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
         node->setDocumentRecursive(m_document);
     node->m_parent = this;
     TFiscXmlNode* raw = node.get();
-    m_childrens.m_items.push_back(std::move(node));
+    filhos.m_items.push_back(std::move(node));
     return raw;
 }
 
@@ -529,15 +618,17 @@ TFiscXmlAttribute* TFiscXmlNode::SetAttribute(const QString& name, const QString
     xmlNodePtr n = checkedNode();
     if (name.trimmed().isEmpty() || n->type != XML_ELEMENT_NODE)
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    TFiscXMLAttributeList& atributos = listas().attributes;
+    atributos.carregar();
     const QByteArray nb = u8(name), vb = u8(content);
     xmlAttrPtr attr = xmlSetProp(n, X(nb), X(vb));
     if (!attr)
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
-    for (const auto& a : m_attributes.m_items)
+    for (const auto& a : atributos.m_items)
         if (a->m_attr == attr)
             return a.get();
-    m_attributes.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, attr));
-    return m_attributes.m_items.back().get();
+    atributos.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, attr));
+    return atributos.m_items.back().get();
 }
 
 TFiscXmlNamespace* TFiscXmlNode::SetNamespace(const QString& href, const QString& prefix)
@@ -547,20 +638,22 @@ TFiscXmlNamespace* TFiscXmlNode::SetNamespace(const QString& href, const QString
     if (h.isEmpty())
         throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
     const QString p = prefix.trimmed();
+    TFiscXMLNamespaceList& declaracoes = listas().namespaces;
+    declaracoes.carregar();
     const QByteArray hb = u8(h), pb = u8(p);
     xmlNsPtr ns = xmlNewNs(n, X(hb), p.isEmpty() ? nullptr : X(pb));
     if (!ns)
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
-    m_namespaces.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
-    return m_namespaces.m_items.back().get();
+    declaracoes.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
+    return declaracoes.m_items.back().get();
 }
 
 void TFiscXmlNode::SetText(const QString& content)
 {
     checkedNode();
-    for (const auto& c : m_childrens.m_items) {
+    for (TFiscXmlNode* c : Childrens()) {
         if (c->NodeType() == TFiscXmlNodeType::ntText) {
-            m_childrens.Remove(c.get());
+            Childrens().Remove(c);
             break;
         }
     }
@@ -605,22 +698,25 @@ void TFiscXmlNode::ImportXml(const QString& xml)
 
 bool TFiscXmlNode::GetNextChild(TFiscXmlNode*& node)
 {
-    const bool ok = m_childEnum.MoveNext();
-    node = ok ? m_childEnum.Current() : nullptr;
+    Listas& l = listas();
+    const bool ok = l.childEnum.MoveNext();
+    node = ok ? l.childEnum.Current() : nullptr;
     return ok;
 }
 
 bool TFiscXmlNode::GetNextAttribute(TFiscXmlAttribute*& attribute)
 {
-    const bool ok = m_attrEnum.MoveNext();
-    attribute = ok ? m_attrEnum.Current() : nullptr;
+    Listas& l = listas();
+    const bool ok = l.attrEnum.MoveNext();
+    attribute = ok ? l.attrEnum.Current() : nullptr;
     return ok;
 }
 
 bool TFiscXmlNode::GetNextNamespace(TFiscXmlNamespace*& ns)
 {
-    const bool ok = m_nsEnum.MoveNext();
-    ns = ok ? m_nsEnum.Current() : nullptr;
+    Listas& l = listas();
+    const bool ok = l.nsEnum.MoveNext();
+    ns = ok ? l.nsEnum.Current() : nullptr;
     return ok;
 }
 
@@ -799,6 +895,9 @@ void TFiscXmlDocument::SaveToStream(QIODevice& stream) const
 
 xmlDocPtr FiscLibXml2::ParseSafe(const QByteArray& xml, const char* forcedEncoding)
 {
+    FiscXmlEntrada::VerificarTamanho(xml.size());
+    if (!forcedEncoding)
+        FiscXmlEntrada::VerificarCodificacao(xml);
     initLibXml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
@@ -847,7 +946,8 @@ void TFiscXmlDocument::LoadFromFile(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFiscXmlException(QStringLiteral("Erro ao abrir o arquivo %1: %2").arg(fileName, f.errorString()));
+    FiscXmlEntrada::VerificarTamanho(f.size());
     LoadFromXml(f.readAll());
 }
 
-void TFiscXmlDocument::LoadFromStream(QIODevice& stream) { LoadFromXml(stream.readAll()); }
+void TFiscXmlDocument::LoadFromStream(QIODevice& stream) { LoadFromXml(FiscXmlEntrada::LerLimitado(stream)); }

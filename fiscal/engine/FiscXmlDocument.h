@@ -81,7 +81,8 @@ private:
 };
 
 // Child nodes of an element (every kind: elements, text, CDATA, comments), in document order.
-// The list owns its wrappers.
+// The list owns its wrappers. They are made on the first use of the list, and a search that
+// finds nothing makes none: a large document costs wrappers only where it is walked.
 class TFiscXMLNodeList
 {
 public:
@@ -90,7 +91,11 @@ public:
     TFiscXMLNodeList& operator=(const TFiscXMLNodeList&) = delete;
 
     TFiscXmlNode* Parent() const { return m_parent; }
-    int Count() const { return int(m_items.size()); }
+    int Count() const
+    {
+        carregar();
+        return int(m_items.size());
+    }
     TFiscXmlNode* ItemAt(int index) const;
     TFiscXmlNode* operator[](int index) const { return ItemAt(index); }
 
@@ -119,13 +124,25 @@ public:
     private:
         It m_it;
     };
-    const_iterator begin() const { return const_iterator(m_items.begin()); }
-    const_iterator end() const { return const_iterator(m_items.end()); }
+    const_iterator begin() const
+    {
+        carregar();
+        return const_iterator(m_items.begin());
+    }
+    const_iterator end() const
+    {
+        carregar();
+        return const_iterator(m_items.end());
+    }
 
 private:
     friend class TFiscXmlNode;
+    // Wraps the libxml2 children once.
+    void carregar() const;
+    TFiscXmlNode* procurar(const QString& name, bool anyNs) const;
     TFiscXmlNode* m_parent;
-    std::vector<std::unique_ptr<TFiscXmlNode>> m_items;
+    mutable bool m_carregada = false;
+    mutable std::vector<std::unique_ptr<TFiscXmlNode>> m_items;
 };
 
 // Attributes of an element; the list owns its wrappers.
@@ -137,7 +154,11 @@ public:
     TFiscXMLAttributeList& operator=(const TFiscXMLAttributeList&) = delete;
 
     TFiscXmlNode* Parent() const { return m_parent; }
-    int Count() const { return int(m_items.size()); }
+    int Count() const
+    {
+        carregar();
+        return int(m_items.size());
+    }
     TFiscXmlAttribute* ItemAt(int index) const;
     // First attribute with that (qualified) name; nullptr when absent.
     TFiscXmlAttribute* Items(const QString& name) const;
@@ -153,8 +174,10 @@ public:
 private:
     friend class TFiscXmlNode;
     friend class TFiscXmlAttribute;
+    void carregar() const;
     TFiscXmlNode* m_parent;
-    std::vector<std::unique_ptr<TFiscXmlAttribute>> m_items;
+    mutable bool m_carregada = false;
+    mutable std::vector<std::unique_ptr<TFiscXmlAttribute>> m_items;
 };
 
 // Namespace declarations of an element; the list owns its wrappers.
@@ -166,7 +189,11 @@ public:
     TFiscXMLNamespaceList& operator=(const TFiscXMLNamespaceList&) = delete;
 
     TFiscXmlNode* Parent() const { return m_parent; }
-    int Count() const { return int(m_items.size()); }
+    int Count() const
+    {
+        carregar();
+        return int(m_items.size());
+    }
     TFiscXmlNamespace* ItemAt(int index) const;
     TFiscXmlNamespace* operator[](int index) const { return ItemAt(index); }
     // Declares the namespace on the element and puts the element in it.
@@ -181,8 +208,10 @@ public:
 private:
     friend class TFiscXmlNode;
     friend class TFiscXmlNamespace;
+    void carregar() const;
     TFiscXmlNode* m_parent;
-    std::vector<std::unique_ptr<TFiscXmlNamespace>> m_items;
+    mutable bool m_carregada = false;
+    mutable std::vector<std::unique_ptr<TFiscXmlNamespace>> m_items;
 };
 
 class TFiscXmlAttribute
@@ -236,13 +265,15 @@ private:
 
 // Wrapper of one libxml2 node. The wrapper owns its libxml2 node: destroying a wrapper that is
 // attached to a parent wrapper happens only through the parent's list (Remove) or when the
-// parent goes; destroying a detached wrapper frees its subtree.
+// parent goes; destroying a detached wrapper frees its subtree. A wrapper is small until its
+// lists are used: the lists and the wrappers of the children, attributes and namespace
+// declarations are made on first use.
 class TFiscXmlNode
 {
 public:
-    // Wraps an existing libxml2 node and, at once, all its children, attributes and
-    // namespace declarations. The wrapper takes ownership of the node: wrap a node once only
-    // (documents and their CreateElement/CreateCDATA/loaders do this themselves).
+    // Wraps an existing libxml2 node; its children, attributes and namespace declarations are
+    // wrapped when first asked for. The wrapper takes ownership of the node: wrap a node once
+    // only (documents and their CreateElement/CreateCDATA/loaders do this themselves).
     TFiscXmlNode(TFiscXmlDocument* document, _xmlNode* node);
     ~TFiscXmlNode();
     TFiscXmlNode(const TFiscXmlNode&) = delete;
@@ -250,12 +281,12 @@ public:
 
     TFiscXmlDocument* Document() const { return m_document; }
     TFiscXmlNode* Parent() const { return m_parent; }
-    TFiscXMLNamespaceList& Namespaces() { return m_namespaces; }
-    const TFiscXMLNamespaceList& Namespaces() const { return m_namespaces; }
-    TFiscXMLNodeList& Childrens() { return m_childrens; }
-    const TFiscXMLNodeList& Childrens() const { return m_childrens; }
-    TFiscXMLAttributeList& Attributes() { return m_attributes; }
-    const TFiscXMLAttributeList& Attributes() const { return m_attributes; }
+    TFiscXMLNamespaceList& Namespaces() { return listas().namespaces; }
+    const TFiscXMLNamespaceList& Namespaces() const { return listas().namespaces; }
+    TFiscXMLNodeList& Childrens() { return listas().childrens; }
+    const TFiscXMLNodeList& Childrens() const { return listas().childrens; }
+    TFiscXMLAttributeList& Attributes() { return listas().attributes; }
+    const TFiscXMLAttributeList& Attributes() const { return listas().attributes; }
 
     // Qualified name (with the prefix of the node's namespace, when it has one).
     QString Name() const;
@@ -316,15 +347,23 @@ private:
     void setDocumentRecursive(TFiscXmlDocument* document);
     TFiscXmlNode* findChildWrapper(_xmlNode* node) const;
 
+    struct Listas
+    {
+        explicit Listas(TFiscXmlNode* dono) : namespaces(dono), childrens(dono), attributes(dono) {}
+        TFiscXMLNamespaceList namespaces;
+        TFiscXMLNodeList childrens;
+        TFiscXMLAttributeList attributes;
+        TFiscXMLNodeList::Enumerator childEnum{&childrens};
+        TFiscXMLAttributeList::Enumerator attrEnum{&attributes};
+        TFiscXMLNamespaceList::Enumerator nsEnum{&namespaces};
+    };
+    // The lists, made on first use (their items are wrapped when each list is first used).
+    Listas& listas() const;
+
     TFiscXmlDocument* m_document;
     _xmlNode* m_node;
     TFiscXmlNode* m_parent = nullptr;
-    TFiscXMLNamespaceList m_namespaces{this};
-    TFiscXMLNodeList m_childrens{this};
-    TFiscXMLAttributeList m_attributes{this};
-    TFiscXMLNodeList::Enumerator m_childEnum{&m_childrens};
-    TFiscXMLAttributeList::Enumerator m_attrEnum{&m_attributes};
-    TFiscXMLNamespaceList::Enumerator m_nsEnum{&m_namespaces};
+    mutable std::unique_ptr<Listas> m_listas;
     bool m_floatIsIntString = false;
     // Place in the document's list of detached wrappers.
     bool m_detachedListed = false;

@@ -1,26 +1,8 @@
 #include "fiscal/engine/FiscXmlReader.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "fiscal/engine/FiscXmlEntrada.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QStringDecoder>
-
-namespace {
-
-QString decodificar(const QByteArray& bytes)
-{
-    if (const auto bom = QStringConverter::encodingForData(bytes); bom && *bom != QStringConverter::Utf8) {
-        QStringDecoder dec(*bom);
-        return dec.decode(bytes);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);  // also drops a UTF-8 byte-order mark
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return FiscTexto::DeCP1252(bytes);
-}
-
-} // namespace
 
 TFiscXmlReader::TFiscXmlReader() : m_document(std::make_unique<TFiscXmlDocument>()) {}
 
@@ -32,7 +14,8 @@ bool TFiscXmlReader::CarregarArquivo(const QString& caminhoArquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw EFiscException(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                                  .arg(caminhoArquivo, f.errorString()));
-    const QString text = decodificar(f.readAll());
+    FiscXmlEntrada::VerificarTamanho(f.size());
+    const QString text = FiscXmlEntrada::Decodificar(f.readAll());
     // line by line, each line followed by CR LF
     QString joined;
     joined.reserve(text.size() + text.size() / 40);
@@ -54,7 +37,7 @@ bool TFiscXmlReader::CarregarArquivo(const QString& caminhoArquivo)
 
 bool TFiscXmlReader::CarregarArquivo(QIODevice& stream)
 {
-    Arquivo = decodificar(stream.readAll());
+    Arquivo = FiscXmlEntrada::Decodificar(FiscXmlEntrada::LerLimitado(stream));
     return true;
 }
 

@@ -24,11 +24,12 @@ public:
     TFiscXmlDocument& Document() { return *m_document; }
     const TFiscXmlDocument& Document() const { return *m_document; }
 
-    // Reads a text file (encoding from the byte-order mark; else UTF-8 when the bytes are valid
-    // UTF-8, else Windows-1252); every line is kept followed by CR LF. A missing or unreadable
-    // file raises EFiscException.
+    // Reads an XML file in the encoding it declares (byte-order mark, else the XML declaration,
+    // else UTF-8); every line is kept followed by CR LF. A missing or unreadable file raises
+    // EFiscException; a file above the size limit or with bytes not valid in its encoding raises
+    // EFiscXmlException with the document model's message (FiscXmlEntrada.h).
     bool CarregarArquivo(const QString& caminhoArquivo);
-    // Reads the stream from its current position to its end, decoded as above.
+    // Reads the stream from its current position to its end, checked and decoded as above.
     bool CarregarArquivo(QIODevice& stream);
 
     virtual bool LerXml() = 0;

@@ -102,7 +102,14 @@ void TNFeXmlReader::LerInfNFe(No no)
     LerLocal(filho(no, L("entrega")), NFe->Entrega);
     for (No aut : filhos(no, L("autXML")))
         NFe->autXML.New().CNPJCPF = ObterCNPJCPF(aut);
-    for (No det : filhos(no, L("det")))
+    // Every item costs its whole tree: an outside text with more items than the layout allows
+    // is refused before any is made.
+    const TFiscXmlNodeArray itens = filhos(no, L("det"));
+    if (itens.size() > size_t(kMaximoItens))
+        throw EFiscDFeException(QStringLiteral("Arquivo xml com %1 itens (det): o leiaute aceita no máximo %2.")
+                                    .arg(itens.size())
+                                    .arg(kMaximoItens));
+    for (No det : itens)
         LerDet(det);
     LerTotal(filho(no, L("total")));
     LerTransp(filho(no, L("transp")));

@@ -8,8 +8,10 @@
 //
 // The reader validates nothing: a missing group is skipped, a missing tag reads as the empty
 // value of its kind, elements it does not ask for are ignored. It raises only for a missing
-// destination or text, a text that does not parse, a document without infNFe or without its
-// Id or versao, a code outside the list of a strict converter and a date that is no date;
+// destination or text, a text that does not parse (or that the document model refuses: above
+// its size limit, with a DOCTYPE), a document without infNFe or without its Id or versao, more
+// items than the layout allows, a code outside the list of a strict converter and a date that
+// is no date;
 // what was read before stays in the tree. Elements are found by local name in any namespace.
 //
 // The tree is not cleared: read each text into a newly created TNFe.
@@ -17,6 +19,9 @@ class TNFeXmlReader : public TFiscXmlReader
 {
 public:
     explicit TNFeXmlReader(TNFe* nfe);
+
+    // Items (det) of one document in the layout; a text with more is refused.
+    static constexpr int kMaximoItens = 990;
 
     // The tree that receives the values (not owned).
     TNFe* NFe;

@@ -149,13 +149,13 @@ void TNFeXmlReader::LerDetProdVeicProd(TDetCollectionItem& item, No no)
     v.cCor = texto(no, L("cCor"));
     v.xCor = texto(no, L("xCor"));
     v.pot = texto(no, L("pot"));
-    v.Cilin = texto(no, L("cilin"));
+    v.Cilin = conteudo(filhoDe(no, L("CM3"), L("cilin")), T::tcStr).toString();
     v.pesoL = texto(no, L("pesoL"));
     v.pesoB = texto(no, L("pesoB"));
     v.nSerie = texto(no, L("nSerie"));
     v.tpComb = texto(no, L("tpComb"));
     v.nMotor = texto(no, L("nMotor"));
-    v.CMT = texto(no, L("CMT"));
+    v.CMT = conteudo(filhoDe(no, L("CMKG"), L("CMT")), T::tcStr).toString();
     v.dist = texto(no, L("dist"));
     v.anoMod = inteiro(no, L("anoMod"));
     v.anoFab = inteiro(no, L("anoFab"));
@@ -197,7 +197,7 @@ void TNFeXmlReader::LerDetProdComb(TDetCollectionItem& item, No no)
         return;
     TComb& c = item.Prod.comb;
     c.cProdANP = inteiro(no, L("cProdANP"));
-    c.pMixGN = moeda(no, L("qMixGN"));
+    c.pMixGN = Currency::fromDouble(conteudo(filhoDe(no, L("pMixGN"), L("qMixGN")), T::tcDe10).toDouble());
     c.descANP = texto(no, L("descANP"));
     c.pGLP = moeda(no, L("pGLP"));
     c.pGNn = moeda(no, L("pGNn"));

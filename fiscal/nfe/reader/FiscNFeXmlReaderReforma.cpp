@@ -51,7 +51,7 @@ void TNFeXmlReader::Ler_ISel(TgIS& g, No no)
     g.cClassTribIS = texto(no, L("cClassTribIS"));
     g.vBCIS = decimal(no, L("vBCIS"));
     g.pIS = decimal(no, L("pIS"));
-    g.adRemIS = decimal(no, L("adRemIS"));
+    g.adRemIS = conteudo(filhoDe(no, L("pISEspec"), L("adRemIS")), T::tcDe10).toDouble();
     g.uTrib = texto(no, L("uTrib"));
     g.qTrib = decimal(no, L("qTrib"));
     g.vIS = decimal(no, L("vIS"));
@@ -75,7 +75,7 @@ void TNFeXmlReader::Ler_IBSCBS(TIBSCBS& g, No no)
         g.gAjusteCompet.vIBS = decimal(a, L("vIBS"));
         g.gAjusteCompet.vCBS = decimal(a, L("vCBS"));
     }
-    if (No r = filho(no, L("rUzavonoCred"))) {
+    if (No r = filhoDe(no, L("gEstornoCred"), L("rUzavonoCred"))) {
         g.rUzavonoCred.vIBSEstCred = decimal(r, L("vIBSEstCred"));
         g.rUzavonoCred.vCBSEstCred = decimal(r, L("vCBSEstCred"));
     }
@@ -265,7 +265,7 @@ void TNFeXmlReader::Ler_IBSCBSTot(TIBSCBSTot& g, No no)
         g.gMono.vIBSMonoRet = decimal(m, L("vIBSMonoRet"));
         g.gMono.vCBSMonoRet = decimal(m, L("vCBSMonoRet"));
     }
-    if (No r = filho(no, L("rUzavonoCred"))) {
+    if (No r = filhoDe(no, L("gEstornoCred"), L("rUzavonoCred"))) {
         g.rUzavonoCred.vIBSEstCred = decimal(r, L("vIBSEstCred"));
         g.rUzavonoCred.vCBSEstCred = decimal(r, L("vCBSEstCred"));
     }

@@ -24,6 +24,14 @@ inline TFiscXmlNodeArray filhos(No no, const QString& nome)
 
 inline QVariant conteudo(No no, T tipo) { return FiscXmlBase::ObterConteudoTag(no, tipo); }
 
+// The child of the official schema's name, or of the older name the model's documentation
+// gives when the first is absent (the schema's name is the one written).
+inline No filhoDe(No no, const QString& nome, const QString& outroNome)
+{
+    No f = filho(no, nome);
+    return f ? f : filho(no, outroNome);
+}
+
 // The child's text without the blanks at its ends; empty when absent.
 inline QString texto(No no, const QString& nome) { return conteudo(filho(no, nome), T::tcStr).toString(); }
 // The number formed by the digits of the child's text; 0 when empty, absent or too large.

@@ -57,6 +57,16 @@ void processada(TNFe& nfe)
     p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
 }
 
+// Where two texts part, with some text before it.
+std::string diferenca(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    const qsizetype de = std::max<qsizetype>(0, i - 120);
+    return ("\nprimeiro: ..." + a.mid(de, 240) + "\nsegundo:  ..." + b.mid(de, 240)).toStdString();
+}
+
 } // namespace
 
 TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
@@ -81,7 +91,7 @@ TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
             r.Arquivo = primeiro;
             ASSERT_TRUE(r.LerXml());
             const QString segundo = escrever(lido);
-            EXPECT_EQ(segundo, primeiro);
+            EXPECT_EQ(segundo, primeiro) << diferenca(primeiro, segundo);
             EXPECT_EQ(lido.Det.Count(), original->Det.Count());
             EXPECT_EQ(lido.infNFe.ID, original->infNFe.ID);
         }

@@ -1,4 +1,6 @@
 #include "fiscal/engine/ChaveAcesso.h"
+#include "fiscal/engine/Configuracoes.h"
+#include "fiscal/engine/FiscDFe.h"
 #include "fiscal/nfe/rules/NFeValidarRegras.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
@@ -253,6 +255,96 @@ const std::vector<Caso>& Casos()
         {"544", 55, [](TNFe& n) { n.Transp.Transporta.IE = QStringLiteral("795128460017"); }},
         {"325", 55, [](TNFe& n) { n.autXML.New().CNPJCPF = QStringLiteral("123.456.789-00"); }},
         {"323", 65, [](TNFe& n) { n.autXML.New().CNPJCPF = QStringLiteral("112223330001"); }},
+        // Items (the NF-e's item 1, the NFC-e's item 2)
+        {"777", 55, [](TNFe& n) { n.Det[0].Prod.NCM = QStringLiteral("3209101"); }},
+        {"383", 65, [](TNFe& n) { n.Det[1].Imposto.ICMS.CSOSN = TCSOSNIcms::csosn203; }},
+        {"766", 65, [](TNFe& n) { n.Det[1].Imposto.ICMS.CST = TCSTIcms::cst30; }},
+        {"725", 65, [](TNFe& n) { n.Det[1].Prod.CFOP = QStringLiteral("6102"); }},
+        {"774", 65, [](TNFe& n) { n.Det[1].Prod.IndTot = TpcnIndicadorTotal::itNaoSomaTotalNFe; }},
+        {"736", 65, [](TNFe& n) { n.Det[1].Prod.veicProd.chassi = QStringLiteral("9BWZZZ377VT004251"); }},
+        {"738", 65, [](TNFe& n) { n.Det[1].Prod.arma.New(); }},
+        {"348", 65, [](TNFe& n) { n.Det[1].Prod.nRECOPI = QStringLiteral("20130000000000000001"); }},
+        {"740", 65, [](TNFe& n) { n.Det[1].Imposto.ICMS.CST = TCSTIcms::cst51; }},
+        {"741", 65, [](TNFe& n) { n.Det[1].Imposto.ICMS.CST = TCSTIcms::cstPart90; }},
+        {"742", 65, [](TNFe& n) { n.Det[1].Imposto.IPI.qUnid = V("-0.002"); }},
+        {"743", 65, [](TNFe& n) { n.Det[1].Imposto.II.vIOF = V("0.002"); }},
+        {"743", 65, [](TNFe& n) { n.Det[1].Prod.CFOP = QStringLiteral("3102"); }},
+        {"746", 65, [](TNFe& n) { n.Det[1].Imposto.PISST.qBCProd = V("1"); }},
+        {"749", 65, [](TNFe& n) { n.Det[1].Imposto.COFINSST.vAliqProd = V("0.5"); }},
+        {"528", 55, [](TNFe& n) { n.Det[0].Imposto.ICMS.pICMS = V("18.0009"); }},
+        {"625", 55, [](TNFe& n) { n.Det[0].Imposto.ICMS.motDesICMS = TpcnMotivoDesoneracaoICMS::mdiSuframa; }},
+        {"530", 55, [](TNFe& n) { n.Det[0].Imposto.ISSQN.vAliq = V("2"); }},
+        {"287", 55, [](TNFe& n) { n.Det[0].Imposto.ISSQN.cMunFG = 3550309; }},
+        {"611", 55, [](TNFe& n) { n.Det[0].Prod.cEAN = n.Det[0].Prod.cEANTrib = QStringLiteral("7891000001012"); }},
+        {"882", 55, [](TNFe& n) { n.Det[0].Prod.cEAN = n.Det[0].Prod.cEANTrib = QStringLiteral("2000000000008"); }},
+        {"885", 55, [](TNFe& n) { n.Det[0].Prod.cEAN = QStringLiteral("7891000001011"); }},
+        {"612", 65, [](TNFe& n) { n.Det[0].Prod.cEANTrib = QStringLiteral("7891000001012"); }},
+        {"884", 65, [](TNFe& n) { n.Det[0].Prod.cEANTrib = QStringLiteral("2000000000008"); }},
+        {"886", 55, [](TNFe& n) { n.Det[0].Prod.cEANTrib = QStringLiteral("7891000001011"); }},
+        {"889", 55, [](TNFe& n) { n.Det[0].Prod.cEAN = QStringLiteral(" "); }},
+        {"879", 55, [](TNFe& n) { n.Det[0].Prod.indEscala = TpcnIndEscala::ieNaoRelevante; }},
+        {"489", 55, [](TNFe& n) { n.Det[0].Prod.CNPJFab = QStringLiteral("00000000000000"); }},
+        {"854", 55, [](TNFe& n) { n.Det[0].Prod.comb.cProdANP = 210203001; }},
+        {"877", 55, [](TNFe& n) {
+             auto& r = n.Det[0].Prod.rastro.New();
+             r.dFab = n.Ide.dEmi.addSecs(1);
+             r.dVal = n.Ide.dEmi.addDays(365);
+         }},
+        {"870", 55, [](TNFe& n) {
+             auto& r = n.Det[0].Prod.rastro.New();
+             r.dFab = n.Ide.dEmi.addDays(-10);
+             r.dVal = n.Ide.dEmi.addDays(-11);
+         }},
+        {"873", 55, [](TNFe& n) { n.Det[0].Prod.med.New().cProdANVISA = QStringLiteral("1234567890123"); }},
+        {"461", 55, [](TNFe& n) { n.Det[0].Prod.comb.pGNi = V("0.0001"); }},
+        {"855", 55, [](TNFe& n) {
+             TComb& c = n.Det[0].Prod.comb;
+             c.cProdANP = 210203001;
+             n.Det[0].Prod.uTrib = QStringLiteral("kg");
+             c.pGLP = V("60");
+             c.pGNn = V("30");
+             c.pGNi = V("9.9999");
+         }},
+        // Totals
+        {"772", 55, [](TNFe& n) {
+             n.Ide.idDest = TpcnDestinoOperacao::doInterestadual;
+             n.Entrega.UF = QStringLiteral("sp");
+         }},
+        {"531", 55, [](TNFe& n) { n.Total.ICMSTot.vBC += V("0.002"); }},
+        {"532", 55, [](TNFe& n) { n.Total.ICMSTot.vICMS -= V("0.002"); }},
+        {"795", 65, [](TNFe& n) { n.Total.ICMSTot.vICMSDeson = V("0.01"); }},
+        {"533", 55, [](TNFe& n) { n.Total.ICMSTot.vBCST += V("0.01"); }},
+        {"534", 55, [](TNFe& n) { n.Total.ICMSTot.vST += V("0.01"); }},
+        {"564", 65, [](TNFe& n) { n.Total.ICMSTot.vProd += V("0.01"); }},
+        {"535", 55, [](TNFe& n) { n.Total.ICMSTot.vFrete = V("1"); }},
+        {"536", 55, [](TNFe& n) { n.Total.ICMSTot.vSeg = V("1"); }},
+        {"537", 55, [](TNFe& n) { n.Total.ICMSTot.vDesc = V("1"); }},
+        {"601", 55, [](TNFe& n) { n.Total.ICMSTot.vII = V("1"); }},
+        {"538", 55, [](TNFe& n) { n.Total.ICMSTot.vIPI -= V("1"); }},
+        {"602", 55, [](TNFe& n) { n.Total.ICMSTot.vPIS -= V("1"); }},
+        {"603", 55, [](TNFe& n) { n.Total.ICMSTot.vCOFINS -= V("1"); }},
+        {"604", 55, [](TNFe& n) { n.Total.ICMSTot.vOutro = V("1"); }},
+        {"608", 55, [](TNFe& n) { n.Total.ISSQNtot.vPIS = V("1"); }},
+        {"609", 55, [](TNFe& n) { n.Total.ISSQNtot.vCOFINS = V("1"); }},
+        {"861", 55, [](TNFe& n) { n.Total.ICMSTot.vFCP = V("1"); }},
+        {"862", 55, [](TNFe& n) { n.Total.ICMSTot.vFCPST = V("1"); }},
+        {"859", 55, [](TNFe& n) { n.Total.ICMSTot.vFCPSTRet = V("1"); }},
+        {"863", 55, [](TNFe& n) { n.Total.ICMSTot.vIPIDevol = V("1"); }},
+        {"610", 55, [](TNFe& n) { n.Total.ICMSTot.vNF += V("0.02"); }},
+        {"685", 65, [](TNFe& n) { n.Total.ICMSTot.vTotTrib += V("0.01"); }},
+        // Payments
+        {"767", 65, [](TNFe& n) {
+             n.infNFe.Versao = 3.10;
+             n.pag.vTroco = Currency();
+         }},
+        {"899", 65, [](TNFe& n) { n.pag[1].tPag = TpcnFormaPagamento::fpSemPagamento; }},
+        {"865", 65, [](TNFe& n) {
+             n.pag[1].vPag = V("10.00");
+             n.pag.vTroco = Currency();
+         }},
+        {"866", 55, [](TNFe& n) { n.pag[0].vPag += V("0.01"); }},
+        {"869", 65, [](TNFe& n) { n.pag.vTroco += V("0.01"); }},
+        {"871", 55, [](TNFe& n) { n.Ide.finNFe = TpcnFinalidadeNFe::fnDevolucao; }},
     };
     return casos;
 }
@@ -267,6 +359,204 @@ TEST(NFeValidarRegras, CadaMutacaoDaALinhaDaSuaRegra)
         const QStringList l = Linhas(*n, DataEmissao().addSecs(c.agoraSegundos), nullptr, c.ajuste);
         EXPECT_TRUE(TemCodigo(l, QString::fromLatin1(c.codigo)))
             << c.codigo << " (modelo " << c.modelo << "): " << l.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST(NFeValidarRegras, CadaModeloRodaSoASuaTabela)
+{
+    // Blank recipient name: an NF-e rule (724). Wagon: an NFC-e rule (758).
+    for (int modelo : {55, 65, 99}) {
+        auto n = Base(modelo == 99 ? 55 : modelo);
+        n->Ide.modelo = modelo;
+        n->Dest.xNome.clear();
+        n->Transp.vagao = QStringLiteral("V1");
+        const QStringList l = Linhas(*n);
+        EXPECT_EQ(TemCodigo(l, QStringLiteral("724")), modelo == 55) << modelo;
+        EXPECT_EQ(TemCodigo(l, QStringLiteral("758")), modelo == 65) << modelo;
+    }
+}
+
+class RelogioFixo : public TFiscRelogio
+{
+public:
+    QDateTime instante;
+    QDateTime Agora() const override { return instante; }
+};
+
+TEST(NFeValidarRegras, EmissaoNoFuturoMedidaNoRelogioDoMotor)
+{
+    TFiscDFe motor;
+    TTimeZoneConf& tz = motor.Configuracoes().WebServices().TimeZoneConf();
+    tz.SetModoDeteccao(tzManual);
+    tz.SetTimeZone(QStringLiteral("-03:00"));
+    auto relogio = std::make_shared<RelogioFixo>();
+    motor.SetRelogio(relogio);
+
+    auto n = NFe();
+    // Issued at 10:30 São Paulo time, 13:30 UTC.
+    const QDateTime emissaoUTC(DataEmissao().date(), QTime(13, 30), Qt::UTC);
+    relogio->instante = emissaoUTC.addSecs(-4 * 60);
+    EXPECT_EQ(AgoraRegrasNegocio(motor).time(), QTime(10, 26));
+    EXPECT_FALSE(TemCodigo(Linhas(*n, AgoraRegrasNegocio(motor)), QStringLiteral("703")));
+    relogio->instante = emissaoUTC.addSecs(-6 * 60);
+    EXPECT_TRUE(Linhas(*n, AgoraRegrasNegocio(motor))
+                    .contains(QStringLiteral("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento")));
+
+    // An NFC-e eleven minutes late: refused when normal, accepted off-line.
+    auto c = NFCe();
+    relogio->instante = emissaoUTC.addSecs(11 * 60);
+    EXPECT_TRUE(TemCodigo(Linhas(*c, AgoraRegrasNegocio(motor)), QStringLiteral("704")));
+    c->Ide.tpEmis = TFiscTipoEmissao::teOffLine;
+    c->Ide.xJust = QStringLiteral("Sem acesso à internet no momento da venda");
+    c->Ide.dhCont = c->Ide.dEmi;
+    Preparar(*c);
+    EXPECT_TRUE(Linhas(*c, AgoraRegrasNegocio(motor)).isEmpty());
+}
+
+TEST(NFeValidarRegras, CFOPDaNFCeComparadoPorCodigoInteiro)
+{
+    const struct
+    {
+        const char* cfop;
+        bool aceito;
+    } casos[] = {{"5102", true}, {"5.102", true}, {"5405", true}, {"6102", false}, {"510", false},
+                 {"51", false},  {"XXXX", false}, {"", false},     {"5102,5", false}};
+    for (const auto& c : casos) {
+        auto n = NFCe();
+        n->Det[0].Prod.CFOP = QString::fromLatin1(c.cfop);
+        EXPECT_EQ(Linhas(*n).contains(QStringLiteral("725-Rejeição: NFC-e com CFOP inválido [nItem: 1]")), !c.aceito)
+            << c.cfop;
+    }
+}
+
+TEST(NFeValidarRegras, ToleranciasDosValores)
+{
+    // 528: 100.00 x 10.005% = 10.005 against 10.00 (difference 0.005) passes; 10.02% fails.
+    for (const auto& [aliquota, falha] : {std::pair{"10.005", false}, std::pair{"10.02", true}}) {
+        auto n = NFe();
+        TICMS& icms = n->Det[0].Imposto.ICMS;
+        icms.vBC = V("100.00");
+        icms.pICMS = V(aliquota);
+        icms.vICMS = V("10.00");
+        EXPECT_EQ(TemCodigo(Linhas(*n), QStringLiteral("528")), falha) << aliquota;
+    }
+    // 610: 0.005 off passes, 0.02 off fails unless it is the total without the relieved ICMS.
+    for (const auto& [diferenca, falha] : {std::pair{"0.005", false}, std::pair{"0.02", true}}) {
+        auto n = NFe();
+        n->Total.ICMSTot.vNF += V(diferenca);
+        EXPECT_EQ(TemCodigo(Linhas(*n), QStringLiteral("610")), falha) << diferenca;
+    }
+    auto n = NFe();
+    n->Det[0].Imposto.ICMS.vICMSDeson = V("0.50");
+    n->Total.ICMSTot.vICMSDeson = V("0.50");
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610")));   // vNF not reduced by the relief
+    n->Total.ICMSTot.vNF -= V("0.50");
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610")));   // nor reduced
+    n->Total.ICMSTot.vNF -= V("0.02");
+    EXPECT_TRUE(TemCodigo(Linhas(*n), QStringLiteral("610")));
+    // An import CFOP never fails 610.
+    n->Det[0].Prod.CFOP = QStringLiteral("3102");
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610")));
+    // 855 wants exactly 100.
+    auto g = NFe();
+    TComb& comb = g->Det[0].Prod.comb;
+    comb.cProdANP = 210203001;
+    g->Det[0].Prod.uTrib = QStringLiteral("KG");
+    comb.pGLP = V("60");
+    comb.pGNn = V("30");
+    comb.pGNi = V("10");
+    EXPECT_TRUE(Linhas(*g).isEmpty());
+
+    EXPECT_EQ(CompararValor(V("1.001"), V("1.000")), 0);
+    EXPECT_EQ(CompararValor(V("1.0011"), V("1.000")), 1);
+    EXPECT_EQ(CompararValor(V("0.9989"), V("1.000")), -1);
+    EXPECT_EQ(CompararValor(0.1 + 0.2, 0.3), 0);
+    EXPECT_EQ(CompararValor(1.0011, 1.0), 1);
+    EXPECT_EQ(CompararValor(1.0, 1.0011), -1);
+}
+
+TEST(NFeValidarRegras, TextosComAsSuasParticularidades)
+{
+    auto c = NFCe();
+    c->Ide.cNF = c->Ide.nNF;
+    c->Ide.idDest = TpcnDestinoOperacao::doInterestadual;
+    c->Ide.finNFe = TpcnFinalidadeNFe::fnComplementar;
+    c->Ide.xJust = QStringLiteral("x");
+    c->Emit.IE = QStringLiteral("110042490115");
+    c->Det[1].Prod.NCM = QStringLiteral("1905");
+    const QStringList l = Linhas(*c);
+    for (const char16_t* esperado :
+         {u"897-Rejeição: Código numérico em formato inválido ", u"707-NFC-e para operação interestadual ou com o exterior",
+          u"715-Rejeição: Rejeição: NFC-e com finalidade inválida",
+          u"556-Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal",
+          u"209-Rejeição: IE do emitente inválida ",
+          u"777-Rejeição: Obrigatória a informação do NCM completo [nItem: 2]"})
+        EXPECT_TRUE(l.contains(QString::fromUtf16(esperado))) << QString::fromUtf16(esperado).toStdString();
+
+    auto n = NFe();
+    n->Ide.tpEmis = TFiscTipoEmissao::teContingencia;
+    n->Dest.EnderDest.UF = QStringLiteral("EX");
+    n->Retirada.UF = QStringLiteral("EX");
+    n->Retirada.cMun = 9999998;
+    n->Entrega.UF = QStringLiteral("EX");
+    const QStringList m = Linhas(*n);
+    for (const char16_t* esperado :
+         {u"557-A Justificativa de entrada em contingência deve ser informada",
+          u"509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior",
+          u"513-Rejeição: Código Município do Local de Retirada deve ser 9999999 para UF retirada = \"EX\"",
+          u"515-Rejeição: Código Município do Local de Entrega deve ser 9999999 para UF entrega = \"EX\""})
+        EXPECT_TRUE(m.contains(QString::fromUtf16(esperado))) << QString::fromUtf16(esperado).toStdString();
+}
+
+TEST(NFeValidarRegras, CasosDeBorda)
+{
+    // Lower-case "ex" on the delivery place is not abroad for 515 (exact), but is for 513.
+    auto n = NFe();
+    n->Entrega.UF = QStringLiteral("ex");
+    n->Entrega.cMun = kCodigoSaoPaulo;
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("515")));
+    // Contingency entered later the same day passes 558.
+    auto d = NFe();
+    d->Ide.dhCont = QDateTime(Agora().date(), QTime(23, 59));
+    EXPECT_FALSE(TemCodigo(Linhas(*d), QStringLiteral("558")));
+    // A returned-goods NF-e with two cash payments: 871 twice.
+    auto r = NFe();
+    r->Ide.finNFe = TpcnFinalidadeNFe::fnDevolucao;
+    r->pag.New().tPag = TpcnFormaPagamento::fpDinheiro;
+    EXPECT_EQ(Linhas(*r).filter(QStringLiteral("871-")).size(), r->pag.Count());
+    // Falling due dates: 867 for each instalment that falls.
+    auto f = NFe();
+    f->Cobr.Dup[1].dVenc = f->Cobr.Dup[0].dVenc.addDays(-1);
+    f->Cobr.Dup[2].dVenc = f->Cobr.Dup[1].dVenc.addDays(-1);
+    EXPECT_EQ(Linhas(*f).filter(QStringLiteral("867-")).size(), 2);
+    // Layout 3.10: 768 instead of 769, none of 864, 868 and the billing rules.
+    auto v = NFe();
+    v->infNFe.Versao = 3.10;
+    v->Ide.indPres = TpcnPresencaComprador::pcPresencialForaEstabelecimento;
+    v->Cobr.Dup[0].nDup.clear();
+    const QStringList lv = Linhas(*v);
+    EXPECT_TRUE(TemCodigo(lv, QStringLiteral("768")));
+    for (const char* codigo : {"769", "864", "857"})
+        EXPECT_FALSE(TemCodigo(lv, QString::fromLatin1(codigo))) << codigo;
+    // An item outside the total still counts in the freight sum, not in the product sum.
+    auto t = NFe();
+    t->Det[0].Prod.IndTot = TpcnIndicadorTotal::itNaoSomaTotalNFe;
+    t->Det[0].Prod.vFrete = V("5");
+    t->Total.ICMSTot.vFrete = V("5");
+    const QStringList lt = Linhas(*t);
+    EXPECT_FALSE(TemCodigo(lt, QStringLiteral("535")));
+    EXPECT_TRUE(TemCodigo(lt, QStringLiteral("564")));
+    // Change: 50 + 60 for 100 without change fails 866; 10 of change passes; 5 fails 869.
+    auto p = NFCe();
+    p->Total.ICMSTot.vNF = V("100");
+    p->pag[0].vPag = V("50");
+    p->pag[1].vPag = V("60");
+    for (const auto& [troco, c866, c869] : {std::tuple{"0", true, false}, std::tuple{"10", false, false},
+                                            std::tuple{"5", false, true}}) {
+        p->pag.vTroco = V(troco);
+        const QStringList lp = Linhas(*p);
+        EXPECT_EQ(TemCodigo(lp, QStringLiteral("866")), c866) << troco;
+        EXPECT_EQ(TemCodigo(lp, QStringLiteral("869")), c869) << troco;
     }
 }
 

@@ -313,3 +313,27 @@ TEST(NFeEscritaGrupos, GruposDeFechamento)
     for (const char* o : ordem)
         EXPECT_TRUE(todos.xml.contains(QLatin1String(o))) << o;
 }
+
+// The protocol's receipt time carries the issuing state's offset from layout 3.10 only; a
+// message of the authority comes with its code, none without.
+TEST(NFeEscritaGrupos, ProtocoloDoDocumentoProcessado)
+{
+    FusoDasUFs fuso;
+    auto protocolo = [](double versao, const QString& xMsg) {
+        return [versao, xMsg](TNFe& n) {
+            n.infNFe.Versao = versao;
+            n.procNFe.nProt = QStringLiteral("135260000000001");
+            n.procNFe.cStat = 100;
+            n.procNFe.dhRecbto = QDateTime(QDate(2026, 5, 4), QTime(10, 30, 5));
+            n.procNFe.xMsg = xMsg;
+            n.procNFe.cMsg = 12;
+        };
+    };
+    const auto v4 = escrever(NFeExportacao, protocolo(4.00, QString()));
+    EXPECT_EQ(elemento(v4.xml, QStringLiteral("dhRecbto")), "<dhRecbto>2026-05-04T10:30:05-03:00</dhRecbto>");
+    EXPECT_FALSE(v4.xml.contains(QLatin1String("<cMsg>")));
+    const auto v3 = escrever(NFeExportacao, protocolo(3.00, QStringLiteral("Aviso")));
+    EXPECT_EQ(elemento(v3.xml, QStringLiteral("dhRecbto")), "<dhRecbto>2026-05-04T10:30:05</dhRecbto>");
+    EXPECT_TRUE(v3.xml.contains(QLatin1String("<xMotivo></xMotivo><cMsg>12</cMsg><xMsg>Aviso</xMsg></infProt>")))
+        << elemento(v3.xml, QStringLiteral("protNFe")).toStdString();
+}

@@ -99,7 +99,9 @@ private:
     No GerarDetImpostoICMSUFDest(int i);
     No GerarDetImpostoISSQN(int i);
     No GerarDetObsItem(int i);
-    No GerarObsItem(const char* nome, const TobsItem& obs, const char* idCampo, const char* idTexto);
+    // One coded note (obsCont or obsFisco) of an item or of infAdic.
+    No GerarObsItem(const char* nome, const QString& xCampo, const QString& xTexto, const char* idCampo,
+                    const char* idTexto);
     No GerarDetDevol(int i);
     void GerarDetProdgCred(int i, Lista& lista);
 

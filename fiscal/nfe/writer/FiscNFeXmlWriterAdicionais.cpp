@@ -46,18 +46,7 @@ void TNFeXmlWriter::GerarInfAdicObs(Lista& lista, bool fisco)
     const char* idCampo = fisco ? "ZO8" : "ZO5";
     const char* idTexto = fisco ? "Z09" : "Z06";
     auto gerar = [&](const QString& xCampo, const QString& xTexto) {
-        No no = CreateElement(QString::fromLatin1(nome));
-        no->SetAttribute(QStringLiteral("xCampo"), xCampo);
-        const QString campo = xCampo.trimmed();
-        if (campo.size() > 20)
-            Alerta(idCampo, "xCampo", QStringLiteral("Identificação do Campo"),
-                   QStringLiteral("Tamanho maior que o máximo permitido"));
-        if (campo.isEmpty())
-            Alerta(idCampo, "xCampo", QStringLiteral("Identificação do Campo"),
-                   QStringLiteral("Nenhum valor informado"));
-        anexar(no.get(), AddNode(T::tcStr, QString::fromLatin1(idTexto), QStringLiteral("xTexto"), 1, 60, 1, xTexto,
-                                 QStringLiteral("Conteúdo do Campo")));
-        lista.push_back(std::move(no));
+        lista.push_back(GerarObsItem(nome, xCampo, xTexto, idCampo, idTexto));
     };
     if (fisco) {
         Ocorrencias(FNFe.InfAdic.obsFisco.Count(), 10, "Z07", "obsFisco", "Observações de interesse do Fisco");

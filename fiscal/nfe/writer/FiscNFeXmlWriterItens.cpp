@@ -143,18 +143,19 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoISSQN(int i)
     return no;
 }
 
-TNFeXmlWriter::No TNFeXmlWriter::GerarObsItem(const char* nome, const TobsItem& obs, const char* idCampo,
-                                               const char* idTexto)
+TNFeXmlWriter::No TNFeXmlWriter::GerarObsItem(const char* nome, const QString& xCampo, const QString& xTexto,
+                                               const char* idCampo, const char* idTexto)
 {
     No no = CreateElement(QString::fromLatin1(nome));
-    no->SetAttribute(QStringLiteral("xCampo"), obs.xCampo);
-    const QString campo = obs.xCampo.trimmed();
+    // The attribute keeps the text as given; the checks look at it trimmed.
+    no->SetAttribute(QStringLiteral("xCampo"), xCampo);
+    const QString campo = xCampo.trimmed();
     if (campo.size() > 20)
         Alerta(idCampo, "xCampo", QStringLiteral("Identificação do Campo"),
                QStringLiteral("Tamanho maior que o máximo permitido"));
     if (campo.isEmpty())
         Alerta(idCampo, "xCampo", QStringLiteral("Identificação do Campo"), QStringLiteral("Nenhum valor informado"));
-    anexar(no.get(), AddNode(T::tcStr, QString::fromLatin1(idTexto), QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto,
+    anexar(no.get(), AddNode(T::tcStr, QString::fromLatin1(idTexto), QStringLiteral("xTexto"), 1, 60, 1, xTexto,
                              QStringLiteral("Conteúdo do Campo")));
     return no;
 }
@@ -166,9 +167,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetObsItem(int i)
         return nullptr;
     No no = CreateElement(QStringLiteral("obsItem"));
     if (!d.obsCont.xTexto.isEmpty())
-        anexar(no.get(), GerarObsItem("obsCont", d.obsCont, "VA03", "VA04"));
+        anexar(no.get(), GerarObsItem("obsCont", d.obsCont.xCampo, d.obsCont.xTexto, "VA03", "VA04"));
     if (!d.obsFisco.xTexto.isEmpty())
-        anexar(no.get(), GerarObsItem("obsFisco", d.obsFisco, "VA06", "VA07"));
+        anexar(no.get(), GerarObsItem("obsFisco", d.obsFisco.xCampo, d.obsFisco.xTexto, "VA06", "VA07"));
     return no;
 }
 

@@ -244,6 +244,10 @@ TEST(NFeEscritaGrupos, GruposDeFechamento)
         {"informacoes com processo", NFeInterestadualConsumidor, {}, "infAdic",
          "<infAdic><infCpl>Venda pela internet.</infCpl><obsCont xCampo=\"PedidoWeb\"><xTexto>WEB-2026-0042</xTexto>"
          "</obsCont><procRef><nProc>2026000123</nProc><indProc>0</indProc><tpAto>08</tpAto></procRef></infAdic>"},
+        {"nota do fisco sem campo", NFeInterestadualConsumidor,
+         [](TNFe& n) { n.InfAdic.obsFisco.New().xTexto = QStringLiteral("Regime especial"); }, "obsFisco",
+         "<obsFisco xCampo=\"\"><xTexto>Regime especial</xTexto></obsFisco>",
+         {alerta("ZO8", "xCampo", QStringLiteral("Identificação do Campo"), QStringLiteral("Nenhum valor informado"))}},
         {"processo sem ato", NFeInterestadualConsumidor,
          [](TNFe& n) { n.InfAdic.procRef[0].tpAto = TtpAto::taNenhum; }, "procRef",
          "<procRef><nProc>2026000123</nProc><indProc>0</indProc></procRef>"},

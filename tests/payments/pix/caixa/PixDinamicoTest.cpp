@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <thread>
+
 namespace {
 
 class PixDinamico : public CaixaPix
@@ -319,6 +321,38 @@ TEST_F(PixDinamico, ImpressaoDoQrNaImpressoraOuNaPrevia)
     EXPECT_TRUE(vistas.contains("VALOR: R$ 30,00"));
     EXPECT_FALSE(qr.isNull());
     EXPECT_TRUE(impressora.recebidoAgora().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Esc while a query is still at the provider waits for its answer: a charge it finds paid
+// approves the window without the closing question.
+TEST_F(PixDinamico, EscEsperaAConsultaEmAndamento)
+{
+    vendaComPix(111, "30.00");
+    auto d = janela(111, "30.00");
+    d->FormShow();
+    gerar(*d);
+    const std::string txid = d->TxId().toStdString();
+    fake.travar();
+    for (int i = 0; i < 3; ++i) d->tmrPollTimer();   // the third tick leaves a query at the provider
+    fake.pagar(txid);
+    std::thread soltar([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fake.liberar();
+    });
+    const int perguntas = dialogos->registros.size();
+    tecla(d.get(), Qt::Key_Escape);
+    soltar.join();
+    EXPECT_TRUE(d->Fechado());
+    EXPECT_TRUE(d->bAprovado);
+    EXPECT_EQ(dialogos->registros.size(), perguntas + 1);   // only the payment notice
+    EXPECT_EQ(dialogos->registros.last().texto, "PAGAMENTO PIX DE R$ 30,00 CONFIRMADO!");
+    EXPECT_EQ(pedidos("GET", "/api/cob/"), 1);
+    EXPECT_EQ(pedidos("PATCH", "/api/cob/"), 0);
+    EXPECT_EQ(texto("SELECT STATUS FROM PIX WHERE FK_VENDA = 111"), "CONCLUIDA");
 }
 
 } // namespace

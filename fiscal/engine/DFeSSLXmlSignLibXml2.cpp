@@ -382,12 +382,12 @@ public:
         std::vector<Ligacao> doApice;
         for (xmlNodePtr p = apice; p && p->type == XML_ELEMENT_NODE; p = p->parent)
             for (xmlNsPtr ns = p->nsDef; ns; ns = ns->next) {
-                const QByteArray prefixo = texto(ns->prefix);
+                const char* prefixo = cs(ns->prefix);
                 bool visto = false;
                 for (const Ligacao& l : doApice)
-                    visto = visto || l.prefixo == prefixo;
+                    visto = visto || std::strcmp(l.prefixo, prefixo) == 0;
                 if (!visto)
-                    doApice.push_back({prefixo, texto(ns->href)});
+                    doApice.push_back({prefixo, cs(ns->href)});
             }
         if (!elemento(apice, &doApice))
             return false;
@@ -396,33 +396,38 @@ public:
     }
 
 private:
+    // A namespace binding; the default namespace has the empty prefix, none the empty URI.
     struct Ligacao
     {
-        QByteArray prefixo, href;
+        const char* prefixo;
+        const char* href;
     };
 
-    static QByteArray texto(const xmlChar* s) { return s ? QByteArray(reinterpret_cast<const char*>(s)) : QByteArray(""); }
+    static const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
-    const QByteArray* ligado(const QByteArray& prefixo) const
+    const char* ligado(const char* prefixo) const
     {
         for (auto it = m_escopo.rbegin(); it != m_escopo.rend(); ++it)
-            if (it->prefixo == prefixo)
-                return &it->href;
-        return nullptr;
+            if (std::strcmp(it->prefixo, prefixo) == 0)
+                return it->href;
+        return "";
     }
 
-    // Text content: &, <, > and CR escaped.
-    void escaparTexto(const xmlChar* s)
+    // Text content: &, <, > and CR escaped; attribute values: &, <, ", TAB, LF and CR.
+    void escapar(const char* p, bool atributo)
     {
-        const char* p = reinterpret_cast<const char*>(s);
-        while (p && *p) {
-            const size_t n = std::strcspn(p, "&<>\r");
+        const char* especiais = atributo ? "&<\"\t\n\r" : "&<>\r";
+        while (*p) {
+            const size_t n = std::strcspn(p, especiais);
             m_out.append(p, qsizetype(n));
             p += n;
             switch (*p) {
             case '&': m_out += "&amp;"; break;
             case '<': m_out += "&lt;"; break;
             case '>': m_out += "&gt;"; break;
+            case '"': m_out += "&quot;"; break;
+            case '\t': m_out += "&#x9;"; break;
+            case '\n': m_out += "&#xA;"; break;
             case '\r': m_out += "&#xD;"; break;
             default: return;
             }
@@ -430,20 +435,13 @@ private:
         }
     }
 
-    // Attribute values: &, <, ", TAB, LF and CR escaped.
-    void escaparAtributo(const QByteArray& v)
+    void nome(xmlNodePtr e, const char* prefixo)
     {
-        for (char c : v) {
-            switch (c) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '"': m_out += "&quot;"; break;
-            case '\t': m_out += "&#x9;"; break;
-            case '\n': m_out += "&#xA;"; break;
-            case '\r': m_out += "&#xD;"; break;
-            default: m_out += c;
-            }
+        if (*prefixo) {
+            m_out += prefixo;
+            m_out += ':';
         }
+        m_out += cs(e->name);
     }
 
     // doApice: the apex's namespaces; null for the other elements (their own declarations that
@@ -454,54 +452,56 @@ private:
         std::vector<Ligacao> novas;
         if (doApice) {
             for (const Ligacao& l : *doApice)
-                if (!l.href.isEmpty())
+                if (*l.href)
                     novas.push_back(l);
         } else {
             for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next) {
-                Ligacao l{texto(ns->prefix), texto(ns->href)};
-                const QByteArray* atual = ligado(l.prefixo);
-                if ((atual ? *atual : QByteArray("")) != l.href)
-                    novas.push_back(std::move(l));
+                const Ligacao l{cs(ns->prefix), cs(ns->href)};
+                if (std::strcmp(ligado(l.prefixo), l.href) != 0)
+                    novas.push_back(l);
             }
         }
-        std::sort(novas.begin(), novas.end(), [](const Ligacao& a, const Ligacao& b) { return a.prefixo < b.prefixo; });
-        for (Ligacao& l : novas)
-            m_escopo.push_back(l);
+        std::sort(novas.begin(), novas.end(),
+                  [](const Ligacao& a, const Ligacao& b) { return std::strcmp(a.prefixo, b.prefixo) < 0; });
+        m_escopo.insert(m_escopo.end(), novas.begin(), novas.end());
 
         // The element's namespace must be the one its prefix is bound to now.
-        const QByteArray prefixo = e->ns ? texto(e->ns->prefix) : QByteArray("");
-        const QByteArray* ligacao = ligado(prefixo);
-        const QByteArray esperado = ligacao ? *ligacao : QByteArray("");
-        if (esperado != (e->ns ? texto(e->ns->href) : QByteArray("")))
+        const char* prefixo = e->ns ? cs(e->ns->prefix) : "";
+        if (std::strcmp(ligado(prefixo), e->ns ? cs(e->ns->href) : "") != 0)
             return false;
-        QByteArray nome = prefixo.isEmpty() ? texto(e->name) : prefixo + ':' + texto(e->name);
 
         m_out += '<';
-        m_out += nome;
+        nome(e, prefixo);
         for (const Ligacao& l : novas) {
-            m_out += l.prefixo.isEmpty() ? QByteArray(" xmlns=\"") : " xmlns:" + l.prefixo + "=\"";
-            escaparAtributo(l.href);
-            m_out += '"';
-        }
-        std::vector<std::pair<QByteArray, QByteArray>> atributos;
-        for (xmlAttrPtr a = e->properties; a; a = a->next) {
-            if (a->ns)
-                return false;
-            QByteArray valor;
-            for (xmlNodePtr t = a->children; t; t = t->next) {
-                if (t->type != XML_TEXT_NODE)
-                    return false;
-                valor += texto(t->content);
+            m_out += " xmlns";
+            if (*l.prefixo) {
+                m_out += ':';
+                m_out += l.prefixo;
             }
-            atributos.emplace_back(texto(a->name), std::move(valor));
-        }
-        std::sort(atributos.begin(), atributos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [n, v] : atributos) {
-            m_out += ' ';
-            m_out += n;
             m_out += "=\"";
-            escaparAtributo(v);
+            escapar(l.href, true);
             m_out += '"';
+        }
+        if (e->properties) {
+            std::vector<xmlAttrPtr> atributos;
+            for (xmlAttrPtr a = e->properties; a; a = a->next) {
+                if (a->ns)
+                    return false;
+                for (xmlNodePtr t = a->children; t; t = t->next)
+                    if (t->type != XML_TEXT_NODE)
+                        return false;
+                atributos.push_back(a);
+            }
+            std::sort(atributos.begin(), atributos.end(),
+                      [](xmlAttrPtr a, xmlAttrPtr b) { return std::strcmp(cs(a->name), cs(b->name)) < 0; });
+            for (xmlAttrPtr a : atributos) {
+                m_out += ' ';
+                m_out += cs(a->name);
+                m_out += "=\"";
+                for (xmlNodePtr t = a->children; t; t = t->next)
+                    escapar(cs(t->content), true);
+                m_out += '"';
+            }
         }
         m_out += '>';
         for (xmlNodePtr c = e->children; c; c = c->next) {
@@ -514,7 +514,7 @@ private:
                 break;
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
-                escaparTexto(c->content);
+                escapar(cs(c->content), false);
                 break;
             case XML_COMMENT_NODE:
                 break;
@@ -523,7 +523,7 @@ private:
             }
         }
         m_out += "</";
-        m_out += nome;
+        nome(e, prefixo);
         m_out += '>';
         m_escopo.resize(marca);
         return true;

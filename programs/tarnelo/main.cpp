@@ -7,6 +7,7 @@
 #include "common/ui/InstanciaUnica.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "payments/tef/TefControle.h"
+#include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     // The point of sale never applies migrations: on a database behind this program (or whose
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
-    RegistrarTef();
+    RegistrarTefPdv();
     TfrmFechaVenda::Registrar();
     // The sale screen is this program's main form; it asks for the login at its creation.
     InstalarAuditoriaTarnelo();

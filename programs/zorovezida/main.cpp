@@ -8,6 +8,7 @@
 #include "common/ui/InstanciaUnica.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/tef/TefControle.h"
+#include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     InstanciaUnica instancia(QStringLiteral("zorovezida"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
-    RegistrarTef();
+    RegistrarTefPdv();
     TfrmFPG::Registrar();
     // The checkout of the sale screen below and of the back office's sale form.
     TfrmFechaVenda::Registrar();

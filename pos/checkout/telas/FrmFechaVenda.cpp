@@ -4,6 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/Supervisor.h"
 #include "payments/pix/telas/PixCaixa.h"
+#include "pos/tef/TefCheckout.h"
 #include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
 
@@ -77,6 +78,7 @@ void TfrmFechaVenda::Registrar()
             return TFrmContaDeposito::Perguntar(dados, venda, forma, valor, parent);
         };
         InstalarPixNoCheckout(s, dados, parent);
+        InstalarTefNoCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
     });
 }

@@ -5,6 +5,7 @@
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 #include "fiscal/nfe/model/FiscNFeImpressao.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
+#include "fiscal/nfe/reader/FiscNFeXmlReader.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 
 #include <QByteArray>
@@ -51,6 +52,11 @@ public:
     int Index() const;
 
     QString XML() const { return FXMLOriginal; }
+    // Loads the text (LerXML).
+    void SetXML(const QString& AXML) { LerXML(AXML); }
+    // Keeps the text as XMLOriginal (signed text: XMLAssinado too) and reads it into a fresh
+    // tree; raises the reader's errors (text that does not parse, no infNFe, ...).
+    bool LerXML(const QString& AXML);
     QString XMLOriginal() const { return FXMLOriginal; }
     // Stores the text in UTF-8 form with the UTF-8 declaration; XMLAssinado becomes the same
     // text when it holds a signature, else empty.
@@ -119,6 +125,7 @@ private:
     TNotasFiscais* FColecao;
     std::unique_ptr<TNFe> FNFe;
     std::unique_ptr<TNFeXmlWriter> FNFeW;
+    std::unique_ptr<TNFeXmlReader> FNFeR;
     QString FXMLAssinado;
     QString FXMLOriginal;
     QString FAlertas;
@@ -166,6 +173,14 @@ public:
     // document overwrites another.
     bool GravarXML(const QString& APathNomeArquivo = QString());
     bool GravarTXT(const QString& APathNomeArquivo = QString());
+
+    // Loading: every NFe / nfeProc / procNFe of the text, in order, each into a new item
+    // (AGerarNFe: its XML generated again). True when the collection holds a document
+    // afterwards. Files and streams are read through the XML reader's checks (size limit,
+    // bytes valid in the declared encoding); an unreadable file raises.
+    bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
+    bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
+    bool LoadFromStream(QIODevice& AStream, bool AGerarNFe = false);
 
     void Imprimir();
     void ImprimirCancelado();

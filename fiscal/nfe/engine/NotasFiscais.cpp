@@ -72,7 +72,8 @@ void esvaziar(QIODevice& s)
 // ================================================================ NotaFiscal
 
 NotaFiscal::NotaFiscal(TNotasFiscais& colecao)
-    : FColecao(&colecao), FNFe(std::make_unique<TNFe>()), FNFeW(std::make_unique<TNFeXmlWriter>(*FNFe))
+    : FColecao(&colecao), FNFe(std::make_unique<TNFe>()), FNFeW(std::make_unique<TNFeXmlWriter>(*FNFe)),
+      FNFeR(std::make_unique<TNFeXmlReader>(FNFe.get()))
 {
     TNFe& n = *FNFe;
     const TConfiguracoesNFe& c = configuracoes();
@@ -117,6 +118,16 @@ void NotaFiscal::SetXMLOriginal(const QString& Value)
 {
     FXMLOriginal = FiscDFeUtil::ComDeclaracaoUTF8(Value);
     FXMLAssinado = FiscDFeUtil::XmlEstaAssinado(FXMLOriginal) ? FXMLOriginal : QString();
+}
+
+bool NotaFiscal::LerXML(const QString& AXML)
+{
+    SetXMLOriginal(AXML);
+    // Each text goes into a fresh tree: a second read must not add to the first one's lists.
+    *FNFe = TNFe();
+    FNFeR->Arquivo = FXMLOriginal;
+    FNFeR->LerXml();
+    return true;
 }
 
 QString NotaFiscal::GetXMLAssinado()
@@ -517,6 +528,82 @@ bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
         return false;
     f.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
     return f.commit();
+}
+
+bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
+{
+    QString resto = AXMLString;
+    if (resto.startsWith(QChar(0xFEFF)))
+        resto.remove(0, 1);
+    resto = resto.trimmed();
+    if (resto.startsWith(QLatin1String("<?xml"))) {
+        const qsizetype fim = resto.indexOf(QLatin1String("?>"));
+        resto = fim < 0 ? QString() : resto.mid(fim + 2).trimmed();
+    }
+
+    static const QString kFimNFe = QStringLiteral("</NFe>");
+    while (resto.indexOf(kFimNFe) > 0) {
+        // The document that begins first: a processed one (nfeProc / procNFe) carries its
+        // protocol, a bare one ends at its </NFe>. Taking whichever wrapper appears anywhere in
+        // the text would skip a bare document in front of it.
+        const qsizetype inicioNFe = resto.indexOf(QLatin1String("<NFe"));
+        qsizetype inicioProc = resto.indexOf(QLatin1String("<nfeProc"));
+        QString fimProc = QStringLiteral("</nfeProc>");
+        if (inicioProc < 0) {
+            inicioProc = resto.indexOf(QLatin1String("<procNFe"));
+            fimProc = QStringLiteral("</procNFe>");
+        }
+        QString peca;
+        if (inicioProc >= 0 && (inicioNFe < 0 || inicioProc < inicioNFe)) {
+            const qsizetype p = resto.indexOf(fimProc, inicioProc);
+            if (p < 0)
+                break;
+            peca = resto.mid(inicioProc, p + fimProc.size() - inicioProc);
+            resto = resto.mid(p + fimProc.size()).trimmed();
+        } else {
+            if (inicioNFe < 0)
+                break;
+            const qsizetype n = resto.indexOf(kFimNFe, inicioNFe);
+            if (n < 0)
+                break;
+            peca = resto.mid(inicioNFe, n + kFimNFe.size() - inicioNFe);
+            resto = resto.mid(n + kFimNFe.size()).trimmed();
+        }
+        NotaFiscal& nota = Add();
+        try {
+            nota.LerXML(peca);
+        } catch (...) {
+            // A text that cannot be read leaves no half-read document behind.
+            Delete(Count() - 1);
+            throw;
+        }
+        if (AGerarNFe)
+            nota.GerarXML();
+    }
+    return Count() > 0;
+}
+
+bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe)
+{
+    // The reader base reads the file in its declared encoding and refuses one above the size
+    // limit or with bytes not valid in that encoding.
+    TNFeXmlReader leitor(nullptr);
+    leitor.CarregarArquivo(CaminhoArquivo);
+    const int antes = Count();
+    const bool ok = LoadFromString(leitor.Arquivo, AGerarNFe);
+    if (ok)
+        for (int i = antes; i < Count(); ++i)
+            GetItem(i).SetNomeArq(CaminhoArquivo);
+    return ok;
+}
+
+bool TNotasFiscais::LoadFromStream(QIODevice& AStream, bool AGerarNFe)
+{
+    if (!AStream.isSequential())
+        AStream.seek(0);
+    TNFeXmlReader leitor(nullptr);
+    leitor.CarregarArquivo(AStream);
+    return LoadFromString(leitor.Arquivo, AGerarNFe);
 }
 
 TFiscNFeDANFe& TNotasFiscais::VerificarDANFE() const

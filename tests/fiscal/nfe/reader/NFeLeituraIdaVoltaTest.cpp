@@ -43,6 +43,15 @@ void assinada(TNFe& nfe)
     }
 }
 
+// A QR code of version 3 (no "?p=" parameter), which the writer keeps in a CDATA section.
+void qrCodeEmCDATA(TNFe& nfe)
+{
+    assinada(nfe);
+    nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode/")
+                            + QStringLiteral("35240511222333000181650010000000011123456780|3|2&lt;x&gt;");
+    nfe.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
+}
+
 void processada(TNFe& nfe)
 {
     assinada(nfe);
@@ -76,7 +85,8 @@ TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
     {
         const char* nome;
         void (*ajuste)(TNFe&);
-    } formas[] = {{"sem assinatura", nullptr}, {"assinada", assinada}, {"processada", processada}};
+    } formas[] = {{"sem assinatura", nullptr}, {"assinada", assinada}, {"QR code em CDATA", qrCodeEmCDATA},
+                   {"processada", processada}};
 
     for (const auto& f : nfefixtures::Todas()) {
         for (const auto& forma : formas) {
@@ -85,6 +95,8 @@ TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
             if (forma.ajuste)
                 forma.ajuste(*original);
             const QString primeiro = escrever(*original);
+            if (forma.ajuste == qrCodeEmCDATA && original->Ide.modelo == 65)
+                EXPECT_TRUE(primeiro.contains(QStringLiteral("<qrCode><![CDATA[https://"))) << primeiro.toStdString();
 
             TNFe lido;
             TNFeXmlReader r(&lido);

@@ -426,3 +426,44 @@ TEST_F(NFeServicosTest, ConsultaDeDocumentoCanceladoGuardaDocumentoEEventos)
     QDirIterator it(dir.filePath("nfe"), {chave + "-NFeDFe.xml"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(it.hasNext());
 }
+
+// A batch still in processing after the last repetition: Tentativas + 1 queries with the
+// interval between them, no document changed, the authority's reason reported.
+TEST_F(NFeServicosTest, LoteAindaEmProcessamentoDepoisDasTentativas)
+{
+    motor = novoMotor(TpcnModeloDF::moNFe);
+    motor->Configuracoes().WebServices().SetTentativas(3);
+    motor->Configuracoes().WebServices().SetIntervaloTentativas(1500);
+    sefaz.setConsultasEmProcessamento(100);
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFeICMSSTTransporteDuplicatasIPI, 101);
+    const QString msg = testsupport::mensagemDe([&] { motor->Enviar(QStringLiteral("10"), false, false); });
+    EXPECT_EQ(msg, SefazLocal::motivo(105));
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RetAutorizacao), 4);
+    EXPECT_EQ(relogio->esperas, (std::vector<int>{0, 1500, 1500, 1500}));
+    EXPECT_EQ(motor->WebServices().Retorno().cStat(), 105);
+    EXPECT_FALSE(n.Confirmada());
+    EXPECT_EQ(motor->Status(), TStatusFiscNFe::stIdle);
+
+    // The receipt query asks once and keeps the answer only.
+    TNFeRecibo& recibo = motor->WebServices().Recibo();
+    recibo.SetRecibo(motor->WebServices().Enviar().Recibo());
+    EXPECT_FALSE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat(), 105);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RetAutorizacao), 5);
+    EXPECT_FALSE(n.Confirmada());
+}
+
+// With AjustaAguardaConsultaRet the authority's average time becomes the first wait of the
+// result query.
+TEST_F(NFeServicosTest, TempoMedioDoStatusAjustaAPrimeiraEspera)
+{
+    sefaz.setTempoMedio(3);
+    TNFeStatusServico& s = motor->WebServices().StatusServico();
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(motor->Configuracoes().WebServices().AguardarConsultaRet(), 0u);
+    motor->Configuracoes().WebServices().SetAjustaAguardaConsultaRet(true);
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(s.TMed(), 3);
+    EXPECT_EQ(motor->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
+    EXPECT_EQ(s.Msg(), SefazLocal::motivo(107) + "\r\n");
+}

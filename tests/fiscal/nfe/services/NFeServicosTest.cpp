@@ -142,6 +142,10 @@ TEST_F(NFeServicosTest, NFCeAutorizadaSincronamente)
     QFile f(n.CalcularNomeArquivoCompleto());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("<protNFe"));
+    // Request and answer of the batch under its number.
+    const QStringList salvos = QDir(dir.filePath("docs")).entryList(QDir::Files);
+    EXPECT_TRUE(salvos.contains("1-env-lot.xml")) << salvos.join(' ').toStdString();
+    EXPECT_TRUE(salvos.contains("1-pro-lot.xml")) << salvos.join(' ').toStdString();
     requisicoesValidas();
 }
 

@@ -9,6 +9,7 @@
 #include "pos/tef/FormExibeMensagem.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FormObtemCampo.h"
+#include "pos/tef/TefDesfazimentoEnergia.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -172,6 +173,7 @@ TFrmTef::TFrmTef(const QString& diretorioTrabalho, QWidget* parent) : QDialog(pa
     connect(btLimparLog, &QPushButton::clicked, this, &TFrmTef::actLimparLogExecute);
 
     FControle = std::make_unique<TTefControle>(std::make_unique<OperadorFrmTef>(this), diretorioTrabalho);
+    FPastaBase = FControle->Componente().DiretorioTrabalho();
     OcultarPainelQRCode();
     LimparMensagensTEF();
 }
@@ -270,11 +272,18 @@ void TFrmTef::ConfigurarTEF(const TConfigTef& cfg)
     FImprimeViaClienteIndex = cfg.FImprimeViaItemIndex;
 }
 
-QString TFrmTef::DiretorioPGWeb() const { return FControle->DiretorioPGWeb(); }
+QString TFrmTef::DiretorioPGWeb() const
+{
+    const QString base = FPastaBase.endsWith(QLatin1Char('/')) ? FPastaBase : FPastaBase + QLatin1Char('/');
+    return base + QStringLiteral("PGWeb/");
+}
 
 void TFrmTef::AtivarTEF(int FTipo)
 {
     setWindowTitle(QStringLiteral("TEF Digital - ") + NomeValor(TFiscTEFAPITipo(FTipo)));
+    // PayGo Web keeps its responses in its own folder, the one the power-failure undo scans.
+    if (!FiscTEFAPI1().Inicializado())
+        FiscTEFAPI1().SetDiretorioTrabalho(FTipo == tefApiPayGoWeb ? DiretorioPGWeb() : FPastaBase);
     FControle->AtivarTEF(FTipo);
 }
 
@@ -723,6 +732,32 @@ void TFrmTef::ImprimirComprovantes(const TFiscTEFResp* r)
 
 void RegistrarTefPdv(const QString& diretorioTrabalho)
 {
+    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString& pasta) {
+        uTefDesfazimentoEnergia::TOpcoes o;
+        o.situacaoVenda = [](const QString& venda) -> QString {
+            bool ok = false;
+            const int codigo = venda.toInt(&ok);
+            if (!ok || !Dados)
+                return {};
+            try {
+                return Dados->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {codigo}).toString().trimmed();
+            } catch (...) {
+                return {};
+            }
+        };
+        o.desfeita = [](const QString& venda, const QString& nsu) {
+            if (!Dados)
+                return;
+            try {
+                TransacaoDados t(Dados->Conexao());
+                Dados->Executa(QStringLiteral("UPDATE VENDAS_FPG SET FEZ_TEF = 'N' WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S' AND NSU = ?"),
+                               {venda.toInt(), nsu.left(20)});
+                t.Confirma();
+            } catch (...) {
+            }
+        };
+        return uTefDesfazimentoEnergia::DesfazerPendentesPorQuedaDeEnergia(pasta, o);
+    };
     TTefInicio::CriarFrmTef = [diretorioTrabalho]() -> std::unique_ptr<TFrmTefBase> {
         return std::make_unique<TFrmTef>(diretorioTrabalho);
     };

@@ -117,8 +117,9 @@ private:
     std::unique_ptr<TTefControle> FControle;
     int FImprimeViaClienteIndex = 0;
     TDados* FDados = nullptr;
+    QString FPastaBase;
 };
 
-// Installs TFrmTef as the program's TEF form (TTefInicio::CriarFrmTef). An empty folder: the
-// component's default.
+// Installs TFrmTef as the program's TEF form (TTefInicio::CriarFrmTef) and the power-failure
+// undo (TTefInicio::DesfazerPendentesPorQuedaDeEnergia). An empty folder: the component's default.
 void RegistrarTefPdv(const QString& diretorioTrabalho = {});

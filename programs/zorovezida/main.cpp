@@ -22,6 +22,10 @@ int main(int argc, char** argv)
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
     RegistrarTefPdv();
+    // Payments a power failure left pending are undone when the main window first shows.
+    TfrmPrincipal::Ganchos.desfazerTefPendentes = [] {
+        if (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) TTefInicio::DesfazerPendentesPorQuedaDeEnergia(QString());
+    };
     TfrmFPG::Registrar();
     // The checkout of the sale screen below and of the back office's sale form.
     TfrmFechaVenda::Registrar();

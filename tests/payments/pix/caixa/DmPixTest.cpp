@@ -182,6 +182,11 @@ TEST_F(DmPix, ConsultaERemocaoDaCobranca)
 
 TEST_F(DmPix, NenhumSegredoNosLogsNoNivel4)
 {
+    // The client certificate under a password found nowhere else, to look for it in the logs.
+    const QByteArray senhaPfx = "Pfx-Caixa#7731-unica";
+    const auto& pki = testsupport::TestPki::get();
+    const QString pfx = pki.escrever(QStringLiteral("pix-senha-unica.pfx"), testsupport::makePfx(pki.cliente, senhaPfx, false, {pki.ca}));
+    exec("UPDATE PIX_PSP_CONFIG SET ARQ_PFX = ?, SENHA_PFX = ? WHERE CODIGO = 7", {pfx, TDados::Crypt("C", QString::fromLatin1(senhaPfx))});
     dm->PixCD().NivelLog = 4;
     const int codigo = cobranca(10, "7.00");
     const std::string e2e = paga(codigo);
@@ -194,7 +199,8 @@ TEST_F(DmPix, NenhumSegredoNosLogsNoNivel4)
     const QString basic = QString::fromLatin1(QByteArray::fromStdString(fake.clientId + ":" + fake.clientSecret).toBase64());
     for (const QString& segredo : {QString::fromStdString(fake.clientSecret), QString::fromStdString(fake.ultimoToken()), basic,
                                    valor("SELECT CLIENT_SECRET FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(),
-                                   valor("SELECT SENHA_PFX FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString()}) {
+                                   valor("SELECT SENHA_PFX FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(),
+                                   QString::fromLatin1(senhaPfx)}) {
         EXPECT_FALSE(fisc.contains(segredo)) << segredo.toStdString();
         EXPECT_FALSE(pix.contains(segredo)) << segredo.toStdString();
     }

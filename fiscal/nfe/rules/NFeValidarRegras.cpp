@@ -112,6 +112,15 @@ QDateTime AgoraRegrasNegocio(TFiscDFe& AOwner)
     return utc.toOffsetFromUtc(conf.OffsetSegundos(ws.UF(), utc));
 }
 
+void TNFeValidarRegras::Configurar(const TFiscDFe& AOwner)
+{
+    const TConfiguracoes& conf = AOwner.Configuracoes();
+    Ambiente = conf.WebServices().Ambiente();
+    tpEmis = conf.Geral().FormaEmissaoCodigo();
+    CodigoUF = conf.WebServices().UFCodigo();
+    UF = conf.WebServices().UF();
+}
+
 void TNFeValidarRegras::AdicionaErro(const QString& mensagem) { FErros += mensagem + kCRLF; }
 
 bool TNFeValidarRegras::Validar(const QDateTime& Agora)
@@ -472,8 +481,9 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
         const TPISST& pisst = imp.PISST;
         const TCOFINSST& cofst = imp.COFINSST;
         const TISSQN& iss = imp.ISSQN;
-        const QString sufixo = QStringLiteral(" [nItem: ") + QString::number(prod.nItem) + QLatin1Char(']');
-        auto erro = [&](const QString& m) { AdicionaErro(m + sufixo); };
+        auto erro = [&](const QString& m) {
+            AdicionaErro(m + QStringLiteral(" [nItem: ") + QString::number(prod.nItem) + QLatin1Char(']'));
+        };
         const bool servico = mesmoTexto(prod.NCM.trimmed(), QStringLiteral("00")) || !vazio(iss.cListServ);
 
         if (!servico && prod.NCM.trimmed().size() < 8)

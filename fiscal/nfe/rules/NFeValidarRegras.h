@@ -40,6 +40,10 @@ public:
 
     const QString& Erros() const { return FErros; }
 
+    // Environment, emission form and authorising state from the engine's configuration
+    // (the layout version stays with the caller, which knows the document engine's settings).
+    void Configurar(const TFiscDFe& AOwner);
+
     // Runs every rule against `Agora`; true when none failed.
     bool Validar(const QDateTime& Agora);
     void AdicionaErro(const QString& mensagem);

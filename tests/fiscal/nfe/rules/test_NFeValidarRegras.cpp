@@ -402,6 +402,19 @@ TEST(NFeValidarRegras, EmissaoNoFuturoMedidaNoRelogioDoMotor)
     EXPECT_TRUE(Linhas(*n, AgoraRegrasNegocio(motor))
                     .contains(QStringLiteral("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento")));
 
+    // The settings come from the same engine: SVC-AN contingency configured, a normal document.
+    motor.Configuracoes().Geral().SetFormaEmissao(TFiscTipoEmissao::teSVCAN);
+    motor.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+    motor.Configuracoes().WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+    TNFeValidarRegras v(*n);
+    v.Configurar(motor);
+    EXPECT_EQ(v.tpEmis, 6);
+    EXPECT_EQ(v.CodigoUF, 35);
+    relogio->instante = emissaoUTC;
+    EXPECT_FALSE(v.Validar(AgoraRegrasNegocio(motor)));
+    EXPECT_EQ(v.Erros(), QStringLiteral("Erro(s) nas Regras de negócios da NF-e: 5001\r\n713-Rejeição: Tipo de "
+                                        "Emissão diferente de 6 ou 7 para contingência da SVC acessada\r\n"));
+
     // An NFC-e eleven minutes late: refused when normal, accepted off-line.
     auto c = NFCe();
     relogio->instante = emissaoUTC.addSecs(11 * 60);

@@ -124,4 +124,20 @@ QString DecodificarSeEscapado(const QString& texto)
     return CorpoEscapado(texto) ? DecodificarReferencias(texto.trimmed()) : texto;
 }
 
+QString EscaparXml(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        case '"': r += QLatin1String("&quot;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
 } // namespace FiscCodificacao

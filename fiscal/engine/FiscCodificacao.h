@@ -23,4 +23,8 @@ bool CorpoEscapado(const QString& texto);
 // one of its values keeps it.
 QString DecodificarSeEscapado(const QString& texto);
 
+// Text for element content or a double-quoted attribute value: "&", "<", ">" and '"'
+// written as references.
+QString EscaparXml(const QString& texto);
+
 } // namespace FiscCodificacao

@@ -1,4 +1,5 @@
 #include "fiscal/engine/ProcDFe.h"
+#include "fiscal/engine/FiscCodificacao.h"
 
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
@@ -30,25 +31,9 @@ QString copia(const QString& tag, const QString& texto)
     return abre + entre(texto, abre, fecha) + fecha;
 }
 
-QString escapar(const QString& s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        default: r += c;
-        }
-    }
-    return r;
-}
-
 QString elemento(const QString& tag, const QString& valor)
 {
-    return QLatin1Char('<') + tag + QLatin1Char('>') + escapar(valor) + QStringLiteral("</") + tag + QLatin1Char('>');
+    return QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QStringLiteral("</") + tag + QLatin1Char('>');
 }
 
 QString lerTexto(const QString& caminho)
@@ -165,8 +150,8 @@ QString TProcDFe::protocoloDosCampos() const
                            ? FiscUF::textoOffset(QDateTime(dhRecbto.date(), dhRecbto.time(), zona).offsetFromUtc())
                            : TimeZoneGlobal().OffsetTexto(uf, dhRecbto);
     }
-    return QStringLiteral("<prot") + FptagDFe + QStringLiteral(" versao=\"") + escapar(FpVersao)
-           + QStringLiteral("\"><infProt Id=\"ID") + escapar(nProt) + QStringLiteral("\">")
+    return QStringLiteral("<prot") + FptagDFe + QStringLiteral(" versao=\"") + FiscCodificacao::EscaparXml(FpVersao)
+           + QStringLiteral("\"><infProt Id=\"ID") + FiscCodificacao::EscaparXml(nProt) + QStringLiteral("\">")
            + elemento(QStringLiteral("tpAmb"), tpAmb == TFiscTipoAmbiente::taHomologacao ? QStringLiteral("2")
                                                                                           : QStringLiteral("1"))
            + elemento(QStringLiteral("verAplic"), verAplic) + elemento(QStringLiteral("ch") + FptagDFe, chDFe)

@@ -1,5 +1,6 @@
 #include "fiscal/nfe/model/pcnProcNFe.h"
 
+#include "fiscal/engine/FiscCodificacao.h"
 #include "fiscal/engine/FiscAlerta.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
@@ -38,27 +39,10 @@ QString chaveDoId(const QString& xml)
     return b < 0 ? xml.mid(de) : xml.mid(de, b - de);
 }
 
-// Element content and attribute values: the markup characters escaped.
-QString escapar(const QString& s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        default: r += c;
-        }
-    }
-    return r;
-}
-
 QString elemento(const char* tag, const QString& valor)
 {
     const QString t = QLatin1String(tag);
-    return QLatin1Char('<') + t + QLatin1Char('>') + escapar(valor) + QLatin1String("</") + t + QLatin1Char('>');
+    return QLatin1Char('<') + t + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QLatin1String("</") + t + QLatin1Char('>');
 }
 
 // The text of a file, decoded as the text reader does (UTF-8, UTF-16 with BOM, else
@@ -131,12 +115,12 @@ QString TProcNFe::protocoloDasPropriedades() const
             recebimento += offsetDaUF(uf, dhRecbto);
     }
 
-    QString xml = QStringLiteral("<protNFe versao=\"") + escapar(Versao) + QLatin1Char('"') + QLatin1Char('>');
+    QString xml = QStringLiteral("<protNFe versao=\"") + FiscCodificacao::EscaparXml(Versao) + QLatin1Char('"') + QLatin1Char('>');
     const QString id = IdProtocolo();
     xml += id.isEmpty() ? QStringLiteral("<infProt>")
-                        : QStringLiteral("<infProt Id=\"") + escapar(id) + QStringLiteral("\">");
+                        : QStringLiteral("<infProt Id=\"") + FiscCodificacao::EscaparXml(id) + QStringLiteral("\">");
     for (const auto& [tag, valor] : CamposProtocolo(recebimento))
-        xml += QLatin1Char('<') + tag + QLatin1Char('>') + escapar(valor) + QLatin1String("</") + tag + QLatin1Char('>');
+        xml += QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QLatin1String("</") + tag + QLatin1Char('>');
     return xml + QStringLiteral("</infProt></protNFe>");
 }
 

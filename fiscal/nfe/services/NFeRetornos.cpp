@@ -1,5 +1,6 @@
 #include "fiscal/nfe/services/NFeRetornos.h"
 
+#include "fiscal/engine/FiscCodificacao.h"
 #include "fiscal/engine/FiscDataHora.h"
 #include "fiscal/engine/FiscXmlDocument.h"
 #include "fiscal/engine/pcnConversao.h"
@@ -71,15 +72,6 @@ std::unique_ptr<TFiscXmlDocument> analisar(const QString& xml)
         t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     doc->LoadFromXml(t.toUtf8(), "UTF-8");
     return doc;
-}
-
-QString escapar(const QString& s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    r.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    return r;
 }
 
 } // namespace
@@ -176,7 +168,7 @@ bool TConsReciDFe::GerarXML()
         Alertas << QStringLiteral("BP04 nRec: Numero do recibo inválido");
     const QString nome = QStringLiteral("consReci") + tagGrupoMsg;
     FXml = QLatin1Char('<') + nome + QLatin1Char(' ') + NameSpace + QStringLiteral(" versao=\"") + Versao
-           + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><nRec>") + escapar(n)
+           + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><nRec>") + FiscCodificacao::EscaparXml(n)
            + QStringLiteral("</nRec></") + nome + QLatin1Char('>');
     return Alertas.isEmpty();
 }
@@ -237,7 +229,7 @@ QString TConsSitNFe::GerarXML() const
 {
     return QStringLiteral("<consSitNFe xmlns=\"") + kNsNFe + QStringLiteral("\" versao=\"") + Versao
            + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>")
-           + escapar(chNFe) + QStringLiteral("</chNFe></consSitNFe>");
+           + FiscCodificacao::EscaparXml(chNFe) + QStringLiteral("</chNFe></consSitNFe>");
 }
 
 QString TConsSitNFe::ObterNomeArquivo() const

@@ -4,6 +4,8 @@
 // factory and the power-failure undo in TTefInicio.
 #include <QString>
 
+#include <stdexcept>
+
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,8 @@ public:
     virtual QString DiretorioPGWeb() const = 0;
     // Selects the provider (ordinal in the component's list) and initialises it.
     virtual void AtivarTEF(int FTipo) = 0;
+    // The provider's administrative menu (the sale screen's Ctrl+T). Fronts without one raise.
+    virtual void Administrativo() { throw std::runtime_error("Função administrativa TEF não disponível neste programa."); }
 };
 
 class TTefInicio {

@@ -48,7 +48,7 @@ public:
     void AtivarTEF(int FTipo) override;
 
     bool TestarComunicacao();
-    void Administrativo();
+    void Administrativo() override;
     // One payment of a sale's line; true only when approved and stored on the line. The sale's
     // code identifies the transaction, so all of a sale's payments stay in one store.
     bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda);

@@ -3,6 +3,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
+#include "common/integracao/Tef.h"
 #include "common/db/TransacaoDados.h"
 #include "common/ui/Confirmacao.h"
 #include "common/ui/EsmaecerFundo.h"
@@ -669,7 +670,7 @@ void TFrmTarnelo::montarTela()
     item(QStringLiteral("Ctrl+A - Abrir Gaveta"), [this] { Indisponivel(QStringLiteral("Abrir Gaveta")); });
     item(QStringLiteral("Ctrl + R | Receber"), [this] { if (Mostrado(btnReceber)) Indisponivel(QStringLiteral("Receber")); });
     item(QStringLiteral("Ctrl+L - Busca Preço"), [this] { btnBuscaPrecoClick(); });
-    item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] { if (Mostrado(btnTef)) Indisponivel(QStringLiteral("Administrativo TEF")); });
+    item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] { if (Mostrado(btnTef)) btnTefClick(); });
     item(QStringLiteral("Ctrl+I - Reimprimir NFCe"), [this] { Indisponivel(QStringLiteral("Reimprimir NFCe")); });
     item(QStringLiteral("Ctrl+C - Selecionar Cliente "), [this] { Indisponivel(QStringLiteral("Selecionar Cliente")); });
     item(QStringLiteral("Ctrl+P - Reimprimir Pedido"), [this] { Indisponivel(QStringLiteral("Reimprimir Pedido")); });
@@ -1249,7 +1250,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         case Qt::Key_C: Indisponivel(QStringLiteral("Cadastro de Clientes")); return true;
         case Qt::Key_I: Indisponivel(QStringLiteral("Reimprimir NFCe")); return true;
         case Qt::Key_T:
-            if (Mostrado(btnTef)) Indisponivel(QStringLiteral("Administrativo TEF"));
+            if (Mostrado(btnTef)) btnTefClick();
             return true;
         case Qt::Key_S:
             if (Mostrado(btnImprimirPedidos)) Indisponivel(QStringLiteral("Imprimir Pedido"));
@@ -1502,6 +1503,22 @@ void TFrmTarnelo::insereItemTela(const TCamposAba& c)
 
 // ================================================================================================
 // Conclusion (F7), hold (F12)
+
+void TFrmTarnelo::btnTefClick()
+{
+    if (FDados.Empresa(QStringLiteral("SUPER_TEF_ATIVO")).toInt() == 1) {
+        Indisponivel(QStringLiteral("Transações SuperTEF"));
+        return;
+    }
+    // The program's TEF form, started with the screen; made here when the start did not make it
+    // (the form itself tells the operator when TEF is not initialised).
+    try {
+        TTefInicio::CriarSeFaltar()->Administrativo();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("TEF"), QString::fromUtf8(e.what()));
+    }
+    FocarEntrada();
+}
 
 void TFrmTarnelo::btnFinalizaClick()
 {

@@ -116,6 +116,7 @@ public:
     void edtQtdPKeyPress(QLineEdit* campo, int tecla);
     void edtPrecoPKeyPress(QLineEdit* campo, int tecla);
     void btnFinalizaClick();
+    void btnTefClick();   // Ctrl+T
     void btnEsperaClick();
     void btnCancVendaClick();
     void btnDelItemClick();

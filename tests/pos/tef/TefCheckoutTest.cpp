@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kModelo = 92;
@@ -196,6 +198,45 @@ TEST_F(TefCheckoutVenda, SegundoCartaoRecusadoDepoisSoEleCobrado)
     EXPECT_NE(segundo, "000001");
     EXPECT_EQ(p.Estado(segundo), "confirmada");
     EXPECT_EQ(arquivos(), 0);
+}
+
+TEST_F(TefCheckoutVenda, SegundaConfirmacaoFalhaConfirmadaNoProximoInicio)
+{
+    venda(60, "100.00");
+    driver->roteiro = {aprovada(), aprovada()};
+    int confirmacoes = 0;
+    driver->aoFinalizar = [&confirmacoes](const QString&, TFiscTEFStatusTransacao) {
+        if (++confirmacoes == 2)
+            throw std::runtime_error("Falha de comunicação com o provedor");
+    };
+    TFechamentoVenda f(*dados, 60, servicosTef());
+    f.Abrir();
+    f.InformarValor(linha(60, 2), C("60.00"));
+    f.InformarValor(linha(60, 7), C("40.00"));
+    const TResultadoConclusao r = f.btnConcluirClick();
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();   // the sale stands; the card stays pending
+    EXPECT_TRUE(f.vFinalizou);
+    ProvedorTefFalso p(razao);
+    EXPECT_EQ(p.Estado("000001"), "confirmada");
+    EXPECT_EQ(p.Estado("000002"), "aprovada");
+    EXPECT_EQ(impressos.size(), 4);
+
+    // The program starts again on the same folder and database: the finished sale's pending
+    // card is confirmed without asking, nothing is undone and no line loses its card.
+    frm.reset();
+    const int dialogosAntes = int(dialogos->registros.size());
+    frm = std::make_unique<TFrmTef>(pasta);
+    frm->DefinirDados(dados.get());
+    frm->Imprimir = [this](const QString& t) { impressos << t; };
+    frm->ConfigurarTEF(TConfigTef{});
+    frm->AtivarTEF(kModelo);
+    EXPECT_EQ(p.Estado("000001"), "confirmada");
+    EXPECT_EQ(p.Estado("000002"), "confirmada");
+    EXPECT_EQ(p.Contar("desfeita"), 0);
+    EXPECT_EQ(int(dialogos->registros.size()), dialogosAntes);
+    EXPECT_EQ(col(linha(60, 2), "FEZ_TEF"), "S");
+    EXPECT_EQ(col(linha(60, 7), "FEZ_TEF"), "S");
+    EXPECT_EQ(col(linha(60, 7), "NSU"), "000002");
 }
 
 TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)

@@ -1,5 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
+#include "common/integracao/Tef.h"
 #include "common/ui/Supervisor.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/telas/Dialogos.h"
@@ -336,6 +337,58 @@ TEST_F(TelaFixture, F6ComODialogoDeSupervisorRealFechadoNaoCancela)
 
 // --------------------------------------------------------------------------------------------
 // Switches by mode, register state and terminal kind
+
+// Ctrl+T runs the TEF provider's administrative function through the program's TEF form; with
+// SuperTEF active it does not; with its label hidden it does nothing.
+TEST_F(TelaFixture, CtrlTAdministrativoTEF)
+{
+    struct TefFalso : TFrmTefBase {
+        int* chamadas = nullptr;
+        bool GetIniciado() const override { return true; }
+        void ConfigurarTEF(const TConfigTef&) override {}
+        QString DiretorioPGWeb() const override { return {}; }
+        void AtivarTEF(int) override {}
+        void Administrativo() override { ++*chamadas; }
+    };
+    int chamadas = 0;
+    TTefInicio::Liberar();
+    TTefInicio::CriarFrmTef = [&chamadas]() -> std::unique_ptr<TFrmTefBase> {
+        auto f = std::make_unique<TefFalso>();
+        f->chamadas = &chamadas;
+        return f;
+    };
+    struct Caso { const char* usaTef; int superTef; int chamadas; int mensagens; };
+    const Caso casos[] = {
+        {"N", 0, 0, 0},   // label hidden: nothing
+        {"S", 0, 1, 0},   // the administrative function
+        {"S", 1, 0, 1},   // SuperTEF: not the administrative function
+        {"N", 1, 0, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("USA_TEF=%1 SUPER_TEF_ATIVO=%2").arg(c.usaTef).arg(c.superTef).toStdString());
+        tela.reset();
+        chamadas = 0;
+        dialogos->registros.clear();
+        terminal("USA_TEF", c.usaTef);
+        empresa("SUPER_TEF_ATIVO", c.superTef);
+        abrirTela();
+        tecla(tela->EdtProdutoP, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_EQ(chamadas, c.chamadas);
+        EXPECT_EQ(int(dialogos->registros.size()), c.mensagens);
+    }
+    // A program without a TEF form: the operator is told, the screen goes on.
+    TTefInicio::Liberar();
+    TTefInicio::CriarFrmTef = nullptr;
+    tela.reset();
+    dialogos->registros.clear();
+    terminal("USA_TEF", "S");
+    empresa("SUPER_TEF_ATIVO", 0);
+    abrirTela();
+    tecla(tela->EdtProdutoP, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros[0].texto, "TEF não disponível neste programa");
+    EXPECT_TRUE(tela->isVisible());
+}
 
 TEST_F(TelaFixture, RotulosPorModoCaixaETerminal)
 {

@@ -63,6 +63,58 @@ bool EnderecoValido(const QString& e)
     return arroba > 0 && arroba < e.size() - 1;
 }
 
+// Base64 text in lines of 76 characters.
+QByteArray Base64EmLinhas(const QByteArray& dados)
+{
+    const QByteArray b = dados.toBase64();
+    QByteArray r;
+    r.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+QString NomeDoArquivo(const QString& nome)
+{
+    QString n = SemQuebras(nome);
+    n = n.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    return n.isEmpty() ? QStringLiteral("anexo") : n;
+}
+
+QByteArray TipoDoArquivo(const QString& nome)
+{
+    const QString ext = nome.section(QLatin1Char('.'), -1).toLower();
+    if (ext == QLatin1String("xml"))
+        return "application/xml";
+    if (ext == QLatin1String("pdf"))
+        return "application/pdf";
+    if (ext == QLatin1String("txt"))
+        return "text/plain";
+    if (ext == QLatin1String("zip"))
+        return "application/zip";
+    return "application/octet-stream";
+}
+
+// A quoted header parameter: plain ASCII escaped, anything else as an RFC 2047 word.
+QByteArray Parametro(const QString& valor)
+{
+    QString v = SemQuebras(valor);
+    if (Ascii(v)) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return "\"" + v.toUtf8() + "\"";
+    }
+    return "\"" + Cabecalho(v) + "\"";
+}
+
+QByteArray ListaEnderecos(const QStringList& emails, const QStringList& nomes)
+{
+    QByteArrayList r;
+    for (int i = 0; i < emails.size(); ++i)
+        r << Endereco(nomes.value(i), emails[i]);
+    return r.join(", ");
+}
+
 struct Leitura {
     QByteArray dados;
     qsizetype pos = 0;
@@ -103,6 +155,28 @@ void TMailSMTP::AddAddress(const QString& email, const QString& nome)
     FNomes << nome;
 }
 
+void TMailSMTP::AddCC(const QString& email, const QString& nome)
+{
+    FCC << email.trimmed();
+    FNomesCC << nome;
+}
+
+void TMailSMTP::AddBCC(const QString& email)
+{
+    FBCC << email.trimmed();
+}
+
+void TMailSMTP::AddReplyTo(const QString& email, const QString& nome)
+{
+    FReplyTo << email.trimmed();
+    FNomesReplyTo << nome;
+}
+
+void TMailSMTP::AddAttachment(const QByteArray& conteudo, const QString& nome, const QString& tipo)
+{
+    FAnexos.append(Anexo{nome, conteudo, tipo});
+}
+
 void TMailSMTP::Clear()
 {
     *this = TMailSMTP();
@@ -128,10 +202,11 @@ QByteArray TMailSMTP::MontarMensagem() const
              .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0')).toLatin1()
          + "\r\n";
     m += "From: " + Endereco(FromName, From) + "\r\n";
-    QByteArrayList para;
-    for (int i = 0; i < FDestinos.size(); ++i)
-        para << Endereco(FNomes.value(i), FDestinos[i]);
-    m += "To: " + para.join(", ") + "\r\n";
+    m += "To: " + ListaEnderecos(FDestinos, FNomes) + "\r\n";
+    if (!FCC.isEmpty())
+        m += "Cc: " + ListaEnderecos(FCC, FNomesCC) + "\r\n";
+    if (!FReplyTo.isEmpty())
+        m += "Reply-To: " + ListaEnderecos(FReplyTo, FNomesReplyTo) + "\r\n";
     m += "Subject: " + Cabecalho(Subject) + "\r\n";
     const QString dominio = From.section(QLatin1Char('@'), 1).trimmed();
     m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
@@ -139,11 +214,30 @@ QByteArray TMailSMTP::MontarMensagem() const
     if (ReadingConfirmation)
         m += "Disposition-Notification-To: " + Endereco(FromName, From) + "\r\n";
     m += "MIME-Version: 1.0\r\n";
-    m += IsHTML ? "Content-Type: text/html; charset=UTF-8\r\n" : "Content-Type: text/plain; charset=UTF-8\r\n";
-    m += "Content-Transfer-Encoding: base64\r\n\r\n";
-    const QByteArray corpo = Body.join(QStringLiteral("\r\n")).toUtf8().toBase64();
-    for (qsizetype i = 0; i < corpo.size(); i += 76)
-        m += corpo.mid(i, 76) + "\r\n";
+    const QByteArray tipoCorpo = IsHTML ? "Content-Type: text/html; charset=UTF-8\r\n"
+                                        : "Content-Type: text/plain; charset=UTF-8\r\n";
+    const QByteArray corpo = Base64EmLinhas(Body.join(QStringLiteral("\r\n")).toUtf8());
+    if (FAnexos.isEmpty()) {
+        m += tipoCorpo;
+        m += "Content-Transfer-Encoding: base64\r\n\r\n";
+        m += corpo;
+        return m;
+    }
+    // Base64 parts never hold "=_" followed by text, so this boundary cannot occur inside them.
+    const QByteArray limite = "=_parte_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    m += "Content-Type: multipart/mixed; boundary=\"" + limite + "\"\r\n\r\n";
+    m += "This is a multi-part message in MIME format.\r\n";
+    m += "--" + limite + "\r\n" + tipoCorpo + "Content-Transfer-Encoding: base64\r\n\r\n" + corpo;
+    for (const Anexo& a : FAnexos) {
+        const QString nome = NomeDoArquivo(a.Nome);
+        const QByteArray tipo = a.Tipo.trimmed().isEmpty() ? TipoDoArquivo(nome) : SemQuebras(a.Tipo).toLatin1();
+        m += "--" + limite + "\r\n";
+        m += "Content-Type: " + tipo + "; name=" + Parametro(nome) + "\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n";
+        m += "Content-Disposition: attachment; filename=" + Parametro(nome) + "\r\n\r\n";
+        m += Base64EmLinhas(a.Conteudo);
+    }
+    m += "--" + limite + "--\r\n";
     return m;
 }
 
@@ -155,7 +249,7 @@ void TMailSMTP::Send()
         throw EMailSMTP(QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
     if (FDestinos.isEmpty())
         throw EMailSMTP("Nenhum destinatario informado");
-    for (const QString& d : FDestinos)
+    for (const QString& d : TodosDestinatarios())
         if (!EnderecoValido(d))
             throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
 
@@ -170,7 +264,7 @@ void TMailSMTP::Send()
         QStringList respostas;
         Leitura leitura{mensagem, 0};
         QList<QByteArray> destinos;
-        for (const QString& d : FDestinos)
+        for (const QString& d : TodosDestinatarios())
             destinos << "<" + d.toUtf8() + ">";
 
         // Verified TLS (TLS 1.2 at least) against the system store plus CaminhoCA; no proxy.

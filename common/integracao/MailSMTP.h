@@ -7,6 +7,8 @@
 // connection is implicit TLS (SetSSL), STARTTLS (SetTLS) or, with neither, STARTTLS whenever the
 // server offers it.
 #include <QString>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <stdexcept>
@@ -35,11 +37,27 @@ public:
     int TimeOut = 30000;     // milliseconds
     QString CaminhoCA;       // extra trusted roots (PEM/DER file or folder) beside the system store
 
+    // A file carried with the message (multipart/mixed, Base64). Tipo empty: taken from the
+    // extension of Nome (xml, pdf, else application/octet-stream).
+    struct Anexo {
+        QString Nome;
+        QByteArray Conteudo;
+        QString Tipo;
+    };
+
     void AddAddress(const QString& email, const QString& nome = {});
+    void AddCC(const QString& email, const QString& nome = {});
+    void AddBCC(const QString& email);   // receives the mail; never named in the headers
+    void AddReplyTo(const QString& email, const QString& nome = {});
+    void AddAttachment(const QByteArray& conteudo, const QString& nome, const QString& tipo = {});
+    void ClearAttachments() { FAnexos.clear(); }
     void Clear();
     QStringList Destinatarios() const { return FDestinos; }
+    // Every address the server is asked to deliver to (To, Cc and Bcc).
+    QStringList TodosDestinatarios() const { return FDestinos + FCC + FBCC; }
+    const QList<Anexo>& Anexos() const { return FAnexos; }
 
-    // The whole message as sent (RFC 5322, UTF-8, base64 body).
+    // The whole message as sent (RFC 5322, UTF-8, base64 body; multipart/mixed with attachments).
     QByteArray MontarMensagem() const;
 
     // Sends; raises EMailSMTP with libcurl's and the server's texts on failure.
@@ -51,6 +69,10 @@ public:
 private:
     QStringList FDestinos;
     QStringList FNomes;
+    QStringList FCC, FNomesCC;
+    QStringList FBCC;
+    QStringList FReplyTo, FNomesReplyTo;
+    QList<Anexo> FAnexos;
 };
 
 // Version texts of the TLS library linked into the program.

@@ -1,4 +1,4 @@
-#include "SmtpTeste.h"
+#include "tests/support/SmtpTeste.h"
 
 #include "common/base/Crypt.h"
 #include "common/base/LogOperacao.h"

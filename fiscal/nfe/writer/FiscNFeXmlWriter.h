@@ -118,6 +118,7 @@ private:
     No Gerar_IBSCBS_gIBSCBS_gDif(const TgDif& g);
     No Gerar_IBSCBS_gIBSCBS_gDevTrib(const TgDevTrib& g);
     No Gerar_IBSCBS_gIBSCBS_gRed(const TgRed& g);
+    void Gerar_IBSCBS_DifDevRed(TFiscXmlNode* p, const TgDif& dif, const TgDevTrib& dev, const TgRed& red);
     No Gerar_IBSCBS_gIBSCBS_gTribRegular(const TgTribRegular& g);
     No Gerar_IBSCBS_gIBSCBS_gTribCompraGov(const TgTribCompraGov& g);
     No Gerar_IBSCBS_gIBSCBSMono(const TgIBSCBSMono& g);

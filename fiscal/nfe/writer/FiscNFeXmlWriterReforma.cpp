@@ -138,17 +138,23 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS(const TgIBSCBS& g)
     return no;
 }
 
+// Deferral, returned tax and rate reduction, in this order, inside gIBSUF, gIBSMun and gCBS.
+void TNFeXmlWriter::Gerar_IBSCBS_DifDevRed(TFiscXmlNode* p, const TgDif& dif, const TgDevTrib& dev, const TgRed& red)
+{
+    if (dif.pDif > 0)
+        anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(dif));
+    if (dev.vDevTrib > 0)
+        anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(dev));
+    if (red.pRedAliq > 0 || red.pAliqEfet > 0 || CompraGovernamental())
+        anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(red));
+}
+
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS_gIBSUF(const TgIBSUF& g)
 {
     No no = CreateElement(QStringLiteral("gIBSUF"));
     TFiscXmlNode* p = no.get();
     RTC_TAXA(p, "UB18", "pIBSUF", g.pIBSUF, "Alíquota do IBS de competência das UF");
-    if (g.gDif.pDif > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(g.gDif));
-    if (g.gDevTrib.vDevTrib > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(g.gDevTrib));
-    if (g.gRed.pRedAliq > 0 || g.gRed.pAliqEfet > 0 || CompraGovernamental())
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(g.gRed));
+    Gerar_IBSCBS_DifDevRed(p, g.gDif, g.gDevTrib, g.gRed);
     RTC_VALOR(p, "UB35", "vIBSUF", g.vIBSUF, "Valor do IBS de competência da UF");
     return no;
 }
@@ -158,12 +164,7 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS_gIBSMun(const TgIBSMun& g)
     No no = CreateElement(QStringLiteral("gIBSMun"));
     TFiscXmlNode* p = no.get();
     RTC_TAXA(p, "UB18", "pIBSMun", g.pIBSMun, "Alíquota do IBS de competência do Município");
-    if (g.gDif.pDif > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(g.gDif));
-    if (g.gDevTrib.vDevTrib > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(g.gDevTrib));
-    if (g.gRed.pRedAliq > 0 || g.gRed.pAliqEfet > 0 || CompraGovernamental())
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(g.gRed));
+    Gerar_IBSCBS_DifDevRed(p, g.gDif, g.gDevTrib, g.gRed);
     RTC_VALOR(p, "UB35", "vIBSMun", g.vIBSMun, "Valor do IBS de competência do Município");
     return no;
 }
@@ -173,12 +174,7 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS_gCBS(const TgCBS& g)
     No no = CreateElement(QStringLiteral("gCBS"));
     TFiscXmlNode* p = no.get();
     RTC_TAXA(p, "UB61", "pCBS", g.pCBS, "Alíquota da CBS");
-    if (g.gDif.pDif > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(g.gDif));
-    if (g.gDevTrib.vDevTrib > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(g.gDevTrib));
-    if (g.gRed.pRedAliq > 0 || g.gRed.pAliqEfet > 0 || CompraGovernamental())
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(g.gRed));
+    Gerar_IBSCBS_DifDevRed(p, g.gDif, g.gDevTrib, g.gRed);
     // The zero-rate group of the free-trade areas (gALCZFMCBS) has no place in the schema's
     // gCBS: it stays in the model and is not written.
     RTC_VALOR(p, "UB83", "vCBS", g.vCBS, "Valor da CBS");

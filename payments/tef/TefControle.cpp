@@ -164,7 +164,9 @@ void TTefControle::AtivarTEF(int FTipo)
 {
     Log(QStringLiteral("- Ativando TEF: ") + NomeValor(TFiscTEFAPITipo(FTipo)));
     FTEF->SetModelo(TFiscTEFAPITipo(FTipo));
+    FResolvidasNoInicio.clear();
     FTEF->Inicializar();
+    ApagarResolvidasNoInicio();
     // The greeting on the pin-pad is a courtesy: a provider without a display still runs.
     try {
         const QString versao = QCoreApplication::instance()
@@ -199,6 +201,24 @@ void TTefControle::PendenteDetectada(TFiscTEFResp* r)
     Log(StatusConfirma(status) ? QStringLiteral("Confirmando transação pendente.")
                                : QStringLiteral("Desfazendo transação pendente."));
     FTEF->ResolverTransacaoPendente(status);
+    if (inicio)
+        FResolvidasNoInicio << (!r->ArqBackup().isEmpty() ? r->ArqBackup() : r->Rede.trimmed() + QLatin1Char('|') + r->NSU);
+}
+
+void TTefControle::ApagarResolvidasNoInicio()
+{
+    if (FResolvidasNoInicio.isEmpty())
+        return;
+    TFiscTEFAPIRespostas* rs = FTEF->RespostasTEF();
+    for (int i = rs->Count() - 1; i >= 0; --i) {
+        TFiscTEFResp* r = rs->GetItem(i);
+        const QString chave = !r->ArqBackup().isEmpty() ? r->ArqBackup() : r->Rede.trimmed() + QLatin1Char('|') + r->NSU;
+        if (!FResolvidasNoInicio.contains(chave) || (r->Confirmar && !r->CNFEnviado()))
+            continue;
+        Log(QStringLiteral("Resposta resolvida na inicialização removida (NSU: ") + r->NSU + QStringLiteral(")."));
+        rs->ApagarRespostaTEF(i);
+    }
+    FResolvidasNoInicio.clear();
 }
 
 void RegistrarTef(TOpcoesTef opcoes)

@@ -76,6 +76,12 @@ public:
 private:
     void Log(const QString& linha);
     void PendenteDetectada(TFiscTEFResp* resposta);
+    // Removes the stored responses settled while the component started: once confirmed or
+    // undone nothing more is done with them, and a file left behind would be taken for a live
+    // transaction by a later cancellation of its sale.
+    void ApagarResolvidasNoInicio();
+
+    QStringList FResolvidasNoInicio;   // file (or network|NSU) of each response settled at start
 
     std::unique_ptr<TTefOperador> FOperador;
     std::unique_ptr<TFiscTEFAPI> FTEF;

@@ -996,7 +996,17 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     // Automatic action.
     ExcluirLinhasZeradas();
     const QString flag = Flag("FLAG");
-    const bool emitir = ((temTef || totalCartao > kZero) && cartaoAuto) || flag == QLatin1String("N");
+    if (temTef) {
+        // A sale with an electronic line makes exactly one receipt request, whatever the
+        // terminal's default operation: its card payments are confirmed only once the receipt
+        // finished the sale, and undone when it did not.
+        ++r.pedidosEmissao;
+        if (!EmitirComPagamentoEletronico(r.mensagem)) return r;
+        r.finalizou = true;
+        r.ok = true;
+        return r;
+    }
+    const bool emitir = (totalCartao > kZero && cartaoAuto) || flag == QLatin1String("N");
     const bool posAuto = Flag("USA_TEF") == QLatin1String("S") && Flag("USA_POS") == QLatin1String("S") && cartaoAuto;
     if (emitir) {
         ++r.pedidosEmissao;
@@ -1152,6 +1162,43 @@ void TFechamentoVenda::ConferirLancamentos()
 // ---------------------------------------------------------------------------------------------
 // Finish
 
+bool TFechamentoVenda::EmitirComPagamentoEletronico(QString& falha)
+{
+    QString erro;
+    try {
+        m_servicos.transmitir(m_venda);
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+        if (erro.isEmpty()) erro = QStringLiteral("Falha na emissão do documento fiscal.");
+    } catch (...) {
+        erro = QStringLiteral("Falha na emissão do documento fiscal.");
+    }
+    if (ConfirmarTEFSeFinalizada()) return true;
+    // The sale stays open: its approved card payments must not outlive a receipt that failed.
+    falha = erro.isEmpty() ? QStringLiteral("A emissão do documento fiscal não foi concluída.") : erro;
+    QString erroDesfazer;
+    if (TotalTEFRealizado() > kZero) {
+        if (m_servicos.cancelarTEF(m_venda, erroDesfazer))
+            falha += QStringLiteral("\n\nAs transações TEF desta venda foram desfeitas.");
+        else
+            falha += QStringLiteral("\n\nAs transações TEF desta venda não puderam ser desfeitas: ") + erroDesfazer;
+    }
+    return false;
+}
+
+bool TFechamentoVenda::ConfirmarTEFSeFinalizada()
+{
+    vFinalizou = Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
+    if (vFinalizou) m_servicos.confirmarTEF(m_venda);
+    return vFinalizou;
+}
+
+bool TFechamentoVenda::cxTransmitirClick()
+{
+    const bool finalizou = m_servicos.transmitir(m_venda);
+    return ConfirmarTEFSeFinalizada() && finalizou;
+}
+
 bool TFechamentoVenda::cxFinalizarClick()
 {
     m_dados.AbreTerminal();
@@ -1170,8 +1217,7 @@ void TFechamentoVenda::FinalizarSemDocumento()
         GravarFechamentoVenda(QStringLiteral("N"));
         t.Confirma();
     }
-    vFinalizou = Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
-    if (vFinalizou) m_servicos.confirmarTEF(m_venda);
+    ConfirmarTEFSeFinalizada();
 }
 
 void TFechamentoVenda::GravarFechamentoVenda(const QString& flag)

@@ -236,6 +236,12 @@ public:
     void ConferirLancamentos();
     // "F6 | Finalizar": asks when the terminal says so; true when the sale was finished.
     bool cxFinalizarClick();
+    // "F4 | NFCe Online": the receipt request; true when it finished the sale. The sale's TEF
+    // payments are confirmed once it is "F" (after the route's commit).
+    bool cxTransmitirClick();
+    // Every finishing route ends here: when the sale is "F", its pending TEF payments are
+    // confirmed (in the order they were approved). True when the sale is finished.
+    bool ConfirmarTEFSeFinalizada();
     void FinalizarSemDocumento();
     // The final update (with the cash-register movement), the zero lines gone, lines stamped.
     void GravarFechamentoVenda(const QString& flag);
@@ -247,6 +253,10 @@ public:
 
 private:
     struct Resposta;   // the answers gathered before the write
+    // The one receipt request of a sale with an electronic line. Finished ("F"): its TEF payments
+    // confirmed, true. Otherwise (the request raised or left the sale open) its TEF payments are
+    // undone and `falha` says what happened.
+    bool EmitirComPagamentoEletronico(QString& falha);
     void GravarConclusao(const std::vector<Resposta>& respostas, Currency dinheiro, Currency troco);
     void RatearItens(bool desconto);
     bool TemOrigem() const;   // service order or quote

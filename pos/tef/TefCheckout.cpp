@@ -5,6 +5,9 @@
 #include "common/integracao/Tef.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FrmTef.h"
+#include "pos/tef/VinculaPagamento.h"
+#include "common/base/FiscException.h"
+#include "common/db/TransacaoDados.h"
 
 #include <QSqlQuery>
 #include <vector>
@@ -16,6 +19,19 @@ const QStringList kFinanciamentos = {QStringLiteral("Não Definido (Perguntar)")
                                      QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
 
 int Modal(QDialog& d) { return TFrmTef::ExibirModal ? TFrmTef::ExibirModal(d) : d.exec(); }
+
+// "#,##0.00" as shown in Brazil: "1.234,50".
+QString Moeda(Currency v)
+{
+    const Currency c = v.roundCents();
+    QString s = c.abs().toString(2);
+    const int ponto = int(s.indexOf(QLatin1Char('.')));
+    QString inteiro = ponto < 0 ? s : s.left(ponto);
+    const QString dec = ponto < 0 ? QStringLiteral("00") : s.mid(ponto + 1);
+    for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
+        inteiro.insert(i, QLatin1Char('.'));
+    return (c < Currency{} ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + dec;
+}
 
 struct LinhaEletronica {
     int codigo = 0;
@@ -55,6 +71,8 @@ int PerguntarParcelas(int maximo, QWidget* parent)
     return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
 }
 
+std::function<std::shared_ptr<TPagarNaNuvem>()> TTefCheckout::TerminalNuvem;
+
 QString TTefCheckout::IndiceDaLetra(const QString& letra)
 {
     if (letra == QLatin1String("C")) return QStringLiteral("03");
@@ -62,6 +80,69 @@ QString TTefCheckout::IndiceDaLetra(const QString& letra)
     if (letra == QLatin1String("I")) return QStringLiteral("05");
     if (letra == QLatin1String("O") || letra == QLatin1String("P") || letra == QLatin1String("R")) return QStringLiteral("06");
     return {};
+}
+
+int TTefCheckout::TipoNuvemDaLetra(const QString& letra)
+{
+    if (letra == QLatin1String("E")) return 1;
+    if (letra == QLatin1String("C")) return 2;
+    if (letra == QLatin1String("I")) return 3;
+    if (letra == QLatin1String("O") || letra == QLatin1String("P") || letra == QLatin1String("R")) return 4;
+    return 0;
+}
+
+int TTefCheckout::FinanciamentoNuvem(int financiamento)
+{
+    switch (financiamento) {
+    case 2: return 3;
+    case 3: return 2;
+    default: return 1;
+    }
+}
+
+bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Currency valor, int financiamento, int parcelas,
+                                bool& parar, QString& erro)
+{
+    TDados& d = *dados;
+    if (!pagarNaNuvem && TerminalNuvem)
+        pagarNaNuvem = TerminalNuvem();
+    if (!pagarNaNuvem) {
+        erro = QStringLiteral("Terminal de pagamento em nuvem não disponível nesta instalação.");
+        parar = true;
+        return false;
+    }
+    QString cliente, mesa, tela;
+    {
+        QSqlQuery q = d.Executa(QStringLiteral("SELECT P.RAZAO, V.FK_MESA, V.TELA FROM VENDAS_MASTER V "
+                                               "LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE WHERE V.CODIGO = ?"),
+                                {venda});
+        if (q.next()) {
+            cliente = q.value(0).toString().trimmed();
+            mesa = q.value(1).isNull() ? QString() : q.value(1).toString().trimmed();
+            tela = q.value(2).toString().trimmed();
+        }
+    }
+    const TClienteTEF c = pagarNaNuvem->LoadClientTEF();
+    if (c.NomeEmpresa.trimmed().isEmpty()) {
+        erro = pagarNaNuvem->MotivoFalhaConfig();
+        parar = true;
+        return false;
+    }
+    qint64 id = -1;
+    const int r = pagarNaNuvem->ExecutarTransacao(c, cliente + QStringLiteral(" - [") + mesa + QStringLiteral("]"), valor,
+                                                  TipoNuvemDaLetra(letra), FinanciamentoNuvem(financiamento), parcelas, id,
+                                                  QStringLiteral("Venda Cod. [") + QString::number(venda) + QStringLiteral("]"),
+                                                  QStringLiteral("VENDA GERADA NO TARNELO-") + tela, 180);
+    if (r == 4) {
+        if (pagarNaNuvem->SalvarDadosTEF(id, venda, linha))
+            return true;
+        TDialogo::Mensagem(QStringLiteral("ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda "
+                                          "local. Anote o ID do pagamento: ")
+                           + QString::number(id));
+    } else if (r == 999) {
+        TDialogo::Mensagem(QStringLiteral("Erro: O pagamento não foi encontrado após a criação."));
+    }
+    return false;
 }
 
 bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
@@ -136,12 +217,12 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
                     break;
                 }
             } else if (l.usaNuvem && !l.usaTef) {
-                QString e;
-                pago = pagarNaNuvem ? pagarNaNuvem(venda, l.codigo, l.letra, l.valor, financiamento, parcelas, e) : false;
-                if (!pagarNaNuvem)
-                    e = QStringLiteral("Terminal de pagamento em nuvem não disponível nesta instalação.");
-                if (!e.isEmpty())
-                    TDialogo::Mensagem(e);
+                // A refused or timed-out cloud payment does not stop the loop; a terminal that
+                // cannot be used does.
+                bool parar = false;
+                pago = PagarNaNuvem(venda, l.codigo, l.letra, l.valor, financiamento, parcelas, parar, erro);
+                if (parar)
+                    return false;
             }
         }
         // Paid only when every electronic line is: the last line's result alone would let a sale
@@ -152,7 +233,10 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
             "AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S')"), {venda}));
         const Currency feitos = Currency::fromVariant(d.Valor(QStringLiteral(
             "SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S'"), {venda}));
-        return pago && eletronico == feitos;
+        const bool todos = pago && eletronico == feitos;
+        if (!todos && erro.isEmpty() && pago)
+            erro = QStringLiteral("Há pagamentos eletrônicos não concluídos nesta venda.");
+        return todos;
     } catch (const std::exception& e) {
         erro = QStringLiteral("Ocorreu um erro inesperado no processo de pagamento: ") + QString::fromUtf8(e.what());
         if (usouTef && tef) {
@@ -187,6 +271,40 @@ bool TTefCheckout::CancelarTEF(int venda, QString& erro)
         erro = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar, QWidget* parent)
+{
+    if (!dados.VinculacaoPagObrigatoriaCE())
+        return 0;
+    struct Linha { int codigo; QString texto; };
+    std::vector<Linha> linhas;
+    {
+        QSqlQuery q = dados.Executa(QStringLiteral(
+            "SELECT F.CODIGO, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+            "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E') AND COALESCE(F.FEZ_TEF, 'N') <> 'S' "
+            "AND COALESCE(FP.USA_TEF, 'N') <> 'S' AND COALESCE(FP.USA_SUPERTEF, 'N') <> 'S' AND FP.EXIGE_CAPTURA_CART = 'S' "
+            "AND TRIM(COALESCE(F.CODIGOAUTORIZACAO, '')) = '' ORDER BY F.CODIGO"),
+                                    {venda});
+        while (q.next())
+            linhas.push_back({q.value(0).toInt(), q.value(1).toString().trimmed() + QStringLiteral("    Valor: R$ ")
+                                                       + Moeda(Currency::fromVariant(q.value(2)))});
+    }
+    int vinculadas = 0;
+    for (const Linha& l : linhas) {
+        TVinculoPagamento v;
+        const bool ok = capturar ? capturar(l.texto, v) : TfrmVinculaPagamento::Capturar(dados, l.texto, v, parent);
+        if (!ok)
+            throw EFiscException(QStringLiteral("Vinculacao do pagamento (CE) cancelada. Finalizacao abortada."));
+        TransacaoDados t(dados.Conexao());
+        dados.Executa(QStringLiteral("UPDATE VENDAS_FPG SET CODIGOAUTORIZACAO = ?, CNPJ_ADQUIRENTE = ?, ID_TERM_PAG = ?, BANDEIRA = ?, "
+                                     "BANDEIRA_CODIGO = ?, DT_PAGAMENTO = CURRENT_TIMESTAMP, TP_INTEGRA = '2' WHERE CODIGO = ?"),
+                      {v.autorizacao.left(60), v.cnpjAdquirente.left(14), v.idTerminal.left(20), v.bandeira.left(50),
+                       v.codigoBandeira.isEmpty() ? QVariant() : QVariant(v.codigoBandeira.left(2)), l.codigo});
+        t.Confirma();
+        ++vinculadas;
+    }
+    return vinculadas;
 }
 
 void InstalarTefNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent)

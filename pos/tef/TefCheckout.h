@@ -1,15 +1,19 @@
 #pragma once
 // TEF at the checkout: the sale's card, wallet and voucher lines charged one by one through the
-// TEF form, confirmed once the sale is finished, undone when the sale is left.
+// TEF form or the cloud payment terminal, confirmed once the sale is finished, undone when the
+// sale is left or its receipt fails; the binding of card lines taken on a stand-alone machine.
 #include "common/base/Currency.h"
 #include "pos/checkout/FechamentoVenda.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <memory>
 
 class TDados;
 class QWidget;
 class TFrmTef;
+struct TVinculoPagamento;
 
 // " 1 - A VISTA", " 2 - Parcelado Emissor", " 3 - Parcelado Estabelecimento": 1 to 3; 0 when
 // cancelled or back.
@@ -17,18 +21,44 @@ int PerguntarTipoFinanciamento(QWidget* parent = nullptr);
 // "1 - (1x) Parcela" .. "n - (nx) Parcelas": the count; 0 when cancelled or back.
 int PerguntarParcelas(int maximo, QWidget* parent = nullptr);
 
-// The cloud payment terminal's charge of one line (its module is not in this installation):
-// true when paid and saved on the line.
-using TPagarNaNuvem = std::function<bool(int venda, int linha, const QString& letra, Currency valor, int financiamento,
-                                         int parcelas, QString& erro)>;
+// The cloud payment terminal's client record; `NomeEmpresa` empty when the terminal is not
+// configured or its service did not answer.
+struct TClienteTEF
+{
+    QString NomeEmpresa;
+    QVariant Dados;   // whatever the terminal's module keeps of its client
+};
+
+// The cloud payment terminal as the checkout uses it. Its module implements it and installs a
+// factory in TTefCheckout::TerminalNuvem; without one the checkout refuses cloud lines.
+class TPagarNaNuvem
+{
+public:
+    virtual ~TPagarNaNuvem() = default;
+    // Settings reloaded and the client fetched with its POS terminals.
+    virtual TClienteTEF LoadClientTEF() = 0;
+    // Why the terminal cannot be used (shown when the client has no company name).
+    virtual QString MotivoFalhaConfig() = 0;
+    // One charge: 4 paid; 5 cancelled, refused, timed out or no POS; 999 payment not found.
+    // `idPagamento` stays -1 when no payment was created.
+    virtual int ExecutarTransacao(const TClienteTEF& cliente, const QString& rotuloCliente, Currency valor, int tipo,
+                                  int financiamento, int parcelas, qint64& idPagamento, const QString& referencia,
+                                  const QString& textoPedido, int timeoutSegundos) = 0;
+    // The payment's card data written into the sale's line (with FEZ_TEF "S"); false on failure.
+    virtual bool SalvarDadosTEF(qint64 idPagamento, int venda, int linha) = 0;
+};
 
 struct TTefCheckout
 {
     TDados* dados = nullptr;
     QWidget* parent = nullptr;
-    TPagarNaNuvem pagarNaNuvem;   // empty: "not available" stand-in
+    // The cloud terminal (default: TerminalNuvem's, made on first need; none: not available).
+    std::shared_ptr<TPagarNaNuvem> pagarNaNuvem;
     // The TEF form (default: the program's, started through TDados::InicializaTef when needed).
     std::function<TFrmTef*()> frmTef;
+
+    // The program's cloud terminal module, when it is part of the installation.
+    static std::function<std::shared_ptr<TPagarNaNuvem>()> TerminalNuvem;
 
     // Charges the electronic lines not yet paid; true only when every electronic line of the
     // sale is paid (the two totals equal). `erro` holds the message of a stop.
@@ -38,8 +68,29 @@ struct TTefCheckout
     // The sale is left: its own TEF payments undone (and their lines cleared).
     bool CancelarTEF(int venda, QString& erro);
 
+    // Payment letter to the TEF form's index ("03" credit, "04" debit, "05" wallet, "06"
+    // voucher); "" for a letter without one ("A").
     static QString IndiceDaLetra(const QString& letra);
+    // Payment letter to the cloud terminal's payment type: "E" 1, "C" 2, "I" 3, "O"/"P"/"R" 4,
+    // anything else 0. The same codes are the line's TIPO_TEF.
+    static int TipoNuvemDaLetra(const QString& letra);
+    // Financing index to the cloud terminal's financing code: 1 -> 1, 2 -> 3, 3 -> 2, else 1.
+    static int FinanciamentoNuvem(int financiamento);
+
+private:
+    // One cloud line; `parar` when the conclusion must stop at once (terminal not usable).
+    bool PagarNaNuvem(int venda, int linha, const QString& letra, Currency valor, int financiamento, int parcelas,
+                      bool& parar, QString& erro);
 };
+
+// The binding that Ceará requires for card lines taken on a stand-alone card machine: one dialog
+// per line (TfrmVinculaPagamento::Capturar unless `capturar` is given), the answers written on the
+// line (authorisation, acquirer CNPJ, terminal id, the brand's name in BANDEIRA and its code in
+// BANDEIRA_CODIGO, payment time, TP_INTEGRA "2"), committed line by line. Nothing unless
+// TDados::VinculacaoPagObrigatoriaCE. A cancelled dialog raises "Vinculacao do pagamento (CE)
+// cancelada. Finalizacao abortada." (lines already bound keep their data). Returns the lines bound.
+using TCapturarVinculo = std::function<bool(const QString& descricao, TVinculoPagamento& vinculo)>;
+int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar = {}, QWidget* parent = nullptr);
 
 // Puts the TEF steps into the checkout's services.
 void InstalarTefNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent = nullptr);

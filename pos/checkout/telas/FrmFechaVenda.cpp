@@ -533,10 +533,7 @@ void TfrmFechaVenda::CompletarCadastroCliente()
 void TfrmFechaVenda::cxTransmitirClick()
 {
     if (!m_fech || !PaginaFinalizacao()) return;
-    Rodar([&] {
-        if (m_fech->Servicos().transmitir(vCodigoVenda))
-            m_fech->vFinalizou = m_fech->Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
-    });
+    Rodar([&] { m_fech->cxTransmitirClick(); });
     Finalizou();
 }
 

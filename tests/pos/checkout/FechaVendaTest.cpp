@@ -271,13 +271,25 @@ TEST_F(FechaVendaTeste, TefEPixAmbosCobradosUmaEmissao)
     exec(*dados, "UPDATE FORMA_PAGAMENTO SET USA_TEF = 'S' WHERE CODIGO = 2");
     dados->Commit();
     venda(42, {"50.00"});
-    TFechamentoVenda f(*dados, 42, servicos());
+    TServicosCheckout s = servicos();
+    TFechamentoVenda f(*dados, 42, s);
+    // The receipt finishes the sale; the card is confirmed only after that.
+    f.Servicos().transmitir = [&](int) {
+        eventos << "NFCE";
+        f.GravarFechamentoVenda("S");
+        return true;
+    };
+    f.Servicos().confirmarTEF = [&](int) {
+        eventos << "CONFIRMA " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42").toString().trimmed();
+    };
     f.Abrir();
     f.InformarValor(linha(42, 2), C("30.00"));
     f.InformarValor(linha(42, 5), C("20.00"));
     const TResultadoConclusao r = f.btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
-    EXPECT_EQ(eventos, (QStringList{"TEF", "PIX", "NFCE"}));
+    EXPECT_TRUE(r.finalizou);
+    EXPECT_EQ(r.pedidosEmissao, 1);   // FLAG "N" makes no second request
+    EXPECT_EQ(eventos, (QStringList{"TEF", "PIX", "NFCE", "CONFIRMA F"}));
 }
 
 TEST_F(FechaVendaTeste, TefPadraoRecusa)

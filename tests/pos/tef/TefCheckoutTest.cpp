@@ -3,13 +3,20 @@
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
+#include "pos/tef/VinculaPagamento.h"
 #include "payments/tef/TefRelogio.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
+#include "common/db/TransacaoDados.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -43,6 +50,8 @@ protected:
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, "
              "ATALHO, USA_TEF) VALUES (2, 'CARTAO CREDITO', 'C', 'R', 'S', 3, 30, 30, 3, 0, 'C', 'S')");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (7, 'CARTAO DEBITO', 'E', 'X', 'S', 'S')");
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF, TIPO_FINANCIAMENTOTEF) "
+             "VALUES (8, 'VALE REFEICAO', 'R', 'X', 'S', 'S', 1)");
         dados->Commit();
         dados->idEmpresa = 1;
         dados->idUsuario = 1;
@@ -81,6 +90,42 @@ protected:
     int contar(const char* sql, const QVariantList& p = {}) { return dados->Valor(QString::fromUtf8(sql), p).toInt(); }
 };
 
+// The cloud payment terminal, scripted: one result per charge (none left: paid), the card data
+// saved on the line with the terminal's type code as TIPO_TEF.
+struct NuvemRoteiro : TPagarNaNuvem
+{
+    TDados* dados = nullptr;
+    QString empresa = "LOJA NUVEM";
+    QString motivo = "Terminal em nuvem sem credenciais configuradas.";
+    QList<int> resultados;
+    bool salvar = true;
+    QStringList chamadas;
+    qint64 proximoId = 501;
+
+    TClienteTEF LoadClientTEF() override { return {empresa, {}}; }
+    QString MotivoFalhaConfig() override { return motivo; }
+    int ExecutarTransacao(const TClienteTEF& c, const QString& rotulo, Currency valor, int tipo, int financiamento, int parcelas,
+                          qint64& id, const QString& referencia, const QString& texto, int timeout) override
+    {
+        chamadas << QStringList{c.NomeEmpresa, rotulo, valor.toString(2), QString::number(tipo), QString::number(financiamento),
+                                QString::number(parcelas), referencia, texto, QString::number(timeout)}
+                        .join("|");
+        const int r = resultados.isEmpty() ? 4 : resultados.takeFirst();
+        id = r == 5 ? -1 : proximoId++;
+        return r;
+    }
+    bool SalvarDadosTEF(qint64 id, int, int linha) override
+    {
+        if (!salvar)
+            return false;
+        const QString letra = dados->Valor("SELECT TIPO FROM VENDAS_FPG WHERE CODIGO = ?", {linha}).toString().trimmed();
+        dados->Executa("UPDATE VENDAS_FPG SET FEZ_TEF = 'S', NSU = ?, TIPO_TEF = ? WHERE CODIGO = ?",
+                       {QString::number(id), QString::number(TTefCheckout::TipoNuvemDaLetra(letra)), linha});
+        dados->Commit();
+        return true;
+    }
+};
+
 class TefCheckoutVenda : public CaixaComTef
 {
 protected:
@@ -88,8 +133,14 @@ protected:
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
-    QStringList menus, impressos, situacoesNaConfirmacao;
+    QStringList menus, impressos, situacoesNaConfirmacao, pedidosDeEmissao;
     int escolhaFinanciamento = 1, escolhaParcelas = 2;
+    // How the receipt request of the checkout below ends.
+    enum class Emissao { Autorizada, Excecao, SemFinalizar } emissao = Emissao::Autorizada;
+    TFechamentoVenda* fechamento = nullptr;
+    std::shared_ptr<NuvemRoteiro> nuvem;   // none: the installation has no cloud terminal
+    // Runs inside the receipt request before it finishes the sale (the binding, for one).
+    std::function<void(int venda)> antesDeFinalizar;
 
     void SetUp() override
     {
@@ -112,7 +163,8 @@ protected:
         frm->AtivarTEF(kModelo);
         frm->FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
         driver->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
-            situacoesNaConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed();
+            situacoesNaConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed()
+                    + " " + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
         };
     }
     void TearDown() override
@@ -126,10 +178,26 @@ protected:
     TServicosCheckout servicosTef()
     {
         TServicosCheckout s;
-        s.transmitir = [](int) { return false; };
+        // The receipt: authorised, it stores the receipt "T" and finishes the sale in one
+        // transaction, as the outcome handlers do.
+        s.transmitir = [this](int v) {
+            pedidosDeEmissao << QString::number(v);
+            if (emissao == Emissao::Excecao)
+                throw std::runtime_error("Erro ao transmitir venda: [Gerar NFCe] Erro: NCM inválido");
+            if (emissao == Emissao::SemFinalizar)
+                return false;
+            if (antesDeFinalizar)
+                antesDeFinalizar(v);
+            TransacaoDados t(dados->Conexao());
+            dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')", {v, v, v});
+            fechamento->GravarFechamentoVenda("S");
+            t.Confirma();
+            return true;
+        };
         auto tc = std::make_shared<TTefCheckout>();
         tc->dados = dados.get();
         tc->frmTef = [this] { return frm.get(); };
+        tc->pagarNaNuvem = nuvem;
         s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
         s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
         s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };
@@ -147,19 +215,32 @@ protected:
         return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(c), {linhaFpg}).toString().trimmed();
     }
     int arquivos() const { return int(QDir(pasta).entryList({"Fisc_*.tef"}, QDir::Files).size()); }
+    // The checkout of a sale with the TEF steps, its lines filled (method -> value).
+    std::unique_ptr<TFechamentoVenda> checkout(int v, const std::vector<std::pair<int, const char*>>& valores)
+    {
+        auto f = std::make_unique<TFechamentoVenda>(*dados, v, servicosTef());
+        fechamento = f.get();
+        f->Abrir();
+        for (const auto& [forma, valor] : valores)
+            f->InformarValor(linha(v, forma), C(valor));
+        return f;
+    }
 };
 
 TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
 {
     venda(60, "100.00");
     driver->roteiro = {aprovada(), aprovada()};
-    TFechamentoVenda f(*dados, 60, servicosTef());
-    f.Abrir();
-    f.InformarValor(linha(60, 2), C("60.00"));
-    f.InformarValor(linha(60, 7), C("40.00"));
-    const TResultadoConclusao r = f.btnConcluirClick();
+    auto f = checkout(60, {{2, "60.00"}, {7, "40.00"}});
+    const TResultadoConclusao r = f->btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
-    EXPECT_TRUE(f.vFinalizou);
+    EXPECT_TRUE(r.finalizou);
+    EXPECT_TRUE(f->vFinalizou);
+    // The terminal finishes without a document (FLAG "F"), yet a sale paid by card makes its
+    // one receipt request, and nothing else finishes it.
+    EXPECT_EQ(r.pedidosEmissao, 1);
+    EXPECT_EQ(pedidosDeEmissao, QStringList{"60"});
+    EXPECT_EQ(dados->Valor("SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(), "S");
     EXPECT_EQ(menus, (QStringList{
         "Selecione o Tipo de Financiamento:  1 - A VISTA| 2 - Parcelado Emissor| 3 - Parcelado Estabelecimento",
         "Selecione Quantidade de Parcelas: 1 - (1x) Parcela|2 - (2x) Parcelas|3 - (3x) Parcelas"}));
@@ -168,7 +249,7 @@ TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
     EXPECT_EQ(col(debito, "TIPO_TEF"), "1");
     EXPECT_EQ(col(credito, "FEZ_TEF"), "S");
     EXPECT_EQ(col(debito, "FEZ_TEF"), "S");
-    EXPECT_EQ(situacoesNaConfirmacao, (QStringList{"000001 F", "000002 F"}));
+    EXPECT_EQ(situacoesNaConfirmacao, (QStringList{"000001 F T", "000002 F T"}));
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");
     EXPECT_EQ(p.Estado("000002"), "confirmada");
@@ -182,17 +263,16 @@ TEST_F(TefCheckoutVenda, SegundoCartaoRecusadoDepoisSoEleCobrado)
     RespostaTefRoteiro recusada;
     recusada.resultado = RespostaTefRoteiro::Recusada;
     driver->roteiro = {aprovada(), recusada, aprovada()};
-    TFechamentoVenda f(*dados, 60, servicosTef());
-    f.Abrir();
-    f.InformarValor(linha(60, 2), C("60.00"));
-    f.InformarValor(linha(60, 7), C("40.00"));
-    TResultadoConclusao r = f.btnConcluirClick();
+    auto f = checkout(60, {{2, "60.00"}, {7, "40.00"}});
+    TResultadoConclusao r = f->btnConcluirClick();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, "A transação TEF falhou. A finalização da venda foi interrompida.");
+    EXPECT_TRUE(pedidosDeEmissao.isEmpty());
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "aprovada");   // pending, neither confirmed nor undone
-    r = f.btnConcluirClick();
+    r = f->btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(pedidosDeEmissao, QStringList{"60"});
     EXPECT_EQ(p.Estado("000001"), "confirmada");
     const QString segundo = col(linha(60, 7), "NSU");
     EXPECT_NE(segundo, "000001");
@@ -209,13 +289,10 @@ TEST_F(TefCheckoutVenda, SegundaConfirmacaoFalhaConfirmadaNoProximoInicio)
         if (++confirmacoes == 2)
             throw std::runtime_error("Falha de comunicação com o provedor");
     };
-    TFechamentoVenda f(*dados, 60, servicosTef());
-    f.Abrir();
-    f.InformarValor(linha(60, 2), C("60.00"));
-    f.InformarValor(linha(60, 7), C("40.00"));
-    const TResultadoConclusao r = f.btnConcluirClick();
+    auto f = checkout(60, {{2, "60.00"}, {7, "40.00"}});
+    const TResultadoConclusao r = f->btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();   // the sale stands; the card stays pending
-    EXPECT_TRUE(f.vFinalizou);
+    EXPECT_TRUE(f->vFinalizou);
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");
     EXPECT_EQ(p.Estado("000002"), "aprovada");
@@ -237,25 +314,186 @@ TEST_F(TefCheckoutVenda, SegundaConfirmacaoFalhaConfirmadaNoProximoInicio)
     EXPECT_EQ(col(linha(60, 2), "FEZ_TEF"), "S");
     EXPECT_EQ(col(linha(60, 7), "FEZ_TEF"), "S");
     EXPECT_EQ(col(linha(60, 7), "NSU"), "000002");
+    EXPECT_EQ(arquivos(), 0);   // the response confirmed at start does not stay behind
 }
 
 TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)
 {
-    terminal("FLAG", "N");   // the receipt stand-in does not finish the sale
     venda(60, "100.00");
-    driver->roteiro = {aprovada(), aprovada()};
-    TFechamentoVenda f(*dados, 60, servicosTef());
-    f.Abrir();
-    f.InformarValor(linha(60, 2), C("60.00"));
-    f.InformarValor(linha(60, 7), C("40.00"));
-    ASSERT_TRUE(f.btnConcluirClick().ok);
-    EXPECT_FALSE(f.vFinalizou);
+    RespostaTefRoteiro recusada;
+    recusada.resultado = RespostaTefRoteiro::Recusada;
+    driver->roteiro = {aprovada(), aprovada(), recusada};   // the voucher is refused
+    auto f = checkout(60, {{2, "50.00"}, {7, "30.00"}, {8, "20.00"}});
+    ASSERT_FALSE(f->btnConcluirClick().ok);
+    EXPECT_FALSE(f->vFinalizou);
     dialogos->respostas = {1};   // "Sim": leave
-    EXPECT_TRUE(f.Sair(false));
+    EXPECT_TRUE(f->Sair(false));
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "desfeita");
     EXPECT_EQ(p.Estado("000002"), "desfeita");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND FEZ_TEF = 'S'"), 0);
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_EQ(arquivos(), 0);
+}
+
+// The receipt request after the cards fails (it raises, or it leaves the sale open): the failure
+// is shown, both cards are undone and their lines cleared, no TEF receipt is printed and the sale
+// stays open; F10 again charges both once more and finishes.
+TEST_F(TefCheckoutVenda, FalhaDaEmissaoDesfazOsCartoes)
+{
+    struct Caso { Emissao emissao; const char* mensagem; };
+    const Caso casos[] = {
+        {Emissao::Excecao, "Erro ao transmitir venda: [Gerar NFCe] Erro: NCM inválido"},
+        {Emissao::SemFinalizar, "A emissão do documento fiscal não foi concluída."},
+    };
+    int v = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        impressos.clear();
+        pedidosDeEmissao.clear();
+        venda(v, "100.00");
+        driver->roteiro = {aprovada(), aprovada(), aprovada(), aprovada()};
+        emissao = c.emissao;
+        auto f = checkout(v, {{2, "60.00"}, {7, "40.00"}});
+        const int credito = linha(v, 2), debito = linha(v, 7);
+        TResultadoConclusao r = f->btnConcluirClick();
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.finalizou);
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem) + "\n\nAs transações TEF desta venda foram desfeitas.");
+        EXPECT_EQ(pedidosDeEmissao.size(), 1);
+        ProvedorTefFalso p(razao);
+        const int confirmadasAntes = p.Contar("confirmada");
+        const QStringList nsus = p.Eventos().filter(";aprovada").replaceInStrings(QRegularExpression(";.*"), "").mid(v == 60 ? 0 : 4);
+        ASSERT_EQ(nsus.size(), 2);
+        for (const QString& nsu : nsus)
+            EXPECT_EQ(p.Estado(nsu), "desfeita") << nsu.toStdString();
+        EXPECT_EQ(confirmadasAntes, v == 60 ? 0 : 2);   // only the earlier sale's
+        for (int l : {credito, debito}) {
+            EXPECT_EQ(col(l, "FEZ_TEF"), "N");
+            EXPECT_EQ(col(l, "NSU"), "");
+            EXPECT_EQ(col(l, "TIPO_TEF"), "");
+        }
+        EXPECT_TRUE(impressos.isEmpty());
+        EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(), "F");
+        EXPECT_EQ(arquivos(), 0);
+
+        // The receipt works now: both lines are charged again and confirmed.
+        emissao = Emissao::Autorizada;
+        r = f->btnConcluirClick();
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        EXPECT_TRUE(r.finalizou);
+        EXPECT_EQ(col(credito, "FEZ_TEF"), "S");
+        EXPECT_EQ(col(debito, "FEZ_TEF"), "S");
+        EXPECT_EQ(p.Estado(col(credito, "NSU")), "confirmada");
+        EXPECT_EQ(p.Estado(col(debito, "NSU")), "confirmada");
+        EXPECT_EQ(impressos.size(), 4);
+        EXPECT_EQ(arquivos(), 0);
+        ++v;
+    }
+}
+
+// Lines of the cloud terminal next to TEF lines: what each outcome of the terminal does to the
+// conclusion, to the receipt request and to the TEF payment.
+TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
+{
+    // 3 cloud credit (financing asked, up to 3 instalments), 4 cloud debit, 6 both flags.
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, USA_SUPERTEF) "
+         "VALUES (3, 'CREDITO NUVEM', 'C', 'X', 'S', 3, 'S')");
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF, USA_SUPERTEF) "
+         "VALUES (6, 'CARTAO AMBOS', 'E', 'X', 'S', 'S', 'S')");
+    dados->Commit();
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<int, const char*>> linhas;
+        QList<int> resultados;
+        bool configurado, salvar, instalado;
+        bool ok;
+        const char* mensagem;          // the conclusion's text
+        const char* aviso;             // a message shown while the lines go on ("" none)
+        int chamadasNuvem;
+        const char* estadoTef;         // the TEF payment afterwards ("" none charged)
+        const char* tipoTefNuvem;      // TIPO_TEF of the cloud line ("" not paid)
+    };
+    const Caso casos[] = {
+        {"TEF credit + cloud debit: both paid, one receipt, TEF confirmed", {{2, "60.00"}, {4, "40.00"}}, {4}, true, true, true,
+         true, "", "", 1, "confirmada", "1"},
+        {"cloud refused on the last line: no receipt, TEF left pending", {{2, "60.00"}, {4, "40.00"}}, {5}, true, true, true,
+         false, "", "", 1, "aprovada", ""},
+        {"cloud refused first, TEF approved last: the totals differ", {{3, "60.00"}, {7, "40.00"}}, {5}, true, true, true,
+         false, "Há pagamentos eletrônicos não concluídos nesta venda.", "", 1, "aprovada", ""},
+        {"cloud not configured: stop at once, TEF not charged", {{4, "40.00"}, {7, "60.00"}}, {}, false, true, true,
+         false, "Terminal em nuvem sem credenciais configuradas.", "", 0, "", ""},
+        {"approved but not saved", {{4, "100.00"}}, {4}, true, false, true, false, "",
+         "ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda local. Anote o ID do pagamento: 501", 1,
+         "", ""},
+        {"payment not found", {{4, "100.00"}}, {999}, true, true, true, false, "", "Erro: O pagamento não foi encontrado após a criação.",
+         1, "", ""},
+        {"method with both flags is skipped", {{6, "100.00"}}, {}, true, true, true, false, "", "", 0, "", ""},
+        {"no cloud terminal in the installation", {{4, "100.00"}}, {}, true, true, false, false,
+         "Terminal de pagamento em nuvem não disponível nesta instalação.", "", 0, "", ""},
+    };
+    int v = 200;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pedidosDeEmissao.clear();
+        menus.clear();
+        nuvem.reset();
+        if (c.instalado) {
+            nuvem = std::make_shared<NuvemRoteiro>();
+            nuvem->dados = dados.get();
+            nuvem->resultados = c.resultados;
+            nuvem->salvar = c.salvar;
+            if (!c.configurado)
+                nuvem->empresa.clear();
+        }
+        driver->roteiro = {aprovada()};
+        const int avisosAntes = int(dialogos->registros.size());
+        venda(v, "100.00");
+        auto f = checkout(v, c.linhas);
+        const TResultadoConclusao r = f->btnConcluirClick();
+        EXPECT_EQ(r.ok, c.ok) << r.mensagem.toStdString();
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(pedidosDeEmissao.size(), c.ok ? 1 : 0);
+        QStringList avisos;
+        for (int i = avisosAntes; i < dialogos->registros.size(); ++i)
+            avisos << dialogos->registros[i].texto;
+        EXPECT_EQ(avisos, *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList{});
+        EXPECT_EQ(nuvem ? int(nuvem->chamadas.size()) : 0, c.chamadasNuvem);
+        for (const auto& [forma, valor] : c.linhas) {
+            const bool daNuvem = forma == 3 || forma == 4;
+            const bool tefLinha = forma == 2 || forma == 7;
+            if (tefLinha) {
+                const QString nsu = col(linha(v, forma), "NSU");
+                EXPECT_EQ(nsu.isEmpty() ? QString() : ProvedorTefFalso(razao).Estado(nsu), QString::fromUtf8(c.estadoTef));
+            }
+            if (daNuvem)
+                EXPECT_EQ(col(linha(v, forma), "TIPO_TEF"), QString::fromUtf8(c.tipoTefNuvem));
+        }
+        // What the terminal was told: customer label, value, type, financing, instalments,
+        // reference, order text and time-out.
+        if (v == 200)
+            EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|40.00|1|1|1|Venda Cod. [200]|VENDA GERADA NO TARNELO-|180"});
+        if (v == 202)   // credit: "Parcelado Emissor" chosen (cloud code 3) in 3 instalments
+            EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|60.00|2|3|3|Venda Cod. [202]|VENDA GERADA NO TARNELO-|180"});
+        ++v;
+    }
+}
+
+// A printer out of paper undoes nothing: the sale is documented, both cards confirmed.
+TEST_F(TefCheckoutVenda, ImpressoraDesligadaConfirmaMesmoAssim)
+{
+    venda(60, "100.00");
+    driver->roteiro = {aprovada(), aprovada()};
+    frm->Imprimir = [](const QString&) { throw std::runtime_error("Impressora sem papel"); };
+    auto f = checkout(60, {{2, "60.00"}, {7, "40.00"}});
+    const TResultadoConclusao r = f->btnConcluirClick();
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    ProvedorTefFalso p(razao);
+    EXPECT_EQ(p.Estado("000001"), "confirmada");
+    EXPECT_EQ(p.Estado("000002"), "confirmada");
+    EXPECT_EQ(p.Contar("desfeita"), 0);
+    EXPECT_EQ(col(linha(60, 2), "FEZ_TEF"), "S");
     EXPECT_EQ(arquivos(), 0);
 }
 
@@ -276,10 +514,8 @@ TEST_F(TefCheckoutVenda, MenusConformeAForma)
         dados->Commit();
         venda(v, "10.00");
         driver->roteiro = {aprovada()};
-        TFechamentoVenda f(*dados, v, servicosTef());
-        f.Abrir();
-        f.InformarValor(linha(v, 2), C("10.00"));
-        ASSERT_TRUE(f.btnConcluirClick().ok);
+        auto f = checkout(v, {{2, "10.00"}});
+        ASSERT_TRUE(f->btnConcluirClick().ok);
         EXPECT_EQ(menus.size(), c.menusEsperados) << v;
         ++v;
     }
@@ -287,11 +523,118 @@ TEST_F(TefCheckoutVenda, MenusConformeAForma)
     menus.clear();
     venda(80, "10.00");
     driver->roteiro = {aprovada()};
-    TFechamentoVenda f(*dados, 80, servicosTef());
-    f.Abrir();
-    f.InformarValor(linha(80, 7), C("10.00"));
-    ASSERT_TRUE(f.btnConcluirClick().ok);
+    auto f = checkout(80, {{7, "10.00"}});
+    ASSERT_TRUE(f->btnConcluirClick().ok);
     EXPECT_TRUE(menus.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The binding of card lines taken on a stand-alone machine (Ceará), run by the receipt request
+// before the document is built.
+class VinculaPagamentoCheckout : public TefCheckoutVenda
+{
+protected:
+    void SetUp() override
+    {
+        TefCheckoutVenda::SetUp();
+        exec("UPDATE EMPRESA SET UF = 'CE', CRT = 1, OBRIG_VINC_PAG = 'S'");
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, EXIGE_CAPTURA_CART) "
+             "VALUES (9, 'MAQUININHA CREDITO', 'C', 'X', 'S', 'S')");
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, EXIGE_CAPTURA_CART) "
+             "VALUES (10, 'MAQUININHA DEBITO', 'E', 'X', 'S', 'S')");
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, EXIGE_CAPTURA_CART) "
+             "VALUES (11, 'CREDITO SEM CAPTURA', 'C', 'X', 'S', 'N')");
+        exec("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (1, 'STONE', 'S', '16501555000157', 'ST01')");
+        exec("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (2, 'OUTRA', 'S', '01027058000191', 'OU02')");
+        exec("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (1, '06')");
+        exec("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (2, '08')");
+        dados->Commit();
+        terminal("FLAG", "N");
+        antesDeFinalizar = [this](int v) { VincularPagamentosCartao(*dados, v); };
+        // The operator picks the machine named in `escolhas` (one per dialog) or cancels ("").
+        TfrmVinculaPagamento::ExibirModal = [this](TfrmVinculaPagamento& f) {
+            textos << f.lblInfo->text();
+            const QString maquina = escolhas.isEmpty() ? QString() : escolhas.takeFirst();
+            if (maquina.isEmpty()) {
+                f.btnCancel->click();
+                return f.result();
+            }
+            f.cbMaquina->setCurrentIndex(f.cbMaquina->findText(maquina));
+            f.edtAutorizacao->setText("  AUT" + maquina + "  ");
+            f.btnOk->click();
+            return f.result();
+        };
+    }
+    void TearDown() override
+    {
+        TfrmVinculaPagamento::ExibirModal = nullptr;
+        TefCheckoutVenda::TearDown();
+    }
+    QStringList escolhas, textos;
+};
+
+TEST_F(VinculaPagamentoCheckout, DuasLinhasCancelarASegundaDepoisF4)
+{
+    venda(90, "1234.56");
+    auto f = checkout(90, {{9, "1000.00"}, {10, "234.56"}});
+    const int credito = linha(90, 9), debito = linha(90, 10);
+    escolhas = {"STONE", ""};
+    EXPECT_THROW(f->btnConcluirClick(), std::exception);
+    EXPECT_EQ(textos, (QStringList{"MAQUININHA CREDITO    Valor: R$ 1.000,00", "MAQUININHA DEBITO    Valor: R$ 234,56"}));
+    // The first line keeps its binding; the second has none; the sale is not finished.
+    EXPECT_EQ(col(credito, "CODIGOAUTORIZACAO"), "AUTSTONE");
+    EXPECT_EQ(col(credito, "CNPJ_ADQUIRENTE"), "16501555000157");
+    EXPECT_EQ(col(credito, "ID_TERM_PAG"), "ST01");
+    EXPECT_EQ(col(credito, "BANDEIRA"), "Elo");
+    EXPECT_EQ(col(credito, "BANDEIRA_CODIGO"), "06");
+    EXPECT_EQ(col(credito, "TP_INTEGRA"), "2");
+    EXPECT_FALSE(dados->Valor("SELECT DT_PAGAMENTO FROM VENDAS_FPG WHERE CODIGO = ?", {credito}).isNull());
+    EXPECT_EQ(col(debito, "CODIGOAUTORIZACAO"), "");
+    EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 90").toString().trimmed(), "F");
+
+    // F4: only the line still unbound is asked; a brand code outside the table is kept as it is.
+    textos.clear();
+    escolhas = {"OUTRA"};
+    EXPECT_TRUE(f->cxTransmitirClick());
+    EXPECT_EQ(textos, QStringList{"MAQUININHA DEBITO    Valor: R$ 234,56"});
+    EXPECT_EQ(col(debito, "BANDEIRA"), "08");
+    EXPECT_EQ(col(debito, "BANDEIRA_CODIGO"), "08");
+    EXPECT_EQ(col(debito, "CODIGOAUTORIZACAO"), "AUTOUTRA");
+}
+
+TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
+{
+    struct Caso { const char* nome; const char* empresa; int forma; const char* fezTef; const char* autorizacao; bool pede; };
+    const Caso casos[] = {
+        {"stand-alone credit", "UF = 'CE', CRT = 1", 9, nullptr, nullptr, true},
+        {"blank authorisation counts as none", "UF = 'CE', CRT = 1", 9, "N", "   ", true},
+        {"already bound", "UF = 'CE', CRT = 1", 9, "N", "X1", false},
+        {"paid through TEF", "UF = 'CE', CRT = 1", 9, "S", nullptr, false},
+        {"method through TEF", "UF = 'CE', CRT = 1", 2, nullptr, nullptr, false},
+        {"method without the capture flag", "UF = 'CE', CRT = 1", 11, nullptr, nullptr, false},
+        {"cash line", "UF = 'CE', CRT = 1", 1, nullptr, nullptr, false},
+        {"outside Ceara", "UF = 'SP', CRT = 1", 9, nullptr, nullptr, false},
+        {"tax regime 4", "UF = 'CE', CRT = 4", 9, nullptr, nullptr, false},
+    };
+    int v = 91;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QString("UPDATE EMPRESA SET %1").arg(c.empresa).toUtf8().constData());
+        dados->Commit();
+        venda(v, "10.00");
+        auto f = checkout(v, {{c.forma, "10.00"}});
+        exec("UPDATE VENDAS_FPG SET FEZ_TEF = ?, CODIGOAUTORIZACAO = ? WHERE CODIGO = ?",
+             {c.fezTef ? QVariant(c.fezTef) : QVariant(), c.autorizacao ? QVariant(c.autorizacao) : QVariant(), linha(v, c.forma)});
+        dados->Commit();
+        textos.clear();
+        escolhas = {"STONE"};
+        EXPECT_EQ(VincularPagamentosCartao(*dados, v), c.pede ? 1 : 0);
+        EXPECT_EQ(textos.size(), c.pede ? 1 : 0);
+        ++v;
+    }
 }
 
 } // namespace

@@ -92,6 +92,9 @@ public:
     void Validar();
     // Signature check; false with ErroValidacao set on failure, raises nothing itself.
     bool VerificarAssinatura();
+    // The tax authority's business rules on the document, against the engine's clock in its
+    // configured time zone; the failures go to ErroRegrasdeNegocios. Raises nothing itself.
+    bool ValidarRegrasdeNegocios();
 
     bool GravarXML(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     bool GravarStream(QIODevice& AStream);
@@ -167,6 +170,9 @@ public:
     void Assinar();
     void Validar();
     bool VerificarAssinatura(QString& Erros);
+    // Business rules on every document; Erros gathers each failing document's text once
+    // (a text already listed is not repeated).
+    bool ValidarRegrasdeNegocios(QString& Erros);
     // Each document to its file: with no name, its key's name in the given (or configured)
     // folder; with a name and one document, that name; with a name and several documents, the
     // name with each one's access key before the extension ("lote-<key>.xml"), so that no

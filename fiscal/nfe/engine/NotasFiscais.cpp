@@ -5,6 +5,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/rules/NFeValidarRegras.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -273,6 +274,18 @@ bool NotaFiscal::VerificarAssinatura()
     return ok;
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    TFiscNFe& m = motor();
+    const QDateTime agora = AgoraRegrasNegocio(m);
+    TNFeValidarRegras regras(*FNFe);
+    regras.Configurar(m);
+    regras.VersaoDF = configuracoes().Geral().VersaoDF();
+    const bool ok = regras.Validar(agora);
+    FErroRegrasdeNegocios = regras.Erros();
+    return ok;
+}
+
 QString NotaFiscal::CalcularNomeArquivo() const
 {
     // The identifier may come from an outside file: only a 44-digit key ever names a file.
@@ -478,6 +491,20 @@ bool TNotasFiscais::VerificarAssinatura(QString& Erros)
         if (!n->VerificarAssinatura()) {
             Erros += n->ErroValidacao() + kQuebra;
             ok = false;
+        }
+    return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto& n : FItens)
+        if (!n->ValidarRegrasdeNegocios()) {
+            ok = false;
+            const QString texto = n->ErroRegrasdeNegocios() + kQuebra;
+            if (!Erros.contains(texto))
+                Erros += texto;
         }
     return ok;
 }

@@ -1,5 +1,10 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 
+#include "fiscal/nfe/services/NFeAdmCSC.h"
+#include "fiscal/nfe/services/NFeConsultaCadastro.h"
+#include "fiscal/nfe/services/NFeDistribuicao.h"
+#include "fiscal/nfe/services/NFeEnvioWebService.h"
+
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscCodificacao.h"
 #include "fiscal/engine/FiscDFeUtil.h"
@@ -1109,6 +1114,10 @@ TWebServices::TWebServices(TFiscNFe& AOwner) : FFiscNFe(&AOwner)
     FRetorno = std::make_unique<TNFeRetRecepcao>(&AOwner, notas);
     FRecibo = std::make_unique<TNFeRecibo>(&AOwner, notas);
     FConsulta = std::make_unique<TNFeConsulta>(&AOwner, notas);
+    FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(&AOwner);
+    FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(&AOwner);
+    FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(&AOwner);
+    FEnvioWebService = std::make_unique<TNFeEnvioWebService>(&AOwner);
 }
 
 TWebServices::~TWebServices() = default;
@@ -1184,4 +1193,54 @@ bool TFiscNFeServicos::Consultar(const QString& AChave, bool AExtrairEventos)
         }
     }
     return true;
+}
+
+bool TFiscNFeServicos::AdministrarCSC(const QString& ARaizCNPJ, TpcnIndOperacao AIndOP, int AIdCSC,
+                                      const QString& ACodigoCSC)
+{
+    TAdministrarCSCNFCe& a = FWebServices->AdministrarCSCNFCe();
+    a.SetRaizCNPJ(ARaizCNPJ);
+    a.SetindOP(AIndOP);
+    a.SetidCsc(AIdCSC);
+    a.SetcodigoCsc(ACodigoCSC);
+    const bool ok = a.Executar();
+    if (!ok)
+        GerarException(a.Msg());
+    return ok;
+}
+
+bool TFiscNFeServicos::Distribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU,
+                                    const QString& ANSU, const QString& AchNFe)
+{
+    TDistribuicaoDFe& d = FWebServices->DistribuicaoDFe();
+    d.SetcUFAutor(AcUFAutor);
+    d.SetCNPJCPF(ACNPJCPF);
+    d.SetultNSU(AultNSU);
+    d.SetNSU(ANSU);
+    d.SetchNFe(AchNFe);
+    const bool ok = d.Executar();
+    if (!ok)
+        GerarException(d.Msg());
+    return ok;
+}
+
+bool TFiscNFeServicos::DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU,
+                                       const QString& ANSU, const QString& AchNFe)
+{
+    return Distribuicao(AcUFAutor, ACNPJCPF, AultNSU, ANSU, AchNFe);
+}
+
+bool TFiscNFeServicos::DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU)
+{
+    return Distribuicao(AcUFAutor, ACNPJCPF, AultNSU, QString(), QString());
+}
+
+bool TFiscNFeServicos::DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU)
+{
+    return Distribuicao(AcUFAutor, ACNPJCPF, QString(), ANSU, QString());
+}
+
+bool TFiscNFeServicos::DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe)
+{
+    return Distribuicao(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
 }

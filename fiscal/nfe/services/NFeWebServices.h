@@ -303,6 +303,11 @@ private:
     TRetEventoNFeCollection FprocEventoNFe;
 };
 
+class TNFeConsultaCadastro;
+class TAdministrarCSCNFCe;
+class TDistribuicaoDFe;
+class TNFeEnvioWebService;
+
 // The web-service objects of one engine component, each long-lived so that a screen fills
 // its inputs, runs it and reads its answer afterwards.
 class TWebServices
@@ -317,6 +322,10 @@ public:
     TNFeRetRecepcao& Retorno() { return *FRetorno; }
     TNFeRecibo& Recibo() { return *FRecibo; }
     TNFeConsulta& Consulta() { return *FConsulta; }
+    TNFeConsultaCadastro& ConsultaCadastro() { return *FConsultaCadastro; }
+    TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
+    TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
+    TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
     // Authorisation followed by the result query (asynchronous, or a synchronous request
     // that the authority answered with a receipt).
@@ -330,6 +339,10 @@ private:
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRecibo> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
 // The engine component with its web services: what the programs create to issue, send and
@@ -349,6 +362,22 @@ public:
     // Queries the key given (emptying the collection first) or each loaded document.
     bool Consultar(const QString& AChave = QString(), bool AExtrairEventos = false);
 
+    // NFC-e security codes: query, new code or revocation; a refusal is reported with the
+    // authority's reason (never a code).
+    bool AdministrarCSC(const QString& ARaizCNPJ, TpcnIndOperacao AIndOP, int AIdCSC = 0,
+                        const QString& ACodigoCSC = QString());
+    // Documents distributed to the interested party: after the last NSU held, one NSU, or one
+    // key (NSU wins over the key, the key over the last NSU); a refusal or a batch that cannot
+    // be read whole is reported.
+    bool DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                         const QString& AchNFe);
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe);
+
 private:
+    bool Distribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                      const QString& AchNFe);
+
     std::unique_ptr<TWebServices> FWebServices;
 };

@@ -47,7 +47,21 @@ const DefServico kServicos[] = {
      "RecepcaoEvento", "1.00"},
     {SefazLocal::Servico::ConsultaCadastro, "/ws/CadConsultaCadastro4.asmx", "CadConsultaCadastro4",
      "consultaCadastro", "NfeConsultaCadastro", "2.00"},
+    {SefazLocal::Servico::DistribuicaoDFe, "/ws/NFeDistribuicaoDFe.asmx", "NFeDistribuicaoDFe", "nfeDistDFeInteresse",
+     "NFeDistribuicaoDFe", "1.01"},
+    {SefazLocal::Servico::AdministrarCSC, "/ws/CscNFCe.asmx", "CscNFCe", "admCscNFCe", "AdministrarCSCNFCe", "1.00"},
 };
+
+// The element that carries the answer message in the SOAP body: the WSDL's own result
+// element for the services answered that way, nfeResultMsg for the others.
+QString elementoResultado(SefazLocal::Servico s)
+{
+    switch (s) {
+    case SefazLocal::Servico::DistribuicaoDFe: return QStringLiteral("nfeDistDFeInteresseResult");
+    case SefazLocal::Servico::AdministrarCSC: return QStringLiteral("admCscNFCeResult");
+    default: return QStringLiteral("nfeResultMsg");
+    }
+}
 
 const DefServico* defDe(SefazLocal::Servico s)
 {
@@ -72,6 +86,19 @@ QString siglaUF(int cUF)
         {23, "CE"}, {24, "RN"}, {25, "PB"}, {26, "PE"}, {27, "AL"}, {28, "SE"}, {29, "BA"}, {31, "MG"}, {32, "ES"},
         {33, "RJ"}, {35, "SP"}, {41, "PR"}, {42, "SC"}, {43, "RS"}, {50, "MS"}, {51, "MT"}, {52, "GO"}, {53, "DF"}};
     return t.value(cUF);
+}
+
+int pcnUFtoCUF(const QString& uf)
+{
+    static const char* const t[][2] = {
+        {"RO", "11"}, {"AC", "12"}, {"AM", "13"}, {"RR", "14"}, {"PA", "15"}, {"AP", "16"}, {"TO", "17"},
+        {"MA", "21"}, {"PI", "22"}, {"CE", "23"}, {"RN", "24"}, {"PB", "25"}, {"PE", "26"}, {"AL", "27"},
+        {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
+        {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
+    for (const auto& p : t)
+        if (uf.compare(QLatin1String(p[0]), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(p[1]).toInt();
+    return -1;
 }
 
 // UTC offset of a state's legal time, in seconds (no daylight saving since 2019).
@@ -190,15 +217,16 @@ QStringList validar(const QString& xml, const QString& schema)
     return {erro.isEmpty() ? QStringLiteral("inválido") : erro};
 }
 
-QString envelope(const QString& servicoNs, const QString& mensagem, SefazLocal::Forma forma)
+QString envelope(const QString& servicoNs, const QString& mensagem, SefazLocal::Forma forma,
+                 const QString& resultado = QStringLiteral("nfeResultMsg"))
 {
     QString corpo;
     if (forma == SefazLocal::Forma::ResultadoComPrefixo)
-        corpo = QStringLiteral("<ns2:nfeResultMsg xmlns:ns2=\"%1\">%2</ns2:nfeResultMsg>").arg(servicoNs, mensagem);
+        corpo = QStringLiteral("<ns2:%3 xmlns:ns2=\"%1\">%2</ns2:%3>").arg(servicoNs, mensagem, resultado);
     else if (forma == SefazLocal::Forma::CorpoEscapado)
-        corpo = QStringLiteral("<nfeResultMsg xmlns=\"%1\">%2</nfeResultMsg>").arg(servicoNs, escapar(mensagem));
+        corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, escapar(mensagem), resultado);
     else
-        corpo = QStringLiteral("<nfeResultMsg xmlns=\"%1\">%2</nfeResultMsg>").arg(servicoNs, mensagem);
+        corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, mensagem, resultado);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -214,6 +242,85 @@ QString soapFault(const QString& texto)
                           "<soap:Reason><soap:Text xml:lang=\"en\">%1</soap:Text></soap:Reason>"
                           "</soap:Fault></soap:Body></soap:Envelope>")
         .arg(escapar(texto));
+}
+
+QByteArray deflar(const QByteArray& dados, int janela)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, janela, 9, Z_DEFAULT_STRATEGY);
+    QByteArray saida;
+    saida.resize(qsizetype(deflateBound(&z, uLong(dados.size())) + 64));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
+void poe16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+
+void poe32(QByteArray& b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A zip archive with one deflated entry "doc.xml".
+QByteArray zipar(const QByteArray& dados)
+{
+    const QByteArray comp = deflar(dados, -MAX_WBITS);
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(dados.constData()), uInt(dados.size())));
+    const QByteArray nome("doc.xml");
+    QByteArray z;
+    poe32(z, 0x04034b50);
+    poe16(z, 20);
+    poe16(z, 0);
+    poe16(z, 8);
+    poe16(z, 0);
+    poe16(z, 0);
+    poe32(z, crc);
+    poe32(z, quint32(comp.size()));
+    poe32(z, quint32(dados.size()));
+    poe16(z, quint16(nome.size()));
+    poe16(z, 0);
+    z += nome;
+    z += comp;
+    const quint32 central = quint32(z.size());
+    poe32(z, 0x02014b50);
+    poe16(z, 20);
+    poe16(z, 20);
+    poe16(z, 0);
+    poe16(z, 8);
+    poe16(z, 0);
+    poe16(z, 0);
+    poe32(z, crc);
+    poe32(z, quint32(comp.size()));
+    poe32(z, quint32(dados.size()));
+    poe16(z, quint16(nome.size()));
+    poe16(z, 0);
+    poe16(z, 0);
+    poe16(z, 0);
+    poe16(z, 0);
+    poe32(z, 0);
+    poe32(z, 0);
+    z += nome;
+    const quint32 tamCentral = quint32(z.size()) - central;
+    poe32(z, 0x06054b50);
+    poe16(z, 0);
+    poe16(z, 0);
+    poe16(z, 1);
+    poe16(z, 1);
+    poe32(z, tamCentral);
+    poe32(z, central);
+    poe16(z, 0);
+    return z;
 }
 
 } // namespace
@@ -298,7 +405,7 @@ QStringList SefazLocal::diretorio() const
     l << QStringLiteral("; Diretório de testes: todos os estados no servidor local");
     static const char* const ufs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                                       "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
-                                      "SVC-AN", "SVC-RS"};
+                                      "SVC-AN", "SVC-RS", "AN"};
     for (const char* modelo : {"NFe", "NFCe"})
         for (const char* amb : {"H", "P"}) {
             const QString local = QStringLiteral("%1_LOCAL_%2").arg(QLatin1String(modelo), QLatin1String(amb));
@@ -492,31 +599,47 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     static const QRegularExpression reCorpo(
         QStringLiteral("<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
         QRegularExpression::DotMatchesEverythingOption);
-    const auto m = reCorpo.match(r.envelope);
-    if (!m.hasMatch()) {
-        falhaSoap(QStringLiteral("Corpo SOAP sem nfeDadosMsg"));
-        return;
-    }
-    if (m.captured(3) != ns) {
-        falhaSoap(QStringLiteral("Namespace do corpo %1 não é o do serviço %2").arg(m.captured(3), ns));
-        return;
-    }
-    r.zipado = m.captured(2) == QLatin1String("nfeDadosMsgZip");
-    if (r.zipado != acaoZip) {
-        falhaSoap(QStringLiteral("Elemento %1 não corresponde à ação %2").arg(m.captured(2), acao));
-        return;
-    }
-    r.mensagem = m.captured(4).trimmed();
-    if (r.zipado) {
-        bool ok = false;
-        const QByteArray bytes = gunzip(QByteArray::fromBase64(r.mensagem.toLatin1()), ok);
-        if (!ok) {
-            falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
+    // The services whose WSDL wraps the message in the operation's element (distribution;
+    // the registry query of Mato Grosso): <operation xmlns="ns"><nfeDadosMsg>...</nfeDadosMsg></operation>.
+    static const QRegularExpression reEmbrulhado(
+        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?(nfeDistDFeInteresse|consultaCadastro)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?nfeDadosMsg(?:\\s[^>]*)?>(.*)</(?:[A-Za-z0-9_]+:)?nfeDadosMsg>\\s*</(?:[A-Za-z0-9_]+:)?\\1>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    auto m = reCorpo.match(r.envelope);
+    QString nsCorpo;
+    if (m.hasMatch()) {
+        nsCorpo = m.captured(3);
+    } else {
+        m = reEmbrulhado.match(r.envelope);
+        if (!m.hasMatch()) {
+            falhaSoap(QStringLiteral("Corpo SOAP sem nfeDadosMsg"));
             return;
         }
-        r.mensagem = QString::fromUtf8(bytes);
-        if (r.mensagem.startsWith(QLatin1String("<?xml")))
-            r.mensagem = r.mensagem.mid(r.mensagem.indexOf(QLatin1String("?>")) + 2);
+        nsCorpo = m.captured(2);
+    }
+    if (nsCorpo != ns) {
+        falhaSoap(QStringLiteral("Namespace do corpo %1 não é o do serviço %2").arg(nsCorpo, ns));
+        return;
+    }
+    if (m.regularExpression() == reEmbrulhado) {
+        r.mensagem = m.captured(3).trimmed();
+    } else {
+        r.zipado = m.captured(2) == QLatin1String("nfeDadosMsgZip");
+        if (r.zipado != acaoZip) {
+            falhaSoap(QStringLiteral("Elemento %1 não corresponde à ação %2").arg(m.captured(2), acao));
+            return;
+        }
+        r.mensagem = m.captured(4).trimmed();
+        if (r.zipado) {
+            bool ok = false;
+            const QByteArray bytes = gunzip(QByteArray::fromBase64(r.mensagem.toLatin1()), ok);
+            if (!ok) {
+                falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
+                return;
+            }
+            r.mensagem = QString::fromUtf8(bytes);
+            if (r.mensagem.startsWith(QLatin1String("<?xml")))
+                r.mensagem = r.mensagem.mid(r.mensagem.indexOf(QLatin1String("?>")) + 2);
+        }
     }
     r.raiz = raizDe(r.mensagem);
 
@@ -566,7 +689,8 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     }
     r.resposta = msg;
     r.cStat = resp.cStat;
-    res.set_content(envelope(ns, msg, roteiro.forma).toStdString(), "application/soap+xml; charset=utf-8");
+    res.set_content(envelope(ns, msg, roteiro.forma, elementoResultado(d->servico)).toStdString(),
+                    "application/soap+xml; charset=utf-8");
     registrar();
 }
 
@@ -581,6 +705,12 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
         return retAutorizacao(r, roteiro);
     case Servico::ConsultaProtocolo:
         return consulta(r, roteiro);
+    case Servico::DistribuicaoDFe:
+        return distribuicao(r, roteiro);
+    case Servico::ConsultaCadastro:
+        return cadastro(r, roteiro);
+    case Servico::AdministrarCSC:
+        return csc(r, roteiro);
     default:
         break;
     }
@@ -844,6 +974,235 @@ SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
     }
     corpo += QStringLiteral("</retConsSitNFe>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, QString());
+    return resp;
+}
+
+QString SefazLocal::distribuir(const QString& schema, const QString& xml, Compactacao forma)
+{
+    const QByteArray bytes = xml.toUtf8();
+    QByteArray dados;
+    switch (forma) {
+    case Compactacao::GZip: dados = deflar(bytes, 16 + MAX_WBITS); break;
+    case Compactacao::ZLib: dados = deflar(bytes, MAX_WBITS); break;
+    case Compactacao::Zip: dados = zipar(bytes); break;
+    }
+    std::lock_guard lk(m_mutex);
+    Distribuido d;
+    d.nsu = qint64(m_distribuidos.size()) + 1;
+    d.schema = schema;
+    d.xml = xml;
+    d.dados = dados;
+    m_distribuidos.push_back(d);
+    return QString::number(d.nsu).rightJustified(15, QLatin1Char('0'));
+}
+
+QString SefazLocal::distribuirDados(const QString& schema, const QByteArray& dados)
+{
+    std::lock_guard lk(m_mutex);
+    Distribuido d;
+    d.nsu = qint64(m_distribuidos.size()) + 1;
+    d.schema = schema;
+    d.dados = dados;
+    m_distribuidos.push_back(d);
+    return QString::number(d.nsu).rightJustified(15, QLatin1Char('0'));
+}
+
+void SefazLocal::cadastrar(const QString& infCad)
+{
+    std::lock_guard lk(m_mutex);
+    m_cadastro << infCad;
+}
+
+void SefazLocal::setCSCs(const std::vector<std::pair<int, QString>>& codigos)
+{
+    std::lock_guard lk(m_mutex);
+    m_cscs = codigos;
+    m_proximoIdCsc = 1;
+    for (const auto& c : codigos)
+        m_proximoIdCsc = std::max(m_proximoIdCsc, c.first + 1);
+}
+
+std::vector<std::pair<int, QString>> SefazLocal::cscs() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_cscs;
+}
+
+SefazLocal::Resposta SefazLocal::distribuicao(Requisicao& r, const Roteiro& roteiro)
+{
+    int cStat = 0;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("distDFeInt_v1.01.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+    }
+    if (!cStat && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+    std::vector<Distribuido> docs;
+    qint64 ult = 0;
+    qint64 max = 0;
+    {
+        std::lock_guard lk(m_mutex);
+        max = qint64(m_distribuidos.size());
+        const QString ultNSU = valor(r.mensagem, QStringLiteral("ultNSU"));
+        const QString nsu = valor(r.mensagem, QStringLiteral("NSU"));
+        const QString chave = valor(r.mensagem, QStringLiteral("chNFe"));
+        if (!cStat) {
+            if (r.mensagem.contains(QLatin1String("<distNSU>"))) {
+                const qint64 de = ultNSU.toLongLong();
+                for (const Distribuido& d : m_distribuidos)
+                    if (d.nsu > de && docs.size() < 50)
+                        docs.push_back(d);
+                ult = docs.empty() ? std::max(de, max) : docs.back().nsu;
+            } else if (r.mensagem.contains(QLatin1String("<consNSU>"))) {
+                const qint64 n = nsu.toLongLong();
+                for (const Distribuido& d : m_distribuidos)
+                    if (d.nsu == n)
+                        docs.push_back(d);
+                ult = n;
+            } else {
+                for (const Distribuido& d : m_distribuidos)
+                    if (!chave.isEmpty() && d.xml.contains(chave))
+                        docs.push_back(d);
+                ult = docs.empty() ? 0 : docs.back().nsu;
+            }
+            cStat = docs.empty() ? 137 : 138;
+        }
+    }
+    if (roteiro.cStat)
+        cStat = roteiro.cStat;
+    Resposta resp;
+    resp.cStat = cStat;
+    const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
+                          : cStat == 137             ? QStringLiteral("Nenhum documento localizado")
+                          : cStat == 138             ? QStringLiteral("Documento localizado")
+                                                     : motivo(cStat);
+    auto n15 = [](qint64 n) { return QString::number(n).rightJustified(15, QLatin1Char('0')); };
+    QString corpo = QStringLiteral("<retDistDFeInt versao=\"1.01\" xmlns=\"%1\"><tpAmb>").arg(kNs) + tpAmbResposta(roteiro)
+                    + QStringLiteral("</tpAmb><verAplic>AN_LOCAL_1.01</verAplic><cStat>") + QString::number(cStat)
+                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><dhResp>")
+                    + agora(QStringLiteral("53")) + QStringLiteral("</dhResp>");
+    if (cStat == 137 || cStat == 138)
+        corpo += QStringLiteral("<ultNSU>") + n15(ult) + QStringLiteral("</ultNSU><maxNSU>") + n15(max)
+                 + QStringLiteral("</maxNSU>");
+    if (cStat == 138) {
+        corpo += QStringLiteral("<loteDistDFeInt>");
+        for (const Distribuido& d : docs)
+            corpo += QStringLiteral("<docZip NSU=\"%1\" schema=\"%2\">").arg(n15(d.nsu), d.schema)
+                     + QString::fromLatin1(d.dados.toBase64()) + QStringLiteral("</docZip>");
+        corpo += QStringLiteral("</loteDistDFeInt>");
+    }
+    corpo += QStringLiteral("</retDistDFeInt>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("91"), QString());
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::cadastro(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString uf = valor(r.mensagem, QStringLiteral("UF"));
+    int cStat = 0;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("consCad_v2.00.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+    }
+    QStringList entradas;
+    {
+        std::lock_guard lk(m_mutex);
+        entradas = m_cadastro;
+    }
+    if (!cStat)
+        cStat = entradas.isEmpty() ? 259 : (entradas.size() > 1 ? 112 : 111);
+    if (roteiro.cStat)
+        cStat = roteiro.cStat;
+    const QString cUF = QString::number(std::max(0, pcnUFtoCUF(uf)));
+    Resposta resp;
+    resp.cStat = cStat;
+    const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
+                          : cStat == 111             ? QStringLiteral("Consulta cadastro com uma ocorrência")
+                          : cStat == 112             ? QStringLiteral("Consulta cadastro com mais de uma ocorrência")
+                          : cStat == 259 ? QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF")
+                                         : motivo(cStat);
+    QString ident;
+    for (const char* t : {"IE", "CNPJ", "CPF"}) {
+        const QString v = valor(r.mensagem, QLatin1String(t));
+        if (r.mensagem.contains(QStringLiteral("<%1>").arg(QLatin1String(t))))
+            ident = QStringLiteral("<%1>%2</%1>").arg(QLatin1String(t), escapar(v));
+        if (!ident.isEmpty())
+            break;
+    }
+    QString corpo = QStringLiteral("<retConsCad versao=\"2.00\" xmlns=\"%1\"><infCons><verAplic>").arg(kNs)
+                    + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") + QString::number(cStat)
+                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><UF>") + escapar(uf)
+                    + QStringLiteral("</UF>") + ident + QStringLiteral("<dhCons>") + agora(cUF)
+                    + QStringLiteral("</dhCons><cUF>") + cUF + QStringLiteral("</cUF>");
+    if (cStat == 111 || cStat == 112)
+        corpo += entradas.join(QString());
+    corpo += QStringLiteral("</infCons></retConsCad>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, cUF, QString());
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString indOp = valor(r.mensagem, QStringLiteral("indOp"));
+    int cStat = 0;
+    QString dados;
+    {
+        std::lock_guard lk(m_mutex);
+        auto lista = [&]() {
+            for (const auto& c : m_cscs)
+                dados += QStringLiteral("<dadosCsc><idCsc>%1</idCsc><codigoCsc>%2</codigoCsc></dadosCsc>")
+                             .arg(QString::number(c.first).rightJustified(6, QLatin1Char('0')), c.second);
+        };
+        if (valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) {
+            cStat = 252;
+        } else if (indOp == QLatin1String("1")) {
+            cStat = 150;
+            lista();
+        } else if (indOp == QLatin1String("2")) {
+            // A new code: 36 characters drawn from the request count, never the same twice.
+            const int id = m_proximoIdCsc++;
+            QString codigo;
+            const QString alfabeto = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+            quint32 semente = quint32(id) * 2654435761u + quint32(m_reqs.size()) * 40503u + 17u;
+            for (int i = 0; i < 36; ++i) {
+                semente = semente * 1103515245u + 12345u;
+                codigo += alfabeto.at(int((semente >> 16) % 36));
+            }
+            m_cscs.emplace_back(id, codigo);
+            cStat = 151;
+            dados = QStringLiteral("<dadosCsc><idCsc>%1</idCsc><codigoCsc>%2</codigoCsc></dadosCsc>")
+                        .arg(QString::number(id).rightJustified(6, QLatin1Char('0')), codigo);
+        } else if (indOp == QLatin1String("3")) {
+            const int id = valor(r.mensagem, QStringLiteral("idCsc")).toInt();
+            const QString codigo = valor(r.mensagem, QStringLiteral("codigoCsc"));
+            const auto it = std::find_if(m_cscs.begin(), m_cscs.end(), [&](const auto& c) { return c.first == id; });
+            if (it != m_cscs.end() && it->second == codigo) {
+                m_cscs.erase(it);
+                cStat = 152;
+            } else {
+                cStat = 462;
+            }
+        } else {
+            cStat = 215;
+        }
+    }
+    if (roteiro.cStat)
+        cStat = roteiro.cStat;
+    Resposta resp;
+    resp.cStat = cStat;
+    const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
+                          : cStat == 150             ? QStringLiteral("Consulta de CSC realizada")
+                          : cStat == 151             ? QStringLiteral("Novo CSC gerado")
+                          : cStat == 152             ? QStringLiteral("CSC revogado")
+                          : cStat == 462             ? QStringLiteral("Rejeição: Código de segurança não confere")
+                                                     : motivo(cStat);
+    QString corpo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\" xmlns=\"%1\"><tpAmb>").arg(kNs)
+                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><indOp>") + escapar(indOp)
+                    + QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+                    + texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());
     return resp;
 }
 

@@ -21,6 +21,10 @@
 //
 // The services directory of the tests points every state at this server through "Usar"
 // (`diretorio`, `gravarDiretorio`).
+//
+// It also plays the national environment's distribution of documents (documents given with
+// `distribuir` get rising NSUs and go out compressed), the registry query (entries given with
+// `cadastrar`) and the administration of the NFC-e security codes (`setCSCs`).
 #include "tests/support/TestHttpsServer.h"
 
 #include <QDateTime>
@@ -34,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -50,7 +55,12 @@ public:
         Inutilizacao,
         RecepcaoEvento,
         ConsultaCadastro,
+        DistribuicaoDFe,
+        AdministrarCSC,
     };
+
+    // How a distributed document is compressed.
+    enum class Compactacao { GZip, ZLib, Zip };
 
     // How an answer goes out.
     enum class Forma {
@@ -138,6 +148,21 @@ public:
     QStringList diretorio() const;
     void gravarDiretorio(const QString& arquivo) const;
 
+    // Distribution: the document gets the next NSU (returned, 15 digits) under the schema
+    // ("resNFe_v1.01", "procNFe_v4.00"...); a distNSU request gets the documents after its
+    // ultNSU (at most 50; 137 when none), consNSU the one of that NSU, consChNFe those whose
+    // text holds the key.
+    QString distribuir(const QString& schema, const QString& xml, Compactacao forma = Compactacao::GZip);
+    // Data already compressed (or not at all) as the test made it.
+    QString distribuirDados(const QString& schema, const QByteArray& dados);
+    // Registry query: the infCad elements answered (111); without any, 259.
+    void cadastrar(const QString& infCad);
+    // Security codes of the issuer (identifier, code): a query lists them (150), a new one is
+    // appended with the next identifier (151), a revocation removes the one named when its code
+    // matches (152; else 462 "código não confere").
+    void setCSCs(const std::vector<std::pair<int, QString>>& codigos);
+    std::vector<std::pair<int, QString>> cscs() const;
+
     std::vector<Requisicao> requisicoes() const;
     int contar(Servico s) const;
     // What the authority holds for a key (a null protocol when it never authorised it).
@@ -169,6 +194,16 @@ private:
     Resposta autorizacao(Requisicao& r, const Roteiro& roteiro);
     Resposta retAutorizacao(Requisicao& r, const Roteiro& roteiro);
     Resposta consulta(Requisicao& r, const Roteiro& roteiro);
+    Resposta distribuicao(Requisicao& r, const Roteiro& roteiro);
+    Resposta cadastro(Requisicao& r, const Roteiro& roteiro);
+    Resposta csc(Requisicao& r, const Roteiro& roteiro);
+    struct Distribuido
+    {
+        qint64 nsu = 0;
+        QString schema;
+        QString xml;
+        QByteArray dados; // compressed
+    };
     Protocolo decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro, bool estritoFalhou,
                       int cStatFalha);
     QString agora(const QString& cUF) const;
@@ -195,6 +230,10 @@ private:
     std::map<QString, Protocolo> m_autorizadas;
     std::map<QString, Lote> m_lotes;
     qint64 m_sequencia = 0;
+    std::vector<Distribuido> m_distribuidos;
+    QStringList m_cadastro;
+    std::vector<std::pair<int, QString>> m_cscs;
+    int m_proximoIdCsc = 1;
 };
 
 } // namespace testsupport

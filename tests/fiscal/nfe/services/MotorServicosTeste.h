@@ -1,0 +1,106 @@
+#pragma once
+// An engine with its web services pointed at the local tax authority (strict mode: the
+// official schemas and the signatures checked), every file under one temporary folder, a
+// clock that records the waits, and the engine's log lines kept.
+#include "fiscal/engine/FiscRelogio.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/fiscal/SefazLocal.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace servicosteste {
+
+struct RelogioGravador : TFiscRelogio
+{
+    std::vector<int> esperas;
+    void Aguardar(int ms) override { esperas.push_back(ms); }
+};
+
+struct MotorServicos : ::testing::Test
+{
+    testsupport::RaizesDeTeste raizes;
+    TTimeZoneConf fusoAntes = TimeZoneGlobal();
+    QTemporaryDir dir;
+    testsupport::SefazLocal sefaz;
+    std::shared_ptr<RelogioGravador> relogio = std::make_shared<RelogioGravador>();
+    QStringList log;
+    std::unique_ptr<TFiscNFeServicos> motor;
+
+    void SetUp() override
+    {
+        TTimeZoneConf c;
+        c.SetModoDeteccao(tzPCN);
+        DefinirTimeZoneGlobal(c);
+        sefaz.setEstrito(true);
+        sefaz.iniciar();
+        sefaz.gravarDiretorio(dir.filePath("FiscServicos.ini"));
+        motor = novoMotor(TpcnModeloDF::moNFe);
+    }
+    void TearDown() override
+    {
+        sefaz.liberar();
+        DefinirTimeZoneGlobal(fusoAntes);
+    }
+
+    std::unique_ptr<TFiscNFeServicos> novoMotor(TpcnModeloDF modelo)
+    {
+        auto m = std::make_unique<TFiscNFeServicos>();
+        const auto& pki = testsupport::TestPki::get();
+        TConfiguracoesNFe& c = m->Configuracoes();
+        c.Geral().SetSSLCryptLib(cryOpenSSL);
+        c.Geral().SetSSLHttpLib(httpOpenSSL);
+        c.Geral().SetSSLXmlSignLib(xsLibXml2);
+        c.Geral().SetModeloDF(modelo);
+        c.Certificados().SetDadosPFX(pki.clientePfx);
+        c.Certificados().SetSenha(pki.senha);
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        c.WebServices().SetTimeOut(20000);
+        c.Arquivos().SetIniServicos(dir.filePath("FiscServicos.ini"));
+        c.Arquivos().SetPathSalvar(dir.filePath("docs"));
+        c.Arquivos().SetPathNFe(dir.filePath("nfe"));
+        c.Arquivos().SetPathEvento(dir.filePath("evento"));
+        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        m->SetRelogio(relogio);
+        m->OnGerarLog = [this](const QString& linha, bool&) { log << linha; };
+        return m;
+    }
+
+    // Every request passed the schemas of the authority.
+    void requisicoesValidas()
+    {
+        for (const auto& r : sefaz.requisicoes())
+            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
+    }
+
+    // Every file under the test's folder, with its text.
+    std::vector<std::pair<QString, QString>> arquivos() const
+    {
+        std::vector<std::pair<QString, QString>> r;
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString nome = it.next();
+            QFile f(nome);
+            if (f.open(QIODevice::ReadOnly))
+                r.emplace_back(nome, QString::fromUtf8(f.readAll()));
+        }
+        return r;
+    }
+
+    static QString lerArquivo(const QString& nome)
+    {
+        QFile f(nome);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+} // namespace servicosteste

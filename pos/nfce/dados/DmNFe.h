@@ -1,0 +1,125 @@
+#pragma once
+// The NF-e data module: the NF-e/NFC-e engine with its web services, the printers of its
+// documents (receipt roll in the tag language, and the report layouts), its mail sender, the
+// engine's configuration from the database settings, and the card-brand deductions the NFC-e
+// builders use. Created once by each program (global `dmNFe`); it lives for the whole run and
+// works on the user-interface thread. A worker thread never uses this module's engine: it reads
+// the settings on its own connection (TParametrosNFe::Ler) and applies them to an engine of its
+// own (AplicarParametrosNFe).
+#include "fiscal/nfe/model/pcnConversaoNFe.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "fiscal/print/FiscDANFeReport.h"
+#include "fiscal/print/FiscNFeDANFeESCPOS.h"
+#include "fiscal/print/PosPrinter.h"
+#include "pos/nfce/dados/ParametrosNFe.h"
+#include "pos/nfe_mail/FiscMailSMTP.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDados;
+class TEspera;
+class TFiscTEFResp;
+class TpagCollectionItem;
+
+// The A4 and graphic layouts of this installation: they take the module's settings, but their
+// print operations are the report base's "não implementado" until the report layouts exist.
+class TFiscNFeDANFeRL : public TFiscNFeDANFEClass
+{
+public:
+    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFeRL"); }
+};
+class TFiscNFeDANFCeFortesA4 : public TFiscNFeDANFCEClass
+{
+public:
+    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFCeFortesA4"); }
+};
+class TFiscNFeDANFCeFortes : public TFiscNFeDANFCEClass
+{
+public:
+    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFCeFortes"); }
+};
+
+class TdmNFe : public QObject
+{
+    Q_OBJECT
+public:
+    // `dados`: the program's data module (the global one when none is given).
+    explicit TdmNFe(QObject* owner = nullptr, TDados* dados = nullptr);
+    ~TdmNFe() override;
+
+    // ---- components (declared in the order they must be destroyed last-first) ----
+    TFiscPosPrinter FiscPosPrinter1;
+    TFiscNFeServicos FiscNFe;
+    TFiscNFeDANFeRL FiscNFeDANFeRL1;
+    TFiscNFeDANFeESCPOS FiscNFeDANFeESCPOS1;
+    TFiscNFeDANFCeFortesA4 FiscNFeDANFCeFortesA41;
+    TFiscNFeDANFCeFortes DANFCeFortesBobina;
+    TFiscMailSMTP FiscMail1;
+
+    // ---- configuration ----
+    // Reads the settings of the working company and of this computer (bound parameters) and
+    // applies them to the module's engine for `Tipo` ("NFe"/"NFCe") and `Evento`. Raises
+    // EConfiguraNFe ("Configure os parâmetros para emissão do NFe/NFCe!", or an undecipherable
+    // protected column by name); database and engine errors pass unchanged.
+    void ConfiguraNFe(const QString& Tipo, const QString& Evento = QString());
+    // Reads the settings on the module's connection (what ConfiguraNFe applies).
+    TParametrosNFe LerParametros() const;
+    // The settings the last configuration or printer choice read; its terminal row is what
+    // callers consult after ConfiguraNFe (CONTINGENCIA, PORTA, MODELO, NVIAS, IMPRIME, USAGAVETA).
+    const TParametrosNFe& Parametros() const { return m_parametros; }
+
+    // ---- printers (the `Tipo` argument is not used) ----
+    void ImpressoraBobina(const QString& Tipo = QString());
+    void ImpressoraA4NFe(const QString& Tipo = QString());
+    void ImpressoraA4NFCe(const QString& Tipo = QString());
+    void ImpressoraGraficoNFCe(const QString& Tipo = QString());
+    // The code page named by the text (pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252),
+    // ignoring case; `ok` false (and pc860) when it names none.
+    static TPosPaginaCodigo StrToPaginaCodigo(const QString& AValor, bool* ok = nullptr);
+    // Printer model of a terminal's MODELO text, compared exactly; anything else ppTexto.
+    static TPosPrinterModelo ModeloDaImpressora(const QString& modelo);
+
+    // ---- status of the engine ----
+    // The engine's status-change handler: shows the status text in the wait window of the
+    // dialog service (closed at stIdle) and lets the window paint, without processing user
+    // input, so no click re-enters the engine while a web-service call runs.
+    void FiscNFeStatusChange();
+    void FiscMail1MailProcess();
+    // Text shown for a status; empty for stIdle (the dialog hides) and for statuses without one.
+    static QString TextoStatus(TStatusFiscNFe status);
+
+    // ---- e-mail ----
+    // Fills the mail sender from the stored SMTP settings and links it to the engine.
+    void ConfigurarEmail();
+
+    // ---- card brand and acquirer ----
+    static TpcnBandeiraCartao DeduzirBandeiraNFCe(const QString& sBandeira);
+    // With a payment method code above 0, its FORMA_PAGAMENTO.BANDEIRA_PADRAO (a valid tBand
+    // code wins); otherwise, or without one, the brand deduced from the name. Database errors
+    // raise.
+    TpcnBandeiraCartao BandeiraNFCeResolvida(int AIdForma, const QString& ANome) const;
+    static QString DeduzirCNPJPorBandeiraNFCe(const QString& sBandeira);
+    // The acquirer of an NFC-e card payment from the TEF response: integrated with the CNPJ
+    // (letters and digits) when one is known, else not integrated and its CNPJ left alone.
+    static void DeduzirCredenciadoraNFCe(TpagCollectionItem& APag, const TFiscTEFResp& ATEFResp);
+    // The SAT acquirer code (cAdmC) of a TEF response.
+    static int DeduzirCredenciadoraSAT(const TFiscTEFResp& ATEFResp);
+
+    TDados& Dados() const { return *m_dados; }
+
+private:
+    void rodape(TFiscDFeReport& r) const;
+    void logo(TFiscDFeReport& r) const;
+    void impressoraRelatorio(TFiscNFeDANFCEClass& danfe);
+
+    TDados* m_dados;
+    TParametrosNFe m_parametros;
+    std::unique_ptr<TEspera> m_espera;  // the wait window while the engine works
+};
+
+// The program's NF-e data module (set while one exists).
+extern TdmNFe* dmNFe;

@@ -1,0 +1,335 @@
+#include "pos/nfce/dados/ParametrosNFe.h"
+
+#include "common/base/Crypt.h"
+#include "common/base/FiscSegredo.h"
+#include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/nfe/engine/FiscNFe.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kModulo = QStringLiteral("NFe");
+
+QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+// The current row as column -> value; BLOB columns of binary subtype come as bytes and are
+// kept as text (the logo column holds a file name).
+QVariantMap linha(const QSqlQuery& q)
+{
+    QVariantMap m;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        QVariant v = r.value(i);
+        if (v.typeId() == QMetaType::QByteArray)
+            v = v.isNull() ? QVariant() : QVariant(QString::fromUtf8(v.toByteArray()));
+        m.insert(r.fieldName(i).toUpper(), v);
+    }
+    return m;
+}
+
+qint64 inteiro(const QVariant& v, bool* ok = nullptr)
+{
+    bool bom = false;
+    qint64 n = 0;
+    if (!v.isNull()) {
+        const QString t = v.toString().trimmed();
+        n = t.toLongLong(&bom);
+        if (!bom) {
+            const double d = t.toDouble(&bom);
+            if (bom)
+                n = qint64(d);
+        }
+    }
+    if (ok)
+        *ok = bom;
+    return bom ? n : 0;
+}
+
+bool vazio(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// One line per replaced value and run: the settings screen names Windows components by default.
+void avisarUmaVez(const QString& detalhe)
+{
+    static QMutex trava;
+    static QSet<QString> vistos;
+    {
+        QMutexLocker l(&trava);
+        if (vistos.contains(detalhe))
+            return;
+        vistos.insert(detalhe);
+    }
+    TLog::Info(kModulo, QStringLiteral("biblioteca substituida"), detalhe);
+}
+
+template <typename E>
+E posicao(const QVariant& v, int quantidade, E padrao)
+{
+    const qint64 n = inteiro(v);
+    return (n >= 0 && n < quantidade) ? E(n) : padrao;
+}
+
+QString nomeDe(const char* const* nomes, int quantidade, qint64 n)
+{
+    return (n >= 0 && n < quantidade) ? QString::fromLatin1(nomes[n]) : QStringLiteral("?");
+}
+
+TSSLLib mapearSSLLib(const QVariant& v)
+{
+    static const char* nomes[] = {"libNone", "libOpenSSL", "libCapicom", "libCapicomDelphiSoap", "libWinCrypt", "libCustom"};
+    const qint64 n = inteiro(v);
+    if (n == 0 || n == 1)
+        return TSSLLib(n);
+    avisarUmaVez(QStringLiteral("TIPO_EMISSAO %1 (%2) -> libOpenSSL").arg(n).arg(nomeDe(nomes, 6, n)));
+    return libOpenSSL;
+}
+
+TSSLCryptLib mapearCrypt(const QVariant& v)
+{
+    static const char* nomes[] = {"cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt", "cryCNGCrypt"};
+    const qint64 n = inteiro(v);
+    if (n == 0 || n == 1)
+        return TSSLCryptLib(n);
+    avisarUmaVez(QStringLiteral("CRYPTLIB %1 (%2) -> cryOpenSSL").arg(n).arg(nomeDe(nomes, 5, n)));
+    return cryOpenSSL;
+}
+
+TSSLHttpLib mapearHttp(const QVariant& v)
+{
+    static const char* nomes[] = {"httpNone", "httpWinINet", "httpWinHttp", "httpOpenSSL", "httpIndy"};
+    const qint64 n = inteiro(v);
+    if (n == 0 || n == 3)
+        return TSSLHttpLib(n);
+    avisarUmaVez(QStringLiteral("HTTPLIB %1 (%2) -> httpOpenSSL").arg(n).arg(nomeDe(nomes, 5, n)));
+    return httpOpenSSL;
+}
+
+TSSLXmlSignLib mapearXmlSign(const QVariant& v)
+{
+    static const char* nomes[] = {"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom", "xsLibXml2"};
+    const qint64 n = inteiro(v);
+    if (n == 0 || n == 4)
+        return TSSLXmlSignLib(n);
+    avisarUmaVez(QStringLiteral("XMLSIGN %1 (%2) -> xsLibXml2").arg(n).arg(nomeDe(nomes, 5, n)));
+    return xsLibXml2;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void TSegredoNFe::Definir(const QString& claro)
+{
+    if (claro.isEmpty()) {
+        m_cifrado.clear();
+        m_chave.clear();
+        return;
+    }
+    m_chave = FiscSegredo::Aleatorio(32);
+    m_cifrado = FiscSegredo::CifrarComChave(claro.toUtf8(), m_chave);
+}
+
+QString TSegredoNFe::Claro() const
+{
+    if (m_cifrado.isEmpty())
+        return QString();
+    QByteArray claro;
+    if (!FiscSegredo::DecifrarComChave(m_cifrado, m_chave, claro))
+        throw EConfiguraNFe(QStringLiteral("Segredo da configuração NF-e corrompido na memória."));
+    return QString::fromUtf8(claro);
+}
+
+QString DecifrarParametroNFe(const QString& armazenado, const QString& coluna)
+{
+    if (armazenado.isEmpty() || !TCrypt::EhFormaNova(armazenado))
+        return armazenado;  // a value of an older database, never protected
+    const QString claro = TDados::Crypt(QStringLiteral("D"), armazenado);
+    if (claro.isEmpty())
+        throw EConfiguraNFe(QStringLiteral("Não foi possível decifrar %1 dos parâmetros de emissão NFe/NFCe. "
+                                           "Informe o valor novamente nas configurações.")
+                                .arg(coluna));
+    return claro;
+}
+
+QString TParametrosNFe::Logomarca() const
+{
+    const QString propria = TextoConfig(QStringLiteral("LOGOMARCA")).trimmed();
+    if (!propria.isEmpty())
+        return propria;
+    return TextoParametro(QStringLiteral("LOGOMARCA")).trimmed();
+}
+
+TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal)
+{
+    TParametrosNFe p;
+    p.Empresa = empresa;
+    p.NomeTerminal = nomeTerminal;
+    {
+        QSqlQuery q = executar(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresa});
+        if (!q.next())
+            throw EConfiguraNFe(QString::fromUtf8(kSemParametros));
+        p.Config = linha(q);
+    }
+    // The protected columns never stay in the row map.
+    const QString senha = p.Config.take(QStringLiteral("SENHACERTIFICADO")).toString();
+    const QString token = p.Config.take(QStringLiteral("TOKEN")).toString();
+    const QString proxy = p.Config.take(QStringLiteral("PROXY_SENHA")).toString();
+    p.SenhaCertificado.Definir(DecifrarParametroNFe(senha, QStringLiteral("SENHACERTIFICADO")));
+    p.Token.Definir(DecifrarParametroNFe(token, QStringLiteral("TOKEN")));
+    p.ProxySenha.Definir(DecifrarParametroNFe(proxy, QStringLiteral("PROXY_SENHA")));
+    {
+        QSqlQuery q = executar(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {nomeTerminal});
+        if (q.next())
+            p.Terminal = linha(q);
+    }
+    {
+        QSqlQuery q = executar(db, QStringLiteral("SELECT FIRST 1 * FROM CONFIG"), {});
+        if (q.next())
+            p.Parametro = linha(q);
+    }
+    {
+        QSqlQuery q = executar(db, QStringLiteral("SELECT RESPONSAVEL_TECNICO FROM EMPRESA WHERE CODIGO = ?"), {empresa});
+        const bool marcado = q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
+        if (marcado) {
+            QSqlQuery r = executar(db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
+            if (r.next()) {
+                p.ResponsavelTecnico = true;
+                p.IdCSRT = r.value(0).toString();
+                p.CSRT = r.value(1).toString();
+            }
+        }
+    }
+    return p;
+}
+
+unsigned AguardarEmMs(qint64 valor)
+{
+    if (valor < 0)
+        valor = 0;
+    return unsigned(valor < 1000 ? valor * 1000 : valor);
+}
+
+unsigned IntervaloEmMs(qint64 valor)
+{
+    if (valor < 0)
+        valor = 0;
+    return unsigned(valor <= 999 ? valor * 1000 : valor);
+}
+
+void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QString& Tipo, const QString& Evento)
+{
+    TConfiguracoesNFe& c = motor.Configuracoes();
+    const bool nfce = Tipo == QLatin1String("NFCe");
+    const bool nfe = Tipo == QLatin1String("NFe");
+    const QString evento = Evento.trimmed().toUpper();
+    auto cfg = [&](const char* col) { return p.ValorConfig(QString::fromLatin1(col)); };
+    auto txt = [&](const char* col) { return p.TextoConfig(QString::fromLatin1(col)).trimmed(); };
+    auto sim = [&](const char* col) { return txt(col) == QLatin1String("S"); };
+
+    // General.
+    TGeralConfNFe& g = c.Geral();
+    g.SetCamposFatObrigatorios(false);
+    g.SetExibirErroSchema(true);
+    g.SetFormatoAlerta(p.TextoConfig(QStringLiteral("FORMATOALERTA")));
+    g.SetFormaEmissao(TFiscTipoEmissao::teNormal);
+    g.SetVersaoDF(posicao(cfg("VERSAONFE"), 4, TpcnVersaoDF::ve400));
+    g.SetModeloDF(nfce ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+    if (nfce) {
+        g.SetVersaoQRCode(posicao(cfg("VERSAOQRCODE"), 4, TpcnVersaoQrCode::veqr200));
+        g.SetIdCSC(txt("IDTOKEN"));
+        g.SetCSC(p.Token.Claro());
+    }
+    g.SetSSLLib(mapearSSLLib(cfg("TIPO_EMISSAO")));
+    g.SetSSLCryptLib(mapearCrypt(cfg("CRYPTLIB")));
+    g.SetSSLHttpLib(mapearHttp(cfg("HTTPLIB")));
+    g.SetSSLXmlSignLib(mapearXmlSign(cfg("XMLSIGN")));
+    g.SetSalvar(true);
+
+    TWebServicesConf& w = c.WebServices();
+    w.SetSSLType(posicao(cfg("SSL_TIPO"), 8, LT_TLSv1_2));
+
+    // Certificate: each value only when the column holds one.
+    TCertificadosConf& cert = c.Certificados();
+    if (!p.SenhaCertificado.Vazio())
+        cert.SetSenha(p.SenhaCertificado.Claro().toUtf8());
+    if (!txt("CAMINHO_CERTIFICADO").isEmpty())
+        cert.SetArquivoPFX(txt("CAMINHO_CERTIFICADO"));
+    if (!txt("NUMEROSERIECERTFICADO").isEmpty())
+        cert.SetNumeroSerie(txt("NUMEROSERIECERTFICADO"));
+
+    // Web services.
+    w.SetUF(txt("UF").toUpper());
+    w.SetAmbiente(inteiro(cfg("AMBIENTE")) + 1 == 1 ? TFiscTipoAmbiente::taProducao : TFiscTipoAmbiente::taHomologacao);
+    w.SetVisualizar(sim("VISUALIZAR"));
+    w.SetSalvar(sim("SALVARSOAP"));
+    w.SetAjustaAguardaConsultaRet(sim("AJUSTARAUTO"));
+    if (!vazio(cfg("AGUARDAR")))
+        w.SetAguardarConsultaRet(AguardarEmMs(inteiro(cfg("AGUARDAR"))));
+    if (!vazio(cfg("TENTATIVAS")))
+        w.SetTentativas(int(inteiro(cfg("TENTATIVAS"))));
+    if (!vazio(cfg("INTERVALO")))
+        w.SetIntervaloTentativas(IntervaloEmMs(inteiro(cfg("INTERVALO"))));
+    w.SetProxyHost(txt("PROXY_HOST"));
+    w.SetProxyPort(txt("PROXY_PORTA"));
+    w.SetProxyUser(txt("PROXY_USUARIO"));
+    w.SetProxyPass(p.ProxySenha.Claro());
+
+    // The engine never works through the MF-e integrator of this module.
+    motor.SetIntegrador(nullptr);
+
+    // Files and folders.
+    TArquivosConfNFe& a = c.Arquivos();
+    a.SetSalvar(true);
+    a.SetSepararPorMes(true);
+    a.SetSepararPorCNPJ(true);
+    a.SetSepararPorModelo(false);
+    a.SetAdicionarLiteral(sim("LITERAL"));
+    a.SetEmissaoPathNFe(true);
+    a.SetSalvarEvento(true);
+    if (nfce) {
+        a.SetPathSalvar(txt("PATHSALVAR"));
+        a.SetPathNFe(txt("PATHNFE"));
+        a.SetPathInu(txt("PATHINUTI"));
+        const bool cancelamentoOuCCe = evento == QLatin1String("CANCELAMENTO") || evento == QLatin1String("CCE");
+        a.SetPathEvento(cancelamentoOuCCe ? txt("PATHCAN") : txt("PATHEVENTO"));
+    } else if (nfe) {
+        a.SetPathSalvar(txt("PATHSALVARNFE"));
+        a.SetPathNFe(txt("PATHENVIADA_NFE"));
+        a.SetPathInu(txt("PATHINUTI_NFE"));
+        if (evento == QLatin1String("CANCELAMENTO"))
+            a.SetPathEvento(txt("PATHCAN_NFE"));
+        else if (evento == QLatin1String("CCE"))
+            a.SetPathEvento(txt("PATHCCE_NFE"));
+        else
+            a.SetPathEvento(txt("PATHEVENTO_NFE"));
+    }
+    a.SetPathSchemas(txt("PATHSCHEMAS"));
+
+    // Technical responsible.
+    if (p.ResponsavelTecnico) {
+        bool ok = false;
+        const int id = p.IdCSRT.trimmed().toInt(&ok);
+        c.RespTec().SetIdCSRT(ok ? id : 0);
+        c.RespTec().SetCSRT(p.CSRT);
+    }
+}

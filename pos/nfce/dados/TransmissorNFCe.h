@@ -1,0 +1,74 @@
+#pragma once
+// The thin layer between the receipt services and the NF-e engine: send the notes the engine
+// holds, or consult a key, and answer one uniform record with status, key, protocol, XML, the
+// plain-language message and the receipt status letter it suggests. It never raises.
+#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+
+class TFiscNFeServicos;
+
+struct TResultadoTransmissaoNFCe
+{
+    bool Sucesso = false;      // authorised (100), consulted as authorised, event registered
+    int cStat = 0;             // the authority's status (0: none)
+    QString xMotivo;
+    QString Chave;             // 44 characters when known: always the document's own when the engine holds it
+    QString Protocolo;
+    // The XML to store: the processed document (NFe + protNFe) once authorised, else the
+    // signed document of the first note the engine holds.
+    QString XMLAssinado;
+    TMensagemSEFAZ Mensagem;   // translation of cStat and xMotivo
+    // Suggested NFCE_MASTER.SITUACAO; a null QChar when the operation has no opinion. "N"
+    // means "no answer: nothing is known" and is never a status to store.
+    QChar SituacaoSugerida;
+
+    // When a duplicate answer (204, 539) was followed by the consultation of the document's own
+    // key: the send's status and reason; cStat/xMotivo/Protocolo are then the consultation's.
+    bool ConsultouDuplicidade = false;
+    int cStatEnvio = 0;
+    QString xMotivoEnvio;
+    // A key the authority named in its reason that is not the document's (539): for the log
+    // only, never stored.
+    QString ChaveCitada;
+};
+
+class TTransmissorNFCe
+{
+public:
+    // The engine is not owned.
+    explicit TTransmissorNFCe(TFiscNFeServicos* AFiscNFe);
+
+    // Sends every note the engine holds as one batch (`ANumeroLote` read as an integer, 1 when
+    // it is not one). A duplicate (204, 539) is settled at once by consulting the document's own
+    // key (TDecisaoDuplicidade).
+    TResultadoTransmissaoNFCe Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono);
+    // Consults `AChave` (a note held with that key keeps its place and receives the protocol);
+    // an empty key consults each note the engine holds.
+    TResultadoTransmissaoNFCe Consultar(const QString& AChave);
+
+    // The key of the current operation: the first note's, else one named in the consultation's
+    // reason, else one named in the send's reason.
+    QString ExtrairChave() const;
+    // The first access key in a text (alphanumeric registration numbers accepted); empty when none.
+    static QString ExtrairChaveDeTexto(const QString& ATexto);
+
+    // The receipt status letter after a duplicate, from the status of the consultation of the
+    // document's own key: 100/150 "T", 101/151/155 "C", anything else "D".
+    using TDecisaoDuplicidade = std::function<QChar(int cStatConsulta)>;
+    static TDecisaoDuplicidade DecisaoDuplicidade;
+    static QChar DecidirDuplicidadePadrao(int cStatConsulta);
+
+    // The suggested letter of a send answered without an exception of the engine.
+    static QChar SituacaoDoEnvio(int cStat, bool envioOk);
+
+private:
+    QString ChaveDaNota(int indice) const;
+    QString xmlDaPrimeiraNota() const;
+    void consultarDuplicidade(TResultadoTransmissaoNFCe& r);
+
+    TFiscNFeServicos* FFiscNFe;
+};

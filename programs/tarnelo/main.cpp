@@ -9,7 +9,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
-#include "pos/nfce/dados/DmNFe.h"
+#include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 #include "pos/sale/telas/FrmTarnelo.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     InstalarPixNoPontoDeVenda();
 
     // The NF-e data module, one per run (global dmNFe).
-    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), [](QObject* dono) -> QObject* { return new TdmNFe(dono); });
+    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     QObject modulos;  // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
     std::unique_ptr<QWidget> principal(CriarTelaDeVenda());

@@ -10,7 +10,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
-#include "pos/nfce/dados/DmNFe.h"
+#include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     }
 
     // The NF-e data module, one per run (global dmNFe).
-    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), [](QObject* dono) -> QObject* { return new TdmNFe(dono); });
+    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     QObject modulos;  // owner of the data modules, released after the main window
     CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;

@@ -41,6 +41,11 @@ double realOu(const QVariant& v, double padrao)
 
 } // namespace
 
+std::function<void(QEventLoop::ProcessEventsFlags)> TdmNFe::ProcessarEventos = [](QEventLoop::ProcessEventsFlags f) {
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents(f);
+};
+
 TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? dados : ::Dados)
 {
     setObjectName(QStringLiteral("dmNFe"));
@@ -306,14 +311,14 @@ void TdmNFe::FiscNFeStatusChange()
         m_espera = ServicoDialogo::Atual().AbrirEspera(texto);
     }
     // Painting only: a click or key typed now waits until the engine is back.
-    if (qApp && QThread::currentThread() == qApp->thread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ProcessarEventos)
+        ProcessarEventos(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TdmNFe::FiscMail1MailProcess()
 {
-    if (qApp && QThread::currentThread() == qApp->thread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ProcessarEventos)
+        ProcessarEventos(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,3 +375,5 @@ int TdmNFe::DeduzirCredenciadoraSAT(const TFiscTEFResp& ATEFResp)
 {
     return uCredenciadorasNFCe::CodigoCredenciadoraSAT(ATEFResp.NFCeSAT.CodCredenciadora, ATEFResp.Rede);
 }
+
+QObject* CriarDmNFe(QObject* dono) { return new TdmNFe(dono); }

@@ -12,8 +12,10 @@
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
 #include "fiscal/print/PosPrinter.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
+#include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/nfe_mail/FiscMailSMTP.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 
@@ -91,6 +93,9 @@ public:
     void FiscMail1MailProcess();
     // Text shown for a status; empty for stIdle (the dialog hides) and for statuses without one.
     static QString TextoStatus(TStatusFiscNFe status);
+    // How the handlers let the window paint (QCoreApplication::processEvents on the
+    // user-interface thread); tests record the flags.
+    static std::function<void(QEventLoop::ProcessEventsFlags)> ProcessarEventos;
 
     // ---- e-mail ----
     // Fills the mail sender from the stored SMTP settings and links it to the engine.

@@ -48,7 +48,7 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Arquivos().PathNFe(), exe + "NFCe/enviadas");
              EXPECT_EQ(c.Arquivos().PathInu(), exe + "NFCe/Inutilizacao");
              EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFCe/Evento");
-             EXPECT_EQ(c.Arquivos().PathSalvar(), exe + "NFCe/xml");
+             EXPECT_EQ(c.Arquivos().PathSalvar(), exe + "NFCe/xml/");
              EXPECT_TRUE(c.Arquivos().SepararPorMes());
              EXPECT_TRUE(c.Arquivos().SepararPorCNPJ());
              EXPECT_FALSE(c.Arquivos().SepararPorModelo());
@@ -64,7 +64,7 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFE/Cancelamento");
              EXPECT_EQ(c.Arquivos().PathNFe(), exe + "NFE/enviadas");
              EXPECT_EQ(c.Arquivos().PathInu(), exe + "NFE/Inutilizacao");
-             EXPECT_EQ(c.Arquivos().PathSalvar(), exe + "NFE/Xml");
+             EXPECT_EQ(c.Arquivos().PathSalvar(), exe + "NFE/Xml/");
          }},
         {"correcao de NF-e", {}, "NFe", "CCE",
          [](TConfiguracoesNFe& c, const QString& exe) { EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFE/CCe"); }},

@@ -4,9 +4,8 @@
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 #include "payments/tef/TefResposta.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
-#include <QWidget>
 
 using testenfce::BaseDmNFe;
 
@@ -134,29 +133,24 @@ TEST_F(DmNFe, ImpressorasDeRelatorio)
     EXPECT_TRUE(msg.contains(QString::fromUtf8("não implementado"))) << msg.toStdString();
 }
 
-namespace {
-struct ContaTeclas : QWidget
-{
-    int teclas = 0;
-    void keyPressEvent(QKeyEvent*) override { ++teclas; }
-};
-} // namespace
-
 TEST_F(DmNFe, StatusDoMotorSemEntradaDoUsuario)
 {
     TdmNFe& m = modulo();
-    ContaTeclas janela;
-    QCoreApplication::postEvent(&janela, new QKeyEvent(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier));
+    std::vector<QEventLoop::ProcessEventsFlags> chamadas;
+    auto antes = TdmNFe::ProcessarEventos;
+    TdmNFe::ProcessarEventos = [&](QEventLoop::ProcessEventsFlags f) { chamadas.push_back(f); };
     m.FiscNFe.SetStatus(TStatusFiscNFe::stNFeRecepcao);
     EXPECT_EQ(dialogos->esperaAberta, "Enviando dados da NFe...");
-    // The key typed while the engine works waits for it.
-    EXPECT_EQ(janela.teclas, 0);
     m.FiscNFe.SetStatus(TStatusFiscNFe::stNFeConsulta);
     EXPECT_EQ(dialogos->esperaAberta, "Consultando NFe...");
     m.FiscNFe.SetStatus(TStatusFiscNFe::stIdle);
     EXPECT_TRUE(dialogos->esperaAberta.isEmpty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(janela.teclas, 1);
+    m.FiscMail1MailProcess();
+    TdmNFe::ProcessarEventos = antes;
+    // The window paints, but a click or key typed while the engine works waits for it.
+    ASSERT_EQ(chamadas.size(), 4u);
+    for (auto f : chamadas)
+        EXPECT_TRUE(f.testFlag(QEventLoop::ExcludeUserInputEvents));
 
     struct { TStatusFiscNFe s; const char* texto; } textos[] = {
         {TStatusFiscNFe::stNFeStatusServico, "Verificando Status do servico..."},

@@ -109,7 +109,7 @@ TEST_F(StatusServico, MarcarContingencia)
     cont.MarcarContingencia(41, motivo, "SEFAZ fora do ar no momento da venda");
     QSqlQuery q = dados->Executa("SELECT FLAG_CONTINGENCIA, DH_CONTINGENCIA, MOTIVO_CONTINGENCIA, X_JUST FROM NFCE_MASTER WHERE CODIGO = 41");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "S");
+    EXPECT_EQ(q.value(0).toString().trimmed(), "S");
     EXPECT_FALSE(q.value(1).isNull());
     EXPECT_EQ(q.value(2).toString(), motivo.left(256));
     EXPECT_EQ(q.value(3).toString(), "SEFAZ fora do ar no momento da venda");

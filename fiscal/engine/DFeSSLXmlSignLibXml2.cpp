@@ -646,11 +646,156 @@ void tratarQuebras(xmlNodePtr raiz)
     }
 }
 
+// The text libxml2's writer gives (UTF-8 output, empty elements as start and end tag, no
+// indentation) of a document without declaration that holds only its root element, written
+// straight from the tree. It gives up (false) on what it leaves to libxml2: a DTD or any other
+// node beside the root, nodes other than elements, text and CDATA, text written unescaped,
+// a CDATA section holding "]]>", attribute values that are not one plain text or that hold
+// characters beyond ASCII or below the space other than TAB, LF and CR.
+class SerializacaoDireta
+{
+public:
+    bool executar(xmlDocPtr doc, QByteArray& saida)
+    {
+        xmlNodePtr raiz = xmlDocGetRootElement(doc);
+        if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
+            return false;
+        m_out.reserve(32768);
+        if (!elemento(raiz))
+            return false;
+        saida = std::move(m_out);
+        return true;
+    }
+
+private:
+    static const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
+
+    void texto(const char* p)
+    {
+        while (*p) {
+            const size_t n = std::strcspn(p, "&<>\r");
+            m_out.append(p, qsizetype(n));
+            p += n;
+            switch (*p) {
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            case '\r': m_out += "&#13;"; break;
+            default: return;
+            }
+            ++p;
+        }
+    }
+
+    bool valorAtributo(const char* p)
+    {
+        for (; *p; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            switch (c) {
+            case '&': m_out += "&amp;"; break;
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            case '"': m_out += "&quot;"; break;
+            case '\t': m_out += "&#9;"; break;
+            case '\n': m_out += "&#10;"; break;
+            case '\r': m_out += "&#13;"; break;
+            default:
+                if (c < 0x20 || c >= 0x80)
+                    return false;
+                m_out += char(c);
+            }
+        }
+        return true;
+    }
+
+    void nome(const xmlChar* prefixo, const xmlChar* local)
+    {
+        if (prefixo) {
+            m_out += cs(prefixo);
+            m_out += ':';
+        }
+        m_out += cs(local);
+    }
+
+    bool elemento(xmlNodePtr e)
+    {
+        const xmlChar* prefixo = e->ns ? e->ns->prefix : nullptr;
+        m_out += '<';
+        nome(prefixo, e->name);
+        for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next) {
+            // the writer leaves out a declaration of the xml prefix
+            if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrEqual(ns->prefix, BAD_CAST "xml"))
+                return false;
+            m_out += " xmlns";
+            if (ns->prefix) {
+                m_out += ':';
+                m_out += cs(ns->prefix);
+            }
+            // the URI goes as it is, between quotes (other quotes when it holds '"')
+            for (const char* p = cs(ns->href); *p; ++p)
+                if (*p == '"' || static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80)
+                    return false;
+            m_out += "=\"";
+            m_out += cs(ns->href);
+            m_out += '"';
+        }
+        for (xmlAttrPtr a = e->properties; a; a = a->next) {
+            if (a->type != XML_ATTRIBUTE_NODE)
+                return false;
+            m_out += ' ';
+            nome(a->ns ? a->ns->prefix : nullptr, a->name);
+            m_out += "=\"";
+            if (xmlNodePtr t = a->children) {
+                if (t->type != XML_TEXT_NODE || t->next || !valorAtributo(cs(t->content)))
+                    return false;
+            }
+            m_out += '"';
+        }
+        m_out += '>';
+        for (xmlNodePtr c = e->children; c; c = c->next) {
+            switch (c->type) {
+            case XML_ELEMENT_NODE:
+                if (!elemento(c))
+                    return false;
+                break;
+            case XML_TEXT_NODE:
+                if (c->name != xmlStringText)
+                    return false;
+                texto(cs(c->content));
+                break;
+            case XML_CDATA_SECTION_NODE:
+                if (std::strstr(cs(c->content), "]]>"))
+                    return false;
+                m_out += "<![CDATA[";
+                m_out += cs(c->content);
+                m_out += "]]>";
+                break;
+            default:
+                return false;
+            }
+        }
+        m_out += "</";
+        nome(prefixo, e->name);
+        m_out += '>';
+        return true;
+    }
+
+    QByteArray m_out;
+};
+
 // The document as text, UTF-8, empty elements as start and end tag, without the line breaks
 // the writer puts after the declaration and at the end (the tree holds no other: see
 // tratarQuebras), and without declaration when asked.
 QString serializar(xmlDocPtr doc, bool comDeclaracao)
 {
+    if (!comDeclaracao) {
+        QByteArray direto;
+        if (SerializacaoDireta().executar(doc, direto) && !direto.isEmpty()) {
+            direto.removeIf([](char c) { return c == '\r' || c == '\n'; });
+            return QString::fromUtf8(direto);
+        }
+    }
+
     xmlBufferPtr buf = xmlBufferCreate();
     if (!buf)
         raise(QStringLiteral("Erro ao gravar o XML."));
@@ -685,10 +830,19 @@ xmlNodePtr adicionarNode(xmlDocPtr doc, const QString& modelo, const QString& do
     if (!alvo)
         raise(QStringLiteral("Nenhum elemento encontrado"));
 
-    UltimoErro erro;
-    DocPtr temp = parseSeguro((QStringLiteral("<a>") + modelo + QStringLiteral("</a>")).toUtf8(), erro);
-    if (!temp)
-        raise(detalhe(kErroParse, erro));
+    // The template of a signature is the same from one document to the next: it is read once
+    // per thread and copied from then on.
+    thread_local QString textoModelo;
+    thread_local DocPtr temp;
+    if (!temp || textoModelo != modelo) {
+        temp.reset();
+        UltimoErro erro;
+        DocPtr lido = parseSeguro((QStringLiteral("<a>") + modelo + QStringLiteral("</a>")).toUtf8(), erro);
+        if (!lido)
+            raise(detalhe(kErroParse, erro));
+        temp = std::move(lido);
+        textoModelo = modelo;
+    }
     xmlNodePtr primeiro = nullptr;
     for (xmlNodePtr c = xmlDocGetRootElement(temp.get())->children; c; c = c->next) {
         xmlNodePtr copia = xmlDocCopyNode(c, doc, 1);

@@ -215,6 +215,135 @@ QDateTime lerDataHoraTexto(const QString& texto, bool aceitaDiaPrimeiro = false)
 
 QDateTime meiaNoite(const QDateTime& d) { return QDateTime(d.date(), QTime(0, 0)); }
 
+// A QDateTime or QDate variant holding no date or the zero date (the date kinds write nothing).
+bool dataNulaOuZero(const QVariant& v)
+{
+    QDate d;
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime* dh = static_cast<const QDateTime*>(v.constData());
+        if (!dh->isValid())
+            return true;
+        d = dh->date();
+    } else if (v.metaType().id() == QMetaType::QDate) {
+        d = *static_cast<const QDate*>(v.constData());
+    } else {
+        return false;
+    }
+    return !d.isValid() || d == FiscDataHora::DataZero();
+}
+
+// Characters of the text as code points (a surrogate pair counts once).
+int tamanhoUcs4(const QString& s)
+{
+    qsizetype n = s.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (QChar::isHighSurrogate(p[i]) && QChar::isLowSurrogate(p[i + 1])) {
+            --n;
+            ++i;
+        }
+    return int(n);
+}
+
+constexpr quint64 kPotencias[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                  100000000ull, 1000000000ull, 10000000000ull};
+
+// Appends the decimal digits of v, left-padded with zeros to `largura`.
+char* escreverDigitos(char* fim, quint64 v, int largura)
+{
+    int n = 0;
+    do {
+        *--fim = char('0' + v % 10);
+        v /= 10;
+        ++n;
+    } while (v);
+    while (n++ < largura)
+        *--fim = '0';
+    return fim;
+}
+
+// A whole number scaled by 10^escala (escala 0 to 4) as fixed text with `casas` places, the same
+// text Decimal::formatar gives for it (rounded half away from zero, "-0.00" as "0.00"), without
+// building the digits as text first. excede: digits beyond `casas` were dropped.
+QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas, QChar separador, bool& excede)
+{
+    quint64 q = absoluto; // the value in units of 10^-min(casas, escala)
+    int casasQ = escala;
+    excede = false;
+    if (casas < escala) {
+        const quint64 div = kPotencias[escala - casas];
+        const quint64 resto = absoluto % div;
+        excede = resto != 0;
+        q = absoluto / div + (resto >= 5 * (div / 10) ? 1 : 0);
+        casasQ = casas;
+    }
+    const quint64 escalaQ = kPotencias[casasQ];
+    char buf[48];
+    char* fim = buf + sizeof buf;
+    char* p = fim;
+    if (casas > 0) {
+        // zeros past the places the value carries, then its own places
+        for (int i = casasQ; i < casas; ++i)
+            *--p = '0';
+        if (casasQ > 0)
+            p = escreverDigitos(p, q % escalaQ, casasQ);
+        *--p = '.';
+    }
+    p = escreverDigitos(p, q / escalaQ, 1);
+    if (negativo && q != 0)
+        *--p = '-';
+    QString r = QString::fromLatin1(p, fim - p);
+    if (casas > 0 && separador != QLatin1Char('.'))
+        r[r.indexOf(QLatin1Char('.'))] = separador;
+    return r;
+}
+
+// A number as a whole count of 10^-escala, when the variant gives it exactly without text.
+struct Escalado
+{
+    bool negativo = false;
+    quint64 absoluto = 0;
+    int escala = 0; // 0 to 10
+};
+
+std::optional<Escalado> escaladoRapido(const QVariant& v)
+{
+    const int id = v.metaType().id();
+    qint64 bruto = 0;
+    int escala = 0;
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        bruto = v.value<Currency>().raw();
+        escala = 4;
+    } else if (id == QMetaType::Int || id == QMetaType::LongLong) {
+        bruto = v.toLongLong();
+    } else if (id == QMetaType::Double) {
+        // A double below 1e5 that is a whole number of 10^-10 (below 1e11: of 10^-4) has those
+        // digits as its 15 significant ones, the reading LerDecimal makes of a double: the
+        // rounding of the product is smaller than half a unit of the 15th digit.
+        const double x = v.toDouble();
+        const double ax = std::fabs(x);
+        if (!std::isfinite(x))
+            return std::nullopt;
+        double produto;
+        if (ax < 1e5) {
+            produto = ax * 1e10;
+            escala = 10;
+        } else if (ax < 1e11) {
+            produto = ax * 1e4;
+            escala = 4;
+        } else {
+            return std::nullopt;
+        }
+        if (produto != std::floor(produto))
+            return std::nullopt;
+        return Escalado{x < 0, quint64(produto), escala};
+    } else {
+        return std::nullopt;
+    }
+    const bool negativo = bruto < 0;
+    return Escalado{negativo, negativo ? quint64(-(bruto + 1)) + 1 : quint64(bruto), escala};
+}
+
 } // namespace
 
 // ---- values ----------------------------------------------------------------------------------
@@ -413,8 +542,21 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
             ++minW;
             ++maxW;
         }
-        const std::optional<Decimal> d = LerDecimal(valor);
-        if (!d) {
+        if (const std::optional<Escalado> e = escaladoRapido(valor)) {
+            // the money, whole and short decimal values of the writers, straight to text
+            const bool negativo = e->negativo;
+            const quint64 absoluto = e->absoluto;
+            const int escala = e->escala;
+            const bool semFracao = absoluto % kPotencias[escala] == 0;
+            bool excede = false;
+            texto = op.SuprimirDecimais && semFracao
+                        ? formatarEscalado(negativo, absoluto, escala, 0, op.DecimalChar, excede)
+                        : formatarEscalado(negativo, absoluto, escala, casas, op.DecimalChar, excede);
+            if (op.AlertarCasasExcedentes && escala > casas && absoluto % kPotencias[escala - casas] != 0)
+                r.Alertas << QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(casas);
+            vazio = absoluto == 0 && ocorrencias == 0;
+            preencher = true;
+        } else if (const std::optional<Decimal> d = LerDecimal(valor); !d) {
             texto = QStringLiteral("0.00");
             vazio = ocorrencias == 0;
         } else {
@@ -424,6 +566,9 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
             vazio = d->isZero() && ocorrencias == 0;
         }
         preencher = true;
+    } else if (!formato.isEmpty() && !ehHora(tipo) && dataNulaOuZero(valor)) {
+        // the unset date of the models, without building a date-time
+        vazio = true;
     } else if (!formato.isEmpty()) {
         std::optional<QDateTime> d = LerDataHora(valor);
         if (!d) {
@@ -459,7 +604,13 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
             break;
         case T::tcInt:
         case T::tcInt64: {
-            const std::optional<qint64> i = LerInteiro(valor, tipo == T::tcInt64);
+            std::optional<qint64> i;
+            if (valor.metaType().id() == QMetaType::Int)
+                i = valor.toInt();
+            else if (valor.metaType().id() == QMetaType::LongLong && tipo == T::tcInt64)
+                i = valor.toLongLong();
+            else
+                i = LerInteiro(valor, tipo == T::tcInt64);
             texto = i ? QString::number(*i) : QStringLiteral("0");
             vazio = texto == QLatin1String("0") && ocorrencias == 0;
             preencher = true;
@@ -482,7 +633,7 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
             texto = texto.rightJustified(minW, QLatin1Char('0'));
     }
 
-    const int tamanho = int(texto.toUcs4().size());
+    const int tamanho = tamanhoUcs4(texto);
     QString alerta;
     if (ocorrencias == 1 && vazio && minimo > 0)
         alerta = QStringLiteral("Nenhum valor informado");

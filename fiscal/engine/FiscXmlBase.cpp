@@ -106,9 +106,35 @@ QString NormatizarBoolean(const QString& text)
                                                                          : QStringLiteral("False");
 }
 
+namespace {
+
+// Printable ASCII without blanks at either end and without two blanks in a row: nothing of
+// FiltrarTextoXML changes such a text, whatever its options.
+bool semNadaAFiltrar(const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    if (n == 0)
+        return true;
+    if (p[0] == u' ' || p[n - 1] == u' ')
+        return false;
+    char16_t anterior = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x20 || c > 0x7E || (c == u' ' && anterior == u' '))
+            return false;
+        anterior = c;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FiltrarTextoXML(bool retirarEspacos, const QString& text, bool retirarAcentos, bool substituirQuebras,
                         const QString& quebraLinha)
 {
+    if (semNadaAFiltrar(text))
+        return text;
     QString r = text;
     if (retirarAcentos)
         r = FiscTexto::RetirarAcentos(r);

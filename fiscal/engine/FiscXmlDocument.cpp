@@ -26,6 +26,42 @@ const char* kNodeNulo = "XmlNode não pode ser nulo.";
 
 // Text handed to libxml2 (owned by the QByteArray while in use).
 QByteArray u8(const QString& s) { return s.toUtf8(); }
+
+// The UTF-8 of a text for one libxml2 call: a short ASCII text (names, most values) is copied
+// into the object itself, anything else goes through QString::toUtf8.
+class Utf8
+{
+public:
+    explicit Utf8(const QString& s)
+    {
+        const qsizetype n = s.size();
+        if (n < qsizetype(sizeof m_curto)) {
+            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+            qsizetype i = 0;
+            for (; i < n && p[i] < 0x80; ++i)
+                m_curto[i] = char(p[i]);
+            if (i == n) {
+                m_curto[n] = '\0';
+                m_dados = m_curto;
+                m_tamanho = int(n);
+                return;
+            }
+        }
+        m_longo = s.toUtf8();
+        m_dados = m_longo.constData();
+        m_tamanho = int(m_longo.size());
+    }
+    Utf8(const Utf8&) = delete;
+    Utf8& operator=(const Utf8&) = delete;
+    const xmlChar* x() const { return reinterpret_cast<const xmlChar*>(m_dados); }
+    int size() const { return m_tamanho; }
+
+private:
+    char m_curto[200];
+    QByteArray m_longo;
+    const char* m_dados = nullptr;
+    int m_tamanho = 0;
+};
 using FiscLibXml2::fromX;
 using FiscLibXml2::initLibXml;
 using FiscLibXml2::takeX;
@@ -533,7 +569,7 @@ void TFiscXmlNode::SetContent(const QString& content)
     xmlNodePtr n = checkedNode();
     static const QString open = QStringLiteral("<![CDATA[");
     static const QString close = QStringLiteral("]]>");
-    const int start = content.indexOf(open);
+    const int start = content.contains(QLatin1Char('<')) ? content.indexOf(open) : -1;
     if (start >= 0) {
         const int from = start + open.size();
         const int end = content.indexOf(close, from);
@@ -541,10 +577,19 @@ void TFiscXmlNode::SetContent(const QString& content)
         AppendChild(m_document->CreateCDATA(inner));
         return;
     }
-    const QByteArray b = u8(content);
-    xmlNodePtr text = xmlNewDocTextLen(n->doc, X(b), b.size());
+    const Utf8 b(content);
+    xmlNodePtr text = xmlNewDocTextLen(n->doc, b.x(), b.size());
     if (!text)
         throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+    if (!m_listas || !m_listas->childrens.m_carregada) {
+        // No wrapper of a child exists yet: the text goes straight into the tree, and the list
+        // wraps it with the other children when first used.
+        if (!xmlAddChild(n, text)) {
+            xmlFreeNode(text);
+            throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
+        }
+        return;
+    }
     auto wrapper = std::make_unique<TFiscXmlNode>(m_document, text);
     m_document->registerDetached(wrapper.get());
     AppendChild(std::move(wrapper));
@@ -831,8 +876,8 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateElement(const QString& nam
 {
     if (name.isEmpty())
         throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
-    const QByteArray n = u8(name);
-    xmlNodePtr el = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
+    const Utf8 n(name);
+    xmlNodePtr el = xmlNewDocNode(m_doc, nullptr, n.x(), nullptr);
     if (!el)
         throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
     auto wrapper = std::make_unique<TFiscXmlNode>(this, el);

@@ -450,6 +450,50 @@ TEST(XmlSign, CanonicalFormsOfHarderContent)
     }
 }
 
+// The signed text is what libxml2's writer gives for the signed tree, byte for byte, whatever
+// the content: escapes in text and attributes, CDATA (empty too), prefixes, a default namespace
+// taken back, text beyond ASCII, and the content the direct writer leaves to libxml2 (comments,
+// attribute values beyond ASCII, a CDATA section split around "]]>").
+TEST(XmlSign, SignedTextIsTheTreeAsLibxml2WritesIt)
+{
+    const QString corpo = QStringLiteral(
+        "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;'\" b=\"t&#9;u\" a=\"\">"
+        "<t>x &amp; y &lt; z &gt; w \"aspas\" 'apóstrofo'</t><![CDATA[<cdata & mais>]]><![CDATA[]]>"
+        "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
+        "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
+        "<vazio></vazio><acentos>São João ç € 😀</acentos>%1</inf>");
+    const QString xml = QStringLiteral("<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x?a=1&amp;b=2\"><doc>%1</doc></lote>");
+    const QStringList extras = {QString(), QStringLiteral("<!-- comentario -->"),
+                                QStringLiteral("<e n=\"São\"/>"), QStringLiteral("<![CDATA[a]]]]><![CDATA[>b]]>")};
+    auto s = novoAssinador();
+    for (const QString& extra : extras) {
+        SCOPED_TRACE(extra.toStdString());
+        const QString assinado = s->Assinar(xml.arg(corpo.arg(extra)), QStringLiteral("doc"), QStringLiteral("inf"));
+        TFiscXmlDocument d;
+        d.LoadFromXml(assinado.toUtf8());
+        d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+        QByteArray esperado = d.Xml();
+        esperado.removeIf([](char c) { return c == '\n'; });
+        EXPECT_EQ(assinado, QString::fromUtf8(esperado));
+    }
+    // and the writer's own kind of tree, built element by element
+    TFiscXmlDocument d(QStringLiteral("NFe"), kNs);
+    d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+    TFiscXmlNode* inf = d.Root()->AddChild(QStringLiteral("infNFe"));
+    inf->SetAttribute(QStringLiteral("Id"), QStringLiteral("NFe") + kChave);
+    inf->AddChild(QStringLiteral("xNome"))->SetContent(QStringLiteral("EMPRESA & CIA <LTDA> \"Ação\""));
+    inf->AddChild(QStringLiteral("qrCode"))->SetContent(QStringLiteral("<![CDATA[https://x?p=1&q=2]]>"));
+    inf->AddChild(QStringLiteral("IE"));
+    const QString assinado = s->Assinar(d, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    TFiscXmlDocument lido;
+    lido.LoadFromXml(assinado.toUtf8());
+    lido.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+    QByteArray esperado = lido.Xml();
+    esperado.removeIf([](char c) { return c == '\n'; });
+    EXPECT_EQ(assinado, QString::fromUtf8(esperado));
+    EXPECT_TRUE(assinado.contains(QStringLiteral("<qrCode><![CDATA[https://x?p=1&q=2]]></qrCode>")));
+}
+
 TEST(XmlSign, EventWithNamespaceOnAnAncestor)
 {
     for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using T = TFiscTipoCampo;
@@ -292,3 +293,81 @@ static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, TDescricaoCampo, T
 static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, QString, QString>);
 static_assert(AceitaAlerta<TGerador, QString, QString, TDescricaoCampo, TMensagemAlerta>);
 static_assert(!AceitaAlerta<TGerador, QString, QString, TMensagemAlerta, TDescricaoCampo>);
+
+// Money and whole values are written without going through their digits as text: the text,
+// element and alerts must be those of the same value given as decimal text, for every decimal
+// kind, both callers, separators and the suppression of whole decimals.
+TEST(FiscCampo, MoneyAndWholeValuesWriteAsTheirDecimalText)
+{
+    const qint64 brutos[] = {0, 1, 4, 5, 49, 50, 51, 99, 149, 150, 9999, 10000, 10049, 10050, 12345, 99995, 99994,
+                             180000, 1234567, -1, -5, -49, -50, -10050, -99995, 922337203685477580LL,
+                             -922337203685477580LL};
+    const T tipos[] = {T::tcDe1, T::tcDe2, T::tcDe3, T::tcDe4, T::tcDe5, T::tcDe6, T::tcDe7, T::tcDe8, T::tcDe10};
+    const auto texto = [](qint64 bruto, int escala) {
+        const QString digitos = QString::number(bruto < 0 ? -bruto : bruto).rightJustified(escala + 1, QLatin1Char('0'));
+        return (bruto < 0 ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - escala)
+               + (escala ? QLatin1Char('.') + digitos.right(escala) : QString());
+    };
+    for (const qint64 bruto : brutos)
+        for (const T tipo : tipos)
+            for (const bool suprimir : {false, true})
+                for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')})
+                    for (const auto& op : {FiscCampo::EscritorDom(sep, suprimir), FiscCampo::Gerador(sep, suprimir)})
+                        for (const int ocorrencias : {0, 1}) {
+                            SCOPED_TRACE(texto(bruto, 4).toStdString() + " tipo " + std::to_string(int(tipo))
+                                         + (suprimir ? " suprimido" : "") + " sep " + char(sep.unicode())
+                                         + " ocorrencias " + std::to_string(ocorrencias));
+                            const auto confere = [&](const QVariant& rapido, const QString& comoTexto) {
+                                const FiscCampo::Escrita a = FiscCampo::Escrever(tipo, rapido, 1, 15, ocorrencias, op);
+                                const FiscCampo::Escrita b =
+                                    FiscCampo::Escrever(tipo, comoTexto, 1, 15, ocorrencias, op);
+                                EXPECT_EQ(a.Texto, b.Texto);
+                                EXPECT_EQ(a.Elemento, b.Elemento);
+                                // the alerts quote the value as given: compare their first words only
+                                ASSERT_EQ(a.Alertas.size(), b.Alertas.size());
+                                for (qsizetype i = 0; i < a.Alertas.size(); ++i)
+                                    EXPECT_EQ(a.Alertas[i].section(QLatin1Char('['), 0, 0),
+                                              b.Alertas[i].section(QLatin1Char('['), 0, 0));
+                            };
+                            confere(QVariant::fromValue(Currency::fromRaw(bruto)), texto(bruto, 4));
+                            if (bruto >= std::numeric_limits<int>::min() && bruto <= std::numeric_limits<int>::max())
+                                confere(int(bruto), texto(bruto, 0));
+                            confere(qint64(bruto), texto(bruto, 0));
+                        }
+
+    // doubles read as their 15 significant digits
+    const double duplos[] = {0.1, 0.1 + 0.2, 8.5, 2.345, -2.345, 1e-10, 1.5e-11, 1.23456789012, 99999.99999,
+                             99999.999995, 123456.7891, 123456.78915, 1e10 + 0.5, 99999999999.9999, 1e11, 123456789012.5,
+                             0.000123456789012345, 1 / 3.0, -0.0, 0.005, 0.015, 1e-4, 4503599627370496.0, 7.0};
+    for (const double x : duplos)
+        for (const T tipo : tipos)
+            for (const bool suprimir : {false, true})
+                for (const auto& op : {FiscCampo::EscritorDom(QLatin1Char('.'), suprimir),
+                                       FiscCampo::Gerador(QLatin1Char('.'), suprimir)}) {
+                    SCOPED_TRACE(QString::number(x, 'g', 17).toStdString() + " tipo " + std::to_string(int(tipo))
+                                 + (suprimir ? " suprimido" : ""));
+                    const FiscCampo::Escrita a = FiscCampo::Escrever(tipo, x, 1, 30, 0, op);
+                    const FiscCampo::Escrita b = FiscCampo::Escrever(tipo, QString::number(x, 'e', 14), 1, 30, 0, op);
+                    EXPECT_EQ(a.Texto, b.Texto);
+                    EXPECT_EQ(a.Elemento, b.Elemento);
+                    EXPECT_EQ(a.Alertas, b.Alertas);
+                }
+
+    // a few texts spelled out
+    const auto dom = FiscCampo::EscritorDom(QLatin1Char('.'), false);
+    const auto de = [&](T tipo, qint64 bruto) {
+        return FiscCampo::Escrever(tipo, QVariant::fromValue(Currency::fromRaw(bruto)), 1, 15, 1, dom).Texto;
+    };
+    EXPECT_EQ(de(T::tcDe4, 180000), QStringLiteral("18.0000"));
+    EXPECT_EQ(de(T::tcDe2, 180000), QStringLiteral("18.00"));
+    EXPECT_EQ(de(T::tcDe2, 50), QStringLiteral("0.01"));
+    EXPECT_EQ(de(T::tcDe2, -49), QStringLiteral("0.00"));
+    EXPECT_EQ(de(T::tcDe2, -50), QStringLiteral("-0.01"));
+    EXPECT_EQ(de(T::tcDe2, 99995), QStringLiteral("10.00"));
+    EXPECT_EQ(de(T::tcDe10, 85000), QStringLiteral("8.5000000000"));
+    EXPECT_EQ(de(T::tcDe1, -10050), QStringLiteral("-1.0"));
+    EXPECT_EQ(FiscCampo::Escrever(T::tcDe2, QVariant::fromValue(Currency::fromRaw(-20000)), 1, 15, 1,
+                                  FiscCampo::EscritorDom(QLatin1Char(','), true))
+                  .Texto,
+              QStringLiteral("-2"));
+}

@@ -149,6 +149,7 @@ TEST(FiscXmlDocument, DetachedNodesOutlivingTheirDocumentAreFreedOnce)
         TFiscXmlDocument doc(QStringLiteral("r"));
         kept = doc.CreateElement(QStringLiteral("x"), kNFeNs);
         kept->SetContent(QStringLiteral("t"));
+        ASSERT_EQ(kept->Childrens().Count(), 1); // the text is wrapped from here on
         auto dropped = doc.CreateElement(QStringLiteral("y"));  // freed here, never attached
         auto cdata = doc.CreateCDATA(QStringLiteral("c"));
     }

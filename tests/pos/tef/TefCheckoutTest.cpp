@@ -9,16 +9,24 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
+#include "tests/support/ModoFilho.h"
+#include "tests/support/TestPaths.h"
+#include "common/db/ConfigBanco.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <ibase.h>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -634,6 +642,148 @@ TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
         EXPECT_EQ(VincularPagamentosCartao(*dados, v), c.pede ? 1 : 0);
         EXPECT_EQ(textos.size(), c.pede ? 1 : 0);
         ++v;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The checkout of sale 60 (60.00 credit in 3 instalments + 40.00 debit) run by a second process
+// that is killed (SIGKILL) in its receipt request: "aprovadas" before the request does anything,
+// "finalizada" just after it committed the sale as "F". Arguments: database, TEF folder, ledger,
+// point. Everything it wrote is committed by then; its connection and database engine are shut
+// down just before the kill so that the next process does not wait ten seconds for the engine to
+// give up the dead one's locks (the TEF side dies as it is: nothing confirmed, undone or removed).
+const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-caixa-morto"), [](const QStringList& a) {
+    const QString ponto = a.value(3);
+    TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+    TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)); });
+    ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
+    TDados d(nullptr, testsupport::binDir());
+    ConfigBanco cfg;
+    cfg.usuario = QStringLiteral("SYSDBA");
+    cfg.senha = QStringLiteral("x");
+    cfg.caminho = a.value(0);
+    QString erro;
+    if (!d.Conectar(cfg, &erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 2;
+    }
+    d.idEmpresa = 1;
+    d.idUsuario = 1;
+    d.idCaixa = 3;
+    d.Lote = 7;
+    d.TerminalCaixa = true;
+    d.AbreEmpresa();
+    RegistrarTefRoteiro(kModelo, a.value(2));
+    TFrmTef::ExibirModal = [](QDialog& dlg) {
+        auto* m = dynamic_cast<TFormMenuTEF*>(&dlg);
+        if (!m) return int(mrCancel);
+        m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);
+        return int(mrOk);
+    };
+    TFrmTef frm(a.value(1));
+    frm.DefinirDados(&d);
+    frm.Imprimir = [](const QString&) {};
+    frm.ConfigurarTEF(TConfigTef{});
+    frm.AtivarTEF(kModelo);
+    frm.FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
+    auto tc = std::make_shared<TTefCheckout>();
+    tc->dados = &d;
+    tc->frmTef = [&frm] { return &frm; };
+    TServicosCheckout s;
+    s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
+    s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
+    s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };
+    TFechamentoVenda* f = nullptr;
+    s.transmitir = [&](int v) {
+        if (ponto == QLatin1String("aprovadas")) {
+            d.Conexao().close();
+            fb_shutdown(0, fb_shutrsn_exit_called);
+            std::raise(SIGKILL);
+        }
+        TransacaoDados t(d.Conexao());
+        d.Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')", {v, v, v});
+        f->GravarFechamentoVenda("S");
+        t.Confirma();
+        if (ponto == QLatin1String("finalizada")) {
+            d.Conexao().close();
+            fb_shutdown(0, fb_shutrsn_exit_called);
+            std::raise(SIGKILL);
+        }
+        return true;
+    };
+    TFechamentoVenda fech(d, 60, s);
+    f = &fech;
+    fech.Abrir();
+    auto linha = [&d](int forma) { return d.Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt(); };
+    fech.InformarValor(linha(2), C("60.00"));
+    fech.InformarValor(linha(7), C("40.00"));
+    const TResultadoConclusao r = fech.btnConcluirClick();
+    std::fprintf(stderr, "concluiu sem morrer: %s\n", qPrintable(r.mensagem));
+    return 3;
+});
+
+class TefCheckoutQueda : public TefCheckoutVenda
+{
+};
+
+// The program dies at the counter with both cards approved; at its next start each card is
+// settled by the sale's state: undone (lines cleared) when the sale never finished, confirmed
+// when it was committed as "F". Nothing is asked and nothing stays in the TEF folder.
+TEST_F(TefCheckoutQueda, ProcessoMortoDepoisDasAprovacoes)
+{
+    struct Caso { const char* ponto; const char* estado; const char* situacao; const char* fezTef; };
+    const Caso casos[] = {
+        {"aprovadas", "desfeita", "X", "N"},
+        {"finalizada", "confirmada", "F", "S"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ponto);
+        frm.reset();
+        QDir(pasta).removeRecursively();
+        QFile::remove(razao);
+        exec("DELETE FROM NFCE_MASTER");
+        exec("DELETE FROM CONTAS_MOVIMENTO");
+        exec("DELETE FROM CAIXA");
+        exec("DELETE FROM VENDAS_FPG");
+        exec("DELETE FROM VENDAS_DETALHE");
+        exec("DELETE FROM VENDAS_MASTER");
+        dados->Commit();
+        venda(60, "100.00");
+
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    testsupport::ArgumentosFilho("tef-caixa-morto", {arquivo, pasta, razao, c.ponto}));
+        ASSERT_TRUE(filho.waitForFinished(120000));
+        ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
+        ProvedorTefFalso p(razao);
+        ASSERT_EQ(p.Estado("000001"), "aprovada");
+        ASSERT_EQ(p.Estado("000002"), "aprovada");
+        ASSERT_EQ(arquivos(), 2);
+        const int credito = linha(60, 2), debito = linha(60, 7);
+        ASSERT_EQ(col(credito, "FEZ_TEF"), "S");
+        ASSERT_EQ(col(debito, "FEZ_TEF"), "S");
+
+        // The next start on the same folder and database.
+        const int dialogosAntes = int(dialogos->registros.size());
+        frm = std::make_unique<TFrmTef>(pasta);
+        frm->DefinirDados(dados.get());
+        frm->Imprimir = [this](const QString& t) { impressos << t; };
+        frm->ConfigurarTEF(TConfigTef{});
+        frm->AtivarTEF(kModelo);
+        EXPECT_EQ(p.Estado("000001"), c.estado);
+        EXPECT_EQ(p.Estado("000002"), c.estado);
+        EXPECT_EQ(int(dialogos->registros.size()), dialogosAntes);
+        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(), c.situacao);
+        for (int l : {credito, debito}) {
+            EXPECT_EQ(col(l, "FEZ_TEF"), c.fezTef);
+            EXPECT_EQ(col(l, "NSU").isEmpty(), *c.fezTef == 'N');
+        }
+        EXPECT_EQ(arquivos(), 0);
     }
 }
 

@@ -351,4 +351,100 @@ TEST(TefFormQRCode, ZonaDeSilencioDeDoisModulosSemBOM)
     EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 0));   // the finder pattern's corner
 }
 
+
+// TDados::InicializaTef starting the program's TEF form from the terminal's row: null, blank and
+// odd values fall back to the defaults, values out of range too.
+class TefFormInicializa : public testsupport::BancoTeste
+{
+protected:
+    QTemporaryDir tmp;
+    QString pasta, razao;
+    std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
+    std::unique_ptr<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>> fabrica;
+    std::unique_ptr<testsupport::Gancho<std::function<int(const QString&)>>> queda;
+
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        pasta = tmp.path() + "/tef/";
+        razao = tmp.path() + "/razao.txt";
+        computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(TDados::NomeComputador,
+                                                                                   [] { return QStringLiteral("CAIXA01"); });
+        fabrica = std::make_unique<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>>(
+            TTefInicio::CriarFrmTef, [this]() -> std::unique_ptr<TFrmTefBase> {
+                auto f = std::make_unique<TFrmTef>(pasta);
+                f->DefinirDados(dados.get());
+                return f;
+            });
+        queda = std::make_unique<testsupport::Gancho<std::function<int(const QString&)>>>(
+            TTefInicio::DesfazerPendentesPorQuedaDeEnergia, nullptr);
+        TTefInicio::Liberar();
+        RegistrarTefRoteiro(kModelo, razao);
+        dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, CNPJ) VALUES (1, 'LOJA LTDA', '99888777000166')");
+        dados->idEmpresa = 1;
+        dados->AbreEmpresa();
+        dados->AbreParametro();
+    }
+    void TearDown() override
+    {
+        TTefInicio::Liberar();
+        queda.reset();
+        fabrica.reset();
+        computador.reset();
+        TFiscTEFAPI::RemoverRegistroDriver(kModelo);
+        BancoTeste::TearDown();
+    }
+};
+
+TEST_F(TefFormInicializa, AjustesNulosOuEstranhosDoTerminal)
+{
+    struct Caso {
+        const char* nome;
+        QVariant qrcode, pendente, inicializacao, via, confirma;
+        TFiscTEFAPIExibicaoQRCode eQr;
+        TFiscTEFTratamentoTransacaoPendente ePendente;
+        TFiscTEFTratamentoTransacaoInicializacao eInicio;
+        int eVia;
+        bool eConfirma;
+    };
+    const QVariant nulo;
+    const Caso casos[] = {
+        {"all null", nulo, nulo, nulo, nulo, nulo, qrapiAuto, tefpenConfirmar, tefopiProcessarPendentes, 0, false},
+        {"blank texts", "  ", "", " ", nulo, "", qrapiAuto, tefpenConfirmar, tefopiProcessarPendentes, 0, false},
+        {"not numbers", "abc", "x", "sim", nulo, "x", qrapiAuto, tefpenConfirmar, tefopiProcessarPendentes, 0, false},
+        {"padded numbers", " 3 ", " 2", "0 ", 1, "S", qrapiExibirAplicacao, tefpenPerguntar, tefopiNenhum, 1, true},
+        {"out of range", "9", "7", "-1", 2, "N", qrapiAuto, tefpenConfirmar, tefopiProcessarPendentes, 2, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TTefInicio::Liberar();
+        dados->Executa("DELETE FROM VENDAS_TERMINAIS");
+        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, USA_TEF, TEF_GERENCIADOR, TEF_QRCODE, TEF_TRANSACAO_PENDENTE, "
+                       "TEF_PENDENCIA_INICIALIZACAO, TEF_VIA_CLIENTE, TEF_CONFIRMA_TRANS_AUTO) VALUES ('CAIXA01', 'S', ?, ?, ?, ?, ?, ?)",
+                       {QString::number(kModelo), c.qrcode, c.pendente, c.inicializacao, c.via, c.confirma});
+        dados->Commit();
+        ASSERT_TRUE(dados->InicializaTef());
+        auto* f = dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->GetIniciado());
+        EXPECT_EQ(f->FiscTEFAPI1().ExibicaoQRCode, c.eQr);
+        EXPECT_EQ(f->Controle().RegraPendenteDoTerminal(), c.ePendente);
+        EXPECT_EQ(f->FiscTEFAPI1().TratamentoTransacaoInicializacao(), c.eInicio);
+        EXPECT_EQ(f->ImprimeViaClienteIndex(), c.eVia);
+        EXPECT_EQ(f->FiscTEFAPI1().ConfirmarTransacaoAutomaticamente, c.eConfirma);
+        EXPECT_EQ(f->windowTitle(), QString("TEF Digital - %1").arg(kModelo));
+        EXPECT_TRUE(dialogos->registros.isEmpty());
+    }
+
+    // No provider chosen: the component without a driver cannot start, and says so.
+    TTefInicio::Liberar();
+    dados->Executa("UPDATE VENDAS_TERMINAIS SET TEF_GERENCIADOR = NULL");
+    dados->Commit();
+    const bool iniciou = dados->InicializaTef();
+    auto* f = dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "TEF Digital - tefApiNenhum");
+    EXPECT_EQ(iniciou, f->GetIniciado());
+}
+
 } // namespace

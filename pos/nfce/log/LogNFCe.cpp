@@ -1,0 +1,231 @@
+#include "pos/nfce/log/LogNFCe.h"
+
+#include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+struct TLogNFCe::Conexao
+{
+    QString nome;
+    ~Conexao()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(nome, false);
+            if (db.isValid()) db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(nome, false); }
+};
+
+namespace {
+
+QVariant chaveOuNulo(int v) { return v < 1 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v); }
+
+QVariant textoNulo() { return QVariant(QMetaType(QMetaType::QString)); }
+
+} // namespace
+
+TLogNFCe::TLogNFCe(TDados& dados) : m_dados(dados) {}
+
+TLogNFCe::~TLogNFCe() = default;
+
+QString TLogNFCe::EventoParaTexto(EventoLogNFCe evento)
+{
+    switch (evento) {
+    case EventoLogNFCe::elEnvio: return QStringLiteral("ENVIO");
+    case EventoLogNFCe::elRetorno: return QStringLiteral("RETORNO");
+    case EventoLogNFCe::elExcecao: return QStringLiteral("EXCECAO");
+    case EventoLogNFCe::elConsulta: return QStringLiteral("CONSULTA");
+    case EventoLogNFCe::elCancelamento: return QStringLiteral("CANCELAMENTO");
+    case EventoLogNFCe::elInutilizacao: return QStringLiteral("INUTILIZACAO");
+    case EventoLogNFCe::elContingencia: return QStringLiteral("CONTINGENCIA");
+    case EventoLogNFCe::elAlerta: return QStringLiteral("ALERTA");
+    case EventoLogNFCe::elRetry: return QStringLiteral("RETRY");
+    }
+    return {};
+}
+
+int TLogNFCe::CodigoDoRelogio()
+{
+    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    const qint64 dias = QDate(1899, 12, 30).daysTo(agora.date());
+    const qint64 segundos = dias * 86400 + agora.time().msecsSinceStartOfDay() / 1000;
+    return int(quint32(quint64(segundos) & 0xFFFFFFFFu));
+}
+
+int TLogNFCe::ProximoCodigo()
+{
+    QSqlQuery q(m_conexao->db());
+    if (q.exec(QStringLiteral("SELECT GEN_ID(GEN_LOG_NFCE, 1) AS PROX FROM RDB$DATABASE")) && q.next()) {
+        bool ok = false;
+        const qlonglong v = q.value(0).toLongLong(&ok);
+        if (ok) return int(v);
+    }
+    return CodigoDoRelogio();
+}
+
+void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
+{
+    std::lock_guard<std::mutex> trava(m_mutex);
+    try {
+        if (!m_conexao) {
+            auto c = std::make_unique<Conexao>();
+            c->nome = m_dados.NovaConexao(QStringLiteral("log de NFC-e")).connectionName();
+            m_conexao = std::move(c);
+        }
+        QSqlDatabase db = m_conexao->db();
+        if (!db.isOpen() && !db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        if (!db.transaction())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        const int codigo = ProximoCodigo();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
+            "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
+        q.addBindValue(codigo);
+        q.addBindValue(chaveOuNulo(l.FkNfceMaster));
+        q.addBindValue(chaveOuNulo(l.FkVenda));
+        q.addBindValue(l.Evento.left(20));
+        q.addBindValue(l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat));
+        q.addBindValue(l.XMotivo.left(1024));
+        q.addBindValue(l.Mensagem.left(4000));
+        q.addBindValue(m_dados.idUsuario);
+        q.addBindValue(terminal.left(60));
+        q.addBindValue(l.TipoEmissao.left(2));
+        q.addBindValue(l.Chave.left(50));
+        q.addBindValue(l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido));
+        if (!q.exec()) {
+            const QString erro = q.lastError().text();
+            db.rollback();
+            throw std::runtime_error(erro.toStdString());
+        }
+        if (!db.commit()) {
+            const QString erro = db.lastError().text();
+            db.rollback();
+            throw std::runtime_error(erro.toStdString());
+        }
+    } catch (const std::exception& e) {
+        // The operation being logged goes on; the lost row is noted in the operation log only.
+        TLog::Aviso(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada"),
+                    l.Evento + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+}
+
+void TLogNFCe::GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
+                                 const QString& ATerminal)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = AEvento;
+    l.Mensagem = AMensagem.left(3990);
+    l.Terminal = ATerminal;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarEnvio(int AFkNfceMaster, int AFkVenda, const QString& ATipoEmissao, const QString& AMensagem)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elEnvio);
+    l.TipoEmissao = ATipoEmissao;
+    l.Mensagem = AMensagem;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarRetorno(int AFkNfceMaster, int AFkVenda, int ACStat, const QString& AxMotivo,
+                                const QString& AChave, const QString& AXmlRecebido)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elRetorno);
+    l.CStat = ACStat;
+    l.XMotivo = AxMotivo;
+    l.Chave = AChave;
+    l.XmlRecebido = AXmlRecebido;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarExcecao(int AFkNfceMaster, int AFkVenda, const QString& AMensagem)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elExcecao);
+    l.Mensagem = AMensagem;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarConsulta(int AFkNfceMaster, int ACStat, const QString& AxMotivo)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elConsulta);
+    l.CStat = ACStat;
+    l.XMotivo = AxMotivo;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarCancelamento(int AFkNfceMaster, int AFkVenda, int ACStat, const QString& AxMotivo,
+                                     const QString& AJustif)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elCancelamento);
+    l.CStat = ACStat;
+    l.XMotivo = AxMotivo;
+    l.Mensagem = AJustif;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarInutilizacao(int ACStat, const QString& AxMotivo, const QString& AJustif)
+{
+    TLinhaLogNFCe l;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elInutilizacao);
+    l.CStat = ACStat;
+    l.XMotivo = AxMotivo;
+    l.Mensagem = AJustif;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarContingencia(int AFkNfceMaster, int AFkVenda, const QString& AMotivo)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elContingencia);
+    l.TipoEmissao = QStringLiteral("CT");
+    l.Mensagem = AMotivo;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarAlerta(int AFkNfceMaster, const QString& AMensagem)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elAlerta);
+    l.Mensagem = AMensagem;
+    Gravar(l);
+}
+
+void TLogNFCe::RegistrarRetry(int AFkNfceMaster, int AFkVenda, int ATentativa)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = AFkNfceMaster;
+    l.FkVenda = AFkVenda;
+    l.Evento = EventoParaTexto(EventoLogNFCe::elRetry);
+    l.Mensagem = QStringLiteral("Tentativa #") + QString::number(ATentativa);
+    Gravar(l);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The transmission log of the consumer receipts: one LOG_NFCE row per step that touches the tax
+// authority (send, answer, consultation, exception, contingency, cancellation, inutilisation,
+// alert, retry) and the diagnostic rows of the retransmission queue and service.
+//
+// Every row is written and committed at once on a connection of the log's own, so a row is
+// durable the moment it is written and never commits (or waits for) the work a caller has open
+// on the program's connection. Writing never disturbs the operation being logged: any failure
+// is swallowed (only the key falls back to the clock when the generator cannot be read).
+// Writes are serialised; the connection is opened on the first write, in the writing thread.
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class TDados;
+
+enum class EventoLogNFCe {
+    elEnvio,
+    elRetorno,
+    elExcecao,
+    elConsulta,
+    elCancelamento,
+    elInutilizacao,
+    elContingencia,
+    elAlerta,
+    elRetry,
+};
+
+// One row as given by its writer; keys below 1 are stored as null, a status code 0 as null, an
+// empty received XML as null, texts cut to their columns.
+struct TLinhaLogNFCe
+{
+    int FkNfceMaster = 0;
+    int FkVenda = 0;
+    QString Evento;          // cut to 20
+    int CStat = 0;
+    QString XMotivo;         // cut to 1024
+    QString Mensagem;        // cut to 4000
+    QString TipoEmissao;     // cut to 2
+    QString Chave;           // cut to 50
+    QString XmlRecebido;
+    QString Terminal;        // empty: this computer's name; cut to 60
+};
+
+class TLogNFCe
+{
+public:
+    // The log of the program's data module: it reads the signed-in user at each write and opens
+    // its own connection to the same database.
+    explicit TLogNFCe(TDados& dados);
+    ~TLogNFCe();
+    TLogNFCe(const TLogNFCe&) = delete;
+    TLogNFCe& operator=(const TLogNFCe&) = delete;
+
+    void RegistrarEnvio(int AFkNfceMaster, int AFkVenda, const QString& ATipoEmissao, const QString& AMensagem);
+    void RegistrarRetorno(int AFkNfceMaster, int AFkVenda, int ACStat, const QString& AxMotivo, const QString& AChave,
+                          const QString& AXmlRecebido);
+    void RegistrarExcecao(int AFkNfceMaster, int AFkVenda, const QString& AMensagem);
+    void RegistrarConsulta(int AFkNfceMaster, int ACStat, const QString& AxMotivo);
+    void RegistrarCancelamento(int AFkNfceMaster, int AFkVenda, int ACStat, const QString& AxMotivo,
+                               const QString& AJustif);
+    void RegistrarInutilizacao(int ACStat, const QString& AxMotivo, const QString& AJustif);
+    void RegistrarContingencia(int AFkNfceMaster, int AFkVenda, const QString& AMotivo);
+    void RegistrarAlerta(int AFkNfceMaster, const QString& AMensagem);
+    void RegistrarRetry(int AFkNfceMaster, int AFkVenda, int ATentativa);
+
+    // Any row in the same format (the checkout's rows carry the receipt's key and a message on
+    // an answer). Never raises.
+    void Gravar(const TLinhaLogNFCe& linha);
+    // A diagnostic row of the retransmission queue ("FILA") or service ("SVC_DBG"): receipt,
+    // sale, event and a message cut to 3990. Never raises.
+    void GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
+                           const QString& ATerminal);
+
+    static QString EventoParaTexto(EventoLogNFCe evento);
+    // The key used when the generator cannot be read: whole seconds of the local date and time
+    // counted from 30 December 1899, its low 32 bits.
+    static int CodigoDoRelogio();
+
+private:
+    struct Conexao;
+    int ProximoCodigo();
+
+    TDados& m_dados;
+    std::mutex m_mutex;
+    std::unique_ptr<Conexao> m_conexao;
+};

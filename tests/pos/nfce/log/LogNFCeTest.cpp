@@ -1,0 +1,176 @@
+#include "pos/nfce/log/LogNFCe.h"
+
+#include "tests/support/db/BancoTeste.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NFCeLog : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        TDados::NomeComputador = [] { return QStringLiteral("CAIXA-01"); };
+        dados->idUsuario = 7;
+        log = std::make_unique<TLogNFCe>(*dados);
+    }
+    void TearDown() override
+    {
+        log.reset();
+        TDados::NomeComputador = nullptr;
+        TDados::Agora = nullptr;
+        BancoTeste::TearDown();
+    }
+
+    // The rows as another terminal sees them (committed only), oldest first.
+    std::vector<QSqlRecord> linhas()
+    {
+        auto outro = OutraConexao();
+        QSqlQuery q(outro->Conexao());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM LOG_NFCE ORDER BY CODIGO"))) << q.lastError().text().toStdString();
+        std::vector<QSqlRecord> r;
+        while (q.next()) r.push_back(q.record());
+        return r;
+    }
+
+    std::unique_ptr<TLogNFCe> log;
+};
+
+} // namespace
+
+// Each writer's row: event, nulls for keys below 1 and for status 0, texts where they belong.
+TEST_F(NFCeLog, CadaEscritorGravaSuaLinha)
+{
+    log->RegistrarEnvio(0, 0, QStringLiteral("ON"), QStringLiteral("Tentativa de envio pelo TARNELO"));
+    log->RegistrarRetorno(12, 34, 100, QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("3526"),
+                          QStringLiteral("<protNFe/>"));
+    log->RegistrarRetorno(12, 34, 0, QStringLiteral("sem retorno"), QString(), QString());
+    log->RegistrarExcecao(12, 34, QStringLiteral("falhou"));
+    log->RegistrarConsulta(12, 217, QStringLiteral("NF-e nao consta"));
+    log->RegistrarCancelamento(12, 34, 135, QStringLiteral("Evento registrado"), QStringLiteral("cliente desistiu"));
+    log->RegistrarInutilizacao(102, QStringLiteral("Inutilizacao homologada"), QStringLiteral("numero pulado"));
+    log->RegistrarContingencia(12, 34, QStringLiteral("sem conexao"));
+    log->RegistrarAlerta(12, QStringLiteral("NCM sem IBPT"));
+    log->RegistrarRetry(12, 34, 3);
+
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 10u);
+    struct Esperado { const char* evento; QVariant master; QVariant venda; QVariant cstat; const char* mensagem; const char* tipo; };
+    const QVariant nulo;
+    const Esperado e[] = {
+        {"ENVIO", nulo, nulo, nulo, "Tentativa de envio pelo TARNELO", "ON"},
+        {"RETORNO", 12, 34, 100, "", ""},
+        {"RETORNO", 12, 34, nulo, "", ""},
+        {"EXCECAO", 12, 34, nulo, "falhou", ""},
+        {"CONSULTA", 12, nulo, 217, "", ""},
+        {"CANCELAMENTO", 12, 34, 135, "cliente desistiu", ""},
+        {"INUTILIZACAO", nulo, nulo, 102, "numero pulado", ""},
+        {"CONTINGENCIA", 12, 34, nulo, "sem conexao", "CT"},
+        {"ALERTA", 12, nulo, nulo, "NCM sem IBPT", ""},
+        {"RETRY", 12, 34, nulo, "Tentativa #3", ""},
+    };
+    for (size_t i = 0; i < r.size(); ++i) {
+        SCOPED_TRACE(e[i].evento);
+        EXPECT_EQ(r[i].value("EVENTO").toString(), QString::fromLatin1(e[i].evento));
+        EXPECT_EQ(r[i].isNull("FK_NFCE_MASTER"), e[i].master.isNull());
+        if (!e[i].master.isNull()) EXPECT_EQ(r[i].value("FK_NFCE_MASTER").toInt(), e[i].master.toInt());
+        EXPECT_EQ(r[i].isNull("FK_VENDA"), e[i].venda.isNull());
+        if (!e[i].venda.isNull()) EXPECT_EQ(r[i].value("FK_VENDA").toInt(), e[i].venda.toInt());
+        EXPECT_EQ(r[i].isNull("CSTAT"), e[i].cstat.isNull());
+        if (!e[i].cstat.isNull()) EXPECT_EQ(r[i].value("CSTAT").toInt(), e[i].cstat.toInt());
+        EXPECT_EQ(r[i].value("MENSAGEM").toString(), QString::fromLatin1(e[i].mensagem));
+        EXPECT_EQ(r[i].value("TIPO_EMISSAO").toString().trimmed(), QString::fromLatin1(e[i].tipo));
+        EXPECT_EQ(r[i].value("ID_TERMINAL").toString(), QStringLiteral("CAIXA-01"));
+        EXPECT_EQ(r[i].value("ID_USUARIO").toInt(), 7);
+        EXPECT_FALSE(r[i].isNull("DATAHORA"));
+    }
+    EXPECT_EQ(r[1].value("CHAVE").toString(), QStringLiteral("3526"));
+    EXPECT_EQ(r[1].value("XML_RECEBIDO").toString(), QStringLiteral("<protNFe/>"));
+    EXPECT_TRUE(r[2].isNull("XML_RECEBIDO"));
+    EXPECT_EQ(r[4].value("XMOTIVO").toString(), QStringLiteral("NF-e nao consta"));
+    // Keys come from the generator, one after the other.
+    EXPECT_EQ(r[1].value("CODIGO").toInt(), r[0].value("CODIGO").toInt() + 1);
+}
+
+TEST_F(NFCeLog, TextosCortadosAsColunas)
+{
+    TLinhaLogNFCe l;
+    l.FkNfceMaster = 1;
+    l.Evento = QStringLiteral("EVENTO_COM_MAIS_DE_VINTE_LETRAS");
+    l.XMotivo = QString(2000, QLatin1Char('m'));
+    l.Mensagem = QString(5000, QLatin1Char('x'));
+    l.TipoEmissao = QStringLiteral("ONLINE");
+    l.Chave = QString(60, QLatin1Char('1'));
+    l.Terminal = QString(80, QLatin1Char('T'));
+    log->Gravar(l);
+    log->GravarDiagnostico(1, 2, QStringLiteral("SVC_INI"), QString(5000, QLatin1Char('s')), QStringLiteral("SVC_DBG"));
+
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].value("EVENTO").toString(), QStringLiteral("EVENTO_COM_MAIS_DE_V"));
+    EXPECT_EQ(r[0].value("XMOTIVO").toString().size(), 1024);
+    EXPECT_EQ(r[0].value("MENSAGEM").toString().size(), 4000);
+    EXPECT_EQ(r[0].value("TIPO_EMISSAO").toString().trimmed(), QStringLiteral("ON"));
+    EXPECT_EQ(r[0].value("CHAVE").toString().size(), 50);
+    EXPECT_EQ(r[0].value("ID_TERMINAL").toString().size(), 60);
+    EXPECT_EQ(r[1].value("MENSAGEM").toString().size(), 3990);
+    EXPECT_EQ(r[1].value("ID_TERMINAL").toString(), QStringLiteral("SVC_DBG"));
+    EXPECT_EQ(r[1].value("FK_VENDA").toInt(), 2);
+}
+
+// A row is durable at once and leaves the caller's open work exactly as it was: uncommitted,
+// and undone by the caller's rollback.
+TEST_F(NFCeLog, LinhaDentroDaTransacaoDoChamadorNaoConfirmaOTrabalhoDele)
+{
+    QSqlDatabase db = dados->Conexao();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, NUMERO, SERIE, MODELO, SITUACAO) "
+                                      "VALUES (901, 1, 55, '1', '65', 'O')")))
+        << q.lastError().text().toStdString();
+
+    log->RegistrarAlerta(901, QStringLiteral("alerta durante a venda"));
+
+    auto outro = OutraConexao();
+    QSqlQuery v(outro->Conexao());
+    ASSERT_TRUE(v.exec(QStringLiteral("SELECT COUNT(*) FROM LOG_NFCE WHERE FK_NFCE_MASTER = 901")));
+    ASSERT_TRUE(v.next());
+    EXPECT_EQ(v.value(0).toInt(), 1);
+    ASSERT_TRUE(v.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE CODIGO = 901")));
+    ASSERT_TRUE(v.next());
+    EXPECT_EQ(v.value(0).toInt(), 0) << "the caller's insert was committed by the log";
+    v.finish();
+    outro->Conexao().commit();
+
+    ASSERT_TRUE(db.rollback());
+    ASSERT_TRUE(v.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM NFCE_MASTER WHERE CODIGO = 901), "
+                                      "(SELECT COUNT(*) FROM LOG_NFCE) FROM RDB$DATABASE")));
+    ASSERT_TRUE(v.next());
+    EXPECT_EQ(v.value(0).toInt(), 0);
+    EXPECT_EQ(v.value(1).toInt(), 1);
+}
+
+// Without the generator the key comes from the clock; a failing insert is swallowed.
+TEST_F(NFCeLog, ChaveDoRelogioESilencioNaFalha)
+{
+    TDados::Agora = [] { return QDateTime(QDate(2026, 1, 2), QTime(10, 0, 5)); };
+    const qint64 esperado = QDate(1899, 12, 30).daysTo(QDate(2026, 1, 2)) * 86400 + 36005;
+    EXPECT_EQ(TLogNFCe::CodigoDoRelogio(), int(quint32(esperado)));
+
+    QSqlQuery q(dados->Conexao());
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP SEQUENCE GEN_LOG_NFCE"))) << q.lastError().text().toStdString();
+    dados->Commit();
+    log->RegistrarAlerta(5, QStringLiteral("sem gerador"));
+    auto r = linhas();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].value("CODIGO").toInt(), int(quint32(esperado)));
+
+    // The same key again: the insert fails, nothing is raised, nothing else is written.
+    EXPECT_NO_THROW(log->RegistrarAlerta(6, QStringLiteral("chave repetida")));
+    EXPECT_EQ(linhas().size(), 1u);
+}

@@ -8,6 +8,7 @@
 #include "fiscal/nfe/regras_nfce/BaseIBSCBS.h"
 #include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
 #include "fiscal/nfe/regras_nfce/RegrasCFOPNFCe.h"
+#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
 #include "pos/nfce/log/LogNFCe.h"
 
 #include <QSqlError>
@@ -659,6 +660,15 @@ QString TRegistroNFCe::MotivoPadrao(const TDesfechoNFCe& d)
     case TAcaoNFCe::FalhaComunicacao:
         m = QStringLiteral("NFCe emitida em contingencia (sem conexao SEFAZ). Retransmissao automatica quando a conexao voltar.");
         break;
+    case TAcaoNFCe::Rejeitada:
+    case TAcaoNFCe::RejeitadaLocal: {
+        // The plain-language title and advice; the raw text when the translation says nothing.
+        const TMensagemSEFAZ t = d.Acao == TAcaoNFCe::Rejeitada ? uTradutorRetornoSEFAZ::TraduzirCStat(d.cStat, d.xMotivo)
+                                                                : uTradutorRetornoSEFAZ::TraduzirErroSchema(d.xMotivo);
+        m = (t.Titulo + QLatin1Char(' ') + t.AcaoSugerida).trimmed();
+        if (m.isEmpty()) m = d.xMotivo.trimmed().left(200);
+        break;
+    }
     default:
         m = d.cStat != 0 ? QStringLiteral("%1 - %2").arg(d.cStat).arg(d.xMotivo.trimmed()) : d.xMotivo.trimmed().left(200);
         break;
@@ -693,7 +703,7 @@ void TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe&
     if (g.Chave.size() == 44) set("CHAVE", g.Chave);
     if (!protocolo.trimmed().isEmpty()) set("PROTOCOLO", protocolo.trimmed().left(20));
     if (!g.Xml.trimmed().isEmpty()) set("XML", g.Xml);
-    set("ULTIMO_CSTAT", d.Acao == TAcaoNFCe::FalhaComunicacao ? 0 : d.cStat);
+    set("ULTIMO_CSTAT", d.cStat);
     set("ULTIMO_XMOTIVO", motivo);
     sets << QStringLiteral("ULTIMA_TENTATIVA = CURRENT_TIMESTAMP");
     sets << QStringLiteral("TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1");

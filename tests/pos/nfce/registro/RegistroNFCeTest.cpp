@@ -464,6 +464,25 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     EXPECT_EQ(m.value("ULTIMO_CSTAT").toInt(), 100);
     EXPECT_EQ(m.value("HORA_EMISSAO").toTime(), QTime(10, 0));
     EXPECT_EQ(m.value("TENTATIVAS_TRANSMISSAO").toInt(), 2);
+
+    // A rejection: "R", left open for the queue, the reason in plain language.
+    exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', FLAG = NULL, ABERTO = NULL WHERE CODIGO = ?", {codigo});
+    dados->Commit();
+    TRetornoEnvioNFCe rejeicao;
+    rejeicao.Excecao = true;
+    rejeicao.cStatEnvio = 778;
+    rejeicao.xMotivoEnvio = QStringLiteral("Rejeicao: Informado NCM inexistente");
+    g.Desfecho = DespacharEnvio(rejeicao);
+    g.Xml.clear();
+    TRegistroNFCe::GravarDesfecho(db, g, agora);
+    dados->Commit();
+    m = mestre(codigo);
+    EXPECT_EQ(m.value("SITUACAO").toString(), QStringLiteral("R"));
+    EXPECT_TRUE(m.isNull("ABERTO"));
+    EXPECT_EQ(m.value("ULTIMO_CSTAT").toInt(), 778);
+    EXPECT_EQ(m.value("ULTIMO_XMOTIVO").toString(), TRegistroNFCe::MotivoPadrao(g.Desfecho));
+    EXPECT_FALSE(m.value("ULTIMO_XMOTIVO").toString().isEmpty());
+    EXPECT_EQ(m.value("XML").toString(), QStringLiteral("<nfeProc/>"));
 }
 
 // After a send without answer the number is abandoned: a new one from the counter, the old named
@@ -507,4 +526,23 @@ TEST_F(NFCeRegistro, NumeroAbandonadoAposEnvioSemResposta)
     EXPECT_EQ(m.value("SITUACAO").toString(), QStringLiteral("O"));
     EXPECT_EQ(m.value("ULTIMO_CSTAT").toInt(), 0);
     EXPECT_EQ(dados->Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE NUMERO = ?"), {r.Numero}).toInt(), 0);
+}
+
+TEST_F(NFCeRegistro, NumeracaoInicialUmaVezEModelo59)
+{
+    exec("UPDATE VENDAS_TERMINAIS SET USAR_NUMERO_INICIAL = 'S', NUMERACAO_INICIAL = '120' WHERE NOME = 'CAIXA01'");
+    dados->Commit();
+    venda(10, {{1, "1.00"}});
+    venda(11, {{1, "1.00"}});
+    EXPECT_EQ(registro->CriarNFCeMaster(10).Numero, 120);
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT USAR_NUMERO_INICIAL FROM VENDAS_TERMINAIS")).toString().trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(registro->CriarNFCeMaster(11).Numero, 121);
+
+    // A CF-e takes the greatest number of the series plus one, never from the fiscal counter.
+    exec("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = 'S'");
+    dados->Commit();
+    venda(12, {{1, "1.00"}});
+    const TReciboNFCe cfe = registro->CriarNFCeMaster(12);
+    EXPECT_EQ(cfe.Modelo, QStringLiteral("59"));
+    EXPECT_EQ(cfe.Numero, 122);
 }

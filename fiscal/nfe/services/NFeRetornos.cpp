@@ -299,19 +299,12 @@ bool TRetConsSitNFe::LerXml()
                 retCancNFe.nProt = texto(inf, QStringLiteral("nProt"));
             }
         }
-        procEventoNFe.clear();
+        procEventoNFe.Clear();
         for (TFiscXmlNode* ev : raiz->Childrens().FindAllAnyNs(QStringLiteral("procEventoNFe"))) {
-            TRetEventoNFeCollectionItem item;
-            item.XML = ev->OuterXml();
-            TFiscXmlNode* ret = filho(filho(ev, QStringLiteral("retEvento")), QStringLiteral("infEvento"));
-            TFiscXmlNode* env = filho(filho(ev, QStringLiteral("evento")), QStringLiteral("infEvento"));
-            item.Id = atributo(env, QStringLiteral("Id"));
-            item.tpEvento = texto(ret ? ret : env, QStringLiteral("tpEvento"));
-            item.nProt = texto(ret, QStringLiteral("nProt"));
-            item.dhRegEvento = dataHora(ret, QStringLiteral("dhRegEvento"));
-            item.cStat = inteiro(ret, QStringLiteral("cStat"));
-            item.xMotivo = texto(ret, QStringLiteral("xMotivo"));
-            procEventoNFe.push_back(item);
+            TRetEventoNFe& leitor = procEventoNFe.New().RetEventoNFe;
+            leitor.XmlRetorno = ev->OuterXml();
+            leitor.XML = leitor.XmlRetorno;
+            leitor.LerXml();
         }
         return true;
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/ProcDFe.h"
+#include "fiscal/nfe/events/RetEventoNFe.h"
 
 #include <QDateTime>
 #include <QString>
@@ -167,20 +168,15 @@ public:
     QString xMotivo;
 };
 
-// One event registered for the document (procEventoNFe), as its XML text and the values
-// the query needs of it.
+// One event registered for the document (procEventoNFe), read by the event answer reader:
+// the event itself in RetEventoNFe.InfEvento, its result in RetEventoNFe.retEvento, the
+// element's whole text in RetEventoNFe.XML.
 class TRetEventoNFeCollectionItem
 {
 public:
-    QString XML;
-    QString Id;
-    QString tpEvento;
-    QString nProt;
-    QDateTime dhRegEvento;
-    int cStat = 0;
-    QString xMotivo;
+    TRetEventoNFe RetEventoNFe;
 };
-using TRetEventoNFeCollection = std::vector<TRetEventoNFeCollectionItem>;
+using TRetEventoNFeCollection = TFiscObjectList<TRetEventoNFeCollectionItem>;
 
 // Answer of the protocol query (retConsSitNFe); also the synchronous answer of the batch
 // authorisation once its root is renamed.

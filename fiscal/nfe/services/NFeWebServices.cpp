@@ -14,6 +14,8 @@
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/model/pcnProcNFe.h"
+#include "fiscal/nfe/services/NFeEnvEvento.h"
+#include "fiscal/nfe/services/NFeInutilizacao.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -869,7 +871,7 @@ void TNFeConsulta::Clear()
     FprotNFe = std::make_unique<TProcDFe>(FPVersaoServico, QStringLiteral("xmlns=\"") + kNs + QLatin1Char('"'),
                                           QStringLiteral("nfeProc"), QStringLiteral("NFe"));
     FretCancNFe = TRetCancNFe();
-    FprocEventoNFe.clear();
+    FprocEventoNFe.Clear();
 }
 
 void TNFeConsulta::SetNFeChave(const QString& Value)
@@ -957,13 +959,19 @@ bool TNFeConsulta::TratarResposta()
     }
     FprotNFe->Assign(*r.protNFe);
     FprocEventoNFe = r.procEventoNFe;
-    for (const TRetEventoNFeCollectionItem& ev : FprocEventoNFe)
-        if (ev.tpEvento == QLatin1String("110111") || ev.tpEvento == QLatin1String("110112")) {
+    for (int i = 0; i < FprocEventoNFe.Count(); ++i) {
+        const TRetEventoNFe& ev = FprocEventoNFe.Items(i).RetEventoNFe;
+        const TRetInfEvento* ret = ev.retEvento.Count() > 0 ? &ev.retEvento.Items(0).RetInfEvento : nullptr;
+        TFiscTipoEvento tipo = ev.InfEvento.tpEvento;
+        if (tipo == TFiscTipoEvento::teNaoMapeado && ret)
+            tipo = ret->tpEvento;
+        if (tipo == TFiscTipoEvento::teCancelamento || tipo == TFiscTipoEvento::teCancSubst) {
             deCancelamento = true;
-            FProtocolo = ev.nProt;
-            FDhRecbto = ev.dhRegEvento;
-            FPMsg = ev.xMotivo;
+            FProtocolo = ret ? ret->nProt : QString();
+            FDhRecbto = ret ? ret->dhRegEvento : QDateTime();
+            FPMsg = ret ? ret->xMotivo : QString();
         }
+    }
     if (!deCancelamento && !FprotNFe->nProt.isEmpty()) {
         FProtocolo = FprotNFe->nProt;
         FDhRecbto = FprotNFe->dhRecbto;
@@ -1106,7 +1114,7 @@ QString TNFeConsulta::GerarMsgLog()
 
 // ==================================================================== the set
 
-TWebServices::TWebServices(TFiscNFe& AOwner) : FFiscNFe(&AOwner)
+TWebServices::TWebServices(TFiscNFe& AOwner, TEventoNFe* AEvento) : FFiscNFe(&AOwner)
 {
     TNotasFiscais* notas = &AOwner.NotasFiscais();
     FStatusServico = std::make_unique<TNFeStatusServico>(&AOwner);
@@ -1118,6 +1126,12 @@ TWebServices::TWebServices(TFiscNFe& AOwner) : FFiscNFe(&AOwner)
     FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(&AOwner);
     FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(&AOwner);
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(&AOwner);
+    if (!AEvento) {
+        FEventoProprio = std::make_unique<TEventoNFe>();
+        AEvento = FEventoProprio.get();
+    }
+    FEnvEvento = std::make_unique<TNFeEnvEvento>(&AOwner, *AEvento);
+    FInutilizacao = std::make_unique<TNFeInutilizacao>(&AOwner);
 }
 
 TWebServices::~TWebServices() = default;
@@ -1146,7 +1160,11 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
 
 // ==================================================================== component
 
-TFiscNFeServicos::TFiscNFeServicos() : FWebServices(std::make_unique<TWebServices>(*this)) {}
+TFiscNFeServicos::TFiscNFeServicos()
+    : FCartaCorrecao(std::make_unique<TCartaCorrecao>()), FEventoNFe(std::make_unique<TEventoNFe>()),
+      FInutNFe(std::make_unique<TinutNFe>()), FWebServices(std::make_unique<TWebServices>(*this, FEventoNFe.get()))
+{
+}
 
 TFiscNFeServicos::~TFiscNFeServicos() = default;
 

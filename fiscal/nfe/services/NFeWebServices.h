@@ -1,6 +1,7 @@
 #pragma once
 #include "fiscal/engine/DFeWebService.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
+#include "fiscal/nfe/events/EventoNFe.h"
 #include "fiscal/nfe/services/NFeRetornos.h"
 
 #include <QDateTime>
@@ -307,13 +308,18 @@ class TNFeConsultaCadastro;
 class TAdministrarCSCNFCe;
 class TDistribuicaoDFe;
 class TNFeEnvioWebService;
+class TNFeEnvEvento;     // NFeEnvEvento.h
+class TNFeInutilizacao; // NFeInutilizacao.h
+class TinutNFe;         // NFeInutilizacao.h
 
 // The web-service objects of one engine component, each long-lived so that a screen fills
 // its inputs, runs it and reads its answer afterwards.
 class TWebServices
 {
 public:
-    explicit TWebServices(TFiscNFe& AOwner);
+    // AEvento: the component's event batch, which the event service sends; without one the
+    // set keeps a batch of its own.
+    explicit TWebServices(TFiscNFe& AOwner, TEventoNFe* AEvento = nullptr);
     ~TWebServices();
 
     TFiscNFe& FiscNFe() const { return *FFiscNFe; }
@@ -326,11 +332,17 @@ public:
     TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
     TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
+    TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
+    TNFeInutilizacao& Inutilizacao() { return *FInutilizacao; }
 
     // Authorisation followed by the result query (asynchronous, or a synchronous request
     // that the authority answered with a receipt).
     bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
     bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
+    // Voids a range of numbers; raises "CNPJ: <digits>, inválido." for a CNPJ or CPF whose
+    // check digits fail, and the service's message when the authority refuses.
+    void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                   int NumeroInicial, int NumeroFinal);
 
 private:
     TFiscNFe* FFiscNFe;
@@ -343,6 +355,9 @@ private:
     std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
+    std::unique_ptr<TEventoNFe> FEventoProprio;
+    std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TNFeInutilizacao> FInutilizacao;
 };
 
 // The engine component with its web services: what the programs create to issue, send and
@@ -379,5 +394,42 @@ private:
     bool Distribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
                       const QString& AchNFe);
 
+public:
+    // ---- events and voiding (FiscNFeEventos.cpp)
+    // The event batch, the correction letters prepared apart and the voiding record the
+    // printers read. (On a const component, EventoNFe() and InutNFe() are the printing views.)
+    TCartaCorrecao& CartaCorrecao() { return *FCartaCorrecao; }
+    TEventoNFe& EventoNFe() { return *FEventoNFe; }
+    TinutNFe& InutNFe() { return *FInutNFe; }
+    const TFiscEventosImpressao* EventoNFe() const override;
+    const TFiscInutilizacaoImpressao* InutNFe() const override;
+
+    // Cancels every loaded document: queries its protocol and sends its cancellation event.
+    bool Cancelamento(const QString& AJustificativa, qint64 ALote = 0);
+    // Sends the event batch (at most 20 events), completing each event from the loaded
+    // documents.
+    bool EnviarEvento(qint64 idLote);
+    // Sends the correction letters of CartaCorrecao as the event batch.
+    bool EnviarCartaCorrecao(qint64 idLote);
+    // Voids a range of numbers of the configured model.
+    bool Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int AAno, int ASerie, int ANumInicial,
+                    int ANumFinal);
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+    void ImprimirInutilizacao();
+    void ImprimirInutilizacaoPDF();
+    // The event batch's request XML (written first when there is none) into the stream.
+    bool GravarStream(QIODevice& AStream);
+    // Mails the event batch's XML and its PDF (a linked DANFE is needed).
+    void EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem = {},
+                           const QStringList& sCC = {}, const QStringList& Anexos = {},
+                           const QStringList& sReplyTo = {});
+
+private:
+    std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
+    std::unique_ptr<TEventoNFe> FEventoNFe;
+    std::unique_ptr<TinutNFe> FInutNFe;
     std::unique_ptr<TWebServices> FWebServices;
+    mutable TFiscEventosImpressao FEventosImpressao;
+    mutable TFiscInutilizacaoImpressao FInutilizacaoImpressao;
 };

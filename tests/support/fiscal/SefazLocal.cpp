@@ -405,7 +405,7 @@ QStringList SefazLocal::diretorio() const
     l << QStringLiteral("; Diretório de testes: todos os estados no servidor local");
     static const char* const ufs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                                       "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
-                                      "SVC-AN", "SVC-RS", "AN"};
+                                      "SVC-AN", "SVC-RS", "AN", "SVRS"};
     for (const char* modelo : {"NFe", "NFCe"})
         for (const char* amb : {"H", "P"}) {
             const QString local = QStringLiteral("%1_LOCAL_%2").arg(QLatin1String(modelo), QLatin1String(amb));
@@ -416,6 +416,8 @@ QStringList SefazLocal::diretorio() const
             for (const auto& d : kServicos)
                 l << QStringLiteral("%1_%2=%3").arg(QLatin1String(d.chave), QLatin1String(d.versao),
                                                      m_https->url(QLatin1String(d.caminho)));
+            // The contingency event service of the NFC-e (layout 4.00), on the event route.
+            l << QStringLiteral("EventoEPEC_4.00=") + m_https->url(QLatin1String(defDe(Servico::RecepcaoEvento)->caminho));
             if (QLatin1String(modelo) == QLatin1String("NFCe"))
                 l << QStringLiteral("URL-QRCode=") + m_https->url(QStringLiteral("/nfce/qrcode"))
                   << QStringLiteral("URL-ConsultaNFCe=") + m_https->url(QStringLiteral("/nfce/consulta"));
@@ -711,6 +713,14 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
         return cadastro(r, roteiro);
     case Servico::AdministrarCSC:
         return csc(r, roteiro);
+    case Servico::RecepcaoEvento:
+        if (roteiro.modelo.isEmpty())
+            return evento(r, roteiro);
+        break;
+    case Servico::Inutilizacao:
+        if (roteiro.modelo.isEmpty())
+            return inutilizacao(r, roteiro);
+        break;
     default:
         break;
     }
@@ -1203,6 +1213,200 @@ SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
                     + QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
                     + texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());
+std::vector<SefazLocal::EventoRecebido> SefazLocal::eventos() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_eventos;
+}
+
+namespace {
+
+// The envelope schema of one event type, beside the generic one; empty when there is none.
+QString schemaEnvioDoEvento(const QString& tpEvento)
+{
+    static const QMap<QString, QString> t = {
+        {"110110", "envCCe_v1.00.xsd"},
+        {"110111", "envEventoCancNFe_v1.00.xsd"},
+        {"110112", "envEventoCancSubst_v1.00.xsd"},
+        {"110140", "envEPEC_v1.00.xsd"},
+        {"110150", "envEventoAtorInteressado_v1.00.xsd"},
+        {"110192", "envEventoInsucessoNFe_v1.00.xsd"},
+        {"110193", "envEventoCancInsucessoNFe_v1.00.xsd"},
+        {"110750", "envEventoEConf_v1.00.xsd"},
+        {"110751", "envEventoCancEConf_v1.00.xsd"},
+        {"210200", "envConfRecebto_v1.00.xsd"},
+        {"210210", "envConfRecebto_v1.00.xsd"},
+        {"210220", "envConfRecebto_v1.00.xsd"},
+        {"210240", "envConfRecebto_v1.00.xsd"},
+    };
+    return t.value(tpEvento);
+}
+
+QString motivoEvento(int cStat)
+{
+    switch (cStat) {
+    case 128: return QStringLiteral("Lote de evento processado");
+    case 135: return QStringLiteral("Evento registrado e vinculado a NF-e");
+    case 136: return QStringLiteral("Evento registrado, mas não vinculado a NF-e");
+    case 102: return QStringLiteral("Inutilização de número homologado");
+    case 222: return QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado");
+    case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
+    default: return SefazLocal::motivo(cStat);
+    }
+}
+
+} // namespace
+
+SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
+{
+    const QStringList eventos = elementos(r.mensagem, QStringLiteral("evento"));
+    int cStatLote = roteiro.cStat ? roteiro.cStat : 128;
+    std::vector<bool> assinaturaFalhou(size_t(eventos.size()), false);
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("envEvento_v1.00.xsd"));
+        QStringList tipos;
+        for (const QString& ev : eventos)
+            tipos << valor(ev, QStringLiteral("tpEvento"));
+        tipos.removeDuplicates();
+        // A batch of one type must also pass that type's own envelope.
+        if (tipos.size() == 1 && !schemaEnvioDoEvento(tipos.first()).isEmpty())
+            r.errosSchema << validar(r.mensagem, schemaEnvioDoEvento(tipos.first()));
+        for (const QString& ev : eventos) {
+            const QString tipo = valor(ev, QStringLiteral("tpEvento"));
+            const qsizetype a = ev.indexOf(QLatin1String("<detEvento"));
+            const qsizetype b = ev.indexOf(QLatin1String("</detEvento>"));
+            if (a < 0 || b < 0)
+                continue;
+            const qsizetype ab = ev.indexOf(QLatin1Char('>'), a);
+            const QString versao = QRegularExpression(QStringLiteral("versao=\"([^\"]*)\""))
+                                       .match(ev.mid(a, ab - a)).captured(1);
+            const QString det = QStringLiteral("<detEvento versao=\"%1\" xmlns=\"%2\">").arg(versao, kNs)
+                                + ev.mid(ab + 1, b - ab - 1) + QStringLiteral("</detEvento>");
+            QString nome = QStringLiteral("e") + tipo;
+            if (tipo == QLatin1String("110140"))
+                nome += valor(ev, QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65") ? QStringLiteral("NFCe")
+                                                                                             : QStringLiteral("NFe");
+            r.errosSchema << validar(det, nome + QStringLiteral("_v1.00.xsd"));
+        }
+        if (!r.errosSchema.isEmpty())
+            cStatLote = 215;
+        for (qsizetype i = 0; i < eventos.size(); ++i) {
+            const Xmlsec x = xmlsecVerifica(eventos[i], kNs + QStringLiteral(":infEvento"));
+            if (!x.ok) {
+                assinaturaFalhou[size_t(i)] = true;
+                r.errosAssinatura << x.saida;
+            }
+        }
+    }
+    const QString cOrgao = eventos.isEmpty() ? QStringLiteral("35") : valor(eventos.first(), QStringLiteral("cOrgao"));
+    if (cStatLote == 128)
+        for (const QString& ev : eventos)
+            if (valor(ev, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+                cStatLote = 252;
+
+    QStringList respostas;
+    if (cStatLote == 128) {
+        for (qsizetype i = 0; i < eventos.size(); ++i) {
+            const QString& ev = eventos[i];
+            EventoRecebido e;
+            e.chNFe = valor(ev, QStringLiteral("chNFe"));
+            e.tpEvento = valor(ev, QStringLiteral("tpEvento"));
+            e.nSeqEvento = valor(ev, QStringLiteral("nSeqEvento")).toInt();
+            const QString orgao = valor(ev, QStringLiteral("cOrgao"));
+            int cStat = roteiro.cStatProtocolo ? roteiro.cStatProtocolo : 135;
+            if (assinaturaFalhou[size_t(i)])
+                cStat = 297;
+            // A cancellation names the protocol the authority gave the document.
+            const Protocolo p = protocoloDe(e.chNFe);
+            if (cStat == 135 && e.tpEvento == QLatin1String("110111") && !p.nProt.isEmpty()
+                && valor(ev, QStringLiteral("nProt")) != p.nProt)
+                cStat = 222;
+            {
+                std::lock_guard lk(m_mutex);
+                for (const EventoRecebido& antes : m_eventos)
+                    if (cStat == 135 && antes.cStat == 135 && antes.chNFe == e.chNFe && antes.tpEvento == e.tpEvento
+                        && antes.nSeqEvento == e.nSeqEvento)
+                        cStat = 573;
+                if (cStat == 135 || cStat == 136 || cStat == 155)
+                    e.nProt = novoProtocolo(orgao.isEmpty() ? cOrgao : orgao);
+                e.cStat = cStat;
+                m_eventos.push_back(e);
+            }
+            QString x = QStringLiteral("<retEvento versao=\"1.00\"><infEvento");
+            if (!e.nProt.isEmpty())
+                x += QStringLiteral(" Id=\"ID%1\"").arg(e.nProt);
+            x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>")
+                 + verAplic(orgao) + QStringLiteral("</verAplic><cOrgao>") + orgao + QStringLiteral("</cOrgao><cStat>")
+                 + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+                 + (roteiro.xMotivo.isEmpty() || !roteiro.cStatProtocolo ? motivoEvento(cStat) : roteiro.xMotivo)
+                 + QStringLiteral("</xMotivo><chNFe>") + e.chNFe + QStringLiteral("</chNFe><tpEvento>") + e.tpEvento
+                 + QStringLiteral("</tpEvento><nSeqEvento>") + QString::number(e.nSeqEvento)
+                 + QStringLiteral("</nSeqEvento><dhRegEvento>") + agora(orgao.size() == 2 ? orgao : cOrgao)
+                 + QStringLiteral("</dhRegEvento>");
+            if (!e.nProt.isEmpty())
+                x += QStringLiteral("<nProt>") + e.nProt + QStringLiteral("</nProt>");
+            respostas << x + QStringLiteral("</infEvento></retEvento>");
+        }
+        if (roteiro.ordemInversa)
+            std::reverse(respostas.begin(), respostas.end());
+    }
+    Resposta resp;
+    resp.cStat = cStatLote;
+    resp.mensagem = QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>").arg(kNs)
+                    + valor(r.mensagem, QStringLiteral("idLote")) + QStringLiteral("</idLote><tpAmb>")
+                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cOrgao)
+                    + QStringLiteral("</verAplic><cOrgao>") + cOrgao + QStringLiteral("</cOrgao><cStat>")
+                    + QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>")
+                    + (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivoEvento(cStatLote) : roteiro.xMotivo)
+                    + QStringLiteral("</xMotivo>") + respostas.join(QString()) + QStringLiteral("</retEnvEvento>");
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::inutilizacao(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString cUF = valor(r.mensagem, QStringLiteral("cUF"));
+    int cStat = roteiro.cStat ? roteiro.cStat : 102;
+    if (m_estrito) {
+        r.errosSchema = validar(r.mensagem, QStringLiteral("inutNFe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty())
+            cStat = 215;
+        const Xmlsec x = xmlsecVerifica(r.mensagem, kNs + QStringLiteral(":infInut"));
+        if (!x.ok) {
+            r.errosAssinatura << x.saida;
+            cStat = 297;
+        }
+    }
+    if (cStat == 102 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+    QString nProt;
+    if (cStat == 102 || cStat == 563) {
+        std::lock_guard lk(m_mutex);
+        nProt = novoProtocolo(cUF);
+    }
+    QString doc = valor(r.mensagem, QStringLiteral("CNPJ"));
+    const QString tagDoc = doc.isEmpty() ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    if (doc.isEmpty())
+        doc = valor(r.mensagem, QStringLiteral("CPF"));
+    const auto el = [&](const QString& tag) {
+        return QStringLiteral("<%1>%2</%1>").arg(tag, valor(r.mensagem, tag));
+    };
+    QString x = QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"%1\"><infInut").arg(kNs);
+    if (!nProt.isEmpty())
+        x += QStringLiteral(" Id=\"ID%1\"").arg(nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF)
+         + QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
+         + (roteiro.xMotivo.isEmpty() ? motivoEvento(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>") + cUF
+         + QStringLiteral("</cUF>");
+    if (cStat == 102 || cStat == 563)
+        x += el(QStringLiteral("ano")) + QStringLiteral("<%1>%2</%1>").arg(tagDoc, doc) + el(QStringLiteral("mod"))
+             + el(QStringLiteral("serie")) + el(QStringLiteral("nNFIni")) + el(QStringLiteral("nNFFin"));
+    x += QStringLiteral("<dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
+    if (!nProt.isEmpty())
+        x += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>");
+    x += QStringLiteral("</infInut></retInutNFe>");
+    Resposta resp;
+    resp.cStat = cStat;
+    resp.mensagem = x;
     return resp;
 }
 

@@ -105,6 +105,16 @@ public:
         int cStat = 0;          // status answered
     };
 
+    // An event the authority registered (or refused), in the order received.
+    struct EventoRecebido
+    {
+        QString chNFe;
+        QString tpEvento;
+        int nSeqEvento = 0;
+        int cStat = 0;
+        QString nProt;
+    };
+
     // A protocol the authority issued.
     struct Protocolo
     {
@@ -168,6 +178,9 @@ public:
     // What the authority holds for a key (a null protocol when it never authorised it).
     bool autorizada(const QString& chave) const;
     Protocolo protocoloDe(const QString& chave) const;
+    // The events answered so far (event reception; Roteiro::cStatProtocolo sets each event's
+    // status, Roteiro::ordemInversa lists the answers from the last event).
+    std::vector<EventoRecebido> eventos() const;
 
     TestHttpsServer& servidor() { return *m_https; }
 
@@ -204,6 +217,8 @@ private:
         QString xml;
         QByteArray dados; // compressed
     };
+    Resposta evento(Requisicao& r, const Roteiro& roteiro);
+    Resposta inutilizacao(Requisicao& r, const Roteiro& roteiro);
     Protocolo decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro, bool estritoFalhou,
                       int cStatFalha);
     QString agora(const QString& cUF) const;
@@ -229,6 +244,7 @@ private:
     std::vector<Requisicao> m_reqs;
     std::map<QString, Protocolo> m_autorizadas;
     std::map<QString, Lote> m_lotes;
+    std::vector<EventoRecebido> m_eventos;
     qint64 m_sequencia = 0;
     std::vector<Distribuido> m_distribuidos;
     QStringList m_cadastro;

@@ -128,9 +128,9 @@ TEST(NFeRetornos, SituacaoProtocoloCancelamentoEEventos)
             EXPECT_EQ(r.protNFe->cStat, 100);
         }
         EXPECT_EQ(r.retCancNFe.cStat, c.cancelamento);
-        ASSERT_EQ(int(r.procEventoNFe.size()), c.eventos);
+        ASSERT_EQ(r.procEventoNFe.Count(), c.eventos);
         for (int i = 0; i < c.eventos; ++i)
-            EXPECT_EQ(r.procEventoNFe[size_t(i)].Id, QStringLiteral("ID110110%1").arg(i + 1));
+            EXPECT_EQ(r.procEventoNFe.Items(i).RetEventoNFe.InfEvento.id, QStringLiteral("ID110110%1").arg(i + 1));
     }
     // A protocol element without infProt: its text only.
     TRetConsSitNFe r(QStringLiteral("4.00"));

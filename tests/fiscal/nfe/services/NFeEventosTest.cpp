@@ -1,0 +1,479 @@
+// Events and voiding against the local tax authority over mutual TLS, in strict mode (every
+// request checked against the official schemas, every signature with xmlsec1): a
+// cancellation of an authorised NFC-e, a correction letter, a recipient's manifestation, a
+// financial conciliation and a voiding go through, and their processed records are saved
+// and valid. Also: where each event type is sent, two events of one key in one batch, the
+// batch limit and the failures the component reports.
+#include "fiscal/engine/ChaveAcesso.h"
+#include "fiscal/engine/DFeSSL.h"
+#include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscRelogio.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/engine/pcnConversao.h"
+#include "fiscal/nfe/services/NFeEnvEvento.h"
+#include "fiscal/nfe/services/NFeInutilizacao.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/fiscal/SefazLocal.h"
+#include "tests/support/fiscal/Xmlsec.h"
+#include "tests/support/nfe/NFeFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::SefazLocal;
+using T = TFiscTipoEvento;
+
+namespace {
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
+
+QString ler(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString validar(const QString& xml, const QString& nomeSchema)
+{
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    QString erro;
+    return ssl.Validar(xml, schema(nomeSchema), erro) ? QString() : (erro.isEmpty() ? QStringLiteral("inválido") : erro);
+}
+
+// A valid access key of the fixtures' issuer.
+QString chaveDe(int modelo, int numero)
+{
+    return FiscDFeUtil::GerarChaveAcesso(35, nfefixtures::DataEmissao(), nfefixtures::kCNPJEmitente, 1, numero, 1,
+                                         12345678, modelo);
+}
+
+struct RelogioParado : TFiscRelogio
+{
+    void Aguardar(int) override {}
+};
+
+struct NFeEventosTest : ::testing::Test
+{
+    testsupport::RaizesDeTeste raizes;
+    TTimeZoneConf fusoAntes = TimeZoneGlobal();
+    QTemporaryDir dir;
+    SefazLocal sefaz;
+    std::unique_ptr<TFiscNFeServicos> motor;
+
+    void SetUp() override
+    {
+        TTimeZoneConf c;
+        c.SetModoDeteccao(tzPCN);
+        DefinirTimeZoneGlobal(c);
+        sefaz.setEstrito(true);
+        sefaz.iniciar();
+        sefaz.gravarDiretorio(dir.filePath("FiscServicos.ini"));
+        motor = novoMotor(TpcnModeloDF::moNFCe);
+    }
+    void TearDown() override
+    {
+        sefaz.liberar();
+        DefinirTimeZoneGlobal(fusoAntes);
+    }
+
+    std::unique_ptr<TFiscNFeServicos> novoMotor(TpcnModeloDF modelo)
+    {
+        auto m = std::make_unique<TFiscNFeServicos>();
+        const auto& pki = testsupport::TestPki::get();
+        TConfiguracoesNFe& c = m->Configuracoes();
+        c.Geral().SetSSLCryptLib(cryOpenSSL);
+        c.Geral().SetSSLHttpLib(httpOpenSSL);
+        c.Geral().SetSSLXmlSignLib(xsLibXml2);
+        c.Geral().SetModeloDF(modelo);
+        c.Geral().SetIdCSC(QStringLiteral("000001"));
+        c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        c.Certificados().SetDadosPFX(pki.clientePfx);
+        c.Certificados().SetSenha(pki.senha);
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        c.WebServices().SetTimeOut(20000);
+        c.Arquivos().SetIniServicos(dir.filePath("FiscServicos.ini"));
+        c.Arquivos().SetPathSalvar(dir.filePath("docs"));
+        c.Arquivos().SetPathNFe(dir.filePath("nfe"));
+        c.Arquivos().SetPathEvento(dir.filePath("eventos"));
+        c.Arquivos().SetPathInu(dir.filePath("inu"));
+        c.Arquivos().SetSalvarEvento(true);
+        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        m->SetRelogio(std::make_shared<RelogioParado>());
+        return m;
+    }
+
+    NotaFiscal& carregar(TFiscNFeServicos& m, void (*fixture)(TNFe&), int numero)
+    {
+        NotaFiscal& n = m.NotasFiscais().Add();
+        fixture(n.NFe());
+        n.NFe().Ide.nNF = numero;
+        return n;
+    }
+
+    TInfEvento& novoEvento(TFiscTipoEvento tipo, const QString& chave, int seq = 1)
+    {
+        TInfEvento& e = motor->EventoNFe().Evento().New().InfEvento;
+        e.tpEvento = tipo;
+        e.chNFe = chave;
+        e.CNPJ = nfefixtures::kCNPJEmitente;
+        e.dhEvento = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9));
+        e.nSeqEvento = seq;
+        return e;
+    }
+
+    void requisicoesValidas()
+    {
+        for (const auto& r : sefaz.requisicoes()) {
+            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
+            EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
+        }
+    }
+
+    // The saved processed record of an event: named after the event id, valid against the
+    // official schema, its signature verified by xmlsec1, the same text the event holds.
+    void registroValido(const TInfEventoCollectionItem& ev)
+    {
+        const QString arquivo = ev.RetInfEvento.NomeArquivo;
+        EXPECT_TRUE(arquivo.endsWith(ev.InfEvento.id.mid(2) + QStringLiteral("-procEventoNFe.xml")))
+            << arquivo.toStdString();
+        const QString xml = ler(arquivo);
+        ASSERT_FALSE(xml.isEmpty()) << arquivo.toStdString();
+        EXPECT_EQ(validar(xml, QStringLiteral("procEventoNFe_v1.00.xsd")), QString());
+        const auto x = testsupport::xmlsecVerifica(xml, kNs + QStringLiteral(":infEvento"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+        EXPECT_TRUE(ev.RetInfEvento.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe")));
+        EXPECT_TRUE(ev.RetInfEvento.XML.contains(ev.RetInfEvento.nProt));
+    }
+};
+
+} // namespace
+
+TEST_F(NFeEventosTest, CancelamentoDeNFCeAutorizada)
+{
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 21);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("1"), false, true));
+    const QString chave = n.NumID();
+
+    ASSERT_TRUE(motor->Cancelamento(QStringLiteral("Venda desfeita a pedido do cliente"), 7));
+    const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
+    EXPECT_EQ(ev.InfEvento.id, QStringLiteral("ID110111") + chave + QStringLiteral("01"));
+    EXPECT_EQ(ev.InfEvento.detEvento.nProt, sefaz.protocoloDe(chave).nProt);
+    EXPECT_EQ(ev.RetInfEvento.cStat, 135);
+    ASSERT_EQ(sefaz.eventos().size(), 1u);
+    EXPECT_EQ(ev.RetInfEvento.nProt, sefaz.eventos().front().nProt);
+    registroValido(ev);
+
+    TNFeEnvEvento& envio = motor->WebServices().EnvEvento();
+    EXPECT_EQ(envio.URL(), sefaz.url(SefazLocal::Servico::RecepcaoEvento));
+    EXPECT_EQ(envio.SoapAction(), SefazLocal::soapActionDe(SefazLocal::Servico::RecepcaoEvento));
+    EXPECT_EQ(envio.VersaoServico(), QStringLiteral("1.00"));
+    EXPECT_EQ(envio.cStat(), 128);
+    EXPECT_EQ(motor->EventoNFe().idLote, 7);
+    EXPECT_TRUE(QFile::exists(dir.filePath("docs/7-ped-eve.xml")));
+    EXPECT_EQ(motor->Status(), TStatusFiscNFe::stIdle);
+    requisicoesValidas();
+
+    // The same cancellation again: the authority refuses it and the component says so.
+    const QString msg = testsupport::mensagemDe([&] { motor->Cancelamento(QStringLiteral("Venda desfeita a pedido do cliente"), 8); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("573 - "))) << msg.toStdString();
+}
+
+TEST_F(NFeEventosTest, CancelamentoInformaOErroQuandoARespostaNaoTemMotivo)
+{
+    carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 22);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("1"), false, true));
+    // A justification below the schema's 15 characters fails before anything is sent.
+    const QString msg = testsupport::mensagemDe([&] { motor->Cancelamento(QStringLiteral("curta"), 9); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Falha na validação dos dados do Evento: "))) << msg.toStdString();
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
+}
+
+TEST_F(NFeEventosTest, CartaDeCorrecaoEManifestacaoEConciliacao)
+{
+    motor = novoMotor(TpcnModeloDF::moNFe);
+    const QString chave = chaveDe(55, 321);
+
+    // Correction letter, prepared apart and sent as the batch.
+    TInfEvento& cce = motor->CartaCorrecao().CCe().Evento().New().InfEvento;
+    cce.chNFe = chave;
+    cce.CNPJ = QStringLiteral("11.222.333/0001-81");
+    cce.dhEvento = QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0));
+    cce.nSeqEvento = 1;
+    cce.detEvento.xCorrecao = QStringLiteral("Correção do endereço: Rua das Flores, 100 - São Paulo");
+    ASSERT_TRUE(motor->EnviarCartaCorrecao(11));
+    const TInfEventoCollectionItem& c = motor->EventoNFe().Evento().Items(0);
+    EXPECT_EQ(c.InfEvento.tpEvento, T::teCCe);
+    EXPECT_EQ(c.RetInfEvento.cStat, 135);
+    registroValido(c);
+    const QString pedido = sefaz.requisicoes().back().mensagem;
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<xCorrecao>Correcao do endereco: Rua das Flores, 100 - Sao Paulo</xCorrecao>")))
+        << pedido.toStdString();
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ>")));
+
+    // The recipient's awareness of the operation, addressed to the national environment.
+    motor->EventoNFe().Evento().Clear();
+    TInfEvento& man = novoEvento(T::teManifDestCiencia, chave);
+    man.cOrgao = 91;
+    man.CNPJ = QStringLiteral("29384567000190");
+    ASSERT_TRUE(motor->EnviarEvento(12));
+    EXPECT_EQ(motor->WebServices().EnvEvento().Layout(), TLayOut::LayNFeEventoAN);
+    EXPECT_TRUE(sefaz.requisicoes().back().mensagem.contains(QStringLiteral("<cOrgao>91</cOrgao>")));
+    registroValido(motor->EventoNFe().Evento().Items(0));
+
+    // The financial conciliation of the payment, through the virtual authority.
+    motor->EventoNFe().Evento().Clear();
+    TInfEvento& conc = novoEvento(T::teConcFinanceira, chave);
+    conc.detEvento.verAplic = QStringLiteral("Zorovezida 1.0");
+    TdetPagCollectionItem& pag = conc.detEvento.detPag.New();
+    pag.indPag = TpcnIndicadorPagamento::ipVista;
+    pag.tPag = TpcnFormaPagamento::fpCartaoCredito;
+    pag.vPag = Currency::fromRaw(1500000);
+    pag.dPag = QDate(2026, 3, 5);
+    pag.CNPJPag = QStringLiteral("11222333000181");
+    pag.UFPag = QStringLiteral("SP");
+    pag.CNPJIF = QStringLiteral("48151623000191");
+    pag.tBand = TpcnBandeiraCartao::bcVisa;
+    pag.cAut = QStringLiteral("A1B2C3");
+    ASSERT_TRUE(motor->EnviarEvento(13));
+    EXPECT_EQ(motor->WebServices().EnvEvento().Layout(), TLayOut::LayNFeEvento);
+    const TInfEventoCollectionItem& e = motor->EventoNFe().Evento().Items(0);
+    EXPECT_EQ(e.RetInfEvento.cStat, 135);
+    registroValido(e);
+    EXPECT_TRUE(sefaz.requisicoes().back().mensagem.contains(QStringLiteral("<vPag>150.00</vPag>")));
+    requisicoesValidas();
+}
+
+TEST_F(NFeEventosTest, DoisEventosDaMesmaChaveNoLoteTemCadaUmSuaResposta)
+{
+    motor = novoMotor(TpcnModeloDF::moNFe);
+    const QString chave = chaveDe(55, 322);
+    for (int seq : {1, 2}) {
+        TInfEvento& e = novoEvento(T::teCCe, chave, seq);
+        e.detEvento.xCorrecao = QStringLiteral("Correcao numero %1 do documento").arg(seq);
+    }
+    // The authority lists its answers from the last event.
+    SefazLocal::Roteiro inverso;
+    inverso.ordemInversa = true;
+    sefaz.programar(SefazLocal::Servico::RecepcaoEvento, inverso);
+    ASSERT_TRUE(motor->EnviarEvento(14));
+    const auto registrados = sefaz.eventos();
+    ASSERT_EQ(registrados.size(), 2u);
+    ASSERT_NE(registrados[0].nProt, registrados[1].nProt);
+    for (int i = 0; i < 2; ++i) {
+        const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(registrados[size_t(i)].nSeqEvento, ev.InfEvento.nSeqEvento);
+        EXPECT_EQ(ev.RetInfEvento.nProt, registrados[size_t(i)].nProt);
+        registroValido(ev);
+    }
+    requisicoesValidas();
+}
+
+TEST_F(NFeEventosTest, MaisDeVinteEventosNaoSaem)
+{
+    const QString chave = chaveDe(65, 323);
+    for (int i = 1; i <= 21; ++i)
+        novoEvento(T::teCCe, chave, i).detEvento.xCorrecao = QStringLiteral("Correcao do documento");
+    const QString msg = testsupport::mensagemDe([&] { motor->EnviarEvento(15); });
+    EXPECT_EQ(msg, QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
+
+    motor->EventoNFe().Evento().Clear();
+    EXPECT_EQ(testsupport::mensagemDe([&] { motor->EnviarEvento(15); }),
+              QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+}
+
+TEST_F(NFeEventosTest, EventoCompletadoPeloDocumentoCarregado)
+{
+    // A cancellation without key, author or protocol takes them from the first document.
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 24);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("1"), false, true));
+    TInfEvento& e = motor->EventoNFe().Evento().New().InfEvento;
+    e.tpEvento = T::teCancelamento;
+    e.dhEvento = QDateTime(QDate(2026, 3, 5), QTime(9, 0, 0));
+    e.detEvento.xJust = QStringLiteral("Documento emitido em duplicidade");
+    ASSERT_TRUE(motor->EnviarEvento(16));
+    EXPECT_EQ(e.chNFe, n.NumID());
+    EXPECT_EQ(e.CNPJ, nfefixtures::kCNPJEmitente);
+    EXPECT_EQ(e.detEvento.nProt, n.NFe().procNFe.nProt);
+    EXPECT_EQ(e.nSeqEvento, 1);
+    EXPECT_EQ(motor->EventoNFe().Evento().Items(0).RetInfEvento.cStat, 135);
+
+    // A key that is not among the loaded documents is refused.
+    motor->EventoNFe().Evento().Clear();
+    novoEvento(T::teCCe, chaveDe(65, 999)).detEvento.xCorrecao = QStringLiteral("Correcao do documento");
+    EXPECT_EQ(testsupport::mensagemDe([&] { motor->EnviarEvento(17); }),
+              QStringLiteral("Não existe NFe com a chave [") + chaveDe(65, 999) + QStringLiteral("] carregada"));
+    requisicoesValidas();
+}
+
+TEST_F(NFeEventosTest, InutilizacaoDeFaixaGravaORegistro)
+{
+    ASSERT_TRUE(motor->Inutilizar(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeracao pulada por falha no sistema  "),
+                                  2026, 1, 10, 20));
+    TNFeInutilizacao& s = motor->WebServices().Inutilizacao();
+    EXPECT_EQ(s.cStat(), 102);
+    EXPECT_FALSE(s.Protocolo().isEmpty());
+    EXPECT_EQ(s.ID(), QStringLiteral("ID3526") + nfefixtures::kCNPJEmitente + QStringLiteral("65001000000010000000020"));
+    EXPECT_EQ(s.URL(), sefaz.url(SefazLocal::Servico::Inutilizacao));
+    const QString pedido = sefaz.requisicoes().back().mensagem;
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<ano>26</ano>")));
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<xJust>Numeracao pulada por falha no sistema</xJust>")));
+
+    EXPECT_TRUE(s.NomeArquivo().endsWith(s.ID().mid(2) + QStringLiteral("-procInutNFe.xml")));
+    const QString xml = ler(s.NomeArquivo());
+    ASSERT_FALSE(xml.isEmpty()) << s.NomeArquivo().toStdString();
+    EXPECT_EQ(xml, s.XML_ProcInutNFe());
+    EXPECT_EQ(validar(xml, QStringLiteral("procInutNFe_v4.00.xsd")), QString());
+    const auto x = testsupport::xmlsecVerifica(xml, kNs + QStringLiteral(":infInut"));
+    EXPECT_TRUE(x.ok) << x.saida.toStdString();
+    requisicoesValidas();
+
+    // The record the printers read is the one just made.
+    const TFiscInutilizacaoImpressao* p = std::as_const(*motor).InutNFe();
+    EXPECT_EQ(p->nNFIni, 10);
+    EXPECT_EQ(p->nNFFin, 20);
+    EXPECT_EQ(p->modelo, 65);
+    EXPECT_EQ(p->nProt, s.Protocolo());
+    EXPECT_EQ(p->cStat, 102);
+}
+
+TEST_F(NFeEventosTest, InutilizacaoRecusadaAntesDeEnviar)
+{
+    struct Caso
+    {
+        const char* cnpj;
+        const char* just;
+        const char* msg;
+    } casos[] = {
+        {"11.222.333/0001-82", "Numeracao pulada por falha", "CNPJ: 11222333000182, inválido."},
+        {"11222333000181", "   ", "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"},
+        {"11222333000181", " 14 caracteres ",
+         "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.msg);
+        EXPECT_EQ(testsupport::mensagemDe([&] {
+                      motor->Inutilizar(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.just), 2026, 1, 1, 2);
+                  }),
+                  QString::fromUtf8(c.msg));
+    }
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Inutilizacao), 0);
+}
+
+TEST_F(NFeEventosTest, ImpressaoSemDANFEEGravacaoDoLote)
+{
+    for (auto op : {&TFiscNFeServicos::ImprimirEvento, &TFiscNFeServicos::ImprimirEventoPDF,
+                    &TFiscNFeServicos::ImprimirInutilizacao, &TFiscNFeServicos::ImprimirInutilizacaoPDF})
+        EXPECT_EQ(testsupport::mensagemDe([&] { (motor.get()->*op)(); }), QStringLiteral("Componente DANFE não associado."));
+
+    novoEvento(T::teCCe, chaveDe(65, 324)).detEvento.xCorrecao = QStringLiteral("Correcao do documento");
+    QByteArray dados("lixo anterior");
+    QBuffer b(&dados);
+    b.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(motor->GravarStream(b));
+    EXPECT_TRUE(dados.startsWith("<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    EXPECT_FALSE(dados.contains("lixo"));
+}
+
+namespace {
+
+// The address step of the event service, run alone.
+struct EnderecoEvento : TNFeEnvEvento
+{
+    using TNFeEnvEvento::TNFeEnvEvento;
+    using TNFeEnvEvento::DefinirURL;
+};
+
+} // namespace
+
+// Where each event goes: the key's state (or the contingency authority), the national
+// environment, the virtual authority of Rio Grande do Sul, and the NFC-e contingency event
+// of São Paulo, each section of a directory with its own address.
+TEST(EnderecoDoEvento, PorTipoModeloEFormaDeEmissao)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("servicos.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[NFe_SP_H]\nRecepcaoEvento_1.00=https://sp.local/evento\n"
+                "[NFe_AN_H]\nRecepcaoEvento_1.00=https://an.local/evento\nEventoEPEC_4.00=https://an.local/epec\n"
+                "[NFe_SVRS_H]\nRecepcaoEvento_1.00=https://svrs.local/evento\n"
+                "[NFe_SVC-AN_H]\nRecepcaoEvento_1.00=https://svcan.local/evento\n"
+                "[NFCe_SP_H]\nRecepcaoEvento_1.00=https://nfce-sp.local/evento\nEventoEPEC_4.00=https://nfce-sp.local/epec\n");
+    }
+    struct Caso
+    {
+        T tipo;
+        int modeloChave;
+        TpcnModeloDF modelo;
+        TFiscTipoEmissao forma;
+        const char* url;
+        TLayOut layout;
+    } casos[] = {
+        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento", TLayOut::LayNFeEvento},
+        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://svcan.local/evento", TLayOut::LayNFeEvento},
+        {T::teCCe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento", TLayOut::LayNFeEvento},
+        {T::teManifDestCiencia, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://an.local/evento", TLayOut::LayNFeEventoAN},
+        {T::teEPECNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento", TLayOut::LayNFeEventoAN},
+        {T::teEPECNFe, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/epec", TLayOut::LayNFCeEPEC},
+        {T::teAtorInteressadoNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento", TLayOut::LayNFeEventoAN},
+        {T::teConcFinanceira, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
+        {T::teConcFinanceira, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/evento", TLayOut::LayNFeEvento},
+        {T::teInsucessoEntregaNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
+        {T::teImobilizacaoItem, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
+        {T::teCancGenerico, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(pcnConversao::TpEventoToStr(c.tipo).toStdString());
+        TFiscNFeServicos m;
+        m.Configuracoes().Arquivos().SetIniServicos(ini);
+        m.Configuracoes().Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        m.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+        m.Configuracoes().WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        m.Configuracoes().Geral().SetModeloDF(c.modelo);
+        m.Configuracoes().Geral().SetFormaEmissao(c.forma);
+        TInfEvento& e = m.EventoNFe().Evento().New().InfEvento;
+        e.tpEvento = c.tipo;
+        e.tpAmb = TFiscTipoAmbiente::taHomologacao;
+        e.chNFe = chaveDe(c.modeloChave, 1);
+        EnderecoEvento s(&m, m.EventoNFe());
+        s.DefinirURL();
+        EXPECT_EQ(s.URL(), QString::fromLatin1(c.url));
+        EXPECT_EQ(s.Layout(), c.layout);
+    }
+}
+
+// The directory the program carries: the national sections hold the event reception at
+// 1.00 and the contingency event at 4.00, both found by a look-up at the layout's 4.00.
+TEST(EnderecoDoEvento, DiretorioDoProgramaTemOsServicosNacionais)
+{
+    TFiscNFeServicos m;
+    m.Configuracoes().Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+    for (auto [servico, parte] : {std::pair{"RecepcaoEvento", "nfe.fazenda.gov.br/NFeRecepcaoEvento4"},
+                                  std::pair{"EventoEPEC", "nfe.fazenda.gov.br/RecepcaoEvento/"}}) {
+        SCOPED_TRACE(servico);
+        double versao = 4.0;
+        QString url, s, a;
+        m.TFiscDFe::LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("AN"), TFiscTipoAmbiente::taHomologacao,
+                                       QString::fromLatin1(servico), versao, url, s, a);
+        EXPECT_TRUE(url.contains(QLatin1String(parte))) << url.toStdString();
+        EXPECT_LE(versao, 4.0);
+    }
+    double versao = 4.0;
+    QString url, s, a;
+    m.TFiscDFe::LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("AN"), TFiscTipoAmbiente::taHomologacao,
+                                   QStringLiteral("RecepcaoEvento"), versao, url, s, a);
+    EXPECT_DOUBLE_EQ(versao, 1.0);
+}

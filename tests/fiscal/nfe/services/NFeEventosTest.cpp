@@ -7,6 +7,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscMail.h"
 #include "fiscal/engine/FiscRelogio.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
@@ -290,6 +291,12 @@ TEST_F(NFeEventosTest, MaisDeVinteEventosNaoSaem)
     motor->EventoNFe().Evento().Clear();
     EXPECT_EQ(testsupport::mensagemDe([&] { motor->EnviarEvento(15); }),
               QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+
+    // A type the writer has no detail for never leaves: the message fails its schema.
+    novoEvento(T::teVinculoPgto, chave);
+    const QString semDetalhe = testsupport::mensagemDe([&] { motor->EnviarEvento(15); });
+    EXPECT_TRUE(semDetalhe.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: "))) << semDetalhe.toStdString();
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
 }
 
 TEST_F(NFeEventosTest, EventoCompletadoPeloDocumentoCarregado)
@@ -476,4 +483,244 @@ TEST(EnderecoDoEvento, DiretorioDoProgramaTemOsServicosNacionais)
     m.TFiscDFe::LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("AN"), TFiscTipoAmbiente::taHomologacao,
                                    QStringLiteral("RecepcaoEvento"), versao, url, s, a);
     EXPECT_DOUBLE_EQ(versao, 1.0);
+}
+
+namespace {
+
+// A printer that records what it was asked to print, reading the component as a printer does.
+class DANFeEventos : public TFiscNFeDANFe
+{
+public:
+    QStringList chamadas;
+    QString pdf;
+    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFCEClass"); }
+    TFiscTipoImpressao TipoImpressaoDANFE() const override { return TFiscTipoImpressao::tiNFCe; }
+    QString ArquivoPDF() const override { return pdf; }
+    void SetIndexImpressaoIndividual(int) override {}
+    void ImprimirDANFE(const TNFe*) override {}
+    void ImprimirDANFECancelado(const TNFe*) override {}
+    void ImprimirDANFEResumido(const TNFe*) override {}
+    void ImprimirDANFEPDF(const TNFe*) override {}
+    void ImprimirDANFEPDF(QIODevice&, const TNFe*) override {}
+    void ImprimirDANFEResumidoPDF(const TNFe*) override {}
+    void ImprimirDANFEResumidoPDF(QIODevice&, const TNFe*) override {}
+    void ImprimirEVENTO(const TNFe* n) override { chamadas << QStringLiteral("evento ") + eventos(n); }
+    void ImprimirEVENTOPDF(const TNFe* n) override
+    {
+        chamadas << QStringLiteral("eventoPDF ") + eventos(n);
+        QFile f(pdf);
+        f.open(QIODevice::WriteOnly);
+        f.write("%PDF-1.4");
+    }
+    void ImprimirEVENTOPDF(QIODevice&, const TNFe*) override {}
+    void ImprimirINUTILIZACAO(const TNFe* n) override { chamadas << QStringLiteral("inutilizacao ") + inutilizacao(n); }
+    void ImprimirINUTILIZACAOPDF(const TNFe* n) override { chamadas << QStringLiteral("inutilizacaoPDF ") + inutilizacao(n); }
+    void ImprimirINUTILIZACAOPDF(QIODevice&, const TNFe*) override {}
+
+private:
+    QString eventos(const TNFe* n) const
+    {
+        if (n)
+            return QStringLiteral("documento");
+        QStringList l;
+        for (const TFiscEventoImpressao& e : FiscNFe()->EventoNFe()->Evento)
+            l << e.tpEvento + QLatin1Char('/') + e.nProt;
+        return l.join(QLatin1Char(','));
+    }
+    QString inutilizacao(const TNFe* n) const
+    {
+        if (n)
+            return QStringLiteral("documento");
+        const TFiscInutilizacaoImpressao* i = FiscNFe()->InutNFe();
+        return QStringLiteral("%1-%2/%3").arg(i->nNFIni).arg(i->nNFFin).arg(i->nProt);
+    }
+};
+
+class MailEventos : public TFiscMail
+{
+public:
+    QString para;
+    QString assunto;
+    QList<QPair<QString, QByteArray>> anexos;
+    QStringList arquivos;
+    void Clear() override
+    {
+        anexos.clear();
+        arquivos.clear();
+    }
+    void AddAddress(const QString& e, const QString&) override { para = e; }
+    void SetSubject(const QString& a) override { assunto = a; }
+    void SetBody(const QString&) override {}
+    void SetAltBody(const QString&) override {}
+    void ClearAttachments() override {}
+    void AddAttachment(const QByteArray& c, const QString& nome) override { anexos << qMakePair(nome, c); }
+    void AddAttachmentFile(const QString& a) override { arquivos << a; }
+    void AddCC(const QString&, const QString&) override {}
+    void AddBCC(const QString&) override {}
+    void AddReplyTo(const QString&, const QString&) override {}
+    void Send() override {}
+};
+
+} // namespace
+
+TEST_F(NFeEventosTest, ImpressaoEEmailDoEventoEDaInutilizacao)
+{
+    DANFeEventos danfe;
+    danfe.pdf = dir.filePath("evento.pdf");
+    MailEventos mail;
+    motor->SetDANFE(&danfe);
+    motor->SetMAIL(&mail);
+
+    const QString chave = chaveDe(65, 400);
+    novoEvento(T::teCCe, chave).detEvento.xCorrecao = QStringLiteral("Correcao do nome do consumidor");
+    ASSERT_TRUE(motor->EnviarEvento(20));
+    const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
+    motor->ImprimirEvento();
+    motor->EnviarEmailEvento(QStringLiteral("cliente@example.com"), QStringLiteral("Carta de correção"),
+                             {QStringLiteral("Segue a carta de correção.")});
+    ASSERT_EQ(danfe.chamadas.size(), 2);
+    EXPECT_EQ(danfe.chamadas[0], QStringLiteral("evento 110110/") + ev.RetInfEvento.nProt);
+    EXPECT_EQ(danfe.chamadas[1], QStringLiteral("eventoPDF 110110/") + ev.RetInfEvento.nProt);
+    EXPECT_EQ(mail.para, QStringLiteral("cliente@example.com"));
+    ASSERT_EQ(mail.anexos.size(), 1);
+    // The processed record of the registered event, named after its Id.
+    EXPECT_EQ(mail.anexos[0].first, ev.InfEvento.id.mid(2) + QStringLiteral("-procEventoNFe.xml"));
+    EXPECT_TRUE(mail.anexos[0].second.contains("<procEventoNFe"));
+    EXPECT_EQ(mail.arquivos, QStringList{danfe.pdf});
+
+    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026, 1,
+                                  30, 31));
+    motor->ImprimirInutilizacao();
+    motor->ImprimirInutilizacaoPDF();
+    const QString prot = motor->WebServices().Inutilizacao().Protocolo();
+    EXPECT_EQ(danfe.chamadas.mid(2), (QStringList{QStringLiteral("inutilizacao 30-31/") + prot,
+                                                  QStringLiteral("inutilizacaoPDF 30-31/") + prot}));
+    motor->SetDANFE(nullptr);
+    motor->SetMAIL(nullptr);
+}
+
+TEST_F(NFeEventosTest, RespostasQueNaoRegistramOEvento)
+{
+    const QString chave = chaveDe(65, 401);
+    motor->Configuracoes().Arquivos().SetSalvarEvento(false);
+    novoEvento(T::teCCe, chave).detEvento.xCorrecao = QStringLiteral("Correcao do nome do consumidor");
+
+    // Registered without saving: the record is in the event, no file is written.
+    ASSERT_TRUE(motor->EnviarEvento(21));
+    const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
+    EXPECT_EQ(ev.RetInfEvento.cStat, 135);
+    EXPECT_TRUE(ev.RetInfEvento.NomeArquivo.isEmpty());
+    EXPECT_TRUE(ev.RetInfEvento.XML.contains(QStringLiteral("<procEventoNFe")));
+    EXPECT_FALSE(QDir(dir.filePath("eventos")).exists() && !QDir(dir.filePath("eventos")).isEmpty());
+
+    // An event the authority refuses: its status and reason, no record.
+    motor->EventoNFe().Evento().Clear();
+    novoEvento(T::teCCe, chave, 2).detEvento.xCorrecao = QStringLiteral("Correcao do nome do consumidor");
+    SefazLocal::Roteiro recusa;
+    recusa.cStatProtocolo = 594;
+    recusa.xMotivo = QStringLiteral("Rejeição: O número de sequencia do evento informado é maior que o permitido");
+    sefaz.programar(SefazLocal::Servico::RecepcaoEvento, recusa);
+    ASSERT_TRUE(motor->EnviarEvento(22));
+    const TRetInfEvento& r = motor->EventoNFe().Evento().Items(0).RetInfEvento;
+    EXPECT_EQ(r.cStat, 594);
+    EXPECT_EQ(r.xMotivo, recusa.xMotivo);
+    EXPECT_TRUE(r.nProt.isEmpty());
+    EXPECT_TRUE(r.XML.isEmpty());
+
+    // A batch the authority does not process: its reason, no result in the events.
+    motor->EventoNFe().Evento().Clear();
+    novoEvento(T::teCCe, chave, 3).detEvento.xCorrecao = QStringLiteral("Correcao do nome do consumidor");
+    SefazLocal::Roteiro lote;
+    lote.cStat = 656;
+    lote.xMotivo = QStringLiteral("Rejeição: Consumo Indevido");
+    sefaz.programar(SefazLocal::Servico::RecepcaoEvento, lote);
+    EXPECT_EQ(testsupport::mensagemDe([&] { motor->EnviarEvento(23); }), lote.xMotivo);
+    EXPECT_EQ(motor->WebServices().EnvEvento().cStat(), 656);
+    EXPECT_EQ(motor->EventoNFe().Evento().Items(0).RetInfEvento.cStat, 0);
+}
+
+TEST_F(NFeEventosTest, InutilizacaoComNumeracaoJaInutilizadaGuardaORegistro)
+{
+    SefazLocal::Roteiro ja;
+    ja.cStat = 563;
+    ja.xMotivo = QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
+    sefaz.programar(SefazLocal::Servico::Inutilizacao, ja);
+    EXPECT_EQ(testsupport::mensagemDe([&] {
+                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026,
+                                    1, 40, 41);
+              }),
+              ja.xMotivo);
+    TNFeInutilizacao& s = motor->WebServices().Inutilizacao();
+    EXPECT_EQ(s.cStat(), 563);
+    EXPECT_FALSE(s.XML_ProcInutNFe().isEmpty());
+    EXPECT_TRUE(QFile::exists(s.NomeArquivo()));
+
+    // Any other refusal: no record.
+    SefazLocal::Roteiro outra;
+    outra.cStat = 241;
+    outra.xMotivo = QStringLiteral("Rejeição: Um número da faixa já foi utilizado");
+    sefaz.programar(SefazLocal::Servico::Inutilizacao, outra);
+    EXPECT_EQ(testsupport::mensagemDe([&] {
+                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026,
+                                    1, 42, 43);
+              }),
+              outra.xMotivo);
+    EXPECT_TRUE(s.XML_ProcInutNFe().isEmpty());
+    EXPECT_TRUE(s.NomeArquivo().isEmpty());
+}
+
+TEST(InutNFe, IdentificadorELeituraDoRegistro)
+{
+    TinutNFe i;
+    i.tpAmb = TFiscTipoAmbiente::taHomologacao;
+    i.cUF = 35;
+    i.ano = 2024;
+    i.CNPJ = QStringLiteral("11.222.333/0001-81");
+    i.modelo = 55;
+    i.serie = 1;
+    i.nNFIni = 10;
+    i.nNFFin = 20;
+    i.xJust = QStringLiteral("Falha & erro de numeracao");
+    i.Versao = QStringLiteral("4.00");
+    const QString xml = i.GerarXML();
+    EXPECT_EQ(i.ID, QStringLiteral("ID35241122233300018155001000000010000000020"));
+    EXPECT_EQ(i.ID.size(), 43);
+    EXPECT_EQ(i.ano, 24);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie>"
+                                            "<nNFIni>10</nNFIni><nNFFin>20</nNFFin><xJust>Falha &amp; erro de numeracao</xJust>")))
+        << xml.toStdString();
+    EXPECT_EQ(i.ObterNomeArquivo(), i.ID.mid(2) + QStringLiteral("-ped-inu.xml"));
+
+    // Mato Grosso: an issuer that is a person, by its CPF.
+    EXPECT_EQ(TinutNFe::GerarID(51, 26, QStringLiteral("529.982.247-25"), 65, 2, 1, 1),
+              QStringLiteral("ID5126") + QStringLiteral("00052998224725") + QStringLiteral("65002000000001000000001"));
+    TinutNFe mt;
+    mt.cUF = 51;
+    mt.CNPJ = QStringLiteral("52998224725");
+    EXPECT_TRUE(mt.GerarXML().contains(QStringLiteral("<CPF>52998224725</CPF>")));
+
+    // A stored record fills the request and its answer; a bare request its range only.
+    const QString registro =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns=\"%1\">").arg(kNs) + xml
+        + QStringLiteral("<retInutNFe versao=\"4.00\"><infInut Id=\"ID135240000000005\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                         "<cStat>102</cStat><xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF><ano>24</ano>"
+                         "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
+                         "<dhRecbto>2024-05-06T10:00:00-03:00</dhRecbto><nProt>135240000000005</nProt></infInut></retInutNFe>"
+                         "</ProcInutNFe>");
+    TinutNFe lido;
+    ASSERT_TRUE(lido.LerXMLFromString(registro));
+    EXPECT_EQ(lido.Versao, QStringLiteral("4.00"));
+    EXPECT_EQ(lido.ID, i.ID);
+    EXPECT_EQ(lido.nNFFin, 20);
+    EXPECT_EQ(lido.xJust, QStringLiteral("Falha & erro de numeracao"));
+    EXPECT_EQ(lido.RetInutNFe().cStat, 102);
+    EXPECT_EQ(lido.RetInutNFe().nProt, QStringLiteral("135240000000005"));
+    EXPECT_EQ(lido.RetInutNFe().xJust, lido.xJust);
+    EXPECT_EQ(lido.RetInutNFe().dhRecbto, QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
+
+    TinutNFe pedido;
+    ASSERT_TRUE(pedido.LerXMLFromString(xml));
+    EXPECT_EQ(pedido.nNFIni, 10);
+    EXPECT_EQ(pedido.RetInutNFe().cStat, 0);
+    EXPECT_FALSE(pedido.LerXMLFromString(QStringLiteral("<inutNFe><infInut>")));
 }

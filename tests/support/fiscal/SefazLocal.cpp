@@ -1213,6 +1213,9 @@ SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
                     + QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
                     + texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());
+    return resp;
+}
+
 std::vector<SefazLocal::EventoRecebido> SefazLocal::eventos() const
 {
     std::lock_guard lk(m_mutex);

@@ -1295,7 +1295,12 @@ bool TFechamentoVenda::Sair(bool paginaFinalizacao)
         QString erro;
         if (m_servicos.cancelarTEF(m_venda, erro)) {
             TransacaoDados t(m_dados.Conexao());
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET FEZ_TEF = 'N' WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S'"), {m_venda});
+            // A cloud terminal's payment is final: its line stays paid, or the next conclusion
+            // would charge the customer again.
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG L SET L.FEZ_TEF = 'N' WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
+                                            "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
+                                            "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
+                    {m_venda});
             t.Confirma();
         } else if (!erro.isEmpty()) {
             TDialogo::Avisar(QStringLiteral("TEF"), erro);

@@ -344,6 +344,28 @@ TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)
     EXPECT_EQ(arquivos(), 0);
 }
 
+// Leaving a sale whose cloud line was paid: the TEF card is undone, the cloud payment (final at
+// the terminal) keeps its line paid, so F10 again does not charge it twice.
+TEST_F(TefCheckoutVenda, SairMantemPagamentoDaNuvem)
+{
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    dados->Commit();
+    nuvem = std::make_shared<NuvemRoteiro>();
+    nuvem->dados = dados.get();
+    venda(60, "100.00");
+    RespostaTefRoteiro recusada;
+    recusada.resultado = RespostaTefRoteiro::Recusada;
+    driver->roteiro = {aprovada(), recusada};
+    auto f = checkout(60, {{2, "50.00"}, {4, "30.00"}, {7, "20.00"}});
+    ASSERT_FALSE(f->btnConcluirClick().ok);   // the TEF debit is refused
+    dialogos->respostas = {1};
+    EXPECT_TRUE(f->Sair(false));
+    EXPECT_EQ(ProvedorTefFalso(razao).Estado("000001"), "desfeita");
+    EXPECT_EQ(col(linha(60, 2), "FEZ_TEF"), "N");
+    EXPECT_EQ(col(linha(60, 4), "FEZ_TEF"), "S");
+    EXPECT_EQ(nuvem->chamadas.size(), 1);
+}
+
 // The receipt request after the cards fails (it raises, or it leaves the sale open): the failure
 // is shown, both cards are undone and their lines cleared, no TEF receipt is printed and the sale
 // stays open; F10 again charges both once more and finishes.

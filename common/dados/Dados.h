@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <cstddef>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -385,7 +386,7 @@ private:
     QVariantMap m_empresa;
     QVariantMap m_parametro;
     QVariantMap m_terminal;
-    mutable int m_extras = 0;
+    mutable std::atomic<int> m_extras{0};  // further connections may be opened from worker threads
 
     // Counter connection (DevolverNumeroFiscal), opened on first use.
     QString m_conexaoContador;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace testsupport {
 
@@ -547,7 +548,7 @@ QString SefazLocal::preencher(const QString& modelo, const Requisicao& r, const 
 void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
 {
     m_https->registrar(req);
-    std::lock_guard serie(m_tratamento);
+    std::unique_lock serie(m_tratamento);
 
     Requisicao r;
     r.path = req.path;
@@ -678,6 +679,13 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     default:
         break;
     }
+    int atraso = 0;
+    {
+        std::lock_guard lk(m_mutex);
+        atraso = m_atrasoPorResposta;
+    }
+    if (atraso > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
 
     Resposta resp = responder(r, roteiro);
     if (resp.http != 200) {
@@ -694,6 +702,37 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     res.set_content(envelope(ns, msg, roteiro.forma, elementoResultado(d->servico)).toStdString(),
                     "application/soap+xml; charset=utf-8");
     registrar();
+    if (roteiro.forma == Forma::Segurar) {
+        // The decision is taken and remembered; only the answer waits.
+        serie.unlock();
+        std::unique_lock lk(m_mutex);
+        const quint64 geracao = m_geracaoSoltar;
+        ++m_seguradas;
+        m_cv.notify_all();
+        m_cv.wait(lk, [this, geracao] { return m_geracaoSoltar != geracao || m_liberado; });
+        --m_seguradas;
+    }
+}
+
+bool SefazLocal::aguardarSegurada(int ms)
+{
+    std::unique_lock lk(m_mutex);
+    return m_cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return m_seguradas > 0; });
+}
+
+void SefazLocal::soltar()
+{
+    {
+        std::lock_guard lk(m_mutex);
+        ++m_geracaoSoltar;
+    }
+    m_cv.notify_all();
+}
+
+void SefazLocal::setAtrasoPorResposta(int ms)
+{
+    std::lock_guard lk(m_mutex);
+    m_atrasoPorResposta = ms;
 }
 
 SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro)

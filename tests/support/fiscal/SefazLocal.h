@@ -73,6 +73,8 @@ public:
         SoapFault,           // status 500, a SOAP 1.2 Fault
         FecharConexao,       // headers sent, then the connection is closed
         Atrasar,             // the normal answer after `atrasoMs`
+        Segurar,             // decided and remembered as usual, then the answer is held until
+                             // `soltar` (other requests are served meanwhile)
     };
 
     // One scripted answer of a service; zero and empty fields keep the authority's own.
@@ -149,6 +151,12 @@ public:
     void setRelogio(std::function<QDateTime()> relogio);
     // The next answers of a service, in order; afterwards the authority's own again.
     void programar(Servico s, const Roteiro& r);
+    // Requests held by Forma::Segurar: waits until at least one is held (false when `ms` ran
+    // out); lets every held answer go.
+    bool aguardarSegurada(int ms);
+    void soltar();
+    // The authority's pace: every answer waits this long, one request at a time (0: none).
+    void setAtrasoPorResposta(int ms);
 
     // Address of a service on this server.
     QString url(Servico s) const;
@@ -250,6 +258,9 @@ private:
     QStringList m_cadastro;
     std::vector<std::pair<int, QString>> m_cscs;
     int m_proximoIdCsc = 1;
+    int m_seguradas = 0;
+    quint64 m_geracaoSoltar = 0;
+    int m_atrasoPorResposta = 0;
 };
 
 } // namespace testsupport

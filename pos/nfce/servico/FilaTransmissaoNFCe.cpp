@@ -1,0 +1,349 @@
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
+
+#include "common/base/LogOperacao.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+#include <QVariant>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+thread_local TRodadaFila* g_rodada = nullptr;
+
+const QString kModulo = QStringLiteral("FilaNFCe");
+
+// A failure of the queue's own statements, reported in its "TICK_FIM" row.
+class EFilaBanco : public std::runtime_error
+{
+public:
+    explicit EFilaBanco(const QSqlError& e) : std::runtime_error(e.text().toStdString()) {}
+};
+
+struct Pendente
+{
+    int codigo = 0;
+    int venda = 0;
+    int tentativas = 0;
+    bool semTentativa = true;   // ULTIMA_TENTATIVA is null
+    qint64 minutos = 0;         // whole minutes since the last attempt, by the database's clock
+};
+
+QSqlDatabase abrirClone(const QString& modelo, const QString& nome)
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(modelo, nome);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    db.open();
+    return db;
+}
+
+} // namespace
+
+void TRodadaFila::Liberar()
+{
+    m_objetos.clear();
+    while (!m_ordem.empty())
+        m_ordem.pop_back();
+}
+
+TFilaTransmissaoNFCe::TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback, QObject* parent)
+    : QObject(parent), m_modelo(AConexao.connectionName()), FCallback(std::move(ACallback))
+{
+    FTimer = new QTimer(this);
+    FTimer->setSingleShot(false);
+    connect(FTimer, &QTimer::timeout, this, &TFilaTransmissaoNFCe::TimerTick);
+}
+
+TFilaTransmissaoNFCe::~TFilaTransmissaoNFCe()
+{
+    FTimer->stop();
+    m_interromper = true;
+    if (m_trabalhador.joinable())
+        m_trabalhador.join();
+    if (!m_nomeLog.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nomeLog, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_nomeLog);
+    }
+}
+
+void TFilaTransmissaoNFCe::DefinirCallback(TCallbackRetransmissao c)
+{
+    std::lock_guard lk(m_mutex);
+    FCallback = std::move(c);
+}
+
+int TFilaTransmissaoNFCe::MinutosEspera(int ATentativas)
+{
+    switch (ATentativas) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 5;
+    case 4:
+        return 15;
+    case 5:
+        return 30;
+    case 6:
+        return 60;
+    case 7:
+        return 120;
+    case 8:
+        return 240;
+    default:
+        return 1440;
+    }
+}
+
+TRodadaFila* TFilaTransmissaoNFCe::RodadaAtual() { return g_rodada; }
+
+QString TFilaTransmissaoNFCe::NomeClasse(const std::exception& e)
+{
+    const char* bruto = typeid(e).name();
+    int status = 0;
+    char* legivel = abi::__cxa_demangle(bruto, nullptr, nullptr, &status);
+    QString nome = QString::fromLatin1(status == 0 && legivel ? legivel : bruto);
+    std::free(legivel);
+    return nome;
+}
+
+void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda, int nfce)
+{
+    try {
+        if (!db.isOpen())
+            return;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, ID_TERMINAL) "
+                                 "VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"));
+        q.addBindValue(nfce >= 1 ? QVariant(nfce) : QVariant(QMetaType(QMetaType::Int)));
+        q.addBindValue(venda >= 1 ? QVariant(venda) : QVariant(QMetaType(QMetaType::Int)));
+        q.addBindValue(evento.left(20));
+        q.addBindValue(mensagem.left(3990));
+        // The connection is the queue's own: the statement commits on its own.
+        if (!q.exec())
+            TLog::Aviso(kModulo, QStringLiteral("log da fila"), q.lastError().text());
+    } catch (...) {
+    }
+}
+
+void TFilaTransmissaoNFCe::GravarLogUI(const QString& evento, const QString& mensagem)
+{
+    if (m_nomeLog.isEmpty())
+        m_nomeLog = QStringLiteral("FilaNFCe_log_") + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db = QSqlDatabase::database(m_nomeLog, false);
+    if (!db.isValid())
+        db = abrirClone(m_modelo, m_nomeLog);
+    else if (!db.isOpen())
+        db.open();
+    GravarLog(db, evento, mensagem);
+}
+
+void TFilaTransmissaoNFCe::Iniciar(int AIntervaloMinutos)
+{
+    FIntervaloMinutos = AIntervaloMinutos < 1 ? 1 : AIntervaloMinutos;
+    const int primeira = qEnvironmentVariableIntValue("FISC_FILA_PRIMEIRA_MS");
+    m_primeiraAntecipada = primeira > 0;
+    FTimer->setInterval(m_primeiraAntecipada ? primeira : FIntervaloMinutos * 60000);
+    FTimer->start();
+    GravarLogUI(QStringLiteral("FILA_ON"), QStringLiteral("Timer iniciado, intervalo=%1 min").arg(FIntervaloMinutos));
+}
+
+void TFilaTransmissaoNFCe::Parar()
+{
+    FTimer->stop();
+    if (m_trabalhador.joinable()) {
+        m_interromper = true;
+        m_trabalhador.join();
+        m_interromper = false;
+    }
+    GravarLogUI(QStringLiteral("FILA_OFF"), QStringLiteral("Timer parado"));
+}
+
+void TFilaTransmissaoNFCe::TimerTick()
+{
+    if (m_primeiraAntecipada) {
+        m_primeiraAntecipada = false;
+        FTimer->setInterval(FIntervaloMinutos * 60000);
+    }
+    ProcessarAgora();
+}
+
+void TFilaTransmissaoNFCe::ProcessarAgora()
+{
+    GravarLogUI(QStringLiteral("TICK_INI"), QStringLiteral("Inicio da varredura da fila"));
+    if (m_processando.exchange(true)) {
+        GravarLogUI(QStringLiteral("TICK_SKIP"), QStringLiteral("Ja existe rodada em andamento"));
+        return;
+    }
+    bool temCallback = false;
+    {
+        std::lock_guard lk(m_mutex);
+        temCallback = static_cast<bool>(FCallback);
+    }
+    if (!temCallback) {
+        m_processando = false;
+        GravarLogUI(QStringLiteral("TICK_SKIP"), QStringLiteral("Callback de retransmissao nao registrado"));
+        return;
+    }
+    // The previous worker cleared the flag as its last step: joining it returns at once.
+    if (m_trabalhador.joinable())
+        m_trabalhador.join();
+    m_trabalhador = std::thread([this] { Trabalhador(); });
+}
+
+bool TFilaTransmissaoNFCe::AguardarRodada(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (m_processando.load()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    if (m_trabalhador.joinable())
+        m_trabalhador.join();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+TResumoRodadaFila TFilaTransmissaoNFCe::UltimaRodada() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_ultima;
+}
+
+void TFilaTransmissaoNFCe::Trabalhador()
+{
+    const QString nome = QStringLiteral("FilaNFCe_") + QUuid::createUuid().toString(QUuid::Id128);
+    TResumoRodadaFila resumo;
+    {
+        QSqlDatabase db = abrirClone(m_modelo, nome);
+        if (!db.isOpen()) {
+            TLog::Erro(kModulo, QStringLiteral("conexao da fila"), db.lastError().text());
+        } else {
+            {
+                TRodadaFila rodada(db);
+                g_rodada = &rodada;
+                resumo = ExecutarRodada(db);
+                rodada.Liberar();
+                g_rodada = nullptr;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    {
+        std::lock_guard lk(m_mutex);
+        m_ultima = resumo;
+    }
+    if (resumo.executada) {
+        QMetaObject::invokeMethod(
+            this, [this, resumo] { emit RodadaConcluida(resumo.candidatos, resumo.despachados, resumo.aguardando); },
+            Qt::QueuedConnection);
+    }
+    m_processando = false;
+}
+
+bool TFilaTransmissaoNFCe::FilaLigada(QSqlDatabase& db)
+{
+    // On when CONFIG has no row or cannot be read; a null value counts as "S".
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT AUTO_RETRY_NFCE FROM CONFIG")) || !q.next())
+        return true;
+    const QVariant v = q.value(0);
+    if (v.isNull())
+        return true;
+    return v.toString().trimmed().toUpper() == QLatin1String("S");
+}
+
+TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
+{
+    TResumoRodadaFila r;
+    if (!FilaLigada(db)) {
+        GravarLog(db, QStringLiteral("TICK_SKIP"), QStringLiteral("CONFIG.AUTO_RETRY_NFCE=N"));
+        return r;
+    }
+    r.executada = true;
+    TCallbackRetransmissao callback;
+    {
+        std::lock_guard lk(m_mutex);
+        callback = FCallback;
+    }
+    try {
+        std::vector<Pendente> pendentes;
+        {
+            // The minutes since the last attempt come from the database's own clock, the one
+            // that wrote ULTIMA_TENTATIVA.
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral(
+                    "SELECT CODIGO, FK_VENDA, COALESCE(TENTATIVAS_TRANSMISSAO, 0), "
+                    "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) / 60 "
+                    "FROM NFCE_MASTER "
+                    "WHERE SITUACAO IN ('G', 'R', 'O') AND COALESCE(ABERTO, 'S') <> 'N' "
+                    "ORDER BY DATA_EMISSAO, NUMERO")))
+                throw EFilaBanco(q.lastError());
+            while (q.next()) {
+                Pendente p;
+                p.codigo = q.value(0).toInt();
+                p.venda = q.value(1).toInt();
+                p.tentativas = q.value(2).toInt();
+                p.semTentativa = q.value(3).isNull();
+                p.minutos = q.value(3).toLongLong();
+                pendentes.push_back(p);
+            }
+            if (q.lastError().isValid())
+                throw EFilaBanco(q.lastError());
+        }
+        for (const Pendente& p : pendentes) {
+            if (m_interromper.load()) {
+                GravarLog(db, QStringLiteral("TICK_PARADA"), QStringLiteral("Fila parada durante a varredura"));
+                break;
+            }
+            ++r.candidatos;
+            if (!p.semTentativa && p.minutos < MinutosEspera(p.tentativas)) {
+                ++r.aguardando;
+                continue;
+            }
+            ++r.despachados;
+            const QString tentativa = QString::number(p.tentativas + 1);
+            bool ok = false;
+            try {
+                ok = callback(p.venda, p.codigo);
+            } catch (const std::exception& e) {
+                GravarLog(db, QStringLiteral("RETRY_FAIL"),
+                          QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+                          p.venda, p.codigo);
+                ok = false;
+            } catch (...) {
+                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: (desconhecida)"), p.venda, p.codigo);
+                ok = false;
+            }
+            if (ok)
+                GravarLog(db, QStringLiteral("RETRY_OK"), QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
+            else
+                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
+        }
+        GravarLog(db, QStringLiteral("TICK_FIM"),
+                  QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(r.candidatos).arg(r.despachados).arg(r.aguardando));
+    } catch (const std::exception& e) {
+        GravarLog(db, QStringLiteral("TICK_FIM"),
+                  QStringLiteral("Excecao na consulta: ") + NomeClasse(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    return r;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The back office's retransmission queue of consumer receipts. A user-interface timer starts
+// each pass; the pass itself runs on a worker thread with a database connection of its own, so
+// the window stays responsive while a receipt waits on the tax authority, and every statement
+// of the pass commits on that connection only (never the window's pending work).
+//
+// A pass re-reads NFCE_MASTER: pending receipts ("G", "R", "O", not paused by ABERTO "N")
+// whose last attempt is older than the wait their attempt count asks for are handed one by one
+// to the callback, which retransmits them. The wait is computed by the database against its own
+// CURRENT_TIMESTAMP, the same clock that wrote ULTIMA_TENTATIVA. Every step leaves a LOG_NFCE
+// row with terminal "FILA".
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QTimer;
+
+// Called once per due receipt (sale code, receipt code), on the queue's worker thread; true when
+// the receipt is now authorised.
+using TCallbackRetransmissao = std::function<bool(int AFkVenda, int AFkNfceMaster)>;
+
+// The pass running on the calling thread: its connection and the objects the callback keeps for
+// the rest of the pass (an engine, a service on this connection). Those objects are released
+// when the pass ends, newest first, before the connection is closed.
+class TRodadaFila
+{
+public:
+    explicit TRodadaFila(const QSqlDatabase& conexao) : m_conexao(conexao) {}
+    ~TRodadaFila() { Liberar(); }
+    TRodadaFila(const TRodadaFila&) = delete;
+    TRodadaFila& operator=(const TRodadaFila&) = delete;
+
+    QSqlDatabase Conexao() const { return m_conexao; }
+    // The object kept under `nome`, made by `criar` on first use (a failing `criar` keeps nothing).
+    template <typename T>
+    T& Objeto(const char* nome, const std::function<std::unique_ptr<T>()>& criar)
+    {
+        auto it = m_objetos.find(nome);
+        if (it == m_objetos.end()) {
+            std::unique_ptr<T> novo = criar();
+            std::shared_ptr<T> s(std::move(novo));
+            m_ordem.push_back(s);
+            it = m_objetos.emplace(nome, s).first;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    bool Tem(const char* nome) const { return m_objetos.count(nome) > 0; }
+    void Liberar();
+
+private:
+    QSqlDatabase m_conexao;
+    std::map<std::string, std::shared_ptr<void>> m_objetos;
+    std::vector<std::shared_ptr<void>> m_ordem;
+};
+
+// Counters of one pass.
+struct TResumoRodadaFila
+{
+    int candidatos = 0;
+    int despachados = 0;
+    int aguardando = 0;
+    bool executada = false;   // false: the pass was skipped (switch off, no connection)
+};
+
+class TFilaTransmissaoNFCe : public QObject
+{
+    Q_OBJECT
+public:
+    // `AConexao`: a connection of this (user-interface) thread; the queue clones its settings
+    // for the worker's connection and for its own log rows, and never writes through it.
+    TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback, QObject* parent = nullptr);
+    // Stops the timer and waits for a running pass.
+    ~TFilaTransmissaoNFCe() override;
+
+    // Starts the timer (at least 1 minute); the first pass comes one interval later, or after
+    // FISC_FILA_PRIMEIRA_MS milliseconds when that test-only environment value is set.
+    void Iniciar(int AIntervaloMinutos);
+    // Stops the timer. A running pass dispatches no further receipt; the one in the hands of the
+    // callback finishes, and Parar returns once the pass has ended.
+    void Parar();
+    // One pass now, on the worker thread (returns at once). Skipped with "TICK_SKIP" while a
+    // pass runs or when no callback is set.
+    void ProcessarAgora();
+
+    bool Processando() const { return m_processando.load(); }
+    int IntervaloMinutos() const { return FIntervaloMinutos; }
+    QTimer* Timer() const { return FTimer; }
+    void DefinirCallback(TCallbackRetransmissao c);
+    // Waits (processing this thread's events) until no pass runs; false when `ms` ran out.
+    bool AguardarRodada(int ms);
+    // Counters of the last pass that ended.
+    TResumoRodadaFila UltimaRodada() const;
+
+    // Minutes a receipt with so many attempts waits after its last attempt.
+    static int MinutosEspera(int ATentativas);
+    // The pass running on the calling thread (null outside a pass of a queue worker).
+    static TRodadaFila* RodadaAtual();
+    // The class name of an exception, as the log rows show it.
+    static QString NomeClasse(const std::exception& e);
+
+signals:
+    // A pass ended (delivered on this object's thread).
+    void RodadaConcluida(int candidatos, int despachados, int aguardando);
+
+private:
+    void TimerTick();
+    void Trabalhador();
+    TResumoRodadaFila ExecutarRodada(QSqlDatabase& db);
+    bool FilaLigada(QSqlDatabase& db);
+    void GravarLogUI(const QString& evento, const QString& mensagem);
+    static void GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda = 0, int nfce = 0);
+
+    QString m_modelo;                 // connection whose settings are cloned
+    QString m_nomeLog;                // this thread's log connection (opened on first use)
+    TCallbackRetransmissao FCallback;
+    mutable std::mutex m_mutex;       // FCallback, m_ultima
+    QTimer* FTimer = nullptr;
+    int FIntervaloMinutos = 5;
+    bool m_primeiraAntecipada = false;
+    std::atomic<bool> m_processando{false};
+    std::atomic<bool> m_interromper{false};
+    std::thread m_trabalhador;
+    TResumoRodadaFila m_ultima;
+};

@@ -1,0 +1,396 @@
+// The retransmission queue on a throwaway database: which receipts a pass hands to the
+// callback (the wait by attempts, computed by the database; status and pause), its log rows,
+// the switch in CONFIG, a failing callback, a pass that is still running, the worker's own
+// connection and the timer.
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QSqlError>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+
+namespace {
+
+struct LinhaLog
+{
+    QString evento;
+    QString mensagem;
+    int nfce = 0;
+    int venda = 0;
+};
+
+// A gate the callback waits on until the test opens it.
+struct Portao
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool aberto = false;
+    bool chegou = false;
+    void abrir()
+    {
+        std::lock_guard lk(m);
+        aberto = true;
+        cv.notify_all();
+    }
+    void esperar()
+    {
+        std::unique_lock lk(m);
+        chegou = true;
+        cv.notify_all();
+        cv.wait(lk, [this] { return aberto; });
+    }
+    bool aguardarChegada(int ms)
+    {
+        std::unique_lock lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return chegou; });
+    }
+};
+
+class FilaTest : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        exec("DELETE FROM NFCE_MASTER");
+        exec("DELETE FROM LOG_NFCE");
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery q(dados->Conexao());
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : params) q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    // A receipt of sale `codigo * 10`; `segundos` since its last attempt (negative: never tried);
+    // issued `dias` days ago.
+    void receita(int codigo, const char* situacao, const QVariant& aberto, int tentativas, int segundos, int dias = 0)
+    {
+        exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, ABERTO, FLAG, "
+                            "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, 'S', ?, "
+                            "CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END)"),
+             {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos, -segundos});
+    }
+
+    std::vector<LinhaLog> logFila()
+    {
+        std::vector<LinhaLog> r;
+        QSqlQuery q(dados->Conexao());
+        q.exec(QStringLiteral("SELECT EVENTO, MENSAGEM, FK_NFCE_MASTER, FK_VENDA FROM LOG_NFCE WHERE ID_TERMINAL = 'FILA' ORDER BY CODIGO"));
+        while (q.next())
+            r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+        return r;
+    }
+    QStringList mensagens(const QString& evento)
+    {
+        QStringList r;
+        for (const auto& l : logFila())
+            if (l.evento == evento) r << l.mensagem;
+        return r;
+    }
+
+    // Runs one pass and waits for its end; the codes handed to the callback, in order.
+    std::vector<int> rodada(TFilaTransmissaoNFCe& fila)
+    {
+        fila.ProcessarAgora();
+        EXPECT_TRUE(fila.AguardarRodada(20000));
+        std::lock_guard lk(m);
+        return chamadas;
+    }
+
+    std::unique_ptr<TFilaTransmissaoNFCe> novaFila(std::function<bool(int, int)> extra = {})
+    {
+        return std::make_unique<TFilaTransmissaoNFCe>(dados->Conexao(), [this, extra](int venda, int nfce) {
+            {
+                std::lock_guard lk(m);
+                chamadas.push_back(nfce);
+                vendas.push_back(venda);
+            }
+            return extra ? extra(venda, nfce) : true;
+        });
+    }
+
+    std::mutex m;
+    std::vector<int> chamadas;
+    std::vector<int> vendas;
+};
+
+} // namespace
+
+TEST(FilaEspera, MinutosPorTentativas)
+{
+    const std::vector<std::pair<int, int>> casos = {{0, 0},  {1, 0},   {2, 1},   {3, 5},     {4, 15},    {5, 30},    {6, 60},
+                                                    {7, 120}, {8, 240}, {9, 1440}, {20, 1440}, {-1, 1440}, {-50, 1440}};
+    for (const auto& [tentativas, minutos] : casos)
+        EXPECT_EQ(TFilaTransmissaoNFCe::MinutosEspera(tentativas), minutos) << tentativas;
+}
+
+// The wait is decided by the database's clock against the time it wrote: every row below is
+// placed relative to CURRENT_TIMESTAMP.
+TEST_F(FilaTest, EsperaPorTentativasPeloRelogioDoBanco)
+{
+    struct Caso
+    {
+        int tentativas;
+        int segundos;   // since the last attempt; -1: never tried
+        bool despacha;
+    };
+    const std::vector<Caso> casos = {
+        {0, -1, true},        {1, 5, true},          {2, 30, false},       {2, 61, true},
+        {3, 4 * 60 + 50, false}, {3, 5 * 60 + 2, true}, {8, 239 * 60, false}, {8, 241 * 60, true},
+        {9, 1439 * 60, false}, {9, 1441 * 60, true},  {20, 1000 * 60, false}, {-1, 1439 * 60, false},
+        {-1, 1441 * 60, true}, {7, -1, true},         {25, -1, true},
+    };
+    std::set<int> esperados;
+    for (size_t i = 0; i < casos.size(); ++i) {
+        receita(int(i) + 1, "G", QVariant(), casos[i].tentativas, casos[i].segundos);
+        if (casos[i].despacha) esperados.insert(int(i) + 1);
+    }
+    auto fila = novaFila();
+    const auto feitos = rodada(*fila);
+    EXPECT_EQ(std::set<int>(feitos.begin(), feitos.end()), esperados);
+    const int aguardando = int(casos.size() - esperados.size());
+    EXPECT_EQ(mensagens("TICK_FIM"),
+              QStringList{QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(casos.size()).arg(esperados.size()).arg(aguardando)});
+}
+
+TEST_F(FilaTest, CandidatosPelaSituacaoEPausaEmOrdemDeEmissao)
+{
+    receita(1, "O", QVariant(), 0, -1, 1);           // ABERTO null: a candidate
+    receita(2, "G", QStringLiteral("N"), 0, -1, 3);  // paused
+    receita(3, "T", QStringLiteral("S"), 0, -1, 3);
+    receita(4, "R", QStringLiteral("S"), 0, -1, 2);
+    receita(5, "C", QVariant(), 0, -1, 3);
+    receita(6, "D", QVariant(), 0, -1, 3);
+    receita(7, "X", QVariant(), 0, -1, 3);
+    receita(8, "G", QStringLiteral("S"), 0, -1, 5);
+    receita(9, "O", QStringLiteral("N"), 0, -1, 5);  // paused
+    auto fila = novaFila();
+    EXPECT_EQ(rodada(*fila), (std::vector<int>{8, 4, 1}));
+    EXPECT_EQ(vendas, (std::vector<int>{80, 40, 10}));
+}
+
+TEST_F(FilaTest, TresCandidatosUmAguardando)
+{
+    receita(1, "G", QVariant(), 0, -1, 3);
+    receita(2, "R", QVariant(), 2, 10, 2);  // waits a minute
+    receita(3, "O", QVariant(), 4, 16 * 60, 1);
+    auto fila = novaFila([](int, int nfce) { return nfce == 1; });
+    EXPECT_EQ(rodada(*fila), (std::vector<int>{1, 3}));
+    const auto linhas = logFila();
+    std::vector<std::tuple<QString, QString, int, int>> obtidas;
+    for (const auto& l : linhas) obtidas.emplace_back(l.evento, l.mensagem, l.nfce, l.venda);
+    const std::vector<std::tuple<QString, QString, int, int>> esperadas = {
+        {"TICK_INI", "Inicio da varredura da fila", 0, 0},
+        {"RETRY_OK", "Callback retornou True (tentativa=1)", 1, 10},
+        {"RETRY_FAIL", "Callback retornou False (tentativa=5)", 3, 30},
+        {"TICK_FIM", "cand=3 disp=2 aguard=1", 0, 0},
+    };
+    EXPECT_EQ(obtidas, esperadas);
+    const TResumoRodadaFila r = fila->UltimaRodada();
+    EXPECT_EQ(r.candidatos, 3);
+    EXPECT_EQ(r.despachados, 2);
+    EXPECT_EQ(r.aguardando, 1);
+}
+
+TEST_F(FilaTest, InterruptorNoCONFIG)
+{
+    receita(1, "G", QVariant(), 0, -1);
+    struct Caso
+    {
+        QVariant valor;
+        bool ligada;
+    };
+    const std::vector<Caso> casos = {
+        {QStringLiteral("S"), true},  {QStringLiteral("s"), true},  {QVariant(), true},
+        {QStringLiteral("N"), false}, {QStringLiteral("n"), false}, {QStringLiteral(" "), false},
+        {QStringLiteral("X"), false},
+    };
+    exec("INSERT INTO CONFIG (CODIGO) SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS(SELECT 1 FROM CONFIG)");
+    auto fila = novaFila();
+    for (const Caso& c : casos) {
+        exec("DELETE FROM LOG_NFCE");
+        exec("UPDATE CONFIG SET AUTO_RETRY_NFCE = ?", {c.valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : c.valor});
+        {
+            std::lock_guard lk(m);
+            chamadas.clear();
+        }
+        const auto feitos = rodada(*fila);
+        EXPECT_EQ(feitos.size(), c.ligada ? 1u : 0u) << c.valor.toString().toStdString();
+        EXPECT_EQ(mensagens("TICK_SKIP"), c.ligada ? QStringList() : QStringList{"CONFIG.AUTO_RETRY_NFCE=N"})
+            << c.valor.toString().toStdString();
+    }
+    // No CONFIG row at all keeps the queue on.
+    exec("DELETE FROM CONFIG");
+    exec("DELETE FROM LOG_NFCE");
+    chamadas.clear();
+    EXPECT_EQ(rodada(*fila).size(), 1u);
+    EXPECT_TRUE(mensagens("TICK_SKIP").isEmpty());
+}
+
+TEST_F(FilaTest, CallbackQueLancaDeixaDuasLinhasEAVarreduraSegue)
+{
+    receita(1, "G", QVariant(), 0, -1, 2);
+    receita(2, "G", QVariant(), 1, 90, 1);
+    auto fila = novaFila([](int, int nfce) -> bool {
+        if (nfce == 1) throw std::runtime_error("SEFAZ fora do ar");
+        return true;
+    });
+    EXPECT_EQ(rodada(*fila), (std::vector<int>{1, 2}));
+    std::vector<std::pair<QString, QString>> do1;
+    for (const auto& l : logFila())
+        if (l.nfce == 1) do1.emplace_back(l.evento, l.mensagem);
+    const std::vector<std::pair<QString, QString>> esperadas = {
+        {"RETRY_FAIL", "Excecao no callback: std::runtime_error: SEFAZ fora do ar"},
+        {"RETRY_FAIL", "Callback retornou False (tentativa=1)"},
+    };
+    EXPECT_EQ(do1, esperadas);
+    EXPECT_EQ(mensagens("RETRY_OK"), QStringList{"Callback retornou True (tentativa=2)"});
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=2 disp=2 aguard=0"});
+}
+
+TEST_F(FilaTest, SemCallbackNaoVarre)
+{
+    receita(1, "G", QVariant(), 0, -1);
+    TFilaTransmissaoNFCe fila(dados->Conexao(), {});
+    fila.ProcessarAgora();
+    EXPECT_TRUE(fila.AguardarRodada(5000));
+    EXPECT_FALSE(fila.Processando());
+    EXPECT_EQ(mensagens("TICK_SKIP"), QStringList{"Callback de retransmissao nao registrado"});
+    EXPECT_TRUE(mensagens("TICK_FIM").isEmpty());
+}
+
+// The pass runs on a worker thread with a connection of its own: the window's thread keeps
+// running queued calls while the callback waits, a second pass is skipped, and the window's
+// pending work is never committed by the queue.
+TEST_F(FilaTest, RodadaNoTrabalhadorComConexaoPropria)
+{
+    receita(1, "G", QVariant(), 0, -1, 2);
+    receita(2, "G", QVariant(), 0, -1, 1);
+    QSqlDatabase janela = dados->Conexao();
+    ASSERT_TRUE(janela.transaction());
+    exec("INSERT INTO LOG_NFCE (CODIGO, DATAHORA, EVENTO, MENSAGEM) VALUES (-1, CURRENT_TIMESTAMP, 'PENDENTE', 'trabalho da janela')");
+
+    Portao portao;
+    QThread* ui = QThread::currentThread();
+    std::atomic<bool> noTrabalhador{false}, conexaoPropria{false};
+    auto fila = novaFila([&](int, int nfce) {
+        TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+        noTrabalhador = QThread::currentThread() != ui;
+        conexaoPropria = r && r->Conexao().isOpen() && r->Conexao().connectionName() != janela.connectionName();
+        if (nfce == 1) portao.esperar();
+        return true;
+    });
+    fila->ProcessarAgora();
+    ASSERT_TRUE(portao.aguardarChegada(10000));
+    bool rodouNaJanela = false;
+    QTimer::singleShot(0, [&] { rodouNaJanela = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rodouNaJanela);
+    EXPECT_TRUE(fila->Processando());
+    fila->ProcessarAgora();  // a tick during the callback's wait
+    portao.abrir();
+    ASSERT_TRUE(fila->AguardarRodada(20000));
+    EXPECT_TRUE(noTrabalhador);
+    EXPECT_TRUE(conexaoPropria);
+    EXPECT_EQ(chamadas, (std::vector<int>{1, 2}));
+    EXPECT_EQ(TFilaTransmissaoNFCe::RodadaAtual(), nullptr);
+
+    // Seen from another terminal: the queue's rows are there, the window's pending row is not.
+    auto outra = OutraConexao();
+    QSqlQuery q(outra->Conexao());
+    ASSERT_TRUE(q.exec("SELECT EVENTO, MENSAGEM FROM LOG_NFCE ORDER BY CODIGO"));
+    QStringList vistos;
+    while (q.next()) vistos << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_FALSE(vistos.contains("PENDENTE|trabalho da janela")) << vistos.join('\n').toStdString();
+    EXPECT_TRUE(vistos.contains("TICK_SKIP|Ja existe rodada em andamento")) << vistos.join('\n').toStdString();
+    EXPECT_TRUE(vistos.contains("TICK_FIM|cand=2 disp=2 aguard=0")) << vistos.join('\n').toStdString();
+    EXPECT_EQ(vistos.count("TICK_INI|Inicio da varredura da fila"), 2);
+    q.finish();
+    ASSERT_TRUE(janela.rollback());
+}
+
+// Parar waits for the pass in progress; no receipt after the one in the callback's hands is
+// dispatched, and the stop row comes after the pass's end.
+TEST_F(FilaTest, PararEsperaARodadaEmAndamento)
+{
+    receita(1, "G", QVariant(), 0, -1, 2);
+    receita(2, "G", QVariant(), 0, -1, 1);
+    Portao portao;
+    auto fila = novaFila([&](int, int) {
+        portao.esperar();
+        return true;
+    });
+    fila->Iniciar(5);
+    fila->ProcessarAgora();
+    ASSERT_TRUE(portao.aguardarChegada(10000));
+    std::thread abre([&] {
+        QThread::msleep(300);
+        portao.abrir();
+    });
+    fila->Parar();
+    abre.join();
+    EXPECT_FALSE(fila->Processando());
+    EXPECT_FALSE(fila->Timer()->isActive());
+    EXPECT_EQ(chamadas, (std::vector<int>{1}));
+    QStringList eventos;
+    for (const auto& l : logFila()) eventos << l.evento;
+    EXPECT_EQ(eventos, (QStringList{"FILA_ON", "TICK_INI", "RETRY_OK", "TICK_PARADA", "TICK_FIM", "FILA_OFF"}));
+    EXPECT_EQ(mensagens("TICK_FIM"), QStringList{"cand=1 disp=1 aguard=0"});
+    // A forced pass after the stop still runs (the callback changed no row: both are pending).
+    chamadas.clear();
+    EXPECT_EQ(rodada(*fila), (std::vector<int>{1, 2}));
+}
+
+TEST_F(FilaTest, IntervaloDoTimer)
+{
+    auto fila = novaFila();
+    for (const auto& [pedido, usado] : std::vector<std::pair<int, int>>{{0, 1}, {-4, 1}, {1, 1}, {5, 5}}) {
+        exec("DELETE FROM LOG_NFCE");
+        fila->Iniciar(pedido);
+        EXPECT_EQ(fila->IntervaloMinutos(), usado);
+        EXPECT_EQ(fila->Timer()->interval(), usado * 60000);
+        EXPECT_TRUE(fila->Timer()->isActive());
+        EXPECT_EQ(mensagens("FILA_ON"), QStringList{QStringLiteral("Timer iniciado, intervalo=%1 min").arg(usado)});
+        fila->Parar();
+        EXPECT_EQ(mensagens("FILA_OFF"), QStringList{"Timer parado"});
+    }
+}
+
+TEST_F(FilaTest, PrimeiraRodadaAntecipadaPeloAmbiente)
+{
+    receita(1, "G", QVariant(), 0, -1);
+    qputenv("FISC_FILA_PRIMEIRA_MS", "50");
+    auto fila = novaFila();
+    int concluidas = 0;
+    QObject::connect(fila.get(), &TFilaTransmissaoNFCe::RodadaConcluida, [&](int c, int d, int a) {
+        ++concluidas;
+        EXPECT_EQ(c, 1);
+        EXPECT_EQ(d, 1);
+        EXPECT_EQ(a, 0);
+    });
+    fila->Iniciar(5);
+    qunsetenv("FISC_FILA_PRIMEIRA_MS");
+    QElapsedTimer t;
+    t.start();
+    while (concluidas == 0 && t.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(concluidas, 1);
+    EXPECT_EQ(chamadas, (std::vector<int>{1}));
+    // Later passes keep the interval asked for.
+    EXPECT_EQ(fila->Timer()->interval(), 5 * 60000);
+    fila->Parar();
+}

@@ -1310,9 +1310,14 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
         for (const QString& ev : eventos)
             tipos << valor(ev, QStringLiteral("tpEvento"));
         tipos.removeDuplicates();
-        // A batch of one type must also pass that type's own envelope.
-        if (tipos.size() == 1 && !schemaEnvioDoEvento(tipos.first()).isEmpty())
-            r.errosSchema << validar(r.mensagem, schemaEnvioDoEvento(tipos.first()));
+        // A batch of one type must also pass that type's own envelope (the contingency event
+        // of the NFC-e has one of its own).
+        QString envelopeDoTipo = tipos.size() == 1 ? schemaEnvioDoEvento(tipos.first()) : QString();
+        if (tipos.size() == 1 && tipos.first() == QLatin1String("110140")
+            && valor(eventos.first(), QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65"))
+            envelopeDoTipo = QStringLiteral("eventoEPEC_v1.00.xsd");
+        if (!envelopeDoTipo.isEmpty())
+            r.errosSchema << validar(r.mensagem, envelopeDoTipo);
         for (const QString& ev : eventos) {
             const QString tipo = valor(ev, QStringLiteral("tpEvento"));
             const qsizetype a = ev.indexOf(QLatin1String("<detEvento"));

@@ -724,3 +724,28 @@ TEST(InutNFe, IdentificadorELeituraDoRegistro)
     EXPECT_EQ(pedido.RetInutNFe().cStat, 0);
     EXPECT_FALSE(pedido.LerXMLFromString(QStringLiteral("<inutNFe><infInut>")));
 }
+
+// The NFC-e contingency event of São Paulo goes to the state's own EPEC service.
+TEST_F(NFeEventosTest, EPECDeNFCeEmSaoPaulo)
+{
+    const QString chave = chaveDe(65, 500);
+    TInfEvento& e = novoEvento(T::teEPECNFe, chave);
+    TDetEvento& d = e.detEvento;
+    d.cOrgaoAutor = 35;
+    d.verAplic = QStringLiteral("Tarnelo 1.0");
+    d.dhEmi = QDateTime(QDate(2026, 3, 5), QTime(14, 0, 0));
+    d.tpNF = TTipoNFe::tnSaida;
+    d.IE = nfefixtures::kIEEmitente;
+    d.dest.UF = QStringLiteral("SP");
+    d.dest.CNPJCPF = QStringLiteral("52998224725");
+    d.vNF = Currency::fromInt(59);
+    d.vICMS = Currency::fromRaw(106200);
+    ASSERT_TRUE(motor->EnviarEvento(30));
+    TNFeEnvEvento& envio = motor->WebServices().EnvEvento();
+    EXPECT_EQ(envio.Layout(), TLayOut::LayNFCeEPEC);
+    EXPECT_EQ(envio.URL(), sefaz.url(SefazLocal::Servico::RecepcaoEvento));
+    const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
+    EXPECT_EQ(ev.RetInfEvento.cStat, 135);
+    registroValido(ev);
+    requisicoesValidas();
+}

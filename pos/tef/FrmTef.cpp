@@ -313,8 +313,14 @@ QString TFrmTef::SituacaoVenda(const QString& venda)
 
 void TFrmTef::LimparLinhasTEF(int venda, const QStringList& nsus)
 {
-    TDados* d = Banco();
-    if (!d || nsus.isEmpty())
+    if (TDados* d = Banco())
+        LimparLinhasTef(*d, venda, nsus);
+}
+
+void LimparLinhasTef(TDados& dados, int venda, const QStringList& nsus)
+{
+    TDados* d = &dados;
+    if (nsus.isEmpty())
         return;
     TransacaoDados t(d->Conexao());
     for (const QString& nsu : nsus)
@@ -749,10 +755,7 @@ void RegistrarTefPdv(const QString& diretorioTrabalho)
             if (!Dados)
                 return;
             try {
-                TransacaoDados t(Dados->Conexao());
-                Dados->Executa(QStringLiteral("UPDATE VENDAS_FPG SET FEZ_TEF = 'N' WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S' AND NSU = ?"),
-                               {venda.toInt(), nsu.left(20)});
-                t.Confirma();
+                LimparLinhasTef(*Dados, venda.toInt(), {nsu});
             } catch (...) {
             }
         };

@@ -30,6 +30,10 @@ struct TParametrosPagamentoTef {
 };
 TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financiamento);
 
+// The lines of a sale paid by the given TEF transactions back to unpaid: FEZ_TEF "N" and every
+// TEF column emptied, in one transaction.
+void LimparLinhasTef(TDados& dados, int venda, const QStringList& nsus);
+
 // Masks a CPF/CNPJ for the log: every digit but the last two becomes "*".
 QString MascararDocumento(const QString& documento);
 

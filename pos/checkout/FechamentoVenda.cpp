@@ -1177,7 +1177,13 @@ bool TFechamentoVenda::EmitirComPagamentoEletronico(QString& falha)
     // The sale stays open: its approved card payments must not outlive a receipt that failed.
     falha = erro.isEmpty() ? QStringLiteral("A emissão do documento fiscal não foi concluída.") : erro;
     QString erroDesfazer;
-    if (TotalTEFRealizado() > kZero) {
+    // Lines paid through TEF (a cloud terminal's payment is final and has nothing to undo).
+    const bool temTefPago = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG L WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
+                                                                 "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
+                                                                 "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
+                                            {m_venda})
+                                .isValid();
+    if (temTefPago) {
         if (m_servicos.cancelarTEF(m_venda, erroDesfazer))
             falha += QStringLiteral("\n\nAs transações TEF desta venda foram desfeitas.");
         else

@@ -168,7 +168,8 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
             linhas.push_back(l);
         }
     }
-    bool pago = false, usouTef = false;
+    // Nothing left to charge (every electronic line paid by an earlier conclusion): the totals decide.
+    bool pago = linhas.empty(), usouTef = false;
     TFrmTef* tef = nullptr;
     try {
         for (const LinhaEletronica& l : linhas) {

@@ -510,6 +510,28 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
     }
 }
 
+// A sale paid only through the cloud terminal whose receipt fails: the conclusion stops with the
+// receipt's message and no TEF undo is attempted (the cloud payment stays).
+TEST_F(TefCheckoutVenda, FalhaDaEmissaoSoComNuvem)
+{
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    dados->Commit();
+    nuvem = std::make_shared<NuvemRoteiro>();
+    nuvem->dados = dados.get();
+    emissao = Emissao::Excecao;
+    venda(60, "100.00");
+    auto f = checkout(60, {{4, "100.00"}});
+    const TResultadoConclusao r = f->btnConcluirClick();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensagem, "Erro ao transmitir venda: [Gerar NFCe] Erro: NCM inválido");
+    EXPECT_EQ(col(linha(60, 4), "FEZ_TEF"), "S");
+    // F10 again: the paid line is not charged twice.
+    emissao = Emissao::Autorizada;
+    ASSERT_TRUE(f->btnConcluirClick().ok);
+    EXPECT_EQ(nuvem->chamadas.size(), 1);
+    EXPECT_EQ(pedidosDeEmissao.size(), 2);
+}
+
 // A printer out of paper undoes nothing: the sale is documented, both cards confirmed.
 TEST_F(TefCheckoutVenda, ImpressoraDesligadaConfirmaMesmoAssim)
 {

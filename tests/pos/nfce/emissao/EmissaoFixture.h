@@ -1,0 +1,257 @@
+#pragma once
+// A shop in São Paulo (regular regime, homologation) with a cash terminal, the walk-in customer,
+// a few products and payment methods, and an NF-e engine configured as a shop's would be
+// (the test certificate, a CSC, the official schemas); the authority's status service is asked
+// through a replaceable evaluation so that tests choose the form of issue. Receipts are written
+// straight into NFCE_MASTER / NFCE_DETALHE, the way the receipt record leaves them.
+#include "common/dados/Dados.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "pos/nfce/emissao/MontarNFCe.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/fiscal/Xmlsec.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+
+inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+class EmissaoFixture : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        TTimeZoneConf tz;
+        tz.SetModoDeteccao(tzPCN);
+        DefinirTimeZoneGlobal(tz);
+        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        TDados::Agora = [this] { return relogio; };
+        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
+             "CRT, INFORMAR_GTIN, ALIQ_IBS, ALIQ_CBS, OBSNFCE, EXIBE_ESTOQUE_FISCAL, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, "
+             "LANCAR_CARTAO_CR, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, "
+             "PAGAMENTO_DINHEIRO) "
+             "VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', '110.042.490.114', 'RUA DAS FLORES', '100', "
+             "'CENTRO', 3550308, 'SAO PAULO', 'SP', 35, '01001000', '(11) 3333-4444', 3, 'S', 0.1, 0.9, 'Volte sempre', 'N', 0, 0, "
+             "'S', 11, 12, 5, 'N', 'S', 'N')");
+        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, AMBIENTE, TIPO_APLICATIVO, VERSAODF) "
+             "VALUES (1, 1, 1, 1, 'N', 4)");
+        exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
+        exec("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'JOAO')");
+        exec("INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, CONTINGENCIA, TIPOIMPRESSORA, "
+             "NUMERACAO_INICIAL, USAR_NUMERO_INICIAL) VALUES ('CAIXA01', '1', '', 'N', 'N', 'S', 'S', 'S', 'N', '2', '1', 'N')");
+        exec("DELETE FROM FORMA_PAGAMENTO");
+        forma(1, "DINHEIRO", "D", "X");
+        forma(2, "CARTAO CREDITO", "C", "R");
+        forma(3, "CARTAO DEBITO", "E", "R");
+        forma(5, "PIX", "I", "X");
+        produto(1, "ARROZ TIPO 1 5KG", "7891234567895", "10063021", "5102", "0", "000");
+        produto(2, "FEIJAO CARIOCA 1KG", "SEM GTIN", "07133319", "5102", "0", "000");
+        produto(3, "OLEO DE SOJA 900ML", "78912345", "15079011", "5102", "0", "000");
+        dados->Commit();
+        dados->idEmpresa = 1;
+        dados->idUsuario = 1;
+        dados->idCaixa = 3;
+        dados->Lote = 7;
+        dados->TerminalCaixa = true;
+        dados->AbreEmpresa();
+        dados->AbreTerminalRow();
+        motor = novoMotor();
+    }
+    void TearDown() override
+    {
+        motor.reset();
+        TDados::NomeComputador = nullptr;
+        TDados::Agora = nullptr;
+        DefinirTimeZoneGlobal(fusoAntes);
+        BancoTeste::TearDown();
+    }
+
+    std::unique_ptr<TFiscNFeServicos> novoMotor()
+    {
+        auto m = std::make_unique<TFiscNFeServicos>();
+        const auto& pki = testsupport::TestPki::get();
+        TConfiguracoesNFe& c = m->Configuracoes();
+        c.Geral().SetSSLCryptLib(cryOpenSSL);
+        c.Geral().SetSSLHttpLib(httpOpenSSL);
+        c.Geral().SetSSLXmlSignLib(xsLibXml2);
+        c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+        c.Geral().SetIdCSC(QStringLiteral("000001"));
+        c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        c.Certificados().SetDadosPFX(pki.clientePfx);
+        c.Certificados().SetSenha(pki.senha);
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        c.WebServices().SetTimeOut(20000);
+        c.Arquivos().SetIniServicos(pastaMotor.filePath("FiscServicos.ini"));
+        c.Arquivos().SetPathSalvar(pastaMotor.filePath("docs"));
+        c.Arquivos().SetPathNFe(pastaMotor.filePath("nfe"));
+        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        return m;
+    }
+
+    void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
+    int contar(const QString& sql, const QVariantList& p = {}) { return dados->Valor(sql, p).toInt(); }
+    void empresa(const char* coluna, const QVariant& v)
+    {
+        exec(QString("UPDATE EMPRESA SET %1 = ? WHERE CODIGO = 1").arg(coluna), {v});
+        dados->Commit();
+        dados->AbreEmpresa();
+    }
+    void terminal(const char* coluna, const QVariant& v)
+    {
+        exec(QString("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = 'CAIXA01'").arg(coluna), {v});
+        dados->Commit();
+    }
+    void parametro(const char* coluna, const QVariant& v)
+    {
+        exec(QString("UPDATE VENDAS_PARAMETROS SET %1 = ? WHERE EMPRESA = 1").arg(coluna), {v});
+        dados->Commit();
+    }
+    void forma(int codigo, const char* descricao, const char* tipo, const char* geracr)
+    {
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO, PARCELAS, INTERVALO, DIAS, TAXA) "
+             "VALUES (?, ?, ?, ?, 'S', ?, 1, 0, 0, 0)",
+             {codigo, QString::fromUtf8(descricao), QString::fromLatin1(tipo), QString::fromLatin1(geracr), QString::fromLatin1(tipo)});
+    }
+    void produto(int codigo, const char* descricao, const char* barra, const char* ncm, const char* cfop, const char* origem,
+                 const char* cst)
+    {
+        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, "
+             "CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, FABRICADO, SERVICO, PR_CUSTO, E_MEDIO) "
+             "VALUES (?, ?, 1, 'S', 10, 100, 100, ?, 'UN', ?, ?, ?, ?, '102', '01', 18, 0.65, 3, 'N', 'N', 'N', 'N', 'N', 1, 1)",
+             {codigo, QString::fromUtf8(descricao), QString::fromLatin1(barra), QString::fromLatin1(ncm), QString::fromLatin1(cfop),
+              QString::fromLatin1(origem), QString::fromLatin1(origem) + QString::fromLatin1(cst).right(2)});
+    }
+
+    // One line of the receipt.
+    struct Item
+    {
+        int produto = 1;
+        const char* qtd = "1";
+        const char* valor = "10.00";
+        const char* desconto = "0";
+        const char* cst = "000";
+        const char* csosn = "102";
+        const char* barra = nullptr;   // null: the product's barcode
+        const char* aliqIcms = "18";
+    };
+    // A sale (walk-in customer) and its receipt rows: NFCE_MASTER in "O" numbered `numero`,
+    // one NFCE_DETALHE per item, totals summed. Returns the receipt's CODIGO.
+    int cupom(int venda, int numero, const std::vector<Item>& itens, const char* cpf = "", const char* troco = "0")
+    {
+        Currency sub, desc, bIcms, vIcms, bPis, vPis, bCof, vCof, trib;
+        std::vector<QVariantList> linhas;
+        int n = 0;
+        for (const Item& i : itens) {
+            ++n;
+            const Currency v = C(i.valor), d = C(i.desconto), base = v - d;
+            const Currency aliq = C(i.aliqIcms);
+            const Currency icms = (base * aliq / Currency::fromInt(100)).roundCents();
+            const Currency liquido = base - icms;
+            const Currency pis = (liquido * C("0.65") / Currency::fromInt(100)).roundCents();
+            const Currency cof = (liquido * C("3") / Currency::fromInt(100)).roundCents();
+            const Currency tEst = (base * C("18") / Currency::fromInt(100)).roundCents();
+            const Currency tFed = (base * C("13.45") / Currency::fromInt(100)).roundCents();
+            sub += v;
+            desc += d;
+            bIcms += aliq > Currency() ? base : Currency();
+            vIcms += icms;
+            bPis += liquido.roundCents();
+            vPis += pis;
+            bCof += liquido.roundCents();
+            vCof += cof;
+            trib += tEst + tFed;
+            const QString barra = i.barra ? QString::fromLatin1(i.barra)
+                                          : dados->Valor("SELECT CODBARRA FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString();
+            linhas.push_back({venda * 100 + n, n, i.produto, barra,
+                              dados->Valor("SELECT NCM FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString(), QString::fromLatin1(i.cst),
+                              QString::fromLatin1(i.csosn), C(i.qtd).toVariant(), (v / C(i.qtd)).roundCents().toVariant(), v.toVariant(),
+                              d.toVariant(), base.toVariant(), aliq.toVariant(), (aliq > Currency() ? base : Currency()).toVariant(),
+                              icms.toVariant(), liquido.roundCents().toVariant(), pis.toVariant(), liquido.roundCents().toVariant(),
+                              cof.toVariant(), tEst.toVariant(), tFed.toVariant()});
+        }
+        const Currency total = sub - desc;
+        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, ?, 0, ?, 0, 0, 'X', ?)",
+             {venda, sub.toVariant(), desc.toVariant(), total.toVariant(), QString::fromLatin1(cpf)});
+        const int codigo = venda + 1000;
+        exec("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, "
+             "FK_VENDEDOR, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, DESCONTO, OUTROS, TOTAL, TROCO, DINHEIRO, BASEICMS, "
+             "TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, BASEISS, TOTALISS, TRIB_MUN, TRIB_EST, TRIB_FED, "
+             "TRIB_IMP, CNF, OBSERVACOES) VALUES (?, ?, '65', '1', ?, ?, 1, 1, 3, 1, ?, 'O', 1, ?, ?, ?, 0, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
+             "0, 0, 0, ?, ?, 0, ?, 'Pedido balcao')",
+             {codigo, numero, relogio.date(), relogio.date(), QString::fromLatin1(cpf), venda, sub.toVariant(), desc.toVariant(),
+              total.toVariant(), C(troco).toVariant(), bIcms.toVariant(), vIcms.toVariant(), bPis.toVariant(), vPis.toVariant(),
+              bCof.toVariant(), vCof.toVariant(), Currency().toVariant(), trib.toVariant(), QStringLiteral("%1").arg(numero + 12345670, 8, 10, QLatin1Char('0'))});
+        for (QVariantList l : linhas) {
+            l.insert(1, codigo);
+            exec("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CST, CSOSN, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+                 "TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, TRIB_EST, "
+                 "TRIB_FED, CFOP, CST_PIS, CST_COFINS, ALIQ_PIS_ICMS, ALIQ_COFINS_ICMS, UNIDADE, OUTROS, TRIB_MUN, TRIB_IMP) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '5102', '01', '01', 0.65, 3, 'UN', 0, 0, 0)",
+                 l);
+        }
+        dados->Commit();
+        return codigo;
+    }
+    // A payment line of the sale; `extra` columns of VENDAS_FPG as name/value pairs.
+    void pagamento(int venda, int forma, const char* valor, const QVariantMap& extra = {})
+    {
+        static int proximo = 1;
+        QString cols = "CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR";
+        QString marcas = "?, ?, ?, (SELECT TIPO FROM FORMA_PAGAMENTO WHERE CODIGO = ?), ?";
+        QVariantList p{venda * 100 + proximo++, venda, forma, forma, C(valor).toVariant()};
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
+            cols += ", " + it.key();
+            marcas += ", ?";
+            p << it.value();
+        }
+        exec(QString("INSERT INTO VENDAS_FPG (%1) VALUES (%2)").arg(cols, marcas), p);
+        dados->Commit();
+    }
+
+    // Builds the receipt of the sale with the given form of issue.
+    void montar(int venda, int numero, TStatusEmissaoNFCe status = TStatusEmissaoNFCe::Online)
+    {
+        montador = std::make_unique<TMontarNFCe>(*dados, *motor);
+        montador->AvaliarEmissao = [status] { return status; };
+        montador->Alertar = [this](int cupom, int venda, const QString& m) { alertas << QStringLiteral("%1/%2: %3").arg(cupom).arg(venda).arg(m); };
+        montador->MontarNFCe(venda, QString::number(numero));
+    }
+    TNFe& nfe() { return motor->NotasFiscais()[0].NFe(); }
+
+    // Signs (QR code included), validates against the official schema and checks the signature
+    // with xmlsec1; returns the signed XML.
+    QString assinadaValida()
+    {
+        TNotasFiscais& notas = motor->NotasFiscais();
+        notas.Assinar();
+        const QString xml = notas[0].XMLAssinado();
+        try {
+            notas.Validar();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << xml.toStdString();
+        }
+        const auto x = testsupport::xmlsecVerifica(xml, kNsNFe + QStringLiteral(":infNFe"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<qrCode>"))) << xml.toStdString();
+        return xml;
+    }
+
+    QDateTime relogio{QDate(2026, 6, 10), QTime(10, 0)};
+    TTimeZoneConf fusoAntes = TimeZoneGlobal();
+    testsupport::RaizesDeTeste raizes;
+    QTemporaryDir pastaMotor;
+    std::unique_ptr<TFiscNFeServicos> motor;
+    std::unique_ptr<TMontarNFCe> montador;
+    QStringList alertas;
+};

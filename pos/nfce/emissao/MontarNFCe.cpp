@@ -5,6 +5,7 @@
 #include "fiscal/nfe/regras_nfce/BaseIBSCBS.h"
 #include "fiscal/nfe/regras_nfce/CredenciadorasNFCe.h"
 #include "fiscal/nfe/regras_nfce/FormaPagamentoNFCe.h"
+#include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QLocale>
@@ -175,10 +176,7 @@ bool TMontarNFCe::PortaReforma(const QDate& hoje, int ambiente, bool ativarRefor
 std::optional<Currency> TMontarNFCe::LerAliquota(const QVariant& v)
 {
     if (v.isNull()) return std::nullopt;
-    QString t = v.toString().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    return Currency::parse(t);
+    return uNumeroTextoNFCe::LerDecimal(v.toString());
 }
 
 TStatusEmissaoNFCe TMontarNFCe::AvaliarEmissaoPadrao()

@@ -6,6 +6,7 @@
 // works on the user-interface thread. A worker thread never uses this module's engine: it reads
 // the settings on its own connection (TParametrosNFe::Ler) and applies them to an engine of its
 // own (AplicarParametrosNFe).
+#include "common/base/Currency.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscDANFeReport.h"
@@ -22,8 +23,12 @@
 #include <functional>
 #include <memory>
 
+class TConjuntoDados;
 class TDados;
 class TEspera;
+
+// What happened to an open NF-e that was to be deleted.
+enum class TExclusaoNotaAberta { enExcluida, enInutilizada, enMantidaAberta };
 class TFiscTEFResp;
 class TpagCollectionItem;
 
@@ -101,6 +106,28 @@ public:
     // Fills the mail sender from the stored SMTP settings and links it to the engine.
     void ConfigurarEmail();
 
+    // ---- document operations (the document as its stored XML; `Tipo` "NFe" or "NFCe", exact) ----
+    // One UPDATE of the NFE_MASTER (NFCE_MASTER) row `codigo`, committed.
+    void AtualizaNFe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
+                     const QString& situacao, const QString& flag, int codigo);
+    void AtualizaNFCe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
+                      const QString& situacao, const QString& flag, int codigo);
+    // Consults the stored document at the authority and stores an authorisation (100, or 150
+    // authorised late) as the processed document; any other status raises "Status:\r<cStat>-<reason>".
+    // False, after the consultation, for a type other than "NFe"/"NFCe".
+    bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
+                     const QString& Tipo);
+    // Prints the stored document on the printer its type and the terminal choose; the PDF is also
+    // written for an authorised document when the chosen printer writes PDFs (never the roll).
+    void ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF, Currency TRIBM,
+                     Currency TRIBE);
+    // The state register's answer for a CPF/CNPJ; with a person row in edit, its tax regime and
+    // state registration are filled. Errors are swallowed (the result reached so far stays).
+    QString ConsultaIE(const QString& aDocumento, const QString& uf, TConjuntoDados* pessoa = nullptr);
+    // Mails the document's XML and DANFE PDF from the company's account (nothing when the company
+    // has no e-mail).
+    void EnviarEmal(const QString& email, const QString& Numero, const QString& xml, const QString& Cliente);
+
     // ---- card brand and acquirer ----
     static TpcnBandeiraCartao DeduzirBandeiraNFCe(const QString& sBandeira);
     // With a payment method code above 0, its FORMA_PAGAMENTO.BANDEIRA_PADRAO (a valid tBand
@@ -120,6 +147,9 @@ private:
     void rodape(TFiscDFeReport& r) const;
     void logo(TFiscDFeReport& r) const;
     void impressoraRelatorio(TFiscNFeDANFCEClass& danfe);
+    void atualizar(const char* tabela, const QString& chave, const QString& protocolo, const QString& xml,
+                   const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo);
+    bool carregar(const QString& xml);
 
     TDados* m_dados;
     TParametrosNFe m_parametros;

@@ -1,0 +1,175 @@
+// The data module's operations on issued documents against the local tax authority: recovery
+// of a lost answer (100 stored as the processed document, 150 accepted, 217 refused), reprint
+// on the roll and on a report layout, and the e-mail of the XML and the PDF through a loopback
+// SMTP server.
+#include "tests/pos/nfce/dados/BaseSefaz.h"
+
+#include "pos/nfce/dados/TransmissorNFCe.h"
+#include "tests/support/SmtpTeste.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+using testenfce::BaseSefaz;
+using testsupport::SefazLocal;
+
+namespace {
+
+// A DANFE whose PDF is a small file, standing in for a report layout.
+class DanfePdfTeste : public TFiscNFeDANFCEClass
+{
+public:
+    QString pasta;
+    void ImprimirDANFEPDF(const TNFe*) override
+    {
+        m_arquivoPDF = pasta + "/danfe-teste.pdf";
+        QFile f(m_arquivoPDF);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("%PDF-1.4\n% DANFE de teste\n%%EOF\n");
+    }
+};
+
+} // namespace
+
+class Operacoes : public BaseSefaz
+{
+protected:
+    // A signed NFC-e the engine has built (not sent).
+    QString assinada(int numero)
+    {
+        TdmNFe& m = moduloSefaz();
+        m.ConfiguraNFe("NFCe");
+        NotaFiscal& n = nota(m.FiscNFe, numero);
+        n.Assinar();
+        return n.XMLAssinado();
+    }
+    QVariantMap linhaNFCe(int codigo)
+    {
+        QSqlQuery q = dados->Executa("SELECT CHAVE, PROTOCOLO, XML, SITUACAO, FLAG FROM NFCE_MASTER WHERE CODIGO = ?", {codigo});
+        QVariantMap m;
+        if (q.next())
+            for (int i = 0; i < 5; ++i)
+                m.insert(q.record().fieldName(i), q.value(i).toString().trimmed());
+        return m;
+    }
+};
+
+TEST_F(Operacoes, RecuperaNFeGuardaODocumentoProcessado)
+{
+    const QString xml = assinada(801);
+    TTransmissorNFCe t(&modulo().FiscNFe);
+    const TResultadoTransmissaoNFCe enviado = t.Enviar("1", false, true);
+    ASSERT_EQ(enviado.cStat, 100);
+    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, XML) VALUES (51, 'O', ?)", {xml});
+    ASSERT_TRUE(modulo().RecuperaNFe(51, xml, Currency::fromInt(1), Currency::fromInt(2), Currency::fromInt(3), "NFCe"));
+    const QVariantMap l = linhaNFCe(51);
+    EXPECT_EQ(l["SITUACAO"], "T");
+    EXPECT_EQ(l["FLAG"], "N");
+    EXPECT_EQ(l["CHAVE"], enviado.Chave);
+    EXPECT_EQ(l["PROTOCOLO"], enviado.Protocolo);
+    EXPECT_TRUE(l["XML"].toString().contains("<nfeProc")) << l["XML"].toString().left(100).toStdString();
+}
+
+TEST_F(Operacoes, RecuperaNFeAceita150ErecusaOResto)
+{
+    const QString xml = assinada(802);
+    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, XML) VALUES (52, 'O', ?)", {xml});
+
+    // Unknown at the authority: the status in the message, the row unchanged.
+    QString msg;
+    try {
+        modulo().RecuperaNFe(52, xml, Currency(), Currency(), Currency(), "NFCe");
+    } catch (const EFiscException& e) {
+        msg = e.Message();
+    }
+    EXPECT_TRUE(msg.startsWith("Status:\r217-")) << msg.toStdString();
+    EXPECT_EQ(linhaNFCe(52)["SITUACAO"], "O");
+
+    // Authorised after the deadline (150): an authorisation, stored as such.
+    SefazLocal::Roteiro r150;
+    r150.cStat = 150;
+    sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, r150);
+    EXPECT_TRUE(modulo().RecuperaNFe(52, xml, Currency(), Currency(), Currency(), "NFCe"));
+    EXPECT_EQ(linhaNFCe(52)["SITUACAO"], "T");
+
+    // A type in lower case is no type: nothing stored after the consultation.
+    dados->Executa("UPDATE NFCE_MASTER SET SITUACAO = 'O' WHERE CODIGO = 52");
+    sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, r150);
+    EXPECT_FALSE(modulo().RecuperaNFe(52, xml, Currency(), Currency(), Currency(), "nfce"));
+    EXPECT_EQ(linhaNFCe(52)["SITUACAO"], "O");
+}
+
+TEST_F(Operacoes, ReimpressaoPelaImpressoraDoTerminal)
+{
+    const QString xml = assinada(803);
+    const QString porta = pasta.filePath("impressora.bin");
+    TdmNFe& m = modulo();
+
+    // A roll printer (type 2): the DANFCe goes to the port and no PDF is asked of it.
+    definirTerminal("TIPOIMPRESSORA", "2");
+    QFile::remove(porta);
+    m.ImprimirNFe(xml, "T", "NFCe", Currency::fromInt(1), Currency::fromInt(0), Currency::fromInt(0));
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeESCPOS1);
+    EXPECT_GT(QFile(porta).size(), 100);
+    EXPECT_FALSE(m.FiscNFeDANFeESCPOS1.Cancelada);
+
+    // Any other type that is not 1 or 3 is the roll too.
+    definirTerminal("TIPOIMPRESSORA", "0");
+    m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeESCPOS1);
+
+    // An A4 terminal: the layout of this installation is not there yet.
+    definirTerminal("TIPOIMPRESSORA", "1");
+    QString msg;
+    try {
+        m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
+    } catch (const EFiscException& e) {
+        msg = e.Message();
+    }
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFCeFortesA41);
+    EXPECT_TRUE(msg.contains(QString::fromUtf8("não implementado"))) << msg.toStdString();
+
+    // No XML stored.
+    msg.clear();
+    try {
+        m.ImprimirNFe(QString(), "I", "NFCe", Currency(), Currency(), Currency());
+    } catch (const EFiscException& e) {
+        msg = e.Message();
+    }
+    EXPECT_TRUE(msg.startsWith(QString::fromUtf8("Não há XML gravado para este documento - nada a imprimir.\n"))) << msg.toStdString();
+}
+
+TEST_F(Operacoes, EmailComXMLePDF)
+{
+    testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local", "SENHA-SMTP");
+    definir("EMAILHOST", "127.0.0.1");
+    definir("EMAILPORTA", QString::number(smtp.Porta()));
+    definir("EMAILUSER", "Loja@Teste.Local");
+    definir("EMAILSENHA", TCrypt::Crypt("C", "SENHA-SMTP"));
+    definir("EMAILSSL", "N");
+    definir("EMAILTLS", "N");
+    const QString xml = assinada(804);
+    TdmNFe& m = modulo();
+    DanfePdfTeste danfe;
+    danfe.pasta = pasta.path();
+
+    // Without the company's e-mail nothing goes.
+    m.FiscNFe.SetDANFE(&danfe);
+    m.EnviarEmal("Cliente@Exemplo.com", "804", xml, "Fulano");
+    EXPECT_TRUE(smtp.Mensagens().empty());
+
+    dados->Executa("UPDATE EMPRESA SET EMAIL = 'loja@teste.local' WHERE CODIGO = 7");
+    m.FiscNFe.SetDANFE(&danfe);
+    m.EnviarEmal("Cliente@Exemplo.com", "804", xml, "Fulano");
+    const auto ms = smtp.Mensagens();
+    ASSERT_EQ(ms.size(), 1u);
+    const std::vector<std::string> para{"loja@teste.local", "cliente@exemplo.com"};
+    EXPECT_EQ(ms[0].para, para);
+    const QString dadosMsg = QString::fromStdString(ms[0].dados);
+    EXPECT_TRUE(dadosMsg.contains("Subject: NFE-Fulano")) << dadosMsg.left(400).toStdString();
+    const QString chave = m.FiscNFe.NotasFiscais().Items(0).NumID();
+    EXPECT_TRUE(dadosMsg.contains(chave + "-nfe.xml"));
+    EXPECT_TRUE(dadosMsg.contains("danfe-teste.pdf"));
+    EXPECT_FALSE(textoDosLogs().contains("SENHA-SMTP"));
+    m.FiscNFe.SetDANFE(nullptr);
+}

@@ -173,3 +173,23 @@ TEST_F(Operacoes, EmailComXMLePDF)
     EXPECT_FALSE(textoDosLogs().contains("SENHA-SMTP"));
     m.FiscNFe.SetDANFE(nullptr);
 }
+
+TEST_F(Operacoes, ConsultaDeCadastroPreencheAPessoaEmEdicao)
+{
+    sefaz.cadastrar("<infCad><IE>123.456.789.110</IE><CNPJ>12345678000195</CNPJ><UF>SP</UF><cSit>1</cSit>"
+                    "<indCredNFe>1</indCredNFe><indCredCTe>1</indCredCTe><xNome>EMPRESA CONSULTADA</xNome>"
+                    "<xRegApur>NORMAL</xRegApur></infCad>");
+    TdmNFe& m = moduloSefaz();
+    TConjuntoDados pessoa(*dados, QStringLiteral("qryPessoas"));
+    ASSERT_TRUE(pessoa.Inserir());
+    const QString motivo = m.ConsultaIE("12.345.678/0001-95", "SP", &pessoa);
+    EXPECT_EQ(motivo, QString::fromUtf8("Consulta cadastro com uma ocorrência"));
+    EXPECT_EQ(pessoa.Campo("REGIME_TRIBUTARIO").toString(), "NORMAL");
+    EXPECT_EQ(pessoa.Campo("IE").toString(), "123456789110");
+    pessoa.Cancelar();
+
+    // Failures are swallowed: no settings for the company gives an empty answer.
+    dados->Executa("DELETE FROM VENDAS_PARAMETROS");
+    EXPECT_TRUE(m.ConsultaIE("12345678000195", "SP").isEmpty());
+    EXPECT_TRUE(m.ConsultaIE("", "SP").isEmpty());
+}

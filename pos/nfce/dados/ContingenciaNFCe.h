@@ -24,7 +24,8 @@ public:
     TContingenciaNFCe(const QSqlDatabase& conexao, TFiscNFeServicos* motor, TGravarLogNFCe log = {});
 
     // The form of issue now; sets the engine's form of issue (normal for seOnline, offline
-    // contingency otherwise).
+    // contingency otherwise). Ask it after configuring the engine: the configuration resets the
+    // form of issue to normal.
     TStatusEmissao Avaliar();
     // Marks the receipt as issued in contingency (reason and justification cut to 256).
     void MarcarContingencia(int AFkNfceMaster, const QString& AMotivo, const QString& AJustificativa);

@@ -127,13 +127,13 @@ TdmNFe::~TdmNFe()
 // ---------------------------------------------------------------------------------------------
 // Configuration
 
-TParametrosNFe TdmNFe::LerParametros() const
+TParametrosNFe TdmNFe::LerParametros(bool comSegredos) const
 {
     TDados& d = Dados();
     int empresa = d.idEmpresa;
     if (empresa <= 0)
         empresa = d.Empresa(QStringLiteral("CODIGO")).toInt();
-    return TParametrosNFe::Ler(d.Conexao(), empresa, TDados::Getcomputer());
+    return TParametrosNFe::Ler(d.Conexao(), empresa, TDados::Getcomputer(), comSegredos);
 }
 
 void TdmNFe::ConfiguraNFe(const QString& Tipo, const QString& Evento)
@@ -194,7 +194,7 @@ void TdmNFe::logo(TFiscDFeReport& r) const
 
 void TdmNFe::ImpressoraBobina(const QString&)
 {
-    m_parametros = LerParametros();
+    m_parametros = LerParametros(false);
     const TParametrosNFe& p = m_parametros;
     TFiscPosPrinter& pp = FiscPosPrinter1;
     TFiscNFeDANFeESCPOS& danfe = FiscNFeDANFeESCPOS1;
@@ -256,7 +256,7 @@ void TdmNFe::ImpressoraBobina(const QString&)
 
 void TdmNFe::ImpressoraA4NFe(const QString&)
 {
-    m_parametros = LerParametros();
+    m_parametros = LerParametros(false);
     FiscNFe.SetDANFE(&FiscNFeDANFeRL1);
     FiscNFeDANFeRL1.SetPathPDF(m_parametros.TextoConfig(QStringLiteral("PATHPDF_NFE")).trimmed());
     rodape(FiscNFeDANFeRL1);
@@ -265,7 +265,7 @@ void TdmNFe::ImpressoraA4NFe(const QString&)
 
 void TdmNFe::impressoraRelatorio(TFiscNFeDANFCEClass& danfe)
 {
-    m_parametros = LerParametros();
+    m_parametros = LerParametros(false);
     const TParametrosNFe& p = m_parametros;
     FiscNFe.SetDANFE(&danfe);
     danfe.SetPathPDF(p.TextoConfig(QStringLiteral("PATHPDF")).trimmed());

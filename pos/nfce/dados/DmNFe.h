@@ -74,7 +74,7 @@ public:
     // protected column by name); database and engine errors pass unchanged.
     void ConfiguraNFe(const QString& Tipo, const QString& Evento = QString());
     // Reads the settings on the module's connection (what ConfiguraNFe applies).
-    TParametrosNFe LerParametros() const;
+    TParametrosNFe LerParametros(bool comSegredos = true) const;
     // The settings the last configuration or printer choice read; its terminal row is what
     // callers consult after ConfiguraNFe (CONTINGENCIA, PORTA, MODELO, NVIAS, IMPRIME, USAGAVETA).
     const TParametrosNFe& Parametros() const { return m_parametros; }

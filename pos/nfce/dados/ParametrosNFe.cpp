@@ -179,7 +179,7 @@ QString TParametrosNFe::Logomarca() const
     return TextoParametro(QStringLiteral("LOGOMARCA")).trimmed();
 }
 
-TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal)
+TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal, bool comSegredos)
 {
     TParametrosNFe p;
     p.Empresa = empresa;
@@ -194,9 +194,11 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
     const QString senha = p.Config.take(QStringLiteral("SENHACERTIFICADO")).toString();
     const QString token = p.Config.take(QStringLiteral("TOKEN")).toString();
     const QString proxy = p.Config.take(QStringLiteral("PROXY_SENHA")).toString();
-    p.SenhaCertificado.Definir(DecifrarParametroNFe(senha, QStringLiteral("SENHACERTIFICADO")));
-    p.Token.Definir(DecifrarParametroNFe(token, QStringLiteral("TOKEN")));
-    p.ProxySenha.Definir(DecifrarParametroNFe(proxy, QStringLiteral("PROXY_SENHA")));
+    if (comSegredos) {
+        p.SenhaCertificado.Definir(DecifrarParametroNFe(senha, QStringLiteral("SENHACERTIFICADO")));
+        p.Token.Definir(DecifrarParametroNFe(token, QStringLiteral("TOKEN")));
+        p.ProxySenha.Definir(DecifrarParametroNFe(proxy, QStringLiteral("PROXY_SENHA")));
+    }
     {
         QSqlQuery q = executar(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {nomeTerminal});
         if (q.next())

@@ -105,6 +105,8 @@ TEST_F(DmNFe, ImpressorasDeRelatorio)
     definir("PATHPDF", pasta.filePath("nfce-pdf"));
     definir("PATHPDF_NFE", pasta.filePath("nfe-pdf"));
     definirTerminal("IMPRESSORA_FORTESREPORT", "Laser da loja");
+    // The printers read no secret: a damaged one does not stop a reprint.
+    definir("TOKEN", "GCM1:danificado");
     TdmNFe& m = modulo();
 
     definirTerminal("IMPRIME_PREVIEW", "S");

@@ -17,6 +17,7 @@
 #include "pos/nfe_mail/FiscMailSMTP.h"
 
 #include <QEventLoop>
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -124,6 +125,24 @@ public:
     // The state register's answer for a CPF/CNPJ; with a person row in edit, its tax regime and
     // state registration are filled. Errors are swallowed (the result reached so far stays).
     QString ConsultaIE(const QString& aDocumento, const QString& uf, TConjuntoDados* pessoa = nullptr);
+    // Cancels an authorised document (justification of at least 15 characters, trimmed). 135/155
+    // store `Situacao` with the event's key and protocol; the row keeps the note's XML in
+    // XML_CANCELAMENTO and the event's procEventoNFe goes to the events folder. Every failure
+    // raises "Falha técnica no Cancelamento: " + its message.
+    bool CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
+                    const QString& Situacao);
+    // Sends a correction letter (a company of type "FÍSICA" sends its CPF as "000" + 11 digits)
+    // and prints it; failures raise "Erro:" + line break + the event service's reason.
+    bool CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequencia, const QString& Texto,
+                       const QString& Tipo);
+    // Voids numbers: True for 102, and for 256/563 (already voided or requested); another answer
+    // raises "<code>|<reason>".
+    bool Inutilizar(const QString& Justificativa, const QString& CNPJ, const QString& Ano, const QString& Modelo,
+                    const QString& Serie, int nInicial, int nFinal, const QString& Tipo);
+    // Deletes an open NF-e, giving its number back when it is still the last of its series;
+    // otherwise offers to void the number at the authority.
+    TExclusaoNotaAberta ExcluirNotaAberta(int aCodigo, int aEmpresa, const QString& aSerie, int aNumero,
+                                          const QDate& aDataEmissao);
     // Mails the document's XML and DANFE PDF from the company's account (nothing when the company
     // has no e-mail).
     void EnviarEmal(const QString& email, const QString& Numero, const QString& xml, const QString& Cliente);

@@ -1,6 +1,7 @@
 #include "pos/nfce/dados/TransmissorNFCe.h"
 
 #include "fiscal/nfe/regras_nfce/ChaveAcessoTexto.h"
+#include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 TTransmissorNFCe::TDecisaoDuplicidade TTransmissorNFCe::DecisaoDuplicidade = &TTransmissorNFCe::DecidirDuplicidadePadrao;
@@ -198,5 +199,37 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
         r.xMotivo = c.XMotivo();
         traduzir(r);
     }
+    return r;
+}
+
+TResultadoTransmissaoNFCe TTransmissorNFCe::EnviarEvento()
+{
+    TResultadoTransmissaoNFCe r;
+    if (!FFiscNFe)
+        return r;
+    bool levantou = false;
+    try {
+        FFiscNFe->EnviarEvento(1);
+    } catch (...) {
+        levantou = true;
+    }
+    const TNFeEnvEvento& envio = FFiscNFe->WebServices().EnvEvento();
+    r.cStat = envio.cStat();
+    r.xMotivo = envio.xMotivo();
+    try {
+        const TInfEventoCollection& eventos = FFiscNFe->EventoNFe().Evento();
+        if (eventos.Count() > 0 && eventos.Items(0).RetInfEvento.cStat != 0) {
+            const TRetInfEvento& e = eventos.Items(0).RetInfEvento;
+            r.cStat = e.cStat;
+            r.xMotivo = e.xMotivo;
+            r.Protocolo = e.nProt;
+            r.Chave = e.chNFe;
+        }
+    } catch (...) {
+    }
+    traduzir(r);
+    r.Sucesso = !levantou && (r.cStat == 128 || r.cStat == 135 || r.cStat == 136 || r.cStat == 155);
+    if (r.cStat == 135 || r.cStat == 155)
+        r.SituacaoSugerida = QLatin1Char('C');
     return r;
 }

@@ -50,6 +50,10 @@ public:
     // an empty key consults each note the engine holds.
     TResultadoTransmissaoNFCe Consultar(const QString& AChave);
 
+    // Sends the events already prepared in the engine's event batch as batch 1: Sucesso for
+    // 128, 135, 136 and 155 (the first event's answer when it has one), letter "C" for 135/155.
+    TResultadoTransmissaoNFCe EnviarEvento();
+
     // The key of the current operation: the first note's, else one named in the consultation's
     // reason, else one named in the send's reason.
     QString ExtrairChave() const;

@@ -5,6 +5,7 @@
 #include "tests/pos/nfce/dados/BaseSefaz.h"
 
 #include "pos/nfce/dados/TransmissorNFCe.h"
+#include "fiscal/nfe/events/EventoNFe.h"
 
 using testenfce::BaseSefaz;
 using testsupport::SefazLocal;
@@ -164,4 +165,35 @@ TEST(TransmissorNFCe, ChaveDeTextoSemMotor)
     EXPECT_EQ(TTransmissorNFCe::ExtrairChaveDeTexto("chNFe:35240512345678000195650010000001231000001234"),
               "35240512345678000195650010000001231000001234");
     EXPECT_TRUE(TTransmissorNFCe::ExtrairChaveDeTexto(QString(43, QLatin1Char('1'))).isEmpty());
+}
+
+TEST_F(Transmissor, EventoPreparado)
+{
+    TdmNFe& m = moduloSefaz();
+    m.ConfiguraNFe("NFCe", "CANCELAMENTO");
+    NotaFiscal& n = nota(m.FiscNFe, 801);
+    TTransmissorNFCe t(&m.FiscNFe);
+    ASSERT_EQ(t.Enviar("1", false, true).cStat, 100);
+    auto preparar = [&] {
+        TInfEventoCollection& ev = m.FiscNFe.EventoNFe().Evento();
+        ev.Clear();
+        TInfEvento& e = ev.New().InfEvento;
+        e.chNFe = n.NumID();
+        e.CNPJ = n.NFe().Emit.CNPJCPF;
+        e.dhEvento = QDateTime::currentDateTime();
+        e.tpEvento = TFiscTipoEvento::teCancelamento;
+        e.detEvento.xJust = "Cancelamento de teste do transmissor";
+    };
+    preparar();
+    const TResultadoTransmissaoNFCe r = t.EnviarEvento();
+    EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.SituacaoSugerida, QLatin1Char('C'));
+    EXPECT_FALSE(r.Protocolo.isEmpty());
+    // The same cancellation again: the authority refuses it; no letter.
+    preparar();
+    const TResultadoTransmissaoNFCe again = t.EnviarEvento();
+    EXPECT_NE(again.cStat, 135);
+    EXPECT_FALSE(again.Sucesso);
+    EXPECT_TRUE(again.SituacaoSugerida.isNull());
 }

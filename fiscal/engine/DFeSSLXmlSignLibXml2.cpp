@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <map>
 #include <memory>
@@ -313,27 +314,59 @@ QString uriDaArvore(xmlNodePtr raiz, const QString& docElement, const QString& i
 }
 
 // Elements without namespace put in the default namespace in scope, as a parse of their text would.
+namespace {
+
+// The namespace libxml2's xmlSearchNs finds for the empty prefix from a child of `e` upwards:
+// the default declared on e, else e's own namespace when unprefixed, else the same above e.
+xmlNsPtr padraoParaFilhos(xmlNodePtr e, xmlNsPtr doPai)
+{
+    for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
+        if (!ns->prefix && ns->href)
+            return ns;
+    if (e->ns && !e->ns->prefix && e->ns->href)
+        return e->ns;
+    return doPai;
+}
+
+void herdar(xmlNodePtr e, xmlNsPtr doPai)
+{
+    if (!e->ns) {
+        xmlNsPtr padrao = doPai;
+        for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
+            if (!ns->prefix && ns->href) {
+                padrao = ns;
+                break;
+            }
+        if (padrao && padrao->href && *padrao->href)
+            e->ns = padrao;
+    }
+    xmlNsPtr paraFilhos = nullptr;
+    bool calculado = false;
+    for (xmlNodePtr c = e->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) {
+            if (!calculado) {
+                paraFilhos = padraoParaFilhos(e, doPai);
+                calculado = true;
+            }
+            herdar(c, paraFilhos);
+        }
+}
+
+} // namespace
+
+// Every element without namespace takes the default namespace in scope, as it does when read
+// from the text (one walk, carrying the default down instead of searching up from each element).
 void herdarNamespacePadrao(xmlNodePtr raiz)
 {
-    xmlNodePtr cur = raiz;
-    while (cur) {
-        if (cur->type == XML_ELEMENT_NODE) {
-            if (!cur->ns) {
-                xmlNsPtr padrao = xmlSearchNs(cur->doc, cur, nullptr);
-                if (padrao && padrao->href && *padrao->href)
-                    cur->ns = padrao;
-            }
-            if (cur->children) {
-                cur = cur->children;
-                continue;
-            }
-        }
-        while (cur && cur != raiz && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == raiz)
-            return;
-        cur = cur->next;
-    }
+    if (!raiz || raiz->type != XML_ELEMENT_NODE)
+        return;
+    std::vector<xmlNodePtr> ancestrais;
+    for (xmlNodePtr p = raiz->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+        ancestrais.push_back(p);
+    xmlNsPtr acima = nullptr;
+    for (auto it = ancestrais.rbegin(); it != ancestrais.rend(); ++it)
+        acima = padraoParaFilhos(*it, acima);
+    herdar(raiz, acima);
 }
 
 // --- canonicalisation -------------------------------------------------------------------------
@@ -391,7 +424,7 @@ public:
             }
         if (!elemento(apice, &doApice))
             return false;
-        saida = std::move(m_out);
+        saida = QByteArray(m_out.data(), qsizetype(m_out.size()));
         return true;
     }
 
@@ -530,7 +563,7 @@ private:
     }
 
     xmlNodePtr m_excluir;
-    QByteArray m_out;
+    std::string m_out;
     std::vector<Ligacao> m_escopo;
 };
 
@@ -655,7 +688,8 @@ void tratarQuebras(xmlNodePtr raiz)
 class SerializacaoDireta
 {
 public:
-    bool executar(xmlDocPtr doc, QByteArray& saida)
+    // The text without the line breaks of the content (serializar drops every CR and LF byte).
+    bool executar(xmlDocPtr doc, QString& saida)
     {
         xmlNodePtr raiz = xmlDocGetRootElement(doc);
         if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
@@ -663,27 +697,41 @@ public:
         m_out.reserve(32768);
         if (!elemento(raiz))
             return false;
-        saida = std::move(m_out);
+        saida = QString::fromUtf8(m_out.data(), qsizetype(m_out.size()));
         return true;
     }
 
 private:
     static const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
+    // Text content: &, < and > escaped, CR as a reference, LF dropped.
     void texto(const char* p)
     {
         while (*p) {
-            const size_t n = std::strcspn(p, "&<>\r");
-            m_out.append(p, qsizetype(n));
+            const size_t n = std::strcspn(p, "&<>\r\n");
+            m_out.append(p, n);
             p += n;
             switch (*p) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            case '\r': m_out += "&#13;"; break;
+            case '&': m_out.append("&amp;", 5); break;
+            case '<': m_out.append("&lt;", 4); break;
+            case '>': m_out.append("&gt;", 4); break;
+            case '\r': m_out.append("&#13;", 5); break;
+            case '\n': break;
             default: return;
             }
             ++p;
+        }
+    }
+
+    // CDATA content as it is, CR and LF dropped.
+    void semQuebras(const char* p)
+    {
+        while (*p) {
+            const size_t n = std::strcspn(p, "\r\n");
+            m_out.append(p, n);
+            p += n;
+            if (*p)
+                ++p;
         }
     }
 
@@ -692,13 +740,13 @@ private:
         for (; *p; ++p) {
             const unsigned char c = static_cast<unsigned char>(*p);
             switch (c) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            case '"': m_out += "&quot;"; break;
-            case '\t': m_out += "&#9;"; break;
-            case '\n': m_out += "&#10;"; break;
-            case '\r': m_out += "&#13;"; break;
+            case '&': m_out.append("&amp;", 5); break;
+            case '<': m_out.append("&lt;", 4); break;
+            case '>': m_out.append("&gt;", 4); break;
+            case '"': m_out.append("&quot;", 6); break;
+            case '\t': m_out.append("&#9;", 4); break;
+            case '\n': m_out.append("&#10;", 5); break;
+            case '\r': m_out.append("&#13;", 5); break;
             default:
                 if (c < 0x20 || c >= 0x80)
                     return false;
@@ -726,7 +774,7 @@ private:
             // the writer leaves out a declaration of the xml prefix
             if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrEqual(ns->prefix, BAD_CAST "xml"))
                 return false;
-            m_out += " xmlns";
+            m_out.append(" xmlns", 6);
             if (ns->prefix) {
                 m_out += ':';
                 m_out += cs(ns->prefix);
@@ -735,7 +783,7 @@ private:
             for (const char* p = cs(ns->href); *p; ++p)
                 if (*p == '"' || static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x80)
                     return false;
-            m_out += "=\"";
+            m_out.append("=\"", 2);
             m_out += cs(ns->href);
             m_out += '"';
         }
@@ -744,7 +792,7 @@ private:
                 return false;
             m_out += ' ';
             nome(a->ns ? a->ns->prefix : nullptr, a->name);
-            m_out += "=\"";
+            m_out.append("=\"", 2);
             if (xmlNodePtr t = a->children) {
                 if (t->type != XML_TEXT_NODE || t->next || !valorAtributo(cs(t->content)))
                     return false;
@@ -766,21 +814,21 @@ private:
             case XML_CDATA_SECTION_NODE:
                 if (std::strstr(cs(c->content), "]]>"))
                     return false;
-                m_out += "<![CDATA[";
-                m_out += cs(c->content);
-                m_out += "]]>";
+                m_out.append("<![CDATA[", 9);
+                semQuebras(cs(c->content));
+                m_out.append("]]>", 3);
                 break;
             default:
                 return false;
             }
         }
-        m_out += "</";
+        m_out.append("</", 2);
         nome(prefixo, e->name);
         m_out += '>';
         return true;
     }
 
-    QByteArray m_out;
+    std::string m_out;
 };
 
 // The document as text, UTF-8, empty elements as start and end tag, without the line breaks
@@ -789,11 +837,9 @@ private:
 QString serializar(xmlDocPtr doc, bool comDeclaracao)
 {
     if (!comDeclaracao) {
-        QByteArray direto;
-        if (SerializacaoDireta().executar(doc, direto) && !direto.isEmpty()) {
-            direto.removeIf([](char c) { return c == '\r' || c == '\n'; });
-            return QString::fromUtf8(direto);
-        }
+        QString direto;
+        if (SerializacaoDireta().executar(doc, direto) && !direto.isEmpty())
+            return direto;
     }
 
     xmlBufferPtr buf = xmlBufferCreate();
@@ -1141,8 +1187,23 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
     const QByteArray entradaDigest = canonizar(doc.get(), assinado, nullptr, modo);
 
     const TSSLDgst dgst = digestDoModelo(FpDFeSSL->SSLDgst());
-    const QString modelo = SignatureElement(uri, true, IdSignature, dgst, IdSignatureValue, modoC14N);
+    // A plain identifier goes into the Reference after the template is copied, so the template
+    // read once serves every document; any other text is read as part of the template.
+    const bool uriSimples = !uri.isEmpty() && std::all_of(uri.begin(), uri.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_'
+               || u == '.' || u == ':';
+    });
+    const QString modelo = SignatureElement(uriSimples ? QStringLiteral("ID") : uri, true, IdSignature, dgst,
+                                            IdSignatureValue, modoC14N);
     xmlNodePtr assinatura = adicionarNode(doc.get(), modelo, docElement);
+    if (uriSimples) {
+        xmlNodePtr referencia = lookUp(assinatura, QStringLiteral("Reference"), kDSigNs);
+        if (!referencia)
+            raise(QStringLiteral("Node Reference não encontrado"));
+        const QByteArray valor = (QLatin1Char('#') + uri).toUtf8();
+        xmlSetProp(referencia, BAD_CAST "URI", X(valor));
+    }
 
     xmlNodePtr noDigest = lookUp(assinatura, QStringLiteral("DigestValue"), kDSigNs);
     if (!noDigest)

@@ -494,6 +494,34 @@ TEST(XmlSign, SignedTextIsTheTreeAsLibxml2WritesIt)
     EXPECT_TRUE(assinado.contains(QStringLiteral("<qrCode><![CDATA[https://x?p=1&q=2]]></qrCode>")));
 }
 
+// One facade signing document after document: each signature names its own element, whether
+// the identifier is plain or holds other characters.
+TEST(XmlSign, EachDocumentSignedInTurnNamesItsOwnElement)
+{
+    auto s = novoAssinador();
+    const QString outraChave = QStringLiteral("35240511222333000181550010000000021000000024");
+    QString doc = nfe();
+    const QString xmls[] = {doc, doc.replace(kChave, outraChave),
+                            QStringLiteral("<lote xmlns=\"urn:lote\"><inf Id=\"Ação 1\"><a>1</a></inf></lote>"),
+                            nfe()};
+    const QString uris[] = {QStringLiteral("#NFe") + kChave, QStringLiteral("#NFe") + outraChave,
+                            QStringLiteral("#Ação 1"), QStringLiteral("#NFe") + kChave};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const bool lote = i == 2;
+        const QString assinado = s->Assinar(xmls[i], lote ? QStringLiteral("lote") : QStringLiteral("NFe"),
+                                            lote ? QStringLiteral("inf") : QStringLiteral("infNFe"));
+        EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"") + uris[i] + QLatin1Char('"')))
+            << assinado.toStdString();
+        QString msg;
+        EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, lote ? QStringLiteral("inf")
+                                                                             : QStringLiteral("infNFe")))
+            << msg.toStdString();
+        if (!lote)
+            EXPECT_TRUE(xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe")).ok) << assinado.toStdString();
+    }
+}
+
 TEST(XmlSign, EventWithNamespaceOnAnAncestor)
 {
     for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {

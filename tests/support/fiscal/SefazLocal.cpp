@@ -995,6 +995,20 @@ SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
         }
     }
     int cStat = achou ? p.cStat : 217;
+    // The events registered on the key; a registered cancellation cancels the document.
+    QStringList eventosDaChave;
+    bool cancelada = false;
+    {
+        std::lock_guard lk(m_mutex);
+        for (const EventoRecebido& e : m_eventos)
+            if (e.chNFe == chave && !e.xml.isEmpty()) {
+                eventosDaChave << e.xml;
+                cancelada = cancelada || e.tpEvento == QLatin1String("110111") || e.tpEvento == QLatin1String("110112");
+            }
+    }
+    cancelada = cancelada && achou && cStat == 100;
+    if (cancelada)
+        cStat = 101;
     if (roteiro.cStat)
         cStat = roteiro.cStat;
     if (m_estrito) {
@@ -1010,17 +1024,21 @@ SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
     QString corpo = cabecalho(QStringLiteral("retConsSitNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
                     + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
                     + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() ? (achou && cStat == p.cStat ? p.xMotivo : motivo(cStat))
+                    + (roteiro.xMotivo.isEmpty() ? (cancelada && cStat == 101 ? QStringLiteral("Cancelamento de NF-e homologado")
+                                                    : achou && cStat == p.cStat ? p.xMotivo
+                                                                                : motivo(cStat))
                                                  : roteiro.xMotivo)
                     + QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF)
                     + QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>");
-    if (achou && cStat == p.cStat) {
+    if (achou && (cStat == p.cStat || (cancelada && cStat == 101))) {
         QString prot = p.xml;
         if (roteiro.forma == Forma::TpAmbErrado)
             prot.replace(QStringLiteral("<tpAmb>%1</tpAmb>").arg(m_ambiente),
                          QStringLiteral("<tpAmb>%1</tpAmb>").arg(tpAmbResposta(roteiro)));
         corpo += prot;
     }
+    if (cStat == 100 || cStat == 101)
+        corpo += eventosDaChave.join(QString());
     corpo += QStringLiteral("</retConsSitNFe>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, QString());
     return resp;
@@ -1377,7 +1395,6 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
                 if (cStat == 135 || cStat == 136 || cStat == 155)
                     e.nProt = novoProtocolo(orgao.isEmpty() ? cOrgao : orgao);
                 e.cStat = cStat;
-                m_eventos.push_back(e);
             }
             QString x = QStringLiteral("<retEvento versao=\"1.00\"><infEvento");
             if (!e.nProt.isEmpty())
@@ -1392,7 +1409,12 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
                  + QStringLiteral("</dhRegEvento>");
             if (!e.nProt.isEmpty())
                 x += QStringLiteral("<nProt>") + e.nProt + QStringLiteral("</nProt>");
-            respostas << x + QStringLiteral("</infEvento></retEvento>");
+            x += QStringLiteral("</infEvento></retEvento>");
+            respostas << x;
+            if (!e.nProt.isEmpty())
+                e.xml = QStringLiteral("<procEventoNFe versao=\"1.00\">") + ev + x + QStringLiteral("</procEventoNFe>");
+            std::lock_guard lk(m_mutex);
+            m_eventos.push_back(e);
         }
         if (roteiro.ordemInversa)
             std::reverse(respostas.begin(), respostas.end());

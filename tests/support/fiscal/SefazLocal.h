@@ -5,7 +5,8 @@
 // authorisation (synchronous and asynchronous, zipped or not), batch result by receipt
 // and protocol query by key. It remembers the keys it authorised: a second authorisation
 // of a key is a duplicate (204) and a query by key answers the first protocol (100), an
-// unknown key 217.
+// unknown key 217. Events it registered come back in the query of their key; a registered
+// cancellation makes the query answer 101.
 //
 // Answers are built from templates filled from the request (key, DigestValue of the
 // document, a rising protocol number, dhRecbto with the state's offset). A test scripts
@@ -115,6 +116,7 @@ public:
         int nSeqEvento = 0;
         int cStat = 0;
         QString nProt;
+        QString xml; // procEventoNFe of a registered event, as a query by key answers it
     };
 
     // A protocol the authority issued.

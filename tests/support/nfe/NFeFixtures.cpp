@@ -141,7 +141,9 @@ void Totalizar(TNFe& nfe)
     for (TDetCollectionItem& d : nfe.Det) {
         const TProd& p = d.Prod;
         const TImposto& i = d.Imposto;
-        if (p.IndTot == TpcnIndicadorTotal::itSomaTotalNFe)
+        // A service item (municipal tax) counts in ISSQNtot, not in the goods' totals.
+        const bool servico = !i.ISSQN.cListServ.isEmpty();
+        if (p.IndTot == TpcnIndicadorTotal::itSomaTotalNFe && !servico)
             t.vProd += p.vProd;
         t.vFrete += p.vFrete;
         t.vSeg += p.vSeg;
@@ -159,7 +161,7 @@ void Totalizar(TNFe& nfe)
         t.vFCPUFDest += i.ICMSUFDest.vFCPUFDest;
         t.vICMSUFDest += i.ICMSUFDest.vICMSUFDest;
         t.vICMSUFRemet += i.ICMSUFDest.vICMSUFRemet;
-        if (!i.ISSQN.cListServ.isEmpty()) {
+        if (servico) {
             TISSQNtot& s = nfe.Total.ISSQNtot;
             s.vServ += p.vProd;
             s.vBC += i.ISSQN.vBC;
@@ -169,8 +171,10 @@ void Totalizar(TNFe& nfe)
         }
         t.vIPI += i.IPI.vIPI;
         t.vIPIDevol += d.vIPIDevol;
-        t.vPIS += i.PIS.vPIS;
-        t.vCOFINS += i.COFINS.vCOFINS;
+        if (!servico) {
+            t.vPIS += i.PIS.vPIS;
+            t.vCOFINS += i.COFINS.vCOFINS;
+        }
         t.vTotTrib += i.vTotTrib;
         nfe.Total.ISTot.vIS += i.ISel.vIS;
         if (i.IBSCBS.CST != TCSTIBSCBS::cstNenhum) {
@@ -203,7 +207,7 @@ void Totalizar(TNFe& nfe)
         }
     }
     t.vNF = t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
-            + t.vIPIDevol;
+            + t.vIPIDevol + nfe.Total.ISSQNtot.vServ;
     // Doubles of the reform totals kept in cents.
     auto centavos = [](double v) { return qRound64(v * 100) / 100.0; };
     for (double* v : {&r.vBCIBSCBS, &r.gIBS.gIBSUFTot.vDif, &r.gIBS.gIBSUFTot.vDevTrib, &r.gIBS.gIBSUFTot.vIBSUF,

@@ -29,8 +29,9 @@ void PreencherIdentificacao(TNFe& nfe, int modelo, int numero);
 // The technical contact of the software house.
 void PreencherResponsavelTecnico(TNFe& nfe);
 
-// Sums the items into the ICMS, IS and IBS/CBS totals and computes vNF and vNFTot as the
-// builders of the programs do.
+// Sums the items into the ICMS, ISSQN, IS and IBS/CBS totals and computes vNF and vNFTot as the
+// builders of the programs do: a service item (ISSQN) goes into ISSQNtot only, and its value
+// into vNF through vServ.
 void Totalizar(TNFe& nfe);
 
 // NFC-e of a shop under the Simples Nacional: two items (CSOSN 102), paid in cash and by

@@ -102,3 +102,55 @@ TEST_F(Colecao, TextoRepetidoListadoUmaVez)
     EXPECT_TRUE(m.nfe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();
     EXPECT_TRUE(erros.isEmpty());
 }
+
+// Every sample document of the tests, as a shop's program would issue it (a code number that is
+// not a sequence; an NFC-e consumer who is no taxpayer), passes the rules through the collection.
+// The credit note is not among them: its item has NCM "00", which the rules count as a service
+// left out of vProd and vNF, while the note carries its value there.
+TEST(ColecaoFixtures, TodasPassamNasRegras)
+{
+    using namespace nfefixtures;
+    struct Caso
+    {
+        const char* nome;
+        void (*preencher)(TNFe&);
+    };
+    const Caso casos[] = {
+        {"NFCeSimplesDinheiroPix", NFCeSimplesDinheiroPix},
+        {"NFCeRegimeNormalIBSCBS", NFCeRegimeNormalIBSCBS},
+        {"NFeICMSSTTransporteDuplicatasIPI", NFeICMSSTTransporteDuplicatasIPI},
+        {"NFeCompraGovernamentalISIBSCBS", NFeCompraGovernamentalISIBSCBS},
+        {"NFeServicoISSQN", NFeServicoISSQN},
+        {"NFeImportacaoDI", NFeImportacaoDI},
+        {"NFeInterestadualConsumidor", NFeInterestadualConsumidor},
+        {"NFeExportacao", NFeExportacao},
+        {"NFeISIBSCBSRegular", NFeISIBSCBSRegular},
+        {"NFeIBSCBSDiferimento", NFeIBSCBSDiferimento},
+        {"NFeIBSCBSReducao", NFeIBSCBSReducao},
+        {"NFeIBSCBSMonofasico", NFeIBSCBSMonofasico},
+        {"NFeIBSCBSTransferenciaCredito", NFeIBSCBSTransferenciaCredito},
+        {"NFeIBSCBSAjusteCompetencia", NFeIBSCBSAjusteCompetencia},
+        {"NFeNotaDebitoEstornoCredito", NFeNotaDebitoEstornoCredito},
+        {"NFeIBSCBSCreditoPresumido", NFeIBSCBSCreditoPresumido},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TNFe modelo;
+        c.preencher(modelo);
+        nfemotor::Motor m(modelo.Ide.modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+        TTimeZoneConf& tz = m.nfe.Configuracoes().WebServices().TimeZoneConf();
+        tz.SetModoDeteccao(tzManual);
+        tz.SetTimeZone(QStringLiteral("-03:00"));
+        auto relogio = std::make_shared<RelogioFixo>();
+        relogio->instante = kEmissaoUTC.addSecs(60);
+        m.nfe.SetRelogio(relogio);
+        NotaFiscal& n = m.nfe.NotasFiscais().Add();
+        c.preencher(n.NFe());
+        n.NFe().Ide.cNF = 40718263;
+        if (n.NFe().Ide.modelo == 65)
+            n.NFe().Dest.indIEDest = TindIEDest::inNaoContribuinte;
+        n.GerarXML();
+        QString erros;
+        EXPECT_TRUE(m.nfe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();
+    }
+}

@@ -47,7 +47,7 @@ TEST(NFeFixtures, DocumentosCoerentes)
         }
 
         ASSERT_GT(nfe->Det.Count(), 0);
-        Currency somaProdutos;
+        Currency somaProdutos, somaServicos;
         for (int i = 0; i < nfe->Det.Count(); ++i) {
             const TDetCollectionItem& d = nfe->Det[i];
             EXPECT_EQ(d.Prod.nItem, i + 1);
@@ -58,11 +58,14 @@ TEST(NFeFixtures, DocumentosCoerentes)
             if (!d.DFeReferenciado.chaveAcesso.isEmpty()) {
                 EXPECT_TRUE(FiscDFeUtil::ValidarChave(d.DFeReferenciado.chaveAcesso));
             }
-            somaProdutos += d.Prod.vProd;
+            // Service items (municipal tax) are totalled apart, in ISSQNtot.
+            (d.Imposto.ISSQN.cListServ.isEmpty() ? somaProdutos : somaServicos) += d.Prod.vProd;
         }
         const TICMSTot& t = nfe->Total.ICMSTot;
         EXPECT_EQ(t.vProd, somaProdutos);
-        EXPECT_EQ(t.vNF, t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI);
+        EXPECT_EQ(nfe->Total.ISSQNtot.vServ, somaServicos);
+        EXPECT_EQ(t.vNF, t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
+                             + nfe->Total.ISSQNtot.vServ);
 
         ASSERT_GT(nfe->pag.Count(), 0);
         Currency pago;

@@ -99,6 +99,7 @@ void TGeralConfNFe::Assign(const TGeralConf& src)
     SetCamposFatObrigatorios(n->CamposFatObrigatorios());
     SetForcarGerarTagRejeicao938(n->ForcarGerarTagRejeicao938());
     SetForcarGerarTagRejeicao906(n->ForcarGerarTagRejeicao906());
+    SetUFsEntregaDomicilioProibida(n->UFsEntregaDomicilioProibida());
 }
 
 // ---------------------------------------------------------------- TArquivosConfNFe
@@ -189,6 +190,7 @@ void TConfiguracoesNFe::GravarIni(TIniFile& ini) const
     ini.WriteBool(s, QStringLiteral("CamposFatObrigatorios"), g.CamposFatObrigatorios());
     ini.WriteInteger(s, QStringLiteral("TagNT2018005"), int(g.ForcarGerarTagRejeicao938()));
     ini.WriteInteger(s, QStringLiteral("ForcarGerarTagRejeicao906"), int(g.ForcarGerarTagRejeicao906()));
+    ini.WriteString(s, QStringLiteral("UFsEntregaDomicilioProibida"), g.UFsEntregaDomicilioProibida().join(QLatin1Char(',')));
     ini.WriteBool(s, QStringLiteral("SalvarEvento"), a.SalvarEvento());
     ini.WriteBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), a.SalvarApenasNFeProcessadas());
     ini.WriteBool(s, QStringLiteral("EmissaoPathNFe"), a.EmissaoPathNFe());
@@ -218,6 +220,15 @@ void TConfiguracoesNFe::LerIni(const TIniFile& ini, bool ValidarAmbiente)
                                               TForcarGeracaoTag::fgtSempre));
     g.SetForcarGerarTagRejeicao906(lerOrdinal(ini, s, QStringLiteral("ForcarGerarTagRejeicao906"),
                                               g.ForcarGerarTagRejeicao906(), TForcarGeracaoTag::fgtSempre));
+    {
+        QStringList ufs;
+        const QString lidas = ini.ReadString(s, QStringLiteral("UFsEntregaDomicilioProibida"),
+                                             g.UFsEntregaDomicilioProibida().join(QLatin1Char(',')));
+        for (const QString& uf : lidas.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!uf.trimmed().isEmpty())
+                ufs << uf.trimmed();
+        g.SetUFsEntregaDomicilioProibida(ufs);
+    }
     a.SetSalvarEvento(ini.ReadBool(s, QStringLiteral("SalvarEvento"), a.SalvarEvento()));
     a.SetSalvarApenasNFeProcessadas(
         ini.ReadBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), a.SalvarApenasNFeProcessadas()));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Configuration of the NF-e/NFC-e engine: the engine core's tree (general, web services,
 // certificate, files, responsible technician) with the NF-e settings: document model and
@@ -43,6 +44,10 @@ public:
     void SetForcarGerarTagRejeicao938(TForcarGeracaoTag v) { FForcarGerarTagRejeicao938 = v; }
     TForcarGeracaoTag ForcarGerarTagRejeicao906() const { return FForcarGerarTagRejeicao906; }
     void SetForcarGerarTagRejeicao906(TForcarGeracaoTag v) { FForcarGerarTagRejeicao906 = v; }
+    // States whose NFC-e may not carry a home delivery (business rule 785), compared exactly.
+    // INI key "UFsEntregaDomicilioProibida", the abbreviations separated by commas.
+    QStringList UFsEntregaDomicilioProibida() const { return FUFsEntregaDomicilioProibida; }
+    void SetUFsEntregaDomicilioProibida(const QStringList& v) { FUFsEntregaDomicilioProibida = v; }
 
 private:
     TpcnModeloDF FModeloDF = TpcnModeloDF::moNFe;
@@ -55,6 +60,7 @@ private:
     bool FCamposFatObrigatorios = true;
     TForcarGeracaoTag FForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
     TForcarGeracaoTag FForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
+    QStringList FUFsEntregaDomicilioProibida{QStringLiteral("XX")};
 };
 
 class TArquivosConfNFe : public TArquivosConf

@@ -281,6 +281,7 @@ bool NotaFiscal::ValidarRegrasdeNegocios()
     TNFeValidarRegras regras(*FNFe);
     regras.Configurar(m);
     regras.VersaoDF = configuracoes().Geral().VersaoDF();
+    regras.UFsEntregaDomicilioProibida = configuracoes().Geral().UFsEntregaDomicilioProibida();
     const bool ok = regras.Validar(agora);
     FErroRegrasdeNegocios = regras.Erros();
     return ok;

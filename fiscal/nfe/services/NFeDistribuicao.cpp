@@ -135,6 +135,8 @@ QString nsu15(const QString& s)
 
 QString juntar(const QString& pasta, const QString& nome)
 {
+    if (pasta.isEmpty() && nome.isEmpty())
+        return QString();
     QString p = pasta;
     while (p.endsWith(QLatin1Char('/')) || p.endsWith(QDir::separator()))
         p.chop(1);

@@ -80,6 +80,28 @@ TEST_F(Colecao, ConfiguracaoERelogioDoMotorChegamAsRegras)
         << n.ErroRegrasdeNegocios().toStdString();
 }
 
+TEST_F(Colecao, EstadosSemEntregaADomicilioVemDaConfiguracao)
+{
+    NotaFiscal& n = nfce(21);
+    n.NFe().Ide.indPres = TpcnPresencaComprador::pcEntregaDomicilio;
+    n.NFe().Entrega.xLgr = QStringLiteral("Rua das Flores");
+    auto tem785 = [&] {
+        n.ValidarRegrasdeNegocios();
+        return n.ErroRegrasdeNegocios().contains(QStringLiteral("\r\n785-Rejeição: "));
+    };
+    EXPECT_FALSE(tem785()) << n.ErroRegrasdeNegocios().toStdString();
+    m.nfe.Configuracoes().Geral().SetUFsEntregaDomicilioProibida({QStringLiteral("RJ"), QStringLiteral("SP")});
+    EXPECT_TRUE(tem785());
+
+    // A setting of the INI, kept through a write and a read.
+    TIniFile ini;
+    m.nfe.Configuracoes().GravarIni(ini);
+    nfemotor::Motor outro;
+    outro.nfe.Configuracoes().LerIni(ini);
+    EXPECT_EQ(outro.nfe.Configuracoes().Geral().UFsEntregaDomicilioProibida(),
+              (QStringList{QStringLiteral("RJ"), QStringLiteral("SP")}));
+}
+
 TEST_F(Colecao, TextoRepetidoListadoUmaVez)
 {
     nfce(21);

@@ -347,3 +347,31 @@ TEST_F(Distribuicao, PorChaveEnviaConsChNFe)
     EXPECT_EQ(motor->WebServices().DistribuicaoDFe().retDistDFeInt().docZip.Count(), 1);
     requisicoesValidas();
 }
+
+TEST_F(Distribuicao, RespostaLidaDeArquivoSalvaOsDocumentos)
+{
+    const QString chave = QStringLiteral("35260511222333000181550010000000771407182637");
+    const QByteArray gz = FiscCodificacao::CompactarGZip(resNFe(chave).toUtf8());
+    const QString resposta =
+        QStringLiteral("<retDistDFeInt versao=\"1.01\" xmlns=\"%1\"><tpAmb>2</tpAmb><verAplic>1.0</verAplic>"
+                       "<cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>2026-05-04T12:00:00-03:00"
+                       "</dhResp><ultNSU>000000000000009</ultNSU><maxNSU>000000000000009</maxNSU><loteDistDFeInt>"
+                       "<docZip NSU=\"000000000000009\" schema=\"resNFe_v1.01.xsd\">%2</docZip>"
+                       "<docZip NSU=\"000000000000010\" schema=\"resCCe_v1.00.xsd\">%2</docZip></loteDistDFeInt>"
+                       "</retDistDFeInt>")
+            .arg(kNs, QString::fromLatin1(gz.toBase64()));
+    QFile f(dir.filePath("resposta.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(resposta.toUtf8());
+    f.close();
+
+    TRetDistDFeInt r(motor.get(), QStringLiteral("NFe"));
+    // An unknown schema stops the reading; what was read before it stays and is saved.
+    EXPECT_FALSE(r.LerXMLFromFile(f.fileName(), QStringLiteral("NFe")));
+    EXPECT_EQ(r.Erro, QStringLiteral("\"schresCCe\" não é um valor TSchemaDFe válido."));
+    EXPECT_EQ(r.cStat, 138);
+    ASSERT_EQ(r.docZip.Count(), 2);
+    const QString nome = r.docZip.Items(0).NomeArq;
+    EXPECT_TRUE(nome.endsWith(sep() + chave + QStringLiteral("-resNFe.xml"))) << nome.toStdString();
+    EXPECT_TRUE(lerArquivo(nome).contains(QStringLiteral("<resNFe")));
+}

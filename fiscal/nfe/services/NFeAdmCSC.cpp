@@ -2,6 +2,7 @@
 
 #include "fiscal/engine/FiscCodificacao.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/services/NFeLeituraRespostas.h"
 
@@ -129,8 +130,16 @@ void TAdministrarCSCNFCe::DefinirDadosMsg()
 
 void TAdministrarCSCNFCe::EnviarDados()
 {
+    // The codes go straight to the authority: a linked fiscal integrator exchanges its
+    // commands through files, so it never carries this call.
+    TFiscIntegrador* integrador = FPOwnerNFe->Integrador();
+    FPOwnerNFe->SetIntegrador(nullptr);
     // The program's error hook sees the envelope with the code masked.
     const TFiscDFeOnTransmitError original = FPOwnerNFe->OnTransmitError;
+    auto restaurar = [&] {
+        FPOwnerNFe->OnTransmitError = original;
+        FPOwnerNFe->SetIntegrador(integrador);
+    };
     if (original)
         FPOwnerNFe->OnTransmitError = [original](int http, int interno, const QString& url, const QString& dados,
                                                  const QString& acao, bool& retentar, bool& tratado) {
@@ -140,16 +149,16 @@ void TAdministrarCSCNFCe::EnviarDados()
     try {
         TNFeWebService::EnviarDados();
     } catch (const EFiscDFeExceptionTimeOut& e) {
-        FPOwnerNFe->OnTransmitError = original;
+        restaurar();
         throw EFiscDFeExceptionTimeOut(MascararCodigos(e.Message()));
     } catch (const EFiscDFeException& e) {
-        FPOwnerNFe->OnTransmitError = original;
+        restaurar();
         throw EFiscDFeException(MascararCodigos(e.Message()));
     } catch (...) {
-        FPOwnerNFe->OnTransmitError = original;
+        restaurar();
         throw;
     }
-    FPOwnerNFe->OnTransmitError = original;
+    restaurar();
 }
 
 void TAdministrarCSCNFCe::VerificarSemResposta()

@@ -9,8 +9,9 @@
 // Administration of the NFC-e security codes (CSC): query of the active codes, request of a
 // new one, revocation of one. The codes are secrets of the taxpayer: they travel only inside
 // the request and the answer and are handed to the caller. This service saves no request or
-// answer file, logs no code, puts no answer text in its exceptions, and hands the
-// OnTransmitted and OnTransmitError hooks an envelope whose code is masked.
+// answer file, logs no code, puts no answer text in its exceptions, hands the OnTransmitted and
+// OnTransmitError hooks an envelope whose code is masked, and never goes through a linked
+// fiscal integrator (whose exchange is made of files).
 
 class TAdmCSCNFCe
 {
@@ -75,6 +76,8 @@ protected:
     void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    // Never through a linked fiscal integrator (see EnviarDados).
+    void DefinirDadosIntegrador() override {}
     void EnviarDados() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;

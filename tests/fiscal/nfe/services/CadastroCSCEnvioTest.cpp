@@ -1,5 +1,6 @@
 // Registry query, NFC-e security-code administration and the generic send, against the local
 // tax authority (strict mode) or the program's own transport hook.
+#include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/nfe/services/NFeAdmCSC.h"
 #include "fiscal/nfe/services/NFeConsultaCadastro.h"
 #include "fiscal/nfe/services/NFeEnvioWebService.h"
@@ -264,6 +265,32 @@ TEST_F(CSC, RespostaVaziaOuFalhaNaoLevaOCodigo)
     ASSERT_EQ(errosTransmissao.size(), 1);
     EXPECT_TRUE(errosTransmissao.at(0).contains(QStringLiteral("<codigoCsc>******</codigoCsc>")));
     semCodigos({kCodigo1, kCodigo2});
+}
+
+namespace {
+struct IntegradorFalso : TFiscIntegrador
+{
+    QStringList params;
+    QStringList respostas;
+    int envios = 0;
+    void Clear() override { params.clear(); }
+    QStringList& Parametros() override { return params; }
+    void Enviar(bool) override { ++envios; }
+    const QStringList& Respostas() const override { return respostas; }
+};
+} // namespace
+
+// The NFC-e calls of a shop with a fiscal integrator go through it; the security codes never do.
+TEST_F(CSC, NuncaPeloIntegrador)
+{
+    IntegradorFalso integ;
+    motor->SetIntegrador(&integ);
+    ASSERT_TRUE(motor->AdministrarCSC(QStringLiteral("11222333"), TpcnIndOperacao::ioConsultaCSC));
+    EXPECT_EQ(integ.envios, 0);
+    EXPECT_TRUE(integ.params.isEmpty());
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::AdministrarCSC), 1);
+    EXPECT_EQ(motor->Integrador(), &integ);
+    motor->SetIntegrador(nullptr);
 }
 
 TEST(TAdministrarCSCNFCe, MascaraCodigosComOuSemPrefixoEEscapados)

@@ -616,6 +616,8 @@ bool TRetDistDFeInt::LerXml()
         return false;
     }
     XML = XmlRetorno.toUtf8();
+    // A reader used again never keeps the documents of an earlier answer.
+    docZip.Clear();
     try {
         auto doc = analisar(XmlRetorno);
         Leitura L;

@@ -374,4 +374,12 @@ TEST_F(Distribuicao, RespostaLidaDeArquivoSalvaOsDocumentos)
     const QString nome = r.docZip.Items(0).NomeArq;
     EXPECT_TRUE(nome.endsWith(sep() + chave + QStringLiteral("-resNFe.xml"))) << nome.toStdString();
     EXPECT_TRUE(lerArquivo(nome).contains(QStringLiteral("<resNFe")));
+
+    // Read again with an answer without documents: none of the earlier ones is left.
+    r.XmlRetorno = QStringLiteral("<retDistDFeInt versao=\"1.01\" xmlns=\"%1\"><tpAmb>2</tpAmb><cStat>137</cStat>"
+                                  "<xMotivo>Nenhum documento localizado</xMotivo></retDistDFeInt>")
+                       .arg(kNs);
+    EXPECT_TRUE(r.LerXml());
+    EXPECT_EQ(r.cStat, 137);
+    EXPECT_EQ(r.docZip.Count(), 0);
 }

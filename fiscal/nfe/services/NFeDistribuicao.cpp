@@ -10,6 +10,7 @@
 #include "fiscal/engine/FiscXmlDocument.h"
 #include "fiscal/engine/FiscXmlEntrada.h"
 #include "fiscal/engine/pcnConversao.h"
+#include "fiscal/nfe/services/NFeLeituraRespostas.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 
 #include <QDir>
@@ -28,25 +29,13 @@ const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF
 
 std::atomic<qint64> g_tamanhoMaximo{0};
 
-TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome) { return no ? no->Childrens().FindAnyNs(nome) : nullptr; }
-
-QString texto(TFiscXmlNode* no, const QString& nome)
-{
-    TFiscXmlNode* f = filho(no, nome);
-    return f ? f->Content().trimmed() : QString();
-}
-
-int inteiro(TFiscXmlNode* no, const QString& nome)
-{
-    const QString t = texto(no, nome);
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(("Valor inteiro inválido em " + nome + ": " + t).toStdString());
-    return v;
-}
+// Readers over the answer's elements (local names, any namespace).
+auto& filho = NFeLeituraRespostas::Filho;
+auto& texto = NFeLeituraRespostas::Texto;
+auto& inteiro = NFeLeituraRespostas::Inteiro;
+auto& dataHora = NFeLeituraRespostas::DataHora;
+auto& atributo = NFeLeituraRespostas::Atributo;
+auto& analisar = NFeLeituraRespostas::Analisar;
 
 double decimal(TFiscXmlNode* no, const QString& nome)
 {
@@ -72,20 +61,6 @@ Currency valor(TFiscXmlNode* no, const QString& nome)
     return *c;
 }
 
-QDateTime dataHora(TFiscXmlNode* no, const QString& nome)
-{
-    const QString t = texto(no, nome);
-    return t.isEmpty() ? QDateTime() : FiscDataHora::LerIso8601(t);
-}
-
-QString atributo(TFiscXmlNode* no, const QString& nome)
-{
-    if (!no)
-        return QString();
-    TFiscXmlAttribute* a = no->Attributes().Items(nome);
-    return a ? a->Content() : QString();
-}
-
 QString cnpjCpf(TFiscXmlNode* no)
 {
     const QString c = texto(no, QStringLiteral("CNPJ"));
@@ -95,16 +70,6 @@ QString cnpjCpf(TFiscXmlNode* no)
 TFiscTipoAmbiente ambiente(const QString& t)
 {
     return t == QLatin1String("2") ? TFiscTipoAmbiente::taHomologacao : TFiscTipoAmbiente::taProducao;
-}
-
-std::unique_ptr<TFiscXmlDocument> analisar(const QString& xml)
-{
-    auto doc = std::make_unique<TFiscXmlDocument>();
-    QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
-    doc->LoadFromXml(t.toUtf8(), "UTF-8");
-    return doc;
 }
 
 // The text with the UTF-8 declaration in front (an older declaration replaced).

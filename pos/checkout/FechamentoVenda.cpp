@@ -104,6 +104,24 @@ TServicosCheckout TServicosCheckout::Padrao()
     return s;
 }
 
+namespace {
+std::vector<TInstaladorCheckout>& instaladores()
+{
+    static std::vector<TInstaladorCheckout> lista;
+    return lista;
+}
+} // namespace
+
+void AdicionarInstaladorCheckout(TInstaladorCheckout instalador)
+{
+    instaladores().push_back(std::move(instalador));
+}
+
+void AplicarInstaladoresCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
+{
+    for (const auto& i : instaladores()) i(servicos, dados, janela);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TFechamentoVenda::TFechamentoVenda(TDados& dados, int venda, TServicosCheckout servicos)

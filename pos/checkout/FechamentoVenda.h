@@ -109,6 +109,13 @@ struct TServicosCheckout
     static TServicosCheckout Padrao();
 };
 
+class QWidget;
+// Modules above the checkout (the consumer receipt) complete the services of every checkout
+// window: a program registers them at start, the window applies them when it is created.
+using TInstaladorCheckout = std::function<void(TServicosCheckout& servicos, TDados& dados, QWidget* janela)>;
+void AdicionarInstaladorCheckout(TInstaladorCheckout instalador);
+void AplicarInstaladoresCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela);
+
 // Visibility of the finishing page's buttons.
 struct TBotoesFinalizacao
 {

@@ -9,6 +9,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
+#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     RegistrarTefPdv();
     TfrmFechaVenda::Registrar();
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
+    RegistrarEmissaoNFCe();
     // The sale screen is this program's main form; it asks for the login at its creation.
     InstalarAuditoriaTarnelo();
     TFrmTarnelo::MostrarLogin = [](TFrmTarnelo&) {

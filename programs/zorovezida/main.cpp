@@ -10,6 +10,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/tef/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
+#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     TfrmFPG::Registrar();
     // The checkout of the sale screen below and of the back office's sale form.
     TfrmFechaVenda::Registrar();
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
+    RegistrarEmissaoNFCe();
     TfrmPixConciliacao::Registrar();
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();

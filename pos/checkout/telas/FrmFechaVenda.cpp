@@ -79,6 +79,7 @@ void TfrmFechaVenda::Registrar()
         };
         InstalarPixNoCheckout(s, dados, parent);
         InstalarTefNoCheckout(s, dados, parent);
+        AplicarInstaladoresCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
     });
 }

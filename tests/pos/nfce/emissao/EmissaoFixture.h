@@ -56,6 +56,9 @@ protected:
         produto(1, "ARROZ TIPO 1 5KG", "7891234567895", "10063021", "5102", "0", "000");
         produto(2, "FEIJAO CARIOCA 1KG", "SEM GTIN", "07133319", "5102", "0", "000");
         produto(3, "OLEO DE SOJA 900ML", "78912345", "15079011", "5102", "0", "000");
+        for (const char* ncm : {"10063021", "07133319", "15079011"})
+            exec("INSERT INTO IBPT (CODIGO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) VALUES (?, '13,45', '15,45', '18,00', '0')",
+                 {QString::fromLatin1(ncm)});
         dados->Commit();
         dados->idEmpresa = 1;
         dados->idUsuario = 1;

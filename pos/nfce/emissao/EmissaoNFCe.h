@@ -1,0 +1,130 @@
+#pragma once
+// The consumer receipt issued at the checkout, for one concluded sale: the consumer document
+// question, the engine's configuration, the fiscal stock check, the receipt rows, the card
+// binding, the NFC-e built and sent, and every answer of the authority turned into a stored
+// status and a finished sale.
+//
+// The send runs off the screen thread behind a modal wait, its time-out under the one-minute
+// claim of the row. The outcome (status, key, protocol, XML, counters) and the finish of the sale
+// (GravarFechamentoVenda("S"), fiscal stock) commit together; the log, the reconciliation event,
+// the drawer and the printing follow, each on its own and never undoing the outcome.
+//
+// Outside steps (receipt rows, claim, printing, WhatsApp, reconciliation, card binding, fiscal
+// stock dialog, SAT path) are members of TServicosEmissaoNFCe; their stand-ins record the calls.
+#include "common/base/Currency.h"
+#include "pos/nfce/emissao/MontarNFCe.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TDados;
+class TFiscNFeServicos;
+namespace uDespachoRetornoNFCe {
+struct TDesfechoNFCe;
+struct TRetornoEnvioNFCe;
+}
+class TLogNFCe;
+class TRegistroNFCe;
+class QWidget;
+
+// What the DANFCe printing gets.
+enum class TImpressaoNFCe { Autorizada, Contingencia };
+// The operator's choice for an authorised receipt when the terminal asks (IMPRIME "S").
+enum class TDestinoCupom { Imprimir, WhatsApp, Cancelar };
+
+struct TServicosEmissaoNFCe
+{
+    // The engine configured for the NFC-e and the DANFCe printer chosen by the terminal's
+    // printer type (1 A4, 3 graphic roll, anything else the ESC/POS roll).
+    std::function<void(int tipoImpressora)> ConfigurarNFCe;
+    // The receipt rows of the sale (created or refreshed, lines rebuilt): the receipt's CODIGO.
+    std::function<int(int venda)> CriarNFCeMaster;
+    // The insufficient fiscal stock dialog: true when the operator changed items.
+    std::function<bool(int venda)> EstoqueFiscal;
+    // The card binding dialog, before the document is built.
+    std::function<void(int venda)> VincularPagamentosCartao;
+    // The SAT CF-e path (companies issuing model 59).
+    std::function<void(int venda)> EmitirCFe;
+    // The claim of the row: CHAVE, XML and ULTIMA_TENTATIVA stored only when no program tried it
+    // in the last minute; false: another program holds it.
+    std::function<bool(int cupom, const QString& chave, const QString& xml)> Reivindicar;
+    // Printing and the rest of what follows an outcome.
+    std::function<void(int cupom, TImpressaoNFCe)> ImprimirDANFCe;
+    std::function<void()> AbrirGaveta;
+    std::function<void(int venda)> ImprimirDAV;
+    std::function<void(int venda)> EnviarECONF;
+    std::function<TDestinoCupom()> PerguntarDestino;
+    std::function<void(int cupom)> EnviarWhatsApp;
+    // Runs the work off the screen thread while a modal wait with the text is shown.
+    std::function<void(const QString& texto, const std::function<void()>& trabalho)> Aguardar;
+
+    // Stand-ins: the printing ones do nothing, the wait runs the work on a thread of its own.
+    // Left empty, the receipt rows and the claim are the receipt record's (TRegistroNFCe).
+    static TServicosEmissaoNFCe Padrao();
+};
+
+// What the issue came to, for the checkout and for the TEF confirmation that follows it.
+struct TResultadoEmissaoNFCe
+{
+    // The issue ran to its end and the sale is finished ("F", FLAG_NFCE "S"): TEF is confirmed.
+    bool emitida = false;
+    // The issue failed (an error, or a step that stopped it): TEF is undone.
+    bool falhou = false;
+    QString situacao;   // the receipt's status letter afterwards
+    int cupom = 0;
+    QString chave;
+    QString protocolo;
+    int cStat = 0;
+    QString mensagem;   // the text shown for a failure
+};
+
+class TEmissaoNFCe
+{
+public:
+    TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log, TServicosEmissaoNFCe servicos);
+    ~TEmissaoNFCe();
+
+    // "F4 | NFCe Online": the whole issue for the sale. Failures are shown and then raised again
+    // (EMontarNFCe's family is not used here: any std::exception).
+    TResultadoEmissaoNFCe cxTransmitirClick(int venda);
+
+    // Pieces, public for the tests.
+    bool TemItemSemEstoqueFiscal(int venda);
+    void EnviarNFCe();
+    static bool EhFalhaComunicacao(const QString& texto);
+    // The local checks run before a failed or rejected receipt finishes the sale; false shows
+    // "Erros encontrados" with the faults.
+    bool ValidarAntesDeEnviar();
+    static QString MontarMensagemRetorno(const QString& texto, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
+
+    TMontarNFCe& Montador() { return *m_montar; }
+    TServicosEmissaoNFCe& Servicos() { return m_servicos; }
+
+    bool vFinalizou = false;
+    bool vImprime = false;      // the terminal asks before printing (IMPRIME "S")
+    // Time-out of one send or consultation, under the claim's minute.
+    int TempoLimiteMs = 45000;
+    // Prints made, for the tests and the screen (what the stand-ins recorded is theirs).
+    TResultadoEmissaoNFCe Resultado;
+
+private:
+    struct Estado;
+    void Emitir(int venda);
+    void Finalizar(const std::function<void()>& gravarDesfecho, bool autorizada);
+    void AplicarDesfecho(const uDespachoRetornoNFCe::TDesfechoNFCe& desfecho, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio,
+                         bool construidaOffline);
+    void Imprimir(TImpressaoNFCe tipo);
+    void Log(const QString& evento, int cStat, const QString& xMotivo, const QString& mensagem, const QString& tipoEmissao,
+             const QString& chave);
+    void Mensagem(const QString& titulo, const QStringList& linhas);
+
+    TDados& m_dados;
+    TFiscNFeServicos& m_motor;
+    TLogNFCe* m_log;
+    TServicosEmissaoNFCe m_servicos;
+    std::unique_ptr<TMontarNFCe> m_montar;
+    std::unique_ptr<TRegistroNFCe> m_registro;
+    std::unique_ptr<Estado> m_estado;
+};

@@ -1,0 +1,16 @@
+#include "pos/nfce/emissao/PassosCheckout.h"
+
+#include "pos/checkout/FechamentoVenda.h"
+
+void GravarFechamentoVendaCheckout(TDados& dados, int venda, const QString& flag)
+{
+    TFechamentoVenda f(dados, venda);
+    f.GravarFechamentoVenda(flag);
+}
+
+void InstalarTransmissaoNoCheckout(std::function<bool(TDados&, int venda, QWidget* janela)> emitir)
+{
+    AdicionarInstaladorCheckout([emitir](TServicosCheckout& s, TDados& dados, QWidget* janela) {
+        s.transmitir = [emitir, &dados, janela](int venda) { return emitir(dados, venda, janela); };
+    });
+}

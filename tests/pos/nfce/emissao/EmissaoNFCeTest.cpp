@@ -1,0 +1,348 @@
+// The issue at the checkout against the local tax authority (mutual TLS, strict schemas and
+// xmlsec1): every answer of the authority ends in one stored status, counters, log rows, a
+// finished sale or not, and the prints it calls for; no number ever travels under two keys.
+#include "EmissaoFixture.h"
+
+#include "ConclusaoCheckout.h"
+#include "pos/nfce/emissao/EmissaoNFCe.h"
+#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
+#include "pos/nfce/log/LogNFCe.h"
+#include "pos/nfce/registro/RegistroNFCe.h"
+#include "tests/support/fiscal/SefazLocal.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <QSqlRecord>
+#include <functional>
+#include <optional>
+
+using testsupport::SefazLocal;
+
+namespace {
+
+class NFCeEmissaoTest : public EmissaoFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoFixture::SetUp();
+        sefaz.setEstrito(true);
+        sefaz.iniciar();
+        sefaz.gravarDiretorio(pastaMotor.filePath("FiscServicos.ini"));
+        motor = novoMotor();
+        log = std::make_unique<TLogNFCe>(*dados);
+    }
+    void TearDown() override
+    {
+        sefaz.liberar();
+        emissao.reset();
+        log.reset();
+        EmissaoFixture::TearDown();
+    }
+
+    // A walk-in sale of `itens` (product, quantity, value), concluded: its payment lines as given.
+    void venda(int codigo, const std::vector<Item>& itens, const char* cpf = "")
+    {
+        Currency sub;
+        for (const Item& i : itens) sub += C(i.valor);
+        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
+             "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X', ?, 0, 0, 1)",
+             {codigo, sub.toVariant(), sub.toVariant(), QString::fromLatin1(cpf)});
+        int n = 0;
+        for (const Item& i : itens) {
+            ++n;
+            exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?)",
+                 {codigo * 100 + n, codigo, n, i.produto, C(i.qtd).toVariant(), (C(i.valor) / C(i.qtd)).roundCents().toVariant(),
+                  C(i.valor).toVariant(), C(i.valor).toVariant()});
+        }
+        dados->Commit();
+    }
+
+    TServicosEmissaoNFCe servicos()
+    {
+        TServicosEmissaoNFCe s;
+        s.ConfigurarNFCe = [this](int tipo) { chamadas << QStringLiteral("configurar %1").arg(tipo); };
+        s.ImprimirDANFCe = [this](int, TImpressaoNFCe t) { chamadas << (t == TImpressaoNFCe::Autorizada ? "DANFCe" : "DANFCe contingencia"); };
+        s.AbrirGaveta = [this] { chamadas << "gaveta"; };
+        s.EnviarECONF = [this](int) { chamadas << "ECONF"; };
+        s.VincularPagamentosCartao = [this](int) { chamadas << "vincular"; };
+        return s;
+    }
+    TResultadoEmissaoNFCe emitir(int v)
+    {
+        emissao = std::make_unique<TEmissaoNFCe>(*dados, *motor, log.get(), servicos());
+        emissao->TempoLimiteMs = 3000;
+        try {
+            return emissao->cxTransmitirClick(v);
+        } catch (const std::exception&) {
+            return emissao->Resultado;
+        }
+    }
+    QVariantMap cupomDaVenda(int v)
+    {
+        QSqlQuery q = dados->Executa("SELECT * FROM NFCE_MASTER WHERE FK_VENDA = ?", {v});
+        QVariantMap m;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) m[q.record().fieldName(i)] = q.value(i);
+        return m;
+    }
+    QStringList eventos(int cupom)
+    {
+        QStringList r;
+        QSqlQuery q = dados->Executa("SELECT EVENTO, CSTAT FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY CODIGO", {cupom});
+        while (q.next()) r << (q.value(1).isNull() ? q.value(0).toString().trimmed() : QStringLiteral("%1 %2").arg(q.value(0).toString().trimmed()).arg(q.value(1).toInt()));
+        return r;
+    }
+    QString situacaoVenda(int v) { return dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(); }
+    // Every key the authority saw, with the number inside it.
+    void umaChavePorNumero()
+    {
+        std::map<QString, QString> chavePorNumero;
+        auto anotar = [&](const QString& chave) {
+            if (chave.size() != 44) return;
+            const QString numero = chave.mid(25, 9);
+            auto [it, novo] = chavePorNumero.emplace(numero, chave);
+            EXPECT_TRUE(novo || it->second == chave) << "numero " << numero.toStdString() << " com duas chaves";
+        };
+        static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+        for (const auto& r : sefaz.requisicoes()) {
+            auto m = id.match(r.mensagem);
+            if (m.hasMatch()) anotar(m.captured(1));
+        }
+        QSqlQuery q = dados->Executa("SELECT CHAVE FROM NFCE_MASTER WHERE CHAVE IS NOT NULL");
+        while (q.next()) anotar(q.value(0).toString().trimmed());
+    }
+
+    SefazLocal sefaz;
+    std::unique_ptr<TLogNFCe> log;
+    std::unique_ptr<TEmissaoNFCe> emissao;
+    QStringList chamadas;
+};
+
+} // namespace
+
+TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> preparar;
+        const char* situacao;
+        int ultimoCStat;
+        QStringList eventos;
+        bool vendaFinalizada;
+        QStringList impressos;
+        bool numeroNovo = false;
+    };
+    SefazLocal::Roteiro denegada;
+    denegada.cStatProtocolo = 110;
+    SefazLocal::Roteiro cancelada;
+    cancelada.cStatProtocolo = 101;
+    SefazLocal::Roteiro inutilizada;
+    inutilizada.cStatProtocolo = 563;
+    SefazLocal::Roteiro duplicada;
+    duplicada.cStatProtocolo = 539;
+    SefazLocal::Roteiro lento(SefazLocal::Forma::Atrasar);
+    lento.atrasoMs = 6000;
+    const std::vector<Caso> casos{
+        {"autorizada (100)", [] {}, "T", 100, {"ENVIO", "RETORNO 100"}, true, {"DANFCe"}},
+        {"cancelada (101)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, cancelada); }, "C", 101, {"ENVIO", "RETORNO 101"}, true, {}},
+        {"denegada (110)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, denegada); }, "X", 110, {"ENVIO", "RETORNO 110"}, true, {}},
+        {"inutilizada (563)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, inutilizada); }, "D", 563, {"ENVIO", "RETORNO 563"}, true, {}},
+        {"duplicidade 539, consulta 217", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, "D", 539,
+         {"ENVIO", "RETORNO 539"}, true, {}},
+        {"tempo esgotado", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, "O", 0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+        {"HTTP 500", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::Http500)); }, "O", 0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+        {"conexao fechada", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::FecharConexao)); }, "O", 0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+        {"certificado do cliente recusado",
+         [&] { motor->Configuracoes().Certificados().SetDadosPFX(testsupport::TestPki::get().clienteOutraCaPfx); }, "R", 0,
+         {"ENVIO", "RETORNO"}, true, {}},
+    };
+    int v = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        chamadas.clear();
+        motor = novoMotor();
+        venda(v, {{1, "1", "10.00"}, {2, "2", "12.00"}});
+        pagamento(v, 1, "22.00");
+        c.preparar();
+        const TResultadoEmissaoNFCe r = emitir(v);
+        const QVariantMap cupom = cupomDaVenda(v);
+        ASSERT_FALSE(cupom.isEmpty());
+        EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), c.situacao);
+        EXPECT_EQ(cupom["ULTIMO_CSTAT"].toInt(), c.ultimoCStat);
+        EXPECT_EQ(cupom["TENTATIVAS_TRANSMISSAO"].toInt(), 1);
+        EXPECT_EQ(eventos(cupom["CODIGO"].toInt()), c.eventos);
+        EXPECT_EQ(situacaoVenda(v) == "F", c.vendaFinalizada);
+        EXPECT_EQ(r.emitida, c.vendaFinalizada);
+        QStringList impressos;
+        for (const QString& s : chamadas)
+            if (s.startsWith("DANFCe")) impressos << s;
+        EXPECT_EQ(impressos, c.impressos);
+        if (c.numeroNovo) {
+            // The number that went out unanswered is not used again: the receipt was issued offline
+            // under the next one, signed.
+            const QString xml = cupom["XML"].toString();
+            EXPECT_TRUE(xml.contains("<tpEmis>9</tpEmis>")) << xml.left(400).toStdString();
+            EXPECT_TRUE(xml.contains("<Signature"));
+            EXPECT_EQ(cupom["FLAG_CONTINGENCIA"].toString().trimmed(), "S");
+            const int codigo = cupom["CODIGO"].toInt();
+            const QString abandonada =
+                dados->Valor("SELECT CHAVE FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ENVIO'", {codigo}).toString().trimmed();
+            EXPECT_EQ(abandonada.size(), 44);
+            EXPECT_NE(abandonada, cupom["CHAVE"].toString().trimmed());
+            EXPECT_NE(abandonada.mid(25, 9).toInt(), cupom["NUMERO"].toInt());
+            const QString alerta =
+                dados->Valor("SELECT MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ALERTA'", {codigo}).toString();
+            EXPECT_TRUE(alerta.contains(abandonada)) << alerta.toStdString();
+        }
+        if (QString(c.situacao) == "T") {
+            EXPECT_TRUE(cupom["XML"].toString().contains("<nfeProc"));
+            EXPECT_FALSE(cupom["PROTOCOLO"].toString().trimmed().isEmpty());
+        }
+    }
+    umaChavePorNumero();
+}
+
+TEST_F(NFCeEmissaoTest, DuplicidadeConsultadaAutorizadaFicaTransmitida)
+{
+    venda(60, {{1, "1", "10.00"}});
+    pagamento(60, 1, "10.00");
+    // The same receipt reached the authority before (a send whose answer was lost): the row
+    // keeps no key, the authority answers 204 and the consultation 100.
+    {
+        TResultadoEmissaoNFCe r = emitir(60);
+        ASSERT_EQ(cupomDaVenda(60)["SITUACAO"].toString().trimmed(), "T");
+        const QString chave = r.chave;
+        exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, PROTOCOLO = NULL, FLAG = NULL, ABERTO = NULL, ULTIMA_TENTATIVA = NULL, "
+             "TENTATIVAS_TRANSMISSAO = 0 WHERE FK_VENDA = 60");
+        exec("UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = 60");
+        dados->Commit();
+        ASSERT_TRUE(sefaz.autorizada(chave));
+    }
+    chamadas.clear();
+    motor = novoMotor();
+    const TResultadoEmissaoNFCe r = emitir(60);
+    const QVariantMap cupom = cupomDaVenda(60);
+    EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_EQ(cupom["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(r.chave).nProt);
+    EXPECT_EQ(situacaoVenda(60), "F");
+    EXPECT_TRUE(chamadas.contains("DANFCe"));
+}
+
+TEST_F(NFCeEmissaoTest, LinhaReivindicadaPorOutraConexaoNaoEEnviada)
+{
+    venda(61, {{1, "1", "10.00"}});
+    pagamento(61, 1, "10.00");
+    // The retransmission queue of another program took the row a moment ago.
+    TRegistroNFCe registro(*dados);
+    const int cupom = registro.CriarNFCeMaster(61).Codigo;
+    auto outra = OutraConexao();
+    outra->Executa("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = CURRENT_TIMESTAMP WHERE CODIGO = ?", {cupom});
+    outra->Commit();
+    const int antes = sefaz.contar(SefazLocal::Servico::Autorizacao);
+    emitir(61);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), antes);
+    EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
+}
+
+TEST_F(NFCeEmissaoTest, VendaJaFinalizadaNaoEmiteDeNovo)
+{
+    venda(62, {{1, "1", "10.00"}});
+    pagamento(62, 1, "10.00");
+    exec("UPDATE VENDAS_MASTER SET SITUACAO = 'F' WHERE CODIGO = 62");
+    dados->Commit();
+    const TResultadoEmissaoNFCe r = emitir(62);
+    EXPECT_TRUE(cupomDaVenda(62).isEmpty());
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
+    EXPECT_FALSE(r.falhou);
+}
+
+TEST_F(NFCeEmissaoTest, ErroDeCadaPassoComSeuPrefixo)
+{
+    venda(63, {{1, "1", "10.00"}});
+    pagamento(63, 1, "10.00");
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TServicosEmissaoNFCe&)> falhar;
+        const char* prefixo;
+    };
+    const std::vector<Caso> casos{
+        {"registro", [](TServicosEmissaoNFCe& s) { s.CriarNFCeMaster = [](int) -> int { throw std::runtime_error("sem produto"); }; },
+         "Erro ao transmitir venda: [Importar Pedido] sem produto"},
+        {"vinculo de cartao", [](TServicosEmissaoNFCe& s) { s.VincularPagamentosCartao = [](int) { throw std::runtime_error("dialogo"); }; },
+         "Erro ao transmitir venda: [Gerar NFCe] dialogo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TServicosEmissaoNFCe s = servicos();
+        c.falhar(s);
+        TEmissaoNFCe e(*dados, *motor, log.get(), s);
+        QString msg;
+        try {
+            e.cxTransmitirClick(63);
+        } catch (const std::exception& x) {
+            msg = QString::fromUtf8(x.what());
+        }
+        EXPECT_EQ(msg, c.prefixo);
+        EXPECT_TRUE(e.Resultado.falhou);
+        EXPECT_FALSE(e.vFinalizou);
+        EXPECT_EQ(situacaoVenda(63), "X");
+    }
+}
+
+// The whole road of a counter sale: concluded at the checkout (cash and card), F4 through the
+// registration the programs use, the receipt authorised by the local authority.
+TEST_F(NFCeEmissaoTest, VendaDeBalcaoConcluidaEEmitidaPeloF4)
+{
+    static std::function<TFiscNFeServicos*()> motorAtual;
+    static std::function<TLogNFCe*()> logAtual;
+    static std::function<TServicosEmissaoNFCe()> servicosAtuais;
+    static bool registrado = false;
+    motorAtual = [this] { return motor.get(); };
+    logAtual = [this] { return log.get(); };
+    servicosAtuais = [this] { return servicos(); };
+    if (!registrado) {
+        TAmbienteEmissaoNFCe a;
+        a.motor = [](TDados&) { return motorAtual(); };
+        a.log = [](TDados&) { return logAtual(); };
+        a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) { s = servicosAtuais(); };
+        RegistrarEmissaoNFCe(a);
+        registrado = true;
+    }
+    venda(70, {{1, "1", "10.00"}, {2, "2", "12.00"}, {3, "1", "7.90"}}, "529.982.247-25");
+    const TConclusaoCheckout r = ConcluirEEmitir(*dados, 70, {{1, C("20.00")}, {2, C("9.90")}});
+    ASSERT_TRUE(r.concluiu) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.finalizou);
+
+    const QVariantMap cupom = cupomDaVenda(70);
+    const int codigo = cupom["CODIGO"].toInt();
+    EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "T");
+    const QString chave = cupom["CHAVE"].toString().trimmed();
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_EQ(cupom["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(chave).nProt);
+    EXPECT_TRUE(cupom["XML"].toString().contains("<nfeProc"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND TOTAL > 0", {codigo}), 3);
+    EXPECT_EQ(eventos(codigo).filter(QRegularExpression("^(ENVIO|RETORNO)")), (QStringList{"ENVIO", "RETORNO 100"}));
+    EXPECT_EQ(situacaoVenda(70), "F");
+    EXPECT_EQ(dados->Valor("SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = 70").toString().trimmed(), "S");
+
+    // The request the authority recorded: valid against the schema, its signature checked by
+    // xmlsec1 (strict mode), with the QR code.
+    const auto reqs = sefaz.requisicoes();
+    auto envio = std::find_if(reqs.rbegin(), reqs.rend(), [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
+    ASSERT_NE(envio, reqs.rend());
+    EXPECT_TRUE(envio->errosSchema.isEmpty()) << envio->errosSchema.join('\n').toStdString();
+    EXPECT_TRUE(envio->errosAssinatura.isEmpty()) << envio->errosAssinatura.join('\n').toStdString();
+    EXPECT_TRUE(envio->mensagem.contains("<qrCode>"));
+    EXPECT_TRUE(envio->mensagem.contains("<CPF>52998224725</CPF>"));
+    EXPECT_TRUE(envio->mensagem.contains(chave));
+    EXPECT_TRUE(chamadas.contains("DANFCe"));
+}

@@ -28,6 +28,8 @@ QString aparar(const QString& s)
         ++ini;
     while (fim > ini && (s.at(fim - 1).unicode() <= 32 || s.at(fim - 1).isSpace()))
         --fim;
+    if (ini == 0 && fim == s.size())
+        return s;
     return s.mid(ini, fim - ini);
 }
 

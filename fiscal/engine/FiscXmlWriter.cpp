@@ -18,6 +18,12 @@ QString asciiAlnum(const QString& text)
     return out;
 }
 
+// Nothing for Trim to take away.
+bool semBrancasNasPontas(const QString& s)
+{
+    return s.isEmpty() || (s.front().unicode() > 32 && s.back().unicode() > 32);
+}
+
 } // namespace
 
 TFiscXmlWriter::TFiscXmlWriter() : m_document(std::make_unique<TFiscXmlDocument>())
@@ -51,7 +57,11 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
     if (ocorrencias < 0)
         return nullptr;
     TFiscXmlWriterOptions& op = Opcoes();
-    const QString id = Trim(idIn), tag = Trim(tagIn), atributo = Trim(atributoIn);
+    // the names come trimmed almost always: a copy only for the others
+    QString idAparado, tagAparado, atributoAparado;
+    const QString& id = semBrancasNasPontas(idIn) ? idIn : (idAparado = Trim(idIn));
+    const QString& tag = semBrancasNasPontas(tagIn) ? tagIn : (tagAparado = Trim(tagIn));
+    const QString& atributo = semBrancasNasPontas(atributoIn) ? atributoIn : (atributoAparado = Trim(atributoIn));
     const FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
                                                          FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
     for (const QString& alerta : campo.Alertas)

@@ -678,7 +678,8 @@ QString TRegistroNFCe::MotivoPadrao(const TDesfechoNFCe& d)
     return m.left(1024);
 }
 
-void TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe& g, const QDateTime& agora)
+bool TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe& g, const QDateTime& agora,
+                                   bool somentePendente)
 {
     const TDesfechoNFCe& d = g.Desfecho;
     const QString motivo = (g.Motivo.isEmpty() ? MotivoPadrao(d) : g.Motivo).left(1024);
@@ -708,10 +709,16 @@ void TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe&
     sets << QStringLiteral("ULTIMA_TENTATIVA = CURRENT_TIMESTAMP");
     sets << QStringLiteral("TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1");
     params << g.Codigo;
-    QSqlQuery q = executa(db, QStringLiteral("UPDATE NFCE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", "))),
-                          params);
-    if (q.numRowsAffected() == 0)
-        throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada ao gravar o retorno.").arg(g.Codigo));
+    QString sql = QStringLiteral("UPDATE NFCE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", ")));
+    if (somentePendente)
+        sql += QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')");
+    QSqlQuery q = executa(db, sql, params);
+    if (q.numRowsAffected() > 0)
+        return true;
+    if (somentePendente
+        && executa(db, QStringLiteral("SELECT 1 FROM NFCE_MASTER WHERE CODIGO = ?"), {g.Codigo}).next())
+        return false;
+    throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada ao gravar o retorno.").arg(g.Codigo));
 }
 
 TReciboNFCe TRegistroNFCe::RenumerarAposFalha(int codigo, const QString& motivo)

@@ -101,8 +101,12 @@ public:
 
     // --- Outcome -----------------------------------------------------------------------------
     // Stores an outcome (status letter, closing, key, protocol, XML, dates, counters) on `db`
-    // inside the caller's transaction; nothing is committed here. Raises on a database error.
-    static void GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe& g, const QDateTime& agora);
+    // inside the caller's transaction; nothing is committed here. Raises on a database error and
+    // when the row does not exist. With `somentePendente` the row is changed only while it is still
+    // "G", "R", "O" or "D" (an outcome another program already stored is never overwritten): false
+    // then means nothing was written.
+    static bool GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe& g, const QDateTime& agora,
+                               bool somentePendente = false);
     // The text of ULTIMO_XMOTIVO an outcome gets by default.
     static QString MotivoPadrao(const uDespachoRetornoNFCe::TDesfechoNFCe& d);
 

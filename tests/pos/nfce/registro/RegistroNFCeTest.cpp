@@ -483,6 +483,16 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     EXPECT_EQ(m.value("ULTIMO_XMOTIVO").toString(), TRegistroNFCe::MotivoPadrao(g.Desfecho));
     EXPECT_FALSE(m.value("ULTIMO_XMOTIVO").toString().isEmpty());
     EXPECT_EQ(m.value("XML").toString(), QStringLiteral("<nfeProc/>"));
+
+    // The service's form never overwrites an outcome another program stored meanwhile.
+    exec("UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = ?", {codigo});
+    dados->Commit();
+    EXPECT_FALSE(TRegistroNFCe::GravarDesfecho(db, g, agora, true));
+    dados->Commit();
+    EXPECT_EQ(mestre(codigo).value("SITUACAO").toString(), QStringLiteral("T"));
+    g.Codigo = 999;
+    EXPECT_THROW(TRegistroNFCe::GravarDesfecho(db, g, agora, true), ERegistroNFCe);
+    dados->Rollback();
 }
 
 // After a send without answer the number is abandoned: a new one from the counter, the old named

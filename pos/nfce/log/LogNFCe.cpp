@@ -7,11 +7,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 struct TLogNFCe::Conexao
 {
     QString nome;
+    QThread* thread = QThread::currentThread();
     ~Conexao()
     {
         {
@@ -59,9 +61,9 @@ int TLogNFCe::CodigoDoRelogio()
     return int(quint32(quint64(segundos) & 0xFFFFFFFFu));
 }
 
-int TLogNFCe::ProximoCodigo()
+int TLogNFCe::ProximoCodigo(QSqlDatabase db)
 {
-    QSqlQuery q(m_conexao->db());
+    QSqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT GEN_ID(GEN_LOG_NFCE, 1) AS PROX FROM RDB$DATABASE")) && q.next()) {
         bool ok = false;
         const qlonglong v = q.value(0).toLongLong(&ok);
@@ -74,17 +76,28 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
 {
     std::lock_guard<std::mutex> trava(m_mutex);
     try {
-        if (!m_conexao) {
-            auto c = std::make_unique<Conexao>();
-            c->nome = m_dados.NovaConexao(QStringLiteral("log de NFC-e")).connectionName();
-            m_conexao = std::move(c);
+        // A connection belongs to the thread that opened it: a write from another thread goes
+        // through a connection of its own, closed again after the row.
+        std::unique_ptr<Conexao> avulsa;
+        Conexao* conexao = nullptr;
+        if (m_conexao && m_conexao->thread != QThread::currentThread()) {
+            avulsa = std::make_unique<Conexao>();
+            avulsa->nome = m_dados.NovaConexao(QStringLiteral("log de NFC-e")).connectionName();
+            conexao = avulsa.get();
+        } else {
+            if (!m_conexao) {
+                auto c = std::make_unique<Conexao>();
+                c->nome = m_dados.NovaConexao(QStringLiteral("log de NFC-e")).connectionName();
+                m_conexao = std::move(c);
+            }
+            conexao = m_conexao.get();
         }
-        QSqlDatabase db = m_conexao->db();
+        QSqlDatabase db = conexao->db();
         if (!db.isOpen() && !db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
         if (!db.transaction())
             throw std::runtime_error(db.lastError().text().toStdString());
-        const int codigo = ProximoCodigo();
+        const int codigo = ProximoCodigo(db);
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
             "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "

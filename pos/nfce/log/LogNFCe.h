@@ -7,7 +7,9 @@
 // durable the moment it is written and never commits (or waits for) the work a caller has open
 // on the program's connection. Writing never disturbs the operation being logged: any failure
 // is swallowed (only the key falls back to the clock when the generator cannot be read).
-// Writes are serialised; the connection is opened on the first write, in the writing thread.
+// Writes are serialised; the connection is opened on the first write, in the writing thread (a
+// write from another thread uses a connection of its own for that row).
+#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
@@ -80,7 +82,7 @@ public:
 
 private:
     struct Conexao;
-    int ProximoCodigo();
+    int ProximoCodigo(QSqlDatabase db);
 
     TDados& m_dados;
     std::mutex m_mutex;

@@ -231,10 +231,18 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
         const int inicial = numeroInicial(cx.terminal);
         if (recibo.Modelo == QLatin1String("65"))
             recibo.Numero = m_dados.ProximoNumeroFiscal(QStringLiteral("65"), empresa, recibo.Serie, inicial, usarInicial);
-        FbConexao& c = ConexaoPropria();
+        auto alertaReservado = [&](const QString& erro) {
+            if (m_log && recibo.Modelo == QLatin1String("65"))
+                m_log->RegistrarAlerta(0, QStringLiteral("Numero %1 da serie %2 reservado para a venda %3 sem recibo "
+                                                         "gravado (%4): inutilize-o.")
+                                              .arg(recibo.Numero)
+                                              .arg(recibo.Serie)
+                                              .arg(venda)
+                                              .arg(erro));
+        };
         for (int tentativa = 1;; ++tentativa) {
             try {
-                FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
+                FbTransacao t(ConexaoPropria(), FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
                 t.Iniciar();
                 if (recibo.Modelo == QLatin1String("59")) {
                     if (usarInicial) {
@@ -264,13 +272,10 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
                 const bool chaveDuplicada = e.Texto().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
                 if (chaveDuplicada && tentativa < kTentativasChave)
                     continue;
-                if (m_log && recibo.Modelo == QLatin1String("65"))
-                    m_log->RegistrarAlerta(0, QStringLiteral("Numero %1 da serie %2 reservado para a venda %3 sem recibo "
-                                                             "gravado (%4): inutilize-o.")
-                                                  .arg(recibo.Numero)
-                                                  .arg(recibo.Serie)
-                                                  .arg(venda)
-                                                  .arg(e.Texto()));
+                alertaReservado(e.Texto());
+                throw;
+            } catch (const std::exception& e) {
+                alertaReservado(QString::fromUtf8(e.what()));
                 throw;
             }
         }

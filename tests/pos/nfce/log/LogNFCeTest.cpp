@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -173,4 +174,17 @@ TEST_F(NFCeLog, ChaveDoRelogioESilencioNaFalha)
     // The same key again: the insert fails, nothing is raised, nothing else is written.
     EXPECT_NO_THROW(log->RegistrarAlerta(6, QStringLiteral("chave repetida")));
     EXPECT_EQ(linhas().size(), 1u);
+}
+
+// The queue's worker writes through the same log as the window: each thread's row is stored.
+TEST_F(NFCeLog, OutraThreadTambemGrava)
+{
+    log->RegistrarRetry(3, 4, 1);
+    std::thread t([this] { log->RegistrarRetry(3, 4, 2); });
+    t.join();
+    log->RegistrarRetry(3, 4, 3);
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].value("MENSAGEM").toString(), QStringLiteral("Tentativa #2"));
+    EXPECT_EQ(r[2].value("MENSAGEM").toString(), QStringLiteral("Tentativa #3"));
 }

@@ -641,13 +641,20 @@ bool TRegistroNFCe::ReivindicarEnvio(int codigo, const QString& chave, const QSt
     }
     if (reivindicado && !xml.isEmpty()) {
         // The row is this program's for the minute: the document follows its key.
-        QSqlDatabase propria = m_dados.NovaConexao(QStringLiteral("recibo NFC-e"));
-        const QString nome = propria.connectionName();
+        QString nome;
         {
-            QSqlDatabase db = QSqlDatabase::database(nome, false);
-            TransacaoDados tx(db);
-            executa(db, QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {xml, codigo});
-            tx.Confirma();
+            QSqlDatabase db = m_dados.NovaConexao(QStringLiteral("recibo NFC-e"));
+            nome = db.connectionName();
+            try {
+                TransacaoDados tx(db);
+                executa(db, QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {xml, codigo});
+                tx.Confirma();
+            } catch (...) {
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(nome);
+                throw;
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(nome);

@@ -9,6 +9,9 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace uDespachoRetornoNFCe;
 
 namespace {
@@ -555,4 +558,38 @@ TEST_F(NFCeRegistro, NumeracaoInicialUmaVezEModelo59)
     const TReciboNFCe cfe = registro->CriarNFCeMaster(12);
     EXPECT_EQ(cfe.Modelo, QStringLiteral("59"));
     EXPECT_EQ(cfe.Numero, 122);
+}
+
+// Two terminals issuing at the same time: every sale gets its own row, number and lines.
+TEST_F(NFCeRegistro, DoisTerminaisAoMesmoTempo)
+{
+    constexpr int kVendas = 8;
+    for (int i = 0; i < 2 * kVendas; ++i) venda(100 + i, {{1, "10.00"}, {2, "5.00"}});
+    std::atomic<int> erros{0};
+    auto terminal = [&](int primeira) {
+        try {
+            auto d = OutraConexao();
+            TRegistroNFCe r(*d);
+            r.Relogio = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+            for (int i = 0; i < kVendas; ++i) r.CriarNFCeMaster(primeira + 2 * i);
+        } catch (const std::exception& e) {
+            ++erros;
+            ADD_FAILURE() << e.what();
+        }
+    };
+    std::thread a(terminal, 100), b(terminal, 101);
+    a.join();
+    b.join();
+    EXPECT_EQ(erros.load(), 0);
+    QSqlQuery q(dados->Conexao());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NUMERO), MIN(NUMERO), MAX(NUMERO), "
+                                      "(SELECT COUNT(*) FROM NFCE_DETALHE), (SELECT COUNT(DISTINCT FKVENDA) FROM NFCE_DETALHE) "
+                                      "FROM NFCE_MASTER")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2 * kVendas);
+    EXPECT_EQ(q.value(1).toInt(), 2 * kVendas);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toInt(), 2 * kVendas);
+    EXPECT_EQ(q.value(4).toInt(), 4 * kVendas);
+    EXPECT_EQ(q.value(5).toInt(), 2 * kVendas);
 }

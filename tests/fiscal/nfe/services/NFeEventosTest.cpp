@@ -7,6 +7,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
 #include "fiscal/engine/FiscRelogio.h"
 #include "fiscal/engine/FiscTimeZone.h"
@@ -764,4 +765,75 @@ TEST_F(NFeEventosTest, EPECDeNFCeEmSaoPaulo)
     EXPECT_EQ(ev.RetInfEvento.cStat, 135);
     registroValido(ev);
     requisicoesValidas();
+}
+
+namespace {
+
+struct IntegradorEventos : TFiscIntegrador
+{
+    QStringList params;
+    QStringList respostas;
+    void Clear() override
+    {
+        params.clear();
+        FNomeMetodo.clear();
+        FNomeComponente.clear();
+    }
+    QStringList& Parametros() override { return params; }
+    void Enviar(bool) override {}
+    const QStringList& Respostas() const override { return respostas; }
+    void Responder(const QString& mensagem)
+    {
+        const QString envelope = QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                                                "<nfeResultMsg>%1</nfeResultMsg></soap:Body></soap:Envelope>")
+                                     .arg(mensagem);
+        respostas = {"1", "2", "", "4", "5", "6", QString::fromLatin1(envelope.toUtf8().toBase64())};
+    }
+};
+
+} // namespace
+
+// An NFC-e cancellation and a voiding through a linked fiscal integrator: the method names
+// and the parameters of the document.
+TEST_F(NFeEventosTest, CancelamentoEInutilizacaoPeloIntegrador)
+{
+    NotaFiscal& n = carregar(*motor, nfefixtures::NFCeSimplesDinheiroPix, 600);
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("1"), false, true));
+    const QString chave = n.NumID();
+
+    IntegradorEventos integ;
+    integ.Responder(QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>31</idLote><tpAmb>2</tpAmb>"
+                                   "<verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote processado</xMotivo>"
+                                   "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000009999\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                                   "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%2</chNFe>"
+                                   "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+                                   "<dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento><nProt>135260000009999</nProt>"
+                                   "</infEvento></retEvento></retEnvEvento>")
+                        .arg(kNs, chave));
+    motor->SetIntegrador(&integ);
+    TInfEvento& e = novoEvento(T::teCancelamento, chave);
+    e.detEvento.xJust = QStringLiteral("Venda desfeita a pedido do cliente");
+    ASSERT_TRUE(motor->EnviarEvento(31));
+    EXPECT_EQ(integ.NomeMetodo(), QStringLiteral("HRecepcaoEvento"));
+    EXPECT_EQ(integ.NomeComponente(), QStringLiteral("NFCE"));
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("versaoDados=4.00"))) << integ.params.join(' ').toStdString();
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("NumeroNFCe=") + chave));
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("DataHoraNFCeGerado=")
+                                      + n.NFe().Ide.dEmi.toString(QStringLiteral("yyyyMMddHHmmss"))));
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("ValorNFCe=") + n.NFe().Total.ICMSTot.vNF.toString(2)));
+    EXPECT_EQ(motor->EventoNFe().Evento().Items(0).RetInfEvento.nProt, QStringLiteral("135260000009999"));
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
+
+    integ.Responder(QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"%1\"><infInut><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                                   "<cStat>102</cStat><xMotivo>Inutilizacao homologada</xMotivo><cUF>35</cUF>"
+                                   "<dhRecbto>2026-03-05T14:07:10-03:00</dhRecbto><nProt>135260000008888</nProt>"
+                                   "</infInut></retInutNFe>")
+                        .arg(kNs));
+    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026, 1,
+                                  50, 51));
+    EXPECT_EQ(integ.NomeMetodo(), QStringLiteral("HNfeInutilizacao2Soap12"));
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("versaoDados=4.00"))) << integ.params.join(' ').toStdString();
+    EXPECT_EQ(motor->WebServices().Inutilizacao().Protocolo(), QStringLiteral("135260000008888"));
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Inutilizacao), 0);
+    motor->SetIntegrador(nullptr);
 }

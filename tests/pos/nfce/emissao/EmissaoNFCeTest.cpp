@@ -346,3 +346,48 @@ TEST_F(NFCeEmissaoTest, VendaDeBalcaoConcluidaEEmitidaPeloF4)
     EXPECT_TRUE(envio->mensagem.contains(chave));
     EXPECT_TRUE(chamadas.contains("DANFCe"));
 }
+
+TEST_F(NFCeEmissaoTest, DocumentoForaDoSchemaRejeitadoLocalmenteSemEnvio)
+{
+    exec("UPDATE PRODUTO SET NCM = '123' WHERE CODIGO = 2");
+    dados->Commit();
+    venda(64, {{1, "1", "10.00"}, {2, "1", "5.00"}});
+    pagamento(64, 1, "15.00");
+    const int antes = sefaz.contar(SefazLocal::Servico::Autorizacao);
+    emitir(64);
+    const QVariantMap cupom = cupomDaVenda(64);
+    EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "R");
+    EXPECT_EQ(cupom["ULTIMO_CSTAT"].toInt(), 0);
+    EXPECT_FALSE(cupom["ULTIMO_XMOTIVO"].toString().trimmed().isEmpty());
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), antes);
+    // The sale still finishes (the local rules pass); a rejected receipt is not printed.
+    EXPECT_EQ(situacaoVenda(64), "F");
+    EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
+    EXPECT_EQ(eventos(cupom["CODIGO"].toInt()).filter(QRegularExpression("^(ENVIO|RETORNO)")), (QStringList{"ENVIO", "RETORNO"}));
+}
+
+TEST_F(NFCeEmissaoTest, ChaveGravadaEConsultadaAntesDeEnviarDeNovo)
+{
+    venda(65, {{1, "1", "10.00"}});
+    pagamento(65, 1, "10.00");
+    const TResultadoEmissaoNFCe primeiro = emitir(65);
+    ASSERT_EQ(primeiro.situacao, "T");
+    const QVariantMap antes = cupomDaVenda(65);
+    // The answer was never stored here (the program stopped): the row still holds the key of its
+    // attempt, not yet final.
+    exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', PROTOCOLO = NULL, FLAG = NULL, ABERTO = NULL WHERE FK_VENDA = 65");
+    exec("UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = 65");
+    dados->Commit();
+    const int envios = sefaz.contar(SefazLocal::Servico::Autorizacao);
+    const int consultas = sefaz.contar(SefazLocal::Servico::ConsultaProtocolo);
+    motor = novoMotor();
+    const TResultadoEmissaoNFCe r = emitir(65);
+    const QVariantMap depois = cupomDaVenda(65);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), envios);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::ConsultaProtocolo), consultas + 1);
+    EXPECT_EQ(depois["SITUACAO"].toString().trimmed(), "T");
+    // The re-issue kept the row, its number, its code and its key.
+    for (const char* col : {"CODIGO", "NUMERO", "CNF", "CHAVE"}) EXPECT_EQ(depois[col], antes[col]) << col;
+    EXPECT_EQ(depois["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(r.chave).nProt);
+    EXPECT_EQ(situacaoVenda(65), "F");
+}

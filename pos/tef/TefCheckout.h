@@ -4,6 +4,7 @@
 // sale is left or its receipt fails; the binding of card lines taken on a stand-alone machine.
 #include "common/base/Currency.h"
 #include "pos/checkout/FechamentoVenda.h"
+#include "pos/tef/VinculoCartao.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,7 +14,6 @@
 class TDados;
 class QWidget;
 class TFrmTef;
-struct TVinculoPagamento;
 
 // " 1 - A VISTA", " 2 - Parcelado Emissor", " 3 - Parcelado Estabelecimento": 1 to 3; 0 when
 // cancelled or back.
@@ -82,15 +82,6 @@ private:
     bool PagarNaNuvem(int venda, int linha, const QString& letra, Currency valor, int financiamento, int parcelas,
                       bool& parar, QString& erro);
 };
-
-// The binding that Ceará requires for card lines taken on a stand-alone card machine: one dialog
-// per line (TfrmVinculaPagamento::Capturar unless `capturar` is given), the answers written on the
-// line (authorisation, acquirer CNPJ, terminal id, the brand's name in BANDEIRA and its code in
-// BANDEIRA_CODIGO, payment time, TP_INTEGRA "2"), committed line by line. Nothing unless
-// TDados::VinculacaoPagObrigatoriaCE. A cancelled dialog raises "Vinculacao do pagamento (CE)
-// cancelada. Finalizacao abortada." (lines already bound keep their data). Returns the lines bound.
-using TCapturarVinculo = std::function<bool(const QString& descricao, TVinculoPagamento& vinculo)>;
-int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar = {}, QWidget* parent = nullptr);
 
 // Puts the TEF steps into the checkout's services.
 void InstalarTefNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent = nullptr);

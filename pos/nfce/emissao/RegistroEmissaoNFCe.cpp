@@ -5,6 +5,7 @@
 #include "pos/nfce/emissao/PassosCheckout.h"
 #include "pos/nfce/dados/DmNFe.h"
 #include "pos/nfce/log/LogNFCe.h"
+#include "pos/tef/VinculoCartao.h"
 
 #include <memory>
 
@@ -46,7 +47,9 @@ void RegistrarEmissaoNFCe()
         }
         return log.get();
     };
-    a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) {
+    a.completar = [](TServicosEmissaoNFCe& s, TDados& dados, QWidget* janela) {
+        // Ceará's binding of card lines taken on a stand-alone machine, before the document is built.
+        s.VincularPagamentosCartao = [&dados, janela](int venda) { VincularPagamentosCartao(dados, venda, {}, janela); };
         s.ConfigurarNFCe = [](int tipoImpressora) {
             if (!dmNFe) return;
             switch (tipoImpressora) {

@@ -1,0 +1,245 @@
+// A card sale at the counter with the real consumer receipt: the checkout with the TEF steps and
+// the program's receipt issue (TEmissaoNFCe through RegistrarEmissaoNFCe), the scripted provider
+// under provider 1 (PayGo Web's folder), the receipt printer at a local listener and the local tax
+// authority in strict mode.
+#include "common/impressao/DMImpressao.h"
+#include "payments/tef/TefRelogio.h"
+#include "pos/nfce/emissao/EmissaoNFCe.h"
+#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
+#include "pos/nfce/log/LogNFCe.h"
+#include "pos/tef/FormMenuTEF.h"
+#include "pos/tef/FrmTef.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/ImpressoraTcp.h"
+#include "tests/support/fiscal/SefazLocal.h"
+#include "tests/support/tef/TefDriverRoteiro.h"
+#include "TefConclusao.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using testsupport::SefazLocal;
+
+Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+
+// A shop in São Paulo (regular regime, homologation) with a cash terminal, the walk-in customer,
+// one product, cash and card methods, and an NF-e engine set up as a shop's (the test
+// certificate, a CSC, the official schemas).
+class LojaNFCe : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        TTimeZoneConf tz;
+        tz.SetModoDeteccao(tzPCN);
+        DefinirTimeZoneGlobal(tz);
+        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        TDados::Agora = [] { return QDateTime(QDate(2026, 6, 10), QTime(10, 0)); };
+        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
+             "CRT, INFORMAR_GTIN, ALIQ_IBS, ALIQ_CBS, OBSNFCE, EXIBE_ESTOQUE_FISCAL, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, "
+             "LANCAR_CARTAO_CR, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, "
+             "PAGAMENTO_DINHEIRO) "
+             "VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', '110.042.490.114', 'RUA DAS FLORES', '100', "
+             "'CENTRO', 3550308, 'SAO PAULO', 'SP', 35, '01001000', '(11) 3333-4444', 3, 'S', 0.1, 0.9, 'Volte sempre', 'N', 0, 0, "
+             "'S', 11, 12, 5, 'N', 'S', 'N')");
+        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, AMBIENTE, TIPO_APLICATIVO, VERSAODF) "
+             "VALUES (1, 1, 1, 1, 'N', 4)");
+        exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
+        exec("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'JOAO')");
+        exec("INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, CONTINGENCIA, TIPOIMPRESSORA, "
+             "NUMERACAO_INICIAL, USAR_NUMERO_INICIAL) VALUES ('CAIXA01', '1', '', 'N', 'N', 'S', 'S', 'S', 'N', '2', '1', 'N')");
+        exec("DELETE FROM FORMA_PAGAMENTO");
+        const char* formas[][4] = {{"1", "DINHEIRO", "D", "X"}, {"2", "CARTAO CREDITO", "C", "R"}, {"3", "CARTAO DEBITO", "E", "R"}};
+        for (const auto& f : formas)
+            exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO, PARCELAS, INTERVALO, DIAS, TAXA) "
+                 "VALUES (?, ?, ?, ?, 'S', ?, 1, 0, 0, 0)",
+                 {QString::fromLatin1(f[0]).toInt(), QString::fromLatin1(f[1]), QString::fromLatin1(f[2]), QString::fromLatin1(f[3]),
+                  QString::fromLatin1(f[2])});
+        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, "
+             "CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, FABRICADO, SERVICO, PR_CUSTO, E_MEDIO) "
+             "VALUES (1, 'ARROZ TIPO 1 5KG', 1, 'S', 10, 100, 100, '7891234567895', 'UN', '10063021', '5102', '0', '000', '102', '01', "
+             "18, 0.65, 3, 'N', 'N', 'N', 'N', 'N', 1, 1)");
+        exec("INSERT INTO IBPT (CODIGO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) VALUES ('10063021', '13,45', '15,45', '18,00', '0')");
+        dados->Commit();
+        dados->idEmpresa = 1;
+        dados->idUsuario = 1;
+        dados->idCaixa = 3;
+        dados->Lote = 7;
+        dados->TerminalCaixa = true;
+        dados->AbreEmpresa();
+        dados->AbreTerminalRow();
+    }
+    void TearDown() override
+    {
+        motor.reset();
+        TDados::NomeComputador = nullptr;
+        TDados::Agora = nullptr;
+        DefinirTimeZoneGlobal(fusoAntes);
+        BancoTeste::TearDown();
+    }
+    std::unique_ptr<TFiscNFeServicos> novoMotor()
+    {
+        auto m = std::make_unique<TFiscNFeServicos>();
+        const auto& pki = testsupport::TestPki::get();
+        TConfiguracoesNFe& c = m->Configuracoes();
+        c.Geral().SetSSLCryptLib(cryOpenSSL);
+        c.Geral().SetSSLHttpLib(httpOpenSSL);
+        c.Geral().SetSSLXmlSignLib(xsLibXml2);
+        c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+        c.Geral().SetIdCSC(QStringLiteral("000001"));
+        c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        c.Certificados().SetDadosPFX(pki.clientePfx);
+        c.Certificados().SetSenha(pki.senha);
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        c.WebServices().SetTimeOut(20000);
+        c.Arquivos().SetIniServicos(pastaMotor.filePath("FiscServicos.ini"));
+        c.Arquivos().SetPathSalvar(pastaMotor.filePath("docs"));
+        c.Arquivos().SetPathNFe(pastaMotor.filePath("nfe"));
+        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        return m;
+    }
+    void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }
+
+    TTimeZoneConf fusoAntes = TimeZoneGlobal();
+    testsupport::RaizesDeTeste raizes;
+    QTemporaryDir pastaMotor;
+    std::unique_ptr<TFiscNFeServicos> motor;
+};
+
+class TefEmissaoNFCe : public LojaNFCe
+{
+protected:
+    void SetUp() override
+    {
+        LojaNFCe::SetUp();
+        sefaz.setEstrito(true);
+        sefaz.iniciar();
+        sefaz.gravarDiretorio(pastaMotor.filePath("FiscServicos.ini"));
+        motor = novoMotor();
+        log = std::make_unique<TLogNFCe>(*dados);
+        pasta = tmpTef.path() + "/tef/";
+        razao = tmpTef.path() + "/razao.txt";
+        TefRelogio::Definir([] { return QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0)); });
+        RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
+            driver = d;
+            d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
+                naConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " "
+                        + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
+            };
+        });
+        TFrmTef::ExibirModal = [this](QDialog& d) {
+            auto* m = dynamic_cast<TFormMenuTEF*>(&d);
+            if (!m) return int(mrCancel);
+            m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);   // "Parcelado Emissor", 3x
+            return int(mrOk);
+        };
+        exec("UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S', TEF_GERENCIADOR = '1', TEF_VIA_CLIENTE = 0, MODELO = 'EPSON', PORTA = ?, "
+             "COLUNAS = '48', LINHAS_ENTRE_CUPOM = '5', VELOCIDADE = 9600, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = 'CAIXA01'",
+             {impressora.endereco()});
+        exec("UPDATE FORMA_PAGAMENTO SET USA_TEF = 'S', PARCELAS = 3 WHERE CODIGO = 2");
+        exec("UPDATE FORMA_PAGAMENTO SET USA_TEF = 'S' WHERE CODIGO = 3");
+        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
+             "VALUES (60, 1, 1, 'CONSUMIDOR FINAL', 1, 100, 0, 0, 100, 0, 0, 'X', '', 0, 0, 1)");
+        exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+             "VALUES (6001, 60, 1, 1, 10, 10, 100, 0, 0, 100)");
+        dados->Commit();
+        dados->AbreTerminalRow();
+        DMImpressao = new TDMImpressao(dados.get());
+        DMImpressao->FiscPosPrinter1.Dormir = [](int) {};
+        frm = std::make_unique<TFrmTef>(pasta);
+        frm->DefinirDados(dados.get());
+        frm->ConfigurarTEF(TConfigTef{});
+        frm->AtivarTEF(tefApiPayGoWeb);
+        frm->FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
+
+        // The programs' receipt issue over this test's engine and log.
+        static std::function<TFiscNFeServicos*()> motorAtual;
+        static std::function<TLogNFCe*()> logAtual;
+        static bool registrado = false;
+        motorAtual = [this] { return motor.get(); };
+        logAtual = [this] { return log.get(); };
+        if (!registrado) {
+            TAmbienteEmissaoNFCe a;
+            a.motor = [](TDados&) { return motorAtual(); };
+            a.log = [](TDados&) { return logAtual(); };
+            a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) { s.Aguardar = [](const QString&, const std::function<void()>& t) { t(); }; };
+            RegistrarEmissaoNFCe(a);
+            registrado = true;
+        }
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        delete DMImpressao;
+        DMImpressao = nullptr;
+        TFrmTef::ExibirModal = nullptr;
+        TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
+        TefRelogio::Definir({});
+        sefaz.liberar();
+        log.reset();
+        LojaNFCe::TearDown();
+    }
+    QString col(int forma, const char* c)
+    {
+        return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?").arg(c), {forma}).toString().trimmed();
+    }
+
+    SefazLocal sefaz;
+    std::unique_ptr<TLogNFCe> log;
+    QTemporaryDir tmpTef;
+    QString pasta, razao;
+    TefDriverRoteiro* driver = nullptr;
+    std::unique_ptr<TFrmTef> frm;
+    testsupport::ImpressoraTcp impressora;
+    QStringList naConfirmacao;
+};
+
+TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)
+{
+    RespostaTefRoteiro credito, debito;
+    credito.via1 = {"VIA CLIENTE CREDITO"};
+    credito.via2 = {"VIA LOJA CREDITO"};
+    debito.via1 = {"VIA CLIENTE DEBITO"};
+    debito.via2 = {"VIA LOJA DEBITO"};
+    driver->roteiro = {credito, debito};
+
+    const TConclusaoTef r = ConcluirComTef(*dados, 60, {{2, C("60.00")}, {3, C("40.00")}}, frm.get());
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.finalizou);
+
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 1);   // one authorisation request
+    EXPECT_EQ(naConfirmacao, (QStringList{"000001 F T", "000002 F T"}));
+    ProvedorTefFalso p(razao);
+    EXPECT_EQ(p.Estado("000001"), "confirmada");
+    EXPECT_EQ(p.Estado("000002"), "confirmada");
+    EXPECT_EQ(col(2, "TIPO_TEF"), "2");
+    EXPECT_EQ(col(3, "TIPO_TEF"), "1");
+    // The authorised document carries both card payments.
+    const auto reqs = sefaz.requisicoes();
+    auto envio = std::find_if(reqs.rbegin(), reqs.rend(), [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
+    ASSERT_NE(envio, reqs.rend());
+    EXPECT_TRUE(envio->errosSchema.isEmpty()) << envio->errosSchema.join('\n').toStdString();
+    EXPECT_TRUE(envio->mensagem.contains("<tPag>03</tPag>"));
+    EXPECT_TRUE(envio->mensagem.contains("<tPag>04</tPag>"));
+    // Each TEF receipt printed once; the folder ends empty.
+    DMImpressao->FiscPosPrinter1.Desativar();
+    const QByteArray impresso = impressora.capturado();
+    for (const char* via : {"VIA LOJA CREDITO", "VIA CLIENTE CREDITO", "VIA LOJA DEBITO", "VIA CLIENTE DEBITO"})
+        EXPECT_EQ(impresso.count(via), 1) << via;
+    EXPECT_TRUE(QDir(frm->DiretorioPGWeb()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+} // namespace

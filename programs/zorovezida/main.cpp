@@ -12,6 +12,7 @@
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
+#include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
 
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
+    // The retransmission service and queue of pending NFC-e (the main window starts the queue).
+    RegistrarFilaNFCeRetaguarda();
     QObject modulos;  // owner of the data modules, released after the main window
     CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;

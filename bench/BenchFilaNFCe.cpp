@@ -1,0 +1,169 @@
+// The back office's retransmission queue draining pending consumer receipts at the local tax
+// authority: one pass over 10,000 receipts issued offline (each signed, with its own key), one
+// worker thread with its own connection and engine, the claim, the send and the stored outcome
+// of each. The authority answers at a scripted pace (a fixed wait per answer, one request at a
+// time); the report puts the receipts per second beside that pace.
+//   BM_FilaDrenaPendentes/<ms per answer>   recibos_por_s, ritmo_autoridade_por_s
+#include "common/dados/Dados.h"
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
+#include "pos/nfce/servico/ServiceNFCe.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
+#include "tests/support/fiscal/SefazLocal.h"
+#include "tests/support/nfe/NFeFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRecibos = 10000;
+
+std::unique_ptr<TFiscNFeServicos> novoMotor(const QString& ini, const QString& pasta)
+{
+    auto m = std::make_unique<TFiscNFeServicos>();
+    const auto& pki = testsupport::TestPki::get();
+    TConfiguracoesNFe& c = m->Configuracoes();
+    c.Geral().SetSSLCryptLib(cryOpenSSL);
+    c.Geral().SetSSLHttpLib(httpOpenSSL);
+    c.Geral().SetSSLXmlSignLib(xsLibXml2);
+    c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+    c.Geral().SetIdCSC(QStringLiteral("000001"));
+    c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    c.Geral().SetSalvar(false);
+    c.Certificados().SetDadosPFX(pki.clientePfx);
+    c.Certificados().SetSenha(pki.senha);
+    c.WebServices().SetUF(QStringLiteral("SP"));
+    c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+    c.WebServices().SetTimeOut(20000);
+    c.WebServices().SetSalvar(false);
+    c.Arquivos().SetIniServicos(ini);
+    c.Arquivos().SetPathSalvar(pasta + QStringLiteral("/docs"));
+    c.Arquivos().SetPathNFe(pasta + QStringLiteral("/nfe"));
+    c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+    return m;
+}
+
+struct Contexto
+{
+    std::unique_ptr<TFiscNFeServicos> motor;
+    std::unique_ptr<TServiceNFCe> servico;
+};
+
+// The database with the pending receipts, made once: every run starts from a copy of it.
+QString BancoComPendentes(const QString& pasta)
+{
+    static QString pronto;
+    if (!pronto.isEmpty())
+        return pronto;
+    const QString arquivo = testsupport::CopiaDoModelo(pasta, QStringLiteral("pendentes.fdb"));
+    TDados d(nullptr, testsupport::binDir());
+    ConfigBanco cfg;
+    cfg.usuario = QStringLiteral("SYSDBA");
+    cfg.senha = QStringLiteral("x");
+    cfg.caminho = arquivo;
+    QString erro;
+    if (!d.Conectar(cfg, &erro))
+        throw std::runtime_error(erro.toStdString());
+    auto motor = novoMotor(QString(), pasta);
+    QSqlDatabase db = d.Conexao();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
+                             "TENTATIVAS_TRANSMISSAO) VALUES (?, ?, ?, '1', CURRENT_DATE, 'O', 'S', ?, ?, 0)"));
+    for (int i = 1; i <= kRecibos; ++i) {
+        motor->NotasFiscais().Clear();
+        NotaFiscal& n = motor->NotasFiscais().Add();
+        nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+        n.NFe().Ide.nNF = 100000 + i;
+        n.NFe().Ide.cNF = 20000000 + i;
+        n.Assinar();
+        q.addBindValue(i);
+        q.addBindValue(i * 10);
+        q.addBindValue(100000 + i);
+        q.addBindValue(n.NumID());
+        q.addBindValue(n.XMLAssinado());
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+    }
+    db.commit();
+    pronto = arquivo;
+    return pronto;
+}
+
+void BM_FilaDrenaPendentes(benchmark::State& state)
+{
+    static QTemporaryDir pasta;
+    testsupport::RaizesDeTeste raizes;
+    TTimeZoneConf fuso;
+    fuso.SetModoDeteccao(tzPCN);
+    DefinirTimeZoneGlobal(fuso);
+    const QString modelo = BancoComPendentes(pasta.path());
+    const int msPorResposta = int(state.range(0));
+    double recibos = 0, segundos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir rodada;
+        const QString arquivo = rodada.filePath(QStringLiteral("fila.fdb"));
+        QFile::copy(modelo, arquivo);
+        testsupport::SefazLocal sefaz;
+        sefaz.setAtrasoPorResposta(msPorResposta);
+        sefaz.iniciar();
+        const QString ini = rodada.filePath(QStringLiteral("FiscServicos.ini"));
+        sefaz.gravarDiretorio(ini);
+        TDados d(nullptr, testsupport::binDir());
+        ConfigBanco cfg;
+        cfg.usuario = QStringLiteral("SYSDBA");
+        cfg.senha = QStringLiteral("x");
+        cfg.caminho = arquivo;
+        if (!d.Conectar(cfg)) {
+            state.SkipWithError("conexão");
+            return;
+        }
+        const QString pastaDocs = rodada.path();
+        TDados* dados = &d;
+        TFilaTransmissaoNFCe fila(d.Conexao(), [dados, ini, pastaDocs](int, int nfce) {
+            TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+            Contexto& c = r->Objeto<Contexto>("contexto", [&] {
+                auto novo = std::make_unique<Contexto>();
+                novo->motor = novoMotor(ini, pastaDocs);
+                novo->servico = std::make_unique<TServiceNFCe>(r->Conexao(), novo->motor.get(), dados);
+                return novo;
+            });
+            const TResultadoTransmissaoNFCe res = c.servico->RetransmitirContingencia(nfce);
+            c.servico->RegistrarTentativa(nfce, res.cStat, res.Sucesso ? QString() : res.xMotivo);
+            return res.Sucesso;
+        });
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        fila.ProcessarAgora();
+        fila.AguardarRodada(24 * 3600 * 1000);
+        const double s = t.elapsed() / 1000.0;
+        state.PauseTiming();
+        QSqlQuery q(d.Conexao());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T'"));
+        q.next();
+        const int autorizados = q.value(0).toInt();
+        if (autorizados != kRecibos)
+            state.SkipWithError("nem todos os recibos foram autorizados");
+        recibos += autorizados;
+        segundos += s;
+        state.ResumeTiming();
+    }
+    state.counters["recibos_por_s"] = benchmark::Counter(segundos > 0 ? recibos / segundos : 0);
+    state.counters["ritmo_autoridade_por_s"] = benchmark::Counter(msPorResposta > 0 ? 1000.0 / msPorResposta : 0);
+}
+BENCHMARK(BM_FilaDrenaPendentes)->Arg(0)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

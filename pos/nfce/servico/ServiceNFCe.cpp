@@ -1,0 +1,566 @@
+#include "pos/nfce/servico/ServiceNFCe.h"
+
+#include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
+#include "common/db/FbCliente.h"
+#include "common/db/TransacaoDados.h"
+#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "pos/nfce/registro/RegistroNFCe.h"
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QVariant>
+
+namespace {
+
+const QString kModulo = QStringLiteral("ServiceNFCe");
+
+QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+
+QString classe(const std::exception& e) { return TFilaTransmissaoNFCe::NomeClasse(e); }
+
+// The engine's waits and time-outs cut to fit the deadline of one retransmission (send, the
+// result query a synchronous send may still need, and the consultation of a duplicate), and put
+// back afterwards: the engine may be the program's own.
+class PrazoDoMotor
+{
+public:
+    explicit PrazoDoMotor(TFiscNFe& motor) : m_ws(motor.Configuracoes().WebServices())
+    {
+        m_timeOut = m_ws.TimeOut();
+        m_aguardar = m_ws.AguardarConsultaRet();
+        m_intervalo = m_ws.IntervaloTentativas();
+        m_tentativas = m_ws.Tentativas();
+        // send + wait + one result query + consultation: 13 + 2 + (2 + 13) + 13 = 43 s at most.
+        m_ws.SetTimeOut(m_timeOut > 0 ? std::min(m_timeOut, 13000) : 13000);
+        m_ws.SetAguardarConsultaRet(std::min(m_aguardar, 2000u));
+        m_ws.SetIntervaloTentativas(std::min(m_intervalo, 2000u));
+        m_ws.SetTentativas(1);
+    }
+    ~PrazoDoMotor()
+    {
+        m_ws.SetTimeOut(m_timeOut);
+        m_ws.SetAguardarConsultaRet(m_aguardar);
+        m_ws.SetIntervaloTentativas(m_intervalo);
+        m_ws.SetTentativas(m_tentativas);
+    }
+
+private:
+    TWebServicesConf& m_ws;
+    int m_timeOut;
+    unsigned m_aguardar;
+    unsigned m_intervalo;
+    int m_tentativas;
+};
+
+bool autorizado(int cStat) { return cStat == 100 || cStat == 150; }
+bool cancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+
+} // namespace
+
+TServiceNFCe::TServiceNFCe(const QSqlDatabase& AConexao, TFiscNFeServicos* AFiscNFe, TDados* ADados)
+    : FConexao(AConexao), FFiscNFe(AFiscNFe), FDados(ADados ? ADados : Dados)
+{
+    FLog = std::make_unique<TLogNFCe>(*FDados);
+    TLogNFCe* log = FLog.get();
+    FContingencia = std::make_unique<TContingenciaNFCe>(
+        FConexao, FFiscNFe, [log](const QString& tipo, int nfce, int venda, const QString& mensagem) {
+            TLinhaLogNFCe l;
+            l.FkNfceMaster = nfce;
+            l.FkVenda = venda;
+            l.Evento = tipo;
+            l.Mensagem = mensagem;
+            log->Gravar(l);
+        });
+    FTransmissor = std::make_unique<TTransmissorNFCe>(FFiscNFe);
+}
+
+TServiceNFCe::~TServiceNFCe()
+{
+    FReserva.reset();
+    FTransmissor.reset();
+    FContingencia.reset();
+    FLog.reset();
+}
+
+void TServiceNFCe::Trace(int nfce, const QString& evento, const QString& mensagem)
+{
+    FLog->GravarDiagnostico(nfce, 0, evento, mensagem, QStringLiteral("SVC_DBG"));
+}
+
+bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int* linhas, QString* erro)
+{
+    QSqlQuery q(FConexao);
+    if (!q.prepare(sql)) {
+        if (erro) *erro = q.lastError().text();
+        return false;
+    }
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (erro) *erro = q.lastError().text();
+        return false;
+    }
+    if (linhas) *linhas = q.numRowsAffected();
+    return true;
+}
+
+// ---- claim ------------------------------------------------------------------------------------
+
+bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
+{
+    if (conflito) *conflito = false;
+    if (!FReserva) {
+        auto c = std::make_unique<FbConexao>();
+        c->Abrir(FbParametros::De(FConexao));
+        FReserva = std::move(c);
+    }
+    FbTransacao::Opcoes o;
+    o.espera = false;   // a row another transaction holds fails at once
+    FbTransacao t(*FReserva, o);
+    try {
+        t.Iniciar();
+        const bool reservada = TRegistroNFCe::ReivindicarEnvio(*FReserva, t, AFkNfceMaster);
+        t.Commit();
+        return reservada;
+    } catch (const FbErro& e) {
+        t.Rollback();
+        if (conflito) *conflito = e.EhConflitoDeTrava();
+        throw;
+    }
+}
+
+// ---- retransmission ---------------------------------------------------------------------------
+
+TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMaster)
+{
+    TResultadoTransmissaoNFCe r;
+    r.SituacaoSugerida = QLatin1Char('O');
+    Trace(AFkNfceMaster, QStringLiteral("SVC_INI"), QStringLiteral("RetransmitirContingencia entrou"));
+    if (!FFiscNFe) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"), QStringLiteral("FFiscNFe esta nil - configuracao incompleta"));
+        r.xMotivo = QStringLiteral("FFiscNFe nil");
+        return r;
+    }
+
+    // 1. The claim. Nothing is sent without it.
+    QElapsedTimer desdeReserva;
+    try {
+        bool conflito = false;
+        bool reservada = false;
+        try {
+            reservada = Reservar(AFkNfceMaster, &conflito);
+        } catch (const FbErro& e) {
+            Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"), classe(e) + QStringLiteral(": ") + e.Texto());
+            r.xMotivo = conflito ? QStringLiteral("Em processamento por outra instancia")
+                                 : QStringLiteral("Falha ao reservar NFCE_MASTER: ") + e.Texto();
+            return r;
+        }
+        if (!reservada) {
+            Trace(AFkNfceMaster, QStringLiteral("SVC_RACE_SKIP"),
+                  QStringLiteral("Outra instancia ja esta processando (ou SITUACAO mudou); pulando"));
+            r.xMotivo = QStringLiteral("Em processamento por outra instancia");
+            return r;
+        }
+        desdeReserva.start();
+        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_OK"), QStringLiteral("Reserva otimista adquirida (janela 1 minuto)"));
+    } catch (const std::exception& e) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        r.xMotivo = QStringLiteral("Falha ao reservar NFCE_MASTER: ") + QString::fromUtf8(e.what());
+        return r;
+    }
+
+    // 2. The stored document.
+    QString numero, chave, xml;
+    int venda = 0;
+    {
+        QSqlQuery q(FConexao);
+        q.prepare(QStringLiteral("SELECT NUMERO, CHAVE, FK_VENDA, XML FROM NFCE_MASTER WHERE CODIGO = ?"));
+        q.addBindValue(AFkNfceMaster);
+        if (!q.exec()) {
+            const QString msg = q.lastError().text();
+            Trace(AFkNfceMaster, QStringLiteral("SVC_ERR_SELECT"), QStringLiteral("ErroBanco: ") + msg);
+            FLog->RegistrarExcecao(AFkNfceMaster, 0, QStringLiteral("RetransmitirContingencia: erro lendo NFCE_MASTER: ") + msg);
+            r.xMotivo = QStringLiteral("Erro lendo NFCE_MASTER: ") + msg;
+            return r;
+        }
+        if (!q.next()) {
+            Trace(AFkNfceMaster, QStringLiteral("SVC_NOTFOUND"), QStringLiteral("NFCE_MASTER nao encontrada"));
+            FLog->RegistrarExcecao(AFkNfceMaster, 0, QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
+            r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
+            return r;
+        }
+        numero = q.value(0).toString();
+        chave = q.value(1).toString().trimmed();
+        venda = q.value(2).toInt();
+        xml = q.value(3).toString();
+    }
+    Trace(AFkNfceMaster, QStringLiteral("SVC_LIDO"),
+          QStringLiteral("num=%1 chave_len=%2 xml_len=%3").arg(numero).arg(chave.size()).arg(xml.size()));
+    if (xml.trimmed().isEmpty()) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_XML"), QStringLiteral("XML vazio - sai sem enviar"));
+        FLog->RegistrarAlerta(AFkNfceMaster, QStringLiteral("XML vazio em NFCE_MASTER - retransmissao automatica nao consegue. "
+                                                            "Use F5 no Zorovezida para regenerar o XML."));
+        r.xMotivo = QStringLiteral("XML vazio - requer regeneracao manual");
+        r.SituacaoSugerida = QLatin1Char('G');
+        return r;
+    }
+
+    PrazoDoMotor prazo(*FFiscNFe);
+
+    // 3a. A document never signed but with its key: it may have reached the authority by
+    // another road, so it is consulted, not sent.
+    if (!xml.contains(QLatin1String("<Signature")) && chave.size() == 44) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_ASSIN"), QStringLiteral("XML sem assinatura - vai consultar chave na SEFAZ"));
+        try {
+            FFiscNFe->NotasFiscais().Clear();
+            FFiscNFe->NotasFiscais().LoadFromString(xml);
+            Trace(AFkNfceMaster, QStringLiteral("SVC_CONS_LOAD"),
+                  QStringLiteral("NotasFiscais.Count=") + QString::number(FFiscNFe->NotasFiscais().Count()));
+            // Signed before the consultation, so an authorised answer joins the signed document
+            // and its protocol (nfeProc): the form the receipt is kept in once authorised.
+            if (FFiscNFe->NotasFiscais().Count() > 0)
+                FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
+            const TResultadoTransmissaoNFCe c = FTransmissor->Consultar(QString());
+            r.cStat = c.cStat;
+            r.xMotivo = c.xMotivo;
+            r.Protocolo = c.Protocolo;
+            r.Mensagem = c.Mensagem;
+            r.Chave = chave;
+            r.Sucesso = c.cStat == 100;
+            if (autorizado(c.cStat)) {
+                r.SituacaoSugerida = QLatin1Char('T');
+                // The processed document when the protocol reached the note, else its signed form.
+                r.XMLAssinado = c.XMLAssinado.contains(QLatin1String("<protNFe"))
+                                    ? c.XMLAssinado
+                                    : FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
+            } else if (cancelado(c.cStat)) {
+                r.SituacaoSugerida = QLatin1Char('C');
+            }
+            Trace(AFkNfceMaster, QStringLiteral("SVC_CONS_RES"),
+                  QStringLiteral("cStat=%1 motivo=%2 prot=%3").arg(r.cStat).arg(r.xMotivo.left(80), r.Protocolo));
+        } catch (const std::exception& e) {
+            const QString msg = QString::fromUtf8(e.what());
+            Trace(AFkNfceMaster, QStringLiteral("SVC_CONS_EX"), classe(e) + QStringLiteral(": ") + msg.left(200));
+            r = TResultadoTransmissaoNFCe();
+            r.xMotivo = QStringLiteral("Excecao na consulta: ") + msg.left(500);
+            r.SituacaoSugerida = QLatin1Char('O');
+            return r;
+        }
+        if (autorizado(r.cStat)) {
+            FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
+            AplicarResultado(AFkNfceMaster, r);
+            return r;
+        }
+        if (cancelado(r.cStat)) {
+            FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, QString());
+            AplicarResultado(AFkNfceMaster, r);
+            return r;
+        }
+        Trace(AFkNfceMaster, QStringLiteral("SVC_ALERTA_F5"),
+              QStringLiteral("NFCe nao consta na SEFAZ (cStat=%1). Use F5 manual.").arg(r.cStat));
+        r.xMotivo = QStringLiteral("SEFAZ %1: %2. Use F5 manual.").arg(r.cStat).arg(r.xMotivo.left(100));
+        r.SituacaoSugerida = QLatin1Char('O');
+        if ((r.cStat == 215 || r.cStat == 217) && TentativasAtuais(AFkNfceMaster) >= 3) {
+            if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ABERTO = 'N' WHERE CODIGO = ?"), {AFkNfceMaster}))
+                Trace(AFkNfceMaster, QStringLiteral("SVC_PAUSA_FILA"),
+                      QStringLiteral("NFCe marcada ABERTO=N apos 3+ cStat 215/217. F5 manual reabilita automaticamente."));
+        }
+        return r;
+    }
+
+    // 3b. Sent again from the stored XML.
+    Trace(AFkNfceMaster, QStringLiteral("SVC_ENVIANDO"), QStringLiteral("Vai carregar XML assinado no Fisc e chamar Enviar"));
+    FLog->RegistrarEnvio(AFkNfceMaster, venda, QStringLiteral("CT"),
+                         QStringLiteral("Retransmissao em lote a partir do XML em NFCE_MASTER (chave ") + chave + QStringLiteral(")"));
+    try {
+        FFiscNFe->NotasFiscais().Clear();
+        FFiscNFe->NotasFiscais().LoadFromString(xml);
+        Trace(AFkNfceMaster, QStringLiteral("SVC_XML_LOAD_OK"),
+              QStringLiteral("LoadFromString OK, count=") + QString::number(FFiscNFe->NotasFiscais().Count()));
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        Trace(AFkNfceMaster, QStringLiteral("SVC_XML_LOAD_FAIL"), classe(e) + QStringLiteral(": ") + msg);
+        FLog->RegistrarExcecao(AFkNfceMaster, venda, QStringLiteral("Falha ao carregar XML no Fisc: ") + msg);
+        r.xMotivo = QStringLiteral("Falha ao carregar XML: ") + msg;
+        return r;
+    }
+    Trace(AFkNfceMaster, QStringLiteral("SVC_PRE_ENVIAR"), QStringLiteral("Lote=1 chamando FTransmissor.Enviar"));
+    try {
+        r = FTransmissor->Enviar(QStringLiteral("1"), false, true);
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        Trace(AFkNfceMaster, QStringLiteral("SVC_EX_ENVIAR"), classe(e) + QStringLiteral(": ") + msg.left(200));
+        FLog->RegistrarExcecao(AFkNfceMaster, venda, QStringLiteral("Excecao em FTransmissor.Enviar: ") + msg);
+        r = TResultadoTransmissaoNFCe();
+        r.xMotivo = QStringLiteral("Excecao Enviar: ") + msg.left(500);
+        r.SituacaoSugerida = QLatin1Char('O');
+        return r;
+    }
+    Trace(AFkNfceMaster, QStringLiteral("SVC_POS_ENVIAR"),
+          QStringLiteral("cStat=%1 motivo=%2 prot=%3").arg(r.cStat).arg(r.xMotivo.left(80), r.Protocolo));
+    if (r.ConsultouDuplicidade) {
+        Trace(AFkNfceMaster, QStringLiteral("SVC_DUPLICIDADE"),
+              QStringLiteral("envio cStat=%1 motivo=%2; consulta da propria chave cStat=%3")
+                  .arg(r.cStatEnvio).arg(r.xMotivoEnvio.left(200)).arg(r.cStat));
+        if (!r.ChaveCitada.isEmpty())
+            FLog->RegistrarAlerta(AFkNfceMaster, QStringLiteral("Duplicidade: a SEFAZ citou a chave ") + r.ChaveCitada
+                                                     + QStringLiteral(" (nao gravada; a NFC-e segue com a propria chave)"));
+    }
+    if (r.Chave.size() != 44 && chave.size() == 44)
+        r.Chave = chave;
+    if (desdeReserva.elapsed() > kJanelaReservaSeg * 1000)
+        Trace(AFkNfceMaster, QStringLiteral("SVC_PRAZO"), QStringLiteral("Envio passou da janela da reserva: %1 ms").arg(desdeReserva.elapsed()));
+    FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
+    AplicarResultado(AFkNfceMaster, r);
+    // "N" (no answer at all) is never a status: the receipt stays in contingency.
+    if (r.SituacaoSugerida == QLatin1Char('N') || r.SituacaoSugerida.isNull())
+        r.SituacaoSugerida = QLatin1Char('O');
+    return r;
+}
+
+void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
+{
+    Trace(K, QStringLiteral("SVC_APL_INI"),
+          QStringLiteral("cStat=%1 prot=%2 xml_len=%3").arg(R.cStat).arg(R.Protocolo).arg(R.XMLAssinado.size()));
+    QString letra;
+    bool fechar = false;
+    if (R.ConsultouDuplicidade) {
+        // Settled by the consultation of the document's own key, by the one outcome rule the
+        // checkout shares.
+        uDespachoRetornoNFCe::TRetornoEnvioNFCe envio;
+        envio.cStatEnvio = R.cStatEnvio;
+        envio.xMotivoEnvio = R.xMotivoEnvio;
+        uDespachoRetornoNFCe::TRetornoConsultaNFCe consulta;
+        consulta.Respondeu = R.cStat != 0;
+        consulta.cStat = R.cStat;
+        consulta.xMotivo = R.xMotivo;
+        consulta.Protocolo = R.Protocolo;
+        const uDespachoRetornoNFCe::TDesfechoNFCe d = uDespachoRetornoNFCe::DespacharConsultaDuplicidade(envio, consulta);
+        letra = d.Situacao;
+        fechar = d.Fecha;
+    } else {
+        switch (R.cStat) {
+        case 0:
+            break;
+        case 100:
+        case 150:
+            letra = QStringLiteral("T");
+            fechar = true;
+            break;
+        case 101:
+        case 135:
+        case 151:
+        case 155:
+        case 218:
+            letra = QStringLiteral("C");
+            fechar = true;
+            break;
+        case 110:
+        case 301:
+        case 302:
+        case 303:
+            letra = QStringLiteral("X");
+            fechar = true;
+            break;
+        case 204:
+        case 539:
+            // A duplicate the transmitter could not settle: left pending, the next pass consults.
+            break;
+        default:
+            letra = QStringLiteral("R");
+            if (TentativasAtuais(K) >= 3) {
+                fechar = true;
+                Trace(K, QStringLiteral("SVC_PAUSA_FILA"),
+                      QStringLiteral("Rejeicao persistente cStat=%1 apos 3+ tentativas. Marcando ABERTO=N. Use F5 manual para reativar.")
+                          .arg(R.cStat));
+            }
+            break;
+        }
+    }
+
+    if (!letra.isEmpty()) {
+        int linhas = 0;
+        QString erro;
+        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"),
+                       {letra, K}, &linhas, &erro)) {
+            Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
+        } else if (linhas == 0) {
+            Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+            return;
+        } else {
+            Trace(K, QStringLiteral("SVC_APL_SIT"), QStringLiteral("SITUACAO=") + letra);
+        }
+    }
+    QString erro;
+    if (fechar) {
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K}, nullptr, &erro))
+            Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
+        else
+            Trace(K, QStringLiteral("SVC_APL_ERR_FECHA"), erro);
+    }
+    if (!R.Protocolo.trimmed().isEmpty()) {
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"), {R.Protocolo.trimmed(), K}, nullptr, &erro))
+            Trace(K, QStringLiteral("SVC_APL_PROT"), R.Protocolo.trimmed());
+        else
+            Trace(K, QStringLiteral("SVC_APL_ERR_PROT"), erro);
+    }
+    if (R.Chave.size() == 44) {
+        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K}, nullptr, &erro))
+            Trace(K, QStringLiteral("SVC_APL_ERR_CHV"), erro);
+    }
+    // The stored document changes only for the processed one (NFe + protNFe): any other answer
+    // leaves the document as it was sent.
+    if (!R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe"))) {
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K}, nullptr, &erro))
+            Trace(K, QStringLiteral("SVC_APL_XML"), QStringLiteral("len=") + QString::number(R.XMLAssinado.size()));
+        else
+            Trace(K, QStringLiteral("SVC_APL_ERR_XML"), erro);
+    }
+    Trace(K, QStringLiteral("SVC_APL_FIM"),
+          QStringLiteral("Concluido sit=") + letra + QStringLiteral(" fechar=") + (fechar ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+// ---- attempts ---------------------------------------------------------------------------------
+
+void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo)
+{
+    const QString motivo = AxMotivo.trimmed();
+    if (!motivo.isEmpty())
+        Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+                                 "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?"),
+                  {ACStat, motivo.left(1024), AFkNfceMaster});
+    else
+        Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+                                 "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
+                                 "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
+                                 "WHERE CODIGO = ?"),
+                  {ACStat, ACStat, AFkNfceMaster});
+}
+
+int TServiceNFCe::TentativasAtuais(int AFkNfceMaster)
+{
+    QSqlQuery q(FConexao);
+    q.prepare(QStringLiteral("SELECT COALESCE(TENTATIVAS_TRANSMISSAO, 0) FROM NFCE_MASTER WHERE CODIGO = ?"));
+    q.addBindValue(AFkNfceMaster);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+int TServiceNFCe::CodigoMasterPorVenda(int AFkVenda)
+{
+    QSqlQuery q(FConexao);
+    q.prepare(QStringLiteral("SELECT FIRST 1 CODIGO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"));
+    q.addBindValue(AFkVenda);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+// ---- panel ------------------------------------------------------------------------------------
+
+void TServiceNFCe::CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& AFiltro)
+{
+    QStringList sql;
+    sql << QStringLiteral("SELECT m.CODIGO, m.FK_VENDA, m.NUMERO, m.SERIE, m.DATA_EMISSAO, m.HORA_EMISSAO, m.CHAVE, m.SITUACAO,")
+        << QStringLiteral("  m.FLAG, m.ABERTO, m.FLAG_CONTINGENCIA, m.DH_CONTINGENCIA, m.TENTATIVAS_TRANSMISSAO,")
+        << QStringLiteral("  m.ULTIMA_TENTATIVA, m.ULTIMO_CSTAT, m.ULTIMO_XMOTIVO, m.TOTAL, m.CPF_NOTA, m.ID_CLIENTE,")
+        << QStringLiteral("  p.RAZAO AS CLIENTE_RAZAO")
+        << QStringLiteral("FROM NFCE_MASTER m LEFT JOIN PESSOA p ON p.CODIGO = m.ID_CLIENTE")
+        << QStringLiteral("WHERE m.DATA_EMISSAO BETWEEN ? AND ?");
+    QVariantList params{AFiltro.DataInicial, AFiltro.DataFinal};
+    QStringList letras;
+    if (AFiltro.IncluiPendente) letras << QStringLiteral("'G'");
+    if (AFiltro.IncluiAutorizada) letras << QStringLiteral("'T'");
+    if (AFiltro.IncluiCancelada) letras << QStringLiteral("'C'");
+    if (AFiltro.IncluiDenegada) letras << QStringLiteral("'X'");
+    if (AFiltro.IncluiInutilizada) letras << QStringLiteral("'I'");
+    if (AFiltro.IncluiRejeitada) letras << QStringLiteral("'R'");
+    if (!letras.isEmpty())
+        sql << QStringLiteral("  AND m.SITUACAO IN (") + letras.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (AFiltro.IncluiContingencia)
+        sql << QStringLiteral("  AND m.FLAG_CONTINGENCIA = 'S'");
+    if (AFiltro.Serie > 0) {
+        sql << QStringLiteral("  AND m.SERIE = ?");
+        params << QString::number(AFiltro.Serie);
+    }
+    if (AFiltro.Numero > 0) {
+        sql << QStringLiteral("  AND m.NUMERO = ?");
+        params << AFiltro.Numero;
+    }
+    const QString busca = AFiltro.BuscaTexto.trimmed();
+    if (!busca.isEmpty()) {
+        sql << QStringLiteral("  AND (m.CHAVE CONTAINING ? OR m.CPF_NOTA CONTAINING ?)");
+        params << busca << busca;
+    }
+    sql << QStringLiteral("ORDER BY m.DATA_EMISSAO DESC, m.NUMERO DESC");
+    ADataSet.finish();
+    if (!ADataSet.prepare(sql.join(QLatin1Char('\n'))))
+        throw ErroBanco(ADataSet.lastError(), QStringLiteral("painel de NFC-e"));
+    for (const QVariant& v : params)
+        ADataSet.addBindValue(v);
+    if (!ADataSet.exec())
+        throw ErroBanco(ADataSet.lastError(), QStringLiteral("painel de NFC-e"));
+}
+
+void TServiceNFCe::CarregarLog(QSqlQuery& ADataSet, int AFkNfceMaster)
+{
+    ADataSet.finish();
+    if (!ADataSet.prepare(QStringLiteral("SELECT DATAHORA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, ID_TERMINAL, TIPO_EMISSAO, CHAVE "
+                                         "FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY DATAHORA DESC, CODIGO DESC")))
+        throw ErroBanco(ADataSet.lastError(), QStringLiteral("log de NFC-e"));
+    ADataSet.addBindValue(AFkNfceMaster);
+    if (!ADataSet.exec())
+        throw ErroBanco(ADataSet.lastError(), QStringLiteral("log de NFC-e"));
+}
+
+void TServiceNFCe::ContarResumo(int& APendentes, int& AContingencia, int& ARejeitadas, int& AAutorizadasHoje)
+{
+    APendentes = AContingencia = ARejeitadas = AAutorizadasHoje = 0;
+    QSqlQuery q(FConexao);
+    if (!q.exec(QStringLiteral(
+            "SELECT "
+            "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'G' AND COALESCE(ABERTO, 'S') <> 'N' AND DATA_EMISSAO = CURRENT_DATE) AS PENDENTES, "
+            "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O') AS CONTINGENCIA, "
+            "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'R' AND DATA_EMISSAO = CURRENT_DATE) AS REJEITADAS, "
+            "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T' AND DATA_EMISSAO = CURRENT_DATE) AS AUT_HOJE "
+            "FROM RDB$DATABASE"))
+        || !q.next())
+        return;
+    APendentes = q.value(0).toInt();
+    AContingencia = q.value(1).toInt();
+    ARejeitadas = q.value(2).toInt();
+    AAutorizadasHoje = q.value(3).toInt();
+}
+
+// ---- status and consultation ------------------------------------------------------------------
+
+bool TServiceNFCe::ConsultarStatusServico(int& ACStat, QString& AxMotivo)
+{
+    ACStat = 0;
+    AxMotivo.clear();
+    if (!FFiscNFe) {
+        AxMotivo = QStringLiteral("FFiscNFe nil");
+        return false;
+    }
+    try {
+        TNFeStatusServico& s = FFiscNFe->WebServices().StatusServico();
+        s.Executar();
+        ACStat = s.cStat();
+        AxMotivo = s.xMotivo();
+        return ACStat == 107;
+    } catch (const std::exception& e) {
+        AxMotivo = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+TResultadoTransmissaoNFCe TServiceNFCe::ConsultarChave(const QString& AChave)
+{
+    const TResultadoTransmissaoNFCe r = FTransmissor->Consultar(AChave);
+    FLog->RegistrarConsulta(0, r.cStat, r.xMotivo);
+    return r;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Retransmission of one pending consumer receipt at a time, safe when several back offices work
+// on the same database: the row is claimed for one minute by a conditional update in a
+// transaction that never waits on a locked row (a lock means another instance holds it, and the
+// call ends without sending); the stored document is then consulted (unsigned, with a key) or
+// sent again, and the answer is applied to the row. A duplicate answer is settled by consulting
+// the document's own key within the same claim. Send and consultation together stay inside a
+// deadline shorter than the claim, so no other instance can take the row while an answer may
+// still come. Every step leaves a trace row ("SVC_DBG") in LOG_NFCE.
+//
+// Also the monitoring panel's queries, a status-service check and a key consultation.
+#include "pos/nfce/dados/ContingenciaNFCe.h"
+#include "pos/nfce/dados/TransmissorNFCe.h"
+#include "pos/nfce/log/LogNFCe.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+class FbConexao;
+class TDados;
+class TFiscNFeServicos;
+
+struct TFiltroPainelNFCe
+{
+    QDate DataInicial;
+    QDate DataFinal;
+    bool IncluiPendente = false;
+    bool IncluiRejeitada = false;
+    bool IncluiAutorizada = false;
+    bool IncluiCancelada = false;
+    bool IncluiDenegada = false;      // status "X"
+    bool IncluiContingencia = false;
+    bool IncluiInutilizada = false;   // status "I"
+    int Serie = 0;                    // 0: any
+    int Numero = 0;                   // 0: any
+    QString BuscaTexto;
+};
+
+class TServiceNFCe
+{
+public:
+    // How long a claim keeps other instances away, and the time the send and the consultation
+    // of one receipt may take together (shorter than the claim).
+    static constexpr int kJanelaReservaSeg = 60;
+    static constexpr int kPrazoEnvioMs = 45000;
+
+    // `AConexao` and `AFiscNFe` are not owned; `ADados`: the program's data module (the
+    // global one when none is given), for the log's own connection and the signed-in user.
+    TServiceNFCe(const QSqlDatabase& AConexao, TFiscNFeServicos* AFiscNFe, TDados* ADados = nullptr);
+    ~TServiceNFCe();
+    TServiceNFCe(const TServiceNFCe&) = delete;
+    TServiceNFCe& operator=(const TServiceNFCe&) = delete;
+
+    TLogNFCe& Log() const { return *FLog; }
+    TContingenciaNFCe& Contingencia() const { return *FContingencia; }
+    TTransmissorNFCe& Transmissor() const { return *FTransmissor; }
+
+    // Panel queries: the caller's query (on any connection) gets the statement and is opened;
+    // database errors raise ErroBanco.
+    void CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& AFiltro);
+    void CarregarLog(QSqlQuery& ADataSet, int AFkNfceMaster);
+    void ContarResumo(int& APendentes, int& AContingencia, int& ARejeitadas, int& AAutorizadasHoje);
+    bool ConsultarStatusServico(int& ACStat, QString& AxMotivo);
+    TResultadoTransmissaoNFCe ConsultarChave(const QString& AChave);
+    int CodigoMasterPorVenda(int AFkVenda);
+    void RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo);
+    TResultadoTransmissaoNFCe RetransmitirContingencia(int AFkNfceMaster);
+
+    // The claim alone: true when this instance now holds the row; `conflito` when another
+    // transaction had it locked. Raises FbErro for other database failures.
+    bool Reservar(int AFkNfceMaster, bool* conflito = nullptr);
+
+private:
+    void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
+    int TentativasAtuais(int AFkNfceMaster);
+    void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
+    bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr, QString* erro = nullptr);
+
+    QSqlDatabase FConexao;
+    TFiscNFeServicos* FFiscNFe;
+    TDados* FDados;
+    std::unique_ptr<TLogNFCe> FLog;
+    std::unique_ptr<TContingenciaNFCe> FContingencia;
+    std::unique_ptr<TTransmissorNFCe> FTransmissor;
+    std::unique_ptr<FbConexao> FReserva;   // the claim's own client connection, opened on first use
+};

@@ -1,0 +1,112 @@
+#include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
+
+#include "common/dados/Dados.h"
+#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
+#include "pos/nfce/dados/DmNFe.h"
+#include "pos/nfce/dados/ParametrosNFe.h"
+#include "pos/nfce/servico/ServiceNFCe.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+// What the service needs on one thread: on a worker, an engine of its own (declared first, so it
+// outlives the service); on the user-interface thread, the data module's engine.
+struct TContextoServicoNFCe
+{
+    std::unique_ptr<TFiscNFeServicos> motor;
+    std::unique_ptr<TServiceNFCe> servico;
+    bool configurado = false;
+};
+
+TServicoNFCeRetaguarda::TServicoNFCeRetaguarda(TDados& dados) : m_dados(dados) {}
+
+TServicoNFCeRetaguarda::~TServicoNFCeRetaguarda() = default;
+
+TContextoServicoNFCe& TServicoNFCeRetaguarda::Contexto()
+{
+    if (TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual()) {
+        return rodada->Objeto<TContextoServicoNFCe>("servico-nfce", [&] {
+            auto c = std::make_unique<TContextoServicoNFCe>();
+            c->motor = std::make_unique<TFiscNFeServicos>();
+            c->servico = std::make_unique<TServiceNFCe>(rodada->Conexao(), c->motor.get(), &m_dados);
+            return c;
+        });
+    }
+    if (!m_ui) {
+        m_ui = std::make_unique<TContextoServicoNFCe>();
+        m_ui->servico = std::make_unique<TServiceNFCe>(m_dados.Conexao(), dmNFe ? &dmNFe->FiscNFe : nullptr, &m_dados);
+    }
+    return *m_ui;
+}
+
+TServiceNFCe& TServicoNFCeRetaguarda::Servico() { return *Contexto().servico; }
+
+void TServicoNFCeRetaguarda::ConfiguraNFCe()
+{
+    TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual();
+    if (!rodada) {
+        if (!dmNFe)
+            throw EConfiguraNFe(QStringLiteral("Modulo de NF-e nao criado"));
+        dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
+        return;
+    }
+    TContextoServicoNFCe& c = Contexto();
+    if (c.configurado)
+        return;
+    // The company of this run; before the login has chosen one, the first company row.
+    int empresa = m_dados.idEmpresa;
+    if (empresa <= 0) {
+        QSqlQuery q(rodada->Conexao());
+        if (q.exec(QStringLiteral("SELECT FIRST 1 CODIGO FROM EMPRESA ORDER BY CODIGO")) && q.next())
+            empresa = q.value(0).toInt();
+    }
+    const TParametrosNFe p = TParametrosNFe::Ler(rodada->Conexao(), empresa, TDados::Getcomputer());
+    AplicarParametrosNFe(*c.motor, p, QStringLiteral("NFCe"));
+    c.configurado = true;
+}
+
+TResultadoRetransmissao TServicoNFCeRetaguarda::RetransmitirContingencia(int codigoNFCe)
+{
+    const TResultadoTransmissaoNFCe r = Servico().RetransmitirContingencia(codigoNFCe);
+    TResultadoRetransmissao s;
+    s.sucesso = r.Sucesso;
+    s.cStat = r.cStat;
+    s.motivo = r.xMotivo;
+    return s;
+}
+
+void TServicoNFCeRetaguarda::RegistrarTentativa(int codigoNFCe, int status, const QString& texto)
+{
+    Servico().RegistrarTentativa(codigoNFCe, status, texto);
+}
+
+void TServicoNFCeRetaguarda::RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto)
+{
+    Servico().Log().RegistrarExcecao(codigoNFCe, codigoVenda, texto);
+}
+
+QString TServicoNFCeRetaguarda::TraduzirCStat(int cStat, const QString& motivo)
+{
+    const TMensagemSEFAZ m = uTradutorRetornoSEFAZ::TraduzirCStat(cStat, motivo);
+    return (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
+}
+
+TFilaNFCeRetaguarda::TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir)
+    : FFila(conexao, std::move(retransmitir))
+{
+}
+
+void RegistrarFilaNFCeRetaguarda()
+{
+    TfrmPrincipal::Ganchos.criarServicoNFCe = []() -> std::unique_ptr<IServicoNFCe> {
+        if (!Dados)
+            return nullptr;
+        return std::make_unique<TServicoNFCeRetaguarda>(*Dados);
+    };
+    TfrmPrincipal::Ganchos.criarFilaNFCe = [](std::function<bool(int, int)> retransmitir) -> std::unique_ptr<IFilaNFCe> {
+        if (!Dados)
+            return nullptr;
+        return std::make_unique<TFilaNFCeRetaguarda>(Dados->Conexao(), std::move(retransmitir));
+    };
+}

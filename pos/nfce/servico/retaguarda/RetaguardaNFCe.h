@@ -1,0 +1,57 @@
+#pragma once
+// The back office's retransmission of pending consumer receipts, behind the main window's
+// hooks (IServicoNFCe, IFilaNFCe): the queue runs its passes on a worker thread, and there the
+// service works on the pass's own connection with an engine of its own, configured from the
+// same settings the NF-e data module reads. Called from the user-interface thread, the service
+// uses the program's connection and the data module's engine.
+#include "backoffice/shell/Principal.h"
+#include "pos/nfce/servico/FilaTransmissaoNFCe.h"
+
+#include <QSqlDatabase>
+
+#include <memory>
+
+class TDados;
+class TServiceNFCe;
+struct TContextoServicoNFCe;
+
+class TServicoNFCeRetaguarda : public IServicoNFCe
+{
+public:
+    explicit TServicoNFCeRetaguarda(TDados& dados);
+    ~TServicoNFCeRetaguarda() override;
+
+    // On a queue worker: reads the settings on the pass's connection and applies them to the
+    // pass's engine (once per pass). On the user-interface thread: the data module's
+    // ConfiguraNFe("NFCe").
+    void ConfiguraNFCe() override;
+    TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) override;
+    void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) override;
+    void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) override;
+    QString TraduzirCStat(int cStat, const QString& motivo) override;
+
+    // The service of the calling thread (the pass's on a worker).
+    TServiceNFCe& Servico();
+
+private:
+    TContextoServicoNFCe& Contexto();
+
+    TDados& m_dados;
+    std::unique_ptr<TContextoServicoNFCe> m_ui;
+};
+
+class TFilaNFCeRetaguarda : public IFilaNFCe
+{
+public:
+    TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir);
+    void Iniciar(int minutos) override { FFila.Iniciar(minutos); }
+    void Parar() override { FFila.Parar(); }
+    void ProcessarAgora() override { FFila.ProcessarAgora(); }
+    TFilaTransmissaoNFCe& Fila() { return FFila; }
+
+private:
+    TFilaTransmissaoNFCe FFila;
+};
+
+// Fills TfrmPrincipal::Ganchos with this program's service and queue.
+void RegistrarFilaNFCeRetaguarda();

@@ -1,0 +1,255 @@
+// The retransmission service against the local tax authority: the claim (one minute, a row
+// held by another transaction, rows no longer pending), the send of a stored signed receipt,
+// the consultation of an unsigned one, duplicates settled by consulting the document's own key,
+// rejections that pause the receipt, the attempt record and the panel queries.
+#include "common/db/FbCliente.h"
+#include "tests/pos/nfce/servico/ServicoTeste.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+using testsupport::SefazLocal;
+
+TEST_F(ServicoNFCeTeste, ReciboPendenteAutorizadoGuardaODocumentoProcessado)
+{
+    const auto d = Pendente(1, 501);
+    const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
+    EXPECT_TRUE(r.Sucesso) << r.xMotivo.toStdString();
+    EXPECT_EQ(r.cStat, 100);
+    const QString prot = sefaz.protocoloDe(d.chave).nProt;
+    ASSERT_FALSE(prot.isEmpty());
+    EXPECT_EQ(Linha(1), (QStringList{"T", "N", "N", prot, d.chave}));
+    const QString xml = Xml(1);
+    EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains("<nProt>" + prot + "</nProt>"));
+    EXPECT_EQ(EnviosDaChave(d.chave), 1);
+    const QStringList t = Trace(1);
+    for (const char* e : {"SVC_INI", "SVC_LOCK_OK", "SVC_LIDO", "SVC_ENVIANDO", "SVC_POS_ENVIAR", "SVC_APL_SIT", "SVC_APL_FECHA", "SVC_APL_XML", "SVC_APL_FIM"})
+        EXPECT_TRUE(t.contains(e)) << e << " " << t.join(' ').toStdString();
+}
+
+// The claim keeps a row for one minute by the database's clock; a row another transaction holds
+// is never sent; a row no longer pending is never claimed.
+TEST_F(ServicoNFCeTeste, ReservaDeUmMinuto)
+{
+    const auto d1 = Pendente(1, 511);
+    const auto d2 = Pendente(2, 512);
+    const auto d3 = Pendente(3, 513, "T");
+
+    // Tried 30 seconds ago by another program: held.
+    Exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-30 SECOND TO CURRENT_TIMESTAMP) WHERE CODIGO = 1");
+    TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
+    EXPECT_EQ(r.cStat, 0);
+    EXPECT_EQ(r.xMotivo, "Em processamento por outra instancia");
+    EXPECT_EQ(r.SituacaoSugerida, QChar('O'));
+    EXPECT_TRUE(Trace(1).contains("SVC_RACE_SKIP"));
+    // 61 seconds ago: claimable, sent, authorised; a second call within the minute changes nothing.
+    Exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-61 SECOND TO CURRENT_TIMESTAMP) WHERE CODIGO = 1");
+    EXPECT_TRUE(servico->RetransmitirContingencia(1).Sucesso);
+    EXPECT_EQ(servico->RetransmitirContingencia(1).xMotivo, "Em processamento por outra instancia");
+    EXPECT_EQ(EnviosDaChave(d1.chave), 1);
+
+    // A row another program has locked right now.
+    auto outra = OutraConexao();
+    QSqlDatabase o = outra->Conexao();
+    ASSERT_TRUE(o.transaction());
+    QSqlQuery trava(o);
+    ASSERT_TRUE(trava.exec("UPDATE NFCE_MASTER SET ULTIMO_XMOTIVO = 'outro programa' WHERE CODIGO = 2"));
+    r = servico->RetransmitirContingencia(2);
+    EXPECT_EQ(r.xMotivo, "Em processamento por outra instancia");
+    EXPECT_TRUE(Trace(2).contains("SVC_LOCK_ERR")) << Trace(2).join(' ').toStdString();
+    EXPECT_EQ(EnviosDaChave(d2.chave), 0);
+    ASSERT_TRUE(o.rollback());
+    EXPECT_TRUE(servico->RetransmitirContingencia(2).Sucesso);
+
+    // Already authorised: never claimed.
+    EXPECT_EQ(servico->RetransmitirContingencia(3).xMotivo, "Em processamento por outra instancia");
+    EXPECT_EQ(EnviosDaChave(d3.chave), 0);
+}
+
+TEST_F(ServicoNFCeTeste, XmlVazioOuSemMotorNaoEnvia)
+{
+    Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, XML) VALUES (7, 70, 7, 'G', '  ')");
+    TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(7);
+    EXPECT_EQ(r.xMotivo, "XML vazio - requer regeneracao manual");
+    EXPECT_EQ(r.SituacaoSugerida, QChar('G'));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE FK_NFCE_MASTER = 7 AND EVENTO = 'ALERTA'").toInt(), 1);
+
+    TServiceNFCe semMotor(dados->Conexao(), nullptr, dados.get());
+    r = semMotor.RetransmitirContingencia(7);
+    EXPECT_EQ(r.xMotivo, "FFiscNFe nil");
+    EXPECT_TRUE(Trace(7).contains("SVC_NIL_FISC"));
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
+}
+
+// An unsigned document with its key is consulted, never sent: known to the authority it becomes
+// "T" with the processed document; unknown after 3 attempts it is paused.
+TEST_F(ServicoNFCeTeste, DocumentoSemAssinaturaEConsultado)
+{
+    // Authorised earlier through another road (the signed form reached the authority).
+    const auto assinado = Pendente(1, 521);
+    ASSERT_TRUE(servico->RetransmitirContingencia(1).Sucesso);
+    const QString prot = sefaz.protocoloDe(assinado.chave).nProt;
+    const auto semAssinatura = servicoteste::Documento(*motor, 521, false);
+    ASSERT_EQ(semAssinatura.chave, assinado.chave);
+    Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (2, 20, 521, 'G', ?, ?, 0)",
+         {semAssinatura.chave, semAssinatura.xml});
+    const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(2);
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(Linha(2), (QStringList{"T", "N", "N", prot, assinado.chave}));
+    EXPECT_TRUE(Xml(2).contains("<Signature"));
+    EXPECT_TRUE(Xml(2).contains("<nfeProc"));
+    EXPECT_TRUE(Trace(2).contains("SVC_SEM_ASSIN"));
+    EXPECT_EQ(EnviosDaChave(assinado.chave), 1);
+
+    // Never seen by the authority: 217, left pending; with 3 attempts already, paused.
+    const auto nunca = servicoteste::Documento(*motor, 522, false);
+    Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (3, 30, 522, 'O', ?, ?, 3)",
+         {nunca.chave, nunca.xml});
+    const TResultadoTransmissaoNFCe n = servico->RetransmitirContingencia(3);
+    EXPECT_FALSE(n.Sucesso);
+    EXPECT_EQ(n.cStat, 217);
+    EXPECT_TRUE(n.xMotivo.startsWith("SEFAZ 217: ")) << n.xMotivo.toStdString();
+    EXPECT_TRUE(n.xMotivo.endsWith(". Use F5 manual.")) << n.xMotivo.toStdString();
+    EXPECT_EQ(Linha(3).mid(0, 2), (QStringList{"O", "N"}));
+    EXPECT_TRUE(Trace(3).contains("SVC_PAUSA_FILA"));
+    EXPECT_EQ(EnviosDaChave(nunca.chave), 0);
+}
+
+// A duplicate answer is never taken as authorised on its own word: the document's own key is
+// consulted within the same claim. 539 naming another key, consulted as unknown: "D", closed,
+// with the document's own key and XML untouched; the named key goes to the log only.
+TEST_F(ServicoNFCeTeste, Duplicidade539ConsultadaComo217FicaD)
+{
+    const auto d = Pendente(1, 531);
+    const QString xmlAntes = Xml(1);
+    QString outra = d.chave;
+    outra[30] = outra[30] == QChar('1') ? QChar('2') : QChar('1');
+    SefazLocal::Roteiro dup;
+    dup.cStatProtocolo = 539;
+    dup.xMotivo = QStringLiteral("Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: %1][nRec:351000000000001]").arg(outra);
+    sefaz.programar(SefazLocal::Servico::Autorizacao, dup);
+    const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_EQ(r.cStat, 217);
+    EXPECT_EQ(Linha(1), (QStringList{"D", "N", "N", "", d.chave}));
+    EXPECT_EQ(Xml(1), xmlAntes);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::ConsultaProtocolo), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFCE_MASTER WHERE CHAVE = ?", {outra}).toInt(), 0);
+    EXPECT_GE(Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE FK_NFCE_MASTER = 1 AND MENSAGEM CONTAINING ?", {outra}).toInt(), 1);
+}
+
+// Rejections stay open for the queue until the third attempt, then the receipt is paused.
+TEST_F(ServicoNFCeTeste, RejeicaoFechaAposTresTentativas)
+{
+    struct Caso
+    {
+        int tentativas;
+        const char* aberto;
+    };
+    int codigo = 0;
+    for (const Caso& c : {Caso{0, ""}, Caso{2, ""}, Caso{3, "N"}, Caso{7, "N"}}) {
+        ++codigo;
+        Pendente(codigo, 540 + codigo, "R");
+        Exec("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = ? WHERE CODIGO = ?", {c.tentativas, codigo});
+        SefazLocal::Roteiro rej;
+        rej.cStatProtocolo = 778;
+        rej.xMotivo = QStringLiteral("Rejeicao: Informado NCM inexistente");
+        sefaz.programar(SefazLocal::Servico::Autorizacao, rej);
+        const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(codigo);
+        EXPECT_EQ(r.cStat, 778) << c.tentativas;
+        EXPECT_EQ(Linha(codigo).mid(0, 2), (QStringList{"R", c.aberto})) << c.tentativas;
+    }
+}
+
+TEST_F(ServicoNFCeTeste, RegistroDeTentativas)
+{
+    Exec("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO) VALUES (1, 'O', NULL, 999, 'antes')");
+    struct Caso
+    {
+        int cStat;
+        QString motivo;
+        int tentativas;
+        int ultimoCStat;
+        QString ultimoMotivo;
+    };
+    const QString longo(1100, QChar('x'));
+    const std::vector<Caso> casos = {
+        {0, "", 1, 999, "antes"},                 // no status and no text: both kept
+        {0, "   ", 2, 999, "antes"},              // blanks are no text
+        {204, "", 3, 204, "antes"},               // a status without text
+        {0, " Falha ConfiguraNFe ", 4, 0, "Falha ConfiguraNFe"},
+        {778, longo, 5, 778, longo.left(1024)},
+    };
+    for (const Caso& c : casos) {
+        servico->RegistrarTentativa(1, c.cStat, c.motivo);
+        QSqlQuery q(dados->Conexao());
+        ASSERT_TRUE(q.exec("SELECT TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO, "
+                           "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) FROM NFCE_MASTER WHERE CODIGO = 1"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.tentativas);
+        EXPECT_EQ(q.value(1).toInt(), c.ultimoCStat);
+        EXPECT_EQ(q.value(2).toString(), c.ultimoMotivo);
+        EXPECT_LE(q.value(3).toInt(), 2);
+    }
+}
+
+TEST_F(ServicoNFCeTeste, PainelResumoEConsultas)
+{
+    const struct
+    {
+        int codigo;
+        const char* situacao;
+        const char* contingencia;
+        int dias;
+    } linhas[] = {{1, "G", "N", 0}, {2, "T", "N", 0}, {3, "C", "N", 0}, {4, "X", "S", 0}, {5, "I", "N", 0},
+                  {6, "R", "N", 0}, {7, "O", "S", 3}, {8, "T", "N", 10}, {9, "D", "S", 0}};
+    for (const auto& l : linhas)
+        Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, SITUACAO, FLAG_CONTINGENCIA, DATA_EMISSAO, CHAVE, CPF_NOTA) "
+             "VALUES (?, ?, ?, '1', ?, ?, DATEADD(? DAY TO CURRENT_DATE), ?, ?)",
+             {l.codigo, l.codigo * 10, 100 + l.codigo, QString(l.situacao), QString(l.contingencia), -l.dias,
+              QString("3526%1").arg(l.codigo, 40, 10, QChar('0')), QString("1234567890%1").arg(l.codigo)});
+    auto painel = [&](const TFiltroPainelNFCe& f) {
+        QSqlQuery q(dados->Conexao());
+        servico->CarregarPainel(q, f);
+        QList<int> r;
+        while (q.next()) r << q.value("CODIGO").toInt();
+        return r;
+    };
+    TFiltroPainelNFCe f;
+    f.DataInicial = QDate::currentDate().addDays(-5);
+    f.DataFinal = QDate::currentDate();
+    EXPECT_EQ(painel(f), (QList<int>{9, 6, 5, 4, 3, 2, 1, 7}));  // newest date first, then number
+    f.IncluiDenegada = true;
+    f.IncluiInutilizada = true;
+    EXPECT_EQ(painel(f), (QList<int>{5, 4}));
+    f.IncluiDenegada = f.IncluiInutilizada = false;
+    f.IncluiContingencia = true;
+    EXPECT_EQ(painel(f), (QList<int>{9, 4, 7}));
+    f.IncluiContingencia = false;
+    f.IncluiPendente = f.IncluiRejeitada = true;
+    EXPECT_EQ(painel(f), (QList<int>{6, 1}));
+    f.IncluiPendente = f.IncluiRejeitada = false;
+    f.Numero = 103;
+    EXPECT_EQ(painel(f), (QList<int>{3}));
+    f.Numero = 0;
+    f.BuscaTexto = QStringLiteral("  12345678906 ");
+    EXPECT_EQ(painel(f), (QList<int>{6}));
+    f.BuscaTexto = QStringLiteral("' OR 1=1 --");
+    EXPECT_TRUE(painel(f).isEmpty());
+
+    int pendentes = -1, contingencia = -1, rejeitadas = -1, hoje = -1;
+    servico->ContarResumo(pendentes, contingencia, rejeitadas, hoje);
+    EXPECT_EQ(pendentes, 1);
+    EXPECT_EQ(contingencia, 1);
+    EXPECT_EQ(rejeitadas, 1);
+    EXPECT_EQ(hoje, 1);
+    EXPECT_EQ(servico->CodigoMasterPorVenda(40), 4);
+    EXPECT_EQ(servico->CodigoMasterPorVenda(41), 0);
+
+    int cStat = 0;
+    QString motivo;
+    EXPECT_TRUE(servico->ConsultarStatusServico(cStat, motivo));
+    EXPECT_EQ(cStat, 107);
+}

@@ -1,0 +1,174 @@
+#include "tests/pos/nfce/servico/ServicoTeste.h"
+
+#include "fiscal/engine/FiscTimeZone.h"
+#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "tests/support/TestPki.h"
+#include "tests/support/nfe/NFeFixtures.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace servicoteste {
+
+std::unique_ptr<TFiscNFeServicos> NovoMotor(const QString& ini, const QString& pasta, const QByteArray& pfx)
+{
+    auto m = std::make_unique<TFiscNFeServicos>();
+    TConfiguracoesNFe& c = m->Configuracoes();
+    c.Geral().SetSSLCryptLib(cryOpenSSL);
+    c.Geral().SetSSLHttpLib(httpOpenSSL);
+    c.Geral().SetSSLXmlSignLib(xsLibXml2);
+    c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+    c.Geral().SetIdCSC(QStringLiteral("000001"));
+    c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    // A child's certificate comes from its parent; making the test set here would cost seconds.
+    c.Certificados().SetDadosPFX(pfx.isEmpty() ? testsupport::TestPki::get().clientePfx : pfx);
+    c.Certificados().SetSenha(QByteArrayLiteral("1234"));
+    c.WebServices().SetUF(QStringLiteral("SP"));
+    c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+    c.WebServices().SetTimeOut(20000);
+    c.Arquivos().SetIniServicos(ini);
+    c.Arquivos().SetPathSalvar(pasta + QStringLiteral("/docs"));
+    c.Arquivos().SetPathNFe(pasta + QStringLiteral("/nfe"));
+    c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+    return m;
+}
+
+DocumentoTeste Documento(TFiscNFeServicos& motor, int numero, bool assinar)
+{
+    motor.NotasFiscais().Clear();
+    NotaFiscal& n = motor.NotasFiscais().Add();
+    nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+    n.NFe().Ide.nNF = numero;
+    n.NFe().Ide.cNF = 10000000 + numero;
+    DocumentoTeste d;
+    if (assinar) {
+        n.Assinar();
+        d.xml = n.XMLAssinado();
+    } else {
+        d.xml = n.GerarXML();
+    }
+    d.chave = n.NumID();
+    motor.NotasFiscais().Clear();
+    return d;
+}
+
+TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, const QString& pasta, const QByteArray& pfx)
+{
+    return [dados, ini, pasta, pfx](int, int nfce) -> bool {
+        TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
+        if (!r)
+            throw std::runtime_error("fora de uma rodada da fila");
+        ContextoRodada& c = r->Objeto<ContextoRodada>("contexto", [&] {
+            auto novo = std::make_unique<ContextoRodada>();
+            novo->motor = NovoMotor(ini, pasta, pfx);
+            novo->servico = std::make_unique<TServiceNFCe>(r->Conexao(), novo->motor.get(), dados);
+            return novo;
+        });
+        const TResultadoTransmissaoNFCe res = c.servico->RetransmitirContingencia(nfce);
+        QString texto;
+        if (res.cStat != 0 && !res.xMotivo.trimmed().isEmpty()) {
+            const TMensagemSEFAZ m = uTradutorRetornoSEFAZ::TraduzirCStat(res.cStat, res.xMotivo);
+            texto = (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
+            if (texto.isEmpty())
+                texto = res.xMotivo;
+        }
+        c.servico->RegistrarTentativa(nfce, res.cStat, texto);
+        return res.Sucesso;
+    };
+}
+
+} // namespace servicoteste
+
+void ServicoNFCeTeste::SetUp()
+{
+    BancoTeste::SetUp();
+    fusoAntes = TimeZoneGlobal();
+    TTimeZoneConf c;
+    c.SetModoDeteccao(tzPCN);
+    DefinirTimeZoneGlobal(c);
+    sefaz.setEstrito(true);
+    sefaz.iniciar();
+    ini = docs.filePath(QStringLiteral("FiscServicos.ini"));
+    sefaz.gravarDiretorio(ini);
+    motor = servicoteste::NovoMotor(ini, docs.path());
+    Exec(QStringLiteral("DELETE FROM NFCE_MASTER"));
+    Exec(QStringLiteral("DELETE FROM LOG_NFCE"));
+    servico = std::make_unique<TServiceNFCe>(dados->Conexao(), motor.get(), dados.get());
+}
+
+void ServicoNFCeTeste::TearDown()
+{
+    servico.reset();
+    motor.reset();
+    sefaz.liberar();
+    DefinirTimeZoneGlobal(fusoAntes);
+    BancoTeste::TearDown();
+}
+
+servicoteste::DocumentoTeste ServicoNFCeTeste::Pendente(int codigo, int numero, const QString& situacao, bool assinado)
+{
+    const servicoteste::DocumentoTeste d = servicoteste::Documento(*motor, numero, assinado);
+    Exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
+                        "TENTATIVAS_TRANSMISSAO, FLAG_CONTINGENCIA) VALUES (?, ?, ?, '1', CURRENT_DATE, ?, 'S', ?, ?, 0, 'S')"),
+         {codigo, codigo * 10, numero, situacao, d.chave, d.xml});
+    return d;
+}
+
+void ServicoNFCeTeste::Exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(dados->Conexao());
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+QVariant ServicoNFCeTeste::Valor(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(dados->Conexao());
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
+
+QStringList ServicoNFCeTeste::Linha(int codigo)
+{
+    QSqlQuery q(dados->Conexao());
+    q.prepare(QStringLiteral("SELECT SITUACAO, ABERTO, FLAG, PROTOCOLO, CHAVE FROM NFCE_MASTER WHERE CODIGO = ?"));
+    q.addBindValue(codigo);
+    QStringList r;
+    if (q.exec() && q.next())
+        for (int i = 0; i < 5; ++i)
+            r << q.value(i).toString().trimmed();
+    return r;
+}
+
+QString ServicoNFCeTeste::Xml(int codigo)
+{
+    return Valor(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE CODIGO = ?"), {codigo}).toString();
+}
+
+QStringList ServicoNFCeTeste::Trace(int codigo)
+{
+    QSqlQuery q(dados->Conexao());
+    q.prepare(QStringLiteral("SELECT EVENTO FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
+    q.addBindValue(codigo);
+    QStringList r;
+    if (q.exec())
+        while (q.next())
+            r << q.value(0).toString().trimmed();
+    return r;
+}
+
+int ServicoNFCeTeste::EnviosDaChave(const QString& chave)
+{
+    int n = 0;
+    for (const auto& r : sefaz.requisicoes())
+        if (r.servico == testsupport::SefazLocal::Servico::Autorizacao && r.mensagem.contains(QStringLiteral("NFe") + chave))
+            ++n;
+    return n;
+}

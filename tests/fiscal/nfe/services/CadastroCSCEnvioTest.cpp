@@ -102,6 +102,13 @@ TEST_F(Cadastro, UmaEntrada111SemUFConsultaOEstadoConfigurado)
     EXPECT_EQ(c.UF(), QStringLiteral("SP"));
     EXPECT_TRUE(sefaz.requisicoes().back().mensagem.contains(QStringLiteral("<UF>SP</UF><CPF>12345678909</CPF>")));
     EXPECT_TRUE(log.join('\n').contains(QStringLiteral("Status Código: 111 \r\n")));
+    // The authority's answer is one the official schema accepts.
+    auto ssl = testsupport::fachadaOpenSSL();
+    ssl->SetSSLXmlSignLib(xsLibXml2);
+    QString erro;
+    EXPECT_TRUE(ssl->Validar(sefaz.requisicoes().back().resposta,
+                             QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/retConsCad_v2.00.xsd"), erro))
+        << erro.toStdString();
 }
 
 TEST_F(Cadastro, NaoCadastradoRetornaFalsoComOMotivo)

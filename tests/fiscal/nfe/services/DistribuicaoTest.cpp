@@ -193,6 +193,15 @@ TEST_F(Distribuicao, QuatroEsquemasNomeadosESalvosNasPastas)
     EXPECT_TRUE(req.envelope.contains(QStringLiteral("<nfeDistDFeInteresse xmlns=")));
     EXPECT_FALSE(req.envelope.contains(QStringLiteral(":Header>")));
     requisicoesValidas();
+    // The authority's answer is one the official schema accepts.
+    {
+        auto ssl = testsupport::fachadaOpenSSL();
+        ssl->SetSSLXmlSignLib(xsLibXml2);
+        QString erro;
+        EXPECT_TRUE(ssl->Validar(req.resposta, QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/retDistDFeInt_v1.01.xsd"),
+                                 erro))
+            << erro.toStdString();
+    }
 
     // What was read of each document.
     const TdocZipCollectionItem& res = r.docZip.Items(0);
@@ -382,4 +391,15 @@ TEST_F(Distribuicao, RespostaLidaDeArquivoSalvaOsDocumentos)
     EXPECT_TRUE(r.LerXml());
     EXPECT_EQ(r.cStat, 137);
     EXPECT_EQ(r.docZip.Count(), 0);
+}
+
+TEST_F(Distribuicao, PedidoForaDoSchemaRecusadoPeloAutorizador)
+{
+    // A 14-character identifier with a letter is written as CNPJ; the authority refuses it.
+    const QString msg = testsupport::mensagemDe(
+        [&] { motor->DistribuicaoDFePorUltNSU(35, QStringLiteral("2938456700019x"), QStringLiteral("0")); });
+    EXPECT_EQ(msg, SefazLocal::motivo(215));
+    const auto req = sefaz.requisicoes().back();
+    EXPECT_TRUE(req.mensagem.contains(QStringLiteral("<CNPJ>2938456700019X</CNPJ>")));
+    EXPECT_FALSE(req.errosSchema.isEmpty());
 }

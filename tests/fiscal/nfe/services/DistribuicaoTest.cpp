@@ -403,3 +403,31 @@ TEST_F(Distribuicao, PedidoForaDoSchemaRecusadoPeloAutorizador)
     EXPECT_TRUE(req.mensagem.contains(QStringLiteral("<CNPJ>2938456700019X</CNPJ>")));
     EXPECT_FALSE(req.errosSchema.isEmpty());
 }
+
+TEST_F(Distribuicao, PastasPorDataDeEmissaoOuDeHoje)
+{
+    const QString chave = QStringLiteral("35260511222333000181550010000000771407182637");
+    TArquivosConfNFe& a = motor->Configuracoes().Arquivos();
+    a.SetSepararPorAno(true);
+    a.SetSepararPorMes(true);
+    a.SetSalvarEvento(true);
+    sefaz.distribuir(QStringLiteral("resNFe_v1.01.xsd"), resNFe(chave));
+    sefaz.distribuir(QStringLiteral("resEvento_v1.01.xsd"), resEvento(chave));
+
+    // By the documents' own dates.
+    a.SetEmissaoPathNFe(true);
+    ASSERT_TRUE(motor->DistribuicaoDFePorUltNSU(35, kDestinatario, QStringLiteral("0")));
+    EXPECT_EQ(motor->WebServices().DistribuicaoDFe().ListaArqs(),
+              (QStringList{download(QStringLiteral("MercadoBomPreoLtda/11222333000181/2026/05/Down")) + sep() + chave
+                               + QStringLiteral("-resNFe.xml"),
+                           download(QStringLiteral("11222333000181/2026/05/Evento/110111")) + sep()
+                               + QStringLiteral("110111") + chave + QStringLiteral("01-resEventoNFe.xml")}));
+
+    // By the day of the download.
+    a.SetEmissaoPathNFe(false);
+    ASSERT_TRUE(motor->DistribuicaoDFePorUltNSU(35, kDestinatario, QStringLiteral("0")));
+    const QString hoje = relogio->Agora().toString(QStringLiteral("yyyy/MM"));
+    EXPECT_EQ(motor->WebServices().DistribuicaoDFe().ListaArqs().value(0),
+              download(QStringLiteral("MercadoBomPreoLtda/11222333000181/") + hoje + QStringLiteral("/Down")) + sep()
+                  + chave + QStringLiteral("-resNFe.xml"));
+}

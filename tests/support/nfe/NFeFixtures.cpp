@@ -96,7 +96,7 @@ void PreencherIdentificacao(TNFe& nfe, int modelo, int numero)
     nfe.infNFe.Versao = 4.00;
     TIde& i = nfe.Ide;
     i.cUF = 35;
-    i.cNF = 12345678;
+    i.cNF = 40718263;
     i.natOp = QStringLiteral("VENDA DE MERCADORIA");
     i.modelo = modelo;
     i.serie = 1;
@@ -114,6 +114,9 @@ void PreencherIdentificacao(TNFe& nfe, int modelo, int numero)
     i.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
     i.procEmi = TFiscProcessoEmissao::peAplicativoContribuinte;
     i.verProc = QStringLiteral("Fisc 1.0");
+    // The consumer of an NFC-e is never a taxpayer of ICMS.
+    if (modelo == 65)
+        nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
     PreencherEmitente(nfe, TpcnCRT::crtRegimeNormal);
 }
 

@@ -34,15 +34,12 @@ struct Colecao : ::testing::Test
         m.nfe.SetRelogio(relogio);
     }
 
-    // The NFC-e of the fixtures as the checkout builds it: a consumer who is no taxpayer, a
-    // code number that is not a sequence, and the key written by the writer.
+    // The NFC-e of the fixtures with the key written by the writer.
     NotaFiscal& nfce(int numero)
     {
         NotaFiscal& n = m.nfe.NotasFiscais().Add();
         nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
         n.NFe().Ide.nNF = numero;
-        n.NFe().Ide.cNF = 40718263;
-        n.NFe().Dest.indIEDest = TindIEDest::inNaoContribuinte;
         n.GerarXML();
         return n;
     }
@@ -125,8 +122,7 @@ TEST_F(Colecao, TextoRepetidoListadoUmaVez)
     EXPECT_TRUE(erros.isEmpty());
 }
 
-// Every sample document of the tests, as a shop's program would issue it (a code number that is
-// not a sequence; an NFC-e consumer who is no taxpayer), passes the rules through the collection.
+// Every sample document of the tests passes the rules through the collection.
 // The credit note is not among them: its item has NCM "00", which the rules count as a service
 // left out of vProd and vNF, while the note carries its value there.
 TEST(ColecaoFixtures, TodasPassamNasRegras)
@@ -168,9 +164,6 @@ TEST(ColecaoFixtures, TodasPassamNasRegras)
         m.nfe.SetRelogio(relogio);
         NotaFiscal& n = m.nfe.NotasFiscais().Add();
         c.preencher(n.NFe());
-        n.NFe().Ide.cNF = 40718263;
-        if (n.NFe().Ide.modelo == 65)
-            n.NFe().Dest.indIEDest = TindIEDest::inNaoContribuinte;
         n.GerarXML();
         QString erros;
         EXPECT_TRUE(m.nfe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();

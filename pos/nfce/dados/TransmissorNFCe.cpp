@@ -1,16 +1,31 @@
 #include "pos/nfce/dados/TransmissorNFCe.h"
 
 #include "fiscal/nfe/regras_nfce/ChaveAcessoTexto.h"
+#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
-TTransmissorNFCe::TDecisaoDuplicidade TTransmissorNFCe::DecisaoDuplicidade = &TTransmissorNFCe::DecidirDuplicidadePadrao;
+TTransmissorNFCe::TDecisaoDuplicidade TTransmissorNFCe::DecisaoDuplicidade;
 
 namespace {
 
 void traduzir(TResultadoTransmissaoNFCe& r) { r.Mensagem = uTradutorRetornoSEFAZ::TraduzirCStat(r.cStat, r.xMotivo); }
 
-bool duplicidade(int cStat) { return cStat == 204 || cStat == 539; }
+namespace desp = uDespachoRetornoNFCe;
+
+// The send's answer as the shared outcome dispatch reads it.
+desp::TRetornoEnvioNFCe retornoEnvio(const TResultadoTransmissaoNFCe& r, bool envioOk, bool levantou, const QString& erro)
+{
+    desp::TRetornoEnvioNFCe e;
+    e.Sucesso = envioOk && !levantou;
+    e.Excecao = levantou;
+    e.cStatEnvio = r.cStat;
+    e.xMotivoEnvio = r.xMotivo;
+    e.TextoErro = erro;
+    e.CodigoTransporte = desp::CodigoTransporteNoTexto(erro);
+    e.CodigoHttp = desp::CodigoHttpNoTexto(erro);
+    return e;
+}
 
 } // namespace
 
@@ -18,14 +33,11 @@ TTransmissorNFCe::TTransmissorNFCe(TFiscNFeServicos* AFiscNFe) : FFiscNFe(AFiscN
 
 QChar TTransmissorNFCe::DecidirDuplicidadePadrao(int cStatConsulta)
 {
-    switch (cStatConsulta) {
-    case 100:
-    case 150: return QLatin1Char('T');
-    case 101:
-    case 151:
-    case 155: return QLatin1Char('C');
-    default: return QLatin1Char('D');
-    }
+    desp::TRetornoConsultaNFCe c;
+    c.Respondeu = cStatConsulta != 0;
+    c.cStat = cStatConsulta;
+    const QString letra = desp::DespacharConsultaDuplicidade(desp::TRetornoEnvioNFCe(), c).Situacao;
+    return letra.isEmpty() ? QLatin1Char('D') : letra.at(0);
 }
 
 QChar TTransmissorNFCe::SituacaoDoEnvio(int cStat, bool envioOk)
@@ -87,21 +99,30 @@ QString TTransmissorNFCe::ExtrairChave() const
     return ExtrairChaveDeTexto(FFiscNFe->WebServices().Enviar().xMotivo());
 }
 
-void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r)
+void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio)
 {
     const QString propria = ChaveDaNota(0);
-    const QString citada = ExtrairChaveDeTexto(r.xMotivo);
     r.ConsultouDuplicidade = true;
     r.cStatEnvio = r.cStat;
     r.xMotivoEnvio = r.xMotivo;
+    const TResultadoTransmissaoNFCe c = Consultar(propria);
+    desp::TRetornoConsultaNFCe consulta;
+    consulta.Respondeu = c.cStat != 0;
+    consulta.cStat = c.cStat;
+    consulta.xMotivo = c.xMotivo;
+    consulta.Protocolo = c.Protocolo;
+    const desp::TDesfechoNFCe d = desp::DespacharConsultaDuplicidade(envio, consulta);
+    QString citada = d.ChaveCitada.isEmpty() ? ExtrairChaveDeTexto(envio.xMotivoEnvio) : d.ChaveCitada;
     if (!citada.isEmpty() && citada != propria)
         r.ChaveCitada = citada;
-    const TResultadoTransmissaoNFCe c = Consultar(propria);
     r.cStat = c.cStat;
     r.xMotivo = c.xMotivo;
-    r.Protocolo = c.Protocolo;
+    r.Protocolo = d.Protocolo.isEmpty() ? c.Protocolo : d.Protocolo;
     r.Mensagem = c.Mensagem;
-    r.SituacaoSugerida = DecisaoDuplicidade ? DecisaoDuplicidade(c.cStat) : DecidirDuplicidadePadrao(c.cStat);
+    if (DecisaoDuplicidade)
+        r.SituacaoSugerida = DecisaoDuplicidade(c.cStat);
+    else
+        r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
     r.Sucesso = c.cStat == 100;
     // The key and the XML are always the document's own.
     if (!propria.isEmpty())
@@ -121,8 +142,12 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     TWebServices& ws = FFiscNFe->WebServices();
     bool envioOk = false;
     bool levantou = false;
+    QString erro;
     try {
         envioOk = FFiscNFe->Enviar(lote, AImprimir, ASincrono, false);
+    } catch (const std::exception& e) {
+        levantou = true;
+        erro = QString::fromUtf8(e.what());
     } catch (...) {
         levantou = true;
     }
@@ -150,8 +175,11 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     traduzir(r);
     r.Chave = ExtrairChave();
     r.XMLAssinado = xmlDaPrimeiraNota();
-    if (duplicidade(r.cStat)) {
-        consultarDuplicidade(r);
+    // A duplicate is never taken on its own word: the shared dispatch asks for the consultation
+    // of the document's own key.
+    const desp::TRetornoEnvioNFCe envio = retornoEnvio(r, envioOk, levantou, erro);
+    if (desp::DespacharEnvio(envio).Acao == desp::TAcaoNFCe::Consultar) {
+        consultarDuplicidade(r, envio);
         return r;
     }
     if (levantou && r.cStat == 0) {

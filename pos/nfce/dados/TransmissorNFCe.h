@@ -10,6 +10,9 @@
 #include <functional>
 
 class TFiscNFeServicos;
+namespace uDespachoRetornoNFCe {
+struct TRetornoEnvioNFCe;
+}
 
 struct TResultadoTransmissaoNFCe
 {
@@ -43,8 +46,8 @@ public:
     explicit TTransmissorNFCe(TFiscNFeServicos* AFiscNFe);
 
     // Sends every note the engine holds as one batch (`ANumeroLote` read as an integer, 1 when
-    // it is not one). A duplicate (204, 539) is settled at once by consulting the document's own
-    // key (TDecisaoDuplicidade).
+    // it is not one). A duplicate (204, 539, as the shared outcome dispatch tells it) is settled
+    // at once by consulting the document's own key.
     TResultadoTransmissaoNFCe Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono);
     // Consults `AChave` (a note held with that key keeps its place and receives the protocol);
     // an empty key consults each note the engine holds.
@@ -61,7 +64,8 @@ public:
     static QString ExtrairChaveDeTexto(const QString& ATexto);
 
     // The receipt status letter after a duplicate, from the status of the consultation of the
-    // document's own key: 100/150 "T", 101/151/155 "C", anything else "D".
+    // document's own key, as the shared outcome dispatch decides it (uDespachoRetornoNFCe):
+    // 100/150 "T", 101/151/155 "C", anything else "D". `DecisaoDuplicidade` replaces it when set.
     using TDecisaoDuplicidade = std::function<QChar(int cStatConsulta)>;
     static TDecisaoDuplicidade DecisaoDuplicidade;
     static QChar DecidirDuplicidadePadrao(int cStatConsulta);
@@ -72,7 +76,7 @@ public:
 private:
     QString ChaveDaNota(int indice) const;
     QString xmlDaPrimeiraNota() const;
-    void consultarDuplicidade(TResultadoTransmissaoNFCe& r);
+    void consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
 
     TFiscNFeServicos* FFiscNFe;
 };

@@ -2,6 +2,7 @@
 
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
+#include "pos/nfce/log/LogNFCe.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,6 +25,18 @@ QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 }
 
 } // namespace
+
+TGravarLogNFCe GravarNoLogNFCe(TLogNFCe& log)
+{
+    return [&log](const QString& tipo, int fkNfce, int fkVenda, const QString& mensagem) {
+        TLinhaLogNFCe l;
+        l.FkNfceMaster = fkNfce;
+        l.FkVenda = fkVenda;
+        l.Evento = tipo;
+        l.Mensagem = mensagem;
+        log.Gravar(l);
+    };
+}
 
 TContingenciaNFCe::TContingenciaNFCe(const QSqlDatabase& conexao, TFiscNFeServicos* motor, TGravarLogNFCe log)
     : FConexao(conexao), FFiscNFe(motor), FLog(std::move(log))

@@ -10,12 +10,15 @@
 #include <functional>
 
 class TFiscNFeServicos;
+class TLogNFCe;
 
 enum class TStatusEmissao { seOnline, seOffline, seContingenciaManual };
 
 // Writes one row of the receipt log: kind ("CONTINGENCIA", "EXCECAO", ...), receipt code and
 // sale code (0: none), message. The receipt log module provides it; empty: no log.
 using TGravarLogNFCe = std::function<void(const QString& tipo, int fkNfce, int fkVenda, const QString& mensagem)>;
+// The rows written into the receipt log LOG_NFCE (not owned; it must outlive the writer).
+TGravarLogNFCe GravarNoLogNFCe(TLogNFCe& log);
 
 class TContingenciaNFCe
 {

@@ -3,6 +3,7 @@
 #include "tests/pos/nfce/dados/BaseSefaz.h"
 
 #include "pos/nfce/dados/ContingenciaNFCe.h"
+#include "pos/nfce/log/LogNFCe.h"
 
 using testenfce::BaseSefaz;
 using testsupport::SefazLocal;
@@ -118,4 +119,16 @@ TEST_F(StatusServico, MarcarContingencia)
     EXPECT_EQ(linhas[0].mensagem, "NFCe marcada em contingencia. Motivo: " + motivo);
     EXPECT_EQ(TContingenciaNFCe::StatusParaTipoEmissao(TStatusEmissao::seContingenciaManual), "OF");
     EXPECT_EQ(TContingenciaNFCe::StatusParaTipoEmissao(TStatusEmissao::seOnline), "ON");
+}
+
+TEST_F(StatusServico, ContingenciaNoLogDaNFCe)
+{
+    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO) VALUES (42, 'G')");
+    TLogNFCe log(*dados);
+    TContingenciaNFCe cont(dados->Conexao(), nullptr, GravarNoLogNFCe(log));
+    cont.MarcarContingencia(42, "SEFAZ fora do ar", "Emitida em contingencia offline");
+    QSqlQuery q = dados->Executa("SELECT EVENTO, MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = 42");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), "CONTINGENCIA");
+    EXPECT_EQ(q.value(1).toString(), "NFCe marcada em contingencia. Motivo: SEFAZ fora do ar");
 }

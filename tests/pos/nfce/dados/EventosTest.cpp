@@ -79,6 +79,12 @@ TEST_F(Eventos, Cancelamento)
     while (it.hasNext())
         achou = achou || it.next().endsWith("-procEventoNFe.xml");
     EXPECT_TRUE(achou);
+
+    // The reprint of the cancelled receipt on the roll: its cancellation mark, and no PDF asked.
+    definirTerminal("TIPOIMPRESSORA", "2");
+    m.ImprimirNFe(xml, "C", "NFCe", Currency(), Currency(), Currency());
+    EXPECT_TRUE(m.FiscPosPrinter1.UltimoTexto().contains("CANCELAMENTO", Qt::CaseInsensitive))
+        << m.FiscPosPrinter1.UltimoTexto().left(600).toStdString();
 }
 
 TEST_F(Eventos, CartaDeCorrecaoDeEmpresaComCPF)

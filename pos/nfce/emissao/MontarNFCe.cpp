@@ -217,13 +217,15 @@ void TMontarNFCe::Montar(int venda, const QString& numero)
     TDados& d = m_dados;
     const QDateTime momento = agora();
 
-    const QSqlRecord master = primeiraLinha(d, QStringLiteral("SELECT * FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"), {venda});
+    const QSqlRecord master = primeiraLinha(d, QStringLiteral("SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, TOTAL, TROCO, BASEICMS, TOTALICMS, "
+                                                                "TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, TRIB_MUN, TRIB_IMP FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"), {venda});
     if (master.isEmpty()) throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda));
     const QSqlRecord vendaRow = primeiraLinha(d, QStringLiteral("SELECT CODIGO, ID_CLIENTE, TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda});
     const int empresaCodigo = master.value(QStringLiteral("FKEMPRESA")).isNull() ? d.idEmpresa : master.value(QStringLiteral("FKEMPRESA")).toInt();
-    const QSqlRecord emp = primeiraLinha(d, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {empresaCodigo});
-    const QSqlRecord par = primeiraLinha(d, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresaCodigo});
-    const QSqlRecord term = primeiraLinha(d, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()});
+    const QSqlRecord emp = primeiraLinha(d, QStringLiteral("SELECT CNPJ, IE, RAZAO, FANTASIA, IM, CRT, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
+                                                             "INFORMAR_GTIN, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, RESPONSAVEL_TECNICO, OBSNFCE FROM EMPRESA WHERE CODIGO = ?"), {empresaCodigo});
+    const QSqlRecord par = primeiraLinha(d, QStringLiteral("SELECT AMBIENTE, TIPO_APLICATIVO, CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresaCodigo});
+    const QSqlRecord term = primeiraLinha(d, QStringLiteral("SELECT SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()});
 
     const QString ufEmpresa = texto(emp, "UF").trimmed().toUpper();
     const int crt = inteiro(emp.value(QStringLiteral("CRT")));
@@ -294,7 +296,7 @@ void TMontarNFCe::Montar(int venda, const QString& numero)
     em.EnderEmit.xPais = QStringLiteral("BRASIL");
 
     // dest
-    const QSqlRecord pessoa = primeiraLinha(d, QStringLiteral("SELECT * FROM PESSOA WHERE CODIGO = ?"), {master.value(QStringLiteral("ID_CLIENTE"))});
+    const QSqlRecord pessoa = primeiraLinha(d, QStringLiteral("SELECT RAZAO, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF FROM PESSOA WHERE CODIGO = ?"), {master.value(QStringLiteral("ID_CLIENTE"))});
     // An all-zero document typed at the counter identifies nobody.
     QString documento = semPontuacao(texto(master, "CPF_NOTA").trimmed());
     if (soZeros(documento)) documento.clear();
@@ -336,7 +338,11 @@ void TMontarNFCe::Montar(int venda, const QString& numero)
     Currency totDeson;
     Currency totBCIBSCBS, totIBS, totIBSUF, totCBS, totIBSMono, totCBSMono, totIBSMonoRet, totCBSMonoRet;
 
-    QSqlQuery itens = d.Executa(QStringLiteral("SELECT D.*, P.DESCRICAO AS DESCRICAO_PRODUTO FROM NFCE_DETALHE D "
+    QSqlQuery itens = d.Executa(QStringLiteral("SELECT D.ID_PRODUTO, D.ITEM, D.COD_BARRA, D.FK_GRADE, D.FK_LOTE, D.NCM, D.CFOP, D.CEST, D.UNIDADE, D.QTD, "
+                                               "D.PRECO, D.VALOR_ITEM, D.VDESCONTO, D.OUTROS, D.TOTAL, D.TRIB_FED, D.TRIB_EST, D.TRIB_MUN, D.TRIB_IMP, "
+                                               "D.CST, D.CSOSN, D.BASE_ICMS, D.ALIQ_ICMS, D.VALOR_ICMS, D.CST_PIS, D.BASE_PIS_ICMS, D.ALIQ_PIS_ICMS, "
+                                               "D.VALOR_PIS_ICMS, D.CST_COFINS, D.BASE_COFINS_ICMS, D.ALIQ_COFINS_ICMS, D.VALOR_COFINS_ICMS, "
+                                               "P.DESCRICAO AS DESCRICAO_PRODUTO FROM NFCE_DETALHE D "
                                                "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
                                 {master.value(QStringLiteral("CODIGO"))});
     std::vector<QSqlRecord> linhas;
@@ -527,7 +533,7 @@ void TMontarNFCe::Montar(int venda, const QString& numero)
 
         const Currency base = uBaseIBSCBS::CalcularBaseIBSCBS(prod, imp);
         if (m_reforma) {
-            const QSqlRecord cl = primeiraLinha(d, QStringLiteral("SELECT * FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFCe', 0)"), {idProduto});
+            const QSqlRecord cl = primeiraLinha(d, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFCe', 0)"), {idProduto});
             TIBSCBS& ibs = imp.IBSCBS;
             const QString classe = texto(cl, "R_CCLASSTRIB").trimmed();
             ibs.cClassTrib = classe.isEmpty() ? QStringLiteral("000001") : classe;

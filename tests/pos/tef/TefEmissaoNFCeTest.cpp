@@ -175,13 +175,20 @@ protected:
             TAmbienteEmissaoNFCe a;
             a.motor = [](TDados&) { return motorAtual(); };
             a.log = [](TDados&) { return logAtual(); };
-            a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) { s.Aguardar = [](const QString&, const std::function<void()>& t) { t(); }; };
+            a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) {
+                s.Aguardar = [](const QString&, const std::function<void()>& t) { t(); };
+                s.VincularPagamentosCartao = [](int) {
+                    if (falharVinculo)
+                        throw std::runtime_error("Vinculacao do pagamento (CE) cancelada. Finalizacao abortada.");
+                };
+            };
             RegistrarEmissaoNFCe(a);
             registrado = true;
         }
     }
     void TearDown() override
     {
+        falharVinculo = false;
         frm.reset();
         delete DMImpressao;
         DMImpressao = nullptr;
@@ -205,6 +212,7 @@ protected:
     std::unique_ptr<TFrmTef> frm;
     testsupport::ImpressoraTcp impressora;
     QStringList naConfirmacao;
+    static inline bool falharVinculo = false;
 };
 
 TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)
@@ -240,6 +248,37 @@ TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)
     for (const char* via : {"VIA LOJA CREDITO", "VIA CLIENTE CREDITO", "VIA LOJA DEBITO", "VIA CLIENTE DEBITO"})
         EXPECT_EQ(impresso.count(via), 1) << via;
     EXPECT_TRUE(QDir(frm->DiretorioPGWeb()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The issue stops before the document is built: both cards are undone and their lines cleared, no
+// TEF receipt is printed, nothing reaches the authority and the sale stays open; F10 again charges
+// both once more and the receipt is authorised.
+TEST_F(TefEmissaoNFCe, EmissaoInterrompidaDesfazOsCartoes)
+{
+    driver->roteiro = {RespostaTefRoteiro(), RespostaTefRoteiro(), RespostaTefRoteiro(), RespostaTefRoteiro()};
+    falharVinculo = true;
+    TConclusaoTef r = ConcluirComTef(*dados, 60, {{2, C("60.00")}, {3, C("40.00")}}, frm.get());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensagem, "A emissão do documento fiscal não foi concluída.\n\nAs transações TEF desta venda foram desfeitas.");
+    ProvedorTefFalso p(razao);
+    EXPECT_EQ(p.Estado("000001"), "desfeita");
+    EXPECT_EQ(p.Estado("000002"), "desfeita");
+    EXPECT_EQ(col(2, "FEZ_TEF"), "N");
+    EXPECT_EQ(col(3, "FEZ_TEF"), "N");
+    EXPECT_EQ(col(2, "NSU"), "");
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(), "X");
+    EXPECT_TRUE(QDir(frm->DiretorioPGWeb()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    DMImpressao->FiscPosPrinter1.Desativar();
+    EXPECT_FALSE(impressora.recebidoAgora().contains("VIA"));
+
+    falharVinculo = false;
+    r = ConcluirComTef(*dados, 60, {{2, C("60.00")}, {3, C("40.00")}}, frm.get());
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 1);
+    EXPECT_EQ(p.Estado("000003"), "confirmada");
+    EXPECT_EQ(p.Estado("000004"), "confirmada");
+    EXPECT_EQ(col(2, "NSU"), "000003");
 }
 
 } // namespace

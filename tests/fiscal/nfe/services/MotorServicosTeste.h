@@ -34,6 +34,10 @@ struct MotorServicos : ::testing::Test
     std::shared_ptr<RelogioGravador> relogio = std::make_shared<RelogioGravador>();
     QStringList log;
     std::unique_ptr<TFiscNFeServicos> motor;
+    // What a test set changes before SetUp: the model of the first engine and whether the
+    // requests' signatures are checked along with the schemas.
+    TpcnModeloDF modeloInicial = TpcnModeloDF::moNFe;
+    bool conferirAssinaturas = false;
 
     void SetUp() override
     {
@@ -43,7 +47,7 @@ struct MotorServicos : ::testing::Test
         sefaz.setEstrito(true);
         sefaz.iniciar();
         sefaz.gravarDiretorio(dir.filePath("FiscServicos.ini"));
-        motor = novoMotor(TpcnModeloDF::moNFe);
+        motor = novoMotor(modeloInicial);
     }
     void TearDown() override
     {
@@ -72,14 +76,30 @@ struct MotorServicos : ::testing::Test
         c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
         m->SetRelogio(relogio);
         m->OnGerarLog = [this](const QString& linha, bool&) { log << linha; };
+        configurar(c);
         return m;
     }
 
-    // Every request passed the schemas of the authority.
+    // A test set's own settings on top of the ones above, for every engine it makes.
+    virtual void configurar(TConfiguracoesNFe&) {}
+
+    NotaFiscal& carregar(TFiscNFeServicos& m, void (*fixture)(TNFe&), int numero)
+    {
+        NotaFiscal& n = m.NotasFiscais().Add();
+        fixture(n.NFe());
+        n.NFe().Ide.nNF = numero;
+        return n;
+    }
+
+    // Every request passed the schemas of the authority (and its signature check, where the
+    // test set asks for it).
     void requisicoesValidas()
     {
-        for (const auto& r : sefaz.requisicoes())
+        for (const auto& r : sefaz.requisicoes()) {
             EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
+            if (conferirAssinaturas)
+                EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
+        }
     }
 
     // Every file under the test's folder, with its text.

@@ -15,6 +15,7 @@
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeInutilizacao.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
+#include "tests/fiscal/nfe/services/MotorServicosTeste.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/fiscal/SefazLocal.h"
@@ -37,12 +38,6 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
 
-QString ler(const QString& arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 QString validar(const QString& xml, const QString& nomeSchema)
 {
     TDFeSSL ssl;
@@ -58,68 +53,23 @@ QString chaveDe(int modelo, int numero)
                                          12345678, modelo);
 }
 
-struct RelogioParado : TFiscRelogio
+// The shared engine against the local authority, as an NFC-e issuer with its security code,
+// events and voiding records saved in their own folders, signatures checked.
+struct NFeEventosTest : servicosteste::MotorServicos
 {
-    void Aguardar(int) override {}
-};
-
-struct NFeEventosTest : ::testing::Test
-{
-    testsupport::RaizesDeTeste raizes;
-    TTimeZoneConf fusoAntes = TimeZoneGlobal();
-    QTemporaryDir dir;
-    SefazLocal sefaz;
-    std::unique_ptr<TFiscNFeServicos> motor;
-
-    void SetUp() override
+    NFeEventosTest()
     {
-        TTimeZoneConf c;
-        c.SetModoDeteccao(tzPCN);
-        DefinirTimeZoneGlobal(c);
-        sefaz.setEstrito(true);
-        sefaz.iniciar();
-        sefaz.gravarDiretorio(dir.filePath("FiscServicos.ini"));
-        motor = novoMotor(TpcnModeloDF::moNFCe);
-    }
-    void TearDown() override
-    {
-        sefaz.liberar();
-        DefinirTimeZoneGlobal(fusoAntes);
+        modeloInicial = TpcnModeloDF::moNFCe;
+        conferirAssinaturas = true;
     }
 
-    std::unique_ptr<TFiscNFeServicos> novoMotor(TpcnModeloDF modelo)
+    void configurar(TConfiguracoesNFe& c) override
     {
-        auto m = std::make_unique<TFiscNFeServicos>();
-        const auto& pki = testsupport::TestPki::get();
-        TConfiguracoesNFe& c = m->Configuracoes();
-        c.Geral().SetSSLCryptLib(cryOpenSSL);
-        c.Geral().SetSSLHttpLib(httpOpenSSL);
-        c.Geral().SetSSLXmlSignLib(xsLibXml2);
-        c.Geral().SetModeloDF(modelo);
         c.Geral().SetIdCSC(QStringLiteral("000001"));
         c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-        c.Certificados().SetDadosPFX(pki.clientePfx);
-        c.Certificados().SetSenha(pki.senha);
-        c.WebServices().SetUF(QStringLiteral("SP"));
-        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-        c.WebServices().SetTimeOut(20000);
-        c.Arquivos().SetIniServicos(dir.filePath("FiscServicos.ini"));
-        c.Arquivos().SetPathSalvar(dir.filePath("docs"));
-        c.Arquivos().SetPathNFe(dir.filePath("nfe"));
         c.Arquivos().SetPathEvento(dir.filePath("eventos"));
         c.Arquivos().SetPathInu(dir.filePath("inu"));
         c.Arquivos().SetSalvarEvento(true);
-        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
-        m->SetRelogio(std::make_shared<RelogioParado>());
-        return m;
-    }
-
-    NotaFiscal& carregar(TFiscNFeServicos& m, void (*fixture)(TNFe&), int numero)
-    {
-        NotaFiscal& n = m.NotasFiscais().Add();
-        fixture(n.NFe());
-        n.NFe().Ide.nNF = numero;
-        return n;
     }
 
     TInfEvento& novoEvento(TFiscTipoEvento tipo, const QString& chave, int seq = 1)
@@ -133,14 +83,6 @@ struct NFeEventosTest : ::testing::Test
         return e;
     }
 
-    void requisicoesValidas()
-    {
-        for (const auto& r : sefaz.requisicoes()) {
-            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
-            EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
-        }
-    }
-
     // The saved processed record of an event: named after the event id, valid against the
     // official schema, its signature verified by xmlsec1, the same text the event holds.
     void registroValido(const TInfEventoCollectionItem& ev)
@@ -148,7 +90,7 @@ struct NFeEventosTest : ::testing::Test
         const QString arquivo = ev.RetInfEvento.NomeArquivo;
         EXPECT_TRUE(arquivo.endsWith(ev.InfEvento.id.mid(2) + QStringLiteral("-procEventoNFe.xml")))
             << arquivo.toStdString();
-        const QString xml = ler(arquivo);
+        const QString xml = lerArquivo(arquivo);
         ASSERT_FALSE(xml.isEmpty()) << arquivo.toStdString();
         EXPECT_EQ(validar(xml, QStringLiteral("procEventoNFe_v1.00.xsd")), QString());
         const auto x = testsupport::xmlsecVerifica(xml, kNs + QStringLiteral(":infEvento"));
@@ -354,7 +296,7 @@ TEST_F(NFeEventosTest, InutilizacaoDeFaixaGravaORegistro)
     EXPECT_TRUE(pedido.contains(QStringLiteral("<xJust>Numeracao pulada por falha no sistema</xJust>")));
 
     EXPECT_TRUE(s.NomeArquivo().endsWith(s.ID().mid(2) + QStringLiteral("-procInutNFe.xml")));
-    const QString xml = ler(s.NomeArquivo());
+    const QString xml = lerArquivo(s.NomeArquivo());
     ASSERT_FALSE(xml.isEmpty()) << s.NomeArquivo().toStdString();
     EXPECT_EQ(xml, s.XML_ProcInutNFe());
     EXPECT_EQ(validar(xml, QStringLiteral("procInutNFe_v4.00.xsd")), QString());

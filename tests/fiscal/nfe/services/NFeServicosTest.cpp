@@ -9,6 +9,7 @@
 #include "fiscal/engine/FiscRelogio.h"
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
+#include "tests/fiscal/nfe/services/MotorServicosTeste.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/fiscal/SefazLocal.h"
@@ -28,78 +29,22 @@ namespace {
 
 QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
 
-// Records the waits instead of sleeping.
-struct RelogioGravador : TFiscRelogio
+// The shared engine against the local authority, as an NFC-e issuer with its security code,
+// signatures checked.
+struct NFeServicosTest : servicosteste::MotorServicos
 {
-    std::vector<int> esperas;
-    void Aguardar(int ms) override { esperas.push_back(ms); }
-};
-
-struct NFeServicosTest : ::testing::Test
-{
-    testsupport::RaizesDeTeste raizes;
-    TTimeZoneConf fusoAntes = TimeZoneGlobal();
-    QTemporaryDir dir;
-    SefazLocal sefaz;
-    std::shared_ptr<RelogioGravador> relogio = std::make_shared<RelogioGravador>();
-    std::unique_ptr<TFiscNFeServicos> motor;
-
-    void SetUp() override
+    NFeServicosTest()
     {
-        TTimeZoneConf c;
-        c.SetModoDeteccao(tzPCN);
-        DefinirTimeZoneGlobal(c);
-        sefaz.setEstrito(true);
-        sefaz.iniciar();
-        sefaz.gravarDiretorio(dir.filePath("FiscServicos.ini"));
-        motor = novoMotor(TpcnModeloDF::moNFCe);
-    }
-    void TearDown() override
-    {
-        sefaz.liberar();
-        DefinirTimeZoneGlobal(fusoAntes);
+        modeloInicial = TpcnModeloDF::moNFCe;
+        conferirAssinaturas = true;
     }
 
-    std::unique_ptr<TFiscNFeServicos> novoMotor(TpcnModeloDF modelo)
+    void configurar(TConfiguracoesNFe& c) override
     {
-        auto m = std::make_unique<TFiscNFeServicos>();
-        const auto& pki = testsupport::TestPki::get();
-        TConfiguracoesNFe& c = m->Configuracoes();
-        c.Geral().SetSSLCryptLib(cryOpenSSL);
-        c.Geral().SetSSLHttpLib(httpOpenSSL);
-        c.Geral().SetSSLXmlSignLib(xsLibXml2);
-        c.Geral().SetModeloDF(modelo);
         c.Geral().SetIdCSC(QStringLiteral("000001"));
         c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-        c.Certificados().SetDadosPFX(pki.clientePfx);
-        c.Certificados().SetSenha(pki.senha);
-        c.WebServices().SetUF(QStringLiteral("SP"));
-        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-        c.WebServices().SetTimeOut(20000);
-        c.Arquivos().SetIniServicos(dir.filePath("FiscServicos.ini"));
-        c.Arquivos().SetPathSalvar(dir.filePath("docs"));
-        c.Arquivos().SetPathNFe(dir.filePath("nfe"));
-        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
-        m->SetRelogio(relogio);
-        return m;
     }
 
-    NotaFiscal& carregar(TFiscNFeServicos& m, void (*fixture)(TNFe&), int numero)
-    {
-        NotaFiscal& n = m.NotasFiscais().Add();
-        fixture(n.NFe());
-        n.NFe().Ide.nNF = numero;
-        return n;
-    }
-
-    // Every request passed the schemas and the signature check of the authority.
-    void requisicoesValidas()
-    {
-        for (const auto& r : sefaz.requisicoes()) {
-            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
-            EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
-        }
-    }
     bool validaProc(const QString& xml, QString& erro)
     {
         auto ssl = testsupport::fachadaOpenSSL();

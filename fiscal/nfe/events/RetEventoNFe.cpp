@@ -82,6 +82,26 @@ void cadaFilho(TFiscXmlNode* no, const QString& nome, F&& f)
         f(c, ++i);
 }
 
+// What the items of the events that use up, lose or keep goods share: the item's number, its
+// IBS and CBS values, and its stock control group, which this gives back.
+template <typename Item>
+TFiscXmlNode* lerItemIBSCBS(Item& it, TFiscXmlNode* no, int posicao)
+{
+    it.nItem = numeroItem(no, posicao);
+    it.vIBS = decimal(no, QStringLiteral("vIBS"));
+    it.vCBS = decimal(no, QStringLiteral("vCBS"));
+    return filho(no, QStringLiteral("gControleEstoque"));
+}
+
+// A stock control group's quantity (four places) and unit, under each event's own names.
+template <typename Quantidade>
+void lerQuantidade(TFiscXmlNode* estoque, const QString& nomeQuantidade, Quantidade& quantidade,
+                   const QString& nomeUnidade, QString& unidade)
+{
+    quantidade = decimal(estoque, nomeQuantidade, TC::tcDe4);
+    unidade = texto(estoque, nomeUnidade);
+}
+
 } // namespace
 
 TRetEventoNFe::TRetEventoNFe() = default;
@@ -362,12 +382,9 @@ void TRetEventoNFe::Ler_gCredPres(TFiscXmlNode* no, int posicao)
 void TRetEventoNFe::Ler_gConsumo(TFiscXmlNode* no, int posicao)
 {
     TgConsumoCollectionItem& it = InfEvento.detEvento.gConsumo.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qConsumo = decimal(c, QStringLiteral("qConsumo"), TC::tcDe4);
-    it.gControleEstoque.uConsumo = texto(c, QStringLiteral("uConsumo"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qConsumo"), it.gControleEstoque.qConsumo, QStringLiteral("uConsumo"),
+                  it.gControleEstoque.uConsumo);
     TFiscXmlNode* r = filho(no, QStringLiteral("DFeReferenciado"));
     it.DFeReferenciado.nItem = inteiro(r, QStringLiteral("nItem"));
     it.DFeReferenciado.chaveAcesso = texto(r, QStringLiteral("chaveAcesso"));
@@ -376,67 +393,49 @@ void TRetEventoNFe::Ler_gConsumo(TFiscXmlNode* no, int posicao)
 void TRetEventoNFe::Ler_gConsumoZFM(TFiscXmlNode* no, int posicao)
 {
     TgConsumoZFMCollectionItem& it = InfEvento.detEvento.gConsumoZFM.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qtde = decimal(c, QStringLiteral("qtde"), TC::tcDe4);
-    it.gControleEstoque.unidade = texto(c, QStringLiteral("unidade"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qtde"), it.gControleEstoque.qtde, QStringLiteral("unidade"),
+                  it.gControleEstoque.unidade);
 }
 
 void TRetEventoNFe::Ler_gConsumoComb(TFiscXmlNode* no, int posicao)
 {
     TgConsumoCombCollectionItem& it = InfEvento.detEvento.gConsumoComb.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qComb = decimal(c, QStringLiteral("qComb"), TC::tcDe4);
-    it.gControleEstoque.uComb = texto(c, QStringLiteral("uComb"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qComb"), it.gControleEstoque.qComb, QStringLiteral("uComb"),
+                  it.gControleEstoque.uComb);
 }
 
 void TRetEventoNFe::Ler_gImobilizacao(TFiscXmlNode* no, int posicao)
 {
     TgImobilizacaoCollectionItem& it = InfEvento.detEvento.gImobilizacao.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qImobilizado = decimal(c, QStringLiteral("qImobilizado"), TC::tcDe4);
-    it.gControleEstoque.uImobilizado = texto(c, QStringLiteral("uImobilizado"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qImobilizado"), it.gControleEstoque.qImobilizado, QStringLiteral("uImobilizado"),
+                  it.gControleEstoque.uImobilizado);
 }
 
 void TRetEventoNFe::Ler_gItemNaoFornecido(TFiscXmlNode* no, int posicao)
 {
     TgItemNaoFornecidoCollectionItem& it = InfEvento.detEvento.gItemNaoFornecido.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qNaoFornecida = decimal(c, QStringLiteral("qNaoFornecida"), TC::tcDe4);
-    it.gControleEstoque.uNaoFornecida = texto(c, QStringLiteral("uNaoFornecida"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qNaoFornecida"), it.gControleEstoque.qNaoFornecida, QStringLiteral("uNaoFornecida"),
+                  it.gControleEstoque.uNaoFornecida);
 }
 
 void TRetEventoNFe::Ler_gPerecimento(TFiscXmlNode* no, int posicao)
 {
     TgPerecimentoCollectionItem& it = InfEvento.detEvento.gPerecimento.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qPerecimento = decimal(c, QStringLiteral("qPerecimento"), TC::tcDe4);
-    it.gControleEstoque.uPerecimento = texto(c, QStringLiteral("uPerecimento"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qPerecimento"), it.gControleEstoque.qPerecimento, QStringLiteral("uPerecimento"),
+                  it.gControleEstoque.uPerecimento);
 }
 
 void TRetEventoNFe::Ler_gPerecimentoForn(TFiscXmlNode* no, int posicao)
 {
     TgPerecimentoFornCollectionItem& it = InfEvento.detEvento.gPerecimentoForn.New();
-    it.nItem = numeroItem(no, posicao);
-    it.vIBS = decimal(no, QStringLiteral("vIBS"));
-    it.vCBS = decimal(no, QStringLiteral("vCBS"));
-    TFiscXmlNode* c = filho(no, QStringLiteral("gControleEstoque"));
-    it.gControleEstoque.qPerecimento = decimal(c, QStringLiteral("qPerecimento"), TC::tcDe4);
-    it.gControleEstoque.uPerecimento = texto(c, QStringLiteral("uPerecimento"));
+    TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
+    lerQuantidade(c, QStringLiteral("qPerecimento"), it.gControleEstoque.qPerecimento, QStringLiteral("uPerecimento"),
+                  it.gControleEstoque.uPerecimento);
     it.gControleEstoque.vIBS = decimal(c, QStringLiteral("vIBS"));
     it.gControleEstoque.vCBS = decimal(c, QStringLiteral("vCBS"));
 }

@@ -84,6 +84,18 @@ public:
 };
 using TgCredPresCollection = TFiscObjectList<TgCredPresCollectionItem>;
 
+// An item of the events that use up, lose or keep goods: its number, its IBS and CBS values
+// and its stock control group, whose quantity and unit each event names its own way.
+template <typename Estoque>
+class TItemIBSCBSComEstoque
+{
+public:
+    int nItem = 0;
+    double vIBS = 0;
+    double vCBS = 0;
+    Estoque gControleEstoque;
+};
+
 class TgControleEstoque
 {
 public:
@@ -91,13 +103,9 @@ public:
     QString uConsumo;
 };
 
-class TgConsumoCollectionItem
+class TgConsumoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoque>
 {
 public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoque gControleEstoque;
     TDFeReferenciado DFeReferenciado;
 };
 using TgConsumoCollection = TFiscObjectList<TgConsumoCollectionItem>;
@@ -109,13 +117,8 @@ public:
     QString unidade;
 };
 
-class TgConsumoZFMCollectionItem
+class TgConsumoZFMCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueZFM>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoqueZFM gControleEstoque;
 };
 using TgConsumoZFMCollection = TFiscObjectList<TgConsumoZFMCollectionItem>;
 
@@ -126,13 +129,8 @@ public:
     QString uPerecimento;
 };
 
-class TgPerecimentoCollectionItem
+class TgPerecimentoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoquePerecimento>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoquePerecimento gControleEstoque;
 };
 using TgPerecimentoCollection = TFiscObjectList<TgPerecimentoCollectionItem>;
 
@@ -145,13 +143,8 @@ public:
     double vIBS = 0;
 };
 
-class TgPerecimentoFornCollectionItem
+class TgPerecimentoFornCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoquePerecimentoForn>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoquePerecimentoForn gControleEstoque;
 };
 using TgPerecimentoFornCollection = TFiscObjectList<TgPerecimentoFornCollectionItem>;
 
@@ -162,13 +155,8 @@ public:
     QString uImobilizado;
 };
 
-class TgImobilizacaoCollectionItem
+class TgImobilizacaoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueImobilizacao>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoqueImobilizacao gControleEstoque;
 };
 using TgImobilizacaoCollection = TFiscObjectList<TgImobilizacaoCollectionItem>;
 
@@ -179,13 +167,8 @@ public:
     QString uComb;
 };
 
-class TgConsumoCombCollectionItem
+class TgConsumoCombCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueComb>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoqueComb gControleEstoque;
 };
 using TgConsumoCombCollection = TFiscObjectList<TgConsumoCombCollectionItem>;
 
@@ -205,13 +188,8 @@ public:
     QString uNaoFornecida;
 };
 
-class TgItemNaoFornecidoCollectionItem
+class TgItemNaoFornecidoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueItemNaoFornecido>
 {
-public:
-    int nItem = 0;
-    double vIBS = 0;
-    double vCBS = 0;
-    TgControleEstoqueItemNaoFornecido gControleEstoque;
 };
 using TgItemNaoFornecidoCollection = TFiscObjectList<TgItemNaoFornecidoCollectionItem>;
 

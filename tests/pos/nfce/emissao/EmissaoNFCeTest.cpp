@@ -391,3 +391,57 @@ TEST_F(NFCeEmissaoTest, ChaveGravadaEConsultadaAntesDeEnviarDeNovo)
     EXPECT_EQ(depois["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(r.chave).nProt);
     EXPECT_EQ(situacaoVenda(65), "F");
 }
+
+// Where the issue stops before any receipt row: each leaves the sale concluded but open, with no
+// request to the authority.
+TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(int venda)> preparar;
+        const char* mensagem;   // text of the last message shown ("" none)
+    };
+    const std::vector<Caso> casos{
+        {"cliente pessoa juridica, operador responde Nao",
+         [&](int v) {
+             exec("UPDATE VENDAS_MASTER SET CPF_NOTA = '11.222.333/0001-81' WHERE CODIGO = ?", {v});
+             dados->Commit();
+             dialogos->respostas << 0;
+         },
+         "Deseja emitir a NFCe mesmo assim?"},
+        {"versao do documento nao informada", [&](int) { parametro("VERSAODF", 2); }, "Informe a Versão do NFCE "},
+        {"produto sem estoque fiscal e dialogo sem mudanca",
+         [&](int) {
+             empresa("EXIBE_ESTOQUE_FISCAL", "S");
+             exec("UPDATE PRODUTO SET QTD_FISCAL = 0 WHERE CODIGO = 1");
+             dados->Commit();
+         },
+         "Existem produtos sem estoque fiscal!"},
+        {"terminal que nao e caixa", [&](int) { dados->TerminalCaixa = false; }, ""},
+    };
+    int v = 80;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        venda(v, {{1, "1", "10.00"}});
+        pagamento(v, 1, "10.00");
+        dialogos->registros.clear();
+        c.preparar(v);
+        const TResultadoEmissaoNFCe r = emitir(v);
+        EXPECT_FALSE(r.emitida);
+        EXPECT_TRUE(cupomDaVenda(v).isEmpty());
+        EXPECT_EQ(situacaoVenda(v), "X");
+        if (QString(c.mensagem).isEmpty()) {
+            EXPECT_TRUE(dialogos->registros.isEmpty());
+        } else {
+            ASSERT_FALSE(dialogos->registros.isEmpty());
+            EXPECT_TRUE(dialogos->registros.last().texto.contains(QString::fromUtf8(c.mensagem))) << dialogos->registros.last().texto.toStdString();
+        }
+        // Back to a cash terminal with stock and version for the next case.
+        dados->TerminalCaixa = true;
+        parametro("VERSAODF", 4);
+        empresa("EXIBE_ESTOQUE_FISCAL", "N");
+    }
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
+}

@@ -97,8 +97,9 @@ struct MotorServicos : ::testing::Test
     {
         for (const auto& r : sefaz.requisicoes()) {
             EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
-            if (conferirAssinaturas)
+            if (conferirAssinaturas) {
                 EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
+            }
         }
     }
 

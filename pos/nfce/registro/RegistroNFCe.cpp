@@ -111,11 +111,21 @@ struct Contexto
 
 struct TRegistroNFCe::Interno
 {
-    // Next key of a table (MAX + 1) in the given transaction of the client layer.
-    static int proximaChave(FbTransacao& t, const QString& tabela)
+    // Keys come from the table's sequence, so two terminals never pick the same one. A key at or
+    // below the greatest one stored (rows written with explicit keys by older programs or imports)
+    // moves the sequence past it. The step is a whole number made here, never outside input.
+    static int proximaChave(FbTransacao& t, const char* sequencia, const char* tabela)
     {
-        const QString v = t.ConsultarValor(QStringLiteral("SELECT MAX(CODIGO) FROM %1").arg(tabela));
-        return (v.isNull() ? 0 : v.toInt()) + 1;
+        auto passo = [&](qint64 n) {
+            return t.ConsultarValor(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                                        .arg(QLatin1String(sequencia))
+                                        .arg(n))
+                .toLongLong();
+        };
+        const qint64 c = passo(1);
+        const QString v = t.ConsultarValor(QStringLiteral("SELECT MAX(CODIGO) FROM %1").arg(QLatin1String(tabela)));
+        const qint64 maior = v.isNull() ? 0 : v.toLongLong();
+        return static_cast<int>(c > maior ? c : passo(maior - c + 1));
     }
 };
 
@@ -256,7 +266,7 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
                     }
                 }
                 recibo.CNF = NovoCNF(recibo.Numero);
-                recibo.Codigo = Interno::proximaChave(t, QStringLiteral("NFCE_MASTER"));
+                recibo.Codigo = Interno::proximaChave(t, "GEN_NFCE_MASTER_ID", "NFCE_MASTER");
                 t.Executar(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, "
                                           "SITUACAO, DATA_EMISSAO, FLAG_CONTINGENCIA, TENTATIVAS_TRANSMISSAO) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'O', ?, 'N', 0)"),
@@ -342,12 +352,23 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
                      dinheiro(cx.venda, "TROCO").toVariant(), cx.codigo});
             executa(db, QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?"), {cx.codigo});
 
-            int proximo = 0;
+            // Line keys from their sequence (see proximaChave): never the same for two terminals.
+            qint64 maiorLinha = 0;
             {
-                QSqlQuery q = executa(db, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM NFCE_DETALHE"));
+                QSqlQuery q = executa(db, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM NFCE_DETALHE"));
                 q.next();
-                proximo = q.value(0).toInt();
+                maiorLinha = q.value(0).toLongLong();
             }
+            auto proximaLinha = [&]() -> int {
+                auto passo = [&](qint64 n) {
+                    QSqlQuery q = executa(
+                        db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
+                    q.next();
+                    return q.value(0).toLongLong();
+                };
+                const qint64 c = passo(1);
+                return static_cast<int>(c > maiorLinha ? c : passo(maiorLinha - c + 1));
+            };
 
             // The sale's lines, kits taken apart into their components.
             std::vector<LinhaBase> linhas;
@@ -515,7 +536,7 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
                             "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
                             "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                             "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {proximo++, cx.codigo, produtoFiscal, n, chaveOuNulo(l.lote), chaveOuNulo(l.grade),
+                        {proximaLinha(), cx.codigo, produtoFiscal, n, chaveOuNulo(l.lote), chaveOuNulo(l.grade),
                          texto(prod, "CODBARRA").left(14), ncm, texto(prod, "CFOP").left(4), texto(prod, "CSTICMS").left(3),
                          texto(prod, "CSTS").left(2), texto(prod, "CSTS").left(2), texto(prod, "CSOSN").left(4),
                          texto(prod, "CEST").left(8), texto(prod, "TIPO").left(1), texto(prod, "UNIDADE").left(3),
@@ -552,7 +573,7 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
                                 "VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, VALOR_IBS_UF, VALOR_CBS) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, "
                                 "?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                            {proximo++, cx.codigo, produtoTaxa, n, texto(*p, "CODBARRA").left(14),
+                            {proximaLinha(), cx.codigo, produtoTaxa, n, texto(*p, "CODBARRA").left(14),
                              ncm.isEmpty() ? QStringLiteral("00") : ncm, cx.cfopTaxa, cx.cstTaxa, cx.csosnTaxa,
                              texto(*p, "CSTS").left(2), texto(*p, "CSTS").left(2), texto(*p, "TIPO").left(1),
                              texto(*p, "UNIDADE").left(3), valor.toVariant(), valor.toVariant(), valor.toVariant(),

@@ -5,7 +5,6 @@
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
-TTransmissorNFCe::TDecisaoDuplicidade TTransmissorNFCe::DecisaoDuplicidade;
 
 namespace {
 
@@ -119,10 +118,7 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const 
     r.xMotivo = c.xMotivo;
     r.Protocolo = d.Protocolo.isEmpty() ? c.Protocolo : d.Protocolo;
     r.Mensagem = c.Mensagem;
-    if (DecisaoDuplicidade)
-        r.SituacaoSugerida = DecisaoDuplicidade(c.cStat);
-    else
-        r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
+    r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
     r.Sucesso = c.cStat == 100;
     // The key and the XML are always the document's own.
     if (!propria.isEmpty())

@@ -65,9 +65,7 @@ public:
 
     // The receipt status letter after a duplicate, from the status of the consultation of the
     // document's own key, as the shared outcome dispatch decides it (uDespachoRetornoNFCe):
-    // 100/150 "T", 101/151/155 "C", anything else "D". `DecisaoDuplicidade` replaces it when set.
-    using TDecisaoDuplicidade = std::function<QChar(int cStatConsulta)>;
-    static TDecisaoDuplicidade DecisaoDuplicidade;
+    // 100/150 "T", 101/151/155 "C", anything else "D".
     static QChar DecidirDuplicidadePadrao(int cStatConsulta);
 
     // The suggested letter of a send answered without an exception of the engine.

@@ -12,6 +12,7 @@
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
@@ -91,23 +92,7 @@ protected:
     std::unique_ptr<TFiscNFeServicos> novoMotor()
     {
         auto m = std::make_unique<TFiscNFeServicos>();
-        const auto& pki = testsupport::TestPki::get();
-        TConfiguracoesNFe& c = m->Configuracoes();
-        c.Geral().SetSSLCryptLib(cryOpenSSL);
-        c.Geral().SetSSLHttpLib(httpOpenSSL);
-        c.Geral().SetSSLXmlSignLib(xsLibXml2);
-        c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
-        c.Geral().SetIdCSC(QStringLiteral("000001"));
-        c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-        c.Certificados().SetDadosPFX(pki.clientePfx);
-        c.Certificados().SetSenha(pki.senha);
-        c.WebServices().SetUF(QStringLiteral("SP"));
-        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-        c.WebServices().SetTimeOut(20000);
-        c.Arquivos().SetIniServicos(pastaMotor.filePath("FiscServicos.ini"));
-        c.Arquivos().SetPathSalvar(pastaMotor.filePath("docs"));
-        c.Arquivos().SetPathNFe(pastaMotor.filePath("nfe"));
-        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        testsupport::ConfigurarMotorDeTeste(m->Configuracoes(), pastaMotor.path());
         return m;
     }
     void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }

@@ -4,6 +4,7 @@
 #include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"
+#include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/fiscal/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
@@ -37,21 +38,10 @@ protected:
     std::unique_ptr<TFiscNFeServicos> motor(const QByteArray& pfx = testsupport::TestPki::get().clientePfx)
     {
         auto m = std::make_unique<TFiscNFeServicos>();
-        const auto& pki = testsupport::TestPki::get();
-        TConfiguracoesNFe& c = m->Configuracoes();
-        c.Geral().SetSSLCryptLib(cryOpenSSL);
-        c.Geral().SetSSLHttpLib(httpOpenSSL);
-        c.Geral().SetSSLXmlSignLib(xsLibXml2);
-        c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
-        c.Certificados().SetDadosPFX(pfx);
-        c.Certificados().SetSenha(pki.senha);
-        c.WebServices().SetUF(QStringLiteral("SP"));
-        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-        c.WebServices().SetTimeOut(20000);
-        c.Arquivos().SetIniServicos(dir.filePath(QStringLiteral("FiscServicos.ini")));
-        c.Arquivos().SetPathSalvar(dir.filePath(QStringLiteral("docs")));
-        c.Arquivos().SetPathNFe(dir.filePath(QStringLiteral("nfe")));
-        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        testsupport::OpcoesMotorDeTeste o;
+        o.comCSC = false;
+        o.pfx = pfx;
+        testsupport::ConfigurarMotorDeTeste(m->Configuracoes(), dir.path(), o);
         return m;
     }
 

@@ -6,6 +6,7 @@
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"
+#include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/fiscal/SefazLocal.h"
 
@@ -58,22 +59,12 @@ struct MotorServicos : ::testing::Test
     std::unique_ptr<TFiscNFeServicos> novoMotor(TpcnModeloDF modelo)
     {
         auto m = std::make_unique<TFiscNFeServicos>();
-        const auto& pki = testsupport::TestPki::get();
         TConfiguracoesNFe& c = m->Configuracoes();
-        c.Geral().SetSSLCryptLib(cryOpenSSL);
-        c.Geral().SetSSLHttpLib(httpOpenSSL);
-        c.Geral().SetSSLXmlSignLib(xsLibXml2);
-        c.Geral().SetModeloDF(modelo);
-        c.Certificados().SetDadosPFX(pki.clientePfx);
-        c.Certificados().SetSenha(pki.senha);
-        c.WebServices().SetUF(QStringLiteral("SP"));
-        c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-        c.WebServices().SetTimeOut(20000);
-        c.Arquivos().SetIniServicos(dir.filePath("FiscServicos.ini"));
-        c.Arquivos().SetPathSalvar(dir.filePath("docs"));
-        c.Arquivos().SetPathNFe(dir.filePath("nfe"));
-        c.Arquivos().SetPathEvento(dir.filePath("evento"));
-        c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+        testsupport::OpcoesMotorDeTeste o;
+        o.modelo = modelo;
+        o.comCSC = false;
+        o.pastaEvento = true;
+        testsupport::ConfigurarMotorDeTeste(c, dir.path(), o);
         m->SetRelogio(relogio);
         m->OnGerarLog = [this](const QString& linha, bool&) { log << linha; };
         configurar(c);

@@ -3,6 +3,7 @@
 #include "fiscal/engine/FiscTimeZone.h"
 #include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
 #include "tests/support/TestPki.h"
+#include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QRegularExpression>
@@ -14,23 +15,10 @@ namespace servicoteste {
 std::unique_ptr<TFiscNFeServicos> NovoMotor(const QString& ini, const QString& pasta, const QByteArray& pfx)
 {
     auto m = std::make_unique<TFiscNFeServicos>();
-    TConfiguracoesNFe& c = m->Configuracoes();
-    c.Geral().SetSSLCryptLib(cryOpenSSL);
-    c.Geral().SetSSLHttpLib(httpOpenSSL);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    c.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
-    c.Geral().SetIdCSC(QStringLiteral("000001"));
-    c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-    // A child's certificate comes from its parent; making the test set here would cost seconds.
-    c.Certificados().SetDadosPFX(pfx.isEmpty() ? testsupport::TestPki::get().clientePfx : pfx);
-    c.Certificados().SetSenha(QByteArrayLiteral("1234"));
-    c.WebServices().SetUF(QStringLiteral("SP"));
-    c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
-    c.WebServices().SetTimeOut(20000);
-    c.Arquivos().SetIniServicos(ini);
-    c.Arquivos().SetPathSalvar(pasta + QStringLiteral("/docs"));
-    c.Arquivos().SetPathNFe(pasta + QStringLiteral("/nfe"));
-    c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
+    testsupport::OpcoesMotorDeTeste o;
+    o.pfx = pfx; // a child's certificate comes from its parent; making the test set here would cost seconds
+    testsupport::ConfigurarMotorDeTeste(m->Configuracoes(), pasta, o);
+    m->Configuracoes().Arquivos().SetIniServicos(ini);
     return m;
 }
 

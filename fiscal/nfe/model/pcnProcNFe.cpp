@@ -39,12 +39,6 @@ QString chaveDoId(const QString& xml)
     return b < 0 ? xml.mid(de) : xml.mid(de, b - de);
 }
 
-QString elemento(const char* tag, const QString& valor)
-{
-    const QString t = QLatin1String(tag);
-    return QLatin1Char('<') + t + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QLatin1String("</") + t + QLatin1Char('>');
-}
-
 // The text of a file, decoded as the text reader does (UTF-8, UTF-16 with BOM, else
 // Windows-1252), line breaks untouched.
 QString lerArquivo(const QString& caminho)

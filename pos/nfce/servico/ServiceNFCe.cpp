@@ -17,8 +17,6 @@ namespace {
 
 const QString kModulo = QStringLiteral("ServiceNFCe");
 
-QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
-
 QString classe(const std::exception& e) { return TFilaTransmissaoNFCe::NomeClasse(e); }
 
 // The engine's waits and time-outs cut to fit the deadline of one retransmission (send, the

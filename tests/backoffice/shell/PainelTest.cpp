@@ -113,7 +113,7 @@ TEST(VistaMigracao, FailureListShowsSixLinesThenTheRest)
         const QStringList l = v.LinhasFalhas();
         ASSERT_EQ(l.size(), c.linhas);
         EXPECT_EQ(l.last(), QString::fromUtf8(c.ultima));
-        if (c.erros) EXPECT_EQ(l.first(), "E|erro 1");
+        if (c.erros) { EXPECT_EQ(l.first(), "E|erro 1"); }
         EXPECT_EQ(v.avisos, c.avisos);
     }
 }

@@ -138,7 +138,7 @@ TEST_F(Principal, SplashCustomisationFollowsTheLock)
         EXPECT_EQ(perguntas.size(), c.perguntas);
         EXPECT_EQ(dados->Valor("SELECT TELA_ABERTURA FROM CONFIG").toString(), c.grava ? arquivo : QString());
         EXPECT_EQ(s.ImagemPersonalizada(), c.grava);
-        if (c.perguntas) EXPECT_TRUE(s.Timer1->isActive());
+        if (c.perguntas) { EXPECT_TRUE(s.Timer1->isActive()); }
     }
 }
 

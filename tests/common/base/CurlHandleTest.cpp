@@ -74,8 +74,9 @@ int obter(const QString& url, const CurlPolitica& politica)
     curl_easy_setopt(h.get(), CURLOPT_URL, u.constData());
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, descartar);
     const int rc = h.executar();
-    if (rc != 0)
+    if (rc != 0) {
         EXPECT_FALSE(h.descricaoErro(rc).isEmpty());
+    }
     return CurlHandle::codigoInterno(rc, h.errnoDoSistema());
 }
 

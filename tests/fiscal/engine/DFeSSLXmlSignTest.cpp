@@ -517,8 +517,9 @@ TEST(XmlSign, EachDocumentSignedInTurnNamesItsOwnElement)
         EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, lote ? QStringLiteral("inf")
                                                                              : QStringLiteral("infNFe")))
             << msg.toStdString();
-        if (!lote)
+        if (!lote) {
             EXPECT_TRUE(xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe")).ok) << assinado.toStdString();
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST(FiscConversao, CodigoDesconhecidoLevantaComNomeDoTipo)
             EXPECT_EQ(mensagemDe(f.strTo, s),
                       QStringLiteral("Valor string inválido para ") + QLatin1String(f.tipo) + QStringLiteral(": ") + s);
         }
-        if (temVazio)
+        if (temVazio) {
             EXPECT_EQ(f.tryStr(QString()), std::optional<int>(0)) << "o código vazio é o primeiro membro";
+        }
     }
 }
 

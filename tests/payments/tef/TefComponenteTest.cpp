@@ -81,7 +81,7 @@ TEST_F(TefComponente, QRCodeNoPinPadEhOsBytesUTF8)
     const QString dados = QStringLiteral("00020101021226850014br.gov.bcb.pix2563pix.exemplo.test/qr/v2/cobv/"
                                          "9d36b84f5204000053039865802BR5913Fulano de Tal6008BRASÍLIA62070503***6304ABCD");
     RespostaTefRoteiro r = aprovada();
-    r.dialogo = {PassoTefRoteiro{PassoTefRoteiro::QRCode, dados}};
+    r.dialogo = {PassoTefRoteiro{PassoTefRoteiro::QRCode, dados, {}}};
     driver->roteiro = {r};
     ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(10), tefmpCarteiraVirtual));
     EXPECT_EQ(driver->imagemNome, "QRCODE00");

@@ -296,9 +296,9 @@ TEST_F(TefNucleo, LogDeUmaVendaRoteirizada)
     RespostaTefRoteiro r = aprovada();
     r.via1 = QStringList{"VIA CLIENTE"};
     r.via2 = QStringList{"VIA ESTABELECIMENTO"};
-    r.dialogo = {PassoTefRoteiro{PassoTefRoteiro::Mensagem, "INSIRA O CARTÃO"},
+    r.dialogo = {PassoTefRoteiro{PassoTefRoteiro::Mensagem, "INSIRA O CARTÃO", {}},
                  PassoTefRoteiro{PassoTefRoteiro::Menu, "Parcelas", {"1 - A vista", "2 - Parcelado"}},
-                 PassoTefRoteiro{PassoTefRoteiro::Campo, "Digite os 4 últimos"},
+                 PassoTefRoteiro{PassoTefRoteiro::Campo, "Digite os 4 últimos", {}},
                  PassoTefRoteiro{PassoTefRoteiro::Esperar, {}, {}, telaOperador, -1, 2}};
     RespostaTefRoteiro segunda = aprovada();
     driver->roteiro = {r, segunda};

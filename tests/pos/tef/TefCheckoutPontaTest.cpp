@@ -24,8 +24,6 @@
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
-
 class TefCheckoutPonta : public testsupport::BancoTeste
 {
 protected:

@@ -497,15 +497,18 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
                 const QString nsu = col(linha(v, forma), "NSU");
                 EXPECT_EQ(nsu.isEmpty() ? QString() : ProvedorTefFalso(razao).Estado(nsu), QString::fromUtf8(c.estadoTef));
             }
-            if (daNuvem)
+            if (daNuvem) {
                 EXPECT_EQ(col(linha(v, forma), "TIPO_TEF"), QString::fromUtf8(c.tipoTefNuvem));
+            }
         }
         // What the terminal was told: customer label, value, type, financing, instalments,
         // reference, order text and time-out.
-        if (v == 200)
+        if (v == 200) {
             EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|40.00|1|1|1|Venda Cod. [200]|VENDA GERADA NO TARNELO-|180"});
-        if (v == 202)   // credit: "Parcelado Emissor" chosen (cloud code 3) in 3 instalments
+        }
+        if (v == 202) { // credit: "Parcelado Emissor" chosen (cloud code 3) in 3 instalments
             EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|60.00|2|3|3|Venda Cod. [202]|VENDA GERADA NO TARNELO-|180"});
+        }
         ++v;
     }
 }

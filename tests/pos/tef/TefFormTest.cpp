@@ -40,7 +40,7 @@ TEST(TefFormIndice, IndicesDoCaixa)
         EXPECT_EQ(p.financiamento, c.financiamento) << c.indice.toStdString();
         EXPECT_EQ(p.tipoTef, c.tipoTef) << c.indice.toStdString();
     }
-    for (const QString i : {QStringLiteral("07"), QStringLiteral("x"), QString()}) {
+    for (const QString& i : {QStringLiteral("07"), QStringLiteral("x"), QString()}) {
         try {
             ParametrosPagamentoTef(i, 1);
             ADD_FAILURE() << i.toStdString();

@@ -46,12 +46,6 @@ QString detalhe(const QString& xml)
            + QStringLiteral("</detEvento>");
 }
 
-QString valorDe(const QString& xml, const QString& tag)
-{
-    const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(tag));
-    return re.match(xml).captured(1);
-}
-
 struct FusoSP
 {
     TTimeZoneConf antes = TimeZoneGlobal();

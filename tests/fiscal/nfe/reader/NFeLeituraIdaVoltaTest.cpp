@@ -95,8 +95,9 @@ TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
             if (forma.ajuste)
                 forma.ajuste(*original);
             const QString primeiro = escrever(*original);
-            if (forma.ajuste == qrCodeEmCDATA && original->Ide.modelo == 65)
+            if (forma.ajuste == qrCodeEmCDATA && original->Ide.modelo == 65) {
                 EXPECT_TRUE(primeiro.contains(QStringLiteral("<qrCode><![CDATA[https://"))) << primeiro.toStdString();
+            }
 
             TNFe lido;
             TNFeXmlReader r(&lido);

@@ -139,8 +139,9 @@ TEST_F(ConcorrenciaNFCeTeste, DoisProcessosCadaChaveUmaVez)
     filho.waitForBytesWritten(5000);
     fila.ProcessarAgora();
     ASSERT_TRUE(fila.AguardarRodada(180000));
-    if (filho.state() != QProcess::NotRunning)
+    if (filho.state() != QProcess::NotRunning) {
         ASSERT_TRUE(filho.waitForFinished(180000));
+    }
     EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(filho.exitCode(), 0) << filho.readAllStandardError().toStdString();
     TodosAutorizadosUmaVez(chaves);

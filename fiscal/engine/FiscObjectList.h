@@ -8,11 +8,12 @@
 // Owning list of the fiscal document trees: every item belongs to the list, which frees
 // it when it is replaced, removed, cleared or when the list goes. Copying a list (copy
 // construction, copy assignment or Assign) clears the destination and appends a fresh
-// item per source item, copied by the item's own copy assignment, so two lists never
+// item per source item, made by the item's own copy constructor, so two lists never
 // share an item.
 //
 // Item classes must be default-constructible (New runs the constructor and its
-// defaults) and copy-assignable (a deep copy of the item).
+// defaults) and copy-constructible (a deep copy of the item, the same as assigning it to a
+// new item).
 template <typename T>
 class TFiscObjectList
 {
@@ -71,10 +72,8 @@ public:
             return;
         std::vector<std::unique_ptr<T>> novos;
         novos.reserve(source.m_itens.size());
-        for (const auto& item : source.m_itens) {
-            novos.push_back(std::make_unique<T>());
-            *novos.back() = *item;
-        }
+        for (const auto& item : source.m_itens)
+            novos.push_back(std::make_unique<T>(*item));
         m_itens = std::move(novos);
     }
 

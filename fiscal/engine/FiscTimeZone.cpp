@@ -4,9 +4,13 @@
 
 #include <QRegularExpression>
 
-#include <mutex>
-
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <mutex>
+#include <string>
 
 namespace FiscUF {
 
@@ -117,6 +121,8 @@ int TTimeZoneConf::OffsetSegundos(const QString& uf, const QDateTime& instante) 
 namespace {
 std::mutex g_tzMutex;
 TTimeZoneConf g_tz;
+// Bumped by every change of the setting: offsets worked out before it are stale.
+std::atomic<quint64> g_tzGeracao{1};
 } // namespace
 
 TTimeZoneConf TimeZoneGlobal()
@@ -129,13 +135,115 @@ void DefinirTimeZoneGlobal(const TTimeZoneConf& conf)
 {
     std::lock_guard<std::mutex> lock(g_tzMutex);
     g_tz.Assign(conf);
+    g_tzGeracao.fetch_add(1, std::memory_order_release);
 }
+
+namespace {
+
+// The offset a wall-clock time gets, worked out the long way (the system's local-time rules
+// are read on each call).
+int offsetCalculado(const TTimeZoneConf& conf, const QString& uf, const QDate& dia, const QTime& hora)
+{
+    return conf.OffsetSegundos(uf, QDateTime(dia, hora));
+}
+
+// Offset text of the last hour asked for, per thread. Working the offset out reads the system's
+// zone rules (a file check on every call), while documents are written by the hundred within
+// the same hour: an hour whose first and last instants have the same offset has no change of
+// offset inside it, and every time in it gets that offset. The entry is dropped when the global
+// setting changes, when TZ changes and after a minute (a change of the system's zone file).
+struct OffsetDaHora
+{
+    quint64 geracao = 0;
+    int codigoUF = 0;
+    qint64 dia = 0;
+    int hora = -1;
+    bool tzNulo = true;
+    std::string tz;
+    std::chrono::steady_clock::time_point validoAte;
+    QString texto;
+};
+
+thread_local OffsetDaHora t_offsetDaHora;
+
+const QString* offsetEmCache(quint64 geracao, int codigoUF, qint64 dia, int hora, const char* tz,
+                             std::chrono::steady_clock::time_point agora)
+{
+    const OffsetDaHora& c = t_offsetDaHora;
+    if (c.geracao != geracao || c.codigoUF != codigoUF || c.dia != dia || c.hora != hora || agora >= c.validoAte)
+        return nullptr;
+    if (tz ? c.tzNulo || c.tz != tz : !c.tzNulo)
+        return nullptr;
+    return &c.texto;
+}
+
+// "yyyy-MM-ddTHH:mm:ss" of years 1 to 9999 (the others are left to Qt).
+bool formatarDataHora(const QDate& d, const QTime& t, const QString& offset, QString& saida)
+{
+    const int ano = d.year();
+    if (ano < 1 || ano > 9999)
+        return false;
+    char buf[20];
+    const auto dois = [&buf](int pos, int v) {
+        buf[pos] = char('0' + v / 10);
+        buf[pos + 1] = char('0' + v % 10);
+    };
+    dois(0, ano / 100);
+    dois(2, ano % 100);
+    buf[4] = '-';
+    dois(5, d.month());
+    buf[7] = '-';
+    dois(8, d.day());
+    buf[10] = 'T';
+    dois(11, t.hour());
+    buf[13] = ':';
+    dois(14, t.minute());
+    buf[16] = ':';
+    dois(17, t.second());
+    saida.reserve(19 + offset.size());
+    saida = QLatin1String(buf, 19);
+    saida += offset;
+    return true;
+}
+
+} // namespace
 
 QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF)
 {
     if (!dataHora.isValid())
         return QString();
-    const QDateTime local(dataHora.date(), dataHora.time());
-    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
-           + TimeZoneGlobal().OffsetTexto(FiscUF::siglaDoCodigo(codigoUF), local);
+    const QDate dia = dataHora.date();
+    const QTime hora = dataHora.time();
+    const quint64 geracao = g_tzGeracao.load(std::memory_order_acquire);
+    const char* tz = std::getenv("TZ");
+    const auto agora = std::chrono::steady_clock::now();
+    const qint64 diaJuliano = dia.toJulianDay();
+    QString texto;
+    if (const QString* offset = offsetEmCache(geracao, codigoUF, diaJuliano, hora.hour(), tz, agora))
+        if (formatarDataHora(dia, hora, *offset, texto))
+            return texto;
+
+    const TTimeZoneConf conf = TimeZoneGlobal();
+    const QString uf = FiscUF::siglaDoCodigo(codigoUF);
+    const QDateTime local(dia, hora);
+    const QString offset = conf.OffsetTexto(uf, local);
+    // The hour is kept when neither the offset written nor the system's own offset (which
+    // places the wall-clock time on the time line) changes inside it.
+    const QTime primeiro(hora.hour(), 0), ultimo(hora.hour(), 59, 59, 999);
+    const int inicio = offsetCalculado(conf, uf, dia, primeiro);
+    const int fim = offsetCalculado(conf, uf, dia, ultimo);
+    const bool sistemaIgual =
+        QDateTime(dia, primeiro).offsetFromUtc() == QDateTime(dia, ultimo).offsetFromUtc();
+    if (inicio == fim && sistemaIgual && offset == FiscUF::textoOffset(inicio)) {
+        OffsetDaHora& c = t_offsetDaHora;
+        c.geracao = geracao;
+        c.codigoUF = codigoUF;
+        c.dia = diaJuliano;
+        c.hora = hora.hour();
+        c.tzNulo = tz == nullptr;
+        c.tz = tz ? tz : "";
+        c.validoAte = agora + std::chrono::minutes(1);
+        c.texto = offset;
+    }
+    return local.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + offset;
 }

@@ -101,6 +101,53 @@ void repointNs(xmlNodePtr node, xmlNsPtr oldNs, xmlNsPtr newNs)
     }
 }
 
+// Names interned in one document's dictionary belong to that dictionary: libxml2 neither
+// frees them one by one nor moves them when a subtree changes documents. Before a subtree of
+// `origem` goes into `destino`, every name (and text) the source dictionary holds is put into
+// the destination's dictionary, or copied into memory of its own when the destination has none.
+void trocarDicionario(xmlNodePtr raiz, xmlDocPtr origem, xmlDocPtr destino)
+{
+    xmlDictPtr de = origem ? origem->dict : nullptr;
+    xmlDictPtr para = destino ? destino->dict : nullptr;
+    if (!de || de == para)
+        return;
+    const auto trocar = [de, para](const xmlChar*& s) {
+        if (s && xmlDictOwns(de, s) == 1)
+            s = para ? xmlDictLookup(para, s, -1) : xmlStrdup(s);
+    };
+    for (xmlNodePtr cur = raiz; cur;) {
+        if (cur->type != XML_NAMESPACE_DECL) {
+            trocar(cur->name);
+            if (cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE || cur->type == XML_COMMENT_NODE
+                || cur->type == XML_PI_NODE) {
+                const xmlChar* conteudo = cur->content;
+                trocar(conteudo);
+                cur->content = const_cast<xmlChar*>(conteudo);
+            }
+        }
+        if (cur->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = cur->properties; a; a = a->next) {
+                trocar(a->name);
+                for (xmlNodePtr t = a->children; t; t = t->next) {
+                    trocar(t->name);
+                    const xmlChar* conteudo = t->content;
+                    trocar(conteudo);
+                    t->content = const_cast<xmlChar*>(conteudo);
+                }
+            }
+            if (cur->children) {
+                cur = cur->children;
+                continue;
+            }
+        }
+        while (cur && cur != raiz && !cur->next)
+            cur = cur->parent;
+        if (!cur || cur == raiz)
+            break;
+        cur = cur->next;
+    }
+}
+
 struct DoctypeGuard {
     bool seen = false;
 };
@@ -638,8 +685,13 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
     filhos.carregar();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
+    xmlDocPtr docAntigo = child->doc;
+    if (docAntigo != parent->doc)
+        trocarDicionario(child, docAntigo, parent->doc);
     xmlNodePtr added = xmlAddChild(parent, child);
     if (!added) {
+        if (docAntigo != parent->doc)
+            trocarDicionario(child, parent->doc, docAntigo);
         oldDocument->registerDetached(node.get());
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
     }
@@ -813,6 +865,9 @@ TFiscXmlDocument::TFiscXmlDocument(const QString& name, const QString& aNamespac
     m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!m_doc)
         throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    // Element and attribute names are interned once per document instead of copied per node;
+    // the dictionary goes with the document (xmlFreeDoc).
+    m_doc->dict = xmlDictCreate();
     if (!name.isEmpty())
         SetRoot(CreateElement(name, aNamespace, prefix));
 }
@@ -906,6 +961,8 @@ TFiscXmlNode* TFiscXmlDocument::SetRoot(std::unique_ptr<TFiscXmlNode> node)
     xmlNodePtr el = node->checkedNode();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
+    if (el->doc != m_doc)
+        trocarDicionario(el, el->doc, m_doc);
     xmlDocSetRootElement(m_doc, el);
     if (oldDocument != this)
         node->setDocumentRecursive(this);

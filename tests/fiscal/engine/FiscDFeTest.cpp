@@ -2,6 +2,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
+#include "fiscal/engine/FiscTimeZone.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,4 +425,41 @@ TEST(FiscDFe, HoraNoFusoConfigurado)
     EXPECT_EQ(pcn.OffsetTexto("AM", quando), "-04:00");
     EXPECT_EQ(pcn.OffsetTexto("AC", quando), "-05:00");
     EXPECT_EQ(pcn.OffsetTexto("MS", quando), "-04:00");
+}
+
+// The offset of a document date-time is kept per hour between calls: each change of the global
+// setting, and each state or hour asked for, must still give its own offset.
+TEST(FiscDFe, DataHoraComOffsetSegueAConfiguracaoEntreChamadas)
+{
+    const TTimeZoneConf antes = TimeZoneGlobal();
+    struct Caso
+    {
+        TTimeZoneModoDeteccao modo;
+        const char* manual;
+        int uf;
+        QDateTime quando;
+        const char* esperado;
+    };
+    const QDate dia(2025, 1, 15);
+    const Caso casos[] = {
+        {tzManual, "-02:00", 35, QDateTime(dia, QTime(10, 5, 7)), "2025-01-15T10:05:07-02:00"},
+        {tzManual, "-02:00", 35, QDateTime(dia, QTime(10, 59, 59)), "2025-01-15T10:59:59-02:00"},
+        {tzManual, "-04:30", 35, QDateTime(dia, QTime(10, 6, 0)), "2025-01-15T10:06:00-04:30"},
+        {tzManual, "+01:00", 35, QDateTime(QDate(2026, 12, 31), QTime(23, 0, 1)), "2026-12-31T23:00:01+01:00"},
+        {tzPCN, "", 35, QDateTime(dia, QTime(10, 7, 0)), "2025-01-15T10:07:00-03:00"},
+        {tzPCN, "", 13, QDateTime(dia, QTime(10, 7, 0)), "2025-01-15T10:07:00-04:00"},
+        {tzPCN, "", 12, QDateTime(dia, QTime(10, 8, 9)), "2025-01-15T10:08:09-05:00"},
+        {tzManual, "-02:00", 12, QDateTime(dia, QTime(10, 8, 9)), "2025-01-15T10:08:09-02:00"},
+    };
+    for (const Caso& c : casos) {
+        TTimeZoneConf conf;
+        conf.SetModoDeteccao(c.modo);
+        conf.SetTimeZone(QString::fromLatin1(c.manual));
+        DefinirTimeZoneGlobal(conf);
+        // the second call of the same hour is answered from what the first one worked out
+        EXPECT_EQ(DataHoraComOffset(c.quando, c.uf), QString::fromLatin1(c.esperado)) << c.esperado;
+        EXPECT_EQ(DataHoraComOffset(c.quando, c.uf), QString::fromLatin1(c.esperado)) << c.esperado;
+    }
+    EXPECT_EQ(DataHoraComOffset(QDateTime(), 35), QString());
+    DefinirTimeZoneGlobal(antes);
 }

@@ -299,6 +299,51 @@ TEST(FiscXmlDocument, RootAssignmentReplacesAndCrossDocumentMovesWork)
     EXPECT_EQ(doc.Xml(), kDecl);
 }
 
+// A built document keeps its element and attribute names in a dictionary of its own, which goes
+// with it: names of a subtree that moves to another document (built or read) must live on after
+// the document they came from is gone, and stay replaceable there.
+TEST(FiscXmlDocument, MovedNodesOutliveTheDocumentTheyCameFrom)
+{
+    TFiscXmlDocument lido;
+    lido.LoadFromXml("<lido/>");
+    TFiscXmlDocument novo;
+    {
+        TFiscXmlDocument origem(QStringLiteral("origem"));
+        const auto montar = [&origem](const QString& nome) {
+            auto el = origem.CreateElement(nome);
+            el->SetAttribute(QStringLiteral("atributo"), QStringLiteral("v"));
+            el->AddChild(QStringLiteral("filho"))->SetContent(QStringLiteral("texto"));
+            return el;
+        };
+        lido.Root()->AppendChild(montar(QStringLiteral("movido")));
+        novo.SetRoot(montar(QStringLiteral("raiz")));
+        novo.Root()->AppendChild(origem.CreateElement(QStringLiteral("solto")));
+    }
+    // memory of the gone document is handed out again
+    for (int i = 0; i < 20; ++i) {
+        TFiscXmlDocument lixo(QStringLiteral("xxxxxxxxxxxxxxxx"));
+        lixo.Root()->AddChild(QStringLiteral("yyyyyyyyyyyyyyyy"))->SetAttribute(QStringLiteral("zzzzzzzz"), "w");
+    }
+    EXPECT_EQ(outer(lido.Root()), QStringLiteral("<lido><movido atributo=\"v\"><filho>texto</filho></movido></lido>"));
+    EXPECT_EQ(outer(novo.Root()), QStringLiteral("<raiz atributo=\"v\"><filho>texto</filho><solto/></raiz>"));
+
+    novo.Root()->SetName(QStringLiteral("renomeada"));
+    novo.Root()->Attributes().Items(QStringLiteral("atributo"))->SetName(QStringLiteral("outro"));
+    lido.Root()->Childrens().Find(QStringLiteral("movido"))->SetName(QStringLiteral("trocado"));
+    EXPECT_EQ(outer(novo.Root()), QStringLiteral("<renomeada outro=\"v\"><filho>texto</filho><solto/></renomeada>"));
+    EXPECT_EQ(outer(lido.Root()), QStringLiteral("<lido><trocado atributo=\"v\"><filho>texto</filho></trocado></lido>"));
+
+    // and back from the read document into a built one, whose copy outlives the read one
+    TFiscXmlDocument destino(QStringLiteral("destino"));
+    {
+        TFiscXmlDocument outroLido;
+        outroLido.LoadFromXml("<a><b c=\"d\">e</b></a>");
+        destino.Root()->ImportXml(QStringLiteral("<i j=\"k\"/>"));
+        destino.Root()->AppendChild(outroLido.CreateElement(QStringLiteral("de_lido")));
+    }
+    EXPECT_EQ(outer(destino.Root()), QStringLiteral("<destino><i j=\"k\"/><de_lido/></destino>"));
+}
+
 TEST(FiscXmlDocument, NodeCannotBecomeItsOwnDescendant)
 {
     TFiscXmlDocument doc;

@@ -1,8 +1,9 @@
 // The NFC-e of a sale from the document model to a signed, schema-checked XML:
 //   BM_NFCe10ItensEscreverAssinarValidar  a ten-item NFC-e written, signed (RSA-2048, SHA-1,
-//                                         the test certificate; the writer's tree is signed
-//                                         without reading its text back) and validated against
-//                                         the official schema; counter "docs_s" per core
+//                                         the test certificate; the writer's tree is handed
+//                                         to the signer as the engine's NFC-e path does, not
+//                                         read back or copied) and validated against the
+//                                         official schema; counter "docs_s" per core
 //   BM_NFCe10ItensAssinarVerificar        one facade signing the written NFC-e and checking the
 //                                         signature it made (the check keeps the signing key)
 //   BM_EscreverNFCe10Itens                the writing alone
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -54,7 +56,8 @@ void BM_NFCe10ItensEscreverAssinarValidar(benchmark::State& state)
         nfe.Assign(*modelo);
         TNFeXmlWriter w(nfe);
         w.GerarXml();
-        const QString assinado = ssl->Assinar(w.Document(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        const QString assinado =
+            ssl->Assinar(std::move(w.Document()), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         QString erro;
         if (!ssl->Validar(assinado, kSchema, erro))
             throw std::runtime_error(erro.toStdString());

@@ -526,6 +526,20 @@ QString TDFeSSLXmlSignClass::AssinarDocumento(const TFiscXmlDocument& Documento,
                    IdSignature, IdAttr, IdSignatureValue);
 }
 
+QString TDFeSSLXmlSignClass::AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
+                                                   const QString& infElement, const QString& SignatureNode,
+                                                   const QString& SelectionNamespaces, const QString& IdSignature,
+                                                   const QString& IdAttr, const QString& IdSignatureValue)
+{
+    struct Limpar
+    {
+        TFiscXmlDocument& d;
+        ~Limpar() { d.Clear(); }
+    } limpar{Documento};
+    return AssinarDocumento(Documento, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature,
+                            IdAttr, IdSignatureValue);
+}
+
 bool TDFeSSLXmlSignClass::Validar(const QString&, const QString&, QString&)
 {
     raise(QStringLiteral("\"Validar\" não suportado em: ") + ClassName());
@@ -1078,6 +1092,26 @@ QString TDFeSSL::Assinar(const TFiscXmlDocument& Documento, const QString& docEl
                        IdSignature, IdAttr, IdSignatureValue);
     return FSSLXmlSignClass->AssinarDocumento(Documento, docElement, infElement, SignatureNode, SelectionNamespaces,
                                               IdSignature, IdAttr, IdSignatureValue);
+}
+
+QString TDFeSSL::Assinar(TFiscXmlDocument&& Documento, const QString& docElement, const QString& infElement,
+                         const QString& SignatureNode, const QString& SelectionNamespaces,
+                         const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue)
+{
+    if (AntesDeAssinar) {
+        QString texto;
+        try {
+            texto = QString::fromUtf8(Documento.Xml());
+        } catch (...) {
+            Documento.Clear();
+            throw;
+        }
+        Documento.Clear();
+        return Assinar(texto, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr,
+                       IdSignatureValue);
+    }
+    return FSSLXmlSignClass->AssinarDocumentoCedido(Documento, docElement, infElement, SignatureNode,
+                                                    SelectionNamespaces, IdSignature, IdAttr, IdSignatureValue);
 }
 
 bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)

@@ -236,6 +236,13 @@ public:
                                      const QString& infElement, const QString& SignatureNode,
                                      const QString& SelectionNamespaces, const QString& IdSignature,
                                      const QString& IdAttr, const QString& IdSignatureValue);
+    // The same result, the document's tree taken over instead of copied where the strategy can:
+    // afterwards the document holds no root (see TFiscXmlDocument::Clear), whether signing
+    // succeeded or raised. This base signs as AssinarDocumento and then clears the document.
+    virtual QString AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
+                                           const QString& infElement, const QString& SignatureNode,
+                                           const QString& SelectionNamespaces, const QString& IdSignature,
+                                           const QString& IdAttr, const QString& IdSignatureValue);
     virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     // Signatario (optional) receives the data of the certificate that made the signature.
     virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
@@ -277,6 +284,14 @@ public:
     // Signs the document a writer built without reading its text back: the same result as
     // Assinar of the document's text (with AntesDeAssinar set, that text goes through it).
     QString Assinar(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
+                    const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
+                    const QString& IdSignature = {}, const QString& IdAttr = {},
+                    const QString& IdSignatureValue = {});
+    // The same, handing the document's tree over to the signer (ssl.Assinar(std::move(w.Document()),
+    // ...)): nothing is copied, and the document is left without root whether signing succeeded
+    // or raised (a writer builds its next document in it as before). What the signed text needs
+    // afterwards comes from the result.
+    QString Assinar(TFiscXmlDocument&& Documento, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                     const QString& IdSignature = {}, const QString& IdAttr = {},
                     const QString& IdSignatureValue = {});

@@ -1153,6 +1153,38 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Document
     return AssinarArvore(copia, uri, false, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
 }
 
+QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
+                                                      const QString& infElement, const QString& SignatureNode,
+                                                      const QString& SelectionNamespaces,
+                                                      const QString& IdSignature, const QString& IdAttr,
+                                                      const QString& IdSignatureValue)
+{
+    const int opcoes = Documento.SaveOptions();
+    if ((opcoes & FiscXmlSave::Format) || !(opcoes & FiscXmlSave::NoDeclaration))
+        return TDFeSSLXmlSignClass::AssinarDocumentoCedido(Documento, docElement, infElement, SignatureNode,
+                                                           SelectionNamespaces, IdSignature, IdAttr,
+                                                           IdSignatureValue);
+    // Whatever happens below, the document is left without root.
+    struct Limpar
+    {
+        TFiscXmlDocument& d;
+        ~Limpar() { d.Clear(); }
+    } limpar{Documento};
+    InitLibXML2();
+    DescartarAssinado();
+    QString sigNode = SignatureNode, selNs = SelectionNamespaces;
+    VerificarValoresPadrao(sigNode, selNs);
+    xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
+    if (!origem || !xmlDocGetRootElement(origem))
+        raise(kErroRaiz);
+    const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
+    const QString uri = uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
+    DocPtr arvore(FiscLibXml2::Acesso::Ceder(Documento));
+    // As in the copy: elements without namespace take the default one in scope.
+    herdarNamespacePadrao(xmlDocGetRootElement(arvore.get()));
+    return AssinarArvore(arvore.release(), uri, false, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+}
+
 QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao,
                                              const QString& docElement, const QString& infElement,
                                              const QString& IdSignature, const QString& idAttr,

@@ -31,6 +31,12 @@ public:
                              const QString& SignatureNode, const QString& SelectionNamespaces,
                              const QString& IdSignature, const QString& IdAttr,
                              const QString& IdSignatureValue) override;
+    // The same, the writer's tree taken over: no copy is made, and the tree signed is kept for
+    // Validar and VerificarAssinatura as after Assinar. The document is left without root.
+    QString AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
+                                   const QString& infElement, const QString& SignatureNode,
+                                   const QString& SelectionNamespaces, const QString& IdSignature,
+                                   const QString& IdAttr, const QString& IdSignatureValue) override;
     // Compiled schemas are cached by file (path, size and modification time). MsgErro gets every
     // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
     // <message>".

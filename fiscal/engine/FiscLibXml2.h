@@ -43,6 +43,8 @@ inline void initLibXml()
 struct Acesso
 {
     static xmlDocPtr Doc(const TFiscXmlDocument& d) { return d.xmlDoc(); }
+    // The document's tree, handed over: the caller frees it (xmlFreeDoc); the document goes on empty.
+    static xmlDocPtr Ceder(TFiscXmlDocument& d) { return d.cederXmlDoc(); }
     static xmlNodePtr No(const TFiscXmlNode& n) { return n.xmlNode(); }
     static xmlAttrPtr Atributo(const TFiscXmlAttribute& a) { return a.xmlAttr(); }
     static xmlNsPtr Namespace(const TFiscXmlNamespace& n) { return n.xmlNs(); }

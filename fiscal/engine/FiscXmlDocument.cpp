@@ -973,6 +973,22 @@ TFiscXmlNode* TFiscXmlDocument::SetRoot(std::unique_ptr<TFiscXmlNode> node)
 
 void TFiscXmlDocument::Clear() { m_root.reset(); }
 
+xmlDocPtr TFiscXmlDocument::cederXmlDoc()
+{
+    xmlDocPtr novo = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!novo)
+        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    // The wrappers forget their nodes first: the libxml2 tree leaves whole.
+    if (m_root) {
+        m_root->releaseWrappers();
+        m_root.reset();
+    }
+    orphanDetached();
+    xmlDocPtr cedido = m_doc;
+    m_doc = novo;
+    return cedido;
+}
+
 QString TFiscXmlDocument::Name() const
 {
     return m_doc && m_doc->name ? QString::fromUtf8(m_doc->name) : QString();

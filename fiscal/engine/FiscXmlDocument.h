@@ -418,6 +418,12 @@ private:
     friend struct FiscLibXml2::Acesso;
     // The libxml2 document (for canonicalisation and schema work). Still owned here.
     _xmlDoc* xmlDoc() const { return m_doc; }
+    // Hands the libxml2 tree over (the engine's libxml2 code reaches it through
+    // FiscLibXml2::Acesso::Ceder); the caller owns and frees it. The document goes on with an
+    // empty tree, as after Clear: no root, the wrappers of the old tree gone (pointers to them
+    // dangle), detached nodes still held by callers emptied as when the document is destroyed;
+    // the save options stay. A writer builds its next document in it as before.
+    _xmlDoc* cederXmlDoc();
     // Detached wrappers form a list through the wrappers themselves (no allocation per node).
     void registerDetached(TFiscXmlNode* node);
     void unregisterDetached(TFiscXmlNode* node);

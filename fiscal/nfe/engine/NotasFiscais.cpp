@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <utility>
+
 using namespace pcnConversaoNFe;
 
 namespace {
@@ -183,9 +185,11 @@ void NotaFiscal::Assinar()
         ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
     // Signed from the writer's tree: the same bytes as signing its text, without reading it back.
+    // The tree is handed to the signer, not copied; the writer is left empty until it generates
+    // again (the QR code step below does), and nothing else reads it.
     GerarXML();
     const QString assinado = FiscDFeUtil::ComDeclaracaoUTF8(
-        ssl.Assinar(FNFeW->Document(), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+        ssl.Assinar(std::move(FNFeW->Document()), QStringLiteral("NFe"), QStringLiteral("infNFe")));
     FXMLAssinado = assinado;
     FXMLOriginal = assinado;
 

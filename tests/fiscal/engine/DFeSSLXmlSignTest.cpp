@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -419,6 +421,122 @@ TEST(XmlSign, DocumentInMemorySignsAsItsText)
         EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
         EXPECT_TRUE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
     }
+}
+
+namespace {
+
+// The NF-e of nfe(), built element by element as a writer builds it (the root declares the
+// namespace, the elements below have none of their own).
+void montarNFe(TFiscXmlDocument& d)
+{
+    d.SetRoot(d.CreateElement(QStringLiteral("NFe"), kNs));
+    TFiscXmlNode* inf = d.Root()->AddChild(QStringLiteral("infNFe"));
+    inf->SetAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
+    inf->SetAttribute(QStringLiteral("Id"), QStringLiteral("NFe") + kChave);
+    TFiscXmlNode* ide = inf->AddChild(QStringLiteral("ide"));
+    ide->AddChild(QStringLiteral("cUF"))->SetContent(QStringLiteral("35"));
+    ide->AddChild(QStringLiteral("natOp"))->SetContent(QStringLiteral("VENDA DE MERCADORIA"));
+    TFiscXmlNode* emitente = inf->AddChild(QStringLiteral("emit"));
+    emitente->AddChild(QStringLiteral("CNPJ"))->SetContent(QStringLiteral("11222333000181"));
+    emitente->AddChild(QStringLiteral("xNome"))->SetContent(QStringLiteral("EMPRESA & CIA"));
+    emitente->AddChild(QStringLiteral("IE"));
+}
+
+} // namespace
+
+// A document handed over to the signer signs as the same document signed from a copy and from
+// its text. It is left without root, with its save options, and a writer builds the next
+// document in it; the tree the facade keeps for checking the signed text is apart from that.
+TEST(XmlSign, DocumentHandedOverSignsAsTheCopy)
+{
+    const int opcoesEscritor = FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags;
+    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+        SCOPED_TRACE(int(modo));
+        auto s = novoAssinador(dgstSHA256, modo);
+        // Parsed documents, in the tree path and (declaration, indentation) in the text path.
+        struct Caso
+        {
+            QString xml, doc, inf;
+        } casos[] = {{nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")},
+                     {envEvento(), QStringLiteral("evento"), QStringLiteral("infEvento")},
+                     {QStringLiteral("<Lote xmlns=\"urn:lote\"><item>1</item><vazio/></Lote>"), QString(), QString()}};
+        for (const Caso& c : casos)
+            for (int opcoes : {opcoesEscritor, TFiscXmlDocument::DefaultSaveOptions}) {
+                SCOPED_TRACE(c.xml.toStdString() + " / " + std::to_string(opcoes));
+                TFiscXmlDocument d;
+                d.LoadFromXml(c.xml.toUtf8());
+                d.SetSaveOptions(opcoes);
+                const QString esperado = s->Assinar(d, c.doc, c.inf);
+                EXPECT_EQ(s->Assinar(std::move(d), c.doc, c.inf), esperado);
+                EXPECT_EQ(d.Root(), nullptr);
+                EXPECT_EQ(d.SaveOptions(), opcoes);
+            }
+
+        // The writer's way: built, handed over, built again in the same document, handed over again.
+        TFiscXmlDocument d;
+        d.SetSaveOptions(opcoesEscritor);
+        montarNFe(d);
+        const QString pelaCopia = s->Assinar(d, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(pelaCopia, s->Assinar(QString::fromUtf8(d.Xml()), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+        // a detached node still held when the tree goes is emptied, not left pointing into it
+        std::unique_ptr<TFiscXmlNode> solto = d.CreateElement(QStringLiteral("solto"));
+        solto->AddChild(QStringLiteral("filho"));
+        const QString cedido = s->Assinar(std::move(d), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(cedido, pelaCopia);
+        EXPECT_EQ(d.Root(), nullptr);
+        EXPECT_EQ(d.SaveOptions(), opcoesEscritor);
+        solto.reset();
+        const Xmlsec x = xmlsecVerifica(cedido, kNs + QStringLiteral(":infNFe"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+
+        montarNFe(d);
+        // the facade checks the text it signed last on the tree it kept, untouched by the new build
+        d.Root()->AddChild(QStringLiteral("depois"));
+        QString msg;
+        EXPECT_TRUE(s->VerificarAssinatura(cedido, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+        d.Root()->Childrens().Remove(d.Root()->Childrens().Find(QStringLiteral("depois")));
+        EXPECT_EQ(s->Assinar(std::move(d), QStringLiteral("NFe"), QStringLiteral("infNFe")), pelaCopia);
+        EXPECT_EQ(d.Root(), nullptr);
+    }
+}
+
+// A hand-over that fails leaves the document without root all the same, and the facade signs
+// the next document; with a handler the document's text goes to it.
+TEST(XmlSign, DocumentHandedOverWhenSigningFails)
+{
+    auto s = novoAssinador();
+    const QString quebra = QStringLiteral("Conteúdo do XML com quebra de linha (CR/LF) não pode ser assinado");
+    struct Caso
+    {
+        QString xml, inf, erro;
+    } casos[] = {{QString(), QStringLiteral("infNFe"), QStringLiteral("Erro: Falha ao localizar o nó Raiz")},
+                 {nfe(), QStringLiteral("infXYZ"), QStringLiteral("Erro: Falha ao localizar o nó de Assinatura")},
+                 {nfe(QStringLiteral("<infCpl>linha 1&#10;linha 2</infCpl>")), QStringLiteral("infNFe"), quebra}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.erro.toStdString());
+        TFiscXmlDocument d;
+        d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+        if (!c.xml.isEmpty())
+            d.LoadFromXml(c.xml.toUtf8());
+        EXPECT_EQ(mensagemDe([&] { s->Assinar(std::move(d), QStringLiteral("NFe"), c.inf); }), c.erro);
+        EXPECT_EQ(d.Root(), nullptr);
+        montarNFe(d);
+        const QString assinado = s->Assinar(std::move(d), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(assinado, s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+    }
+
+    QString recebido;
+    s->AntesDeAssinar = [&](QString& xml, const QString&, const QString&, const QString&, const QString&,
+                            const QString&) {
+        recebido = xml;
+        xml = QStringLiteral("<assinado/>");
+    };
+    TFiscXmlDocument d;
+    d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+    montarNFe(d);
+    EXPECT_EQ(s->Assinar(std::move(d), QStringLiteral("NFe"), QStringLiteral("infNFe")), QStringLiteral("<assinado/>"));
+    EXPECT_EQ(recebido.trimmed(), nfe().replace(QStringLiteral("<IE/>"), QStringLiteral("<IE></IE>")));
+    EXPECT_EQ(d.Root(), nullptr);
 }
 
 // Canonical forms that need care: attributes out of order with characters to escape, text with

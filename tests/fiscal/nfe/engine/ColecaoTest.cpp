@@ -100,6 +100,29 @@ TEST(TNotasFiscais, GeraAssinaValidaComQRCodeESalvaNasPastas)
     }
 }
 
+// Signing takes the writer's tree over: the writer builds the next document as before. Signing
+// the same note again gives the same text, and so does generating it again from the model.
+TEST(TNotasFiscais, AssinarDeNovoDaOMesmoTexto)
+{
+    for (TpcnModeloDF modelo : {TpcnModeloDF::moNFCe, TpcnModeloDF::moNFe}) {
+        SCOPED_TRACE(int(modelo));
+        nfemotor::Motor m(modelo);
+        m.nfe.Configuracoes().Arquivos().SetSalvar(false);
+        NotaFiscal& nota = m.nfe.NotasFiscais().Add();
+        if (modelo == TpcnModeloDF::moNFCe)
+            nfefixtures::NFCeSimplesDinheiroPix(nota.NFe());
+        else
+            nfefixtures::NFeICMSSTTransporteDuplicatasIPI(nota.NFe());
+        nota.Assinar();
+        const QString primeiro = nota.XMLAssinado();
+        nota.Assinar();
+        EXPECT_EQ(nota.XMLAssinado(), primeiro);
+        EXPECT_EQ(nota.GerarXML(), primeiro);
+        const auto x = testsupport::xmlsecVerifica(primeiro, kNs + QStringLiteral(":infNFe"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+    }
+}
+
 TEST(TNotasFiscais, SemCSCNaoHaQRCodeEOUsuarioEAvisado)
 {
     nfemotor::Motor m(TpcnModeloDF::moNFCe);

@@ -13,6 +13,8 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <utility>
+
 namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -34,6 +36,10 @@ TEST(TNFeXmlWriter, FixturesAssinadasValidamNoSchema)
         EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
         const QString assinado = ssl->Assinar(w.Xml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         EXPECT_EQ(ssl->Assinar(w.Document(), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
+        // the tree handed over to the signer instead of copied, then built again and handed over again
+        EXPECT_EQ(ssl->Assinar(std::move(w.Document()), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
+        w.GerarXml();
+        EXPECT_EQ(ssl->Assinar(std::move(w.Document()), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
         QString erro;
         EXPECT_TRUE(ssl->Validar(assinado, schemaNFe(), erro)) << erro.toStdString() << "\n" << assinado.toStdString();
         const auto x = testsupport::xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));

@@ -10,7 +10,9 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 // The save flags of the public header are libxml2's own.
@@ -148,6 +150,27 @@ void trocarDicionario(xmlNodePtr raiz, xmlDocPtr origem, xmlDocPtr destino)
     }
 }
 
+// A text node of the document holding the bytes. A text shorter than two pointers is kept inside
+// the node, over its unused attribute and namespace fields, as libxml2's own compact parsing
+// does (libxml2 frees, copies, merges and replaces such a text like any other): one allocation
+// less for most values of a fiscal document.
+xmlNodePtr novoTexto(xmlDocPtr doc, const xmlChar* bytes, int tamanho)
+{
+    static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
+                  "the text kept inside the node spans properties and nsDef");
+    if (tamanho < 0 || size_t(tamanho) >= 2 * sizeof(void*))
+        return xmlNewDocTextLen(doc, bytes, tamanho);
+    xmlNodePtr t = xmlNewDocTextLen(doc, nullptr, 0);
+    if (!t)
+        return nullptr;
+    xmlChar* dentro = reinterpret_cast<xmlChar*>(&t->properties);
+    if (tamanho > 0)
+        std::memcpy(dentro, bytes, size_t(tamanho));
+    dentro[tamanho] = 0;
+    t->content = dentro;
+    return t;
+}
+
 struct DoctypeGuard {
     bool seen = false;
 };
@@ -224,13 +247,45 @@ void TFiscXMLNodeList::carregar() const
         return;
     m_carregada = true;
     xmlNodePtr n = m_parent->m_node;
-    if (!n)
-        return;
-    for (xmlNodePtr c = n->children; c; c = c->next) {
-        auto child = std::make_unique<TFiscXmlNode>(m_parent->m_document, c);
-        child->m_parent = m_parent;
-        m_items.push_back(std::move(child));
+    size_t total = m_parent->m_filhosAnexados.size();
+    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+        ++total;
+    m_items.reserve(total);
+    // the wrappers appended before are looked up by their libxml2 node (each node has one)
+    std::vector<TFiscXmlNode*> anexados;
+    anexados.reserve(m_parent->m_filhosAnexados.size());
+    std::vector<bool> tomado(m_parent->m_filhosAnexados.size(), false);
+    for (auto& w : m_parent->m_filhosAnexados)
+        anexados.push_back(w.release());
+    m_parent->m_filhosAnexados.clear();
+    std::sort(anexados.begin(), anexados.end(), [](const TFiscXmlNode* a, const TFiscXmlNode* b) {
+        return std::less<xmlNodePtr>()(a->m_node, b->m_node);
+    });
+    try {
+        for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next) {
+            auto it = std::lower_bound(anexados.begin(), anexados.end(), c,
+                                       [](const TFiscXmlNode* a, xmlNodePtr no) {
+                                           return std::less<xmlNodePtr>()(a->m_node, no);
+                                       });
+            if (it != anexados.end() && (*it)->m_node == c) {
+                tomado[size_t(it - anexados.begin())] = true;
+                m_items.emplace_back(*it); // room reserved: no throw
+                continue;
+            }
+            auto child = std::make_unique<TFiscXmlNode>(m_parent->m_document, c);
+            child->m_parent = m_parent;
+            m_items.push_back(std::move(child));
+        }
+    } catch (...) {
+        for (size_t i = 0; i < anexados.size(); ++i)
+            if (!tomado[i])
+                m_items.emplace_back(anexados[i]);
+        throw;
     }
+    // wrappers whose node is no longer there (their subtree was released) stay owned here
+    for (size_t i = 0; i < anexados.size(); ++i)
+        if (!tomado[i])
+            m_items.emplace_back(anexados[i]);
 }
 
 TFiscXmlNode* TFiscXMLNodeList::procurar(const QString& name, bool anyNs) const
@@ -521,6 +576,8 @@ TFiscXmlNode::~TFiscXmlNode()
 
 void TFiscXmlNode::releaseWrappers()
 {
+    for (auto& c : m_filhosAnexados)
+        c->releaseWrappers();
     if (m_listas) {
         // lists not yet loaded stay empty: their libxml2 nodes go with this subtree
         for (auto& c : m_listas->childrens.m_items)
@@ -538,6 +595,8 @@ void TFiscXmlNode::setDocumentRecursive(TFiscXmlDocument* document)
 {
     m_document = document;
     // children not yet wrapped take the document of their parent when they are
+    for (auto& c : m_filhosAnexados)
+        c->setDocumentRecursive(document);
     if (m_listas)
         for (auto& c : m_listas->childrens.m_items)
             c->setDocumentRecursive(document);
@@ -625,7 +684,7 @@ void TFiscXmlNode::SetContent(const QString& content)
         return;
     }
     const Utf8 b(content);
-    xmlNodePtr text = xmlNewDocTextLen(n->doc, b.x(), b.size());
+    xmlNodePtr text = novoTexto(n->doc, b.x(), b.size());
     if (!text)
         throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
     if (!m_listas || !m_listas->childrens.m_carregada) {
@@ -670,6 +729,38 @@ TFiscXmlNode* TFiscXmlNode::AddChild(const QString& name, const QString& aNamesp
     return AppendChild(m_document->CreateElement(name, aNamespace, prefix));
 }
 
+void TFiscXmlNode::AddTextChild(const QString& name, const QString& content)
+{
+    xmlNodePtr n = checkedNode();
+    if (name.isEmpty())
+        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    // with the children already wrapped, or a text that may hold a CDATA section, the long way
+    if ((m_listas && m_listas->childrens.m_carregada) || content.contains(QLatin1Char('<'))) {
+        TFiscXmlNode* el = AppendChild(m_document->CreateElement(name));
+        if (!content.isEmpty())
+            el->SetContent(content);
+        return;
+    }
+    const Utf8 nome(name);
+    xmlNodePtr el = xmlNewDocNode(n->doc, nullptr, nome.x(), nullptr);
+    if (!el)
+        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
+    if (!content.isEmpty()) {
+        const Utf8 b(content);
+        xmlNodePtr text = novoTexto(n->doc, b.x(), b.size());
+        if (!text || !xmlAddChild(el, text)) {
+            if (text)
+                xmlFreeNode(text);
+            xmlFreeNode(el);
+            throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+        }
+    }
+    if (!xmlAddChild(n, el)) {
+        xmlFreeNode(el);
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
+    }
+}
+
 TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
 {
     if (!node)
@@ -680,9 +771,10 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
     for (xmlNodePtr p = parent; p; p = p->parent)
         if (p == child)
             throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
-    // the present children are wrapped before libxml2 sees the new one
-    TFiscXMLNodeList& filhos = listas().childrens;
-    filhos.carregar();
+    // A text may be merged into the text before it: the present children are wrapped before
+    // libxml2 sees it. Anything else goes in without them.
+    if (child->type == XML_TEXT_NODE)
+        listas().childrens.carregar();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
     xmlDocPtr docAntigo = child->doc;
@@ -706,7 +798,10 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
         node->setDocumentRecursive(m_document);
     node->m_parent = this;
     TFiscXmlNode* raw = node.get();
-    filhos.m_items.push_back(std::move(node));
+    if (m_listas && m_listas->childrens.m_carregada)
+        m_listas->childrens.m_items.push_back(std::move(node));
+    else
+        m_filhosAnexados.push_back(std::move(node));
     return raw;
 }
 
@@ -755,7 +850,7 @@ void TFiscXmlNode::SetText(const QString& content)
         }
     }
     const QByteArray b = u8(content);
-    xmlNodePtr text = xmlNewDocTextLen(m_node->doc, X(b), b.size());
+    xmlNodePtr text = novoTexto(m_node->doc, X(b), b.size());
     if (!text)
         throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
     auto wrapper = std::make_unique<TFiscXmlNode>(m_document, text);

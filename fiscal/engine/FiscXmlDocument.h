@@ -82,7 +82,8 @@ private:
 
 // Child nodes of an element (every kind: elements, text, CDATA, comments), in document order.
 // The list owns its wrappers. They are made on the first use of the list, and a search that
-// finds nothing makes none: a large document costs wrappers only where it is walked.
+// finds nothing makes none: a large document costs wrappers only where it is walked. Elements
+// appended before that keep the wrappers they came with, which the list takes over.
 class TFiscXMLNodeList
 {
 public:
@@ -306,6 +307,10 @@ public:
 
     TFiscXmlNode* AddChild(const QString& name, const QString& aNamespace = QString(),
                            const QString& prefix = QString());
+    // Appends a new element without namespace holding the text (none when empty), as
+    // AddChild(name)->SetContent(content) does, without making a wrapper for it: the list of
+    // children wraps it when it is first used.
+    void AddTextChild(const QString& name, const QString& content);
     // Attaches a detached node as last child; ownership passes to this node. Returns the
     // wrapper now in the tree (a text node may be merged into a preceding text node, whose
     // wrapper is then returned); nullptr when given nothing.
@@ -364,6 +369,9 @@ private:
     _xmlNode* m_node;
     TFiscXmlNode* m_parent = nullptr;
     mutable std::unique_ptr<Listas> m_listas;
+    // Wrappers of children appended while the list of children was not yet made (in the order
+    // they came); the list takes them over, in document order, when it is made.
+    mutable std::vector<std::unique_ptr<TFiscXmlNode>> m_filhosAnexados;
     bool m_floatIsIntString = false;
     // Place in the document's list of detached wrappers.
     bool m_detachedListed = false;

@@ -2,6 +2,8 @@
 #include "fiscal/engine/FiscCampo.h"
 #include "common/base/Validadores.h"
 
+#include <utility>
+
 
 using FiscXmlBase::Trim;
 
@@ -49,36 +51,39 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::CreateElement(const QString& name,
     return m_document->CreateElement(full, aNamespace, prefix);
 }
 
-std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn,
-                                                      int minimo, int maximo, int ocorrencias, const QVariant& valor,
-                                                      const QString& descricao, bool parseTexto,
-                                                      const QString& atributoIn)
+FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn,
+                                                int minimo, int maximo, int ocorrencias, const QVariant& valor,
+                                                const QString& descricao, bool parseTexto,
+                                                const QString& atributoIn, QString& tag, QString& atributo,
+                                                QString& conteudo)
 {
     if (ocorrencias < 0)
-        return nullptr;
+        return FiscCampo::TElemento::Nenhum;
     TFiscXmlWriterOptions& op = Opcoes();
     // the names come trimmed almost always: a copy only for the others
-    QString idAparado, tagAparado, atributoAparado;
+    QString idAparado;
     const QString& id = semBrancasNasPontas(idIn) ? idIn : (idAparado = Trim(idIn));
-    const QString& tag = semBrancasNasPontas(tagIn) ? tagIn : (tagAparado = Trim(tagIn));
-    const QString& atributo = semBrancasNasPontas(atributoIn) ? atributoIn : (atributoAparado = Trim(atributoIn));
-    const FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
-                                                         FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
-    for (const QString& alerta : campo.Alertas)
+    tag = semBrancasNasPontas(tagIn) ? tagIn : Trim(tagIn);
+    atributo = semBrancasNasPontas(atributoIn) ? atributoIn : Trim(atributoIn);
+    FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
+                                                   FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
+    for (const QString& alerta : std::as_const(campo.Alertas))
         wAlerta(id, tag, TMensagemAlerta(alerta), TDescricaoCampo(descricao));
 
     if (op.SomenteValidar)
-        return nullptr;
-    if (campo.Elemento == FiscCampo::TElemento::Vazio)
-        return CreateElement(tag);
-    if (campo.Elemento == FiscCampo::TElemento::Nenhum)
-        return nullptr;
+        return FiscCampo::TElemento::Nenhum;
+    if (campo.Elemento != FiscCampo::TElemento::ComTexto)
+        return campo.Elemento;
+    conteudo = parseTexto ? FiscXmlBase::FiltrarTextoXML(op.RetirarEspacos, campo.Texto, op.RetirarAcentos, true,
+                                                         op.QuebraLinha)
+                          : std::move(campo.Texto);
+    return FiscCampo::TElemento::ComTexto;
+}
 
-    const QString& texto = campo.Texto;
+std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::elementoComTexto(const QString& tag, const QString& conteudo,
+                                                               const QString& atributo)
+{
     auto element = CreateElement(tag);
-    const QString conteudo =
-        parseTexto ? FiscXmlBase::FiltrarTextoXML(op.RetirarEspacos, texto, op.RetirarAcentos, true, op.QuebraLinha)
-                   : texto;
     if (!conteudo.isEmpty())
         element->SetContent(conteudo);
     if (!atributo.isEmpty()) {
@@ -88,6 +93,38 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
         element->SetAttribute(name, value);
     }
     return element;
+}
+
+std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const QString& id, const QString& tag,
+                                                      int minimo, int maximo, int ocorrencias, const QVariant& valor,
+                                                      const QString& descricao, bool parseTexto,
+                                                      const QString& atributo)
+{
+    QString nome, atrib, conteudo;
+    switch (prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao, parseTexto, atributo, nome,
+                       atrib, conteudo)) {
+    case FiscCampo::TElemento::Nenhum: return nullptr;
+    case FiscCampo::TElemento::Vazio: return CreateElement(nome);
+    case FiscCampo::TElemento::ComTexto: break;
+    }
+    return elementoComTexto(nome, conteudo, atrib);
+}
+
+bool TFiscXmlWriter::AppendNode(TFiscXmlNode* pai, TFiscTipoCampo tipo, const QString& id, const QString& tag,
+                                int minimo, int maximo, int ocorrencias, const QVariant& valor,
+                                const QString& descricao, bool parseTexto, const QString& atributo)
+{
+    QString nome, atrib, conteudo;
+    const FiscCampo::TElemento elemento = prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao,
+                                                     parseTexto, atributo, nome, atrib, conteudo);
+    if (elemento == FiscCampo::TElemento::Nenhum)
+        return false;
+    if (elemento == FiscCampo::TElemento::ComTexto && !atrib.isEmpty()) {
+        pai->AppendChild(elementoComTexto(nome, conteudo, atrib));
+        return true;
+    }
+    pai->AddTextChild(PrefixoPadrao.isEmpty() ? nome : PrefixoPadrao + QLatin1Char(':') + nome, conteudo);
+    return true;
 }
 
 std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJCPF(const QString& idCNPJ, const QString& idCPF,

@@ -1,5 +1,6 @@
 #pragma once
 #include "fiscal/engine/FiscAlerta.h"
+#include "fiscal/engine/FiscCampo.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/FiscXmlDocument.h"
@@ -59,6 +60,11 @@ public:
                                                   int minimo, int maximo, int ocorrencias, const QVariant& valor,
                                                   const QString& descricao = QString(), bool parseTexto = true,
                                                   const QString& atributo = QString());
+    // What AddNode makes, appended to `pai` (nothing for nothing); the element gets no wrapper
+    // of its own (see TFiscXmlNode::AddTextChild). Returns whether an element was written.
+    bool AppendNode(TFiscXmlNode* pai, TFiscTipoCampo tipo, const QString& id, const QString& tag, int minimo,
+                    int maximo, int ocorrencias, const QVariant& valor, const QString& descricao = QString(),
+                    bool parseTexto = true, const QString& atributo = QString());
     virtual bool GerarXml() = 0;
     virtual QString ObterNomeArquivo() const { return QString(); }
 
@@ -77,6 +83,16 @@ protected:
     virtual std::unique_ptr<TFiscXmlWriterOptions> CreateOptions() = 0;
 
 private:
+    // The checks, alerts and text of one AddNode field: whether nothing, an empty element or an
+    // element with `conteudo` is written; `tag` and `atributo` come back trimmed.
+    FiscCampo::TElemento prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn, int minimo,
+                                   int maximo, int ocorrencias, const QVariant& valor, const QString& descricao,
+                                   bool parseTexto, const QString& atributoIn, QString& tag, QString& atributo,
+                                   QString& conteudo);
+    // The element of a field with text (and its attribute), detached.
+    std::unique_ptr<TFiscXmlNode> elementoComTexto(const QString& tag, const QString& conteudo,
+                                                   const QString& atributo);
+
     std::unique_ptr<TFiscXmlDocument> m_document;
     std::unique_ptr<TFiscXmlWriterOptions> m_opcoes;
 };

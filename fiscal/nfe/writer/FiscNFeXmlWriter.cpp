@@ -110,8 +110,8 @@ bool TNFeXmlWriter::GerarXml()
         No supl = CreateElement(QStringLiteral("infNFeSupl"));
         const QString qr = FNFe.infNFeSupl.qrCode;
         if (qr.contains(QLatin1String("?p="))) {
-            anexar(supl.get(), AddNode(T::tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 60, 1000, 1, qr,
-                                       QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false));
+            AppendNode(supl.get(), T::tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 60, 1000, 1, qr,
+                       QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
         } else {
             // Kept as a CDATA section; the size limits count the wrapper.
             const QString envolto = QStringLiteral("<![CDATA[") + qr + QStringLiteral("]]>");
@@ -124,10 +124,10 @@ bool TNFeXmlWriter::GerarXml()
             }
         }
         if (versao(4.00))
-            anexar(supl.get(), AddNode(T::tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
-                                       FNFe.infNFeSupl.urlChave,
-                                       QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"),
-                                       false));
+            AppendNode(supl.get(), T::tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
+                       FNFe.infNFeSupl.urlChave,
+                       QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"),
+                       false);
         anexar(noNFe, std::move(supl));
     }
 
@@ -542,34 +542,34 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarLocal(const char* nome, const char* letra,
     No no = CreateElement(QString::fromLatin1(nome));
     TFiscXmlNode* p = no.get();
     anexar(p, AddNodeCNPJCPF(id("02"), id("02a"), CNPJCPF, true, false));
-    anexar(p, AddNode(T::tcStr, id("02b"), QStringLiteral("xNome"), 2, 60, 0, xNome, QStringLiteral("Razão social ou Nome")));
-    anexar(p, AddNode(T::tcStr, id("03"), QStringLiteral("xLgr"), 2, 60, 1, xLgr, QStringLiteral("Logradouro")));
-    anexar(p, AddNode(T::tcStr, id("04"), QStringLiteral("nro"), 1, 60, 1,
-                      FiscDFeUtil::ExecutarAjusteTagNro(Opcoes().AjustarTagNro, nro),
-                      QStringLiteral("Número do Logradouro")));
-    anexar(p, AddNode(T::tcStr, id("05"), QStringLiteral("xCpl"), 1, 60, 0, xCpl, QStringLiteral("Complemento")));
-    anexar(p, AddNode(T::tcStr, id("06"), QStringLiteral("xBairro"), 2, 60, 1, xBairro, QStringLiteral("Bairro")));
-    anexar(p, AddNode(T::tcInt, id("07"), QStringLiteral("cMun"), 1, 7, 1, cMun,
-                      QStringLiteral("Código IBGE do município")));
+    AppendNode(p, T::tcStr, id("02b"), QStringLiteral("xNome"), 2, 60, 0, xNome, QStringLiteral("Razão social ou Nome"));
+    AppendNode(p, T::tcStr, id("03"), QStringLiteral("xLgr"), 2, 60, 1, xLgr, QStringLiteral("Logradouro"));
+    AppendNode(p, T::tcStr, id("04"), QStringLiteral("nro"), 1, 60, 1,
+               FiscDFeUtil::ExecutarAjusteTagNro(Opcoes().AjustarTagNro, nro),
+               QStringLiteral("Número do Logradouro"));
+    AppendNode(p, T::tcStr, id("05"), QStringLiteral("xCpl"), 1, 60, 0, xCpl, QStringLiteral("Complemento"));
+    AppendNode(p, T::tcStr, id("06"), QStringLiteral("xBairro"), 2, 60, 1, xBairro, QStringLiteral("Bairro"));
+    AppendNode(p, T::tcInt, id("07"), QStringLiteral("cMun"), 1, 7, 1, cMun,
+               QStringLiteral("Código IBGE do município"));
     if (!FiscDFeUtil::ValidarMunicipio(validarAjustado ? cMun : cMunModelo))
         wAlerta(id("07"), QStringLiteral("cMun"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
                 TDescricaoCampo(QStringLiteral("Código IBGE do município")));
-    anexar(p, AddNode(T::tcStr, id("08"), QStringLiteral("xMun"), 2, 60, 1, xMun, QStringLiteral("Nome do município")));
-    anexar(p, AddNode(T::tcStr, id("09"), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF")));
+    AppendNode(p, T::tcStr, id("08"), QStringLiteral("xMun"), 2, 60, 1, xMun, QStringLiteral("Nome do município"));
+    AppendNode(p, T::tcStr, id("09"), QStringLiteral("UF"), 2, 2, 1, UF, QStringLiteral("Sigla da UF"));
     if (!FiscDFeUtil::ValidarUF(validarAjustado ? UF : UFModelo))
         wAlerta(id("09"), QStringLiteral("UF"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
                 TDescricaoCampo(QStringLiteral("Sigla da UF")));
-    anexar(p, AddNode(T::tcInt, id("10"), QStringLiteral("CEP"), 8, 8, 0, CEP, QStringLiteral("CEP")));
-    anexar(p, AddNode(T::tcInt, id("11"), QStringLiteral("cPais"), 1, 4, 0, cPais, QStringLiteral("Código do País")));
+    AppendNode(p, T::tcInt, id("10"), QStringLiteral("CEP"), 8, 8, 0, CEP, QStringLiteral("CEP"));
+    AppendNode(p, T::tcInt, id("11"), QStringLiteral("cPais"), 1, 4, 0, cPais, QStringLiteral("Código do País"));
     if (!FiscDFeUtil::ValidarCodigoPais(cPais))
         wAlerta(id("11"), QStringLiteral("cPais"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
                 TDescricaoCampo(QStringLiteral("Código do País")));
-    anexar(p, AddNode(T::tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, xPais, QStringLiteral("Nome do País")));
-    anexar(p, AddNode(T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, FiscTexto::SomenteDigitos(fone), QStringLiteral("Telefone")));
-    anexar(p, AddNode(T::tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, email,
-                      QStringLiteral("Endereço de E-mail")));
-    anexar(p, AddNode(T::tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, FiscTexto::SomenteDigitos(IE),
-                      QStringLiteral("Inscrição Estadual")));
+    AppendNode(p, T::tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, xPais, QStringLiteral("Nome do País"));
+    AppendNode(p, T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, FiscTexto::SomenteDigitos(fone), QStringLiteral("Telefone"));
+    AppendNode(p, T::tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, email,
+               QStringLiteral("Endereço de E-mail"));
+    AppendNode(p, T::tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, FiscTexto::SomenteDigitos(IE),
+               QStringLiteral("Inscrição Estadual"));
     return no;
 }
 

@@ -392,17 +392,15 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         const QString id = QString::fromLatin1(var.id ? var.id : c.id);
         const QString desc = QString::fromUtf8(var.descricao ? var.descricao : c.descricao);
         const QVariant valor = c.valor(icms);
-        No n;
         if (var.digitos2 > 0)
-            n = AddNode(T::tcDe2, id, QString::fromLatin1(tag), 1, var.digitos2, ocorrencia, valor, desc);
+            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, var.digitos2, ocorrencia, valor, desc);
         else if (c.formato == Formato::Texto)
-            n = AddNode(T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, valor, desc);
+            AppendNode(q, T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, valor, desc);
         else if (c.formato == Formato::Valor)
-            n = AddNode(T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, valor, desc);
+            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, valor, desc);
         else
-            n = AddNode(FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor,
-                        desc);
-        anexar(q, std::move(n));
+            AppendNode(q, FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor,
+                       desc);
     };
     const int oc938 = OcorrenciasVICMSSubstituto();
     const int oc906 = OcorrenciasICMSEfetivo();
@@ -493,12 +491,12 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
                                : std::strcmp(tag, "qBCMonoRet") == 0      ? v(icms.qBCMonoRet)
                                                                           : v(icms.adRemICMSRet);
         const int digitos = std::strncmp(tag, "qBC", 3) == 0 ? 15 : 7;
-        anexar(q, AddNode(T::tcDe4, QStringLiteral("N15"), QString::fromLatin1(tag), 1, digitos, oc, valor,
-                          QString::fromUtf8(desc)));
+        AppendNode(q, T::tcDe4, QStringLiteral("N15"), QString::fromLatin1(tag), 1, digitos, oc, valor,
+                   QString::fromUtf8(desc));
     };
     auto monoValor = [&](const char* id, const char* tag, Currency valor, const char* desc, int oc = 1) {
-        anexar(q, AddNode(T::tcDe2, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 15, oc, v(valor),
-                          QString::fromUtf8(desc)));
+        AppendNode(q, T::tcDe2, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 15, oc, v(valor),
+                   QString::fromUtf8(desc));
     };
 
     e("orig", 1);
@@ -562,8 +560,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         } else {
             e("vICMS", 0);
             if (positivo(icms.vICMS))
-                anexar(q, AddNode(T::tcStr, QStringLiteral("N28"), QStringLiteral("motDesICMS"), 1, 1, 0,
-                                  motDesICMSToStr(icms.motDesICMS), QStringLiteral("Motivo da desoneração do ICMS")));
+                AppendNode(q, T::tcStr, QStringLiteral("N28"), QStringLiteral("motDesICMS"), 1, 1, 0,
+                           motDesICMSToStr(icms.motDesICMS), QStringLiteral("Motivo da desoneração do ICMS"));
         }
         break;
     case S::cst51: {
@@ -667,10 +665,10 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         mono4("adRemICMSReten", "Alíquota ad rem do imposto com retenção ");
         monoValor("N17", "vICMSMonoReten", icms.vICMSMonoReten, "Valor do ICMS com retenção");
         if (!icms.qBCMono.isZero()) {
-            anexar(q, AddNode(T::tcDe2, QStringLiteral("N15"), QStringLiteral("pRedAdRem"), 1, 5, 1, v(icms.pRedAdRem),
-                              QStringLiteral("Percentual de redução do valor da alíquota adrem do ICMS")));
-            anexar(q, AddNode(T::tcStr, QStringLiteral("N33b"), QStringLiteral("motRedAdRem"), 1, 1, 1,
-                              motRedAdRemToStr(icms.motRedAdRem), QStringLiteral("Motivo da redução do adrem")));
+            AppendNode(q, T::tcDe2, QStringLiteral("N15"), QStringLiteral("pRedAdRem"), 1, 5, 1, v(icms.pRedAdRem),
+                       QStringLiteral("Percentual de redução do valor da alíquota adrem do ICMS"));
+            AppendNode(q, T::tcStr, QStringLiteral("N33b"), QStringLiteral("motRedAdRem"), 1, 1, 1,
+                       motRedAdRemToStr(icms.motRedAdRem), QStringLiteral("Motivo da redução do adrem"));
         }
         break;
     case S::cst53: {
@@ -678,8 +676,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         mono4("adRemICMS", "Alíquota ad rem do imposto", 0);
         monoValor("N15", "vICMSMonoOp", icms.vICMSMonoOp, "Valor do ICMS da operação", 0);
         FormatoAliq4ou2 = icms.pDif == Currency::fromInt(100) ? T::tcDe2 : T::tcDe4;
-        anexar(q, AddNode(FormatoAliq4ou2, QStringLiteral("N15"), QStringLiteral("pDif"), 1, 7, 0, v(icms.pDif),
-                          QStringLiteral("Percentual do diferimento")));
+        AppendNode(q, FormatoAliq4ou2, QStringLiteral("N15"), QStringLiteral("pDif"), 1, 7, 0, v(icms.pDif),
+                   QStringLiteral("Percentual do diferimento"));
         monoValor("N43", "vICMSMonoDif", icms.vICMSMonoDif, "Valor do ICMS diferido", 0);
         monoValor("N39", "vICMSMono", icms.vICMSMono, "Valor do ICMS próprio", 0);
         break;
@@ -706,15 +704,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
         const Catalogo& c = catalogo(tag);
         const QString id = QString::fromLatin1(var.id ? var.id : c.id);
         const QString desc = QString::fromUtf8(var.descricao ? var.descricao : c.descricao);
-        No n;
         if (c.formato == Formato::Texto)
-            n = AddNode(T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, c.valor(icms), desc);
+            AppendNode(q, T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, c.valor(icms), desc);
         else if (c.formato == Formato::Valor)
-            n = AddNode(T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, c.valor(icms), desc);
+            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, c.valor(icms), desc);
         else
-            n = AddNode(FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia,
-                        c.valor(icms), desc);
-        anexar(q, std::move(n));
+            AppendNode(q, FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia,
+                       c.valor(icms), desc);
     };
     const N cs = icms.CSOSN;
     const bool origOpcional = cs == N::csosn102 || cs == N::csosn103 || cs == N::csosn300 || cs == N::csosn400
@@ -817,8 +813,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPIS(int i)
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "Q06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");
         NFE_ADD(g.get(), T::tcDe2, "Q07", "vBC", 1, 15, 1, v(pis.vBC), "Valor da BC do ICMS");
-        anexar(g.get(), AddNode(FormatoValor4ou2, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1,
-                                FpUsar_tcDe4 ? 7 : 5, 1, v(pis.pPIS), QStringLiteral("Alíquota do PIS (em percentual)")));
+        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1,
+                   FpUsar_tcDe4 ? 7 : 5, 1, v(pis.pPIS), QStringLiteral("Alíquota do PIS (em percentual)"));
         NFE_ADD(g.get(), T::tcDe2, "Q09", "vPIS", 1, 15, 1, v(pis.vPIS), "Valor do PIS");
         return g;
     };
@@ -864,9 +860,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINS(int i)
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "S06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");
         NFE_ADD(g.get(), T::tcDe2, "S07", "vBC", 1, 15, 1, v(cof.vBC), "Valor da BC do ICMS");
-        anexar(g.get(), AddNode(FormatoValor4ou2, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1,
-                                FpUsar_tcDe4 ? 7 : 5, 1, v(cof.pCOFINS),
-                                QStringLiteral("Alíquota da COFINS (em percentual)")));
+        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1,
+                   FpUsar_tcDe4 ? 7 : 5, 1, v(cof.pCOFINS),
+                   QStringLiteral("Alíquota da COFINS (em percentual)"));
         NFE_ADD(g.get(), T::tcDe2, "S11", "vCOFINS", 1, 15, 1, v(cof.vCOFINS), "Valor do COFINS");
         return g;
     };
@@ -919,8 +915,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPISST(int i)
         NFE_ADD(p, T::tcDe4, "R05", "vAliqProd", 1, 15, 1, v(st.vAliqProd), "Valor da alíquota (em reais)");
     } else {
         NFE_ADD(p, T::tcDe2, "R02", "vBC", 1, 15, 1, v(st.vBc), "Valor da BC do ICMS");
-        anexar(p, AddNode(FormatoValor4ou2, QStringLiteral("R03"), QStringLiteral("pPIS"), 1, FpUsar_tcDe4 ? 7 : 5, 1,
-                          v(st.pPis), QStringLiteral("Alíquota do PIS (em percentual)")));
+        AppendNode(p, FormatoValor4ou2, QStringLiteral("R03"), QStringLiteral("pPIS"), 1, FpUsar_tcDe4 ? 7 : 5, 1,
+                   v(st.pPis), QStringLiteral("Alíquota do PIS (em percentual)"));
     }
     NFE_ADD(p, T::tcDe2, "R06", "vPIS", 1, 15, 1, v(st.vPIS), "Valor do PIS");
     if (versao(4.00) && st.indSomaPISST != TIndSomaPISST::ispNenhum)
@@ -950,8 +946,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINSST(int i)
         NFE_ADD(p, T::tcDe4, "T05", "vAliqProd", 1, 15, 1, v(st.vAliqProd), "Valor da alíquota (em reais)");
     } else {
         NFE_ADD(p, T::tcDe2, "T02", "vBC", 1, 15, 1, v(st.vBC), "Valor da BC do ICMS");
-        anexar(p, AddNode(FormatoValor4ou2, QStringLiteral("T03"), QStringLiteral("pCOFINS"), 1, FpUsar_tcDe4 ? 7 : 5,
-                          1, v(st.pCOFINS), QStringLiteral("Alíquota da COFINS (em percentual)")));
+        AppendNode(p, FormatoValor4ou2, QStringLiteral("T03"), QStringLiteral("pCOFINS"), 1, FpUsar_tcDe4 ? 7 : 5,
+                   1, v(st.pCOFINS), QStringLiteral("Alíquota da COFINS (em percentual)"));
     }
     NFE_ADD(p, T::tcDe2, "T06", "vCOFINS", 1, 15, 1, v(st.vCOFINS), "Valor do COFINS");
     if (versao(4.00) && st.indSomaCOFINSST != TIndSomaCOFINSST::iscNenhum)

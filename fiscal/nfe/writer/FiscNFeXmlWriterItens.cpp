@@ -155,8 +155,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarObsItem(const char* nome, const QString& x
                QStringLiteral("Tamanho maior que o máximo permitido"));
     if (campo.isEmpty())
         Alerta(idCampo, "xCampo", QStringLiteral("Identificação do Campo"), QStringLiteral("Nenhum valor informado"));
-    anexar(no.get(), AddNode(T::tcStr, QString::fromLatin1(idTexto), QStringLiteral("xTexto"), 1, 60, 1, xTexto,
-                             QStringLiteral("Conteúdo do Campo")));
+    AppendNode(no.get(), T::tcStr, QString::fromLatin1(idTexto), QStringLiteral("xTexto"), 1, 60, 1, xTexto,
+               QStringLiteral("Conteúdo do Campo"));
     return no;
 }
 

@@ -103,8 +103,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdComb(int i)
         if (c.cProdANP == 210203001) {
             auto parcela = [&](const char* id, const char* tag, Currency valor, const char* desc) {
                 const bool cem = valor == Currency::fromInt(100);
-                anexar(p, AddNode(cem ? T::tcDe2 : T::tcDe4, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 7,
-                                  cem ? 0 : 1, v(valor), QString::fromUtf8(desc)));
+                AppendNode(p, cem ? T::tcDe2 : T::tcDe4, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 7,
+                           cem ? 0 : 1, v(valor), QString::fromUtf8(desc));
             };
             parcela("LA03a", "pGLP", c.pGLP, "Percentual do GLP derivado do petróleo no produto GLP");
             parcela("LA03b", "pGNn", c.pGNn, "Percentual de Gás Natural Nacional – GLGNn para o produto GLP");

@@ -34,14 +34,13 @@ inline bool positivo(Currency c) { return c > Currency(); }
 
 } // namespace FiscNFeEscrita
 
-// One element through AddNode, the identifier, tag and description given as literals.
-#define NFE_NO(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao)                                \
-    AddNode(tipo, QStringLiteral(id), QStringLiteral(tag), minimo, maximo, ocorrencias, valor,               \
-            QStringLiteral(descricao))
+// One element written under `pai` through AppendNode, the identifier, tag and description given as
+// literals.
 #define NFE_ADD(pai, tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao)                          \
-    FiscNFeEscrita::anexar(pai, NFE_NO(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao))
+    AppendNode(pai, tipo, QStringLiteral(id), QStringLiteral(tag), minimo, maximo, ocorrencias, valor,           \
+               QStringLiteral(descricao))
 // A rate in the writer's rate format: four places with up to 7 digits from layout 3.10, two
 // places with up to 5 before (inside members of TNFeXmlWriter).
 #define NFE_TAXA(pai, id, tag, ocorrencias, valor, descricao)                                              \
-    FiscNFeEscrita::anexar(pai, AddNode(FormatoValor4ou2, QStringLiteral(id), QStringLiteral(tag), 1,          \
-                                        FpUsar_tcDe4 ? 7 : 5, ocorrencias, valor, QStringLiteral(descricao)))
+    AppendNode(pai, FormatoValor4ou2, QStringLiteral(id), QStringLiteral(tag), 1, FpUsar_tcDe4 ? 7 : 5,          \
+               ocorrencias, valor, QStringLiteral(descricao))

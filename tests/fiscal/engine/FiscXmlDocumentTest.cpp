@@ -344,6 +344,53 @@ TEST(FiscXmlDocument, MovedNodesOutliveTheDocumentTheyCameFrom)
     EXPECT_EQ(outer(destino.Root()), QStringLiteral("<destino><i j=\"k\"/><de_lido/></destino>"));
 }
 
+// Children go into the tree with or without a wrapper: the list of children, made later, must
+// hold them in document order and keep the wrappers already handed out.
+TEST(FiscXmlDocument, ChildrenAddedWithAndWithoutWrappersKeepTheirOrder)
+{
+    TFiscXmlDocument doc(QStringLiteral("r"));
+    TFiscXmlNode* r = doc.Root();
+    r->AddTextChild(QStringLiteral("a"), QStringLiteral("1"));
+    TFiscXmlNode* b = r->AppendChild(doc.CreateElement(QStringLiteral("b")));
+    b->AddTextChild(QStringLiteral("b1"), QStringLiteral("um texto de mais de dezesseis bytes"));
+    r->AddTextChild(QStringLiteral("c"), QString());
+    r->AddTextChild(QStringLiteral("d"), QStringLiteral("<![CDATA[x<y]]>"));
+    TFiscXmlNode* e = r->AppendChild(doc.CreateElement(QStringLiteral("e")));
+    e->SetContent(QStringLiteral("é"));
+    e->SetContent(QStringLiteral("&2"));
+    EXPECT_EQ(outer(r), QStringLiteral("<r><a>1</a><b><b1>um texto de mais de dezesseis bytes</b1></b><c/>"
+                                       "<d><![CDATA[x<y]]></d><e>é&amp;2</e></r>"));
+
+    const auto nomes = [](const TFiscXmlNode* n) {
+        QStringList l;
+        for (const TFiscXmlNode* c : n->Childrens())
+            l << c->Name();
+        return l.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(nomes(r), QStringLiteral("a,b,c,d,e"));
+    EXPECT_EQ(r->Childrens()[1], b);
+    EXPECT_EQ(r->Childrens()[4], e);
+    EXPECT_EQ(r->Childrens()[3]->Childrens()[0]->NodeType(), TFiscXmlNodeType::ntCData);
+    // once the list is made, new children join it at once
+    r->AddTextChild(QStringLiteral("f"), QStringLiteral("2"));
+    EXPECT_EQ(nomes(r), QStringLiteral("a,b,c,d,e,f"));
+    r->Childrens().Remove(b);
+    EXPECT_EQ(outer(r), QStringLiteral("<r><a>1</a><c/><d><![CDATA[x<y]]></d><e>é&amp;2</e><f>2</f></r>"));
+
+    // a detached element whose document goes keeps the wrappers of the children it was given
+    std::unique_ptr<TFiscXmlNode> solto;
+    TFiscXmlNode* filho = nullptr;
+    {
+        TFiscXmlDocument outro;
+        solto = outro.CreateElement(QStringLiteral("x"));
+        solto->AddTextChild(QStringLiteral("sem"), QStringLiteral("v"));
+        filho = solto->AppendChild(outro.CreateElement(QStringLiteral("com")));
+    }
+    ASSERT_EQ(solto->Childrens().Count(), 1);
+    EXPECT_EQ(solto->Childrens()[0], filho);
+    EXPECT_EQ(FiscLibXml2::Acesso::No(*filho), nullptr);
+}
+
 TEST(FiscXmlDocument, NodeCannotBecomeItsOwnDescendant)
 {
     TFiscXmlDocument doc;

@@ -67,13 +67,20 @@ QString TDFeOpenSSL::NomeDigest(TSSLDgst Digest)
     return {};
 }
 
+void TDFeOpenSSL::TrocarChave(openssl::PKeyPtr chave)
+{
+    for (auto& ctx : FAssinaturaPreparada)
+        ctx.reset();
+    FPrivKey = std::move(chave);
+}
+
 bool TDFeOpenSSL::LerPFXInfo(const QByteArray& pfxData)
 {
-    FPrivKey.reset();
+    TrocarChave(nullptr);
     openssl::ConteudoPfx c;
     if (openssl::lerPfx(pfxData, FpDFeSSL->Senha(), c) != openssl::ResultadoPfx::Ok) return false;
     FCert = std::move(c.certificado);
-    FPrivKey = std::move(c.chave);
+    TrocarChave(std::move(c.chave));
     GetCertInfo(FCert.get());
     return true;
 }
@@ -109,7 +116,7 @@ void TDFeOpenSSL::LerDadosCertificado(X509* cert, TDadosCertificado& d)
 
 void TDFeOpenSSL::DescarregarCertificado()
 {
-    FPrivKey.reset();
+    TrocarChave(nullptr);
     FCert.reset();
     TDFeSSLCryptClass::DescarregarCertificado();
 }
@@ -162,10 +169,25 @@ openssl::MdPtr TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
 QByteArray TDFeOpenSSL::CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina)
 {
     if (Assina && !FPrivKey) CarregarCertificado();
-    openssl::MdPtr md = CarregarDigest(Digest);
-    if (Assina && !FPrivKey)
-        throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
-    const QByteArray r = openssl::calcular(AStream, md.get(), Assina ? FPrivKey.get() : nullptr);
+    // A signature copies the context prepared for the key and digest (made on the first one).
+    openssl::MdCtxPtr* preparada =
+        Assina && FPrivKey && Digest >= 0 && size_t(Digest) < FAssinaturaPreparada.size()
+            ? &FAssinaturaPreparada[size_t(Digest)]
+            : nullptr;
+    QByteArray r;
+    if (preparada && *preparada) {
+        r = openssl::assinar(AStream, preparada->get());
+    } else {
+        openssl::MdPtr md = CarregarDigest(Digest);
+        if (Assina && !FPrivKey)
+            throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
+        if (preparada) {
+            *preparada = openssl::prepararAssinatura(md.get(), FPrivKey.get());
+            r = openssl::assinar(AStream, preparada->get());
+        } else {
+            r = openssl::calcular(AStream, md.get(), Assina ? FPrivKey.get() : nullptr);
+        }
+    }
     if (r.isEmpty())
         throw EFiscDFeException(QStringLiteral("Erro ao calcular Hash ") + NomeDigest(Digest) + kCRLF +
                                 openssl::ultimoErro());

@@ -2,6 +2,8 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscOpenSSL.h"
 
+#include <array>
+
 // Crypto strategy on OpenSSL (SSLCryptLib = cryOpenSSL): A1 certificates from PKCS#12 bytes
 // (modern and legacy files), certificate data, digests and RSA signatures. Certificates of a
 // Windows store, the picker and the store list are not offered.
@@ -41,8 +43,13 @@ private:
     void GetCertInfo(X509* cert);
     static void LerDadosCertificado(X509* cert, TDadosCertificado& d);
     fisc::openssl::MdPtr CarregarDigest(TSSLDgst Digest);
+    // Every change of the private key goes here: the signing contexts made for the old key go
+    // with it.
+    void TrocarChave(fisc::openssl::PKeyPtr chave);
 
     fisc::openssl::PKeyPtr FPrivKey;
+    // Per digest, the signing context prepared for FPrivKey (made on its first signature).
+    std::array<fisc::openssl::MdCtxPtr, dgstSHA512 + 1> FAssinaturaPreparada;
     fisc::openssl::X509Ptr FCert;
     QString FVersion;
     bool FOldVersion = false;

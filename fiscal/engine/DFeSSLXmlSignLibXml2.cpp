@@ -402,9 +402,11 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
 class C14NDireto
 {
 public:
-    explicit C14NDireto(xmlNodePtr excluir) : m_excluir(excluir) {}
+    // The text goes into `buffer`, emptied first (its capacity stays for the next document).
+    C14NDireto(xmlNodePtr excluir, std::string& buffer) : m_excluir(excluir), m_out(buffer) { m_out.clear(); }
 
-    bool executar(xmlNodePtr apice, QByteArray& saida)
+    // The canonical text is left in the buffer.
+    bool executar(xmlNodePtr apice)
     {
         m_out.reserve(32768);
         for (xmlNodePtr p = apice->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
@@ -422,10 +424,7 @@ public:
                 if (!visto)
                     doApice.push_back({prefixo, cs(ns->href)});
             }
-        if (!elemento(apice, &doApice))
-            return false;
-        saida = QByteArray(m_out.data(), qsizetype(m_out.size()));
-        return true;
+        return elemento(apice, &doApice) && !m_out.empty();
     }
 
 private:
@@ -563,20 +562,35 @@ private:
     }
 
     xmlNodePtr m_excluir;
-    std::string m_out;
+    std::string& m_out;
     std::vector<Ligacao> m_escopo;
 };
 
+// A buffer of this thread for the direct writers, kept from one document to the next (one that
+// grew past 1 MiB for a large document is given back).
+std::string& bufferDaThread(int qual)
+{
+    thread_local std::string buffers[2];
+    std::string& b = buffers[qual];
+    if (b.capacity() > (std::size_t(1) << 20))
+        std::string().swap(b);
+    return b;
+}
+
 // Canonical form of the subtree of raiz (or of the whole document), leaving out `excluir`.
-QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int modo, bool comentarios = false)
+// With emprestado, what the direct writer gives is a view of this thread's buffer, valid until
+// the next canonizar with emprestado: for text that is used at once (a digest).
+QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int modo, bool comentarios = false,
+                     bool emprestado = false)
 {
     if (raiz && modo == XML_C14N_1_0 && !comentarios) {
         bool acima = false;
         for (xmlNodePtr p = raiz; p && excluir && !acima; p = p->parent)
             acima = p == excluir;
-        QByteArray direto;
-        if (!acima && C14NDireto(excluir).executar(raiz, direto) && !direto.isEmpty())
-            return direto;
+        std::string& b = bufferDaThread(0);
+        if (!acima && C14NDireto(excluir, b).executar(raiz))
+            return emprestado ? QByteArray::fromRawData(b.data(), qsizetype(b.size()))
+                              : QByteArray(b.data(), qsizetype(b.size()));
     }
     Subconjunto s{raiz, excluir};
     for (xmlNodePtr p = raiz ? raiz->parent : nullptr; p && excluir; p = p->parent)
@@ -688,6 +702,9 @@ void tratarQuebras(xmlNodePtr raiz)
 class SerializacaoDireta
 {
 public:
+    // The text goes through `buffer`, emptied first (its capacity stays for the next document).
+    explicit SerializacaoDireta(std::string& buffer) : m_out(buffer) { m_out.clear(); }
+
     // The text without the line breaks of the content (serializar drops every CR and LF byte).
     bool executar(xmlDocPtr doc, QString& saida)
     {
@@ -828,7 +845,7 @@ private:
         return true;
     }
 
-    std::string m_out;
+    std::string& m_out;
 };
 
 // The document as text, UTF-8, empty elements as start and end tag, without the line breaks
@@ -838,7 +855,7 @@ QString serializar(xmlDocPtr doc, bool comDeclaracao)
 {
     if (!comDeclaracao) {
         QString direto;
-        if (SerializacaoDireta().executar(doc, direto) && !direto.isEmpty())
+        if (SerializacaoDireta(bufferDaThread(1)).executar(doc, direto) && !direto.isEmpty())
             return direto;
     }
 
@@ -901,6 +918,31 @@ xmlNodePtr adicionarNode(xmlDocPtr doc, const QString& modelo, const QString& do
     if (!primeiro)
         raise(QStringLiteral("Nenhum elemento encontrado"));
     return primeiro;
+}
+
+// SignatureElement with the X.509 data, made again only when something it depends on changes
+// (the same text serves document after document).
+const QString& modeloDaAssinatura(const QString& uri, const QString& IdSignature, TSSLDgst dgst,
+                                  const QString& IdSignatureValue, TSSLC14NMode modo)
+{
+    struct Modelo
+    {
+        QString uri, idSignature, idSignatureValue;
+        TSSLDgst dgst = dgstSHA1;
+        TSSLC14NMode modo = cmC14N_1_0;
+        QString texto;
+    };
+    thread_local Modelo ultimo;
+    if (ultimo.texto.isNull() || ultimo.uri != uri || ultimo.idSignature != IdSignature
+        || ultimo.idSignatureValue != IdSignatureValue || ultimo.dgst != dgst || ultimo.modo != modo) {
+        ultimo.texto = SignatureElement(uri, true, IdSignature, dgst, IdSignatureValue, modo);
+        ultimo.uri = uri;
+        ultimo.idSignature = IdSignature;
+        ultimo.idSignatureValue = IdSignatureValue;
+        ultimo.dgst = dgst;
+        ultimo.modo = modo;
+    }
+    return ultimo.texto;
 }
 
 void definirConteudo(xmlNodePtr no, const QByteArray& valor) { xmlNodeSetContent(no, X(valor)); }
@@ -1216,7 +1258,8 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
             raise(QStringLiteral("Erro: URI \"#%1\" não corresponde ao atributo %2 de \"%3\"")
                       .arg(uri, idAttr, fromX(assinado->name)));
     }
-    const QByteArray entradaDigest = canonizar(doc.get(), assinado, nullptr, modo);
+    // a view of this thread's buffer: used for the digest below, before the next canonizar
+    const QByteArray entradaDigest = canonizar(doc.get(), assinado, nullptr, modo, false, true);
 
     const TSSLDgst dgst = digestDoModelo(FpDFeSSL->SSLDgst());
     // A plain identifier goes into the Reference after the template is copied, so the template
@@ -1226,8 +1269,8 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
         return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_'
                || u == '.' || u == ':';
     });
-    const QString modelo = SignatureElement(uriSimples ? QStringLiteral("ID") : uri, true, IdSignature, dgst,
-                                            IdSignatureValue, modoC14N);
+    const QString& modelo = modeloDaAssinatura(uriSimples ? QStringLiteral("ID") : uri, IdSignature, dgst,
+                                               IdSignatureValue, modoC14N);
     xmlNodePtr assinatura = adicionarNode(doc.get(), modelo, docElement);
     if (uriSimples) {
         xmlNodePtr referencia = lookUp(assinatura, QStringLiteral("Reference"), kDSigNs);

@@ -313,9 +313,6 @@ MdPtr buscarDigest(const QString& nome)
 
 namespace {
 
-struct MdCtxFree { void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); } };
-using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
-
 template <typename Update>
 bool lerBlocos(QIODevice& dados, Update update)
 {
@@ -365,6 +362,34 @@ QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
     unsigned int n = 0;
     if (EVP_DigestFinal_ex(ctx.get(), buf, &n) != 1) return {};
     return QByteArray(reinterpret_cast<const char*>(buf), int(n));
+}
+
+MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada)
+{
+    if (!md || !chavePrivada) return nullptr;
+    MdCtxPtr ctx(EVP_MD_CTX_new());
+    if (!ctx) return nullptr;
+    EVP_PKEY_CTX* pctx = nullptr;
+    if (EVP_DigestSignInit(ctx.get(), &pctx, md, nullptr, chavePrivada) != 1) return nullptr;
+    if (EVP_PKEY_get_base_id(chavePrivada) == EVP_PKEY_RSA
+        && EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) <= 0)
+        return nullptr;
+    return ctx;
+}
+
+QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado)
+{
+    if (!preparado) return {};
+    MdCtxPtr ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_MD_CTX_copy_ex(ctx.get(), preparado) != 1) return {};
+    if (!lerBlocos(dados, [&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
+        return {};
+    size_t len = 0;
+    if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
+    QByteArray out(qsizetype(len), Qt::Uninitialized);
+    if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
+    out.resize(qsizetype(len));
+    return out;
 }
 
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura)

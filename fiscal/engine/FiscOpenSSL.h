@@ -97,6 +97,17 @@ MdPtr buscarDigest(const QString& nome);
 // size is consumed or a read gives nothing); gives the digest, or with a private key the RSA
 // PKCS#1 v1.5 signature of it (most significant byte first). Returns an empty array when OpenSSL fails.
 QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada = nullptr);
+
+// A signing context made once for a private key and a digest (EVP_DigestSignInit, PKCS#1 v1.5
+// padding for RSA), for many signatures: each one works on a copy (EVP_MD_CTX_copy_ex), which
+// takes one more reference to the key and holds no key material of its own. The holder drops it
+// together with the key. Null when OpenSSL fails.
+struct MdCtxFree { void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); } };
+using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada);
+// The signature of the device's content (read as calcular reads it) with a prepared context,
+// which stays as it was; the same bytes as calcular with the key. Empty when OpenSSL fails.
+QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado);
 // True when `assinatura` is a valid signature of the device's content under the public key.
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura);
 

@@ -1073,6 +1073,8 @@ xmlDocPtr TFiscXmlDocument::cederXmlDoc()
     xmlDocPtr novo = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!novo)
         throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    // with a dictionary of its own, as a new document has
+    novo->dict = xmlDictCreate();
     // The wrappers forget their nodes first: the libxml2 tree leaves whole.
     if (m_root) {
         m_root->releaseWrappers();

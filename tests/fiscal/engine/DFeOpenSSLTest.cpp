@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using testsupport::mensagemDe;
 using testsupport::TestPki;
@@ -130,6 +131,39 @@ TEST(DFeOpenSSL, SignAndVerifyThroughTheFacade)
     buf.setData(dados);
     EXPECT_TRUE(crypt->ValidarHash(buf, dgstSHA256, ass, true));
     EXPECT_FALSE(crypt->CarregarCertificadoPublico(QStringLiteral("bm90IGEgY2VydA==")));
+}
+
+// A signature works on a context prepared for the loaded key and digest: it gives the bytes
+// a plain signature with the key gives, and after the certificate changes (to an EC key here)
+// signatures come from the new key; back on the first key they are the same bytes again.
+TEST(DFeOpenSSL, SignaturesFollowTheLoadedKey)
+{
+    const TestPki& pki = TestPki::get();
+    auto s = facade();
+    const QByteArray dados = "<infNFe Id=\"NFe35\"><det>1</det></infNFe>";
+    const QByteArray rsa1 = s->CalcHash(dados, dgstSHA1, outBinary, true);
+    const QByteArray rsa256 = s->CalcHash(dados, dgstSHA256, outBinary, true);
+    EXPECT_EQ(s->CalcHash(dados, dgstSHA1, outBinary, true), rsa1);
+    auto* crypt = static_cast<TDFeOpenSSL*>(s->SSLCryptClass());
+    for (auto [d, esperado] : {std::pair{dgstSHA1, rsa1}, std::pair{dgstSHA256, rsa256}}) {
+        QBuffer buf;
+        buf.setData(dados);
+        EXPECT_EQ(fisc::openssl::calcular(buf, fisc::openssl::buscarDigest(TDFeOpenSSL::NomeDigest(d)).get(),
+                                          crypt->ChavePrivada()),
+                  esperado);
+    }
+
+    s->SetDadosPFX(testsupport::makePfx(pki.servidor, pki.senha, false, {pki.ca}));
+    for (TSSLDgst d : {dgstSHA1, dgstSHA256}) {
+        const QByteArray ec = s->CalcHash(dados, d, outBinary, true);
+        EXPECT_NE(ec.size(), 256);
+        EXPECT_TRUE(s->ValidarHash(dados, d, ec, true)) << SSLDgstNome(d).toStdString();
+    }
+
+    s->SetDadosPFX(pki.clientePfx);
+    EXPECT_EQ(s->CalcHash(dados, dgstSHA1, outBinary, true), rsa1);
+    EXPECT_EQ(s->CalcHash(dados, dgstSHA256, outBinary, true), rsa256);
+    EXPECT_TRUE(s->ValidarHash(dados, dgstSHA256, rsa256, true));
 }
 
 TEST(DFeOpenSSL, DigestComparisonIsEquality)

@@ -254,8 +254,10 @@ bool ValidarMunicipio(int AMunicipio)
     if (AMunicipio == 9999999)
         return true;
     const QString s = QString::number(AMunicipio);
+    // the exceptions share their first six digits with no other code
+    const QStringView seis = QStringView(s).left(6);
     for (int e : kMunicipiosExcecao)
-        if (s.left(6) == QString::number(e).left(6))
+        if (seis.size() == 6 && seis.toInt() == e / 10)
             return AMunicipio == e;
     if (s.size() != 7 || !ValidarCodigoUF(s.left(2).toInt()) || s.mid(2, 4) == QLatin1String("0000"))
         return false;

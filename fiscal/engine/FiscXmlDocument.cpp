@@ -800,8 +800,11 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
     TFiscXmlNode* raw = node.get();
     if (m_listas && m_listas->childrens.m_carregada)
         m_listas->childrens.m_items.push_back(std::move(node));
-    else
+    else {
+        if (m_filhosAnexados.empty())
+            m_filhosAnexados.reserve(4);
         m_filhosAnexados.push_back(std::move(node));
+    }
     return raw;
 }
 

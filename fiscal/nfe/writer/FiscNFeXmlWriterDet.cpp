@@ -6,7 +6,10 @@
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 using namespace FiscNFeEscrita;
 using namespace pcnConversaoNFe;
@@ -109,6 +112,29 @@ const Catalogo& catalogo(const char* tag)
             return c;
     static const Catalogo vazio{"", "", Formato::Texto, 0, 0, "", [](const TICMS&) { return QVariant(); }};
     return vazio;
+}
+
+// The texts of a catalogue entry, made once for the process: tag, identifier and description
+// (the tag asked for when the catalogue has no such entry).
+struct TextosCatalogo
+{
+    QString tag;
+    QString id;
+    QString descricao;
+};
+
+TextosCatalogo textosCatalogo(const Catalogo& c, const char* tag)
+{
+    static const std::vector<TextosCatalogo> todos = [] {
+        std::vector<TextosCatalogo> t;
+        for (const Catalogo& k : kCatalogo)
+            t.push_back({QString::fromLatin1(k.tag), QString::fromLatin1(k.id), QString::fromUtf8(k.descricao)});
+        return t;
+    }();
+    const std::ptrdiff_t i = &c - kCatalogo;
+    if (i >= 0 && i < std::ptrdiff_t(std::size(kCatalogo)))
+        return todos[size_t(i)];
+    return {QString::fromLatin1(tag), QString::fromLatin1(c.id), QString::fromUtf8(c.descricao)};
 }
 
 // How one ICMS element differs from its catalogue entry in a given group.
@@ -387,19 +413,21 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
     TFiscXmlNode* q = g.get();
 
     // One element of the catalogue, with its occurrence and the group's variations.
-    auto e = [&](const char* tag, int ocorrencia, Variante var = {}) {
-        const Catalogo& c = catalogo(tag);
-        const QString id = QString::fromLatin1(var.id ? var.id : c.id);
-        const QString desc = QString::fromUtf8(var.descricao ? var.descricao : c.descricao);
+    auto e = [&](const char* tagPedida, int ocorrencia, Variante var = {}) {
+        const Catalogo& c = catalogo(tagPedida);
+        const TextosCatalogo t = textosCatalogo(c, tagPedida);
+        const QString& tag = t.tag;
+        const QString id = var.id ? QString::fromLatin1(var.id) : t.id;
+        const QString desc = var.descricao ? QString::fromUtf8(var.descricao) : t.descricao;
         const QVariant valor = c.valor(icms);
         if (var.digitos2 > 0)
-            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, var.digitos2, ocorrencia, valor, desc);
+            AppendNode(q, T::tcDe2, id, tag, 1, var.digitos2, ocorrencia, valor, desc);
         else if (c.formato == Formato::Texto)
-            AppendNode(q, T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, valor, desc);
+            AppendNode(q, T::tcStr, id, tag, c.minimo, c.maximo, ocorrencia, valor, desc);
         else if (c.formato == Formato::Valor)
-            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, valor, desc);
+            AppendNode(q, T::tcDe2, id, tag, 1, 15, ocorrencia, valor, desc);
         else
-            AppendNode(q, FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor,
+            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor,
                        desc);
     };
     const int oc938 = OcorrenciasVICMSSubstituto();
@@ -700,16 +728,18 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
     No g = CreateElement(QStringLiteral("ICMSSN") + C::CSOSNToStrTagPos(icms.CSOSN));
     TFiscXmlNode* q = g.get();
     const bool v400 = versao(4.00);
-    auto e = [&](const char* tag, int ocorrencia, Variante var = {}) {
-        const Catalogo& c = catalogo(tag);
-        const QString id = QString::fromLatin1(var.id ? var.id : c.id);
-        const QString desc = QString::fromUtf8(var.descricao ? var.descricao : c.descricao);
+    auto e = [&](const char* tagPedida, int ocorrencia, Variante var = {}) {
+        const Catalogo& c = catalogo(tagPedida);
+        const TextosCatalogo t = textosCatalogo(c, tagPedida);
+        const QString& tag = t.tag;
+        const QString id = var.id ? QString::fromLatin1(var.id) : t.id;
+        const QString desc = var.descricao ? QString::fromUtf8(var.descricao) : t.descricao;
         if (c.formato == Formato::Texto)
-            AppendNode(q, T::tcStr, id, QString::fromLatin1(tag), c.minimo, c.maximo, ocorrencia, c.valor(icms), desc);
+            AppendNode(q, T::tcStr, id, tag, c.minimo, c.maximo, ocorrencia, c.valor(icms), desc);
         else if (c.formato == Formato::Valor)
-            AppendNode(q, T::tcDe2, id, QString::fromLatin1(tag), 1, 15, ocorrencia, c.valor(icms), desc);
+            AppendNode(q, T::tcDe2, id, tag, 1, 15, ocorrencia, c.valor(icms), desc);
         else
-            AppendNode(q, FormatoValor4ou2, id, QString::fromLatin1(tag), 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia,
+            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia,
                        c.valor(icms), desc);
     };
     const N cs = icms.CSOSN;

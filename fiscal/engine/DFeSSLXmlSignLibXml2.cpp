@@ -2,6 +2,7 @@
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscLibXml2.h"
+#include "fiscal/engine/FiscSchemaPadroes.h"
 #include "fiscal/engine/FiscXmlDocument.h"
 
 #include <QBuffer>
@@ -1016,7 +1017,8 @@ struct SchemaCache
         std::shared_ptr<xmlSchema> schema;
     };
     std::mutex m;
-    std::map<QString, Entrada> itens;
+    // By file and by whether the pattern automata were swapped.
+    std::map<std::pair<QString, bool>, Entrada> itens;
 
     static SchemaCache& instancia()
     {
@@ -1024,6 +1026,58 @@ struct SchemaCache
         return c;
     }
 };
+
+// The compiled schema of the file, kept while the file is unchanged. With `acelerar` its pattern
+// facets run the equivalent automata of FiscSchemaPadroes (same verdicts and messages, fewer
+// backtracking steps per value). Null, with MsgErro set, when it cannot be compiled.
+std::shared_ptr<xmlSchema> schemaDoArquivo(const QFileInfo& fi, bool acelerar, QString& MsgErro)
+{
+    const auto chave = std::make_pair(fi.absoluteFilePath(), acelerar);
+    SchemaCache& cache = SchemaCache::instancia();
+    {
+        std::lock_guard lk(cache.m);
+        auto it = cache.itens.find(chave);
+        if (it != cache.itens.end() && it->second.tamanho == fi.size() && it->second.modificado == fi.lastModified())
+            return it->second.schema;
+    }
+    UltimoErro erro;
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(QFile::encodeName(chave.first).constData());
+    if (!pctxt) {
+        erro.de(xmlGetLastError());
+        MsgErro = detalhe(QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"), erro);
+        return nullptr;
+    }
+    xmlSchemaSetParserStructuredErrors(pctxt, capturarErro, &erro);
+    xmlSchemaPtr s = xmlSchemaParse(pctxt);
+    xmlSchemaFreeParserCtxt(pctxt);
+    if (!s) {
+        MsgErro = detalhe(QStringLiteral("Erro: Schema inválido"), erro);
+        return nullptr;
+    }
+    if (acelerar)
+        FiscSchemaPadroes::Acelerar(s);
+    std::shared_ptr<xmlSchema> schema(s, SchemaFree());
+    std::lock_guard lk(cache.m);
+    cache.itens[chave] = SchemaCache::Entrada{fi.size(), fi.lastModified(), schema};
+    return schema;
+}
+
+// One validation run: its result in `r` and its errors in `erros`. False, with MsgErro set, when
+// libxml2 gives no validation context.
+bool validarCom(xmlSchemaPtr schema, xmlDocPtr doc, ErrosValidacao& erros, int& r, QString& MsgErro)
+{
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema);
+    if (!vctxt) {
+        UltimoErro erro;
+        erro.de(xmlGetLastError());
+        MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
+        return false;
+    }
+    xmlSchemaSetValidStructuredErrors(vctxt, capturarErroValidacao, &erros);
+    r = xmlSchemaValidateDoc(vctxt, doc);
+    xmlSchemaFreeValidCtxt(vctxt);
+    return true;
+}
 
 } // namespace
 
@@ -1458,47 +1512,20 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
     }
 
     const QFileInfo fi(ArqSchema);
-    const QString chave = fi.absoluteFilePath();
-    std::shared_ptr<xmlSchema> schema;
-    {
-        SchemaCache& cache = SchemaCache::instancia();
-        std::lock_guard lk(cache.m);
-        auto it = cache.itens.find(chave);
-        if (it != cache.itens.end() && it->second.tamanho == fi.size() && it->second.modificado == fi.lastModified())
-            schema = it->second.schema;
-    }
-    if (!schema) {
-        UltimoErro erro;
-        xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(QFile::encodeName(chave).constData());
-        if (!pctxt) {
-            erro.de(xmlGetLastError());
-            MsgErro = detalhe(QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"), erro);
-            return false;
-        }
-        xmlSchemaSetParserStructuredErrors(pctxt, capturarErro, &erro);
-        xmlSchemaPtr s = xmlSchemaParse(pctxt);
-        xmlSchemaFreeParserCtxt(pctxt);
-        if (!s) {
-            MsgErro = detalhe(QStringLiteral("Erro: Schema inválido"), erro);
-            return false;
-        }
-        schema = std::shared_ptr<xmlSchema>(s, SchemaFree());
-        SchemaCache& cache = SchemaCache::instancia();
-        std::lock_guard lk(cache.m);
-        cache.itens[chave] = SchemaCache::Entrada{fi.size(), fi.lastModified(), schema};
-    }
-
-    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema.get());
-    if (!vctxt) {
-        UltimoErro erro;
-        erro.de(xmlGetLastError());
-        MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
-        return false;
-    }
+    std::shared_ptr<xmlSchema> schema = schemaDoArquivo(fi, true, MsgErro);
     ErrosValidacao erros;
-    xmlSchemaSetValidStructuredErrors(vctxt, capturarErroValidacao, &erros);
-    const int r = xmlSchemaValidateDoc(vctxt, doc);
-    xmlSchemaFreeValidCtxt(vctxt);
+    int r = 0;
+    if (!schema || !validarCom(schema.get(), doc, erros, r, MsgErro))
+        return false;
+    if (r != 0 && FiscSchemaPadroes::TemCaractereForaDoXml(doc)) {
+        // The swapped automata answer otherwise than the written ones only on characters XML does
+        // not allow, and accept none of them: a document valid with them is valid as written. A
+        // refused one holding such a character is checked again as written, for the same messages.
+        schema = schemaDoArquivo(fi, false, MsgErro);
+        erros = ErrosValidacao();
+        if (!schema || !validarCom(schema.get(), doc, erros, r, MsgErro))
+            return false;
+    }
     if (r == 0)
         return true;
     MsgErro = erros.total > 0 ? erros.texto()

@@ -396,6 +396,66 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
     return s->raiz == nullptr ? 1 : 0;
 }
 
+// A buffer of this thread for the direct writers, kept from one document to the next (one that
+// grew past 1 MiB for a large document is given back).
+std::string& bufferDaThread(int qual)
+{
+    thread_local std::string buffers[2];
+    std::string& b = buffers[qual];
+    if (b.capacity() > (std::size_t(1) << 20))
+        std::string().swap(b);
+    return b;
+}
+
+// Bytes written into a buffer (its whole size is room; what was written is data()/size()).
+// Each append checks the room once and copies.
+class Bytes
+{
+public:
+    explicit Bytes(std::string& buffer) : m_b(buffer)
+    {
+        if (m_b.size() < 32768)
+            m_b.resize(32768);
+        m_ini = m_p = m_b.data();
+        m_fim = m_ini + m_b.size();
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    void operator+=(char c)
+    {
+        if (m_p == m_fim)
+            crescer(1);
+        *m_p++ = c;
+    }
+    void append(const char* p, std::size_t n)
+    {
+        if (std::size_t(m_fim - m_p) < n)
+            crescer(n);
+        std::memcpy(m_p, p, n);
+        m_p += n;
+    }
+    void operator+=(const char* z) { append(z, std::strlen(z)); }
+    const char* data() const { return m_ini; }
+    std::size_t size() const { return std::size_t(m_p - m_ini); }
+    bool empty() const { return m_p == m_ini; }
+
+private:
+    void crescer(std::size_t n)
+    {
+        const std::size_t usado = size();
+        m_b.resize(std::max(m_b.size() * 2, usado + n));
+        m_ini = m_b.data();
+        m_p = m_ini + usado;
+        m_fim = m_ini + m_b.size();
+    }
+
+    std::string& m_b;
+    char* m_ini;
+    char* m_p;
+    char* m_fim;
+};
+
 // Canonical XML 1.0 (inclusive, without comments) of an element as a document subset, written
 // straight from the tree. It gives up (false) on what it leaves to libxml2: processing
 // instructions, entity references, attributes in a namespace (xml:* among them) here or xml:*
@@ -403,13 +463,12 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
 class C14NDireto
 {
 public:
-    // The text goes into `buffer`, emptied first (its capacity stays for the next document).
-    C14NDireto(xmlNodePtr excluir, std::string& buffer) : m_excluir(excluir), m_out(buffer) { m_out.clear(); }
+    // The text goes into `buffer` (its capacity stays for the next document).
+    C14NDireto(xmlNodePtr excluir, std::string& buffer) : m_excluir(excluir), m_out(buffer) {}
 
-    // The canonical text is left in the buffer.
+    // The canonical text is left in texto().
     bool executar(xmlNodePtr apice)
     {
-        m_out.reserve(32768);
         for (xmlNodePtr p = apice->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
             for (xmlAttrPtr a = p->properties; a; a = a->next)
                 if (a->ns)
@@ -427,6 +486,7 @@ public:
             }
         return elemento(apice, &doApice) && !m_out.empty();
     }
+    const Bytes& texto() const { return m_out; }
 
 private:
     // A namespace binding; the default namespace has the empty prefix, none the empty URI.
@@ -438,10 +498,12 @@ private:
 
     static const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
+    static bool iguais(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
     const char* ligado(const char* prefixo) const
     {
         for (auto it = m_escopo.rbegin(); it != m_escopo.rend(); ++it)
-            if (std::strcmp(it->prefixo, prefixo) == 0)
+            if (iguais(it->prefixo, prefixo))
                 return it->href;
         return "";
     }
@@ -452,16 +514,16 @@ private:
         const char* especiais = atributo ? "&<\"\t\n\r" : "&<>\r";
         while (*p) {
             const size_t n = std::strcspn(p, especiais);
-            m_out.append(p, qsizetype(n));
+            m_out.append(p, n);
             p += n;
             switch (*p) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            case '"': m_out += "&quot;"; break;
-            case '\t': m_out += "&#x9;"; break;
-            case '\n': m_out += "&#xA;"; break;
-            case '\r': m_out += "&#xD;"; break;
+            case '&': m_out.append("&amp;", 5); break;
+            case '<': m_out.append("&lt;", 4); break;
+            case '>': m_out.append("&gt;", 4); break;
+            case '"': m_out.append("&quot;", 6); break;
+            case '\t': m_out.append("&#x9;", 5); break;
+            case '\n': m_out.append("&#xA;", 5); break;
+            case '\r': m_out.append("&#xD;", 5); break;
             default: return;
             }
             ++p;
@@ -500,7 +562,7 @@ private:
 
         // The element's namespace must be the one its prefix is bound to now.
         const char* prefixo = e->ns ? cs(e->ns->prefix) : "";
-        if (std::strcmp(ligado(prefixo), e->ns ? cs(e->ns->href) : "") != 0)
+        if (!iguais(ligado(prefixo), e->ns ? cs(e->ns->href) : ""))
             return false;
 
         m_out += '<';
@@ -563,20 +625,9 @@ private:
     }
 
     xmlNodePtr m_excluir;
-    std::string& m_out;
+    Bytes m_out;
     std::vector<Ligacao> m_escopo;
 };
-
-// A buffer of this thread for the direct writers, kept from one document to the next (one that
-// grew past 1 MiB for a large document is given back).
-std::string& bufferDaThread(int qual)
-{
-    thread_local std::string buffers[2];
-    std::string& b = buffers[qual];
-    if (b.capacity() > (std::size_t(1) << 20))
-        std::string().swap(b);
-    return b;
-}
 
 // Canonical form of the subtree of raiz (or of the whole document), leaving out `excluir`.
 // With emprestado, what the direct writer gives is a view of this thread's buffer, valid until
@@ -588,10 +639,12 @@ QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int mod
         bool acima = false;
         for (xmlNodePtr p = raiz; p && excluir && !acima; p = p->parent)
             acima = p == excluir;
-        std::string& b = bufferDaThread(0);
-        if (!acima && C14NDireto(excluir, b).executar(raiz))
+        C14NDireto c14n(excluir, bufferDaThread(0));
+        if (!acima && c14n.executar(raiz)) {
+            const Bytes& b = c14n.texto();
             return emprestado ? QByteArray::fromRawData(b.data(), qsizetype(b.size()))
                               : QByteArray(b.data(), qsizetype(b.size()));
+        }
     }
     Subconjunto s{raiz, excluir};
     for (xmlNodePtr p = raiz ? raiz->parent : nullptr; p && excluir; p = p->parent)
@@ -703,8 +756,8 @@ void tratarQuebras(xmlNodePtr raiz)
 class SerializacaoDireta
 {
 public:
-    // The text goes through `buffer`, emptied first (its capacity stays for the next document).
-    explicit SerializacaoDireta(std::string& buffer) : m_out(buffer) { m_out.clear(); }
+    // The text goes through `buffer` (its capacity stays for the next document).
+    explicit SerializacaoDireta(std::string& buffer) : m_out(buffer) {}
 
     // The text without the line breaks of the content (serializar drops every CR and LF byte).
     bool executar(xmlDocPtr doc, QString& saida)
@@ -712,7 +765,6 @@ public:
         xmlNodePtr raiz = xmlDocGetRootElement(doc);
         if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
             return false;
-        m_out.reserve(32768);
         if (!elemento(raiz))
             return false;
         saida = QString::fromUtf8(m_out.data(), qsizetype(m_out.size()));
@@ -846,7 +898,7 @@ private:
         return true;
     }
 
-    std::string& m_out;
+    Bytes m_out;
 };
 
 // The document as text, UTF-8, empty elements as start and end tag, without the line breaks

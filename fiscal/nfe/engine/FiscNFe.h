@@ -124,6 +124,8 @@ private:
     TConfiguracoesNFe& configuracoes() const;
     QString textoParaVerificar(QString& erro) const;
     void montarInfNFeSupl();
+    // GerarXML without writing the text out: the writer's tree, alerts and file name.
+    void gerarArvore();
 
     TNotasFiscais* FColecao;
     std::unique_ptr<TNFe> FNFe;

@@ -149,6 +149,13 @@ QString NotaFiscal::NumID() const { return FiscDFeUtil::RemoverLiteralChave(FNFe
 
 QString NotaFiscal::GerarXML()
 {
+    gerarArvore();
+    SetXMLOriginal(FNFeW->Xml());
+    return FXMLOriginal;
+}
+
+void NotaFiscal::gerarArvore()
+{
     const QString idAnterior = FNFe->infNFe.ID;
     const TConfiguracoesNFe& c = configuracoes();
     TNFeXmlWriterOptions& o = FNFeW->Opcoes();
@@ -167,14 +174,12 @@ QString NotaFiscal::GerarXML()
     FNFeW->CSRT = c.RespTec().CSRT();
 
     FNFeW->GerarXml();
-    SetXMLOriginal(FNFeW->Xml());
 
     // A new key (the key fields changed) renames the file within the same folder.
     if (!FNomeArq.isEmpty() && FNFe->infNFe.ID != idAnterior)
         FNomeArq = CalcularNomeArquivoCompleto(QString(), QFileInfo(FNomeArq).path());
 
     FAlertas = FNFeW->ListaDeAlertas.join(kQuebra);
-    return FXMLOriginal;
 }
 
 void NotaFiscal::Assinar()
@@ -184,12 +189,22 @@ void NotaFiscal::Assinar()
     if (!m.OnAntesDeAssinar())
         ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
-    // Signed from the writer's tree: the same bytes as signing its text, without reading it back.
+    // Signed from the writer's tree: the same bytes as signing its text, without writing it out.
     // The tree is handed to the signer, not copied; the writer is left empty until it generates
-    // again (the QR code step below does), and nothing else reads it.
-    GerarXML();
-    const QString assinado = FiscDFeUtil::ComDeclaracaoUTF8(
-        ssl.Assinar(std::move(FNFeW->Document()), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+    // again (the QR code step below does), and nothing else reads it. The unsigned text is
+    // written only when signing fails, as XMLOriginal then.
+    gerarArvore();
+    QString assinado;
+    try {
+        assinado = FiscDFeUtil::ComDeclaracaoUTF8(
+            ssl.Assinar(std::move(FNFeW->Document()), QStringLiteral("NFe"), QStringLiteral("infNFe")));
+    } catch (...) {
+        try {
+            GerarXML();
+        } catch (...) {
+        }
+        throw;
+    }
     FXMLAssinado = assinado;
     FXMLOriginal = assinado;
 

@@ -123,6 +123,25 @@ TEST(TNotasFiscais, AssinarDeNovoDaOMesmoTexto)
     }
 }
 
+// A signing that fails inside the signer leaves the generated, unsigned text as XMLOriginal.
+TEST(TNotasFiscais, AssinaturaQueFalhaDeixaOTextoGerado)
+{
+    nfemotor::Motor m(TpcnModeloDF::moNFe);
+    m.nfe.Configuracoes().Arquivos().SetSalvar(false);
+    NotaFiscal& nota = m.nfe.NotasFiscais().Add();
+    nfefixtures::NFeICMSSTTransporteDuplicatasIPI(nota.NFe());
+    // an issuer with a CPF is not compared with the certificate before signing: the wrong
+    // password is found by the signer
+    nota.NFe().Emit.CNPJCPF = QStringLiteral("12345678909");
+    m.nfe.SSL().SetSenha("errada");
+    const QString msg = testsupport::mensagemDe([&] { nota.Assinar(); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("Certificado"))) << msg.toStdString();
+    const QString gerado = nota.XMLOriginal();
+    EXPECT_TRUE(gerado.contains(QStringLiteral("<infNFe "))) << gerado.left(200).toStdString();
+    EXPECT_FALSE(gerado.contains(QStringLiteral("<Signature")));
+    EXPECT_EQ(nota.GerarXML(), gerado);
+}
+
 TEST(TNotasFiscais, SemCSCNaoHaQRCodeEOUsuarioEAvisado)
 {
     nfemotor::Motor m(TpcnModeloDF::moNFCe);

@@ -1114,20 +1114,41 @@ std::shared_ptr<xmlSchema> schemaDoArquivo(const QFileInfo& fi, bool acelerar, Q
     return schema;
 }
 
+// The validation context of this thread for the schema it validated with last. libxml2 clears a
+// context after every run but keeps what it grew (element records, the pool of identity-constraint
+// states), so a document after another allocates less. It holds the schema while it lives.
+struct ContextoDaThread
+{
+    std::shared_ptr<xmlSchema> schema;
+    xmlSchemaValidCtxtPtr ctxt = nullptr;
+    ~ContextoDaThread()
+    {
+        if (ctxt)
+            xmlSchemaFreeValidCtxt(ctxt);
+    }
+};
+
 // One validation run: its result in `r` and its errors in `erros`. False, with MsgErro set, when
 // libxml2 gives no validation context.
-bool validarCom(xmlSchemaPtr schema, xmlDocPtr doc, ErrosValidacao& erros, int& r, QString& MsgErro)
+bool validarCom(const std::shared_ptr<xmlSchema>& schema, xmlDocPtr doc, ErrosValidacao& erros, int& r, QString& MsgErro)
 {
-    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema);
-    if (!vctxt) {
-        UltimoErro erro;
-        erro.de(xmlGetLastError());
-        MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
-        return false;
+    thread_local ContextoDaThread t;
+    if (!t.ctxt || t.schema != schema) {
+        xmlSchemaValidCtxtPtr novo = xmlSchemaNewValidCtxt(schema.get());
+        if (!novo) {
+            UltimoErro erro;
+            erro.de(xmlGetLastError());
+            MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
+            return false;
+        }
+        if (t.ctxt)
+            xmlSchemaFreeValidCtxt(t.ctxt);
+        t.ctxt = novo;
+        t.schema = schema;
     }
-    xmlSchemaSetValidStructuredErrors(vctxt, capturarErroValidacao, &erros);
-    r = xmlSchemaValidateDoc(vctxt, doc);
-    xmlSchemaFreeValidCtxt(vctxt);
+    xmlSchemaSetValidStructuredErrors(t.ctxt, capturarErroValidacao, &erros);
+    r = xmlSchemaValidateDoc(t.ctxt, doc);
+    xmlSchemaSetValidStructuredErrors(t.ctxt, nullptr, nullptr);
     return true;
 }
 
@@ -1567,7 +1588,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
     std::shared_ptr<xmlSchema> schema = schemaDoArquivo(fi, true, MsgErro);
     ErrosValidacao erros;
     int r = 0;
-    if (!schema || !validarCom(schema.get(), doc, erros, r, MsgErro))
+    if (!schema || !validarCom(schema, doc, erros, r, MsgErro))
         return false;
     if (r != 0 && FiscSchemaPadroes::TemCaractereForaDoXml(doc)) {
         // The swapped automata answer otherwise than the written ones only on characters XML does
@@ -1575,7 +1596,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
         // refused one holding such a character is checked again as written, for the same messages.
         schema = schemaDoArquivo(fi, false, MsgErro);
         erros = ErrosValidacao();
-        if (!schema || !validarCom(schema.get(), doc, erros, r, MsgErro))
+        if (!schema || !validarCom(schema, doc, erros, r, MsgErro))
             return false;
     }
     if (r == 0)

@@ -166,7 +166,8 @@ openssl::MdPtr TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
     return md;
 }
 
-QByteArray TDFeOpenSSL::CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina)
+template <typename Fonte>
+QByteArray TDFeOpenSSL::Calcular(Fonte& dados, TSSLDgst Digest, bool Assina)
 {
     if (Assina && !FPrivKey) CarregarCertificado();
     // A signature copies the context prepared for the key and digest (made on the first one).
@@ -176,22 +177,32 @@ QByteArray TDFeOpenSSL::CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assin
             : nullptr;
     QByteArray r;
     if (preparada && *preparada) {
-        r = openssl::assinar(AStream, preparada->get());
+        r = openssl::assinar(dados, preparada->get());
     } else {
         openssl::MdPtr md = CarregarDigest(Digest);
         if (Assina && !FPrivKey)
             throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
         if (preparada) {
             *preparada = openssl::prepararAssinatura(md.get(), FPrivKey.get());
-            r = openssl::assinar(AStream, preparada->get());
+            r = openssl::assinar(dados, preparada->get());
         } else {
-            r = openssl::calcular(AStream, md.get(), Assina ? FPrivKey.get() : nullptr);
+            r = openssl::calcular(dados, md.get(), Assina ? FPrivKey.get() : nullptr);
         }
     }
     if (r.isEmpty())
         throw EFiscDFeException(QStringLiteral("Erro ao calcular Hash ") + NomeDigest(Digest) + kCRLF +
                                 openssl::ultimoErro());
     return r;
+}
+
+QByteArray TDFeOpenSSL::CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina)
+{
+    return Calcular<QIODevice>(AStream, Digest, Assina);
+}
+
+QByteArray TDFeOpenSSL::CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina)
+{
+    return Calcular<const QByteArray>(Dados, Digest, Assina);
 }
 
 bool TDFeOpenSSL::ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado)

@@ -19,6 +19,7 @@ public:
     void Clear() override;
     QString Versao() override;
     QByteArray CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina) override;
+    QByteArray CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina) override;
     // Signed: Hash must be a valid signature under the loaded certificate. Not signed: Hash must
     // equal the digest (a digest merely contained in Hash does not pass).
     bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado) override;
@@ -46,6 +47,9 @@ private:
     // Every change of the private key goes here: the signing contexts made for the old key go
     // with it.
     void TrocarChave(fisc::openssl::PKeyPtr chave);
+    // CalcHash of what the source gives (a device or bytes).
+    template <typename Fonte>
+    QByteArray Calcular(Fonte& dados, TSSLDgst Digest, bool Assina);
 
     fisc::openssl::PKeyPtr FPrivKey;
     // Per digest, the signing context prepared for FPrivKey (made on its first signature).

@@ -347,6 +347,14 @@ QString TDFeSSLCryptClass::Versao() { return {}; }
 
 QByteArray TDFeSSLCryptClass::CalcHash(QIODevice&, TSSLDgst, bool) { NaoSuportado(QStringLiteral("CalcHash")); }
 
+QByteArray TDFeSSLCryptClass::CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina)
+{
+    QByteArray dados = Dados;
+    QBuffer b(&dados);
+    b.open(QIODevice::ReadOnly);
+    return CalcHash(b, Digest, Assina);
+}
+
 bool TDFeSSLCryptClass::ValidarHash(QIODevice&, TSSLDgst, const QByteArray&, bool)
 {
     NaoSuportado(QStringLiteral("ValidarHash"));
@@ -983,10 +991,9 @@ QByteArray TDFeSSL::CalcHash(QIODevice* AStream, TSSLDgst Digest, TSSLHashOutput
 
 QByteArray TDFeSSL::CalcHash(const QByteArray& BinaryString, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
 {
-    QByteArray dados = BinaryString;
-    QBuffer b(&dados);
-    b.open(QIODevice::ReadOnly);
-    return CalcHash(&b, Digest, ModoSaida, Assina);
+    if (BinaryString.isEmpty())
+        raise(QStringLiteral("Stream vazio"));
+    return formatarSaida(FSSLCryptClass->CalcHashBytes(BinaryString, Digest, Assina), ModoSaida);
 }
 
 QByteArray TDFeSSL::CalcHash(const QStringList& AStringList, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)

@@ -117,6 +117,8 @@ public:
     // Digest of the stream, read from its start; with Assina the RSA PKCS#1 v1.5 signature of
     // the digest made with the certificate's private key (most significant byte first).
     virtual QByteArray CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina);
+    // The same of bytes in memory (not empty). This base reads them through a QBuffer.
+    virtual QByteArray CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina);
     // True when the digest of the stream equals Hash, or, with Assinado, when Hash is a valid
     // signature of it under the loaded certificate's public key.
     virtual bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado);

@@ -329,46 +329,7 @@ xmlNsPtr padraoParaFilhos(xmlNodePtr e, xmlNsPtr doPai)
     return doPai;
 }
 
-void herdar(xmlNodePtr e, xmlNsPtr doPai)
-{
-    if (!e->ns) {
-        xmlNsPtr padrao = doPai;
-        for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
-            if (!ns->prefix && ns->href) {
-                padrao = ns;
-                break;
-            }
-        if (padrao && padrao->href && *padrao->href)
-            e->ns = padrao;
-    }
-    xmlNsPtr paraFilhos = nullptr;
-    bool calculado = false;
-    for (xmlNodePtr c = e->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) {
-            if (!calculado) {
-                paraFilhos = padraoParaFilhos(e, doPai);
-                calculado = true;
-            }
-            herdar(c, paraFilhos);
-        }
-}
-
 } // namespace
-
-// Every element without namespace takes the default namespace in scope, as it does when read
-// from the text (one walk, carrying the default down instead of searching up from each element).
-void herdarNamespacePadrao(xmlNodePtr raiz)
-{
-    if (!raiz || raiz->type != XML_ELEMENT_NODE)
-        return;
-    std::vector<xmlNodePtr> ancestrais;
-    for (xmlNodePtr p = raiz->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
-        ancestrais.push_back(p);
-    xmlNsPtr acima = nullptr;
-    for (auto it = ancestrais.rbegin(); it != ancestrais.rend(); ++it)
-        acima = padraoParaFilhos(*it, acima);
-    herdar(raiz, acima);
-}
 
 // --- canonicalisation -------------------------------------------------------------------------
 
@@ -696,56 +657,83 @@ bool soEspacos(const xmlChar* s)
     return true;
 }
 
-// One walk over the parsed tree. Line breaks are allowed only as formatting, in text made of
-// white space alone (between tags): they are dropped there, since the signed result never carries
-// them. A break in any other text, CDATA or attribute value (literal, or a character reference
-// such as &#10;) would be stripped after the digest: refused.
-void tratarQuebras(xmlNodePtr raiz)
+// One walk over the tree before the digest.
+// Line breaks are allowed only as formatting, in text made of white space alone (between tags):
+// they are dropped there, since the signed result never carries them. A break in any other text,
+// CDATA or attribute value (literal, or a character reference such as &#10;) would be stripped
+// after the digest: refused (by verificar, which leaves out the old signature that goes).
+// With herdarNs (a tree built in memory), every element without namespace takes the default
+// namespace in scope, as it does when read from the text (the default is carried down).
+class PreparacaoDaArvore
 {
-    xmlNodePtr cur = raiz;
-    while (cur) {
-        xmlNodePtr proximo = nullptr;
-        if (cur->type == XML_ELEMENT_NODE) {
-            for (xmlAttrPtr a = cur->properties; a; a = a->next)
-                for (xmlNodePtr t = a->children; t; t = t->next)
-                    if (temQuebra(t->content))
-                        raise(kErroQuebraLinha);
-            if (cur->children) {
-                cur = cur->children;
-                continue;
-            }
-        } else if ((cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE) && temQuebra(cur->content)) {
-            if (cur->type == XML_CDATA_SECTION_NODE || !soEspacos(cur->content))
+public:
+    explicit PreparacaoDaArvore(bool herdarNs) : m_herdarNs(herdarNs) {}
+
+    void executar(xmlNodePtr raiz) { elemento(raiz, nullptr); }
+
+    // Raises for a refused break outside `excluido` (the old signature, which is removed).
+    void verificar(xmlNodePtr excluido) const
+    {
+        for (xmlNodePtr no : m_recusados) {
+            xmlNodePtr p = no;
+            while (p && p != excluido)
+                p = p->parent;
+            if (!p)
                 raise(kErroQuebraLinha);
-            QByteArray resto(reinterpret_cast<const char*>(cur->content));
-            resto.removeIf([](char c) { return c == '\r' || c == '\n'; });
-            if (resto.isEmpty() && cur != raiz) {
-                // Nothing but the breaks: the node goes.
-                proximo = cur->next;
-                xmlNodePtr pai = cur->parent;
-                xmlUnlinkNode(cur);
-                xmlFreeNode(cur);
-                if (proximo) {
-                    cur = proximo;
-                    continue;
-                }
-                cur = pai;
-                while (cur && cur != raiz && !cur->next)
-                    cur = cur->parent;
-                if (!cur || cur == raiz)
-                    return;
-                cur = cur->next;
-                continue;
-            }
-            xmlNodeSetContentLen(cur, X(resto), int(resto.size()));
         }
-        while (cur && cur != raiz && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == raiz)
-            return;
-        cur = cur->next;
     }
-}
+
+private:
+    void elemento(xmlNodePtr e, xmlNsPtr doPai)
+    {
+        for (xmlAttrPtr a = e->properties; a; a = a->next)
+            for (xmlNodePtr t = a->children; t; t = t->next)
+                if (temQuebra(t->content))
+                    m_recusados.push_back(e);
+        xmlNsPtr paraFilhos = nullptr;
+        if (m_herdarNs) {
+            if (!e->ns) {
+                xmlNsPtr padrao = doPai;
+                for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
+                    if (!ns->prefix && ns->href) {
+                        padrao = ns;
+                        break;
+                    }
+                if (padrao && padrao->href && *padrao->href)
+                    e->ns = padrao;
+            }
+            paraFilhos = padraoParaFilhos(e, doPai);
+        }
+        for (xmlNodePtr c = e->children; c;) {
+            xmlNodePtr proximo = c->next;
+            if (c->type == XML_ELEMENT_NODE)
+                elemento(c, paraFilhos);
+            else if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && temQuebra(c->content))
+                texto(c);
+            c = proximo;
+        }
+    }
+
+    void texto(xmlNodePtr t)
+    {
+        if (t->type == XML_CDATA_SECTION_NODE || !soEspacos(t->content)) {
+            m_recusados.push_back(t);
+            return;
+        }
+        QByteArray resto(reinterpret_cast<const char*>(t->content));
+        resto.removeIf([](char c) { return c == '\r' || c == '\n'; });
+        if (resto.isEmpty()) {
+            // Nothing but the breaks: the node goes.
+            xmlUnlinkNode(t);
+            xmlFreeNode(t);
+            return;
+        }
+        xmlNodeSetContentLen(t, X(resto), int(resto.size()));
+    }
+
+    bool m_herdarNs;
+    std::vector<xmlNodePtr> m_recusados;
+};
 
 // The text libxml2's writer gives (UTF-8 output, empty elements as start and end tag, no
 // indentation) of a document without declaration that holds only its root element, written
@@ -1292,7 +1280,8 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
     DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
     if (!doc)
         raise(detalhe(kErroParse, erro));
-    return AssinarArvore(doc.release(), uri, utf8, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+    return AssinarArvore(doc.release(), uri, utf8, false, docElement, infElement, IdSignature, idAttr,
+                         IdSignatureValue);
 }
 
 QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
@@ -1318,8 +1307,7 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Document
         raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
     // Read from the text, an element without namespace takes the default one in scope: the same
     // is done to the copy, so both sign alike.
-    herdarNamespacePadrao(xmlDocGetRootElement(copia));
-    return AssinarArvore(copia, uri, false, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+    return AssinarArvore(copia, uri, false, true, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
 }
 
 QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
@@ -1350,12 +1338,12 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Document
     const QString uri = uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
     DocPtr arvore(FiscLibXml2::Acesso::Ceder(Documento));
     // As in the copy: elements without namespace take the default one in scope.
-    herdarNamespacePadrao(xmlDocGetRootElement(arvore.get()));
-    return AssinarArvore(arvore.release(), uri, false, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
+    return AssinarArvore(arvore.release(), uri, false, true, docElement, infElement, IdSignature, idAttr,
+                         IdSignatureValue);
 }
 
 QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao,
-                                             const QString& docElement, const QString& infElement,
+                                             bool herdarNs, const QString& docElement, const QString& infElement,
                                              const QString& IdSignature, const QString& idAttr,
                                              const QString& IdSignatureValue)
 {
@@ -1364,14 +1352,27 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
     if (!raiz)
         raise(kErroRaiz);
 
-    // The old signature goes first: its Base64 may be wrapped in lines, which are no concern of
-    // the new one.
-    if (xmlNodePtr antiga = localizarAssinatura(doc.get(), infElement)) {
+    // The result carries no line breaks; a break inside content would change what was signed.
+    // The old signature goes: its Base64 may be wrapped in lines, which are no concern of the
+    // new one. It is looked for with the namespaces in place (a tree built in memory gets them
+    // in the same walk).
+    PreparacaoDaArvore preparacao(herdarNs);
+    if (herdarNs)
+        preparacao.executar(raiz);
+    xmlNodePtr antiga = localizarAssinatura(doc.get(), infElement);
+    if (!herdarNs) {
+        if (antiga) {
+            xmlUnlinkNode(antiga);
+            xmlFreeNode(antiga);
+            antiga = nullptr;
+        }
+        preparacao.executar(raiz);
+    }
+    preparacao.verificar(antiga);
+    if (antiga) {
         xmlUnlinkNode(antiga);
         xmlFreeNode(antiga);
     }
-    // The result carries no line breaks; a break inside content would change what was signed.
-    tratarQuebras(raiz);
 
     const TSSLC14NMode modoC14N = FpDFeSSL->SSLC14NMode();
     const int modo = modoLibXml(modoC14N);

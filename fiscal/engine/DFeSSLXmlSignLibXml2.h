@@ -62,8 +62,11 @@ private:
     // parse. Nothing changes the tree after Assinar built it.
     _xmlDoc* DocumentoAssinado(const QString& ConteudoXML) const;
     void DescartarAssinado();
-    // Signs the parsed (or copied) tree, which it takes over; uri is the Id of the signed element.
-    QString AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao, const QString& docElement,
+    // Signs the parsed (or copied, or handed over) tree, which it takes over; uri is the Id of the
+    // signed element. herdarNs: a tree built in memory, whose elements without namespace take
+    // the default one in scope (as read from its text).
+    QString AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao, bool herdarNs,
+                          const QString& docElement,
                           const QString& infElement, const QString& IdSignature, const QString& idAttr,
                           const QString& IdSignatureValue);
 

@@ -335,9 +335,8 @@ bool lerBlocos(QIODevice& dados, Update update)
     return true;
 }
 
-} // namespace
-
-QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
+template <typename Ler>
+QByteArray calcularCom(Ler&& ler, const EVP_MD* md, EVP_PKEY* chavePrivada)
 {
     if (!md) return {};
     MdCtxPtr ctx(EVP_MD_CTX_new());
@@ -346,7 +345,7 @@ QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
         EVP_PKEY_CTX* pctx = nullptr;
         if (EVP_DigestSignInit(ctx.get(), &pctx, md, nullptr, chavePrivada) != 1) return {};
         if (EVP_PKEY_get_base_id(chavePrivada) == EVP_PKEY_RSA) EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING);
-        if (!lerBlocos(dados, [&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
+        if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
             return {};
         size_t len = 0;
         if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
@@ -356,13 +355,43 @@ QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
         return out;
     }
     if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) return {};
-    if (!lerBlocos(dados, [&](const unsigned char* p, size_t n) { return EVP_DigestUpdate(ctx.get(), p, n) == 1; }))
+    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestUpdate(ctx.get(), p, n) == 1; }))
         return {};
     unsigned char buf[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (EVP_DigestFinal_ex(ctx.get(), buf, &n) != 1) return {};
     return QByteArray(reinterpret_cast<const char*>(buf), int(n));
 }
+
+template <typename Ler>
+QByteArray assinarCom(Ler&& ler, const EVP_MD_CTX* preparado)
+{
+    if (!preparado) return {};
+    MdCtxPtr ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_MD_CTX_copy_ex(ctx.get(), preparado) != 1) return {};
+    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
+        return {};
+    size_t len = 0;
+    if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
+    QByteArray out(qsizetype(len), Qt::Uninitialized);
+    if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
+    out.resize(qsizetype(len));
+    return out;
+}
+
+// The device as lerBlocos reads it; bytes in memory in one piece.
+auto doDispositivo(QIODevice& dados)
+{
+    return [&dados](auto update) { return lerBlocos(dados, update); };
+}
+auto dosBytes(const QByteArray& dados)
+{
+    return [&dados](auto update) {
+        return dados.isEmpty() || update(reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
+    };
+}
+
+} // namespace
 
 MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada)
 {
@@ -377,20 +406,19 @@ MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada)
     return ctx;
 }
 
-QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado)
+QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
 {
-    if (!preparado) return {};
-    MdCtxPtr ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_MD_CTX_copy_ex(ctx.get(), preparado) != 1) return {};
-    if (!lerBlocos(dados, [&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
-        return {};
-    size_t len = 0;
-    if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
-    QByteArray out(qsizetype(len), Qt::Uninitialized);
-    if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
-    out.resize(qsizetype(len));
-    return out;
+    return calcularCom(doDispositivo(dados), md, chavePrivada);
 }
+
+QByteArray calcular(const QByteArray& dados, const EVP_MD* md, EVP_PKEY* chavePrivada)
+{
+    return calcularCom(dosBytes(dados), md, chavePrivada);
+}
+
+QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado) { return assinarCom(doDispositivo(dados), preparado); }
+
+QByteArray assinar(const QByteArray& dados, const EVP_MD_CTX* preparado) { return assinarCom(dosBytes(dados), preparado); }
 
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura)
 {

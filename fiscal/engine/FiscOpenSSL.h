@@ -108,6 +108,9 @@ MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada);
 // The signature of the device's content (read as calcular reads it) with a prepared context,
 // which stays as it was; the same bytes as calcular with the key. Empty when OpenSSL fails.
 QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado);
+// calcular and assinar of bytes in memory.
+QByteArray calcular(const QByteArray& dados, const EVP_MD* md, EVP_PKEY* chavePrivada = nullptr);
+QByteArray assinar(const QByteArray& dados, const EVP_MD_CTX* preparado);
 // True when `assinatura` is a valid signature of the device's content under the public key.
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura);
 

@@ -453,11 +453,15 @@ TEST(XmlSign, DocumentHandedOverSignsAsTheCopy)
     for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
         SCOPED_TRACE(int(modo));
         auto s = novoAssinador(dgstSHA256, modo);
+        // signed before, its Base64 wrapped in lines: the old signature goes, its breaks with it
+        const QString assinadoAntes =
+            quebrarLinhas(s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")), QStringLiteral("SignatureValue"));
         // Parsed documents, in the tree path and (declaration, indentation) in the text path.
         struct Caso
         {
             QString xml, doc, inf;
         } casos[] = {{nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")},
+                     {assinadoAntes, QStringLiteral("NFe"), QStringLiteral("infNFe")},
                      {envEvento(), QStringLiteral("evento"), QStringLiteral("infEvento")},
                      {QStringLiteral("<Lote xmlns=\"urn:lote\"><item>1</item><vazio/></Lote>"), QString(), QString()}};
         for (const Caso& c : casos)
@@ -467,6 +471,7 @@ TEST(XmlSign, DocumentHandedOverSignsAsTheCopy)
                 d.LoadFromXml(c.xml.toUtf8());
                 d.SetSaveOptions(opcoes);
                 const QString esperado = s->Assinar(d, c.doc, c.inf);
+                EXPECT_EQ(contar(esperado, QStringLiteral("<Signature ")), 1);
                 EXPECT_EQ(s->Assinar(std::move(d), c.doc, c.inf), esperado);
                 EXPECT_EQ(d.Root(), nullptr);
                 EXPECT_EQ(d.SaveOptions(), opcoes);

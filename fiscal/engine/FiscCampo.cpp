@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace FiscCampo {
@@ -267,7 +268,8 @@ char* escreverDigitos(char* fim, quint64 v, int largura)
 // A whole number scaled by 10^escala (escala 0 to 4) as fixed text with `casas` places, the same
 // text Decimal::formatar gives for it (rounded half away from zero, "-0.00" as "0.00"), without
 // building the digits as text first. excede: digits beyond `casas` were dropped.
-QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas, QChar separador, bool& excede)
+// The text of a scaled number written at the end of buf (48 bytes); returns its first character.
+char* escreverEscalado(char* fim, bool negativo, quint64 absoluto, int escala, int casas, bool& excede)
 {
     quint64 q = absoluto; // the value in units of 10^-min(casas, escala)
     int casasQ = escala;
@@ -280,8 +282,6 @@ QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas,
         casasQ = casas;
     }
     const quint64 escalaQ = kPotencias[casasQ];
-    char buf[48];
-    char* fim = buf + sizeof buf;
     char* p = fim;
     if (casas > 0) {
         // zeros past the places the value carries, then its own places
@@ -294,10 +294,33 @@ QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas,
     p = escreverDigitos(p, q / escalaQ, 1);
     if (negativo && q != 0)
         *--p = '-';
+    return p;
+}
+
+QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas, QChar separador, bool& excede)
+{
+    char buf[48];
+    char* fim = buf + sizeof buf;
+    const char* p = escreverEscalado(fim, negativo, absoluto, escala, casas, excede);
     QString r = QString::fromLatin1(p, fim - p);
     if (casas > 0 && separador != QLatin1Char('.'))
         r[r.indexOf(QLatin1Char('.'))] = separador;
     return r;
+}
+
+// The same into the short text of the result (an ASCII separator only).
+void formatarEscaladoCurto(Escrita& r, bool negativo, quint64 absoluto, int escala, int casas, char separador,
+                           bool& excede)
+{
+    char buf[48];
+    char* fim = buf + sizeof buf;
+    const char* p = escreverEscalado(fim, negativo, absoluto, escala, casas, excede);
+    const int n = int(fim - p);
+    std::memcpy(r.Curto, p, size_t(n));
+    r.Curto[n] = 0;
+    if (casas > 0 && separador != '.')
+        *std::strchr(r.Curto, '.') = separador;
+    r.TamanhoCurto = n;
 }
 
 // A number as a whole count of 10^-escala, when the variant gives it exactly without text.
@@ -551,9 +574,12 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
             const int escala = e->escala;
             const bool semFracao = absoluto % kPotencias[escala] == 0;
             bool excede = false;
-            texto = op.SuprimirDecimais && semFracao
-                        ? formatarEscalado(negativo, absoluto, escala, 0, op.DecimalChar, excede)
-                        : formatarEscalado(negativo, absoluto, escala, casas, op.DecimalChar, excede);
+            const int casasTexto = op.SuprimirDecimais && semFracao ? 0 : casas;
+            if (op.TextoCurto && op.DecimalChar.unicode() < 128)
+                formatarEscaladoCurto(r, negativo, absoluto, escala, casasTexto, char(op.DecimalChar.unicode()),
+                                      excede);
+            else
+                texto = formatarEscalado(negativo, absoluto, escala, casasTexto, op.DecimalChar, excede);
             if (op.AlertarCasasExcedentes && escala > casas && absoluto % kPotencias[escala - casas] != 0)
                 r.Alertas << QStringLiteral("Numero máximo de casas decimais permitidas ") + QString::number(casas);
             vazio = absoluto == 0 && ocorrencias == 0;
@@ -613,8 +639,15 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
                 i = valor.toLongLong();
             else
                 i = LerInteiro(valor, tipo == T::tcInt64);
-            texto = i ? QString::number(*i) : QStringLiteral("0");
-            vazio = texto == QLatin1String("0") && ocorrencias == 0;
+            if (op.TextoCurto) {
+                bool excede = false;
+                const qint64 n = i.value_or(0);
+                formatarEscaladoCurto(r, n < 0, n < 0 ? quint64(-(n + 1)) + 1 : quint64(n), 0, 0, '.', excede);
+                vazio = n == 0 && ocorrencias == 0;
+            } else {
+                texto = i ? QString::number(*i) : QStringLiteral("0");
+                vazio = texto == QLatin1String("0") && ocorrencias == 0;
+            }
             preencher = true;
             break;
         }
@@ -628,14 +661,26 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
     }
 
     // zeros on the left up to the minimum, after a minus sign
-    if (preencher && texto.size() < minW) {
+    if (r.TamanhoCurto >= 0 && preencher && r.TamanhoCurto < minW) {
+        if (minW < int(sizeof r.Curto)) {
+            const int inicio = r.Curto[0] == '-' ? 1 : 0;
+            const int zeros = minW - r.TamanhoCurto;
+            std::memmove(r.Curto + inicio + zeros, r.Curto + inicio, size_t(r.TamanhoCurto - inicio + 1));
+            std::memset(r.Curto + inicio, '0', size_t(zeros));
+            r.TamanhoCurto = minW;
+        } else {
+            texto = QString::fromLatin1(r.Curto, r.TamanhoCurto);
+            r.TamanhoCurto = -1;
+        }
+    }
+    if (r.TamanhoCurto < 0 && preencher && texto.size() < minW) {
         if (texto.startsWith(QLatin1Char('-')))
             texto = QLatin1Char('-') + texto.mid(1).rightJustified(minW - 1, QLatin1Char('0'));
         else
             texto = texto.rightJustified(minW, QLatin1Char('0'));
     }
 
-    const int tamanho = tamanhoUcs4(texto);
+    const int tamanho = r.TamanhoCurto >= 0 ? r.TamanhoCurto : tamanhoUcs4(texto);
     QString alerta;
     if (ocorrencias == 1 && vazio && minimo > 0)
         alerta = QStringLiteral("Nenhum valor informado");

@@ -72,6 +72,9 @@ struct OpcoesEscrita
     // a value that is no date, for a date or time kind, raises EConvertError (otherwise it
     // counts as the zero date).
     bool DataInvalidaFalha = true;
+    // The text of a whole number or of a decimal held exactly (Currency, integer, short double)
+    // comes in Escrita::Curto, without making a QString (when the decimal separator is ASCII).
+    bool TextoCurto = false;
 };
 
 // What the caller writes for the field.
@@ -87,6 +90,12 @@ struct Escrita
     bool Vazio = false;   // the value counts as absent
     TElemento Elemento = TElemento::Nenhum;
     QStringList Alertas;  // the alert messages, in the order they arose
+    // With OpcoesEscrita::TextoCurto, a number's text (ASCII, NUL-terminated) when TamanhoCurto
+    // is 0 or more; Texto is then empty.
+    int TamanhoCurto = -1;
+    char Curto[48];
+    // The text wherever it is.
+    QString TextoCompleto() const { return TamanhoCurto >= 0 ? QString::fromLatin1(Curto, TamanhoCurto) : Texto; }
 };
 
 // The text of `valor` as field kind `tipo` with the sizes `minimo`/`maximo` (of the text) and

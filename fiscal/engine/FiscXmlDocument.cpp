@@ -171,6 +171,10 @@ xmlNodePtr novoTexto(xmlDocPtr doc, const xmlChar* bytes, int tamanho)
     return t;
 }
 
+// An element named `nome` holding the text (none when empty), appended to `pai` straight in
+// libxml2; the text must hold no CDATA section.
+void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int tamanho);
+
 struct DoctypeGuard {
     bool seen = false;
 };
@@ -204,6 +208,31 @@ QByteArray serialise(xmlDocPtr doc, xmlNodePtr node, int options)
     QByteArray out(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);
     return out;
+}
+
+} // namespace
+
+namespace {
+
+void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int tamanho)
+{
+    const Utf8 n(nome);
+    xmlNodePtr el = xmlNewDocNode(pai->doc, nullptr, n.x(), nullptr);
+    if (!el)
+        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
+    if (tamanho > 0) {
+        xmlNodePtr text = novoTexto(pai->doc, texto, tamanho);
+        if (!text || !xmlAddChild(el, text)) {
+            if (text)
+                xmlFreeNode(text);
+            xmlFreeNode(el);
+            throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+        }
+    }
+    if (!xmlAddChild(pai, el)) {
+        xmlFreeNode(el);
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
+    }
 }
 
 } // namespace
@@ -741,24 +770,22 @@ void TFiscXmlNode::AddTextChild(const QString& name, const QString& content)
             el->SetContent(content);
         return;
     }
-    const Utf8 nome(name);
-    xmlNodePtr el = xmlNewDocNode(n->doc, nullptr, nome.x(), nullptr);
-    if (!el)
-        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
-    if (!content.isEmpty()) {
-        const Utf8 b(content);
-        xmlNodePtr text = novoTexto(n->doc, b.x(), b.size());
-        if (!text || !xmlAddChild(el, text)) {
-            if (text)
-                xmlFreeNode(text);
-            xmlFreeNode(el);
-            throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
-        }
+    const Utf8 b(content);
+    anexarFolha(n, name, b.x(), b.size());
+}
+
+void TFiscXmlNode::AddTextChild(const QString& name, QLatin1String content)
+{
+    xmlNodePtr n = checkedNode();
+    bool ascii = true;
+    for (char c : content)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '<')
+            ascii = false;
+    if (!ascii || name.isEmpty() || (m_listas && m_listas->childrens.m_carregada)) {
+        AddTextChild(name, QString(content));
+        return;
     }
-    if (!xmlAddChild(n, el)) {
-        xmlFreeNode(el);
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
-    }
+    anexarFolha(n, name, reinterpret_cast<const xmlChar*>(content.data()), int(content.size()));
 }
 
 TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)

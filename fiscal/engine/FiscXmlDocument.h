@@ -311,6 +311,8 @@ public:
     // AddChild(name)->SetContent(content) does, without making a wrapper for it: the list of
     // children wraps it when it is first used.
     void AddTextChild(const QString& name, const QString& content);
+    // The same with a Latin-1 text (an ASCII one goes into the tree as it is).
+    void AddTextChild(const QString& name, QLatin1String content);
     // Attaches a detached node as last child; ownership passes to this node. Returns the
     // wrapper now in the tree (a text node may be merged into a preceding text node, whose
     // wrapper is then returned); nullptr when given nothing.

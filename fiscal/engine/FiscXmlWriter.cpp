@@ -55,7 +55,7 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
                                                 int minimo, int maximo, int ocorrencias, const QVariant& valor,
                                                 const QString& descricao, bool parseTexto,
                                                 const QString& atributoIn, QString& tag, QString& atributo,
-                                                QString& conteudo)
+                                                QString& conteudo, FiscCampo::Escrita& campo)
 {
     if (ocorrencias < 0)
         return FiscCampo::TElemento::Nenhum;
@@ -65,8 +65,9 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
     const QString& id = semBrancasNasPontas(idIn) ? idIn : (idAparado = Trim(idIn));
     tag = semBrancasNasPontas(tagIn) ? tagIn : Trim(tagIn);
     atributo = semBrancasNasPontas(atributoIn) ? atributoIn : Trim(atributoIn);
-    FiscCampo::Escrita campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias,
-                                                   FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais));
+    FiscCampo::OpcoesEscrita opcoesCampo = FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais);
+    opcoesCampo.TextoCurto = true;
+    campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias, opcoesCampo);
     for (const QString& alerta : std::as_const(campo.Alertas))
         wAlerta(id, tag, TMensagemAlerta(alerta), TDescricaoCampo(descricao));
 
@@ -74,6 +75,9 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
         return FiscCampo::TElemento::Nenhum;
     if (campo.Elemento != FiscCampo::TElemento::ComTexto)
         return campo.Elemento;
+    // a number is printable ASCII without blanks: the filter leaves it as it is
+    if (campo.TamanhoCurto >= 0)
+        return FiscCampo::TElemento::ComTexto;
     conteudo = parseTexto ? FiscXmlBase::FiltrarTextoXML(op.RetirarEspacos, campo.Texto, op.RetirarAcentos, true,
                                                          op.QuebraLinha)
                           : std::move(campo.Texto);
@@ -101,12 +105,15 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
                                                       const QString& atributo)
 {
     QString nome, atrib, conteudo;
+    FiscCampo::Escrita campo;
     switch (prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao, parseTexto, atributo, nome,
-                       atrib, conteudo)) {
+                       atrib, conteudo, campo)) {
     case FiscCampo::TElemento::Nenhum: return nullptr;
     case FiscCampo::TElemento::Vazio: return CreateElement(nome);
     case FiscCampo::TElemento::ComTexto: break;
     }
+    if (campo.TamanhoCurto >= 0)
+        conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
     return elementoComTexto(nome, conteudo, atrib);
 }
 
@@ -115,15 +122,23 @@ bool TFiscXmlWriter::AppendNode(TFiscXmlNode* pai, TFiscTipoCampo tipo, const QS
                                 const QString& descricao, bool parseTexto, const QString& atributo)
 {
     QString nome, atrib, conteudo;
+    FiscCampo::Escrita campo;
     const FiscCampo::TElemento elemento = prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao,
-                                                     parseTexto, atributo, nome, atrib, conteudo);
+                                                     parseTexto, atributo, nome, atrib, conteudo, campo);
     if (elemento == FiscCampo::TElemento::Nenhum)
         return false;
+    const bool curto = elemento == FiscCampo::TElemento::ComTexto && campo.TamanhoCurto >= 0;
     if (elemento == FiscCampo::TElemento::ComTexto && !atrib.isEmpty()) {
+        if (curto)
+            conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
         pai->AppendChild(elementoComTexto(nome, conteudo, atrib));
         return true;
     }
-    pai->AddTextChild(PrefixoPadrao.isEmpty() ? nome : PrefixoPadrao + QLatin1Char(':') + nome, conteudo);
+    const QString nomeCompleto = PrefixoPadrao.isEmpty() ? nome : PrefixoPadrao + QLatin1Char(':') + nome;
+    if (curto)
+        pai->AddTextChild(nomeCompleto, QLatin1String(campo.Curto, campo.TamanhoCurto));
+    else
+        pai->AddTextChild(nomeCompleto, conteudo);
     return true;
 }
 

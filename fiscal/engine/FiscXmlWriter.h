@@ -85,10 +85,11 @@ protected:
 private:
     // The checks, alerts and text of one AddNode field: whether nothing, an empty element or an
     // element with `conteudo` is written; `tag` and `atributo` come back trimmed.
+    // A number's text comes in campo.Curto instead (see FiscCampo::Escrita::TamanhoCurto).
     FiscCampo::TElemento prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn, int minimo,
                                    int maximo, int ocorrencias, const QVariant& valor, const QString& descricao,
                                    bool parseTexto, const QString& atributoIn, QString& tag, QString& atributo,
-                                   QString& conteudo);
+                                   QString& conteudo, FiscCampo::Escrita& campo);
     // The element of a field with text (and its attribute), detached.
     std::unique_ptr<TFiscXmlNode> elementoComTexto(const QString& tag, const QString& conteudo,
                                                    const QString& atributo);

@@ -87,6 +87,10 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         {"de2 texto invalido obrigatorio", T::tcDe2, 1, 15, 1, QStringLiteral("abc"), "<x>0.00</x>", {}},
         {"de2 texto invalido opcional", T::tcDe2, 1, 15, 0, QStringLiteral("abc"), "-", {}},
         {"de2 minimo conta o separador", T::tcDe2, 4, 15, 1, 1.5, "<x>01.50</x>", {}},
+        {"de2 negativo com zeros depois do sinal", T::tcDe2, 6, 15, 1, -1.5, "<x>-001.50</x>", {}},
+        {"int negativo com zeros depois do sinal", T::tcInt, 4, 4, 1, -12, "<x>-012</x>", {}},
+        {"de2 virgula com zeros", T::tcDe2, 5, 15, 1, QVariant::fromValue(Currency::fromRaw(-15000)),
+         "<x>-01,50</x>", {}, false, QLatin1Char(',')},
         {"de2 virgula", T::tcDe2, 1, 15, 1, 1.5, "<x>1,50</x>", {}, false, QLatin1Char(',')},
         {"de2 suprime decimais", T::tcDe2, 1, 15, 1, 5.0, "<x>5</x>", {}, true},
         {"de2 suprime so inteiros", T::tcDe2, 1, 15, 1, 5.5, "<x>5.50</x>", {}, true},
@@ -124,6 +128,18 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         for (const QString& m : c.mensagens)
             esperado << alerta("B02", "x", "Descrição", m);
         EXPECT_EQ(w.ListaDeAlertas, esperado);
+
+        // written straight under a parent, the same element and the same alerts
+        TWriterTeste d;
+        d.Opcoes().SuprimirDecimais = c.suprimirDecimais;
+        d.Opcoes().DecimalChar = c.decimal;
+        TFiscXmlNode* r = d.Document().SetRoot(d.CreateElement(QStringLiteral("r")));
+        const bool escrito = d.AppendNode(r, c.tipo, QStringLiteral("B02"), QStringLiteral("x"), c.min, c.max,
+                                          c.ocorrencias, c.valor, QStringLiteral("Descrição"));
+        EXPECT_EQ(escrito, xml != QLatin1String("-"));
+        EXPECT_EQ(QString::fromUtf8(d.Document().Xml()).trimmed(),
+                  QStringLiteral("<r>") + (escrito ? xml : QString()) + QStringLiteral("</r>"));
+        EXPECT_EQ(d.ListaDeAlertas, esperado);
     }
 }
 

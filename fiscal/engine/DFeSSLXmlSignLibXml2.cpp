@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -361,7 +362,7 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
 // grew past 1 MiB for a large document is given back).
 std::string& bufferDaThread(int qual)
 {
-    thread_local std::string buffers[2];
+    thread_local std::string buffers[3];
     std::string& b = buffers[qual];
     if (b.capacity() > (std::size_t(1) << 20))
         std::string().swap(b);
@@ -448,6 +449,21 @@ public:
         return elemento(apice, &doApice) && !m_out.empty();
     }
     const Bytes& texto() const { return m_out; }
+
+    // The canonical form of the apex from content written elsewhere (SerializacaoDireta shows
+    // when that content is canonical already): its start tag as executar writes it, the
+    // content, its end tag.
+    bool comConteudo(xmlNodePtr apice, const char* conteudo, std::size_t n)
+    {
+        m_soInicio = true;
+        if (!executar(apice))
+            return false;
+        m_out.append(conteudo, n);
+        m_out.append("</", 2);
+        nome(apice, apice->ns ? cs(apice->ns->prefix) : "");
+        m_out += '>';
+        return true;
+    }
 
 private:
     // A namespace binding; the default namespace has the empty prefix, none the empty URI.
@@ -560,6 +576,8 @@ private:
             }
         }
         m_out += '>';
+        if (m_soInicio)
+            return true;
         for (xmlNodePtr c = e->children; c; c = c->next) {
             if (c == m_excluir)
                 continue;
@@ -588,6 +606,7 @@ private:
     xmlNodePtr m_excluir;
     Bytes m_out;
     std::vector<Ligacao> m_escopo;
+    bool m_soInicio = false;
 };
 
 // Canonical form of the subtree of raiz (or of the whole document), leaving out `excluir`.
@@ -750,14 +769,46 @@ public:
     // The text without the line breaks of the content (serializar drops every CR and LF byte).
     bool executar(xmlDocPtr doc, QString& saida)
     {
-        xmlNodePtr raiz = xmlDocGetRootElement(doc);
-        if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
-            return false;
-        if (!elemento(raiz))
+        if (!escrever(doc))
             return false;
         saida = QString::fromUtf8(m_out.data(), qsizetype(m_out.size()));
         return true;
     }
+
+    // Before escrever: while writing, note where the content of `assinado` lies and whether it
+    // is also its canonical form (see interiorComoC14N), and where the end tag of `alvo` starts.
+    void observar(xmlNodePtr assinado, xmlNodePtr alvo)
+    {
+        m_assinado = assinado;
+        m_alvo = alvo;
+    }
+    // The document's text, left in bytes().
+    bool escrever(xmlDocPtr doc)
+    {
+        xmlNodePtr raiz = xmlDocGetRootElement(doc);
+        if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
+            return false;
+        return elemento(raiz);
+    }
+    // The nodes from `primeiro` to the last sibling, left in bytes().
+    bool escreverNos(xmlNodePtr primeiro)
+    {
+        for (xmlNodePtr c = primeiro; c; c = c->next)
+            if (!filho(c))
+                return false;
+        return true;
+    }
+    const Bytes& bytes() const { return m_out; }
+
+    // The content of `assinado` (between its start and end tags) as written here is its
+    // canonical form too (inclusive C14N 1.0): below it only elements of its own namespace
+    // without declarations, attributes without namespace in name order with values C14N
+    // escapes alike (no '>', TAB, CR or LF), text without CR or LF, no CDATA.
+    bool interiorComoC14N() const { return m_fimInterior > 0 && !m_diferente; }
+    std::size_t inicioInterior() const { return m_inicioInterior; }
+    std::size_t fimInterior() const { return m_fimInterior; }
+    // Where the end tag of `alvo` starts (0: not written).
+    std::size_t fimDoAlvo() const { return m_fimDoAlvo; }
 
 private:
     static const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
@@ -823,8 +874,54 @@ private:
         m_out += cs(local);
     }
 
+    // Inside the signed element: what its canonical form would write otherwise.
+    void verificarComoC14N(xmlNodePtr e)
+    {
+        if (!m_assinado->ns || e->ns != m_assinado->ns || e->nsDef) {
+            m_diferente = true;
+            return;
+        }
+        const char* anterior = nullptr;
+        for (xmlAttrPtr a = e->properties; a && !m_diferente; a = a->next) {
+            const char* n = cs(a->name);
+            if (a->ns || (anterior && std::strcmp(anterior, n) >= 0))
+                m_diferente = true;
+            anterior = n;
+            for (xmlNodePtr t = a->children; t && !m_diferente; t = t->next)
+                if (t->type != XML_TEXT_NODE || std::strpbrk(cs(t->content), ">\t\r\n"))
+                    m_diferente = true;
+        }
+    }
+
+    bool filho(xmlNodePtr c)
+    {
+        switch (c->type) {
+        case XML_ELEMENT_NODE:
+            return elemento(c);
+        case XML_TEXT_NODE:
+            if (c->name != xmlStringText)
+                return false;
+            if (m_dentro && std::strpbrk(cs(c->content), "\r\n"))
+                m_diferente = true;
+            texto(cs(c->content));
+            return true;
+        case XML_CDATA_SECTION_NODE:
+            if (std::strstr(cs(c->content), "]]>"))
+                return false;
+            m_diferente = m_diferente || m_dentro;
+            m_out.append("<![CDATA[", 9);
+            semQuebras(cs(c->content));
+            m_out.append("]]>", 3);
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool elemento(xmlNodePtr e)
     {
+        if (m_dentro)
+            verificarComoC14N(e);
         const xmlChar* prefixo = e->ns ? e->ns->prefix : nullptr;
         m_out += '<';
         nome(prefixo, e->name);
@@ -858,28 +955,20 @@ private:
             m_out += '"';
         }
         m_out += '>';
-        for (xmlNodePtr c = e->children; c; c = c->next) {
-            switch (c->type) {
-            case XML_ELEMENT_NODE:
-                if (!elemento(c))
-                    return false;
-                break;
-            case XML_TEXT_NODE:
-                if (c->name != xmlStringText)
-                    return false;
-                texto(cs(c->content));
-                break;
-            case XML_CDATA_SECTION_NODE:
-                if (std::strstr(cs(c->content), "]]>"))
-                    return false;
-                m_out.append("<![CDATA[", 9);
-                semQuebras(cs(c->content));
-                m_out.append("]]>", 3);
-                break;
-            default:
-                return false;
-            }
+        const bool assinado = e == m_assinado && !m_dentro;
+        if (assinado) {
+            m_dentro = true;
+            m_inicioInterior = m_out.size();
         }
+        for (xmlNodePtr c = e->children; c; c = c->next)
+            if (!filho(c))
+                return false;
+        if (assinado) {
+            m_dentro = false;
+            m_fimInterior = m_out.size();
+        }
+        if (e == m_alvo)
+            m_fimDoAlvo = m_out.size();
         m_out.append("</", 2);
         nome(prefixo, e->name);
         m_out += '>';
@@ -887,6 +976,13 @@ private:
     }
 
     Bytes m_out;
+    xmlNodePtr m_assinado = nullptr;
+    xmlNodePtr m_alvo = nullptr;
+    bool m_dentro = false;
+    bool m_diferente = false;
+    std::size_t m_inicioInterior = 0;
+    std::size_t m_fimInterior = 0;
+    std::size_t m_fimDoAlvo = 0;
 };
 
 // The document as text, UTF-8, empty elements as start and end tag, without the line breaks
@@ -1386,8 +1482,31 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
             raise(QStringLiteral("Erro: URI \"#%1\" não corresponde ao atributo %2 de \"%3\"")
                       .arg(uri, idAttr, fromX(assinado->name)));
     }
+    // The text of the tree is written now, before the signature goes in (at the end of the
+    // element adicionarNode appends it to): the signature is then written alone and put in its
+    // place, and the signed element's canonical form is taken from this text when both write
+    // its content alike.
+    std::optional<SerializacaoDireta> previa;
+    if (!comDeclaracao && assinado) {
+        const QString nomeAlvo = semPrefixo(docElement);
+        if (xmlNodePtr alvo = nomeAlvo.isEmpty() ? raiz : lookUp(raiz, nomeAlvo)) {
+            previa.emplace(bufferDaThread(1));
+            previa->observar(assinado, alvo);
+            if (!previa->escrever(doc.get()) || previa->fimDoAlvo() == 0)
+                previa.reset();
+        }
+    }
     // a view of this thread's buffer: used for the digest below, before the next canonizar
-    const QByteArray entradaDigest = canonizar(doc.get(), assinado, nullptr, modo, false, true);
+    QByteArray entradaDigest;
+    if (previa && previa->interiorComoC14N() && modo == XML_C14N_1_0) {
+        C14NDireto c14n(nullptr, bufferDaThread(0));
+        const Bytes& texto = previa->bytes();
+        if (c14n.comConteudo(assinado, texto.data() + previa->inicioInterior(),
+                             previa->fimInterior() - previa->inicioInterior()))
+            entradaDigest = QByteArray::fromRawData(c14n.texto().data(), qsizetype(c14n.texto().size()));
+    }
+    if (entradaDigest.isEmpty())
+        entradaDigest = canonizar(doc.get(), assinado, nullptr, modo, false, true);
 
     const TSSLDgst dgst = digestDoModelo(FpDFeSSL->SSLDgst());
     // A plain identifier goes into the Reference after the template is copied, so the template
@@ -1429,7 +1548,22 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
     FpDFeSSL->CarregarCertificadoSeNecessario();
     definirConteudo(noCert, FpDFeSSL->DadosCertificado().DERBase64().toLatin1());
 
-    QString r = serializar(doc.get(), comDeclaracao);
+    QString r;
+    if (previa) {
+        // the signature's nodes, the last children of the element they went into
+        SerializacaoDireta nova(bufferDaThread(0));
+        if (nova.escreverNos(assinatura)) {
+            const Bytes& antes = previa->bytes();
+            const std::size_t corte = previa->fimDoAlvo();
+            Bytes tudo(bufferDaThread(2));
+            tudo.append(antes.data(), corte);
+            tudo.append(nova.bytes().data(), nova.bytes().size());
+            tudo.append(antes.data() + corte, antes.size() - corte);
+            r = QString::fromUtf8(tudo.data(), qsizetype(tudo.size()));
+        }
+    }
+    if (r.isEmpty())
+        r = serializar(doc.get(), comDeclaracao);
     FUltimoTexto = r;
     FUltimoDoc = doc.release();
     return r;

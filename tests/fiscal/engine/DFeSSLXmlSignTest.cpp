@@ -573,6 +573,44 @@ TEST(XmlSign, CanonicalFormsOfHarderContent)
     }
 }
 
+// One construct at a time inside the signed element, each of which the canonical form writes
+// otherwise than the document's text (or alike): the signature holds for xmlsec1 and for us,
+// whether the document is signed from its text or handed over as a tree.
+TEST(XmlSign, EachConstructAloneInTheSignedElement)
+{
+    const QStringList conteudos = {
+        QStringLiteral("<a z=\"1\" b=\"2\" m=\"3\">atributos fora de ordem</a>"),
+        QStringLiteral("<a b=\"1\" z=\"2\">atributos em ordem</a>"),
+        QStringLiteral("<a v=\"x&gt;y\">maior que em atributo</a>"),
+        QStringLiteral("<a v=\"x&#9;y\">tabulação em atributo</a>"),
+        QStringLiteral("<a v=\"&amp;&lt;&quot;'\">escapes em atributo</a>"),
+        QStringLiteral("<a>x &amp; y &lt; z &gt; w \"'</a>"),
+        QStringLiteral("<a>São João € 😀</a>"),
+        QStringLiteral("<a v=\"São\">atributo além do ASCII</a>"),
+        QStringLiteral("<a><![CDATA[<cdata & mais>]]></a>"),
+        QStringLiteral("<outro xmlns=\"urn:outro\"><b>outro namespace</b></outro>"),
+        QStringLiteral("<x:p xmlns:x=\"urn:x\">prefixado</x:p>"),
+        QStringLiteral("<vazio></vazio><vazio/>"),
+        QStringLiteral("<a>\t tab e espaços </a>"),
+    };
+    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+        auto s = novoAssinador(dgstSHA256, modo);
+        for (const QString& conteudo : conteudos) {
+            SCOPED_TRACE(conteudo.toStdString() + " / " + std::to_string(int(modo)));
+            const QString xml = nfe(conteudo);
+            const QString assinado = s->Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+            const Xmlsec x = xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));
+            EXPECT_TRUE(x.ok) << x.saida.toStdString() << "\n" << assinado.toStdString();
+            QString msg;
+            EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+            TFiscXmlDocument d;
+            d.LoadFromXml(xml.toUtf8());
+            d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
+            EXPECT_EQ(s->Assinar(std::move(d), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
+        }
+    }
+}
+
 // The signed text is what libxml2's writer gives for the signed tree, byte for byte, whatever
 // the content: escapes in text and attributes, CDATA (empty too), prefixes, a default namespace
 // taken back, text beyond ASCII, and the content the direct writer leaves to libxml2 (comments,

@@ -150,20 +150,26 @@ bool TDFeOpenSSL::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, co
     CertificadoOk = true;
     if (Signatario)
         LerDadosCertificado(cert.get(), *Signatario);
-    openssl::MdPtr md = CarregarDigest(Digest);
-    const bool ok = openssl::verificarAssinatura(AStream, md.get(), X509_get0_pubkey(cert.get()), Hash);
+    const EVP_MD* md = CarregarDigest(Digest);
+    const bool ok = openssl::verificarAssinatura(AStream, md, X509_get0_pubkey(cert.get()), Hash);
     openssl::limparErros();
     return ok;
 }
 
-openssl::MdPtr TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
+const EVP_MD* TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
 {
-    const QString nome = NomeDigest(Digest);
     openssl::limparErros();
+    const bool guardavel = Digest >= 0 && size_t(Digest) < FDigests.size();
+    if (guardavel && FDigests[size_t(Digest)])
+        return FDigests[size_t(Digest)].get();
+    const QString nome = NomeDigest(Digest);
     openssl::MdPtr md = openssl::buscarDigest(nome);
     if (!md)
         throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome + kCRLF + openssl::ultimoErro());
-    return md;
+    if (!guardavel)
+        throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome);
+    FDigests[size_t(Digest)] = std::move(md);
+    return FDigests[size_t(Digest)].get();
 }
 
 template <typename Fonte>
@@ -179,14 +185,14 @@ QByteArray TDFeOpenSSL::Calcular(Fonte& dados, TSSLDgst Digest, bool Assina)
     if (preparada && *preparada) {
         r = openssl::assinar(dados, preparada->get());
     } else {
-        openssl::MdPtr md = CarregarDigest(Digest);
+        const EVP_MD* md = CarregarDigest(Digest);
         if (Assina && !FPrivKey)
             throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
         if (preparada) {
-            *preparada = openssl::prepararAssinatura(md.get(), FPrivKey.get());
+            *preparada = openssl::prepararAssinatura(md, FPrivKey.get());
             r = openssl::assinar(dados, preparada->get());
         } else {
-            r = openssl::calcular(dados, md.get(), Assina ? FPrivKey.get() : nullptr);
+            r = openssl::calcular(dados, md, Assina ? FPrivKey.get() : nullptr);
         }
     }
     if (r.isEmpty())
@@ -208,13 +214,13 @@ QByteArray TDFeOpenSSL::CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, 
 bool TDFeOpenSSL::ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado)
 {
     if (Assinado && !FCert) CarregarCertificado();
-    openssl::MdPtr md = CarregarDigest(Digest);
+    const EVP_MD* md = CarregarDigest(Digest);
     if (Assinado) {
         EVP_PKEY* pub = FCert ? X509_get0_pubkey(FCert.get()) : nullptr;
-        const bool ok = openssl::verificarAssinatura(AStream, md.get(), pub, Hash);
+        const bool ok = openssl::verificarAssinatura(AStream, md, pub, Hash);
         openssl::limparErros();
         return ok;
     }
-    const QByteArray calculado = openssl::calcular(AStream, md.get());
+    const QByteArray calculado = openssl::calcular(AStream, md);
     return !calculado.isEmpty() && calculado == Hash;
 }

@@ -43,7 +43,9 @@ private:
     bool LerPFXInfo(const QByteArray& pfxData);
     void GetCertInfo(X509* cert);
     static void LerDadosCertificado(X509* cert, TDadosCertificado& d);
-    fisc::openssl::MdPtr CarregarDigest(TSSLDgst Digest);
+    // The digest, fetched once per object (an EVP_MD holds nothing secret); raises when this
+    // OpenSSL does not offer it.
+    const EVP_MD* CarregarDigest(TSSLDgst Digest);
     // Every change of the private key goes here: the signing contexts made for the old key go
     // with it.
     void TrocarChave(fisc::openssl::PKeyPtr chave);
@@ -54,6 +56,7 @@ private:
     fisc::openssl::PKeyPtr FPrivKey;
     // Per digest, the signing context prepared for FPrivKey (made on its first signature).
     std::array<fisc::openssl::MdCtxPtr, dgstSHA512 + 1> FAssinaturaPreparada;
+    std::array<fisc::openssl::MdPtr, dgstSHA512 + 1> FDigests;
     fisc::openssl::X509Ptr FCert;
     QString FVersion;
     bool FOldVersion = false;

@@ -181,12 +181,9 @@ bool noFoiEncontrado(xmlNodePtr n, const QByteArray& nome, const char* nsUri)
 }
 
 // The start node when it matches, else the first match of a depth-first, pre-order walk of its
-// descendants. An empty name gives the start node.
-xmlNodePtr lookUp(xmlNodePtr inicio, const QString& nome, const char* nsUri = nullptr)
+// descendants, by a name without surrounding blanks (UTF-8).
+xmlNodePtr lookUpUtf8(xmlNodePtr inicio, const QByteArray& n, const char* nsUri)
 {
-    if (!inicio || nome.trimmed().isEmpty())
-        return inicio;
-    const QByteArray n = nome.trimmed().toUtf8();
     xmlNodePtr cur = inicio;
     while (cur) {
         if (noFoiEncontrado(cur, n, nsUri))
@@ -202,6 +199,14 @@ xmlNodePtr lookUp(xmlNodePtr inicio, const QString& nome, const char* nsUri = nu
         cur = cur->next;
     }
     return nullptr;
+}
+
+// The same by name; an empty name gives the start node.
+xmlNodePtr lookUp(xmlNodePtr inicio, const QString& nome, const char* nsUri = nullptr)
+{
+    if (!inicio || nome.trimmed().isEmpty())
+        return inicio;
+    return lookUpUtf8(inicio, nome.trimmed().toUtf8(), nsUri);
 }
 
 bool eAssinatura(xmlNodePtr n) { return noFoiEncontrado(n, QByteArrayLiteral("Signature"), kDSigNs); }
@@ -663,10 +668,7 @@ bool declaraUTF8(const QString& xml)
     return p >= 0 && ini.indexOf(QLatin1String("utf-8"), p) >= 0;
 }
 
-bool temQuebra(const xmlChar* s)
-{
-    return s && (std::strchr(reinterpret_cast<const char*>(s), '\r') || std::strchr(reinterpret_cast<const char*>(s), '\n'));
-}
+bool temQuebra(const xmlChar* s) { return s && std::strpbrk(reinterpret_cast<const char*>(s), "\r\n"); }
 
 bool soEspacos(const xmlChar* s)
 {
@@ -1082,7 +1084,15 @@ const QString& modeloDaAssinatura(const QString& uri, const QString& IdSignature
     return ultimo.texto;
 }
 
-void definirConteudo(xmlNodePtr no, const QByteArray& valor) { xmlNodeSetContent(no, X(valor)); }
+// The text as the element's content (the template's elements are empty: the text goes in as it
+// is, no reference in it read).
+void definirConteudo(xmlNodePtr no, const QByteArray& valor)
+{
+    if (!no->children && !valor.contains('&'))
+        xmlNodeAddContentLen(no, X(valor), int(valor.size()));
+    else
+        xmlNodeSetContent(no, X(valor));
+}
 
 QString conteudoDe(xmlNodePtr no) { return no ? takeX(xmlNodeGetContent(no)) : QString(); }
 
@@ -1520,29 +1530,29 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
                                                IdSignatureValue, modoC14N);
     xmlNodePtr assinatura = adicionarNode(doc.get(), modelo, docElement);
     if (uriSimples) {
-        xmlNodePtr referencia = lookUp(assinatura, QStringLiteral("Reference"), kDSigNs);
+        xmlNodePtr referencia = lookUpUtf8(assinatura, QByteArrayLiteral("Reference"), kDSigNs);
         if (!referencia)
             raise(QStringLiteral("Node Reference não encontrado"));
         const QByteArray valor = (QLatin1Char('#') + uri).toUtf8();
         xmlSetProp(referencia, BAD_CAST "URI", X(valor));
     }
 
-    xmlNodePtr noDigest = lookUp(assinatura, QStringLiteral("DigestValue"), kDSigNs);
+    xmlNodePtr noDigest = lookUpUtf8(assinatura, QByteArrayLiteral("DigestValue"), kDSigNs);
     if (!noDigest)
         raise(QStringLiteral("Node DigestValue não encontrado"));
     definirConteudo(noDigest, FpDFeSSL->CalcHash(entradaDigest, dgst, outBase64, false));
 
-    xmlNodePtr signedInfo = lookUp(assinatura, QStringLiteral("SignedInfo"), kDSigNs);
+    xmlNodePtr signedInfo = lookUpUtf8(assinatura, QByteArrayLiteral("SignedInfo"), kDSigNs);
     if (!signedInfo)
         raise(QStringLiteral("Node SignedInfo não encontrado"));
     const QByteArray c14nSignedInfo = canonizar(doc.get(), signedInfo, nullptr, modo);
 
-    xmlNodePtr noValor = lookUp(assinatura, QStringLiteral("SignatureValue"), kDSigNs);
+    xmlNodePtr noValor = lookUpUtf8(assinatura, QByteArrayLiteral("SignatureValue"), kDSigNs);
     if (!noValor)
         raise(QStringLiteral("Node SignatureValue não encontrado"));
     definirConteudo(noValor, FpDFeSSL->CalcHash(c14nSignedInfo, dgst, outBase64, true));
 
-    xmlNodePtr noCert = lookUp(assinatura, QStringLiteral("X509Certificate"), kDSigNs);
+    xmlNodePtr noCert = lookUpUtf8(assinatura, QByteArrayLiteral("X509Certificate"), kDSigNs);
     if (!noCert)
         raise(QStringLiteral("Node X509Certificate não encontrado"));
     FpDFeSSL->CarregarCertificadoSeNecessario();

@@ -66,6 +66,10 @@ std::vector<Equivalencia> montarTabela()
         {"0|0\\.[0-9]{4}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{4})?", decimal(10, 4, 4)},
         {"0|0\\.[0-9]{1,4}|[1-9]{1}[0-9]{0,10}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{1,4})?", decimal(10, 1, 4)},
         {"0|0\\.[0-9]{1,10}|[1-9]{1}[0-9]{0,10}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{1,10})?", decimal(10, 1, 10)},
+        // Not here: patterns that libxml2 (2.9.14) reads as accepting more than they say. Of
+        // "x{a}|x{b}" it takes a + b - 1 repetitions too: the NCM "[0-9]{2}|[0-9]{8}" with 9 digits,
+        // the barcode "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}" with 19 to 21. An exact equivalent
+        // would refuse documents that pass today.
     };
 }
 

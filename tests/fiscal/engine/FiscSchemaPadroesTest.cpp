@@ -103,6 +103,16 @@ std::vector<std::string> numeros(std::mt19937& rng)
                 r.push_back(s.substr(0, meio) + c + s.substr(std::min(meio + 1, s.size())));
         }
     todasAte({"0", "1", "9", ".", " ", "a"}, 5, r);
+    // Far past the limits: libxml2 reads some patterns as accepting lengths that add up those of
+    // their parts ("[0-9]{2}|[0-9]{8}" takes 9 digits too), which an equivalent must not lose.
+    for (int inteiros = 0; inteiros <= 32; ++inteiros)
+        for (int decimais = -1; decimais <= 26; ++decimais)
+            for (const char primeiro : {'0', '1'}) {
+                std::string s = inteiros > 0 ? digitos(1, primeiro) + digitos(inteiros - 1, 0) : std::string();
+                if (decimais >= 0)
+                    s += "." + digitos(decimais, 0);
+                r.push_back(s);
+            }
     return r;
 }
 

@@ -788,6 +788,35 @@ void TFiscXmlNode::AddTextChild(const QString& name, QLatin1String content)
     anexarFolha(n, name, reinterpret_cast<const xmlChar*>(content.data()), int(content.size()));
 }
 
+void TFiscXmlNode::AdoptChild(std::unique_ptr<TFiscXmlNode> node)
+{
+    if (!node)
+        return;
+    xmlNodePtr parent = checkedNode();
+    xmlNodePtr child = node->checkedNode();
+    // a text may merge into the one before it, and a made list keeps wrappers: the long way
+    if ((m_listas && m_listas->childrens.m_carregada) || child->type == XML_TEXT_NODE) {
+        AppendChild(std::move(node));
+        return;
+    }
+    for (xmlNodePtr p = parent; p; p = p->parent)
+        if (p == child)
+            throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
+    TFiscXmlDocument* oldDocument = node->m_document;
+    oldDocument->unregisterDetached(node.get());
+    xmlDocPtr docAntigo = child->doc;
+    if (docAntigo != parent->doc)
+        trocarDicionario(child, docAntigo, parent->doc);
+    if (!xmlAddChild(parent, child)) {
+        if (docAntigo != parent->doc)
+            trocarDicionario(child, parent->doc, docAntigo);
+        oldDocument->registerDetached(node.get());
+        throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
+    }
+    // the subtree stays in the tree; only the wrappers go
+    node->releaseWrappers();
+}
+
 TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
 {
     if (!node)

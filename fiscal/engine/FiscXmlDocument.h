@@ -317,6 +317,10 @@ public:
     // wrapper now in the tree (a text node may be merged into a preceding text node, whose
     // wrapper is then returned); nullptr when given nothing.
     TFiscXmlNode* AppendChild(std::unique_ptr<TFiscXmlNode> node);
+    // Attaches a detached node as AppendChild does and lets its wrapper go, with the wrappers of
+    // its subtree: pointers to them are no longer valid (the list of children wraps the nodes
+    // again when used). For builders that hand a finished element over and keep nothing of it.
+    void AdoptChild(std::unique_ptr<TFiscXmlNode> node);
     TFiscXmlAttribute* SetAttribute(const QString& name, const QString& content);
     TFiscXmlNamespace* SetNamespace(const QString& href, const QString& prefix = QString());
     // Replaces the first text child by a text node with the content.

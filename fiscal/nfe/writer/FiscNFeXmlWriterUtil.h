@@ -13,11 +13,12 @@ namespace FiscNFeEscrita {
 
 using T = TFiscTipoCampo;
 
-// Appends the element when there is one (nothing happens for none).
+// Appends the element when there is one (nothing happens for none). The writer keeps no pointer
+// into an element it hands over: its wrapper goes (TFiscXmlNode::AdoptChild).
 inline void anexar(TFiscXmlNode* pai, std::unique_ptr<TFiscXmlNode> filho)
 {
     if (filho)
-        pai->AppendChild(std::move(filho));
+        pai->AdoptChild(std::move(filho));
 }
 
 // Appends every element of the list, in order, and empties it.

@@ -391,6 +391,37 @@ TEST(FiscXmlDocument, ChildrenAddedWithAndWithoutWrappersKeepTheirOrder)
     EXPECT_EQ(FiscLibXml2::Acesso::No(*filho), nullptr);
 }
 
+// An adopted element stays in the tree without its wrappers, which the parent's list makes
+// again; from another document it brings its names along.
+TEST(FiscXmlDocument, AdoptedElementsStayInTheTree)
+{
+    TFiscXmlDocument doc(QStringLiteral("r"));
+    TFiscXmlNode* r = doc.Root();
+    auto g = doc.CreateElement(QStringLiteral("g"));
+    g->AddTextChild(QStringLiteral("a"), QStringLiteral("1"));
+    g->AppendChild(doc.CreateElement(QStringLiteral("b")))->SetAttribute(QStringLiteral("k"), QStringLiteral("v"));
+    r->AdoptChild(std::move(g));
+    {
+        TFiscXmlDocument outro;
+        auto h = outro.CreateElement(QStringLiteral("de_outro"));
+        h->AddTextChild(QStringLiteral("c"), QStringLiteral("um texto de mais de dezesseis bytes"));
+        r->AdoptChild(std::move(h));
+    }
+    r->AdoptChild(nullptr);
+    EXPECT_EQ(outer(r), QStringLiteral("<r><g><a>1</a><b k=\"v\"/></g>"
+                                       "<de_outro><c>um texto de mais de dezesseis bytes</c></de_outro></r>"));
+    ASSERT_EQ(r->Childrens().Count(), 2);
+    TFiscXmlNode* g2 = r->Childrens()[0];
+    EXPECT_EQ(g2->Childrens()[1]->Attributes().Items(QStringLiteral("k"))->Content(), QStringLiteral("v"));
+    // once the list is made, an adopted element joins it
+    r->AdoptChild(doc.CreateElement(QStringLiteral("d")));
+    EXPECT_EQ(r->Childrens().Count(), 3);
+    EXPECT_EQ(r->Childrens()[2]->Name(), QStringLiteral("d"));
+    auto a = doc.CreateElement(QStringLiteral("a"));
+    TFiscXmlNode* b = a->AddChild(QStringLiteral("b"));
+    EXPECT_EQ(messageOf([&] { b->AdoptChild(std::move(a)); }), QStringLiteral("Um nó não pode ser filho de si mesmo."));
+}
+
 TEST(FiscXmlDocument, NodeCannotBecomeItsOwnDescendant)
 {
     TFiscXmlDocument doc;

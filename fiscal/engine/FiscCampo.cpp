@@ -835,17 +835,6 @@ QString DecodificarEntidades(const QString& s)
 
 // ---- the callers' options ----------------------------------------------------------------------
 
-OpcoesEscrita EscritorDom(QChar decimalChar, bool suprimirDecimais)
-{
-    OpcoesEscrita o;
-    o.DecimalChar = decimalChar;
-    o.SuprimirDecimais = suprimirDecimais;
-    o.AlertarCasasExcedentes = false;
-    o.MinimoAlertaAPartirDe = 2;
-    o.DataInvalidaFalha = true;
-    return o;
-}
-
 OpcoesEscrita Gerador(QChar decimalChar, bool suprimirDecimais)
 {
     OpcoesEscrita o;

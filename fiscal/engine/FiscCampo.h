@@ -143,7 +143,16 @@ QString DecodificarEntidades(const QString& texto);
 
 // TFiscXmlWriter::AddNode: excess decimals are rounded silently, a one-character text never
 // raises the minimum alert, and a value that is no date fails.
-OpcoesEscrita EscritorDom(QChar decimalChar, bool suprimirDecimais);
+inline OpcoesEscrita EscritorDom(QChar decimalChar, bool suprimirDecimais)
+{
+    OpcoesEscrita o;
+    o.DecimalChar = decimalChar;
+    o.SuprimirDecimais = suprimirDecimais;
+    o.AlertarCasasExcedentes = false;
+    o.MinimoAlertaAPartirDe = 2;
+    o.DataInvalidaFalha = true;
+    return o;
+}
 // TGerador::wCampo: excess decimals are alerted, every non-empty text shorter than the minimum
 // is alerted, and the generator never raises for bad data (a value that is no date is empty).
 OpcoesEscrita Gerador(QChar decimalChar, bool suprimirDecimais);

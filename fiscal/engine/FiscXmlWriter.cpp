@@ -54,8 +54,8 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::CreateElement(const QString& name,
 FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn,
                                                 int minimo, int maximo, int ocorrencias, const QVariant& valor,
                                                 const QString& descricao, bool parseTexto,
-                                                const QString& atributoIn, QString& tag, QString& atributo,
-                                                QString& conteudo, FiscCampo::Escrita& campo)
+                                                const QString& atributoIn, Nomes& nomes, QString& conteudo,
+                                                FiscCampo::Escrita& campo)
 {
     if (ocorrencias < 0)
         return FiscCampo::TElemento::Nenhum;
@@ -63,8 +63,9 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
     // the names come trimmed almost always: a copy only for the others
     QString idAparado;
     const QString& id = semBrancasNasPontas(idIn) ? idIn : (idAparado = Trim(idIn));
-    tag = semBrancasNasPontas(tagIn) ? tagIn : Trim(tagIn);
-    atributo = semBrancasNasPontas(atributoIn) ? atributoIn : Trim(atributoIn);
+    nomes.tag = semBrancasNasPontas(tagIn) ? &tagIn : &(nomes.tagAparado = Trim(tagIn));
+    nomes.atributo = semBrancasNasPontas(atributoIn) ? &atributoIn : &(nomes.atributoAparado = Trim(atributoIn));
+    const QString& tag = *nomes.tag;
     FiscCampo::OpcoesEscrita opcoesCampo = FiscCampo::EscritorDom(op.DecimalChar, op.SuprimirDecimais);
     opcoesCampo.TextoCurto = true;
     campo = FiscCampo::Escrever(tipo, valor, minimo, maximo, ocorrencias, opcoesCampo);
@@ -104,29 +105,33 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
                                                       const QString& descricao, bool parseTexto,
                                                       const QString& atributo)
 {
-    QString nome, atrib, conteudo;
+    Nomes nomes;
+    QString conteudo;
     FiscCampo::Escrita campo;
-    switch (prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao, parseTexto, atributo, nome,
-                       atrib, conteudo, campo)) {
+    switch (prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao, parseTexto, atributo, nomes,
+                       conteudo, campo)) {
     case FiscCampo::TElemento::Nenhum: return nullptr;
-    case FiscCampo::TElemento::Vazio: return CreateElement(nome);
+    case FiscCampo::TElemento::Vazio: return CreateElement(*nomes.tag);
     case FiscCampo::TElemento::ComTexto: break;
     }
     if (campo.TamanhoCurto >= 0)
         conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
-    return elementoComTexto(nome, conteudo, atrib);
+    return elementoComTexto(*nomes.tag, conteudo, *nomes.atributo);
 }
 
 bool TFiscXmlWriter::AppendNode(TFiscXmlNode* pai, TFiscTipoCampo tipo, const QString& id, const QString& tag,
                                 int minimo, int maximo, int ocorrencias, const QVariant& valor,
                                 const QString& descricao, bool parseTexto, const QString& atributo)
 {
-    QString nome, atrib, conteudo;
+    Nomes nomes;
+    QString conteudo;
     FiscCampo::Escrita campo;
     const FiscCampo::TElemento elemento = prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao,
-                                                     parseTexto, atributo, nome, atrib, conteudo, campo);
+                                                     parseTexto, atributo, nomes, conteudo, campo);
     if (elemento == FiscCampo::TElemento::Nenhum)
         return false;
+    const QString& nome = *nomes.tag;
+    const QString& atrib = *nomes.atributo;
     const bool curto = elemento == FiscCampo::TElemento::ComTexto && campo.TamanhoCurto >= 0;
     if (elemento == FiscCampo::TElemento::ComTexto && !atrib.isEmpty()) {
         if (curto)

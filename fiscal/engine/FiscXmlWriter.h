@@ -84,12 +84,20 @@ protected:
 
 private:
     // The checks, alerts and text of one AddNode field: whether nothing, an empty element or an
-    // element with `conteudo` is written; `tag` and `atributo` come back trimmed.
+    // element with `conteudo` is written; `nomes` gets the trimmed tag and attribute.
+    // The trimmed tag and attribute of a field: the caller's texts, or the trimmed copies.
+    struct Nomes
+    {
+        const QString* tag = nullptr;
+        const QString* atributo = nullptr;
+        QString tagAparado;
+        QString atributoAparado;
+    };
     // A number's text comes in campo.Curto instead (see FiscCampo::Escrita::TamanhoCurto).
     FiscCampo::TElemento prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn, int minimo,
                                    int maximo, int ocorrencias, const QVariant& valor, const QString& descricao,
-                                   bool parseTexto, const QString& atributoIn, QString& tag, QString& atributo,
-                                   QString& conteudo, FiscCampo::Escrita& campo);
+                                   bool parseTexto, const QString& atributoIn, Nomes& nomes, QString& conteudo,
+                                   FiscCampo::Escrita& campo);
     // The element of a field with text (and its attribute), detached.
     std::unique_ptr<TFiscXmlNode> elementoComTexto(const QString& tag, const QString& conteudo,
                                                    const QString& atributo);

@@ -519,6 +519,9 @@ bool LerBooleano(const QVariant& v)
 
 QString TextoDoValor(const QVariant& v)
 {
+    // the texts of the models, as they are
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (!v.isValid() || v.isNull())
         return QString();
     if (v.metaType() == QMetaType::fromType<Currency>()) {

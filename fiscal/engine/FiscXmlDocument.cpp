@@ -171,6 +171,17 @@ xmlNodePtr novoTexto(xmlDocPtr doc, const xmlChar* bytes, int tamanho)
     return t;
 }
 
+// A new element of the document, its name interned in the document's dictionary (looked up
+// with its length) when the document has one.
+xmlNodePtr novoElemento(xmlDocPtr doc, const xmlChar* nome, int tamanho)
+{
+    if (doc && doc->dict) {
+        const xmlChar* interno = xmlDictLookup(doc->dict, nome, tamanho);
+        return interno ? xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(interno), nullptr) : nullptr;
+    }
+    return xmlNewDocNode(doc, nullptr, nome, nullptr);
+}
+
 // An element named `nome` holding the text (none when empty), appended to `pai` straight in
 // libxml2; the text must hold no CDATA section.
 void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int tamanho);
@@ -217,7 +228,7 @@ namespace {
 void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int tamanho)
 {
     const Utf8 n(nome);
-    xmlNodePtr el = xmlNewDocNode(pai->doc, nullptr, n.x(), nullptr);
+    xmlNodePtr el = novoElemento(pai->doc, n.x(), n.size());
     if (!el)
         throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
     if (tamanho > 0) {
@@ -1086,7 +1097,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateElement(const QString& nam
     if (name.isEmpty())
         throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
     const Utf8 n(name);
-    xmlNodePtr el = xmlNewDocNode(m_doc, nullptr, n.x(), nullptr);
+    xmlNodePtr el = novoElemento(m_doc, n.x(), n.size());
     if (!el)
         throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
     auto wrapper = std::make_unique<TFiscXmlNode>(this, el);

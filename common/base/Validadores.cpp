@@ -46,15 +46,18 @@ int digitoModulo11(const QString& corpo, int maxPeso)
 
 QString SemFormatacao(const QString& valor)
 {
-    QString r;
-    r.reserve(valor.size());
+    // written straight into a text of the full size, cut to what was kept
+    QString r(valor.size(), Qt::Uninitialized);
+    QChar* saida = r.data();
+    qsizetype n = 0;
     for (QChar c : valor) {
         if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/') || c.isSpace())
             continue;
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
-        r.append(c);
+        saida[n++] = c;
     }
+    r.truncate(n);
     return r;
 }
 

@@ -133,11 +133,14 @@ QString RetirarAcentos(const QString& texto)
 
 QString SomenteDigitos(const QString& texto)
 {
-    QString r;
-    r.reserve(texto.size());
+    // written straight into a text of the full size, cut to the digits kept
+    QString r(texto.size(), Qt::Uninitialized);
+    QChar* saida = r.data();
+    qsizetype n = 0;
     for (QChar c : texto)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r.append(c);
+            saida[n++] = c;
+    r.truncate(n);
     return r;
 }
 

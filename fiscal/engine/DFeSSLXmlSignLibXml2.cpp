@@ -1173,7 +1173,8 @@ struct SchemaCache
     }
 };
 
-// The compiled schema of the file, kept while the file is unchanged. With `acelerar` its pattern
+// The compiled schema of the file, kept while the file is unchanged, its miscompiled patterns
+// mended (FiscSchemaPadroes::Corrigir). With `acelerar` its pattern
 // facets run the equivalent automata of FiscSchemaPadroes (same verdicts and messages, fewer
 // backtracking steps per value). Null, with MsgErro set, when it cannot be compiled.
 std::shared_ptr<xmlSchema> schemaDoArquivo(const QFileInfo& fi, bool acelerar, QString& MsgErro)
@@ -1200,6 +1201,9 @@ std::shared_ptr<xmlSchema> schemaDoArquivo(const QFileInfo& fi, bool acelerar, Q
         MsgErro = detalhe(QStringLiteral("Erro: Schema inválido"), erro);
         return nullptr;
     }
+    // Patterns libxml2 compiles into automata that accept more than they say get a right one, so
+    // that what the schema refuses is refused here too (with the schema's own pattern quoted).
+    FiscSchemaPadroes::Corrigir(s);
     if (acelerar)
         FiscSchemaPadroes::Acelerar(s);
     std::shared_ptr<xmlSchema> schema(s, SchemaFree());

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <tuple>
 #include <set>
 
 namespace FiscSchemaPadroes {
@@ -66,12 +70,237 @@ std::vector<Equivalencia> montarTabela()
         {"0|0\\.[0-9]{4}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{4})?", decimal(10, 4, 4)},
         {"0|0\\.[0-9]{1,4}|[1-9]{1}[0-9]{0,10}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{1,4})?", decimal(10, 1, 4)},
         {"0|0\\.[0-9]{1,10}|[1-9]{1}[0-9]{0,10}|[1-9]{1}[0-9]{0,10}(\\.[0-9]{1,10})?", decimal(10, 1, 10)},
-        // Not here: patterns that libxml2 (2.9.14) reads as accepting more than they say. Of
-        // "x{a}|x{b}" it takes a + b - 1 repetitions too: the NCM "[0-9]{2}|[0-9]{8}" with 9 digits,
-        // the barcode "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}" with 19 to 21. An exact equivalent
-        // would refuse documents that pass today.
+        // Patterns libxml2 compiles wrongly are mended apart (Correcoes), on every schema.
     };
 }
+
+std::vector<Equivalencia> montarCorrecoes()
+{
+    // Each alternative of a right form starts where no other can, so no count is shared.
+    const std::string gtin = "([0-9]{8}([0-9]{4}([0-9]([0-9])?)?)?)?";
+    const std::string beneficio = "[!-ÿ]{8}([!-ÿ]{2})?";
+    return {
+        // NCM: 2 or 8 digits.
+        {"[0-9]{2}|[0-9]{8}", "[0-9]{2}([0-9]{6})?"},
+        // Barcodes (GTIN-8, -12, -13, -14), none, or the words for none.
+        {"SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}", "SEM GTIN|" + gtin},
+        {"[0-9]{0}|[0-9]{8}|[0-9]{12,14}", gtin},
+        // Tax benefit codes: 8 or 10 visible characters.
+        {"[!-ÿ]{8}|[!-ÿ]{10}", beneficio},
+        {"([!-ÿ]{8}|[!-ÿ]{10}|SEM CBENEF)?", "(" + beneficio + "|SEM CBENEF)?"},
+        // ANVISA product registry: 11 or 13 digits, or exempt.
+        {"[0-9]{11}|[0-9]{13}|ISENTO", "[0-9]{11}([0-9]{2})?|ISENTO"},
+        // Protocol numbers: 15 or 17 digits.
+        {"[0-9]{15}|[0-9]{17}", "[0-9]{15}([0-9]{2})?"},
+        // Year and month, AAMM.
+        {"[0-9]{2}[0]{1}[1-9]{1}|[0-9]{2}[1]{1}[0-2]{1}", "[0-9]{2}(0[1-9]|1[0-2])"},
+        // Vehicle plates: 2 or 3 letters and 4 digits, 3 or 4 letters and 3 digits (6 or 7
+        // characters), or any 7 letters and digits; read one character at a time.
+        {"[A-Z]{2,3}[0-9]{4}|[A-Z]{3,4}[0-9]{3}", "[A-Z]{2}([0-9]{4}|[A-Z]([0-9]{3}([0-9])?|[A-Z][0-9]{3}))"},
+        {"[A-Z]{2,3}[0-9]{4}|[A-Z]{3,4}[0-9]{3}|[A-Z0-9]{7}",
+         "[0-9][A-Z0-9]{6}|[A-Z]([0-9][A-Z0-9]{5}|[A-Z][A-Z0-9]([A-Z][A-Z0-9]{3}|[0-9]([A-Z][A-Z0-9]{2}|"
+         "[0-9]([A-Z][A-Z0-9]|[0-9]([A-Z0-9])?))))"},
+    };
+}
+
+std::string procurar(const std::vector<Equivalencia>& tabela, const std::string& padrao)
+{
+    for (const Equivalencia& e : tabela)
+        if (e.original == padrao)
+            return e.equivalente;
+    return {};
+}
+
+// Swaps the automaton of a pattern facet for that of the form `forma` gives for its text.
+bool trocarAutomato(xmlSchemaFacetPtr f, std::string (*forma)(const std::string&))
+{
+    if (!f || f->type != XML_SCHEMA_FACET_PATTERN || !f->regexp || !f->value)
+        return false;
+    const std::string outro = forma(reinterpret_cast<const char*>(f->value));
+    if (outro.empty())
+        return false;
+    xmlRegexpPtr novo = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(outro.c_str()));
+    if (!novo)
+        return false;
+    xmlRegFreeRegexp(f->regexp);
+    f->regexp = novo;
+    return true;
+}
+
+// Every simple type of a schema, named or not. The anonymous ones hang on element declarations,
+// and the local declarations are reached only through the content models of the complex types:
+// the automaton of a content model hands the declaration of each element over to the callback of
+// the transition that reads it (modelo() below). An automaton cannot be copied mid-way, so it is
+// walked by replaying paths from its start.
+class Percurso
+{
+public:
+    explicit Percurso(std::string (*forma)(const std::string&)) : forma_(forma) {}
+
+    int trocadas = 0;
+
+    void tipo(xmlSchemaTypePtr t)
+    {
+        while (t && tipos_.insert(t).second) {
+            for (xmlSchemaFacetLinkPtr l = t->facetSet; l; l = l->next)
+                faceta(l->facet);
+            for (xmlSchemaFacetPtr f = t->facets; f; f = f->next)
+                faceta(f);
+            for (xmlSchemaTypeLinkPtr m = t->memberTypes; m; m = m->next)
+                tipo(m->type);
+            if (t->type == XML_SCHEMA_TYPE_COMPLEX) {
+                tipo(t->contentTypeDef);
+                if (t->contModel)
+                    modelo(t->contModel);
+            }
+            t = t->baseType;
+        }
+    }
+
+    void elemento(xmlSchemaElementPtr e)
+    {
+        if (e && e->type == XML_SCHEMA_TYPE_ELEMENT && elementos_.insert(e).second)
+            tipo(e->subtypes);
+    }
+
+    static void tipoDoHash(void* payload, void* data, const xmlChar*)
+    {
+        static_cast<Percurso*>(data)->tipo(static_cast<xmlSchemaTypePtr>(payload));
+    }
+    static void elementoDoHash(void* payload, void* data, const xmlChar*)
+    {
+        static_cast<Percurso*>(data)->elemento(static_cast<xmlSchemaElementPtr>(payload));
+    }
+
+private:
+    void faceta(xmlSchemaFacetPtr f)
+    {
+        if (f && facetas_.insert(f).second && trocarAutomato(f, forma_))
+            ++trocadas;
+    }
+
+    struct Passo
+    {
+        void* lido = nullptr; // what the last transition handed over
+    };
+
+    static void aoLer(xmlRegExecCtxtPtr, const xmlChar*, void* transdata, void* inputdata)
+    {
+        static_cast<Passo*>(inputdata)->lido = transdata;
+    }
+
+    // The names the transitions of an automaton read ("name|namespace"), from libxml2's printout of
+    // it. A compact automaton (no counters) prints none, and needs none: its list of next values
+    // is exact.
+    static std::set<std::string> nomesDasTransicoes(xmlRegexpPtr automato)
+    {
+        std::set<std::string> r;
+        char* texto = nullptr;
+        size_t tamanho = 0;
+        FILE* f = open_memstream(&texto, &tamanho);
+        if (!f)
+            return r;
+        xmlRegexpPrint(f, automato);
+        std::fclose(f);
+        const std::string todo(texto ? texto : "", tamanho);
+        std::free(texto);
+        for (size_t i = 0; (i = todo.find("atom: string ", i)) != std::string::npos;) {
+            const size_t fim = todo.find('\n', i);
+            const size_t de = todo.find('\'', i), ate = todo.rfind('\'', fim);
+            if (de < ate && ate != std::string::npos)
+                r.insert(todo.substr(de + 1, ate - de - 1));
+            i = fim;
+        }
+        return r;
+    }
+
+    // The declarations of the elements a content model reads. From the start of the automaton,
+    // breadth first (each state reached by a shortest path, which keeps the replays short), the
+    // states are followed through the values libxml2 lists as next. That list leaves out what lies
+    // behind a counter (after "x" with minOccurs="2" it offers only "x" again), so at every state
+    // the names whose declaration is still missing are tried too, and a state that offers only to
+    // repeat its last name is told apart by how many times it was read. The declarations met go to
+    // elemento() once the walk is over (a nested walk would start a model inside another).
+    void modelo(xmlRegexpPtr automato)
+    {
+        std::set<std::string> faltam = nomesDasTransicoes(automato);
+        const bool todosConhecidos = !faltam.empty();
+        std::set<std::tuple<void*, std::vector<std::string>, int>> vistos;
+        std::set<void*> lidos;
+        std::deque<std::vector<std::string>> pendentes{{}};
+        xmlChar* valores[256];
+        int orcamento = 200000; // pushes; the largest content model of the NF-e takes some thousands
+
+        // The automaton after `caminho`, or null when it does not read it.
+        const auto repetir = [&](const std::vector<std::string>& caminho, Passo& passo) -> xmlRegExecCtxtPtr {
+            xmlRegExecCtxtPtr exec = xmlRegNewExecCtxt(automato, &Percurso::aoLer, &passo);
+            for (size_t i = 0; exec && i < caminho.size(); ++i) {
+                --orcamento;
+                if (xmlRegExecPushString(exec, reinterpret_cast<const xmlChar*>(caminho[i].c_str()), &passo) < 0) {
+                    xmlRegFreeExecCtxt(exec);
+                    exec = nullptr;
+                }
+            }
+            return exec;
+        };
+        const auto leu = [&](const std::string& nome, void* declaracao) {
+            if (declaracao) {
+                lidos.insert(declaracao);
+                faltam.erase(nome);
+            }
+        };
+
+        while (!pendentes.empty() && orcamento > 0 && !(todosConhecidos && faltam.empty())) {
+            const std::vector<std::string> caminho = std::move(pendentes.front());
+            pendentes.pop_front();
+            Passo passo;
+            xmlRegExecCtxtPtr exec = repetir(caminho, passo);
+            if (!exec)
+                continue;
+            if (!caminho.empty())
+                leu(caminho.back(), passo.lido);
+            int nbval = 256, nbneg = 0, terminal = 0;
+            std::vector<std::string> proximos;
+            if (xmlRegExecNextValues(exec, &nbval, &nbneg, valores, &terminal) == 0)
+                for (int i = 0; i < nbval; ++i)
+                    if (valores[i])
+                        proximos.emplace_back(reinterpret_cast<const char*>(valores[i]));
+            xmlRegFreeExecCtxt(exec);
+            std::sort(proximos.begin(), proximos.end());
+            int vezes = 0;
+            if (todosConhecidos && proximos.size() == 1 && !caminho.empty() && proximos[0] == caminho.back())
+                while (vezes < int(caminho.size()) && caminho[caminho.size() - 1 - size_t(vezes)] == caminho.back() && vezes < 100)
+                    ++vezes;
+            if (!vistos.emplace(passo.lido, proximos, vezes).second)
+                continue;
+            for (const std::string& v : proximos) {
+                pendentes.push_back(caminho);
+                pendentes.back().push_back(v);
+            }
+            const std::vector<std::string> tentar(faltam.begin(), faltam.end());
+            for (const std::string& nome : tentar) {
+                if (std::binary_search(proximos.begin(), proximos.end(), nome))
+                    continue;
+                std::vector<std::string> outro = caminho;
+                outro.push_back(nome);
+                Passo p;
+                if (xmlRegExecCtxtPtr e = repetir(outro, p)) {
+                    xmlRegFreeExecCtxt(e);
+                    leu(nome, p.lido);
+                    pendentes.push_back(std::move(outro));
+                }
+            }
+        }
+        // A wildcard hands its own record over; only element declarations lead to types.
+        for (void* d : lidos)
+            elemento(static_cast<xmlSchemaElementPtr>(d));
+    }
+
+    std::string (*forma_)(const std::string&);
+    std::set<xmlSchemaTypePtr> tipos_;
+    std::set<xmlSchemaElementPtr> elementos_;
+    std::set<xmlSchemaFacetPtr> facetas_;
+};
 
 struct Troca
 {
@@ -159,12 +388,26 @@ const std::vector<Equivalencia>& Tabela()
     return t;
 }
 
-std::string Equivalente(const std::string& padrao)
+std::string Equivalente(const std::string& padrao) { return procurar(Tabela(), padrao); }
+
+const std::vector<Equivalencia>& Correcoes()
 {
-    for (const Equivalencia& e : Tabela())
-        if (e.original == padrao)
-            return e.equivalente;
-    return {};
+    static const std::vector<Equivalencia> t = montarCorrecoes();
+    return t;
+}
+
+std::string Corrigido(const std::string& padrao) { return procurar(Correcoes(), padrao); }
+
+int Corrigir(_xmlSchema* schema)
+{
+    if (!schema)
+        return 0;
+    Percurso p(&Corrigido);
+    if (schema->typeDecl)
+        xmlHashScan(schema->typeDecl, &Percurso::tipoDoHash, &p);
+    if (schema->elemDecl)
+        xmlHashScan(schema->elemDecl, &Percurso::elementoDoHash, &p);
+    return p.trocadas;
 }
 
 int Acelerar(_xmlSchema* schema)

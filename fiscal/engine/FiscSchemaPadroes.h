@@ -28,6 +28,22 @@ struct Equivalencia
 // Every pattern with a known equivalent form.
 const std::vector<Equivalencia>& Tabela();
 
+// Patterns of the schemas libxml2 (2.9.14) compiles into automata that accept more than the pattern
+// says, each with a form it compiles right. Of "x{a}|x{b}" and alike it builds an automaton that also
+// takes a + b - 1 repetitions: the NCM "[0-9]{2}|[0-9]{8}" took 9 digits, the protocol number
+// "[0-9]{15}|[0-9]{17}" 31, values the tax authority refuses.
+const std::vector<Equivalencia>& Correcoes();
+
+// The form libxml2 compiles right of `padrao`, or empty when it compiles it right as written.
+std::string Corrigido(const std::string& padrao);
+
+// Gives every pattern facet of Correcoes() the automaton of its right form: those of the named
+// types, of the anonymous types of the element declarations (global and local, found through the
+// content model of every complex type), of their base and member types. The facet's text stays, and
+// libxml2 quotes it in its messages. Call it on a freshly parsed schema before it is shared.
+// Returns how many facets were mended.
+int Corrigir(_xmlSchema* schema);
+
 // The equivalent form of `padrao`, or empty when it has none.
 std::string Equivalente(const std::string& padrao);
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,9 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -444,3 +448,365 @@ TEST(SchemaPadroes, TemCaractereForaDoXml)
 }
 
 } // namespace
+
+// --- patterns libxml2 compiles wrongly -------------------------------------------------------------
+
+namespace mendados {
+
+// A pattern of the schemas read apart from libxml2: parsed here, values generated from it, and the
+// same pattern given to PCRE2 (QRegularExpression) with XSD's few differences translated.
+struct No
+{
+    enum Tipo { Literal, Classe, Grupo } tipo = Literal;
+    std::u32string chars;                // Literal: the character; Classe: characters to draw from
+    std::vector<std::vector<No>> ramos;  // Grupo: alternatives, each a sequence
+    int min = 1, max = 1;                // max -1: unbounded
+};
+
+struct Leitor
+{
+    std::u32string p;
+    size_t i = 0;
+    bool erro = false;
+
+    static void amostra(std::u32string& s, char32_t de, char32_t ate)
+    {
+        s += de;
+        s += ate;
+        s += char32_t((de + ate) / 2);
+    }
+
+    std::u32string escape(char32_t c)
+    {
+        std::u32string s;
+        switch (c) {
+        case U'd': amostra(s, U'0', U'9'); break;
+        case U's': s = U" \t"; break;
+        case U'w': s = U"aZ0"; break;
+        case U'n': s = U"\n"; break;
+        case U'r': s = U"\r"; break;
+        case U't': s = U"\t"; break;
+        case U'i': case U'c': case U'I': case U'C': case U'D': case U'S': case U'W': case U'p': case U'P':
+            erro = true; break; // not used by the fiscal schemas; the reading here would be wrong
+        default: s += c;
+        }
+        return s;
+    }
+
+    std::u32string classe()
+    {
+        std::u32string s;
+        bool negada = i < p.size() && p[i] == U'^';
+        if (negada)
+            ++i;
+        while (i < p.size() && p[i] != U']') {
+            char32_t c = p[i++];
+            if (c == U'[') {
+                erro = true; // class subtraction
+                return s;
+            }
+            if (c == U'\\') {
+                const std::u32string e = escape(p[i++]);
+                if (e.size() != 1) {
+                    s += e;
+                    continue;
+                }
+                c = e[0];
+            }
+            if (i + 1 < p.size() && p[i] == U'-' && p[i + 1] != U']') {
+                ++i;
+                char32_t ate = p[i++];
+                if (ate == U'\\')
+                    ate = escape(p[i++])[0];
+                amostra(s, c, ate);
+            } else {
+                s += c;
+            }
+        }
+        ++i;
+        if (negada)
+            s = U"a0 ~";
+        return s;
+    }
+
+    std::vector<std::vector<No>> alternativas()
+    {
+        std::vector<std::vector<No>> ramos(1);
+        while (i < p.size() && p[i] != U')') {
+            const char32_t c = p[i++];
+            if (c == U'|') {
+                ramos.emplace_back();
+                continue;
+            }
+            No n;
+            if (c == U'(') {
+                n.tipo = No::Grupo;
+                n.ramos = alternativas();
+                ++i;
+            } else if (c == U'[') {
+                n.tipo = No::Classe;
+                n.chars = classe();
+            } else if (c == U'.') {
+                n.tipo = No::Classe;
+                n.chars = U"a/1 ";
+            } else if (c == U'\\') {
+                n.tipo = No::Classe;
+                n.chars = escape(p[i++]);
+            } else {
+                n.chars = std::u32string(1, c);
+            }
+            if (i < p.size() && (p[i] == U'?' || p[i] == U'*' || p[i] == U'+')) {
+                n.min = p[i] == U'+' ? 1 : 0;
+                n.max = p[i] == U'?' ? 1 : -1;
+                ++i;
+            } else if (i < p.size() && p[i] == U'{') {
+                const size_t fim = p.find(U'}', i);
+                const std::string q(p.begin() + long(i) + 1, p.begin() + long(fim));
+                const size_t virgula = q.find(',');
+                n.min = std::stoi(q.substr(0, virgula));
+                n.max = virgula == std::string::npos ? n.min : virgula + 1 == q.size() ? -1 : std::stoi(q.substr(virgula + 1));
+                i = fim + 1;
+            }
+            ramos.back().push_back(std::move(n));
+        }
+        return ramos;
+    }
+};
+
+void gerar(const std::vector<No>& seq, std::mt19937& rng, std::u32string& s, bool fora);
+
+// One value of the node. With `fora` a count may fall just out of its bounds or far past them, as
+// the sum of two bounds, where a wrongly compiled automaton shows.
+void gerar(const No& n, std::mt19937& rng, std::u32string& s, bool fora)
+{
+    const int teto = n.max < 0 ? n.min + 4 : n.max;
+    int vezes = n.min + int(rng() % unsigned(teto - n.min + 1));
+    if (fora) {
+        switch (rng() % 6) {
+        case 0: vezes = n.min - 1; break;
+        case 1: vezes = teto + 1; break;
+        case 2: vezes = n.min + teto - 1; break;
+        case 3: vezes = n.min + teto; break;
+        default: break;
+        }
+    }
+    for (int k = 0; k < std::max(vezes, 0); ++k) {
+        if (n.tipo == No::Grupo)
+            gerar(n.ramos[rng() % n.ramos.size()], rng, s, fora);
+        else
+            s += n.chars[rng() % n.chars.size()];
+    }
+}
+
+void gerar(const std::vector<No>& seq, std::mt19937& rng, std::u32string& s, bool fora)
+{
+    for (const No& n : seq)
+        gerar(n, rng, s, fora && rng() % 3 == 0);
+}
+
+// The pattern for PCRE2: anchored, "." without line breaks, "^" and "$" literal as in XSD.
+QString paraPcre(const QString& xsd)
+{
+    QString r;
+    bool classe = false;
+    for (qsizetype k = 0; k < xsd.size(); ++k) {
+        const QChar c = xsd[k];
+        if (c == QLatin1Char('\\') && k + 1 < xsd.size()) {
+            r += c;
+            r += xsd[++k];
+        } else if (!classe && c == QLatin1Char('.')) {
+            r += QStringLiteral("[^\\n\\r]");
+        } else if (!classe && (c == QLatin1Char('^') || c == QLatin1Char('$'))) {
+            r += QLatin1Char('\\') + c;
+        } else {
+            classe = c == QLatin1Char('[') ? true : c == QLatin1Char(']') ? false : classe;
+            r += c;
+        }
+    }
+    return QStringLiteral("^(?:") + r + QStringLiteral(")$");
+}
+
+// Every pattern of the NF-e schemas (and events, queries, returns) with the files it is in.
+std::map<std::string, std::set<std::string>> padroesDosSchemas()
+{
+    std::map<std::string, std::set<std::string>> r;
+    const QDir pasta(testsupport::schemasDir() + QStringLiteral("/nfe"));
+    for (const QString& nome : pasta.entryList({QStringLiteral("*.xsd")}, QDir::Files)) {
+        Doc d(xmlReadFile(QFile::encodeName(pasta.filePath(nome)).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        std::vector<xmlNodePtr> pilha{d ? xmlDocGetRootElement(d.get()) : nullptr};
+        while (!pilha.empty()) {
+            xmlNodePtr n = pilha.back();
+            pilha.pop_back();
+            if (!n)
+                continue;
+            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "pattern")) {
+                xmlChar* v = xmlGetProp(n, BAD_CAST "value");
+                if (v)
+                    r[reinterpret_cast<const char*>(v)].insert(nome.toStdString());
+                xmlFree(v);
+            }
+            for (xmlNodePtr f = n->children; f; f = f->next)
+                pilha.push_back(f);
+        }
+    }
+    return r;
+}
+
+} // namespace mendados
+
+// Every pattern of the schemas is read alike by the automaton validation runs (the right form where
+// Correcoes has one) and by PCRE2, on values generated from the pattern, in and out of its bounds;
+// and every pattern of Correcoes is one libxml2 compiles wrongly as written and is in the schemas.
+TEST(SchemaPadroes, EveryPatternOfTheSchemasReadAsPcreReadsIt)
+{
+    using namespace mendados;
+    const auto padroes = padroesDosSchemas();
+    ASSERT_GT(padroes.size(), 100u);
+    std::mt19937 rng(7031);
+    std::set<std::string> erradosComoEscritos;
+    for (const auto& [padrao, arquivos] : padroes) {
+        SCOPED_TRACE(padrao + " (" + *arquivos.begin() + ")");
+        Leitor l{QString::fromStdString(padrao).toStdU32String()};
+        const std::vector<No> ramo{No{No::Grupo, {}, l.alternativas(), 1, 1}};
+        ASSERT_FALSE(l.erro);
+        const QRegularExpression pcre(paraPcre(QString::fromStdString(padrao)), QRegularExpression::UseUnicodePropertiesOption);
+        ASSERT_TRUE(pcre.isValid()) << pcre.errorString().toStdString();
+        const std::string corrigido = FiscSchemaPadroes::Corrigido(padrao);
+        const Regexp escrito = compilar(padrao);
+        const Regexp usado = compilar(corrigido.empty() ? padrao : corrigido);
+        ASSERT_TRUE(escrito && usado);
+
+        std::vector<std::string> valores;
+        for (int k = 0; k < 3000; ++k) {
+            std::u32string s;
+            gerar(ramo, rng, s, k % 2 == 1);
+            valores.push_back(QString::fromStdU32String(s).toStdString());
+        }
+        // Runs of one character, as long as the sum of the largest counts and more.
+        int teto = 4;
+        for (size_t k = 0; k < padrao.size(); ++k)
+            if (std::isdigit(static_cast<unsigned char>(padrao[k])) && (k == 0 || !std::isdigit(static_cast<unsigned char>(padrao[k - 1]))))
+                teto = std::max(teto, std::atoi(padrao.c_str() + k));
+        for (const char* c : {"0", "9", "A", "a", "!", "\xc3\xbf"})
+            for (int n = 0; n <= std::min(2 * teto + 3, 130); ++n) {
+                std::string s;
+                for (int k = 0; k < n; ++k)
+                    s += c;
+                valores.push_back(s);
+            }
+
+        int aceitos = 0, diferentes = 0;
+        for (const std::string& v : valores) {
+            const bool esperado = pcre.match(QString::fromStdString(v)).hasMatch();
+            aceitos += esperado;
+            if (executar(escrito, v) != int(esperado))
+                erradosComoEscritos.insert(padrao);
+            const int obtido = executar(usado, v);
+            if (obtido != int(esperado) && ++diferentes <= 3)
+                ADD_FAILURE() << "value [" << v << "]: automaton " << obtido << ", PCRE2 " << esperado;
+        }
+        EXPECT_GT(aceitos, 0) << "no generated value is accepted";
+    }
+    std::set<std::string> tabela;
+    for (const Equivalencia& e : FiscSchemaPadroes::Correcoes()) {
+        tabela.insert(e.original);
+        EXPECT_TRUE(padroes.count(e.original)) << "not in the schemas: " << e.original;
+        EXPECT_EQ(xmlRegexpIsDeterminist(compilar(e.equivalente).get()), 1) << e.equivalente;
+    }
+    EXPECT_EQ(erradosComoEscritos, tabela);
+}
+
+namespace {
+
+// Patterns libxml2 compiles wrongly, on named types of the official basic types, on anonymous
+// types of local elements (behind a counted sibling, two levels down) and of a global element.
+QString schemaComPadroesMendados(const QString& pasta)
+{
+    const QString nfe = testsupport::schemasDir() + QStringLiteral("/nfe/");
+    const auto anonimo = [](const char* nome, const char* padrao, const char* extra = "") {
+        return QStringLiteral("<xs:element name=\"%1\"%3><xs:simpleType><xs:restriction base=\"xs:string\"><xs:pattern value=\"%2\"/>"
+                              "</xs:restriction></xs:simpleType></xs:element>")
+            .arg(QLatin1String(nome), QString::fromUtf8(padrao), QLatin1String(extra));
+    };
+    const QString xsd =
+        QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"%1\" targetNamespace=\"%1\" "
+                       "elementFormDefault=\"qualified\">"
+                       "<xs:include schemaLocation=\"%2tiposBasico_v4.00.xsd\"/>")
+            .arg(QString::fromLatin1(kNs), QUrl::fromLocalFile(nfe).toString()) +
+        anonimo("AAMM", "[0-9]{2}[0]{1}[1-9]{1}|[0-9]{2}[1]{1}[0-2]{1}") +
+        QStringLiteral("<xs:element name=\"r\"><xs:complexType><xs:choice maxOccurs=\"unbounded\">"
+                       "<xs:element name=\"nProt\" type=\"TProt\"/><xs:element name=\"placa\" type=\"TPlaca\"/>"
+                       "<xs:element ref=\"AAMM\"/>"
+                       "<xs:element name=\"det\"><xs:complexType><xs:sequence>"
+                       "<xs:element name=\"x\" type=\"xs:string\" minOccurs=\"2\" maxOccurs=\"3\"/>"
+                       "<xs:element name=\"prod\"><xs:complexType><xs:sequence>") +
+        anonimo("cEAN", "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}") + anonimo("NCM", "[0-9]{2}|[0-9]{8}") +
+        anonimo("cBenef", "([!-ÿ]{8}|[!-ÿ]{10}|SEM CBENEF)?", " minOccurs=\"0\"") +
+        anonimo("cProdANVISA", "[0-9]{11}|[0-9]{13}|ISENTO", " minOccurs=\"0\"") +
+        QStringLiteral("</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>"
+                       "</xs:choice></xs:complexType></xs:element></xs:schema>");
+    const QString caminho = pasta + QStringLiteral("/mendados.xsd");
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(xsd.toUtf8());
+    return caminho;
+}
+
+} // namespace
+
+TEST(SchemaPadroes, ValidarRefusesWhatTheWronglyCompiledPatternsTook)
+{
+    QTemporaryDir dir;
+    const QString caminho = schemaComPadroesMendados(dir.path());
+    {
+        Schema s = compilarSchema(caminho);
+        ASSERT_TRUE(s);
+        // TProt, TPlaca, and the five anonymous ones.
+        EXPECT_EQ(FiscSchemaPadroes::Corrigir(s.get()), 7);
+    }
+    const auto prod = [](const std::string& cEAN, const std::string& NCM, const std::string& resto = "") {
+        return "<det><x/><x/><prod><cEAN>" + cEAN + "</cEAN><NCM>" + NCM + "</NCM>" + resto + "</prod></det>";
+    };
+    const std::string n = "1234567890";
+    struct Caso
+    {
+        std::string corpo;
+        const char* elemento; // refused: the element, with the pattern quoted
+        const char* padrao;
+    } casos[] = {
+        {"<nProt>" + n + "12345</nProt><nProt>" + n + "1234567</nProt>", nullptr, nullptr},
+        {"<nProt>" + n + n + n + "1</nProt>", "nProt", "[0-9]{15}|[0-9]{17}"},
+        {"<nProt>" + n + "123456</nProt>", "nProt", "[0-9]{15}|[0-9]{17}"},
+        {"<placa>ABC1234</placa><placa>ABC1D23</placa><placa>AB1234</placa><placa>ABC123</placa>", nullptr, nullptr},
+        {"<placa>ABCD1234</placa>", "placa", "[A-Z]{2,3}[0-9]{4}|[A-Z]{3,4}[0-9]{3}|[A-Z0-9]{7}"},
+        {"<placa>AAAAAAAAA</placa>", "placa", "[A-Z]{2,3}[0-9]{4}|[A-Z]{3,4}[0-9]{3}|[A-Z0-9]{7}"},
+        {"<AAMM>2412</AAMM><AAMM>2401</AAMM>", nullptr, nullptr},
+        {"<AAMM>11111</AAMM>", "AAMM", "[0-9]{2}[0]{1}[1-9]{1}|[0-9]{2}[1]{1}[0-2]{1}"},
+        {prod("SEM GTIN", "19059090") + prod("", "00") + prod("78912345", "00") + prod("7891234567895", "00") +
+             prod("17891234567892", "00", "<cBenef>SP123456</cBenef><cProdANVISA>ISENTO</cProdANVISA>") +
+             prod("", "00", "<cBenef>SEM CBENEF</cBenef><cProdANVISA>1234567890123</cProdANVISA>"),
+         nullptr, nullptr},
+        {prod("SEM GTIN", "190590901"), "NCM", "[0-9]{2}|[0-9]{8}"},
+        {prod(n + n, "00"), "cEAN", "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}"},
+        {prod(n + "123456789", "00"), "cEAN", "SEM GTIN|[0-9]{0}|[0-9]{8}|[0-9]{12,14}"},
+        {prod("", "00", "<cBenef>SP12345678901234</cBenef>"), "cBenef", "([!-ÿ]{8}|[!-ÿ]{10}|SEM CBENEF)?"},
+        {prod("", "00", "<cProdANVISA>" + n + n + "123</cProdANVISA>"), "cProdANVISA", "[0-9]{11}|[0-9]{13}|ISENTO"},
+    };
+    TDFeSSL s;
+    s.SetSSLXmlSignLib(xsLibXml2);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.corpo);
+        const QString xml = QString::fromStdString("<r xmlns=\"" + std::string(kNs) + "\">" + c.corpo + "</r>");
+        QString msg;
+        const bool valido = s.Validar(xml, caminho, msg);
+        EXPECT_EQ(valido, c.elemento == nullptr) << msg.toStdString();
+        if (!c.elemento)
+            continue;
+        const qsizetype a = c.corpo.find(std::string("<") + c.elemento + ">") + std::strlen(c.elemento) + 2;
+        const std::string valor = c.corpo.substr(size_t(a), c.corpo.find('<', size_t(a)) - size_t(a));
+        EXPECT_TRUE(msg.endsWith(QString::fromStdString("Element '{" + std::string(kNs) + "}" + c.elemento +
+                                                        "': [facet 'pattern'] The value '" + valor +
+                                                        "' is not accepted by the pattern '" + c.padrao + "'.")))
+            << msg.toStdString();
+    }
+}

@@ -832,13 +832,13 @@ bool entre(int codigo, int de, int ate) { return codigo >= de && codigo <= ate; 
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPIS(int i)
 {
     const TPIS& pis = FNFe.Det[i].Imposto.PIS;
-    const int cst = C::CSTPISToStr(pis.CST).toInt();
+    const QString cstTexto = C::CSTPISToStr(pis.CST);
+    const int cst = cstTexto.toInt();
     const bool nt = entre(cst, 4, 9) || cst == 49 || cst == 99;
     if (FNFe.Ide.modelo != 55 && pis.vBC.isZero() && pis.pPIS.isZero() && pis.vPIS.isZero() && pis.qBCProd.isZero()
         && pis.vAliqProd.isZero() && !nt)
         return nullptr;
     No no = CreateElement(QStringLiteral("PIS"));
-    const QString cstTexto = C::CSTPISToStr(pis.CST);
     auto aliquota = [&](const QString& nome) {
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "Q06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");
@@ -879,13 +879,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPIS(int i)
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINS(int i)
 {
     const TCOFINS& cof = FNFe.Det[i].Imposto.COFINS;
-    const int cst = C::CSTCOFINSToStr(cof.CST).toInt();
+    const QString cstTexto = C::CSTCOFINSToStr(cof.CST);
+    const int cst = cstTexto.toInt();
     const bool nt = entre(cst, 4, 9) || cst == 49 || cst == 99;
     if (FNFe.Ide.modelo != 55 && cof.vBC.isZero() && cof.pCOFINS.isZero() && cof.vCOFINS.isZero()
         && cof.qBCProd.isZero() && cof.vAliqProd.isZero() && !nt)
         return nullptr;
     No no = CreateElement(QStringLiteral("COFINS"));
-    const QString cstTexto = C::CSTCOFINSToStr(cof.CST);
     auto aliquota = [&](const QString& nome) {
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "S06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <unordered_map>
 #include <tuple>
 #include <set>
 
@@ -214,80 +216,131 @@ private:
         return r;
     }
 
-    // The declarations of the elements a content model reads. From the start of the automaton,
-    // breadth first (each state reached by a shortest path, which keeps the replays short), the
-    // states are followed through the values libxml2 lists as next. That list leaves out what lies
-    // behind a counter (after "x" with minOccurs="2" it offers only "x" again), so at every state
-    // the names whose declaration is still missing are tried too, and a state that offers only to
-    // repeat its last name is told apart by how many times it was read. The declarations met go to
-    // elemento() once the walk is over (a nested walk would start a model inside another).
+    // The declarations of the elements a content model reads. From the start of the automaton the
+    // states (the declaration read last and the names that may come next) are followed through the
+    // values libxml2 lists as next, each once. That list leaves out what lies behind a counter
+    // (after "x" with minOccurs="2" it offers only "x" again), so a state that offers only to
+    // repeat its last name is told apart by how many times it was read, and the names whose
+    // declaration is still missing are then tried at the states found. By the rule that elements
+    // of one name in a content model have one type, a name read once is enough. The walk stops
+    // when every name of the automaton was read. The declarations met go to elemento() once the
+    // walk is over (a nested walk would start a model inside another).
     void modelo(xmlRegexpPtr automato)
     {
-        std::set<std::string> faltam = nomesDasTransicoes(automato);
+        // Names are numbered; a path is a list of numbers.
+        std::vector<const xmlChar*> nomes;
+        std::map<std::string, int> porTexto;
+        std::unordered_map<const xmlChar*, int> porEndereco; // the texts libxml2 lists stay put
+        std::vector<std::string> copias;
+        const auto numero = [&](const xmlChar* nome) {
+            if (auto it = porEndereco.find(nome); it != porEndereco.end())
+                return it->second;
+            auto [it, novo] = porTexto.emplace(reinterpret_cast<const char*>(nome), int(nomes.size()));
+            if (novo)
+                nomes.push_back(nome);
+            porEndereco.emplace(nome, it->second);
+            return it->second;
+        };
+        std::set<int> faltam;
+        const std::set<std::string> impressos = nomesDasTransicoes(automato);
+        copias.assign(impressos.begin(), impressos.end());
+        for (const std::string& n : copias)
+            faltam.insert(numero(reinterpret_cast<const xmlChar*>(n.c_str())));
         const bool todosConhecidos = !faltam.empty();
-        std::set<std::tuple<void*, std::vector<std::string>, int>> vistos;
+
+        std::set<std::tuple<void*, std::vector<int>, int>> vistos;
         std::set<void*> lidos;
-        std::deque<std::vector<std::string>> pendentes{{}};
+        std::deque<std::vector<int>> pendentes{{}};
         xmlChar* valores[256];
         int orcamento = 200000; // pushes; the largest content model of the NF-e takes some thousands
 
         // The automaton after `caminho`, or null when it does not read it.
-        const auto repetir = [&](const std::vector<std::string>& caminho, Passo& passo) -> xmlRegExecCtxtPtr {
+        const auto repetir = [&](const std::vector<int>& caminho, Passo& passo) -> xmlRegExecCtxtPtr {
             xmlRegExecCtxtPtr exec = xmlRegNewExecCtxt(automato, &Percurso::aoLer, &passo);
             for (size_t i = 0; exec && i < caminho.size(); ++i) {
                 --orcamento;
-                if (xmlRegExecPushString(exec, reinterpret_cast<const xmlChar*>(caminho[i].c_str()), &passo) < 0) {
+                if (xmlRegExecPushString(exec, nomes[size_t(caminho[i])], &passo) < 0) {
                     xmlRegFreeExecCtxt(exec);
                     exec = nullptr;
                 }
             }
             return exec;
         };
-        const auto leu = [&](const std::string& nome, void* declaracao) {
+        const auto leu = [&](int nome, void* declaracao) {
             if (declaracao) {
                 lidos.insert(declaracao);
                 faltam.erase(nome);
             }
         };
 
-        while (!pendentes.empty() && orcamento > 0 && !(todosConhecidos && faltam.empty())) {
-            const std::vector<std::string> caminho = std::move(pendentes.front());
-            pendentes.pop_front();
-            Passo passo;
-            xmlRegExecCtxtPtr exec = repetir(caminho, passo);
-            if (!exec)
-                continue;
-            if (!caminho.empty())
-                leu(caminho.back(), passo.lido);
-            int nbval = 256, nbneg = 0, terminal = 0;
-            std::vector<std::string> proximos;
-            if (xmlRegExecNextValues(exec, &nbval, &nbneg, valores, &terminal) == 0)
-                for (int i = 0; i < nbval; ++i)
-                    if (valores[i])
-                        proximos.emplace_back(reinterpret_cast<const char*>(valores[i]));
-            xmlRegFreeExecCtxt(exec);
-            std::sort(proximos.begin(), proximos.end());
-            int vezes = 0;
-            if (todosConhecidos && proximos.size() == 1 && !caminho.empty() && proximos[0] == caminho.back())
-                while (vezes < int(caminho.size()) && caminho[caminho.size() - 1 - size_t(vezes)] == caminho.back() && vezes < 100)
-                    ++vezes;
-            if (!vistos.emplace(passo.lido, proximos, vezes).second)
-                continue;
-            for (const std::string& v : proximos) {
-                pendentes.push_back(caminho);
-                pendentes.back().push_back(v);
+        // The states reached from `inicio` through the listed next values; every new one is kept.
+        std::vector<std::vector<int>> estados;
+        const auto explorar = [&](std::vector<int> inicio) {
+            pendentes.push_back(std::move(inicio));
+            while (!pendentes.empty() && orcamento > 0 && !(todosConhecidos && faltam.empty())) {
+                std::vector<int> caminho = std::move(pendentes.front());
+                pendentes.pop_front();
+                Passo passo;
+                xmlRegExecCtxtPtr exec = repetir(caminho, passo);
+                // The first next value is followed on the same automaton, the others replayed later.
+                while (exec) {
+                    if (!caminho.empty())
+                        leu(caminho.back(), passo.lido);
+                    int nbval = 256, nbneg = 0, terminal = 0;
+                    std::vector<int> proximos;
+                    if (xmlRegExecNextValues(exec, &nbval, &nbneg, valores, &terminal) == 0)
+                        for (int i = 0; i < nbval; ++i)
+                            if (valores[i])
+                                proximos.push_back(numero(valores[i]));
+                    std::sort(proximos.begin(), proximos.end());
+                    int vezes = 0;
+                    if (todosConhecidos && proximos.size() == 1 && !caminho.empty() && proximos[0] == caminho.back())
+                        while (vezes < int(caminho.size()) && caminho[caminho.size() - 1 - size_t(vezes)] == caminho.back() && vezes < 100)
+                            ++vezes;
+                    if (!vistos.emplace(passo.lido, proximos, vezes).second)
+                        break;
+                    estados.push_back(caminho);
+                    if (proximos.empty())
+                        break;
+                    for (size_t i = 1; i < proximos.size(); ++i) {
+                        pendentes.push_back(caminho);
+                        pendentes.back().push_back(proximos[i]);
+                    }
+                    caminho.push_back(proximos[0]);
+                    passo.lido = nullptr;
+                    --orcamento;
+                    if (xmlRegExecPushString(exec, nomes[size_t(proximos[0])], &passo) < 0)
+                        break;
+                }
+                if (exec)
+                    xmlRegFreeExecCtxt(exec);
             }
-            const std::vector<std::string> tentar(faltam.begin(), faltam.end());
-            for (const std::string& nome : tentar) {
-                if (std::binary_search(proximos.begin(), proximos.end(), nome))
+            pendentes.clear();
+        };
+        explorar({});
+        // The names still missing lie behind counters: tried at every state found, and the walk
+        // goes on from where one is read.
+        // The newest states first: what lies behind a counter is read next to where the walk stopped.
+        std::vector<bool> tentado;
+        while (!faltam.empty() && orcamento > 0) {
+            tentado.resize(estados.size(), false);
+            size_t k = estados.size();
+            while (k > 0 && tentado[k - 1])
+                --k;
+            if (k == 0)
+                break;
+            tentado[--k] = true;
+            const std::vector<int> tentar(faltam.begin(), faltam.end());
+            for (const int nome : tentar) {
+                if (!faltam.count(nome))
                     continue;
-                std::vector<std::string> outro = caminho;
+                std::vector<int> outro = estados[k];
                 outro.push_back(nome);
                 Passo p;
                 if (xmlRegExecCtxtPtr e = repetir(outro, p)) {
                     xmlRegFreeExecCtxt(e);
                     leu(nome, p.lido);
-                    pendentes.push_back(std::move(outro));
+                    explorar(std::move(outro));
                 }
             }
         }

@@ -76,10 +76,11 @@ TEST(NFeSchemaPadroes, ValidarRefusesLengthsThePatternsDoNotAllow)
         QString msg;
         const bool valido = ssl->Validar(xml, schemaNFe(), msg);
         EXPECT_EQ(valido, c.padrao == nullptr) << msg.toStdString();
-        if (c.padrao)
+        if (c.padrao) {
             EXPECT_TRUE(msg.contains(QStringLiteral("Element '{http://www.portalfiscal.inf.br/nfe}%1': [facet 'pattern'] The value '%2' is "
                                                     "not accepted by the pattern '%3'.")
                                          .arg(c.elemento, c.valor, QString::fromUtf8(c.padrao))))
                 << msg.toStdString();
+        }
     }
 }

@@ -94,8 +94,6 @@ struct Escrita
     // is 0 or more; Texto is then empty.
     int TamanhoCurto = -1;
     char Curto[48];
-    // The text wherever it is.
-    QString TextoCompleto() const { return TamanhoCurto >= 0 ? QString::fromLatin1(Curto, TamanhoCurto) : Texto; }
 };
 
 // The text of `valor` as field kind `tipo` with the sizes `minimo`/`maximo` (of the text) and

@@ -13,9 +13,16 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kModulo = QStringLiteral("ServiceNFCe");
+
+// Attempts of one update that meets a row held by another transaction (about 2 s in all).
+constexpr int kTentativasConflito = 9;
 
 QString classe(const std::exception& e) { return TFilaTransmissaoNFCe::NomeClasse(e); }
 
@@ -90,19 +97,32 @@ void TServiceNFCe::Trace(int nfce, const QString& evento, const QString& mensage
 
 bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int* linhas, QString* erro)
 {
-    QSqlQuery q(FConexao);
-    if (!q.prepare(sql)) {
-        if (erro) *erro = q.lastError().text();
-        return false;
+    // Another program's claim or pass may hold the row for a moment, and a change it commits
+    // meanwhile fails this update with a conflict: tried again after a short wait, each time in a
+    // new statement and transaction (the old one would meet the same conflict), so that an outcome
+    // the authority gave is not half written. The statement's conditions are read again each time.
+    int esperaMs = 25;
+    for (int tentativa = 1;; ++tentativa) {
+        QSqlQuery q(FConexao);
+        if (!q.prepare(sql)) {
+            if (erro) *erro = q.lastError().text();
+            return false;
+        }
+        for (const QVariant& v : params)
+            q.addBindValue(v);
+        if (q.exec()) {
+            if (linhas) *linhas = q.numRowsAffected();
+            return true;
+        }
+        const QSqlError e = q.lastError();
+        if (tentativa >= kTentativasConflito || ErroBanco::Classifica(e) != TipoErroBanco::Bloqueio) {
+            if (erro) *erro = e.text();
+            return false;
+        }
+        q = QSqlQuery();
+        std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
+        esperaMs = std::min(esperaMs * 2, 400);
     }
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (erro) *erro = q.lastError().text();
-        return false;
-    }
-    if (linhas) *linhas = q.numRowsAffected();
-    return true;
 }
 
 // ---- claim ------------------------------------------------------------------------------------

@@ -9,6 +9,12 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
 using testsupport::SefazLocal;
 
 TEST_F(ServicoNFCeTeste, ReciboPendenteAutorizadoGuardaODocumentoProcessado)
@@ -252,4 +258,45 @@ TEST_F(ServicoNFCeTeste, PainelResumoEConsultas)
     QString motivo;
     EXPECT_TRUE(servico->ConsultarStatusServico(cStat, motivo));
     EXPECT_EQ(cStat, 107);
+}
+
+// Another program changes the row while the authority's answer is on its way, and commits after
+// the service has begun to write the outcome: the service waits, meets the conflict and writes
+// the outcome whole (status, closing, protocol), never a protocol on a row left pending.
+TEST_F(ServicoNFCeTeste, DesfechoInteiroComOutraTransacaoNaLinha)
+{
+    const auto d = Pendente(1, 521);
+    sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::Segurar));
+    const FbParametros parametros = FbParametros::De(dados->Conexao());
+    std::atomic<bool> travou{false};
+    std::string erroOutro;
+    std::thread outro([&] {
+        try {
+            if (!sefaz.aguardarSegurada(60000))
+                throw std::runtime_error("o envio não chegou à SEFAZ");
+            FbConexao c;
+            c.Abrir(parametros);
+            FbTransacao t(c);
+            t.Iniciar();
+            t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET ULTIMO_XMOTIVO = 'outro programa' WHERE CODIGO = 1"));
+            travou = true;
+            sefaz.soltar();
+            // The service now gets its answer and its first update waits for this transaction.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            t.Commit();
+        } catch (const std::exception& e) {
+            erroOutro = e.what();
+            sefaz.soltar();
+        }
+    });
+    const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
+    outro.join();
+    ASSERT_TRUE(erroOutro.empty()) << erroOutro;
+    ASSERT_TRUE(travou);
+    EXPECT_EQ(r.cStat, 100) << r.xMotivo.toStdString();
+    const QString prot = sefaz.protocoloDe(d.chave).nProt;
+    ASSERT_FALSE(prot.isEmpty());
+    EXPECT_EQ(Linha(1), (QStringList{"T", "N", "N", prot, d.chave})) << Trace(1).join(' ').toStdString();
+    EXPECT_FALSE(Trace(1).contains("SVC_APL_ERR_SIT")) << Trace(1).join(' ').toStdString();
+    EXPECT_EQ(EnviosDaChave(d.chave), 1);
 }

@@ -1394,6 +1394,18 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
                          IdSignatureValue);
 }
 
+QString TDFeSSLXmlSignLibXml2::PrepararArvore(const TFiscXmlDocument& Documento, const QString& docElement,
+                                              const QString& IdAttr, QString& idAttr)
+{
+    InitLibXML2();
+    DescartarAssinado();
+    xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
+    if (!origem || !xmlDocGetRootElement(origem))
+        raise(kErroRaiz);
+    idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
+    return uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
+}
+
 QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
                                                 const QString& infElement, const QString& SignatureNode,
                                                 const QString& SelectionNamespaces, const QString& IdSignature,
@@ -1403,16 +1415,9 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Document
     if ((opcoes & FiscXmlSave::Format) || !(opcoes & FiscXmlSave::NoDeclaration))
         return TDFeSSLXmlSignClass::AssinarDocumento(Documento, docElement, infElement, SignatureNode,
                                                      SelectionNamespaces, IdSignature, IdAttr, IdSignatureValue);
-    InitLibXML2();
-    DescartarAssinado();
-    QString sigNode = SignatureNode, selNs = SelectionNamespaces;
-    VerificarValoresPadrao(sigNode, selNs);
-    xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
-    if (!origem || !xmlDocGetRootElement(origem))
-        raise(kErroRaiz);
-    const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
-    const QString uri = uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
-    xmlDocPtr copia = xmlCopyDoc(origem, 1);
+    QString idAttr;
+    const QString uri = PrepararArvore(Documento, docElement, IdAttr, idAttr);
+    xmlDocPtr copia = xmlCopyDoc(FiscLibXml2::Acesso::Doc(Documento), 1);
     if (!copia)
         raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
     // Read from the text, an element without namespace takes the default one in scope: the same
@@ -1437,15 +1442,8 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Document
         TFiscXmlDocument& d;
         ~Limpar() { d.Clear(); }
     } limpar{Documento};
-    InitLibXML2();
-    DescartarAssinado();
-    QString sigNode = SignatureNode, selNs = SelectionNamespaces;
-    VerificarValoresPadrao(sigNode, selNs);
-    xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
-    if (!origem || !xmlDocGetRootElement(origem))
-        raise(kErroRaiz);
-    const QString idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
-    const QString uri = uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
+    QString idAttr;
+    const QString uri = PrepararArvore(Documento, docElement, IdAttr, idAttr);
     DocPtr arvore(FiscLibXml2::Acesso::Ceder(Documento));
     // As in the copy: elements without namespace take the default one in scope.
     return AssinarArvore(arvore.release(), uri, false, true, docElement, infElement, IdSignature, idAttr,

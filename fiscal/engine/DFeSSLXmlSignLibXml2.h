@@ -62,6 +62,10 @@ private:
     // parse. Nothing changes the tree after Assinar built it.
     _xmlDoc* DocumentoAssinado(const QString& ConteudoXML) const;
     void DescartarAssinado();
+    // What signing a document's tree needs first: the library ready, the last signed tree let
+    // go, a root; gives the Id of the element to sign and the name of its Id attribute.
+    QString PrepararArvore(const TFiscXmlDocument& Documento, const QString& docElement, const QString& IdAttr,
+                           QString& idAttr);
     // Signs the parsed (or copied, or handed over) tree, which it takes over; uri is the Id of the
     // signed element. herdarNs: a tree built in memory, whose elements without namespace take
     // the default one in scope (as read from its text).

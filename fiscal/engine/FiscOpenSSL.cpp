@@ -335,6 +335,20 @@ bool lerBlocos(QIODevice& dados, Update update)
     return true;
 }
 
+// The data fed to a signing context ready for it, then the signature.
+template <typename Ler>
+QByteArray assinarNoContexto(EVP_MD_CTX* ctx, Ler& ler)
+{
+    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx, p, n) == 1; }))
+        return {};
+    size_t len = 0;
+    if (EVP_DigestSignFinal(ctx, nullptr, &len) != 1) return {};
+    QByteArray out(qsizetype(len), Qt::Uninitialized);
+    if (EVP_DigestSignFinal(ctx, reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
+    out.resize(qsizetype(len));
+    return out;
+}
+
 template <typename Ler>
 QByteArray calcularCom(Ler&& ler, const EVP_MD* md, EVP_PKEY* chavePrivada)
 {
@@ -345,14 +359,7 @@ QByteArray calcularCom(Ler&& ler, const EVP_MD* md, EVP_PKEY* chavePrivada)
         EVP_PKEY_CTX* pctx = nullptr;
         if (EVP_DigestSignInit(ctx.get(), &pctx, md, nullptr, chavePrivada) != 1) return {};
         if (EVP_PKEY_get_base_id(chavePrivada) == EVP_PKEY_RSA) EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING);
-        if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
-            return {};
-        size_t len = 0;
-        if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
-        QByteArray out(qsizetype(len), Qt::Uninitialized);
-        if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
-        out.resize(qsizetype(len));
-        return out;
+        return assinarNoContexto(ctx.get(), ler);
     }
     if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) return {};
     if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestUpdate(ctx.get(), p, n) == 1; }))
@@ -369,14 +376,7 @@ QByteArray assinarCom(Ler&& ler, const EVP_MD_CTX* preparado)
     if (!preparado) return {};
     MdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_MD_CTX_copy_ex(ctx.get(), preparado) != 1) return {};
-    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx.get(), p, n) == 1; }))
-        return {};
-    size_t len = 0;
-    if (EVP_DigestSignFinal(ctx.get(), nullptr, &len) != 1) return {};
-    QByteArray out(qsizetype(len), Qt::Uninitialized);
-    if (EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1) return {};
-    out.resize(qsizetype(len));
-    return out;
+    return assinarNoContexto(ctx.get(), ler);
 }
 
 // The device as lerBlocos reads it; bytes in memory in one piece.

@@ -145,6 +145,25 @@ struct Variante
     int digitos2 = 0; // > 0: written as dec2 with this many digits
 };
 
+// One ICMS element as a group writes it: its catalogue entry, tag, and the identifier and
+// description of the entry or of the group's variation.
+struct ElementoICMS
+{
+    const Catalogo& c;
+    TextosCatalogo t;
+    QString id;
+    QString desc;
+};
+
+ElementoICMS elementoICMS(const char* tagPedida, const Variante& var)
+{
+    const Catalogo& c = catalogo(tagPedida);
+    TextosCatalogo t = textosCatalogo(c, tagPedida);
+    QString id = var.id ? QString::fromLatin1(var.id) : t.id;
+    QString desc = var.descricao ? QString::fromUtf8(var.descricao) : t.descricao;
+    return {c, std::move(t), std::move(id), std::move(desc)};
+}
+
 } // namespace
 
 void TNFeXmlWriter::GerarDet(Lista& lista)
@@ -414,11 +433,11 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
 
     // One element of the catalogue, with its occurrence and the group's variations.
     auto e = [&](const char* tagPedida, int ocorrencia, Variante var = {}) {
-        const Catalogo& c = catalogo(tagPedida);
-        const TextosCatalogo t = textosCatalogo(c, tagPedida);
-        const QString& tag = t.tag;
-        const QString id = var.id ? QString::fromLatin1(var.id) : t.id;
-        const QString desc = var.descricao ? QString::fromUtf8(var.descricao) : t.descricao;
+        const ElementoICMS el = elementoICMS(tagPedida, var);
+        const Catalogo& c = el.c;
+        const QString& tag = el.t.tag;
+        const QString& id = el.id;
+        const QString& desc = el.desc;
         const QVariant valor = c.valor(icms);
         if (var.digitos2 > 0)
             AppendNode(q, T::tcDe2, id, tag, 1, var.digitos2, ocorrencia, valor, desc);
@@ -729,11 +748,11 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
     TFiscXmlNode* q = g.get();
     const bool v400 = versao(4.00);
     auto e = [&](const char* tagPedida, int ocorrencia, Variante var = {}) {
-        const Catalogo& c = catalogo(tagPedida);
-        const TextosCatalogo t = textosCatalogo(c, tagPedida);
-        const QString& tag = t.tag;
-        const QString id = var.id ? QString::fromLatin1(var.id) : t.id;
-        const QString desc = var.descricao ? QString::fromUtf8(var.descricao) : t.descricao;
+        const ElementoICMS el = elementoICMS(tagPedida, var);
+        const Catalogo& c = el.c;
+        const QString& tag = el.t.tag;
+        const QString& id = el.id;
+        const QString& desc = el.desc;
         if (c.formato == Formato::Texto)
             AppendNode(q, T::tcStr, id, tag, c.minimo, c.maximo, ocorrencia, c.valor(icms), desc);
         else if (c.formato == Formato::Valor)

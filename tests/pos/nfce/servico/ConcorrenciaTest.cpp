@@ -90,25 +90,13 @@ protected:
             chaves[i] = Pendente(i, 600 + i, i % 2 ? "O" : "G").chave;
         return chaves;
     }
-    // The trace with its messages, for the failure output.
-    QStringList TraceMsg(int codigo)
-    {
-        QSqlQuery q(dados->Conexao());
-        q.prepare(QStringLiteral("SELECT EVENTO || ': ' || COALESCE(MENSAGEM, '') FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
-        q.addBindValue(codigo);
-        QStringList r;
-        if (q.exec())
-            while (q.next())
-                r << q.value(0).toString().trimmed();
-        return r;
-    }
     void TodosAutorizadosUmaVez(const std::map<int, QString>& chaves)
     {
         for (const auto& [codigo, chave] : chaves) {
             EXPECT_EQ(EnviosDaChave(chave), 1) << codigo;
             const QString prot = sefaz.protocoloDe(chave).nProt;
             EXPECT_FALSE(prot.isEmpty()) << codigo;
-            EXPECT_EQ(Linha(codigo), (QStringList{"T", "N", "N", prot, chave})) << codigo << " TRACE: " << TraceMsg(codigo).join(" | ").toStdString();
+            EXPECT_EQ(Linha(codigo), (QStringList{"T", "N", "N", prot, chave})) << codigo << " TRACE: " << Trace(codigo, true).join(" | ").toStdString();
             EXPECT_TRUE(Xml(codigo).contains("<nfeProc")) << codigo;
         }
     }

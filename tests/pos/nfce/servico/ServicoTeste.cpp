@@ -140,10 +140,12 @@ QString ServicoNFCeTeste::Xml(int codigo)
     return Valor(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE CODIGO = ?"), {codigo}).toString();
 }
 
-QStringList ServicoNFCeTeste::Trace(int codigo)
+QStringList ServicoNFCeTeste::Trace(int codigo, bool comMensagens)
 {
     QSqlQuery q(dados->Conexao());
-    q.prepare(QStringLiteral("SELECT EVENTO FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
+    q.prepare(comMensagens ? QStringLiteral("SELECT EVENTO || ': ' || COALESCE(MENSAGEM, '') FROM LOG_NFCE "
+                                            "WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO")
+                           : QStringLiteral("SELECT EVENTO FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
     q.addBindValue(codigo);
     QStringList r;
     if (q.exec())

@@ -61,7 +61,7 @@ protected:
     QStringList Linha(int codigo);
     QString Xml(int codigo);
     // Events of the service's trace rows of a receipt, in order.
-    QStringList Trace(int codigo);
+    QStringList Trace(int codigo, bool comMensagens = false);
     // Authorisation requests the authority received for a key.
     int EnviosDaChave(const QString& chave);
 

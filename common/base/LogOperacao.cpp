@@ -1,5 +1,7 @@
 #include "common/base/LogOperacao.h"
 
+#include "common/base/Ambiente.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
-std::function<QDateTime()> TLog::Relogio;
 
 namespace {
 QMutex gTrava;
@@ -18,7 +19,7 @@ int gEmpresa = 0;
 QString gTerminal;
 QString gRaiz;
 
-QDateTime agora() { return TLog::Relogio ? TLog::Relogio() : QDateTime::currentDateTime(); }
+QDateTime agora() { return TAmbiente::Atual().Agora(); }
 
 const char* nomeNivel(TNivelLog n)
 {

@@ -25,10 +25,10 @@ public:
     static QString Caminho(const QString& aModulo);
     static void Escrever(TNivelLog nivel, const QString& modulo, const QString& texto, const QString& detalhe);
 
-    // Root folder of the log ("logs" beside the executable unless set) and the clock (tests).
+    // Root folder of the log ("logs" beside the executable unless set). Lines take their time from
+    // the machine (TAmbiente).
     static void DefinirRaiz(const QString& raiz);
     static QString Raiz();
-    static std::function<QDateTime()> Relogio;
 };
 
 QString AchatarLinhas(const QString& texto);

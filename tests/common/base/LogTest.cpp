@@ -1,5 +1,7 @@
 #include "common/base/LogOperacao.h"
 
+#include "common/base/Ambiente.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,12 +14,10 @@ protected:
     void SetUp() override
     {
         TLog::DefinirRaiz(dir.path() + "/logs");
-        TLog::Relogio = [this] { return agora; };
         TLog::DefinirContexto(0, 0, QString());
     }
     void TearDown() override
     {
-        TLog::Relogio = nullptr;
         TLog::DefinirRaiz(QString());
         TLog::DefinirContexto(0, 0, QString());
     }
@@ -26,8 +26,19 @@ protected:
         QFile f(caminho);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The log's clock reads `agora`, which the tests move.
+    class Relogio : public TAmbiente
+    {
+    public:
+        explicit Relogio(const QDateTime& agora) : m_agora(agora) {}
+        QDateTime Agora() const override { return m_agora; }
+
+    private:
+        const QDateTime& m_agora;
+    };
     QTemporaryDir dir;
     QDateTime agora{QDate(2025, 3, 7), QTime(14, 23, 7, 412)};
+    TServico<TAmbiente>::Troca relogio{std::make_unique<Relogio>(agora)};
 };
 } // namespace
 

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-# Every include stays inside its library's dependencies (lower libraries never include higher ones).
+# The layer map: includes inside the dependencies, no library on a higher layer, no SQL in screens.
 python3 scripts/check-layers.py
 cd "${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen

@@ -4,6 +4,7 @@
 #include "pos/nfce/log/LogNFCe.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -592,4 +593,77 @@ TEST_F(NFCeRegistro, DoisTerminaisAoMesmoTempo)
     EXPECT_EQ(q.value(3).toInt(), 2 * kVendas);
     EXPECT_EQ(q.value(4).toInt(), 4 * kVendas);
     EXPECT_EQ(q.value(5).toInt(), 2 * kVendas);
+}
+
+// Every column of the receipt row and of its lines, and the log rows, for sales of every kind the
+// record treats apart, compared with the text kept in goldens/ (FISC_GRAVAR_GOLDENS=1 writes it).
+TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
+{
+    auto dump = [&](int recibo) {
+        QStringList r;
+        auto coluna = [](const QSqlRecord& rec, int i) {
+            return rec.fieldName(i) + QLatin1Char('=') + (rec.isNull(i) ? QStringLiteral("null") : rec.value(i).toString());
+        };
+        const QSqlRecord m = mestre(recibo);
+        for (int i = 0; i < m.count(); ++i) r << coluna(m, i);
+        for (const QSqlRecord& l : linhas(recibo)) {
+            r << QStringLiteral("--");
+            for (int i = 0; i < l.count(); ++i) r << coluna(l, i);
+        }
+        r << eventosLog(recibo);
+        return r.join(QLatin1Char('\n'));
+    };
+    QStringList saida;
+
+    // Reform off: ICMS variants, imported origin, no IBPT row, a kit, a variant and a batch, discount,
+    // surcharge, the sale's observations and document, a seller and a cash register.
+    exec("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR) VALUES (31, 2, 'G', 'AZUL')");
+    exec("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, NUMERO_LOTE, QTD) VALUES (41, 3, 'L1', 10)");
+    exec("UPDATE PRODUTO SET COMPOSICAO = 'S', EXPLODIR_NF = 'S' WHERE CODIGO = 6");
+    venda(10, {{1, "100.00"}, {2, "50.00"}, {3, "33.33"}, {4, "20.00"}, {5, "7.77"}, {6, "45.00"}});
+    exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (1, 1006, 1, 2)");
+    exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (2, 1006, 3, 1)");
+    exec("UPDATE VENDAS_DETALHE SET FK_GRADE = 31, QTD = 2.5, PRECO = 20, VDESCONTO = 1.25, ACRESCIMO = 0.75 WHERE CODIGO = 1002");
+    exec("UPDATE VENDAS_DETALHE SET FK_LOTE = 41, VDESCONTO = 0.33, ACRESCIMO = 0.10 WHERE CODIGO = 1003");
+    exec("UPDATE VENDAS_DETALHE SET VDESCONTO = 4.50, ACRESCIMO = 0.90 WHERE CODIGO = 1006");
+    exec("UPDATE VENDAS_MASTER SET DESCONTO = 6.08, ACRESCIMO = 1.75, TOTAL = 249.77, DINHEIRO = 260, TROCO = 10.23, "
+         "OBSERVACOES = 'Entregar após as 18h', TIPO_DESCONTO = 'VALOR', FK_CAIXA = NULL, FK_VENDEDOR = 2 WHERE CODIGO = 10");
+    dados->Commit();
+    saida << QStringLiteral("== reforma desligada") << dump(registro->CriarNFCeMaster(10).Codigo);
+
+    // Reform on, a simple-regime company, no document and no observations.
+    empresa("ATIVAR_REFORMA", true);
+    empresa("CRT", 1);
+    exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1");
+    venda(11, {{1, "19.90"}, {2, "0.10"}, {4, "80.00"}});
+    exec("UPDATE VENDAS_MASTER SET CPF_NOTA = NULL, OBSERVACOES = '', ID_CLIENTE = NULL, FK_USUARIO = 0 WHERE CODIGO = 11");
+    dados->Commit();
+    saida << QStringLiteral("== reforma ligada, simples") << dump(registro->CriarNFCeMaster(11).Codigo);
+
+    // The service fee on a line of its own, the fiscal stock shown apart with a stand-in product.
+    empresa("ATIVAR_REFORMA", false);
+    empresa("CRT", 3);
+    exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 0");
+    empresa("ACRESCIMO_TAXA_SERVICO", QStringLiteral("S"));
+    empresa("PRODUTO_TAXA_SERVICO", 9);
+    empresa("EXIBE_ESTOQUE_FISCAL", QStringLiteral("S"));
+    venda(12, {{1, "60.00"}, {2, "40.00"}}, "10.00");
+    exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 6, ID_PRODUTO_SIMILAR = 3, QTD = 4, PRECO = 15 WHERE CODIGO = 1201");
+    exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 4 WHERE CODIGO = 1202");
+    dados->Commit();
+    saida << QStringLiteral("== taxa de servico e produto fiscal") << dump(registro->CriarNFCeMaster(12).Codigo);
+
+    const QString arquivo = QStringLiteral(FISC_GOLDENS_REGISTRO "/recibos.txt");
+    const QString obtido = saida.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (qEnvironmentVariableIntValue("FISC_GRAVAR_GOLDENS") == 1) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(obtido.toUtf8());
+        return;
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden ausente: " << arquivo.toStdString();
+    const QStringList e = QString::fromUtf8(f.readAll()).split(u'\n'), o = obtido.split(u'\n');
+    for (qsizetype i = 0; i < std::max(e.size(), o.size()); ++i)
+        ASSERT_EQ(e.value(i), o.value(i)) << arquivo.toStdString() << ": linha " << i + 1;
 }

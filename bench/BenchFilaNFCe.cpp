@@ -5,7 +5,7 @@
 // time); the report puts the receipts per second beside that pace.
 //   BM_FilaDrenaPendentes/<ms per answer>   recibos_por_s, ritmo_autoridade_por_s
 #include "common/dados/Dados.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"

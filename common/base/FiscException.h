@@ -32,3 +32,10 @@ public:
     using EFiscException::EFiscException;
 };
 
+// A text that does not convert to the number, date or time asked for (the runtime's
+// conversion error of the typed XML readers).
+class EConvertError : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};

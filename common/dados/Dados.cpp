@@ -1,6 +1,6 @@
 #include "common/dados/Dados.h"
 
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/base/IniFile.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -19,7 +19,7 @@
 TDados* Dados = nullptr;
 std::function<QString()> TDados::NomeComputador;
 std::function<QDateTime()> TDados::Agora;
-// The older reversible form is owned by the credential scrambler (common/base/Crypt.h).
+// The older reversible form is owned by the credential scrambler (common/cripto/Crypt.h).
 std::function<QString(const QString&)> TDados::DecifraSenhaLegada = TCrypt::DecifrarLegadoOuVazio;
 
 QString IdentificadorSql(const QString& nome)

@@ -2,7 +2,7 @@
 // canned answers and the credential scrambler.
 #include "common/dados/Dados.h"
 
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/TransacaoDados.h"

@@ -1,6 +1,6 @@
 #include "common/dados/EmailSMTP.h"
 
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/MailSMTP.h"

@@ -1,5 +1,5 @@
 #include "common/dados/RegrasLinha.h"
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 
 #include "common/dados/RegrasCaixa.h"
 

@@ -1,5 +1,5 @@
 #include "common/integracao/MailSMTP.h"
-#include "common/base/CurlHandle.h"
+#include "common/rede/CurlHandle.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -2,7 +2,7 @@
 #include "common/base/FiscException.h"
 
 // The e-mail component: composes a plain-text or HTML message and sends it synchronously
-// over SMTP through the shared libcurl handle (common/base/CurlHandle.h). The server certificate
+// over SMTP through the shared libcurl handle (common/rede/CurlHandle.h). The server certificate
 // is always verified (system trust store, plus CaminhoCA when set); no proxy is used; the
 // connection is implicit TLS (SetSSL), STARTTLS (SetTLS) or, with neither, STARTTLS whenever the
 // server offers it.

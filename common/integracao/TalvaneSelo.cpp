@@ -1,6 +1,6 @@
 #include "common/integracao/TalvaneSelo.h"
 
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -2,8 +2,8 @@
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTexto.h"
+#include "common/base/FiscTimeZone.h"
 #include "common/base/Validadores.h"
 
 #include <openssl/rand.h>

@@ -3,9 +3,9 @@
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscRecursos.h"
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/FiscSegredo.h"
 #include "common/base/IniFile.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 
 #include <QCoreApplication>
 #include <QDir>

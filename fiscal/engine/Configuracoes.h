@@ -1,7 +1,7 @@
 #pragma once
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 
 #include <QByteArray>
 #include <QDateTime>

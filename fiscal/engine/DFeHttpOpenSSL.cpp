@@ -1,7 +1,7 @@
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/cripto/FiscOpenSSL.h"
 
 using namespace fisc;
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "fiscal/engine/DFeSSL.h"
-#include "fiscal/engine/FiscHttpCurl.h"
+#include "common/rede/FiscHttpCurl.h"
 
 // HTTP strategy of the engine (SSLHttpLib = httpOpenSSL). There is no WinHTTP, WinINet or
 // runtime SOAP object here: httpWinHttp, httpWinINet and httpIndy use this same transport.

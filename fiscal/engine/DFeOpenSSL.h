@@ -1,6 +1,6 @@
 #pragma once
 #include "fiscal/engine/DFeSSL.h"
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/cripto/FiscOpenSSL.h"
 
 #include <array>
 

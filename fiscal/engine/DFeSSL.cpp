@@ -4,8 +4,8 @@
 #include "fiscal/engine/DFeOpenSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/base/FiscTexto.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "common/base/Validadores.h"
 
 #include <QBuffer>

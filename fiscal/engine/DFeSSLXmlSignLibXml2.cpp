@@ -1,9 +1,9 @@
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscLibXml2.h"
+#include "common/xml/FiscLibXml2.h"
 #include "fiscal/engine/FiscSchemaPadroes.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscIntegrador.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/FiscXmlWriter.h"
 #include "fiscal/engine/pcnGerador.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscDataHora.h"
+#include "common/base/FiscDataHora.h"
 #include "fiscal/engine/pcnAuxiliar.h"
 
 #include <QLocale>

@@ -2,9 +2,9 @@
 
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscRecursos.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "common/base/Validadores.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/InscricaoEstadual.h"
 
 #include <QDate>
 #include <QString>

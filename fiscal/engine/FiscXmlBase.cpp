@@ -1,6 +1,6 @@
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/FiscCampo.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "fiscal/engine/FiscXmlReader.h"
-#include "fiscal/engine/FiscXmlEntrada.h"
+#include "common/xml/FiscXmlEntrada.h"
 
 #include <QFile>
 #include <QIODevice>

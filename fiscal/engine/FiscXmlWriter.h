@@ -3,7 +3,7 @@
 #include "fiscal/engine/FiscCampo.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/FiscXmlBase.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "fiscal/engine/ProcDFe.h"
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include <QFile>

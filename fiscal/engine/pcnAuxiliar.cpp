@@ -2,7 +2,7 @@
 
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "common/base/Validadores.h"
 
 namespace pcnAuxiliar {

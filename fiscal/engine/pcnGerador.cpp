@@ -1,7 +1,7 @@
 #include "fiscal/engine/pcnGerador.h"
 
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "fiscal/engine/FiscCampo.h"
 #include "common/base/Validadores.h"
 #include "fiscal/engine/pcnAuxiliar.h"

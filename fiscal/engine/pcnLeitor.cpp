@@ -1,7 +1,7 @@
 #include "fiscal/engine/pcnLeitor.h"
 
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "fiscal/engine/FiscCampo.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "fiscal/print/FiscDANFeReport.h"
 
-#include "fiscal/engine/FiscMascaras.h"
+#include "common/base/FiscMascaras.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 

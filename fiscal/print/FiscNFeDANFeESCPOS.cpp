@@ -1,6 +1,6 @@
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
 
-#include "fiscal/engine/FiscMascaras.h"
+#include "common/base/FiscMascaras.h"
 #include "fiscal/print/PosTags.h"
 
 using namespace FiscTextoRelatorio;

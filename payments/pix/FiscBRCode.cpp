@@ -1,6 +1,6 @@
 #include "payments/pix/FiscBRCode.h"
 
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/FiscPixException.h"
 

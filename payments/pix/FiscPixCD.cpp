@@ -1,10 +1,10 @@
 #include "payments/pix/FiscPixCD.h"
 
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/FiscSegredo.h"
 #include "common/base/Validadores.h"
-#include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscOpenSSL.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/cripto/FiscOpenSSL.h"
+#include "common/base/FiscTexto.h"
+#include "common/base/FiscTimeZone.h"
 #include "payments/pix/FiscBRCode.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/FiscPixEndPoints.h"
@@ -201,7 +201,7 @@ void TFiscPixRecebedor::SetUF(const QString& v)
 {
     if (v == fUF) return;
     const QString uf = v.trimmed();
-    if (!uf.isEmpty() && !FiscDFeUtil::ValidarUF(uf)) throw EFiscPixException(QStringLiteral("UF inválida: %1").arg(uf));
+    if (!uf.isEmpty() && uf != QLatin1String("EX") && FiscUF::codigoDaSigla(uf) == 0) throw EFiscPixException(QStringLiteral("UF inválida: %1").arg(uf));
     fUF = uf;
 }
 

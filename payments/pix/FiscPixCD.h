@@ -1,6 +1,6 @@
 #pragma once
 #include "common/base/Currency.h"
-#include "fiscal/engine/FiscHttpCurl.h"
+#include "common/rede/FiscHttpCurl.h"
 #include "payments/pix/FiscPIXTipos.h"
 #include "payments/pix/FiscPixException.h"
 

@@ -1,7 +1,7 @@
 #include "payments/pix/FiscPixEndPoints.h"
 
 #include "common/base/Validadores.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "payments/pix/FiscPIXUtil.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "payments/tef/TefArquivo.h"
 
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include "payments/tef/TefExcecoes.h"
 
 #include <QDir>

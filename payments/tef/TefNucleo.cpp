@@ -1,7 +1,7 @@
 #include "payments/tef/TefNucleo.h"
 
-#include "common/base/FiscSegredo.h"
-#include "fiscal/engine/FiscTexto.h"
+#include "common/cripto/FiscSegredo.h"
+#include "common/base/FiscTexto.h"
 #include "payments/tef/TefExcecoes.h"
 #include "payments/tef/TefRelogio.h"
 

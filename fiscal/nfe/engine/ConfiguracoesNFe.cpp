@@ -1,6 +1,6 @@
 #include "fiscal/nfe/engine/ConfiguracoesNFe.h"
 
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/FiscSegredo.h"
 #include "common/base/IniFile.h"
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"

@@ -1,6 +1,6 @@
 #include "fiscal/nfe/engine/FiscNFe.h"
 
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 
 #include <QDir>
 

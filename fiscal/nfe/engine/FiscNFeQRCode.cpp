@@ -2,8 +2,8 @@
 #include "fiscal/nfe/engine/FiscNFe.h"
 
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTexto.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 
 using namespace pcnConversaoNFe;

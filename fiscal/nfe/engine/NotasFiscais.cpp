@@ -4,7 +4,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/rules/NFeValidarRegras.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "fiscal/nfe/events/EventoNFe.h"
 
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include "common/base/Validadores.h"

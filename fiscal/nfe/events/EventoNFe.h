@@ -2,7 +2,7 @@
 #include "common/base/Currency.h"
 #include "common/base/FiscException.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscObjectList.h"
+#include "common/base/FiscObjectList.h"
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/FiscXmlWriter.h"
 #include "fiscal/nfe/model/FiscNFeClasses.h"

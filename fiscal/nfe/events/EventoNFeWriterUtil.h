@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "fiscal/nfe/events/RetEventoNFe.h"
 
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscObjectList.h"
+#include "common/base/FiscObjectList.h"
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "fiscal/nfe/model/pcnProcNFe.h"

@@ -1,8 +1,8 @@
 #include "fiscal/nfe/model/pcnProcNFe.h"
 
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/FiscAlerta.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/engine/pcnLeitor.h"
 

@@ -4,7 +4,7 @@
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscCampo.h"
 #include "fiscal/engine/FiscXmlBase.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include <cmath>

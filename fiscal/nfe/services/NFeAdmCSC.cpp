@@ -1,6 +1,6 @@
 #include "fiscal/nfe/services/NFeAdmCSC.h"
 
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/pcnConversao.h"

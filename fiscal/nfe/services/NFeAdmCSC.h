@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/engine/FiscObjectList.h"
+#include "common/base/FiscObjectList.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "fiscal/nfe/services/NFeConsultaCadastro.h"
 
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/services/NFeLeituraRespostas.h"

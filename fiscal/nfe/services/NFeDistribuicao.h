@@ -1,7 +1,7 @@
 #pragma once
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscObjectList.h"
+#include "common/base/FiscObjectList.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QByteArray>

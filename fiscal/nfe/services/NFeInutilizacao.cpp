@@ -1,10 +1,10 @@
 #include "fiscal/nfe/services/NFeInutilizacao.h"
 
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscServicosSoap.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include <QFile>

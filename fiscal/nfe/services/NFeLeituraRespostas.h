@@ -1,8 +1,8 @@
 #pragma once
 // Small readers over the answers of the authorities, shared by the services of this library:
 // children found by local name in any namespace, a missing element read as the empty value.
-#include "fiscal/engine/FiscDataHora.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/base/FiscDataHora.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QDate>
 #include <QDateTime>

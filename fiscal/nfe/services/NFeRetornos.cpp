@@ -1,8 +1,8 @@
 #include "fiscal/nfe/services/NFeRetornos.h"
 
-#include "fiscal/engine/FiscCodificacao.h"
-#include "fiscal/engine/FiscDataHora.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscCodificacao.h"
+#include "common/base/FiscDataHora.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include <QRegularExpression>

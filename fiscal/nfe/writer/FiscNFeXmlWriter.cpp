@@ -3,8 +3,8 @@
 #include "common/base/Validadores.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscTimeZone.h"
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/FiscTimeZone.h"
+#include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

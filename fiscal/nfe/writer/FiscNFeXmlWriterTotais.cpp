@@ -1,7 +1,7 @@
 // Closing groups of the NF-e writer: totals, transport, billing, payment and the protocol.
 #include "fiscal/engine/FiscDFeUtil.h"
-#include "fiscal/engine/FiscTimeZone.h"
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/FiscTimeZone.h"
+#include "common/base/InscricaoEstadual.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

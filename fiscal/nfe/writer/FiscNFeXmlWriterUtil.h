@@ -2,8 +2,8 @@
 // Small helpers shared by the parts of the NF-e writer.
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
-#include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/base/FiscTexto.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QVariant>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "payments/pix/dados/DmPix.h"
 
-#include "common/base/Crypt.h"
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/Crypt.h"
+#include "common/cripto/FiscSegredo.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/TransacaoDados.h"
 #include "common/dados/Dados.h"

@@ -1,7 +1,7 @@
 #include "pos/nfce/dados/ParametrosNFe.h"
 
-#include "common/base/Crypt.h"
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/Crypt.h"
+#include "common/cripto/FiscSegredo.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "fiscal/engine/DFeSSL.h"

@@ -1,6 +1,6 @@
 #include "tests/support/SmtpTeste.h"
 
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/EmailSMTP.h"
 #include "common/integracao/MailSMTP.h"

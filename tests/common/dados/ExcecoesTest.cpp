@@ -1,4 +1,4 @@
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/base/FiscException.h"
 #include "common/db/TransacaoDados.h"
 #include "common/integracao/MailSMTP.h"

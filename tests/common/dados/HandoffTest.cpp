@@ -1,4 +1,4 @@
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Programas.h"
 #include "common/integracao/TalvaneSelo.h"

@@ -1,4 +1,4 @@
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"

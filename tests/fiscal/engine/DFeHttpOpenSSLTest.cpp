@@ -1,6 +1,6 @@
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/cripto/FiscOpenSSL.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"

@@ -1,7 +1,7 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"

@@ -2,7 +2,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 
 #include <QDir>
 #include <QFile>

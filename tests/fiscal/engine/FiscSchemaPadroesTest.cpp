@@ -1,7 +1,7 @@
 #include "fiscal/engine/DFeSSL.h"
-#include "fiscal/engine/FiscLibXml2.h"
+#include "common/xml/FiscLibXml2.h"
 #include "fiscal/engine/FiscSchemaPadroes.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPaths.h"
 

@@ -1,7 +1,7 @@
 // Outside XML before and while it is parsed: the size limit, the declared encoding, DOCTYPE
 // refusal and the memory a large document of tiny elements takes (measured in a child process).
-#include "fiscal/engine/FiscXmlDocument.h"
-#include "fiscal/engine/FiscXmlEntrada.h"
+#include "common/xml/FiscXmlDocument.h"
+#include "common/xml/FiscXmlEntrada.h"
 #include "fiscal/engine/FiscXmlReader.h"
 #include "tests/support/ModoFilho.h"
 

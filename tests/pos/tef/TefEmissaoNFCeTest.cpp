@@ -9,7 +9,7 @@
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FrmTef.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/motor/MotorDeTeste.h"

@@ -3,7 +3,7 @@
 // the test CA for the span of a test, and a TDFeSSL set up with the test client certificate.
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscHttpCurl.h"
+#include "common/rede/FiscHttpCurl.h"
 #include "tests/support/TestPki.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #include "fiscal/nfe/engine/FiscNFe.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "tests/fiscal/nfe/engine/MotorTeste.h"
 
 #include <QCryptographicHash>

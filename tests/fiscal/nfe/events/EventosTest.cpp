@@ -4,7 +4,7 @@
 // groups and failures.
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/DFeSSL.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/events/EventoNFe.h"
 #include "fiscal/nfe/events/RetEventoNFe.h"

@@ -1,6 +1,6 @@
 #include "common/base/Validadores.h"
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/InscricaoEstadual.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Outside documents given to the reader: large texts of tiny elements read with bounded
 // memory (measured in a child process), more items than the layout allows refused before any
 // item is made, and the document model's refusals reaching the caller.
-#include "fiscal/engine/FiscXmlEntrada.h"
+#include "common/xml/FiscXmlEntrada.h"
 #include "tests/fiscal/nfe/reader/NFeLeituraTestUtil.h"
 #include "tests/support/ModoFilho.h"
 

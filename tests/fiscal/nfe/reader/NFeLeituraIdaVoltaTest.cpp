@@ -1,6 +1,6 @@
 // Writer -> reader -> writer gives the same bytes for every sample document, bare, signed
 // with its QR code and processed with its protocol.
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/reader/FiscNFeXmlReader.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/nfe/NFeFixtures.h"

@@ -1,6 +1,6 @@
 // The outcome dispatch over what the engine really leaves after a send against the local tax
 // authority: its status codes and the texts of its exceptions (transport, TLS, time-out).
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"

@@ -1,7 +1,7 @@
 // Distribution of documents against the local national environment: the request forms, the
 // compressed documents unpacked and read, their names and download folders, what is saved,
 // an answer without documents, and a compressed document too large to unpack.
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/nfe/services/NFeDistribuicao.h"
 #include "tests/fiscal/nfe/services/MotorServicosTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"

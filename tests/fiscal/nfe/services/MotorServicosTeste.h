@@ -3,7 +3,7 @@
 // official schemas and the signatures checked), every file under one temporary folder, a
 // clock that records the waits, and the engine's log lines kept.
 #include "fiscal/engine/FiscRelogio.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"

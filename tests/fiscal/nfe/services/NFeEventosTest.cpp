@@ -10,7 +10,7 @@
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
 #include "fiscal/engine/FiscRelogio.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeInutilizacao.h"

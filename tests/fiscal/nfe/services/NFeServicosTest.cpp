@@ -7,7 +7,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscRelogio.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/fiscal/nfe/services/MotorServicosTeste.h"
 #include "tests/support/TestPki.h"

@@ -3,7 +3,7 @@
 // strict checks) is shown here once.
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"

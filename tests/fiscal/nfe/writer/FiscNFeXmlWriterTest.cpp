@@ -1,5 +1,5 @@
 #include "fiscal/engine/DFeSSL.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPaths.h"

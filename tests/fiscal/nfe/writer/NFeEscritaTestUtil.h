@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the NF-e writer tests: a document written from a fixture after a change, and
 // the text of one of its elements.
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/nfe/NFeFixtures.h"
 

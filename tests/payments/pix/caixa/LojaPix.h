@@ -2,7 +2,7 @@
 // A shop whose PIX goes through the local PSP (FakePsp) named in its provider row: company 1,
 // provider code 7 ("ITAU") in the test environment, the client certificate of the test PKI, the
 // secrets stored protected; a fixed clock; the PIX module writing its logs in the test folder.
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "payments/pix/dados/DmPix.h"
 #include "tests/support/TestPki.h"

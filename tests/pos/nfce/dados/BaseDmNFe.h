@@ -2,7 +2,7 @@
 // A throwaway database with one company in SP, its fiscal settings row as the settings form
 // makes it (the dataset rules' new-row defaults), this computer's terminal row, and a secrets
 // folder of its own.
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "pos/nfce/dados/DmNFe.h"

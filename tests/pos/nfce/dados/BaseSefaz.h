@@ -5,7 +5,7 @@
 #include "tests/pos/nfce/dados/BaseDmNFe.h"
 
 #include "fiscal/engine/FiscRelogio.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/fiscal/SefazLocal.h"

@@ -5,7 +5,7 @@
 // through a replaceable evaluation so that tests choose the form of issue. Receipts are written
 // straight into NFCE_MASTER / NFCE_DETALHE, the way the receipt record leaves them.
 #include "common/dados/Dados.h"
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "tests/support/TestPaths.h"

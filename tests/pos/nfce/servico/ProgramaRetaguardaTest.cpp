@@ -2,7 +2,7 @@
 // holding one NFC-e issued offline, it runs the retransmission queue's first pass on its worker
 // (brought forward by the test-only setting), with the engine configured from the settings row
 // on the worker's own connection, and the local tax authority authorises the receipt.
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "tests/pos/nfce/servico/ServicoTeste.h"

@@ -1,6 +1,6 @@
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"

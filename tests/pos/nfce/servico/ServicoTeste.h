@@ -2,7 +2,7 @@
 // A throwaway database with pending consumer receipts (NFC-e signed by the engine) and the
 // local tax authority in strict mode over mutual TLS, for the tests of the retransmission
 // service and of the queue that drives it.
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"

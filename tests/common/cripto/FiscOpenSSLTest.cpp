@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/cripto/FiscOpenSSL.h"
 #include "tests/support/TestPki.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 #include <gtest/gtest.h>
 
 using namespace FiscTexto;

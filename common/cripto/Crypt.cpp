@@ -1,6 +1,6 @@
-#include "common/base/Crypt.h"
+#include "common/cripto/Crypt.h"
 
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/FiscSegredo.h"
 
 #include <QDir>
 #include <QFile>

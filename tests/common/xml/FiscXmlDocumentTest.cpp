@@ -1,5 +1,5 @@
-#include "fiscal/engine/FiscXmlDocument.h"
-#include "fiscal/engine/FiscLibXml2.h"
+#include "common/xml/FiscXmlDocument.h"
+#include "common/xml/FiscLibXml2.h"
 
 #include <QBuffer>
 #include <QFile>

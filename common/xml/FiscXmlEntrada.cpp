@@ -1,6 +1,6 @@
-#include "fiscal/engine/FiscXmlEntrada.h"
-#include "fiscal/engine/FiscTexto.h"
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlEntrada.h"
+#include "common/base/FiscTexto.h"
+#include "common/xml/FiscXmlDocument.h"
 
 #include <QIODevice>
 #include <QRegularExpression>

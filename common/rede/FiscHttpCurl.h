@@ -3,15 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/base/CurlHandle.h"
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/rede/CurlHandle.h"
+#include "common/cripto/FiscOpenSSL.h"
 
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <vector>
 
-// The engine's one HTTP client, on the shared libcurl handle (common/base/CurlHandle.h) and its
+// The engine's one HTTP client, on the shared libcurl handle (common/rede/CurlHandle.h) and its
 // policy: the server certificate is always verified (chain, host name, validity) against the
 // system bundle plus the configured ICP-Brasil roots; the client certificate travels as PKCS#12
 // bytes in memory; only the configured proxy is used. The internal error codes are the handle's.

@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
 
 #include <QByteArray>
 #include <QDateTime>

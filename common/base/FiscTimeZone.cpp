@@ -1,6 +1,6 @@
-#include "fiscal/engine/FiscTimeZone.h"
+#include "common/base/FiscTimeZone.h"
 
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
 
 #include <QRegularExpression>
 

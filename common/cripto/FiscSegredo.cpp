@@ -1,4 +1,4 @@
-#include "common/base/FiscSegredo.h"
+#include "common/cripto/FiscSegredo.h"
 
 #include "common/base/FiscException.h"
 

@@ -1,4 +1,4 @@
-#include "fiscal/engine/InscricaoEstadual.h"
+#include "common/base/InscricaoEstadual.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "fiscal/engine/FiscXmlDocument.h"
-#include "fiscal/engine/FiscDataHora.h"
-#include "fiscal/engine/FiscLibXml2.h"
-#include "fiscal/engine/FiscXmlEntrada.h"
+#include "common/xml/FiscXmlDocument.h"
+#include "common/base/FiscDataHora.h"
+#include "common/xml/FiscLibXml2.h"
+#include "common/xml/FiscXmlEntrada.h"
 
 #include <QFile>
 #include <QIODevice>

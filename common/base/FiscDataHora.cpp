@@ -1,5 +1,5 @@
-#include "fiscal/engine/FiscDataHora.h"
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscDataHora.h"
+#include "common/base/FiscException.h"
 
 #include <QRegularExpression>
 

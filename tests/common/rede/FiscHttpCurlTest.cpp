@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscHttpCurl.h"
+#include "common/rede/FiscHttpCurl.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"

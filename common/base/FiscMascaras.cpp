@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscMascaras.h"
+#include "common/base/FiscMascaras.h"
 
 #include <QHash>
 #include <QStringList>

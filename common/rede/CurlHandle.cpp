@@ -1,4 +1,4 @@
-#include "common/base/CurlHandle.h"
+#include "common/rede/CurlHandle.h"
 
 #include <QDir>
 #include <QFile>

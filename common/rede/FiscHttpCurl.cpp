@@ -1,5 +1,5 @@
-#include "fiscal/engine/FiscHttpCurl.h"
-#include "fiscal/engine/FiscOpenSSL.h"
+#include "common/rede/FiscHttpCurl.h"
+#include "common/cripto/FiscOpenSSL.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

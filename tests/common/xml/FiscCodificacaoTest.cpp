@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscCodificacao.h"
+#include "common/xml/FiscCodificacao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/base/CurlHandle.h"
+#include "common/rede/CurlHandle.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 

@@ -1,4 +1,4 @@
-#include "fiscal/engine/FiscTexto.h"
+#include "common/base/FiscTexto.h"
 
 #include <QList>
 #include <array>

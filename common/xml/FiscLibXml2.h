@@ -9,7 +9,7 @@
 #include <libxml/xmlmemory.h>
 #include <libxml/xmlstring.h>
 
-#include "fiscal/engine/FiscXmlDocument.h"
+#include "common/xml/FiscXmlDocument.h"
 
 // Set-up of libxml2 and text crossing between Qt and libxml2, for the engine's libxml2 code.
 namespace FiscLibXml2 {

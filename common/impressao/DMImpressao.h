@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/print/PosPrinter.h"
+#include "devices/impressora/PosPrinter.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -8,7 +8,7 @@ class TDados;
 
 // The receipt printer of this terminal, for every screen that prints its own receipts
 // (tickets, cash receipts, receivables, quotes, TEF vouchers...). The text is in the printer's
-// tag language (fiscal/print/PosTags.h); data texts inside it go through PosTags::EscaparTexto.
+// tag language (devices/impressora/PosTags.h); data texts inside it go through PosTags::EscaparTexto.
 //
 // Usual sequence: ConfiguraImpressora, ImprimeLogo, ImprimeTexto.
 class TDMImpressao

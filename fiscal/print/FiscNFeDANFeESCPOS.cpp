@@ -1,7 +1,7 @@
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
 
 #include "common/base/FiscMascaras.h"
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 
 using namespace FiscTextoRelatorio;
 

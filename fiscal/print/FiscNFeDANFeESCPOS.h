@@ -1,6 +1,6 @@
 #pragma once
 #include "fiscal/print/FiscDANFeReport.h"
-#include "fiscal/print/PosPrinter.h"
+#include "devices/impressora/PosPrinter.h"
 
 #include <QStringList>
 

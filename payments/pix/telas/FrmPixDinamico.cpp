@@ -3,7 +3,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/impressao/DMImpressao.h"
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/dados/DmPix.h"
 #include "payments/pix/telas/PixCaixa.h"

@@ -8,7 +8,7 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
 
 #include <QCoreApplication>

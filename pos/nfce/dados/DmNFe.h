@@ -11,7 +11,7 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscDANFeReport.h"
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
-#include "fiscal/print/PosPrinter.h"
+#include "devices/impressora/PosPrinter.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/nfe_mail/FiscMailSMTP.h"

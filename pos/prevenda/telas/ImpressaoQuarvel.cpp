@@ -4,7 +4,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/impressao/DMImpressao.h"
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 #include "pos/prevenda/DescontoPreVenda.h"
 #include "pos/prevenda/telas/ConfigQuarvel.h"
 

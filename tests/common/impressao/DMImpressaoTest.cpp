@@ -1,6 +1,6 @@
 #include "common/dados/Dados.h"
 #include "common/impressao/DMImpressao.h"
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
 

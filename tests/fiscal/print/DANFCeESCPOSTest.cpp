@@ -1,6 +1,6 @@
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
-#include "fiscal/print/PosTags.h"
-#include "tests/fiscal/print/ImpressaoTestUtil.h"
+#include "devices/impressora/PosTags.h"
+#include "tests/support/ImpressaoTestUtil.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/nfe/NFeFixtures.h"
 

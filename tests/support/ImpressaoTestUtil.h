@@ -1,6 +1,4 @@
 #pragma once
-#include "fiscal/print/PosPrinter.h"
-
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
@@ -11,6 +9,7 @@
 
 namespace testimpressao {
 
+// A golden file of the test folder (its target defines FISC_GOLDENS_IMPRESSAO).
 inline QString golden(const QString& nome) { return QStringLiteral(FISC_GOLDENS_IMPRESSAO "/") + nome; }
 
 inline QByteArray bytes(std::initializer_list<int> v)

@@ -1,4 +1,4 @@
-#include "fiscal/print/PosPerfil.h"
+#include "devices/impressora/PosPerfil.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "fiscal/print/PosPorta.h"
+#include "devices/impressora/PosPorta.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "fiscal/print/PosPrinter.h"
+#include "devices/impressora/PosPrinter.h"
 
-#include "fiscal/print/PosImagem.h"
-#include "fiscal/print/PosPerfil.h"
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosImagem.h"
+#include "devices/impressora/PosPerfil.h"
+#include "devices/impressora/PosTags.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "fiscal/print/PosImagem.h"
+#include "devices/impressora/PosImagem.h"
 
 #include <QFile>
 #include <QFileInfo>

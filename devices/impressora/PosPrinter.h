@@ -1,6 +1,6 @@
 #pragma once
-#include "fiscal/print/PosPaginaCodigo.h"
-#include "fiscal/print/PosPorta.h"
+#include "devices/impressora/PosPaginaCodigo.h"
+#include "devices/impressora/PosPorta.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "fiscal/print/PosPaginaCodigo.h"
-#include "fiscal/print/PosPrinter.h"
-#include "fiscal/print/PosTags.h"
-#include "tests/fiscal/print/ImpressaoTestUtil.h"
+#include "devices/impressora/PosPaginaCodigo.h"
+#include "devices/impressora/PosPrinter.h"
+#include "devices/impressora/PosTags.h"
+#include "tests/support/ImpressaoTestUtil.h"
 #include "tests/support/ImpressoraTcp.h"
 
 #include <QDataStream>

@@ -1,4 +1,4 @@
-#include "fiscal/print/PosTags.h"
+#include "devices/impressora/PosTags.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "fiscal/print/PosPaginaCodigo.h"
+#include "devices/impressora/PosPaginaCodigo.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/print/PosPrinter.h"
+#include "devices/impressora/PosPrinter.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -51,7 +51,7 @@ LAYERS = [
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),
-    ("shell", ["shell", "backoffice/shell"], None),
+    ("shell", ["shell"], None),
     ("programs", ["programs/*"], None),
 ]
 # Test and bench targets stand outside the map: they may use whatever their DEPS list.
@@ -62,23 +62,14 @@ SCREEN_LAYERS = {"screens", "shell"}   # no SQL text in these
 # brackets, one a line. They are reported as pending; remove a line as soon as its fault is gone
 # (the check refuses a line whose fault no longer occurs). Never add one for new code.
 PENDING_FAULTS = """
-umbrella dbtool -> common
-umbrella quarvel -> common
-umbrella shell -> common
-umbrella tarnelo -> common
-umbrella test_programs -> common
-umbrella zorovezida -> common
 higher-layer backoffice_pagamento -> common_ui
-higher-layer backoffice_pagamento -> shell
 higher-layer backoffice_pessoas -> common_ui
-higher-layer payments_pix_telas -> shell
 higher-layer pos_nfce_servico_retaguarda -> shell
-higher-layer pos_sale_registro -> shell
-sql backoffice/shell/Demonstracao.cpp
-sql backoffice/shell/LoginAcesso.cpp
-sql backoffice/shell/Menu.cpp
-sql backoffice/shell/Principal.cpp
-sql backoffice/shell/Splash.cpp
+sql shell/Demonstracao.cpp
+sql shell/LoginAcesso.cpp
+sql shell/Menu.cpp
+sql shell/Principal.cpp
+sql shell/Splash.cpp
 sql payments/pix/telas/FrmAguardarGeracaoPix.cpp
 sql payments/pix/telas/FrmPixConciliacao.cpp
 sql payments/pix/telas/FrmPixDinamico.cpp
@@ -94,8 +85,8 @@ sql pos/sale/telas/Dialogos.cpp
 sql pos/sale/telas/FrmGrade.cpp
 sql pos/sale/telas/FrmTarnelo.cpp
 empty-catch backoffice/pagamento/FrmFPG.cpp
-empty-catch backoffice/shell/Acesso.cpp
-empty-catch backoffice/shell/Principal.cpp
+empty-catch shell/Acesso.cpp
+empty-catch shell/Principal.cpp
 empty-catch common/base/LogOperacao.cpp
 empty-catch common/dados/Dados.cpp
 empty-catch common/dados/DadosBoleto.cpp

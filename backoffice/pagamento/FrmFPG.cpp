@@ -1,6 +1,6 @@
 #include "backoffice/pagamento/FrmFPG.h"
 
-#include "backoffice/shell/Menu.h"
+#include "common/ui/RegistroTelas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 

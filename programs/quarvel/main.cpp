@@ -1,6 +1,6 @@
 #include "backoffice/pessoas/ConsCliente.h"
-#include "backoffice/shell/Acesso.h"
-#include "backoffice/shell/Inicio.h"
+#include "shell/Acesso.h"
+#include "shell/Inicio.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"

@@ -1,6 +1,6 @@
 #include "pos/sale/registro/RegistroTarnelo.h"
 
-#include "backoffice/shell/Menu.h"
+#include "common/ui/RegistroTelas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"

@@ -1,5 +1,5 @@
 #include "backoffice/pagamento/FrmFPG.h"
-#include "backoffice/shell/Menu.h"
+#include "common/ui/RegistroTelas.h"
 #include "common/dados/Dados.h"
 #include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"

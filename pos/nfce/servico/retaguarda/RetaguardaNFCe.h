@@ -4,7 +4,7 @@
 // service works on the pass's own connection with an engine of its own, configured from the
 // same settings the NF-e data module reads. Called from the user-interface thread, the service
 // uses the program's connection and the data module's engine.
-#include "backoffice/shell/Principal.h"
+#include "shell/Principal.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "backoffice/shell/Menu.h"
+#include "shell/Menu.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "tests/payments/pix/caixa/LojaPix.h"
 

@@ -1,7 +1,7 @@
 // PIX through the programs' own windows: the sale screen's cancellation (F6) offering the refund
 // of the sale's PIX, and the back office's menu opening the reconciliation screen.
-#include "backoffice/shell/Menu.h"
-#include "backoffice/shell/Principal.h"
+#include "shell/Menu.h"
+#include "shell/Principal.h"
 #include "common/ui/Supervisor.h"
 #include "common/ui/TDI.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"

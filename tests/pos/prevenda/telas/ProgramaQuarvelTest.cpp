@@ -1,4 +1,4 @@
-#include "backoffice/shell/Demonstracao.h"
+#include "shell/Demonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
 #include "tests/support/ImpressoraTcp.h"

@@ -1,6 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
-#include "backoffice/shell/Menu.h"
+#include "shell/Menu.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "backoffice/shell/Demonstracao.h"
+#include "shell/Demonstracao.h"
 #include "common/dados/Dados.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"

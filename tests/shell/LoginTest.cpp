@@ -1,7 +1,7 @@
-#include "backoffice/shell/Acesso.h"
-#include "backoffice/shell/LoginAcesso.h"
+#include "shell/Acesso.h"
+#include "shell/LoginAcesso.h"
 #include "common/ui/ReproducaoTeclas.h"
-#include "tests/backoffice/shell/ShellTeste.h"
+#include "tests/shell/ShellTeste.h"
 
 #include <QComboBox>
 #include <QLineEdit>

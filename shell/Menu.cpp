@@ -1,4 +1,4 @@
-#include "backoffice/shell/Menu.h"
+#include "shell/Menu.h"
 
 #include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
@@ -232,41 +232,6 @@ QAction* AcaoDoMenu(QMenuBar* barra, const QString& nome)
         if (a->objectName() == nome) return a;
     return nullptr;
 }
-
-// --- Screens ----------------------------------------------------------------------------------
-
-namespace {
-QMutex& TravaRegistro()
-{
-    static QMutex m;
-    return m;
-}
-QHash<QString, TFabricaTela>& Fabricas()
-{
-    static QHash<QString, TFabricaTela> f;
-    return f;
-}
-} // namespace
-
-void TRegistroTelas::Registrar(const QString& classe, TFabricaTela fabrica)
-{
-    QMutexLocker l(&TravaRegistro());
-    Fabricas().insert(classe, std::move(fabrica));
-}
-
-void TRegistroTelas::Remover(const QString& classe)
-{
-    QMutexLocker l(&TravaRegistro());
-    Fabricas().remove(classe);
-}
-
-TFabricaTela TRegistroTelas::Fabrica(const QString& classe)
-{
-    QMutexLocker l(&TravaRegistro());
-    return Fabricas().value(classe);
-}
-
-bool TRegistroTelas::Registrada(const QString& classe) { return static_cast<bool>(Fabrica(classe)); }
 
 // --- Registry walk ----------------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "backoffice/shell/Demonstracao.h"
+#include "shell/Demonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
 #include "tests/support/db/BancoTeste.h"

@@ -1,12 +1,12 @@
-#include "backoffice/shell/Menu.h"
-#include "backoffice/shell/Principal.h"
+#include "shell/Menu.h"
+#include "shell/Principal.h"
 #include "common/integracao/Programas.h"
 #include "common/ui/Supervisor.h"
 #include "common/ui/TDI.h"
 
 #include <QApplication>
 #include <QUrl>
-#include "tests/backoffice/shell/ShellTeste.h"
+#include "tests/shell/ShellTeste.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "backoffice/shell/Splash.h"
+#include "shell/Splash.h"
 
 #include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"

@@ -1,10 +1,10 @@
-#include "backoffice/shell/Acesso.h"
-#include "backoffice/shell/PainelAbertura.h"
+#include "shell/Acesso.h"
+#include "shell/PainelAbertura.h"
 #include "common/ui/FrmExecute.h"
 #include "common/ui/InstanciaUnica.h"
 #include "common/base/LogOperacao.h"
 #include "common/ui/ReproducaoTeclas.h"
-#include "tests/backoffice/shell/ShellTeste.h"
+#include "tests/shell/ShellTeste.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "backoffice/shell/LoginAcesso.h"
+#include "shell/LoginAcesso.h"
 
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"

@@ -2,19 +2,11 @@
 // The creation tables of the program entries: the data modules and forms each program makes
 // at start, in order. A row is made by the maker its subsystem registers; a row nobody has
 // registered yet is logged as not built and skipped.
+#include "common/ui/RegistroModulos.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class TRegistroModulos
-{
-public:
-    using TFabrica = std::function<QObject*(QObject* dono)>;
-    static void Registrar(const QString& classe, TFabrica fabrica);
-    static void Remover(const QString& classe);
-    static TFabrica Fabrica(const QString& classe);
-};
 
 // Creates each row of `classes` in order (owner: `dono`), logging one line per row (module
 // "Inicio": "criado" or "nao construido"). Answers the classes created.

@@ -1,8 +1,8 @@
 #pragma once
 // The login window of the three programs; at back-office start also the progress view of the
 // schema migrations and, after the login, the panel of the four opening steps.
-#include "backoffice/shell/LoginAcesso.h"
-#include "backoffice/shell/PainelAbertura.h"
+#include "shell/LoginAcesso.h"
+#include "shell/PainelAbertura.h"
 
 #include <QDialog>
 #include <functional>

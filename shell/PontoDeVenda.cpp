@@ -1,7 +1,7 @@
-#include "backoffice/shell/PontoDeVenda.h"
+#include "shell/PontoDeVenda.h"
 
-#include "backoffice/shell/Acesso.h"
-#include "backoffice/shell/Menu.h"
+#include "shell/Acesso.h"
+#include "shell/Menu.h"
 #include "common/dados/Dados.h"
 #include "common/base/LogOperacao.h"
 

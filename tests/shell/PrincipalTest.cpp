@@ -1,7 +1,7 @@
-#include "backoffice/shell/Principal.h"
-#include "backoffice/shell/Splash.h"
+#include "shell/Principal.h"
+#include "shell/Splash.h"
 #include "common/ui/ReproducaoTeclas.h"
-#include "tests/backoffice/shell/ShellTeste.h"
+#include "tests/shell/ShellTeste.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -152,8 +152,8 @@ TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
     EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha("Ctrl+D").keyboardModifiers(), Qt::ControlModifier);
 }
 
-#include "backoffice/shell/Acesso.h"
-#include "backoffice/shell/Menu.h"
+#include "shell/Acesso.h"
+#include "shell/Menu.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "backoffice/shell/Principal.h"
+#include "shell/Principal.h"
 
-#include "backoffice/shell/Acesso.h"
+#include "shell/Acesso.h"
 #include "common/ui/Confirmacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"

@@ -1,4 +1,4 @@
-#include "backoffice/shell/Acesso.h"
+#include "shell/Acesso.h"
 
 #include "common/dados/Dados.h"
 #include "common/ui/JanelaEstadoBanco.h"

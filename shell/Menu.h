@@ -1,7 +1,9 @@
 #pragma once
-// The back office's main menu as one declarative table, the registry of the screens the menu
-// opens (filled by the subsystems that build them), the screen registry in TELAS and the
-// rights applied to the menu.
+// The back office's main menu as one declarative table, the screen registry in TELAS and the
+// rights applied to the menu. The entries and the registry of the screens the menu opens are in
+// common/ui/RegistroTelas.h.
+#include "common/ui/RegistroTelas.h"
+
 #include <QMap>
 #include <QString>
 #include <QVector>
@@ -13,33 +15,6 @@ class QMenuBar;
 class QWidget;
 class TDados;
 
-enum class TModoItem {
-    Menu,     // a menu of the bar or a sub-menu
-    Aba,      // opens its screen in a tab of the document area
-    Modal,    // opens its screen modally
-    Comando   // runs an action of the main window
-};
-
-// One entry of the menu, in menu order. `pai` is the component name of the menu it belongs to
-// (nullptr for the menus of the bar); `aMenu` the value given to TDados::aMenu (nullptr: left
-// as it was); `classe` the screen it opens (its registered name).
-struct TItemMenu
-{
-    const char16_t* nome;
-    const char16_t* caption;
-    const char16_t* pai;
-    const char16_t* aMenu;
-    const char16_t* classe;
-    TModoItem modo;
-    const char16_t* handler;
-
-    QString Nome() const { return QString::fromUtf16(nome); }
-    QString Caption() const { return QString::fromUtf16(caption); }
-    QString Pai() const { return pai ? QString::fromUtf16(pai) : QString(); }
-    QString AMenu() const { return aMenu ? QString::fromUtf16(aMenu) : QString(); }
-    QString Classe() const { return classe ? QString::fromUtf16(classe) : QString(); }
-};
-
 const std::vector<TItemMenu>& ItensMenuPrincipal();
 const TItemMenu* ItemMenu(const QString& nome);
 
@@ -47,18 +22,6 @@ const TItemMenu* ItemMenu(const QString& nome);
 // menus carry the component name as objectName.
 void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique);
 QAction* AcaoDoMenu(QMenuBar* barra, const QString& nome);
-
-// --- Screens the menu opens -------------------------------------------------------------------
-// Makes the screen registered under a class name; `item` is the menu entry that asked for it.
-using TFabricaTela = std::function<QWidget*(QWidget* parent, const TItemMenu& item)>;
-class TRegistroTelas
-{
-public:
-    static void Registrar(const QString& classe, TFabricaTela fabrica);
-    static void Remover(const QString& classe);
-    static TFabricaTela Fabrica(const QString& classe);
-    static bool Registrada(const QString& classe);
-};
 
 // --- Screen registry (TELAS) ------------------------------------------------------------------
 struct TItemTela

@@ -1,4 +1,4 @@
-#include "backoffice/shell/PainelAbertura.h"
+#include "shell/PainelAbertura.h"
 
 #include "common/base/LogOperacao.h"
 #include "common/db/ManutencaoBanco.h"

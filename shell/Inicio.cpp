@@ -1,4 +1,4 @@
-#include "backoffice/shell/Inicio.h"
+#include "shell/Inicio.h"
 
 #include "common/ui/Confirmacao.h"
 #include "common/dados/DMEstoque.h"
@@ -14,17 +14,6 @@
 #include <QMutexLocker>
 
 namespace {
-QMutex& Trava()
-{
-    static QMutex m;
-    return m;
-}
-QHash<QString, TRegistroModulos::TFabrica>& Fabricas()
-{
-    static QHash<QString, TRegistroModulos::TFabrica> f;
-    return f;
-}
-
 // The stock module is a plain class; its holder lives as long as its owner.
 class TPortaEstoque : public QObject
 {
@@ -73,24 +62,6 @@ struct RegistrosPadrao
     }
 } g_registrosPadrao;
 } // namespace
-
-void TRegistroModulos::Registrar(const QString& classe, TFabrica fabrica)
-{
-    QMutexLocker l(&Trava());
-    Fabricas().insert(classe, std::move(fabrica));
-}
-
-void TRegistroModulos::Remover(const QString& classe)
-{
-    QMutexLocker l(&Trava());
-    Fabricas().remove(classe);
-}
-
-TRegistroModulos::TFabrica TRegistroModulos::Fabrica(const QString& classe)
-{
-    QMutexLocker l(&Trava());
-    return Fabricas().value(classe);
-}
 
 QStringList CriarModulos(const QString& programa, const QStringList& classes, QObject* dono)
 {

@@ -1,6 +1,6 @@
-#include "backoffice/shell/Demonstracao.h"
+#include "shell/Demonstracao.h"
 
-#include "backoffice/shell/Menu.h"
+#include "shell/Menu.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 

@@ -2,7 +2,7 @@
 // Main window of the back office: the start sequence (first company, first user, login,
 // screen registry, rights, header), the status bar, the background timers, the NFC-e
 // retransmission queue, the tabbed document area, user switching and closing.
-#include "backoffice/shell/Menu.h"
+#include "shell/Menu.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -4,7 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/dados/EmailSMTP.h"
 #include "common/base/ServicoDialogo.h"
-#include "fiscal/nfe/regras_nfce/CredenciadorasNFCe.h"
+#include "fiscal/nfe/rules/CredenciadorasNFCe.h"
 #include "payments/tef/TefResposta.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "pos/nfce/dados/TransmissorNFCe.h"
 
-#include "fiscal/nfe/regras_nfce/ChaveAcessoTexto.h"
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/ChaveAcessoTexto.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 

@@ -2,7 +2,7 @@
 // The thin layer between the receipt services and the NF-e engine: send the notes the engine
 // holds, or consult a key, and answer one uniform record with status, key, protocol, XML, the
 // plain-language message and the receipt status letter it suggests. It never raises.
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 
 #include <QChar>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "common/dados/Dados.h"
 #include "fiscal/engine/pcnConversao.h"
-#include "fiscal/nfe/regras_nfce/BaseIBSCBS.h"
-#include "fiscal/nfe/regras_nfce/CredenciadorasNFCe.h"
-#include "fiscal/nfe/regras_nfce/FormaPagamentoNFCe.h"
-#include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
+#include "fiscal/nfe/rules/BaseIBSCBS.h"
+#include "fiscal/nfe/rules/CredenciadorasNFCe.h"
+#include "fiscal/nfe/rules/FormaPagamentoNFCe.h"
+#include "fiscal/nfe/rules/NumeroTextoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QLocale>

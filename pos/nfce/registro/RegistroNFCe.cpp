@@ -5,10 +5,10 @@
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/nfe/regras_nfce/BaseIBSCBS.h"
-#include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
-#include "fiscal/nfe/regras_nfce/RegrasCFOPNFCe.h"
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/BaseIBSCBS.h"
+#include "fiscal/nfe/rules/NumeroTextoNFCe.h"
+#include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 #include "pos/nfce/log/LogNFCe.h"
 
 #include <QSqlError>

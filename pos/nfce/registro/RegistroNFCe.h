@@ -16,7 +16,7 @@
 // number is abandoned (RenumerarAposFalha) and never used again.
 #include "common/base/Currency.h"
 #include "common/base/FiscException.h"
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

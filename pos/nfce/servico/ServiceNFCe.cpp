@@ -4,7 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"

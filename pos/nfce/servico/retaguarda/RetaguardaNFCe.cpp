@@ -1,7 +1,7 @@
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 
 #include "common/dados/Dados.h"
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/dados/DmNFe.h"
 #include "pos/nfce/dados/ParametrosNFe.h"

@@ -1,7 +1,7 @@
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
 #include "common/base/FiscTimeZone.h"
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/BaseIBSCBS.h"
+#include "fiscal/nfe/rules/BaseIBSCBS.h"
 
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 

@@ -1,5 +1,5 @@
 // Access keys in free texts: shape check and the search through the authority's reasons.
-#include "fiscal/nfe/regras_nfce/ChaveAcessoTexto.h"
+#include "fiscal/nfe/rules/ChaveAcessoTexto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/ChaveAcessoTexto.h"
+#include "fiscal/nfe/rules/ChaveAcessoTexto.h"
 
 namespace uChaveAcessoTexto {
 

@@ -1,12 +1,10 @@
 #pragma once
 // CFOP rules of the NFC-e: the codes the NFC-e accepts, the per-state exceptions of technical
-// note NT 2023.003, a check of every item before sending and the filter of the engine's 725
-// lines that a state's exception covers.
+// note NT 2023.003 and the check of one item before sending. The check of every item of the
+// engine's notes and the filter of its 725 lines are in fiscal/nfe/engine/RegrasCFOPNotasFiscais.h.
 #include <QString>
 #include <optional>
 #include <span>
-
-class TNotasFiscais;
 
 namespace uRegrasCFOPNFCe {
 
@@ -32,11 +30,6 @@ bool CFOPLiberadoNFCe(const QString& cfop);
 // One item's refusal line, or an empty text when the item passes. cfop: digits only.
 QString ValidarItemCFOP(const QString& uf, const QString& cfop, const QString& cst,
                         const QString& csosn, int nItem, const QString& xProd);
-// Checks every item of the model-65 notes; refusal lines go to `mensagem`, one per line.
-bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem);
-// Drops the engine's 725 lines covered by a state exception; true (and the message cleared)
-// only when every line was such a line.
-bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem);
 bool RegraCFOP5949(const QString& uf);
 
 } // namespace uRegrasCFOPNFCe

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/TradutorRetornoSEFAZ.h"
+#include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"

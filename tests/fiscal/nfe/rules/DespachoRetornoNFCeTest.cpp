@@ -1,5 +1,5 @@
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
-#include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/NumeroTextoNFCe.h"
 
 #include <gtest/gtest.h>
 

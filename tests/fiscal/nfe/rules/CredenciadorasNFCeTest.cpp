@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/CredenciadorasNFCe.h"
+#include "fiscal/nfe/rules/CredenciadorasNFCe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/FormaPagamentoNFCe.h"
+#include "fiscal/nfe/rules/FormaPagamentoNFCe.h"
 
 namespace uFormaPagamentoNFCe {
 

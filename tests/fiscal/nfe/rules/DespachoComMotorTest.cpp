@@ -1,7 +1,7 @@
 // The outcome dispatch over what the engine really leaves after a send against the local tax
 // authority: its status codes and the texts of its exceptions (transport, TLS, time-out).
 #include "common/base/FiscTimeZone.h"
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/NumeroTextoNFCe.h"
+#include "fiscal/nfe/rules/NumeroTextoNFCe.h"
 
 namespace uNumeroTextoNFCe {
 

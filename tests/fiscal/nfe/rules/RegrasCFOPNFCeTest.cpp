@@ -1,4 +1,5 @@
-#include "fiscal/nfe/regras_nfce/RegrasCFOPNFCe.h"
+#include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
+#include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
 
 #include "common/base/LogOperacao.h"
 #include "fiscal/nfe/engine/FiscNFe.h"

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/regras_nfce/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 
 #include <QRegularExpression>
 #include <initializer_list>

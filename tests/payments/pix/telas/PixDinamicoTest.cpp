@@ -1,6 +1,6 @@
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "payments/pix/telas/PixCaixa.h"
-#include "tests/payments/pix/caixa/CaixaPix.h"
+#include "tests/payments/pix/telas/CaixaPix.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "common/impressao/DMImpressao.h"
 #include "payments/pix/telas/FrmAguardarGeracaoPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
-#include "tests/payments/pix/caixa/LojaPix.h"
+#include "tests/payments/pix/telas/LojaPix.h"
 #include "tests/support/ImpressoraTcp.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "shell/Menu.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
-#include "tests/payments/pix/caixa/LojaPix.h"
+#include "tests/payments/pix/telas/LojaPix.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,7 +2,7 @@
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
-#include "tests/payments/pix/caixa/CaixaPix.h"
+#include "tests/payments/pix/telas/CaixaPix.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

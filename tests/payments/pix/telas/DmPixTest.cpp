@@ -1,6 +1,6 @@
 #include "common/db/TransacaoDados.h"
 #include "payments/pix/dados/LogPix.h"
-#include "tests/payments/pix/caixa/LojaPix.h"
+#include "tests/payments/pix/telas/LojaPix.h"
 
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>

@@ -11,7 +11,7 @@
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
-#include "tests/payments/pix/caixa/LojaPix.h"
+#include "tests/payments/pix/telas/LojaPix.h"
 
 #include <QAction>
 #include <QApplication>

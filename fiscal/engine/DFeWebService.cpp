@@ -3,6 +3,7 @@
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/FiscDFeUtil.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "common/base/FiscTimeZone.h"
@@ -10,6 +11,7 @@
 #include "fiscal/engine/pcnGerador.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 bool pareceBase64(const QString& s)
@@ -74,6 +76,7 @@ void TDFeWebService::Clear()
     FPRetornoWS.clear();
     FPRetWS.clear();
     FPMsg.clear();
+    FPRetornoComum = TRetornoComum();
     if (TemIntegrador())
         FPDFeOwner->Integrador()->Clear();
 }
@@ -220,6 +223,39 @@ void TDFeWebService::VerificarSemResposta()
     if (!FPRetornoWS.isEmpty())
         msg += QStringLiteral("\r\n") + FPRetornoWS;
     throw EFiscDFeException(msg);
+}
+
+void TDFeWebService::ExtrairResposta(const QStringList& ANomes)
+{
+    FPRetWS.clear();
+    for (const QString& nome : ANomes) {
+        // "<name" followed by a blank or ">", in any letter case; the answer's own prefix
+        // before it when the plain name is absent.
+        const QRegularExpression abre(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>")
+                                          .arg(QRegularExpression::escape(nome)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        auto it = abre.globalMatch(FPRetornoWS);
+        QRegularExpressionMatch escolhido;
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (!escolhido.hasMatch() || (m.captured(1).isEmpty() && !escolhido.captured(1).isEmpty()))
+                escolhido = m;
+            if (m.captured(1).isEmpty())
+                break;
+        }
+        if (!escolhido.hasMatch())
+            continue;
+        const QString fim = QStringLiteral("</") + escolhido.captured(1) + nome + QLatin1Char('>');
+        const qsizetype f = FPRetornoWS.indexOf(fim, escolhido.capturedEnd(), Qt::CaseInsensitive);
+        if (f < 0)
+            continue;
+        const QString t = FPRetornoWS.mid(escolhido.capturedEnd(), f - escolhido.capturedEnd()).trimmed();
+        if (!t.isEmpty()) {
+            FPRetWS = FiscCodificacao::DecodificarSeEscapado(t);
+            break;
+        }
+    }
+    VerificarSemResposta();
 }
 
 void TDFeWebService::AssinarXML(const QString& ConteudoXML, const QString& docElement, const QString& infElement,

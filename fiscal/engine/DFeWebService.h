@@ -1,5 +1,8 @@
 #pragma once
+#include "fiscal/engine/RetornoComum.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -13,8 +16,9 @@ class TFiscXmlWriterOptions;
 // action to use, what goes in the body and how to read the answer; this base fixes the
 // order of the steps, the SOAP 1.2 envelope, the transport (the engine's security
 // facade, the program's OnTransmit handler or the fiscal integrator), the retries the
-// OnTransmitError handler asks for, the request and answer files, the certificate
-// expiry check, the log lines and the engine's exceptions.
+// OnTransmitError handler asks for, the extraction of the answer message from the SOAP
+// answer, the header every answer carries (TRetornoComum), the request and answer files,
+// the certificate expiry check, the log lines and the engine's exceptions.
 class TDFeWebService
 {
 public:
@@ -64,6 +68,17 @@ public:
     QString AuthorizationHeader() const { return FPAuthorizationHeader; }
     bool ValidateReturnCode() const { return FPValidateReturnCode; }
 
+    // The header of the last answer, as the service reports it (a service may complete it from
+    // the rest of its answer, e.g. the status of a protocol).
+    const TRetornoComum& RetornoComum() const { return FPRetornoComum; }
+    QString versao() const { return FPRetornoComum.versao; }
+    TFiscTipoAmbiente tpAmb() const { return FPRetornoComum.tpAmb; }
+    QString verAplic() const { return FPRetornoComum.verAplic; }
+    int cStat() const { return FPRetornoComum.cStat; }
+    QString xMotivo() const { return FPRetornoComum.xMotivo; }
+    int cUF() const { return FPRetornoComum.cUF; }
+    QDateTime dhRecbto() const { return FPRetornoComum.dhRecbto; }
+
     static const QString kSoapEnvelopeAtributtesPadrao;
 
 protected:
@@ -81,6 +96,11 @@ protected:
     virtual void SalvarResposta();
     virtual void FinalizarServico() {}
     virtual void VerificarSemResposta();
+    // The answer message out of the SOAP answer into RetWS: the first of the result elements
+    // named (in that order) that is present with content, found in any letter case and with any
+    // namespace prefix (the unprefixed one first); a message escaped whole as text is decoded,
+    // one merely holding an escaped value is kept as it is. Ends with VerificarSemResposta.
+    void ExtrairResposta(const QStringList& ANomes);
     virtual QString GetUrlWsd();
     virtual void AssinarXML(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
                             const QString& MsgErro, const QString& SignatureNode = QString(),
@@ -113,6 +133,7 @@ protected:
     QString FPMimeType;
     QString FPAuthorizationHeader;
     bool FPValidateReturnCode = true;
+    TRetornoComum FPRetornoComum;
 
 private:
     bool executarPassos();

@@ -142,15 +142,9 @@ void TRetEventoNFe::Ler_RetEvento(TFiscXmlNode* no)
 {
     if (!no)
         return;
-    versao = atributo(no, QStringLiteral("versao"));
+    LerRetornoComum(no, no, TLeituraRetorno(TLeituraRetorno::TValores::Campo, TLeituraRetorno::TAmbiente::SeInformado));
     idLote = FiscXmlBase::ObterConteudoTag(filho(no, QStringLiteral("idLote")), TC::tcInt64).toLongLong();
-    const QString amb = texto(no, QStringLiteral("tpAmb"));
-    if (!amb.isEmpty())
-        tpAmb = ambiente(amb);
-    verAplic = texto(no, QStringLiteral("verAplic"));
     cOrgao = inteiro(no, QStringLiteral("cOrgao"));
-    cStat = inteiro(no, QStringLiteral("cStat"));
-    xMotivo = texto(no, QStringLiteral("xMotivo"));
     cadaFilho(no, QStringLiteral("retEvento"),
               [&](TFiscXmlNode* r, int) { Ler_InfEventos(filho(r, QStringLiteral("infEvento"))); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "fiscal/engine/FiscXmlBase.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/events/EventoNFe.h"
 
 #include <QString>
@@ -18,20 +19,16 @@ using TRetInfEventoCollection = TFiscObjectList<TRetInfEventoCollectionItem>;
 // event (procEventoNFe: the signed event and its result), a request (envEvento) or a bare
 // event (evento). Elements are found by local name in any namespace; a missing element reads
 // as the empty value. Any failure while reading (text that does not parse, a code a strict
-// converter refuses) gives false and keeps what was read before.
-class TRetEventoNFe
+// converter refuses) gives false and keeps what was read before. The header (versao, tpAmb
+// when given, verAplic, cStat, xMotivo) is the batch's or the processed event's root.
+class TRetEventoNFe : public TRetornoComum
 {
 public:
     TRetEventoNFe();
     ~TRetEventoNFe();
 
     qint64 idLote = 0;
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QString verAplic;
     int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
     TRetInfEventoCollection retEvento;
     TInfEvento InfEvento;
     TSignature signature;

@@ -48,15 +48,11 @@ bool TRetAdmCSCNFCe::LerXml()
         TFiscXmlNode* raiz = doc->Root();
         if (!raiz)
             return true;
-        versao = Atributo(raiz, QStringLiteral("versao"));
-        tpAmb = Texto(raiz, QStringLiteral("tpAmb")) == QLatin1String("2") ? TFiscTipoAmbiente::taHomologacao
-                                                                           : TFiscTipoAmbiente::taProducao;
+        LerRetornoComum(raiz, raiz, TLeituraRetorno());
         bool ok = false;
         const QString op = Texto(raiz, QStringLiteral("indOp"));
         const TpcnIndOperacao lido = pcnConversaoNFe::StrToIndOperacao(ok, op);
         indOP = ok ? lido : TpcnIndOperacao::ioConsultaCSC;
-        cStat = Inteiro(raiz, QStringLiteral("cStat"));
-        xMotivo = Texto(raiz, QStringLiteral("xMotivo"));
         dadosCsc.Clear();
         for (TFiscXmlNode* d : raiz->Childrens().FindAllAnyNs(QStringLiteral("dadosCsc"))) {
             TRetdadosCscCollectionItem& i = dadosCsc.New();
@@ -176,9 +172,9 @@ bool TAdministrarCSCNFCe::TratarResposta()
     ExtrairResposta({QStringLiteral("admCscNFCeResult")});
     FretAdmCSCNFCe->XmlRetorno = FPRetWS;
     FretAdmCSCNFCe->LerXml();
-    FPMsg = FretAdmCSCNFCe->xMotivo;
-    const int c = FretAdmCSCNFCe->cStat;
-    return c >= 150 && c <= 153;
+    FPRetornoComum = FretAdmCSCNFCe->RetornoComum();
+    FPMsg = xMotivo();
+    return cStat() >= 150 && cStat() <= 153;
 }
 
 void TAdministrarCSCNFCe::FinalizarServico()

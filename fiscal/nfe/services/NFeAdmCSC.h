@@ -1,5 +1,6 @@
 #pragma once
 #include "common/base/FiscObjectList.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QString>
@@ -36,17 +37,13 @@ public:
 };
 using TRetdadosCscCollection = TFiscObjectList<TRetdadosCscCollectionItem>;
 
-class TRetAdmCSCNFCe
+class TRetAdmCSCNFCe : public TRetornoComum
 {
 public:
     // Reads XmlRetorno; false for an empty text or one that does not parse.
     bool LerXml();
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
     TpcnIndOperacao indOP = TpcnIndOperacao::ioConsultaCSC;
-    int cStat = 0;
-    QString xMotivo;
     TRetdadosCscCollection dadosCsc;
     QString XmlRetorno;
 };

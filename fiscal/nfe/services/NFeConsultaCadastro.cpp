@@ -48,19 +48,15 @@ bool TRetConsCad::LerXML()
         TFiscXmlNode* raiz = doc->Root();
         if (!raiz)
             return true;
-        versao = Atributo(raiz, QStringLiteral("versao"));
         TFiscXmlNode* inf = Filho(raiz, QStringLiteral("infCons"));
+        LerRetornoComum(raiz, inf, TLeituraRetorno());
         if (!inf)
             return true;
         CNPJ = zeros(Texto(inf, QStringLiteral("CNPJ")), 14);
         CPF = zeros(Texto(inf, QStringLiteral("CPF")), 11);
-        verAplic = Texto(inf, QStringLiteral("verAplic"));
-        cStat = Inteiro(inf, QStringLiteral("cStat"));
-        xMotivo = Texto(inf, QStringLiteral("xMotivo"));
         UF = Texto(inf, QStringLiteral("UF"));
         IE = Texto(inf, QStringLiteral("IE"));
         dhCons = DataHora(inf, QStringLiteral("dhCons"));
-        cUF = Inteiro(inf, QStringLiteral("cUF"));
 
         InfCad.Clear();
         for (TFiscXmlNode* c : inf->Childrens().FindAllAnyNs(QStringLiteral("infCad"))) {
@@ -114,13 +110,7 @@ void TNFeConsultaCadastro::Clear()
     FPLayout = TLayOut::LayNfeCadastro;
     FPArqEnv = QStringLiteral("ped-cad");
     FPArqResp = QStringLiteral("cad");
-    FverAplic.clear();
-    FxMotivo.clear();
-    Fversao.clear();
-    FcStat = 0;
     FDhCons = QDateTime();
-    if (FPOwnerNFe)
-        FcUF = ConfNFe().WebServices().UFCodigo();
     FRetConsCad = std::make_unique<TRetConsCad>();
 }
 
@@ -231,20 +221,16 @@ bool TNFeConsultaCadastro::TratarResposta()
                      QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")});
     FRetConsCad->XmlRetorno = FPRetWS;
     FRetConsCad->LerXML();
-    Fversao = FRetConsCad->versao;
-    FverAplic = FRetConsCad->verAplic;
-    FcStat = FRetConsCad->cStat;
-    FxMotivo = FRetConsCad->xMotivo;
+    FPRetornoComum = FRetConsCad->RetornoComum();
     FDhCons = FRetConsCad->dhCons;
-    FcUF = FRetConsCad->cUF;
-    FPMsg = FxMotivo;
-    return FcStat == 111 || FcStat == 112;
+    FPMsg = xMotivo();
+    return cStat() == 111 || cStat() == 112;
 }
 
 QString TNFeConsultaCadastro::GerarMsgLog()
 {
     return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n"
                           "UF: %5 \r\nConsulta: %6 \r\n")
-        .arg(Fversao, FverAplic, QString::number(FcStat), FxMotivo, pcnConversao::CUFtoUF(FcUF),
+        .arg(versao(), verAplic(), QString::number(cStat()), xMotivo(), pcnConversao::CUFtoUF(cUF()),
              FDhCons.isValid() ? FDhCons.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString());
 }

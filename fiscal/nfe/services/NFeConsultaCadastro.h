@@ -1,5 +1,6 @@
 #pragma once
 #include "common/base/FiscObjectList.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QDate>
@@ -55,22 +56,18 @@ public:
 };
 using TInfCadCollection = TFiscObjectList<TInfCadCollectionItem>;
 
-class TRetConsCad
+// The answer; its header (no tpAmb) inside infCons.
+class TRetConsCad : public TRetornoComum
 {
 public:
     // Reads XmlRetorno; false for an empty text or one that does not parse.
     bool LerXML();
 
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     QString UF;
     QString IE;
     QString CNPJ;
     QString CPF;
     QDateTime dhCons;
-    int cUF = 0;
     TInfCadCollection InfCad;
     QString XmlRetorno;
 };
@@ -83,10 +80,6 @@ public:
     void Clear() override;
     QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
 
-    QString versao() const { return Fversao; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    QString xMotivo() const { return FxMotivo; }
     QString UF() const { return FUF; }
     void SetUF(const QString& v) { FUF = v; }
     // The three identifiers exclude each other: setting one (not empty) empties the others.
@@ -96,7 +89,6 @@ public:
     void SetCNPJ(const QString& v);
     QString CPF() const { return FCPF; }
     void SetCPF(const QString& v);
-    int cUF() const { return FcUF; }
     QDateTime DhCons() const { return FDhCons; }
     TRetConsCad& RetConsCad() { return *FRetConsCad; }
 
@@ -115,15 +107,10 @@ private:
     bool ehMT() const;
 
     QString OldBodyElement;
-    QString Fversao;
-    QString FverAplic;
-    int FcStat = 0;
-    QString FxMotivo;
     QString FUF;
     QString FIE;
     QString FCNPJ;
     QString FCPF;
-    int FcUF = 0;
     QDateTime FDhCons;
     std::unique_ptr<TRetConsCad> FRetConsCad;
 };

@@ -589,11 +589,7 @@ bool TRetDistDFeInt::LerXml()
         L.raiz = doc->Root();
         if (!L.raiz)
             return true;
-        versao = atributo(L.raiz, QStringLiteral("versao"));
-        tpAmb = ambiente(texto(L.raiz, QStringLiteral("tpAmb")));
-        verAplic = texto(L.raiz, QStringLiteral("verAplic"));
-        cStat = inteiro(L.raiz, QStringLiteral("cStat"));
-        xMotivo = texto(L.raiz, QStringLiteral("xMotivo"));
+        LerRetornoComum(L.raiz, L.raiz, TLeituraRetorno());
         dhResp = dataHora(L.raiz, QStringLiteral("dhResp"));
         ultNSU = texto(L.raiz, QStringLiteral("ultNSU"));
         maxNSU = texto(L.raiz, QStringLiteral("maxNSU"));
@@ -756,6 +752,7 @@ bool TDistribuicaoDFe::TratarResposta()
     TRetDistDFeInt& r = *FretDistDFeInt;
     r.XmlRetorno = FPRetWS;
     const bool lido = r.LerXml();
+    FPRetornoComum = r.RetornoComum();
 
     for (int i = 0; i < r.docZip.Count(); ++i) {
         TdocZipCollectionItem& it = r.docZip.Items(i);
@@ -786,14 +783,14 @@ bool TDistribuicaoDFe::TratarResposta()
         }
     }
 
-    FPMsg = r.xMotivo;
+    FPMsg = xMotivo();
     if (!lido) {
         // A batch that could not be read whole is not a success: the documents after the
         // failing one would otherwise be skipped for good once the caller moves past ultNSU.
         FPMsg = QStringLiteral("Falha na leitura dos documentos distribuídos: ") + r.Erro;
         return false;
     }
-    return r.cStat == 137 || r.cStat == 138;
+    return cStat() == 137 || cStat() == 138;
 }
 
 QString TDistribuicaoDFe::GerarMsgLog()

@@ -2,6 +2,7 @@
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "common/base/FiscObjectList.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QByteArray>
@@ -177,7 +178,7 @@ public:
 using TdocZipCollection = TFiscObjectList<TdocZipCollectionItem>;
 
 // Answer of the distribution.
-class TRetDistDFeInt
+class TRetDistDFeInt : public TRetornoComum
 {
 public:
     TRetDistDFeInt(TFiscDFe* AOwner, const QString& AtpDFe);
@@ -205,11 +206,6 @@ public:
     // not Base64, data of no known form, a damaged stream, or more than the limit.
     static QByteArray Descompactar(const QString& AInfZip);
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     QDateTime dhResp;
     QString ultNSU;
     QString maxNSU;

@@ -81,11 +81,7 @@ void TNFeEnvEvento::Clear()
     FPLayout = TLayOut::LayNFeEvento;
     FPArqEnv = QStringLiteral("ped-eve");
     FPArqResp = QStringLiteral("eve");
-    FcStat = 0;
-    FxMotivo.clear();
     FCNPJ.clear();
-    if (FPOwnerNFe)
-        FTpAmb = ConfNFe().WebServices().Ambiente();
     FEventoRetorno = std::make_unique<TRetEventoNFe>();
     FEventosAssinados.clear();
 }
@@ -146,7 +142,7 @@ void TNFeEnvEvento::DefinirURL()
     FPLayout = TLayOut::LayNFeEvento;
     double versao = pcnConversaoNFe::VersaoDFToDbl(ConfNFe().Geral().VersaoDF());
     FCNPJ = e.CNPJ;
-    FTpAmb = e.tpAmb;
+    FPRetornoComum.tpAmb = e.tpAmb;
     FIE = e.detEvento.IE;
     const TpcnModeloDF modeloChave = ModeloDFe(e.chNFe);
     const QString nomeModelo = modeloChave == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
@@ -187,7 +183,7 @@ void TNFeEnvEvento::DefinirURL()
     FPURL.clear();
     FPServico.clear();
     FPSoapAction.clear();
-    FPOwnerNFe->TFiscDFe::LerServicoDeParams(nomeModelo, parte, FTpAmb, pcnConversaoNFe::LayOutToServico(FPLayout), versao,
+    FPOwnerNFe->TFiscDFe::LerServicoDeParams(nomeModelo, parte, tpAmb(), pcnConversaoNFe::LayOutToServico(FPLayout), versao,
                                              FPURL, FPServico, FPSoapAction);
     FPVersaoServico = QString::number(versao, 'f', 2);
 }
@@ -233,7 +229,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const TInfEvento& origem = FEvento->Evento().Items(i).InfEvento;
         TInfEvento& e = w.Evento().New().InfEvento;
         e = origem;
-        e.tpAmb = FTpAmb;
+        e.tpAmb = tpAmb();
         e.cOrgao = origem.getcOrgao();
         const TSchemaNFe s = SchemaDoEvento(origem.tpEvento);
         if (s != S::schErro)
@@ -309,11 +305,9 @@ bool TNFeEnvEvento::TratarResposta()
                      QStringLiteral("nfeResultMsg")});
     FEventoRetorno->XmlRetorno = FPRetWS;
     FEventoRetorno->LerXml();
-    FcStat = FEventoRetorno->cStat;
-    FxMotivo = FEventoRetorno->xMotivo;
-    FTpAmb = FEventoRetorno->tpAmb;
-    FPMsg = FxMotivo;
-    if (FcStat != 128)
+    FPRetornoComum = FEventoRetorno->RetornoComum();
+    FPMsg = xMotivo();
+    if (cStat() != 128)
         return false;
 
     TRetInfEventoCollection& respostas = FEventoRetorno->retEvento;

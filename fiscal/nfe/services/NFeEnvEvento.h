@@ -24,9 +24,7 @@ public:
     qint64 idLote() const { return FidLote; }
     void SetidLote(qint64 v) { FidLote = v; }
     TEventoNFe& Evento() const { return *FEvento; }
-    int cStat() const { return FcStat; }
-    QString xMotivo() const { return FxMotivo; }
-    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
+    TFiscTipoAmbiente TpAmb() const { return tpAmb(); }
     const TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
 
     // Folder of the processed records: the events folder of the batch's first event type.
@@ -50,9 +48,6 @@ protected:
 private:
     qint64 FidLote = 0;
     TEventoNFe* FEvento;
-    int FcStat = 0;
-    QString FxMotivo;
-    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
     QString FCNPJ;
     QString FIE;
     std::unique_ptr<TRetEventoNFe> FEventoRetorno;

@@ -40,14 +40,6 @@ int inteiro(TFiscXmlNode* no, const QString& nome)
     return FiscXmlBase::ObterConteudoTag(filho(no, nome), TC::tcInt).toInt();
 }
 
-QDateTime dataHora(TFiscXmlNode* no, const QString& nome)
-{
-    TFiscXmlNode* f = filho(no, nome);
-    if (!f || f->Content().trimmed().isEmpty())
-        return QDateTime();
-    return FiscXmlBase::ObterConteudoTag(f, TC::tcDatHor).toDateTime();
-}
-
 QString atributo(TFiscXmlNode* no, const QString& nome)
 {
     return no ? FiscXmlBase::ObterConteudoTag(no->Attributes().Items(nome)) : QString();
@@ -90,24 +82,18 @@ bool TRetInutNFe::LerXml()
         TFiscXmlNode* raiz = doc.Root();
         if (!raiz)
             return true;
-        versao = atributo(raiz, QStringLiteral("versao"));
         TFiscXmlNode* grupo = filho(raiz, QStringLiteral("retInutNFe"));
         if (!grupo)
             grupo = raiz;
         TFiscXmlNode* inf = filho(grupo, QStringLiteral("infInut"));
+        LerRetornoComum(raiz, inf, TLeituraRetorno(TLeituraRetorno::TValores::Campo));
         Id = atributo(inf, QStringLiteral("Id"));
-        tpAmb = ambiente(texto(inf, QStringLiteral("tpAmb")));
-        verAplic = texto(inf, QStringLiteral("verAplic"));
-        cStat = inteiro(inf, QStringLiteral("cStat"));
-        xMotivo = texto(inf, QStringLiteral("xMotivo"));
-        cUF = inteiro(inf, QStringLiteral("cUF"));
         ano = inteiro(inf, QStringLiteral("ano"));
         CNPJ = inf ? FiscXmlBase::ObterConteudoTagCNPJCPF(inf) : QString();
         Modelo = inteiro(inf, QStringLiteral("mod"));
         Serie = inteiro(inf, QStringLiteral("serie"));
         nNFIni = inteiro(inf, QStringLiteral("nNFIni"));
         nNFFin = inteiro(inf, QStringLiteral("nNFFin"));
-        dhRecbto = dataHora(inf, QStringLiteral("dhRecbto"));
         nProt = texto(inf, QStringLiteral("nProt"));
         xJust = texto(inf, QStringLiteral("xJust"));
         return true;
@@ -240,18 +226,9 @@ void TNFeInutilizacao::Clear()
     FPLayout = TLayOut::LayNfeInutilizacao;
     FPArqEnv = QStringLiteral("ped-inu");
     FPArqResp = QStringLiteral("inu");
-    FverAplic.clear();
-    FxMotivo.clear();
-    Fversao.clear();
     FProtocolo.clear();
     FXML_ProcInutNFe.clear();
     FNomeArquivo.clear();
-    FcStat = 0;
-    FdhRecbto = QDateTime();
-    if (FPOwnerNFe) {
-        FTpAmb = ConfNFe().WebServices().Ambiente();
-        FcUF = ConfNFe().WebServices().UFCodigo();
-    }
 }
 
 void TNFeInutilizacao::SetJustificativa(const QString& Value)
@@ -348,16 +325,10 @@ bool TNFeInutilizacao::TratarResposta()
     TRetInutNFe r;
     r.XmlRetorno = FPRetWS;
     r.LerXml();
-    Fversao = r.versao;
-    FTpAmb = r.tpAmb;
-    FverAplic = r.verAplic;
-    FcStat = r.cStat;
-    FxMotivo = r.xMotivo;
-    FcUF = r.cUF;
-    FdhRecbto = r.dhRecbto;
+    FPRetornoComum = r.RetornoComum();
     FProtocolo = r.nProt;
     FPMsg = r.xMotivo;
-    if (FcStat == 102 || FcStat == 563) {
+    if (cStat() == 102 || cStat() == 563) {
         FXML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
                            + FPVersaoServico + QStringLiteral("\" xmlns=\"") + kNs + QStringLiteral("\">")
                            + semDeclaracao(FPDadosMsg) + semDeclaracao(FPRetWS) + QStringLiteral("</ProcInutNFe>");
@@ -369,14 +340,14 @@ bool TNFeInutilizacao::TratarResposta()
         if (ConfNFe().Arquivos().Salvar())
             FPOwnerNFe->Gravar(nome, FXML_ProcInutNFe, pasta);
     }
-    return FcStat == 102;
+    return cStat() == 102;
 }
 
 QString TNFeInutilizacao::GerarMsgLog()
 {
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                           "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
-        .arg(Fversao, pcnConversao::TpAmbToStr(FTpAmb), FverAplic, QString::number(FcStat), FxMotivo,
-             pcnConversao::CUFtoUF(FcUF),
-             FdhRecbto.isValid() ? FdhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString());
+        .arg(versao(), pcnConversao::TpAmbToStr(tpAmb()), verAplic(), QString::number(cStat()), xMotivo(),
+             pcnConversao::CUFtoUF(cUF()),
+             dhRecbto().isValid() ? dhRecbto().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString());
 }

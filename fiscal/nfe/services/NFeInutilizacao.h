@@ -1,5 +1,6 @@
 #pragma once
 #include "fiscal/engine/FiscXmlBase.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
 #include <QDateTime>
@@ -10,27 +11,20 @@
 // the answer retInutNFe; and the web service that signs and sends the request and builds the
 // processed record ProcInutNFe.
 
-// Answer of a voiding.
-class TRetInutNFe
+// Answer of a voiding (the header inside infInut).
+class TRetInutNFe : public TRetornoComum
 {
 public:
     bool LerXml();
 
-    QString versao;
     QString Id;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     QString xJust;
-    int cUF = 0;
     int ano = 0;
     QString CNPJ;
     int Modelo = 0;
     int Serie = 0;
     int nNFIni = 0;
     int nNFFin = 0;
-    QDateTime dhRecbto;
     QString nProt;
     QString XmlRetorno;
 };
@@ -99,13 +93,7 @@ public:
     QString Justificativa() const { return FJustificativa; }
     // Trimmed; empty or shorter than 15 characters is refused through the error reporter.
     void SetJustificativa(const QString& Value);
-    QString versao() const { return Fversao; }
-    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    QString xMotivo() const { return FxMotivo; }
-    int cUF() const { return FcUF; }
-    QDateTime dhRecbto() const { return FdhRecbto; }
+    TFiscTipoAmbiente TpAmb() const { return tpAmb(); }
     QString NomeArquivo() const { return FNomeArquivo; }
     QString XML_ProcInutNFe() const { return FXML_ProcInutNFe; }
 
@@ -130,13 +118,6 @@ private:
     int FNumeroInicial = 0;
     int FNumeroFinal = 0;
     QString FJustificativa;
-    QString Fversao;
-    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
-    QString FverAplic;
-    int FcStat = 0;
-    QString FxMotivo;
-    int FcUF = 0;
-    QDateTime FdhRecbto;
     QString FNomeArquivo;
     QString FXML_ProcInutNFe;
 };

@@ -1,67 +1,32 @@
 #include "fiscal/nfe/services/NFeRetornos.h"
 
 #include "common/xml/FiscCodificacao.h"
-#include "common/base/FiscDataHora.h"
 #include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/pcnConversao.h"
+#include "fiscal/nfe/services/NFeLeituraRespostas.h"
 
 #include <QRegularExpression>
-
-#include <stdexcept>
 
 namespace {
 
 const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-// Reading helpers over the direct children of an element, found by local name.
-TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome) { return no ? no->Childrens().FindAnyNs(nome) : nullptr; }
+using NFeLeituraRespostas::Atributo;
+using NFeLeituraRespostas::DataHora;
+using NFeLeituraRespostas::Filho;
+using NFeLeituraRespostas::Inteiro;
+using NFeLeituraRespostas::Texto;
 
-QString texto(TFiscXmlNode* no, const QString& nome)
-{
-    TFiscXmlNode* f = filho(no, nome);
-    return f ? f->Content().trimmed() : QString();
-}
+// The status and reception answers must say their environment; the others read "2" as
+// homologation and anything else as production.
+const TLeituraRetorno kAmbienteObrigatorio(TLeituraRetorno::TValores::Estritos,
+                                           TLeituraRetorno::TAmbiente::Obrigatorio);
+const TLeituraRetorno kAmbienteTolerante;
 
-int inteiro(TFiscXmlNode* no, const QString& nome)
-{
-    const QString t = texto(no, nome);
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        throw std::runtime_error("número inválido");
-    return v;
-}
-
-QDateTime dataHora(TFiscXmlNode* no, const QString& nome)
-{
-    const QString t = texto(no, nome);
-    return t.isEmpty() ? QDateTime() : FiscDataHora::LerIso8601(t);
-}
-
-// "1" or "2"; any other text production (the lenient readers).
+// "1" or "2"; any other text production (the protocols inside the answers).
 TFiscTipoAmbiente ambienteLeniente(const QString& t)
 {
     return t == QLatin1String("2") ? TFiscTipoAmbiente::taHomologacao : TFiscTipoAmbiente::taProducao;
-}
-
-// "1" or "2"; anything else (absence included) stops the reading.
-TFiscTipoAmbiente ambienteEstrito(const QString& t)
-{
-    if (t == QLatin1String("1"))
-        return TFiscTipoAmbiente::taProducao;
-    if (t == QLatin1String("2"))
-        return TFiscTipoAmbiente::taHomologacao;
-    throw std::runtime_error("tpAmb inválido");
-}
-
-QString atributo(TFiscXmlNode* no, const QString& nome)
-{
-    if (!no)
-        return QString();
-    TFiscXmlAttribute* a = no->Attributes().Items(nome);
-    return a ? a->Content() : QString();
 }
 
 std::unique_ptr<TFiscXmlDocument> analisar(const QString& xml)
@@ -108,16 +73,10 @@ bool TRetConsStatServ::LerXml()
         TFiscXmlNode* raiz = doc->Root();
         if (!raiz)
             return false;
-        versao = atributo(raiz, QStringLiteral("versao"));
-        tpAmb = ambienteEstrito(texto(raiz, QStringLiteral("tpAmb")));
-        verAplic = texto(raiz, QStringLiteral("verAplic"));
-        cStat = inteiro(raiz, QStringLiteral("cStat"));
-        xMotivo = texto(raiz, QStringLiteral("xMotivo"));
-        cUF = inteiro(raiz, QStringLiteral("cUF"));
-        dhRecbto = dataHora(raiz, QStringLiteral("dhRecbto"));
-        tMed = inteiro(raiz, QStringLiteral("tMed"));
-        dhRetorno = dataHora(raiz, QStringLiteral("dhRetorno"));
-        xObs = texto(raiz, QStringLiteral("xObs"));
+        LerRetornoComum(raiz, raiz, kAmbienteObrigatorio);
+        tMed = Inteiro(raiz, QStringLiteral("tMed"));
+        dhRetorno = DataHora(raiz, QStringLiteral("dhRetorno"));
+        xObs = Texto(raiz, QStringLiteral("xObs"));
         return true;
     } catch (...) {
         return false;
@@ -135,16 +94,11 @@ bool TretEnvDFe::LerXml()
         TFiscXmlNode* raiz = doc->Root();
         if (!raiz)
             return true;
-        versao = atributo(raiz, QStringLiteral("versao"));
-        tpAmb = ambienteEstrito(texto(raiz, QStringLiteral("tpAmb")));
-        cUF = inteiro(raiz, QStringLiteral("cUF"));
-        verAplic = texto(raiz, QStringLiteral("verAplic"));
-        cStat = inteiro(raiz, QStringLiteral("cStat"));
-        xMotivo = texto(raiz, QStringLiteral("xMotivo"));
-        if (TFiscXmlNode* rec = filho(raiz, QStringLiteral("infRec"))) {
-            infRec.nRec = texto(rec, QStringLiteral("nRec"));
-            infRec.dhRecbto = dataHora(rec, QStringLiteral("dhRecbto"));
-            infRec.tMed = inteiro(rec, QStringLiteral("tMed"));
+        LerRetornoComum(raiz, raiz, kAmbienteObrigatorio);
+        if (TFiscXmlNode* rec = Filho(raiz, QStringLiteral("infRec"))) {
+            infRec.nRec = Texto(rec, QStringLiteral("nRec"));
+            infRec.dhRecbto = DataHora(rec, QStringLiteral("dhRecbto"));
+            infRec.tMed = Inteiro(rec, QStringLiteral("tMed"));
         }
         return true;
     } catch (...) {
@@ -185,34 +139,29 @@ bool TRetConsReciDFe::LerXML()
     try {
         auto doc = analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz || raiz->LocalName() != QStringLiteral("retConsReci") + tagGrupoMsg)
-            return false;
-        versao = atributo(raiz, QStringLiteral("versao"));
-        tpAmb = ambienteLeniente(texto(raiz, QStringLiteral("tpAmb")));
-        verAplic = texto(raiz, QStringLiteral("verAplic"));
-        nRec = texto(raiz, QStringLiteral("nRec"));
-        cStat = inteiro(raiz, QStringLiteral("cStat"));
-        xMotivo = texto(raiz, QStringLiteral("xMotivo"));
-        cUF = inteiro(raiz, QStringLiteral("cUF"));
-        cMsg = inteiro(raiz, QStringLiteral("cMsg"));
-        xMsg = texto(raiz, QStringLiteral("xMsg"));
+        LerRetornoComum(raiz, raiz,
+                        TLeituraRetorno(TLeituraRetorno::TValores::Estritos, TLeituraRetorno::TAmbiente::Tolerante,
+                                        QStringLiteral("retConsReci") + tagGrupoMsg));
+        nRec = Texto(raiz, QStringLiteral("nRec"));
+        cMsg = Inteiro(raiz, QStringLiteral("cMsg"));
+        xMsg = Texto(raiz, QStringLiteral("xMsg"));
         ProtDFe.clear();
         if (cStat == 104) {
             for (TFiscXmlNode* p : raiz->Childrens().FindAllAnyNs(QStringLiteral("prot") + tagGrupoMsg)) {
                 TProtDFeCollectionItem item;
                 item.XMLprotDFe = p->OuterXml();
-                if (TFiscXmlNode* inf = filho(p, QStringLiteral("infProt"))) {
-                    item.Id = atributo(inf, QStringLiteral("Id"));
-                    item.tpAmb = ambienteLeniente(texto(inf, QStringLiteral("tpAmb")));
-                    item.verAplic = texto(inf, QStringLiteral("verAplic"));
-                    item.chDFe = texto(inf, QStringLiteral("ch") + tagGrupoMsg);
-                    item.dhRecbto = dataHora(inf, QStringLiteral("dhRecbto"));
-                    item.nProt = texto(inf, QStringLiteral("nProt"));
-                    item.digVal = texto(inf, QStringLiteral("digVal"));
-                    item.cStat = inteiro(inf, QStringLiteral("cStat"));
-                    item.xMotivo = texto(inf, QStringLiteral("xMotivo"));
-                    item.cMsg = inteiro(inf, QStringLiteral("cMsg"));
-                    item.xMsg = texto(inf, QStringLiteral("xMsg"));
+                if (TFiscXmlNode* inf = Filho(p, QStringLiteral("infProt"))) {
+                    item.Id = Atributo(inf, QStringLiteral("Id"));
+                    item.tpAmb = ambienteLeniente(Texto(inf, QStringLiteral("tpAmb")));
+                    item.verAplic = Texto(inf, QStringLiteral("verAplic"));
+                    item.chDFe = Texto(inf, QStringLiteral("ch") + tagGrupoMsg);
+                    item.dhRecbto = DataHora(inf, QStringLiteral("dhRecbto"));
+                    item.nProt = Texto(inf, QStringLiteral("nProt"));
+                    item.digVal = Texto(inf, QStringLiteral("digVal"));
+                    item.cStat = Inteiro(inf, QStringLiteral("cStat"));
+                    item.xMotivo = Texto(inf, QStringLiteral("xMotivo"));
+                    item.cMsg = Inteiro(inf, QStringLiteral("cMsg"));
+                    item.xMsg = Texto(inf, QStringLiteral("xMsg"));
                 }
                 ProtDFe.push_back(item);
             }
@@ -259,44 +208,38 @@ bool TRetConsSitNFe::LerXml()
         TFiscXmlNode* raiz = doc->Root();
         if (!raiz)
             return false;
-        versao = atributo(raiz, QStringLiteral("versao"));
-        verAplic = texto(raiz, QStringLiteral("verAplic"));
-        tpAmb = ambienteLeniente(texto(raiz, QStringLiteral("tpAmb")));
-        cUF = inteiro(raiz, QStringLiteral("cUF"));
-        nRec = texto(raiz, QStringLiteral("nRec"));
-        cStat = inteiro(raiz, QStringLiteral("cStat"));
-        xMotivo = texto(raiz, QStringLiteral("xMotivo"));
-        dhRecbto = dataHora(raiz, QStringLiteral("dhRecbto"));
-        chNfe = texto(raiz, QStringLiteral("chNFe"));
+        LerRetornoComum(raiz, raiz, kAmbienteTolerante);
+        nRec = Texto(raiz, QStringLiteral("nRec"));
+        chNfe = Texto(raiz, QStringLiteral("chNFe"));
 
         if (NFeRetornos::CStatComProtocolo(cStat)) {
-            if (TFiscXmlNode* p = filho(raiz, QStringLiteral("protNFe"))) {
+            if (TFiscXmlNode* p = Filho(raiz, QStringLiteral("protNFe"))) {
                 XMLprotNFe = p->OuterXml();
-                if (TFiscXmlNode* inf = filho(p, QStringLiteral("infProt"))) {
-                    protNFe->tpAmb = ambienteLeniente(texto(inf, QStringLiteral("tpAmb")));
-                    protNFe->verAplic = texto(inf, QStringLiteral("verAplic"));
-                    protNFe->chDFe = texto(inf, QStringLiteral("chNFe"));
-                    protNFe->dhRecbto = dataHora(inf, QStringLiteral("dhRecbto"));
-                    protNFe->nProt = texto(inf, QStringLiteral("nProt"));
-                    protNFe->digVal = texto(inf, QStringLiteral("digVal"));
-                    protNFe->cStat = inteiro(inf, QStringLiteral("cStat"));
-                    protNFe->xMotivo = texto(inf, QStringLiteral("xMotivo"));
-                    protNFe->cMsg = inteiro(inf, QStringLiteral("cMsg"));
-                    protNFe->xMsg = texto(inf, QStringLiteral("xMsg"));
+                if (TFiscXmlNode* inf = Filho(p, QStringLiteral("infProt"))) {
+                    protNFe->tpAmb = ambienteLeniente(Texto(inf, QStringLiteral("tpAmb")));
+                    protNFe->verAplic = Texto(inf, QStringLiteral("verAplic"));
+                    protNFe->chDFe = Texto(inf, QStringLiteral("chNFe"));
+                    protNFe->dhRecbto = DataHora(inf, QStringLiteral("dhRecbto"));
+                    protNFe->nProt = Texto(inf, QStringLiteral("nProt"));
+                    protNFe->digVal = Texto(inf, QStringLiteral("digVal"));
+                    protNFe->cStat = Inteiro(inf, QStringLiteral("cStat"));
+                    protNFe->xMotivo = Texto(inf, QStringLiteral("xMotivo"));
+                    protNFe->cMsg = Inteiro(inf, QStringLiteral("cMsg"));
+                    protNFe->xMsg = Texto(inf, QStringLiteral("xMsg"));
                 }
             }
         }
         retCancNFe.cStat = 0;
         if (cStat == 101 || cStat == 151 || cStat == 155) {
-            if (TFiscXmlNode* inf = filho(filho(raiz, QStringLiteral("retCancNFe")), QStringLiteral("infCanc"))) {
-                retCancNFe.tpAmb = ambienteLeniente(texto(inf, QStringLiteral("tpAmb")));
-                retCancNFe.verAplic = texto(inf, QStringLiteral("verAplic"));
-                retCancNFe.cStat = inteiro(inf, QStringLiteral("cStat"));
-                retCancNFe.xMotivo = texto(inf, QStringLiteral("xMotivo"));
-                retCancNFe.cUF = inteiro(inf, QStringLiteral("cUF"));
-                retCancNFe.chNFE = texto(inf, QStringLiteral("chNFe"));
-                retCancNFe.dhRecbto = dataHora(inf, QStringLiteral("dhRecbto"));
-                retCancNFe.nProt = texto(inf, QStringLiteral("nProt"));
+            if (TFiscXmlNode* inf = Filho(Filho(raiz, QStringLiteral("retCancNFe")), QStringLiteral("infCanc"))) {
+                retCancNFe.tpAmb = ambienteLeniente(Texto(inf, QStringLiteral("tpAmb")));
+                retCancNFe.verAplic = Texto(inf, QStringLiteral("verAplic"));
+                retCancNFe.cStat = Inteiro(inf, QStringLiteral("cStat"));
+                retCancNFe.xMotivo = Texto(inf, QStringLiteral("xMotivo"));
+                retCancNFe.cUF = Inteiro(inf, QStringLiteral("cUF"));
+                retCancNFe.chNFE = Texto(inf, QStringLiteral("chNFe"));
+                retCancNFe.dhRecbto = DataHora(inf, QStringLiteral("dhRecbto"));
+                retCancNFe.nProt = Texto(inf, QStringLiteral("nProt"));
             }
         }
         procEventoNFe.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/engine/ProcDFe.h"
+#include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/events/RetEventoNFe.h"
 
 #include <QDateTime>
@@ -34,20 +35,13 @@ private:
     bool GerarcUF;
 };
 
-// Answer of the service status.
-class TRetConsStatServ
+// Answer of the service status (tpAmb required).
+class TRetConsStatServ : public TRetornoComum
 {
 public:
     explicit TRetConsStatServ(const QString& AtagGrupoMsg = QString()) : tagGrupoMsg(AtagGrupoMsg) {}
     bool LerXml();
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QDateTime dhRecbto;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QString verAplic;
     int tMed = 0;
     QDateTime dhRetorno;
     QString xObs;
@@ -64,18 +58,12 @@ public:
     int tMed = 0;
 };
 
-// Answer of the batch reception (retEnviNFe).
-class TretEnvDFe
+// Answer of the batch reception (retEnviNFe; tpAmb required).
+class TretEnvDFe : public TRetornoComum
 {
 public:
     bool LerXml();
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    int cStat = 0;
-    int cUF = 0;
-    QString verAplic;
-    QString xMotivo;
     TInfRec infRec;
     QString XmlRetorno;
 };
@@ -120,20 +108,14 @@ public:
 };
 using TProtDFeCollection = std::vector<TProtDFeCollectionItem>;
 
-// Answer of the batch result (retConsReciNFe).
-class TRetConsReciDFe
+// Answer of the batch result (retConsReciNFe; another root is refused).
+class TRetConsReciDFe : public TRetornoComum
 {
 public:
     explicit TRetConsReciDFe(const QString& AtagGrupoMsg) : tagGrupoMsg(AtagGrupoMsg) {}
     bool LerXML();
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QString verAplic;
     QString nRec;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     int cMsg = 0;
     QString xMsg;
     TProtDFeCollection ProtDFe;
@@ -180,19 +162,12 @@ using TRetEventoNFeCollection = TFiscObjectList<TRetEventoNFeCollectionItem>;
 
 // Answer of the protocol query (retConsSitNFe); also the synchronous answer of the batch
 // authorisation once its root is renamed.
-class TRetConsSitNFe
+class TRetConsSitNFe : public TRetornoComum
 {
 public:
     explicit TRetConsSitNFe(const QString& AVersao);
     bool LerXml();
 
-    QString versao;
-    TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
     QString chNfe;
     std::unique_ptr<TProcDFe> protNFe;
     TRetCancNFe retCancNFe;

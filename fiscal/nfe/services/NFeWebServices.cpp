@@ -82,8 +82,12 @@ void TNFeWebService::Clear()
 {
     TDFeWebService::Clear();
     FPStatus = TStatusFiscNFe::stIdle;
-    if (FPOwnerNFe)
+    if (FPOwnerNFe) {
         FPOwnerNFe->SSL().SetUseCertificateHTTP(true);
+        // Until an answer says otherwise: the configured environment and state.
+        FPRetornoComum.tpAmb = ConfNFe().WebServices().Ambiente();
+        FPRetornoComum.cUF = ConfNFe().WebServices().UFCodigo();
+    }
 }
 
 TpcnModeloDF TNFeWebService::ModeloDFe(const QString& AChave) const
@@ -219,39 +223,6 @@ void TNFeWebService::DefinirURLPorDocumento(TNotasFiscais* ANotas, TpcnVersaoDF 
     FPVersaoServico = versaoTexto(versao);
 }
 
-void TNFeWebService::ExtrairResposta(const QStringList& ANomes)
-{
-    FPRetWS.clear();
-    for (const QString& nome : ANomes) {
-        // "<name" followed by a blank or ">", in any letter case; the answer's own prefix
-        // before it when the plain name is absent.
-        const QRegularExpression abre(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>")
-                                          .arg(QRegularExpression::escape(nome)),
-                                      QRegularExpression::CaseInsensitiveOption);
-        auto it = abre.globalMatch(FPRetornoWS);
-        QRegularExpressionMatch escolhido;
-        while (it.hasNext()) {
-            const auto m = it.next();
-            if (!escolhido.hasMatch() || (m.captured(1).isEmpty() && !escolhido.captured(1).isEmpty()))
-                escolhido = m;
-            if (m.captured(1).isEmpty())
-                break;
-        }
-        if (!escolhido.hasMatch())
-            continue;
-        const QString fim = QStringLiteral("</") + escolhido.captured(1) + nome + QLatin1Char('>');
-        const qsizetype f = FPRetornoWS.indexOf(fim, escolhido.capturedEnd(), Qt::CaseInsensitive);
-        if (f < 0)
-            continue;
-        const QString t = FPRetornoWS.mid(escolhido.capturedEnd(), f - escolhido.capturedEnd()).trimmed();
-        if (!t.isEmpty()) {
-            FPRetWS = FiscCodificacao::DecodificarSeEscapado(t);
-            break;
-        }
-    }
-    VerificarSemResposta();
-}
-
 NotaFiscal* TNFeWebService::DocumentoDaChave(TNotasFiscais* ANotas, const QString& AChave) const
 {
     if (!ANotas)
@@ -341,18 +312,9 @@ void TNFeStatusServico::Clear()
     FPLayout = TLayOut::LayNfeStatusServico;
     FPArqEnv = QStringLiteral("ped-sta");
     FPArqResp = QStringLiteral("sta");
-    Fversao.clear();
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
-    FdhRecbto = QDateTime();
     FTMed = 0;
     FdhRetorno = QDateTime();
     FxObs.clear();
-    if (FPOwnerNFe) {
-        FtpAmb = ConfNFe().WebServices().Ambiente();
-        FcUF = ConfNFe().WebServices().UFCodigo();
-    }
 }
 
 void TNFeStatusServico::DefinirServicoEAction()
@@ -389,28 +351,22 @@ bool TNFeStatusServico::TratarResposta()
     TRetConsStatServ r;
     r.XmlRetorno = FPRetWS;
     r.LerXml();
-    Fversao = r.versao;
-    FtpAmb = r.tpAmb;
-    FverAplic = r.verAplic;
-    FcStat = r.cStat;
-    FxMotivo = r.xMotivo;
-    FcUF = r.cUF;
-    FdhRecbto = r.dhRecbto;
+    FPRetornoComum = r.RetornoComum();
     // The virtual authoriser of Rio Grande do Sul answers an hour ahead outside daylight saving.
     if (FPURL.contains(HostSVRS, Qt::CaseInsensitive) && r.dhRecbto.isValid()) {
         const QDateTime agora = FPOwnerNFe->Relogio().Agora();
         const QTimeZone zona = FiscUF::zonaDoCodigoUF(r.cUF);
         const bool verao = zona.isValid() && zona.isDaylightTime(agora);
         if (std::abs(agora.secsTo(r.dhRecbto)) / 60 > 50 && !verao)
-            FdhRecbto = r.dhRecbto.addSecs(-3600);
+            FPRetornoComum.dhRecbto = r.dhRecbto.addSecs(-3600);
     }
     FTMed = r.tMed;
     FdhRetorno = r.dhRetorno;
     FxObs = r.xObs;
-    FPMsg = FxMotivo + QStringLiteral("\r\n") + FxObs;
+    FPMsg = xMotivo() + QStringLiteral("\r\n") + FxObs;
     if (ConfNFe().WebServices().AjustaAguardaConsultaRet())
         ConfNFe().WebServices().SetAguardarConsultaRet(unsigned(std::max(0, FTMed)) * 1000u);
-    return FcStat == 107;
+    return cStat() == 107;
 }
 
 QString TNFeStatusServico::GerarMsgLog()
@@ -418,8 +374,8 @@ QString TNFeStatusServico::GerarMsgLog()
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
                           "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
                           "Observação: %10\r\n")
-        .arg(Fversao, ambienteTexto(FtpAmb), FverAplic, QString::number(FcStat), FxMotivo, pcnConversao::CUFtoUF(FcUF),
-             dataLog(FdhRecbto), QString::number(FTMed), dataLog(FdhRetorno))
+        .arg(versao(), ambienteTexto(tpAmb()), verAplic(), QString::number(cStat()), xMotivo(),
+             pcnConversao::CUFtoUF(cUF()), dataLog(dhRecbto()), QString::number(FTMed), dataLog(FdhRetorno))
         .arg(FxObs);
 }
 
@@ -443,18 +399,9 @@ void TNFeRecepcao::Clear()
     FPLayout = TLayOut::LayNfeRecepcao;
     FPArqEnv = QStringLiteral("env-lot");
     FPArqResp = QStringLiteral("rec");
-    Fversao.clear();
     FTMed = 0;
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
     FRecibo.clear();
-    FdhRecbto = QDateTime();
     FProtocolo.clear();
-    if (FPOwnerNFe) {
-        FTpAmb = ConfNFe().WebServices().Ambiente();
-        FcUF = ConfNFe().WebServices().UFCodigo();
-    }
     FNFeRetornoSincrono = std::make_unique<TRetConsSitNFe>(FPVersaoServico);
     FNFeRetorno = std::make_unique<TretEnvDFe>();
 }
@@ -479,7 +426,7 @@ void TNFeRecepcao::InicializarServico()
 void TNFeRecepcao::DefinirURL()
 {
     DefinirURLPorDocumento(FNotasFiscais, FVersaoDF, TLayOut::LayNfeAutorizacao, TLayOut::LayNfeRecepcao);
-    FTpAmb = ConfNFe().WebServices().Ambiente();
+    FPRetornoComum.tpAmb = ConfNFe().WebServices().Ambiente();
 }
 
 void TNFeRecepcao::DefinirServicoEAction()
@@ -558,17 +505,12 @@ bool TNFeRecepcao::TratarResposta()
     if (assincrono) {
         FNFeRetorno->XmlRetorno = FPRetWS;
         FNFeRetorno->LerXml();
-        Fversao = FNFeRetorno->versao;
-        FTpAmb = FNFeRetorno->tpAmb;
-        FverAplic = FNFeRetorno->verAplic;
-        FcStat = FNFeRetorno->cStat;
-        FxMotivo = FNFeRetorno->xMotivo;
-        FcUF = FNFeRetorno->cUF;
-        FdhRecbto = FNFeRetorno->infRec.dhRecbto;
+        FPRetornoComum = FNFeRetorno->RetornoComum();
+        FPRetornoComum.dhRecbto = FNFeRetorno->infRec.dhRecbto;
         FTMed = FNFeRetorno->infRec.tMed;
-        FPMsg = FxMotivo;
+        FPMsg = xMotivo();
         FRecibo = FNFeRetorno->infRec.nRec;
-        return FcStat == 103;
+        return cStat() == 103;
     }
 
     QString texto = FPRetWS;
@@ -579,15 +521,13 @@ bool TNFeRecepcao::TratarResposta()
     TRetConsSitNFe& r = *FNFeRetornoSincrono;
     r.XmlRetorno = texto;
     r.LerXml();
-    Fversao = r.versao;
-    FTpAmb = r.tpAmb;
-    FverAplic = r.verAplic;
-    FdhRecbto = r.dhRecbto;
-    FcUF = r.cUF;
+    FPRetornoComum = r.RetornoComum();
     FRecibo = r.nRec;
-    FcStat = r.protNFe->cStat > 0 ? r.protNFe->cStat : r.cStat;
-    FxMotivo = !r.protNFe->xMotivo.isEmpty() ? r.protNFe->xMotivo : r.xMotivo;
-    FPMsg = FxMotivo;
+    if (r.protNFe->cStat > 0)
+        FPRetornoComum.cStat = r.protNFe->cStat;
+    if (!r.protNFe->xMotivo.isEmpty())
+        FPRetornoComum.xMotivo = r.protNFe->xMotivo;
+    FPMsg = xMotivo();
     // The authority may take a synchronous batch and answer with a receipt (103): the batch
     // was received and the result query follows.
     if (r.cStat == 103) {
@@ -662,16 +602,8 @@ void TNFeRetRecepcao::Clear()
     FPLayout = TLayOut::LayNfeRetRecepcao;
     FPArqEnv = QStringLiteral("ped-rec");
     FPArqResp = QStringLiteral("pro-rec");
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
-    Fversao.clear();
     FxMsg.clear();
     FcMsg = 0;
-    if (FPOwnerNFe) {
-        FTpAmb = ConfNFe().WebServices().Ambiente();
-        FcUF = ConfNFe().WebServices().UFCodigo();
-    }
     // The protocol values a previous answer gave the documents go with it.
     if (FAplicar && FNFeRetorno && FNotasFiscais) {
         for (const TProtDFeCollectionItem& p : FNFeRetorno->ProtDFe)
@@ -703,7 +635,7 @@ void TNFeRetRecepcao::InicializarServico()
 void TNFeRetRecepcao::DefinirURL()
 {
     DefinirURLPorDocumento(FNotasFiscais, FVersaoDF, TLayOut::LayNfeRetAutorizacao, TLayOut::LayNfeRetRecepcao);
-    FTpAmb = ConfNFe().WebServices().Ambiente();
+    FPRetornoComum.tpAmb = ConfNFe().WebServices().Ambiente();
 }
 
 void TNFeRetRecepcao::DefinirServicoEAction()
@@ -725,7 +657,7 @@ void TNFeRetRecepcao::DefinirDadosIntegrador()
 void TNFeRetRecepcao::DefinirDadosMsg()
 {
     TConsReciDFe c(FPVersaoServico, QStringLiteral("xmlns=\"") + kNs + QLatin1Char('"'), QStringLiteral("NFe"));
-    c.tpAmb = FTpAmb;
+    c.tpAmb = tpAmb();
     c.nRec = FRecibo;
     c.GerarXML();
     FPDadosMsg = c.Xml();
@@ -737,16 +669,11 @@ bool TNFeRetRecepcao::TratarResposta()
                      QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     FNFeRetorno->XmlRetorno = FPRetWS;
     FNFeRetorno->LerXML();
-    Fversao = FNFeRetorno->versao;
-    FTpAmb = FNFeRetorno->tpAmb;
-    FverAplic = FNFeRetorno->verAplic;
-    FcStat = FNFeRetorno->cStat;
-    FcUF = FNFeRetorno->cUF;
-    FxMotivo = FNFeRetorno->xMotivo;
+    FPRetornoComum = FNFeRetorno->RetornoComum();
     FcMsg = FNFeRetorno->cMsg;
     FxMsg = FNFeRetorno->xMsg;
-    FPMsg = FxMotivo;
-    return FAplicar ? FcStat == 105 : FcStat == 104;
+    FPMsg = xMotivo();
+    return FAplicar ? cStat() == 105 : cStat() == 104;
 }
 
 bool TNFeRetRecepcao::Executar()
@@ -774,7 +701,7 @@ bool TNFeRetRecepcao::Executar()
     }
     FPAnunciarFim = true;
     FPOwnerNFe->SetStatus(TStatusFiscNFe::stIdle);
-    return FcStat == 104 ? TratarRespostaFinal() : false;
+    return cStat() == 104 ? TratarRespostaFinal() : false;
 }
 
 bool TNFeRetRecepcao::TratarRespostaFinal()
@@ -782,7 +709,7 @@ bool TNFeRetRecepcao::TratarRespostaFinal()
     const TProtDFeCollection& prots = FNFeRetorno->ProtDFe;
     if (!prots.empty()) {
         FPMsg = prots.front().xMotivo;
-        FxMotivo = FPMsg;
+        FPRetornoComum.xMotivo = FPMsg;
     }
     // Each protocol goes to the document of its key, whatever the order of the answer.
     for (const TProtDFeCollectionItem& it : prots) {
@@ -820,7 +747,7 @@ bool TNFeRetRecepcao::TratarRespostaFinal()
     if (!prots.empty()) {
         FChaveNFe = prots.front().chDFe;
         FProtocolo = prots.front().nProt;
-        FcStat = prots.front().cStat;
+        FPRetornoComum.cStat = prots.front().cStat;
     }
     return algumaConfirmada;
 }
@@ -857,17 +784,9 @@ void TNFeConsulta::Clear()
     FPLayout = TLayOut::LayNfeConsulta;
     FPArqEnv = QStringLiteral("ped-sit");
     FPArqResp = QStringLiteral("sit");
-    FverAplic.clear();
-    FcStat = 0;
-    FXMotivo.clear();
     FProtocolo.clear();
     FDhRecbto = QDateTime();
-    Fversao.clear();
     FRetNFeDFe.clear();
-    if (FPOwnerNFe) {
-        FTpAmb = ConfNFe().WebServices().Ambiente();
-        FcUF = ConfNFe().WebServices().UFCodigo();
-    }
     FprotNFe = std::make_unique<TProcDFe>(FPVersaoServico, QStringLiteral("xmlns=\"") + kNs + QLatin1Char('"'),
                                           QStringLiteral("nfeProc"), QStringLiteral("NFe"));
     FretCancNFe = TRetCancNFe();
@@ -890,18 +809,18 @@ void TNFeConsulta::DefinirURL()
     FPURL.clear();
     const TpcnModeloDF modelo = ModeloDFe(FNFeChave);
     bool ok = false;
-    FcUF = FNFeChave.left(2).toInt(&ok);
+    FPRetornoComum.cUF = FNFeChave.left(2).toInt(&ok);
     if (!ok)
-        FcUF = 0;
+        FPRetornoComum.cUF = 0;
     double versao = versaoNumero(ConfNFe().Geral().VersaoDF());
-    FTpAmb = FNotasFiscais && FNotasFiscais->Count() > 0 ? FNotasFiscais->Items(0).NFe().Ide.tpAmb
-                                                         : ConfNFe().WebServices().Ambiente();
+    FPRetornoComum.tpAmb = FNotasFiscais && FNotasFiscais->Count() > 0 ? FNotasFiscais->Items(0).NFe().Ide.tpAmb
+                                                                       : ConfNFe().WebServices().Ambiente();
     const TFiscTipoEmissao forma = ConfNFe().Geral().FormaEmissao();
     const QString parte = forma == TFiscTipoEmissao::teSVCAN   ? QStringLiteral("SVC-AN")
                           : forma == TFiscTipoEmissao::teSVCRS ? QStringLiteral("SVC-RS")
-                                                               : pcnConversao::CUFtoUF(FcUF);
+                                                               : pcnConversao::CUFtoUF(cUF());
     FPOwnerNFe->TFiscDFe::LerServicoDeParams(modelo == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                                             parte, FTpAmb, pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL, FPServico,
+                                             parte, tpAmb(), pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL, FPServico,
                                              FPSoapAction);
     FPVersaoServico = versaoTexto(versao);
 }
@@ -925,13 +844,13 @@ void TNFeConsulta::DefinirDadosIntegrador()
 void TNFeConsulta::DefinirDadosMsg()
 {
     TConsSitNFe c;
-    c.tpAmb = FTpAmb;
+    c.tpAmb = tpAmb();
     c.chNFe = FNFeChave;
     c.Versao = FPVersaoServico;
     FPDadosMsg = c.GerarXML();
 }
 
-QString TNFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(FcUF) + QStringLiteral("</cUF>"); }
+QString TNFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF()) + QStringLiteral("</cUF>"); }
 
 QString TNFeConsulta::GerarPrefixoArquivo() { return FNFeChave.trimmed(); }
 
@@ -942,13 +861,8 @@ bool TNFeConsulta::TratarResposta()
                      QStringLiteral("nfeResultMsg")});
     r.XmlRetorno = FPRetWS;
     r.LerXml();
-    Fversao = r.versao;
-    FTpAmb = r.tpAmb;
-    FverAplic = r.verAplic;
-    FcStat = r.cStat;
-    FXMotivo = r.xMotivo;
-    FcUF = r.cUF;
-    FPMsg = FXMotivo;
+    FPRetornoComum = r.RetornoComum();
+    FPMsg = xMotivo();
     bool deCancelamento = false;
     if (r.retCancNFe.cStat > 0) {
         FretCancNFe = r.retCancNFe;
@@ -978,7 +892,7 @@ bool TNFeConsulta::TratarResposta()
         FPMsg = FprotNFe->xMotivo;
     }
 
-    const bool resultado = TFiscNFe::CstatProcessado(FcStat) || TFiscNFe::CstatCancelada(FcStat);
+    const bool resultado = TFiscNFe::CstatProcessado(cStat()) || TFiscNFe::CstatCancelada(cStat());
     if (!resultado)
         return false;
 
@@ -994,7 +908,7 @@ bool TNFeConsulta::TratarResposta()
     NotaFiscal* nota = FNotasFiscais && FNotasFiscais->Count() > 0 ? DocumentoDaChave(FNotasFiscais, FNFeChave) : nullptr;
     if (nota) {
         bool atualizar = !r.XMLprotNFe.isEmpty();
-        if (TFiscNFe::CstatCancelada(FcStat) && !FPOwnerNFe->AtualizarXMLCancelado())
+        if (TFiscNFe::CstatCancelada(cStat()) && !FPOwnerNFe->AtualizarXMLCancelado())
             atualizar = false;
         if (TFiscNFe::CstatProcessado(FprotNFe->cStat))
             atualizar = true;
@@ -1003,19 +917,19 @@ bool TNFeConsulta::TratarResposta()
             && FprotNFe->digVal.toUpper() != nfe.signature.DigestValue.toUpper())
             throw EFiscNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID()
                                     + QStringLiteral(" não confere."));
-        nfe.procNFe.cStat = FcStat;
+        nfe.procNFe.cStat = cStat();
         if (atualizar) {
             TProcNFe& rec = nfe.procNFe;
-            if (TFiscNFe::CstatCancelada(FcStat) && FPOwnerNFe->AtualizarXMLCancelado()) {
-                rec.tpAmb = FTpAmb;
-                rec.verAplic = FverAplic;
+            if (TFiscNFe::CstatCancelada(cStat()) && FPOwnerNFe->AtualizarXMLCancelado()) {
+                rec.tpAmb = tpAmb();
+                rec.verAplic = verAplic();
                 rec.chNFe = r.chNfe;
                 rec.dhRecbto = FDhRecbto;
                 rec.nProt = FProtocolo;
                 rec.digVal = FprotNFe->digVal;
-                rec.cStat = FcStat;
-                rec.xMotivo = FXMotivo;
-                rec.Versao = Fversao;
+                rec.cStat = cStat();
+                rec.xMotivo = xMotivo();
+                rec.Versao = versao();
                 nota->GerarXML();
             } else {
                 rec.tpAmb = FprotNFe->tpAmb;
@@ -1028,10 +942,10 @@ bool TNFeConsulta::TratarResposta()
                 rec.xMotivo = FprotNFe->xMotivo;
                 rec.cMsg = FprotNFe->cMsg;
                 rec.xMsg = FprotNFe->xMsg;
-                rec.Versao = Fversao;
+                rec.Versao = versao();
                 QString prot = r.XMLprotNFe;
                 prot.replace(QLatin1Char('\''), QLatin1Char('"'));
-                const QString proc = ProcessarNFe(*nota, prot, Fversao.isEmpty() ? FPVersaoServico : Fversao);
+                const QString proc = ProcessarNFe(*nota, prot, versao().isEmpty() ? FPVersaoServico : versao());
                 if (!proc.isEmpty())
                     nota->SetXMLOriginal(proc);
             }
@@ -1042,7 +956,7 @@ bool TNFeConsulta::TratarResposta()
             const qsizetype a2 = a < 0 ? -1 : xml.indexOf(QLatin1Char('>'), a);
             const qsizetype b = xml.lastIndexOf(QLatin1String("</nfeProc>"));
             const QString conteudo = a2 >= 0 && b > a2 ? xml.mid(a2 + 1, b - a2 - 1) : QString();
-            FRetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + Fversao
+            FRetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + versao()
                          + QStringLiteral("\">") + conteudo + QStringLiteral("</procNFe>") + bloco
                          + QStringLiteral("</NFeDFe>");
         }
@@ -1107,8 +1021,8 @@ QString TNFeConsulta::GerarMsgLog()
     return QStringLiteral("Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
                           "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                           "Recebimento: %9 \r\n")
-               .arg(Fversao, FNFeChave, ambienteTexto(FTpAmb), FverAplic, QString::number(FcStat), FXMotivo,
-                    pcnConversao::CUFtoUF(FcUF), FNFeChave, FDhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+               .arg(versao(), FNFeChave, ambienteTexto(tpAmb()), verAplic(), QString::number(cStat()), xMotivo(),
+                    pcnConversao::CUFtoUF(cUF()), FNFeChave, FDhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
            + QStringLiteral("Protocolo: %1 \r\nDigest Value: %2 \r\n").arg(FProtocolo, FprotNFe->digVal);
 }
 

@@ -16,8 +16,9 @@
 // set (TFiscNFeServicos: Enviar, Consultar).
 
 // The NF-e/NFC-e call: endpoint by state, model and environment, the header rule, the
-// service namespace and SOAP action of the official WSDLs, the extraction of the answer,
-// the status of the component while it runs, and the attachment of a protocol.
+// service namespace and SOAP action of the official WSDLs, the configured environment and
+// state as the answer header until an answer comes, the status of the component while it
+// runs, and the attachment of a protocol.
 class TNFeWebService : public TDFeWebService
 {
 public:
@@ -49,9 +50,6 @@ protected:
                                         const QString& AOperacaoAntiga = QString());
     // The header rule of the authorisation services: below 4.00 the header is sent.
     void AplicarRegraCabecalho(TpcnVersaoDF AVersao);
-    // The answer message out of the SOAP answer: the first of the result elements present
-    // (any namespace prefix); an answer escaped whole as text is decoded. Raises when none.
-    void ExtrairResposta(const QStringList& ANomes);
     void SetNomeMetodoIntegrador(const QString& ANome);
 
     // A protocol given to the document of its key: digest check, protocol record, the
@@ -93,13 +91,6 @@ public:
     void Clear() override;
     QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
 
-    QString versao() const { return Fversao; }
-    TFiscTipoAmbiente tpAmb() const { return FtpAmb; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    QString xMotivo() const { return FxMotivo; }
-    int cUF() const { return FcUF; }
-    QDateTime dhRecbto() const { return FdhRecbto; }
     int TMed() const { return FTMed; }
     QDateTime dhRetorno() const { return FdhRetorno; }
     QString xObs() const { return FxObs; }
@@ -117,13 +108,6 @@ protected:
     QString GerarMsgErro(const std::exception& E) override;
 
 private:
-    QString Fversao;
-    TFiscTipoAmbiente FtpAmb = TFiscTipoAmbiente::taProducao;
-    QString FverAplic;
-    int FcStat = 0;
-    QString FxMotivo;
-    int FcUF = 0;
-    QDateTime FdhRecbto;
     int FTMed = 0;
     QDateTime FdhRetorno;
     QString FxObs;
@@ -143,13 +127,9 @@ public:
     void SetSincrono(bool v) { FSincrono = v; }
     bool Zipado() const { return FZipado; }
     void SetZipado(bool v) { FZipado = v; }
-    QString versao() const { return Fversao; }
-    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    int cUF() const { return FcUF; }
-    QString xMotivo() const { return FxMotivo; }
-    QDateTime dhRecbto() const { return FdhRecbto; }
+    TFiscTipoAmbiente TpAmb() const { return tpAmb(); }
+    // Of the answer's header: dhRecbto() is the receipt's when asynchronous; cStat() and
+    // xMotivo() are those of the document's protocol, when there is one, in a synchronous answer.
     int TMed() const { return FTMed; }
     QString Protocolo() const { return FProtocolo; }
 
@@ -169,13 +149,6 @@ private:
     QString FLote;
     QString FRecibo;
     TNotasFiscais* FNotasFiscais;
-    QString Fversao;
-    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
-    QString FverAplic;
-    int FcStat = 0;
-    int FcUF = 0;
-    QString FxMotivo;
-    QDateTime FdhRecbto;
     int FTMed = 0;
     QString FProtocolo;
     bool FSincrono = false;
@@ -201,12 +174,7 @@ public:
     void SetRecibo(const QString& v) { FRecibo = v; }
     QString Protocolo() const { return FProtocolo; }
     QString ChaveNFe() const { return FChaveNFe; }
-    QString versao() const { return Fversao; }
-    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    int cUF() const { return FcUF; }
-    QString xMotivo() const { return FxMotivo; }
+    TFiscTipoAmbiente TpAmb() const { return tpAmb(); }
     int cMsg() const { return FcMsg; }
     QString xMsg() const { return FxMsg; }
     const TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
@@ -230,12 +198,6 @@ private:
     QString FProtocolo;
     QString FChaveNFe;
     TNotasFiscais* FNotasFiscais;
-    QString Fversao;
-    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
-    QString FverAplic;
-    int FcStat = 0;
-    int FcUF = 0;
-    QString FxMotivo;
     int FcMsg = 0;
     QString FxMsg;
     TpcnVersaoDF FVersaoDF = TpcnVersaoDF::ve400;
@@ -262,13 +224,10 @@ public:
     bool ExtrairEventos() const { return FExtrairEventos; }
     void SetExtrairEventos(bool v) { FExtrairEventos = v; }
     QString Protocolo() const { return FProtocolo; }
+    // Of the protocol, the cancellation or its event (dhRecbto() is the answer's).
     QDateTime DhRecbto() const { return FDhRecbto; }
-    QString XMotivo() const { return FXMotivo; }
-    QString versao() const { return Fversao; }
-    TFiscTipoAmbiente TpAmb() const { return FTpAmb; }
-    QString verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    int cUF() const { return FcUF; }
+    QString XMotivo() const { return xMotivo(); }
+    TFiscTipoAmbiente TpAmb() const { return tpAmb(); }
     QString RetNFeDFe() const { return FRetNFeDFe; }
     const TProcDFe& protNFe() const { return *FprotNFe; }
     const TRetCancNFe& retCancNFe() const { return FretCancNFe; }
@@ -292,12 +251,6 @@ private:
     TNotasFiscais* FNotasFiscais;
     QString FProtocolo;
     QDateTime FDhRecbto;
-    QString FXMotivo;
-    QString Fversao;
-    TFiscTipoAmbiente FTpAmb = TFiscTipoAmbiente::taProducao;
-    QString FverAplic;
-    int FcStat = 0;
-    int FcUF = 0;
     QString FRetNFeDFe;
     std::unique_ptr<TProcDFe> FprotNFe;
     TRetCancNFe FretCancNFe;

@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeWebService.h"
 
+#include "common/base/ServicoDialogo.h"
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
@@ -31,8 +32,6 @@ const QString TDFeWebService::kSoapEnvelopeAtributtesPadrao =
     QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                    "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"");
-
-std::function<void(const QString&)> TDFeWebService::ExibirMensagem;
 
 TDFeWebService::TDFeWebService(TFiscDFe* AOwner) : FPDFeOwner(AOwner)
 {
@@ -88,8 +87,8 @@ void TDFeWebService::FazerLog(const QString& Msg, bool Exibir)
     bool tratado = false;
     if (FPDFeOwner)
         FPDFeOwner->FazerLog(Msg, tratado);
-    if (!tratado && Exibir && FPConfiguracoes && FPConfiguracoes->WebServices().Visualizar() && ExibirMensagem)
-        ExibirMensagem(Msg);
+    if (!tratado && Exibir && FPConfiguracoes && FPConfiguracoes->WebServices().Visualizar())
+        TDialogo::Mensagem(Msg);
 }
 
 void TDFeWebService::GerarException(const QString& Msg, const std::exception* E)

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <exception>
-#include <functional>
 
 class TFiscDFe;
 class TConfiguracoes;
@@ -44,10 +43,6 @@ public:
     // that keeps asking gets the failure once the cap is reached.
     static constexpr int kMaxTentativasEnvio = 10;
 
-    // Shows a log line to the user when WebServices.Visualizar is on (set by the program's
-    // user interface; the engine itself has no screens).
-    static std::function<void(const QString&)> ExibirMensagem;
-
     QString SoapVersion() const { return FPSoapVersion; }
     QString SoapEnvelopeAtributtes() const { return FPSoapEnvelopeAtributtes; }
     QString HeaderElement() const { return FPHeaderElement; }
@@ -82,6 +77,8 @@ public:
     static const QString kSoapEnvelopeAtributtesPadrao;
 
 protected:
+    // A log line to the owner's handler; one the handler did not take, asked to be shown, is
+    // shown to the user in a message box (TDialogo) when WebServices.Visualizar is on.
     virtual void FazerLog(const QString& Msg, bool Exibir);
     virtual void GerarException(const QString& Msg, const std::exception* E = nullptr);
     virtual void InicializarServico();

@@ -10,6 +10,7 @@
 #include "fiscal/engine/pcnGerador.h"
 #include "common/base/IniFile.h"
 
+#include "common/base/ServicoDialogo.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
@@ -39,11 +40,12 @@ struct MotorNFe : TFiscDFe
 {
     QStringList log;
     bool tratarErros = false;
+    bool tratarTudo = false;
     MotorNFe()
     {
         OnGerarLog = [this](const QString& l, bool& tratado) {
             log << l;
-            tratado = tratarErros && l.startsWith("ERRO: ");
+            tratado = tratarTudo || (tratarErros && l.startsWith("ERRO: "));
         };
     }
     QString GetNameSpaceURI() const override { return kNs; }
@@ -302,6 +304,37 @@ TEST_F(DFeWebServiceTest, BaseSemImplementacaoReportaCadaPasso)
                               "DefinirDadosMsg não implementado", "GerarVersaoDadosSoap não implementado",
                               "TratarResposta não implementado"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(passo))) << passo;
+}
+
+// The answer's log line is shown to the user in a message box only with WebServices.Visualizar on
+// and when the program's log handler did not take it; the other lines never are.
+TEST_F(DFeWebServiceTest, VisualizarMostraOLogDaRespostaNaoTratado)
+{
+    struct Caso
+    {
+        bool visualizar;
+        bool tratado;
+        bool mostrado;
+    } casos[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.visualizar << c.tratado);
+        motor.Configuracoes().WebServices().SetVisualizar(c.visualizar);
+        motor.tratarTudo = c.tratado;
+        auto roteiro = std::make_unique<ServicoDialogoRoteiro>();
+        ServicoDialogoRoteiro* dialogos = roteiro.get();
+        auto anterior = ServicoDialogo::Instalar(std::move(roteiro));
+        TServicoStatus s(&motor);
+        s.urlFixa = "https://x/ws";
+        const bool ok = s.Executar();
+        const auto devolvido = ServicoDialogo::Instalar(std::move(anterior)); // keeps the script alive
+        ASSERT_TRUE(ok);
+        if (!c.mostrado) {
+            EXPECT_TRUE(dialogos->registros.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogos->registros.size(), 1);
+        EXPECT_EQ(dialogos->registros[0].texto, "Status: 107");
+    }
 }
 
 TEST_F(DFeWebServiceTest, ArquivosSoDoQueEstaLigado)

@@ -14,6 +14,7 @@
 #include "pos/nfce/dados/ContingenciaNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,7 +118,7 @@ TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log
       m_estado(std::make_unique<Estado>())
 {
     TServicosEmissaoNFCe p = TServicosEmissaoNFCe::Padrao();
-    p.CriarNFCeMaster = [this](int venda) { return m_registro->CriarNFCeMaster(venda).Codigo; };
+    p.CriarNFCeMaster = [this](int venda) { return m_registro->CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(m_dados, venda)).Codigo; };
     p.Reivindicar = [this](int cupom, const QString& chave, const QString& xml) { return m_registro->ReivindicarEnvio(cupom, chave, xml); };
     auto completa = [](auto& f, const auto& padrao) {
         if (!f) f = padrao;

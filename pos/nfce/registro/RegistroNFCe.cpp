@@ -10,6 +10,8 @@
 #include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 #include "pos/nfce/log/LogNFCe.h"
+#include "pos/nfce/registro/LinhasNFCe.h"
+#include "pos/sale/Venda.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,42 +71,18 @@ QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
 QVariant chaveOuNulo(int v) { return v > 0 ? QVariant(v) : nulo(QMetaType::Int); }
 QVariant textoOuNulo(const QString& s) { return s.isEmpty() ? nulo(QMetaType::QString) : QVariant(s); }
 
-Currency cem() { return Currency::fromInt(100); }
-// value × percentage / 100, rounded to cents (halves away from zero).
-Currency percentual(Currency valor, Currency pct) { return (valor * pct / cem()).roundCents(); }
-
 bool ehFinal(const QString& situacao)
 {
     return situacao == QLatin1String("T") || situacao == QLatin1String("C") || situacao == QLatin1String("X")
            || situacao == QLatin1String("D") || situacao == QLatin1String("I");
 }
 
-// One line of the receipt before its taxes.
-struct LinhaBase
-{
-    int produto = 0;
-    int similar = 0;
-    Currency qtd;
-    Currency preco;
-    Currency valor;
-    Currency desconto;
-    Currency acrescimo;
-    int lote = 0;
-    int grade = 0;
-    QString descricao;   // of the sale item, for the operator's message
-};
-
+// The settings the record reads for a sale: its company's rows and the terminal's.
 struct Contexto
 {
-    QVariantMap venda, empresa, parametros, terminal;
-    int codigo = 0;
-    QString modelo;
+    int empresa = 0;
+    QVariantMap linhaEmpresa, parametros, terminal;
     QDate hoje;
-    bool crtSimples = false;     // CRT 1 or 4: no ICMS on the lines
-    bool reforma = false;        // IBS and CBS on the lines
-    bool linhaTaxa = false;
-    QString cfopTaxa, cstTaxa, csosnTaxa;
-    Currency aliqIbs, aliqCbs;
 };
 
 } // namespace
@@ -126,6 +104,393 @@ struct TRegistroNFCe::Interno
         const QString v = t.ConsultarValor(QStringLiteral("SELECT MAX(CODIGO) FROM %1").arg(QLatin1String(tabela)));
         const qint64 maior = v.isNull() ? 0 : v.toLongLong();
         return static_cast<int>(c > maior ? c : passo(maior - c + 1));
+    }
+
+    static Contexto LerContexto(TRegistroNFCe& r, const TVenda& venda)
+    {
+        QSqlDatabase db = r.m_dados.Conexao();
+        Contexto cx;
+        cx.empresa = venda.Cabecalho.Empresa >= 1 ? venda.Cabecalho.Empresa : r.m_dados.idEmpresa;
+        cx.linhaEmpresa = primeira(db, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {cx.empresa}).value_or(QVariantMap());
+        cx.parametros = primeira(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {cx.empresa})
+                            .value_or(QVariantMap());
+        cx.terminal = primeira(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()})
+                          .value_or(QVariantMap());
+        cx.hoje = r.Agora().date();
+        return cx;
+    }
+
+    // The sale's receipt row with its number: the existing row (refused when final; a number
+    // reserved now when it has none), else a new row committed at once on the record's own
+    // connection right after its number was reserved.
+    static TReciboNFCe ReservarRecibo(TRegistroNFCe& r, int venda, const Contexto& cx)
+    {
+        TReciboNFCe recibo = r.ReciboDaVenda(venda);
+        if (recibo.Codigo > 0) {
+            if (ehFinal(recibo.Situacao))
+                throw ERegistroNFCe(QStringLiteral("A NFC-e %1 desta venda ja tem situacao final (%2) e nao pode ser gerada de novo.")
+                                        .arg(recibo.Numero)
+                                        .arg(recibo.Situacao));
+            // The row keeps its series with its number; an empty series takes the terminal's.
+            if (recibo.Serie.isEmpty()) recibo.Serie = texto(cx.terminal, "SERIE");
+            if (recibo.Modelo != QLatin1String("59") && recibo.Numero <= 0) {
+                recibo.Numero = r.m_dados.ProximoNumeroFiscal(QStringLiteral("65"), cx.empresa, recibo.Serie,
+                                                              numeroInicial(cx.terminal), false);
+                recibo.CNF = r.NovoCNF(recibo.Numero);
+                try {
+                    FbConexao& c = r.ConexaoPropria();
+                    FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
+                    t.Iniciar();
+                    t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, SERIE = ? WHERE CODIGO = ?"),
+                               {QString::number(recibo.Numero), recibo.CNF, recibo.Serie, QString::number(recibo.Codigo)});
+                    t.Commit();
+                } catch (const std::exception& e) {
+                    if (r.m_log)
+                        r.m_log->RegistrarAlerta(recibo.Codigo,
+                                                 QStringLiteral("Numero %1 da serie %2 reservado sem gravar no recibo (%3): inutilize-o.")
+                                                     .arg(recibo.Numero)
+                                                     .arg(recibo.Serie, QString::fromUtf8(e.what())));
+                    throw;
+                }
+            }
+            recibo.Novo = false;
+            return recibo;
+        }
+
+        recibo = TReciboNFCe();
+        recibo.Venda = venda;
+        recibo.Serie = texto(cx.terminal, "SERIE");
+        recibo.Modelo = flag(cx.parametros, "TIPO_APLICATIVO") == QLatin1String("S") ? QStringLiteral("59") : QStringLiteral("65");
+        const bool usarInicial = flag(cx.terminal, "USAR_NUMERO_INICIAL") == QLatin1String("S");
+        const int inicial = numeroInicial(cx.terminal);
+        if (recibo.Modelo == QLatin1String("65"))
+            recibo.Numero = r.m_dados.ProximoNumeroFiscal(QStringLiteral("65"), cx.empresa, recibo.Serie, inicial, usarInicial);
+        auto alertaReservado = [&](const QString& erro) {
+            if (r.m_log && recibo.Modelo == QLatin1String("65"))
+                r.m_log->RegistrarAlerta(0, QStringLiteral("Numero %1 da serie %2 reservado para a venda %3 sem recibo "
+                                                           "gravado (%4): inutilize-o.")
+                                                .arg(recibo.Numero)
+                                                .arg(recibo.Serie)
+                                                .arg(venda)
+                                                .arg(erro));
+        };
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                FbTransacao t(r.ConexaoPropria(), FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
+                t.Iniciar();
+                if (recibo.Modelo == QLatin1String("59")) {
+                    if (usarInicial) {
+                        recibo.Numero = inicial;
+                    } else {
+                        const QString maior = t.ConsultarValor(
+                            QStringLiteral("SELECT MAX(NUMERO) FROM NFCE_MASTER WHERE SERIE = ? AND FKEMPRESA = ?"),
+                            {recibo.Serie, QString::number(cx.empresa)});
+                        const int n = maior.isNull() ? 0 : maior.toInt();
+                        recibo.Numero = n > 0 ? n + 1 : inicial;
+                    }
+                }
+                recibo.CNF = r.NovoCNF(recibo.Numero);
+                recibo.Codigo = proximaChave(t, "GEN_NFCE_MASTER_ID", "NFCE_MASTER");
+                t.Executar(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, "
+                                          "SITUACAO, DATA_EMISSAO, FLAG_CONTINGENCIA, TENTATIVAS_TRANSMISSAO) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'O', ?, 'N', 0)"),
+                           {QString::number(recibo.Codigo), QString::number(venda), QString::number(cx.empresa),
+                            QString::number(recibo.Numero), recibo.Serie, recibo.Modelo, recibo.CNF,
+                            cx.hoje.toString(Qt::ISODate)});
+                if (usarInicial)
+                    t.Executar(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USAR_NUMERO_INICIAL = 'N' WHERE NOME = ?"),
+                               {TDados::Getcomputer()});
+                t.Commit();
+                break;
+            } catch (const FbErro& e) {
+                const bool chaveDuplicada = e.Texto().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
+                if (chaveDuplicada && tentativa < kTentativasChave)
+                    continue;
+                alertaReservado(e.Texto());
+                throw;
+            } catch (const std::exception& e) {
+                alertaReservado(QString::fromUtf8(e.what()));
+                throw;
+            }
+        }
+        recibo.Situacao = QStringLiteral("O");
+        recibo.Novo = true;
+        return recibo;
+    }
+
+    // What the company's settings say of every line; the service fee gets a line of its own only
+    // where the state's CFOP rules have one (CFOP 5949) and the reform is off.
+    static uLinhasNFCe::TRegrasLinhas Regras(const Contexto& cx, const QString& modelo, Currency acrescimoVenda)
+    {
+        uLinhasNFCe::TRegrasLinhas g;
+        const int crt = inteiro(cx.linhaEmpresa, "CRT");
+        g.crtSimples = crt == 1 || crt == 4;
+        const QVariant ativar = cx.linhaEmpresa.value(QStringLiteral("ATIVAR_REFORMA"));
+        const bool reformaLigada = ativar.isNull() ? true : ativar.toBool();
+        g.reforma = uLinhasNFCe::ReformaNasLinhas(cx.hoje, inteiro(cx.parametros, "AMBIENTE"), ativar);
+        g.aliqIbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_IBS")).toString(), Currency::fromRaw(1000));
+        g.aliqCbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_CBS")).toString(), Currency::fromRaw(9000))
+                        .roundTo(4);
+        g.fiscalApart = flag(cx.linhaEmpresa, "EXIBE_ESTOQUE_FISCAL") == QLatin1String("S");
+
+        const bool taxaLigada = flag(cx.linhaEmpresa, "ACRESCIMO_TAXA_SERVICO") == QLatin1String("S");
+        const int produtoTaxa = inteiro(cx.linhaEmpresa, "PRODUTO_TAXA_SERVICO");
+        if (taxaLigada && acrescimoVenda > Currency()) {
+            const QString uf = flag(cx.linhaEmpresa, "UF");
+            std::optional<int> regra;
+            if (modelo == QLatin1String("65") && produtoTaxa >= 1 && !reformaLigada)
+                regra = uRegrasCFOPNFCe::IndiceExcecao(uf, QStringLiteral("5949"));
+            if (regra) {
+                const auto& linha = uRegrasCFOPNFCe::ExcecoesCFOPNFCe()[size_t(*regra)];
+                g.linhaTaxa = true;
+                g.cfopTaxa = QString::fromLatin1(linha.CFOP);
+                g.cstTaxa = QString::fromLatin1(linha.CST);
+                g.csosnTaxa = QString::fromLatin1(linha.CSOSN);
+            } else {
+                TLog::Aviso(QStringLiteral("Fiscal"), QStringLiteral("taxa de servico ligada mas nao aplicada"),
+                            QStringLiteral("UF %1, modelo %2, produto %3, reforma %4 -- segue rateado")
+                                .arg(uf, modelo)
+                                .arg(produtoTaxa)
+                                .arg(reformaLigada ? QStringLiteral("True") : QStringLiteral("False")));
+            }
+        }
+        return g;
+    }
+
+    // The sale's items as lines, kits taken apart into their components.
+    static std::vector<uLinhasNFCe::TLinhaBase> LinhasBase(TDados& dados, const TVenda& venda)
+    {
+        std::vector<uLinhasNFCe::TLinhaBase> linhas;
+        for (const TItemVenda& it : venda.Itens) {
+            const QString descricao = it.DescricaoProduto.trimmed() + dados.SufixoGrade(it.Produto, it.Grade);
+            TItensKitFiscal kit;
+            if (dados.DeveExplodirKitFiscal(it.Produto))
+                kit = dados.ExplodirKitFiscal(it.Codigo, it.Produto, it.ValorItem.toDouble(), it.Desconto.toDouble(),
+                                              it.Acrescimo.toDouble());
+            if (!kit.empty()) {
+                for (const TItemKitFiscal& k : kit) {
+                    uLinhasNFCe::TLinhaBase l;
+                    l.produto = k.ID_PRODUTO;
+                    l.qtd = Currency::fromDouble(k.QTD);
+                    l.preco = Currency::fromDouble(k.PRECO).roundCents();
+                    l.valor = Currency::fromDouble(k.VALOR_ITEM).roundCents();
+                    l.desconto = Currency::fromDouble(k.VDESCONTO).roundCents();
+                    l.acrescimo = Currency::fromDouble(k.ACRESCIMO).roundCents();
+                    l.descricao = descricao;
+                    linhas.push_back(l);
+                }
+                continue;
+            }
+            uLinhasNFCe::TLinhaBase l;
+            l.produto = it.Produto;
+            l.similar = it.ProdutoSimilar;
+            l.qtd = it.Qtd;
+            l.preco = it.Preco;
+            l.valor = it.ValorItem;
+            l.desconto = it.Desconto;
+            l.acrescimo = it.Acrescimo;
+            l.lote = it.Lote;
+            l.grade = it.Grade;
+            l.descricao = descricao;
+            linhas.push_back(l);
+        }
+        return linhas;
+    }
+
+    // Line keys from their sequence (see proximaChave): never the same for two terminals.
+    class ChavesLinhas
+    {
+    public:
+        explicit ChavesLinhas(QSqlDatabase db) : m_db(db)
+        {
+            QSqlQuery q = executa(db, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM NFCE_DETALHE"));
+            q.next();
+            m_maior = q.value(0).toLongLong();
+        }
+        int Proxima()
+        {
+            auto passo = [&](qint64 n) {
+                QSqlQuery q = executa(m_db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
+                q.next();
+                return q.value(0).toLongLong();
+            };
+            const qint64 c = passo(1);
+            return static_cast<int>(c > m_maior ? c : passo(m_maior - c + 1));
+        }
+
+    private:
+        QSqlDatabase m_db;
+        qint64 m_maior = 0;
+    };
+
+    // One line with its taxes. An alert for a line whose NCM has no IBPT row.
+    static void GravarLinha(QSqlDatabase db, ChavesLinhas& chaves, int recibo, int item, const uLinhasNFCe::TLinhaBase& base,
+                            const uLinhasNFCe::TRegrasLinhas& regras, const QDate& hoje, std::vector<QString>& alertas)
+    {
+        using namespace uLinhasNFCe;
+        const TLinhaFiscal f = LinhaFiscal(base, regras);
+        const TLinhaBase& l = f.linha;
+        const auto p = primeira(db, QStringLiteral("SELECT * FROM PRODUTO WHERE CODIGO = ?"), {f.produtoFiscal});
+        if (!p)
+            throw ERegistroNFCe(QStringLiteral("Produto codigo %1 (\"%2\") nao esta mais cadastrado. Edite ou exclua o "
+                                               "item antes de emitir a NFC-e.")
+                                    .arg(f.produtoFiscal)
+                                    .arg(l.descricao));
+        const QVariantMap& prod = *p;
+
+        const Currency aliqIcm = dinheiro(prod, "ALIQ_ICM");
+        const TICMSLinha icms = ICMSLinha(f.base, aliqIcm, dinheiro(prod, "REDUCAO_BASE"), regras.crtSimples);
+        const TPisCofinsLinha pc = PisCofinsLinha(f.base, aliqIcm, dinheiro(prod, "ALIQ_PIS"), dinheiro(prod, "ALIQ_COF"));
+
+        // Approximate tax burden from the IBPT row of the NCM; no row: zero and an alert.
+        const QString ncm = texto(prod, "NCM");
+        TTributosLinha trib;
+        const auto ibpt = ncm.isEmpty() ? std::nullopt
+                                        : primeira(db,
+                                                   QStringLiteral("SELECT FIRST 1 MUNICIPAL, ESTADUAL, NACIONALFEDERAL, "
+                                                                  "IMPORTADOSFEDERAL FROM IBPT WHERE CODIGO = ? "
+                                                                  "ORDER BY COALESCE(EX, '')"),
+                                                   {ncm});
+        if (ibpt) {
+            using uNumeroTextoNFCe::LerDecimal;
+            TAliquotasIBPT a;
+            a.municipal = LerDecimal(texto(*ibpt, "MUNICIPAL"), Currency());
+            a.estadual = LerDecimal(texto(*ibpt, "ESTADUAL"), Currency());
+            a.nacional = LerDecimal(texto(*ibpt, "NACIONALFEDERAL"), Currency());
+            a.importados = LerDecimal(texto(*ibpt, "IMPORTADOSFEDERAL"), Currency());
+            trib = TributosLinha(f.base, a, texto(prod, "CSTICMS"));
+        } else {
+            alertas.push_back(QStringLiteral("NCM \"%1\" do produto %2 (\"%3\") sem linha na tabela IBPT: tributos "
+                                             "aproximados do item %4 zerados. Atualize a tabela IBPT ou corrija o NCM "
+                                             "no cadastro do produto.")
+                                  .arg(ncm)
+                                  .arg(f.produtoFiscal)
+                                  .arg(texto(prod, "DESCRICAO"))
+                                  .arg(item));
+        }
+
+        // IBS and CBS.
+        const QVariant semValor = nulo(QMetaType::QString);
+        QVariant baseIbsCbs = semValor, cclass = semValor, cstIbsCbs = semValor, aliqIbsUf = semValor, aliqIbsMun = semValor,
+                 aliqCbs = semValor, valorIbsMun = semValor, valorIs = semValor;
+        TIBSCBSLinha ibs;
+        if (regras.reforma) {
+            ibs = IBSCBSLinha(l, icms.valor, pc.valorPis, pc.valorCofins, regras.aliqIbs, regras.aliqCbs);
+            QString classe, cst;
+            {
+                QSqlQuery r = executa(db, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, ?, 'NFCe', 0)"),
+                                      {f.produtoFiscal, hoje});
+                if (r.next()) {
+                    classe = r.value(0).toString().trimmed();
+                    cst = r.value(1).toString().trimmed();
+                }
+            }
+            baseIbsCbs = ibs.base.toVariant();
+            cclass = classe.isEmpty() ? QStringLiteral("000001") : classe;
+            cstIbsCbs = textoOuNulo(cst);
+            aliqIbsUf = regras.aliqIbs.toVariant();
+            aliqIbsMun = Currency().toVariant();
+            aliqCbs = regras.aliqCbs.toVariant();
+            valorIbsMun = Currency().toVariant();
+            valorIs = Currency().toVariant();
+        }
+
+        executa(db,
+                QStringLiteral(
+                    "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, FK_LOTE, FK_GRADE, COD_BARRA, NCM, "
+                    "CFOP, CST, CST_PIS, CST_COFINS, CSOSN, CEST, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+                    "OUTROS, TOTAL, ALIQ_ICMS, P_REDUCAO_ICMS, BASE_ICMS, VALOR_ICMS, ALIQ_COFINS_ICMS, "
+                    "BASE_COFINS_ICMS, VALOR_COFINS_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_ISS, "
+                    "ALIQ_ISS, VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, BASE_IBS_CBS, CCLASS_TRIB, "
+                    "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
+                    "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {chaves.Proxima(), recibo, f.produtoFiscal, item, chaveOuNulo(l.lote), chaveOuNulo(l.grade),
+                 texto(prod, "CODBARRA").left(14), ncm, texto(prod, "CFOP").left(4), texto(prod, "CSTICMS").left(3),
+                 texto(prod, "CSTS").left(2), texto(prod, "CSTS").left(2), texto(prod, "CSOSN").left(4), texto(prod, "CEST").left(8),
+                 texto(prod, "TIPO").left(1), texto(prod, "UNIDADE").left(3), l.qtd.toVariant(), l.preco.toVariant(),
+                 l.valor.toVariant(), l.desconto.toVariant(), l.acrescimo.toVariant(), (l.valor - l.desconto + l.acrescimo).toVariant(),
+                 icms.aliquota.toVariant(), icms.reducao ? icms.reducao->toVariant() : semValor, icms.base.toVariant(),
+                 icms.valor.toVariant(), pc.aliqCofins.toVariant(), pc.baseCofins.toVariant(), pc.valorCofins.toVariant(),
+                 pc.aliqPis.toVariant(), pc.basePis.toVariant(), pc.valorPis.toVariant(), trib.municipal.toVariant(),
+                 trib.estadual.toVariant(), trib.federal.toVariant(), trib.importados.toVariant(), baseIbsCbs, cclass, cstIbsCbs,
+                 aliqIbsUf, ibs.valorIbs.toVariant(), aliqIbsMun, valorIbsMun, aliqCbs, ibs.valorCbs.toVariant(), valorIs});
+    }
+
+    // The service fee as a line of its own.
+    static void GravarLinhaTaxa(QSqlDatabase db, ChavesLinhas& chaves, int recibo, int item, int produtoTaxa,
+                                Currency acrescimoVenda, const uLinhasNFCe::TRegrasLinhas& regras)
+    {
+        if (acrescimoVenda.roundCents() <= Currency()) return;
+        const auto p = primeira(db, QStringLiteral("SELECT CODIGO, NCM, UNIDADE, TIPO, CSTS, ALIQ_PIS, ALIQ_COF, "
+                                                   "CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
+                                {produtoTaxa});
+        if (!p)
+            throw ERegistroNFCe(QStringLiteral("O produto %1, configurado como Taxa de Servico no cadastro da "
+                                               "empresa, nao existe mais. Corrija em Cadastros > Empresa ou "
+                                               "desmarque \"Acrescimo e Taxa de Servico\".")
+                                    .arg(produtoTaxa));
+        const QString ncm = texto(*p, "NCM");
+        const uLinhasNFCe::TLinhaTaxa t = uLinhasNFCe::LinhaTaxa(acrescimoVenda, dinheiro(*p, "ALIQ_PIS"), dinheiro(*p, "ALIQ_COF"));
+        executa(db,
+                QStringLiteral("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, "
+                               "CSOSN, CST_PIS, CST_COFINS, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, TOTAL, VDESCONTO, OUTROS, "
+                               "ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, P_REDUCAO_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, "
+                               "VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_ISS, ALIQ_ISS, "
+                               "VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, VALOR_IBS_UF, VALOR_CBS) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, "
+                               "?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                {chaves.Proxima(), recibo, produtoTaxa, item, texto(*p, "CODBARRA").left(14), ncm.isEmpty() ? QStringLiteral("00") : ncm,
+                 regras.cfopTaxa, regras.cstTaxa, regras.csosnTaxa, texto(*p, "CSTS").left(2), texto(*p, "CSTS").left(2),
+                 texto(*p, "TIPO").left(1), texto(*p, "UNIDADE").left(3), t.valor.toVariant(), t.valor.toVariant(), t.valor.toVariant(),
+                 t.aliqPis.toVariant(), t.basePis.toVariant(), t.valorPis.toVariant(), t.aliqCofins.toVariant(),
+                 t.baseCofins.toVariant(), t.valorCofins.toVariant()});
+        TLog::Info(QStringLiteral("Fiscal"), QStringLiteral("taxa de servico lancada na NFC-e"),
+                   QStringLiteral("item %1, CFOP %2, CST %3 / CSOSN %4, valor %5")
+                       .arg(item)
+                       .arg(regras.cfopTaxa, regras.cstTaxa, regras.csosnTaxa, t.valor.toString(2)));
+    }
+
+    // The row's totals from its lines as stored.
+    static void GravarTotais(QSqlDatabase db, int recibo, bool crtSimples)
+    {
+        QSqlQuery s = executa(db, QStringLiteral("SELECT CAST(SUM(VALOR_ITEM) AS VARCHAR(40)), CAST(SUM(BASE_ICMS) AS VARCHAR(40)), "
+                                                 "CAST(SUM(VALOR_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_PIS_ICMS) AS VARCHAR(40)), "
+                                                 "CAST(SUM(VALOR_PIS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_COFINS_ICMS) AS VARCHAR(40)), "
+                                                 "CAST(SUM(VALOR_COFINS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_ISS) AS VARCHAR(40)), "
+                                                 "CAST(SUM(VALOR_ISS) AS VARCHAR(40)), CAST(SUM(TRIB_MUN) AS VARCHAR(40)), "
+                                                 "CAST(SUM(TRIB_FED) AS VARCHAR(40)), CAST(SUM(TRIB_EST) AS VARCHAR(40)), "
+                                                 "CAST(SUM(TRIB_IMP) AS VARCHAR(40)), CAST(SUM(VDESCONTO) AS VARCHAR(40)), "
+                                                 "CAST(SUM(OUTROS) AS VARCHAR(40)) FROM NFCE_DETALHE WHERE FKVENDA = ?"),
+                              {recibo});
+        s.next();
+        auto soma = [&](int i) { return s.value(i).isNull() ? Currency() : Currency::parse(s.value(i).toString()).value_or(Currency()); };
+        uLinhasNFCe::TSomasLinhas m;
+        m.valorItem = soma(0);
+        m.baseIcms = soma(1);
+        m.valorIcms = soma(2);
+        m.basePis = soma(3);
+        m.valorPis = soma(4);
+        m.baseCofins = soma(5);
+        m.valorCofins = soma(6);
+        m.baseIss = soma(7);
+        m.valorIss = soma(8);
+        m.tribMun = soma(9);
+        m.tribFed = soma(10);
+        m.tribEst = soma(11);
+        m.tribImp = soma(12);
+        m.desconto = soma(13);
+        m.outros = soma(14);
+        const uLinhasNFCe::TTotaisRecibo t = uLinhasNFCe::TotaisRecibo(m, crtSimples);
+        executa(db,
+                QStringLiteral("UPDATE NFCE_MASTER SET BASEICMS = ?, TOTALICMS = ?, BASEICMSPIS = ?, TOTALICMSPIS = ?, "
+                               "BASEICMSCOF = ?, TOTALICMSCOFINS = ?, BASEISS = ?, TOTALISS = ?, TRIB_MUN = ?, "
+                               "TRIB_FED = ?, TRIB_EST = ?, TRIB_IMP = ?, SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? "
+                               "WHERE CODIGO = ?"),
+                {t.baseIcms.toVariant(), t.valorIcms.toVariant(), t.basePis.toVariant(), t.valorPis.toVariant(),
+                 t.baseCofins.toVariant(), t.valorCofins.toVariant(), t.baseIss.toVariant(), t.valorIss.toVariant(),
+                 t.tribMun.toVariant(), t.tribFed.toVariant(), t.tribEst.toVariant(), t.tribImp.toVariant(), t.subtotal.toVariant(),
+                 t.desconto.toVariant(), t.total.toVariant(), recibo});
     }
 };
 
@@ -183,435 +548,42 @@ TReciboNFCe TRegistroNFCe::ReciboDaVenda(int venda)
     return Recibo(c.toInt());
 }
 
-TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
+TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
 {
     QSqlDatabase db = m_dados.Conexao();
-    Contexto cx;
-    {
-        const auto v = primeira(db, QStringLiteral("SELECT * FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda});
-        if (!v) throw ERegistroNFCe(QStringLiteral("Venda %1 nao encontrada.").arg(venda));
-        cx.venda = *v;
-    }
-    int empresa = inteiro(cx.venda, "FKEMPRESA");
-    if (empresa < 1) empresa = m_dados.idEmpresa;
-    cx.empresa = primeira(db, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {empresa}).value_or(QVariantMap());
-    cx.parametros = primeira(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresa})
-                        .value_or(QVariantMap());
-    cx.terminal = primeira(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()})
-                      .value_or(QVariantMap());
-    cx.hoje = Agora().date();
+    const Contexto cx = Interno::LerContexto(*this, venda);
+    TReciboNFCe recibo = Interno::ReservarRecibo(*this, venda.Codigo(), cx);
+    recibo.Empresa = cx.empresa;
 
-    // --- The row and its number ------------------------------------------------------------
-    TReciboNFCe recibo = ReciboDaVenda(venda);
-    if (recibo.Codigo > 0) {
-        if (ehFinal(recibo.Situacao))
-            throw ERegistroNFCe(QStringLiteral("A NFC-e %1 desta venda ja tem situacao final (%2) e nao pode ser gerada de novo.")
-                                    .arg(recibo.Numero)
-                                    .arg(recibo.Situacao));
-        // The row keeps its series with its number; an empty series takes the terminal's.
-        if (recibo.Serie.isEmpty()) recibo.Serie = texto(cx.terminal, "SERIE");
-        if (recibo.Modelo != QLatin1String("59") && recibo.Numero <= 0) {
-            recibo.Numero = m_dados.ProximoNumeroFiscal(QStringLiteral("65"), empresa, recibo.Serie,
-                                                        numeroInicial(cx.terminal), false);
-            recibo.CNF = NovoCNF(recibo.Numero);
-            try {
-                FbConexao& c = ConexaoPropria();
-                FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
-                t.Iniciar();
-                t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, SERIE = ? WHERE CODIGO = ?"),
-                           {QString::number(recibo.Numero), recibo.CNF, recibo.Serie, QString::number(recibo.Codigo)});
-                t.Commit();
-            } catch (const std::exception& e) {
-                if (m_log)
-                    m_log->RegistrarAlerta(recibo.Codigo, QStringLiteral("Numero %1 da serie %2 reservado sem gravar no recibo "
-                                                                         "(%3): inutilize-o.")
-                                                              .arg(recibo.Numero)
-                                                              .arg(recibo.Serie, QString::fromUtf8(e.what())));
-                throw;
-            }
-        }
-        recibo.Novo = false;
-    } else {
-        recibo = TReciboNFCe();
-        recibo.Venda = venda;
-        recibo.Serie = texto(cx.terminal, "SERIE");
-        recibo.Modelo = flag(cx.parametros, "TIPO_APLICATIVO") == QLatin1String("S") ? QStringLiteral("59")
-                                                                                     : QStringLiteral("65");
-        const bool usarInicial = flag(cx.terminal, "USAR_NUMERO_INICIAL") == QLatin1String("S");
-        const int inicial = numeroInicial(cx.terminal);
-        if (recibo.Modelo == QLatin1String("65"))
-            recibo.Numero = m_dados.ProximoNumeroFiscal(QStringLiteral("65"), empresa, recibo.Serie, inicial, usarInicial);
-        auto alertaReservado = [&](const QString& erro) {
-            if (m_log && recibo.Modelo == QLatin1String("65"))
-                m_log->RegistrarAlerta(0, QStringLiteral("Numero %1 da serie %2 reservado para a venda %3 sem recibo "
-                                                         "gravado (%4): inutilize-o.")
-                                              .arg(recibo.Numero)
-                                              .arg(recibo.Serie)
-                                              .arg(venda)
-                                              .arg(erro));
-        };
-        for (int tentativa = 1;; ++tentativa) {
-            try {
-                FbTransacao t(ConexaoPropria(), FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
-                t.Iniciar();
-                if (recibo.Modelo == QLatin1String("59")) {
-                    if (usarInicial) {
-                        recibo.Numero = inicial;
-                    } else {
-                        const QString maior = t.ConsultarValor(
-                            QStringLiteral("SELECT MAX(NUMERO) FROM NFCE_MASTER WHERE SERIE = ? AND FKEMPRESA = ?"),
-                            {recibo.Serie, QString::number(empresa)});
-                        const int n = maior.isNull() ? 0 : maior.toInt();
-                        recibo.Numero = n > 0 ? n + 1 : inicial;
-                    }
-                }
-                recibo.CNF = NovoCNF(recibo.Numero);
-                recibo.Codigo = Interno::proximaChave(t, "GEN_NFCE_MASTER_ID", "NFCE_MASTER");
-                t.Executar(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, "
-                                          "SITUACAO, DATA_EMISSAO, FLAG_CONTINGENCIA, TENTATIVAS_TRANSMISSAO) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'O', ?, 'N', 0)"),
-                           {QString::number(recibo.Codigo), QString::number(venda), QString::number(empresa),
-                            QString::number(recibo.Numero), recibo.Serie, recibo.Modelo, recibo.CNF,
-                            cx.hoje.toString(Qt::ISODate)});
-                if (usarInicial)
-                    t.Executar(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USAR_NUMERO_INICIAL = 'N' WHERE NOME = ?"),
-                               {TDados::Getcomputer()});
-                t.Commit();
-                break;
-            } catch (const FbErro& e) {
-                const bool chaveDuplicada = e.Texto().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
-                if (chaveDuplicada && tentativa < kTentativasChave)
-                    continue;
-                alertaReservado(e.Texto());
-                throw;
-            } catch (const std::exception& e) {
-                alertaReservado(QString::fromUtf8(e.what()));
-                throw;
-            }
-        }
-        recibo.Situacao = QStringLiteral("O");
-        recibo.Novo = true;
-    }
-    recibo.Empresa = empresa;
-    cx.codigo = recibo.Codigo;
-    cx.modelo = recibo.Modelo;
+    const Currency acrescimoVenda = venda.Cabecalho.Acrescimo;
+    const uLinhasNFCe::TRegrasLinhas regras = Interno::Regras(cx, recibo.Modelo, acrescimoVenda);
+    const uLinhasNFCe::TCabecalhoRecibo cabecalho = uLinhasNFCe::CabecalhoRecibo(venda.Cabecalho, regras.linhaTaxa);
 
-    // --- Settings of the lines ---------------------------------------------------------------
-    const int crt = inteiro(cx.empresa, "CRT");
-    cx.crtSimples = crt == 1 || crt == 4;
-    const QVariant ativar = cx.empresa.value(QStringLiteral("ATIVAR_REFORMA"));
-    const bool reformaLigada = ativar.isNull() ? true : ativar.toBool();
-    const int ambiente = inteiro(cx.parametros, "AMBIENTE");
-    cx.reforma = reformaLigada && (cx.hoje >= QDate(2026, 4, 1) || ambiente != 0);
-    cx.aliqIbs = uNumeroTextoNFCe::LerDecimal(cx.empresa.value(QStringLiteral("ALIQ_IBS")).toString(), Currency::fromRaw(1000));
-    cx.aliqCbs = uNumeroTextoNFCe::LerDecimal(cx.empresa.value(QStringLiteral("ALIQ_CBS")).toString(), Currency::fromRaw(9000))
-                     .roundTo(4);
-
-    const Currency acrescimoVenda = dinheiro(cx.venda, "ACRESCIMO");
-    const bool taxaLigada = flag(cx.empresa, "ACRESCIMO_TAXA_SERVICO") == QLatin1String("S");
-    const int produtoTaxa = inteiro(cx.empresa, "PRODUTO_TAXA_SERVICO");
-    const QString uf = flag(cx.empresa, "UF");
-    if (taxaLigada && acrescimoVenda > Currency()) {
-        std::optional<int> regra;
-        if (cx.modelo == QLatin1String("65") && produtoTaxa >= 1 && !reformaLigada)
-            regra = uRegrasCFOPNFCe::IndiceExcecao(uf, QStringLiteral("5949"));
-        if (regra) {
-            const auto& linha = uRegrasCFOPNFCe::ExcecoesCFOPNFCe()[size_t(*regra)];
-            cx.linhaTaxa = true;
-            cx.cfopTaxa = QString::fromLatin1(linha.CFOP);
-            cx.cstTaxa = QString::fromLatin1(linha.CST);
-            cx.csosnTaxa = QString::fromLatin1(linha.CSOSN);
-        } else {
-            TLog::Aviso(QStringLiteral("Fiscal"), QStringLiteral("taxa de servico ligada mas nao aplicada"),
-                        QStringLiteral("UF %1, modelo %2, produto %3, reforma %4 -- segue rateado")
-                            .arg(uf, cx.modelo)
-                            .arg(produtoTaxa)
-                            .arg(reformaLigada ? QStringLiteral("True") : QStringLiteral("False")));
-        }
-    }
-
-    // --- Refresh, lines and totals: one transaction ------------------------------------------
+    // Refresh, lines and totals: one transaction.
     std::vector<QString> alertas;
     for (int tentativa = 1;; ++tentativa) {
         alertas.clear();
         try {
             TransacaoDados tx(db);
-            const Currency subtotal = dinheiro(cx.venda, "SUBTOTAL");
-            const Currency desconto = dinheiro(cx.venda, "DESCONTO");
             executa(db,
                     QStringLiteral("UPDATE NFCE_MASTER SET FKEMPRESA = ?, DATA_EMISSAO = ?, DATA_SAIDA = ?, DINHEIRO = ?, "
                                    "OBSERVACOES = ?, ID_CLIENTE = COALESCE(NULLIF(ID_CLIENTE, 0), ?), FK_USUARIO = ?, "
                                    "FK_CAIXA = ?, SERIE = ?, FK_VENDEDOR = ?, CPF_NOTA = ?, SUBTOTAL = ?, OUTROS = ?, "
                                    "DESCONTO = ?, TOTAL = ?, TIPO_DESCONTO = ?, TROCO = ? WHERE CODIGO = ?"),
-                    {empresa, cx.hoje, cx.hoje, dinheiro(cx.venda, "DINHEIRO").toVariant(),
-                     cx.venda.value(QStringLiteral("OBSERVACOES")), chaveOuNulo(inteiro(cx.venda, "ID_CLIENTE")),
-                     chaveOuNulo(inteiro(cx.venda, "FK_USUARIO")), chaveOuNulo(inteiro(cx.venda, "FK_CAIXA")), recibo.Serie,
-                     chaveOuNulo(inteiro(cx.venda, "FK_VENDEDOR")), cx.venda.value(QStringLiteral("CPF_NOTA")),
-                     subtotal.toVariant(), (cx.linhaTaxa ? Currency() : acrescimoVenda).toVariant(), desconto.toVariant(),
-                     (subtotal - desconto + acrescimoVenda).toVariant(), cx.venda.value(QStringLiteral("TIPO_DESCONTO")),
-                     dinheiro(cx.venda, "TROCO").toVariant(), cx.codigo});
-            executa(db, QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?"), {cx.codigo});
+                    {cx.empresa, cx.hoje, cx.hoje, cabecalho.dinheiro, cabecalho.observacoes, cabecalho.cliente,
+                     cabecalho.usuario, cabecalho.caixa, recibo.Serie, cabecalho.vendedor, cabecalho.cpfNota, cabecalho.subtotal,
+                     cabecalho.outros, cabecalho.desconto, cabecalho.total, cabecalho.tipoDesconto, cabecalho.troco,
+                     recibo.Codigo});
+            executa(db, QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?"), {recibo.Codigo});
 
-            // Line keys from their sequence (see proximaChave): never the same for two terminals.
-            qint64 maiorLinha = 0;
-            {
-                QSqlQuery q = executa(db, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM NFCE_DETALHE"));
-                q.next();
-                maiorLinha = q.value(0).toLongLong();
-            }
-            auto proximaLinha = [&]() -> int {
-                auto passo = [&](qint64 n) {
-                    QSqlQuery q = executa(
-                        db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
-                    q.next();
-                    return q.value(0).toLongLong();
-                };
-                const qint64 c = passo(1);
-                return static_cast<int>(c > maiorLinha ? c : passo(maiorLinha - c + 1));
-            };
-
-            // The sale's lines, kits taken apart into their components.
-            std::vector<LinhaBase> linhas;
-            {
-                QSqlQuery q = executa(db, QStringLiteral("SELECT D.*, P.DESCRICAO AS DESCRICAO_PRODUTO FROM VENDAS_DETALHE D "
-                                                         "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                                         "WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
-                                      {venda});
-                std::vector<QVariantMap> itens;
-                while (q.next()) itens.push_back(linhaDe(q));
-                for (const QVariantMap& it : itens) {
-                    const int produto = inteiro(it, "ID_PRODUTO");
-                    const QString descricao =
-                        texto(it, "DESCRICAO_PRODUTO") + m_dados.SufixoGrade(produto, inteiro(it, "FK_GRADE"));
-                    TItensKitFiscal kit;
-                    if (m_dados.DeveExplodirKitFiscal(produto))
-                        kit = m_dados.ExplodirKitFiscal(inteiro(it, "CODIGO"), produto, dinheiro(it, "VALOR_ITEM").toDouble(),
-                                                        dinheiro(it, "VDESCONTO").toDouble(),
-                                                        dinheiro(it, "ACRESCIMO").toDouble());
-                    if (!kit.empty()) {
-                        for (const TItemKitFiscal& k : kit) {
-                            LinhaBase l;
-                            l.produto = k.ID_PRODUTO;
-                            l.qtd = Currency::fromDouble(k.QTD);
-                            l.preco = Currency::fromDouble(k.PRECO).roundCents();
-                            l.valor = Currency::fromDouble(k.VALOR_ITEM).roundCents();
-                            l.desconto = Currency::fromDouble(k.VDESCONTO).roundCents();
-                            l.acrescimo = Currency::fromDouble(k.ACRESCIMO).roundCents();
-                            l.descricao = descricao;
-                            linhas.push_back(l);
-                        }
-                        continue;
-                    }
-                    LinhaBase l;
-                    l.produto = produto;
-                    l.similar = inteiro(it, "ID_PRODUTO_SIMILAR");
-                    l.qtd = dinheiro(it, "QTD");
-                    l.preco = dinheiro(it, "PRECO");
-                    l.valor = dinheiro(it, "VALOR_ITEM");
-                    l.desconto = dinheiro(it, "VDESCONTO");
-                    l.acrescimo = dinheiro(it, "ACRESCIMO");
-                    l.lote = inteiro(it, "FK_LOTE");
-                    l.grade = inteiro(it, "FK_GRADE");
-                    l.descricao = descricao;
-                    linhas.push_back(l);
-                }
-            }
-
-            const bool fiscalApart = flag(cx.empresa, "EXIBE_ESTOQUE_FISCAL") == QLatin1String("S");
+            Interno::ChavesLinhas chaves(db);
             int n = 1;
-            for (LinhaBase l : linhas) {
-                if (cx.linhaTaxa) l.acrescimo = Currency();
-                const Currency base = l.valor - l.desconto + l.acrescimo;
-                int produtoFiscal = l.produto;
-                if (fiscalApart && l.similar > 0) {
-                    produtoFiscal = l.similar;
-                    l.qtd = Currency::fromInt(1);
-                    l.preco = l.valor;
-                }
-                const auto p = primeira(db, QStringLiteral("SELECT * FROM PRODUTO WHERE CODIGO = ?"), {produtoFiscal});
-                if (!p)
-                    throw ERegistroNFCe(QStringLiteral("Produto codigo %1 (\"%2\") nao esta mais cadastrado. Edite ou exclua o "
-                                                       "item antes de emitir a NFC-e.")
-                                            .arg(produtoFiscal)
-                                            .arg(l.descricao));
-                const QVariantMap& prod = *p;
-
-                // ICMS
-                const Currency aliqIcm = dinheiro(prod, "ALIQ_ICM");
-                const Currency reducao = dinheiro(prod, "REDUCAO_BASE");
-                QVariant aliqIcms, baseIcms, valorIcms, pReducao = nulo(QMetaType::QString);
-                if (!cx.crtSimples) {
-                    Currency b;
-                    if (reducao > Currency())
-                        b = (base * (cem() - reducao) / cem()).roundCents();
-                    else if (aliqIcm > Currency())
-                        b = base;
-                    const Currency v = (base * (cem() - reducao) / cem() * aliqIcm / cem()).roundCents();
-                    aliqIcms = aliqIcm.toVariant();
-                    baseIcms = b.toVariant();
-                    valorIcms = v.toVariant();
-                    pReducao = reducao.toVariant();
-                } else {
-                    aliqIcms = baseIcms = valorIcms = Currency().toVariant();
-                }
-                const Currency vIcms = Currency::fromVariant(valorIcms);
-
-                // PIS and COFINS on the value net of the product's ICMS rate (every regime).
-                const Currency liquido = base - base * aliqIcm / cem();
-                const Currency aliqPis = dinheiro(prod, "ALIQ_PIS");
-                const Currency aliqCof = dinheiro(prod, "ALIQ_COF");
-                const Currency basePis = aliqPis > Currency() ? liquido.roundCents() : Currency();
-                const Currency baseCof = aliqCof > Currency() ? liquido.roundCents() : Currency();
-                const Currency vPis = percentual(liquido, aliqPis);
-                const Currency vCof = percentual(liquido, aliqCof);
-
-                // Approximate tax burden from the IBPT row of the NCM; no row: zero and an alert.
-                const QString ncm = texto(prod, "NCM");
-                Currency tribMun, tribEst, tribFed, tribImp;
-                const auto ibpt = ncm.isEmpty()
-                                      ? std::nullopt
-                                      : primeira(db,
-                                                 QStringLiteral("SELECT FIRST 1 MUNICIPAL, ESTADUAL, NACIONALFEDERAL, "
-                                                                "IMPORTADOSFEDERAL FROM IBPT WHERE CODIGO = ? "
-                                                                "ORDER BY COALESCE(EX, '')"),
-                                                 {ncm});
-                if (ibpt) {
-                    using uNumeroTextoNFCe::LerDecimal;
-                    tribMun = percentual(base, LerDecimal(texto(*ibpt, "MUNICIPAL"), Currency()));
-                    tribEst = percentual(base, LerDecimal(texto(*ibpt, "ESTADUAL"), Currency()));
-                    const QString origem = texto(prod, "CSTICMS").left(1);
-                    if (origem == QLatin1String("1") || origem == QLatin1String("2") || origem == QLatin1String("6")
-                        || origem == QLatin1String("7"))
-                        tribImp = percentual(base, LerDecimal(texto(*ibpt, "IMPORTADOSFEDERAL"), Currency()));
-                    else
-                        tribFed = percentual(base, LerDecimal(texto(*ibpt, "NACIONALFEDERAL"), Currency()));
-                } else {
-                    alertas.push_back(QStringLiteral("NCM \"%1\" do produto %2 (\"%3\") sem linha na tabela IBPT: tributos "
-                                                     "aproximados do item %4 zerados. Atualize a tabela IBPT ou corrija o NCM "
-                                                     "no cadastro do produto.")
-                                          .arg(ncm)
-                                          .arg(produtoFiscal)
-                                          .arg(texto(prod, "DESCRICAO"))
-                                          .arg(n));
-                }
-
-                // IBS and CBS.
-                QVariant baseIbsCbs = nulo(QMetaType::QString), cclass = nulo(QMetaType::QString),
-                         cstIbsCbs = nulo(QMetaType::QString), aliqIbsUf = nulo(QMetaType::QString),
-                         aliqIbsMun = nulo(QMetaType::QString), aliqCbs = nulo(QMetaType::QString),
-                         valorIbsMun = nulo(QMetaType::QString), valorIs = nulo(QMetaType::QString);
-                Currency vIbs, vCbs;
-                if (cx.reforma) {
-                    const Currency b = uBaseIBSCBS::SomarBaseIBSCBS(l.valor, {}, {}, l.acrescimo, l.desconto, vIcms, vPis,
-                                                                    vCof, {}, {}, {}, {}, {}, {}, {});
-                    QString classe, cst;
-                    {
-                        QSqlQuery r = executa(db, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, ?, "
-                                                                 "'NFCe', 0)"),
-                                              {produtoFiscal, cx.hoje});
-                        if (r.next()) {
-                            classe = r.value(0).toString().trimmed();
-                            cst = r.value(1).toString().trimmed();
-                        }
-                    }
-                    baseIbsCbs = b.toVariant();
-                    cclass = classe.isEmpty() ? QStringLiteral("000001") : classe;
-                    cstIbsCbs = textoOuNulo(cst);
-                    aliqIbsUf = cx.aliqIbs.toVariant();
-                    aliqIbsMun = Currency().toVariant();
-                    aliqCbs = cx.aliqCbs.toVariant();
-                    valorIbsMun = Currency().toVariant();
-                    valorIs = Currency().toVariant();
-                    vIbs = percentual(b, cx.aliqIbs);
-                    vCbs = percentual(b, cx.aliqCbs);
-                }
-
-                executa(db,
-                        QStringLiteral(
-                            "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, FK_LOTE, FK_GRADE, COD_BARRA, NCM, "
-                            "CFOP, CST, CST_PIS, CST_COFINS, CSOSN, CEST, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
-                            "OUTROS, TOTAL, ALIQ_ICMS, P_REDUCAO_ICMS, BASE_ICMS, VALOR_ICMS, ALIQ_COFINS_ICMS, "
-                            "BASE_COFINS_ICMS, VALOR_COFINS_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_ISS, "
-                            "ALIQ_ISS, VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, BASE_IBS_CBS, CCLASS_TRIB, "
-                            "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
-                            "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {proximaLinha(), cx.codigo, produtoFiscal, n, chaveOuNulo(l.lote), chaveOuNulo(l.grade),
-                         texto(prod, "CODBARRA").left(14), ncm, texto(prod, "CFOP").left(4), texto(prod, "CSTICMS").left(3),
-                         texto(prod, "CSTS").left(2), texto(prod, "CSTS").left(2), texto(prod, "CSOSN").left(4),
-                         texto(prod, "CEST").left(8), texto(prod, "TIPO").left(1), texto(prod, "UNIDADE").left(3),
-                         l.qtd.toVariant(), l.preco.toVariant(), l.valor.toVariant(), l.desconto.toVariant(),
-                         l.acrescimo.toVariant(), (l.valor - l.desconto + l.acrescimo).toVariant(), aliqIcms, pReducao,
-                         baseIcms, valorIcms, aliqCof.toVariant(), baseCof.toVariant(), vCof.toVariant(), aliqPis.toVariant(),
-                         basePis.toVariant(), vPis.toVariant(), tribMun.toVariant(), tribEst.toVariant(), tribFed.toVariant(),
-                         tribImp.toVariant(), baseIbsCbs, cclass, cstIbsCbs, aliqIbsUf, vIbs.toVariant(), aliqIbsMun,
-                         valorIbsMun, aliqCbs, vCbs.toVariant(), valorIs});
-                ++n;
-            }
-
-            // The service fee as a line of its own.
-            if (cx.linhaTaxa) {
-                const Currency valor = acrescimoVenda.roundCents();
-                if (valor > Currency()) {
-                    const auto p = primeira(db, QStringLiteral("SELECT CODIGO, NCM, UNIDADE, TIPO, CSTS, ALIQ_PIS, ALIQ_COF, "
-                                                               "CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
-                                            {produtoTaxa});
-                    if (!p)
-                        throw ERegistroNFCe(QStringLiteral("O produto %1, configurado como Taxa de Servico no cadastro da "
-                                                           "empresa, nao existe mais. Corrija em Cadastros > Empresa ou "
-                                                           "desmarque \"Acrescimo e Taxa de Servico\".")
-                                                .arg(produtoTaxa));
-                    const QString ncm = texto(*p, "NCM");
-                    const Currency aliqPis = dinheiro(*p, "ALIQ_PIS");
-                    const Currency aliqCof = dinheiro(*p, "ALIQ_COF");
-                    executa(db,
-                            QStringLiteral(
-                                "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, "
-                                "CSOSN, CST_PIS, CST_COFINS, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, TOTAL, VDESCONTO, OUTROS, "
-                                "ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, P_REDUCAO_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, "
-                                "VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_ISS, ALIQ_ISS, "
-                                "VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, VALOR_IBS_UF, VALOR_CBS) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, "
-                                "?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                            {proximaLinha(), cx.codigo, produtoTaxa, n, texto(*p, "CODBARRA").left(14),
-                             ncm.isEmpty() ? QStringLiteral("00") : ncm, cx.cfopTaxa, cx.cstTaxa, cx.csosnTaxa,
-                             texto(*p, "CSTS").left(2), texto(*p, "CSTS").left(2), texto(*p, "TIPO").left(1),
-                             texto(*p, "UNIDADE").left(3), valor.toVariant(), valor.toVariant(), valor.toVariant(),
-                             aliqPis.toVariant(), (aliqPis > Currency() ? valor : Currency()).toVariant(),
-                             percentual(valor, aliqPis).toVariant(), aliqCof.toVariant(),
-                             (aliqCof > Currency() ? valor : Currency()).toVariant(), percentual(valor, aliqCof).toVariant()});
-                    TLog::Info(QStringLiteral("Fiscal"), QStringLiteral("taxa de servico lancada na NFC-e"),
-                               QStringLiteral("item %1, CFOP %2, CST %3 / CSOSN %4, valor %5")
-                                   .arg(n)
-                                   .arg(cx.cfopTaxa, cx.cstTaxa, cx.csosnTaxa, valor.toString(2)));
-                }
-            }
-
-            // Totals from the lines.
-            {
-                QSqlQuery s = executa(db, QStringLiteral("SELECT SUM(VALOR_ITEM), SUM(BASE_ICMS), SUM(VALOR_ICMS), "
-                                                         "SUM(BASE_PIS_ICMS), SUM(VALOR_PIS_ICMS), SUM(BASE_COFINS_ICMS), "
-                                                         "SUM(VALOR_COFINS_ICMS), SUM(BASE_ISS), SUM(VALOR_ISS), SUM(TRIB_MUN), "
-                                                         "SUM(TRIB_FED), SUM(TRIB_EST), SUM(TRIB_IMP), SUM(VDESCONTO), "
-                                                         "SUM(OUTROS) FROM NFCE_DETALHE WHERE FKVENDA = ?"),
-                                      {cx.codigo});
-                s.next();
-                auto soma = [&](int i) { return Currency::fromVariant(s.value(i)).roundCents(); };
-                const Currency zero;
-                executa(db,
-                        QStringLiteral("UPDATE NFCE_MASTER SET BASEICMS = ?, TOTALICMS = ?, BASEICMSPIS = ?, TOTALICMSPIS = ?, "
-                                       "BASEICMSCOF = ?, TOTALICMSCOFINS = ?, BASEISS = ?, TOTALISS = ?, TRIB_MUN = ?, "
-                                       "TRIB_FED = ?, TRIB_EST = ?, TRIB_IMP = ?, SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? "
-                                       "WHERE CODIGO = ?"),
-                        {(cx.crtSimples ? zero : soma(1)).toVariant(), (cx.crtSimples ? zero : soma(2)).toVariant(),
-                         soma(3).toVariant(), soma(4).toVariant(), soma(5).toVariant(), soma(6).toVariant(),
-                         soma(7).toVariant(), soma(8).toVariant(), soma(9).toVariant(), soma(10).toVariant(),
-                         soma(11).toVariant(), soma(12).toVariant(), soma(0).toVariant(), soma(13).toVariant(),
-                         (Currency::fromVariant(s.value(0)) - Currency::fromVariant(s.value(13))
-                          + Currency::fromVariant(s.value(14)))
-                             .toVariant(),
-                         cx.codigo});
-            }
+            for (const uLinhasNFCe::TLinhaBase& l : Interno::LinhasBase(m_dados, venda))
+                Interno::GravarLinha(db, chaves, recibo.Codigo, n++, l, regras, cx.hoje, alertas);
+            if (regras.linhaTaxa)
+                Interno::GravarLinhaTaxa(db, chaves, recibo.Codigo, n, inteiro(cx.linhaEmpresa, "PRODUTO_TAXA_SERVICO"),
+                                         acrescimoVenda, regras);
+            Interno::GravarTotais(db, recibo.Codigo, regras.crtSimples);
             tx.Confirma();
             break;
         } catch (const ErroBanco& e) {
@@ -622,9 +594,9 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(int venda)
         }
     }
     if (m_log)
-        for (const QString& a : alertas) m_log->RegistrarAlerta(cx.codigo, a);
+        for (const QString& a : alertas) m_log->RegistrarAlerta(recibo.Codigo, a);
 
-    const TReciboNFCe atual = Recibo(cx.codigo);
+    const TReciboNFCe atual = Recibo(recibo.Codigo);
     recibo.Situacao = atual.Situacao;
     recibo.Chave = atual.Chave;
     return recibo;

@@ -27,6 +27,7 @@
 
 class TDados;
 class TLogNFCe;
+struct TVenda;
 class FbConexao;
 class FbTransacao;
 
@@ -77,10 +78,11 @@ public:
     // The 8-digit random code of a number (default: the engine's generator).
     std::function<int(int numero)> GeradorCNF;
 
-    // Creates or refreshes the receipt row of sale `venda` and rebuilds all its lines and totals.
+    // Creates or refreshes the receipt row of the sale and rebuilds all its lines and totals from
+    // the sale as given (its header, items and discount, surcharge and cash as read by the step).
     // Raises ERegistroNFCe with the operator's message (a product no longer registered, the
     // service-fee product missing, a receipt already final) and passes the counter's errors on.
-    TReciboNFCe CriarNFCeMaster(int venda);
+    TReciboNFCe CriarNFCeMaster(const TVenda& venda);
     // The receipt row of a sale (Codigo 0 when none).
     TReciboNFCe ReciboDaVenda(int venda);
     TReciboNFCe Recibo(int codigo);

@@ -8,6 +8,7 @@
 #include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/support/fiscal/SefazLocal.h"
 
 #include <QRegularExpression>
@@ -242,7 +243,7 @@ TEST_F(NFCeEmissaoTest, LinhaReivindicadaPorOutraConexaoNaoEEnviada)
     pagamento(61, 1, "10.00");
     // The retransmission queue of another program took the row a moment ago.
     TRegistroNFCe registro(*dados);
-    const int cupom = registro.CriarNFCeMaster(61).Codigo;
+    const int cupom = registro.CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(*dados, 61)).Codigo;
     auto outra = OutraConexao();
     outra->Executa("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = CURRENT_TIMESTAMP WHERE CODIGO = ?", {cupom});
     outra->Commit();

@@ -2,6 +2,7 @@
 
 #include "common/db/FbCliente.h"
 #include "pos/nfce/log/LogNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QFile>
@@ -97,6 +98,8 @@ protected:
         return codigo;
     }
 
+    TVenda lerVenda(int codigo) { return TRepositorioVenda::Padrao().Ler(*dados, codigo); }
+
     std::vector<QSqlRecord> linhas(int recibo)
     {
         QSqlQuery q(dados->Conexao());
@@ -143,7 +146,7 @@ protected:
 TEST_F(NFCeRegistro, PrimeiraEmissaoEReemissaoGuardamChaveNumeroECodigo)
 {
     venda(10, {{1, "100.00"}, {2, "50.00"}});
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     EXPECT_TRUE(r.Novo);
     EXPECT_EQ(r.Modelo, QStringLiteral("65"));
     EXPECT_EQ(r.Numero, 1);
@@ -159,7 +162,7 @@ TEST_F(NFCeRegistro, PrimeiraEmissaoEReemissaoGuardamChaveNumeroECodigo)
     exec("UPDATE NFCE_MASTER SET SITUACAO = 'R' WHERE CODIGO = ?", {r.Codigo});
     dados->Commit();
     registro->GeradorCNF = [](int) { return 99999999; };
-    const TReciboNFCe r2 = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r2 = registro->CriarNFCeMaster(lerVenda(10));
     EXPECT_FALSE(r2.Novo);
     EXPECT_EQ(r2.Codigo, r.Codigo);
     EXPECT_EQ(r2.Numero, 1);
@@ -173,7 +176,7 @@ TEST_F(NFCeRegistro, PrimeiraEmissaoEReemissaoGuardamChaveNumeroECodigo)
 
     // A second sale takes the next number of the counter.
     venda(11, {{1, "5.00"}});
-    EXPECT_EQ(registro->CriarNFCeMaster(11).Numero, 2);
+    EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(11)).Numero, 2);
 }
 
 // The new row and its number are committed at once on the record's own connection: a caller that
@@ -183,7 +186,7 @@ TEST_F(NFCeRegistro, NumeroReservadoSempreTemSuaLinha)
     venda(10, {{1, "100.00"}});
     QSqlDatabase db = dados->Conexao();
     ASSERT_TRUE(db.transaction());
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     ASSERT_TRUE(db.rollback());
 
     auto outro = OutraConexao();
@@ -195,7 +198,7 @@ TEST_F(NFCeRegistro, NumeroReservadoSempreTemSuaLinha)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("O"));
     EXPECT_EQ(q.value(2).toInt(), 0);
     // Issued again, the row is reused with its number.
-    EXPECT_EQ(registro->CriarNFCeMaster(10).Numero, r.Numero);
+    EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(10)).Numero, r.Numero);
     EXPECT_EQ(linhas(r.Codigo).size(), 1u);
 }
 
@@ -203,7 +206,7 @@ TEST_F(NFCeRegistro, NumeroReservadoSempreTemSuaLinha)
 TEST_F(NFCeRegistro, ImpostosDasLinhas)
 {
     venda(10, {{1, "100.00"}, {2, "100.00"}, {3, "100.00"}, {4, "100.00"}, {5, "100.00"}});
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     const auto l = linhas(r.Codigo);
     ASSERT_EQ(l.size(), 5u);
     struct Esperado { const char* baseIcms; const char* icms; const char* pis; const char* cofins; const char* fed; const char* imp; const char* est; };
@@ -243,7 +246,7 @@ TEST_F(NFCeRegistro, SimplesNacionalSemICMSMasComBaseLiquidaDePISCOFINS)
 {
     empresa("CRT", 1);
     venda(10, {{2, "100.00"}});
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     const auto l = linhas(r.Codigo);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(dinheiro(l[0], "ALIQ_ICMS"), QStringLiteral("0.00"));
@@ -273,7 +276,7 @@ TEST_F(NFCeRegistro, PortaDaReforma)
         dados->Commit();
         agora = QDateTime(c.dia, QTime(9, 0));
         venda(codigo, {{1, "100.00"}});
-        const auto l = linhas(registro->CriarNFCeMaster(codigo).Codigo);
+        const auto l = linhas(registro->CriarNFCeMaster(lerVenda(codigo)).Codigo);
         ++codigo;
         ASSERT_EQ(l.size(), 1u);
         if (c.aplica) {
@@ -299,7 +302,7 @@ TEST_F(NFCeRegistro, KitViraUmaLinhaPorComponente)
     exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (2, 1001, 2, 1)");
     exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (3, 1001, 3, 1)");
     dados->Commit();
-    const auto l = linhas(registro->CriarNFCeMaster(10).Codigo);
+    const auto l = linhas(registro->CriarNFCeMaster(lerVenda(10)).Codigo);
     ASSERT_EQ(l.size(), 4u);
     const int produtos[] = {1, 2, 3, 1};
     Currency soma;
@@ -320,7 +323,7 @@ TEST_F(NFCeRegistro, TaxaDeServicoEmLinhaPropria)
     venda(10, {{1, "50.00"}}, "5.00");
     exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 5 WHERE FKVENDA = 10");
     dados->Commit();
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     auto l = linhas(r.Codigo);
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(dinheiro(l[0], "OUTROS"), QStringLiteral("0.00"));
@@ -334,7 +337,7 @@ TEST_F(NFCeRegistro, TaxaDeServicoEmLinhaPropria)
     EXPECT_EQ(dinheiro(m, "TOTAL"), QStringLiteral("55.00"));
 
     empresa("ATIVAR_REFORMA", true);
-    l = linhas(registro->CriarNFCeMaster(10).Codigo);
+    l = linhas(registro->CriarNFCeMaster(lerVenda(10)).Codigo);
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(dinheiro(l[0], "OUTROS"), QStringLiteral("5.00"));
     EXPECT_EQ(dinheiro(l[0], "TOTAL"), QStringLiteral("55.00"));
@@ -347,7 +350,7 @@ TEST_F(NFCeRegistro, TaxaDeServicoEmLinhaPropria)
     exec("DELETE FROM PRODUTO WHERE CODIGO = 9");
     dados->Commit();
     try {
-        registro->CriarNFCeMaster(10);
+        registro->CriarNFCeMaster(lerVenda(10));
         FAIL() << "sem erro";
     } catch (const ERegistroNFCe& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("O produto 9, configurado como Taxa de Servico")));
@@ -359,7 +362,7 @@ TEST_F(NFCeRegistro, ProdutoQueNaoExisteMais)
 {
     venda(10, {{1, "10.00"}, {77, "3.00"}});
     try {
-        registro->CriarNFCeMaster(10);
+        registro->CriarNFCeMaster(lerVenda(10));
         FAIL() << "sem erro";
     } catch (const ERegistroNFCe& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Produto codigo 77 (\"\") nao esta mais cadastrado. Edite ou exclua o item antes "
@@ -372,7 +375,7 @@ TEST_F(NFCeRegistro, ProdutoQueNaoExisteMais)
 TEST_F(NFCeRegistro, ReivindicacaoDeUmMinuto)
 {
     venda(10, {{1, "10.00"}});
-    const int codigo = registro->CriarNFCeMaster(10).Codigo;
+    const int codigo = registro->CriarNFCeMaster(lerVenda(10)).Codigo;
 
     auto outro = OutraConexao();
     TRegistroNFCe outroRegistro(*outro);
@@ -421,7 +424,7 @@ TEST_F(NFCeRegistro, ReivindicacaoDeUmMinuto)
 TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
 {
     venda(10, {{1, "10.00"}});
-    const int codigo = registro->CriarNFCeMaster(10).Codigo;
+    const int codigo = registro->CriarNFCeMaster(lerVenda(10)).Codigo;
     ASSERT_TRUE(registro->ReivindicarEnvio(codigo, kChave, QStringLiteral("<NFe/>")));
 
     TRetornoEnvioNFCe envio;
@@ -504,7 +507,7 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
 TEST_F(NFCeRegistro, NumeroAbandonadoAposEnvioSemResposta)
 {
     venda(10, {{1, "10.00"}});
-    const TReciboNFCe r = registro->CriarNFCeMaster(10);
+    const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     ASSERT_TRUE(registro->ReivindicarEnvio(r.Codigo, kChave, QStringLiteral("<NFe/>")));
 
     TRetornoEnvioNFCe envio;
@@ -548,15 +551,15 @@ TEST_F(NFCeRegistro, NumeracaoInicialUmaVezEModelo59)
     dados->Commit();
     venda(10, {{1, "1.00"}});
     venda(11, {{1, "1.00"}});
-    EXPECT_EQ(registro->CriarNFCeMaster(10).Numero, 120);
+    EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(10)).Numero, 120);
     EXPECT_EQ(dados->Valor(QStringLiteral("SELECT USAR_NUMERO_INICIAL FROM VENDAS_TERMINAIS")).toString().trimmed(), QStringLiteral("N"));
-    EXPECT_EQ(registro->CriarNFCeMaster(11).Numero, 121);
+    EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(11)).Numero, 121);
 
     // A CF-e takes the greatest number of the series plus one, never from the fiscal counter.
     exec("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = 'S'");
     dados->Commit();
     venda(12, {{1, "1.00"}});
-    const TReciboNFCe cfe = registro->CriarNFCeMaster(12);
+    const TReciboNFCe cfe = registro->CriarNFCeMaster(lerVenda(12));
     EXPECT_EQ(cfe.Modelo, QStringLiteral("59"));
     EXPECT_EQ(cfe.Numero, 122);
 }
@@ -572,7 +575,7 @@ TEST_F(NFCeRegistro, DoisTerminaisAoMesmoTempo)
             auto d = OutraConexao();
             TRegistroNFCe r(*d);
             r.Relogio = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
-            for (int i = 0; i < kVendas; ++i) r.CriarNFCeMaster(primeira + 2 * i);
+            for (int i = 0; i < kVendas; ++i) r.CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(*d, primeira + 2 * i));
         } catch (const std::exception& e) {
             ++erros;
             ADD_FAILURE() << e.what();
@@ -629,7 +632,7 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     exec("UPDATE VENDAS_MASTER SET DESCONTO = 6.08, ACRESCIMO = 1.75, TOTAL = 249.77, DINHEIRO = 260, TROCO = 10.23, "
          "OBSERVACOES = 'Entregar após as 18h', TIPO_DESCONTO = 'VALOR', FK_CAIXA = NULL, FK_VENDEDOR = 2 WHERE CODIGO = 10");
     dados->Commit();
-    saida << QStringLiteral("== reforma desligada") << dump(registro->CriarNFCeMaster(10).Codigo);
+    saida << QStringLiteral("== reforma desligada") << dump(registro->CriarNFCeMaster(lerVenda(10)).Codigo);
 
     // Reform on, a simple-regime company, no document and no observations.
     empresa("ATIVAR_REFORMA", true);
@@ -638,7 +641,7 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     venda(11, {{1, "19.90"}, {2, "0.10"}, {4, "80.00"}});
     exec("UPDATE VENDAS_MASTER SET CPF_NOTA = NULL, OBSERVACOES = '', ID_CLIENTE = NULL, FK_USUARIO = 0 WHERE CODIGO = 11");
     dados->Commit();
-    saida << QStringLiteral("== reforma ligada, simples") << dump(registro->CriarNFCeMaster(11).Codigo);
+    saida << QStringLiteral("== reforma ligada, simples") << dump(registro->CriarNFCeMaster(lerVenda(11)).Codigo);
 
     // The service fee on a line of its own, the fiscal stock shown apart with a stand-in product.
     empresa("ATIVAR_REFORMA", false);
@@ -651,7 +654,7 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 6, ID_PRODUTO_SIMILAR = 3, QTD = 4, PRECO = 15 WHERE CODIGO = 1201");
     exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 4 WHERE CODIGO = 1202");
     dados->Commit();
-    saida << QStringLiteral("== taxa de servico e produto fiscal") << dump(registro->CriarNFCeMaster(12).Codigo);
+    saida << QStringLiteral("== taxa de servico e produto fiscal") << dump(registro->CriarNFCeMaster(lerVenda(12)).Codigo);
 
     const QString arquivo = QStringLiteral(FISC_GOLDENS_REGISTRO "/recibos.txt");
     const QString obtido = saida.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -5,7 +5,6 @@
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
-#include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
 #include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"

@@ -1,17 +1,10 @@
 #pragma once
 // Scale-label simulator: learns a label layout from one real label (code, printed price and
-// weight) and hands it back to the settings form. The logic lives in TSimuladorEtiqueta; the
-// window TFormSimuladorEtiqueta only shows it.
+// weight) and hands it back to the settings form. The window that shows it is
+// TFormSimuladorEtiqueta (pos/entry/telas).
 #include "pos/entry/LeitorEtiquetaBalanca.h"
 
-#include <QDialog>
 #include <QStringList>
-#include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // What the simulator returns.
 struct TAplicacaoEtiqueta
@@ -44,31 +37,5 @@ public:
 private:
     TConfigLayoutBalanca FCfgAtual;
     bool FTemConfig = false;
-    TAplicacaoEtiqueta FAplicacao;
-};
-
-class TFormSimuladorEtiqueta : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TFormSimuladorEtiqueta(QWidget* parent = nullptr);
-    // Creates the window, shows it modally, answers what was applied and frees it.
-    static TAplicacaoEtiqueta Executar();
-    // Shows the window; replaced by tests.
-    static std::function<void(TFormSimuladorEtiqueta&)> Exibir;
-
-    void btnIdentificarClick();
-    void btnAplicarClick();
-    TAplicacaoEtiqueta Resultado() const { return FAplicacao; }
-
-    QLineEdit* edtCodigo = nullptr;
-    QLineEdit* edtValor = nullptr;
-    QLineEdit* edtPeso = nullptr;
-    QPushButton* btnIdentificar = nullptr;
-    QPushButton* btnAplicar = nullptr;
-    QPlainTextEdit* mResultado = nullptr;
-
-private:
-    TSimuladorEtiqueta FLogica;
     TAplicacaoEtiqueta FAplicacao;
 };

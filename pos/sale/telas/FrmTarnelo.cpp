@@ -9,7 +9,7 @@
 #include "common/ui/EsmaecerFundo.h"
 #include "common/ui/Supervisor.h"
 #include "pos/audit/AuditoriaTarnelo.h"
-#include "pos/entry/FormMensagem.h"
+#include "pos/entry/telas/FormMensagem.h"
 #include "pos/sale/telas/Balanca.h"
 #include "pos/sale/telas/Dialogos.h"
 #include "pos/sale/telas/FechaVenda.h"

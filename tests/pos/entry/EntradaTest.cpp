@@ -1,9 +1,6 @@
-#include "pos/entry/FormMensagem.h"
 #include "pos/entry/LeitorEtiquetaBalanca.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
-#include "tests/support/Gancho.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace uLeitorEtiquetaBalanca;
@@ -185,20 +182,6 @@ TEST(ParserEntrada, Classification)
     EXPECT_EQ(r.Resumo(), "[EAN13] x3 busca=\"7891234567895\"");
     AnalisarEntradaTarnelo("2001230012349", layout, r);
     EXPECT_EQ(r.Resumo(), "[BALANCA] busca=\"0012\" | etiqueta: PLU=0012 (cod=12) | valor=1,234 kg | modo=PESO | DV=9(False)");
-}
-
-TEST(FormMensagem, NoticeTexts)
-{
-    QString visto;
-    {
-        testsupport::Gancho exibir(TFormMensagem::Exibir, [&](TFormMensagem& f) {
-            visto = f.windowTitle() + "|" + f.lblTitulo->text() + "|" + f.lblTexto->text() + "|" + f.lblRodape->text();
-            EXPECT_EQ(f.size(), QSize(450, 220));
-        });
-        TFormMensagem::MostrarMensagem(QString::fromUtf8("PRODUTO NÃO ENCONTRADO"));
-    }
-    EXPECT_EQ(visto, QString::fromUtf8("Aviso Importante|PRODUTO NÃO ENCONTRADO|O código do produto informado não está "
-                                       "cadastrado no sistema.|Pressione ESC para fechar esta mensagem."));
 }
 
 } // namespace

@@ -1,9 +1,5 @@
 #include "pos/entry/SimuladorEtiqueta.h"
-#include "tests/support/Gancho.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,37 +35,6 @@ TEST(SimuladorEtiqueta, IdentifiesAPriceLabel)
     s.Identificar("2123456789010", "123456789,01", "");
     EXPECT_EQ(s.ConfigAtual().PosicaoValor, 2);
     EXPECT_EQ(s.ConfigAtual().TamanhoPLU, 1);
-}
-
-TEST(SimuladorEtiqueta, WindowAppliesOnlyAfterASuccess)
-{
-    // A failure disables apply; a later success enables it; the result comes back on apply.
-    testsupport::Gancho exibir(TFormSimuladorEtiqueta::Exibir, [](TFormSimuladorEtiqueta& f) {
-        EXPECT_FALSE(f.btnAplicar->isEnabled());
-        f.edtCodigo->setText("200123001234");
-        f.edtValor->setText("12,34");
-        f.btnIdentificarClick();
-        EXPECT_TRUE(f.mResultado->toPlainText().startsWith("NAO IDENTIFICADO\n\n  O codigo deve ter exatamente 13"));
-        EXPECT_FALSE(f.btnAplicar->isEnabled());
-        f.edtCodigo->setText("2001230012349");
-        f.btnIdentificarClick();
-        EXPECT_TRUE(f.btnAplicar->isEnabled());
-        f.btnAplicarClick();
-    });
-    TAplicacaoEtiqueta a = TFormSimuladorEtiqueta::Executar();
-    EXPECT_TRUE(a.Aplicar);
-    EXPECT_TRUE(a.EhPreco);
-    EXPECT_EQ(a.PosicaoValor, 8);
-
-    // Closed without applying, also after a success: nothing to apply.
-    TFormSimuladorEtiqueta::Exibir = [](TFormSimuladorEtiqueta& f) {
-        f.edtCodigo->setText("2001230012349");
-        f.edtValor->setText("12,34");
-        f.btnIdentificarClick();
-        f.reject();
-    };
-    a = TFormSimuladorEtiqueta::Executar();
-    EXPECT_FALSE(a.Aplicar);
 }
 
 } // namespace

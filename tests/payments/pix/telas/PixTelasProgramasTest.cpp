@@ -7,7 +7,7 @@
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/audit/AuditoriaTarnelo.h"
-#include "pos/entry/FormMensagem.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
@@ -64,7 +64,7 @@ protected:
             dlg.cbMotivo->setCurrentIndex(0);
             return int(QDialog::Accepted);
         };
-        TFormMensagem::Exibir = [](TFormMensagem&) {};
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
         InstalarAuditoriaTarnelo();
         // As the point of sale installs it (InstalarPixNoPontoDeVenda), on this test's module.
         TFrmTarnelo::OferecerDevolucaoPix = [this](int venda) {
@@ -79,7 +79,7 @@ protected:
         TFrmTarnelo::MostrarLogin = nullptr;
         TFrmTarnelo::AutorizarSupervisor = nullptr;
         TfrmMotivoAuditoria::Exibir = nullptr;
-        TFormMensagem::Exibir = nullptr;
+        trocaJanelas.reset();
         TDados::AuditaEstornoFinanceiro = nullptr;
         EncerrarAuditoriaTarnelo();
         RegistrarFechaVenda({});
@@ -100,6 +100,8 @@ protected:
 
     std::unique_ptr<TFrmTarnelo> tela;
     int autorizacoesTela = 0;
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
 };
 
 TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueSeuDesfecho)

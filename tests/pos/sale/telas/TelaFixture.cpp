@@ -1,7 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
 #include "pos/audit/AuditoriaTarnelo.h"
-#include "pos/entry/FormMensagem.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
@@ -47,7 +46,7 @@ void TelaFixture::SetUp()
         dlg.cbMotivo->setCurrentIndex(i < 0 ? 0 : i);
         return int(QDialog::Accepted);
     };
-    TFormMensagem::Exibir = [](TFormMensagem&) {};
+    trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
     InstalarAuditoriaTarnelo();
 }
 
@@ -57,7 +56,7 @@ void TelaFixture::TearDown()
     TFrmTarnelo::MostrarLogin = nullptr;
     TFrmTarnelo::AutorizarSupervisor = nullptr;
     TfrmMotivoAuditoria::Exibir = nullptr;
-    TFormMensagem::Exibir = nullptr;
+    trocaJanelas.reset();
     TDados::AuditaEstornoFinanceiro = nullptr;
     EncerrarAuditoriaTarnelo();
     TDados::NomeComputador = nullptr;

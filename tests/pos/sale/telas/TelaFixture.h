@@ -1,6 +1,7 @@
 #pragma once
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QDateTime>
 
@@ -46,6 +47,9 @@ protected:
     int vendaAtual() const { return tela->Venda().vendaAtual; }
 
     std::unique_ptr<TFrmTarnelo> tela;
+    // The windows the screen opens through ServicoJanelas (unanswered: rejected, nothing shown).
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
     int autorizacoes = 0;                 // supervisor dialogs asked
     bool autorizarResposta = true;        // their answer
     int supervisorAprovador = 2;

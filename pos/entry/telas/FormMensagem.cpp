@@ -1,11 +1,11 @@
-#include "pos/entry/FormMensagem.h"
+#include "pos/entry/telas/FormMensagem.h"
+
+#include "common/ui/ServicoJanelas.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-
-std::function<void(TFormMensagem&)> TFormMensagem::Exibir;
 
 TFormMensagem::TFormMensagem(const QString& AMensagem, QWidget* parent) : QDialog(parent)
 {
@@ -57,6 +57,5 @@ void TFormMensagem::keyPressEvent(QKeyEvent* e)
 void TFormMensagem::MostrarMensagem(const QString& AMensagem)
 {
     TFormMensagem f(AMensagem);
-    if (Exibir) Exibir(f);
-    else f.exec();
+    ServicoJanelas::Atual().Exibir(f);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QLabel;
 
@@ -11,15 +10,13 @@ class TFormMensagem : public QDialog
     Q_OBJECT
 public:
     explicit TFormMensagem(const QString& AMensagem, QWidget* parent = nullptr);
-    // Builds the notice, shows it modally and frees it. Callers pass "PRODUTO NÃO ENCONTRADO".
+    // Builds the notice, shows it modally (through ServicoJanelas) and frees it. Callers pass
+    // "PRODUTO NÃO ENCONTRADO".
     static void MostrarMensagem(const QString& AMensagem);
 
     QLabel* lblTitulo = nullptr;
     QLabel* lblTexto = nullptr;
     QLabel* lblRodape = nullptr;
-
-    // Shows the notice; replaced by tests (an offscreen run has nobody to press Esc).
-    static std::function<void(TFormMensagem&)> Exibir;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

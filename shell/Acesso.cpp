@@ -765,3 +765,13 @@ void TfrmAcesso::PintaAtualizacao(QPainter& p, const QRect& r)
                    QString(rodape).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 }
+
+ServicoAcesso::TResultadoLogin TAcessoPrograma::MostrarLogin(QWidget*, TModoLogin modo)
+{
+    TfrmAcesso login(nullptr);
+    login.Tag = int(modo);
+    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag %1").arg(login.Tag));
+    login.exec();
+    return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma ? TResultadoLogin::Entrou
+                                                                                               : TResultadoLogin::NaoEntrou;
+}

@@ -3,6 +3,7 @@
 // schema migrations and, after the login, the panel of the four opening steps.
 #include "shell/LoginAcesso.h"
 #include "shell/PainelAbertura.h"
+#include "common/ui/ServicoAcesso.h"
 
 #include <QDialog>
 #include <functional>
@@ -119,4 +120,12 @@ private:
     QEventLoop* FEspera = nullptr;
     QLabel* imgLogo = nullptr;
     QWidget* pnlCampos = nullptr;
+};
+
+// The programs' login through the access window (Tag = the mode); a refusal, a cancel or a
+// request to end the program is "not signed in". The supervisor stays the default one.
+class TAcessoPrograma : public ServicoAcesso
+{
+public:
+    TResultadoLogin MostrarLogin(QWidget* pai, TModoLogin modo) override;
 };

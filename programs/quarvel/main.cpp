@@ -24,13 +24,10 @@ int main(int argc, char** argv)
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
 
     pessoas::TfrmConsCliente::Instalar();
-    TFrmPrincipalQuarvel::MostrarLogin = [](TFrmPrincipalQuarvel&) {
-        TfrmAcesso login(nullptr);
-        login.Tag = 2;
-        TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag 2"));
-        login.exec();
-        return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
-    };
+    // --- Named interfaces of this program ---------------------------------------------------
+    // Access: the main window asks for the login (the access window, Tag 2) after its first show.
+    TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
+    // ------------------------------------------------------------------------------------------
 
     // The data modules the pre-sale terminal uses: the receipt printer and the stock module
     // (created only: pre-sale orders move no stock). No TEF, NF-e or bank-slip module here.

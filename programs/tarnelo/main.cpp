@@ -13,7 +13,6 @@
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
-#include "pos/sale/telas/FrmTarnelo.h"
 
 #include <QApplication>
 
@@ -34,15 +33,12 @@ int main(int argc, char** argv)
     TfrmFechaVenda::Registrar();
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     RegistrarEmissaoNFCe();
-    // The sale screen is this program's main form; it asks for the login at its creation.
     InstalarAuditoriaTarnelo();
-    TFrmTarnelo::MostrarLogin = [](TFrmTarnelo&) {
-        TfrmAcesso login(nullptr);
-        login.Tag = 0;
-        TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag 0"));
-        login.exec();
-        return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma;
-    };
+    // --- Named interfaces of this program ---------------------------------------------------
+    // Access: the sale screen is this program's main form and asks for the login (the access
+    // window, Tag 0) at its creation; the supervisor is the default dialog.
+    TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
+    // ------------------------------------------------------------------------------------------
     RegistrarTelaDeVenda();
     // The refund offer of a cancelled sale's PIX payments.
     InstalarPixNoPontoDeVenda();

@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/prevenda/telas/ConfigQuarvel.h"
 #include "pos/prevenda/telas/DescontoQuarvel.h"
 #include "pos/prevenda/telas/ImpressaoQuarvel.h"
@@ -21,9 +22,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-std::function<int(TFrmCadQuarvel&)> TFrmCadQuarvel::Exibir;
-std::function<int(TDados&, int, QWidget*)> TFrmCadQuarvel::EscolherGrade;
 
 namespace {
 
@@ -210,7 +208,7 @@ TFrmCadQuarvel::~TFrmCadQuarvel() = default;
 int TFrmCadQuarvel::Executar()
 {
     if (!FMostrado) FormShow();
-    return Exibir ? Exibir(*this) : exec();
+    return ServicoJanelas::Atual().Exibir(*this);
 }
 
 void TFrmCadQuarvel::showEvent(QShowEvent* e)
@@ -392,7 +390,6 @@ void TFrmCadQuarvel::LocalizarProd()
 
 int TFrmCadQuarvel::ChamaGrade(int produto)
 {
-    if (EscolherGrade) return EscolherGrade(FDados, produto, this);
     TFrmGrade grade(FDados, produto, [](const TFrmGrade::TLinha&) {}, this);
     return grade.Executar();
 }

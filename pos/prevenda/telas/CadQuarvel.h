@@ -4,7 +4,6 @@
 #include "pos/prevenda/EdicaoPreVenda.h"
 
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -23,18 +22,15 @@ public:
     int Tag = 0;
     TEdicaoPreVenda& Edicao() { return FEdicao; }
 
-    // Modal show (default exec); tests drive the form inside instead.
-    static std::function<int(TFrmCadQuarvel&)> Exibir;
+    // Modal show, through ServicoJanelas.
     int Executar();
-    // The variant picker: the chosen PRODUTO_GRADE code, 0 when closed (default: the sale
-    // screen's TFrmGrade).
-    static std::function<int(TDados&, int produto, QWidget* pai)> EscolherGrade;
 
     // Handlers, as the keys and buttons call them.
     void FormShow();
     void inserequarvel();
     void LocalizarProd();
     void AdicionarProduto(int linhaResultado);
+    // The variant picker (the sale screen's TFrmGrade): the chosen PRODUTO_GRADE code, 0 when closed.
     int ChamaGrade(int produto);
     void SalvarItem();            // F12
     void ExcluirItemSelecionado(); // Ctrl+Del in the item grid

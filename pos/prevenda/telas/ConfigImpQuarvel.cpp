@@ -1,19 +1,16 @@
 #include "pos/prevenda/telas/ConfigImpQuarvel.h"
 
 #include "common/base/ServicoDialogo.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/prevenda/telas/ConfigQuarvel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-std::function<QStringList()> TfrmConfigImpQuarvel::ListarImpressoras;
-std::function<int(TfrmConfigImpQuarvel&)> TfrmConfigImpQuarvel::Exibir;
 
 TfrmConfigImpQuarvel::TfrmConfigImpQuarvel(const QString& arquivo, QWidget* parent)
     : QDialog(parent), FArquivo(arquivo.isEmpty() ? TConfigQuarvel::Arquivo() : arquivo)
@@ -25,7 +22,7 @@ TfrmConfigImpQuarvel::TfrmConfigImpQuarvel(const QString& arquivo, QWidget* pare
     cbImpressora = new QComboBox(this);
     cbImpressora->setObjectName(QStringLiteral("cbImpressora"));
     // The installed printers, fixed at creation.
-    cbImpressora->addItems(ListarImpressoras ? ListarImpressoras() : QPrinterInfo::availablePrinterNames());
+    cbImpressora->addItems(ServicoJanelas::Atual().Impressoras());
     f->addRow(QStringLiteral("Impressora"), cbImpressora);
     v->addLayout(f);
     ckPreview = new QCheckBox(QStringLiteral("Mostrar Preview"), this);
@@ -55,7 +52,7 @@ TfrmConfigImpQuarvel::TfrmConfigImpQuarvel(const QString& arquivo, QWidget* pare
 int TfrmConfigImpQuarvel::Executar()
 {
     FormShow();
-    return Exibir ? Exibir(*this) : exec();
+    return ServicoJanelas::Atual().Exibir(*this);
 }
 
 void TfrmConfigImpQuarvel::showEvent(QShowEvent* e)

@@ -3,7 +3,6 @@
 // ask before printing, print type and ask-the-type flags, saved to "ConfigQuarvel.ini".
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,9 +16,7 @@ public:
     // `arquivo` empty: the file beside the executable.
     explicit TfrmConfigImpQuarvel(const QString& arquivo = QString(), QWidget* parent = nullptr);
 
-    // The installed printers' names (default: the system's list; tests give their own).
-    static std::function<QStringList()> ListarImpressoras;
-    static std::function<int(TfrmConfigImpQuarvel&)> Exibir;
+    // Modal show, through ServicoJanelas (which also lists the installed printers).
     int Executar();
 
     void FormShow();

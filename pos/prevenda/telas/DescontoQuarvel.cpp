@@ -1,6 +1,7 @@
 #include "pos/prevenda/telas/DescontoQuarvel.h"
 
 #include "common/base/ServicoDialogo.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/prevenda/PreVenda.h"
 
 #include <QFormLayout>
@@ -9,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-std::function<int(TfrmDescontoQuarvel&)> TfrmDescontoQuarvel::Exibir;
 
 TfrmDescontoQuarvel::TfrmDescontoQuarvel(Currency valorQuarvel, QWidget* parent)
     : QDialog(parent), rValorQuarvel(valorQuarvel), FLogica(valorQuarvel)
@@ -48,7 +47,7 @@ int TfrmDescontoQuarvel::Executar()
 {
     edtPercentual->setFocus();
     edtPercentual->selectAll();
-    return Exibir ? Exibir(*this) : exec();
+    return ServicoJanelas::Atual().Exibir(*this);
 }
 
 void TfrmDescontoQuarvel::Mostrar()

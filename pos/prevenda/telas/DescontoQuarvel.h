@@ -4,7 +4,6 @@
 #include "pos/prevenda/DescontoPreVenda.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -20,8 +19,7 @@ public:
     Currency rValorDesconto;       // out: the amount confirmed (0: none, also after Esc)
     Currency rResultadoDesconto;   // out: the amount after the discount
 
-    // Shows the dialog modally (default exec); tests drive it inside instead.
-    static std::function<int(TfrmDescontoQuarvel&)> Exibir;
+    // Shows the dialog modally, through ServicoJanelas.
     int Executar();
 
     void edtPercentualExit();

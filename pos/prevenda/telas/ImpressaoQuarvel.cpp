@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/impressao/DMImpressao.h"
 #include "devices/impressora/PosTags.h"
 #include "pos/prevenda/DescontoPreVenda.h"
@@ -21,10 +22,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
-
-std::function<int(TfrmImpressaoQuarvel&)> TfrmImpressaoQuarvel::Exibir;
-std::function<void(QPrinter&, const QString&)> TfrmImpressaoQuarvel::PrepararImpressora;
-std::function<int(QDialog&)> TfrmImpressaoQuarvel::ExibirPreview;
 
 namespace {
 
@@ -205,7 +202,7 @@ TfrmImpressaoQuarvel::TfrmImpressaoQuarvel(TDados& dados, int codigo, QWidget* p
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TfrmImpressaoQuarvel::Executar() { return Exibir ? Exibir(*this) : exec(); }
+int TfrmImpressaoQuarvel::Executar() { return ServicoJanelas::Atual().Exibir(*this); }
 
 QVariantMap TfrmImpressaoQuarvel::DadosEmpresa(TDados& dados)
 {
@@ -252,7 +249,7 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
             t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
             l->addWidget(t);
             previa.resize(480, 640);
-            ExibirPreview ? ExibirPreview(previa) : previa.exec();
+            ServicoJanelas::Atual().Exibir(previa);
             return;
         }
         DMImpressao->ImprimeTexto(texto);
@@ -262,7 +259,7 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
 
     QPrinter impressora(QPrinter::HighResolution);
     if (!cfg.Impressora.trimmed().isEmpty()) impressora.setPrinterName(cfg.Impressora.trimmed());
-    if (PrepararImpressora) PrepararImpressora(impressora, cfg.Impressora.trimmed());
+    ServicoJanelas::Atual().PrepararImpressora(impressora, cfg.Impressora.trimmed());
     if (cfg.Preview) {
         QPrintPreviewDialog previa(&impressora, this);
         std::optional<QString> falha;
@@ -273,7 +270,7 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
                 falha = QString::fromUtf8(e.what());
             }
         });
-        ExibirPreview ? ExibirPreview(previa) : previa.exec();
+        ServicoJanelas::Atual().Exibir(previa);
         if (falha) throw EFiscException(*falha);
         return;
     }

@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 class QPainter;
@@ -48,12 +47,9 @@ public:
     // The chooser, modal.
     int Executar();
 
-    // Seams: the chooser's modal show; a QPrinter just before it is used, with the printer
-    // named in the settings (empty: the default one; tests make it a PDF);
-    // a preview window (QPrintPreviewDialog or the receipt's text) before it is shown.
-    static std::function<int(TfrmImpressaoQuarvel&)> Exibir;
-    static std::function<void(QPrinter&, const QString&)> PrepararImpressora;
-    static std::function<int(QDialog&)> ExibirPreview;
+    // The chooser, the preview windows (QPrintPreviewDialog or the receipt's text) and the
+    // printer just before it is used (with the printer named in the settings; empty: the
+    // default one) go through ServicoJanelas.
 
     // The company row handed to the layouts (every column of the company in use).
     static QVariantMap DadosEmpresa(TDados& dados);

@@ -2,6 +2,7 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/prevenda/telas/CadQuarvel.h"
 #include "pos/prevenda/telas/ImpressaoQuarvel.h"
 
@@ -17,8 +18,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-std::function<int(TFrmListaQuarvel&)> TFrmListaQuarvel::Exibir;
 
 namespace {
 
@@ -160,7 +159,7 @@ TFrmListaQuarvel::TFrmListaQuarvel(TDados& dados, QWidget* parent) : QDialog(par
 int TFrmListaQuarvel::Executar()
 {
     if (!FMostrado) FormShow();
-    return Exibir ? Exibir(*this) : exec();
+    return ServicoJanelas::Atual().Exibir(*this);
 }
 
 void TFrmListaQuarvel::showEvent(QShowEvent* e)

@@ -5,7 +5,6 @@
 #include "pos/prevenda/PreVenda.h"
 
 #include <QDialog>
-#include <functional>
 #include <vector>
 
 class QGroupBox;
@@ -22,7 +21,7 @@ class TFrmListaQuarvel : public QDialog
 public:
     explicit TFrmListaQuarvel(TDados& dados, QWidget* parent = nullptr);
 
-    static std::function<int(TFrmListaQuarvel&)> Exibir;
+    // Modal show, through ServicoJanelas.
     int Executar();
 
     // Handlers.

@@ -4,6 +4,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
+#include "common/ui/ServicoAcesso.h"
 #include "pos/prevenda/telas/CadQuarvel.h"
 #include "pos/prevenda/telas/ConfigImpQuarvel.h"
 #include "pos/prevenda/telas/ConfigQuarvel.h"
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-std::function<bool(TFrmPrincipalQuarvel&)> TFrmPrincipalQuarvel::MostrarLogin;
 
 bool QuarvelPedeLogin(TDados& dados)
 {
@@ -113,7 +112,7 @@ void TFrmPrincipalQuarvel::ChamaLogin()
         FLogado = true;
         return;
     }
-    if (MostrarLogin && MostrarLogin(*this)) {
+    if (ServicoAcesso::Atual().MostrarLogin(this, ServicoAcesso::TModoLogin::PreVenda) == ServicoAcesso::TResultadoLogin::Entrou) {
         FLogado = true;
         return;
     }

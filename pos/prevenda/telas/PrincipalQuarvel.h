@@ -1,8 +1,8 @@
 #pragma once
 // The pre-sale terminal's main window ("Sistema de Pré-Vendas"): F2 a new order, F3 the order
-// list, F4 the print settings, Esc closes (asking first). The login comes after the first show.
+// list, F4 the print settings, Esc closes (asking first). The login (ServicoAcesso, the pre-sale
+// mode) comes after the first show; without a signed-in operator the program ends.
 #include <QMainWindow>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -18,9 +18,6 @@ class TFrmPrincipalQuarvel : public QMainWindow
     Q_OBJECT
 public:
     explicit TFrmPrincipalQuarvel(TDados& dados, QWidget* parent = nullptr);
-
-    // The login form (the program installs TfrmAcesso with Tag 2); false when the program ends.
-    static std::function<bool(TFrmPrincipalQuarvel&)> MostrarLogin;
 
     void Padroes();
     void ChamaLogin();

@@ -1,6 +1,7 @@
 #include "pos/sale/telas/FrmGrade.h"
 
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,8 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-std::function<int(TFrmGrade&)> TFrmGrade::Exibir;
 
 namespace {
 
@@ -128,10 +127,7 @@ QString TFrmGrade::TextoEstoque(Currency qtd)
 int TFrmGrade::Executar()
 {
     idGrade = 0;
-    if (Exibir)
-        Exibir(*this);
-    else
-        exec();
+    ServicoJanelas::Atual().Exibir(*this);
     return idGrade;
 }
 

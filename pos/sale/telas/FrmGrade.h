@@ -27,9 +27,8 @@ public:
     TFrmGrade(TDados& dados, int produto, TCursor aoMoverCursor, QWidget* parent = nullptr);
     ~TFrmGrade() override;
 
-    // Shows the window modally (default exec); tests drive the window in it instead.
-    static std::function<int(TFrmGrade&)> Exibir;
-    // Shows the picker and answers the chosen variant's code (0: closed without a choice).
+    // Shows the picker modally (through ServicoJanelas) and answers the chosen variant's code
+    // (0: closed without a choice).
     int Executar();
 
     // Picks row `linha` (Enter / double click) and closes.

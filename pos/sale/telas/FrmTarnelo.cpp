@@ -7,7 +7,8 @@
 #include "common/db/TransacaoDados.h"
 #include "common/ui/Confirmacao.h"
 #include "common/ui/EsmaecerFundo.h"
-#include "common/ui/Supervisor.h"
+#include "common/ui/ServicoAcesso.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/entry/telas/FormMensagem.h"
 #include "pos/sale/telas/Balanca.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,21 +42,19 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-std::function<bool(TFrmTarnelo&)> TFrmTarnelo::MostrarLogin;
-std::function<bool(TDados&, QWidget*)> TFrmTarnelo::AutorizarSupervisor;
 std::function<bool(const QString&, const QString&, int, QWidget*)> TFrmTarnelo::AbrirTela;
 std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
-std::function<int()> TFrmTarnelo::SegundosOcioso;
-std::function<int(QDialog&)> TFrmTarnelo::ExibirDialogo;
-std::function<QString(QWidget*)> TFrmTarnelo::EscolherImagem;
 
 namespace {
 int exibir(QDialog& d)
 {
-    return TFrmTarnelo::ExibirDialogo ? TFrmTarnelo::ExibirDialogo(d) : d.exec();
+    return ServicoJanelas::Atual().Exibir(d);
+}
+bool autorizarSupervisor(TDados& dados, QWidget* pai)
+{
+    return ServicoAcesso::Atual().AutorizarSupervisor(dados, pai);
 }
 } // namespace
-qint64 TFrmTarnelo::UltimaEntradaMs = 0;
 
 namespace {
 const QString kConfirmacao = QStringLiteral("Confirmação");
@@ -358,7 +356,7 @@ bool TFrmTarnelo::EdtProdutoPKeyDown(int tecla)
 void TFrmTarnelo::SpeedButton8Click()
 {
     FDados.vAutorizar = true;
-    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    if (!FDados.eSupervisor && !autorizarSupervisor(FDados, this)) return;
     abrirCadastroProduto(0);
 }
 
@@ -370,7 +368,7 @@ void TFrmTarnelo::DBGridPDblClick(QTableWidget* grade)
     int produto = 0;
     if (const QTableWidgetItem* it = grade->item(r, 0)) produto = it->data(Qt::UserRole + 1).toInt();
     FDados.vAutorizar = true;
-    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    if (!FDados.eSupervisor && !autorizarSupervisor(FDados, this)) return;
     abrirCadastroProduto(produto);
 }
 
@@ -765,8 +763,10 @@ void TFrmTarnelo::FormCreate()
         }
     }
     RecarregarParametros();
-    if (!AutorizarSupervisor) AutorizarSupervisor = [](TDados& d, QWidget* p) { return TFrmSupervisor::Autorizar(d, p); };
-    if (!FDados.vZorovezida && MostrarLogin) FLogado = MostrarLogin(*this);
+    if (!FDados.vZorovezida) {
+        const auto login = ServicoAcesso::Atual().MostrarLogin(this, ServicoAcesso::TModoLogin::PontoDeVenda);
+        if (login != ServicoAcesso::TResultadoLogin::SemLogin) FLogado = login == ServicoAcesso::TResultadoLogin::Entrou;
+    }
 }
 
 void TFrmTarnelo::RecarregarParametros()
@@ -1174,8 +1174,7 @@ void TFrmTarnelo::AtualizarTotaisTela()
 
 bool TFrmTarnelo::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
-        UltimaEntradaMs = QDateTime::currentMSecsSinceEpoch();
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) FOciosidade.Entrada();
     if (o == Image2 && e->type() == QEvent::MouseButtonDblClick) {
         Image2DblClick();
         return true;
@@ -1599,7 +1598,7 @@ bool TFrmTarnelo::autorizarGuardado(int& supervisor, bool supervisorPresente)
     if (!FPar.Sim(FPar.EXCLUI_TARNELO) || FDados.eSupervisor) return true;
     FDados.vAutorizar = supervisorPresente;
     // Only the dialog's own answer authorises: a flag left over from an earlier approval does not.
-    if (!AutorizarSupervisor(FDados, this)) return false;
+    if (!autorizarSupervisor(FDados, this)) return false;
     supervisor = FDados.idSupervisorAutorizou;
     return true;
 }
@@ -1795,13 +1794,13 @@ void TFrmTarnelo::MostrarFundo()
 
 void TFrmTarnelo::Image2DblClick()
 {
-    const QString arquivo = EscolherImagem ? EscolherImagem(this)
-                                           : QFileDialog::getOpenFileName(this, {}, {}, QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
+    const QString arquivo =
+        ServicoJanelas::Atual().EscolherArquivo(this, {}, QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
     if (arquivo.trimmed().isEmpty()) return;
     // The background is shop-wide: a supervisor approves unless one is signed in. Only the
     // dialog's own answer counts, never a flag left from an earlier approval.
     FDados.vAutorizar = false;
-    if (!FDados.eSupervisor && !AutorizarSupervisor(FDados, this)) return;
+    if (!FDados.eSupervisor && !autorizarSupervisor(FDados, this)) return;
     try {
         TransacaoDados t(FDados.Conexao());
         FDados.Executa(QStringLiteral("UPDATE CONFIG SET TELA_FUNDO = ?"), {arquivo});
@@ -1821,7 +1820,7 @@ void TFrmTarnelo::btnDescontoClick()
     TAutorizacao a{true, FDados.eSupervisor ? FDados.idUsuario : 0};
     if (!FDados.eSupervisor) {
         FDados.vAutorizar = false;
-        if (!AutorizarSupervisor(FDados, this)) return;
+        if (!autorizarSupervisor(FDados, this)) return;
         a.supervisor = FDados.idSupervisorAutorizou;
     }
     const TLinhaVenda linha = FItens->Linha(item);
@@ -1851,7 +1850,7 @@ void TFrmTarnelo::AlterarPrecoItem()
         item,
         [this] {
             FDados.vAutorizar = false;
-            if (!AutorizarSupervisor(FDados, this)) return TAutorizacao{};
+            if (!autorizarSupervisor(FDados, this)) return TAutorizacao{};
             return TAutorizacao{true, FDados.idSupervisorAutorizou};
         },
         [this](Currency referencia) {
@@ -1881,8 +1880,7 @@ void TFrmTarnelo::Timer1Timer()
 
 void TFrmTarnelo::TimerOciosoTimer()
 {
-    const int segundos = SegundosOcioso ? SegundosOcioso()
-                                        : int((QDateTime::currentMSecsSinceEpoch() - UltimaEntradaMs) / 1000);
+    const int segundos = FOciosidade.Segundos();
     lblTempoOcioso->setText(QStringLiteral("Tempo inativo :  %1 segundos").arg(segundos));
     const int limite = FDados.Empresa(QStringLiteral("MINUTOS_INATIVIDADE_TARNELO")).toInt() * 60;
     if (segundos >= limite && sim(FDados.Empresa(QStringLiteral("BLOQUEIO_INATIVIDADE")))) {
@@ -1898,7 +1896,7 @@ void TFrmTarnelo::BloquearPorInatividade()
     FDados.vAutorizar = false;
     TfrmLoginOperador dlg(FDados, FDados.idCaixa, this);
     exibir(dlg);
-    UltimaEntradaMs = QDateTime::currentMSecsSinceEpoch();
+    FOciosidade.Entrada();
     if (dlg.EncerrarPrograma) {
         FFechando = true;
         close();

@@ -6,6 +6,7 @@
 #include "pos/sale/EntradaProduto.h"
 #include "pos/sale/BuscaDescricao.h"
 #include "pos/sale/ItensVenda.h"
+#include "pos/sale/Ociosidade.h"
 #include "pos/sale/ParametrosVenda.h"
 #include "pos/sale/VendaBalcao.h"
 
@@ -37,22 +38,13 @@ public:
     ~TFrmTarnelo() override;
 
     // --- Hooks of the program and of the tests -------------------------------------------------
-    // The login at creation (the program installs the access window); false: the program ends.
-    static std::function<bool(TFrmTarnelo&)> MostrarLogin;
-    // Supervisor approval of a guarded action (default TFrmSupervisor::Autorizar); the action
-    // runs only on its answer.
-    static std::function<bool(TDados&, QWidget*)> AutorizarSupervisor;
+    // The login at creation and the supervisor's approval of guarded actions go through
+    // ServicoAcesso; small dialogs and the background picture's file through ServicoJanelas.
     // Opens another program screen by class name, modally, on product `produto` (0: a new row);
     // the program installs its screen registry. Unset: the "not available" notice.
     static std::function<bool(const QString& classe, const QString& titulo, int produto, QWidget* parent)> AbrirTela;
     // Refund offer of a cancelled sale's PIX payments, after the cancellation committed.
     static std::function<void(int venda)> OferecerDevolucaoPix;
-    // Idle seconds of this program's input (default: since the last key or mouse event it saw).
-    static std::function<int()> SegundosOcioso;
-    // Shows a small dialog modally (default exec); tests answer in its fields instead.
-    static std::function<int(QDialog&)> ExibirDialogo;
-    // The picture file chosen for the screen's background (default a file dialog; "" cancels).
-    static std::function<QString(QWidget*)> EscolherImagem;
 
     // --- Components (names of the screen) -------------------------------------------------------
     QTabWidget* pcPrincipal = nullptr;
@@ -229,9 +221,8 @@ private:
     bool FMostrado = false;
     bool FFechando = false;
     bool FLogado = true;
+    TOciosidade FOciosidade;
 
 public:
     bool Logado() const { return FLogado; }
-    // Time of the last input this program saw (the idle clock's default source).
-    static qint64 UltimaEntradaMs;
 };

@@ -1,13 +1,12 @@
 #include "pos/sale/telas/MotivoAuditoria.h"
 
 #include "common/base/ServicoDialogo.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-std::function<int(TfrmMotivoAuditoria&)> TfrmMotivoAuditoria::Exibir;
 
 const QStringList& TfrmMotivoAuditoria::Motivos()
 {
@@ -59,7 +58,7 @@ std::optional<QString> PerguntarMotivo(const QString& titulo, const QString& per
 {
     TfrmMotivoAuditoria dlg(titulo, pergunta, parent);
     for (;;) {
-        const int r = TfrmMotivoAuditoria::Exibir ? TfrmMotivoAuditoria::Exibir(dlg) : dlg.exec();
+        const int r = ServicoJanelas::Atual().Exibir(dlg);
         if (r != QDialog::Accepted) return std::nullopt;
         const QString motivo = dlg.cbMotivo->currentText().trimmed();
         const QString detalhe = dlg.edtDetalhe->text().trimmed();

@@ -2,7 +2,6 @@
 // The reason picker of guarded sale operations: a list of usual reasons and a detail line.
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -20,11 +19,9 @@ public:
     QLineEdit* edtDetalhe = nullptr;
     QPushButton* btnConfirmar = nullptr;
     QPushButton* btnCancelar = nullptr;
-
-    // Shows the window modally; replaced by tests (an offscreen run has nobody to answer).
-    static std::function<int(TfrmMotivoAuditoria&)> Exibir;
 };
 
 // The reason (chosen reason, " - " and the detail when there is one, cut to 255 characters);
 // nullopt when cancelled. The last reason ("Outro ...") needs a detail: the window is shown again.
+// The window is shown through ServicoJanelas.
 std::optional<QString> PerguntarMotivo(const QString& titulo, const QString& pergunta, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/audit/AuditoriaTarnelo.h"
+#include "tests/support/ui/AcessoRoteiro.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmTarnelo.h"
@@ -52,19 +53,13 @@ protected:
         dados->idUsuario = 1;
         dados->vUsuario = QStringLiteral("CAIXA");
         dados->eSupervisor = false;
-        TFrmTarnelo::MostrarLogin = nullptr;
-        // The screen's own supervisor step of the cancellation.
-        TFrmTarnelo::AutorizarSupervisor = [this](TDados& d, QWidget*) {
-            ++autorizacoesTela;
-            d.vAutorizar = true;
-            d.idSupervisorAutorizou = 2;
-            return true;
-        };
-        TfrmMotivoAuditoria::Exibir = [](TfrmMotivoAuditoria& dlg) {
+        // The screen's own supervisor step of the cancellation (approver 2).
+        trocaAcesso.emplace(testsupport::InstalarAcesso(acessoTela));
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->Ao<TfrmMotivoAuditoria>([](TfrmMotivoAuditoria& dlg) {
             dlg.cbMotivo->setCurrentIndex(0);
             return int(QDialog::Accepted);
-        };
-        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+        });
         InstalarAuditoriaTarnelo();
         // As the point of sale installs it (InstalarPixNoPontoDeVenda), on this test's module.
         TFrmTarnelo::OferecerDevolucaoPix = [this](int venda) {
@@ -76,10 +71,8 @@ protected:
     {
         tela.reset();
         TFrmTarnelo::OferecerDevolucaoPix = nullptr;
-        TFrmTarnelo::MostrarLogin = nullptr;
-        TFrmTarnelo::AutorizarSupervisor = nullptr;
-        TfrmMotivoAuditoria::Exibir = nullptr;
         trocaJanelas.reset();
+        trocaAcesso.reset();
         TDados::AuditaEstornoFinanceiro = nullptr;
         EncerrarAuditoriaTarnelo();
         RegistrarFechaVenda({});
@@ -99,7 +92,8 @@ protected:
     }
 
     std::unique_ptr<TFrmTarnelo> tela;
-    int autorizacoesTela = 0;
+    testsupport::AcessoRoteiro* acessoTela = nullptr;
+    std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
     testsupport::JanelasRoteiro* janelas = nullptr;
     std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
 };
@@ -145,7 +139,7 @@ TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueS
 
     QStringList textos;
     for (const auto& r : dialogos->registros) textos << r.texto;
-    EXPECT_EQ(autorizacoesTela, 1);
+    EXPECT_EQ(acessoTela->autorizacoes, 1);
     EXPECT_EQ(pedidosSupervisor, 1) << textos.join(" | ").toStdString();
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), "C");
     const QString oferta = QStringLiteral("A venda %1 possui R$ 15,00 recebido(s) via PIX.\nDeseja DEVOLVER o(s) PIX ao pagador agora?\n"

@@ -7,9 +7,11 @@
 #include "pos/prevenda/telas/ImpressaoQuarvel.h"
 #include "pos/prevenda/telas/ListaQuarvel.h"
 #include "pos/prevenda/telas/PrincipalQuarvel.h"
-#include "tests/support/Gancho.h"
+#include "pos/sale/telas/FrmGrade.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/AcessoRoteiro.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,7 +73,8 @@ protected:
         ConfigQuarvel() = TConfigQuarvel{};
         pdfs.setAutoRemove(true);
         impressoes = 0;
-        TfrmImpressaoQuarvel::PrepararImpressora = [this](QPrinter& p, const QString& nome) {
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->preparar = [this](QPrinter& p, const QString& nome) {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdfs.filePath(QStringLiteral("p%1.pdf").arg(++impressoes)));
             nomesImpressora << nome;
@@ -79,14 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmImpressaoQuarvel::PrepararImpressora = nullptr;
-        TfrmImpressaoQuarvel::Exibir = nullptr;
-        TfrmImpressaoQuarvel::ExibirPreview = nullptr;
-        TfrmDescontoQuarvel::Exibir = nullptr;
-        TFrmCadQuarvel::Exibir = nullptr;
-        TFrmCadQuarvel::EscolherGrade = nullptr;
-        TfrmConfigImpQuarvel::ListarImpressoras = nullptr;
-        TfrmConfigImpQuarvel::Exibir = nullptr;
+        trocaJanelas.reset();
         ConfigQuarvel() = TConfigQuarvel{};
         DMImpressao = antigoDM;
         dm.reset();
@@ -136,6 +132,9 @@ protected:
     QTemporaryDir pdfs;
     int impressoes = 0;
     QStringList nomesImpressora;
+    // The windows the screens open (unanswered: rejected, nothing shown).
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -181,11 +180,12 @@ TEST_F(TelasQuarvel, EntradaPorTeclasFinalizaEImprimeOCupom)
 TEST_F(TelasQuarvel, VarianteFechadaUsaPrVendaEPrecoInvalidoNaoEntra)
 {
     int chamadas = 0;
-    TFrmCadQuarvel::EscolherGrade = [&](TDados&, int produto, QWidget*) {
+    janelas->Ao<TFrmGrade>([&](TFrmGrade& g) {
         ++chamadas;
-        EXPECT_EQ(produto, 11);
-        return 0;   // closed without a choice
-    };
+        EXPECT_EQ(g.Linhas().size(), 1);   // the variant of product 11
+        EXPECT_EQ(g.Linhas().value(0).CODIGO, 70);
+        return int(QDialog::Rejected);     // closed without a choice
+    });
     TFrmCadQuarvel f(*dados, 0);
     f.FormShow();
     f.edtPesquisa->setText(QStringLiteral("CALCA"));
@@ -235,17 +235,17 @@ TEST_F(TelasQuarvel, CtrlDEspalhaODescontoEEscNaoAplica)
         f.SalvarItem();
     }
     // Esc in the dialog: no discount whatever the boxes hold.
-    TfrmDescontoQuarvel::Exibir = [](TfrmDescontoQuarvel& d) {
+    janelas->Ao<TfrmDescontoQuarvel>([](TfrmDescontoQuarvel& d) {
         d.edtPercentual->setText(QStringLiteral("10"));
         d.edtPercentualExit();
         static_cast<QDialog&>(d).reject();
         return 0;
-    };
+    });
     Tecla(f.DBGrid1, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(TPreVenda(*dados).Pedido(f.Edicao().Pedido())->DESCONTO, Currency{});
     // 10 % of 50,00: 5,00 off, R$ 45,00.
     QString comDesconto;
-    TfrmDescontoQuarvel::Exibir = [&](TfrmDescontoQuarvel& d) {
+    janelas->Ao<TfrmDescontoQuarvel>([&](TfrmDescontoQuarvel& d) {
         EXPECT_EQ(d.rValorQuarvel, C("50"));
         d.edtPercentual->setText(QStringLiteral("10"));
         d.edtPercentualExit();
@@ -253,7 +253,7 @@ TEST_F(TelasQuarvel, CtrlDEspalhaODescontoEEscNaoAplica)
         comDesconto = d.lblValorComDesconto->text();
         d.btnConfirmarClick();
         return 1;
-    };
+    });
     Tecla(f.DBGrid1, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(comDesconto, "R$ 45,00");
     const auto cab = TPreVenda(*dados).Pedido(f.Edicao().Pedido());
@@ -327,11 +327,11 @@ TEST_F(TelasQuarvel, AlterarSoPedidoAbertoECtrlDeleteApagaTudo)
     TFrmListaQuarvel l(*dados);
     l.FormShow();
     int aberto = 0;
-    TFrmCadQuarvel::Exibir = [&](TFrmCadQuarvel& f) {
+    janelas->Ao<TFrmCadQuarvel>([&](TFrmCadQuarvel& f) {
         aberto = f.Edicao().Pedido();
         EXPECT_EQ(f.Tag, 1);
         return 0;
-    };
+    });
     l.edtLocalizar->setText(QString::number(aberta));
     Tecla(l.DBGrid1, Qt::Key_F3);
     EXPECT_EQ(aberto, aberta);
@@ -383,10 +383,10 @@ TEST_F(TelasQuarvel, PerguntaNaoESairNaoImprimem)
     imp.Imprimir(0);
     EXPECT_EQ(textos(), QStringList{"Deseja Imprimir Pré Venda?"});
     ConfigQuarvel().Pergunta = false;
-    TfrmImpressaoQuarvel::Exibir = [](TfrmImpressaoQuarvel& f) {
+    janelas->Ao<TfrmImpressaoQuarvel>([](TfrmImpressaoQuarvel& f) {
         f.btnSair->click();
         return 0;
-    };
+    });
     TfrmImpressaoQuarvel escolha(*dados, p);
     escolha.Executar();
     EXPECT_TRUE(recebido().isEmpty());
@@ -415,11 +415,11 @@ TEST_F(TelasQuarvel, PerguntaTipoMostraOEscolhedorAoFinalizar)
 {
     ConfigQuarvel().PerguntaTipo = true;
     int escolhas = 0;
-    TfrmImpressaoQuarvel::Exibir = [&](TfrmImpressaoQuarvel& f) {
+    janelas->Ao<TfrmImpressaoQuarvel>([&](TfrmImpressaoQuarvel& f) {
         ++escolhas;
         f.btnSair->click();
         return 0;
-    };
+    });
     dialogos->respostas = {0};
     TFrmCadQuarvel f(*dados, 0);
     f.FormShow();
@@ -449,17 +449,15 @@ TEST_F(TelasQuarvel, PreviewMostraSemImprimir)
 {
     const int p = pedidoCom(10, "I");
     ConfigQuarvel().Preview = true;
-    QStringList janelas;
     QString texto;
-    TfrmImpressaoQuarvel::ExibirPreview = [&](QDialog& d) {
-        janelas << QString::fromLatin1(d.metaObject()->className());
+    janelas->Ao<QDialog>([&](QDialog& d) {
         if (auto* t = d.findChild<QPlainTextEdit*>(QStringLiteral("txtPreview"))) texto = t->toPlainText();
         return 0;
-    };
+    });
     TfrmImpressaoQuarvel imp(*dados, p);
     imp.Imprimir(0);
     imp.Imprimir(1);
-    EXPECT_EQ(janelas, (QStringList{"QDialog", "QPrintPreviewDialog"}));
+    EXPECT_EQ(janelas->exibidas, (QStringList{"QDialog", "QPrintPreviewDialog"}));
     EXPECT_TRUE(texto.contains("DETALHES DA PRÉ VENDA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("STATUS: IMPORTADA"));
     EXPECT_TRUE(texto.contains(QStringLiteral("PRÉ VENDA: %1").arg(p)));
@@ -473,7 +471,7 @@ TEST_F(TelasQuarvel, ConfiguracaoSalvaValeParaAProximaImpressaoEIniVoltaIgual)
 {
     QTemporaryDir pasta;
     const QString ini = pasta.filePath(QStringLiteral("ConfigQuarvel.ini"));
-    TfrmConfigImpQuarvel::ListarImpressoras = [] { return QStringList{"Balcao", "Escritorio"}; };
+    janelas->impressoras = QStringList{"Balcao", "Escritorio"};
     {
         TfrmConfigImpQuarvel cfg(ini);
         cfg.FormShow();
@@ -509,7 +507,7 @@ TEST_F(TelasQuarvel, ConfiguracaoSalvaValeParaAProximaImpressaoEIniVoltaIgual)
     EXPECT_EQ(nomesImpressora, QStringList{"Escritorio"});
     EXPECT_TRUE(recebido().isEmpty());
     // A printer no longer installed leaves the box empty; saving writes it empty.
-    TfrmConfigImpQuarvel::ListarImpressoras = [] { return QStringList{"Balcao"}; };
+    janelas->impressoras = QStringList{"Balcao"};
     TfrmConfigImpQuarvel cfg(ini);
     cfg.FormShow();
     EXPECT_EQ(cfg.cbImpressora->currentIndex(), -1);
@@ -544,8 +542,9 @@ TEST_F(TelasQuarvel, LoginSegundoFlagEUsuarios)
 TEST_F(TelasQuarvel, EscNaoMantemOProgramaAberto)
 {
     TFrmPrincipalQuarvel w(*dados);
-    testsupport::Gancho<std::function<bool(TFrmPrincipalQuarvel&)>> login(TFrmPrincipalQuarvel::MostrarLogin,
-                                                                           [](TFrmPrincipalQuarvel&) { return true; });
+    testsupport::AcessoRoteiro* acesso = nullptr;
+    auto login = testsupport::InstalarAcesso(acesso);
+    acesso->login = ServicoAcesso::TResultadoLogin::Entrou;
     w.show();
     dialogos->respostas = {0};   // "Deseja Fechar a Pré Venda?" -> Não
     Tecla(&w, Qt::Key_Escape);

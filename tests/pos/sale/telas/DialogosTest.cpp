@@ -1,5 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
+#include "common/base/Ambiente.h"
 #include "pos/sale/telas/Dialogos.h"
 
 #include <QComboBox>
@@ -74,31 +75,55 @@ TEST_F(TelaFixture, BloqueioPorInatividadeNoLimiteEComZero)
 {
     empresa("BLOQUEIO_INATIVIDADE", "S");
     empresa("MINUTOS_INATIVIDADE_TARNELO", "1");
-    int ocioso = 59, logins = 0;
-    TFrmTarnelo::SegundosOcioso = [&] { return ocioso; };
-    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
-        if (qobject_cast<TfrmLoginOperador*>(&d)) ++logins;
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    TServico<TAmbiente>::Troca ambiente{std::unique_ptr<TAmbiente>(relogio)};
+    int logins = 0;
+    janelas->Ao<TfrmLoginOperador>([&](TfrmLoginOperador&) {
+        ++logins;
         return int(QDialog::Rejected);
-    };
+    });
     abrirTela();
+    relogio->Avancar(59 * 1000);
     tela->TimerOciosoTimer();
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(tela->lblTempoOcioso->text(), "Tempo inativo :  59 segundos");
-    ocioso = 60;
+    relogio->Avancar(1000);
     tela->TimerOciosoTimer();
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(dialogos->registros.last().texto.startsWith("Tarnelo bloqueado por inatividade."));
     EXPECT_TRUE(tela->TimerOcioso->isActive());
     empresa("MINUTOS_INATIVIDADE_TARNELO", "0");
-    ocioso = 0;
     tela->TimerOciosoTimer();
     tela->TimerOciosoTimer();
     EXPECT_EQ(logins, 3);
     empresa("BLOQUEIO_INATIVIDADE", "N");
     tela->TimerOciosoTimer();
     EXPECT_EQ(logins, 3);
-    TFrmTarnelo::SegundosOcioso = nullptr;
-    TFrmTarnelo::ExibirDialogo = nullptr;
+}
+
+// The idle count starts with the screen: opened after a long pause, it does not lock at once;
+// a key resets the count.
+TEST_F(TelaFixture, TelaRecemAbertaNaoEstaOciosa)
+{
+    empresa("BLOQUEIO_INATIVIDADE", "S");
+    empresa("MINUTOS_INATIVIDADE_TARNELO", "1");
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    TServico<TAmbiente>::Troca ambiente{std::unique_ptr<TAmbiente>(relogio)};
+    int logins = 0;
+    janelas->Ao<TfrmLoginOperador>([&](TfrmLoginOperador&) {
+        ++logins;
+        return int(QDialog::Rejected);
+    });
+    abrirTela();
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(tela->lblTempoOcioso->text(), "Tempo inativo :  0 segundos");
+    relogio->Avancar(50 * 1000);
+    tecla(tela->EdtProdutoP, Qt::Key_A);
+    relogio->Avancar(30 * 1000);
+    tela->TimerOciosoTimer();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(tela->lblTempoOcioso->text(), "Tempo inativo :  30 segundos");
 }
 
 TEST_F(TelaFixture, BuscaPrecoComEtiquetaDeBalancaEDescricao)
@@ -147,21 +172,18 @@ TEST_F(TelaFixture, PesquisaDetalhadaPorParteEstoqueEAspas)
 TEST_F(TelaFixture, F4EntregaADescricaoAoCampoDoProduto)
 {
     abrirTela();
-    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
-        if (auto* p = qobject_cast<TfrmPesquisa*>(&d)) {
-            p->edtBarra->setText("7890000000017");
-            p->Grid->setCurrentCell(0, 0);
-            p->GridDblClick();
-        }
-        return d.result();
-    };
+    janelas->Ao<TfrmPesquisa>([](TfrmPesquisa& p) {
+        p.edtBarra->setText("7890000000017");
+        p.Grid->setCurrentCell(0, 0);
+        p.GridDblClick();
+        return p.result();
+    });
     tecla(tela->EdtProdutoP, Qt::Key_F4);
     EXPECT_EQ(tela->EdtProdutoP->text(), "FEIJAO 1KG");
-    TFrmTarnelo::ExibirDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+    janelas->Ao<TfrmPesquisa>([](TfrmPesquisa&) { return int(QDialog::Rejected); });
     tela->EdtProdutoP->clear();
     tecla(tela->EdtProdutoP, Qt::Key_F4);
     EXPECT_TRUE(tela->EdtProdutoP->text().isEmpty());
-    TFrmTarnelo::ExibirDialogo = nullptr;
 }
 
 TEST_F(TelaFixture, F3VendedorDaListaParaAVenda)
@@ -172,21 +194,20 @@ TEST_F(TelaFixture, F3VendedorDaListaParaAVenda)
     abrirTela();
     const int v = vendaAtual();
     // Closed with Esc on a sale without salesperson: the first of the list (by name).
-    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
+    janelas->Ao<TFrmConsVendedor>([](TFrmConsVendedor& d) {
         d.reject();
         return d.result();
-    };
+    });
     tecla(tela->EdtProdutoP, Qt::Key_F3);
     EXPECT_EQ(contar("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), 2);
     EXPECT_EQ(tela->StatusBar1[2]->text(), "Vendedor:ANA");
     // Filtered to nothing: no salesperson.
-    TFrmTarnelo::ExibirDialogo = [](QDialog& d) {
-        static_cast<TFrmConsVendedor&>(d).edtLoc->setText("ZZZ");
+    janelas->Ao<TFrmConsVendedor>([](TFrmConsVendedor& d) {
+        d.edtLoc->setText("ZZZ");
         d.accept();
         return d.result();
-    };
+    });
     tecla(tela->EdtProdutoP, Qt::Key_F3);
     EXPECT_EQ(contar("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), 0);
     EXPECT_EQ(tela->StatusBar1[2]->text(), "Vendedor:");
-    TFrmTarnelo::ExibirDialogo = nullptr;
 }

@@ -23,11 +23,6 @@ protected:
         dados->Commit();
         empresa("CAIXA_RAPIDO", "S");
     }
-    void TearDown() override
-    {
-        TFrmGrade::Exibir = nullptr;
-        TelaFixture::TearDown();
-    }
     // A key pressed in the picker window.
     static void teclaNaGrade(TFrmGrade& g, int key)
     {
@@ -46,14 +41,14 @@ TEST_F(GradeTest, EscolherASegundaVarianteInsereComEla)
     abrirTela();
     QStringList estoques;
     QString precoNoCursor, cabecalho;
-    TFrmGrade::Exibir = [&](TFrmGrade& g) {
+    janelas->Ao<TFrmGrade>([&](TFrmGrade& g) {
         cabecalho = g.lblCabecalho->text();
         for (int r = 0; r < g.qryGrade->rowCount(); ++r) estoques << g.qryGrade->item(r, 2)->text();
         g.qryGrade->setCurrentCell(1, 0);
         precoNoCursor = tela->edtPrecoP->text();
         teclaNaGrade(g, Qt::Key_Return);
         return g.result();
-    };
+    });
     digitar(tela->EdtProdutoP, QStringLiteral("7894900011517"));
     tecla(tela->EdtProdutoP, Qt::Key_Return);
     EXPECT_EQ(cabecalho, QStringLiteral("Grade:  CAMISETA M AZUL"));
@@ -69,11 +64,11 @@ TEST_F(GradeTest, FecharSemEscolherNaoInsere)
 {
     abrirTela();
     int abertos = 0;
-    TFrmGrade::Exibir = [&](TFrmGrade& g) {
+    janelas->Ao<TFrmGrade>([&](TFrmGrade& g) {
         ++abertos;
         teclaNaGrade(g, Qt::Key_Escape);
         return g.result();
-    };
+    });
     digitar(tela->EdtProdutoP, QStringLiteral("7894900011517"));
     tecla(tela->EdtProdutoP, Qt::Key_Return);
     EXPECT_EQ(abertos, 1);
@@ -88,10 +83,10 @@ TEST_F(GradeTest, ForaDoModoRapidoAVarianteSegueAteOPreco)
 {
     empresa("CAIXA_RAPIDO", "N");
     abrirTela();
-    TFrmGrade::Exibir = [&](TFrmGrade& g) {
+    janelas->Ao<TFrmGrade>([&](TFrmGrade& g) {
         g.Selecionar(1);
         return g.result();
-    };
+    });
     digitar(tela->EdtProdutoP, QStringLiteral("7894900011517"));
     tecla(tela->EdtProdutoP, Qt::Key_Return);
     EXPECT_EQ(itens(), 0);

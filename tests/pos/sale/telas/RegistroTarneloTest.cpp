@@ -78,18 +78,18 @@ TEST_F(RegistroTarneloTest, CadProdutoAbrePeloRegistroDepoisDoSupervisor)
 {
     abrirTela();
     tela->btnCadProduto->click();
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(mensagens(QStringLiteral("ainda não está disponível")), 1);
 
     registrarCadProduto();
-    autorizarResposta = false;
+    acesso->autorizar = false;
     tela->btnCadProduto->click();
-    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_EQ(acesso->autorizacoes, 2);
     EXPECT_EQ(CadProdutoFalso::abertos, 0);
 
-    autorizarResposta = true;
+    acesso->autorizar = true;
     tela->btnCadProduto->click();
-    EXPECT_EQ(autorizacoes, 3);
+    EXPECT_EQ(acesso->autorizacoes, 3);
     EXPECT_EQ(CadProdutoFalso::abertos, 1);
     EXPECT_EQ(CadProdutoFalso::produto, 0);
 }
@@ -101,14 +101,14 @@ TEST_F(RegistroTarneloTest, DuploCliqueNoItemAbreOProdutoDaLinha)
     registrarCadProduto();
     abrirTela();
     tela->DBGridPDblClick(tela->DBGridP);
-    EXPECT_EQ(autorizacoes, 0);
+    EXPECT_EQ(acesso->autorizacoes, 0);
     EXPECT_EQ(CadProdutoFalso::abertos, 0);
 
     registrar(QStringLiteral("7890000000017"));
     ASSERT_EQ(tela->DBGridP->rowCount(), 1);
     tela->DBGridP->setCurrentCell(0, 0);
     tela->DBGridPDblClick(tela->DBGridP);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(CadProdutoFalso::abertos, 1);
     EXPECT_EQ(CadProdutoFalso::produto, 2);
 }

@@ -20,21 +20,18 @@ TEST_F(TelaFixture, F11RemovePorCodigoDeBarrasComSupervisorMotivoEAuditoria)
     ASSERT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 1", {v}), 2);
     QStringList passados = {"7891234567895", "9999", "7891234567895"};
     QString titulo;
-    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
-        auto* r = qobject_cast<TFrmRemoveProduto*>(&d);
-        if (!r) return int(QDialog::Rejected);
-        titulo = r->windowTitle();
+    janelas->Ao<TFrmRemoveProduto>([&](TFrmRemoveProduto& r) {
+        titulo = r.windowTitle();
         for (const QString& c : passados) {
-            r->EdtProduto->setText(c);
-            r->EdtProdutoEnter();
-            EXPECT_TRUE(r->EdtProduto->text().isEmpty());
+            r.EdtProduto->setText(c);
+            r.EdtProdutoEnter();
+            EXPECT_TRUE(r.EdtProduto->text().isEmpty());
         }
         return int(QDialog::Rejected);
-    };
+    });
     tecla(tela->EdtProdutoP, Qt::Key_F11);
-    TFrmTarnelo::ExibirDialogo = nullptr;
     EXPECT_EQ(titulo, "Remover item da venda");
-    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_EQ(acesso->autorizacoes, 2);
     EXPECT_EQ(motivosPedidos, (QStringList{"Exclusao de Item", "Exclusao de Item"}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 1", {v}), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 2", {v}), 1);
@@ -52,17 +49,14 @@ TEST_F(TelaFixture, F11SupervisorRecusadoNaoRemove)
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
-    autorizarResposta = false;
-    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
-        if (auto* r = qobject_cast<TFrmRemoveProduto*>(&d)) {
-            r->EdtProduto->setText("7891234567895");
-            r->EdtProdutoEnter();
-        }
+    acesso->autorizar = false;
+    janelas->Ao<TFrmRemoveProduto>([&](TFrmRemoveProduto& r) {
+        r.EdtProduto->setText("7891234567895");
+        r.EdtProdutoEnter();
         return int(QDialog::Rejected);
-    };
+    });
     tecla(tela->EdtProdutoP, Qt::Key_F11);
-    TFrmTarnelo::ExibirDialogo = nullptr;
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_TRUE(motivosPedidos.isEmpty());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO"), 0);
@@ -79,26 +73,26 @@ TEST_F(TelaFixture, FundoDaTelaSoMudaComSupervisor)
     dados->Executa("UPDATE CONFIG SET TELA_FUNDO = 'antigo.png'");
     dados->Commit();
     abrirTela();
-    TFrmTarnelo::EscolherImagem = [&](QWidget*) { return arquivo; };
+    janelas->arquivos = QStringList{arquivo};
     auto fundo = [&] { return dados->Valor("SELECT FIRST 1 TELA_FUNDO FROM CONFIG").toString(); };
     auto duploClique = [&] {
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tela->Image2, &e);
     };
-    autorizarResposta = false;
+    acesso->autorizar = false;
     dados->vAutorizar = true;   // a stale approval authorises nothing
     duploClique();
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(fundo(), "antigo.png");
-    TFrmTarnelo::EscolherImagem = [](QWidget*) { return QString("  "); };
-    autorizarResposta = true;
+    janelas->arquivos = QStringList{"  "};
+    acesso->autorizar = true;
     duploClique();
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(fundo(), "antigo.png");
-    TFrmTarnelo::EscolherImagem = [&](QWidget*) { return arquivo; };
+    janelas->arquivos = QStringList{arquivo};
     duploClique();
-    TFrmTarnelo::EscolherImagem = nullptr;
-    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_TRUE(janelas->arquivos.isEmpty());
+    EXPECT_EQ(acesso->autorizacoes, 2);
     EXPECT_EQ(fundo(), arquivo);
     EXPECT_FALSE(tela->Image2->isHidden());
 }
@@ -133,19 +127,16 @@ TEST_F(TelaFixture, CtrlBTransfereParaMesaLivreEAbreAVendaDestino)
     dados->Commit();
     abrirTela();
     ASSERT_EQ(tela->Aba(), TAbaVenda::Mesas);
-    int janelas = 0;
-    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
-        auto* t = qobject_cast<TfrmTransfComanda*>(&d);
-        if (!t) return int(QDialog::Rejected);
-        ++janelas;
-        t->edtOrigem->setText("1");
-        t->edtDestino->setText("2");
-        t->btnTransferirClick();
-        return d.result();
-    };
+    int abertas = 0;
+    janelas->Ao<TfrmTransfComanda>([&](TfrmTransfComanda& t) {
+        ++abertas;
+        t.edtOrigem->setText("1");
+        t.edtDestino->setText("2");
+        t.btnTransferirClick();
+        return t.result();
+    });
     tecla(tela->edtProdutoR, Qt::Key_B, Qt::ControlModifier);
-    TFrmTarnelo::ExibirDialogo = nullptr;
-    EXPECT_EQ(janelas, 1);
+    EXPECT_EQ(abertas, 1);
     const int nova = contar("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE FK_MESA = 2 AND SITUACAO = 'X'");
     EXPECT_GT(nova, 0);
     EXPECT_NE(nova, 900);

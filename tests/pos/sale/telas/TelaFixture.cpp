@@ -31,32 +31,23 @@ void TelaFixture::SetUp()
     dados->vUsuario = "CAIXA";
     produto({.codigo = 1, .descricao = "ARROZ 5KG", .preco = "10.00", .estoque = "100", .codbarra = "7891234567895"});
     produto({.codigo = 2, .descricao = "FEIJAO 1KG", .preco = "7.50", .estoque = "100", .codbarra = "7890000000017"});
-    TFrmTarnelo::MostrarLogin = nullptr;
-    TFrmTarnelo::AutorizarSupervisor = [this](TDados& d, QWidget*) {
-        ++autorizacoes;
-        if (!autorizarResposta) return false;
-        d.vAutorizar = true;
-        d.idSupervisorAutorizou = supervisorAprovador;
-        return true;
-    };
-    TfrmMotivoAuditoria::Exibir = [this](TfrmMotivoAuditoria& dlg) {
+    trocaAcesso.emplace(testsupport::InstalarAcesso(acesso));
+    trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+    janelas->Ao<TfrmMotivoAuditoria>([this](TfrmMotivoAuditoria& dlg) {
         motivosPedidos << dlg.windowTitle();
         if (!motivoResposta) return int(QDialog::Rejected);
         const int i = dlg.cbMotivo->findText(*motivoResposta);
         dlg.cbMotivo->setCurrentIndex(i < 0 ? 0 : i);
         return int(QDialog::Accepted);
-    };
-    trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+    });
     InstalarAuditoriaTarnelo();
 }
 
 void TelaFixture::TearDown()
 {
     tela.reset();
-    TFrmTarnelo::MostrarLogin = nullptr;
-    TFrmTarnelo::AutorizarSupervisor = nullptr;
-    TfrmMotivoAuditoria::Exibir = nullptr;
     trocaJanelas.reset();
+    trocaAcesso.reset();
     TDados::AuditaEstornoFinanceiro = nullptr;
     EncerrarAuditoriaTarnelo();
     TDados::NomeComputador = nullptr;

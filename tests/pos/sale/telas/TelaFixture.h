@@ -1,6 +1,7 @@
 #pragma once
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/AcessoRoteiro.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QDateTime>
@@ -50,9 +51,9 @@ protected:
     // The windows the screen opens through ServicoJanelas (unanswered: rejected, nothing shown).
     testsupport::JanelasRoteiro* janelas = nullptr;
     std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
-    int autorizacoes = 0;                 // supervisor dialogs asked
-    bool autorizarResposta = true;        // their answer
-    int supervisorAprovador = 2;
+    // Login (none) and the supervisor's answers (approver 2).
+    testsupport::AcessoRoteiro* acesso = nullptr;
+    std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
     QStringList motivosPedidos;           // titles of the reason pickers asked
     std::optional<QString> motivoResposta = QStringLiteral("Erro de digitacao / operador");
 };

@@ -155,12 +155,12 @@ TEST_F(TelaFixture, DelEditaCampoPreenchidoEExcluiDeCampoVazio)
     tecla(tela->EdtProdutoP, Qt::Key_Delete);
     EXPECT_EQ(tela->EdtProdutoP->text(), "RR");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 2);
-    EXPECT_EQ(autorizacoes, 0);
+    EXPECT_EQ(acesso->autorizacoes, 0);
     // Empty: the current item (the last one) goes, with supervisor, reason and audit.
     tela->EdtProdutoP->clear();
     dialogos->respostas = {1};
     tecla(tela->EdtProdutoP, Qt::Key_Delete);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(motivosPedidos, QStringList{"Exclusao de Item"});
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 1);
     EXPECT_EQ(saldo(2), C("100"));
@@ -185,17 +185,17 @@ TEST_F(TelaFixture, DelNaGradeUmaVezERecusaDoSupervisorNaoMudaNada)
     registrar("7891234567895");
     const int v = vendaAtual();
     dados->vAutorizar = true;   // left over from an earlier approval
-    autorizarResposta = false;
+    acesso->autorizar = false;
     dialogos->respostas = {1};
     tecla(tela->DBGridP, Qt::Key_Delete);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_TRUE(motivosPedidos.isEmpty());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO"), 0);
-    autorizarResposta = true;
+    acesso->autorizar = true;
     dialogos->respostas = {1};
     tecla(tela->DBGridP, Qt::Key_Delete);
-    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_EQ(acesso->autorizacoes, 2);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), 0);
 }
 
@@ -205,31 +205,30 @@ TEST_F(TelaFixture, CtrlDECtrlUPedemSupervisorACadaVez)
     registrar("7891234567895");
     const int v = vendaAtual();
     QString desconto = "1,00", preco = "12,00";
-    TFrmTarnelo::ExibirDialogo = [&](QDialog& d) {
-        if (auto* x = qobject_cast<Tfrmdesconhecido*>(&d)) {
-            x->edtPreco->setText(desconto);
-            x->btnConfirmarClick();
-        } else if (auto* p = qobject_cast<TfrmAlteraPrecoItem*>(&d)) {
-            p->edtPreco->setText(preco);
-            p->btnConcluirClick();
-        }
-        return d.result();
-    };
+    janelas->Ao<Tfrmdesconhecido>([&](Tfrmdesconhecido& x) {
+        x.edtPreco->setText(desconto);
+        x.btnConfirmarClick();
+        return x.result();
+    });
+    janelas->Ao<TfrmAlteraPrecoItem>([&](TfrmAlteraPrecoItem& p) {
+        p.edtPreco->setText(preco);
+        p.btnConcluirClick();
+        return p.result();
+    });
     tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), C("9"));
     desconto = "0,00";
     tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_EQ(acesso->autorizacoes, 2);
     tecla(tela->EdtProdutoP, Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(autorizacoes, 3);
+    EXPECT_EQ(acesso->autorizacoes, 3);
     EXPECT_EQ(valor("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), C("12"));
-    autorizarResposta = false;
+    acesso->autorizar = false;
     preco = "20,00";
     tecla(tela->EdtProdutoP, Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(autorizacoes, 4);
+    EXPECT_EQ(acesso->autorizacoes, 4);
     EXPECT_EQ(valor("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v}), C("12"));
-    TFrmTarnelo::ExibirDialogo = nullptr;
 }
 
 // --------------------------------------------------------------------------------------------
@@ -250,7 +249,7 @@ TEST_F(TelaFixture, F6CancelaComAuditoriaEstornoEItensCapturados)
     const Currency total = valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v});
     dialogos->respostas = {1};
     tecla(tela->EdtProdutoP, Qt::Key_F6);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(motivosPedidos, QStringList{"Cancelamento de Cupom"});
     EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(), "C");
     EXPECT_EQ(valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), total);
@@ -285,13 +284,13 @@ TEST_F(TelaFixture, F6ComSupervisorRecusadoOuNFCeEmitidaNaoMudaNada)
     };
     // The supervisor dialog closed, with a stale approval flag.
     dados->vAutorizar = true;
-    autorizarResposta = false;
+    acesso->autorizar = false;
     dialogos->respostas = {1};
     tecla(tela->EdtProdutoP, Qt::Key_F6);
-    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(acesso->autorizacoes, 1);
     intacta();
     // The reason picker cancelled.
-    autorizarResposta = true;
+    acesso->autorizar = true;
     motivoResposta.reset();
     dialogos->respostas = {1};
     tecla(tela->EdtProdutoP, Qt::Key_F6);
@@ -312,7 +311,8 @@ TEST_F(TelaFixture, F6ComSupervisorRecusadoOuNFCeEmitidaNaoMudaNada)
 TEST_F(TelaFixture, F6ComODialogoDeSupervisorRealFechadoNaoCancela)
 {
     empresa("EXCLUI_TARNELO", "S");
-    TFrmTarnelo::AutorizarSupervisor = nullptr;   // the real dialog
+    trocaAcesso.reset();
+    trocaAcesso.emplace(std::make_unique<ServicoAcesso>());   // the real dialog
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
@@ -447,17 +447,17 @@ TEST_F(TelaFixture, CaixaFechadoF6EF7NaoFazemNada)
 TEST_F(TelaFixture, MotivoOutroPedeDetalhe)
 {
     int vezes = 0;
-    TfrmMotivoAuditoria::Exibir = [&](TfrmMotivoAuditoria& dlg) {
+    janelas->Ao<TfrmMotivoAuditoria>([&](TfrmMotivoAuditoria& dlg) {
         ++vezes;
         dlg.cbMotivo->setCurrentIndex(dlg.cbMotivo->count() - 1);
         if (vezes == 2) dlg.edtDetalhe->setText("  gerente pediu  ");
         return int(QDialog::Accepted);
-    };
+    });
     const auto m = PerguntarMotivo("Exclusao de Item", "Informe o motivo da exclusao deste item:");
     ASSERT_TRUE(m);
     EXPECT_EQ(vezes, 2);
     EXPECT_EQ(*m, "Outro (especificar no detalhe) - gerente pediu");
     EXPECT_EQ(textos(this, dialogos->registros, "Descreva o motivo no campo Detalhe."), 1);
-    TfrmMotivoAuditoria::Exibir = [](TfrmMotivoAuditoria&) { return int(QDialog::Rejected); };
+    janelas->Ao<TfrmMotivoAuditoria>([](TfrmMotivoAuditoria&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(PerguntarMotivo("t", "p"));
 }

@@ -17,6 +17,7 @@
 #include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 #include "pos/sale/telas/RemoveProduto.h"
+#include "pos/sale/telas/TelaRegistrada.h"
 #include "pos/sale/telas/TransfComanda.h"
 #include "pos/sale/TransfereMesa.h"
 
@@ -42,7 +43,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-std::function<bool(const QString&, const QString&, int, QWidget*)> TFrmTarnelo::AbrirTela;
 std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
 
 namespace {
@@ -374,12 +374,7 @@ void TFrmTarnelo::DBGridPDblClick(QTableWidget* grade)
 
 void TFrmTarnelo::abrirCadastroProduto(int produto)
 {
-    const QString titulo = QStringLiteral("Cadastro de Produto");
-    if (!AbrirTela) {
-        Indisponivel(titulo);
-        return;
-    }
-    AbrirTela(QStringLiteral("TfrmCadProduto"), titulo, produto, this);
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadProduto"), QStringLiteral("Cadastro de Produto"), produto, this);
     FocarEntrada();
 }
 

@@ -39,10 +39,8 @@ public:
 
     // --- Hooks of the program and of the tests -------------------------------------------------
     // The login at creation and the supervisor's approval of guarded actions go through
-    // ServicoAcesso; small dialogs and the background picture's file through ServicoJanelas.
-    // Opens another program screen by class name, modally, on product `produto` (0: a new row);
-    // the program installs its screen registry. Unset: the "not available" notice.
-    static std::function<bool(const QString& classe, const QString& titulo, int produto, QWidget* parent)> AbrirTela;
+    // ServicoAcesso; small dialogs and the background picture's file through ServicoJanelas;
+    // the product form by class name through the screen registry (TRegistroTelas).
     // Refund offer of a cancelled sale's PIX payments, after the cancellation committed.
     static std::function<void(int venda)> OferecerDevolucaoPix;
 

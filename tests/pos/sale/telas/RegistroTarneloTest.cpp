@@ -39,12 +39,12 @@ protected:
         TelaFixture::TearDown();
         TRegistroTelas::Remover(QStringLiteral("TFrmTarnelo"));
         TRegistroTelas::Remover(QStringLiteral("TfrmCadProduto"));
-        TFrmTarnelo::AbrirTela = nullptr;
     }
     void registrarCadProduto()
     {
         TRegistroTelas::Registrar(QStringLiteral("TfrmCadProduto"),
                                   [](QWidget*, const TItemMenu&) -> QWidget* { return new CadProdutoFalso; });
+        janelas->Ao<CadProdutoFalso>([](CadProdutoFalso& c) { return c.exec(); });
     }
     int mensagens(const QString& parte) const
     {

@@ -1,0 +1,63 @@
+#include "pos/sale/telas/TelaRegistrada.h"
+
+#include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoJanelas.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// The menu entry given to a maker opened from the sale screen (no menu item asked for it).
+const TItemMenu& itemDaTela(const QString& classe)
+{
+    static std::u16string nome;
+    static TItemMenu item{u"", u"", nullptr, nullptr, u"", TModoItem::Modal, nullptr};
+    nome = classe.toStdU16String();
+    item.nome = nome.c_str();
+    item.caption = nome.c_str();
+    item.classe = nome.c_str();
+    return item;
+}
+
+// A screen that is not a dialog runs inside a modal frame.
+void executarModal(QWidget* w, QWidget* parent)
+{
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        ServicoJanelas::Atual().Exibir(*d);
+        return;
+    }
+    QDialog moldura(parent);
+    moldura.setWindowTitle(w->windowTitle());
+    auto* v = new QVBoxLayout(&moldura);
+    v->setContentsMargins(0, 0, 0, 0);
+    w->setParent(&moldura);
+    v->addWidget(w);
+    QObject::connect(w, &QObject::destroyed, &moldura, &QDialog::reject);
+    QPointer<QWidget> vivo(w);
+    ServicoJanelas::Atual().Exibir(moldura);
+    if (vivo) vivo->setParent(nullptr);
+}
+
+}  // namespace
+
+bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produto, QWidget* parent)
+{
+    const TFabricaTela fabrica = TRegistroTelas::Fabrica(classe);
+    if (!fabrica) {
+        TLog::Info(QStringLiteral("Tarnelo"), QStringLiteral("tela nao disponivel"), classe);
+        TDialogo::Mensagem(titulo + QStringLiteral("\n\nEsta tela ainda não está disponível nesta versão."));
+        return false;
+    }
+    QWidget* w = fabrica(nullptr, itemDaTela(classe));
+    if (!w) return false;
+    QPointer<QWidget> vivo(w);
+    w->setProperty("produto", produto);
+    executarModal(w, parent);
+    delete vivo.data();
+    return true;
+}

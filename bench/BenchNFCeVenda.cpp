@@ -1,13 +1,15 @@
 // The NFC-e of a counter sale, from its receipt rows to a signed, schema-checked document:
 //   BM_NFCeVendaMontarAssinarValidar  a three-item sale of the walk-in customer with a CPF, paid
 //                                     in cash and by card through TEF, read from an embedded
-//                                     throwaway database by the checkout's builder, written,
+//                                     throwaway database (the sale through its repository, the
+//                                     receipt rows by the checkout's builder), written,
 //                                     signed (RSA-2048, the test certificate, QR code included)
 //                                     and validated against the official schema; "docs_s" per core
 //   BM_NFCeVendaMontar                the build and the writing alone (database reads included)
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
@@ -111,7 +113,7 @@ void BM_NFCeVendaMontarAssinarValidar(benchmark::State& state)
 {
     Loja loja;
     for (auto _ : state) {
-        loja.montar->MontarNFCe(1, QStringLiteral("1"));
+        loja.montar->MontarNFCe(TRepositorioVenda::Padrao().Ler(*loja.dados, 1), QStringLiteral("1"));
         TNotasFiscais& notas = loja.motor->NotasFiscais();
         notas.Assinar();
         notas.Validar();
@@ -125,7 +127,7 @@ void BM_NFCeVendaMontar(benchmark::State& state)
 {
     Loja loja;
     for (auto _ : state) {
-        loja.montar->MontarNFCe(1, QStringLiteral("1"));
+        loja.montar->MontarNFCe(TRepositorioVenda::Padrao().Ler(*loja.dados, 1), QStringLiteral("1"));
         benchmark::DoNotOptimize(loja.motor->NotasFiscais()[0].XMLOriginal().size());
     }
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

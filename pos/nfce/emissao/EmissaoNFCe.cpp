@@ -66,6 +66,7 @@ void comPrefixo(const QString& prefixo, F&& f)
 struct TEmissaoNFCe::Estado
 {
     int venda = 0;
+    TVenda valor;   // the sale as this issue read it; every build of its document uses it
     int cupom = 0;
     int numero = 0;
     QString serie;
@@ -322,7 +323,8 @@ void TEmissaoNFCe::Emitir(int venda)
         const QString numero = d.Valor(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?"), {m_estado->cupom}).toString();
         m_montar->ConsultarEmissao = true;
         m_montar->voffline = false;
-        m_montar->MontarNFCe(venda, numero);
+        m_estado->valor = TRepositorioVenda::Padrao().Ler(d, venda);
+        m_montar->MontarNFCe(m_estado->valor, numero);
     });
     comPrefixo(QStringLiteral("[Enviar/Gravar NFCe] "), [&] { EnviarNFCe(); });
 }
@@ -392,7 +394,7 @@ void TEmissaoNFCe::EnviarNFCe()
         if (!mesma && m_motor.NotasFiscais().Count() == 0) {
             // Consulting another key emptied the engine: build this receipt again for the outcome.
             m_montar->ConsultarEmissao = false;
-            m_montar->MontarNFCe(e.venda, QString::number(e.numero));
+            m_montar->MontarNFCe(e.valor, QString::number(e.numero));
             m_motor.NotasFiscais().Assinar();
         }
     }
@@ -570,7 +572,7 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
         m_montar->ConsultarEmissao = false;
         m_montar->TipoEmissao = QStringLiteral("OFF");
         m_montar->voffline = true;
-        m_montar->MontarNFCe(e.venda, QString::number(r.Numero));
+        m_montar->MontarNFCe(e.valor, QString::number(r.Numero));
         notas.Assinar();
     }
     TDialogo::Avisar(QStringLiteral("NFC-e"), QStringLiteral("Falha na comunicação com o servidor SEFAZ.\n\nA NFC-e foi emitida em CONTINGÊNCIA e será "

@@ -1,8 +1,9 @@
 #pragma once
-// The NFC-e of a sale's consumer receipt: the receipt rows (NFCE_MASTER, NFCE_DETALHE), the
-// sale and its payment lines, the company, the sale settings, the terminal, the customer and
-// the products mapped into the engine's document tree, then the XML generated. Signing,
-// validating, sending and printing belong to the caller.
+// The NFC-e of a sale's consumer receipt: the sale as its step read it (its customer, total and
+// payment lines), the receipt rows (NFCE_MASTER, NFCE_DETALHE), the company, the sale settings,
+// the terminal, the customer and the products read once and mapped group by group into the
+// engine's document tree (MapeadoresNFCe.h), then the XML generated. Signing, validating,
+// sending and printing belong to the caller.
 //
 // The builder copies what the rows hold; the tax authority's rules are checked later by the
 // engine's validation. Every failure while the document is built raises EMontarNFCe whose
@@ -20,6 +21,7 @@
 class TDados;
 class TFiscNFeServicos;
 class TNFe;
+struct TVenda;
 
 class EMontarNFCe : public EFiscException
 {
@@ -66,8 +68,8 @@ public:
     TStatusEmissaoNFCe UltimoStatus = TStatusEmissaoNFCe::Online;
 
     // Builds the receipt of the sale into the engine (its list then holds exactly this one
-    // document, generated). `numero`: the receipt's NUMERO as text.
-    void MontarNFCe(int venda, const QString& numero);
+    // document, generated). `numero`: the receipt's NUMERO as text. The sale is not read again.
+    void MontarNFCe(const TVenda& venda, const QString& numero);
 
     // What the last build decided.
     bool ReformaAtiva() const { return m_reforma; }
@@ -84,7 +86,7 @@ public:
     static std::optional<Currency> LerAliquota(const QVariant& v);
 
 private:
-    void Montar(int venda, const QString& numero);
+    void Montar(const TVenda& venda, const QString& numero);
 
     TDados& m_dados;
     TFiscNFeServicos& m_motor;

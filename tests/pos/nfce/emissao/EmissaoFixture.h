@@ -8,6 +8,7 @@
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
@@ -184,9 +185,10 @@ protected:
         montador = std::make_unique<TMontarNFCe>(*dados, *motor);
         montador->AvaliarEmissao = [status] { return status; };
         montador->Alertar = [this](int cupom, int venda, const QString& m) { alertas << QStringLiteral("%1/%2: %3").arg(cupom).arg(venda).arg(m); };
-        montador->MontarNFCe(venda, QString::number(numero));
+        montador->MontarNFCe(lerVenda(venda), QString::number(numero));
     }
     TNFe& nfe() { return motor->NotasFiscais()[0].NFe(); }
+    TVenda lerVenda(int codigo) { return TRepositorioVenda::Padrao().Ler(*dados, codigo); }
 
     // Signs (QR code included), validates against the official schema and checks the signature
     // with xmlsec1; returns the signed XML.

@@ -180,7 +180,7 @@ TEST_P(NFCeMontarGolden, DocumentoAssinadoIgualAoGuardado)
         montador->TipoEmissao = QStringLiteral("OFF");
         montador->voffline = true;
         montador->Alertar = [this](int cupom, int v, const QString& m) { alertas << QStringLiteral("%1/%2: %3").arg(cupom).arg(v).arg(m); };
-        montador->MontarNFCe(venda, dados->Valor("SELECT NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ?", {venda}).toString());
+        montador->MontarNFCe(lerVenda(venda), dados->Valor("SELECT NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ?", {venda}).toString());
     } else {
         montar(venda, dados->Valor("SELECT NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ?", {venda}).toInt(), c.status);
     }

@@ -287,7 +287,7 @@ TEST_F(NFCeMontarTest, FormaDeEmissaoPeloTerminalEPeloStatusDoServico)
         if (c.roteiro) sefaz.programar(SefazLocal::Servico::StatusServico, *c.roteiro);
         const int antes = sefaz.contar(SefazLocal::Servico::StatusServico);
         TMontarNFCe m(*dados, *motor);
-        m.MontarNFCe(20, QStringLiteral("801"));
+        m.MontarNFCe(lerVenda(20), QStringLiteral("801"));
         EXPECT_EQ(sefaz.contar(SefazLocal::Servico::StatusServico) - antes, c.consultas);
         const TIde& ide = nfe().Ide;
         EXPECT_EQ(ide.tpEmis, c.tpEmis);
@@ -334,14 +334,14 @@ TEST_F(NFCeMontarTest, ErrosDoMontadorComecamComErro)
     pagamento(23, 1, "10.00");
     TMontarNFCe m(*dados, *motor);
     m.AvaliarEmissao = [] { return TStatusEmissaoNFCe::Online; };
-    EXPECT_EQ(mensagemDe([&] { m.MontarNFCe(23, QStringLiteral("80A")); }).left(5), "Erro:");
+    EXPECT_EQ(mensagemDe([&] { m.MontarNFCe(lerVenda(23), QStringLiteral("80A")); }).left(5), "Erro:");
 
     // A failure inside the single-phase IBS/CBS step stops the build instead of leaving the
     // item silently without its group.
     exec("UPDATE PRODUTO SET CCLASSTRIB = '620001', CST_IBS_CBS = '620' WHERE CODIGO = 1");
     exec("ALTER TABLE PRODUTO DROP AD_REM_CBS");
     dados->Commit();
-    const QString msg = mensagemDe([&] { m.MontarNFCe(23, QStringLiteral("804")); });
+    const QString msg = mensagemDe([&] { m.MontarNFCe(lerVenda(23), QStringLiteral("804")); });
     EXPECT_TRUE(msg.startsWith("Erro:")) << msg.toStdString();
     EXPECT_TRUE(msg.contains("AD_REM_CBS")) << msg.toStdString();
 }
@@ -371,7 +371,7 @@ TEST_F(NFCeMontarTest, ContingenciaAbreAsInformacoesComplementares)
     montador->ConsultarEmissao = false;
     montador->TipoEmissao = QStringLiteral("OFF");
     montador->voffline = true;
-    montador->MontarNFCe(25, QStringLiteral("806"));
+    montador->MontarNFCe(lerVenda(25), QStringLiteral("806"));
     EXPECT_EQ(nfe().Ide.tpEmis, TFiscTipoEmissao::teOffLine);
     EXPECT_TRUE(nfe().InfAdic.infCpl.startsWith(TMontarNFCe::TextoContingencia()));
     EXPECT_FALSE(nfe().InfAdic.infCpl.contains("Volte sempre"));

@@ -1,6 +1,5 @@
 #include "payments/pix/dados/DmPix.h"
 
-#include "common/cripto/Crypt.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/TransacaoDados.h"
@@ -8,6 +7,7 @@
 #include "payments/pix/FiscPIXSchemas.h"
 #include "payments/pix/FiscPixEndPoints.h"
 #include "payments/pix/dados/LogPix.h"
+#include "payments/pix/dados/ProvedoresPix.h"
 
 #include <QDir>
 #include <QLocale>
@@ -23,18 +23,6 @@ const char* const kNomes[16] = {"BANCO DO BRASIL", "GERENCIANET/EFI", "SANTANDER
 
 const QString kSemPSP = QStringLiteral("PSP nao configurado (chame ConfigurarPSP antes).");
 
-// Providers whose API is not the central bank's standard one: their settings are checked,
-// but no call is made.
-class TFiscPSPSemApi : public TFiscPSPPadrao
-{
-public:
-    QString NomeClasse() const override { return QStringLiteral("TFiscPSPSemApi"); }
-    bool AcessarEndPoint(const QString&, const QString&, QByteArray&, int&) override
-    {
-        Disparar(EFiscPixException(QString::fromUtf8("Endpoint não implementado pelo PSP")));
-    }
-};
-
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 } // namespace
@@ -45,22 +33,10 @@ QString FormatarReais(Currency v)
     return QStringLiteral("R$ ") + br.toString(v.roundCents().toDouble(), 'f', 2);
 }
 
-struct TDmPix::TCredenciais
-{
-    QString chave, clientId, clientSecret, accessToken, devKey, arqCert, arqChave, arqPfx, senhaPfx;
-    QString urlProducao, urlSandbox, urlToken;
-};
-
 TDmPix::TDmPix(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(pasta.isEmpty() ? dados.PastaExe() : pasta)
 {
     m_chaveMemoria = FiscSegredo::Aleatorio(32);
     FPixCD.TimeOut = 30000;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 5) continue;
-        if (i == 6 || i == 15) FPSPs[size_t(i)] = std::make_unique<TFiscPSPSemApi>();
-        else FPSPs[size_t(i)] = std::make_unique<TFiscPSPPadrao>();
-        FPSPs[size_t(i)]->Nome = QStringLiteral("PSP%1").arg(i);
-    }
     try {
         QDir().mkpath(QDir(m_pasta).filePath(QStringLiteral("logs")));
         FPixCD.ArqLOG = ArquivoLogFisc();
@@ -76,7 +52,13 @@ TDmPix::~TDmPix()
 
 TFiscPSPPadrao* TDmPix::ClientePSP(int banco) const
 {
-    return (banco >= 0 && banco < 16) ? FPSPs[size_t(banco)].get() : nullptr;
+    if (const auto i = FPSPs.find(banco); i != FPSPs.end()) return i->second.get();
+    const auto provedor = TRegistroProvedoresPix::Buscar(banco);
+    if (!provedor) return nullptr;
+    std::unique_ptr<TFiscPSPPadrao> cliente = provedor->CriarCliente();
+    if (!cliente) return nullptr;
+    cliente->Nome = QStringLiteral("PSP%1").arg(banco);
+    return FPSPs.emplace(banco, std::move(cliente)).first->second.get();
 }
 
 QString TDmPix::ArquivoLogPix() const { return QDir(m_pasta).filePath(QStringLiteral("LogPIX.txt")); }
@@ -137,13 +119,6 @@ QString TDmPix::ChavePixEstatica()
     return linha.isEmpty() ? LerCampoEmpresa(QStringLiteral("CHAVE_PIX")) : linha;
 }
 
-QString TDmPix::segredo(const QString& armazenado) const
-{
-    const QString v = armazenado.trimmed();
-    if (v.isEmpty() || !TCrypt::EhFormaNova(v)) return v;   // a plain value of an older database
-    return TDados::Crypt(QStringLiteral("D"), v);
-}
-
 void TDmPix::ConfigurarPSP(int ABanco)
 {
     FExpiracaoSeg = 3600;
@@ -162,11 +137,16 @@ void TDmPix::ConfigurarPSP(int ABanco)
     const QString amb = texto(e.value(4));
     const bool producao = amb.isEmpty() || (amb.toLongLong(&numero) == 0 && numero);
     FPixCD.Ambiente = producao ? ambProducao : ambTeste;
-    const QString bbId = texto(e.value(5)), bbSecret = texto(e.value(6)), bbApp = texto(e.value(7)), bbChave = texto(e.value(8));
-    const QString mpToken = texto(e.value(9));
+    TEmpresaPix empresa;
+    empresa.producao = producao;
+    empresa.clientIdBB = texto(e.value(5));
+    empresa.clientSecretBB = texto(e.value(6));
+    empresa.appKeyBB = texto(e.value(7));
+    empresa.chaveBB = texto(e.value(8));
+    empresa.accessTokenMercadoPago = texto(e.value(9));
     e.finish();
 
-    TCredenciais c;
+    TCredenciaisPix c;
     QSqlQuery p = m_dados.Executa(QStringLiteral("SELECT CHAVE_PIX, CLIENT_ID, CLIENT_SECRET, ACCESS_TOKEN, DEVELOPER_KEY, ARQ_CERTIFICADO, "
                                                  "ARQ_CHAVE_PRIVADA, ARQ_PFX, SENHA_PFX, EXPIRACAO_SEG, URL_PRODUCAO, URL_SANDBOX, URL_TOKEN "
                                                  "FROM PIX_PSP_CONFIG WHERE CODIGO = ?"),
@@ -174,13 +154,13 @@ void TDmPix::ConfigurarPSP(int ABanco)
     if (p.next()) {
         c.chave = texto(p.value(0));
         c.clientId = texto(p.value(1));
-        c.clientSecret = segredo(texto(p.value(2)));
-        c.accessToken = segredo(texto(p.value(3)));
-        c.devKey = segredo(texto(p.value(4)));
+        c.clientSecret = SegredoPix(texto(p.value(2)));
+        c.accessToken = SegredoPix(texto(p.value(3)));
+        c.devKey = SegredoPix(texto(p.value(4)));
         c.arqCert = texto(p.value(5));
         c.arqChave = texto(p.value(6));
         c.arqPfx = texto(p.value(7));
-        c.senhaPfx = segredo(texto(p.value(8)));
+        c.senhaPfx = SegredoPix(texto(p.value(8)));
         const int exp = p.value(9).isNull() ? 3600 : p.value(9).toInt();
         FExpiracaoSeg = exp < 1 ? 3600 : exp;
         c.urlProducao = texto(p.value(10));
@@ -189,23 +169,12 @@ void TDmPix::ConfigurarPSP(int ABanco)
     }
     p.finish();
 
-    if (ABanco == 5 || ABanco < 0 || ABanco > 15)
-        throw EDmPix(QStringLiteral("API PIX %1 nao suportada pelo fluxo dinamico Fisc.").arg(ABanco));
-    if (ABanco == 0) {
-        if (c.clientId.isEmpty()) c.clientId = bbId;
-        if (c.clientSecret.isEmpty()) c.clientSecret = segredo(bbSecret);
-        if (c.devKey.isEmpty()) c.devKey = segredo(bbApp);
-        if (c.chave.isEmpty()) c.chave = bbChave;
-    }
-    if (ABanco == 6) {
-        if (!producao)
-            throw EDmPix(QStringLiteral("O Mercado Pago so gera PIX em PRODUCAO - nao funciona em homologacao/teste.\n\n"
-                                        "Na aba \"API PIX\" do cadastro da Empresa, defina o Ambiente como \"Producao\" e use as "
-                                        "credenciais de producao do Mercado Pago."));
-        if (c.accessToken.isEmpty()) c.accessToken = segredo(mpToken);
-    }
+    const std::shared_ptr<const TProvedorPix> provedor = TRegistroProvedoresPix::Buscar(ABanco);
+    TFiscPSPPadrao* cliente = provedor ? ClientePSP(ABanco) : nullptr;
+    if (!cliente) throw EDmPix(QStringLiteral("API PIX %1 nao suportada pelo fluxo dinamico Fisc.").arg(ABanco));
+    provedor->CompletarCredenciais(c, empresa);
 
-    TFiscPSPPadrao& psp = *FPSPs[size_t(ABanco)];
+    TFiscPSPPadrao& psp = *cliente;
     psp.SetClientID(c.clientId);
     psp.SetClientSecret(c.clientSecret);
     if (!c.chave.isEmpty()) psp.SetChavePIX(c.chave);
@@ -224,6 +193,7 @@ void TDmPix::ConfigurarPSP(int ABanco)
 
     FPixCD.SetPSP(&psp);
     FBancoAtual = ABanco;
+    m_provedor = provedor;
 }
 
 bool TDmPix::ConfiguracaoValida(int ABanco, QString& AMsg)
@@ -243,56 +213,22 @@ bool TDmPix::ConfiguracaoValida(int ABanco, QString& AMsg)
         AMsg = QString::fromUtf8(e.what());
         return false;
     }
-    const TFiscPSPPadrao& p = *FPSPs[size_t(ABanco)];
+    const TFiscPSPPadrao& p = *ClientePSP(ABanco);
     auto presente = [this](const QByteArray& v) {
         QByteArray r;
         return FiscSegredo::DecifrarComChave(v, m_chaveMemoria, r) && !r.isEmpty();
     };
-    const bool id = !p.ClientID().isEmpty(), sec = !p.ClientSecret().isEmpty(), chave = !m_semChave;
-    const bool cert = !p.ArquivoPFX().isEmpty() || !p.ArquivoCertificado().isEmpty();
-    const QString nome = NomePSP(ABanco);
-    auto falta = [&AMsg](bool cond, const QString& msg) {
-        if (AMsg.isEmpty() && cond) AMsg = msg;
-    };
-    switch (ABanco) {
-    case 0:
-        falta(!id || !sec, QStringLiteral("Informe Client ID e Client Secret do Banco do Brasil (aba PIX do cadastro da Empresa)."));
-        falta(!presente(m_appKey), QStringLiteral("Informe a Application Key (APPKEY) do Banco do Brasil."));
-        falta(!chave, QStringLiteral("Informe a Chave PIX do Banco do Brasil."));
-        break;
-    case 1:
-        falta(!id || !sec, QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 1 - GerenciaNet/Efi)."));
-        falta(!cert, QStringLiteral("GerenciaNet/Efi exige certificado: preencha ARQ_PFX (e SENHA_PFX) na tabela PIX_PSP_CONFIG (codigo 1)."));
-        falta(!chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 1)."));
-        break;
-    case 2:
-        falta(!id || !sec, QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 2 - Santander)."));
-        falta(!cert, QStringLiteral("Santander exige certificado: preencha ARQ_PFX ou ARQ_CERTIFICADO/ARQ_CHAVE_PRIVADA na PIX_PSP_CONFIG (codigo 2)."));
-        falta(!chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 2)."));
-        break;
-    case 3:
-        falta(!id, QStringLiteral("Preencha CLIENT_ID na tabela PIX_PSP_CONFIG (codigo 3 - Sicoob)."));
-        falta(!chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 3)."));
-        break;
-    case 4:
-        falta(!id || !sec, QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 4 - Bradesco)."));
-        falta(!chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 4)."));
-        break;
-    case 6:
-        falta(!presente(m_accessToken), QStringLiteral("Informe o Access Token do Mercado Pago (botao Configurar credenciais)."));
-        break;
-    case 15:
-        falta(!id || !sec || !presente(m_accessToken),
-              QStringLiteral("Preencha Client ID, Secret Key e Access Key do Shipay (botao Configurar credenciais)."));
-        break;
-    default:
-        falta(!id || !sec, QStringLiteral("Preencha Client ID e Client Secret de ") + nome + QStringLiteral(" (botao Configurar credenciais)."));
-        falta(!chave, QStringLiteral("Preencha a Chave PIX de ") + nome + QStringLiteral("."));
-        break;
-    }
-    // The providers of the standard API are reached at the address of their row.
-    if (ABanco != 6 && ABanco != 15)
-        falta(m_urlEmUso.isEmpty(), QStringLiteral("Informe o endereco da API PIX de ") + nome + QStringLiteral("."));
+    TConferenciaPix c;
+    c.codigo = ABanco;
+    c.nome = NomePSP(ABanco);
+    c.clientId = !p.ClientID().isEmpty();
+    c.clientSecret = !p.ClientSecret().isEmpty();
+    c.chave = !m_semChave;
+    c.certificado = !p.ArquivoPFX().isEmpty() || !p.ArquivoCertificado().isEmpty();
+    c.appKey = presente(m_appKey);
+    c.accessToken = presente(m_accessToken);
+    c.endereco = !m_urlEmUso.isEmpty();
+    AMsg = m_provedor->FaltaNaConfiguracao(c);
     return AMsg.isEmpty();
 }
 
@@ -303,7 +239,7 @@ bool TDmPix::semProvedor(QString& AErro) const
         return true;
     }
     // Providers outside the central bank's standard API: settings only, no call.
-    if (FBancoAtual == 6 || FBancoAtual == 15) {
+    if (m_provedor && !m_provedor->AtendeChamadas()) {
         AErro = QString::fromUtf8("Endpoint não implementado pelo PSP");
         return true;
     }

@@ -16,12 +16,13 @@
 #include <QDateTime>
 #include <QString>
 
-#include <array>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TDados;
+class TProvedorPix;
 
 class EDmPix : public EFiscException
 {
@@ -71,7 +72,8 @@ public:
     TFiscPixCD& PixCD() { return FPixCD; }
     int ExpiracaoSeg() const { return FExpiracaoSeg; }
     int BancoAtual() const { return FBancoAtual; }
-    // The client of a provider code (null for 5 and codes outside 0-15).
+    // The client of a provider code, made on first use by the code's registered provider
+    // (TRegistroProvedoresPix); null for a code without one (5, the static key).
     TFiscPSPPadrao* ClientePSP(int banco) const;
 
     // Reads the settings and binds the provider's client; raises EDmPix on failure.
@@ -137,8 +139,6 @@ public:
     std::function<bool()> AutorizarDevolucao;
 
 private:
-    struct TCredenciais;
-    QString segredo(const QString& armazenado) const;
     QString urlAmbiente(int banco) const;
     QDateTime agora() const;
     bool semProvedor(QString& AErro) const;
@@ -148,7 +148,8 @@ private:
     TDados& m_dados;
     QString m_pasta;
     TFiscPixCD FPixCD;
-    std::array<std::unique_ptr<TFiscPSPPadrao>, 16> FPSPs;
+    mutable std::map<int, std::unique_ptr<TFiscPSPPadrao>> FPSPs;   // clients by provider code
+    std::shared_ptr<const TProvedorPix> m_provedor;                 // of the code configured
     int FBancoAtual = -1;
     int FExpiracaoSeg = 3600;
     // Values the provider clients here do not send (application key, API version, tokens),

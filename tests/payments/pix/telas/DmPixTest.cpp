@@ -1,5 +1,6 @@
 #include "common/db/TransacaoDados.h"
 #include "payments/pix/dados/LogPix.h"
+#include "payments/pix/dados/ProvedoresPix.h"
 #include "tests/payments/pix/telas/LojaPix.h"
 
 #include <QRegularExpression>
@@ -106,6 +107,74 @@ TEST_F(DmPix, MensagensDaConfiguracaoIncompleta)
     EXPECT_EQ(msg, "Informe o endereco da API PIX de BANCO DO BRASIL.");
     EXPECT_EQ(dm->ClientePSP(0)->ClientID(), "bb");
     EXPECT_EQ(fake.requisicoesApi(), 0);
+}
+
+// A provider registered by a test: a standard client whose requests carry a mark, the company's
+// PIX key where its row has none, and a check of its own.
+class ProvedorDeTeste : public TProvedorPix
+{
+public:
+    mutable int clientes = 0;
+    std::unique_ptr<TFiscPSPPadrao> CriarCliente() const override
+    {
+        ++clientes;
+        auto c = std::make_unique<TFiscPSPPadrao>();
+        c->CabecalhosExtras << QStringLiteral("X-Provedor: teste");
+        return c;
+    }
+    void CompletarCredenciais(TCredenciaisPix&, const TEmpresaPix& e) const override
+    {
+        if (e.producao) throw EDmPix(QStringLiteral("somente em teste"));
+    }
+    QString FaltaNaConfiguracao(const TConferenciaPix& c) const override
+    {
+        return c.certificado ? QString() : QStringLiteral("certificado de ") + c.nome;
+    }
+};
+
+TEST_F(DmPix, ProvedorRegistradoAtendeOSeuCodigo)
+{
+    auto provedor = std::make_shared<ProvedorDeTeste>();
+    {
+        TRegistroProvedoresPix::Troca troca(21, provedor);
+        exec("INSERT INTO PIX_PSP_CONFIG (CODIGO, DESCRICAO) VALUES (21, 'TESTE')");
+        psp(21);
+        QString msg;
+        ASSERT_TRUE(dm->ConfiguracaoValida(21, msg)) << msg.toStdString();
+        EXPECT_EQ(dm->BancoAtual(), 21);
+        QString txid, br, erro;
+        ASSERT_TRUE(dm->CriarCobranca({Reais("3.00"), {}, {}, {}}, txid, br, erro)) << erro.toStdString();
+        const auto cabecalhos = fake.ultimo().headers;
+        const auto marca = cabecalhos.find("X-Provedor");
+        ASSERT_NE(marca, cabecalhos.end());
+        EXPECT_EQ(marca->second, "teste");
+        dm->ConfigurarPSP(21);
+        EXPECT_EQ(provedor->clientes, 1);   // one client per code, kept
+
+        // The provider's own check and its completion of the settings.
+        exec("UPDATE PIX_PSP_CONFIG SET ARQ_PFX = NULL WHERE CODIGO = 21");
+        EXPECT_FALSE(dm->ConfiguracaoValida(21, msg));
+        EXPECT_EQ(msg, "certificado de PSP 21");
+        exec("UPDATE EMPRESA SET API_PIX_AMBIENTE = '0' WHERE CODIGO = 1");
+        EXPECT_EQ(mensagemConfigurar(*dm, 21), "somente em teste");
+    }
+    // Gone with the guard: the code is not served any more.
+    auto outro = std::make_unique<TDmPix>(*dados, pasta.path());
+    EXPECT_EQ(mensagemConfigurar(*outro, 21), "API PIX 21 nao suportada pelo fluxo dinamico Fisc.");
+    EXPECT_EQ(outro->ClientePSP(21), nullptr);
+}
+
+TEST_F(DmPix, CodigosDoRegistroPadrao)
+{
+    EXPECT_EQ(TRegistroProvedoresPix::Codigos(), (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    for (int codigo : TRegistroProvedoresPix::Codigos()) {
+        ASSERT_NE(dm->ClientePSP(codigo), nullptr) << codigo;
+        EXPECT_EQ(TRegistroProvedoresPix::Buscar(codigo)->AtendeChamadas(), codigo != 6 && codigo != 15) << codigo;
+    }
+    EXPECT_EQ(dm->ClientePSP(5), nullptr);
+    // A code taken away from the standard set is refused like any unknown one.
+    TRegistroProvedoresPix::Troca sem7(7, nullptr);
+    EXPECT_EQ(mensagemConfigurar(*dm, 7), "API PIX 7 nao suportada pelo fluxo dinamico Fisc.");
 }
 
 TEST_F(DmPix, EmpresaDeTrabalhoNaoAPrimeira)

@@ -1,6 +1,7 @@
 #include "payments/tef/TefArquivo.h"
 
 #include "common/base/FiscTexto.h"
+#include "common/base/PontosDeFalha.h"
 #include "payments/tef/TefExcecoes.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::function<void(const char*)> TFiscTEFArquivo::PontoDeTeste;
 
 QString NomeCampo(int identificacao, int sequencia)
 {
@@ -163,8 +163,7 @@ void TFiscTEFArquivo::LeArquivo(const QString& arquivo)
 namespace {
 void Ponto(const char* p)
 {
-    if (TFiscTEFArquivo::PontoDeTeste)
-        TFiscTEFArquivo::PontoDeTeste(p);
+    TPontosDeFalha::Passar(p);
 }
 
 [[noreturn]] void FalhaGravacao(const QString& arquivo, int erro)

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Key of a response line: the identification with at least three digits, "-", the sequence
 // with exactly three (50, 0 -> "050-000"; 48910, 0 -> "48910-000"; 7, 1234 -> "007-123").
@@ -71,8 +70,8 @@ public:
 
     // Temporary files of an interrupted write: "~tef_" + target name + "." + random.
     static QString PrefixoTemporario() { return QStringLiteral("~tef_"); }
-    // Test seam: called at "temporario-gravado", "antes-renomear" and "depois-renomear".
-    static std::function<void(const char* ponto)> PontoDeTeste;
+    // Points of the write (TPontosDeFalha): "temporario-gravado", "antes-renomear",
+    // "depois-renomear".
 
 private:
     void Inserir(const QString& linha);

@@ -1,6 +1,6 @@
 #include "payments/tef/TefInformacao.h"
 
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 
 #include <cctype>
 #include <cmath>
@@ -58,7 +58,7 @@ QDate TFiscInformacao::AsDate() const
 {
     QString d = Digitos();
     if (d.size() == 6)
-        d = d.left(4) + QString::number(TefRelogio::Agora().date().year()).left(2) + d.mid(4);
+        d = d.left(4) + QString::number(TAmbiente::Atual().Agora().date().year()).left(2) + d.mid(4);
     const QDate r(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
     return r.isValid() ? r : QDate();
 }
@@ -87,7 +87,7 @@ QDateTime TFiscInformacao::AsTimeStamp() const
     const QTime hora(d.mid(4, 2).toInt(), d.mid(6, 2).toInt(), d.mid(8, 2).toInt());
     if (!hora.isValid())
         return {};
-    const QDateTime agora = TefRelogio::Agora();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     const QDateTime limite = agora.addDays(1);
     // The latest of last, this and next year that is not more than a day ahead of now.
     for (int ano = agora.date().year() + 1; ano >= agora.date().year() - 1; --ano) {

@@ -3,7 +3,7 @@
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/FiscTexto.h"
 #include "payments/tef/TefExcecoes.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -366,7 +366,7 @@ void TFiscTEFAPIComum::GravarLog(const QString& linha)
     QFile f(ArqLOG);
     if (!f.open(QIODevice::Append))
         return;
-    const QString carimbo = TefRelogio::Agora().toString(QStringLiteral("dd/MM/yy HH:mm:ss:zzz"));
+    const QString carimbo = TAmbiente::Atual().Agora().toString(QStringLiteral("dd/MM/yy HH:mm:ss:zzz"));
     f.write(FiscTexto::ParaCP1252(carimbo + QStringLiteral(" - ") + texto) + "\r\n");
 }
 

@@ -1,7 +1,7 @@
 #include "payments/tef/TefRespostas.h"
 
 #include "payments/tef/TefExcecoes.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -221,7 +221,7 @@ QList<TFiscTEFResp*> TFiscTEFAPIRespostas::SetIdentificadorTransacao(const QStri
     QList<TFiscTEFResp*> mantidas;
     if (FLimparNovoIdentificador)
         mantidas = LimparRespostasTEF();
-    const QDateTime agora = TefRelogio::Agora();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     if (v.isEmpty())
         v = agora.toString(QStringLiteral("yyyyMMddHHmmss"));
     FIdentificador = v;

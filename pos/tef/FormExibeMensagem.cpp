@@ -1,5 +1,7 @@
 #include "pos/tef/FormExibeMensagem.h"
 
+#include "common/base/Ambiente.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -9,19 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-std::function<QDateTime()>& Relogio()
-{
-    static std::function<QDateTime()> r;
-    return r;
-}
-} // namespace
-
-void TFormExibeMensagem::DefinirRelogio(std::function<QDateTime()> relogio) { Relogio() = std::move(relogio); }
-
 QDateTime TFormExibeMensagem::Agora()
 {
-    return Relogio() ? Relogio()() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 TFormExibeMensagem::TFormExibeMensagem(QWidget* owner) : QDialog(owner)

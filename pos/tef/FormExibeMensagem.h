@@ -2,7 +2,6 @@
 // A message to the operator during a TEF operation, with an optional countdown that closes it.
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -27,8 +26,7 @@ public:
     // Stops the countdown; the dialog then waits for OK.
     void AbortarTempoEspera();
 
-    // The clock of the countdown; empty: the system clock.
-    static void DefinirRelogio(std::function<QDateTime()> relogio);
+    // The clock of the countdown (the machine's, TAmbiente).
     static QDateTime Agora();
 
     QFrame* pMensagem = nullptr;

@@ -1,6 +1,6 @@
 // The response store: files of the work folder, their bytes, names and life.
 #include "payments/tef/TefExcecoes.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "payments/tef/TefRespostas.h"
 
 #include <QDir>
@@ -170,7 +170,7 @@ TEST_F(TefArmazem, ConfirmacaoReescreveOArquivoCom899001)
 
 TEST_F(TefArmazem, Identificador)
 {
-    TefRelogio::Definir([] { return QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)); });
+    auto relogio = TServico<TAmbiente>::Troca::De<TAmbienteFixo>(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
     auto s = novo();
     s->SetIdentificadorTransacao("");
     EXPECT_TRUE(s->IdentificadorTransacao().isEmpty());   // empty over empty: nothing
@@ -188,7 +188,6 @@ TEST_F(TefArmazem, Identificador)
     semLimpar->AdicionarRespostaTEF(*resposta("1", false, "A"));
     semLimpar->SetIdentificadorTransacao("B");
     EXPECT_EQ(semLimpar->Count(), 1);
-    TefRelogio::Definir({});
 }
 
 TEST_F(TefArmazem, CargaRemoveRestosDeGravacaoEAcompanhaOUltimo)

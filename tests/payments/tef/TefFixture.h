@@ -1,7 +1,7 @@
 #pragma once
 // A component on the scripted provider, in a folder of its own, with its events recorded.
 #include "payments/tef/TefComponente.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@ constexpr int kModeloRoteiro = 90;
 class ComponenteTef : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
     QString pasta, razao, log;
     std::unique_ptr<TFiscTEFAPI> tef;
     TefDriverRoteiro* driver = nullptr;
@@ -32,7 +33,7 @@ protected:
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
         log = tmp.path() + "/tef.log";
-        TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0)); });
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
         RegistrarTefRoteiro(kModeloRoteiro, razao, [this](TefDriverRoteiro* d) { driver = d; });
         tef = novoComponente();
     }
@@ -40,7 +41,7 @@ protected:
     {
         tef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(kModeloRoteiro);
-        TefRelogio::Definir({});
+        relogioTef.reset();
     }
 
     std::unique_ptr<TFiscTEFAPI> novoComponente(TFiscTEFTratamentoTransacaoInicializacao ini = tefopiProcessarPendentes,

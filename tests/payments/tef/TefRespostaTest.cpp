@@ -1,5 +1,5 @@
 // Value encodings, keys and lines of TEF responses, and the response object itself.
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "payments/tef/TefResposta.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 namespace {
 
 struct RelogioFixo {
-    explicit RelogioFixo(const QDateTime& t) { TefRelogio::Definir([t] { return t; }); }
-    ~RelogioFixo() { TefRelogio::Definir({}); }
+    explicit RelogioFixo(const QDateTime& t) : troca(std::make_unique<TAmbienteFixo>(t)) {}
+    TServico<TAmbiente>::Troca troca;
 };
 
 TEST(TefRespostaInformacao, EscreveNumerosEDatasComoOsArquivosGuardam)

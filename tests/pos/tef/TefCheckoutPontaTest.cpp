@@ -5,7 +5,7 @@
 // the sale in one transaction, as the receipt's outcome handlers do.
 #include "common/db/TransacaoDados.h"
 #include "common/impressao/DMImpressao.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FrmTef.h"
@@ -28,6 +28,7 @@ class TefCheckoutPonta : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     testsupport::ImpressoraTcp impressora;
@@ -52,7 +53,7 @@ protected:
             TTefInicio::DesfazerPendentesPorQuedaDeEnergia, nullptr);
         TTefInicio::Liberar();
         RegistrarTefPdv(pasta);   // the programs' registration
-        TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)); });
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
@@ -104,7 +105,7 @@ protected:
         DMImpressao = nullptr;
         TFrmTef::ExibirModal = nullptr;
         TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
-        TefRelogio::Definir({});
+        relogioTef.reset();
         queda.reset();
         fabrica.reset();
         relogio.reset();

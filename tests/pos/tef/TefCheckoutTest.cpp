@@ -4,7 +4,7 @@
 #include "pos/tef/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
 #include "pos/tef/VinculaPagamento.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
@@ -138,6 +138,7 @@ class TefCheckoutVenda : public CaixaComTef
 {
 protected:
     QTemporaryDir tmp;
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
@@ -155,7 +156,7 @@ protected:
         CaixaComTef::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)); });
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
         TFrmTef::ExibirModal = [this](QDialog& d) {
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
@@ -180,7 +181,7 @@ protected:
         frm.reset();
         TFrmTef::ExibirModal = nullptr;
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);
-        TefRelogio::Definir({});
+        relogioTef.reset();
         CaixaComTef::TearDown();
     }
     TServicosCheckout servicosTef()
@@ -706,7 +707,7 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     const QString ponto = a.value(3);
     TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
     TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
-    TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)); });
+    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;

@@ -1,5 +1,6 @@
 // The operator's prompt dialogs of a TEF operation, driven by key events offscreen.
 #include "common/base/ServicoDialogo.h"
+#include "common/base/Ambiente.h"
 #include "pos/tef/FormExibeMensagem.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FormObtemCampo.h"
@@ -168,34 +169,33 @@ TEST(TefDialogoMenu, SemAtalhosODigitoSoSeleciona)
 
 TEST(TefDialogoMensagem, ContagemRegressivaFechaSozinha)
 {
-    QDateTime agora(QDate(2026, 5, 4), QTime(10, 0, 0));
-    TFormExibeMensagem::DefinirRelogio([&] { return agora; });
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
+    TServico<TAmbiente>::Troca troca{std::unique_ptr<TAmbiente>(relogio)};
     TFormExibeMensagem f;
     f.SetMensagem(QStringLiteral("Retire o cartão"));
     f.fTempoEspera = 5000;
     f.show();
     EXPECT_TRUE(f.tEspera->isActive());
     for (int s = 1; s <= 4; ++s) {
-        agora = agora.addSecs(1);
+        relogio->Avancar(1000);
         f.tEsperaTimer();
         EXPECT_EQ(f.btOk->text(), QStringLiteral("OK (%1)").arg(5 - s));
         EXPECT_TRUE(f.isVisible());
     }
-    agora = agora.addSecs(1);
+    relogio->Avancar(1000);
     f.tEsperaTimer();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), mrOk);
-    TFormExibeMensagem::DefinirRelogio({});
 }
 
 TEST(TefDialogoMensagem, CliqueNoTextoParaAContagemESemEsperaNaoConta)
 {
-    QDateTime agora(QDate(2026, 5, 4), QTime(10, 0, 0));
-    TFormExibeMensagem::DefinirRelogio([&] { return agora; });
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
+    TServico<TAmbiente>::Troca troca{std::unique_ptr<TAmbiente>(relogio)};
     TFormExibeMensagem f;
     f.fTempoEspera = 5000;
     f.show();
-    agora = agora.addSecs(1);
+    relogio->Avancar(1000);
     f.tEsperaTimer();
     EXPECT_EQ(f.btOk->text(), QStringLiteral("OK (4)"));
     QMouseEvent clique(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -208,5 +208,4 @@ TEST(TefDialogoMensagem, CliqueNoTextoParaAContagemESemEsperaNaoConta)
     g.fTempoEspera = 0;
     g.show();
     EXPECT_FALSE(g.tEspera->isActive());
-    TFormExibeMensagem::DefinirRelogio({});
 }

@@ -3,7 +3,7 @@
 // under provider 1 (PayGo Web's folder), the receipt printer at a local listener and the local tax
 // authority in strict mode.
 #include "common/impressao/DMImpressao.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 #include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
@@ -75,6 +75,7 @@ protected:
 class TefEmissaoNFCe : public LojaNFCe
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
     void SetUp() override
     {
         LojaNFCe::SetUp();
@@ -85,7 +86,7 @@ protected:
         log = std::make_unique<TLogNFCe>(*dados);
         pasta = tmpTef.path() + "/tef/";
         razao = tmpTef.path() + "/razao.txt";
-        TefRelogio::Definir([] { return QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0)); });
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0))));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
@@ -148,7 +149,7 @@ protected:
         DMImpressao = nullptr;
         TFrmTef::ExibirModal = nullptr;
         TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
-        TefRelogio::Definir({});
+        relogioTef.reset();
         sefaz.liberar();
         log.reset();
         LojaNFCe::TearDown();

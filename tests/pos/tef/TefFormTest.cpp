@@ -2,7 +2,7 @@
 // dialogs, a sale's payments stored, confirmed and printed, the customer-copy rule, pending
 // transactions at start and later, the CPF masked in the log.
 #include "common/base/ServicoDialogo.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 #include "pos/tef/FormMenuTEF.h"
 #include "pos/tef/FormObtemCampo.h"
 #include "pos/tef/FrmTef.h"
@@ -62,6 +62,7 @@ class TefFormBanco : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
@@ -73,7 +74,7 @@ protected:
         BancoTeste::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        TefRelogio::Definir([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0)); });
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
         TFrmTef::ExibirModal = [this](QDialog& d) { return responder(d); };
         dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO) VALUES (10, 'A')");
@@ -87,7 +88,7 @@ protected:
         frm.reset();
         TFrmTef::ExibirModal = nullptr;
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);
-        TefRelogio::Definir({});
+        relogioTef.reset();
         BancoTeste::TearDown();
     }
     void abrir(int viaCliente = 0, int pendente = 0)

@@ -1,7 +1,7 @@
 #include "tests/support/tef/TefDriverRoteiro.h"
 
 #include "payments/tef/TefExcecoes.h"
-#include "payments/tef/TefRelogio.h"
+#include "common/base/Ambiente.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -181,7 +181,7 @@ bool TefDriverRoteiro::Executar(const QString& header, Currency valor)
     FResposta.GravaInformacao(12, 0, nsu);
     FResposta.GravaInformacao(13, 0, roteiroAtual.autorizacao);
     TFiscInformacao quando;
-    quando.SetAsTimeStampSQL(TefRelogio::Agora());
+    quando.SetAsTimeStampSQL(TAmbiente::Atual().Agora());
     FResposta.GravaInformacao(15, 0, quando);
     FResposta.GravaInformacao(27, 0, QStringLiteral("FIN") + nsu);
     FResposta.GravaInformacao(30, 0, roteiroAtual.textoOperador);

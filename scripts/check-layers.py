@@ -62,7 +62,6 @@ SCREEN_LAYERS = {"screens", "shell"}   # no SQL text in these
 # brackets, one a line. They are reported as pending; remove a line as soon as its fault is gone
 # (the check refuses a line whose fault no longer occurs). Never add one for new code.
 PENDING_FAULTS = """
-higher-layer backoffice_pagamento -> common_ui
 higher-layer backoffice_pessoas -> common_ui
 higher-layer pos_nfce_servico_retaguarda -> shell
 sql shell/Demonstracao.cpp
@@ -84,7 +83,6 @@ sql pos/prevenda/telas/PrincipalQuarvel.cpp
 sql pos/sale/telas/Dialogos.cpp
 sql pos/sale/telas/FrmGrade.cpp
 sql pos/sale/telas/FrmTarnelo.cpp
-empty-catch backoffice/pagamento/FrmFPG.cpp
 empty-catch shell/Acesso.cpp
 empty-catch shell/Principal.cpp
 empty-catch common/base/LogOperacao.cpp

@@ -142,3 +142,29 @@ void TCadastroFPG::AtivoClick(bool ativo)
     m_linha->Define("ATIVO", ativo ? "S" : "N");
     m_linha->Postar();
 }
+
+std::vector<TContaDestino> TCadastroFPG::ContasDestino() const
+{
+    std::vector<TContaDestino> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
+    while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return r;
+}
+
+TValoresListagemFPG TCadastroFPG::ValoresListagem(int codigo) const
+{
+    TValoresListagemFPG v;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {codigo});
+    if (!q.next()) return v;
+    v.entrada = Currency::fromVariant(q.value(0));
+    v.parcelas = q.value(1).toInt();
+    v.intervalo = q.value(2).toInt();
+    v.taxa = Currency::fromVariant(q.value(3));
+    return v;
+}
+
+QByteArray TCadastroFPG::Logomarca() const
+{
+    const QVariant l = m_dados.Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
+    return l.isNull() ? QByteArray() : l.toByteArray();
+}

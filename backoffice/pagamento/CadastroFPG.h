@@ -2,6 +2,7 @@
 // The payment-method register without its window: search, new row, save rules, the active
 // switch, the card provider and financing choices. Rows go through the data module's "qryFPG"
 // dataset, whose rules fill INTERVALO, PARCELAS and DIAS and commit.
+#include "common/base/Currency.h"
 #include "common/dados/RegrasLinha.h"
 
 #include <QString>
@@ -10,6 +11,22 @@
 #include <vector>
 
 class TDados;
+
+// A destination account offered for a method's movement (CONTAS other than type "S").
+struct TContaDestino
+{
+    int codigo = 0;
+    QString descricao;
+};
+
+// The columns of one method in the listing.
+struct TValoresListagemFPG
+{
+    Currency entrada;
+    int parcelas = 0;
+    int intervalo = 0;
+    Currency taxa;
+};
 
 struct TLinhaFPG
 {
@@ -52,6 +69,13 @@ public:
     void Sair();
     // The active switch: posts the row at once.
     void AtivoClick(bool ativo);
+
+    // The accounts a method's movement may go to, by description.
+    std::vector<TContaDestino> ContasDestino() const;
+    // The listing's columns of a method (zeros for a method that is gone).
+    TValoresListagemFPG ValoresListagem(int codigo) const;
+    // The working company's logo as stored (EMPRESA.LOGOMARCA); empty when none.
+    QByteArray Logomarca() const;
 
 private:
     TDados& m_dados;

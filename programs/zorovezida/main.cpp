@@ -1,4 +1,4 @@
-#include "backoffice/pagamento/FrmFPG.h"
+#include "backoffice/pagamento/telas/FrmFPG.h"
 #include "shell/Acesso.h"
 #include "shell/Inicio.h"
 #include "shell/Principal.h"

@@ -1,8 +1,10 @@
-#include "backoffice/pagamento/FrmFPG.h"
+#include "backoffice/pagamento/telas/FrmFPG.h"
 
 #include "common/ui/RegistroTelas.h"
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -98,8 +99,7 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     f->addRow(QStringLiteral("Tipo de Movimento"), cbGeracr);
     cbConta = new QComboBox(cad);
     cbConta->addItem(QString(), 0);
-    QSqlQuery c = dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
-    while (c.next()) cbConta->addItem(c.value(1).toString(), c.value(0));
+    for (const TContaDestino& c : m_cad.ContasDestino()) cbConta->addItem(c.descricao, c.codigo);
     f->addRow(QStringLiteral("Conta de Destino"), cbConta);
     edtTaxa = new QLineEdit(cad);
     f->addRow(QStringLiteral("Taxa Cartão"), edtTaxa);
@@ -148,6 +148,8 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     try {
         m_cad.AplicarPermissoes();
     } catch (...) {
+        // Without the rights read, the screen opens with no new nor alter.
+        IgnorarFalha(QStringLiteral("Formas de Pagamento"), QStringLiteral("direitos da tela"));
     }
     btnNovo->setVisible(m_cad.podeIncluir);
     btnAlterar->setVisible(m_cad.podeAlterar);
@@ -267,11 +269,6 @@ void TfrmFPG::btnSairClick()
     pcPrincipal->setCurrentIndex(0);
 }
 
-std::function<void(TfrmFPG&)> TfrmFPG::Visualizar = [](TfrmFPG& f) {
-    std::unique_ptr<QPrintPreviewDialog> d = f.CriarVisualizacao();
-    d->exec();
-};
-
 std::unique_ptr<QPrintPreviewDialog> TfrmFPG::CriarVisualizacao()
 {
     if (!m_impressora) {
@@ -306,8 +303,8 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
     negrito.setBold(true);
 
     QImage logo;
-    const QVariant l = FDados.Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {FDados.idEmpresa});
-    if (!l.isNull()) logo.loadFromData(l.toByteArray());
+    const QByteArray l = m_cad.Logomarca();
+    if (!l.isEmpty()) logo.loadFromData(l);
     auto empresa = [this](const char* c) { return FDados.Empresa(QString::fromLatin1(c)).toString().trimmed(); };
     QString endereco = empresa("ENDERECO");
     if (!empresa("NUMERO").isEmpty()) endereco += QStringLiteral(", ") + empresa("NUMERO");
@@ -355,13 +352,11 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
             dispositivo.newPage();
             cabecalho();
         }
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"),
-                                     {linha.codigo});
-        q.next();
+        const TValoresListagemFPG valores = m_cad.ValoresListagem(linha.codigo);
         const QStringList v{QString::number(linha.codigo), linha.descricao,
-                            Currency::fromVariant(q.value(0)).toString(2).replace(QLatin1Char('.'), QLatin1Char(',')),
-                            QString::number(q.value(1).toInt()) + QStringLiteral(" x"), QString::number(q.value(2).toInt()),
-                            Currency::fromVariant(q.value(3)).toString(2).replace(QLatin1Char('.'), QLatin1Char(','))};
+                            valores.entrada.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                            QString::number(valores.parcelas) + QStringLiteral(" x"), QString::number(valores.intervalo),
+                            valores.taxa.toString(2).replace(QLatin1Char('.'), QLatin1Char(','))};
         for (int i = 0; i < v.size(); ++i) p.drawText(col[i], y, v[i]);
         y += 16;
     }
@@ -386,7 +381,7 @@ void TfrmFPG::btnImprimirClick()
     if (m_lista.empty())
         TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Informações não encontradas!"));
     else
-        Visualizar(*this);
+        ServicoJanelas::Atual().Exibir(*CriarVisualizacao());
     btnImprimir->setEnabled(true);
 }
 

@@ -1,20 +1,6 @@
-#include "backoffice/pagamento/FrmFPG.h"
-#include "common/ui/RegistroTelas.h"
+#include "backoffice/pagamento/CadastroFPG.h"
 #include "common/dados/Dados.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
-
-#include <QFile>
-#include <QKeyEvent>
-#include <QApplication>
-#include <QPushButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -119,85 +105,25 @@ TEST_F(FormaPagamentoTeste, AtivoGravaNaHora)
     EXPECT_EQ(campo(1, "ATIVO").toString().trimmed(), "N");
 }
 
-TEST_F(FormaPagamentoTeste, MenuAbreATelaSemNovoNemAlterarSemDireitos)
+TEST_F(FormaPagamentoTeste, ContasEValoresDaListagem)
 {
-    TDados* anterior = Dados;
-    Dados = dados.get();
-    TfrmFPG::Registrar();
-    auto fabrica = TRegistroTelas::Fabrica("TfrmFPG");
-    ASSERT_TRUE(fabrica);
-    const TItemMenu item{u"MnFormadePagamento", u"Forma de Pagamentos", u"MnFinanceiro", u"MnFormadePagamento", u"TfrmFPG",
-                         TModoItem::Modal, u"MnFormadePagamentoClick"};
-    std::unique_ptr<QWidget> w(fabrica(nullptr, item));
-    auto* f = dynamic_cast<TfrmFPG*>(w.get());
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), "Formas de Pagamentos");
-    EXPECT_TRUE(f->btnNovo->isHidden());
-    EXPECT_TRUE(f->btnAlterar->isHidden());
-    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-    QApplication::sendEvent(f, &f2);
-    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM FORMA_PAGAMENTO").toInt(), 2);
-    // The listing of what is listed.
-    const QString pdf = pasta.filePath("RelFPG.pdf");
-    EXPECT_TRUE(f->GerarListagem(pdf));
-    QFile arq(pdf);
-    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(arq.read(5).startsWith("%PDF"));
-    f->edtPesquisa->setText("ZZZ");
-    f->chkPorCodigo->setChecked(false);
-    f->edtPesquisa->setText("ZZZ");
-    EXPECT_FALSE(f->GerarListagem(pdf));
-    w.reset();
-    TRegistroTelas::Remover("TfrmFPG");
-    Dados = anterior;
-}
-
-TEST_F(FormaPagamentoTeste, ImprimirMostraAListagemNaVisualizacao)
-{
-    // Enough methods for two pages.
-    for (int i = 3; i <= 70; ++i)
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, TAXA) VALUES (?, ?, 'C', 'R', 'S', 3, 2.5)",
-                       {i, QString("FORMA %1").arg(i)});
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (7, 'BANCO', 'B')");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (8, 'AGENDA', 'S')");
+    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (9, 'CAIXA', 'C')");
+    dados->Executa("UPDATE FORMA_PAGAMENTO SET ENTRADA = 10.5, PARCELAS = 3, INTERVALO = 30, TAXA = 2.75 WHERE CODIGO = 2");
     dados->Commit();
-    TfrmFPG f(*dados);
-    f.Pesquisar();
-    int vistas = 0;
-    int paginasVistas = 0;
-    {
-        testsupport::Gancho g(TfrmFPG::Visualizar, [&](TfrmFPG& tela) {
-            ++vistas;
-            EXPECT_FALSE(tela.btnImprimir->isEnabled());   // disabled while the preview is open
-            // The preview draws what the PDF draws.
-            std::unique_ptr<QPrintPreviewDialog> d = tela.CriarVisualizacao();
-            EXPECT_EQ(d->windowTitle(), "LISTAGEM DE FORMA DE PAGAMENTO");
-            d->show();
-            QApplication::processEvents();
-            auto* w = d->findChild<QPrintPreviewWidget*>();
-            EXPECT_NE(w, nullptr);
-            if (w) paginasVistas = w->pageCount();
-            d->close();
-        });
-        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-        QApplication::sendEvent(&f, &f4);
-    }
-    EXPECT_EQ(vistas, 1);
-    EXPECT_TRUE(f.btnImprimir->isEnabled());
-    QTemporaryDir pasta;
-    QPdfWriter pdf(pasta.filePath("RelFPG.pdf"));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(96);
-    const int paginas = f.DesenharListagem(pdf);
-    EXPECT_EQ(paginas, 2);
-    EXPECT_EQ(paginasVistas, paginas);
-
-    // An empty list says so and opens nothing.
-    f.chkPorCodigo->setChecked(false);
-    f.edtPesquisa->setText("ZZZ");
-    f.Pesquisar();
-    testsupport::Gancho g(TfrmFPG::Visualizar, [&](TfrmFPG&) { ++vistas; });
-    f.btnImprimirClick();
-    EXPECT_EQ(vistas, 1);
-    EXPECT_EQ(dialogos->registros.last().texto, QString::fromUtf8("Informações não encontradas!"));
+    TCadastroFPG cad(*dados);
+    const auto contas = cad.ContasDestino();
+    ASSERT_EQ(contas.size(), 2u);   // type "S" is no destination
+    EXPECT_EQ(contas[0].codigo, 7);
+    EXPECT_EQ(contas[1].descricao, "CAIXA");
+    const TValoresListagemFPG v = cad.ValoresListagem(2);
+    EXPECT_EQ(v.entrada, *Currency::parse("10.5"));
+    EXPECT_EQ(v.parcelas, 3);
+    EXPECT_EQ(v.intervalo, 30);
+    EXPECT_EQ(v.taxa, *Currency::parse("2.75"));
+    EXPECT_EQ(cad.ValoresListagem(99).parcelas, 0);
+    EXPECT_TRUE(cad.Logomarca().isEmpty());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "backoffice/pagamento/CadastroFPG.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -37,10 +36,9 @@ public:
     int DesenharListagem(QPagedPaintDevice& dispositivo);
     // The same drawing to a PDF file; false when the list is empty.
     bool GerarListagem(const QString& arquivo);
-    // The print preview over DesenharListagem (not shown).
+    // The print preview over DesenharListagem (not shown); "F4 | Imprimir" shows it through
+    // ServicoJanelas.
     std::unique_ptr<QPrintPreviewDialog> CriarVisualizacao();
-    // Shows the listing: by default CriarVisualizacao, modally. Tests replace it.
-    static std::function<void(TfrmFPG&)> Visualizar;
     TCadastroFPG& Cadastro() { return m_cad; }
 
     QStackedWidget* pcPrincipal = nullptr;

@@ -6,6 +6,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/sale/BancoVenda.h"
+#include "pos/sale/RepositorioVenda.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -1247,25 +1248,29 @@ void TFechamentoVenda::FinalizarSemDocumento()
 void TFechamentoVenda::GravarFechamentoVenda(const QString& flag)
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery s = Executa(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
-                                                  "COALESCE(SUM(VALOR_ITEM - COALESCE(VDESCONTO, 0)), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
-                          {m_venda});
-    s.next();
-    const Currency subtotal = dinheiro(s.value(0));
-    const Currency desconto = dinheiro(s.value(1));
-    const Currency liquido = dinheiro(s.value(2));
-    s.finish();
-    const Currency acrescimo = dinheiro(Campo(QStringLiteral("ACRESCIMO")));
+    GravarFechamentoVenda(TRepositorioVenda::Padrao().Ler(m_dados, m_venda), flag);
+    t.Confirma();
+}
+
+void TFechamentoVenda::GravarFechamentoVenda(const TVenda& v, const QString& flag)
+{
+    TransacaoDados t(m_dados.Conexao());
+    Currency subtotal, desconto;
+    for (const TItemVenda& i : v.Itens) {
+        subtotal += i.ValorItem;
+        desconto += i.Desconto;
+    }
+    const Currency total = subtotal - desconto + v.Cabecalho.Acrescimo;
     const int necf = flag == QLatin1String("S") ? venda::NumeroNFCeEmitida(m_dados, m_venda) : 0;
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = ?, TIPO = 'V', LOTE = ?, NECF = ?, SUBTOTAL = ?, "
                                     "DESCONTO = ?, TOTAL = ?, PERCENTUAL = ? WHERE CODIGO = ?"),
-            {flag, m_dados.Lote, necf, subtotal.toVariant(), desconto.toVariant(), (liquido + acrescimo).toVariant(),
+            {flag, m_dados.Lote, necf, subtotal.toVariant(), desconto.toVariant(), total.toVariant(),
              percentualDe(desconto, subtotal).toVariant(), m_venda});
     ExcluirLinhasZeradas();
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET SITUACAO = 'F', TOTAL = COALESCE(VALOR, 0) - COALESCE(TROCO, 0) "
                                     "WHERE VENDAS_MASTER = ?"),
             {m_venda});
-    GravarMovimentoCaixa();
+    GravarMovimentoCaixa(total, v.Cabecalho.TotalTroca);
     t.Confirma();
 }
 
@@ -1280,29 +1285,31 @@ void TFechamentoVenda::ExcluirLinhasZeradas()
 void TFechamentoVenda::GravarMovimentoCaixa()
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery v = Executa(m_dados, QStringLiteral("SELECT SITUACAO, TOTAL, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
-    if (v.next() && v.value(0).toString().trimmed() == QLatin1String("F")) {
-        const Currency total = dinheiro(v.value(1));
-        const Currency troca = dinheiro(v.value(2));
-        v.finish();
-        const QDateTime a = agora();
-        const QVariant existente = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = ? ORDER BY CODIGO"),
-                                                {m_venda});
-        const QVariantList valores{m_dados.idCaixa, m_dados.idUsuario, QStringLiteral("REF.VENDA Nº") + QString::number(m_venda), a.date(), a.time(),
-                                   total.toVariant(), troca.toVariant(), m_venda, m_dados.Lote};
-        if (existente.isValid()) {
-            QVariantList p = valores;
-            p << existente;
-            Executa(m_dados, QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA = ?, ID_USUARIO = ?, HISTORICO = ?, DATA = ?, HORA = ?, "
-                                            "ENTRADA = ?, TROCA = ?, SAIDA = 0, FKVENDA = ?, LOTE = ? WHERE CODIGO = ?"),
-                    p);
-        } else {
-            QVariantList p{m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {})};
-            p += valores;
-            Executa(m_dados, QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, TROCA, "
-                                            "SAIDA, FKVENDA, LOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                    p);
-        }
+    const TVenda v = TRepositorioVenda::Padrao().Ler(m_dados, m_venda);
+    if (v.Cabecalho.Finalizada()) GravarMovimentoCaixa(v.Cabecalho.Total, v.Cabecalho.TotalTroca);
+    t.Confirma();
+}
+
+void TFechamentoVenda::GravarMovimentoCaixa(Currency total, Currency troca)
+{
+    TransacaoDados t(m_dados.Conexao());
+    const QDateTime a = agora();
+    const QVariant existente = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = ? ORDER BY CODIGO"),
+                                            {m_venda});
+    const QVariantList valores{m_dados.idCaixa, m_dados.idUsuario, QStringLiteral("REF.VENDA Nº") + QString::number(m_venda), a.date(), a.time(),
+                               total.toVariant(), troca.toVariant(), m_venda, m_dados.Lote};
+    if (existente.isValid()) {
+        QVariantList p = valores;
+        p << existente;
+        Executa(m_dados, QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA = ?, ID_USUARIO = ?, HISTORICO = ?, DATA = ?, HORA = ?, "
+                                        "ENTRADA = ?, TROCA = ?, SAIDA = 0, FKVENDA = ?, LOTE = ? WHERE CODIGO = ?"),
+                p);
+    } else {
+        QVariantList p{m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {})};
+        p += valores;
+        Executa(m_dados, QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, TROCA, "
+                                        "SAIDA, FKVENDA, LOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                p);
     }
     t.Confirma();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class TDados;
+struct TVenda;
 
 // A refusal of the checkout, with the text shown to the operator.
 class EFechaVenda : public std::runtime_error
@@ -250,9 +251,12 @@ public:
     // confirmed (in the order they were approved). True when the sale is finished.
     bool ConfirmarTEFSeFinalizada();
     void FinalizarSemDocumento();
-    // The final update (with the cash-register movement), the zero lines gone, lines stamped.
+    // The final update (with the cash-register movement), the zero lines gone, lines stamped: the
+    // sale's totals from its items as given (the sale read inside this unit of work when not).
     void GravarFechamentoVenda(const QString& flag);
+    void GravarFechamentoVenda(const TVenda& venda, const QString& flag);
     void ExcluirLinhasZeradas();
+    // The cash-register movement of a finished sale (its TOTAL and TOTAL_TROCA as stored).
     void GravarMovimentoCaixa();
     // Leaving the screen. `paginaFinalizacao`: the finishing page is shown. True when the screen
     // closes; false when it stays (back on the payment page when it was on the finishing page).
@@ -267,6 +271,8 @@ private:
     void GravarConclusao(const std::vector<Resposta>& respostas, Currency dinheiro, Currency troco);
     void RatearItens(bool desconto);
     bool TemOrigem() const;   // service order or quote
+    // The movement of the sale's total and exchanged value, once the sale is "F".
+    void GravarMovimentoCaixa(Currency total, Currency troca);
     QString Flag(const char* coluna) const;   // terminal column, trimmed upper
     QString Emp(const char* coluna) const;    // company column, trimmed upper
     Currency EmpValor(const char* coluna) const;

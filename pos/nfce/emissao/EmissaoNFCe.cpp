@@ -67,6 +67,7 @@ struct TEmissaoNFCe::Estado
 {
     int venda = 0;
     TVenda valor;   // the sale as this issue read it; every build of its document uses it
+    bool finalizada = false;   // this issue finished the sale ("F", committed)
     int cupom = 0;
     int numero = 0;
     QString serie;
@@ -113,13 +114,15 @@ TServicosEmissaoNFCe TServicosEmissaoNFCe::Padrao()
 
 // ---------------------------------------------------------------------------------------------
 
-TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log, TServicosEmissaoNFCe servicos)
+TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log, TServicosEmissaoNFCe servicos,
+                           TRepositorioVenda* repositorio)
     : m_dados(dados), m_motor(motor), m_log(log), m_servicos(std::move(servicos)),
+      m_repositorio(repositorio ? *repositorio : TRepositorioVenda::Padrao()),
       m_montar(std::make_unique<TMontarNFCe>(dados, motor)), m_registro(std::make_unique<TRegistroNFCe>(dados, log)),
       m_estado(std::make_unique<Estado>())
 {
     TServicosEmissaoNFCe p = TServicosEmissaoNFCe::Padrao();
-    p.CriarNFCeMaster = [this](int venda) { return m_registro->CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(m_dados, venda)).Codigo; };
+    p.CriarNFCeMaster = [this](const TVenda& venda) { return m_registro->CriarNFCeMaster(venda).Codigo; };
     p.Reivindicar = [this](int cupom, const QString& chave, const QString& xml) { return m_registro->ReivindicarEnvio(cupom, chave, xml); };
     auto completa = [](auto& f, const auto& padrao) {
         if (!f) f = padrao;
@@ -195,25 +198,66 @@ void TEmissaoNFCe::Log(const QString& evento, int cStat, const QString& xMotivo,
     m_log->Gravar(l);
 }
 
-bool TEmissaoNFCe::TemItemSemEstoqueFiscal(int venda)
+bool TEmissaoNFCe::TemItemSemEstoqueFiscal(const TVenda& venda)
 {
-    return m_dados.Valor(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE D JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                        "WHERE D.FKVENDA = ? AND COALESCE(P.QTD_FISCAL, 0) < D.QTD"),
-                         {venda})
-               .toInt()
-           > 0;
+    // The products' fiscal balances, read in one statement for all items.
+    QStringList marcas;
+    QVariantList produtos;
+    for (const TItemVenda& i : venda.Itens) {
+        marcas << QStringLiteral("?");
+        produtos << i.Produto;
+    }
+    if (produtos.isEmpty()) return false;
+    std::map<int, Currency> saldo;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, CAST(COALESCE(QTD_FISCAL, 0) AS VARCHAR(40)) FROM PRODUTO WHERE CODIGO IN (%1)")
+                                      .arg(marcas.join(QStringLiteral(", "))),
+                                  produtos);
+    while (q.next()) saldo[q.value(0).toInt()] = Currency::parse(q.value(1).toString()).value_or(Currency());
+    for (const TItemVenda& i : venda.Itens) {
+        const auto s = saldo.find(i.Produto);
+        if (s != saldo.end() && s->second < i.Qtd) return true;
+    }
+    return false;
 }
 
 TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(int venda)
 {
+    if (!m_dados.TerminalCaixa) {
+        Resultado = {};
+        vFinalizou = false;
+        return Resultado;
+    }
+    TVenda valor;
+    try {
+        valor = m_repositorio.Ler(m_dados, venda);
+    } catch (const EVendaNaoEncontrada& e) {
+        Resultado = {};
+        vFinalizou = false;
+        Falhar(QStringLiteral("[Importar Pedido] ") + e.Message());
+    }
+    return cxTransmitirClick(valor);
+}
+
+void TEmissaoNFCe::Falhar(const QString& causa)
+{
+    const QString texto = QStringLiteral("Erro ao transmitir venda: ") + causa;
+    Resultado.falhou = true;
+    Resultado.mensagem = texto;
+    TDialogo::Avisar(QStringLiteral("Atenção"),
+                     texto + QStringLiteral("\n\nOs lancamentos financeiros foram mantidos; reimporte o pedido (F5) para reemitir a NFC-e."));
+    throw EPassoEmissao(texto);
+}
+
+TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
+{
     Resultado = {};
     vFinalizou = false;
     m_estado = std::make_unique<Estado>();
-    m_estado->venda = venda;
+    m_estado->venda = venda.Codigo();
+    m_estado->valor = venda;
     if (!m_dados.TerminalCaixa) return Resultado;
     // A sale already finished is not issued again.
-    if (m_dados.Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}).toString().trimmed()
-        == QLatin1String("F")) {
+    if (venda.Cabecalho.Finalizada()) {
         vFinalizou = true;
         Resultado.emitida = true;
         Resultado.mensagem = QStringLiteral("Esta venda já foi finalizada.");
@@ -223,18 +267,17 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(int venda)
     const QString tipoApp = m_dados.Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), p)
                                 .toString().trimmed().toUpper();
 
-    // 1. Consumer document: a company (14 digits) asks first.
+    // 1. Consumer document: a company (14 digits) asks first. Without one typed, the registered
+    // customer's (other than the walk-in one).
     {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT V.CPF_NOTA, V.ID_CLIENTE, P.CNPJ, (SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS "
-                                                     "WHERE EMPRESA = ?) FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
-                                                     "WHERE V.CODIGO = ?"),
-                                      {m_dados.idEmpresa, venda});
-        QString doc;
-        if (q.next()) {
-            doc = digitos(q.value(0).toString());
-            if (doc.size() != 14 && q.value(1).toInt() != q.value(3).toInt() && !q.value(2).isNull()) doc = digitos(q.value(2).toString());
+        QString doc = digitos(venda.Cabecalho.CpfNota);
+        if (doc.size() != 14) {
+            const int cliente = venda.Cabecalho.Cliente;
+            QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT (SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?), "
+                                                         "(SELECT CNPJ FROM PESSOA WHERE CODIGO = ?) FROM RDB$DATABASE"),
+                                          {m_dados.idEmpresa, cliente > 0 ? QVariant(cliente) : QVariant(QMetaType(QMetaType::Int))});
+            if (q.next() && cliente != q.value(0).toInt() && !q.value(1).isNull()) doc = digitos(q.value(1).toString());
         }
-        q.finish();
         if (tipoApp == QLatin1String("N") && doc.size() == 14) {
             const QString texto = QStringLiteral("O cliente desta venda é Pessoa Jurídica (CNPJ).\n"
                                                  "A NFCe destina-se a consumidor final (pessoa física).\n\n"
@@ -245,18 +288,12 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(int venda)
     }
 
     try {
-        Emitir(venda);
+        Emitir();
     } catch (const std::exception& e) {
-        const QString texto = QStringLiteral("Erro ao transmitir venda: ") + textoDe(e);
-        Resultado.falhou = true;
-        Resultado.mensagem = texto;
-        TDialogo::Avisar(QStringLiteral("Atenção"),
-                         texto + QStringLiteral("\n\nOs lancamentos financeiros foram mantidos; reimporte o pedido (F5) para reemitir a NFC-e."));
-        throw EPassoEmissao(texto);
+        Falhar(textoDe(e));
     }
     // The checkout closes only on a finished sale.
-    vFinalizou = m_dados.Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}).toString().trimmed()
-                 == QLatin1String("F");
+    vFinalizou = m_estado->finalizada;
     Resultado.emitida = vFinalizou;
     if (m_estado->cupom > 0) {
         QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT SITUACAO, CHAVE, PROTOCOLO, ULTIMO_CSTAT FROM NFCE_MASTER WHERE CODIGO = ?"),
@@ -272,9 +309,10 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(int venda)
     return Resultado;
 }
 
-void TEmissaoNFCe::Emitir(int venda)
+void TEmissaoNFCe::Emitir()
 {
     TDados& d = m_dados;
+    Estado& e = *m_estado;
     QSqlQuery par = d.Executa(QStringLiteral("SELECT TIPO_APLICATIVO, VERSAODF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
     const bool temPar = par.next();
     const QString tipoApp = temPar ? par.value(0).toString().trimmed().toUpper() : QString();
@@ -295,12 +333,14 @@ void TEmissaoNFCe::Emitir(int venda)
     m_montar->TipoEmissao = QStringLiteral("ON");
     m_motor.NotasFiscais().Clear();
 
-    // Fiscal stock.
+    // Fiscal stock. Items the operator changed in the dialog make a sale to read again.
     if (d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa}).toString().trimmed().toUpper()
         == QLatin1String("S")) {
-        if (TemItemSemEstoqueFiscal(venda)) {
-            d.vMudouEstoque = m_servicos.EstoqueFiscal(venda);
-            if (!d.vMudouEstoque && TemItemSemEstoqueFiscal(venda)) {
+        if (TemItemSemEstoqueFiscal(e.valor)) {
+            d.vMudouEstoque = m_servicos.EstoqueFiscal(e.venda);
+            if (d.vMudouEstoque) {
+                e.valor = m_repositorio.Ler(d, e.venda);
+            } else if (TemItemSemEstoqueFiscal(e.valor)) {
                 TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Existem produtos sem estoque fiscal!"));
                 Resultado.falhou = true;
                 return;
@@ -308,23 +348,26 @@ void TEmissaoNFCe::Emitir(int venda)
         }
     }
 
-    comPrefixo(QStringLiteral("[Importar Pedido] "), [&] { m_estado->cupom = m_servicos.CriarNFCeMaster(venda); });
-    if (d.Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ?"), {m_estado->cupom}).toInt() == 0) {
+    comPrefixo(QStringLiteral("[Importar Pedido] "), [&] { e.cupom = m_servicos.CriarNFCeMaster(e.valor); });
+    if (d.Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ?"), {e.cupom}).toInt() == 0) {
         TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Não Existe Produto Cadastrado Para Venda!\rV? na tela cadastro de produtos\r e marque a opção Permitir Venda"));
         Resultado.falhou = true;
         return;
     }
     if (!nfce) {
-        m_servicos.EmitirCFe(venda);
+        m_servicos.EmitirCFe(e.venda);
+        // The CF-e's own route finishes the sale, or not.
+        e.finalizada = m_repositorio.Ler(d, e.venda).Cabecalho.Finalizada();
         return;
     }
     comPrefixo(QStringLiteral("[Gerar NFCe] "), [&] {
-        m_servicos.VincularPagamentosCartao(venda);
-        const QString numero = d.Valor(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?"), {m_estado->cupom}).toString();
+        m_servicos.VincularPagamentosCartao(e.venda);
+        // The binding writes the card lines it binds (only where it is required): those are read again.
+        if (d.VinculacaoPagObrigatoriaCE()) e.valor.Pagamentos = m_repositorio.LerPagamentos(d, e.venda);
+        const QString numero = d.Valor(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?"), {e.cupom}).toString();
         m_montar->ConsultarEmissao = true;
         m_montar->voffline = false;
-        m_estado->valor = TRepositorioVenda::Padrao().Ler(d, venda);
-        m_montar->MontarNFCe(m_estado->valor, numero);
+        m_montar->MontarNFCe(e.valor, numero);
     });
     comPrefixo(QStringLiteral("[Enviar/Gravar NFCe] "), [&] { EnviarNFCe(); });
 }
@@ -334,7 +377,7 @@ void TEmissaoNFCe::Finalizar(const std::function<void()>& gravarDesfecho, bool a
     // The outcome and the finish of the sale are one unit: neither is kept without the other.
     TransacaoDados t(m_dados.Conexao());
     gravarDesfecho();
-    GravarFechamentoVendaCheckout(m_dados, m_estado->venda, QStringLiteral("S"));
+    GravarFechamentoVendaCheckout(m_dados, m_estado->valor, QStringLiteral("S"));
     if (autorizada) {
         const QString fiscal = m_dados.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa})
                                    .toString().trimmed().toUpper();
@@ -342,6 +385,7 @@ void TEmissaoNFCe::Finalizar(const std::function<void()>& gravarDesfecho, bool a
         estoque.AtualizaEstoqueFiscal(QStringLiteral("NFCE"), m_estado->cupom, QStringLiteral("S"), fiscal);
     }
     t.Confirma();
+    m_estado->finalizada = true;
 }
 
 void TEmissaoNFCe::EnviarNFCe()

@@ -13,6 +13,7 @@
 // stock dialog, SAT path) are members of TServicosEmissaoNFCe; their stand-ins record the calls.
 #include "common/base/Currency.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
+#include "pos/sale/Venda.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct TRetornoEnvioNFCe;
 }
 class TLogNFCe;
 class TRegistroNFCe;
+class TRepositorioVenda;
 class QWidget;
 
 // What the DANFCe printing gets.
@@ -39,8 +41,9 @@ struct TServicosEmissaoNFCe
     // The engine configured for the NFC-e and the DANFCe printer chosen by the terminal's
     // printer type (1 A4, 3 graphic roll, anything else the ESC/POS roll).
     std::function<void(int tipoImpressora)> ConfigurarNFCe;
-    // The receipt rows of the sale (created or refreshed, lines rebuilt): the receipt's CODIGO.
-    std::function<int(int venda)> CriarNFCeMaster;
+    // The receipt rows of the sale as the issue read it (created or refreshed, lines rebuilt): the
+    // receipt's CODIGO.
+    std::function<int(const TVenda& venda)> CriarNFCeMaster;
     // The insufficient fiscal stock dialog: true when the operator changed items.
     std::function<bool(int venda)> EstoqueFiscal;
     // The card binding dialog, before the document is built.
@@ -83,15 +86,23 @@ struct TResultadoEmissaoNFCe
 class TEmissaoNFCe
 {
 public:
-    TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log, TServicosEmissaoNFCe servicos);
+    // `repositorio`: where the sale is read (null: the program's database).
+    TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log, TServicosEmissaoNFCe servicos,
+                 TRepositorioVenda* repositorio = nullptr);
     ~TEmissaoNFCe();
 
-    // "F4 | NFCe Online": the whole issue for the sale. Failures are shown and then raised again
-    // (EMontarNFCe's family is not used here: any std::exception).
+    // "F4 | NFCe Online": the whole issue for the sale, read once here and handed to every step
+    // (receipt rows, each build of the document, the sale's finish); read again only after a step
+    // that changes it (the fiscal stock dialog that changed items: the sale; the card binding: its
+    // payment lines). Failures are shown and then raised again (EMontarNFCe's family is not used
+    // here: any std::exception).
     TResultadoEmissaoNFCe cxTransmitirClick(int venda);
+    // The same for a sale its caller has just read.
+    TResultadoEmissaoNFCe cxTransmitirClick(const TVenda& venda);
 
     // Pieces, public for the tests.
-    bool TemItemSemEstoqueFiscal(int venda);
+    // An item whose product's fiscal balance is below its quantity.
+    bool TemItemSemEstoqueFiscal(const TVenda& venda);
     void EnviarNFCe();
     static bool EhFalhaComunicacao(const QString& texto);
     // The local checks run before a failed or rejected receipt finishes the sale; false shows
@@ -111,7 +122,9 @@ public:
 
 private:
     struct Estado;
-    void Emitir(int venda);
+    void Emitir();
+    // Shows "Erro ao transmitir venda: " + the cause and raises it.
+    [[noreturn]] void Falhar(const QString& causa);
     void Finalizar(const std::function<void()>& gravarDesfecho, bool autorizada);
     void AplicarDesfecho(const uDespachoRetornoNFCe::TDesfechoNFCe& desfecho, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio,
                          bool construidaOffline);
@@ -124,6 +137,7 @@ private:
     TFiscNFeServicos& m_motor;
     TLogNFCe* m_log;
     TServicosEmissaoNFCe m_servicos;
+    TRepositorioVenda& m_repositorio;
     std::unique_ptr<TMontarNFCe> m_montar;
     std::unique_ptr<TRegistroNFCe> m_registro;
     std::unique_ptr<Estado> m_estado;

@@ -1,11 +1,12 @@
 #include "pos/nfce/emissao/PassosCheckout.h"
 
 #include "pos/checkout/FechamentoVenda.h"
+#include "pos/sale/Venda.h"
 
-void GravarFechamentoVendaCheckout(TDados& dados, int venda, const QString& flag)
+void GravarFechamentoVendaCheckout(TDados& dados, const TVenda& venda, const QString& flag)
 {
-    TFechamentoVenda f(dados, venda);
-    f.GravarFechamentoVenda(flag);
+    TFechamentoVenda f(dados, venda.Codigo());
+    f.GravarFechamentoVenda(venda, flag);
 }
 
 void InstalarTransmissaoNoCheckout(std::function<bool(TDados&, int venda, QWidget* janela)> emitir)

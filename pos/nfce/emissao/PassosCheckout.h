@@ -7,10 +7,11 @@
 
 class TDados;
 class QWidget;
+struct TVenda;
 
-// The checkout's final update of the sale (GravarFechamentoVenda with the document flag), inside
-// the caller's open transaction.
-void GravarFechamentoVendaCheckout(TDados& dados, int venda, const QString& flag);
+// The checkout's final update of the sale as the caller read it (GravarFechamentoVenda with the
+// document flag), inside the caller's open transaction.
+void GravarFechamentoVendaCheckout(TDados& dados, const TVenda& venda, const QString& flag);
 // Puts `emitir` (the program's data module, the sale, the checkout window; true when the sale is
 // finished) behind the receipt step of every checkout window created from now on.
 void InstalarTransmissaoNoCheckout(std::function<bool(TDados&, int venda, QWidget* janela)> emitir);

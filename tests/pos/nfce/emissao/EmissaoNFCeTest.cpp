@@ -276,7 +276,7 @@ TEST_F(NFCeEmissaoTest, ErroDeCadaPassoComSeuPrefixo)
         const char* prefixo;
     };
     const std::vector<Caso> casos{
-        {"registro", [](TServicosEmissaoNFCe& s) { s.CriarNFCeMaster = [](int) -> int { throw std::runtime_error("sem produto"); }; },
+        {"registro", [](TServicosEmissaoNFCe& s) { s.CriarNFCeMaster = [](const TVenda&) -> int { throw std::runtime_error("sem produto"); }; },
          "Erro ao transmitir venda: [Importar Pedido] sem produto"},
         {"vinculo de cartao", [](TServicosEmissaoNFCe& s) { s.VincularPagamentosCartao = [](int) { throw std::runtime_error("dialogo"); }; },
          "Erro ao transmitir venda: [Gerar NFCe] dialogo"},
@@ -445,4 +445,134 @@ TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
         empresa("EXIBE_ESTOQUE_FISCAL", "N");
     }
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
+}
+
+namespace {
+
+// A repository that counts how often the sale is read.
+class RepositorioContado : public TRepositorioVenda
+{
+public:
+    TVenda Ler(TDados& dados, int codigo) override
+    {
+        ++vendas;
+        return TRepositorioVenda::Ler(dados, codigo);
+    }
+    std::vector<TPagamentoVenda> LerPagamentos(TDados& dados, int codigo) override
+    {
+        ++pagamentos;
+        return TRepositorioVenda::LerPagamentos(dados, codigo);
+    }
+    int vendas = 0;
+    int pagamentos = 0;
+};
+
+} // namespace
+
+// Issuing a receipt reads the sale once, whatever the outcome: the receipt rows, every build of
+// the document (again after a send without answer, under a new number) and the sale's finish use
+// what was read. Only a step that changes the sale makes it read again: the fiscal stock dialog
+// that changed items (the sale) and the card binding of Ceará (its payment lines alone).
+TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
+{
+    SefazLocal::Roteiro lento(SefazLocal::Forma::Atrasar);
+    lento.atrasoMs = 6000;
+    SefazLocal::Roteiro duplicada;
+    duplicada.cStatProtocolo = 539;
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(int venda, TServicosEmissaoNFCe&)> preparar;
+        int vendas;
+        int pagamentos;
+        const char* situacao;
+    };
+    const std::vector<Caso> casos{
+        {"autorizada", [](int, TServicosEmissaoNFCe&) {}, 1, 0, "T"},
+        {"sem resposta: outro numero, documento refeito offline",
+         [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, 1, 0, "O"},
+        {"duplicidade consultada", [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, 1,
+         0, "D"},
+        {"estoque fiscal: o operador mudou os itens",
+         [&](int v, TServicosEmissaoNFCe& s) {
+             empresa("EXIBE_ESTOQUE_FISCAL", "S");
+             exec("UPDATE PRODUTO SET QTD_FISCAL = 0 WHERE CODIGO = 2");
+             dados->Commit();
+             s.EstoqueFiscal = [this](int venda) {
+                 exec("UPDATE VENDAS_DETALHE SET ID_PRODUTO = 3 WHERE FKVENDA = ? AND ID_PRODUTO = 2", {venda});
+                 dados->Commit();
+                 return true;
+             };
+             Q_UNUSED(v);
+         },
+         2, 0, "T"},
+        {"vinculacao do cartao no Ceara",
+         [&](int v, TServicosEmissaoNFCe& s) {
+             empresa("UF", "CE");
+             empresa("OBRIG_VINC_PAG", "S");
+             exec("UPDATE VENDAS_FPG SET ID_FORMA = 3, TIPO = 'E' WHERE VENDAS_MASTER = ?", {v});
+             dados->Commit();
+             s.VincularPagamentosCartao = [this](int venda) {
+                 exec("UPDATE VENDAS_FPG SET CODIGOAUTORIZACAO = 'VINC77', CNPJ_ADQUIRENTE = '01027058000191' WHERE VENDAS_MASTER = ?",
+                      {venda});
+                 dados->Commit();
+             };
+         },
+         1, 1, nullptr},
+    };
+    int v = 90;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        motor = novoMotor();
+        venda(v, {{1, "1", "10.00"}, {2, "2", "12.00"}});
+        pagamento(v, 1, "22.00");
+        TServicosEmissaoNFCe s = servicos();
+        c.preparar(v, s);
+        RepositorioContado repositorio;
+        emissao = std::make_unique<TEmissaoNFCe>(*dados, *motor, log.get(), s, &repositorio);
+        emissao->TempoLimiteMs = 3000;
+        try {
+            emissao->cxTransmitirClick(v);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(repositorio.vendas, c.vendas);
+        EXPECT_EQ(repositorio.pagamentos, c.pagamentos);
+        const QVariantMap cupom = cupomDaVenda(v);
+        if (c.situacao) {
+            EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), c.situacao);
+        }
+        EXPECT_EQ(situacaoVenda(v), "F");
+        if (c.vendas == 2) {
+            // The receipt has the items as the operator left them.
+            EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 3", {cupom["CODIGO"]}), 1);
+            EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 2", {cupom["CODIGO"]}), 0);
+        }
+        if (c.pagamentos == 1) {
+            // The document has the card line as the binding left it.
+            ASSERT_EQ(motor->NotasFiscais().Count(), 1);
+            EXPECT_EQ(motor->NotasFiscais()[0].NFe().pag[0].cAut, "VINC77");
+        }
+        empresa("EXIBE_ESTOQUE_FISCAL", "N");
+        empresa("UF", "SP");
+        empresa("OBRIG_VINC_PAG", "N");
+    }
+
+    // A stored key consulted before sending again, the document built again for its outcome.
+    ++v;
+    motor = novoMotor();
+    venda(v, {{1, "1", "10.00"}});
+    pagamento(v, 1, "10.00");
+    ASSERT_EQ(emitir(v).situacao, "T");
+    exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', PROTOCOLO = NULL, FLAG = NULL, ABERTO = NULL WHERE FK_VENDA = ?", {v});
+    exec("UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = ?", {v});
+    dados->Commit();
+    motor = novoMotor();
+    RepositorioContado repositorio;
+    emissao = std::make_unique<TEmissaoNFCe>(*dados, *motor, log.get(), servicos(), &repositorio);
+    emissao->TempoLimiteMs = 3000;
+    EXPECT_EQ(emissao->cxTransmitirClick(v).situacao, "T");
+    EXPECT_EQ(repositorio.vendas, 1);
+    EXPECT_EQ(repositorio.pagamentos, 0);
 }

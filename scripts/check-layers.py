@@ -114,7 +114,6 @@ empty-catch pos/prevenda/telas/ListaQuarvel.cpp
 empty-catch pos/prevenda/telas/PrincipalQuarvel.cpp
 empty-catch pos/sale/telas/Dialogos.cpp
 empty-catch pos/sale/telas/FrmTarnelo.cpp
-empty-catch pos/tef/FrmTef.cpp
 empty-catch programs/quarvel/main.cpp
 empty-catch programs/tarnelo/main.cpp
 """.split("\n")

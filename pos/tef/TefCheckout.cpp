@@ -3,35 +3,14 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Tef.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FrmTef.h"
-#include "pos/tef/VinculaPagamento.h"
-#include "common/base/FiscException.h"
-#include "common/db/TransacaoDados.h"
 
 #include <QSqlQuery>
 #include <vector>
 
 namespace {
 
-const QStringList kFinanciamentos = {QStringLiteral("Não Definido (Perguntar)"), QStringLiteral("A VISTA"),
-                                     QStringLiteral("Parcelado Emissor"), QStringLiteral("Parcelado Estabelecimento"),
-                                     QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
-
-int Modal(QDialog& d) { return TFrmTef::ExibirModal ? TFrmTef::ExibirModal(d) : d.exec(); }
-
-// "#,##0.00" as shown in Brazil: "1.234,50".
-QString Moeda(Currency v)
-{
-    const Currency c = v.roundCents();
-    QString s = c.abs().toString(2);
-    const int ponto = int(s.indexOf(QLatin1Char('.')));
-    QString inteiro = ponto < 0 ? s : s.left(ponto);
-    const QString dec = ponto < 0 ? QStringLiteral("00") : s.mid(ponto + 1);
-    for (int i = int(inteiro.size()) - 3; i > 0; i -= 3)
-        inteiro.insert(i, QLatin1Char('.'));
-    return (c < Currency{} ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + dec;
-}
+// The program's TEF form, when it is one the checkout can charge through.
+TTefCaixa* TefDoPrograma() { return dynamic_cast<TTefCaixa*>(TTefInicio::FrmTef()); }
 
 struct LinhaEletronica {
     int codigo = 0;
@@ -44,32 +23,6 @@ struct LinhaEletronica {
 constexpr auto kFalhou = "A transação TEF falhou. A finalização da venda foi interrompida.";
 
 } // namespace
-
-int PerguntarTipoFinanciamento(QWidget* parent)
-{
-    TFormMenuTEF m(parent);
-    m.SetTitulo(QStringLiteral("Selecione o Tipo de Financiamento"));
-    QStringList opcoes;
-    for (int i = 1; i <= 3; ++i)
-        opcoes << QStringLiteral(" %1 - %2").arg(i).arg(kFinanciamentos[i]);
-    m.SetOpcoes(opcoes);
-    m.FUsaTeclasDeAtalho = true;
-    m.SetItemSelecionado(0);
-    return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
-}
-
-int PerguntarParcelas(int maximo, QWidget* parent)
-{
-    TFormMenuTEF m(parent);
-    m.SetTitulo(QStringLiteral("Selecione Quantidade de Parcelas"));
-    QStringList opcoes;
-    for (int n = 1; n <= maximo; ++n)
-        opcoes << QStringLiteral("%1 - (%1x) %2").arg(n).arg(n == 1 ? QStringLiteral("Parcela") : QStringLiteral("Parcelas"));
-    m.SetOpcoes(opcoes);
-    m.FUsaTeclasDeAtalho = false;
-    m.SetItemSelecionado(0);
-    return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
-}
 
 std::function<std::shared_ptr<TPagarNaNuvem>()> TTefCheckout::TerminalNuvem;
 
@@ -170,7 +123,7 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
     }
     // Nothing left to charge (every electronic line paid by an earlier conclusion): the totals decide.
     bool pago = linhas.empty(), usouTef = false;
-    TFrmTef* tef = nullptr;
+    TTefCaixa* tef = nullptr;
     try {
         for (const LinhaEletronica& l : linhas) {
             int parcelas = l.parcelas.isNull() ? 0 : l.parcelas.toInt();
@@ -186,19 +139,19 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
                 if (l.letra == QLatin1String("E") || l.letra == QLatin1String("I"))
                     financiamento = 99;
                 else
-                    financiamento = PerguntarTipoFinanciamento(parent);
+                    financiamento = TPerguntasTef::Atual().TipoFinanciamento(parent);
             }
             const int maxParcelas = l.parcelas.isNull() ? 0 : l.parcelas.toInt();
             if (maxParcelas > 1 && (l.letra == QLatin1String("C") || l.letra == QLatin1String("A")))
-                parcelas = financiamento == 1 ? 1 : PerguntarParcelas(maxParcelas, parent);
+                parcelas = financiamento == 1 ? 1 : TPerguntasTef::Atual().Parcelas(maxParcelas, parent);
             if (parcelas < 0 || financiamento < 0)
                 return false;
             if (l.usaTef && !l.usaNuvem) {
-                tef = frmTef ? frmTef() : dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
-                if (!tef || !tef->GetIniciado()) {
+                tef = tefCaixa ? tefCaixa() : TefDoPrograma();
+                if (!tef || !tef->Iniciado()) {
                     const bool iniciou = d.InicializaTef();
-                    tef = frmTef ? frmTef() : dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
-                    if (!iniciou || !tef || !tef->GetIniciado()) {
+                    tef = tefCaixa ? tefCaixa() : TefDoPrograma();
+                    if (!iniciou || !tef || !tef->Iniciado()) {
                         erro = QStringLiteral("Falha crítica ao inicializar o TEF. A operação será cancelada.");
                         pago = false;
                         break;
@@ -253,14 +206,14 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
 
 void TTefCheckout::ConfirmarTEF(int venda)
 {
-    TFrmTef* tef = frmTef ? frmTef() : dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
+    TTefCaixa* tef = tefCaixa ? tefCaixa() : TefDoPrograma();
     if (tef)
         tef->FinalizarVenda(venda);
 }
 
 bool TTefCheckout::CancelarTEF(int venda, QString& erro)
 {
-    TFrmTef* tef = frmTef ? frmTef() : dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());
+    TTefCaixa* tef = tefCaixa ? tefCaixa() : TefDoPrograma();
     if (!tef) {
         erro = QStringLiteral("TEF não iniciado neste terminal.");
         return false;
@@ -272,40 +225,6 @@ bool TTefCheckout::CancelarTEF(int venda, QString& erro)
         erro = QString::fromUtf8(e.what());
         return false;
     }
-}
-
-int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar, QWidget* parent)
-{
-    if (!dados.VinculacaoPagObrigatoriaCE())
-        return 0;
-    struct Linha { int codigo; QString texto; };
-    std::vector<Linha> linhas;
-    {
-        QSqlQuery q = dados.Executa(QStringLiteral(
-            "SELECT F.CODIGO, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-            "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E') AND COALESCE(F.FEZ_TEF, 'N') <> 'S' "
-            "AND COALESCE(FP.USA_TEF, 'N') <> 'S' AND COALESCE(FP.USA_SUPERTEF, 'N') <> 'S' AND FP.EXIGE_CAPTURA_CART = 'S' "
-            "AND TRIM(COALESCE(F.CODIGOAUTORIZACAO, '')) = '' ORDER BY F.CODIGO"),
-                                    {venda});
-        while (q.next())
-            linhas.push_back({q.value(0).toInt(), q.value(1).toString().trimmed() + QStringLiteral("    Valor: R$ ")
-                                                       + Moeda(Currency::fromVariant(q.value(2)))});
-    }
-    int vinculadas = 0;
-    for (const Linha& l : linhas) {
-        TVinculoPagamento v;
-        const bool ok = capturar ? capturar(l.texto, v) : TfrmVinculaPagamento::Capturar(dados, l.texto, v, parent);
-        if (!ok)
-            throw EFiscException(QStringLiteral("Vinculacao do pagamento (CE) cancelada. Finalizacao abortada."));
-        TransacaoDados t(dados.Conexao());
-        dados.Executa(QStringLiteral("UPDATE VENDAS_FPG SET CODIGOAUTORIZACAO = ?, CNPJ_ADQUIRENTE = ?, ID_TERM_PAG = ?, BANDEIRA = ?, "
-                                     "BANDEIRA_CODIGO = ?, DT_PAGAMENTO = CURRENT_TIMESTAMP, TP_INTEGRA = '2' WHERE CODIGO = ?"),
-                      {v.autorizacao.left(60), v.cnpjAdquirente.left(14), v.idTerminal.left(20), v.bandeira.left(50),
-                       v.codigoBandeira.isEmpty() ? QVariant() : QVariant(v.codigoBandeira.left(2)), l.codigo});
-        t.Confirma();
-        ++vinculadas;
-    }
-    return vinculadas;
 }
 
 void InstalarTefNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent)

@@ -1,10 +1,11 @@
 #pragma once
 // TEF at the checkout: the sale's card, wallet and voucher lines charged one by one through the
 // TEF form or the cloud payment terminal, confirmed once the sale is finished, undone when the
-// sale is left or its receipt fails; the binding of card lines taken on a stand-alone machine.
+// sale is left or its receipt fails. The TEF form and the operator's menus are reached through
+// TTefCaixa and TPerguntasTef (pos/tef/TefCaixa.h), whose windows live in pos/tef/telas.
 #include "common/base/Currency.h"
 #include "pos/checkout/FechamentoVenda.h"
-#include "pos/tef/VinculoCartao.h"
+#include "pos/tef/TefCaixa.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,13 +14,6 @@
 
 class TDados;
 class QWidget;
-class TFrmTef;
-
-// " 1 - A VISTA", " 2 - Parcelado Emissor", " 3 - Parcelado Estabelecimento": 1 to 3; 0 when
-// cancelled or back.
-int PerguntarTipoFinanciamento(QWidget* parent = nullptr);
-// "1 - (1x) Parcela" .. "n - (nx) Parcelas": the count; 0 when cancelled or back.
-int PerguntarParcelas(int maximo, QWidget* parent = nullptr);
 
 // The cloud payment terminal's client record; `NomeEmpresa` empty when the terminal is not
 // configured or its service did not answer.
@@ -55,7 +49,7 @@ struct TTefCheckout
     // The cloud terminal (default: TerminalNuvem's, made on first need; none: not available).
     std::shared_ptr<TPagarNaNuvem> pagarNaNuvem;
     // The TEF form (default: the program's, started through TDados::InicializaTef when needed).
-    std::function<TFrmTef*()> frmTef;
+    std::function<TTefCaixa*()> tefCaixa;
 
     // The program's cloud terminal module, when it is part of the installation.
     static std::function<std::shared_ptr<TPagarNaNuvem>()> TerminalNuvem;

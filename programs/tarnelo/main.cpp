@@ -7,7 +7,7 @@
 #include "common/ui/InstanciaUnica.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "payments/tef/TefControle.h"
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"

@@ -7,12 +7,13 @@
 #include "common/impressao/DMImpressao.h"
 #include "common/base/Ambiente.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
 #include "tests/support/Gancho.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ class TefCheckoutPonta : public testsupport::BancoTeste
 protected:
     QTemporaryDir tmp;
     std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    testsupport::JanelasRoteiro* janelas = nullptr;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     testsupport::ImpressoraTcp impressora;
@@ -61,7 +64,8 @@ protected:
                         + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
             };
         });
-        TFrmTef::ExibirModal = [this](QDialog& d) {
+        janelasTef.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->Outras = [this](QDialog& d) {
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
             if (!m) return int(mrCancel);
             menus << m->Titulo();
@@ -103,7 +107,7 @@ protected:
         TTefInicio::Liberar();
         delete DMImpressao;
         DMImpressao = nullptr;
-        TFrmTef::ExibirModal = nullptr;
+        janelasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
         relogioTef.reset();
         queda.reset();

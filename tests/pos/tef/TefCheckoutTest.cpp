@@ -1,13 +1,14 @@
 // TEF at the checkout: the sale's card lines charged through the TEF form on the scripted
 // provider, confirmed in order once the sale is "F", undone when the sale is left.
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
-#include "pos/tef/VinculaPagamento.h"
+#include "pos/tef/telas/VinculaPagamento.h"
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
@@ -139,6 +140,9 @@ class TefCheckoutVenda : public CaixaComTef
 protected:
     QTemporaryDir tmp;
     std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<TPerguntasTef>::Troca> perguntasTef;   // the operator's TEF windows
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
@@ -158,7 +162,9 @@ protected:
         razao = tmp.path() + "/razao.txt";
         relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
-        TFrmTef::ExibirModal = [this](QDialog& d) {
+        perguntasTef.emplace(std::make_unique<TPerguntasTefTelas>());
+        janelasTef.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->Outras = [this](QDialog& d) {
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
             if (!m) return int(mrCancel);
             menus << m->Titulo() + ": " + m->Opcoes().join("|");
@@ -179,7 +185,8 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        TFrmTef::ExibirModal = nullptr;
+        janelasTef.reset();
+        perguntasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);
         relogioTef.reset();
         CaixaComTef::TearDown();
@@ -205,7 +212,7 @@ protected:
         };
         auto tc = std::make_shared<TTefCheckout>();
         tc->dados = dados.get();
-        tc->frmTef = [this] { return frm.get(); };
+        tc->tefCaixa = [this] { return frm.get(); };
         tc->pagarNaNuvem = nuvem;
         s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
         s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
@@ -611,7 +618,7 @@ protected:
         terminal("FLAG", "N");
         antesDeFinalizar = [this](int v) { VincularPagamentosCartao(*dados, v); };
         // The operator picks the machine named in `escolhas` (one per dialog) or cancels ("").
-        TfrmVinculaPagamento::ExibirModal = [this](TfrmVinculaPagamento& f) {
+        janelas->Ao<TfrmVinculaPagamento>([this](TfrmVinculaPagamento& f) {
             textos << f.lblInfo->text();
             const QString maquina = escolhas.isEmpty() ? QString() : escolhas.takeFirst();
             if (maquina.isEmpty()) {
@@ -622,12 +629,7 @@ protected:
             f.edtAutorizacao->setText("  AUT" + maquina + "  ");
             f.btnOk->click();
             return f.result();
-        };
-    }
-    void TearDown() override
-    {
-        TfrmVinculaPagamento::ExibirModal = nullptr;
-        TefCheckoutVenda::TearDown();
+        });
     }
     QStringList escolhas, textos;
 };
@@ -726,12 +728,15 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     d.TerminalCaixa = true;
     d.AbreEmpresa();
     RegistrarTefRoteiro(kModelo, a.value(2));
-    TFrmTef::ExibirModal = [](QDialog& dlg) {
+    auto janelas = std::make_unique<testsupport::JanelasRoteiro>();
+    janelas->Outras = [](QDialog& dlg) {
         auto* m = dynamic_cast<TFormMenuTEF*>(&dlg);
         if (!m) return int(mrCancel);
         m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);
         return int(mrOk);
     };
+    TServico<ServicoJanelas>::Instalar(std::move(janelas));
+    TServico<TPerguntasTef>::Instalar(std::make_unique<TPerguntasTefTelas>());
     TFrmTef frm(a.value(1));
     frm.DefinirDados(&d);
     frm.Imprimir = [](const QString&) {};
@@ -740,7 +745,7 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     frm.FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
     auto tc = std::make_shared<TTefCheckout>();
     tc->dados = &d;
-    tc->frmTef = [&frm] { return &frm; };
+    tc->tefCaixa = [&frm] { return &frm; };
     TServicosCheckout s;
     s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
     s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };

@@ -2,6 +2,7 @@
 
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/tef/TefCheckout.h"
+#include "pos/tef/telas/FrmTef.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pa
     AplicarInstaladoresCheckout(s, dados, nullptr);
     auto tc = std::make_shared<TTefCheckout>();
     tc->dados = &dados;
-    tc->frmTef = [tef] { return tef; };
+    tc->tefCaixa = [tef] { return tef; };
     s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
     s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
     s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };

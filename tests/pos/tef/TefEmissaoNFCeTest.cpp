@@ -7,14 +7,15 @@
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 #include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FrmTef.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/db/LojaNFCeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/ImpressoraTcp.h"
@@ -76,6 +77,8 @@ class TefEmissaoNFCe : public LojaNFCe
 {
 protected:
     std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    testsupport::JanelasRoteiro* janelas = nullptr;
     void SetUp() override
     {
         LojaNFCe::SetUp();
@@ -94,7 +97,8 @@ protected:
                         + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
             };
         });
-        TFrmTef::ExibirModal = [this](QDialog& d) {
+        janelasTef.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->Outras = [this](QDialog& d) {
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
             if (!m) return int(mrCancel);
             m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);   // "Parcelado Emissor", 3x
@@ -147,7 +151,7 @@ protected:
         frm.reset();
         delete DMImpressao;
         DMImpressao = nullptr;
-        TFrmTef::ExibirModal = nullptr;
+        janelasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
         relogioTef.reset();
         sefaz.liberar();

@@ -1,7 +1,7 @@
-#include "pos/tef/VinculaPagamento.h"
+#include "pos/tef/telas/VinculaPagamento.h"
 
 #include "common/base/ServicoDialogo.h"
-#include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,21 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
-std::function<int(TfrmVinculaPagamento&)> TfrmVinculaPagamento::ExibirModal;
-
-QString uVinculaPagamento::NomeBandeira(const QString& codigo)
-{
-    static const QHash<QString, QString> nomes = {
-        {"01", "Visa"}, {"02", "Mastercard"}, {"03", "American Express"}, {"04", "Sorocred"}, {"05", "Diners Club"},
-        {"06", "Elo"}, {"07", "Hipercard"}, {"09", "Cabal"}, {"10", "Alelo"}, {"11", "Banescard"}, {"99", "Outros"}};
-    const QString c = codigo.trimmed();
-    return nomes.value(c, c);
-}
-
-TfrmVinculaPagamento::TfrmVinculaPagamento(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados)
+TfrmVinculaPagamento::TfrmVinculaPagamento(TDados& dados, QWidget* parent) : QDialog(parent), FMaquinas(dados)
 {
     setObjectName(QStringLiteral("frmVinculaPagamento"));
     setWindowTitle(QStringLiteral("Vinculacao do Pagamento"));
@@ -57,9 +45,8 @@ TfrmVinculaPagamento::TfrmVinculaPagamento(TDados& dados, QWidget* parent) : QDi
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the active machines by name.
-    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, NOME FROM CARTAO_MAQUINA WHERE ATIVO = 'S' ORDER BY NOME"));
-    while (q.next())
-        cbMaquina->addItem(q.value(1).toString().trimmed(), q.value(0));
+    for (const TMaquinaCartao& m : FMaquinas.Ativas())
+        cbMaquina->addItem(m.nome, m.codigo);
     cbMaquina->setCurrentIndex(cbMaquina->count() == 1 ? 0 : -1);
     cbMaquinaChange();
     connect(cbMaquina, &QComboBox::currentIndexChanged, this, [this] { cbMaquinaChange(); });
@@ -70,12 +57,8 @@ void TfrmVinculaPagamento::cbMaquinaChange()
     cbBandeira->clear();
     if (cbMaquina->currentIndex() < 0)
         return;
-    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT COD_BANDEIRA FROM CARTAO_MAQUINA_BANDEIRA WHERE FK_MAQUINA = ? ORDER BY COD_BANDEIRA"),
-                                 {cbMaquina->currentData()});
-    while (q.next()) {
-        const QString codigo = q.value(0).toString().trimmed();
+    for (const QString& codigo : FMaquinas.Bandeiras(cbMaquina->currentData().toInt()))
         cbBandeira->addItem(uVinculaPagamento::NomeBandeira(codigo), codigo);
-    }
     cbBandeira->setCurrentIndex(cbBandeira->count() == 1 ? 0 : -1);
 }
 
@@ -95,12 +78,7 @@ void TfrmVinculaPagamento::btnOkClick()
         return;
     }
     FRes = {};
-    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CNPJ_ADQUIRENTE, ID_TERMINAL FROM CARTAO_MAQUINA WHERE CODIGO = ?"),
-                                 {cbMaquina->currentData()});
-    if (q.next()) {
-        FRes.cnpjAdquirente = q.value(0).toString().trimmed();
-        FRes.idTerminal = q.value(1).toString().trimmed();
-    }
+    FMaquinas.DadosDaMaquina(cbMaquina->currentData().toInt(), FRes);
     FRes.bandeira = cbBandeira->currentText();
     FRes.codigoBandeira = cbBandeira->currentData().toString();
     FRes.autorizacao = edtAutorizacao->text().trimmed();
@@ -122,7 +100,7 @@ bool TfrmVinculaPagamento::Capturar(TDados& dados, const QString& descricao, TVi
     vinculo = {};
     TfrmVinculaPagamento f(dados, parent);
     f.lblInfo->setText(descricao);
-    const int r = ExibirModal ? ExibirModal(f) : f.exec();
+    const int r = ServicoJanelas::Atual().Exibir(f);
     if (r != QDialog::Accepted)
         return false;
     vinculo = f.Resultado();

@@ -1,9 +1,10 @@
 #pragma once
 // The binding of a card payment taken on a stand-alone card machine (Ceará): machine, brand
 // and the authorisation code printed on the machine's receipt.
+#include "pos/tef/VinculoCartao.h"
+
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -11,28 +12,17 @@ class QLineEdit;
 class QPushButton;
 class TDados;
 
-namespace uVinculaPagamento {
-// The name of a card-brand code of the NFC-e payment group; an unknown code is itself.
-QString NomeBandeira(const QString& codigo);
-}
-
-struct TVinculoPagamento {
-    QString cnpjAdquirente, idTerminal, bandeira, codigoBandeira, autorizacao;
-};
-
 class TfrmVinculaPagamento : public QDialog
 {
     Q_OBJECT
 public:
     TfrmVinculaPagamento(TDados& dados, QWidget* parent = nullptr);
 
-    // Shows the dialog for one payment; true (outputs filled) when closed with OK.
+    // Shows the dialog for one payment (through ServicoJanelas); true (outputs filled) when closed with OK.
     static bool Capturar(TDados& dados, const QString& descricao, QString& cnpj, QString& idTerminal, QString& bandeira,
                          QString& autorizacao, QWidget* parent = nullptr);
     // The same, with the brand's code too.
     static bool Capturar(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent = nullptr);
-    // The modal run of the dialog; tests answer it. Default: exec().
-    static std::function<int(TfrmVinculaPagamento&)> ExibirModal;
 
     void cbMaquinaChange();
     void btnOkClick();
@@ -49,6 +39,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    TDados& FDados;
+    TMaquinasCartao FMaquinas;
     TVinculoPagamento FRes;
 };

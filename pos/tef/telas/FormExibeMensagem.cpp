@@ -1,4 +1,4 @@
-#include "pos/tef/FormExibeMensagem.h"
+#include "pos/tef/telas/FormExibeMensagem.h"
 
 #include "common/base/Ambiente.h"
 

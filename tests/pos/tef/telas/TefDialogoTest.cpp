@@ -1,9 +1,9 @@
 // The operator's prompt dialogs of a TEF operation, driven by key events offscreen.
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Ambiente.h"
-#include "pos/tef/FormExibeMensagem.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FormObtemCampo.h"
+#include "pos/tef/telas/FormExibeMensagem.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FormObtemCampo.h"
 
 #include <QApplication>
 #include <QKeyEvent>

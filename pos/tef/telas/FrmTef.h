@@ -5,6 +5,8 @@
 #include "common/base/Currency.h"
 #include "common/integracao/Tef.h"
 #include "payments/tef/TefControle.h"
+#include "pos/tef/LinhasTef.h"
+#include "pos/tef/TefCaixa.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,25 +21,7 @@ class TDados;
 
 enum TStatusVenda { stsLivre, stsIniciada, stsEmPagamento, stsCancelada, stsAguardandoTEF, stsOperacaoTEF, stsFinalizada };
 
-// The component's payment parameters of a checkout index ("03" credit, "04" debit, "05" wallet,
-// "06" voucher; "3" is "03"). Raises EFiscException for any other index.
-struct TParametrosPagamentoTef {
-    int indice = 0;
-    TFiscTEFModalidadePagamento modalidade = tefmpCartao;
-    TFiscTEFTiposCartao cartoes;
-    TFiscTEFModalidadeFinanciamento financiamento = tefmfAVista;
-    QString tipoTef;   // VENDAS_FPG.TIPO_TEF: "2" credit, "1" debit, "3" wallet, "4" voucher
-};
-TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financiamento);
-
-// The lines of a sale paid by the given TEF transactions back to unpaid: FEZ_TEF "N" and every
-// TEF column emptied, in one transaction.
-void LimparLinhasTef(TDados& dados, int venda, const QStringList& nsus);
-
-// Masks a CPF/CNPJ for the log: every digit but the last two becomes "*".
-QString MascararDocumento(const QString& documento);
-
-class TFrmTef : public QDialog, public TFrmTefBase
+class TFrmTef : public QDialog, public TFrmTefBase, public TTefCaixa
 {
     Q_OBJECT
 public:
@@ -51,17 +35,20 @@ public:
     QString DiretorioPGWeb() const override;
     void AtivarTEF(int FTipo) override;
 
-    bool TestarComunicacao();
-    void Administrativo() override;
+    // TTefCaixa
+    bool Iniciado() const override { return GetIniciado(); }
     // One payment of a sale's line; true only when approved and stored on the line. The sale's
     // code identifies the transaction, so all of a sale's payments stay in one store.
-    bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda);
+    bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda) override;
     // Confirms the sale's pending payments, prints their receipts and removes their responses. A
     // confirmation that fails stays pending (reported; settled later); a print failure undoes nothing.
     // False when a confirmation failed.
-    bool FinalizarVenda(int venda);
+    bool FinalizarVenda(int venda) override;
     // Cancels or undoes the sale's payments only; clears FEZ_TEF of their lines.
-    void CancelarVenda(int venda);
+    void CancelarVenda(int venda) override;
+
+    bool TestarComunicacao();
+    void Administrativo() override;
     QString SolicitaCPF();
 
     TStatusVenda StatusVenda = stsLivre;
@@ -73,8 +60,6 @@ public:
     void DefinirDados(TDados* dados) { FDados = dados; }
     // Receipt printer; default: TDMImpressao::ImprimeTexto of the program.
     std::function<void(const QString& texto)> Imprimir;
-    // Modal dialogs of an operation; tests answer them. Default: exec().
-    static std::function<int(QDialog& dialogo)> ExibirModal;
 
     // Pieces of the screen.
     QLabel* PMain = nullptr;
@@ -124,6 +109,17 @@ private:
     QString FPastaBase;
 };
 
-// Installs TFrmTef as the program's TEF form (TTefInicio::CriarFrmTef) and the power-failure
-// undo (TTefInicio::DesfazerPendentesPorQuedaDeEnergia). An empty folder: the component's default.
+// Installs TFrmTef as the program's TEF form (TTefInicio::CriarFrmTef), the power-failure undo
+// (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) and the operator's TEF windows (TPerguntasTef).
+// An empty folder: the component's default.
 void RegistrarTefPdv(const QString& diretorioTrabalho = {});
+
+// The operator's TEF windows: the financing and instalment menus (TFormMenuTEF) and the card
+// binding (TfrmVinculaPagamento), shown through ServicoJanelas.
+class TPerguntasTefTelas : public TPerguntasTef
+{
+public:
+    int TipoFinanciamento(QWidget* parent) override;
+    int Parcelas(int maximo, QWidget* parent) override;
+    bool VinculoCartao(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent) override;
+};

@@ -1,4 +1,4 @@
-#include "pos/tef/FormMenuTEF.h"
+#include "pos/tef/telas/FormMenuTEF.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

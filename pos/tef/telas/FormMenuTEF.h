@@ -1,7 +1,7 @@
 #pragma once
 // One option picked from a list during a TEF operation (also the checkout's financing and
 // instalment questions).
-#include "pos/tef/FormObtemCampo.h"
+#include "pos/tef/telas/FormObtemCampo.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,15 +1,15 @@
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FrmTef.h"
 
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/db/TransacaoDados.h"
 #include "common/impressao/DMImpressao.h"
-#include "pos/tef/FormExibeMensagem.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FormObtemCampo.h"
-#include "pos/tef/TefDesfazimentoEnergia.h"
+#include "common/ui/ServicoJanelas.h"
+#include "pos/tef/telas/FormExibeMensagem.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FormObtemCampo.h"
+#include "pos/tef/telas/VinculaPagamento.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 
 #include <qrencode.h>
-
-std::function<int(QDialog&)> TFrmTef::ExibirModal;
 
 namespace {
 
@@ -57,68 +55,13 @@ private:
     TFrmTef* F;
 };
 
-int Modal(QDialog& d)
-{
-    return TFrmTef::ExibirModal ? TFrmTef::ExibirModal(d) : d.exec();
-}
+int Modal(QDialog& d) { return ServicoJanelas::Atual().Exibir(d); }
 
-QString Cortar(const QString& texto, int tamanho) { return texto.left(tamanho); }
-
-QString SoLetrasEDigitos(const QString& texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isLetterOrNumber())
-            r += c.toUpper();
-    return r;
-}
+const QStringList kFinanciamentos = {QStringLiteral("Não Definido (Perguntar)"), QStringLiteral("A VISTA"),
+                                     QStringLiteral("Parcelado Emissor"), QStringLiteral("Parcelado Estabelecimento"),
+                                     QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
 
 } // namespace
-
-TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financiamento)
-{
-    bool ok = false;
-    const int n = indice.trimmed().toInt(&ok);
-    TParametrosPagamentoTef p;
-    p.indice = n;
-    switch (ok ? n : -1) {
-    case 3:
-        p.modalidade = tefmpCartao;
-        p.cartoes = {teftcCredito};
-        p.financiamento = financiamento >= 1 && financiamento <= 5 ? TFiscTEFModalidadeFinanciamento(financiamento)
-                                                                   : tefmfNaoDefinido;
-        p.tipoTef = QStringLiteral("2");
-        break;
-    case 4:
-        p.cartoes = {teftcDebito};
-        p.tipoTef = QStringLiteral("1");
-        break;
-    case 5:
-        p.modalidade = tefmpCarteiraVirtual;
-        p.tipoTef = QStringLiteral("3");
-        break;
-    case 6:
-        p.cartoes = {teftcVoucher};
-        p.tipoTef = QStringLiteral("4");
-        break;
-    default:
-        throw EFiscException(QStringLiteral("Índice de pagamento TEF desconhecido: ") + indice);
-    }
-    return p;
-}
-
-QString MascararDocumento(const QString& documento)
-{
-    QString r = documento;
-    int digitos = 0;
-    for (int i = int(r.size()) - 1; i >= 0; --i) {
-        if (!r[i].isDigit())
-            continue;
-        if (++digitos > 2)
-            r[i] = QLatin1Char('*');
-    }
-    return r;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -299,12 +242,12 @@ void TFrmTef::IniciarOperacao()
 QString TFrmTef::SituacaoVenda(const QString& venda)
 {
     bool ok = false;
-    const int codigo = venda.trimmed().toInt(&ok);
+    venda.trimmed().toInt(&ok);
     TDados* d = Banco();
     if (!ok || !d)
         return {};
     try {
-        return d->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {codigo}).toString().trimmed();
+        return SituacaoVendaTef(*d, venda);
     } catch (const std::exception& e) {
         AdicionarLinhaLog(QStringLiteral("Situação da venda ") + venda + QStringLiteral(" não lida: ") + QString::fromUtf8(e.what()));
         return {};
@@ -315,22 +258,6 @@ void TFrmTef::LimparLinhasTEF(int venda, const QStringList& nsus)
 {
     if (TDados* d = Banco())
         LimparLinhasTef(*d, venda, nsus);
-}
-
-void LimparLinhasTef(TDados& dados, int venda, const QStringList& nsus)
-{
-    TDados* d = &dados;
-    if (nsus.isEmpty())
-        return;
-    TransacaoDados t(d->Conexao());
-    for (const QString& nsu : nsus)
-        d->Executa(QStringLiteral("UPDATE VENDAS_FPG SET FEZ_TEF = 'N', NSU = NULL, INDICE = NULL, REDE = NULL, REDECNPJ = NULL, "
-                                  "TIPO_TEF = NULL, CODIGOAUTORIZACAO = NULL, CODIGOPAGAMENTOPIX = NULL, PARCELAS = NULL, "
-                                  "PGWEB_RECNUM = NULL, BANDEIRA = NULL, REDECOD = NULL, DONOCARTAO = NULL, TEF_STATUS = NULL, "
-                                  "BIN = NULL, VALORPAGAMENTO = NULL, DT_TEF = NULL, DT_TEF_AUTORIZADO = NULL "
-                                  "WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S' AND NSU = ?"),
-                   {venda, Cortar(nsu, 20)});
-    t.Confirma();
 }
 
 void TFrmTef::ResolverPendentesDeOutrasVendas(int venda)
@@ -396,20 +323,7 @@ void TFrmTef::GravaTEF(int linha, const TParametrosPagamentoTef& p, const QStrin
     TDados* d = Banco();
     if (!d)
         throw EFiscException(QStringLiteral("Banco de dados não disponível para gravar o TEF."));
-    // Each text is cut to its column: a long provider text must not turn an approval into an undo.
-    TransacaoDados t(d->Conexao());
-    d->Executa(QStringLiteral("UPDATE VENDAS_FPG SET NSU = ?, INDICE = ?, REDE = ?, REDECNPJ = ?, TIPO_TEF = ?, "
-                              "CODIGOAUTORIZACAO = ?, CODIGOPAGAMENTOPIX = ?, PARCELAS = ?, PGWEB_RECNUM = ?, BANDEIRA = ?, "
-                              "REDECOD = ?, DONOCARTAO = ?, TEF_STATUS = ?, BIN = ?, VALORPAGAMENTO = ?, DT_TEF = ?, "
-                              "DT_TEF_AUTORIZADO = ?, FEZ_TEF = 'S' WHERE CODIGO = ?"),
-               {Cortar(r->NSU, 20), Cortar(indice.trimmed().rightJustified(2, QLatin1Char('0')), 10), Cortar(r->Rede, 50),
-                Cortar(SoLetrasEDigitos(r->NFCeSAT.CNPJCredenciadora), 50), p.tipoTef,
-                Cortar(r->CodigoAutorizacaoTransacao, 60), Cortar(r->CodigoPSP, 250), r->QtdParcelas,
-                Cortar(r->LeInformacao(50, 0).AsString(), 20), Cortar(r->CodigoBandeiraPadrao, 50),
-                Cortar(r->CodigoRedeAutorizada, 60), Cortar(r->NFCeSAT.DonoCartao, 100), Cortar(r->StatusTransacao, 20),
-                Cortar(r->BIN, 20), Currency::fromDouble(r->ValorTotal).roundCents().toString(2),
-                r->DataHoraTransacaoLocal, r->DataHoraTransacaoComprovante, linha});
-    t.Confirma();
+    GravarPagamentoTef(*d, linha, p, indice, *r);
     AdicionarLinhaLog(QStringLiteral("Dados do TEF gravados no banco. Venda FPG Código: ") + QString::number(linha));
 }
 
@@ -738,30 +652,40 @@ void TFrmTef::ImprimirComprovantes(const TFiscTEFResp* r)
 
 void RegistrarTefPdv(const QString& diretorioTrabalho)
 {
-    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString& pasta) {
-        uTefDesfazimentoEnergia::TOpcoes o;
-        o.situacaoVenda = [](const QString& venda) -> QString {
-            bool ok = false;
-            const int codigo = venda.toInt(&ok);
-            if (!ok || !Dados)
-                return {};
-            try {
-                return Dados->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {codigo}).toString().trimmed();
-            } catch (...) {
-                return {};
-            }
-        };
-        o.desfeita = [](const QString& venda, const QString& nsu) {
-            if (!Dados)
-                return;
-            try {
-                LimparLinhasTef(*Dados, venda.toInt(), {nsu});
-            } catch (...) {
-            }
-        };
-        return uTefDesfazimentoEnergia::DesfazerPendentesPorQuedaDeEnergia(pasta, o);
-    };
+    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString& pasta) { return DesfazerPendentesDaLoja(Dados, pasta); };
     TTefInicio::CriarFrmTef = [diretorioTrabalho]() -> std::unique_ptr<TFrmTefBase> {
         return std::make_unique<TFrmTef>(diretorioTrabalho);
     };
+    TServico<TPerguntasTef>::Instalar(std::make_unique<TPerguntasTefTelas>());
+}
+
+int TPerguntasTefTelas::TipoFinanciamento(QWidget* parent)
+{
+    TFormMenuTEF m(parent);
+    m.SetTitulo(QStringLiteral("Selecione o Tipo de Financiamento"));
+    QStringList opcoes;
+    for (int i = 1; i <= 3; ++i)
+        opcoes << QStringLiteral(" %1 - %2").arg(i).arg(kFinanciamentos[i]);
+    m.SetOpcoes(opcoes);
+    m.FUsaTeclasDeAtalho = true;
+    m.SetItemSelecionado(0);
+    return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
+}
+
+int TPerguntasTefTelas::Parcelas(int maximo, QWidget* parent)
+{
+    TFormMenuTEF m(parent);
+    m.SetTitulo(QStringLiteral("Selecione Quantidade de Parcelas"));
+    QStringList opcoes;
+    for (int n = 1; n <= maximo; ++n)
+        opcoes << QStringLiteral("%1 - (%1x) %2").arg(n).arg(n == 1 ? QStringLiteral("Parcela") : QStringLiteral("Parcelas"));
+    m.SetOpcoes(opcoes);
+    m.FUsaTeclasDeAtalho = false;
+    m.SetItemSelecionado(0);
+    return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
+}
+
+bool TPerguntasTefTelas::VinculoCartao(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent)
+{
+    return TfrmVinculaPagamento::Capturar(dados, descricao, vinculo, parent);
 }

@@ -3,11 +3,12 @@
 // transactions at start and later, the CPF masked in the log.
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Ambiente.h"
-#include "pos/tef/FormMenuTEF.h"
-#include "pos/tef/FormObtemCampo.h"
-#include "pos/tef/FrmTef.h"
+#include "pos/tef/telas/FormMenuTEF.h"
+#include "pos/tef/telas/FormObtemCampo.h"
+#include "pos/tef/telas/FrmTef.h"
 #include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
 
 #include <QDir>
@@ -21,48 +22,14 @@ namespace {
 
 constexpr int kModelo = 91;
 
-TEST(TefFormIndice, IndicesDoCaixa)
-{
-    struct Caso { QString indice; int fin; TFiscTEFModalidadePagamento mod; TFiscTEFTiposCartao cartoes;
-                  TFiscTEFModalidadeFinanciamento financiamento; QString tipoTef; };
-    const Caso casos[] = {
-        {"03", 2, tefmpCartao, {teftcCredito}, tefmfParceladoEmissor, "2"},
-        {"3", 99, tefmpCartao, {teftcCredito}, tefmfNaoDefinido, "2"},
-        {"4", 2, tefmpCartao, {teftcDebito}, tefmfAVista, "1"},
-        {"04", 0, tefmpCartao, {teftcDebito}, tefmfAVista, "1"},
-        {"05", 3, tefmpCarteiraVirtual, {}, tefmfAVista, "3"},
-        {"06", 2, tefmpCartao, {teftcVoucher}, tefmfAVista, "4"},
-    };
-    for (const Caso& c : casos) {
-        const TParametrosPagamentoTef p = ParametrosPagamentoTef(c.indice, c.fin);
-        EXPECT_EQ(p.modalidade, c.mod) << c.indice.toStdString();
-        EXPECT_EQ(p.cartoes, c.cartoes) << c.indice.toStdString();
-        EXPECT_EQ(p.financiamento, c.financiamento) << c.indice.toStdString();
-        EXPECT_EQ(p.tipoTef, c.tipoTef) << c.indice.toStdString();
-    }
-    for (const QString& i : {QStringLiteral("07"), QStringLiteral("x"), QString()}) {
-        try {
-            ParametrosPagamentoTef(i, 1);
-            ADD_FAILURE() << i.toStdString();
-        } catch (const std::exception& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), "Índice de pagamento TEF desconhecido: " + i);
-        }
-    }
-}
-
-TEST(TefFormIndice, DocumentoMascaradoMenosOsDoisUltimosDigitos)
-{
-    EXPECT_EQ(MascararDocumento("12345678901"), "*********01");
-    EXPECT_EQ(MascararDocumento("12.345.678/0001-95"), "**.***.***/****-95");
-    EXPECT_EQ(MascararDocumento(""), "");
-}
-
 // The form on the scripted provider, with its modal dialogs answered by the test.
 class TefFormBanco : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
     std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    testsupport::JanelasRoteiro* janelas = nullptr;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
@@ -76,7 +43,8 @@ protected:
         razao = tmp.path() + "/razao.txt";
         relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
-        TFrmTef::ExibirModal = [this](QDialog& d) { return responder(d); };
+        janelasTef.emplace(testsupport::InstalarJanelas(janelas));
+        janelas->Outras = [this](QDialog& d) { return responder(d); };
         dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO) VALUES (10, 'A')");
         dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO) VALUES (11, 'A')");
         dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, TIPO, VALOR) VALUES (101, 10, 'C', 60)");
@@ -86,7 +54,7 @@ protected:
     void TearDown() override
     {
         frm.reset();
-        TFrmTef::ExibirModal = nullptr;
+        janelasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);
         relogioTef.reset();
         BancoTeste::TearDown();

@@ -1,7 +1,8 @@
 // The card binding dialog: machines and brands from the register, the three checks, the
 // answers trimmed, the brand's name and code.
-#include "pos/tef/VinculaPagamento.h"
+#include "pos/tef/telas/VinculaPagamento.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,9 +15,14 @@ namespace {
 class VinculaPagamento : public testsupport::BancoTeste
 {
 protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        troca.emplace(testsupport::InstalarJanelas(janelas));
+    }
     void TearDown() override
     {
-        TfrmVinculaPagamento::ExibirModal = nullptr;
+        troca.reset();
         BancoTeste::TearDown();
     }
     void maquina(int codigo, const char* nome, const char* ativo, std::initializer_list<const char*> bandeiras)
@@ -27,28 +33,23 @@ protected:
             dados->Executa("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (?, ?)", {codigo, b});
         dados->Commit();
     }
+    std::optional<TServico<ServicoJanelas>::Troca> troca;
+    testsupport::JanelasRoteiro* janelas = nullptr;
 };
-
-TEST_F(VinculaPagamento, NomesDasBandeiras)
-{
-    const std::pair<const char*, const char*> casos[] = {{"01", "Visa"}, {"06", "Elo"}, {"99", "Outros"}, {"08", "08"}, {" 02 ", "Mastercard"}};
-    for (const auto& [codigo, nome] : casos)
-        EXPECT_EQ(uVinculaPagamento::NomeBandeira(codigo), nome);
-}
 
 TEST_F(VinculaPagamento, UmaMaquinaUmaBandeiraPreSelecionadasEAutorizacaoAparada)
 {
     maquina(1, "STONE", "S", {"06"});
     maquina(2, "VELHA", "N", {"01"});
     QString descricao;
-    TfrmVinculaPagamento::ExibirModal = [&](TfrmVinculaPagamento& f) {
+    janelas->Ao<TfrmVinculaPagamento>([&](TfrmVinculaPagamento& f) {
         descricao = f.lblInfo->text();
         EXPECT_EQ(f.cbMaquina->count(), 1);
         EXPECT_EQ(f.cbBandeira->currentText(), "Elo");
         f.edtAutorizacao->setText("  AUT77  ");
         f.btnOk->click();
         return f.result();
-    };
+    });
     QString cnpj, term, band, aut;
     ASSERT_TRUE(TfrmVinculaPagamento::Capturar(*dados, "CARTAO CREDITO    Valor: R$ 60,00", cnpj, term, band, aut));
     EXPECT_EQ(descricao, "CARTAO CREDITO    Valor: R$ 60,00");
@@ -65,7 +66,7 @@ TEST_F(VinculaPagamento, VerificacoesNaOrdemECancelar)
 {
     maquina(1, "CIELO", "S", {"01", "08"});
     maquina(2, "REDE", "S", {"02"});
-    TfrmVinculaPagamento::ExibirModal = [&](TfrmVinculaPagamento& f) {
+    janelas->Ao<TfrmVinculaPagamento>([&](TfrmVinculaPagamento& f) {
         EXPECT_EQ(f.cbMaquina->currentIndex(), -1);   // two machines: none chosen
         f.btnOk->click();
         f.cbMaquina->setCurrentIndex(0);              // CIELO, two brands: none chosen
@@ -78,7 +79,7 @@ TEST_F(VinculaPagamento, VerificacoesNaOrdemECancelar)
         EXPECT_FALSE(f.isVisible() && f.result() == QDialog::Accepted);
         f.btnCancel->click();
         return f.result();
-    };
+    });
     QString cnpj = "x", term = "x", band = "x", aut = "x";
     EXPECT_FALSE(TfrmVinculaPagamento::Capturar(*dados, "d", cnpj, term, band, aut));
     EXPECT_TRUE(cnpj.isEmpty() && term.isEmpty() && band.isEmpty() && aut.isEmpty());
@@ -91,13 +92,13 @@ TEST_F(VinculaPagamento, VerificacoesNaOrdemECancelar)
 
 TEST_F(VinculaPagamento, SemMaquinaAtivaOKSempreRecusa)
 {
-    TfrmVinculaPagamento::ExibirModal = [&](TfrmVinculaPagamento& f) {
+    janelas->Ao<TfrmVinculaPagamento>([&](TfrmVinculaPagamento& f) {
         EXPECT_EQ(f.cbMaquina->count(), 0);
         f.edtAutorizacao->setText("A1");
         f.btnOk->click();
         f.btnCancel->click();
         return f.result();
-    };
+    });
     QString a, b, c, d;
     EXPECT_FALSE(TfrmVinculaPagamento::Capturar(*dados, "d", a, b, c, d));
     ASSERT_EQ(dialogos->registros.size(), 1);

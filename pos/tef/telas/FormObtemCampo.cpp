@@ -1,4 +1,4 @@
-#include "pos/tef/FormObtemCampo.h"
+#include "pos/tef/telas/FormObtemCampo.h"
 
 #include "common/base/ServicoDialogo.h"
 

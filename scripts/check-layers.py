@@ -42,7 +42,7 @@ import sys
 # name and `**` for any number of them.
 LAYERS = [
     # (layer, folder patterns, lower layers it may use (None: all))
-    ("support", ["common/base", "common/cripto", "common/rede", "common/xml"], None),
+    ("support", ["common/base", "common/cripto", "common/rede", "common/xml", "common/tabelas"], None),
     ("database", ["db", "common/db"], None),
     ("integration", ["common/integracao"], None),
     ("data", ["common/dados"], None),

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Builds the fiscal engine's embedded resources from the official reference tables.
+"""Builds the resources embedded in the program from the official reference tables.
 
-Usage: gerar-recursos-fiscais.py <refdata folder> <output .cpp>
+Usage: gerar-recursos-fiscais.py <refdata folder> <output .cpp> <set>
 
-Resources written (names compared without regard to case at run time):
-  FiscNFeServicos, FiscServicos  the web-service directory in INI form (NF-e and NFC-e)
-  municipios.csv                 IBGE code, name, UF
-  paises.csv                     country codes of the national table
-  lc116.csv                      service-list items
+Sets (resource names compared without regard to case at run time):
+  servicos   the fiscal engine's web-service directory (fiscal/engine/FiscDiretorioServicos.h):
+             FiscNFeServicos, FiscServicos  the directory in INI form (NF-e and NFC-e)
+  tabelas    the reference tables (common/tabelas/FiscRecursos.h):
+             municipios.csv                 IBGE code, name, UF
+             paises.csv                     country codes of the national table
+             lc116.csv                      service-list items
 When the folder or a table is missing the resource is simply absent and the program
 reports it at run time; the tables themselves never enter the repository.
 """
@@ -192,8 +194,17 @@ def c_literal(data):
     return "\n".join(parts) if parts else '""'
 
 
+# Per set: the header declaring the list, the namespace that holds it, the type of its entries.
+SETS = {
+    "servicos": ("fiscal/engine/FiscDiretorioServicos.h", "FiscDiretorioServicos::detail",
+                 "FiscRecursos::detail::Entrada"),
+    "tabelas": ("common/tabelas/FiscRecursos.h", "FiscRecursos::detail", "Entrada"),
+}
+
+
 def main():
-    refdata, output = sys.argv[1], sys.argv[2]
+    refdata, output, which = sys.argv[1], sys.argv[2], sys.argv[3]
+    header, namespace, entry = SETS[which]
     resources = []
 
     def add(name, producer):
@@ -206,23 +217,25 @@ def main():
         with open(os.path.join(refdata, fname), "rb") as f:
             return f.read()
 
-    add("FiscNFeServicos", lambda: build_directory(refdata))
-    if resources and resources[-1][0] == "FiscNFeServicos":
-        resources.append(("FiscServicos", resources[-1][1]))
-    add("municipios.csv", lambda: raw("municipios.csv"))
-    add("paises.csv", lambda: raw("paises.csv"))
-    add("lc116.csv", lambda: raw("lc116.csv"))
+    if which == "servicos":
+        add("FiscNFeServicos", lambda: build_directory(refdata))
+        if resources and resources[-1][0] == "FiscNFeServicos":
+            resources.append(("FiscServicos", resources[-1][1]))
+    else:
+        add("municipios.csv", lambda: raw("municipios.csv"))
+        add("paises.csv", lambda: raw("paises.csv"))
+        add("lc116.csv", lambda: raw("lc116.csv"))
 
     src = io.StringIO()
     src.write("// Generated at build time by scripts/gerar-recursos-fiscais.py; do not edit.\n")
-    src.write('#include "fiscal/engine/FiscRecursos.h"\n\n#include <cstddef>\n\n')
-    src.write("namespace FiscRecursos::detail {\n\n")
+    src.write('#include "%s"\n\n#include <cstddef>\n\n' % header)
+    src.write("namespace %s {\n\n" % namespace)
     for i, (name, data) in enumerate(resources):
         src.write("static const char kDados%d[] =\n%s;\n\n" % (i, c_literal(data)))
-    src.write("const Entrada kEntradas[] = {\n")
+    src.write("const %s kEntradas[] = {\n" % entry)
     for i, (name, data) in enumerate(resources):
         src.write('    {"%s", kDados%d, %d},\n' % (name, i, len(data)))
-    src.write("    {nullptr, nullptr, 0},\n};\n\n} // namespace FiscRecursos::detail\n")
+    src.write("    {nullptr, nullptr, 0},\n};\n\n} // namespace %s\n" % namespace)
 
     text = src.getvalue()
     if os.path.exists(output):

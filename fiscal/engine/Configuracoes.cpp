@@ -2,7 +2,7 @@
 
 #include "fiscal/engine/FiscDFe.h"
 #include "fiscal/engine/FiscDFeException.h"
-#include "fiscal/engine/FiscRecursos.h"
+#include "fiscal/engine/FiscDiretorioServicos.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/IniFile.h"
 #include "common/base/FiscTexto.h"
@@ -336,7 +336,7 @@ void TWebServicesConf::LerParamsIniServicos()
 
 void TWebServicesConf::LerParamsInterno()
 {
-    const auto dados = FiscRecursos::Recurso(FResourceName);
+    const auto dados = FiscDiretorioServicos::Recurso(FResourceName);
     if (!dados)
         throw EFiscDFeException(QStringLiteral("Recurso \"%1\" não encontrado no programa").arg(FResourceName));
     FParams = QString::fromUtf8(*dados).split(QLatin1Char('\n'));

@@ -117,7 +117,7 @@ public:
     virtual void GravarIni(TIniFile& AIni) const;
     virtual void LerIni(const TIniFile& AIni, bool ValidarAmbiente = false);
     // Fills Params with the services INI: the file Arquivos.IniServicos when it exists,
-    // else the resource named ResourceName.
+    // else the directory resource named ResourceName (FiscDiretorioServicos.h).
     virtual void LerParams();
 
     QString ResourceName() const { return FResourceName; }

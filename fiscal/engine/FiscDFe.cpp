@@ -4,7 +4,6 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/FiscIntegrador.h"
 #include "fiscal/engine/FiscMail.h"
-#include "fiscal/engine/FiscRecursos.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "common/base/FiscTexto.h"
 #include "common/base/Validadores.h"
 

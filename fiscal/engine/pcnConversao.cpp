@@ -2,6 +2,7 @@
 
 #include "fiscal/engine/FiscConversaoTabelas.h"
 #include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscTimeZone.h"
 
 #include <mutex>
 #include <vector>
@@ -311,38 +312,13 @@ QString TpEventoToStr(TFiscTipoEvento t)
     return EnumeradoToStr2(int(t), codigos);
 }
 
-namespace {
-
-struct UF
-{
-    const char* sigla;
-    int codigo;
-};
-
-constexpr UF kUFs[27] = {
-    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
-    {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
-    {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
-    {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
-};
-
-} // namespace
-
 int UFtoCUF(const QString& uf)
 {
-    for (const UF& u : kUFs)
-        if (uf == QLatin1String(u.sigla))
-            return u.codigo;
-    return -1;
+    const int codigo = FiscUF::codigoDaSigla(uf);
+    return codigo != 0 ? codigo : -1;
 }
 
-QString CUFtoUF(int cuf)
-{
-    for (const UF& u : kUFs)
-        if (u.codigo == cuf)
-            return QString::fromLatin1(u.sigla);
-    return QString();
-}
+QString CUFtoUF(int cuf) { return FiscUF::siglaDoCodigo(cuf); }
 
 TSchemaDFe StrToSchemaDFe(const QString& s)
 {

@@ -2,7 +2,7 @@
 
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFe.h"
-#include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"
 

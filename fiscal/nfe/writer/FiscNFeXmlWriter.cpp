@@ -3,6 +3,7 @@
 #include "common/base/Validadores.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"

@@ -1,6 +1,7 @@
 // Closing groups of infNFe: intermediary, additional information, export, public purchase,
 // sugar cane and the responsible technician with the digest of its security code.
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

@@ -3,6 +3,7 @@
 #include "common/base/Validadores.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

@@ -1,6 +1,6 @@
 // Item groups of the NF-e writer beside ICMS and PIS/COFINS: IPI, import tax, destination-state
 // ICMS, the municipal service tax, item notes, returned goods and presumed credits.
-#include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

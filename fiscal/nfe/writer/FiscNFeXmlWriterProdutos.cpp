@@ -1,6 +1,6 @@
 // Groups of specific products in prod (new vehicles, medicines, firearms, fuels) and the
 // agricultural group of infNFe.
-#include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
 

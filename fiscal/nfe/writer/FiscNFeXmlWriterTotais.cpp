@@ -1,5 +1,5 @@
 // Closing groups of the NF-e writer: totals, transport, billing, payment and the protocol.
-#include "fiscal/engine/FiscDFeUtil.h"
+#include "common/tabelas/CodigosOficiais.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/base/InscricaoEstadual.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"

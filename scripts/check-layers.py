@@ -104,7 +104,6 @@ empty-catch fiscal/nfe/engine/NotasFiscais.cpp
 empty-catch payments/pix/dados/DmPix.cpp
 empty-catch payments/pix/telas/TrabalhoPsp.cpp
 empty-catch payments/tef/TefNucleo.cpp
-empty-catch pos/audit/AuditoriaTarnelo.cpp
 empty-catch pos/nfce/dados/ContingenciaNFCe.cpp
 empty-catch pos/nfce/dados/TransmissorNFCe.cpp
 empty-catch pos/nfce/log/LogNFCe.cpp

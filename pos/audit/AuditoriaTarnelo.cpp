@@ -1,5 +1,6 @@
 #include "pos/audit/AuditoriaTarnelo.h"
 
+#include "common/base/Falhas.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -87,6 +88,8 @@ void TAuditoriaTarnelo::definirContexto(const QVariantList& valores)
         q.next();
         q.finish();
     } catch (...) {
+        // The audit never stops the step it records.
+        IgnorarFalha(QStringLiteral("Auditoria"), QStringLiteral("contexto da captura"));
     }
 }
 

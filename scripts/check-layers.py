@@ -80,9 +80,6 @@ sql pos/checkout/telas/FrmFechaVenda.cpp
 sql pos/prevenda/telas/CadQuarvel.cpp
 sql pos/prevenda/telas/ImpressaoQuarvel.cpp
 sql pos/prevenda/telas/PrincipalQuarvel.cpp
-sql pos/sale/telas/Dialogos.cpp
-sql pos/sale/telas/FrmGrade.cpp
-sql pos/sale/telas/FrmTarnelo.cpp
 empty-catch shell/Acesso.cpp
 empty-catch shell/Principal.cpp
 empty-catch common/base/LogOperacao.cpp
@@ -111,8 +108,6 @@ empty-catch pos/nfce/servico/FilaTransmissaoNFCe.cpp
 empty-catch pos/prevenda/telas/CadQuarvel.cpp
 empty-catch pos/prevenda/telas/ListaQuarvel.cpp
 empty-catch pos/prevenda/telas/PrincipalQuarvel.cpp
-empty-catch pos/sale/telas/Dialogos.cpp
-empty-catch pos/sale/telas/FrmTarnelo.cpp
 empty-catch programs/quarvel/main.cpp
 empty-catch programs/tarnelo/main.cpp
 """.split("\n")

@@ -1,5 +1,6 @@
 #include "pos/sale/telas/Dialogos.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 
@@ -10,11 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include "pos/sale/BuscaDescricao.h"
+#include "pos/sale/ConsultasTarnelo.h"
 #include <QRegularExpression>
 #include <optional>
 
@@ -218,11 +219,7 @@ TfrmLoginOperador::TfrmLoginOperador(TDados& dados, int caixa, QWidget* parent) 
     cbUsuario->clear();
     // The operator holding this terminal's register, and the supervisors: another operator's open
     // register does not unlock this one.
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT U.CODIGO, U.LOGIN FROM USUARIOS U WHERE U.ATIVO = 'S' AND "
-                                               "(U.SUPERVISOR = 'S' OR EXISTS (SELECT 1 FROM CONTAS C WHERE C.CODIGO = ? "
-                                               "AND C.SITUACAO = 'A' AND C.ID_USUARIO = U.CODIGO)) ORDER BY U.LOGIN"),
-                                {caixa});
-    while (q.next()) cbUsuario->addItem(q.value(1).toString().trimmed(), q.value(0));
+    for (const TUsuarioDesbloqueio& u : UsuariosDesbloqueio(dados, caixa)) cbUsuario->addItem(u.LOGIN, u.CODIGO);
     if (cbUsuario->count() > 0) cbUsuario->setCurrentIndex(0);
     BitBtn1->disconnect();
     BitBtn2->disconnect();
@@ -310,16 +307,13 @@ void TFrmBuscaPreco::EdtProdutoChange()
     LblPreco->clear();
     const QString t = EdtProduto->text();
     if (t.trimmed().isEmpty()) return;
-    // A scale label: the prefix and the product part, without the weight or price.
-    const QString padrao = (!FPrefixo.isEmpty() && t.startsWith(FPrefixo.left(1)) ? t.left(6) : t) + QStringLiteral("%");
     try {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DESCRICAO, PR_VENDA FROM PRODUTO WHERE EMPRESA = ? AND "
-                                                    "(CODBARRA LIKE ? OR DESCRICAO LIKE ? OR REFERENCIA LIKE ?)"),
-                                     {FEmpresa, padrao, padrao, padrao});
-        if (!q.next()) return;
-        lblCodigo->setText(q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString().trimmed());
-        LblPreco->setText(QStringLiteral("R$ ") + FormataMoedaTela(Currency::fromVariant(q.value(2))));
+        const std::optional<TPrecoConsultado> p = ConsultarPreco(FDados, FEmpresa, FPrefixo, t);
+        if (!p) return;
+        lblCodigo->setText(QString::number(p->CODIGO) + QStringLiteral(" - ") + p->DESCRICAO);
+        LblPreco->setText(QStringLiteral("R$ ") + FormataMoedaTela(p->PR_VENDA));
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Tarnelo"), QStringLiteral("busca preço"));
     }
 }
 
@@ -454,13 +448,11 @@ void TFrmConsVendedor::Consultar()
 {
     Lista->setRowCount(0);
     try {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE NOME LIKE ? ORDER BY NOME"),
-                                     {edtLoc->text() + QStringLiteral("%")});
-        while (q.next()) {
+        for (const TVendedorLista& v : ListarVendedores(FDados, edtLoc->text())) {
             const int r = Lista->rowCount();
             Lista->insertRow(r);
-            Lista->setItem(r, 0, new QTableWidgetItem(q.value(0).toString()));
-            Lista->setItem(r, 1, new QTableWidgetItem(q.value(1).toString().trimmed()));
+            Lista->setItem(r, 0, new QTableWidgetItem(QString::number(v.CODIGO)));
+            Lista->setItem(r, 1, new QTableWidgetItem(v.NOME));
         }
     } catch (const std::exception& e) {
         TDialogo::Erro(TDialogo::TituloAplicacao(), QString::fromUtf8(e.what()));

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -87,19 +86,7 @@ TFrmGrade::TFrmGrade(TDados& dados, int produto, TCursor aoMoverCursor, QWidget*
     v->addWidget(lblRodape);
     resize(520, 360);
 
-    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, FK_PRODUTO, DESCRICAO, COR, TAMANHO, QTD, PRECO FROM PRODUTO_GRADE "
-                                                "WHERE FK_PRODUTO = ? ORDER BY TAMANHO, COR"),
-                                 {produto});
-    while (q.next()) {
-        TLinha l;
-        l.CODIGO = q.value(0).toInt();
-        l.DESCRICAO = q.value(2).toString();
-        l.COR = q.value(3).toString();
-        l.TAMANHO = q.value(4).toString();
-        l.QTD = Currency::fromVariant(q.value(5));
-        l.PRECO = Currency::fromVariant(q.value(6));
-        FLinhas << l;
-    }
+    for (const TLinhaGrade& l : LerGradeProduto(FDados, produto)) FLinhas << l;
     qryGrade->setRowCount(FLinhas.size());
     for (int r = 0; r < FLinhas.size(); ++r) {
         const TLinha& l = FLinhas.at(r);

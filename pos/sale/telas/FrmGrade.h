@@ -3,6 +3,7 @@
 // stock and price; Enter or a double click picks the row, Esc closes without a choice. While the
 // cursor moves, the caller is told the row's price (the sale screen shows it on the counter).
 #include "common/base/Currency.h"
+#include "pos/sale/ConsultasTarnelo.h"
 
 #include <QDialog>
 #include <QVector>
@@ -16,12 +17,7 @@ class TFrmGrade : public QDialog
 {
     Q_OBJECT
 public:
-    struct TLinha
-    {
-        int CODIGO = 0;
-        QString DESCRICAO, COR, TAMANHO;
-        Currency QTD, PRECO;
-    };
+    using TLinha = TLinhaGrade;
     using TCursor = std::function<void(const TLinha& linha)>;
 
     TFrmGrade(TDados& dados, int produto, TCursor aoMoverCursor, QWidget* parent = nullptr);

@@ -1,14 +1,11 @@
 #pragma once
 // The sale screen of the point of sale (also the back office's modal sale screen): the tabs of
 // the three modes, the function-key switches, the entry fields of each tab over the sale core,
-// the items grid and the totals. Keys are read by the window before any control: one filter on
-// the application runs each key once, whichever control of this window has the focus.
-#include "pos/sale/EntradaProduto.h"
-#include "pos/sale/BuscaDescricao.h"
-#include "pos/sale/ItensVenda.h"
-#include "pos/sale/Ociosidade.h"
-#include "pos/sale/ParametrosVenda.h"
-#include "pos/sale/VendaBalcao.h"
+// the items grid and the totals. What the screen decides lives in TControleTarnelo (pos/sale):
+// the screen shows its panel and forwards the events under the handlers' names. Keys are read by
+// the window before any control: one filter on the application runs each key once, whichever
+// control of this window has the focus.
+#include "pos/sale/ControleTarnelo.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -16,7 +13,6 @@
 #include <optional>
 
 class QAction;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -26,14 +22,12 @@ class QTableWidget;
 class QTimer;
 class QKeyEvent;
 class TDados;
-class TDMEstoque;
-class TDispositivoBalanca;
 
 class TFrmTarnelo : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Runs FormCreate (the login too, unless dados.vZorovezida).
+    // Runs FormCreate (the login too, through ServicoAcesso, unless dados.vZorovezida).
     explicit TFrmTarnelo(TDados& dados, QWidget* parent = nullptr);
     ~TFrmTarnelo() override;
 
@@ -61,7 +55,8 @@ public:
     // Search lists under the product fields (hidden until a description is typed).
     QTableWidget *DBGridBuscaP = nullptr, *DBGridBuscaR = nullptr, *DBGridBuscaD = nullptr;
 
-    // The function switches: one hidden label per function (shown and enabled = available).
+    // The function switches: one hidden label per function (shown and enabled = available), in
+    // the order of TFuncaoTarnelo.
     QWidget* pnFuncoes = nullptr;
     QLabel *btnCaixa = nullptr, *btnVendedor = nullptr, *btnAvancada = nullptr, *btnImportar = nullptr,
            *btnCancVenda = nullptr, *btnFinaliza = nullptr, *btnResumo = nullptr, *btnSangria = nullptr,
@@ -87,19 +82,13 @@ public:
     QTimer* TimerRelogio = nullptr;
     QTimer* TimerOcioso = nullptr;
 
-    // --- State ------------------------------------------------------------------------------------
-    QString ehCaixaRapido;
-    bool CaixaAberto = false;
-    bool PesquisaProduto = false;
+    bool PesquisaProduto = false;   // typing in a product field searches
 
     // --- Handlers ---------------------------------------------------------------------------------
     void FormCreate();
     void FormShow();
     // The exit question; true when the screen may close.
     bool FormClose();
-    void habilitacampos(bool aberto);
-    void MostraCaixa();
-    void AtualizarLabelVenda();
     // The window's key handler: true when the key was used here (it goes no further).
     bool FormKeyDown(QKeyEvent* e);
     void EdtProdutoPKeyPress(QLineEdit* campo, int tecla);
@@ -121,15 +110,15 @@ public:
     void Timer1Timer();
     void btnBuscaPrecoClick();
     void btnVendedorClick();
+    void TimerOciosoTimer();
     // The idle lock: the operator login until it unlocks (or ends the program).
     void BloquearPorInatividade();
 
-    // --- Live search, preview, scale ---------------------------------------------------------------
+    // --- Live search, preview ----------------------------------------------------------------------
     void EdtProdutoPChange();
     void edtProdutoRChange();
     void edtProdutoDChange();
-    void AgendarBusca(const QString& texto);
-    void AgendarPreVisualizacao(const QString& previa, const QString& texto);
+    // The pause of typing ended (FTimerBusca), or Enter came before it ended.
     void ExecutarBuscaPendente();
     void ConcluirBuscaPendente();
     void PesquisarPorDescricao(const QString& texto);
@@ -143,15 +132,8 @@ public:
     void SpeedButton8Click();
     void DBGridPDblClick(QTableWidget* grade);
     void btnAvancadaClick();
-    void ConfigurarBalanca();
-    // The scale's answer (weight or status) into the entry's quantity; raises with the status text.
-    void FiscBAL1LePeso(double peso, TEntradaProduto& entrada);
     QTableWidget* GradeBusca() const;
     bool BuscaVisivel() const;
-    int ConsultasBusca = 0;       // description searches run (checks of the debounce)
-    int ConsultasPrevia = 0;      // preview lookups run
-    std::unique_ptr<TDispositivoBalanca> FiscBAL1;
-    void TimerOciosoTimer();
 
     // A function switch is on: shown (in its hidden panel) and enabled.
     static bool Ligado(const QLabel* l);
@@ -164,18 +146,15 @@ public:
     void FocarEntrada(bool aposExclusao = false);
     // Items grid and totals from the open sale.
     void CarregarItens();
-    void AtualizarTotaisTela();
     // VENDAS_DETALHE.CODIGO of the items grid's current row (0: none).
     int ItemAtual() const;
 
-    TVendaBalcao& Venda() { return *FVenda; }
-    TItensVenda& Itens() { return *FItens; }
-    TEntradaProduto& Entrada() { return *FEntrada; }
-    const TParametrosVenda& Parametros() const { return FPar; }
-    // Re-reads the company's sale settings (after a settings change).
-    void RecarregarParametros();
-    // A function that is not part of this installation yet.
-    void Indisponivel(const QString& funcao);
+    TControleTarnelo& Controle() { return *FControle; }
+    TVendaBalcao& Venda() { return FControle->Venda(); }
+    TItensVenda& Itens() { return FControle->Itens(); }
+    TEntradaProduto& Entrada() { return FControle->Entrada(); }
+    const TParametrosVenda& Parametros() const { return FControle->Parametros(); }
+    bool Logado() const { return FLogado; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -183,7 +162,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void abrirCadastroProduto(int produto);
     struct TCamposAba
     {
         QWidget* painel;
@@ -191,36 +169,27 @@ private:
         QLabel* total;
         QTableWidget* grade;
     };
+    // The components (the screen's layout), made once by the constructor.
+    void montarTela();
+    void produtoDigitado(TAbaVenda aba);
+    // The panel of the windowless screen into the components; the items into the grid.
+    void MostrarPainel();
+    void MostrarItens();
     void escolherGrade(const TCamposAba& c);
     TCamposAba campos(TAbaVenda aba) const;
     TCamposAba campos() const { return campos(Aba()); }
-    void montarTela();
     void lerCampos(const TCamposAba& c);
     void escreverCampos(const TCamposAba& c);
     void limparEntrada(const TCamposAba& c);
     void insereItemTela(const TCamposAba& c);
-    bool autorizarGuardado(int& supervisor, bool supervisorPresente);
-    void excluirItemAuditado(int item, const QString& motivo, int supervisor);
-    void mensagem(const QString& texto);
-    void erro(const QString& texto);
-    bool confirmar(const QString& texto);
-    void lerCaixa();
+    // The grid's description of the current item ("" when none).
+    QString produtoAtual() const;
 
     TDados& FDados;
-    TParametrosVenda FPar;
-    std::unique_ptr<TDMEstoque> FEstoque;
-    std::unique_ptr<TEntradaProduto> FEntrada;
-    std::unique_ptr<TItensVenda> FItens;
-    std::unique_ptr<TVendaBalcao> FVenda;
-    QString FBuscaPendente, FPreviewPendente;
-    std::optional<TAbaVenda> FBuscaAba;
-    QList<TLinhaBusca> FLinhasBusca;
+    std::unique_ptr<TJanelasTarnelo> FJanelas;
+    std::unique_ptr<TControleTarnelo> FControle;
     bool FItemPendente = false;
     bool FMostrado = false;
     bool FFechando = false;
     bool FLogado = true;
-    TOciosidade FOciosidade;
-
-public:
-    bool Logado() const { return FLogado; }
 };

@@ -1,6 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
-#include "pos/sale/telas/Balanca.h"
+#include "pos/sale/Balanca.h"
 
 #include <QElapsedTimer>
 #include <QTableWidget>
@@ -28,6 +28,11 @@ struct BalancaFalsa : TDispositivoBalanca
     double UltimaLeitura() const override { return leitura; }
 };
 
+struct FabricaFalsa : TFabricaBalanca
+{
+    std::unique_ptr<TDispositivoBalanca> Criar() override { return std::make_unique<BalancaFalsa>(); }
+};
+
 class BuscaFixture : public TelaFixture
 {
 protected:
@@ -36,11 +41,6 @@ protected:
         TelaFixture::SetUp();
         produto({.codigo = 3, .descricao = "ARROZ INTEGRAL", .preco = "12.00", .codbarra = "7890000000031"});
         produto({.codigo = 4, .descricao = "D'AGUA MINERAL", .preco = "2.00"});
-    }
-    void TearDown() override
-    {
-        RegistrarBalanca({});
-        TelaFixture::TearDown();
     }
     // Types the text one character at a time, as a cashier does.
     void digitarAos(QLineEdit* campo, const QString& texto)
@@ -56,9 +56,9 @@ TEST_F(BuscaFixture, DigitarRapidoFazUmaBuscaSo)
 {
     abrirTela();
     digitarAos(tela->EdtProdutoP, "ARR");
-    EXPECT_EQ(tela->ConsultasBusca, 0);
+    EXPECT_EQ(tela->Controle().ConsultasBusca, 0);
     esperar(450);
-    EXPECT_EQ(tela->ConsultasBusca, 1);
+    EXPECT_EQ(tela->Controle().ConsultasBusca, 1);
     ASSERT_FALSE(tela->DBGridBuscaP->isHidden());
     ASSERT_EQ(tela->DBGridBuscaP->rowCount(), 2);
     EXPECT_EQ(tela->DBGridBuscaP->item(0, 1)->text(), "ARROZ 5KG");
@@ -72,13 +72,13 @@ TEST_F(BuscaFixture, TrocaDeAbaDescartaABuscaEDigitosNaoBuscamDescricao)
     digitarAos(tela->EdtProdutoP, "ARR");
     tela->pcPrincipal->setCurrentWidget(tela->tabRestaurante);
     esperar(450);
-    EXPECT_EQ(tela->ConsultasBusca, 0);
+    EXPECT_EQ(tela->Controle().ConsultasBusca, 0);
     tela->pcPrincipal->setCurrentWidget(tela->TabTarnelo);
     digitarAos(tela->EdtProdutoP, "789123");
     esperar(450);
-    EXPECT_EQ(tela->ConsultasBusca, 0);
+    EXPECT_EQ(tela->Controle().ConsultasBusca, 0);
     EXPECT_TRUE(tela->DBGridBuscaP->isHidden());
-    EXPECT_EQ(tela->ConsultasPrevia, 1);
+    EXPECT_EQ(tela->Controle().ConsultasPrevia, 1);
 }
 
 TEST_F(BuscaFixture, QuantidadeEstrelaELinhaEscolhidaRegistram)
@@ -142,7 +142,7 @@ TEST_F(BuscaFixture, EscComAListaVisivelNaoPerguntaSeSai)
 
 TEST_F(BuscaFixture, BalancaConfiguradaPeloTerminalEPesoCortadoEmTresCasas)
 {
-    RegistrarBalanca([] { return std::make_unique<BalancaFalsa>(); });
+    auto balanca = TServico<TFabricaBalanca>::Troca::De<FabricaFalsa>();
     dados->Executa("UPDATE VENDAS_TERMINAIS SET LER_PESO = 'S', BALANCA_PORTA = '/dev/ttyS0', BALANCA_MARCA = 2, "
                    "BALANCA_VELOCIDADE = NULL, BALANCA_DATABITS = NULL");
     dados->Commit();
@@ -161,7 +161,7 @@ TEST_F(BuscaFixture, BalancaConfiguradaPeloTerminalEPesoCortadoEmTresCasas)
     ASSERT_FALSE(dialogos->registros.isEmpty());
     EXPECT_EQ(dialogos->registros.last().texto, "Erro ao ler peso da balança:\nPeso Instavel ! \r\nTente Nova Leitura");
     BalancaFalsa::leitura = -10;
-    EXPECT_THROW(tela->FiscBAL1LePeso(0, e), std::runtime_error);
+    EXPECT_THROW(tela->Controle().FiscBAL1LePeso(0, e), std::runtime_error);
 }
 
 TEST_F(BuscaFixture, BalancaSemDriverOuSemPortaAvisa)

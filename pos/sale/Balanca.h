@@ -1,9 +1,10 @@
 #pragma once
 // The scale of a point-of-sale terminal as the sale screen drives it. No scale driver is part of
-// this installation: a program or a test registers one; without it a terminal set to weigh says
-// so when the scale is configured.
+// this installation: a program or a test installs one (TFabricaBalanca); without it a terminal set
+// to weigh says so when the scale is configured.
+#include "common/base/Servico.h"
+
 #include <QString>
-#include <functional>
 #include <memory>
 
 struct TConfigBalanca
@@ -26,6 +27,13 @@ public:
     virtual double UltimaLeitura() const = 0;
 };
 
-using TFabricaBalanca = std::function<std::unique_ptr<TDispositivoBalanca>()>;
-void RegistrarBalanca(TFabricaBalanca fabrica);
+// The scale driver of this installation, installed through TServico<TFabricaBalanca>.
+class TFabricaBalanca
+{
+public:
+    virtual ~TFabricaBalanca() = default;
+    virtual std::unique_ptr<TDispositivoBalanca> Criar() = 0;
+};
+
+// A device of the installed driver; null when no driver is installed.
 std::unique_ptr<TDispositivoBalanca> CriarBalanca();

@@ -1,5 +1,6 @@
 #include "common/dados/DMEstoque.h"
 
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -287,7 +288,7 @@ void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, 
 {
     TDados& d = dados();
     const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
-    const int codigo = d.Numerador(QStringLiteral("ACERTA_ESTOQUE"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int codigo = ChaveNova(d, QStringLiteral("ACERTA_ESTOQUE"));
     d.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
                              "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
               {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});

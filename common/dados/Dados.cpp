@@ -4,7 +4,9 @@
 #include "common/base/IniFile.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/db/Firebird.h"
+#include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,11 +196,12 @@ QSqlQuery TDados::Executa(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(Conexao());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // ErroBanco keeps the driver's text and tells a duplicate key or a lock apart.
     if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
     if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     return q;
 }
 
@@ -276,12 +279,12 @@ void TDados::GravarLog(const QString& Operacao, const QString& ClienteRazao, con
                        const QString& HISTORICO)
 {
     const QDateTime agora = Agora ? Agora() : QDateTime::currentDateTime();
-    const int master = Numerador(QStringLiteral("LOG_MASTER"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int master = ChaveNova(*this, QStringLiteral("LOG_MASTER"));
     Executa(QStringLiteral("INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, FK_EMPRESA, DESCRICAO, REGISTRO) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {master, agora.date(), agora.time(), idUsuario, aMenu, Operacao, idEmpresa, ClienteRazao, ClienteCodigo});
     Commit();
-    const int det = Numerador(QStringLiteral("LOG_DETALHE"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int det = ChaveNova(*this, QStringLiteral("LOG_DETALHE"));
     Executa(QStringLiteral("INSERT INTO LOG_DETALHE (CODIGO, LOG_MASTER, HISTORICO) VALUES (?, ?, ?)"),
             {det, master, HISTORICO});
     Commit();

@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -516,7 +517,7 @@ void TDados::GravarNoGerenciadorBoleto(TdmForte& dm, const QString& sOrigem, con
         const TTituloBoleto& t = b.ListadeBoletos.first();
         const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
         TransacaoDados tr(Conexao());
-        const int codigo = Numerador(QStringLiteral("BOLETO_GERENCIADOR"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+        const int codigo = ChaveNova(*this, QStringLiteral("BOLETO_GERENCIADOR"));
         Executa(QStringLiteral(
                     "INSERT INTO BOLETO_GERENCIADOR (CODIGO, NOSSO_NUMERO, LINHA_DIGITAVEL, VENCIMENTO, DATA_DOCUMENTO, "
                     "DATA_PROCESSAMENTO, NUMERO_DOCUMENTO, VALOR_DOCUMENTO, VALOR_ABATIMENTO, VALOR_MORA_JUROS, VALOR_DESCONTO, "

@@ -1,5 +1,6 @@
 // Cash book, customer ledger and receivables: the rules of the shared financial tables.
 #include "common/base/LogOperacao.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -25,7 +26,7 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
                          const QString& ECARTAO, double ENTRADA)
 {
     const QDateTime t = agora();
-    const int codigo = Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int codigo = ChaveNova(*this, QStringLiteral("CAIXA"));
     Executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, HORA_EMISSAO, DT_CADASTRO, DOC, FKPLANO, FKCONTA, HISTORICO, "
                            "TRANSFERENCIA, ECARTAO, ID_USUARIO, EMPRESA, TIPO_MOVIMENTO, FPG, FKRECEBER, ENTRADA, SAIDA) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
@@ -161,7 +162,7 @@ int TDados::GravaCaixa(QVariantMap linha)
     QVariantMap m;
     for (auto it = linha.cbegin(); it != linha.cend(); ++it) m.insert(IdentificadorSql(it.key().toUpper()), it.value());
     if (m.value(QStringLiteral("CODIGO")).toInt() <= 0)
-        m.insert(QStringLiteral("CODIGO"), Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+        m.insert(QStringLiteral("CODIGO"), ChaveNova(*this, QStringLiteral("CAIXA")));
     QStringList colunas, marcas;
     QVariantList valores;
     for (auto it = m.cbegin(); it != m.cend(); ++it) {
@@ -187,7 +188,7 @@ int TDados::InsereEspelhoTransferencia(const QVariantMap& origem)
     QVariant plano = 0;
     if (saida > Currency()) plano = Empresa(QStringLiteral("ID_PLANO_TRANSFERENCIA_D"));
     if (entrada > Currency()) plano = Empresa(QStringLiteral("ID_PLANO_TRANSFERENCIA_C"));
-    const int codigo = Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int codigo = ChaveNova(*this, QStringLiteral("CAIXA"));
     const QString contaOrigem = origem.value(QStringLiteral("FKCONTA")).toString();
     Executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, DOC, FKCONTA, FK_PAI, HISTORICO, ENTRADA, SAIDA, SALDO, FKPLANO, "
                            "BLOQUEADO, FKVENDA, TRANSFERENCIA, EMPRESA, DT_CADASTRO, HORA_EMISSAO, ID_USUARIO) "

@@ -1,5 +1,6 @@
 // Hand-offs of the data module: TEF start-up, the WhatsApp queue, companion programs,
 // canned answers and the credential scrambler.
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 
 #include "common/cripto/Crypt.h"
@@ -182,7 +183,7 @@ bool TDados::InsereMensagemZap(const QString& anexo, const QString& fone, const 
     // row is committed with the caller's work.
     TransacaoDados transacao(Conexao());
     {
-        const int codigo = Numerador(QStringLiteral("MENSAGEM_ZAP"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+        const int codigo = ChaveNova(*this, QStringLiteral("MENSAGEM_ZAP"));
         Executa(QStringLiteral("INSERT INTO MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, MENSAGEM_PADRAO, "
                                "NOME, EMPRESA, ORIGEM, SELO, ANEXO_ARQUIVO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {codigo, data, hora, anexo, Mensagem, QStringLiteral("PENDENTES"), foneZap, MensagemPadrao, Pessoa, aEmpresa,

@@ -1,6 +1,7 @@
 // Product price and cost routines of the purchase entry, the last-price history and the fill-in
 // of descriptive columns.
 #include "common/base/LogOperacao.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -128,22 +129,30 @@ bool TDados::AjustaCusto(int produto, Currency compra, Currency custo)
 bool TDados::GravaUltimoPreco(int IdProduto, Currency UltimoPreco)
 {
     try {
-        // The history key is a small integer: past its range, the lowest free key is taken; a
-        // full range refuses the insert and keeps every existing row.
-        int codigo = Numerador(QStringLiteral("PROD_ULTIMOS_PRECOS"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
-        if (codigo > 32767 || codigo < 1) {
-            const QVariant livre = Valor(QStringLiteral(
-                "SELECT FIRST 1 L.CODIGO + 1 FROM (SELECT 0 AS CODIGO FROM RDB$DATABASE UNION ALL "
-                "SELECT CODIGO FROM PROD_ULTIMOS_PRECOS WHERE CODIGO >= 0) L "
-                "WHERE L.CODIGO < 32767 AND NOT EXISTS (SELECT 1 FROM PROD_ULTIMOS_PRECOS X WHERE X.CODIGO = L.CODIGO + 1) "
-                "ORDER BY 1"));
-            if (!livre.isValid() || livre.isNull()) return false;
-            codigo = livre.toInt();
+        // The history key is a small integer: past its range, the lowest free key is taken (another
+        // terminal taking the same one at once makes this one look again); a full range refuses the
+        // insert and keeps every existing row.
+        int codigo = ChaveNova(*this, QStringLiteral("PROD_ULTIMOS_PRECOS"));
+        for (int tentativa = 0;; ++tentativa) {
+            if (codigo > 32767 || codigo < 1) {
+                const QVariant livre = Valor(QStringLiteral(
+                    "SELECT FIRST 1 L.CODIGO + 1 FROM (SELECT 0 AS CODIGO FROM RDB$DATABASE UNION ALL "
+                    "SELECT CODIGO FROM PROD_ULTIMOS_PRECOS WHERE CODIGO >= 0) L "
+                    "WHERE L.CODIGO < 32767 AND NOT EXISTS (SELECT 1 FROM PROD_ULTIMOS_PRECOS X WHERE X.CODIGO = L.CODIGO + 1) "
+                    "ORDER BY 1"));
+                if (!livre.isValid() || livre.isNull()) return false;
+                codigo = livre.toInt();
+            }
+            try {
+                Executa(QStringLiteral("INSERT INTO PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, ULTIMO_PRECO, DT_ULTIMO_PRECO, USUARIO) "
+                                       "VALUES (?, ?, " P_DECIMAL ", ?, ?)"),
+                        {codigo, IdProduto, UltimoPreco.toVariant(), hoje(), vUsuario.left(10)});
+                return true;
+            } catch (const ErroBanco& e) {
+                if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= 4) throw;
+                codigo = 0;
+            }
         }
-        Executa(QStringLiteral("INSERT INTO PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, ULTIMO_PRECO, DT_ULTIMO_PRECO, USUARIO) "
-                               "VALUES (?, ?, " P_DECIMAL ", ?, ?)"),
-                {codigo, IdProduto, UltimoPreco.toVariant(), hoje(), vUsuario.left(10)});
-        return true;
     } catch (...) {
         return false;
     }

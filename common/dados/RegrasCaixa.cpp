@@ -1,6 +1,7 @@
 #include "common/dados/RegrasCaixa.h"
 
 #include "common/base/LogOperacao.h"
+#include "common/dados/ChaveTabela.h"
 
 namespace {
 QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
@@ -8,10 +9,10 @@ QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateT
 // Marks a row that was just inserted (not an edit) for the rules that run after the post.
 const QString kInserido = QStringLiteral("VIRTUAL_INSERIDO");
 
+// The counter writes these tables too: keys from their sequences (ChaveNova).
 void chaveAoInserir(TConjuntoDados& c, const QString& tabela)
 {
-    if (c.Estado() == TEstadoConjunto::dsInsert)
-        c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    if (c.Estado() == TEstadoConjunto::dsInsert) c.Define(QStringLiteral("CODIGO"), ChaveNova(c.Dados(), tabela));
 }
 
 void caixaAposPostar(TConjuntoDados& c)

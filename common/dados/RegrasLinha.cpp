@@ -1,6 +1,7 @@
 #include "common/dados/RegrasLinha.h"
 #include "common/cripto/Crypt.h"
 
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/RegrasCaixa.h"
 
 #include <QMutex>
@@ -28,6 +29,14 @@ TRegrasConjunto::Regra chaveAoInserir(const QString& tabela)
     return [tabela](TConjuntoDados& c) {
         if (c.Estado() == TEstadoConjunto::dsInsert)
             c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    };
+}
+
+// Key of a new row of a table the counter also writes: from the table's sequence (ChaveNova).
+TRegrasConjunto::Regra chaveDaSequenciaAoInserir(const QString& tabela)
+{
+    return [tabela](TConjuntoDados& c) {
+        if (c.Estado() == TEstadoConjunto::dsInsert) c.Define(QStringLiteral("CODIGO"), ChaveNova(c.Dados(), tabela));
     };
 }
 
@@ -218,13 +227,13 @@ QHash<QString, TRegrasConjunto>& registro()
         h.insert("qryVeiculos_Reboque", reboque);
 
         TRegrasConjunto nfceM = comCommit("NFCE_MASTER", true);
-        nfceM.AntesPostar = chaveAoInserir("NFCE_MASTER");
+        nfceM.AntesPostar = chaveDaSequenciaAoInserir("NFCE_MASTER");
         h.insert("qryNFCE_M", nfceM);
         TRegrasConjunto nfceD = so("NFCE_DETALHE");
         nfceD.sqlLeitura = "SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO FROM NFCE_DETALHE D "
                            "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO";
         nfceD.aliasTabela = "D";
-        nfceD.AntesPostar = chaveAoInserir("NFCE_DETALHE");
+        nfceD.AntesPostar = chaveDaSequenciaAoInserir("NFCE_DETALHE");
         h.insert("QRYNFCE_D", nfceD);
 
         TRegrasConjunto etiqueta = comCommit("ETIQUETAS", false);

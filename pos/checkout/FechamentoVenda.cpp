@@ -3,6 +3,7 @@
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Validadores.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/sale/BancoVenda.h"
@@ -221,7 +222,7 @@ int TFechamentoVenda::InserirLinhasPagamento()
     while (f.next()) novas.emplace_back(f.value(0).toInt(), f.value(1).toString().trimmed());
     f.finish();
     for (const auto& [forma, tipo] : novas) {
-        const int codigo = m_dados.Numerador(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+        const int codigo = ChaveNova(m_dados, QStringLiteral("VENDAS_FPG"));
         Executa(m_dados, QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FK_USUARIO, FEZ_TEF, TIPO) "
                                         "VALUES (?, ?, ?, 0, 0, ?, 'N', ?)"),
                 {codigo, m_venda, forma, m_dados.idUsuario, tipo});
@@ -1079,7 +1080,7 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
 
     auto caixa = [&](const QDate& emissao, const char* tipo, const QString& historico, Currency entrada, Currency saida, const QVariant& plano,
                      const QVariant& conta, const QVariant& cartao, int forma, const QVariant& ecartao) {
-        const int codigo = m_dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+        const int codigo = ChaveNova(m_dados, QStringLiteral("CAIXA"));
         Executa(m_dados, QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, EMPRESA, DOC, TIPO_MOVIMENTO, HISTORICO, ENTRADA, SAIDA, HORA_EMISSAO, "
                                         "ID_USUARIO, FKPLANO, FKCONTA, FK_CARTAO, FPG, ECARTAO, FKVENDA, TRANSFERENCIA, DT_CADASTRO) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
@@ -1129,7 +1130,7 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
             int i = 0;
             for (const auto& p : r.parcelas) {
                 ++i;
-                const int codigo = m_dados.Numerador(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+                const int codigo = ChaveNova(m_dados, QStringLiteral("CRECEBER"));
                 Executa(m_dados, QStringLiteral("INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, "
                                                 "FK_VENDA, TIPO, VALOR, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, ID_VENDEDOR, CARTAO, FPG_VENDA) "
                                                 "VALUES (?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?)"),
@@ -1143,7 +1144,7 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
             caixa(Hoje(), "DP", nVenda(m_venda) + QStringLiteral(" DINHEIRO"), l.valor, kZero, m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")),
                   r.conta, QVariant(), l.forma, QVariant());
         } else if (l.geracr == QLatin1String("C")) {
-            const int codigo = m_dados.Numerador(QStringLiteral("PESSOA_CONTA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+            const int codigo = ChaveNova(m_dados, QStringLiteral("PESSOA_CONTA"));
             Executa(m_dados, QStringLiteral("INSERT INTO PESSOA_CONTA (CODIGO, DATA_EMISSAO, DATA_VENCIMENTO, DOCUMENTO, HISTORICO, ENTRADA, SAIDA, "
                                             "FKVENDA, FKPESSOA, FKEMPRESA, BLOQUEADO) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
                                             "(SELECT ID_CLIENTE FROM VENDAS_MASTER WHERE CODIGO = ?), ?, 'S')"),
@@ -1305,7 +1306,7 @@ void TFechamentoVenda::GravarMovimentoCaixa(Currency total, Currency troca)
                                         "ENTRADA = ?, TROCA = ?, SAIDA = 0, FKVENDA = ?, LOTE = ? WHERE CODIGO = ?"),
                 p);
     } else {
-        QVariantList p{m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {})};
+        QVariantList p{ChaveNova(m_dados, QStringLiteral("CONTAS_MOVIMENTO"))};
         p += valores;
         Executa(m_dados, QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, TROCA, "
                                         "SAIDA, FKVENDA, LOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),

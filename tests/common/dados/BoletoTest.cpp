@@ -257,7 +257,7 @@ TEST_F(Boletos, RegisterRowOfTheFirstTitle)
     d->GravarNoGerenciadorBoleto(*dm, "NFE", exe + "b.pdf", 5, 7, "2379.0000 1");
     QSqlQuery q = d->Executa("SELECT NUMERO_DOCUMENTO, LINHA_DIGITAVEL, VALOR_DOCUMENTO, SACADO_CNPJCPF, INSTRUCAO1, INSTRUCAO2, "
                              "PATH_PDF_BOLETO, FK_CRECEBER, FK_NFE_FATURA, DATA_MORA_JUROS, DATA_DESCONTO, RETORNO_WEB_SERVICE, "
-                             "PERCENTUAL_MULTA FROM BOLETO_GERENCIADOR WHERE CODIGO = 9");
+                             "PERCENTUAL_MULTA FROM BOLETO_GERENCIADOR WHERE CODIGO <> 8");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "DOC9");
     EXPECT_EQ(q.value(1).toString(), "2379.0000 1");

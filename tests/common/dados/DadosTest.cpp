@@ -1,5 +1,6 @@
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/Gancho.h"
@@ -133,6 +134,21 @@ TEST_F(Chaves, NumeradorOnEmptyAndFilledTables)
     EXPECT_THROW(dados->Numerador("LOG_MASTER; DROP TABLE X", "CODIGO", "N", "", {}), std::invalid_argument);
     EXPECT_THROW(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO = 1 OR 1", 1), std::invalid_argument);
     EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", "8' OR '1'='1"), 1);
+}
+
+// Keys from the table's sequence: rows stored with explicit keys ahead of it (an older program
+// taking the largest key plus one, an import) are skipped, and the sequence is moved past them.
+TEST_F(Chaves, ChaveNovaSkipsKeysStoredAheadOfTheSequence)
+{
+    const int primeira = ChaveNova(*dados, "CAIXA");
+    EXPECT_EQ(ChaveNova(*dados, "CAIXA"), primeira + 1);
+    dados->Executa("INSERT INTO CAIXA (CODIGO) VALUES (?)", {primeira + 2});
+    dados->Executa("INSERT INTO CAIXA (CODIGO) VALUES (?)", {primeira + 9});
+    EXPECT_EQ(ChaveNova(*dados, "CAIXA"), primeira + 10);
+    EXPECT_EQ(ChaveNova(*dados, "CAIXA"), primeira + 11);
+    // Each table has its own sequence.
+    EXPECT_GE(ChaveNova(*dados, "CONTAS_MOVIMENTO"), 1);
+    EXPECT_THROW(ChaveNova(*dados, "CAIXA; DROP TABLE X"), std::invalid_argument);
 }
 
 TEST_F(Chaves, GravarLogWritesMasterAndDetail)

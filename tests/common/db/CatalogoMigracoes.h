@@ -934,6 +934,17 @@ inline constexpr const char* Sequencias[] = {
     "GEN_AUDITORIA_TARNELO",
     "GEN_AUDITORIA_TARNELO_ITEM",
     "GEN_LOTE_CAIXA",
+    "GEN_CONTAS_MOVIMENTO_ID",
+    "GEN_CAIXA_ID",
+    "GEN_VENDAS_FPG_ID",
+    "GEN_CRECEBER_ID",
+    "GEN_PESSOA_CONTA_ID",
+    "GEN_LOG_MASTER_ID",
+    "GEN_LOG_DETALHE_ID",
+    "GEN_MENSAGEM_ZAP_ID",
+    "GEN_PROD_ULTIMOS_PRECOS_ID",
+    "GEN_ACERTA_ESTOQUE_ID",
+    "GEN_BOLETO_GERENCIADOR_ID",
 };
 
 inline constexpr const char* Restricoes[] = {

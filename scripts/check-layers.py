@@ -77,9 +77,6 @@ sql pos/checkout/telas/AbrirFechaVenda.cpp
 sql pos/checkout/telas/CompletarCliente.cpp
 sql pos/checkout/telas/ContaDeposito.cpp
 sql pos/checkout/telas/FrmFechaVenda.cpp
-sql pos/prevenda/telas/CadQuarvel.cpp
-sql pos/prevenda/telas/ImpressaoQuarvel.cpp
-sql pos/prevenda/telas/PrincipalQuarvel.cpp
 empty-catch shell/Acesso.cpp
 empty-catch shell/Principal.cpp
 empty-catch common/base/LogOperacao.cpp
@@ -105,9 +102,6 @@ empty-catch pos/nfce/dados/ContingenciaNFCe.cpp
 empty-catch pos/nfce/dados/TransmissorNFCe.cpp
 empty-catch pos/nfce/log/LogNFCe.cpp
 empty-catch pos/nfce/servico/FilaTransmissaoNFCe.cpp
-empty-catch pos/prevenda/telas/CadQuarvel.cpp
-empty-catch pos/prevenda/telas/ListaQuarvel.cpp
-empty-catch pos/prevenda/telas/PrincipalQuarvel.cpp
 empty-catch programs/quarvel/main.cpp
 empty-catch programs/tarnelo/main.cpp
 """.split("\n")

@@ -695,3 +695,39 @@ bool TPreVenda::MarcarImportada(int pedido)
     t.Confirma();
     return ok;
 }
+
+std::vector<TVendedorPreVenda> TPreVenda::Vendedores()
+{
+    std::vector<TVendedorPreVenda> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE EMPRESA = ? ORDER BY NOME"),
+                                  {m_dados.idEmpresa});
+    while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return r;
+}
+
+QString TPreVenda::TextoCliente(int cliente)
+{
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT RAZAO, CNPJ FROM PESSOA WHERE CODIGO = ?"), {cliente});
+    if (!q.next()) return {};
+    QString texto = q.value(0).toString().trimmed();
+    const QString doc = q.value(1).toString().trimmed();
+    if (!doc.isEmpty()) texto += QStringLiteral(" - ") + doc;
+    return texto;
+}
+
+QVariantMap TPreVenda::DadosEmpresa()
+{
+    QVariantMap m;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) m.insert(rec.fieldName(i).toUpper(), q.value(i));
+    }
+    return m;
+}
+
+bool QuarvelPedeLogin(TDados& dados)
+{
+    if (dados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed().toUpper() == QLatin1String("N")) return false;
+    return dados.Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() > 0;
+}

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 #include <vector>
 
@@ -119,6 +120,13 @@ struct TProdutoPreVenda
     bool GRADE = false;   // has variants: the picker comes first
 };
 
+// A seller of the company in use, as the entry form lists it.
+struct TVendedorPreVenda
+{
+    int CODIGO = 0;
+    QString NOME;
+};
+
 // Search and order column of the order list.
 enum class ColunaListaPreVenda { Codigo, Cliente, Vendedor, DataEmissao, SubTotal, Desconto, Total, Status };
 
@@ -183,6 +191,14 @@ public:
     std::vector<TPedidoPreVenda> Listar(const TFiltroListaPreVenda& filtro);
     std::optional<TImpressaoPreVenda> DadosImpressao(int pedido);
 
+    // The sellers of the company in use, by name.
+    std::vector<TVendedorPreVenda> Vendedores();
+    // The customer as the entry form shows it: RAZAO, then " - " and the CNPJ when it has one;
+    // empty when the row is gone.
+    QString TextoCliente(int cliente);
+    // Every column of the company in use (names in upper case), for the printouts.
+    QVariantMap DadosEmpresa();
+
     // For the point of sale's import: the order when it is finished ("F"), else nullopt.
     std::optional<TPreVendaFinalizada> LerFinalizada(int pedido);
     // "F" -> "I"; works inside the caller's transaction when one is open (the one that copies
@@ -199,3 +215,7 @@ private:
 
     TDados& m_dados;
 };
+
+// Whether the pre-sale terminal asks for a login: EMPRESA.LOGIN_OPERADOR_PRE_VENDA anything
+// but "N" (blank asks too) and at least one row in USUARIOS.
+bool QuarvelPedeLogin(TDados& dados);

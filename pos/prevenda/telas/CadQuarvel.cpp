@@ -1,5 +1,6 @@
 #include "pos/prevenda/telas/CadQuarvel.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -256,9 +256,7 @@ void TFrmCadQuarvel::CarregarVendedores()
     FAtualizando = true;
     cbVendedor->clear();
     try {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE EMPRESA = ? ORDER BY NOME"),
-                                     {FDados.idEmpresa});
-        while (q.next()) cbVendedor->addItem(q.value(1).toString(), q.value(0).toInt());
+        for (const TVendedorPreVenda& v : FEdicao.Linhas().Vendedores()) cbVendedor->addItem(v.NOME, v.CODIGO);
     } catch (const std::exception& e) {
         TLog::Aviso(QStringLiteral("Quarvel"), QStringLiteral("vendedores"), QString::fromUtf8(e.what()));
     }
@@ -295,13 +293,9 @@ void TFrmCadQuarvel::Mostrar()
     QString cliente;
     if (cab) {
         try {
-            QSqlQuery q = FDados.Executa(QStringLiteral("SELECT RAZAO, CNPJ FROM PESSOA WHERE CODIGO = ?"), {cab->ID_CLIENTE});
-            if (q.next()) {
-                cliente = q.value(0).toString().trimmed();
-                const QString doc = q.value(1).toString().trimmed();
-                if (!doc.isEmpty()) cliente += QStringLiteral(" - ") + doc;
-            }
+            cliente = FEdicao.Linhas().TextoCliente(cab->ID_CLIENTE);
         } catch (...) {
+            IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("cliente"));
         }
         cbVendedor->setCurrentIndex(cbVendedor->findData(cab->FK_VENDEDOR));
         if (!edtObs->hasFocus()) edtObs->setText(cab->OBSERVACOES);
@@ -320,6 +314,7 @@ void TFrmCadQuarvel::Mostrar()
                 const QString suf = FDados.SufixoGrade(i.ID_PRODUTO, i.FK_GRADE).trimmed();
                 if (!suf.isEmpty()) produto += QStringLiteral(" - ") + suf;
             } catch (...) {
+                IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("sufixo da grade"));
             }
         }
         auto* c0 = celula(QString::number(i.ITEM));
@@ -483,6 +478,7 @@ void TFrmCadQuarvel::BuscaCliente()
         FEdicao.DefinirCliente(codigo);
     } catch (...) {
         // The header's pending change is dropped.
+        IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("cliente do pedido"));
     }
     Mostrar();
 }

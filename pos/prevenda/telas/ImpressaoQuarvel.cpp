@@ -19,8 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,17 +202,6 @@ TfrmImpressaoQuarvel::TfrmImpressaoQuarvel(TDados& dados, int codigo, QWidget* p
 
 int TfrmImpressaoQuarvel::Executar() { return ServicoJanelas::Atual().Exibir(*this); }
 
-QVariantMap TfrmImpressaoQuarvel::DadosEmpresa(TDados& dados)
-{
-    QVariantMap m;
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {dados.idEmpresa});
-    if (q.next()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) m.insert(rec.fieldName(i).toUpper(), q.value(i));
-    }
-    return m;
-}
-
 void TfrmImpressaoQuarvel::Imprimir(int T)
 {
     try {
@@ -229,7 +216,7 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
 {
     const auto dados = TPreVenda(FDados).DadosImpressao(iCodQuarvel);
     if (!dados) throw EPreVenda(QStringLiteral("Pré-venda %1 não encontrada.").arg(iCodQuarvel));
-    const QVariantMap empresa = DadosEmpresa(FDados);
+    const QVariantMap empresa = TPreVenda(FDados).DadosEmpresa();
     const TConfigQuarvel& cfg = ConfigQuarvel();
     if (cfg.Pergunta && !TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir Pré Venda?"))) return;
 

@@ -51,9 +51,6 @@ public:
     // printer just before it is used (with the printer named in the settings; empty: the
     // default one) go through ServicoJanelas.
 
-    // The company row handed to the layouts (every column of the company in use).
-    static QVariantMap DadosEmpresa(TDados& dados);
-
     QPushButton* btnA4 = nullptr;
     QPushButton* btnTermica = nullptr;
     QPushButton* btnSair = nullptr;

@@ -1,5 +1,6 @@
 #include "pos/prevenda/telas/ListaQuarvel.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/ServicoJanelas.h"
@@ -282,6 +283,7 @@ void TFrmListaQuarvel::LerItens()
         try {
             if (auto d = TPreVenda(FDados).DadosImpressao(pedido)) itens = d->itens;
         } catch (...) {
+            IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("itens da lista"));
         }
     }
     DBGrid2->setRowCount(int(itens.size()));

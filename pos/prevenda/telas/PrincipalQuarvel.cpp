@@ -1,5 +1,6 @@
 #include "pos/prevenda/telas/PrincipalQuarvel.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -9,6 +10,7 @@
 #include "pos/prevenda/telas/ConfigImpQuarvel.h"
 #include "pos/prevenda/telas/ConfigQuarvel.h"
 #include "pos/prevenda/telas/ListaQuarvel.h"
+#include "pos/prevenda/PreVenda.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +21,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-bool QuarvelPedeLogin(TDados& dados)
-{
-    if (dados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed().toUpper() == QLatin1String("N")) return false;
-    return dados.Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() > 0;
-}
 
 TFrmPrincipalQuarvel::TFrmPrincipalQuarvel(TDados& dados, QWidget* parent) : QMainWindow(parent), FDados(dados)
 {
@@ -130,6 +126,7 @@ void TFrmPrincipalQuarvel::tmrRelogioTimer()
         const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
         lblRelogio->setText(agora.toString(QStringLiteral("dd/MM/yyyy - hh:mm")));
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("relógio"));
     }
     tmrRelogio->start();
 }

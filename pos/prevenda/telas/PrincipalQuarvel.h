@@ -9,10 +9,6 @@ class QPushButton;
 class QTimer;
 class TDados;
 
-// Whether the pre-sale terminal asks for a login: EMPRESA.LOGIN_OPERADOR_PRE_VENDA anything
-// but "N" (blank asks too) and at least one row in USUARIOS.
-bool QuarvelPedeLogin(TDados& dados);
-
 class TFrmPrincipalQuarvel : public QMainWindow
 {
     Q_OBJECT

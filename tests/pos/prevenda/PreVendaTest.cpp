@@ -516,3 +516,26 @@ TEST_F(PreVendaTest, ImpressaoEExclusao)
 }
 
 } // namespace
+
+// --- What the entry form and the printouts show ---------------------------------------------
+
+// The entry form's sellers (the company's, by name), its customer text (with the CNPJ when there
+// is one) and the company row of the printouts.
+TEST_F(PreVendaTest, VendedoresClienteEEmpresaDasTelas)
+{
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA) VALUES (2, 'OUTRA', 'OUTRA')");
+    dados->Executa("INSERT INTO VENDEDORES (CODIGO, EMPRESA, NOME) VALUES (7, 2, 'DE OUTRA LOJA')");
+    dados->Executa("UPDATE PESSOA SET CNPJ = '11222333000181' WHERE CODIGO = 2");
+    dados->Executa("UPDATE EMPRESA SET CNPJ = '99888777000166' WHERE CODIGO = 1");
+    dados->Commit();
+    QStringList nomes;
+    for (const TVendedorPreVenda& v : pv->Vendedores()) nomes << QStringLiteral("%1 %2").arg(v.CODIGO).arg(v.NOME.trimmed());
+    EXPECT_EQ(nomes, (QStringList{"6 OUTRO", "5 VENDEDOR PADRAO"}));
+    EXPECT_EQ(pv->TextoCliente(2), "JOANA SILVA - 11222333000181");
+    EXPECT_EQ(pv->TextoCliente(3), "MARIA JOSE");
+    EXPECT_EQ(pv->TextoCliente(99), QString());
+    const QVariantMap e = pv->DadosEmpresa();
+    EXPECT_EQ(e.value("RAZAO").toString().trimmed(), "LOJA");
+    EXPECT_EQ(e.value("CNPJ").toString().trimmed(), "99888777000166");
+    EXPECT_TRUE(e.contains("FANTASIA"));
+}

@@ -231,6 +231,25 @@ int TFechamentoVenda::InserirLinhasPagamento()
     return int(novas.size());
 }
 
+std::vector<TLinhaPagamento> TFechamentoVenda::LinhasDe(const TVenda& venda)
+{
+    std::vector<TLinhaPagamento> r;
+    for (const TPagamentoVenda& p : venda.Pagamentos) {
+        TLinhaPagamento l;
+        l.codigo = p.Codigo;
+        l.forma = p.Forma;
+        l.tipo = p.Tipo.trimmed().toUpper();
+        l.descricao = p.DescricaoForma.trimmed();
+        l.atalho = p.AtalhoForma.trimmed().toUpper();
+        l.geracr = p.GeraCrForma.trimmed().toUpper();
+        l.valor = p.Valor;
+        l.troco = p.Troco;
+        l.fezTef = p.FezTef.trimmed() == QLatin1String("S");
+        r.push_back(l);
+    }
+    return r;
+}
+
 std::vector<TLinhaPagamento> TFechamentoVenda::Linhas() const
 {
     std::vector<TLinhaPagamento> r;
@@ -661,7 +680,12 @@ void TFechamentoVenda::InformarCPF(const QString& documento)
 
 bool TFechamentoVenda::ValidarCPFNota() const
 {
-    const QString d = semPontuacao(Campo(QStringLiteral("CPF_NOTA")).toString());
+    return ValidarCPFNota(Campo(QStringLiteral("CPF_NOTA")).toString());
+}
+
+bool TFechamentoVenda::ValidarCPFNota(const QString& cpfNota)
+{
+    const QString d = semPontuacao(cpfNota);
     if (d.isEmpty() || d == QLatin1String("00000000000")) return true;
     if (d.size() != 11 && d.size() != 14) throw EFechaVenda(TextoParada(TParadaConclusao::TamanhoDocumento));
     // The number is checked by its own kind, whatever kind the shop itself is.
@@ -835,26 +859,39 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
         r.mensagem = TextoParada(p);
         return r;
     };
-    const Currency totalCartao = TotalCartoes();
+    // The questions below are asked of the sale as read here, once.
+    TVenda lida;
+    try {
+        lida = TRepositorioVenda::Padrao().Ler(m_dados, m_venda);
+    } catch (const EVendaNaoEncontrada&) {
+        throw EFechaVenda(QStringLiteral("Venda não encontrada!"));
+    }
+    const TCabecalhoVenda& cab = lida.Cabecalho;
+    Currency totalCartao;
+    for (const TPagamentoVenda& p : lida.Pagamentos) {
+        const QString tipo = p.Tipo.trimmed();
+        if (tipo == QLatin1String("C") || tipo == QLatin1String("E") || tipo == QLatin1String("I")) totalCartao += p.Valor;
+    }
     m_dados.AbreTerminal();
     vImprime = Flag("IMPRIME") == QLatin1String("S");
 
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT P.RAZAO, VD.NOME, V.PERCENTUAL, V.PERCENTUAL_ACRESCIMO, V.ID_CLIENTE, V.FK_VENDEDOR, "
-                                                  "V.SUBTOTAL, V.DESCONTO, V.ACRESCIMO, V.SITUACAO FROM VENDAS_MASTER V "
-                                                  "LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
-                                                  "LEFT JOIN VENDEDORES VD ON VD.CODIGO = V.FK_VENDEDOR WHERE V.CODIGO = ?"),
-                          {m_venda});
-    if (!q.next()) throw EFechaVenda(QStringLiteral("Venda não encontrada!"));
-    const QString cliente = q.value(0).toString().trimmed();
-    const QString vendedor = q.value(1).toString().trimmed();
-    const Currency percDesc = dinheiro(q.value(2));
-    const Currency percAcr = dinheiro(q.value(3));
-    const int idCliente = q.value(4).toInt();
-    const int idVendedor = q.value(5).toInt();
-    const Currency total = (dinheiro(q.value(6)) - dinheiro(q.value(7)) + dinheiro(q.value(8))).roundCents();
-    const bool jaFinalizada = q.value(9).toString().trimmed() == QLatin1String("F");
-    q.finish();
-    if (jaFinalizada) return parar(TParadaConclusao::VendaJaFinalizada);
+    QString cliente, vendedor;
+    {
+        auto chave = [](int c) { return c > 0 ? QVariant(c) : QVariant(QMetaType(QMetaType::Int)); };
+        QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT (SELECT RAZAO FROM PESSOA WHERE CODIGO = ?), "
+                                                      "(SELECT NOME FROM VENDEDORES WHERE CODIGO = ?) FROM RDB$DATABASE"),
+                              {chave(cab.Cliente), chave(cab.Vendedor)});
+        if (q.next()) {
+            cliente = q.value(0).toString().trimmed();
+            vendedor = q.value(1).toString().trimmed();
+        }
+    }
+    const Currency percDesc = cab.Percentual;
+    const Currency percAcr = cab.PercentualAcrescimo;
+    const int idCliente = cab.Cliente;
+    const int idVendedor = cab.Vendedor;
+    const Currency total = (cab.Subtotal - cab.Desconto + cab.Acrescimo).roundCents();
+    if (cab.Finalizada()) return parar(TParadaConclusao::VendaJaFinalizada);
 
     if (cliente.isEmpty()) return parar(TParadaConclusao::SemCliente);
     if (vendedor.isEmpty()) return parar(TParadaConclusao::SemVendedor);
@@ -878,7 +915,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     }
 
     // Sums of the lines, the sale's cash and change.
-    const auto linhas = Linhas();
+    const auto linhas = LinhasDe(lida);
     Currency somaDinheiro, somaOutras;
     for (const auto& l : linhas) (l.tipo == QLatin1String("D") ? somaDinheiro : somaOutras) += l.valor;
     const Currency somaLinhas = somaDinheiro + somaOutras;
@@ -889,7 +926,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     }
     if (somaOutras > total) return parar(TParadaConclusao::TrocoOutrasEspecies);
     try {
-        ValidarCPFNota();
+        ValidarCPFNota(cab.CpfNota);
     } catch (const EFechaVenda& e) {
         r.mensagem = e.Texto();
         r.focarDocumento = true;

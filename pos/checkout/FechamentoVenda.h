@@ -165,6 +165,8 @@ public:
     // Lines not paid electronically back to 0, then the cash pre-fill.
     void PrepararLinhasPagamento();
     std::vector<TLinhaPagamento> Linhas() const;
+    // The lines of a sale already read.
+    static std::vector<TLinhaPagamento> LinhasDe(const TVenda& venda);
     void InformarValor(int codigoLinha, Currency valor);
     // A shortcut letter: the line of that method gets the remaining amount; the line's code, 0 when
     // the letter belongs to no method (then `linhaAtual` gets it).
@@ -204,6 +206,7 @@ public:
     void InformarCPF(const QString& documento);   // DBEdit5Exit: the CPF link
     // Raises EFechaVenda with the message when the document is not acceptable.
     bool ValidarCPFNota() const;
+    static bool ValidarCPFNota(const QString& cpfNota);
 
     // --- Customer for an NF-e (model 55) ---------------------------------------------------------
     // A customer other than the default one whose CNPJ/CPF has valid check digits.

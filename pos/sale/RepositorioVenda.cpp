@@ -34,7 +34,7 @@ const char* const kItens =
 const char* const kPagamentos =
     "SELECT F.CODIGO, F.ID_FORMA, F.TIPO, " EXATO("F.VALOR") ", " EXATO("F.TROCO") ", F.FEZ_TEF, F.TIPO_TEF, F.BANDEIRA, F.REDECNPJ, F.PGWEB_RECNUM, "
     "F.CODIGOAUTORIZACAO, F.CNPJ_ADQUIRENTE, F.NSU, F.ID_TERM_PAG, F.CNPJ_PAG, F.CODIGOPAGAMENTOPIX, FP.TIPO, FP.DESCRICAO, "
-    "FP.BANDEIRA_PADRAO FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+    "FP.BANDEIRA_PADRAO, FP.ATALHO, FP.GERACR FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
     "WHERE F.VENDAS_MASTER = ? ORDER BY F.CODIGO";
 
 #undef EXATO
@@ -64,6 +64,8 @@ std::vector<TPagamentoVenda> pagamentos(TDados& dados, int codigo)
         p.LetraForma = texto(q.value(16));
         p.DescricaoForma = texto(q.value(17));
         p.BandeiraPadrao = texto(q.value(18));
+        p.AtalhoForma = texto(q.value(19));
+        p.GeraCrForma = texto(q.value(20));
         r.push_back(std::move(p));
     }
     return r;

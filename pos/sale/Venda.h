@@ -62,7 +62,8 @@ struct TItemVenda
     QString DescricaoProduto;        // PRODUTO.DESCRICAO (empty when the product is gone)
 };
 
-// One payment line of the sale, with the letter, description and default brand of its method.
+// One payment line of the sale, with the letter, description, default brand, shortcut and kind of
+// movement of its method.
 struct TPagamentoVenda
 {
     int Codigo = 0;
@@ -84,6 +85,8 @@ struct TPagamentoVenda
     QString LetraForma;              // FORMA_PAGAMENTO.TIPO (null: no method row or no letter)
     QString DescricaoForma;          // FORMA_PAGAMENTO.DESCRICAO
     QString BandeiraPadrao;          // FORMA_PAGAMENTO.BANDEIRA_PADRAO
+    QString AtalhoForma;             // FORMA_PAGAMENTO.ATALHO
+    QString GeraCrForma;             // FORMA_PAGAMENTO.GERACR
 
     // The method's letter, else the line's own.
     QString Letra() const { return LetraForma.isNull() ? Tipo : LetraForma; }

@@ -21,7 +21,8 @@ protected:
 
 TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
 {
-    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, BANDEIRA_PADRAO) VALUES (71, 'CARTAO CREDITO', 'C', '01')");
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, BANDEIRA_PADRAO, ATALHO, GERACR) "
+         "VALUES (71, 'CARTAO CREDITO', 'C', '01', 'K', 'R')");
     exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (81, 'ARROZ TIPO 1')");
     // Values a double cannot hold: 92233720368547.57 is about 92233720368547.5625 in binary.
     exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, NOME, CPF_NOTA, OBSERVACOES, "
@@ -85,6 +86,9 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
     EXPECT_EQ(cartao.Nsu, " 123 ");
     EXPECT_EQ(cartao.DescricaoForma, "CARTAO CREDITO");
     EXPECT_EQ(cartao.BandeiraPadrao.trimmed(), "01");
+    EXPECT_EQ(cartao.AtalhoForma.trimmed(), "K");
+    EXPECT_EQ(cartao.GeraCrForma.trimmed(), "R");
+    EXPECT_TRUE(pix.GeraCrForma.isNull());
     EXPECT_EQ(TRepositorioVenda::Padrao().LerPagamentos(*dados, 5).size(), 2u);
 }
 

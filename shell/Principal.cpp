@@ -13,6 +13,7 @@
 #include "common/integracao/Programas.h"
 #include "common/ui/Supervisor.h"
 #include "common/ui/TDI.h"
+#include "pos/checkout/MeioPagamento.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -226,7 +227,8 @@ void TfrmPrincipal::FormShow()
         if (Ganchos.aplicarDireitosAtalhos) Ganchos.aplicarDireitosAtalhos();
         if (Ganchos.limparRestosAtualizacao) Ganchos.limparRestosAtualizacao();
         if (Ganchos.registrarVersaoDoTerminal) Ganchos.registrarVersaoDoTerminal();
-        if (Ganchos.desfazerTefPendentes) Ganchos.desfazerTefPendentes();
+        // Payments a stop left pending (TEF after a power failure) are settled by their methods.
+        if (Dados) TRegistroMeiosPagamento::AcertarPendentesNoInicio(*Dados);
         if (Ganchos.instalarNotificacoes) Ganchos.instalarNotificacoes(this);
         if (Dados && Dados->Empresa(QStringLiteral("NOTIFICA_PRINCIPAL")).toBool()) {
             MarcarDetalhe(QStringLiteral("conferindo avisos e certificado"));

@@ -59,7 +59,6 @@ struct TGanchosPrincipal
     std::function<void(QWidget*)> abrirAtualizacao;
     std::function<void(QWidget*)> instalarNotificacoes;
     std::function<void()> verificarSistema;
-    std::function<void()> desfazerTefPendentes;
     std::function<void()> carregaPainel;          // indicator cards
     std::function<void()> aplicarDireitosAtalhos; // shortcut buttons and cards follow the rights
     std::function<bool()> temInternet;            // the internet check (tests replace it)

@@ -112,9 +112,9 @@ bool TDados::InicializaTef()
 
         // The undo reports its own errors in the log and start-up goes on; one that
         // raises anyway must not keep TEF from starting.
-        if (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) {
+        if (TTefPrograma* programa = TTefPrograma::Buscar()) {
             try {
-                TTefInicio::DesfazerPendentesPorQuedaDeEnergia(tef->DiretorioPGWeb());
+                programa->DesfazerPendentesPorQuedaDeEnergia(tef->DiretorioPGWeb());
             } catch (const std::exception& e) {
                 TLog::Erro(QStringLiteral("TEF"), QStringLiteral("desfazimento por queda de energia"),
                            QString::fromUtf8(e.what()));

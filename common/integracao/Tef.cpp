@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-std::function<std::unique_ptr<TFrmTefBase>()> TTefInicio::CriarFrmTef;
-std::function<int(const QString&)> TTefInicio::DesfazerPendentesPorQuedaDeEnergia;
+int TTefPrograma::DesfazerPendentesPorQuedaDeEnergia(const QString&) { return 0; }
 
 namespace {
 std::unique_ptr<TFrmTefBase>& Instancia()
@@ -18,9 +17,10 @@ TFrmTefBase* TTefInicio::FrmTef() { return Instancia().get(); }
 TFrmTefBase* TTefInicio::CriarSeFaltar()
 {
     if (!Instancia()) {
-        if (!CriarFrmTef)
+        TTefPrograma* programa = TTefPrograma::Buscar();
+        if (!programa)
             throw std::runtime_error("TEF não disponível neste programa");
-        Instancia() = CriarFrmTef();
+        Instancia() = programa->CriarFrmTef();
         if (!Instancia())
             throw std::runtime_error("TEF não disponível neste programa");
     }

@@ -1,12 +1,13 @@
 #pragma once
 // What the data module needs of the point of sale's card-payment (TEF) form to start TEF.
-// The payments subsystem provides the form (deriving from TFrmTefBase) and installs its
-// factory and the power-failure undo in TTefInicio.
+// The payments subsystem provides the form (deriving from TFrmTefBase) and installs the
+// program's TEF (TTefPrograma: the form's maker and the power-failure undo).
+#include "common/base/Servico.h"
+
 #include <QString>
 
 #include <stdexcept>
 
-#include <functional>
 #include <memory>
 
 struct TConfigTef {
@@ -48,13 +49,23 @@ public:
     virtual void Administrativo() { throw std::runtime_error("Função administrativa TEF não disponível neste programa."); }
 };
 
+// The program's TEF, installed (TServico<TTefPrograma>) by the payments subsystem in the programs
+// that have it; a program without TEF installs none.
+class TTefPrograma {
+public:
+    virtual ~TTefPrograma() = default;
+    // Creates the TEF form.
+    virtual std::unique_ptr<TFrmTefBase> CriarFrmTef() = 0;
+    // Undoes the transactions a power failure left pending in `pasta`; answers how many. Must
+    // not raise. None by default.
+    virtual int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta);
+
+    // The installed one; null in a program without TEF.
+    static TTefPrograma* Buscar() { return TServico<TTefPrograma>::Buscar(); }
+};
+
 class TTefInicio {
 public:
-    // Creates the TEF form; not set in programs without TEF.
-    static std::function<std::unique_ptr<TFrmTefBase>()> CriarFrmTef;
-    // Undoes the transactions a power failure left pending; answers how many. Must not raise.
-    static std::function<int(const QString& pasta)> DesfazerPendentesPorQuedaDeEnergia;
-
     // The program's TEF form, created on first start and kept until the program ends.
     static TFrmTefBase* FrmTef();
     static TFrmTefBase* CriarSeFaltar();

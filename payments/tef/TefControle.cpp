@@ -221,9 +221,23 @@ void TTefControle::ApagarResolvidasNoInicio()
     FResolvidasNoInicio.clear();
 }
 
+namespace {
+// The TEF front as the program's TEF form.
+class TTefProgramaControle : public TTefPrograma
+{
+public:
+    explicit TTefProgramaControle(TOpcoesTef opcoes) : m_opcoes(std::move(opcoes)) {}
+    std::unique_ptr<TFrmTefBase> CriarFrmTef() override
+    {
+        return std::make_unique<TTefControle>(m_opcoes.operador ? m_opcoes.operador() : nullptr, m_opcoes.diretorioTrabalho);
+    }
+
+private:
+    TOpcoesTef m_opcoes;
+};
+} // namespace
+
 void RegistrarTef(TOpcoesTef opcoes)
 {
-    TTefInicio::CriarFrmTef = [opcoes]() -> std::unique_ptr<TFrmTefBase> {
-        return std::make_unique<TTefControle>(opcoes.operador ? opcoes.operador() : nullptr, opcoes.diretorioTrabalho);
-    };
+    TServico<TTefPrograma>::Instalar(std::make_unique<TTefProgramaControle>(std::move(opcoes)));
 }

@@ -94,5 +94,5 @@ struct TOpcoesTef {
     std::function<std::unique_ptr<TTefOperador>()> operador;   // empty: TTefOperadorDialogos
 };
 
-// Installs the factory of the program's TEF front (TTefInicio::CriarFrmTef).
+// Installs the program's TEF front as its TEF (TTefPrograma).
 void RegistrarTef(TOpcoesTef opcoes = {});

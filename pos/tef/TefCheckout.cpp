@@ -24,8 +24,6 @@ constexpr auto kFalhou = "A transação TEF falhou. A finalização da venda foi
 
 } // namespace
 
-std::function<std::shared_ptr<TPagarNaNuvem>()> TTefCheckout::TerminalNuvem;
-
 QString TTefCheckout::IndiceDaLetra(const QString& letra)
 {
     if (letra == QLatin1String("C")) return QStringLiteral("03");
@@ -57,8 +55,9 @@ bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Curr
                                 bool& parar, QString& erro)
 {
     TDados& d = *dados;
-    if (!pagarNaNuvem && TerminalNuvem)
-        pagarNaNuvem = TerminalNuvem();
+    if (!pagarNaNuvem)
+        if (const auto nuvem = TRegistroMeiosPagamento::Buscar<TMeioPagamentoNuvem>())
+            pagarNaNuvem = nuvem->CriarTerminal();
     if (!pagarNaNuvem) {
         erro = QStringLiteral("Terminal de pagamento em nuvem não disponível nesta instalação.");
         parar = true;

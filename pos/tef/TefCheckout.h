@@ -5,6 +5,7 @@
 // TTefCaixa and TPerguntasTef (pos/tef/TefCaixa.h), whose windows live in pos/tef/telas.
 #include "common/base/Currency.h"
 #include "pos/checkout/FechamentoVenda.h"
+#include "pos/checkout/MeioPagamento.h"
 #include "pos/tef/TefCaixa.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ struct TClienteTEF
     QVariant Dados;   // whatever the terminal's module keeps of its client
 };
 
-// The cloud payment terminal as the checkout uses it. Its module implements it and installs a
-// factory in TTefCheckout::TerminalNuvem; without one the checkout refuses cloud lines.
+// The cloud payment terminal as the checkout uses it. Its module implements it and registers a
+// TMeioPagamentoNuvem that makes it; without one the checkout refuses cloud lines.
 class TPagarNaNuvem
 {
 public:
@@ -42,17 +43,24 @@ public:
     virtual bool SalvarDadosTEF(qint64 idPagamento, int venda, int linha) = 0;
 };
 
+// The cloud payment terminal as a payment method of the checkout (registered under "NUVEM"): its
+// lines are charged among the TEF steps, through the terminal it makes for each checkout.
+class TMeioPagamentoNuvem : public TMeioPagamento
+{
+public:
+    QString Nome() const override { return QStringLiteral("NUVEM"); }
+    virtual std::shared_ptr<TPagarNaNuvem> CriarTerminal() = 0;
+};
+
 struct TTefCheckout
 {
     TDados* dados = nullptr;
     QWidget* parent = nullptr;
-    // The cloud terminal (default: TerminalNuvem's, made on first need; none: not available).
+    // The cloud terminal (default: made on first need by the registered TMeioPagamentoNuvem; none:
+    // not available).
     std::shared_ptr<TPagarNaNuvem> pagarNaNuvem;
     // The TEF form (default: the program's, started through TDados::InicializaTef when needed).
     std::function<TTefCaixa*()> tefCaixa;
-
-    // The program's cloud terminal module, when it is part of the installation.
-    static std::function<std::shared_ptr<TPagarNaNuvem>()> TerminalNuvem;
 
     // Charges the electronic lines not yet paid; true only when every electronic line of the
     // sale is paid (the two totals equal). `erro` holds the message of a stop.

@@ -29,7 +29,11 @@ int main(int argc, char** argv)
     // The point of sale never applies migrations: on a database behind this program (or whose
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
+    // --- Payments: methods of the checkout and their windows ------------------------------------
+    // TEF cards (the TEF form and its operator's windows) and PIX.
     RegistrarTefPdv();
+    RegistrarPix();
+    // ------------------------------------------------------------------------------------------
     TfrmFechaVenda::Registrar();
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     RegistrarEmissaoNFCe();

@@ -7,6 +7,7 @@
 #include "common/ui/Dialogo.h"
 #include "common/ui/InstanciaUnica.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
+#include "payments/pix/telas/PixCaixa.h"
 #include "payments/tef/TefControle.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
@@ -24,11 +25,12 @@ int main(int argc, char** argv)
     InstanciaUnica instancia(QStringLiteral("zorovezida"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("zorovezida"), instancia, dados)) return CodigoRecusaInicio();
+    // --- Payments: methods of the checkout and their windows ------------------------------------
+    // TEF cards (the TEF form, its operator's windows; payments a power failure left pending are
+    // settled when the main window first shows) and PIX (no refund offer on the sale screen here).
     RegistrarTefPdv();
-    // Payments a power failure left pending are undone when the main window first shows.
-    TfrmPrincipal::Ganchos.desfazerTefPendentes = [] {
-        if (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) TTefInicio::DesfazerPendentesPorQuedaDeEnergia(QString());
-    };
+    RegistrarPix();
+    // ------------------------------------------------------------------------------------------
     TfrmFPG::Registrar();
     // The checkout of the sale screen below and of the back office's sale form.
     TfrmFechaVenda::Registrar();

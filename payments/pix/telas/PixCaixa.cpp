@@ -133,3 +133,21 @@ void InstalarPixNoPontoDeVenda()
         dm.OferecerDevolucaoVenda(venda);
     };
 }
+
+void TMeioPagamentoPix::InstalarNoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
+{
+    InstalarPixNoCheckout(servicos, dados, janela, m_dm);
+}
+
+void TMeioPagamentoPix::OferecerDevolucao(TDados&, int venda, QWidget*)
+{
+    if (!m_devolucao) return;
+    TDmPix& dm = m_dm ? *m_dm : DmPix();
+    PrepararSupervisorPix(dm, dm.Dados());
+    dm.OferecerDevolucaoVenda(venda);
+}
+
+void RegistrarPix(bool ofereceDevolucao)
+{
+    TRegistroMeiosPagamento::Registrar(std::make_shared<TMeioPagamentoPix>(ofereceDevolucao));
+}

@@ -2,6 +2,7 @@
 // PIX in the programs: the checkout's two PIX steps, the refund offer after a sale's
 // cancellation and the supervisor of refunds.
 #include "common/base/Currency.h"
+#include "pos/checkout/MeioPagamento.h"
 
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,27 @@ void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent,
 void PrepararSupervisorPix(TDmPix& dm, TDados& dados);
 // The sale screen's offer of a cancelled sale's PIX refund (the program's module).
 void InstalarPixNoPontoDeVenda();
+
+// PIX as a payment method of the checkout (registered under "PIX"): the static and dynamic steps,
+// and, when the program offers it, the refund of a cancelled sale's PIX; on `dm` (null: the
+// program's module).
+class TMeioPagamentoPix : public TMeioPagamento
+{
+public:
+    explicit TMeioPagamentoPix(bool ofereceDevolucao = false, TDmPix* dm = nullptr) : m_devolucao(ofereceDevolucao), m_dm(dm) {}
+    QString Nome() const override { return QStringLiteral("PIX"); }
+    void InstalarNoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela) override;
+    // The supervisor of refunds prepared (PrepararSupervisorPix), then TDmPix::OferecerDevolucaoVenda.
+    void OferecerDevolucao(TDados& dados, int venda, QWidget* janela) override;
+
+private:
+    bool m_devolucao;
+    TDmPix* m_dm;
+};
+
+// Registers PIX among the program's payment methods; `ofereceDevolucao`: the refund offer after a
+// sale's cancellation (the point of sale).
+void RegistrarPix(bool ofereceDevolucao = false);
 
 // The QR printout of a charge (no report template here): the data lines and the code go to the
 // receipt printer (the code as `<qrcode>`), or to a print preview when the terminal's

@@ -3,8 +3,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Supervisor.h"
-#include "payments/pix/telas/PixCaixa.h"
-#include "pos/tef/TefCheckout.h"
+#include "pos/checkout/MeioPagamento.h"
 #include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
 
@@ -77,8 +76,7 @@ void TfrmFechaVenda::Registrar()
         s.contaDeposito = [&dados, parent](int venda, int forma, Currency valor) {
             return TFrmContaDeposito::Perguntar(dados, venda, forma, valor, parent);
         };
-        InstalarPixNoCheckout(s, dados, parent);
-        InstalarTefNoCheckout(s, dados, parent);
+        TRegistroMeiosPagamento::InstalarNoCheckout(s, dados, parent);
         AplicarInstaladoresCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
     });

@@ -9,6 +9,7 @@
 #include "pos/tef/telas/FormExibeMensagem.h"
 #include "pos/tef/telas/FormMenuTEF.h"
 #include "pos/tef/telas/FormObtemCampo.h"
+#include "pos/tef/MeioPagamentoTef.h"
 #include "pos/tef/telas/VinculaPagamento.h"
 
 #include <QCoreApplication>
@@ -650,13 +651,26 @@ void TFrmTef::ImprimirComprovantes(const TFiscTEFResp* r)
         ImprimirRelatorio(r->ImagemComprovante1aVia.join(QLatin1Char('\n')));
 }
 
+namespace {
+// The point of sale's TEF: TFrmTef, and the undo of the shop's payments a power failure left
+// pending (over the program's data module).
+class TTefProgramaPdv : public TTefPrograma
+{
+public:
+    explicit TTefProgramaPdv(QString pasta) : m_pasta(std::move(pasta)) {}
+    std::unique_ptr<TFrmTefBase> CriarFrmTef() override { return std::make_unique<TFrmTef>(m_pasta); }
+    int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta) override { return DesfazerPendentesDaLoja(Dados, pasta); }
+
+private:
+    QString m_pasta;
+};
+} // namespace
+
 void RegistrarTefPdv(const QString& diretorioTrabalho)
 {
-    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString& pasta) { return DesfazerPendentesDaLoja(Dados, pasta); };
-    TTefInicio::CriarFrmTef = [diretorioTrabalho]() -> std::unique_ptr<TFrmTefBase> {
-        return std::make_unique<TFrmTef>(diretorioTrabalho);
-    };
+    TServico<TTefPrograma>::Instalar(std::make_unique<TTefProgramaPdv>(diretorioTrabalho));
     TServico<TPerguntasTef>::Instalar(std::make_unique<TPerguntasTefTelas>());
+    TRegistroMeiosPagamento::Registrar(std::make_shared<TMeioPagamentoTef>());
 }
 
 int TPerguntasTefTelas::TipoFinanciamento(QWidget* parent)

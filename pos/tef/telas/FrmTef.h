@@ -109,9 +109,10 @@ private:
     QString FPastaBase;
 };
 
-// Installs TFrmTef as the program's TEF form (TTefInicio::CriarFrmTef), the power-failure undo
-// (TTefInicio::DesfazerPendentesPorQuedaDeEnergia) and the operator's TEF windows (TPerguntasTef).
-// An empty folder: the component's default.
+// The point of sale's TEF wiring of a program: TFrmTef as the program's TEF form with the undo of
+// the shop's payments a power failure left pending (TTefPrograma), the operator's TEF windows
+// (TPerguntasTef) and TEF cards among the checkout's payment methods (TMeioPagamentoTef). An empty
+// folder: the component's default.
 void RegistrarTefPdv(const QString& diretorioTrabalho = {});
 
 // The operator's TEF windows: the financing and instalment menus (TFormMenuTEF) and the card

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,22 +240,36 @@ struct TefFalso : TFrmTefBase {
     }
 };
 
+// The program's TEF of a test: the form and the power-failure undo it is given.
+struct ProgramaTefTeste : TTefPrograma
+{
+    std::function<std::unique_ptr<TFrmTefBase>()> criar;
+    std::function<int(const QString&)> desfazer;
+    std::unique_ptr<TFrmTefBase> CriarFrmTef() override { return criar(); }
+    int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta) override { return desfazer ? desfazer(pasta) : 0; }
+};
+
 class TefInicio : public testsupport::BancoTeste {
 protected:
     TefFalso* tef = nullptr;
     QStringList pastasDesfeitas;
+    ProgramaTefTeste* programa = nullptr;
+    std::optional<TServico<TTefPrograma>::Troca> troca;
     void SetUp() override
     {
         BancoTeste::SetUp();
         TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
         TTefInicio::Liberar();
-        TTefInicio::CriarFrmTef = [this] {
+        auto p = std::make_unique<ProgramaTefTeste>();
+        programa = p.get();
+        programa->criar = [this] {
             auto f = std::make_unique<TefFalso>();
             tef = f.get();
             f->dialogos = dialogos;
             return f;
         };
-        TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [this](const QString& p) { pastasDesfeitas << p; return 0; };
+        programa->desfazer = [this](const QString& pasta) { pastasDesfeitas << pasta; return 0; };
+        troca.emplace(std::move(p));
         dados->Executa("INSERT INTO CONFIG (CODIGO, EMPRESA, CNPJ) VALUES (1, 'SOFTHOUSE LTDA', '11222333000181')");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, CNPJ) VALUES (3, 'LOJA LTDA', '99888777000166')");
         dados->idEmpresa = 3;
@@ -263,8 +279,7 @@ protected:
     void TearDown() override
     {
         TTefInicio::Liberar();
-        TTefInicio::CriarFrmTef = nullptr;
-        TTefInicio::DesfazerPendentesPorQuedaDeEnergia = nullptr;
+        troca.reset();
         TDados::NomeComputador = nullptr;
         BancoTeste::TearDown();
     }
@@ -332,7 +347,7 @@ TEST_F(TefInicio, FalhaAvisaEDeixaTentarDeNovo)
 
 TEST_F(TefInicio, DesfazimentoQueFalhaNaoImpedeOInicio)
 {
-    TTefInicio::DesfazerPendentesPorQuedaDeEnergia = [](const QString&) -> int {
+    programa->desfazer = [](const QString&) -> int {
         throw std::runtime_error("PGWebLib ausente");
     };
     EXPECT_TRUE(dados->InicializaTef());
@@ -343,7 +358,7 @@ TEST_F(TefInicio, DesfazimentoQueFalhaNaoImpedeOInicio)
 
 TEST_F(TefInicio, ProgramaSemTef)
 {
-    TTefInicio::CriarFrmTef = nullptr;
+    troca.emplace(nullptr);   // a program without TEF
     EXPECT_FALSE(dados->InicializaTef());
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_TRUE(dialogos->registros[0].texto.startsWith("Falha ao inicializar o TEF Digital: "));

@@ -6,6 +6,8 @@
 #include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <optional>
+
 namespace {
 
 // An operator that records what it was asked.
@@ -144,7 +146,7 @@ protected:
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
-    std::unique_ptr<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>> fabricaTef;
+    std::optional<TServico<TTefPrograma>::Troca> fabricaTef;   // put back after the test
     void SetUp() override
     {
         BancoTeste::SetUp();
@@ -152,8 +154,7 @@ protected:
         razao = tmp.path() + "/razao.txt";
         computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(
             TDados::NomeComputador, [] { return QStringLiteral("CAIXA01"); });
-        fabricaTef = std::make_unique<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>>(
-            TTefInicio::CriarFrmTef, nullptr);
+        fabricaTef.emplace(nullptr);
         TTefInicio::Liberar();
         RegistrarTef({pasta, {}});
         RegistrarTefRoteiro(teftest::kModeloRoteiro, razao, [this](TefDriverRoteiro* d) { driver = d; });

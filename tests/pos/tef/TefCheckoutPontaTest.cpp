@@ -39,8 +39,9 @@ protected:
     TfrmFechaVenda* janela = nullptr;
     std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
     std::unique_ptr<testsupport::Gancho<std::function<QDateTime()>>> relogio;
-    std::unique_ptr<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>> fabrica;
-    std::unique_ptr<testsupport::Gancho<std::function<int(const QString&)>>> queda;
+    std::optional<TServico<TTefPrograma>::Troca> fabrica;        // the programs' registration, undone after
+    std::optional<TServico<TPerguntasTef>::Troca> perguntas;
+    std::optional<TRegistroMeiosPagamento::Troca> meios;
 
     void SetUp() override
     {
@@ -51,9 +52,9 @@ protected:
                                                                                    [] { return QStringLiteral("CAIXA01"); });
         relogio = std::make_unique<testsupport::Gancho<std::function<QDateTime()>>>(
             TDados::Agora, [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); });
-        fabrica = std::make_unique<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>>(TTefInicio::CriarFrmTef, nullptr);
-        queda = std::make_unique<testsupport::Gancho<std::function<int(const QString&)>>>(
-            TTefInicio::DesfazerPendentesPorQuedaDeEnergia, nullptr);
+        fabrica.emplace(nullptr);
+        perguntas.emplace(nullptr);
+        meios.emplace();
         TTefInicio::Liberar();
         RegistrarTefPdv(pasta);   // the programs' registration
         relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
@@ -110,7 +111,8 @@ protected:
         janelasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(tefApiPayGoWeb);
         relogioTef.reset();
-        queda.reset();
+        meios.reset();
+        perguntas.reset();
         fabrica.reset();
         relogio.reset();
         computador.reset();
@@ -135,7 +137,7 @@ protected:
     std::unique_ptr<TfrmFechaVenda> abrir()
     {
         TServicosCheckout s = TServicosCheckout::Padrao();
-        InstalarTefNoCheckout(s, *dados);
+        TRegistroMeiosPagamento::InstalarNoCheckout(s, *dados, nullptr);
         s.transmitir = [this](int v) {
             pedidos << QString::number(v);
             TransacaoDados t(dados->Conexao());

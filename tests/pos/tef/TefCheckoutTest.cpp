@@ -135,6 +135,19 @@ struct NuvemRoteiro : TPagarNaNuvem
     }
 };
 
+// The cloud terminal's module as the program registers it: it makes the test's terminal.
+struct MeioNuvemRoteiro : TMeioPagamentoNuvem
+{
+    explicit MeioNuvemRoteiro(std::shared_ptr<NuvemRoteiro> n) : terminal(std::move(n)) {}
+    std::shared_ptr<TPagarNaNuvem> CriarTerminal() override
+    {
+        ++feitos;
+        return terminal;
+    }
+    std::shared_ptr<NuvemRoteiro> terminal;
+    int feitos = 0;
+};
+
 class TefCheckoutVenda : public CaixaComTef
 {
 protected:
@@ -152,6 +165,7 @@ protected:
     enum class Emissao { Autorizada, Excecao, SemFinalizar } emissao = Emissao::Autorizada;
     TFechamentoVenda* fechamento = nullptr;
     std::shared_ptr<NuvemRoteiro> nuvem;   // none: the installation has no cloud terminal
+    std::optional<TRegistroMeiosPagamento::Troca> meioNuvem;   // its module registered while the checkout runs
     // Runs inside the receipt request before it finishes the sale (the binding, for one).
     std::function<void(int venda)> antesDeFinalizar;
 
@@ -185,6 +199,7 @@ protected:
     void TearDown() override
     {
         frm.reset();
+        meioNuvem.reset();
         janelasTef.reset();
         perguntasTef.reset();
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);
@@ -213,7 +228,10 @@ protected:
         auto tc = std::make_shared<TTefCheckout>();
         tc->dados = dados.get();
         tc->tefCaixa = [this] { return frm.get(); };
-        tc->pagarNaNuvem = nuvem;
+        // The terminal comes from the registered cloud module, made once per checkout.
+        meioNuvem.reset();
+        if (nuvem)
+            meioNuvem.emplace(std::make_shared<MeioNuvemRoteiro>(nuvem));
         s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
         s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
         s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <optional>
 
 namespace {
 int textos(const testsupport::BancoTeste*, const QVector<ServicoDialogoRoteiro::Registro>& r, const QString& parte)
@@ -350,13 +351,21 @@ TEST_F(TelaFixture, CtrlTAdministrativoTEF)
         void AtivarTEF(int) override {}
         void Administrativo() override { ++*chamadas; }
     };
+    struct ProgramaTef : TTefPrograma {
+        int* chamadas = nullptr;
+        std::unique_ptr<TFrmTefBase> CriarFrmTef() override
+        {
+            auto f = std::make_unique<TefFalso>();
+            f->chamadas = chamadas;
+            return f;
+        }
+    };
     int chamadas = 0;
     TTefInicio::Liberar();
-    TTefInicio::CriarFrmTef = [&chamadas]() -> std::unique_ptr<TFrmTefBase> {
-        auto f = std::make_unique<TefFalso>();
-        f->chamadas = &chamadas;
-        return f;
-    };
+    auto programa = std::make_unique<ProgramaTef>();
+    programa->chamadas = &chamadas;
+    std::optional<TServico<TTefPrograma>::Troca> troca;
+    troca.emplace(std::move(programa));
     struct Caso { const char* usaTef; int superTef; int chamadas; int mensagens; };
     const Caso casos[] = {
         {"N", 0, 0, 0},   // label hidden: nothing
@@ -378,7 +387,7 @@ TEST_F(TelaFixture, CtrlTAdministrativoTEF)
     }
     // A program without a TEF form: the operator is told, the screen goes on.
     TTefInicio::Liberar();
-    TTefInicio::CriarFrmTef = nullptr;
+    troca.emplace(nullptr);
     tela.reset();
     dialogos->registros.clear();
     terminal("USA_TEF", "S");
@@ -388,6 +397,7 @@ TEST_F(TelaFixture, CtrlTAdministrativoTEF)
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(dialogos->registros[0].texto, "TEF não disponível neste programa");
     EXPECT_TRUE(tela->isVisible());
+    TTefInicio::Liberar();
 }
 
 TEST_F(TelaFixture, RotulosPorModoCaixaETerminal)

@@ -323,14 +323,20 @@ TEST(TefFormQRCode, ZonaDeSilencioDeDoisModulosSemBOM)
 
 // TDados::InicializaTef starting the program's TEF form from the terminal's row: null, blank and
 // odd values fall back to the defaults, values out of range too.
+// The program's TEF of a test: the form it is given, no power-failure undo.
+struct ProgramaTefTeste : TTefPrograma
+{
+    std::function<std::unique_ptr<TFrmTefBase>()> criar;
+    std::unique_ptr<TFrmTefBase> CriarFrmTef() override { return criar(); }
+};
+
 class TefFormInicializa : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
     QString pasta, razao;
     std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
-    std::unique_ptr<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>> fabrica;
-    std::unique_ptr<testsupport::Gancho<std::function<int(const QString&)>>> queda;
+    std::optional<TServico<TTefPrograma>::Troca> fabrica;
 
     void SetUp() override
     {
@@ -339,14 +345,13 @@ protected:
         razao = tmp.path() + "/razao.txt";
         computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(TDados::NomeComputador,
                                                                                    [] { return QStringLiteral("CAIXA01"); });
-        fabrica = std::make_unique<testsupport::Gancho<std::function<std::unique_ptr<TFrmTefBase>()>>>(
-            TTefInicio::CriarFrmTef, [this]() -> std::unique_ptr<TFrmTefBase> {
-                auto f = std::make_unique<TFrmTef>(pasta);
-                f->DefinirDados(dados.get());
-                return f;
-            });
-        queda = std::make_unique<testsupport::Gancho<std::function<int(const QString&)>>>(
-            TTefInicio::DesfazerPendentesPorQuedaDeEnergia, nullptr);
+        auto programa = std::make_unique<ProgramaTefTeste>();
+        programa->criar = [this]() -> std::unique_ptr<TFrmTefBase> {
+            auto f = std::make_unique<TFrmTef>(pasta);
+            f->DefinirDados(dados.get());
+            return f;
+        };
+        fabrica.emplace(std::move(programa));
         TTefInicio::Liberar();
         RegistrarTefRoteiro(kModelo, razao);
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, CNPJ) VALUES (1, 'LOJA LTDA', '99888777000166')");
@@ -357,7 +362,6 @@ protected:
     void TearDown() override
     {
         TTefInicio::Liberar();
-        queda.reset();
         fabrica.reset();
         computador.reset();
         TFiscTEFAPI::RemoverRegistroDriver(kModelo);

@@ -91,10 +91,6 @@ empty-catch common/db/Migrador.cpp
 empty-catch common/db/TransacaoDados.cpp
 empty-catch common/impressao/DMImpressao.cpp
 empty-catch common/ui/JanelaEstadoBanco.cpp
-empty-catch fiscal/engine/DFeOpenSSL.cpp
-empty-catch fiscal/engine/DFeSSL.cpp
-empty-catch fiscal/engine/DFeWebService.cpp
-empty-catch fiscal/nfe/engine/NotasFiscais.cpp
 empty-catch payments/pix/dados/DmPix.cpp
 empty-catch payments/pix/telas/TrabalhoPsp.cpp
 empty-catch payments/tef/TefNucleo.cpp

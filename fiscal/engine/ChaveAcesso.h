@@ -24,7 +24,7 @@ bool ValidarCodigoDFe(int AcDF, int AnDF, int ADigitos = 8);
 
 // Modulo-11 check digit of a 43-character key body (a literal prefix is ignored).
 // Returns false, digit 0, when the body is not 43 characters.
-bool GerarDigito(int& ADigito, const QString& AChave);
+[[nodiscard]] bool GerarDigito(int& ADigito, const QString& AChave);
 // Modulo-11 digit of a digit text with weights 2..9 repeating from the right
 // (letters count as their character code minus 48).
 int Modulo11(const QString& ADigitos);

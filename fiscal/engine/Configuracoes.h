@@ -24,7 +24,7 @@ void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QBy
             const QByteArray& chaveCrypt);
 // Reads a secret; false when the key is absent. A value enciphered with another key (or
 // damaged) raises EFiscDFeException; a value of an older file is Base64 of the plain text.
-bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
+[[nodiscard]] bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
          QByteArray& valor);
 } // namespace FiscIniSegredo
 

@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeOpenSSL.h"
 
+#include "common/base/Falhas.h"
 #include "fiscal/engine/FiscDFeException.h"
 
 #include <QIODevice>
@@ -21,6 +22,7 @@ TDFeOpenSSL::~TDFeOpenSSL()
     try {
         DescarregarCertificado();
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("descarregar o certificado"));
     }
 }
 

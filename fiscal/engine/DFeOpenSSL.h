@@ -22,11 +22,11 @@ public:
     QByteArray CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina) override;
     // Signed: Hash must be a valid signature under the loaded certificate. Not signed: Hash must
     // equal the digest (a digest merely contained in Hash does not pass).
-    bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado) override;
+    [[nodiscard]] bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado) override;
     void DescarregarCertificado() override;
-    bool CarregarCertificadoPublico(const QString& DadosX509Base64) override;
+    [[nodiscard]] bool CarregarCertificadoPublico(const QString& DadosX509Base64) override;
     // Checks with a certificate of its own: the loaded certificate and key are not touched.
-    bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+    [[nodiscard]] bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
                                 const QString& DadosX509Base64, bool& CertificadoOk,
                                 TDadosCertificado* Signatario) override;
 
@@ -40,7 +40,7 @@ public:
     static QString NomeDigest(TSSLDgst Digest);
 
 private:
-    bool LerPFXInfo(const QByteArray& pfxData);
+    [[nodiscard]] bool LerPFXInfo(const QByteArray& pfxData);
     void GetCertInfo(X509* cert);
     static void LerDadosCertificado(X509* cert, TDadosCertificado& d);
     // The digest, fetched once per object (an EVP_MD holds nothing secret); raises when this

@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeSSL.h"
 
+#include "common/base/Falhas.h"
 #include "fiscal/engine/DFeHttpOpenSSL.h"
 #include "fiscal/engine/DFeOpenSSL.h"
 #include "fiscal/engine/DFeSSLXmlSignLibXml2.h"
@@ -243,6 +244,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
             FpDFeSSL->SetArquivoPFX(arquivo);
             DescarregarCertificado();
         } catch (...) {
+            // The download's failure is the one reported.
+            IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("restauração do certificado após falha no download"));
         }
         throw;
     }
@@ -663,6 +666,7 @@ TDFeSSL::~TDFeSSL()
         try {
             FSSLCryptClass->DescarregarCertificado();
         } catch (...) {
+            IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("descarregar o certificado"));
         }
     }
     FSSLXmlSignClass.reset();
@@ -707,6 +711,7 @@ void TDFeSSL::Clear()
         try {
             FSSLCryptClass->DescarregarCertificado();
         } catch (...) {
+            IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("descarregar o certificado"));
         }
     }
     FSSLCryptClass = std::make_unique<TDFeSSLCryptClass>(this);
@@ -776,6 +781,7 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib v)
         try {
             FSSLCryptClass->DescarregarCertificado();
         } catch (...) {
+            IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("descarregar o certificado"));
         }
     }
     FSSLCryptClass = std::move(nova);

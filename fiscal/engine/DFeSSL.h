@@ -121,19 +121,19 @@ public:
     virtual QByteArray CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina);
     // True when the digest of the stream equals Hash, or, with Assinado, when Hash is a valid
     // signature of it under the loaded certificate's public key.
-    virtual bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado);
+    [[nodiscard]] virtual bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado);
     virtual void DescarregarCertificado();
     // True when Hash is a valid signature of the stream under the public key of the certificate
     // given apart (Base64 of its DER). CertificadoOk tells whether that certificate could be
     // read; Signatario (optional) receives its data. The loaded certificate and key stay as they
     // are (this base goes through CarregarCertificadoPublico and leaves nothing loaded: a
     // strategy that can check with a certificate of its own overrides it).
-    virtual bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
+    [[nodiscard]] virtual bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
                                         const QString& DadosX509Base64, bool& CertificadoOk,
                                         TDadosCertificado* Signatario);
     virtual QString SelecionarCertificado();
     virtual void LerCertificadosStore();
-    virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);
+    [[nodiscard]] virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);
 
     void CarregarCertificado();
     void CarregarCertificadoSeNecessario();
@@ -245,9 +245,9 @@ public:
                                            const QString& infElement, const QString& SignatureNode,
                                            const QString& SelectionNamespaces, const QString& IdSignature,
                                            const QString& IdAttr, const QString& IdSignatureValue);
-    virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    [[nodiscard]] virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     // Signatario (optional) receives the data of the certificate that made the signature.
-    virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
+    [[nodiscard]] virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
                                      const QString& SignatureNode, const QString& SelectionNamespaces,
                                      const QString& IdSignature, const QString& IdAttr,
                                      TDadosCertificado* Signatario);
@@ -305,8 +305,8 @@ public:
     void HTTPMethod(const QString& AMethod, const QString& AURL);
     QByteArray HTTPGet(const QString& AURL);
     QByteArray HTTPPost(const QByteArray& ADataToSend, const QString& AURL);
-    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
-    bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {},
+    [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
+    [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {},
                              const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                              const QString& IdSignature = {}, const QString& IdAttr = {},
                              TDadosCertificado* Signatario = nullptr);
@@ -318,9 +318,9 @@ public:
                         bool Assina = false);
     QByteArray CalcHashArquivo(const QString& NomeArquivo, TSSLDgst Digest, TSSLHashOutput ModoSaida = outHexa,
                                bool Assina = false);
-    bool ValidarHash(QIODevice* AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
-    bool ValidarHash(const QByteArray& SourceString, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
-    bool ValidarHash(const QStringList& AStringList, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
+    [[nodiscard]] bool ValidarHash(QIODevice* AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
+    [[nodiscard]] bool ValidarHash(const QByteArray& SourceString, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
+    [[nodiscard]] bool ValidarHash(const QStringList& AStringList, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
     // Binary HMAC (RFC 2104) of the data with the key.
     QByteArray CalcHMAC(const QByteArray& BinaryString, const QByteArray& AKey, TSSLDgst Digest);
 
@@ -329,7 +329,7 @@ public:
     void DescarregarCertificado();
     void LerCertificadosStore();
     QString SelecionarCertificado();
-    virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);
+    [[nodiscard]] virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);
     void ValidarCNPJCertificado(const QString& CNPJDocumento);
     void* CertContextWinApi();
 

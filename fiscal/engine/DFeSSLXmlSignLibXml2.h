@@ -40,11 +40,11 @@ public:
     // Compiled schemas are cached by file (path, size and modification time). MsgErro gets every
     // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
     // <message>".
-    bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) override;
+    [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro) override;
     // Without infElement the signature is looked for as when signing, then as the first one of
     // the document (an nfeProc's NFe). Every failure gives false with its text. The certificate
     // and key loaded for signing are left alone.
-    bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
+    [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
                              const QString& SignatureNode, const QString& SelectionNamespaces,
                              const QString& IdSignature, const QString& IdAttr,
                              TDadosCertificado* Signatario) override;

@@ -1,5 +1,6 @@
 #include "fiscal/engine/DFeWebService.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "fiscal/engine/Configuracoes.h"
 #include "fiscal/engine/FiscDFe.h"
@@ -226,6 +227,7 @@ void TDFeWebService::VerificarSemResposta()
 
 void TDFeWebService::ExtrairResposta(const QStringList& ANomes)
 {
+    Q_ASSERT(!ANomes.isEmpty()); // every service names the result elements of its answer
     FPRetWS.clear();
     for (const QString& nome : ANomes) {
         // "<name" followed by a blank or ">", in any letter case; the answer's own prefix
@@ -402,7 +404,8 @@ bool TDFeWebService::executarPassos()
                 FazerLog(GerarMsgLog(), true);
                 SalvarResposta();
             } catch (...) {
-                // the failure of reading the answer is the one reported
+                // The failure of reading the answer is the one reported.
+                IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("log e gravação da resposta de ") + ClassName());
             }
             throw;
         }

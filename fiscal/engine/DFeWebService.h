@@ -27,7 +27,7 @@ public:
     TDFeWebService& operator=(const TDFeWebService&) = delete;
 
     // Runs the call; the only entry point callers use.
-    virtual bool Executar();
+    [[nodiscard]] virtual bool Executar();
     virtual void Clear();
     // Name used in the engine's messages ("URL não definida para: <ClassName>").
     virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
@@ -89,7 +89,7 @@ protected:
     virtual void DefinirEnvelopeSoap();
     virtual void SalvarEnvio();
     virtual void EnviarDados();
-    virtual bool TratarResposta();
+    [[nodiscard]] virtual bool TratarResposta();
     virtual void SalvarResposta();
     virtual void FinalizarServico() {}
     virtual void VerificarSemResposta();

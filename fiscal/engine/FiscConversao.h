@@ -189,32 +189,32 @@ QString EnumeradoToStr(E membro, const QStringList& codigos, const QList<E>& mem
 }
 
 QString TpImpToStr(TFiscTipoImpressao t);
-bool TryStrToTpImp(const QString& s, TFiscTipoImpressao& t);
+[[nodiscard]] bool TryStrToTpImp(const QString& s, TFiscTipoImpressao& t);
 TFiscTipoImpressao StrToTpImp(const QString& s);
 
-bool TryStrToTpEmis(const QString& s, TFiscTipoEmissao& t);
+[[nodiscard]] bool TryStrToTpEmis(const QString& s, TFiscTipoEmissao& t);
 TFiscTipoEmissao StrToTpEmis(const QString& s);
 
 QString TipoAmbienteToStr(TFiscTipoAmbiente t);
-bool TryStrToTipoAmbiente(const QString& s, TFiscTipoAmbiente& t);
+[[nodiscard]] bool TryStrToTipoAmbiente(const QString& s, TFiscTipoAmbiente& t);
 TFiscTipoAmbiente StrToTipoAmbiente(const QString& s);
 
 QString procEmiToStr(TFiscProcessoEmissao t);
-bool TryStrToprocEmi(const QString& s, TFiscProcessoEmissao& t);
+[[nodiscard]] bool TryStrToprocEmi(const QString& s, TFiscProcessoEmissao& t);
 TFiscProcessoEmissao StrToprocEmi(const QString& s);
 
 QString TpEventoToStr(TFiscTipoEvento t);
 
 QString TpModalToStr(TModal t);
-bool TryStrToTpModal(const QString& s, TModal& t);
+[[nodiscard]] bool TryStrToTpModal(const QString& s, TModal& t);
 TModal StrToTpModal(const QString& s);
 
 QString TIndicadorToStr(TIndicador t);
-bool TryStrToTIndicador(const QString& s, TIndicador& t);
+[[nodiscard]] bool TryStrToTIndicador(const QString& s, TIndicador& t);
 TIndicador StrToTIndicador(const QString& s);
 
 QString TIndicadorExToStr(TIndicadorEx t);
-bool TryStrToTIndicadorEx(const QString& s, TIndicadorEx& t);
+[[nodiscard]] bool TryStrToTIndicadorEx(const QString& s, TIndicadorEx& t);
 TIndicadorEx StrToTIndicadorEx(const QString& s);
 
 QString tpNFToStr(TTipoNFe t);
@@ -224,7 +224,7 @@ QString OrigToStr(TOrigemMercadoria t);
 // repass members are written as their plain CST ("10part" reads back as cstPart10,
 // but cstPart10 is written "10").
 QString CSTICMSToStr(TCSTIcms t);
-bool TryStrToCSTICMS(const QString& s, TCSTIcms& t);
+[[nodiscard]] bool TryStrToCSTICMS(const QString& s, TCSTIcms& t);
 TCSTIcms StrToCSTICMS(const QString& s);
 
 QString CSOSNIcmsToStr(TCSOSNIcms t);
@@ -232,64 +232,64 @@ QString CSTPISToStr(TCSTPis t);
 QString CSTCOFINSToStr(TCSTCofins t);
 
 QString TpRodadoToStr(TTipoRodado t);
-bool TryStrToTpRodado(const QString& s, TTipoRodado& t);
+[[nodiscard]] bool TryStrToTpRodado(const QString& s, TTipoRodado& t);
 TTipoRodado StrToTpRodado(const QString& s);
 
 QString TpCarroceriaToStr(TTipoCarroceria t);
-bool TryStrToTpCarroceria(const QString& s, TTipoCarroceria& t);
+[[nodiscard]] bool TryStrToTpCarroceria(const QString& s, TTipoCarroceria& t);
 TTipoCarroceria StrToTpCarroceria(const QString& s);
 
 QString tpIntegraToStr(TtpIntegra t);
 
 QString UnidTranspToStr(TUnidTransp t);
-bool TryStrToUnidTransp(const QString& s, TUnidTransp& t);
+[[nodiscard]] bool TryStrToUnidTransp(const QString& s, TUnidTransp& t);
 TUnidTransp StrToUnidTransp(const QString& s);
 
 QString UnidCargaToStr(TUnidCarga t);
-bool TryStrToUnidCarga(const QString& s, TUnidCarga& t);
+[[nodiscard]] bool TryStrToUnidCarga(const QString& s, TUnidCarga& t);
 TUnidCarga StrToUnidCarga(const QString& s);
 
 QString TpPropToStr(TtpProp t);
-bool TryStrToTpProp(const QString& s, TtpProp& t);
+[[nodiscard]] bool TryStrToTpProp(const QString& s, TtpProp& t);
 TtpProp StrToTpProp(const QString& s);
 
 QString UnidMedToStr(TUnidMed t);
-bool TryStrToUnidMed(const QString& s, TUnidMed& t);
+[[nodiscard]] bool TryStrToUnidMed(const QString& s, TUnidMed& t);
 TUnidMed StrToUnidMed(const QString& s);
 
 QString TpNavegacaoToStr(TTipoNavegacao t);
-bool TryStrToTpNavegacao(const QString& s, TTipoNavegacao& t);
+[[nodiscard]] bool TryStrToTpNavegacao(const QString& s, TTipoNavegacao& t);
 TTipoNavegacao StrToTpNavegacao(const QString& s);
 
 QString indIEDestToStr(TindIEDest t);
-bool TryStrToindIEDest(const QString& s, TindIEDest& t);
+[[nodiscard]] bool TryStrToindIEDest(const QString& s, TindIEDest& t);
 TindIEDest StrToindIEDest(const QString& s);
 
 QString RegTribISSQNToStr(TRegTribISSQN t);
 QString indIncentivoToStr(TindIncentivo t);
 
 QString tpEnteGovToStr(TtpEnteGov t);
-bool TryStrTotpEnteGov(const QString& s, TtpEnteGov& t);
+[[nodiscard]] bool TryStrTotpEnteGov(const QString& s, TtpEnteGov& t);
 TtpEnteGov StrTotpEnteGov(const QString& s);
 
 QString tpOperGovToStr(TtpOperGov t);
-bool TryStrTotpOperGov(const QString& s, TtpOperGov& t);
+[[nodiscard]] bool TryStrTotpOperGov(const QString& s, TtpOperGov& t);
 TtpOperGov StrTotpOperGov(const QString& s);
 
 QString CSTIBSCBSToStr(TCSTIBSCBS t);
-bool TryStrToCSTIBSCBS(const QString& s, TCSTIBSCBS& t);
+[[nodiscard]] bool TryStrToCSTIBSCBS(const QString& s, TCSTIBSCBS& t);
 TCSTIBSCBS StrToCSTIBSCBS(const QString& s);
 
 QString cCredPresToStr(TcCredPres t);
-bool TryStrTocCredPres(const QString& s, TcCredPres& t);
+[[nodiscard]] bool TryStrTocCredPres(const QString& s, TcCredPres& t);
 TcCredPres StrTocCredPres(const QString& s);
 
 QString indAceitacaoToStr(TIndAceitacao t);
-bool TryStrToIndAceitacao(const QString& s, TIndAceitacao& t);
+[[nodiscard]] bool TryStrToIndAceitacao(const QString& s, TIndAceitacao& t);
 TIndAceitacao StrToIndAceitacao(const QString& s);
 
 QString tpALCZFMCBSToStr(TtpALCZFMCBS t);
-bool TryStrTotpALCZFMCBS(const QString& s, TtpALCZFMCBS& t);
+[[nodiscard]] bool TryStrTotpALCZFMCBS(const QString& s, TtpALCZFMCBS& t);
 TtpALCZFMCBS StrTotpALCZFMCBS(const QString& s);
 
 // Suffix of the Simples Nacional ICMS group of an item ("ICMSSN" + suffix).

@@ -170,13 +170,13 @@ bool TFiscDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, co
         conteudo = FiscDFeUtil::ComDeclaracaoUTF8(conteudo);
 
         if (!QDir().mkpath(pasta))
-            throw std::runtime_error(("Não foi possível criar a pasta " + pasta).toStdString());
+            throw EFiscException(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         QSaveFile f(pasta + info.fileName());
         if (!f.open(QIODevice::WriteOnly))
-            throw std::runtime_error(f.errorString().toStdString());
+            throw EFiscException(f.errorString());
         f.write(conteudo.toUtf8());
         if (!f.commit())
-            throw std::runtime_error(f.errorString().toStdString());
+            throw EFiscException(f.errorString());
         return true;
     } catch (const EFiscDFeException& e) {
         bool tratado = false;

@@ -73,7 +73,9 @@ public:
     // The facade's signing hook.
     TDFeSSLAntesDeAssinar& OnAntesDeAssinar() { return SSL().AntesDeAssinar; }
 
-    // Writes one document file (UTF-8, with the XML declaration).
+    // Writes one document file (UTF-8, with the XML declaration). A failure raises; false only
+    // when it went to OnGerarLog and the handler took it (the caller goes on, as every call
+    // reporting through GerarException does).
     bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = QString(),
                 bool ConteudoEhUTF8 = true);
 
@@ -112,7 +114,7 @@ public:
     // handler marked it handled.
     void GerarException(const QString& Msg, const std::exception* E = nullptr);
 
-    virtual bool AchaArquivoSchema(const QString& NomeSchema, double& Versao, QString& ArqSchema);
+    [[nodiscard]] virtual bool AchaArquivoSchema(const QString& NomeSchema, double& Versao, QString& ArqSchema);
     virtual double ExtrairVersaoNomeArquivoSchema(const QString& NomeArquivo) const;
     virtual QString VersaoSchemaDoubleToString(double AVersao) const;
     virtual double VersaoSchemaStringToDouble(const QString& AVersao) const;

@@ -1,14 +1,14 @@
 #include "fiscal/engine/ProcDFe.h"
-#include "common/xml/FiscCodificacao.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/FiscTimeZone.h"
+#include "common/xml/FiscCodificacao.h"
+#include "fiscal/engine/FiscDFeException.h"
 #include "fiscal/engine/pcnConversao.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <stdexcept>
 
 namespace {
 
@@ -39,10 +39,10 @@ QString elemento(const QString& tag, const QString& valor)
 QString lerTexto(const QString& caminho)
 {
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
-        throw std::runtime_error("Arquivo não encontrado");
+        throw EFiscDFeException(QStringLiteral("Arquivo não encontrado"));
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Arquivo não encontrado");
+        throw EFiscDFeException(QStringLiteral("Arquivo não encontrado"));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -170,8 +170,7 @@ QString TProcDFe::GerarXML()
         const QString marca = QStringLiteral("Id=\"") + FptagDFe;
         chDFe = entre(documento, marca, QStringLiteral("\""));
         if (chDFe.trimmed().isEmpty())
-            throw std::runtime_error(
-                QStringLiteral("Numero da chave da DFe:Nenhum valor informado").toUtf8().toStdString());
+            throw EFiscDFeException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
         QString protocolo;
         if (PathRetConsReciDFe.isEmpty() && PathRetConsSitDFe.isEmpty()) {
             protocolo = protocoloDosCampos();
@@ -180,6 +179,8 @@ QString TProcDFe::GerarXML()
             try {
                 protocolo = protocoloDoRecibo(resposta);
             } catch (...) {
+                // An answer without the document's protocol gives no processed document.
+                IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("protocolo do recibo ") + PathRetConsReciDFe);
                 protocolo.clear();
             }
         } else if (PathRetConsReciDFe.isEmpty()) {

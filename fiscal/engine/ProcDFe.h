@@ -12,7 +12,7 @@
 // signed document from PathDFe and the protocol from a batch-result answer
 // (PathRetConsReciDFe: the protocol whose key is the document's), from a protocol-query
 // answer (PathRetConsSitDFe), or builds it from the fields. A missing file raises
-// std::runtime_error ("Arquivo não encontrado").
+// EFiscDFeException ("Arquivo não encontrado").
 class TProcDFe
 {
 public:

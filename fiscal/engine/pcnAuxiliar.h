@@ -23,7 +23,7 @@ int RetornarPosEx(const QString& subtexto, const QString& texto, int offset = 1)
 
 // Access keys. A literal prefix ("NFe", "CFe") is dropped and the rest reduced to its
 // letters and digits, so formatted keys and keys of alphanumeric CNPJ issuers are read.
-bool GerarDigitoChaveAcesso(int& digito, const QString& chave);
+[[nodiscard]] bool GerarDigitoChaveAcesso(int& digito, const QString& chave);
 bool ValidarCUF(int cUF);
 bool ValidarAnoMesChave(const QString& AAMM);
 QString ExtrairModeloChave(const QString& chave);

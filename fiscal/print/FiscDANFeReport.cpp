@@ -1,5 +1,6 @@
 #include "fiscal/print/FiscDANFeReport.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/FiscMascaras.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
@@ -615,6 +616,7 @@ QString TFiscNFeDANFCEClass::ManterDescricaoPagamentos(const TpagCollectionItem&
             r += QStringLiteral("- Aut: ") + pag.cAut;
         return r;
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("descrição do pagamento ") + tipo);
         return tipo + QLatin1Char(' ');
     }
 }

@@ -91,14 +91,14 @@ public:
     // Schema validation; raises EFiscNFeException on failure.
     void Validar();
     // Signature check; false with ErroValidacao set on failure, raises nothing itself.
-    bool VerificarAssinatura();
+    [[nodiscard]] bool VerificarAssinatura();
     // The tax authority's business rules on the document, against the engine's clock in its
     // configured time zone; the failures go to ErroRegrasdeNegocios. Raises nothing itself.
-    bool ValidarRegrasdeNegocios();
+    [[nodiscard]] bool ValidarRegrasdeNegocios();
 
     bool GravarXML(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     bool GravarStream(QIODevice& AStream);
-    bool GravarTXT(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
+    [[nodiscard]] bool GravarTXT(const QString& NomeArquivo = QString(), const QString& PathArquivo = QString());
     QString GerarTXT() const { return QString(); }
     // An empty name is the key's file name; a name with a folder is used as it is; otherwise
     // the given folder (or the configured document folder) + the name.
@@ -171,24 +171,24 @@ public:
     void GerarNFe();
     void Assinar();
     void Validar();
-    bool VerificarAssinatura(QString& Erros);
+    [[nodiscard]] bool VerificarAssinatura(QString& Erros);
     // Business rules on every document; Erros gathers each failing document's text once
     // (a text already listed is not repeated).
-    bool ValidarRegrasdeNegocios(QString& Erros);
+    [[nodiscard]] bool ValidarRegrasdeNegocios(QString& Erros);
     // Each document to its file: with no name, its key's name in the given (or configured)
     // folder; with a name and one document, that name; with a name and several documents, the
     // name with each one's access key before the extension ("lote-<key>.xml"), so that no
     // document overwrites another.
     bool GravarXML(const QString& APathNomeArquivo = QString());
-    bool GravarTXT(const QString& APathNomeArquivo = QString());
+    [[nodiscard]] bool GravarTXT(const QString& APathNomeArquivo = QString());
 
     // Loading: every NFe / nfeProc / procNFe of the text, in order, each into a new item
     // (AGerarNFe: its XML generated again). True when the collection holds a document
     // afterwards. Files and streams are read through the XML reader's checks (size limit,
     // bytes valid in the declared encoding); an unreadable file raises.
-    bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
-    bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
-    bool LoadFromStream(QIODevice& AStream, bool AGerarNFe = false);
+    [[nodiscard]] bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
+    [[nodiscard]] bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
+    [[nodiscard]] bool LoadFromStream(QIODevice& AStream, bool AGerarNFe = false);
 
     void Imprimir();
     void ImprimirCancelado();

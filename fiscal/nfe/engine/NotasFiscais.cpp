@@ -1,6 +1,7 @@
 // The document collection of the NF-e engine: NotaFiscal and TNotasFiscais.
 #include "fiscal/nfe/engine/FiscNFe.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
@@ -202,6 +203,8 @@ void NotaFiscal::Assinar()
         try {
             GerarXML();
         } catch (...) {
+            // The signing failure is the one reported; the document just keeps no unsigned text.
+            IgnorarFalha(QStringLiteral("Fiscal"), QStringLiteral("texto do documento após falha na assinatura"));
         }
         throw;
     }

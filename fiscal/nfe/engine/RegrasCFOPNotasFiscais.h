@@ -9,7 +9,7 @@ class TNotasFiscais;
 namespace uRegrasCFOPNFCe {
 
 // Checks every item of the model-65 notes; refusal lines go to `mensagem`, one per line.
-bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem);
+[[nodiscard]] bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem);
 // Drops the engine's 725 lines covered by a state exception; true (and the message cleared)
 // only when every line was such a line.
 bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem);

@@ -38,7 +38,7 @@ public:
     QString XmlRetorno;
 
     // Reads XmlRetorno; a second call appends further results.
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
 private:
     void Ler_RetEvento(TFiscXmlNode* ANode);

@@ -67,7 +67,7 @@ private:
     QString protocoloDasPropriedades() const;
     QString protocoloDoRecibo();
     QString protocoloDaSituacao(const QString& resposta) const;
-    bool protocoloDaChave(QString& protocolo) const;
+    [[nodiscard]] bool protocoloDaChave(QString& protocolo) const;
 
     TGerador m_gerador;
 };

@@ -45,7 +45,7 @@ public:
     void Configurar(const TFiscDFe& AOwner);
 
     // Runs every rule against `Agora`; true when none failed.
-    bool Validar(const QDateTime& Agora);
+    [[nodiscard]] bool Validar(const QDateTime& Agora);
     void AdicionaErro(const QString& mensagem);
 
 private:

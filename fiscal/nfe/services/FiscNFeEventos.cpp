@@ -7,6 +7,7 @@
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/pcnConversao.h"
 
+#include "common/base/LogOperacao.h"
 #include "common/base/Validadores.h"
 
 #include <QBuffer>
@@ -182,7 +183,9 @@ bool TFiscNFeServicos::Inutilizar(const QString& ACNPJ, const QString& AJustific
     const QString registro = FWebServices->Inutilizacao().XML_ProcInutNFe();
     if (!registro.isEmpty()) {
         *FInutNFe = TinutNFe();
-        FInutNFe->LerXMLFromString(registro);
+        if (!FInutNFe->LerXMLFromString(registro))
+            TLog::Aviso(QStringLiteral("Fiscal"), QStringLiteral("registro da inutilização ilegível para a impressão"),
+                        registro);
     }
     return true;
 }

@@ -171,7 +171,9 @@ bool TAdministrarCSCNFCe::TratarResposta()
     FPEnvelopeSoap = MascararCodigos(FPEnvelopeSoap);
     ExtrairResposta({QStringLiteral("admCscNFCeResult")});
     FretAdmCSCNFCe->XmlRetorno = FPRetWS;
-    FretAdmCSCNFCe->LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)FretAdmCSCNFCe->LerXml();
     FPRetornoComum = FretAdmCSCNFCe->RetornoComum();
     FPMsg = xMotivo();
     return cStat() >= 150 && cStat() <= 153;

@@ -41,7 +41,7 @@ class TRetAdmCSCNFCe : public TRetornoComum
 {
 public:
     // Reads XmlRetorno; false for an empty text or one that does not parse.
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
     TpcnIndOperacao indOP = TpcnIndOperacao::ioConsultaCSC;
     TRetdadosCscCollection dadosCsc;

@@ -220,7 +220,9 @@ bool TNFeConsultaCadastro::TratarResposta()
     ExtrairResposta({QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
                      QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")});
     FRetConsCad->XmlRetorno = FPRetWS;
-    FRetConsCad->LerXML();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)FRetConsCad->LerXML();
     FPRetornoComum = FRetConsCad->RetornoComum();
     FDhCons = FRetConsCad->dhCons;
     FPMsg = xMotivo();

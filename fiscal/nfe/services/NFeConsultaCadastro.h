@@ -61,7 +61,7 @@ class TRetConsCad : public TRetornoComum
 {
 public:
     // Reads XmlRetorno; false for an empty text or one that does not parse.
-    bool LerXML();
+    [[nodiscard]] bool LerXML();
 
     QString UF;
     QString IE;

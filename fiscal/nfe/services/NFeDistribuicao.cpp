@@ -20,7 +20,6 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <stdexcept>
 
 namespace {
 
@@ -46,7 +45,7 @@ double decimal(TFiscXmlNode* no, const QString& nome)
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
-        throw std::runtime_error(("Valor decimal inválido em " + nome + ": " + t).toStdString());
+        throw EConvertError(QStringLiteral("Valor decimal inválido em ") + nome + QStringLiteral(": ") + t);
     return v;
 }
 
@@ -57,7 +56,7 @@ Currency valor(TFiscXmlNode* no, const QString& nome)
         return Currency();
     const auto c = Currency::parse(t);
     if (!c)
-        throw std::runtime_error(("Valor inválido em " + nome + ": " + t).toStdString());
+        throw EConvertError(QStringLiteral("Valor inválido em ") + nome + QStringLiteral(": ") + t);
     return *c;
 }
 

@@ -187,8 +187,8 @@ public:
     // read and named. False for an empty text, an answer that does not parse, a schema the
     // system does not know or a document that cannot be decoded or read (Erro says which);
     // the documents read before it stay.
-    bool LerXml();
-    bool LerXMLFromFile(const QString& CaminhoArquivo, const QString& AtpDFe);
+    [[nodiscard]] bool LerXml();
+    [[nodiscard]] bool LerXMLFromFile(const QString& CaminhoArquivo, const QString& AtpDFe);
     void CarregarArquivo(const QString& CaminhoArquivo);
 
     // Download folder of a document (created when missing); empty for schemas that have none.

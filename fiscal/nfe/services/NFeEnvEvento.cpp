@@ -304,7 +304,9 @@ bool TNFeEnvEvento::TratarResposta()
     ExtrairResposta({QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
                      QStringLiteral("nfeResultMsg")});
     FEventoRetorno->XmlRetorno = FPRetWS;
-    FEventoRetorno->LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)FEventoRetorno->LerXml();
     FPRetornoComum = FEventoRetorno->RetornoComum();
     FPMsg = xMotivo();
     if (cStat() != 128)

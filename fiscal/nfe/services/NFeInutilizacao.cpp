@@ -324,7 +324,9 @@ bool TNFeInutilizacao::TratarResposta()
                      QStringLiteral("nfeResultMsg")});
     TRetInutNFe r;
     r.XmlRetorno = FPRetWS;
-    r.LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)r.LerXml();
     FPRetornoComum = r.RetornoComum();
     FProtocolo = r.nProt;
     FPMsg = r.xMotivo;

@@ -15,7 +15,7 @@
 class TRetInutNFe : public TRetornoComum
 {
 public:
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
     QString Id;
     QString xJust;
@@ -57,8 +57,8 @@ public:
     QString ObterNomeArquivo() const;
     // A stored request or processed record (root ProcInutNFe, any case); false when the text
     // does not parse.
-    bool LerXML(const QString& CaminhoArquivo);
-    bool LerXMLFromString(const QString& AXML);
+    [[nodiscard]] bool LerXML(const QString& CaminhoArquivo);
+    [[nodiscard]] bool LerXMLFromString(const QString& AXML);
     QString XML() const { return FXML; }
 
     // The 43-character identifier of the request's fields.

@@ -3,13 +3,13 @@
 // children found by local name in any namespace, a missing element read as the empty value.
 #include "common/base/FiscDataHora.h"
 #include "common/xml/FiscXmlDocument.h"
+#include "fiscal/engine/FiscDFeException.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 namespace NFeLeituraRespostas {
 
@@ -24,7 +24,7 @@ inline QString Texto(TFiscXmlNode* no, const QString& nome)
     return f ? f->Content().trimmed() : QString();
 }
 
-// A whole number; empty gives 0, any other text raises.
+// A whole number; empty gives 0, any other text raises EConvertError.
 inline int Inteiro(TFiscXmlNode* no, const QString& nome)
 {
     const QString t = Texto(no, nome);
@@ -33,7 +33,7 @@ inline int Inteiro(TFiscXmlNode* no, const QString& nome)
     bool ok = false;
     const int v = t.toInt(&ok);
     if (!ok)
-        throw std::runtime_error(("Valor inteiro inválido em " + nome + ": " + t).toStdString());
+        throw EConvertError(QStringLiteral("Valor inteiro inválido em ") + nome + QStringLiteral(": ") + t);
     return v;
 }
 

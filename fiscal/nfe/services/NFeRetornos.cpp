@@ -247,7 +247,8 @@ bool TRetConsSitNFe::LerXml()
             TRetEventoNFe& leitor = procEventoNFe.New().RetEventoNFe;
             leitor.XmlRetorno = ev->OuterXml();
             leitor.XML = leitor.XmlRetorno;
-            leitor.LerXml();
+            // Not examined: an event that cannot be read whole keeps what was read of it.
+            (void)leitor.LerXml();
         }
         return true;
     } catch (...) {

@@ -40,7 +40,7 @@ class TRetConsStatServ : public TRetornoComum
 {
 public:
     explicit TRetConsStatServ(const QString& AtagGrupoMsg = QString()) : tagGrupoMsg(AtagGrupoMsg) {}
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
     int tMed = 0;
     QDateTime dhRetorno;
@@ -62,7 +62,7 @@ public:
 class TretEnvDFe : public TRetornoComum
 {
 public:
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
     TInfRec infRec;
     QString XmlRetorno;
@@ -113,7 +113,7 @@ class TRetConsReciDFe : public TRetornoComum
 {
 public:
     explicit TRetConsReciDFe(const QString& AtagGrupoMsg) : tagGrupoMsg(AtagGrupoMsg) {}
-    bool LerXML();
+    [[nodiscard]] bool LerXML();
 
     QString nRec;
     int cMsg = 0;
@@ -166,7 +166,7 @@ class TRetConsSitNFe : public TRetornoComum
 {
 public:
     explicit TRetConsSitNFe(const QString& AVersao);
-    bool LerXml();
+    [[nodiscard]] bool LerXml();
 
     QString chNfe;
     std::unique_ptr<TProcDFe> protNFe;

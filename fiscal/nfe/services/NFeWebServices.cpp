@@ -350,7 +350,9 @@ bool TNFeStatusServico::TratarResposta()
                      QStringLiteral("nfeResultMsg")});
     TRetConsStatServ r;
     r.XmlRetorno = FPRetWS;
-    r.LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)r.LerXml();
     FPRetornoComum = r.RetornoComum();
     // The virtual authoriser of Rio Grande do Sul answers an hour ahead outside daylight saving.
     if (FPURL.contains(HostSVRS, Qt::CaseInsensitive) && r.dhRecbto.isValid()) {
@@ -504,7 +506,9 @@ bool TNFeRecepcao::TratarResposta()
                             || !FSincrono;
     if (assincrono) {
         FNFeRetorno->XmlRetorno = FPRetWS;
-        FNFeRetorno->LerXml();
+        // Not examined: the header is read whole or not at all, so an answer that cannot be read
+        // leaves the status 0, which no status check here accepts.
+        (void)FNFeRetorno->LerXml();
         FPRetornoComum = FNFeRetorno->RetornoComum();
         FPRetornoComum.dhRecbto = FNFeRetorno->infRec.dhRecbto;
         FTMed = FNFeRetorno->infRec.tMed;
@@ -520,7 +524,9 @@ bool TNFeRecepcao::TratarResposta()
         texto.replace(QStringLiteral("retConsReciNFe"), QStringLiteral("retConsSitNFe"));
     TRetConsSitNFe& r = *FNFeRetornoSincrono;
     r.XmlRetorno = texto;
-    r.LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)r.LerXml();
     FPRetornoComum = r.RetornoComum();
     FRecibo = r.nRec;
     if (r.protNFe->cStat > 0)
@@ -532,7 +538,8 @@ bool TNFeRecepcao::TratarResposta()
     // was received and the result query follows.
     if (r.cStat == 103) {
         FNFeRetorno->XmlRetorno = FPRetWS;
-        FNFeRetorno->LerXml();
+        // Not examined: a receipt that cannot be read stays empty, which the check below refuses.
+        (void)FNFeRetorno->LerXml();
         if (FRecibo.isEmpty())
             FRecibo = FNFeRetorno->infRec.nRec;
         FTMed = FNFeRetorno->infRec.tMed;
@@ -668,7 +675,9 @@ bool TNFeRetRecepcao::TratarResposta()
     ExtrairResposta({QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                      QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     FNFeRetorno->XmlRetorno = FPRetWS;
-    FNFeRetorno->LerXML();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)FNFeRetorno->LerXML();
     FPRetornoComum = FNFeRetorno->RetornoComum();
     FcMsg = FNFeRetorno->cMsg;
     FxMsg = FNFeRetorno->xMsg;
@@ -860,7 +869,9 @@ bool TNFeConsulta::TratarResposta()
     ExtrairResposta({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
                      QStringLiteral("nfeResultMsg")});
     r.XmlRetorno = FPRetWS;
-    r.LerXml();
+    // Not examined: the header is read whole or not at all, so an answer that cannot be read
+    // leaves the status 0, which no status check here accepts.
+    (void)r.LerXml();
     FPRetornoComum = r.RetornoComum();
     FPMsg = xMotivo();
     bool deCancelamento = false;

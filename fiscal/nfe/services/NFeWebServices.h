@@ -164,7 +164,7 @@ class TNFeRetRecepcao : public TNFeWebService
 public:
     TNFeRetRecepcao(TFiscNFe* AOwner, TNotasFiscais* ANotasFiscais, bool AAplicarProtocolos = true);
     void Clear() override;
-    bool Executar() override;
+    [[nodiscard]] bool Executar() override;
     QString ClassName() const override
     {
         return FAplicar ? QStringLiteral("TNFeRetRecepcao") : QStringLiteral("TNFeRecibo");
@@ -180,7 +180,7 @@ public:
     const TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
 
     // Applies the protocols of a processed batch; true when a document is confirmed.
-    bool TratarRespostaFinal();
+    [[nodiscard]] bool TratarRespostaFinal();
 
 protected:
     void InicializarServico() override;

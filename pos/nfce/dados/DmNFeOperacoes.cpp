@@ -66,7 +66,8 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Curr
     ConfiguraNFe(Tipo);
     ImpressoraA4NFe(Tipo);
     FiscNFe.NotasFiscais().Clear();
-    FiscNFe.NotasFiscais().LoadFromString(xml);
+    // A text without a document leaves the collection empty: the consultation refuses it.
+    (void)FiscNFe.NotasFiscais().LoadFromString(xml);
     TNFeConsulta& c = FiscNFe.WebServices().Consulta();
     try {
         FiscNFe.Consultar();

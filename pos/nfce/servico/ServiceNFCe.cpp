@@ -234,7 +234,8 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_ASSIN"), QStringLiteral("XML sem assinatura - vai consultar chave na SEFAZ"));
         try {
             FFiscNFe->NotasFiscais().Clear();
-            FFiscNFe->NotasFiscais().LoadFromString(xml);
+            // Whether a document was found is the count traced and tested below.
+            (void)FFiscNFe->NotasFiscais().LoadFromString(xml);
             Trace(AFkNfceMaster, QStringLiteral("SVC_CONS_LOAD"),
                   QStringLiteral("NotasFiscais.Count=") + QString::number(FFiscNFe->NotasFiscais().Count()));
             // Signed before the consultation, so an authorised answer joins the signed document
@@ -295,7 +296,8 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
                          QStringLiteral("Retransmissao em lote a partir do XML em NFCE_MASTER (chave ") + chave + QStringLiteral(")"));
     try {
         FFiscNFe->NotasFiscais().Clear();
-        FFiscNFe->NotasFiscais().LoadFromString(xml);
+        // Whether a document was found is the count traced below (an empty batch is refused).
+        (void)FFiscNFe->NotasFiscais().LoadFromString(xml);
         Trace(AFkNfceMaster, QStringLiteral("SVC_XML_LOAD_OK"),
               QStringLiteral("LoadFromString OK, count=") + QString::number(FFiscNFe->NotasFiscais().Count()));
     } catch (const std::exception& e) {

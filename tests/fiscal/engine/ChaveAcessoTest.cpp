@@ -156,7 +156,7 @@ TEST(ChaveAcesso, ValidarChave)
 
     auto comCorpo = [](QString corpo) {
         int dv = 0;
-        GerarDigito(dv, corpo);
+        EXPECT_TRUE(GerarDigito(dv, corpo));
         return corpo + QString::number(dv);
     };
     QString mes13 = boa.left(43);

@@ -240,7 +240,7 @@ TEST(DFeSSL, BaseStrategiesFailWithTheirTexts)
     QString msg;
     EXPECT_EQ(mensagemDe([&] { s.Assinar(QStringLiteral("<a/>"), {}, {}); }),
               QStringLiteral("TDFeSSLXmlSignClass.Assinar, não implementado"));
-    EXPECT_EQ(mensagemDe([&] { s.VerificarAssinatura(QStringLiteral("<a/>"), msg); }),
+    EXPECT_EQ(mensagemDe([&] { (void)s.VerificarAssinatura(QStringLiteral("<a/>"), msg); }),
               QStringLiteral("\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignClass"));
     EXPECT_EQ(mensagemDe([&] { s.CalcHash(QByteArray("abc"), dgstSHA1); }),
               QStringLiteral("\"CalcHash\" não suportado em: TDFeSSLCryptClass"));
@@ -375,7 +375,7 @@ TEST(DFeSSL, HashInputChecks)
     TDFeSSL s;
     EXPECT_EQ(mensagemDe([&] { s.CalcHash(static_cast<QIODevice*>(nullptr), dgstSHA1); }), QStringLiteral("Stream inválido"));
     EXPECT_EQ(mensagemDe([&] { s.CalcHash(QByteArray(), dgstSHA1); }), QStringLiteral("Stream vazio"));
-    EXPECT_EQ(mensagemDe([&] { s.ValidarHash(QByteArray("x"), dgstSHA1, QByteArray()); }), QStringLiteral("Hash vazio"));
+    EXPECT_EQ(mensagemDe([&] { (void)s.ValidarHash(QByteArray("x"), dgstSHA1, QByteArray()); }), QStringLiteral("Hash vazio"));
 }
 
 TEST(DFeSSL, EnviarPreparesTheRequest)
@@ -535,9 +535,9 @@ TEST(DFeSSL, ValidarChecksTheSchemaFile)
 {
     TDFeSSL s;
     QString msg;
-    EXPECT_EQ(mensagemDe([&] { s.Validar(QStringLiteral("<a/>"), QString(), msg); }),
+    EXPECT_EQ(mensagemDe([&] { (void)s.Validar(QStringLiteral("<a/>"), QString(), msg); }),
               QStringLiteral("Arquivo de Schema não especificado"));
-    EXPECT_EQ(mensagemDe([&] { s.Validar(QStringLiteral("<a/>"), QStringLiteral("/nao/existe.xsd"), msg); }),
+    EXPECT_EQ(mensagemDe([&] { (void)s.Validar(QStringLiteral("<a/>"), QStringLiteral("/nao/existe.xsd"), msg); }),
               QStringLiteral("Arquivo \r\n/nao/existe.xsd\r\nNão encontrado"));
 }
 

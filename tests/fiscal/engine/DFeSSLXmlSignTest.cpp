@@ -810,7 +810,7 @@ TEST(XmlSchema, ValidarWithTheOfficialSchemas)
     EXPECT_FALSE(s.Validar(QStringLiteral("<consStatServ"), xsd, msg));
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();
 
-    EXPECT_EQ(mensagemDe([&] { s.Validar(valido, testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd"), msg); }),
+    EXPECT_EQ(mensagemDe([&] { (void)s.Validar(valido, testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd"), msg); }),
               QStringLiteral("Arquivo \r\n") + testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd\r\nNão encontrado"));
 }
 

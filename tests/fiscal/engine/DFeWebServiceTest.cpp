@@ -225,7 +225,7 @@ TEST(DFeWebServiceFimAFim, StatusPorMTLSConfiguradoPorIni)
     motor.Configuracoes().WebServices().SetTimeOut(400);
     TServicoStatus lento(&motor);
     try {
-        lento.Executar();
+        (void)lento.Executar();
         FAIL() << "no time-out";
     } catch (const EFiscDFeExceptionTimeOut& e) {
         EXPECT_EQ(e.Message(), "Connection Time Out");
@@ -278,7 +278,7 @@ TEST_F(DFeWebServiceTest, SemURLNadaEhEnviado)
     TServicoStatus s(&motor);
     s.semUrl = true;
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("URL não definida para: TServicoStatus"));
@@ -290,7 +290,7 @@ TEST_F(DFeWebServiceTest, BaseSemImplementacaoReportaCadaPasso)
 {
     TDFeWebService base(&motor);
     try {
-        base.Executar();
+        (void)base.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("DefinirURL não implementado para: TDFeWebService"));
@@ -356,7 +356,7 @@ TEST_F(DFeWebServiceTest, FalhaNaLeituraAindaGravaRespostaELoga)
     s.urlFixa = "https://x/ws";
     s.falharNaLeitura = true;
     s.definirArquivos("", "sta");
-    EXPECT_THROW(s.Executar(), EFiscDFeException);
+    EXPECT_THROW((void)s.Executar(), EFiscDFeException);
     EXPECT_TRUE(motor.log.contains("Status: ")) << motor.log.join('\n').toStdString();
     EXPECT_TRUE(arquivosDe(dir.filePath("docs")).contains("20250305101112-sta-soap.xml"));
     EXPECT_EQ(motor.log.last(), QString::fromUtf8("ERRO: resposta ilegível"));
@@ -374,7 +374,7 @@ TEST_F(DFeWebServiceTest, RetentativaPedidaPeloEventoTemLimite)
     TServicoStatus s(&motor);
     s.urlFixa = "https://x/ws";
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), "Erro ao Transmitir");
@@ -386,7 +386,7 @@ TEST_F(DFeWebServiceTest, RetentativaPedidaPeloEventoTemLimite)
     motor.OnTransmitError = [](int, int, const QString&, const QString&, const QString&, bool& retentar, bool&) {
         retentar = true;
     };
-    EXPECT_THROW(s.Executar(), EFiscDFeException);
+    EXPECT_THROW((void)s.Executar(), EFiscDFeException);
     EXPECT_EQ(enviados.size(), TDFeWebService::kMaxTentativasEnvio);
 
     // Handled without retry: the call goes on with whatever answer there is (none here).
@@ -396,7 +396,7 @@ TEST_F(DFeWebServiceTest, RetentativaPedidaPeloEventoTemLimite)
         tratado = true;
     };
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), "Erro ao obter resposta do webservice.");
@@ -409,7 +409,7 @@ TEST_F(DFeWebServiceTest, TimeOutSemTratamento)
     erroInterno = 10060;
     TServicoStatus s(&motor);
     s.urlFixa = "https://x/ws";
-    EXPECT_THROW(s.Executar(), EFiscDFeExceptionTimeOut);
+    EXPECT_THROW((void)s.Executar(), EFiscDFeExceptionTimeOut);
     motor.tratarErros = true;
     EXPECT_FALSE(s.Executar());
 }
@@ -423,7 +423,7 @@ TEST_F(DFeWebServiceTest, CertificadoVencido)
     TServicoStatus s(&motor);
     s.urlFixa = "https://x/ws";
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8("Data de Validade do Certificado já expirou: ")))
@@ -462,11 +462,11 @@ TEST_F(DFeWebServiceTest, FinalizarServicoEncerraCadaChamadaIniciada)
     ASSERT_TRUE(s.Executar());
     EXPECT_EQ(s.finalizacoes, 1);
     erroInterno = 10060; // a failed transmission is finalised too
-    EXPECT_THROW(s.Executar(), EFiscDFeExceptionTimeOut);
+    EXPECT_THROW((void)s.Executar(), EFiscDFeExceptionTimeOut);
     EXPECT_EQ(s.finalizacoes, 2);
     TServicoComFinal semUrl(&motor); // a call that could not be initialised is not
     semUrl.semUrl = true;
-    EXPECT_THROW(semUrl.Executar(), EFiscDFeException);
+    EXPECT_THROW((void)semUrl.Executar(), EFiscDFeException);
     EXPECT_EQ(semUrl.finalizacoes, 0);
 
     // A finalisation that fails reaches the caller as an exception, after a successful
@@ -475,7 +475,7 @@ TEST_F(DFeWebServiceTest, FinalizarServicoEncerraCadaChamadaIniciada)
     for (int erro : {0, 10060}) {
         erroInterno = erro;
         try {
-            s.Executar();
+            (void)s.Executar();
             FAIL() << erro;
         } catch (const EFiscDFeException& e) {
             EXPECT_EQ(e.Message(), "falha ao finalizar");
@@ -489,7 +489,7 @@ TEST(DFeWebService, SemComponenteDonoNadaEhFeito)
     TServicoStatus s(nullptr);
     s.urlFixa = "https://x/ws";
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("Componente DFe não definido para: TServicoStatus"));
@@ -525,14 +525,14 @@ TEST_F(DFeWebServiceTest, PeloIntegrador)
 
     integ.respostas = {"1", "2", "Erro do integrador"};
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), "Erro do integrador");
     }
     integ.respostas = {"1"};
     try {
-        s.Executar();
+        (void)s.Executar();
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("Resposta do Integrador inválida"));

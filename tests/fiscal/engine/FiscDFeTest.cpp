@@ -279,7 +279,7 @@ TEST(FiscDFe, AchaArquivoSchema)
     double v = 4;
     QString arq;
     try {
-        m.AchaArquivoSchema("nfe", v, arq);
+        (void)m.AchaArquivoSchema("nfe", v, arq);
         FAIL();
     } catch (const EFiscDFeException& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("Nenhum arquivo de Schema encontrado na pasta: \r\n") + dir.path() + "/");
@@ -295,7 +295,7 @@ TEST(FiscDFe, AchaArquivoSchema)
     for (const auto& c : casos) {
         double ver = c.pedida;
         QString a;
-        m.AchaArquivoSchema("nfe", ver, a);
+        (void)m.AchaArquivoSchema("nfe", ver, a);
         EXPECT_DOUBLE_EQ(ver, c.achada) << c.pedida;
         if (QString(c.arq) == "nfe.xsd")
             EXPECT_EQ(a, QString()); // no such file
@@ -304,7 +304,7 @@ TEST(FiscDFe, AchaArquivoSchema)
     }
     double ver = 4;
     QString a;
-    m.AchaArquivoSchema("CONSSTATSERV", ver, a); // exact name without regard to case
+    (void)m.AchaArquivoSchema("CONSSTATSERV", ver, a); // exact name without regard to case
     EXPECT_EQ(a, dir.path() + "/consStatServ_v4.00.xsd");
     EXPECT_EQ(m.VersaoSchemaDoubleToString(4), "4.00");
     EXPECT_EQ(m.VersaoSchemaDoubleToString(0), "");

@@ -1,10 +1,9 @@
 #include "fiscal/engine/ProcDFe.h"
+#include "fiscal/engine/FiscDFeException.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -133,14 +132,14 @@ TEST_F(ProcDFeArquivos, ArquivoAusenteOuSemChave)
     try {
         p.GerarXML();
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const EFiscDFeException& e) {
         EXPECT_STREQ(e.what(), "Arquivo não encontrado");
     }
     p.PathDFe = gravar("semchave.xml", "<NFe xmlns=\"x\"/>");
     try {
         p.GerarXML();
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const EFiscDFeException& e) {
         EXPECT_STREQ(e.what(), "Numero da chave da DFe:Nenhum valor informado");
     }
 }

@@ -81,7 +81,7 @@ TEST(TNotasFiscais, VariosDocumentosDeUmTextoNaOrdem)
     nfemotor::Motor vazio;
     EXPECT_FALSE(vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<outro/>")));
     // A text the reader refuses leaves no half-read item.
-    EXPECT_THROW(vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<NFe><semInf/></NFe>")), EFiscException);
+    EXPECT_THROW((void)vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<NFe><semInf/></NFe>")), EFiscException);
     EXPECT_EQ(vazio.nfe.NotasFiscais().Count(), 0);
 }
 
@@ -117,7 +117,7 @@ TEST(TNotasFiscais, LidaDeArquivoEDeFluxo)
     ASSERT_TRUE(s.nfe.NotasFiscais().LoadFromStream(b, true));
     EXPECT_EQ(s.nfe.NotasFiscais().Count(), 3);
 
-    EXPECT_THROW(m.nfe.NotasFiscais().LoadFromFile(fonte.pasta.path() + QStringLiteral("/nao-existe.xml")),
+    EXPECT_THROW((void)m.nfe.NotasFiscais().LoadFromFile(fonte.pasta.path() + QStringLiteral("/nao-existe.xml")),
                  EFiscException);
 }
 

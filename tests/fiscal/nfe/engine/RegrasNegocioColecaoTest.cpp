@@ -83,7 +83,7 @@ TEST_F(Colecao, EstadosSemEntregaADomicilioVemDaConfiguracao)
     n.NFe().Ide.indPres = TpcnPresencaComprador::pcEntregaDomicilio;
     n.NFe().Entrega.xLgr = QStringLiteral("Rua das Flores");
     auto tem785 = [&] {
-        n.ValidarRegrasdeNegocios();
+        (void)n.ValidarRegrasdeNegocios();
         return n.ErroRegrasdeNegocios().contains(QStringLiteral("\r\n785-Rejeição: "));
     };
     EXPECT_FALSE(tem785()) << n.ErroRegrasdeNegocios().toStdString();

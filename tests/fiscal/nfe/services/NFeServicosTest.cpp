@@ -179,7 +179,7 @@ TEST_F(NFeServicosTest, ConsultaPorChaveAnexaOProtocolo)
     QString desconhecida = chave;
     desconhecida[25] = desconhecida[25] == QLatin1Char('9') ? QLatin1Char('8') : QLatin1Char('9');
     int dv = 0;
-    FiscDFeUtil::GerarDigito(dv, desconhecida.left(43));
+    ASSERT_TRUE(FiscDFeUtil::GerarDigito(dv, desconhecida.left(43)));
     desconhecida = desconhecida.left(43) + QString::number(dv);
     ASSERT_TRUE(outro->Consultar(desconhecida));
     EXPECT_EQ(outro->WebServices().Consulta().cStat(), 217);

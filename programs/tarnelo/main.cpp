@@ -30,9 +30,10 @@ int main(int argc, char** argv)
     // state cannot be read) it asks for the back office to run once on the server, and ends.
     if (!EsquemaPermiteIniciar(QStringLiteral("Tarnelo"))) return CodigoRecusaInicio();
     // --- Payments: methods of the checkout and their windows ------------------------------------
-    // TEF cards (the TEF form and its operator's windows) and PIX.
+    // TEF cards (the TEF form and its operator's windows) and PIX, with the refund offer after the
+    // sale screen's cancellation.
     RegistrarTefPdv();
-    RegistrarPix();
+    RegistrarPix(true);
     // ------------------------------------------------------------------------------------------
     TfrmFechaVenda::Registrar();
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
@@ -44,8 +45,6 @@ int main(int argc, char** argv)
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // ------------------------------------------------------------------------------------------
     RegistrarTelaDeVenda();
-    // The refund offer of a cancelled sale's PIX payments.
-    InstalarPixNoPontoDeVenda();
 
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);

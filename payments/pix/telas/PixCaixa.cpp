@@ -6,7 +6,6 @@
 #include "payments/pix/telas/FrmAguardarGeracaoPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
 #include "pos/checkout/FechamentoVenda.h"
-#include "pos/sale/telas/FrmTarnelo.h"
 
 #include "devices/impressora/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
@@ -125,14 +124,6 @@ void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent,
     s.receberPixDinamico = [d, parent, modulo](int venda, Currency valor) { ReceberPixDinamico(*d, modulo(), venda, valor, parent); };
 }
 
-void InstalarPixNoPontoDeVenda()
-{
-    TFrmTarnelo::OferecerDevolucaoPix = [](int venda) {
-        TDmPix& dm = DmPix();
-        PrepararSupervisorPix(dm, dm.Dados());
-        dm.OferecerDevolucaoVenda(venda);
-    };
-}
 
 void TMeioPagamentoPix::InstalarNoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
 {

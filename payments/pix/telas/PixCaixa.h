@@ -25,9 +25,6 @@ void ReceberPixDinamico(TDados& dados, TDmPix& dm, int venda, Currency valor, QW
 void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent, TDmPix* dm = nullptr);
 // Refunds need a supervisor (TFrmSupervisor::AutorizarSeNecessario).
 void PrepararSupervisorPix(TDmPix& dm, TDados& dados);
-// The sale screen's offer of a cancelled sale's PIX refund (the program's module).
-void InstalarPixNoPontoDeVenda();
-
 // PIX as a payment method of the checkout (registered under "PIX"): the static and dynamic steps,
 // and, when the program offers it, the refund of a cancelled sale's PIX; on `dm` (null: the
 // program's module).

@@ -4,10 +4,9 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "common/ui/EsmaecerFundo.h"
+#include "common/ui/ServicoJanelas.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/sale/telas/FechaVenda.h"
-
-std::function<int(TFechaVendaTela&)> ExibirFechaVenda = [](TFechaVendaTela& t) { return t.exec(); };
 
 TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFechaVenda origem, QWidget* parent)
 {
@@ -41,7 +40,7 @@ TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFe
         const bool fundo = caixa && form_esmaecer_fundo;
         if (fundo) form_esmaecer_fundo->show();
         r.aberto = true;
-        ExibirFechaVenda(*tela);
+        ServicoJanelas::Atual().Exibir(*tela);
         if (fundo) form_esmaecer_fundo->hide();
     } catch (...) {
         if (caixa && form_esmaecer_fundo) form_esmaecer_fundo->hide();

@@ -4,7 +4,6 @@
 // electronically, shows the registered checkout window modally and reports whether the sale was
 // finished. The caller has saved its sale row before.
 #include <QString>
-#include <functional>
 
 class QWidget;
 class TDados;
@@ -18,8 +17,5 @@ struct TResultadoAberturaFechaVenda
     bool finalizou = false;  // vFinalizou of the window
     QString mensagem;        // why it did not open ("" when it did)
 };
-
-// Shows the checkout window modally; tests replace it to drive the window without blocking.
-extern std::function<int(TFechaVendaTela&)> ExibirFechaVenda;
 
 TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFechaVenda origem, QWidget* parent = nullptr);

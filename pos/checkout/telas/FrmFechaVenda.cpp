@@ -2,6 +2,7 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/checkout/telas/CompletarCliente.h"
@@ -63,11 +64,14 @@ QLabel* rotulo(const char* nome, QWidget* pai)
 
 } // namespace
 
-std::function<int(QDialog&)> TfrmFechaVenda::ExibirDialogo = [](QDialog& d) { return d.exec(); };
-
-void TfrmFechaVenda::Registrar()
+namespace {
+// The checkout window of the sale screen, with the program's supervisor, deposit account dialog,
+// payment methods and receipt.
+class TFabricaFrmFechaVenda : public TFabricaFechaVenda
 {
-    RegistrarFechaVenda([](TDados& dados, QWidget* parent) -> std::unique_ptr<TFechaVendaTela> {
+public:
+    std::unique_ptr<TFechaVendaTela> Criar(TDados& dados, QWidget* parent) override
+    {
         TServicosCheckout s = TServicosCheckout::Padrao();
         s.autorizarSupervisor = [&dados, parent] {
             const bool ok = TFrmSupervisor::AutorizarSeNecessario(dados, parent);
@@ -79,7 +83,13 @@ void TfrmFechaVenda::Registrar()
         TRegistroMeiosPagamento::InstalarNoCheckout(s, dados, parent);
         AplicarInstaladoresCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
-    });
+    }
+};
+} // namespace
+
+void TfrmFechaVenda::Registrar()
+{
+    TServico<TFabricaFechaVenda>::Instalar(std::make_unique<TFabricaFrmFechaVenda>());
 }
 
 TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout servicos)
@@ -521,7 +531,7 @@ void TfrmFechaVenda::CompletarCadastroCliente()
     if (!m_fech) return;
     const QString erro = m_fech->CompletarCadastroCliente([this](TFechamentoVenda::TCadastroClienteNFe& c) {
         TFrmCompletarCliente f(FDados, c, this);
-        if (ExibirDialogo(f) != QDialog::Accepted) return false;
+        if (ServicoJanelas::Atual().Exibir(f) != QDialog::Accepted) return false;
         c = f.Cadastro();
         return true;
     });

@@ -4,7 +4,6 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/sale/telas/FechaVenda.h"
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -27,7 +26,7 @@ public:
     TfrmFechaVenda(TDados& dados, QWidget* parent = nullptr, TServicosCheckout servicos = TServicosCheckout::Padrao());
     ~TfrmFechaVenda() override;
 
-    // Makes this window the sale screen's checkout.
+    // Makes this window the sale screen's checkout (installs its maker, TFabricaFechaVenda).
     static void Registrar();
 
     void AbrirVenda() override;
@@ -35,8 +34,6 @@ public:
 
     // "S" when the back office's sale form opened the checkout (the conclusion prints the order).
     QString vTelaPEDIDO;
-    // Shows the small forms the checkout opens (the customer completion); tests replace it.
-    static std::function<int(QDialog&)> ExibirDialogo;
 
     void btnConcluirClick();
     void cxFinalizarClick();

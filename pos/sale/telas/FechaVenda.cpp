@@ -5,23 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-TFabricaFechaVenda& fabrica()
-{
-    static TFabricaFechaVenda f;
-    return f;
-}
-} // namespace
-
-void RegistrarFechaVenda(TFabricaFechaVenda f)
-{
-    fabrica() = std::move(f);
-}
-
 std::unique_ptr<TFechaVendaTela> CriarFechaVenda(TDados& dados, QWidget* parent)
 {
-    if (fabrica()) {
-        if (auto t = fabrica()(dados, parent)) return t;
+    if (TFabricaFechaVenda* fabrica = TServico<TFabricaFechaVenda>::Buscar()) {
+        if (auto t = fabrica->Criar(dados, parent)) return t;
     }
     return std::make_unique<TfrmFechaVendaIndisponivel>(parent);
 }

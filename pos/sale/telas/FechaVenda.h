@@ -1,9 +1,10 @@
 #pragma once
-// The checkout window as the sale screen sees it: created by a registered maker for the sale it
-// is handed, shown modally, and read afterwards (vFinalizou). Until the checkout registers its
+// The checkout window as the sale screen sees it: created by the installed maker for the sale it
+// is handed, shown modally, and read afterwards (vFinalizou). Until the checkout installs its
 // window, the stand-in says it is not available and never concludes a sale.
+#include "common/base/Servico.h"
+
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class TDados;
@@ -25,10 +26,15 @@ public:
     virtual void AbrirVenda() {}
 };
 
-using TFabricaFechaVenda = std::function<std::unique_ptr<TFechaVendaTela>(TDados& dados, QWidget* parent)>;
-// The checkout registers its maker here; an empty maker puts the stand-in back.
-void RegistrarFechaVenda(TFabricaFechaVenda fabrica);
-// The registered checkout, else the stand-in.
+// The maker of the sale screen's checkout window, a named interface: the checkout's screen library
+// installs it (TServico<TFabricaFechaVenda>, TfrmFechaVenda::Registrar); tests install their own.
+class TFabricaFechaVenda
+{
+public:
+    virtual ~TFabricaFechaVenda() = default;
+    virtual std::unique_ptr<TFechaVendaTela> Criar(TDados& dados, QWidget* parent) = 0;
+};
+// The installed checkout, else the stand-in.
 std::unique_ptr<TFechaVendaTela> CriarFechaVenda(TDados& dados, QWidget* parent);
 
 class TfrmFechaVendaIndisponivel : public TFechaVendaTela

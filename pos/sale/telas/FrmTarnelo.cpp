@@ -10,6 +10,7 @@
 #include "common/ui/ServicoJanelas.h"
 #include "pos/entry/telas/FormMensagem.h"
 #include "pos/sale/telas/Dialogos.h"
+#include "pos/checkout/MeioPagamento.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/JanelasTarnelo.h"
@@ -28,7 +29,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-std::function<void(int)> TFrmTarnelo::OferecerDevolucaoPix;
 
 namespace {
 int exibir(QDialog& d)
@@ -631,13 +631,11 @@ void TFrmTarnelo::btnCancVendaClick()
     case TFimCancelamento::Recusado: FocarEntrada(); return;
     case TFimCancelamento::Cancelado: break;
     }
-    // The refund offer of PIX payments follows the committed cancellation.
-    if (OferecerDevolucaoPix) {
-        try {
-            OferecerDevolucaoPix(venda);
-        } catch (const std::exception& e) {
-            TDialogo::Erro(TDialogo::TituloAplicacao(), QString::fromUtf8(e.what()));
-        }
+    // The refund offer of the payment methods (PIX) follows the committed cancellation.
+    try {
+        TRegistroMeiosPagamento::OferecerDevolucao(FDados, venda, this);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(TDialogo::TituloAplicacao(), QString::fromUtf8(e.what()));
     }
     const TCamposAba c = campos();
     limparEntrada(c);

@@ -34,9 +34,8 @@ public:
     // --- Hooks of the program and of the tests -------------------------------------------------
     // The login at creation and the supervisor's approval of guarded actions go through
     // ServicoAcesso; small dialogs and the background picture's file through ServicoJanelas;
-    // the product form by class name through the screen registry (TRegistroTelas).
-    // Refund offer of a cancelled sale's PIX payments, after the cancellation committed.
-    static std::function<void(int venda)> OferecerDevolucaoPix;
+    // the product form by class name through the screen registry (TRegistroTelas); the refund offer
+    // of a cancelled sale's payments through the checkout's payment methods (TRegistroMeiosPagamento).
 
     // --- Components (names of the screen) -------------------------------------------------------
     QTabWidget* pcPrincipal = nullptr;

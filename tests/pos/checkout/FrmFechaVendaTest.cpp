@@ -86,10 +86,11 @@ TEST_F(FechaVendaTela, ParadaMostraMensagemEFicaNoPagamento)
 
 TEST_F(FechaVendaTela, RegistradaComoCheckoutDaTelaDeVenda)
 {
+    TServico<TFabricaFechaVenda>::Troca guarda(nullptr);
+    EXPECT_NE(dynamic_cast<TfrmFechaVendaIndisponivel*>(CriarFechaVenda(*dados, nullptr).get()), nullptr);
     TfrmFechaVenda::Registrar();
     auto t = CriarFechaVenda(*dados, nullptr);
     EXPECT_NE(dynamic_cast<TfrmFechaVenda*>(t.get()), nullptr);
-    RegistrarFechaVenda({});
 }
 
 } // namespace
@@ -119,7 +120,7 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
 #include "common/ui/EsmaecerFundo.h"
 #include "pos/checkout/telas/AbrirFechaVenda.h"
 #include "pos/checkout/telas/CompletarCliente.h"
-#include "tests/support/Gancho.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -252,13 +253,14 @@ TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
     exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 60 WHERE CODIGO = 102");
     dados->Commit();
     int formularios = 0;
-    testsupport::Gancho g(TfrmFechaVenda::ExibirDialogo, [&](QDialog& d) {
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    auto troca = testsupport::InstalarJanelas(janelas);
+    janelas->Ao<TFrmCompletarCliente>([&](TFrmCompletarCliente& c) {
         ++formularios;
-        auto& c = dynamic_cast<TFrmCompletarCliente&>(d);
         EXPECT_EQ(c.edtNumero->text(), "10");
         c.edtEndereco->setText("RUA DAS FLORES");
         c.btnGravarClick();   // the town code comes from the town table
-        return int(d.result());
+        return int(c.result());
     });
     dialogos->registros.clear();
     dialogos->respostas = {1};   // "Sim"
@@ -290,7 +292,10 @@ TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
 
 TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
 {
+    TServico<TFabricaFechaVenda>::Troca checkout(nullptr);
     TfrmFechaVenda::Registrar();
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    auto troca = testsupport::InstalarJanelas(janelas);
     struct Caso
     {
         bool caixa;
@@ -317,7 +322,7 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
     exec(*dados, "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FEZ_TEF, TIPO) VALUES (900, 112, 2, 35, 0, 'N', 'C')");
     dados->Commit();
     int exibida = 0;
-    testsupport::Gancho g(ExibirFechaVenda, [&](TFechaVendaTela& t) {
+    janelas->Ao<TFechaVendaTela>([&](TFechaVendaTela& t) {
         ++exibida;
         auto* f = dynamic_cast<TfrmFechaVenda*>(&t);
         EXPECT_NE(f, nullptr);
@@ -339,7 +344,6 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
     EXPECT_TRUE(r.finalizou);
     EXPECT_EQ(dados->tela, "PVENDA");
     EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 112").toString().trimmed(), "F");
-    RegistrarFechaVenda({});
 }
 
 TEST_F(FechaVendaTela, CompletarClienteTipoDeContribuinte)

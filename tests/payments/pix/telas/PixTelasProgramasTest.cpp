@@ -61,21 +61,17 @@ protected:
             return int(QDialog::Accepted);
         });
         InstalarAuditoriaTarnelo();
-        // As the point of sale installs it (InstalarPixNoPontoDeVenda), on this test's module.
-        TFrmTarnelo::OferecerDevolucaoPix = [this](int venda) {
-            PrepararSupervisorPix(*dm, *dados);
-            dm->OferecerDevolucaoVenda(venda);
-        };
+        // PIX as the point of sale registers it (RegistrarPix(true)), on this test's module.
+        meios.emplace(std::make_shared<TMeioPagamentoPix>(true, dm.get()));
     }
     void TearDown() override
     {
         tela.reset();
-        TFrmTarnelo::OferecerDevolucaoPix = nullptr;
+        meios.reset();
         trocaJanelas.reset();
         trocaAcesso.reset();
         TDados::AuditaEstornoFinanceiro = nullptr;
         EncerrarAuditoriaTarnelo();
-        RegistrarFechaVenda({});
         LojaPix::TearDown();
     }
 
@@ -96,6 +92,7 @@ protected:
     std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
     testsupport::JanelasRoteiro* janelas = nullptr;
     std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
+    std::optional<TRegistroMeiosPagamento::Troca> meios;
 };
 
 TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueSeuDesfecho)

@@ -51,7 +51,7 @@ void TelaFixture::TearDown()
     TDados::AuditaEstornoFinanceiro = nullptr;
     EncerrarAuditoriaTarnelo();
     TDados::NomeComputador = nullptr;
-    RegistrarFechaVenda({});
+    TServico<TFabricaFechaVenda>::Instalar(nullptr);   // the stand-in again
     TDados::Agora = nullptr;
     BancoTeste::TearDown();
 }

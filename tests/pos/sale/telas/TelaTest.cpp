@@ -43,6 +43,11 @@ public:
         return concluir ? Accepted : Rejected;
     }
 };
+// The maker of FechaVendaFalso, installed as the sale screen's checkout.
+struct FabricaFalsa : TFabricaFechaVenda
+{
+    std::unique_ptr<TFechaVendaTela> Criar(TDados&, QWidget* parent) override { return std::make_unique<FechaVendaFalso>(parent); }
+};
 } // namespace
 
 // --------------------------------------------------------------------------------------------
@@ -95,7 +100,7 @@ TEST_F(TelaFixture, F12NaGradeColocaEmEsperaUmaVez)
 
 TEST_F(TelaFixture, F7DoCampoOuDaGradeAbreOCheckoutUmaVez)
 {
-    RegistrarFechaVenda([](TDados&, QWidget* p) { return std::make_unique<FechaVendaFalso>(p); });
+    TServico<TFabricaFechaVenda>::Troca checkout(std::make_unique<FabricaFalsa>());
     abrirTela();
     for (int vez = 0; vez < 2; ++vez) {
         registrar("7891234567895");
@@ -135,7 +140,7 @@ TEST_F(TelaFixture, F7SemCheckoutRegistradoMostraOSubstitutoEAVendaContinuaAbert
 
 TEST_F(TelaFixture, EnterNoCampoVazioEhF7)
 {
-    RegistrarFechaVenda([](TDados&, QWidget* p) { return std::make_unique<FechaVendaFalso>(p); });
+    TServico<TFabricaFechaVenda>::Troca checkout(std::make_unique<FabricaFalsa>());
     abrirTela();
     registrar("7891234567895");
     FechaVendaFalso::abertos = 0;
@@ -440,7 +445,7 @@ TEST_F(TelaFixture, RotulosPorModoCaixaETerminal)
 TEST_F(TelaFixture, CaixaFechadoF6EF7NaoFazemNada)
 {
     fecharCaixa();
-    RegistrarFechaVenda([](TDados&, QWidget* p) { return std::make_unique<FechaVendaFalso>(p); });
+    TServico<TFabricaFechaVenda>::Troca checkout(std::make_unique<FabricaFalsa>());
     abrirTela();
     EXPECT_EQ(vendaAtual(), 0);
     EXPECT_EQ(tela->lbl_StatusCaixa->text(), "CAIXA FECHADO");

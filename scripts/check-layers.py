@@ -69,10 +69,6 @@ sql shell/LoginAcesso.cpp
 sql shell/Menu.cpp
 sql shell/Principal.cpp
 sql shell/Splash.cpp
-sql payments/pix/telas/FrmAguardarGeracaoPix.cpp
-sql payments/pix/telas/FrmPixConciliacao.cpp
-sql payments/pix/telas/FrmPixDinamico.cpp
-sql payments/pix/telas/PixCaixa.cpp
 sql pos/checkout/telas/AbrirFechaVenda.cpp
 sql pos/checkout/telas/CompletarCliente.cpp
 sql pos/checkout/telas/ContaDeposito.cpp
@@ -91,9 +87,6 @@ empty-catch common/db/Migrador.cpp
 empty-catch common/db/TransacaoDados.cpp
 empty-catch common/impressao/DMImpressao.cpp
 empty-catch common/ui/JanelaEstadoBanco.cpp
-empty-catch payments/pix/dados/DmPix.cpp
-empty-catch payments/pix/telas/TrabalhoPsp.cpp
-empty-catch payments/tef/TefNucleo.cpp
 empty-catch pos/nfce/dados/ContingenciaNFCe.cpp
 empty-catch pos/nfce/dados/TransmissorNFCe.cpp
 empty-catch pos/nfce/log/LogNFCe.cpp

@@ -1,5 +1,6 @@
 #include "payments/tef/TefNucleo.h"
 
+#include "common/base/Falhas.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/FiscTexto.h"
 #include "payments/tef/TefExcecoes.h"
@@ -44,7 +45,8 @@ struct FimDaChamada {
             try {
                 driver->FinalizarChamadaAPI();
             } catch (...) {
-                // the exception of the operation itself goes on to the caller
+                // The exception of the operation itself goes on to the caller.
+                IgnorarFalha(QStringLiteral("TEF"), QStringLiteral("fim da chamada ao provedor"));
             }
         }
     }

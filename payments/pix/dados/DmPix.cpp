@@ -1,6 +1,7 @@
 #include "payments/pix/dados/DmPix.h"
 
 #include "common/cripto/FiscSegredo.h"
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/TransacaoDados.h"
 #include "common/dados/Dados.h"
@@ -42,6 +43,7 @@ TDmPix::TDmPix(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(pa
         FPixCD.ArqLOG = ArquivoLogFisc();
         FPixCD.QuandoGravarLog = [this](const QString&, bool&) { rotacionarLogFisc(); };
     } catch (...) {
+        IgnorarFalha(QStringLiteral("PIX"), QStringLiteral("log do componente PIX"));
     }
 }
 
@@ -79,6 +81,7 @@ void TDmPix::GravarLogPix(const QString& texto)
     try {
         LogPix::Anexar(ArquivoLogPix(), agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" - ") + texto);
     } catch (...) {
+        IgnorarFalha(QStringLiteral("PIX"), QStringLiteral("LogPIX.txt"));
     }
 }
 
@@ -510,6 +513,89 @@ QString TDmPix::AtualizarCobrancaAtiva(const TRegistroPix& r, bool remover, cons
     if (!RemoverCobranca(r.txid, erro)) throw EDmPix(erro);
     AtualizarStatusPix(r.codigo, statusRemocao);
     return statusRemocao;
+}
+
+std::vector<TCobrancaListadaPix> TDmPix::CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim, const QString& status)
+{
+    QString sql = QStringLiteral("SELECT CODIGO, DATAHORA, FK_VENDA AS VENDA, VALOR, STATUS, PSP, TXID, E2EID, DATAHORA_PAGO FROM PIX "
+                                 "WHERE DATAHORA >= ? AND DATAHORA < ?");
+    QVariantList p{inicio, fim};
+    const QString filtro = status.trimmed();
+    if (filtro == QLatin1String("REMOVIDA")) {
+        sql += QStringLiteral(" AND STATUS STARTING WITH 'REMOVIDA'");
+    } else if (!filtro.isEmpty() && filtro != QLatin1String("TODOS")) {
+        sql += QStringLiteral(" AND STATUS = ?");
+        p << filtro;
+    }
+    sql += QStringLiteral(" ORDER BY DATAHORA DESC");
+    std::vector<TCobrancaListadaPix> r;
+    QSqlQuery q = m_dados.Executa(sql, p);
+    while (q.next()) {
+        TCobrancaListadaPix c;
+        c.codigo = q.value(0).toInt();
+        c.datahora = q.value(1).isNull() ? QDateTime() : q.value(1).toDateTime();
+        c.venda = q.value(2).isNull() ? QVariant() : q.value(2);
+        c.valor = Currency::fromVariant(q.value(3));
+        c.status = texto(q.value(4));
+        c.psp = texto(q.value(5));
+        c.txid = texto(q.value(6));
+        c.e2eid = texto(q.value(7));
+        c.pago = q.value(8).isNull() ? QDateTime() : q.value(8).toDateTime();
+        r.push_back(c);
+    }
+    return r;
+}
+
+std::vector<TRegistroPix> TDmPix::CobrancasAConferir(const QDateTime& inicio, const QDateTime& fim)
+{
+    std::vector<TRegistroPix> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, PSP, STATUS, E2EID, ID_DEVOLUCAO, VALOR FROM PIX "
+                                                 "WHERE DATAHORA >= ? AND DATAHORA < ? AND STATUS IN ('ATIVA', 'DEVOLUCAO_SOLICITADA') "
+                                                 "ORDER BY CODIGO"),
+                                  {inicio, fim});
+    while (q.next())
+        r.push_back({q.value(0).toInt(), q.value(1).toInt(), texto(q.value(2)), texto(q.value(5)), texto(q.value(4)), texto(q.value(3)),
+                     texto(q.value(6)), Currency::fromVariant(q.value(7))});
+    return r;
+}
+
+QString TDmPix::IdDevolucao(int codigo)
+{
+    return texto(m_dados.Valor(QStringLiteral("SELECT ID_DEVOLUCAO FROM PIX WHERE CODIGO = ?"), {codigo}));
+}
+
+QString TDmPix::SituacaoVenda(int venda)
+{
+    return texto(m_dados.Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}));
+}
+
+int TDmPix::LinhaPixDaVenda(int venda)
+{
+    const QVariant v = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
+                                                    "AND TIPO = 'I' AND VALOR > 0 ORDER BY CODIGO"),
+                                     {venda});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+TDevedorVendaPix TDmPix::DevedorDaVenda(int venda)
+{
+    TDevedorVendaPix d;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT V.CPF_NOTA, P.RAZAO FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
+                                                 "WHERE V.CODIGO = ?"),
+                                  {venda});
+    if (q.next()) {
+        d.documento = q.value(0).toString().trimmed();
+        d.nome = q.value(1).toString().trimmed();
+    }
+    return d;
+}
+
+std::optional<TRecebedorPix> TDmPix::RecebedorDoCnpj(const QString& cnpj)
+{
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT FIRST 1 CNPJ, RAZAO, CIDADE, UF, CEP FROM EMPRESA WHERE CNPJ = ?"), {cnpj});
+    if (!q.next()) return std::nullopt;
+    return TRecebedorPix{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                         q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
 }
 
 // --- Refunds -----------------------------------------------------------------------------------

@@ -15,10 +15,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <map>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDados;
@@ -55,6 +57,30 @@ struct TRegistroPix
     int venda = 0;
     QString txid, e2eid, status, psp, idDevolucao;
     Currency valor;
+};
+
+// One row of table PIX as the reconciliation lists it.
+struct TCobrancaListadaPix
+{
+    int codigo = 0;
+    QDateTime datahora;
+    QVariant venda;   // null without a sale
+    Currency valor;
+    QString status, psp, txid, e2eid;
+    QDateTime pago;   // null until paid
+};
+
+// The company of a CNPJ as the static charge's receiver.
+struct TRecebedorPix
+{
+    QString cnpj, razao, cidade, uf, cep;
+};
+
+// The consumer document and customer of a sale, as stored.
+struct TDevedorVendaPix
+{
+    QString documento;   // VENDAS_MASTER.CPF_NOTA, trimmed
+    QString nome;        // the customer's PESSOA.RAZAO, trimmed
 };
 
 class TDmPix
@@ -134,6 +160,23 @@ public:
     // on a failed query or removal (the row stays "ATIVA").
     QString AtualizarCobrancaAtiva(const TRegistroPix& r, bool remover,
                                    const QString& statusRemocao = QStringLiteral("REMOVIDA_PELO_USUARIO_RECEBEDOR"));
+    // The rows of a period (DATAHORA from `inicio`, before `fim`), newest first; `status` "TODOS" or
+    // empty: every row, "REMOVIDA": every removal status, else that status.
+    std::vector<TCobrancaListadaPix> CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim, const QString& status);
+    // The rows of a period the provider still has to settle ("ATIVA", "DEVOLUCAO_SOLICITADA"), by code.
+    std::vector<TRegistroPix> CobrancasAConferir(const QDateTime& inicio, const QDateTime& fim);
+    // ID_DEVOLUCAO of a row ("" when none).
+    QString IdDevolucao(int codigo);
+
+    // --- The sale's side -------------------------------------------------------------------------
+    // VENDAS_MASTER.SITUACAO of a sale, trimmed ("" when there is no such sale).
+    QString SituacaoVenda(int venda);
+    // The first PIX line of a sale with a value (VENDAS_FPG.CODIGO); 0 when none.
+    int LinhaPixDaVenda(int venda);
+    // The sale's consumer document and its customer's name; empty when the sale is not found.
+    TDevedorVendaPix DevedorDaVenda(int venda);
+    // The company whose CNPJ is `cnpj` (the first one); nullopt when none.
+    std::optional<TRecebedorPix> RecebedorDoCnpj(const QString& cnpj);
 
     // Supervisor approval of a refund; unset: refunds are refused.
     std::function<bool()> AutorizarDevolucao;

@@ -1,7 +1,6 @@
 #include "payments/pix/telas/FrmAguardarGeracaoPix.h"
 
 #include "common/base/ServicoDialogo.h"
-#include "common/dados/Dados.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/dados/DmPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
@@ -17,10 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
-
-std::function<int(TfrmAguardarGeracaoPix&)> TfrmAguardarGeracaoPix::Exibir = [](TfrmAguardarGeracaoPix& f) { return f.exec(); };
 
 TfrmAguardarGeracaoPix::TfrmAguardarGeracaoPix(TDados& dados, TDmPix& dm, QWidget* parent) : QDialog(parent), FDados(dados), FDm(dm)
 {
@@ -90,18 +86,18 @@ void TfrmAguardarGeracaoPix::ConfigurarPix()
     vCOD_PIX.clear();
     m_configurado = false;
     const QString cnpj = FDm.LerCampoEmpresa(QStringLiteral("CNPJ"));
-    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT FIRST 1 CNPJ, RAZAO, API_PIX_AMBIENTE, CIDADE, UF, CEP FROM EMPRESA WHERE CNPJ = ?"), {cnpj});
-    if (cnpj.isEmpty() || !q.next()) {
+    const std::optional<TRecebedorPix> empresa = cnpj.isEmpty() ? std::nullopt : FDm.RecebedorDoCnpj(cnpj);
+    if (!empresa) {
         TDialogo::Erro(QStringLiteral("PIX"), QString::fromUtf8("Erro na configuração do pix!"));
         return;
     }
-    vCNPJ = q.value(0).toString().trimmed();
-    vRAZAO = vEMPRESA = q.value(1).toString().trimmed();
+    vCNPJ = empresa->cnpj;
+    vRAZAO = vEMPRESA = empresa->razao;
     TFiscPixCD& cd = FDm.PixCD();
     cd.Recebedor.SetNome(vRAZAO);
-    cd.Recebedor.SetCEP(q.value(5).toString().trimmed());
-    cd.Recebedor.SetCidade(q.value(3).toString().trimmed());
-    cd.Recebedor.SetUF(q.value(4).toString().trimmed());
+    cd.Recebedor.SetCEP(empresa->cep);
+    cd.Recebedor.SetCidade(empresa->cidade);
+    cd.Recebedor.SetUF(empresa->uf);
     vCOD_PIX = FDm.ChavePixEstatica();
     m_configurado = true;
 }

@@ -5,7 +5,6 @@
 #include "common/base/Currency.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -25,9 +24,6 @@ public:
     QString nVenda;
     bool bAprovado = false;
     QString sDirQrCodePNG;
-
-    // How the window is shown (default exec); tests drive it instead.
-    static std::function<int(TfrmAguardarGeracaoPix&)> Exibir;
 
     // Builds the code, the image and its PNG; raises the PIX component's refusal.
     void FormShow();

@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -168,32 +167,22 @@ QDateTime TfrmPixConciliacao::FimPeriodo() const { return QDateTime(dtpAte->date
 
 void TfrmPixConciliacao::CarregarLista()
 {
-    QString sql = QStringLiteral("SELECT CODIGO, DATAHORA, FK_VENDA AS VENDA, VALOR, STATUS, PSP, TXID, E2EID, DATAHORA_PAGO FROM PIX "
-                                 "WHERE DATAHORA >= ? AND DATAHORA < ?");
-    QVariantList p{InicioPeriodo(), FimPeriodo()};
-    const QString filtro = cbStatus->currentText().trimmed();
-    if (filtro == QLatin1String("REMOVIDA")) {
-        sql += QStringLiteral(" AND STATUS STARTING WITH 'REMOVIDA'");
-    } else if (!filtro.isEmpty() && filtro != QLatin1String("TODOS")) {
-        sql += QStringLiteral(" AND STATUS = ?");
-        p << filtro;
-    }
-    sql += QStringLiteral(" ORDER BY DATAHORA DESC");
     dbgPix->setUpdatesEnabled(false);
     dbgPix->setRowCount(0);
     int n = 0;
     Currency total;
-    QSqlQuery q = FDados.Executa(sql, p);
-    while (q.next()) {
+    for (const TCobrancaListadaPix& c : FDm.CobrancasDoPeriodo(InicioPeriodo(), FimPeriodo(), cbStatus->currentText())) {
         dbgPix->insertRow(n);
-        for (int c = 0; c < 9; ++c) {
-            QString t = textoCampo(q.value(c), c == 1 || c == 8);
-            if (c == 3) t = FormatarValorPix(Currency::fromVariant(q.value(c)));
+        const QVariant colunas[9] = {c.codigo, c.datahora.isValid() ? QVariant(c.datahora) : QVariant(), c.venda, c.valor.toVariant(),
+                                     c.status, c.psp, c.txid, c.e2eid, c.pago.isValid() ? QVariant(c.pago) : QVariant()};
+        for (int k = 0; k < 9; ++k) {
+            QString t = textoCampo(colunas[k], k == 1 || k == 8);
+            if (k == 3) t = FormatarValorPix(c.valor);
             auto* it = new QTableWidgetItem(t);
-            it->setData(Qt::UserRole, q.value(c));
-            dbgPix->setItem(n, c, it);
+            it->setData(Qt::UserRole, colunas[k]);
+            dbgPix->setItem(n, k, it);
         }
-        total += Currency::fromVariant(q.value(3));
+        total += c.valor;
         ++n;
     }
     dbgPix->setUpdatesEnabled(true);
@@ -213,19 +202,11 @@ void TfrmPixConciliacao::btnConsultarPSPClick()
     int confirmados = 0, ativos = 0, removidos = 0, falhas = 0, devolvidos = 0, naoRealizados = 0;
     std::set<int> vendasCanceladas;
     std::vector<TRegistroPix> linhas, devolucoes;
-    {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, PSP, STATUS, E2EID, ID_DEVOLUCAO, VALOR FROM PIX "
-                                                    "WHERE DATAHORA >= ? AND DATAHORA < ? AND STATUS IN ('ATIVA', 'DEVOLUCAO_SOLICITADA') "
-                                                    "ORDER BY CODIGO"),
-                                     {InicioPeriodo(), FimPeriodo()});
-        while (q.next()) {
-            TRegistroPix r{q.value(0).toInt(), q.value(1).toInt(), textoCampo(q.value(2)), textoCampo(q.value(5)), textoCampo(q.value(4)),
-                           textoCampo(q.value(3)), textoCampo(q.value(6)), Currency::fromVariant(q.value(7))};
-            if (r.status == QLatin1String("ATIVA")) {
-                if (!r.txid.isEmpty()) linhas.push_back(r);
-            } else if (!r.idDevolucao.isEmpty()) {
-                devolucoes.push_back(r);
-            }
+    for (const TRegistroPix& r : FDm.CobrancasAConferir(InicioPeriodo(), FimPeriodo())) {
+        if (r.status == QLatin1String("ATIVA")) {
+            if (!r.txid.isEmpty()) linhas.push_back(r);
+        } else if (!r.idDevolucao.isEmpty()) {
+            devolucoes.push_back(r);
         }
     }
     if (linhas.empty() && devolucoes.empty()) {
@@ -238,9 +219,7 @@ void TfrmPixConciliacao::btnConsultarPSPClick()
             const QString s = FDm.AtualizarCobrancaAtiva(r, false);
             if (s == QLatin1String("CONCLUIDA")) {
                 ++confirmados;
-                if (r.venda > 0 &&
-                    FDados.Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {r.venda}).toString().trimmed() ==
-                        QLatin1String("C"))
+                if (r.venda > 0 && FDm.SituacaoVenda(r.venda) == QLatin1String("C"))
                     vendasCanceladas.insert(r.venda);
             } else if (s.startsWith(QLatin1String("REMOVIDA"))) {
                 ++removidos;
@@ -309,8 +288,7 @@ void TfrmPixConciliacao::btnDevolverClick()
         CursorEspera cursor;
         try {
             FDm.ConfigurarPSP(FDm.CodigoPSPPorNome(textoCampo(campo(5))));
-            const QString id = TDmPix::ProximoIdDevolucao(
-                codigo, FDados.Valor(QStringLiteral("SELECT ID_DEVOLUCAO FROM PIX WHERE CODIGO = ?"), {codigo}).toString());
+            const QString id = TDmPix::ProximoIdDevolucao(codigo, FDm.IdDevolucao(codigo));
             QString erro, st;
             if (FDm.EstornarPix(e2e, valor, id, erro, &st)) {
                 FDm.MarcarPixDevolvido(codigo, st, id);

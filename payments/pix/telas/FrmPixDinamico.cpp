@@ -2,7 +2,7 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/impressao/DMImpressao.h"
+#include "common/impressao/ImpressoraRecibo.h"
 #include "devices/impressora/PosTags.h"
 #include "payments/pix/FiscPIXUtil.h"
 #include "payments/pix/dados/DmPix.h"
@@ -24,16 +24,6 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
-
-std::function<int(TfrmPixDinamico&)> TfrmPixDinamico::Exibir = [](TfrmPixDinamico& f) { return f.exec(); };
-std::function<void(TDados&, const QString&)> TfrmPixDinamico::ImprimirTexto = [](TDados& dados, const QString& texto) {
-    if (DMImpressao) {
-        DMImpressao->ImprimeTexto(texto);
-        return;
-    }
-    TDMImpressao local(&dados);
-    local.ImprimeTexto(texto);
-};
 
 QString FormatarValorPix(Currency v)
 {
@@ -296,12 +286,8 @@ void TfrmPixDinamico::GerarCobranca()
             }
             // The row first: a charge that cannot be recorded is removed, never shown.
             try {
-                const QVariant fpg = bModoOS ? QVariant(0)
-                                             : FDados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
-                                                                           "AND TIPO = 'I' AND VALOR > 0 ORDER BY CODIGO"),
-                                                            {iCodVenda});
-                FCodigoPixTab = FDm.InserirCobranca(bModoOS ? 0 : iCodVenda, fpg.isValid() ? fpg.toInt() : 0, r->txid,
-                                                    TDmPix::NomePSP(iBanco), valor);
+                const int fpg = bModoOS ? 0 : FDm.LinhaPixDaVenda(iCodVenda);
+                FCodigoPixTab = FDm.InserirCobranca(bModoOS ? 0 : iCodVenda, fpg, r->txid, TDmPix::NomePSP(iBanco), valor);
             } catch (const std::exception& e) {
                 const QString msg = QString::fromUtf8(e.what());
                 Log(QStringLiteral("RegistrarCobrancaGerada: ") + msg);
@@ -505,7 +491,7 @@ QString TfrmPixDinamico::TextoComprovante(const QString& e2eid) const
 void TfrmPixDinamico::ImprimirComprovante(const QString& e2eid)
 {
     try {
-        ImprimirTexto(FDados, TextoComprovante(e2eid));
+        TImpressoraRecibo::Atual().Imprimir(FDados, TextoComprovante(e2eid));
     } catch (const std::exception& e) {
         Log(QStringLiteral("ImprimirComprovante: ") + QString::fromUtf8(e.what()));
     }

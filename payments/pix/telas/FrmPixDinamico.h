@@ -11,7 +11,6 @@
 #include "payments/pix/telas/TrabalhoPsp.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -39,11 +38,6 @@ public:
     // Read after.
     bool bAprovado = false;
     QString sRefPagamento;
-
-    // How the window is shown (default exec); tests drive it instead.
-    static std::function<int(TfrmPixDinamico&)> Exibir;
-    // Prints a receipt in the printer's tag language (default: the terminal's receipt printer).
-    static std::function<void(TDados&, const QString&)> ImprimirTexto;
 
     void FormShow();
     void GerarCobranca();

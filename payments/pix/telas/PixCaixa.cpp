@@ -1,6 +1,8 @@
 #include "payments/pix/telas/PixCaixa.h"
 
 #include "common/dados/Dados.h"
+#include "common/impressao/ImpressoraRecibo.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 #include "payments/pix/dados/DmPix.h"
 #include "payments/pix/telas/FrmAguardarGeracaoPix.h"
@@ -13,40 +15,37 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QSqlQuery>
 
-std::function<void(const QStringList&, const QImage&, QWidget*)> PreverQrPix = [](const QStringList& linhas, const QImage& qr,
-                                                                                   QWidget* parent) {
-    QPrinter impressora(QPrinter::HighResolution);
-    QPrintPreviewDialog dlg(&impressora, parent);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&linhas, &qr](QPrinter* p) {
+TfrmPreviaQrPix::TfrmPreviaQrPix(QStringList linhas, QImage qr, QWidget* parent)
+    : QPrintPreviewDialog(&impressora, parent), m_linhas(std::move(linhas)), m_qr(std::move(qr))
+{
+    setObjectName(QStringLiteral("frmPreviaQrPix"));
+    QObject::connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         QPainter pt(p);
         const QRect area = p->pageLayout().paintRectPixels(p->resolution());
         int y = area.top();
         const int altura = pt.fontMetrics().height();
-        for (const QString& l : linhas) {
+        for (const QString& l : m_linhas) {
             pt.drawText(area.left(), y + altura, l);
             y += altura + altura / 3;
         }
         const int lado = std::min(area.width(), area.height() - y) * 2 / 3;
-        if (!qr.isNull() && lado > 0) pt.drawImage(QRect(area.left() + (area.width() - lado) / 2, y + altura, lado, lado), qr);
+        if (!m_qr.isNull() && lado > 0) pt.drawImage(QRect(area.left() + (area.width() - lado) / 2, y + altura, lado, lado), m_qr);
     });
-    dlg.exec();
-};
+}
 
 void ImprimirQrPix(TDados& dados, const QStringList& linhas, const QString& brcode, QWidget* parent)
 {
     if (dados.Terminal(QStringLiteral("IMPRIME_PREVIEW")).toString().trimmed().toUpper() == QLatin1String("S")) {
-        PreverQrPix(linhas, FiscPIXUtil::GerarImagemQrPix(brcode, 8), parent);
+        TfrmPreviaQrPix previa(linhas, FiscPIXUtil::GerarImagemQrPix(brcode, 8), parent);
+        ServicoJanelas::Atual().Exibir(previa);
         return;
     }
     QStringList t;
     for (const QString& l : linhas) t << QStringLiteral("<ce>") + PosTags::EscaparTexto(l) + QStringLiteral("</ce>");
     t << QStringLiteral("<qrcode>") + brcode + QStringLiteral("</qrcode>");
     t << QStringLiteral("</corte>");
-    TfrmPixDinamico::ImprimirTexto(dados, t.join(QLatin1Char('\n')));
+    TImpressoraRecibo::Atual().Imprimir(dados, t.join(QLatin1Char('\n')));
 }
 
 void ReceberPixEstatico(TDados& dados, TDmPix& dm, int venda, Currency valor, QWidget* parent)
@@ -60,7 +59,7 @@ void ReceberPixEstatico(TDados& dados, TDmPix& dm, int venda, Currency valor, QW
         f.nVenda = QStringLiteral("PV") + QString::number(venda);
         arquivo = f.sDirQrCodePNG;
         try {
-            TfrmAguardarGeracaoPix::Exibir(f);
+            ServicoJanelas::Atual().Exibir(f);
         } catch (const std::exception& e) {
             QFile::remove(arquivo);
             throw EFechaVenda(QString::fromUtf8(e.what()).trimmed());
@@ -87,21 +86,16 @@ void ReceberPixDinamico(TDados& dados, TDmPix& dm, int venda, Currency valor, QW
         f.iCodVenda = venda;
         f.iBanco = ok ? banco : 0;
         f.sDescricao = QStringLiteral("Referente a Venda Num: ") + QString::number(venda);
-        QSqlQuery q = dados.Executa(QStringLiteral("SELECT V.CPF_NOTA, P.RAZAO FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
-                                                   "WHERE V.CODIGO = ?"),
-                                    {venda});
-        if (q.next()) {
-            const QString doc = q.value(0).toString().trimmed();
-            QString digitos;
-            for (const QChar c : doc)
-                if (c.isDigit()) digitos += c;
-            if (!digitos.isEmpty() && (digitos.length() == 11 || digitos.length() == 14) && TFechamentoVenda::ValidarDocumento(doc)) {
-                f.sDoc = digitos;
-                f.sNome = q.value(1).toString().trimmed();
-            }
+        const TDevedorVendaPix devedor = dm.DevedorDaVenda(venda);
+        const QString& doc = devedor.documento;
+        QString digitos;
+        for (const QChar c : doc)
+            if (c.isDigit()) digitos += c;
+        if (!digitos.isEmpty() && (digitos.length() == 11 || digitos.length() == 14) && TFechamentoVenda::ValidarDocumento(doc)) {
+            f.sDoc = digitos;
+            f.sNome = devedor.nome;
         }
-        q.finish();
-        TfrmPixDinamico::Exibir(f);
+        ServicoJanelas::Atual().Exibir(f);
         pago = f.bAprovado;
     }
     if (!pago) {

@@ -4,10 +4,11 @@
 #include "common/base/Currency.h"
 #include "pos/checkout/MeioPagamento.h"
 
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStringList>
-#include <functional>
 
-class QImage;
 class QWidget;
 class TDados;
 class TDmPix;
@@ -47,8 +48,27 @@ private:
 void RegistrarPix(bool ofereceDevolucao = false);
 
 // The QR printout of a charge (no report template here): the data lines and the code go to the
-// receipt printer (the code as `<qrcode>`), or to a print preview when the terminal's
-// IMPRIME_PREVIEW is "S".
+// receipt printer (TImpressoraRecibo; the code as `<qrcode>`), or to a print preview
+// (TfrmPreviaQrPix, shown through ServicoJanelas) when the terminal's IMPRIME_PREVIEW is "S".
 void ImprimirQrPix(TDados& dados, const QStringList& linhas, const QString& brcode, QWidget* parent);
-// The preview (default QPrintPreviewDialog); tests see the lines and the image instead.
-extern std::function<void(const QStringList& linhas, const QImage& qr, QWidget* parent)> PreverQrPix;
+
+namespace pix_detalhe {
+// The preview's printer, made before the dialog that draws on it.
+struct TImpressoraDaPrevia
+{
+    QPrinter impressora{QPrinter::HighResolution};
+};
+} // namespace pix_detalhe
+
+// The print preview of a QR printout: the data lines, then the code's image centred below them.
+class TfrmPreviaQrPix : private pix_detalhe::TImpressoraDaPrevia, public QPrintPreviewDialog
+{
+public:
+    TfrmPreviaQrPix(QStringList linhas, QImage qr, QWidget* parent = nullptr);
+    const QStringList& Linhas() const { return m_linhas; }
+    const QImage& Qr() const { return m_qr; }
+
+private:
+    QStringList m_linhas;
+    QImage m_qr;
+};

@@ -1,5 +1,7 @@
 #include "payments/pix/telas/TrabalhoPsp.h"
 
+#include "common/base/Falhas.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -34,6 +36,8 @@ void TTrabalhoPsp::laco()
         try {
             t();
         } catch (...) {
+            // A task reports its own outcome; one that raises anyway must not end the worker.
+            IgnorarFalha(QStringLiteral("PIX"), QStringLiteral("chamada ao PSP"));
         }
         {
             std::lock_guard lk(m_trava);

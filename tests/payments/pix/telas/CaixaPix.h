@@ -2,10 +2,12 @@
 // The shop of LojaPix with a cash terminal whose receipt printer is a local listener, the
 // counter customer, a seller and two payment methods (1 cash, 5 PIX), for the checkout's PIX.
 #include "common/impressao/DMImpressao.h"
+#include "common/impressao/ImpressoraRecibo.h"
 #include "payments/pix/telas/FrmAguardarGeracaoPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
 #include "tests/payments/pix/telas/LojaPix.h"
 #include "tests/support/ImpressoraTcp.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 class CaixaPix : public LojaPix
 {
@@ -38,21 +42,13 @@ protected:
         dados->TerminalCaixa = true;
         dados->AbreEmpresa();
         dados->AbreTerminalRow();
-        m_imprimir = TfrmPixDinamico::ImprimirTexto;
-        m_exibirDin = TfrmPixDinamico::Exibir;
-        m_exibirEst = TfrmAguardarGeracaoPix::Exibir;
-        TfrmPixDinamico::ImprimirTexto = [](TDados& d, const QString& t) {
-            TDMImpressao imp(&d);
-            imp.FiscPosPrinter1.Dormir = [](int) {};
-            imp.ImprimeTexto(t);
-            imp.FiscPosPrinter1.Desativar();
-        };
+        trocaImpressora.emplace(std::make_unique<ImpressoraSemPausa>());
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
     }
     void TearDown() override
     {
-        TfrmPixDinamico::ImprimirTexto = m_imprimir;
-        TfrmPixDinamico::Exibir = m_exibirDin;
-        TfrmAguardarGeracaoPix::Exibir = m_exibirEst;
+        trocaJanelas.reset();
+        trocaImpressora.reset();
         LojaPix::TearDown();
     }
 
@@ -109,8 +105,21 @@ protected:
 
     testsupport::ImpressoraTcp impressora;
 
+    // The windows the checkout's PIX steps show (the charge windows, the QR preview).
+    testsupport::JanelasRoteiro* janelas = nullptr;
+
 private:
-    std::function<void(TDados&, const QString&)> m_imprimir;
-    std::function<int(TfrmPixDinamico&)> m_exibirDin;
-    std::function<int(TfrmAguardarGeracaoPix&)> m_exibirEst;
+    // The terminal's receipt printer (the local listener) without the driver's pauses.
+    struct ImpressoraSemPausa : TImpressoraRecibo
+    {
+        void Imprimir(TDados& d, const QString& t) override
+        {
+            TDMImpressao imp(&d);
+            imp.FiscPosPrinter1.Dormir = [](int) {};
+            imp.ImprimeTexto(t);
+            imp.FiscPosPrinter1.Desativar();
+        }
+    };
+    std::optional<TServico<TImpressoraRecibo>::Troca> trocaImpressora;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
 };

@@ -51,7 +51,7 @@ TEST_F(PixDinamico, VendaEmDinheiroEPixConcluiAposOPagamento)
     valorNaGrade(*f, 5, "60,00");
     std::string e2e;
     int exibicoes = 0;
-    TfrmPixDinamico::Exibir = [&](TfrmPixDinamico& d) {
+    janelas->Ao<TfrmPixDinamico>([&](TfrmPixDinamico& d) {
         ++exibicoes;
         d.tmrPoll->setInterval(3600 * 1000);
         d.FormShow();
@@ -74,7 +74,7 @@ TEST_F(PixDinamico, VendaEmDinheiroEPixConcluiAposOPagamento)
         EXPECT_TRUE(d.Fechado());
         EXPECT_TRUE(d.bAprovado);
         return d.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(exibicoes, 1);
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 100"), "F");
@@ -102,7 +102,7 @@ TEST_F(PixDinamico, ParcialCanceladoOfereceORestanteNaProximaConclusao)
     auto f = checkout(101);
     valorNaGrade(*f, 5, "100,00");
     std::string e2ePrimeiro;
-    TfrmPixDinamico::Exibir = [&](TfrmPixDinamico& d) {
+    janelas->Ao<TfrmPixDinamico>([&](TfrmPixDinamico& d) {
         d.FormShow();
         EXPECT_EQ(d.edtValor->text(), "100,00");
         gerar(d, "40,00");
@@ -116,13 +116,13 @@ TEST_F(PixDinamico, ParcialCanceladoOfereceORestanteNaProximaConclusao)
         EXPECT_TRUE(d.Fechado());
         EXPECT_FALSE(d.bAprovado);
         return d.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_FALSE(f->PaginaFinalizacao());
     EXPECT_EQ(dialogos->registros.last().texto, "PAGAMENTO PIX CANCELADO, VERIFIQUE E TENTE NOVAMENTE!");
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 101"), "X");
 
-    TfrmPixDinamico::Exibir = [&](TfrmPixDinamico& d) {
+    janelas->Ao<TfrmPixDinamico>([&](TfrmPixDinamico& d) {
         d.FormShow();
         EXPECT_EQ(d.edtValor->text(), "60,00");
         EXPECT_EQ(d.lblRestante->text(), "R$ 60,00");
@@ -131,7 +131,7 @@ TEST_F(PixDinamico, ParcialCanceladoOfereceORestanteNaProximaConclusao)
         ticks(d, 3);
         EXPECT_TRUE(d.bAprovado);
         return d.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 101"), "F");
     EXPECT_EQ(texto("SELECT LIST(STATUS) FROM PIX WHERE FK_VENDA = 101"), "CONCLUIDA,CONCLUIDA");
@@ -279,7 +279,7 @@ TEST_F(PixDinamico, SemCredenciaisOCheckoutParaComAMensagem)
     auto f = checkout(109);
     valorNaGrade(*f, 5, "10,00");
     int exibicoes = 0;
-    TfrmPixDinamico::Exibir = [&](TfrmPixDinamico&) { return ++exibicoes; };
+    janelas->Ao<TfrmPixDinamico>([&](TfrmPixDinamico&) { return ++exibicoes; });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(exibicoes, 0);
     EXPECT_EQ(dialogos->registros.last().texto, "Preencha a Chave PIX de ITAU.");
@@ -307,16 +307,15 @@ TEST_F(PixDinamico, ImpressaoDoQrNaImpressoraOuNaPrevia)
 
     exec("UPDATE VENDAS_TERMINAIS SET IMPRIME_PREVIEW = 'S' WHERE NOME = 'CAIXA01'");
     dados->AbreTerminalRow();
-    const auto anterior = PreverQrPix;
     QStringList vistas;
     QImage qr;
-    PreverQrPix = [&](const QStringList& l, const QImage& i, QWidget*) {
-        vistas = l;
-        qr = i;
-    };
+    janelas->Ao<TfrmPreviaQrPix>([&](TfrmPreviaQrPix& p) {
+        vistas = p.Linhas();
+        qr = p.Qr();
+        return int(QDialog::Accepted);
+    });
     impressora.limpar();
     tecla(d.get(), Qt::Key_F3);
-    PreverQrPix = anterior;
     EXPECT_TRUE(vistas.contains("TXID: " + d->TxId()));
     EXPECT_TRUE(vistas.contains("VALOR: R$ 30,00"));
     EXPECT_FALSE(qr.isNull());

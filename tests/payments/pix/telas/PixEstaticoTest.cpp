@@ -56,7 +56,7 @@ TEST_F(PixEstatico, QrLidoIgualAoCopiaEColaERecebidoConclui)
     auto f = checkout(200);
     int exibicoes = 0;
     QString png;
-    TfrmAguardarGeracaoPix::Exibir = [&](TfrmAguardarGeracaoPix& t) {
+    janelas->Ao<TfrmAguardarGeracaoPix>([&](TfrmAguardarGeracaoPix& t) {
         ++exibicoes;
         t.FormShow();
         png = t.sDirQrCodePNG;
@@ -73,7 +73,7 @@ TEST_F(PixEstatico, QrLidoIgualAoCopiaEColaERecebidoConclui)
         tecla(&t, Qt::Key_Return);
         EXPECT_TRUE(t.bAprovado);
         return t.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(exibicoes, 1);
     EXPECT_TRUE(f->PaginaFinalizacao());
@@ -90,12 +90,12 @@ TEST_F(PixEstatico, NaoRecebidoParaAConclusao)
 {
     venda(201, "10.00");
     auto f = checkout(201);
-    TfrmAguardarGeracaoPix::Exibir = [&](TfrmAguardarGeracaoPix& t) {
+    janelas->Ao<TfrmAguardarGeracaoPix>([&](TfrmAguardarGeracaoPix& t) {
         t.FormShow();
         tecla(&t, Qt::Key_Escape);
         EXPECT_FALSE(t.bAprovado);
         return t.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_FALSE(f->PaginaFinalizacao());
     EXPECT_EQ(dialogos->registros.last().texto, QString::fromUtf8("PAGAMENTO PIX NÃO RECEBIDO, TENTE NOVAMENTE!"));
@@ -107,10 +107,10 @@ TEST_F(PixEstatico, SemChaveParaComAMensagemDoComponente)
     exec("UPDATE PIX_PSP_CONFIG SET CHAVE_PIX = NULL WHERE CODIGO = 5");
     venda(202, "10.00");
     auto f = checkout(202);
-    TfrmAguardarGeracaoPix::Exibir = [&](TfrmAguardarGeracaoPix& t) {
+    janelas->Ao<TfrmAguardarGeracaoPix>([&](TfrmAguardarGeracaoPix& t) {
         t.FormShow();
         return t.result();
-    };
+    });
     tecla(f.get(), Qt::Key_F10);
     EXPECT_FALSE(f->PaginaFinalizacao());
     EXPECT_TRUE(dialogos->registros.last().texto.startsWith(QString::fromUtf8("Chave Pix não informada")))

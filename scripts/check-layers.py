@@ -69,10 +69,6 @@ sql shell/LoginAcesso.cpp
 sql shell/Menu.cpp
 sql shell/Principal.cpp
 sql shell/Splash.cpp
-sql pos/checkout/telas/AbrirFechaVenda.cpp
-sql pos/checkout/telas/CompletarCliente.cpp
-sql pos/checkout/telas/ContaDeposito.cpp
-sql pos/checkout/telas/FrmFechaVenda.cpp
 empty-catch shell/Acesso.cpp
 empty-catch shell/Principal.cpp
 empty-catch common/base/LogOperacao.cpp

@@ -2,9 +2,9 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/db/TransacaoDados.h"
 #include "common/ui/EsmaecerFundo.h"
 #include "common/ui/ServicoJanelas.h"
+#include "pos/checkout/ConsultasCheckout.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/sale/telas/FechaVenda.h"
 
@@ -13,20 +13,17 @@ TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFe
     TResultadoAberturaFechaVenda r;
     const bool retaguarda = origem == TOrigemFechaVenda::Retaguarda;
     const bool caixa = dados.TerminalCaixa;
-    if (!dados.Valor(QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).isValid()) {
+    const TConsultasCheckout consultas(dados);
+    if (!consultas.VendaTemItens(venda)) {
         r.mensagem = retaguarda && caixa ? QStringLiteral("OPS!, NAO TEM ITENS PRA FECHAR VENDA") : QStringLiteral("Digite os itens!");
         TDialogo::Avisar(QStringLiteral("Atenção"), r.mensagem);
         return r;
     }
     const QString telaAnterior = retaguarda ? QStringLiteral("PVENDA") : QStringLiteral("Tarnelo");
-    {
-        // Amounts typed in an abandoned checkout and not paid electronically start again at zero.
-        TransacaoDados t(dados.Conexao());
-        dados.Executa(QStringLiteral("UPDATE VENDAS_FPG SET VALOR = 0 WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'N'"), {venda});
-        t.Confirma();
-    }
+    // Amounts typed in an abandoned checkout and not paid electronically start again at zero.
+    consultas.ZerarLinhasNaoPagas(venda);
     std::unique_ptr<TFechaVendaTela> tela = CriarFechaVenda(dados, parent);
-    tela->vPessoa = dados.Valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}).toString();
+    tela->vPessoa = consultas.NomeDaVenda(venda);
     tela->Tag = dados.Empresa(QStringLiteral("TABELA_PRECO")).toString().trimmed().toUpper() == QLatin1String("S") ? 2 : 1;
     tela->setWindowTitle(QStringLiteral("Forma de Pagamento"));
     tela->vCodigoVenda = venda;

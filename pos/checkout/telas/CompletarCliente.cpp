@@ -1,6 +1,7 @@
 #include "pos/checkout/telas/CompletarCliente.h"
 
 #include "common/dados/Dados.h"
+#include "pos/checkout/ConsultasCheckout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -90,9 +91,8 @@ void TFrmCompletarCliente::BuscarCodigoMunicipio()
     const QString municipio = edtMunicipio->text().trimmed().toUpper();
     const QString uf = edtUF->text().trimmed().toUpper();
     if (municipio.isEmpty() || uf.size() != 2) return;
-    const QVariant ibge = FDados.Valor(QStringLiteral("SELECT FIRST 1 COD_IBGE FROM CIDADE WHERE UPPER(DESCRICAO) = ? AND UF = ?"), {municipio, uf});
-    const QString codigo = ibge.toString().trimmed();
-    if (!codigo.isEmpty() && codigo.toInt() > 0) edtCodMun->setText(QString::number(codigo.toInt()));
+    const int codigo = TConsultasCheckout(FDados).CodigoMunicipio(municipio, uf);
+    if (codigo > 0) edtCodMun->setText(QString::number(codigo));
 }
 
 TFechamentoVenda::TCadastroClienteNFe TFrmCompletarCliente::Cadastro() const

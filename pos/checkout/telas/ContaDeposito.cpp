@@ -2,6 +2,8 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
+#include "pos/checkout/ConsultasCheckout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -9,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 TFrmContaDeposito::TFrmContaDeposito(TDados& dados, QWidget* parent) : QDialog(parent)
@@ -21,8 +22,7 @@ TFrmContaDeposito::TFrmContaDeposito(TDados& dados, QWidget* parent) : QDialog(p
     DBLookupComboboxEh1 = new QComboBox(this);
     DBLookupComboboxEh1->setObjectName(QStringLiteral("DBLookupComboboxEh1"));
     DBLookupComboboxEh1->addItem(QString(), 0);
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO = 'B' ORDER BY DESCRICAO"));
-    while (q.next()) DBLookupComboboxEh1->addItem(q.value(1).toString().left(40), q.value(0));
+    for (const TOpcaoCheckout& c : TConsultasCheckout(dados).ContasDeposito()) DBLookupComboboxEh1->addItem(c.descricao.left(40), c.codigo);
     l->addWidget(DBLookupComboboxEh1);
     auto* b = new QHBoxLayout;
     btnAvancar = new QPushButton(QStringLiteral("F4|Concluir"), this);
@@ -45,7 +45,7 @@ std::optional<int> TFrmContaDeposito::Perguntar(TDados& dados, int venda, int fo
     f.idForma = forma;
     f.vValor = valor;
     dados.vChamaImpressao = false;
-    f.exec();
+    ServicoJanelas::Atual().Exibir(f);
     dados.vChamaImpressao = f.Conta().has_value();
     return f.Conta();
 }

@@ -4,6 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
+#include "pos/checkout/ConsultasCheckout.h"
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -280,19 +280,16 @@ void TfrmFechaVenda::AbrirVenda()
     DBGrid1->setVisible(vTerminalCaixa);
     pnRateio->setVisible(m_fech->MostraRateio());
     edtDividir->setValue(1);
-    QSqlQuery t = FDados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM TABELA_PRECO ORDER BY DESCRICAO"));
+    const TConsultasCheckout consultas(FDados);
     DBLookupComboBox4->addItem(QString(), 0);
-    while (t.next()) DBLookupComboBox4->addItem(t.value(1).toString(), t.value(0));
+    for (const TOpcaoCheckout& t : consultas.TabelasPreco()) DBLookupComboBox4->addItem(t.descricao, t.codigo);
     Rodar([&] {
         m_fech->Abrir();
         m_fech->vPessoa = vPessoa;
         m_observacoes = m_fech->Observacoes();
     });
     mmObservacoes->setPlainText(m_observacoes);
-    const bool origem = FDados.Valor(QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND (COALESCE(FK_OS, 0) <> 0 "
-                                                    "OR COALESCE(FKORCAMENTO, 0) <> 0)"),
-                                     {vCodigoVenda})
-                            .isValid();
+    const bool origem = consultas.VendaDeOrigem(vCodigoVenda);
     edtPercenutal->setEnabled(!origem);
     edtDesconto->setEnabled(!origem);
     const bool bloqueado = vTerminalCaixa && vNFCeEmitida;

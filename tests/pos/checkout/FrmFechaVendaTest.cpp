@@ -1,5 +1,6 @@
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "tests/pos/checkout/FechaVendaFixture.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -113,6 +114,24 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
     f.DBLookupComboboxEh1->setCurrentIndex(1);
     f.btnAvancarClick();
     EXPECT_EQ(f.Conta().value_or(0), 9);
+
+    // The conclusion's question: the account chosen, or none when left with F5; the receipt
+    // print follows the answer.
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    auto troca = testsupport::InstalarJanelas(janelas);
+    for (const bool escolhe : {true, false}) {
+        janelas->Ao<TFrmContaDeposito>([escolhe](TFrmContaDeposito& d) {
+            if (escolhe) {
+                d.DBLookupComboboxEh1->setCurrentIndex(1);
+                d.btnAvancarClick();
+            } else {
+                d.btnVoltarClick();
+            }
+            return d.result();
+        });
+        EXPECT_EQ(TFrmContaDeposito::Perguntar(*dados, 1, 2, Currency::fromInt(10)), escolhe ? std::optional<int>(9) : std::nullopt);
+        EXPECT_EQ(dados->vChamaImpressao, escolhe);
+    }
 }
 
 } // namespace
@@ -120,7 +139,6 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
 #include "common/ui/EsmaecerFundo.h"
 #include "pos/checkout/telas/AbrirFechaVenda.h"
 #include "pos/checkout/telas/CompletarCliente.h"
-#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAction>
 #include <QComboBox>

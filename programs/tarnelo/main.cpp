@@ -34,8 +34,9 @@ int main(int argc, char** argv)
     // sale screen's cancellation.
     RegistrarTefPdv();
     RegistrarPix(true);
-    // ------------------------------------------------------------------------------------------
+    // The sale screen's checkout (TFabricaFechaVenda), with the registered methods' steps.
     TfrmFechaVenda::Registrar();
+    // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     RegistrarEmissaoNFCe();
     InstalarAuditoriaTarnelo();

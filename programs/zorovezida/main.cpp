@@ -30,13 +30,15 @@ int main(int argc, char** argv)
     // settled when the main window first shows) and PIX (no refund offer on the sale screen here).
     RegistrarTefPdv();
     RegistrarPix();
-    // ------------------------------------------------------------------------------------------
-    TfrmFPG::Registrar();
-    // The checkout of the sale screen below and of the back office's sale form.
+    // The checkout of the sale screen below and of the back office's sale form (TFabricaFechaVenda),
+    // with the registered methods' steps.
     TfrmFechaVenda::Registrar();
+    // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
+    TfrmFPG::Registrar();
+    TfrmPixConciliacao::Registrar();
+    // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     RegistrarEmissaoNFCe();
-    TfrmPixConciliacao::Registrar();
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();
 

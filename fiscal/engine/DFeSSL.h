@@ -1,4 +1,7 @@
 #pragma once
+#include "common/cripto/DFeSSLCrypt.h"
+#include "common/rede/DFeSSLHttp.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -6,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QIODevice;
 class TDFeSSL;
@@ -17,206 +19,15 @@ enum TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomRtlSoap, libWinCrypt, 
 enum TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt, cryCNGCrypt };
 enum TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
 enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
-enum TSSLTipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
-enum TSSLDgst { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512 };
 enum TSSLHashOutput { outHexa, outBase64, outBinary };
 enum TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
 enum TSSLC14NMode { cmC14N_1_0, cmC14N_EXCLUSIVE };
-// TLS version choice of the HTTP transports.
-enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
 
-// Names of the values as they appear in messages ("LT_TLSv1_2", "dgstSHA256", ...).
-QString SSLTypeNome(TSSLType v);
-QString SSLDgstNome(TSSLDgst v);
+// Names of the values as they appear in messages ("cryOpenSSL", ...); SSLTypeNome and
+// SSLDgstNome come with their enumerations.
 QString SSLCryptLibNome(TSSLCryptLib v);
 QString SSLHttpLibNome(TSSLHttpLib v);
 QString SSLXmlSignLibNome(TSSLXmlSignLib v);
-
-// Data of one certificate. Assigning SubjectName derives RazaoSocial and CNPJ; assigning
-// IssuerName derives Certificadora (an assignment that does not change the value derives nothing).
-// Dates are local date-times; an invalid QDateTime means "not set".
-class TDadosCertificado
-{
-public:
-    void Clear();
-
-    QString ThumbPrint() const { return m_thumbPrint; }
-    void SetThumbPrint(const QString& v) { m_thumbPrint = v; }
-    QString Certificadora() const { return m_certificadora; }
-    void SetCertificadora(const QString& v) { m_certificadora = v; }
-    QString CNPJ() const { return m_cnpj; }
-    void SetCNPJ(const QString& v) { m_cnpj = v; }
-    QDateTime DataVenc() const { return m_dataVenc; }
-    void SetDataVenc(const QDateTime& v) { m_dataVenc = v; }
-    QDateTime DataInicioValidade() const { return m_dataInicioValidade; }
-    void SetDataInicioValidade(const QDateTime& v) { m_dataInicioValidade = v; }
-    QString IssuerName() const { return m_issuerName; }
-    void SetIssuerName(const QString& v);
-    QString NumeroSerie() const { return m_numeroSerie; }
-    void SetNumeroSerie(const QString& v) { m_numeroSerie = v; }
-    QString RazaoSocial() const { return m_razaoSocial; }
-    void SetRazaoSocial(const QString& v) { m_razaoSocial = v; }
-    QString SubjectName() const { return m_subjectName; }
-    void SetSubjectName(const QString& v);
-    TSSLTipoCertificado Tipo() const { return m_tipo; }
-    void SetTipo(TSSLTipoCertificado v) { m_tipo = v; }
-    QString DERBase64() const { return m_derBase64; }
-    void SetDERBase64(const QString& v) { m_derBase64 = v; }
-
-    // The derivations, usable on their own.
-    static QString RazaoSocialDoSubject(const QString& subjectName);
-    static QString CNPJDoSubject(const QString& subjectName);
-    static QString CertificadoraDoIssuer(const QString& issuerName);
-
-private:
-    QString m_thumbPrint, m_certificadora, m_cnpj, m_issuerName, m_numeroSerie, m_razaoSocial,
-        m_subjectName, m_derBase64;
-    QDateTime m_dataVenc, m_dataInicioValidade;
-    TSSLTipoCertificado m_tipo = tpcDesconhecido;
-};
-
-// Owning list of certificate data.
-class TListaCertificados
-{
-public:
-    TDadosCertificado* New();
-    int Add(std::unique_ptr<TDadosCertificado> item);
-    int Count() const { return int(m_items.size()); }
-    TDadosCertificado* Objects(int i) const { return m_items.at(size_t(i)).get(); }
-    void SetObjects(int i, std::unique_ptr<TDadosCertificado> item) { m_items.at(size_t(i)) = std::move(item); }
-    void Delete(int i) { m_items.erase(m_items.begin() + i); }
-    void Clear() { m_items.clear(); }
-
-private:
-    std::vector<std::unique_ptr<TDadosCertificado>> m_items;
-};
-
-// Base crypto strategy: certificate loading by source priority, certificate data; everything
-// else fails as "not supported". A descendant that loads certificates must unload them in its
-// own destructor (the base destructor cannot reach the overrides).
-class TDFeSSLCryptClass
-{
-public:
-    explicit TDFeSSLCryptClass(TDFeSSL* ADFeSSL);
-    virtual ~TDFeSSLCryptClass();
-    TDFeSSLCryptClass(const TDFeSSLCryptClass&) = delete;
-    TDFeSSLCryptClass& operator=(const TDFeSSLCryptClass&) = delete;
-
-    // Class name used in the engine's messages ("... não suportado em: TDFeOpenSSL").
-    virtual QString ClassName() const { return QStringLiteral("TDFeSSLCryptClass"); }
-
-    virtual void* GetCertContextWinApi();
-    virtual QByteArray GetCertPFXData();
-    virtual void CarregarCertificadoDeArquivoPFX();
-    virtual void CarregarCertificadoDeURLPFX();
-    virtual void CarregarCertificadoDeDadosPFX();
-    virtual void CarregarCertificadoDeNumeroSerie();
-    virtual void LerInfoCertificadoCarregado();
-    virtual void Clear();
-    virtual QString Versao();
-    // Digest of the stream, read from its start; with Assina the RSA PKCS#1 v1.5 signature of
-    // the digest made with the certificate's private key (most significant byte first).
-    virtual QByteArray CalcHash(QIODevice& AStream, TSSLDgst Digest, bool Assina);
-    // The same of bytes in memory (not empty). This base reads them through a QBuffer.
-    virtual QByteArray CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina);
-    // True when the digest of the stream equals Hash, or, with Assinado, when Hash is a valid
-    // signature of it under the loaded certificate's public key.
-    [[nodiscard]] virtual bool ValidarHash(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado);
-    virtual void DescarregarCertificado();
-    // True when Hash is a valid signature of the stream under the public key of the certificate
-    // given apart (Base64 of its DER). CertificadoOk tells whether that certificate could be
-    // read; Signatario (optional) receives its data. The loaded certificate and key stay as they
-    // are (this base goes through CarregarCertificadoPublico and leaves nothing loaded: a
-    // strategy that can check with a certificate of its own overrides it).
-    [[nodiscard]] virtual bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
-                                        const QString& DadosX509Base64, bool& CertificadoOk,
-                                        TDadosCertificado* Signatario);
-    virtual QString SelecionarCertificado();
-    virtual void LerCertificadosStore();
-    [[nodiscard]] virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);
-
-    void CarregarCertificado();
-    void CarregarCertificadoSeNecessario();
-    void CarregarCertificadoSeVazio();
-
-    QDateTime GetCertDataVenc();
-    QString GetCertNumeroSerie();
-    QString GetCertSubjectName();
-    TSSLTipoCertificado GetCertTipo();
-    QString GetCertIssuerName();
-    QString GetCertCertificadora();
-    QString GetCertCNPJ();
-    QString GetCertRazaoSocial();
-
-    TDadosCertificado& DadosCertificado() { return *FpDadosCertificado; }
-    TListaCertificados& ListaCertificados() { return *FpListaCertificados; }
-    bool CertificadoLido() const { return FpCertificadoLido; }
-    TDFeSSL* DFeSSL() const { return FpDFeSSL; }
-
-protected:
-    [[noreturn]] void NaoSuportado(const QString& operacao) const;
-    // The cache check, download and cache write of CarregarCertificadoDeURLPFX.
-    void BaixarCertificadoDeURLPFX(const QString& arquivo, const QString& url);
-
-    std::unique_ptr<TDadosCertificado> FpDadosCertificado;
-    std::unique_ptr<TListaCertificados> FpListaCertificados;
-    TDFeSSL* FpDFeSSL;
-    bool FpCertificadoLido = false;
-};
-
-// Base HTTP strategy: prepares one request (method, URL, MIME type, SOAP action, extra headers,
-// body) and turns failures into the engine's composite error text. A transport overrides
-// ConfigConnection/Execute/GetLastErrorDesc/Abortar. Abortar may be called from another thread
-// while Execute runs (the send thread's time-out): it must be safe to call concurrently.
-class TDFeSSLHttpClass
-{
-public:
-    explicit TDFeSSLHttpClass(TDFeSSL* ADFeSSL);
-    virtual ~TDFeSSLHttpClass();
-    TDFeSSLHttpClass(const TDFeSSLHttpClass&) = delete;
-    TDFeSSLHttpClass& operator=(const TDFeSSLHttpClass&) = delete;
-
-    virtual QString ClassName() const { return QStringLiteral("TDFeSSLHttpClass"); }
-
-    // Base: empties the response body and zeroes both codes.
-    virtual void ConfigConnection();
-    virtual QString GetLastErrorDesc();
-    // Base: ConfigConnection only. A transport runs the request after it and raises on failure.
-    virtual void Execute();
-    virtual void Abortar();
-
-    // One request: a non-empty body is POSTed, an empty one is a GET. Returns the response body.
-    QByteArray Enviar(const QByteArray& ConteudoXML, const QString& AURL, const QString& ASoapAction,
-                      const QString& AMimeType, const QString& AAuthorizationHeader, bool AValidateReturnCode);
-    void HTTPMethod(const QString& AMethod, const QString& AURL);
-    void Clear();
-
-    QByteArray& DataReq() { return FDataReq; }
-    QByteArray& DataResp() { return FDataResp; }
-    // One header per line, "Name: value".
-    QStringList& HeaderReq() { return FHeaderReq; }
-    QStringList& HeaderResp() { return FHeaderResp; }
-    QString URL() const { return FURL; }
-    QString Method() const { return FMethod; }
-    QString MimeType() const { return FMimeType; }
-    QString SoapAction() const { return FSoapAction; }
-    int HTTPResultCode() const { return FpHTTPResultCode; }
-    int InternalErrorCode() const { return FpInternalErrorCode; }
-    void SetResultCodes(int httpResultCode, int internalErrorCode)
-    {
-        FpHTTPResultCode = httpResultCode;
-        FpInternalErrorCode = internalErrorCode;
-    }
-    TDFeSSL* DFeSSL() const { return FpDFeSSL; }
-
-protected:
-    QByteArray FDataReq, FDataResp;
-    QStringList FHeaderReq, FHeaderResp;
-    QString FURL, FMethod, FMimeType, FSoapAction;
-    TDFeSSL* FpDFeSSL;
-    int FpHTTPResultCode = 0;
-    int FpInternalErrorCode = 0;
-};
 
 // Base XML-signing strategy: every operation fails.
 class TDFeSSLXmlSignClass
@@ -269,11 +80,11 @@ using TDFeSSLAntesDeAssinar =
 
 // The security facade: settings, certificate, digests, signatures, schema validation and HTTPS,
 // delegated to the three strategies chosen by the library settings.
-class TDFeSSL
+class TDFeSSL : public TDFeSSLHttpFachada
 {
 public:
     TDFeSSL();
-    virtual ~TDFeSSL();
+    ~TDFeSSL() override;
     TDFeSSL(const TDFeSSL&) = delete;
     TDFeSSL& operator=(const TDFeSSL&) = delete;
 
@@ -303,7 +114,7 @@ public:
                    const QString& AMimeType = {}, const QString& AAuthorizationHeader = {},
                    bool AValidateReturnCode = true);
     void HTTPMethod(const QString& AMethod, const QString& AURL);
-    QByteArray HTTPGet(const QString& AURL);
+    QByteArray HTTPGet(const QString& AURL) override;
     QByteArray HTTPPost(const QByteArray& ADataToSend, const QString& AURL);
     [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {},
@@ -344,10 +155,10 @@ public:
     TSSLTipoCertificado CertTipo();
     TDadosCertificado& DadosCertificado();
     TListaCertificados& ListaCertificados();
-    int HTTPResultCode() const;
+    int HTTPResultCode() const override;
     int InternalErrorCode() const;
 
-    TDFeSSLCryptClass* SSLCryptClass() const { return FSSLCryptClass.get(); }
+    TDFeSSLCryptClass* SSLCryptClass() const override { return FSSLCryptClass.get(); }
     TDFeSSLHttpClass* SSLHttpClass() const { return FSSLHttpClass.get(); }
     TDFeSSLXmlSignClass* SSLXmlSignClass() const { return FSSLXmlSignClass.get(); }
 
@@ -358,7 +169,7 @@ public:
     void SetSSLHttpLib(TSSLHttpLib v);
     TSSLXmlSignLib SSLXmlSignLib() const { return FSSLXmlSignLib; }
     void SetSSLXmlSignLib(TSSLXmlSignLib v);
-    TSSLType SSLType() const { return FSSLType; }
+    TSSLType SSLType() const override { return FSSLType; }
     void SetSSLType(TSSLType v) { FSSLType = v; }
     TSSLDgst SSLDgst() const { return FSSLDgst; }
     void SetSSLDgst(TSSLDgst v) { FSSLDgst = v; }
@@ -368,34 +179,34 @@ public:
     void SetStoreLocation(TSSLStoreLocation v) { FStoreLocation = v; }
     QString StoreName() const { return FStoreName; }
     void SetStoreName(const QString& v) { FStoreName = v; }
-    QString ArquivoPFX() const { return FArquivoPFX; }
-    void SetArquivoPFX(const QString& v);
-    QByteArray DadosPFX() const { return FDadosPFX; }
-    void SetDadosPFX(const QByteArray& v);
-    QString URLPFX() const { return FURLPFX; }
-    void SetURLPFX(const QString& v);
-    QString NumeroSerie() const { return FNumeroSerie; }
+    QString ArquivoPFX() const override { return FArquivoPFX; }
+    void SetArquivoPFX(const QString& v) override;
+    QByteArray DadosPFX() const override { return FDadosPFX; }
+    void SetDadosPFX(const QByteArray& v) override;
+    QString URLPFX() const override { return FURLPFX; }
+    void SetURLPFX(const QString& v) override;
+    QString NumeroSerie() const override { return FNumeroSerie; }
     void SetNumeroSerie(const QString& v);
     // The password is held scrambled; reading it unscrambles.
-    QByteArray Senha() const;
+    QByteArray Senha() const override;
     void SetSenha(const QByteArray& v);
-    QString ProxyHost() const { return FProxyHost; }
+    QString ProxyHost() const override { return FProxyHost; }
     void SetProxyHost(const QString& v) { FProxyHost = v; }
-    QString ProxyPort() const { return FProxyPort; }
+    QString ProxyPort() const override { return FProxyPort; }
     void SetProxyPort(const QString& v) { FProxyPort = v; }
-    QString ProxyUser() const { return FProxyUser; }
+    QString ProxyUser() const override { return FProxyUser; }
     void SetProxyUser(const QString& v) { FProxyUser = v; }
-    QString ProxyPass() const { return FProxyPass; }
+    QString ProxyPass() const override { return FProxyPass; }
     void SetProxyPass(const QString& v) { FProxyPass = v; }
     // Milliseconds.
-    int TimeOut() const { return FTimeOut; }
+    int TimeOut() const override { return FTimeOut; }
     void SetTimeOut(int v) { FTimeOut = v; }
     bool TimeOutPorThread() const { return FTimeOutPorThread; }
     void SetTimeOutPorThread(bool v) { FTimeOutPorThread = v; }
     QString NameSpaceURI() const { return FNameSpaceURI; }
     void SetNameSpaceURI(const QString& v) { FNameSpaceURI = v; }
-    bool UseCertificateHTTP() const { return FUseCertificateHTTP; }
-    void SetUseCertificateHTTP(bool v) { FUseCertificateHTTP = v; }
+    bool UseCertificateHTTP() const override { return FUseCertificateHTTP; }
+    void SetUseCertificateHTTP(bool v) override { FUseCertificateHTTP = v; }
 
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 

@@ -1,7 +1,7 @@
-#include "fiscal/engine/DFeOpenSSL.h"
+#include "common/cripto/DFeOpenSSL.h"
 
 #include "common/base/Falhas.h"
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
 
 #include <QIODevice>
 #include <QVersionNumber>
@@ -12,7 +12,7 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 }
 
-TDFeOpenSSL::TDFeOpenSSL(TDFeSSL* ADFeSSL) : TDFeSSLCryptClass(ADFeSSL)
+TDFeOpenSSL::TDFeOpenSSL(TDFeSSLCryptFachada* ADFeSSL) : TDFeSSLCryptClass(ADFeSSL)
 {
     Clear();
 }

@@ -1,8 +1,8 @@
 #pragma once
-#include "fiscal/engine/DFeSSL.h"
+#include "common/rede/DFeSSLHttp.h"
 #include "common/rede/FiscHttpCurl.h"
 
-// HTTP strategy of the engine (SSLHttpLib = httpOpenSSL). There is no WinHTTP, WinINet or
+// HTTP strategy on libcurl with OpenSSL (the facade's SSLHttpLib = httpOpenSSL). There is no WinHTTP, WinINet or
 // runtime SOAP object here: httpWinHttp, httpWinINet and httpIndy use this same transport.
 // The client certificate is the crypto strategy's PKCS#12 data with the facade's password,
 // handed over in memory; the server is always verified against the system roots plus the
@@ -10,7 +10,7 @@
 class TDFeHttpOpenSSL : public TDFeSSLHttpClass
 {
 public:
-    explicit TDFeHttpOpenSSL(TDFeSSL* ADFeSSL);
+    explicit TDFeHttpOpenSSL(TDFeSSLHttpFachada* ADFeSSL);
     ~TDFeHttpOpenSSL() override;
 
     QString ClassName() const override { return QStringLiteral("TDFeHttpOpenSSL"); }

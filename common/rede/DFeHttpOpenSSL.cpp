@@ -1,11 +1,11 @@
-#include "fiscal/engine/DFeHttpOpenSSL.h"
+#include "common/rede/DFeHttpOpenSSL.h"
 
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
 #include "common/cripto/FiscOpenSSL.h"
 
 using namespace fisc;
 
-TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL* ADFeSSL) : TDFeSSLHttpClass(ADFeSSL) {}
+TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSLHttpFachada* ADFeSSL) : TDFeSSLHttpClass(ADFeSSL) {}
 
 TDFeHttpOpenSSL::~TDFeHttpOpenSSL() = default;
 

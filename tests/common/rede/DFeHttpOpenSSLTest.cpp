@@ -1,7 +1,7 @@
-#include "fiscal/engine/DFeHttpOpenSSL.h"
-#include "fiscal/engine/FiscDFeException.h"
+#include "common/base/FiscException.h"
+#include "common/cripto/DFeOpenSSL.h"
 #include "common/cripto/FiscOpenSSL.h"
-#include "tests/support/fiscal/FiscTestUtil.h"
+#include "common/rede/DFeHttpOpenSSL.h"
 #include "tests/support/TestHttpsServer.h"
 #include "tests/support/TestPki.h"
 
@@ -11,49 +11,103 @@
 
 #include <memory>
 
-using testsupport::fachadaOpenSSL;
-using testsupport::mensagemDe;
-using testsupport::RaizesDeTeste;
 using testsupport::TestHttpsServer;
 using testsupport::TestPki;
 
 namespace {
 
-
-std::unique_ptr<TDFeSSL> facade(TSSLHttpLib http = httpOpenSSL, const QByteArray& pfx = TestPki::get().clientePfx)
+template <typename F>
+QString mensagemDe(F&& f)
 {
-    auto s = fachadaOpenSSL(pfx);
-    s->SetSSLHttpLib(http);
-    s->SetTimeOut(5000);
-    return s;
+    try {
+        f();
+    } catch (const EFiscDFeException& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nenhuma exceção>");
 }
+
+// Trusts the given roots (by default the test CA) while it lives.
+class RaizesDeTeste
+{
+public:
+    explicit RaizesDeTeste(const QStringList& r = {TestPki::get().caFile}) : m_antes(fisc::raizesConfiaveis())
+    {
+        fisc::definirRaizesConfiaveis(r);
+    }
+    ~RaizesDeTeste() { fisc::definirRaizesConfiaveis(m_antes); }
+    RaizesDeTeste(const RaizesDeTeste&) = delete;
+    RaizesDeTeste& operator=(const RaizesDeTeste&) = delete;
+
+private:
+    QStringList m_antes;
+};
+
+const QString kMime = QStringLiteral("application/soap+xml; charset=utf-8");
+
+// A facade as the HTTP strategy sees it, in plain fields: the client certificate (by default the
+// test client's PKCS#12 bytes) and its password, the TLS choice, the proxy and the time-out; with
+// the OpenSSL strategies over it and the requests the document facade makes with them.
+class Fachada : public TDFeSSLHttpFachada
+{
+public:
+    explicit Fachada(const QByteArray& pfx = TestPki::get().clientePfx) : dados(pfx), senha(TestPki::get().senha) {}
+
+    QString arquivo;
+    QByteArray dados, senha;
+    bool usarCertificado = true;
+    TSSLType tipo = LT_TLSv1_2;
+    QString proxyHost, proxyPort, proxyUser, proxyPass;
+    int timeOut = 5000;
+    std::unique_ptr<TDFeOpenSSL> crypt = std::make_unique<TDFeOpenSSL>(this);
+    std::unique_ptr<TDFeHttpOpenSSL> http = std::make_unique<TDFeHttpOpenSSL>(this);
+
+    QString ArquivoPFX() const override { return arquivo; }
+    void SetArquivoPFX(const QString& v) override { arquivo = v; }
+    QByteArray DadosPFX() const override { return dados; }
+    void SetDadosPFX(const QByteArray& v) override { dados = v; }
+    QString URLPFX() const override { return {}; }
+    void SetURLPFX(const QString&) override {}
+    QString NumeroSerie() const override { return {}; }
+    QByteArray Senha() const override { return senha; }
+    bool UseCertificateHTTP() const override { return usarCertificado; }
+    void SetUseCertificateHTTP(bool v) override { usarCertificado = v; }
+    TSSLType SSLType() const override { return tipo; }
+    QString ProxyHost() const override { return proxyHost; }
+    QString ProxyPort() const override { return proxyPort; }
+    QString ProxyUser() const override { return proxyUser; }
+    QString ProxyPass() const override { return proxyPass; }
+    int TimeOut() const override { return timeOut; }
+    TDFeSSLCryptClass* SSLCryptClass() const override { return crypt.get(); }
+
+    QByteArray HTTPGet(const QString& AURL) override
+    {
+        http->Clear();
+        http->HTTPMethod(QStringLiteral("GET"), AURL);
+        return http->DataResp();
+    }
+    QByteArray HTTPPost(const QByteArray& corpo, const QString& AURL)
+    {
+        http->Clear();
+        http->DataReq() = corpo;
+        http->HTTPMethod(QStringLiteral("POST"), AURL);
+        return http->DataResp();
+    }
+    int HTTPResultCode() const override { return http->HTTPResultCode(); }
+    int InternalErrorCode() const { return http->InternalErrorCode(); }
+
+    // A SOAP request.
+    QString Enviar(const QString& xml, const QString& url, const QString& acao, const QString& autorizacao = {},
+                   bool validarStatus = true)
+    {
+        return QString::fromUtf8(http->Enviar(xml.toUtf8(), url, acao, kMime, autorizacao, validarStatus));
+    }
+};
 
 const QString kEnvelope = QStringLiteral("<soap12:Envelope><soap12:Body><nfeDadosMsg>ção</nfeDadosMsg></soap12:Body></soap12:Envelope>");
 const QString kAcao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
 
 } // namespace
-
-TEST(DFeHttpOpenSSL, EveryTransportChoiceSendsWithTheClientCertificate)
-{
-    RaizesDeTeste raizes;
-    const TestPki& pki = TestPki::get();
-    TestHttpsServer srv;
-    srv.responderSempre("<retConsStatServ><cStat>107</cStat></retConsStatServ>");
-    srv.start();
-
-    for (TSSLHttpLib lib : {httpOpenSSL, httpWinHttp, httpWinINet, httpIndy}) {
-        auto s = facade(lib);
-        ASSERT_EQ(s->SSLHttpClass()->ClassName(), QStringLiteral("TDFeHttpOpenSSL"));
-        const QString r = s->Enviar(kEnvelope, srv.url(), kAcao);
-        EXPECT_EQ(r, QStringLiteral("<retConsStatServ><cStat>107</cStat></retConsStatServ>"));
-        EXPECT_EQ(s->HTTPResultCode(), 200);
-        EXPECT_EQ(s->InternalErrorCode(), 0);
-    }
-    // The legacy file works the same.
-    auto s = facade(httpOpenSSL, pki.clientePfxLegado);
-    EXPECT_NO_THROW(s->Enviar(kEnvelope, srv.url(), kAcao));
-    for (const auto& q : srv.requisicoes()) EXPECT_NE(q.clienteSubject.find(pki.cnpj.toStdString()), std::string::npos);
-}
 
 TEST(DFeHttpOpenSSL, TheServerSeesTheEngineHeaders)
 {
@@ -61,8 +115,8 @@ TEST(DFeHttpOpenSSL, TheServerSeesTheEngineHeaders)
     TestHttpsServer srv;
     srv.responderSempre("<ok/>");
     srv.start();
-    auto s = facade();
-    s->Enviar(kEnvelope, srv.url("/ws/NFeStatusServico4.asmx"), kAcao, {}, QStringLiteral("Bearer t0k3n"));
+    Fachada s;
+    s.Enviar(kEnvelope, srv.url("/ws/NFeStatusServico4.asmx"), kAcao, QStringLiteral("Bearer t0k3n"));
     const auto reqs = srv.requisicoes();
     ASSERT_EQ(reqs.size(), 1u);
     const auto& q = reqs[0];
@@ -77,16 +131,16 @@ TEST(DFeHttpOpenSSL, TheServerSeesTheEngineHeaders)
     EXPECT_EQ(q.count("Expect"), 0u);
 
     // HTTPGet: a GET with no body and no Content-Type; the response headers come back.
-    s->SetUseCertificateHTTP(true);
-    const QByteArray corpo = s->HTTPGet(srv.url("/cert"));
+    s.usarCertificado = true;
+    const QByteArray corpo = s.HTTPGet(srv.url("/cert"));
     EXPECT_EQ(corpo, QByteArray("<ok/>"));
     EXPECT_EQ(srv.requisicoes().at(1).method, "GET");
     EXPECT_EQ(srv.requisicoes().at(1).count("Content-Type"), 0u);
-    EXPECT_TRUE(s->SSLHttpClass()->HeaderResp().contains(QStringLiteral("Content-Length: 5")));
+    EXPECT_TRUE(s.http->HeaderResp().contains(QStringLiteral("Content-Length: 5")));
 }
 
-// HTTPPost and HTTPGet before anything loaded the certificate: the configured file is loaded and
-// presented, as Enviar does.
+// Requests made before anything loaded the certificate: the transport loads the configured file
+// and presents it.
 TEST(DFeHttpOpenSSL, PlainRequestsLoadTheConfiguredCertificate)
 {
     RaizesDeTeste raizes;
@@ -94,24 +148,20 @@ TEST(DFeHttpOpenSSL, PlainRequestsLoadTheConfiguredCertificate)
     TestHttpsServer srv;
     srv.responderSempre("<ok/>");
     srv.start();
-    TDFeSSL s;
-    s.SetSSLCryptLib(cryOpenSSL);
-    s.SetSSLHttpLib(httpOpenSSL);
-    s.SetArquivoPFX(pki.clientePfxFile);
-    s.SetSenha(pki.senha);
-    ASSERT_FALSE(s.CertificadoLido());
+    Fachada s{QByteArray()};
+    s.arquivo = pki.clientePfxFile;
+    s.senha = pki.senha;
+    ASSERT_FALSE(s.crypt->CertificadoLido());
     EXPECT_EQ(s.HTTPPost("<a/>", srv.url("/boleto")), QByteArray("<ok/>"));
-    EXPECT_TRUE(s.CertificadoLido());
-    s.DescarregarCertificado();
+    EXPECT_TRUE(s.crypt->CertificadoLido());
+    s.crypt->DescarregarCertificado();
     EXPECT_EQ(s.HTTPGet(srv.url("/consulta")), QByteArray("<ok/>"));
     const auto reqs = srv.requisicoes();
     ASSERT_EQ(reqs.size(), 2u);
     for (const auto& q : reqs) EXPECT_NE(q.clienteSubject.find(pki.cnpj.toStdString()), std::string::npos);
 
     // Without a configured certificate a plain request still goes out (and this server refuses it).
-    TDFeSSL semCert;
-    semCert.SetSSLCryptLib(cryOpenSSL);
-    semCert.SetSSLHttpLib(httpOpenSSL);
+    Fachada semCert{QByteArray()};
     EXPECT_TRUE(mensagemDe([&] { semCert.HTTPGet(srv.url("/consulta")); }).startsWith(QStringLiteral("Erro Interno: ")));
     EXPECT_EQ(srv.requisicoes().size(), 2u);
 }
@@ -139,20 +189,22 @@ TEST(DFeHttpOpenSSL, RefusedConnectionsGiveTheCompositeText)
         TestHttpsServer srv(c.cert, c.key, pki.caFile);
         srv.responderSempre("nao deveria");
         srv.start();
-        auto s = facade();
-        s->SetUseCertificateHTTP(c.comCertificado);
-        const QString msg = mensagemDe([&] { s->Enviar(kEnvelope, srv.url(), kAcao); });
+        Fachada s;
+        s.usarCertificado = c.comCertificado;
+        if (c.comCertificado)
+            s.crypt->CarregarCertificado();
+        const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
         const QStringList linhas = msg.split(QStringLiteral("\r\n"));
         ASSERT_EQ(linhas.size(), 5) << c.nome << ": " << msg.toStdString();
-        EXPECT_EQ(linhas[0], QStringLiteral("Erro Interno: %1").arg(s->InternalErrorCode())) << c.nome;
-        EXPECT_NE(s->InternalErrorCode(), 0) << c.nome;
+        EXPECT_EQ(linhas[0], QStringLiteral("Erro Interno: %1").arg(s.InternalErrorCode())) << c.nome;
+        EXPECT_NE(s.InternalErrorCode(), 0) << c.nome;
         EXPECT_EQ(linhas[1], QStringLiteral("Erro HTTP: 0")) << c.nome;
         EXPECT_EQ(linhas[2], QStringLiteral("URL: ") + srv.url()) << c.nome;
         EXPECT_FALSE(linhas[3].isEmpty()) << c.nome;
         EXPECT_TRUE(linhas[3].contains(QString::fromLatin1(c.causa))) << c.nome << ": " << linhas[3].toStdString();
         EXPECT_EQ(linhas[4], QString()) << c.nome; // no body
         EXPECT_TRUE(srv.requisicoes().empty()) << c.nome;
-        EXPECT_TRUE(s->CertificadoLido() || !c.comCertificado) << c.nome; // the certificate stays loaded
+        EXPECT_TRUE(s.crypt->CertificadoLido() || !c.comCertificado) << c.nome; // the certificate stays loaded
     }
 }
 
@@ -165,11 +217,11 @@ TEST(DFeHttpOpenSSL, AnErrorStatusKeepsTheBodyInTheText)
         res.set_content("<soap:Fault>falhou</soap:Fault>", "text/xml");
     });
     srv.start();
-    auto s = facade();
-    const QString msg = mensagemDe([&] { s->Enviar(kEnvelope, srv.url(), kAcao); });
+    Fachada s;
+    const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
     EXPECT_EQ(msg, QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: %1\r\n\r\n<soap:Fault>falhou</soap:Fault>").arg(srv.url()));
     // Without the status check the body is the answer.
-    EXPECT_EQ(s->Enviar(kEnvelope, srv.url(), kAcao, {}, {}, false), QStringLiteral("<soap:Fault>falhou</soap:Fault>"));
+    EXPECT_EQ(s.Enviar(kEnvelope, srv.url(), kAcao, {}, false), QStringLiteral("<soap:Fault>falhou</soap:Fault>"));
 }
 
 TEST(DFeHttpOpenSSL, StalledServerGivesTheTimeOutCode)
@@ -178,39 +230,15 @@ TEST(DFeHttpOpenSSL, StalledServerGivesTheTimeOutCode)
     TestHttpsServer srv;
     srv.travarSempre();
     srv.start();
-    auto s = facade();
-    s->SetTimeOut(300);
+    Fachada s;
+    s.timeOut = 300;
     QElapsedTimer t;
     t.start();
-    const QString msg = mensagemDe([&] { s->Enviar(kEnvelope, srv.url(), kAcao); });
+    const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
     EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_EQ(s->InternalErrorCode(), 10060);
+    EXPECT_EQ(s.InternalErrorCode(), 10060);
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro Interno: 10060\r\nErro HTTP: 0\r\nURL: "))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("timed out"))) << msg.toStdString();
-}
-
-TEST(DFeHttpOpenSSL, ThreadModeTimeOutAbortsTheRequest)
-{
-    RaizesDeTeste raizes;
-    TestHttpsServer srv;
-    srv.travarSempre();
-    srv.start();
-    auto s = facade();
-    s->SetTimeOut(400);
-    s->SetTimeOutPorThread(true);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(mensagemDe([&] { s->Enviar(kEnvelope, srv.url(), kAcao); }),
-              QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
-    EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_EQ(s->InternalErrorCode(), 10060);
-
-    // The lock is free at once: the next request (to a live server) goes through.
-    TestHttpsServer vivo;
-    vivo.responderSempre("<ok/>");
-    vivo.start();
-    s->SetTimeOut(5000);
-    EXPECT_EQ(s->Enviar(kEnvelope, vivo.url(), kAcao), QStringLiteral("<ok/>"));
 }
 
 TEST(DFeHttpOpenSSL, SslVersionsThatDoNotExistAreRefused)
@@ -220,17 +248,17 @@ TEST(DFeHttpOpenSSL, SslVersionsThatDoNotExistAreRefused)
     srv.responderSempre("<ok/>");
     srv.start();
     for (TSSLType t : {LT_SSLv2, LT_SSLv3}) {
-        auto s = facade();
-        s->SetSSLType(t);
-        const QString msg = mensagemDe([&] { s->Enviar(kEnvelope, srv.url(), kAcao); });
+        Fachada s;
+        s.tipo = t;
+        const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
         const QString esperado = QStringLiteral("%1, não suporta %2").arg(fisc::openssl::versaoTexto(), SSLTypeNome(t));
         EXPECT_EQ(msg, QStringLiteral("Erro Interno: 0\r\nErro HTTP: 0\r\nURL: %1\r\n%2\r\n").arg(srv.url(), esperado));
     }
     EXPECT_TRUE(srv.requisicoes().empty());
     for (TSSLType t : {LT_all, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2}) {
-        auto s = facade();
-        s->SetSSLType(t);
-        EXPECT_NO_THROW(s->Enviar(kEnvelope, srv.url(), kAcao)) << SSLTypeNome(t).toStdString();
+        Fachada s;
+        s.tipo = t;
+        EXPECT_NO_THROW(s.Enviar(kEnvelope, srv.url(), kAcao)) << SSLTypeNome(t).toStdString();
     }
     const auto reqs = srv.requisicoes();
     ASSERT_EQ(reqs.size(), 4u);
@@ -241,13 +269,13 @@ TEST(DFeHttpOpenSSL, SslVersionsThatDoNotExistAreRefused)
 TEST(DFeHttpOpenSSL, ProxySettingsAreUsed)
 {
     RaizesDeTeste raizes;
-    auto s = facade();
-    s->SetProxyHost(QStringLiteral("127.0.0.1"));
-    s->SetProxyPort(QStringLiteral("1")); // nobody listens on port 1
-    s->SetProxyUser(QStringLiteral("usuario"));
-    s->SetProxyPass(QStringLiteral("senha"));
-    const QString msg = mensagemDe([&] { s->Enviar(kEnvelope, QStringLiteral("https://127.0.0.1:9/ws"), kAcao); });
-    EXPECT_EQ(s->InternalErrorCode(), 10061);
+    Fachada s;
+    s.proxyHost = QStringLiteral("127.0.0.1");
+    s.proxyPort = QStringLiteral("1"); // nobody listens on port 1
+    s.proxyUser = QStringLiteral("usuario");
+    s.proxyPass = QStringLiteral("senha");
+    const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, QStringLiteral("https://127.0.0.1:9/ws"), kAcao); });
+    EXPECT_EQ(s.InternalErrorCode(), 10061);
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro Interno: 10061\r\n"))) << msg.toStdString();
     EXPECT_FALSE(msg.contains(QStringLiteral("senha"))); // the proxy password never shows
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "fiscal/engine/DFeSSL.h"
+#include "common/cripto/DFeSSLCrypt.h"
 #include "common/cripto/FiscOpenSSL.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 class TDFeOpenSSL : public TDFeSSLCryptClass
 {
 public:
-    explicit TDFeOpenSSL(TDFeSSL* ADFeSSL);
+    explicit TDFeOpenSSL(TDFeSSLCryptFachada* ADFeSSL);
     ~TDFeOpenSSL() override;
 
     QString ClassName() const override { return QStringLiteral("TDFeOpenSSL"); }

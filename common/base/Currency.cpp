@@ -6,8 +6,8 @@ namespace {
 
 using i128 = __int128;
 
-// num/den rounded half to even.
-int64_t divRoundHalfEven(i128 num, i128 den)
+// num/den rounded half to even, in the quotient's full width.
+i128 divRoundHalfEven128(i128 num, i128 den)
 {
     if (den < 0) { num = -num; den = -den; }
     i128 q = num / den;
@@ -18,8 +18,10 @@ int64_t divRoundHalfEven(i128 num, i128 den)
         if (twice > den || (twice == den && (q % 2 != 0)))
             q += neg ? -1 : 1;
     }
-    return int64_t(q);
+    return q;
 }
+
+bool cabe(i128 v) { return v >= i128(INT64_MIN) && v <= i128(INT64_MAX); }
 
 int64_t pow10(int n)
 {
@@ -38,11 +40,20 @@ Currency Currency::fromDouble(double value)
     // The decimal text of the double decides the tie, not its binary error: 0.00005 is a tie.
     const QString text = QString::number(value, 'f', 10);
     if (auto exact = parse(text)) return *exact;
-    return fromRaw(int64_t(std::nearbyint(scaled)));
+    const double r = std::nearbyint(scaled);
+    // 2^63 is the first double past the range (the largest int64 is not a double).
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: ") + QString::number(value, 'g', 17));
+    return fromRaw(int64_t(r));
 }
 
-std::optional<Currency> Currency::parse(const QString& input)
+namespace {
+
+// The amount a text writes, nullopt when it is no number or one past the range (`foraDaFaixa`
+// tells the second apart).
+std::optional<Currency> lerTexto(const QString& input, bool& foraDaFaixa)
 {
+    foraDaFaixa = false;
     QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
     bool neg = false;
@@ -51,14 +62,14 @@ std::optional<Currency> Currency::parse(const QString& input)
     i128 intPart = 0;
     i128 frac = 0;
     int fracDigits = 0;
-    bool seenMark = false, anyDigit = false;
+    bool seenMark = false, anyDigit = false, grande = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c.isDigit()) {
             anyDigit = true;
             if (!seenMark) {
-                intPart = intPart * 10 + c.digitValue();
-                if (intPart > i128(INT64_MAX / kScale)) return std::nullopt;
+                if (!grande) intPart = intPart * 10 + c.digitValue();
+                if (intPart > i128(INT64_MAX / Currency::kScale)) grande = true;
             } else {
                 if (fracDigits < 18) { frac = frac * 10 + c.digitValue(); ++fracDigits; }
             }
@@ -69,23 +80,37 @@ std::optional<Currency> Currency::parse(const QString& input)
         }
     }
     if (!anyDigit) return std::nullopt;
-    int64_t fracRaw;
+    i128 fracRaw;
     if (fracDigits <= 4)
-        fracRaw = int64_t(frac) * pow10(4 - fracDigits);
+        fracRaw = frac * pow10(4 - fracDigits);
     else
-        fracRaw = divRoundHalfEven(frac, i128(pow10(fracDigits - 4)));
-    int64_t raw = int64_t(intPart) * kScale + fracRaw;
-    return fromRaw(neg ? -raw : raw);
+        fracRaw = divRoundHalfEven128(frac, i128(pow10(fracDigits - 4)));
+    const i128 raw = neg ? -(intPart * Currency::kScale + fracRaw) : intPart * Currency::kScale + fracRaw;
+    if (grande || !cabe(raw)) {
+        foraDaFaixa = true;
+        return std::nullopt;
+    }
+    return Currency::fromRaw(int64_t(raw));
+}
+
+} // namespace
+
+std::optional<Currency> Currency::parse(const QString& input)
+{
+    bool foraDaFaixa = false;
+    return lerTexto(input, foraDaFaixa);
 }
 
 Currency Currency::fromVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > uint64_t(INT64_MAX)) estouro("fromVariant");
+        return fromInt(v.toLongLong());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
         return fromInt(v.toLongLong());
     case QMetaType::Double:
@@ -95,7 +120,11 @@ Currency Currency::fromVariant(const QVariant& v)
         break;
     }
     if (v.canConvert<Currency>() && v.typeId() == qMetaTypeId<Currency>()) return v.value<Currency>();
-    const auto parsed = parse(v.toString());
+    // Text that is no number reads as zero; a number past the range raises.
+    bool foraDaFaixa = false;
+    const auto parsed = lerTexto(v.toString(), foraDaFaixa);
+    if (foraDaFaixa)
+        throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: ") + v.toString().left(40));
     return parsed ? *parsed : Currency{};
 }
 
@@ -125,7 +154,9 @@ Currency Currency::roundTo(int decimals) const
     int64_t r = m_raw % unit;
     if (r * 2 >= unit) ++q;
     else if (r * 2 <= -unit) --q;
-    return fromRaw(q * unit);
+    const i128 v = i128(q) * unit;
+    if (!cabe(v)) estouro("roundTo");
+    return fromRaw(int64_t(v));
 }
 
 Currency Currency::truncTo(int decimals) const
@@ -138,11 +169,22 @@ Currency Currency::truncTo(int decimals) const
 
 Currency Currency::operator*(Currency o) const
 {
-    return fromRaw(divRoundHalfEven(i128(m_raw) * o.m_raw, kScale));
+    const i128 v = divRoundHalfEven128(i128(m_raw) * o.m_raw, kScale);
+    if (!cabe(v))
+        throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: %1 x %2").arg(toString(), o.toString()));
+    return fromRaw(int64_t(v));
 }
 
 Currency Currency::operator/(Currency o) const
 {
     if (o.m_raw == 0) return {};
-    return fromRaw(divRoundHalfEven(i128(m_raw) * kScale, o.m_raw));
+    const i128 v = divRoundHalfEven128(i128(m_raw) * kScale, o.m_raw);
+    if (!cabe(v))
+        throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: %1 / %2").arg(toString(), o.toString()));
+    return fromRaw(int64_t(v));
+}
+
+void Currency::estouro(const char* operacao)
+{
+    throw ECurrencyOverflow(QStringLiteral("Valor fora do limite (%1)").arg(QLatin1String(operacao)));
 }

@@ -1,12 +1,23 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 #include <QString>
 #include <QVariant>
 #include <compare>
 #include <cstdint>
 #include <optional>
 
+// An amount outside Currency's range (about -922,337,203,685,477 to 922,337,203,685,477): raised by
+// the arithmetic, fromInt, fromDouble and rounding instead of keeping a wrapped value.
+class ECurrencyOverflow : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};
+
 // Four-place fixed-point amount (the database's NUMERIC(x,4) and the fiscal
-// documents' money): a signed 64-bit count of ten-thousandths.
+// documents' money): a signed 64-bit count of ten-thousandths. A result that does not fit
+// raises ECurrencyOverflow.
 class Currency
 {
 public:
@@ -14,7 +25,14 @@ public:
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
-    static constexpr Currency fromInt(int64_t units) { return fromRaw(units * kScale); }
+    static constexpr Currency fromInt(int64_t units)
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(units, kScale, &r)) estouro("fromInt");
+        return fromRaw(r);
+    }
+    static constexpr Currency max() { return fromRaw(INT64_MAX); }
+    static constexpr Currency min() { return fromRaw(INT64_MIN); }
     // Rounds to the nearest ten-thousandth; a tie goes to the even neighbour.
     static Currency fromDouble(double value);
     // Exact parse of "-1234.5678" / "1234,5" (one decimal mark, no grouping); more than
@@ -37,20 +55,42 @@ public:
     Currency truncTo(int decimals) const;
 
     bool isZero() const { return m_raw == 0; }
-    Currency abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    Currency abs() const { return m_raw < 0 ? -*this : *this; }
 
     constexpr auto operator<=>(const Currency&) const = default;
-    Currency operator-() const { return fromRaw(-m_raw); }
-    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
-    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency operator-() const
+    {
+        if (m_raw == INT64_MIN) estouro("-");
+        return fromRaw(-m_raw);
+    }
+    Currency operator+(Currency o) const
+    {
+        int64_t r = 0;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &r)) estouro("+");
+        return fromRaw(r);
+    }
+    Currency operator-(Currency o) const
+    {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &r)) estouro("-");
+        return fromRaw(r);
+    }
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
     // Product and quotient are exact to the ten-thousandth, the remainder rounded half to even.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;
-    Currency operator*(int64_t n) const { return fromRaw(m_raw * n); }
+    Currency operator*(int64_t n) const
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(m_raw, n, &r)) estouro("*");
+        return fromRaw(r);
+    }
 
 private:
+    // Raises ECurrencyOverflow naming the operation.
+    [[noreturn]] static void estouro(const char* operacao);
+
     int64_t m_raw = 0;
 };
 

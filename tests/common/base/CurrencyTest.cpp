@@ -1,5 +1,8 @@
 #include "common/base/Currency.h"
+
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 struct ParseCase { const char* text; bool ok; int64_t raw; };
 
@@ -48,4 +51,89 @@ TEST(Currency, ArithmeticAndText)
     EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("12.3400"))).raw(), 123400);
     EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
     EXPECT_LT(a, a + Currency::fromRaw(1));
+}
+
+// Results past the range raise ECurrencyOverflow (an EFiscException) instead of wrapping; the
+// largest and smallest amounts themselves are reached exactly.
+TEST(Currency, OverflowRaisesAtTheBoundaries)
+{
+    const Currency um = Currency::fromRaw(1);   // 0.0001
+    const Currency maior = Currency::max();
+    const Currency menor = Currency::min();
+    const Currency grande = Currency::fromInt(99999999);
+    struct Caso
+    {
+        const char* nome;
+        std::function<Currency()> conta;
+        std::optional<int64_t> raw;   // nullopt: raises
+    };
+    const Caso casos[] = {
+        {"99,999,999 x 99,999,999", [&] { return grande * grande; }, std::nullopt},
+        {"30,000,000 x 30,000,000", [] { return Currency::fromInt(30000000) * Currency::fromInt(30000000); }, int64_t(9000000000000000000)},
+        {"max + 0.0001", [&] { return maior + um; }, std::nullopt},
+        {"max + 0", [&] { return maior + Currency(); }, INT64_MAX},
+        {"max - 0.0001", [&] { return maior - um; }, INT64_MAX - 1},
+        {"min - 0.0001", [&] { return menor - um; }, std::nullopt},
+        {"min + 0.0001", [&] { return menor + um; }, INT64_MIN + 1},
+        {"-min", [&] { return -menor; }, std::nullopt},
+        {"-max", [&] { return -maior; }, -INT64_MAX},
+        {"abs(min)", [&] { return menor.abs(); }, std::nullopt},
+        {"max += 0.0001", [&] { Currency c = maior; c += um; return c; }, std::nullopt},
+        {"min -= 0.0001", [&] { Currency c = menor; c -= um; return c; }, std::nullopt},
+        {"max x int 2", [&] { return maior * int64_t(2); }, std::nullopt},
+        {"max x int -1", [&] { return maior * int64_t(-1); }, -INT64_MAX},
+        {"max x 1", [&] { return maior * Currency::fromInt(1); }, INT64_MAX},
+        {"max x 1.0001", [&] { return maior * Currency::fromRaw(10001); }, std::nullopt},
+        {"max / 0.5", [&] { return maior / Currency::fromRaw(5000); }, std::nullopt},
+        {"max / 0.0001", [&] { return maior / um; }, std::nullopt},
+        {"min / -1", [&] { return menor / Currency::fromInt(-1); }, std::nullopt},
+        {"max / 1", [&] { return maior / Currency::fromInt(1); }, INT64_MAX},
+        {"fromInt 922,337,203,685,477", [] { return Currency::fromInt(922337203685477); }, int64_t(9223372036854770000)},
+        {"fromInt 922,337,203,685,478", [] { return Currency::fromInt(922337203685478); }, std::nullopt},
+        {"fromInt -922,337,203,685,478", [] { return Currency::fromInt(-922337203685478); }, std::nullopt},
+        {"fromDouble 1e15", [] { return Currency::fromDouble(1e15); }, std::nullopt},
+        {"fromDouble -1e300", [] { return Currency::fromDouble(-1e300); }, std::nullopt},
+        {"fromDouble 9e14", [] { return Currency::fromDouble(9e14); }, int64_t(9000000000000000000)},
+        {"max rounded to units", [&] { return maior.roundTo(0); }, std::nullopt},
+        {"max rounded to cents", [&] { return maior.roundCents(); }, int64_t(9223372036854775800)},
+        {"min truncated to units", [&] { return menor.truncTo(0); }, int64_t(-9223372036854770000)},
+    };
+    for (const auto& c : casos) {
+        if (c.raw) {
+            EXPECT_EQ(c.conta().raw(), *c.raw) << c.nome;
+        } else {
+            EXPECT_THROW(c.conta(), ECurrencyOverflow) << c.nome;
+            try {
+                c.conta();
+            } catch (const EFiscException& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Valor fora do limite"))) << c.nome;
+            }
+        }
+    }
+}
+
+// Text past the range is no amount: refused like any other text that is not one.
+TEST(Currency, ParseRefusesTextPastTheRange)
+{
+    const ParseCase cases[] = {
+        {"922337203685477.5807", true, INT64_MAX},
+        {"922337203685477.5808", false, 0},
+        {"-922337203685477.5808", true, INT64_MIN},
+        {"-922337203685477.5809", false, 0},
+        {"922337203685477.58074", true, INT64_MAX},
+        {"922337203685477.58075", false, 0},
+        {"9999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = Currency::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (v && c.ok) { EXPECT_EQ(v->raw(), c.raw) << c.text; }
+    }
+    // A value read from the database or a screen: a number past the range raises, text that is no
+    // number still reads as zero.
+    EXPECT_THROW(Currency::fromVariant(QVariant(QStringLiteral("922337203685477.5808"))), ECurrencyOverflow);
+    EXPECT_THROW(Currency::fromVariant(QVariant(QStringLiteral("123456789012345678901234567890"))), ECurrencyOverflow);
+    EXPECT_THROW(Currency::fromVariant(QVariant(quint64(1) << 63)), ECurrencyOverflow);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("12x"))).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("-922337203685477.5808"))).raw(), INT64_MIN);
 }

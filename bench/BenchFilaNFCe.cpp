@@ -148,9 +148,13 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         fila.ProcessarAgora();
-        fila.AguardarRodada(24 * 3600 * 1000);
+        const bool terminou = fila.AguardarRodada(24 * 3600 * 1000);
         const double s = t.elapsed() / 1000.0;
         state.PauseTiming();
+        if (!terminou) {
+            state.SkipWithError("a rodada não terminou");
+            return;
+        }
         QSqlQuery q(d.Conexao());
         q.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T'"));
         q.next();

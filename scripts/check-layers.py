@@ -71,22 +71,13 @@ sql shell/Principal.cpp
 sql shell/Splash.cpp
 empty-catch shell/Acesso.cpp
 empty-catch shell/Principal.cpp
-empty-catch common/base/LogOperacao.cpp
 empty-catch common/dados/Dados.cpp
 empty-catch common/dados/DadosBoleto.cpp
 empty-catch common/dados/DadosCaixa.cpp
 empty-catch common/dados/DadosConsultas.cpp
 empty-catch common/dados/DadosTerminal.cpp
 empty-catch common/dados/RegrasLinha.cpp
-empty-catch common/db/ManutencaoBanco.cpp
-empty-catch common/db/Migrador.cpp
-empty-catch common/db/TransacaoDados.cpp
-empty-catch common/impressao/DMImpressao.cpp
 empty-catch common/ui/JanelaEstadoBanco.cpp
-empty-catch pos/nfce/dados/ContingenciaNFCe.cpp
-empty-catch pos/nfce/dados/TransmissorNFCe.cpp
-empty-catch pos/nfce/log/LogNFCe.cpp
-empty-catch pos/nfce/servico/FilaTransmissaoNFCe.cpp
 empty-catch programs/quarvel/main.cpp
 empty-catch programs/tarnelo/main.cpp
 """.split("\n")

@@ -39,3 +39,10 @@ class EConvertError : public EFiscException
 public:
     using EFiscException::EFiscException;
 };
+
+// An index outside an owning list (TFiscObjectList): "List index out of bounds (<index>)".
+class EListError : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};

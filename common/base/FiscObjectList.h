@@ -1,6 +1,7 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     int Count() const { return int(m_itens.size()); }
     bool isEmpty() const { return m_itens.empty(); }
 
-    // The item at a 0-based index; an index outside 0 .. Count - 1 raises std::out_of_range.
+    // The item at a 0-based index; an index outside 0 .. Count - 1 raises EListError.
     T& Items(int index) { return *m_itens[verificar(index)]; }
     const T& Items(int index) const { return *m_itens[verificar(index)]; }
     T& operator[](int index) { return Items(index); }
@@ -121,7 +122,7 @@ private:
     std::size_t verificar(int index) const
     {
         if (index < 0 || std::size_t(index) >= m_itens.size())
-            throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+            throw EListError("List index out of bounds (" + std::to_string(index) + ")");
         return std::size_t(index);
     }
 

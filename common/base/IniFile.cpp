@@ -8,8 +8,9 @@
 
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
 {
+    // A file that cannot be read leaves the content empty, as a missing one does.
     if (QFile::exists(fileName))
-        Load();
+        (void)Load();
 }
 
 void TIniFile::Clear()

@@ -27,10 +27,10 @@ public:
     void Clear();
 
     // Reads FileName() (false when it cannot be read; the content is then empty).
-    bool Load();
+    [[nodiscard]] bool Load();
     // Writes FileName() atomically; with `privado` the file is created readable and
     // writable by its owner only (0600). Returns false on failure (see ErrorString()).
-    bool Save(bool privado = true);
+    [[nodiscard]] bool Save(bool privado = true);
     QString ErrorString() const { return m_erro; }
 
     bool SectionExists(const QString& section) const;

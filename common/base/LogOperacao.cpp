@@ -1,6 +1,7 @@
 #include "common/base/LogOperacao.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <cstdio>
 
 namespace {
 QMutex gTrava;
@@ -42,6 +44,17 @@ QString nomeArquivoModulo(const QString& aModulo)
     while (m.contains(QStringLiteral(".."))) m.replace(QStringLiteral(".."), QStringLiteral("_"));
     if (m.isEmpty() || m == QLatin1String(".")) m = QStringLiteral("Sistema");
     return m;
+}
+
+// The log is where failures are told: a line it could not write is told on the standard error.
+void linhaNaoGravada(const QString& modulo) noexcept
+{
+    try {
+        const QByteArray t = (QStringLiteral("log %1: linha não gravada: ").arg(modulo) + TextoDaExcecaoAtual()).toUtf8();
+        std::fprintf(stderr, "%s\n", t.constData());
+    } catch (...) {
+        std::fputs("log: linha não gravada\n", stderr);
+    }
 }
 } // namespace
 
@@ -113,6 +126,7 @@ void TLog::Escrever(TNivelLog nivel, const QString& modulo, const QString& texto
         QFile f(caminho);
         if (f.open(QIODevice::Append | QIODevice::WriteOnly)) f.write(linha.toUtf8());
     } catch (...) {
+        linhaNaoGravada(modulo);
     }
 }
 
@@ -179,6 +193,8 @@ void TLog::Arrumar(int aDiasParaGuardar)
                     destino = base + QLatin1Char('_') + t.toString(QStringLiteral("HHmmsszzz")) + QStringLiteral(".log");
                 QFile::rename(fi.absoluteFilePath(), destino);
             } catch (...) {
+                // The file stays where it is and is tried again at the next tidying.
+                IgnorarFalha(QStringLiteral("Log"), QStringLiteral("arrumação de ") + fi.fileName());
             }
         }
         if (aDiasParaGuardar <= 0) return;
@@ -191,6 +207,8 @@ void TLog::Arrumar(int aDiasParaGuardar)
             if (d.daysTo(t.date()) > aDiasParaGuardar) QDir(fi.absoluteFilePath()).removeRecursively();
         }
     } catch (...) {
+        // Tidying the logs never stops the program; what is left is tidied next time.
+        IgnorarFalha(QStringLiteral("Log"), QStringLiteral("arrumação dos logs"));
     }
 }
 

@@ -35,4 +35,4 @@ QString AchatarLinhas(const QString& texto);
 // Short form of an error line: module `ATela`, text "erro", the given text as detail.
 bool GravaLog(const QString& ATela, const QString& texto);
 // Splits an older flat log name ("Compras_20240105_2") into prefix, date and suffix.
-bool SepararNomeLog(const QString& aNome, QString& prefixo, QDate& data, QString& aSufixo);
+[[nodiscard]] bool SepararNomeLog(const QString& aNome, QString& prefixo, QDate& data, QString& aSufixo);

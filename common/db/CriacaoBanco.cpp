@@ -1,5 +1,6 @@
 #include "common/db/CriacaoBanco.h"
 
+#include "common/base/FiscException.h"
 #include "common/db/ConfigBanco.h"
 #include "common/db/FbCliente.h"
 #include "common/db/Firebird.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace criacao {
@@ -52,7 +52,7 @@ int Migrar(const FbParametros& p, const TEtapaCriacao& etapa = {})
     TMigrador m(p, op, obs);
     m.Executar();
     if (m.Erros() > 0)
-        throw std::runtime_error(m.Log().join(QLatin1Char('\n')).toStdString());
+        throw EFiscException(m.Log().join(QLatin1Char('\n')));
     return m.Aplicadas();
 }
 
@@ -86,12 +86,12 @@ void Sincronizar(const QString& caminho, bool pasta)
 {
     const int fd = ::open(QFile::encodeName(caminho).constData(), (pasta ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+        throw EFiscException(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
     const int r = ::fsync(fd);
     const int erro = errno;
     ::close(fd);
     if (r != 0 && !pasta)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(erro))).toStdString());
+        throw EFiscException(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
 }
 
 // Puts the finished database under its name; never replaces a file that appeared meanwhile.
@@ -102,14 +102,13 @@ void Publicar(const QString& temporario, const QString& alvo)
     if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
         return;
     if (errno == EEXIST)
-        throw std::runtime_error(QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString());
+        throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
     // A file system without the exclusive rename: a hard link fails on an existing name too.
     if (::link(de.constData(), para.constData()) != 0) {
         const int erro = errno;
-        throw std::runtime_error(erro == EEXIST ? QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString()
-                                                : QStringLiteral("não foi possível dar o nome %1 ao banco: %2")
-                                                      .arg(alvo, QString::fromLocal8Bit(std::strerror(erro)))
-                                                      .toStdString());
+        throw EFiscException(erro == EEXIST ? QStringLiteral("arquivo já existe: %1").arg(alvo)
+                                            : QStringLiteral("não foi possível dar o nome %1 ao banco: %2")
+                                                  .arg(alvo, QString::fromLocal8Bit(std::strerror(erro))));
     }
     ::unlink(de.constData());
 }
@@ -138,9 +137,9 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
     const QString alvo = QFileInfo(arquivo).absoluteFilePath();
     const QString pasta = QFileInfo(alvo).absolutePath();
     if (QFileInfo::exists(alvo))
-        throw std::runtime_error(QStringLiteral("arquivo já existe: %1").arg(alvo).toStdString());
+        throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
     if (!QFileInfo(pasta).isDir())
-        throw std::runtime_error(QStringLiteral("não foi possível criar o banco %1: a pasta %2 não existe").arg(alvo, pasta).toStdString());
+        throw EFiscException(QStringLiteral("não foi possível criar o banco %1: a pasta %2 não existe").arg(alvo, pasta));
     RemoverAbandonados(pasta);
 
     // The database is built under a temporary name beside the target and takes the target's name
@@ -182,7 +181,7 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
                 try {
                     c.ExecutarComCommit(todos.at(i).texto);
                 } catch (const FbErro& e) {
-                    throw std::runtime_error((e.Texto() + QStringLiteral("\n") + todos.at(i).texto).toStdString());
+                    throw EFiscException(e.Texto() + QStringLiteral("\n") + todos.at(i).texto);
                 }
             }
             TMigrador::RegistrarEsquemaBase(c);
@@ -203,12 +202,12 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
         Publicar(temporario, alvo);
         descarte.manter = true;
     } catch (const FbErro& e) {
-        throw std::runtime_error(Motivo(alvo, e.Texto()).toStdString());
+        throw EFiscException(Motivo(alvo, e.Texto()));
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
         if (texto.startsWith(QLatin1String("arquivo já existe")))
             throw;
-        throw std::runtime_error(Motivo(alvo, texto).toStdString());
+        throw EFiscException(Motivo(alvo, texto));
     }
     if (!descartavel)
         Sincronizar(pasta, true);

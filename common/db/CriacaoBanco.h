@@ -20,7 +20,7 @@ using TEtapaCriacao = std::function<void(const QString& etapa)>;
 // under a hidden temporary name beside `arquivo` and takes its name only when complete: after a
 // failure, or when the process is killed, nothing named `arquivo` exists (an abandoned temporary
 // file is removed by the next creation in that folder). Never replaces an existing file.
-// Throws std::runtime_error saying why (disk full, no permission, the engine's text, the
+// Throws EFiscException saying why (disk full, no permission, the engine's text, the
 // runner's log when a migration block failed).
 // `descartavel`: a throwaway database (tests): forced writes are turned off.
 // `etapa` is called after each step (tests stop the creation there).
@@ -28,7 +28,7 @@ void CriarBanco(const QString& arquivo, const QString& usuario = QStringLiteral(
                 const QString& senha = QString(), bool migrar = true, bool descartavel = false,
                 const TEtapaCriacao& etapa = {});
 // Applies the pending migration blocks to an existing database (no window). Returns the number
-// of blocks applied; throws std::runtime_error with the log when a block failed.
+// of blocks applied; throws EFiscException with the log when a block failed.
 int MigrarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),
                 const QString& senha = QString());
 }

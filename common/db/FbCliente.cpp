@@ -147,8 +147,8 @@ FbParametros FbParametros::De(const QSqlDatabase& db)
 bool FbErro::EhConflitoDeTrava() const
 {
     return m_codigo == kDeadlock || m_codigo == kLockConflict || m_codigo == kUpdateConflict
-        || m_codigo == kLockTimeout || m_texto.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
-        || m_texto.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+        || m_codigo == kLockTimeout || Texto().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
+        || Texto().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
 }
 
 // ---------------------------------------------------------------------------------------------

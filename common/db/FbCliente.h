@@ -1,8 +1,9 @@
 #pragma once
+#include "common/base/FiscException.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 class QSqlDatabase;
@@ -38,19 +39,17 @@ struct FbParametros
 };
 
 // A failure reported by the client library: the interpreted status vector, one message a line.
-class FbErro : public std::runtime_error
+class FbErro : public EFiscException
 {
 public:
-    FbErro(const QString& texto, long codigo, int sqlcode)
-        : std::runtime_error(texto.toStdString()), m_texto(texto), m_codigo(codigo), m_sqlcode(sqlcode) {}
-    const QString& Texto() const { return m_texto; }
+    FbErro(const QString& texto, long codigo, int sqlcode) : EFiscException(texto), m_codigo(codigo), m_sqlcode(sqlcode) {}
+    const QString& Texto() const { return Message(); }
     long Codigo() const { return m_codigo; }   // the first GDS code of the status vector
     int SqlCode() const { return m_sqlcode; }
     // True for a lock conflict (update conflict, deadlock or lock time-out).
     bool EhConflitoDeTrava() const;
 
 private:
-    QString m_texto;
     long m_codigo;
     int m_sqlcode;
 };

@@ -1,10 +1,11 @@
 #include "common/db/Firebird.h"
 
+#include "common/db/FbCliente.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <ibase.h>
-#include <stdexcept>
 
 namespace firebird {
 
@@ -63,7 +64,7 @@ void CriarArquivo(const QString& arquivo, const QString& usuario, const QString&
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr))
-        throw std::runtime_error(statusText(status).toStdString());
+        throw FbErro(statusText(status), status[1], int(isc_sqlcode(status)));
     isc_detach_database(status, &db);
 }
 

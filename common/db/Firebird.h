@@ -9,7 +9,7 @@
 // is left as it is.
 namespace firebird {
 void PrepararAmbiente(const QString& pastaExe);
-// Creates a new, empty database file (the SQL driver cannot). Throws std::runtime_error.
+// Creates a new, empty database file (the SQL driver cannot). Throws FbErro.
 void CriarArquivo(const QString& arquivo, const QString& usuario, const QString& senha,
                   const QString& servidor = QString(), const QString& porta = QString());
 // "host/port:path" for a server, the path alone for the embedded engine.

@@ -1,5 +1,6 @@
 #include "common/db/ManutencaoBanco.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 
 #include <QDateTime>
@@ -373,6 +374,8 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
         try {
             amb.fecharConexoes();
         } catch (...) {
+            // The swap goes on: the program closes as soon as the compaction ends.
+            IgnorarFalha(kModulo, QStringLiteral("fechar as conexões antes da troca dos arquivos"));
         }
     }
 

@@ -72,7 +72,7 @@ public:
         std::function<QString(const QString&)> renomearFalha; // tests: make a rename fail
         QString computador;
     };
-    static bool Compactar(const FbParametros& banco, const TPreVoo& pre, const TAndamento& andamento,
+    [[nodiscard]] static bool Compactar(const FbParametros& banco, const TPreVoo& pre, const TAndamento& andamento,
                           QString& anterior, QString& erro, const Ambiente& amb);
 
     // Helpers of the assessment, public for the screen and for tests.

@@ -1,5 +1,6 @@
 #include "common/db/Migrador.h"
 
+#include "common/base/Falhas.h"
 #include "common/db/ManutencaoBanco.h"
 #include "common/db/ScriptSql.h"
 
@@ -465,6 +466,9 @@ void TMigrador::LiberaTrava()
         try {
             m_txTrava->Commit();
         } catch (...) {
+            // The lock goes with the connection below all the same; only the row naming its last
+            // holder keeps its previous values.
+            IgnorarFalha(QStringLiteral("Migracao"), QStringLiteral("fim da trava das migrações"));
         }
         m_txTrava.reset();
     }
@@ -624,6 +628,8 @@ void TMigrador::AtualizaDataConfig()
         m_conn->ExecutarComCommit(QStringLiteral("UPDATE CONFIG SET DATA_ATUALIZACAO = ?"),
                                   {m_op.dataExe.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     } catch (...) {
+        // The date of the last update is informative; the migrations it follows are in already.
+        IgnorarFalha(QStringLiteral("Migracao"), QStringLiteral("data da atualização em CONFIG"));
     }
 }
 

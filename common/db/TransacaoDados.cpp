@@ -1,5 +1,7 @@
 #include "common/db/TransacaoDados.h"
 
+#include "common/base/Falhas.h"
+
 #include <QSqlQuery>
 #include <atomic>
 
@@ -15,7 +17,8 @@ void executa(QSqlDatabase& db, const QString& sql)
 
 TransacaoDados::TransacaoDados(QSqlDatabase db) : m_db(std::move(db))
 {
-    if (!m_db.isOpen()) throw std::runtime_error("conexão com o banco de dados fechada");
+    if (!m_db.isOpen())
+        throw ErroBanco(QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
     if (m_db.transaction()) {
         m_propria = true;
     } else {
@@ -32,6 +35,8 @@ TransacaoDados::~TransacaoDados()
         try {
             Desfaz();
         } catch (...) {
+            // A destructor cannot raise: the unit is left unconfirmed, mostly by a failure already on its way.
+            IgnorarFalha(QStringLiteral("Banco"), QStringLiteral("desfazer a unidade de trabalho ") + m_savepoint);
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
-#include <stdexcept>
 
 // A unit of work on a connection that either all happens or leaves nothing behind.
 // When the connection has no transaction open, the unit starts one and commits it; inside the
@@ -14,12 +13,13 @@
 class TransacaoDados
 {
 public:
+    // Throws ErroBanco when the connection is closed or the savepoint cannot be taken.
     explicit TransacaoDados(QSqlDatabase db);
     ~TransacaoDados();
     TransacaoDados(const TransacaoDados&) = delete;
     TransacaoDados& operator=(const TransacaoDados&) = delete;
 
-    // Commits (own transaction) or releases the savepoint. Throws std::runtime_error on failure.
+    // Commits (own transaction) or releases the savepoint. Throws ErroBanco on failure.
     void Confirma();
     // Undoes the unit's work now.
     void Desfaz();

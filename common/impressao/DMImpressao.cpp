@@ -1,5 +1,6 @@
 #include "common/impressao/DMImpressao.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 
@@ -139,11 +140,15 @@ QByteArray TDMImpressao::logomarca() const
     try {
         v = d.Valor(QStringLiteral("SELECT LOGOMARCA FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
     } catch (...) {
+        // Without the company's logo the general one of CONFIG is tried.
+        IgnorarFalha(QStringLiteral("Impressao"), QStringLiteral("logomarca de VENDAS_PARAMETROS"));
     }
     if (v.toByteArray().isEmpty()) {
         try {
             v = d.Valor(QStringLiteral("SELECT FIRST 1 LOGOMARCA FROM CONFIG"));
         } catch (...) {
+            // The receipts print without a logo.
+            IgnorarFalha(QStringLiteral("Impressao"), QStringLiteral("logomarca de CONFIG"));
         }
     }
     return v.toByteArray();
@@ -198,6 +203,8 @@ void TDMImpressao::TestaImpressora()
         ConfiguraImpressora();
         ImprimeTexto(TextoTeste());
     } catch (...) {
+        // The test page is best effort: the operator sees whether it came out.
+        IgnorarFalha(QStringLiteral("Impressao"), QStringLiteral("página de teste"));
         FiscPosPrinter1.Buffer.clear();
     }
 }

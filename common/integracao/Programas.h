@@ -33,7 +33,7 @@ public:
     static bool UrlPermitida(const QUrl& url);
     // Opens the address in the system's browser; false for refused addresses or when the
     // system could not open it.
-    static bool AbrirUrl(const QString& url);
+    [[nodiscard]] static bool AbrirUrl(const QString& url);
 
     // How addresses are opened (tests replace it); an empty function restores the system's.
     static void DefinirAbridorUrl(std::function<bool(const QUrl&)> abridor);

@@ -30,7 +30,7 @@ public:
 
     static QString Calcular(const QByteArray& chave, const QString& aFone, const QString& aMensagem,
                             const QString& aData, const QString& aHora);
-    static bool Verificar(const QByteArray& chave, const QString& selo, const QString& aFone,
+    [[nodiscard]] static bool Verificar(const QByteArray& chave, const QString& selo, const QString& aFone,
                           const QString& aMensagem, const QString& aData, const QString& aHora);
 };
 

@@ -3,6 +3,8 @@
 // official tables (the tables themselves are never part of the sources).
 //
 // usage: gerar_migracoes <saida> <pasta refdata> <data de referencia yyyy-mm-dd> <script>...
+#include "common/base/FiscException.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -13,13 +15,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 namespace {
 
 [[noreturn]] void Falha(const QString& texto)
 {
-    throw std::runtime_error(texto.toStdString());
+    throw EFiscException(texto);
 }
 
 // RFC 4180 comma-separated values with a header row.
@@ -305,7 +306,13 @@ int main(int argc, char** argv)
         out.close();
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Falha(QStringLiteral("nao foi possivel gravar ") + a.at(1));
-        out.write(dados);
+        if (out.write(dados) != dados.size() || !out.flush()) {
+            // A cut script must not pass for the whole one at the next build.
+            const QString erro = out.errorString();
+            out.close();
+            QFile::remove(a.at(1));
+            Falha(QStringLiteral("nao foi possivel gravar ") + a.at(1) + QStringLiteral(": ") + erro);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gerar_migracoes: %s\n", e.what());
         return 1;

@@ -26,7 +26,7 @@ public:
     // Runs the identification; answers the lines of the result memo.
     QStringList Identificar(const QString& codigo, const QString& valor, const QString& peso);
     // After a successful identification: fills the result and answers true.
-    bool Aplicar();
+    [[nodiscard]] bool Aplicar();
 
     bool TemConfig() const { return FTemConfig; }
     const TConfigLayoutBalanca& ConfigAtual() const { return FCfgAtual; }

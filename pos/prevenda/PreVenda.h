@@ -203,7 +203,7 @@ public:
     std::optional<TPreVendaFinalizada> LerFinalizada(int pedido);
     // "F" -> "I"; works inside the caller's transaction when one is open (the one that copies
     // the items). False when the order was not finished (already imported, say).
-    bool MarcarImportada(int pedido);
+    [[nodiscard]] bool MarcarImportada(int pedido);
 
 private:
     struct Cabecalho;

@@ -815,7 +815,8 @@ bool TControleTarnelo::btnDescontoClick(int item, const QString& produto)
     const Currency d = FJanelas.PedirDesconto(produto, linha.PRECO);
     if (d <= Currency{}) return true;
     QString msg;
-    FItens->DescontoItem(item, d, [a] { return a; }, msg);
+    // A refusal's text comes back in msg, shown below; without one nothing was asked of the cashier.
+    (void)FItens->DescontoItem(item, d, [a] { return a; }, msg);
     if (!msg.isEmpty()) mensagem(msg);
     CarregarItens();
     return true;
@@ -825,7 +826,8 @@ bool TControleTarnelo::AlterarPrecoItem(int item, const QString& produto)
 {
     if (!FVenda || item < 1) return false;
     QString msg;
-    FItens->AlterarPrecoItem(
+    // A refusal's text comes back in msg, shown below; without one nothing was asked of the cashier.
+    (void)FItens->AlterarPrecoItem(
         item,
         [this] {
             FDados.vAutorizar = false;

@@ -3,6 +3,7 @@
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/Dados.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
+#include "pos/sale/ExcecoesVenda.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -347,7 +348,7 @@ void TEntradaProduto::PreencherCamposItem(const QString& entrada)
         Currency q = QuantidadeCampo();
         if (comMultiplicador) {
             const auto m = Multiplicador(entrada);
-            if (!m) throw std::runtime_error("Não foi possível Selecionar Produto!");
+            if (!m) throw EVenda(QStringLiteral("Não foi possível Selecionar Produto!"));
             q = *m;
             quantidade = entrada.left(entrada.indexOf(QLatin1Char('*'))).trimmed();
         }
@@ -426,7 +427,7 @@ void TEntradaProduto::PedirSerial()
         codigo = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PRODUTO_SERIAL WHERE ID_PRODUTO = ? "
                                               "AND NUMERO_SERIE = ? ORDER BY CODIGO"),
                                {produto->CODIGO, serial->trimmed()});
-    if (!codigo.isValid() || codigo.isNull()) throw std::runtime_error("Serial não foi encontrado!");
+    if (!codigo.isValid() || codigo.isNull()) throw EVenda(QStringLiteral("Serial não foi encontrado!"));
     vSerie = QString::number(codigo.toInt());
 }
 

@@ -89,19 +89,19 @@ public:
     QString pastaLog;
 
     // --- Operations --------------------------------------------------------------------------
-    // Enter in the product field. Raises std::runtime_error with the cashier's text for
+    // Enter in the product field. Raises EVenda with the cashier's text for
     // "Serial não foi encontrado!" and "Não foi possível Selecionar Produto!"; in fast mode the
     // screen then clears the product field as after any step.
     TResultadoEntrada EdtProdutoPKeyPressEnter(const QString& texto);
-    bool LocalizarProdutoPorEntrada(const QString& pesquisa, const QString& entrada, bool& viaEmbalagem,
+    [[nodiscard]] bool LocalizarProdutoPorEntrada(const QString& pesquisa, const QString& entrada, bool& viaEmbalagem,
                                     QString& reescrita);
-    bool BuscarEmbalagemPorAuxiliar(const QString& texto, int& produtoCodigo, Currency& unidades, QString& auxiliar,
+    [[nodiscard]] bool BuscarEmbalagemPorAuxiliar(const QString& texto, int& produtoCodigo, Currency& unidades, QString& auxiliar,
                                     bool& eanTributavel, Currency& precoEmbalagem);
-    bool CarregarProdutoPorCodigo(int codigo);
-    bool CarregarProdutoPorCodigoBarras(const QString& texto);
+    [[nodiscard]] bool CarregarProdutoPorCodigo(int codigo);
+    [[nodiscard]] bool CarregarProdutoPorCodigoBarras(const QString& texto);
     void CarregarProdutoPorPrefixoBalanca(const QString& etiqueta);
     // The first product whose description starts with the text (the description search).
-    bool CarregarProdutoPorDescricao(const QString& texto);
+    [[nodiscard]] bool CarregarProdutoPorDescricao(const QString& texto);
     void PreencherCamposItem(const QString& entrada);
     Currency CalcularPrecoVirtual(const TProdutoPesquisa& p, const QString& entrada) const;
     void AjustarPrecoVariavel();

@@ -5,25 +5,16 @@
 // the tab's texts in and shows what comes back; supervisor steps take an authoriser.
 #include "common/base/Currency.h"
 #include "pos/sale/EntradaProduto.h"
+#include "pos/sale/ExcecoesVenda.h"
 #include "pos/sale/ParametrosVenda.h"
 
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 class TDados;
 class TDMEstoque;
-
-// A refusal or failure the cashier reads (the text is the system's own).
-class EVenda : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-    explicit EVenda(const QString& texto) : std::runtime_error(texto.toStdString()) {}
-    QString Texto() const { return QString::fromUtf8(what()); }
-};
 
 // Answer of a supervisor step: approved or not, and by whom.
 struct TAutorizacao
@@ -78,8 +69,8 @@ public:
     // --- Insertion ------------------------------------------------------------------------
     // Database errors raise EVenda with the text the cashier sees; refusals come back in the result.
     TResultadoItem InsereItem(TEntradaProduto& entrada, int venda, const TItemDigitado& item);
-    bool ValidarItem(TEntradaProduto& entrada, Currency preco, Currency quantidade, TResultadoItem& r);
-    bool ValidarComposicao(int produto, Currency quantidade, TResultadoItem& r);
+    [[nodiscard]] bool ValidarItem(TEntradaProduto& entrada, Currency preco, Currency quantidade, TResultadoItem& r);
+    [[nodiscard]] bool ValidarComposicao(int produto, Currency quantidade, TResultadoItem& r);
     int ProximoItem(int venda);
     // Kit rows of item `codigoItem` (inside the caller's transaction).
     void GravarComposicao(int codigoItem, int produto, Currency quantidade);
@@ -99,16 +90,16 @@ public:
     // an NFC-e was issued for the sale. One transaction.
     void ExcluirItem(int codigoItem, const TGanchoExclusao& gancho = {});
     // F11: removes the first line (item order) with that barcode; false with " Produto não encontrado ".
-    bool RemoverPorCodigoBarras(int venda, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho = {});
+    [[nodiscard]] bool RemoverPorCodigoBarras(int venda, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho = {});
     void AtualizarTotais(int venda);
     Currency PrecoReferencia(const TLinhaVenda& linha);
     // Ctrl+D: discount per unit in money, after the authorisation. False with the message when refused.
-    bool DescontoItem(int codigoItem, Currency descontoPorUnidade, const TAutorizador& autorizar, QString& mensagem);
+    [[nodiscard]] bool DescontoItem(int codigoItem, Currency descontoPorUnidade, const TAutorizador& autorizar, QString& mensagem);
     // The new unit price `x` of the line (reference price and limits); raises EVenda on a refusal.
     void AplicarDescontoItem(int codigoItem, Currency x);
     // Ctrl+U: `pedirPreco` shows the price window with the reference price and answers the new
     // price (0 = no change). False with the message when refused or failed.
-    bool AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar, const std::function<Currency(Currency)>& pedirPreco,
+    [[nodiscard]] bool AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar, const std::function<Currency(Currency)>& pedirPreco,
                           QString& mensagem);
     void AplicarPrecoAtacado(int produto, int venda);
 

@@ -1,13 +1,13 @@
 #include "pos/nfce/dados/ContingenciaNFCe.h"
 
+#include "common/base/Falhas.h"
 #include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/log/LogNFCe.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <stdexcept>
 
 namespace {
 
@@ -16,11 +16,11 @@ QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantLis
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     return q;
 }
 
@@ -50,6 +50,8 @@ void TContingenciaNFCe::log(const QString& tipo, int nfce, const QString& mensag
     try {
         FLog(tipo, nfce, 0, mensagem);
     } catch (...) {
+        // The step being logged goes on without its row.
+        IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("log da contingência: ") + tipo);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EmailSMTP.h"
+#include "common/db/TransacaoDados.h"
 #include "common/base/ServicoDialogo.h"
 #include "fiscal/nfe/rules/CredenciadorasNFCe.h"
 #include "payments/tef/TefResposta.h"
@@ -345,10 +346,10 @@ TpcnBandeiraCartao TdmNFe::BandeiraNFCeResolvida(int AIdForma, const QString& AN
         QSqlQuery q(Dados().Conexao());
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT BANDEIRA_PADRAO FROM FORMA_PAGAMENTO WHERE CODIGO = ?")))
-            throw std::runtime_error(q.lastError().text().toStdString());
+            throw ErroBanco(q.lastError());
         q.addBindValue(AIdForma);
         if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+            throw ErroBanco(q.lastError());
         if (q.next())
             padrao = q.value(0).toString().trimmed();
     }

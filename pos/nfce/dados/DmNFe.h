@@ -116,7 +116,7 @@ public:
     // Consults the stored document at the authority and stores an authorisation (100, or 150
     // authorised late) as the processed document; any other status raises "Status:\r<cStat>-<reason>".
     // False, after the consultation, for a type other than "NFe"/"NFCe".
-    bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
+    [[nodiscard]] bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
                      const QString& Tipo);
     // Prints the stored document on the printer its type and the terminal choose; the PDF is also
     // written for an authorised document when the chosen printer writes PDFs (never the roll).
@@ -129,15 +129,15 @@ public:
     // store `Situacao` with the event's key and protocol; the row keeps the note's XML in
     // XML_CANCELAMENTO and the event's procEventoNFe goes to the events folder. Every failure
     // raises "Falha técnica no Cancelamento: " + its message.
-    bool CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
+    [[nodiscard]] bool CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
                     const QString& Situacao);
     // Sends a correction letter (a company of type "FÍSICA" sends its CPF as "000" + 11 digits)
     // and prints it; failures raise "Erro:" + line break + the event service's reason.
-    bool CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequencia, const QString& Texto,
+    [[nodiscard]] bool CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequencia, const QString& Texto,
                        const QString& Tipo);
     // Voids numbers: True for 102, and for 256/563 (already voided or requested); another answer
     // raises "<code>|<reason>".
-    bool Inutilizar(const QString& Justificativa, const QString& CNPJ, const QString& Ano, const QString& Modelo,
+    [[nodiscard]] bool Inutilizar(const QString& Justificativa, const QString& CNPJ, const QString& Ano, const QString& Modelo,
                     const QString& Serie, int nInicial, int nFinal, const QString& Tipo);
     // Deletes an open NF-e, giving its number back when it is still the last of its series;
     // otherwise offers to void the number at the authority.
@@ -168,7 +168,7 @@ private:
     void impressoraRelatorio(TFiscNFeDANFCEClass& danfe);
     void atualizar(const char* tabela, const QString& chave, const QString& protocolo, const QString& xml,
                    const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo);
-    bool carregar(const QString& xml);
+    [[nodiscard]] bool carregar(const QString& xml);
 
     TDados* m_dados;
     TParametrosNFe m_parametros;

@@ -4,6 +4,7 @@
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
 
@@ -14,8 +15,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <stdexcept>
-
 namespace {
 
 const QString kModulo = QStringLiteral("NFe");
@@ -25,11 +24,11 @@ QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantLis
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     return q;
 }
 

@@ -57,7 +57,7 @@ struct TParametrosNFe
 
     // Reads the rows on `db`. No VENDAS_PARAMETROS row for the company raises EConfiguraNFe
     // with kSemParametros; a protected column that holds a value the program cannot read back
-    // raises EConfiguraNFe naming the column. Database errors raise std::runtime_error.
+    // raises EConfiguraNFe naming the column. Database errors raise ErroBanco.
     // With `comSegredos` false the protected columns are not read at all (the printers need none).
     static TParametrosNFe Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal, bool comSegredos = true);
 

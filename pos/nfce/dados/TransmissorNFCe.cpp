@@ -1,5 +1,6 @@
 #include "pos/nfce/dados/TransmissorNFCe.h"
 
+#include "common/base/Falhas.h"
 #include "fiscal/nfe/rules/ChaveAcessoTexto.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/services/NFeEnvEvento.h"
@@ -166,6 +167,8 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
                 }
             }
         } catch (...) {
+            // The answer of the service stays the result.
+            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("situação da nota após o envio"));
         }
     }
     traduzir(r);
@@ -250,6 +253,8 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::EnviarEvento()
             r.Chave = e.chNFe;
         }
     } catch (...) {
+        // The answer of the service stays the result.
+        IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("retorno do evento"));
     }
     traduzir(r);
     r.Sucesso = !levantou && (r.cStat == 128 || r.cStat == 135 || r.cStat == 136 || r.cStat == 155);

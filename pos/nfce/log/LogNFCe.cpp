@@ -1,7 +1,9 @@
 #include "pos/nfce/log/LogNFCe.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -94,9 +96,9 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
         }
         QSqlDatabase db = conexao->db();
         if (!db.isOpen() && !db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
+            throw ErroBanco(db.lastError());
         if (!db.transaction())
-            throw std::runtime_error(db.lastError().text().toStdString());
+            throw ErroBanco(db.lastError());
         const int codigo = ProximoCodigo(db);
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
@@ -116,20 +118,21 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
         q.addBindValue(l.Chave.left(50));
         q.addBindValue(l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido));
         if (!q.exec()) {
-            const QString erro = q.lastError().text();
+            const QSqlError erro = q.lastError();
             db.rollback();
-            throw std::runtime_error(erro.toStdString());
+            throw ErroBanco(erro);
         }
         if (!db.commit()) {
-            const QString erro = db.lastError().text();
+            const QSqlError erro = db.lastError();
             db.rollback();
-            throw std::runtime_error(erro.toStdString());
+            throw ErroBanco(erro);
         }
     } catch (const std::exception& e) {
         // The operation being logged goes on; the lost row is noted in the operation log only.
         TLog::Aviso(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada"),
                     l.Evento + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     } catch (...) {
+        IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada: ") + l.Evento);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
+#include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,10 +25,10 @@ thread_local TRodadaFila* g_rodada = nullptr;
 const QString kModulo = QStringLiteral("FilaNFCe");
 
 // A failure of the queue's own statements, reported in its "TICK_FIM" row.
-class EFilaBanco : public std::runtime_error
+class EFilaBanco : public ErroBanco
 {
 public:
-    explicit EFilaBanco(const QSqlError& e) : std::runtime_error(e.text().toStdString()) {}
+    explicit EFilaBanco(const QSqlError& e) : ErroBanco(e) {}
 };
 
 struct Pendente
@@ -137,6 +139,8 @@ void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, co
         if (!q.exec())
             TLog::Aviso(kModulo, QStringLiteral("log da fila"), q.lastError().text());
     } catch (...) {
+        // The queue goes on without this row.
+        IgnorarFalha(kModulo, QStringLiteral("log da fila: ") + evento);
     }
 }
 

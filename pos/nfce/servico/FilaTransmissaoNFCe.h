@@ -96,7 +96,7 @@ public:
     QTimer* Timer() const { return FTimer; }
     void DefinirCallback(TCallbackRetransmissao c);
     // Waits (processing this thread's events) until no pass runs; false when `ms` ran out.
-    bool AguardarRodada(int ms);
+    [[nodiscard]] bool AguardarRodada(int ms);
     // Counters of the last pass that ended.
     TResumoRodadaFila UltimaRodada() const;
 

@@ -448,16 +448,21 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
 void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo)
 {
     const QString motivo = AxMotivo.trimmed();
+    QString erro;
+    bool registrada = false;
     if (!motivo.isEmpty())
-        Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+        registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
                                  "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?"),
-                  {ACStat, motivo.left(1024), AFkNfceMaster});
+                  {ACStat, motivo.left(1024), AFkNfceMaster}, nullptr, &erro);
     else
-        Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+        registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
                                  "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
                                  "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
                                  "WHERE CODIGO = ?"),
-                  {ACStat, ACStat, AFkNfceMaster});
+                  {ACStat, ACStat, AFkNfceMaster}, nullptr, &erro);
+    // Without it the queue sees no attempt and tries again at its next pass.
+    if (!registrada)
+        Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
 }
 
 int TServiceNFCe::TentativasAtuais(int AFkNfceMaster)

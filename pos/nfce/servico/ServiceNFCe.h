@@ -64,7 +64,7 @@ public:
     void CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& AFiltro);
     void CarregarLog(QSqlQuery& ADataSet, int AFkNfceMaster);
     void ContarResumo(int& APendentes, int& AContingencia, int& ARejeitadas, int& AAutorizadasHoje);
-    bool ConsultarStatusServico(int& ACStat, QString& AxMotivo);
+    [[nodiscard]] bool ConsultarStatusServico(int& ACStat, QString& AxMotivo);
     TResultadoTransmissaoNFCe ConsultarChave(const QString& AChave);
     int CodigoMasterPorVenda(int AFkVenda);
     void RegistrarTentativa(int AFkNfceMaster, int ACStat, const QString& AxMotivo);
@@ -72,13 +72,13 @@ public:
 
     // The claim alone: true when this instance now holds the row; `conflito` when another
     // transaction had it locked. Raises FbErro for other database failures.
-    bool Reservar(int AFkNfceMaster, bool* conflito = nullptr);
+    [[nodiscard]] bool Reservar(int AFkNfceMaster, bool* conflito = nullptr);
 
 private:
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
     int TentativasAtuais(int AFkNfceMaster);
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
-    bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr, QString* erro = nullptr);
+    [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr, QString* erro = nullptr);
 
     QSqlDatabase FConexao;
     TFiscNFeServicos* FFiscNFe;

@@ -2,9 +2,13 @@
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,4 +84,27 @@ TEST(GeradorMigracoes, MontaOsArquivosEmOrdemEGeraAsSementesDasTabelasOficiais)
     Grava(d.filePath("nbs_cindop.csv"), "nbs,cindop,item_lc116,cclasstrib,dini_vig,dfim_vig\n12,3,1.01,000001,2026-01-01,\n");
     Gerar(d, QStringLiteral("2026-09-15"), &codigo);
     EXPECT_NE(codigo, 0);
+}
+
+TEST(GeradorMigracoes, ScriptQueNaoCoubeNoDiscoFalhaENaoFica)
+{
+    QTemporaryDir d;
+    QByteArray script;
+    for (int i = 0; i < 200; ++i)
+        script += "UPDATE CONFIG SET DATA_ATUALIZACAO = CURRENT_TIMESTAMP;\n";
+    Grava(d.filePath("a.sql"), script);
+    const QString saida = d.filePath(QStringLiteral("saida.sql"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // The writer's files may not grow past 4 KB: the disk is full for it.
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    p.start(testsupport::binDir() + QStringLiteral("/gerar_migracoes"),
+            {saida, d.path(), QStringLiteral("2026-09-15"), d.filePath(QStringLiteral("a.sql"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0) << p.readAll().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(saida));
 }

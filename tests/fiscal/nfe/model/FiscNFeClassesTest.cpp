@@ -210,8 +210,8 @@ TEST(TNFe, Colecoes)
     EXPECT_EQ(det.Count(), 2);
     EXPECT_EQ(&det[0], &a);
     EXPECT_EQ(&det[1], &b);
-    EXPECT_THROW(det.Items(2), std::out_of_range);
-    EXPECT_THROW(det.Items(-1), std::out_of_range);
+    EXPECT_THROW(det.Items(2), EListError);
+    EXPECT_THROW(det.Items(-1), EListError);
 
     auto novo = std::make_unique<TDetCollectionItem>();
     novo->Prod.cProd = QStringLiteral("novo");

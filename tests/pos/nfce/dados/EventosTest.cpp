@@ -46,7 +46,7 @@ TEST_F(Eventos, Cancelamento)
     TdmNFe& m = modulo();
 
     // 14 characters and blanks: refused before anything is sent.
-    EXPECT_EQ(mensagemDe([&] { m.CancelaNFe(xml, "  14 caracteres ", 61, "NFCe", "C"); }),
+    EXPECT_EQ(mensagemDe([&] { (void)m.CancelaNFe(xml, "  14 caracteres ", 61, "NFCe", "C"); }),
               QString::fromUtf8("A justificativa de cancelamento deve ter no mínimo 15 caracteres."));
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
 
@@ -54,7 +54,7 @@ TEST_F(Eventos, Cancelamento)
     SefazLocal::Roteiro r501;
     r501.cStatProtocolo = 501;
     sefaz.programar(SefazLocal::Servico::RecepcaoEvento, r501);
-    EXPECT_EQ(mensagemDe([&] { m.CancelaNFe(xml, "Venda cancelada a pedido do cliente", 61, "NFCe", "C"); }),
+    EXPECT_EQ(mensagemDe([&] { (void)m.CancelaNFe(xml, "Venda cancelada a pedido do cliente", 61, "NFCe", "C"); }),
               QString::fromUtf8("Falha técnica no Cancelamento: O prazo legal para cancelamento de NFCe (30 minutos) expirou.\n"
                                 "Para estornar essa venda, realize uma NFe de Devolução."));
     EXPECT_EQ(texto("SELECT SITUACAO FROM NFCE_MASTER WHERE CODIGO = 61"), "T");
@@ -104,7 +104,7 @@ TEST_F(Eventos, CartaDeCorrecaoDeEmpresaComCPF)
     SefazLocal::Roteiro recusa;
     recusa.cStatProtocolo = 573;
     sefaz.programar(SefazLocal::Servico::RecepcaoEvento, recusa);
-    EXPECT_TRUE(mensagemDe([&] { m.CartaCorrecao(chave, "123.456.789-09", 2, "Outra correcao do endereco", "NFCe"); })
+    EXPECT_TRUE(mensagemDe([&] { (void)m.CartaCorrecao(chave, "123.456.789-09", 2, "Outra correcao do endereco", "NFCe"); })
                     .startsWith("Erro:\n"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(Eventos, Inutilizacao)
 {
     TdmNFe& m = moduloSefaz();
     const QString cnpj = "12345678000195";
-    EXPECT_EQ(mensagemDe([&] { m.Inutilizar("curta demais", cnpj, "2024", "65", "1", 10, 12, "NFCe"); }),
+    EXPECT_EQ(mensagemDe([&] { (void)m.Inutilizar("curta demais", cnpj, "2024", "65", "1", 10, 12, "NFCe"); }),
               QString::fromUtf8("Justificativa de Inutilização deve ter mais de 15 caracteres!"));
     EXPECT_TRUE(m.Inutilizar("Numeracao pulada por falha", cnpj, "2024", "65", "1", 10, 12, "NFCe"));
     SefazLocal::Roteiro jaPedida;
@@ -123,7 +123,7 @@ TEST_F(Eventos, Inutilizacao)
     recusa.cStat = 241;
     recusa.xMotivo = "Rejeicao: Um numero da faixa ja foi utilizado";
     sefaz.programar(SefazLocal::Servico::Inutilizacao, recusa);
-    EXPECT_EQ(mensagemDe([&] { m.Inutilizar("Numeracao pulada por falha", cnpj, "2024", "65", "1", 13, 13, "NFCe"); }),
+    EXPECT_EQ(mensagemDe([&] { (void)m.Inutilizar("Numeracao pulada por falha", cnpj, "2024", "65", "1", 13, 13, "NFCe"); }),
               "241|Rejeicao: Um numero da faixa ja foi utilizado");
 }
 

@@ -78,7 +78,7 @@ TEST_F(Operacoes, RecuperaNFeAceita150ErecusaOResto)
     // Unknown at the authority: the status in the message, the row unchanged.
     QString msg;
     try {
-        modulo().RecuperaNFe(52, xml, Currency(), Currency(), Currency(), "NFCe");
+        (void)modulo().RecuperaNFe(52, xml, Currency(), Currency(), Currency(), "NFCe");
     } catch (const EFiscException& e) {
         msg = e.Message();
     }

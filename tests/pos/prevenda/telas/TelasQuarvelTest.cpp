@@ -121,7 +121,7 @@ protected:
         if (QByteArray(letra) == "C") pv.Cancelar(p);
         if (QByteArray(letra) == "I") {
             pv.Finalizar(p);
-            pv.MarcarImportada(p);
+            EXPECT_TRUE(pv.MarcarImportada(p));
         }
         return p;
     }

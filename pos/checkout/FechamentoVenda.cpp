@@ -6,6 +6,7 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "pos/checkout/EmissorDocumento.h"
 #include "pos/sale/BancoVenda.h"
 #include "pos/sale/RepositorioVenda.h"
 
@@ -95,33 +96,12 @@ TServicosCheckout TServicosCheckout::Padrao()
     };
     s.receberPixEstatico = pix;
     s.receberPixDinamico = pix;
-    s.transmitir = [](int) {
-        TDialogo::Avisar(QStringLiteral("NFC-e"), QStringLiteral("Emissão de NFC-e não disponível nesta instalação."));
-        return false;
-    };
+    s.transmitir = [](int) { return TEmissorDocumento::AvisarIndisponivel(); };
     s.imprimirPedido = [](int) {
         TDialogo::Avisar(QStringLiteral("Pedido"), QStringLiteral("Impressão de pedido não disponível nesta instalação."));
         return false;
     };
     return s;
-}
-
-namespace {
-std::vector<TInstaladorCheckout>& instaladores()
-{
-    static std::vector<TInstaladorCheckout> lista;
-    return lista;
-}
-} // namespace
-
-void AdicionarInstaladorCheckout(TInstaladorCheckout instalador)
-{
-    instaladores().push_back(std::move(instalador));
-}
-
-void AplicarInstaladoresCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
-{
-    for (const auto& i : instaladores()) i(servicos, dados, janela);
 }
 
 // ---------------------------------------------------------------------------------------------

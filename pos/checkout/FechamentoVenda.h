@@ -101,7 +101,8 @@ struct TServicosCheckout
     // PIX of the given value; raises EFechaVenda when not received.
     std::function<void(int venda, Currency valor)> receberPixEstatico;
     std::function<void(int venda, Currency valor)> receberPixDinamico;
-    // The consumer receipt (NFC-e) of the sale; true when the route finished the sale.
+    // The consumer receipt (NFC-e) of the sale; true when the route finished the sale. The checkout
+    // windows put the program's document issuer here (TEmissorDocumento::LigarAoCheckout).
     std::function<bool(int venda)> transmitir;
     // The order document; true when printed.
     std::function<bool(int venda)> imprimirPedido;
@@ -110,12 +111,6 @@ struct TServicosCheckout
     static TServicosCheckout Padrao();
 };
 
-class QWidget;
-// Modules above the checkout (the consumer receipt) complete the services of every checkout
-// window: a program registers them at start, the window applies them when it is created.
-using TInstaladorCheckout = std::function<void(TServicosCheckout& servicos, TDados& dados, QWidget* janela)>;
-void AdicionarInstaladorCheckout(TInstaladorCheckout instalador);
-void AplicarInstaladoresCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela);
 
 // Visibility of the finishing page's buttons.
 struct TBotoesFinalizacao

@@ -9,7 +9,7 @@
 #include "payments/tef/TefControle.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
-#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
+#include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     TfrmFechaVenda::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
-    RegistrarEmissaoNFCe();
+    TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());
     InstalarAuditoriaTarnelo();
     // --- Named interfaces of this program ---------------------------------------------------
     // Access: the sale screen is this program's main form and asks for the login (the access

@@ -5,6 +5,7 @@
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 #include "pos/checkout/ConsultasCheckout.h"
+#include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
@@ -66,7 +67,7 @@ QLabel* rotulo(const char* nome, QWidget* pai)
 
 namespace {
 // The checkout window of the sale screen, with the program's supervisor, deposit account dialog,
-// payment methods and receipt.
+// payment methods and document issuer.
 class TFabricaFrmFechaVenda : public TFabricaFechaVenda
 {
 public:
@@ -81,7 +82,7 @@ public:
             return TFrmContaDeposito::Perguntar(dados, venda, forma, valor, parent);
         };
         TRegistroMeiosPagamento::InstalarNoCheckout(s, dados, parent);
-        AplicarInstaladoresCheckout(s, dados, parent);
+        TEmissorDocumento::LigarAoCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
     }
 };

@@ -8,10 +8,3 @@ void GravarFechamentoVendaCheckout(TDados& dados, const TVenda& venda, const QSt
     TFechamentoVenda f(dados, venda.Codigo());
     f.GravarFechamentoVenda(venda, flag);
 }
-
-void InstalarTransmissaoNoCheckout(std::function<bool(TDados&, int venda, QWidget* janela)> emitir)
-{
-    AdicionarInstaladorCheckout([emitir](TServicosCheckout& s, TDados& dados, QWidget* janela) {
-        s.transmitir = [emitir, &dados, janela](int venda) { return emitir(dados, venda, janela); };
-    });
-}

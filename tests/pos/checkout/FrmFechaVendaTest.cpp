@@ -1,3 +1,4 @@
+#include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "tests/pos/checkout/FechaVendaFixture.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -92,6 +93,46 @@ TEST_F(FechaVendaTela, RegistradaComoCheckoutDaTelaDeVenda)
     TfrmFechaVenda::Registrar();
     auto t = CriarFechaVenda(*dados, nullptr);
     EXPECT_NE(dynamic_cast<TfrmFechaVenda*>(t.get()), nullptr);
+}
+
+// "F4 | NFCe Online" of the registered checkout asks the document issuer installed when it is
+// pressed, over the window's data module and sale; without one the operator is told there is none.
+TEST_F(FechaVendaTela, F4EmitePeloEmissorDeDocumentoInstalado)
+{
+    struct Emissor : TEmissorDocumento
+    {
+        std::vector<std::pair<TDados*, int>> pedidos;
+        bool Emitir(TDados& d, int venda, QWidget*) override
+        {
+            pedidos.emplace_back(&d, venda);
+            return false;
+        }
+    };
+    TServico<TFabricaFechaVenda>::Troca guarda(nullptr);
+    TServico<TEmissorDocumento>::Troca semEmissor(nullptr);
+    TfrmFechaVenda::Registrar();
+    venda(83, {"40.00"});
+    auto t = CriarFechaVenda(*dados, nullptr);
+    auto* f = dynamic_cast<TfrmFechaVenda*>(t.get());
+    ASSERT_NE(f, nullptr);
+    f->vCodigoVenda = 83;
+    f->vPessoa = "CONSUMIDOR FINAL";
+    f->AbrirVenda();
+    concluirEmDinheiro(*f, "40,00");
+    dialogos->registros.clear();
+
+    tecla(f, Qt::Key_F4);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros[0].texto, QString::fromUtf8("Emissão de NFC-e não disponível nesta instalação."));
+
+    auto emissor = std::make_unique<Emissor>();
+    Emissor* e = emissor.get();
+    TServico<TEmissorDocumento>::Troca instalado(std::move(emissor));
+    tecla(f, Qt::Key_F4);
+    ASSERT_EQ(e->pedidos.size(), 1u);
+    EXPECT_EQ(e->pedidos[0].first, dados.get());
+    EXPECT_EQ(e->pedidos[0].second, 83);
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 83").toString().trimmed(), "X");
 }
 
 } // namespace

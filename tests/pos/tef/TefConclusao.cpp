@@ -1,5 +1,6 @@
 #include "TefConclusao.h"
 
+#include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "pos/tef/TefCheckout.h"
 #include "pos/tef/telas/FrmTef.h"
@@ -9,7 +10,7 @@
 TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos, TFrmTef* tef)
 {
     TServicosCheckout s = TServicosCheckout::Padrao();
-    AplicarInstaladoresCheckout(s, dados, nullptr);
+    TEmissorDocumento::LigarAoCheckout(s, dados, nullptr);
     auto tc = std::make_shared<TTefCheckout>();
     tc->dados = &dados;
     tc->tefCaixa = [tef] { return tef; };

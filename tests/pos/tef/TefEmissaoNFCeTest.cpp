@@ -1,11 +1,11 @@
 // A card sale at the counter with the real consumer receipt: the checkout with the TEF steps and
-// the program's receipt issue (TEmissaoNFCe through RegistrarEmissaoNFCe), the scripted provider
+// the program's document issuer (TEmissaoNFCe through TEmissorNFCe), the scripted provider
 // under provider 1 (PayGo Web's folder), the receipt printer at a local listener and the local tax
 // authority in strict mode.
 #include "common/impressao/DMImpressao.h"
 #include "common/base/Ambiente.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"
-#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
+#include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/tef/telas/FormMenuTEF.h"
 #include "pos/tef/telas/FrmTef.h"
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -124,29 +125,22 @@ protected:
         frm->AtivarTEF(tefApiPayGoWeb);
         frm->FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
 
-        // The programs' receipt issue over this test's engine and log.
-        static std::function<TFiscNFeServicos*()> motorAtual;
-        static std::function<TLogNFCe*()> logAtual;
-        static bool registrado = false;
-        motorAtual = [this] { return motor.get(); };
-        logAtual = [this] { return log.get(); };
-        if (!registrado) {
-            TAmbienteEmissaoNFCe a;
-            a.motor = [](TDados&) { return motorAtual(); };
-            a.log = [](TDados&) { return logAtual(); };
-            a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) {
-                s.Aguardar = [](const QString&, const std::function<void()>& t) { t(); };
-                s.VincularPagamentosCartao = [](int) {
-                    if (falharVinculo)
-                        throw std::runtime_error("Vinculacao do pagamento (CE) cancelada. Finalizacao abortada.");
-                };
+        // The programs' document issuer over this test's engine and log.
+        TAmbienteEmissaoNFCe a;
+        a.motor = [this](TDados&) { return motor.get(); };
+        a.log = [this](TDados&) { return log.get(); };
+        a.completar = [this](TServicosEmissaoNFCe& s, TDados&, QWidget*) {
+            s.Aguardar = [](const QString&, const std::function<void()>& t) { t(); };
+            s.VincularPagamentosCartao = [this](int) {
+                if (falharVinculo)
+                    throw std::runtime_error("Vinculacao do pagamento (CE) cancelada. Finalizacao abortada.");
             };
-            RegistrarEmissaoNFCe(a);
-            registrado = true;
-        }
+        };
+        emissor.emplace(std::make_unique<TEmissorNFCe>(std::move(a)));
     }
     void TearDown() override
     {
+        emissor.reset();
         falharVinculo = false;
         frm.reset();
         delete DMImpressao;
@@ -171,7 +165,8 @@ protected:
     std::unique_ptr<TFrmTef> frm;
     testsupport::ImpressoraTcp impressora;
     QStringList naConfirmacao;
-    static inline bool falharVinculo = false;
+    bool falharVinculo = false;
+    std::optional<TServico<TEmissorDocumento>::Troca> emissor;
 };
 
 TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)

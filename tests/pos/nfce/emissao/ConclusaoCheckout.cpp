@@ -1,11 +1,12 @@
 #include "ConclusaoCheckout.h"
 
+#include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/FechamentoVenda.h"
 
 TConclusaoCheckout ConcluirEEmitir(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos)
 {
     TServicosCheckout s = TServicosCheckout::Padrao();
-    AplicarInstaladoresCheckout(s, dados, nullptr);
+    TEmissorDocumento::LigarAoCheckout(s, dados, nullptr);
     TFechamentoVenda f(dados, venda, s);
     f.Abrir();
     for (const auto& [forma, valor] : pagamentos)

@@ -5,7 +5,7 @@
 
 #include "ConclusaoCheckout.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"
-#include "pos/nfce/emissao/RegistroEmissaoNFCe.h"
+#include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
@@ -300,24 +300,14 @@ TEST_F(NFCeEmissaoTest, ErroDeCadaPassoComSeuPrefixo)
 }
 
 // The whole road of a counter sale: concluded at the checkout (cash and card), F4 through the
-// registration the programs use, the receipt authorised by the local authority.
+// issuer the programs install, the receipt authorised by the local authority.
 TEST_F(NFCeEmissaoTest, VendaDeBalcaoConcluidaEEmitidaPeloF4)
 {
-    static std::function<TFiscNFeServicos*()> motorAtual;
-    static std::function<TLogNFCe*()> logAtual;
-    static std::function<TServicosEmissaoNFCe()> servicosAtuais;
-    static bool registrado = false;
-    motorAtual = [this] { return motor.get(); };
-    logAtual = [this] { return log.get(); };
-    servicosAtuais = [this] { return servicos(); };
-    if (!registrado) {
-        TAmbienteEmissaoNFCe a;
-        a.motor = [](TDados&) { return motorAtual(); };
-        a.log = [](TDados&) { return logAtual(); };
-        a.completar = [](TServicosEmissaoNFCe& s, TDados&, QWidget*) { s = servicosAtuais(); };
-        RegistrarEmissaoNFCe(a);
-        registrado = true;
-    }
+    TAmbienteEmissaoNFCe a;
+    a.motor = [this](TDados&) { return motor.get(); };
+    a.log = [this](TDados&) { return log.get(); };
+    a.completar = [this](TServicosEmissaoNFCe& s, TDados&, QWidget*) { s = servicos(); };
+    const auto emissor = TServico<TEmissorDocumento>::Troca::De<TEmissorNFCe>(std::move(a));
     venda(70, {{1, "1", "10.00"}, {2, "2", "12.00"}, {3, "1", "7.90"}}, "529.982.247-25");
     const TConclusaoCheckout r = ConcluirEEmitir(*dados, 70, {{1, C("20.00")}, {2, C("9.90")}});
     ASSERT_TRUE(r.concluiu) << r.mensagem.toStdString();

@@ -1,0 +1,28 @@
+#include "pos/checkout/EmissorDocumento.h"
+
+#include "common/base/ServicoDialogo.h"
+#include "pos/checkout/FechamentoVenda.h"
+
+namespace {
+class TEmissorIndisponivel : public TEmissorDocumento
+{
+public:
+    bool Emitir(TDados&, int, QWidget*) override { return AvisarIndisponivel(); }
+};
+} // namespace
+
+std::unique_ptr<TEmissorDocumento> TEmissorDocumento::Padrao()
+{
+    return std::make_unique<TEmissorIndisponivel>();
+}
+
+bool TEmissorDocumento::AvisarIndisponivel()
+{
+    TDialogo::Avisar(QStringLiteral("NFC-e"), QStringLiteral("Emissão de NFC-e não disponível nesta instalação."));
+    return false;
+}
+
+void TEmissorDocumento::LigarAoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
+{
+    servicos.transmitir = [&dados, janela](int venda) { return Atual().Emitir(dados, venda, janela); };
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The consumer receipt as the program's document issuer (TEmissorDocumento of the checkout):
+// "F4 | NFCe Online" and the conclusion's automatic issue of every checkout window issue the
+// NFC-e through TEmissaoNFCe. The programs install `TEmissorNFCe::DoModuloNFe()` in their
+// composition file; tests build one over their own engine and log.
+#include "pos/checkout/EmissorDocumento.h"
+#include "pos/nfce/emissao/EmissaoNFCe.h"
+
+#include <functional>
+#include <memory>
+
+class TDados;
+class QWidget;
+
+struct TAmbienteEmissaoNFCe
+{
+    // The program's NF-e engine (its NF-e data module), null when the program has none.
+    std::function<TFiscNFeServicos*(TDados&)> motor;
+    // The program's receipt log, null when none.
+    std::function<TLogNFCe*(TDados&)> log;
+    // Completes the outside steps (engine configuration, printers, receipt rows, dialogs).
+    std::function<void(TServicosEmissaoNFCe&, TDados&, QWidget* janela)> completar;
+    // Called with the result of every issue (the TEF confirmation or undo hangs here).
+    std::function<void(int venda, const TResultadoEmissaoNFCe&)> depois;
+};
+
+class TEmissorNFCe : public TEmissorDocumento
+{
+public:
+    explicit TEmissorNFCe(TAmbienteEmissaoNFCe ambiente) : m_ambiente(std::move(ambiente)) {}
+    // Without an engine the operator is told the receipt is not available (false). A failure of
+    // the issue was already shown to the operator: the checkout sees an unfinished sale.
+    bool Emitir(TDados& dados, int venda, QWidget* janela) override;
+
+    // The issuer the programs install: the NF-e data module's engine, printers and drawer, one
+    // receipt log per program, and Ceará's binding of card lines before the document is built.
+    static std::unique_ptr<TEmissorNFCe> DoModuloNFe();
+
+private:
+    TAmbienteEmissaoNFCe m_ambiente;
+};

@@ -62,7 +62,6 @@ SCREEN_LAYERS = {"screens", "shell"}   # no SQL text in these
 # brackets, one a line. They are reported as pending; remove a line as soon as its fault is gone
 # (the check refuses a line whose fault no longer occurs). Never add one for new code.
 PENDING_FAULTS = """
-higher-layer backoffice_pessoas -> common_ui
 higher-layer pos_nfce_servico_retaguarda -> shell
 sql shell/Demonstracao.cpp
 sql shell/LoginAcesso.cpp

@@ -19,7 +19,6 @@
 #include <vector>
 
 class TdmForte;
-class TfrmConsCliente;
 
 // An SQL text that is part of the program: only string literals convert to it, so text built at
 // run time (from input or data) cannot reach the routines that run a caller's SQL.
@@ -236,11 +235,9 @@ public:
     void estornaserial(int idSerial);
     void LimpaReservadasVazias(int ACaixa, int ACodigoCorrente);
     void LimpaTEF(const QString& NSU);
-    // Opens the customer search screen (installed by the people module) and hands back the
-    // chosen customer; errors are swallowed.
+    // Opens the customer search screen (the installed TFabricaConsultaCliente, over this data
+    // module) and hands back the chosen customer; errors are swallowed.
     void ConsultaCliente(int& Codigo, QString& Razao, QString& Fantasia);
-    // Maker of the customer search screen, installed by the people module.
-    static std::function<std::unique_ptr<TfrmConsCliente>()> CriaConsultaCliente;
     // Canned answer of RUZAVO_GPT whose REFERENCIA contains the question (any letter case).
     QString GptRuzavo(const QString& Pergunta);
     // The state's column of TABELA_ICMS ("PI" -> "P_I", "TO" -> "T_O"); empty for anything

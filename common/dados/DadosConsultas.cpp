@@ -9,8 +9,6 @@
 #include <QSqlError>
 #include <stdexcept>
 
-std::function<std::unique_ptr<TfrmConsCliente>()> TDados::CriaConsultaCliente;
-
 // A text parameter compared with a column: typed wide, so that a value longer than the column
 // simply matches nothing instead of failing with a truncation error.
 #define P_TEXTO "CAST(? AS VARCHAR(8000))"
@@ -225,8 +223,9 @@ void TDados::LimpaTEF(const QString& NSU)
 void TDados::ConsultaCliente(int& Codigo, QString& Razao, QString& Fantasia)
 {
     try {
-        if (!CriaConsultaCliente) return;
-        std::unique_ptr<TfrmConsCliente> tela = CriaConsultaCliente();
+        TFabricaConsultaCliente* fabrica = TServico<TFabricaConsultaCliente>::Buscar();
+        if (!fabrica) return;
+        std::unique_ptr<TfrmConsCliente> tela = fabrica->Criar(*this);
         if (!tela) return;
         tela->ShowModal();
         Codigo = tela->iCodCliente;

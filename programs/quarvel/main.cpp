@@ -1,4 +1,4 @@
-#include "backoffice/pessoas/ConsCliente.h"
+#include "backoffice/pessoas/telas/ConsCliente.h"
 #include "shell/Acesso.h"
 #include "shell/Inicio.h"
 #include "common/base/LogOperacao.h"
@@ -23,8 +23,9 @@ int main(int argc, char** argv)
     // database behind it.
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
 
-    pessoas::TfrmConsCliente::Instalar();
     // --- Named interfaces of this program ---------------------------------------------------
+    // The pre-sale's customer search (TDados::ConsultaCliente) is the people look-up.
+    pessoas::TfrmConsCliente::Registrar();
     // Access: the main window asks for the login (the access window, Tag 2) after its first show.
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // ------------------------------------------------------------------------------------------

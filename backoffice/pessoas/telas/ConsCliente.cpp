@@ -1,6 +1,7 @@
-#include "backoffice/pessoas/ConsCliente.h"
+#include "backoffice/pessoas/telas/ConsCliente.h"
 
 #include "common/dados/Dados.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -9,26 +10,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace pessoas {
 
-std::function<int(TfrmConsCliente&)> TfrmConsCliente::Exibir;
-
 namespace {
-const char* const kColunas[] = {"CODIGO", "RAZAO", "FANTASIA", "CNPJ", "IE", "ENDERECO", "MUNICIPIO", "UF"};
-const QStringList& titulos()
-{
-    static const QStringList t{QStringLiteral("Código"), QStringLiteral("Razão/Nome"), QStringLiteral("Fantasia/Apelido"),
-                               QStringLiteral("CPF/CNPJ"), QStringLiteral("IE"), QStringLiteral("Endereço"),
-                               QStringLiteral("Município"), QStringLiteral("UF")};
-    return t;
-}
+const QStringList& titulos() { return TConsultaClientes::Titulos(); }
 } // namespace
 
-TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados)
+TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(parent), FConsulta(dados)
 {
     setObjectName(QStringLiteral("frmConsCliente"));
     setWindowTitle(QStringLiteral("Consulta Cliente"));
@@ -51,7 +42,7 @@ TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(paren
     g->addWidget(edtLocalizar);
     g->addStretch(1);
     v->addWidget(grpLocalizar);
-    DBGrid1 = new QTableWidget(0, 8, this);
+    DBGrid1 = new QTableWidget(0, TConsultaClientes::kColunas, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels(titulos());
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -73,18 +64,18 @@ TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(paren
 void TfrmConsCliente::ShowModal()
 {
     TituloClick(0);
-    Exibir ? Exibir(*this) : exec();
+    ServicoJanelas::Atual().Exibir(*this);
 }
 
 void TfrmConsCliente::TituloClick(int coluna)
 {
-    if (coluna < 0 || coluna > 7) return;
+    if (coluna < 0 || coluna >= TConsultaClientes::kColunas) return;
     idx = coluna;
     {
         const QSignalBlocker b(edtLocalizar);
         edtLocalizar->clear();
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < TConsultaClientes::kColunas; ++i) {
         auto* h = DBGrid1->horizontalHeaderItem(i);
         h->setText(i == coluna ? QStringLiteral(">>") + titulos()[i] : titulos()[i]);
         QFont fo = h->font();
@@ -99,41 +90,16 @@ void TfrmConsCliente::TituloClick(int coluna)
 
 void TfrmConsCliente::Localiza()
 {
-    FLinhas.clear();
+    FLinhas = FConsulta.Localizar(idx, edtLocalizar->text().trimmed());
     DBGrid1->setRowCount(0);
-    const QString texto = edtLocalizar->text().trimmed();
-    QString sql = QStringLiteral("SELECT CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, MUNICIPIO, UF FROM PESSOA "
-                                 "WHERE EMPRESA = ? AND CLI = 'S' AND ATIVO = 'S'");
-    QVariantList p{FDados.idEmpresa};
-    if (!texto.isEmpty()) {
-        if (idx == 0) {
-            bool ok = false;
-            const int c = texto.toInt(&ok);
-            if (!ok) return;   // a code that is no number finds nothing
-            sql += QStringLiteral(" AND CODIGO = ?");
-            p << c;
-        } else {
-            // The typed text is a literal: bound, with the LIKE wildcards escaped.
-            sql += QStringLiteral(" AND UPPER(%1) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'").arg(QLatin1String(kColunas[idx]));
-            p << QStringLiteral("%") + TDados::EscapaLike(texto.toUpper()) + QStringLiteral("%");
+    for (const TClienteConsulta& c : FLinhas) {
+        const int r = DBGrid1->rowCount();
+        DBGrid1->insertRow(r);
+        for (int i = 0; i < TConsultaClientes::kColunas; ++i) {
+            auto* it = new QTableWidgetItem(c.colunas.value(i));
+            it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            DBGrid1->setItem(r, i, it);
         }
-    }
-    try {
-        QSqlQuery q = FDados.Executa(sql, p);
-        while (q.next()) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            for (int c = 0; c < 8; ++c) {
-                auto* it = new QTableWidgetItem(q.value(c).toString());
-                it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-                DBGrid1->setItem(r, c, it);
-            }
-            FLinhas.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-        }
-    } catch (...) {
-        FLinhas.clear();
-        DBGrid1->setRowCount(0);
-        return;
     }
     if (!FLinhas.empty()) DBGrid1->selectRow(0);
 }
@@ -186,12 +152,20 @@ bool TfrmConsCliente::eventFilter(QObject* o, QEvent* e)
     }
 }
 
-void TfrmConsCliente::Instalar()
+namespace {
+class TFabricaConsCliente : public TFabricaConsultaCliente
 {
-    TDados::CriaConsultaCliente = []() -> std::unique_ptr<::TfrmConsCliente> {
-        if (!Dados) return nullptr;
-        return std::make_unique<TfrmConsCliente>(*Dados, QApplication::activeWindow());
-    };
+public:
+    std::unique_ptr<::TfrmConsCliente> Criar(TDados& dados) override
+    {
+        return std::make_unique<TfrmConsCliente>(dados, QApplication::activeWindow());
+    }
+};
+} // namespace
+
+void TfrmConsCliente::Registrar()
+{
+    TServico<TFabricaConsultaCliente>::Instalar(std::make_unique<TFabricaConsCliente>());
 }
 
 } // namespace pessoas

@@ -1,10 +1,12 @@
 #pragma once
 // Customer look-up ("Consulta Cliente"): the active customers of the company in use, searched
-// by the column whose title was clicked. Closing it in any way hands back the current row.
+// by the column whose title was clicked (TConsultaClientes). Closing it in any way hands back the
+// current row. Shown through ServicoJanelas.
+#include "backoffice/pessoas/ConsultaClientes.h"
 #include "common/dados/ConsultaCliente.h"
 
 #include <QDialog>
-#include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -20,13 +22,13 @@ public:
     explicit TfrmConsCliente(TDados& dados, QWidget* parent = nullptr);
 
     void ShowModal() override;
-    static std::function<int(TfrmConsCliente&)> Exibir;
 
     void TituloClick(int coluna);
     void Localiza();
     int idx = 0;
-    // TDados::CriaConsultaCliente is this look-up over the global data module.
-    static void Instalar();
+    // Installs this look-up as the data module's customer search screen (TFabricaConsultaCliente),
+    // over the data module that asks, owned by the active window.
+    static void Registrar();
 
     QGroupBox* grpLocalizar = nullptr;
     QLineEdit* edtLocalizar = nullptr;
@@ -38,9 +40,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    struct Linha { int codigo; QString razao, fantasia; };
-    std::vector<Linha> FLinhas;
-    TDados& FDados;
+    std::vector<TClienteConsulta> FLinhas;
+    TConsultaClientes FConsulta;
 };
 
 } // namespace pessoas

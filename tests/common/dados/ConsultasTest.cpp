@@ -425,18 +425,42 @@ public:
     bool m_falha;
 };
 
+class FabricaTelaClienteFalsa : public TFabricaConsultaCliente
+{
+public:
+    explicit FabricaTelaClienteFalsa(bool falha) : m_falha(falha) {}
+    std::unique_ptr<TfrmConsCliente> Criar(TDados& d) override
+    {
+        dadosDaTela = &d;
+        return std::make_unique<TelaClienteFalsa>(m_falha);
+    }
+    bool m_falha;
+    TDados* dadosDaTela = nullptr;
+};
+
 TEST_F(Consultas, CustomerSearchHandsBackTheChoiceAndSwallowsErrors)
 {
     int codigo = -1;
     QString razao = "antes", fantasia = "antes";
-    testsupport::Gancho tela(TDados::CriaConsultaCliente, [] { return std::make_unique<TelaClienteFalsa>(false); });
-    dados->ConsultaCliente(codigo, razao, fantasia);
-    EXPECT_EQ(codigo, 12);
-    EXPECT_EQ(razao, "Razão");
-    EXPECT_EQ(fantasia, "Fantasia");
-
+    // Without a screen installed nothing is asked and nothing changes.
+    {
+        const TServico<TFabricaConsultaCliente>::Troca nenhuma(nullptr);
+        dados->ConsultaCliente(codigo, razao, fantasia);
+        EXPECT_EQ(codigo, -1);
+        EXPECT_EQ(razao, "antes");
+    }
+    {
+        auto fabrica = std::make_unique<FabricaTelaClienteFalsa>(false);
+        FabricaTelaClienteFalsa* f = fabrica.get();
+        const TServico<TFabricaConsultaCliente>::Troca tela(std::move(fabrica));
+        dados->ConsultaCliente(codigo, razao, fantasia);
+        EXPECT_EQ(f->dadosDaTela, dados.get());   // the screen works over the data module that asked
+        EXPECT_EQ(codigo, 12);
+        EXPECT_EQ(razao, "Razão");
+        EXPECT_EQ(fantasia, "Fantasia");
+    }
     codigo = -1;
-    TDados::CriaConsultaCliente = [] { return std::make_unique<TelaClienteFalsa>(true); };
+    const auto falha = TServico<TFabricaConsultaCliente>::Troca::De<FabricaTelaClienteFalsa>(true);
     EXPECT_NO_THROW(dados->ConsultaCliente(codigo, razao, fantasia));
     EXPECT_EQ(codigo, -1);
 }

@@ -1,4 +1,4 @@
-#include "backoffice/pessoas/ConsCliente.h"
+#include "backoffice/pessoas/telas/ConsCliente.h"
 #include "common/impressao/DMImpressao.h"
 #include "pos/prevenda/telas/CadQuarvel.h"
 #include "pos/prevenda/telas/ConfigImpQuarvel.h"
@@ -560,10 +560,9 @@ TEST_F(TelasQuarvel, EscNaoMantemOProgramaAberto)
 
 TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualEBuscaLiteral)
 {
-    pessoas::TfrmConsCliente::Instalar();
-    TDados* anterior = Dados;
-    Dados = dados.get();
-    pessoas::TfrmConsCliente::Exibir = [](pessoas::TfrmConsCliente& f) {
+    const TServico<TFabricaConsultaCliente>::Troca semTela(nullptr);
+    pessoas::TfrmConsCliente::Registrar();
+    janelas->Ao<pessoas::TfrmConsCliente>([](pessoas::TfrmConsCliente& f) {
         f.TituloClick(1);
         f.edtLocalizar->setText(QStringLiteral("%"));
         EXPECT_EQ(f.DBGrid1->rowCount(), 1);   // only "100% ALGODAO"
@@ -571,13 +570,10 @@ TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualEBuscaLiteral)
         EXPECT_EQ(f.DBGrid1->rowCount(), 1);   // anywhere in the name
         f.reject();                            // Esc still answers the current row
         return 0;
-    };
+    });
     int codigo = 0;
     QString razao, fantasia;
     dados->ConsultaCliente(codigo, razao, fantasia);
-    pessoas::TfrmConsCliente::Exibir = nullptr;
-    TDados::CriaConsultaCliente = nullptr;
-    Dados = anterior;
     EXPECT_EQ(codigo, 3);
     EXPECT_EQ(razao, "MARIA JOSE");
 }

@@ -6,6 +6,7 @@
 //                               share of each side, duplicates and gaps
 //   BM_ConferenciaSemPendentes_*  the schema check of a start with nothing pending: the full
 //                               reading against the one-query check
+#include "common/base/Ambiente.h"
 #include "common/db/CriacaoBanco.h"
 #include "common/dados/Dados.h"
 #include "common/db/Firebird.h"
@@ -169,8 +170,10 @@ Lado Chamar(TDados& d, int chamadas)
 
 int Filho(const QString& arquivo, int chamadas)
 {
-    int conflitos = 0;
-    TDados::EsperaContador = [&conflitos](int) { ++conflitos; };
+    // The machine counts the waits between attempts of the counter: one per conflict.
+    auto maquina = TAmbienteFixo::RelogioReal();
+    TAmbienteFixo* contador = maquina.get();
+    TServico<TAmbiente>::Instalar(std::move(maquina));
     auto d = Conectar(arquivo);
     // The first call opens the counter's attachment and prepares its statement: not timed.
     const int primeiro = d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);
@@ -180,7 +183,7 @@ int Filho(const QString& arquivo, int chamadas)
     l.numeros.insert(l.numeros.begin(), primeiro);
     for (int n : l.numeros) std::printf("%d\n", n);
     std::printf("pior %lld\n", static_cast<long long>(l.piorUs));
-    std::printf("conflitos %d\n", conflitos);
+    std::printf("conflitos %d\n", contador->Esperas());
     return 0;
 }
 

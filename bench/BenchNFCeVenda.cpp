@@ -6,6 +6,7 @@
 //                                     signed (RSA-2048, the test certificate, QR code included)
 //                                     and validated against the official schema; "docs_s" per core
 //   BM_NFCeVendaMontar                the build and the writing alone (database reads included)
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
@@ -39,7 +40,7 @@ struct Loja
         cfg.caminho = arquivo;
         QString erro;
         if (!dados->Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        TServico<TAmbiente>::Instalar(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         TDados& d = *dados;
         auto exec = [&](const char* sql) { d.Executa(QString::fromUtf8(sql)); };
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
@@ -105,7 +106,7 @@ struct Loja
         montar.reset();
         motor.reset();
         dados.reset();
-        TDados::NomeComputador = nullptr;
+        TServico<TAmbiente>::Instalar(nullptr);
     }
 };
 

@@ -66,24 +66,25 @@ qint64 AgoraMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Binds the runner's four observer hooks to a form and clears them whatever happens.
+// The runner's progress shown on the access form.
+class AcompanhamentoAcesso : public TAcompanhamentoMigracao
+{
+public:
+    explicit AcompanhamentoAcesso(TfrmAcesso* f) : m_f(f) {}
+    void Iniciar(int t) override { m_f->MigIniciar(t); }
+    void Passo(int i, int t, const QString& n) override { m_f->MigPasso(i, t, n); }
+    void Mensagem(const QString& tipo, const QString& texto) override { m_f->MigMensagem(tipo, texto); }
+    void Concluir(int e, int a) override { m_f->MigConcluir(e, a); }
+
+private:
+    TfrmAcesso* m_f;
+};
+
+// Shows the runner's progress on a form (none: on nothing) for the life of the object.
 struct LigacaoObservador
 {
-    explicit LigacaoObservador(TfrmAcesso* f)
-    {
-        if (!f) return;
-        TfrmExecute::OnMigIniciar = [f](int t) { f->MigIniciar(t); };
-        TfrmExecute::OnMigPasso = [f](int i, int t, const QString& n) { f->MigPasso(i, t, n); };
-        TfrmExecute::OnMigMensagem = [f](const QString& tipo, const QString& texto) { f->MigMensagem(tipo, texto); };
-        TfrmExecute::OnMigConcluir = [f](int e, int a) { f->MigConcluir(e, a); };
-    }
-    ~LigacaoObservador()
-    {
-        TfrmExecute::OnMigIniciar = nullptr;
-        TfrmExecute::OnMigPasso = nullptr;
-        TfrmExecute::OnMigMensagem = nullptr;
-        TfrmExecute::OnMigConcluir = nullptr;
-    }
+    explicit LigacaoObservador(TfrmAcesso* f) : troca(f ? std::make_unique<AcompanhamentoAcesso>(f) : nullptr) {}
+    TServico<TAcompanhamentoMigracao>::Troca troca;
 };
 
 } // namespace

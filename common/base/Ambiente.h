@@ -32,24 +32,48 @@ public:
         : m_agora(std::move(agora)), m_nome(std::move(nome))
     {
     }
-    QDateTime Agora() const override { return m_agora; }
+    // A machine whose clock follows the real one (shifted by Avancar and by the waits), with the given name.
+    static std::unique_ptr<TAmbienteFixo> RelogioReal(QString nome = QStringLiteral("TERMINAL-TESTE"))
+    {
+        auto a = std::make_unique<TAmbienteFixo>(QDateTime(), std::move(nome));
+        a->m_real = true;
+        return a;
+    }
+    QDateTime Agora() const override { return m_real ? QDateTime::currentDateTime().addMSecs(m_desvio) : m_agora; }
     void Aguardar(int ms) override
     {
+        ++m_chamadas;
         if (ms > 0) {
             m_esperas += ms;
-            m_agora = m_agora.addMSecs(ms);
+            Avancar(ms);
         }
     }
     QString NomeComputador() const override { return m_nome; }
 
-    void Definir(const QDateTime& agora) { m_agora = agora; }
-    void Avancar(qint64 ms) { m_agora = m_agora.addMSecs(ms); }
+    // Stops the clock at `agora`.
+    void Definir(const QDateTime& agora)
+    {
+        m_real = false;
+        m_agora = agora;
+    }
+    void Avancar(qint64 ms)
+    {
+        if (m_real)
+            m_desvio += ms;
+        else
+            m_agora = m_agora.addMSecs(ms);
+    }
     void DefinirNome(const QString& nome) { m_nome = nome; }
     // Milliseconds asked through Aguardar since creation.
     qint64 Esperado() const { return m_esperas; }
+    // Calls of Aguardar since creation, those of 0 ms included.
+    int Esperas() const { return m_chamadas; }
 
 private:
     QDateTime m_agora;
     QString m_nome;
+    bool m_real = false;
+    qint64 m_desvio = 0;
     qint64 m_esperas = 0;
+    int m_chamadas = 0;
 };

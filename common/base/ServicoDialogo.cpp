@@ -6,18 +6,6 @@
 #include <QRegularExpression>
 
 namespace {
-std::unique_ptr<ServicoDialogo>& servico()
-{
-    static std::unique_ptr<ServicoDialogo> s;
-    return s;
-}
-
-std::function<std::unique_ptr<ServicoDialogo>()>& fabricaPadrao()
-{
-    static std::function<std::unique_ptr<ServicoDialogo>()> f;
-    return f;
-}
-
 std::unique_ptr<ServicoDialogo> servicoAutomatico()
 {
     auto r = std::make_unique<ServicoDialogoRoteiro>();
@@ -44,19 +32,17 @@ private:
 
 ServicoDialogo& ServicoDialogo::Atual()
 {
-    auto& s = servico();
-    if (!s) {
-        if (qgetenv("FISC_DIALOGOS") != "auto" && fabricaPadrao())
-            s = fabricaPadrao()();
-        if (!s)
-            s = servicoAutomatico();
-    }
-    return *s;
+    return TServico<ServicoDialogo>::Atual();
 }
 
-void ServicoDialogo::DefinirPadrao(std::function<std::unique_ptr<ServicoDialogo>()> fabrica)
+std::unique_ptr<ServicoDialogo> ServicoDialogo::Padrao()
 {
-    fabricaPadrao() = std::move(fabrica);
+    if (qgetenv("FISC_DIALOGOS") != "auto") {
+        if (TFabricaDialogo* fabrica = TServico<TFabricaDialogo>::Buscar()) {
+            if (auto s = fabrica->Criar()) return s;
+        }
+    }
+    return servicoAutomatico();
 }
 
 std::unique_ptr<TEspera> ServicoDialogo::AbrirEspera(const QString&)
@@ -66,9 +52,7 @@ std::unique_ptr<TEspera> ServicoDialogo::AbrirEspera(const QString&)
 
 std::unique_ptr<ServicoDialogo> ServicoDialogo::Instalar(std::unique_ptr<ServicoDialogo> novo)
 {
-    auto antigo = std::move(servico());
-    servico() = std::move(novo);
-    return antigo;
+    return TServico<ServicoDialogo>::Instalar(std::move(novo));
 }
 
 // --- Scripted ------------------------------------------------------------------------------

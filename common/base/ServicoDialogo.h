@@ -1,9 +1,10 @@
 #pragma once
+#include "common/base/Servico.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,14 +37,22 @@ public:
     // nothing (null handle).
     virtual std::unique_ptr<TEspera> AbrirEspera(const QString& texto);
 
-    // The installed service. With none installed: the automatic one when FISC_DIALOGOS=auto, else
-    // the one made by the default maker (the Qt dialogs set it, see ServicoDialogoQt), else the
-    // automatic one.
+    // The installed service (TServico<ServicoDialogo>). With none installed: the default, made once.
     static ServicoDialogo& Atual();
     // Installs a service (takes ownership); returns the previous one.
     static std::unique_ptr<ServicoDialogo> Instalar(std::unique_ptr<ServicoDialogo> s);
-    // Sets the maker of the service used when none is installed.
-    static void DefinirPadrao(std::function<std::unique_ptr<ServicoDialogo>()> fabrica);
+    // The default service: the automatic one when FISC_DIALOGOS=auto, else the one the installed
+    // TFabricaDialogo makes (the Qt dialogs install theirs, see ServicoDialogoQt), else the
+    // automatic one.
+    static std::unique_ptr<ServicoDialogo> Padrao();
+};
+
+// Makes the dialog service used when none is installed (`TServico<TFabricaDialogo>`).
+class TFabricaDialogo
+{
+public:
+    virtual ~TFabricaDialogo() = default;
+    virtual std::unique_ptr<ServicoDialogo> Criar() = 0;
 };
 
 // Scripted answers, in order; every dialog asked is recorded. With no answer left, messages

@@ -1,5 +1,6 @@
 #include "common/dados/DMEstoque.h"
 
+#include "common/base/Ambiente.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -143,7 +144,7 @@ int TDMEstoque::LoteFEFO(int aProduto, bool aSomenteValidos)
                                  "AND (ATIVO IS NULL OR ATIVO = 'S')");
     QVariantList params{aProduto};
     if (aSomenteValidos) {
-        const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+        const QDate hoje = TAmbiente::Atual().Agora().date();
         sql += QStringLiteral(" AND (DT_VALIDADE IS NULL OR DT_VALIDADE >= ?)");
         params << hoje;
     }
@@ -287,7 +288,7 @@ void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, 
                                         const QString& aTransacao, int aFabrica)
 {
     TDados& d = dados();
-    const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
     const int codigo = ChaveNova(d, QStringLiteral("ACERTA_ESTOQUE"));
     d.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
                              "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),

@@ -1,6 +1,6 @@
 #include "common/dados/Dados.h"
 
-#include "common/cripto/Crypt.h"
+#include "common/base/Ambiente.h"
 #include "common/base/IniFile.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -19,10 +19,6 @@
 #include <stdexcept>
 
 TDados* Dados = nullptr;
-std::function<QString()> TDados::NomeComputador;
-std::function<QDateTime()> TDados::Agora;
-// The older reversible form is owned by the credential scrambler (common/cripto/Crypt.h).
-std::function<QString(const QString&)> TDados::DecifraSenhaLegada = TCrypt::DecifrarLegadoOuVazio;
 
 QString IdentificadorSql(const QString& nome)
 {
@@ -278,7 +274,7 @@ int TDados::GetCodigoGenerator(const QString& pTabela)
 void TDados::GravarLog(const QString& Operacao, const QString& ClienteRazao, const QString& ClienteCodigo,
                        const QString& HISTORICO)
 {
-    const QDateTime agora = Agora ? Agora() : QDateTime::currentDateTime();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     const int master = ChaveNova(*this, QStringLiteral("LOG_MASTER"));
     Executa(QStringLiteral("INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, FK_EMPRESA, DESCRICAO, REGISTRO) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -83,11 +83,9 @@ public:
     static QString ProtegeSenha(const QString& clara);
     static bool SenhaProtegida(const QString& armazenada);
     // Checks a typed password against the stored value. Hashed values are verified by hash;
-    // values in the older reversible form are read back through `DecifraSenhaLegada`.
+    // values in the older reversible form are read back by the credentials' protection
+    // (TCifraCredenciais::DecifrarSenhaLegada).
     static bool VerificaSenha(const QString& digitada, const QString& armazenada);
-    // Reads a stored value of the older reversible scrambler back to clear text; empty when
-    // it cannot. Installed by the module that owns that scrambler.
-    static std::function<QString(const QString&)> DecifraSenhaLegada;
     // Checks the password of user `codigo` (USUARIOS.CODIGO) on this connection.
     bool VerificaSenhaUsuario(int codigo, const QString& digitada);
 
@@ -320,7 +318,9 @@ public:
     // Next number of a fiscal series (CONTADOR_FISCAL), reserved and committed at once on a
     // connection of its own whatever the caller's transaction does. With `aForcarReinicio` the
     // series restarts at `aNumeroInicial` (at least 1), refused while a document of the series
-    // already holds that number or a higher one. Throws std::runtime_error.
+    // already holds that number or a higher one. After a lock conflict the next attempt follows a
+    // wait of 0 ms asked of the machine (TAmbiente::Aguardar; tests count the attempts there).
+    // Throws std::runtime_error.
     int ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                             bool aForcarReinicio);
     // Gives NF-e number `aNumero` back and deletes the open, never sent NF-e `aCodigoNota` when that
@@ -330,9 +330,6 @@ public:
                               int aCodigoNota);
     // Highest NFE_MASTER.NUMERO of the series and company, 0 when none (reserves nothing).
     int GeraNumeroNFe(int idEmpresa, int idserie);
-    // Called before each new attempt of the counters after a lock conflict (with 0: the attempt
-    // follows at once); tests count the attempts with it.
-    static std::function<void(int)> EsperaContador;
 
     // Stock routines of the data module (TDMEstoque holds the others).
     void AtualizaEstoque(double Qtd, double IdProduto);
@@ -366,14 +363,7 @@ public:
     // Writes the mirror entry of transfer `origem` (a posted CAIXA row); no commit. Returns its key.
     int InsereEspelhoTransferencia(const QVariantMap& origem);
     static QString SituacaoConta(const QString& SITUACAO);  // VIRTUAL_SITUACAO of qryContas
-    // Hook of the point-of-sale audit of a financial undo (sale, operator), called before anything
-    // is removed; its failures never stop the undo.
-    static std::function<void(int, int)> AuditaEstornoFinanceiro;
     // ===== end of counters, stock, cash book
-
-    // Overridable computer name and clock (tests).
-    static std::function<QString()> NomeComputador;
-    static std::function<QDateTime()> Agora;
 
 private:
     QString m_pastaRemessa;

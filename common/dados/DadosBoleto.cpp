@@ -1,5 +1,6 @@
 // Bank-slip routines of the data module: numbering, the titles of the boleto component, the
 // PDF, online registration with its report, the boleto register and remittance cancelling.
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
@@ -330,7 +331,7 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
         t.NumeroDocumento = NumDocumento;
         t.EspecieDoc = especie;
         t.Aceite = aceite ? TAceiteTitulo::atSim : TAceiteTitulo::atNao;
-        t.DataProcessamento = Agora ? Agora() : QDateTime::currentDateTime();
+        t.DataProcessamento = TAmbiente::Atual().Agora();
         t.Carteira = carteira;
         t.ValorDocumento = rValor;
         t.Sacado.NomeSacado = campo(0);
@@ -394,7 +395,7 @@ void TDados::GerarBoleto(TdmForte& dm, QString& sPath, QString& sErro, bool bImp
     try {
         TFiscBoleto& b = dm.FiscBoleto();
         if (b.ListadeBoletos.isEmpty()) throw std::runtime_error("Nenhum boleto na lista.");
-        const QDate hoje = (Agora ? Agora() : QDateTime::currentDateTime()).date();
+        const QDate hoje = TAmbiente::Atual().Agora().date();
         const QString pasta = m_pastaExe + QStringLiteral("Boleto/") + hoje.toString(QStringLiteral("MMyyyy"));
         if (!QDir().mkpath(pasta)) throw std::runtime_error(("Não foi possível criar a pasta " + pasta).toStdString());
         const TTituloBoleto& t = b.ListadeBoletos.first();

@@ -1,5 +1,7 @@
 // Cash book, customer ledger and receivables: the rules of the shared financial tables.
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/AuditoriaEstorno.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -7,12 +9,10 @@
 #include <QSqlQuery>
 #include <cmath>
 
-std::function<void(int, int)> TDados::AuditaEstornoFinanceiro;
-
 namespace {
 QDateTime agora()
 {
-    return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 QVariant dinheiro(const QVariant& v)
@@ -58,9 +58,9 @@ void TDados::EstornaFinanceiro(int Codigo)
 {
     // Rows not tied to a sale may carry 0 in their sale column: key 0 names no sale.
     if (Codigo < 1) return;
-    if (AuditaEstornoFinanceiro) {
+    if (TAuditoriaEstorno* auditoria = TServico<TAuditoriaEstorno>::Buscar()) {
         try {
-            AuditaEstornoFinanceiro(Codigo, idUsuario);
+            auditoria->EstornoFinanceiro(Codigo, idUsuario);
         } catch (...) {
         }
     }

@@ -1,6 +1,7 @@
 // Shared look-ups, checks and small targeted changes of the data module. Every value reaches
 // the database as a bound parameter; the only column name that comes from data (the state of
 // the ICMS table) is taken from a fixed list.
+#include "common/base/Ambiente.h"
 #include "common/dados/ConsultaCliente.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -168,7 +169,7 @@ bool TDados::VinculacaoPagObrigatoriaCE()
     if (vigencia.isNull()) return true;
     const QDate inicio = vigencia.toDate();
     if (!inicio.isValid() || inicio <= QDate(1899, 12, 30)) return true; // no start date set
-    const QDate hoje = (Agora ? Agora() : QDateTime::currentDateTime()).date();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
     return hoje >= inicio;
 }
 

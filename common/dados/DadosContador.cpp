@@ -1,4 +1,5 @@
 // Fiscal number counters: one CONTADOR_FISCAL row per company, model and series.
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
@@ -6,8 +7,6 @@
 
 #include <QSqlQuery>
 #include <memory>
-
-std::function<void(int)> TDados::EsperaContador;
 
 namespace {
 // A lock conflict between terminals is retried at once: the engine already waited for the other
@@ -18,8 +17,7 @@ constexpr int kTempoTravaSeg = 10;
 
 void esperaAleatoria()
 {
-    if (TDados::EsperaContador)
-        TDados::EsperaContador(0);
+    TAmbiente::Atual().Aguardar(0);
 }
 
 QSqlQuery prepara(QSqlDatabase& db, const QString& sql, const QVariantList& params)
@@ -187,8 +185,7 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
             const bool chaveDuplicada = e.Texto().contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
             if ((!e.EhConflitoDeTrava() && !chaveDuplicada) || tentativa >= kTentativasProximo)
                 throw std::runtime_error(("ProximoNumeroFiscal: " + e.Texto()).toStdString());
-            if (TDados::EsperaContador)
-                TDados::EsperaContador(0);
+            TAmbiente::Atual().Aguardar(0);
         }
     }
 }

@@ -1,5 +1,6 @@
 // Hand-offs of the data module: TEF start-up, the WhatsApp queue, companion programs,
 // canned answers and the credential scrambler.
+#include "common/base/Ambiente.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 
@@ -171,7 +172,7 @@ bool TDados::InsereMensagemZap(const QString& anexo, const QString& fone, const 
             return false;
         }
     }
-    const QDateTime momento = Agora ? Agora() : QDateTime::currentDateTime();
+    const QDateTime momento = TAmbiente::Atual().Agora();
     const QDate data = momento.date();
     const QTime t = momento.time();
     const QTime hora(t.hour(), t.minute(), t.second());

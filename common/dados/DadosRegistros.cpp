@@ -1,5 +1,6 @@
 // Product price and cost routines of the purchase entry, the last-price history and the fill-in
 // of descriptive columns.
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/CustoEntrada.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+QDate hoje() { return TAmbiente::Atual().Agora().date(); }
 
 const Currency kCem = Currency::fromInt(100);
 

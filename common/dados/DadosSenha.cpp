@@ -1,3 +1,4 @@
+#include "common/dados/CifraCredenciais.h"
 #include "common/dados/Dados.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ bool TDados::VerificaSenha(const QString& digitada, const QString& armazenada)
                CRYPTO_memcmp(esperado.constData(), calc.constData(), size_t(calc.size())) == 0;
     }
     // Older reversible form: read it back and compare.
-    if (!DecifraSenhaLegada || armazenada.isEmpty()) return false;
-    const QString clara = DecifraSenhaLegada(armazenada);
+    if (armazenada.isEmpty()) return false;
+    const QString clara = TCifraCredenciais::Atual().DecifrarSenhaLegada(armazenada);
     return !clara.isEmpty() && clara == digitada;
 }

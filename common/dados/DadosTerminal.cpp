@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 
 QString TDados::Getcomputer()
 {
-    QString nome = NomeComputador ? NomeComputador() : QHostInfo::localHostName();
+    QString nome = TAmbiente::Atual().NomeComputador();
     // The terminal key keeps at most 15 characters, as the name of a Windows computer.
     const int ponto = nome.indexOf(QLatin1Char('.'));
     if (ponto > 0) nome = nome.left(ponto);
@@ -22,7 +23,7 @@ QString TDados::Getcomputer()
 void TDados::CriaTerminal()
 {
     try {
-        const QDateTime agora = Agora ? Agora() : QDateTime::currentDateTime();
+        const QDateTime agora = TAmbiente::Atual().Agora();
         FDataSistema = agora.date();
         const QVariant empresa = Empresa(QStringLiteral("CODIGO"));
         if (empresa.isValid() && !empresa.isNull()) {

@@ -1,10 +1,11 @@
 #include "common/dados/RegrasCaixa.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/ChaveTabela.h"
 
 namespace {
-QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+QDate hoje() { return TAmbiente::Atual().Agora().date(); }
 
 // Marks a row that was just inserted (not an edit) for the rules that run after the post.
 const QString kInserido = QStringLiteral("VIRTUAL_INSERIDO");

@@ -1,7 +1,8 @@
 #include "common/dados/RegrasLinha.h"
-#include "common/cripto/Crypt.h"
 
+#include "common/base/Ambiente.h"
 #include "common/dados/ChaveTabela.h"
+#include "common/dados/CifraCredenciais.h"
 #include "common/dados/RegrasCaixa.h"
 
 #include <QMutex>
@@ -9,11 +10,10 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-std::function<QString(const QString&, const QString&)> TRegrasLinha::Cifra = &TCrypt::Crypt;
 
 namespace {
 
-QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+QDate hoje() { return TAmbiente::Atual().Agora().date(); }
 
 QVariant empresaAtual(TDados& d)
 {
@@ -156,9 +156,8 @@ QHash<QString, TRegrasConjunto>& registro()
             if (senha.toString() == c.ValorAnterior("EMAILSENHA").toString() && senha.isNull() == c.ValorAnterior("EMAILSENHA").isNull())
                 return;
             if (senha.isNull() || senha.toString().isEmpty()) return;
-            if (!TRegrasLinha::Cifra)
-                throw std::runtime_error("senha de e-mail não pode ser gravada: proteção de credenciais indisponível");
-            c.Define("EMAILSENHA", TRegrasLinha::Cifra(QStringLiteral("C"), senha.toString()));
+            // The credentials' protection raises when it cannot protect: the row is not posted.
+            c.Define("EMAILSENHA", TCifraCredenciais::Atual().Cifrar(senha.toString()));
         };
         config.AntesExcluir = commit;
         h.insert("qryConfig", config);
@@ -184,7 +183,7 @@ QHash<QString, TRegrasConjunto>& registro()
             TDados& d = c.Dados();
             try {
                 d.ServidorAPP = c.Texto("SERVIDOR_APP");
-                const auto decifra = [](const QString& v) { return TRegrasLinha::Cifra ? TRegrasLinha::Cifra("D", v) : QString(); };
+                const auto decifra = [](const QString& v) { return TCifraCredenciais::Atual().Decifrar(v); };
                 d.UsuarioAPP = decifra(c.Texto("USUARIO_APP"));
                 d.SenhaAPP = decifra(c.Texto("SENHA_APP"));
                 d.DatabaseAPP = decifra(c.Texto("DATABASE_APP"));

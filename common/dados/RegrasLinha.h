@@ -50,11 +50,6 @@ public:
     // Adds or replaces the rules of a dataset (other modules register theirs).
     static void Registrar(const QString& conjunto, const TRegrasConjunto& regras);
 
-    // Reversible protection of stored credentials ("C" protects, "D" reads back), used for the
-    // e-mail password and the remote-database settings: TCrypt::Crypt unless replaced. When it
-    // is missing or fails, a changed password is refused rather than stored in clear.
-    static std::function<QString(const QString& acao, const QString& texto)> Cifra;
-
     // Display name of a label field -> column printed; empty for other names.
     static QString CampoDaEtiqueta(const QString& descricao);
 };

@@ -5,13 +5,10 @@
 #include <QEventLoop>
 #include <QProcess>
 
-namespace {
-std::function<bool(const QUrl&)>& Abridor()
+bool TAbridorUrl::Abrir(const QUrl& url)
 {
-    static std::function<bool(const QUrl&)> f;
-    return f;
+    return QDesktopServices::openUrl(url);
 }
-} // namespace
 
 int TProgramas::ExecuteAndWaitEx(const QString& programa, const QStringList& argumentos)
 {
@@ -58,14 +55,7 @@ bool TProgramas::AbrirUrl(const QString& url)
     const QUrl u(url.trimmed(), QUrl::StrictMode);
     if (!UrlPermitida(u))
         return false;
-    if (Abridor())
-        return Abridor()(u);
-    return QDesktopServices::openUrl(u);
-}
-
-void TProgramas::DefinirAbridorUrl(std::function<bool(const QUrl&)> abridor)
-{
-    Abridor() = std::move(abridor);
+    return TServico<TAbridorUrl>::Atual().Abrir(u);
 }
 
 QString TProgramas::CaminhoComparador(const QString& sispath)

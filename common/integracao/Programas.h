@@ -1,5 +1,6 @@
 #pragma once
 #include "common/base/FiscException.h"
+#include "common/base/Servico.h"
 
 // Starting companion programs and opening web pages.
 //
@@ -10,12 +11,22 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
+#include <memory>
 #include <stdexcept>
 
 class EProcesso : public EFiscException {
 public:
     using EFiscException::EFiscException;
+};
+
+// How an allowed web address is opened: the system's browser unless another is installed
+// (`TServico<TAbridorUrl>`; tests record the addresses instead).
+class TAbridorUrl {
+public:
+    virtual ~TAbridorUrl() = default;
+    // Opens the address; false when it could not be opened.
+    virtual bool Abrir(const QUrl& url);
+    static std::unique_ptr<TAbridorUrl> Padrao() { return std::make_unique<TAbridorUrl>(); }
 };
 
 class TProgramas {
@@ -31,12 +42,9 @@ public:
 
     // True for absolute http/https addresses with a host.
     static bool UrlPermitida(const QUrl& url);
-    // Opens the address in the system's browser; false for refused addresses or when the
-    // system could not open it.
+    // Opens the address through the installed TAbridorUrl (the system's browser by default);
+    // false for refused addresses or when it could not be opened.
     [[nodiscard]] static bool AbrirUrl(const QString& url);
-
-    // How addresses are opened (tests replace it); an empty function restores the system's.
-    static void DefinirAbridorUrl(std::function<bool(const QUrl&)> abridor);
 
     // The price-comparison program, "comparaweb/buscaweb" (".exe" on Windows) under the
     // program folder.

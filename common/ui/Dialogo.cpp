@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 QFont fonteDetalhes()
@@ -36,13 +37,20 @@ private:
     TfrmStatus m_form;
 };
 
+// Makes the Qt dialogs.
+class TFabricaDialogoQt : public TFabricaDialogo
+{
+public:
+    std::unique_ptr<ServicoDialogo> Criar() override { return std::make_unique<ServicoDialogoQt>(); }
+};
+
 // Any program linking the Qt dialogs gets them as the default service.
 [[maybe_unused]] const bool g_qtPadrao = (ServicoDialogoQt::TornarPadrao(), true);
 } // namespace
 
 void ServicoDialogoQt::TornarPadrao()
 {
-    ServicoDialogo::DefinirPadrao([] { return std::make_unique<ServicoDialogoQt>(); });
+    TServico<TFabricaDialogo>::Instalar(std::make_unique<TFabricaDialogoQt>());
 }
 
 std::unique_ptr<TEspera> ServicoDialogoQt::AbrirEspera(const QString& texto)

@@ -19,12 +19,14 @@
 #include <cmath>
 
 bool TfrmExecute::FModoDiagnostico = false;
-std::function<void(int)> TfrmExecute::OnMigIniciar;
-std::function<void(int, int, const QString&)> TfrmExecute::OnMigPasso;
-std::function<void(const QString&, const QString&)> TfrmExecute::OnMigMensagem;
-std::function<void(int, int)> TfrmExecute::OnMigConcluir;
+namespace {
+TAcompanhamentoMigracao* acompanhamento()
+{
+    return TServico<TAcompanhamentoMigracao>::Buscar();
+}
+} // namespace
 
-bool TfrmExecute::TemObservador() { return OnMigIniciar || OnMigPasso || OnMigMensagem || OnMigConcluir; }
+bool TfrmExecute::TemObservador() { return acompanhamento() != nullptr; }
 
 FbParametros TfrmExecute::ParametrosDe(const ConfigBanco& cfg)
 {
@@ -160,8 +162,8 @@ void TfrmExecute::RegistraLog(const QString& tipo, const QString& texto)
     m_log << linha;
     if (MemoLog)
         MemoLog->appendPlainText(linha);
-    if (OnMigMensagem)
-        OnMigMensagem(tipo, texto);
+    if (TAcompanhamentoMigracao* a = acompanhamento())
+        a->Mensagem(tipo, texto);
 }
 
 void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
@@ -172,8 +174,8 @@ void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
     obs.Passo = [this](int i, int total, const QString& nome) {
         if (i == 0 && total == 0) {
             lblOperacao->setText(nome);
-            if (OnMigPasso)
-                OnMigPasso(0, 0, nome);
+            if (TAcompanhamentoMigracao* a = acompanhamento())
+                a->Passo(0, 0, nome);
             QCoreApplication::processEvents();
         } else {
             DefineEtapa(i, nome);
@@ -208,8 +210,8 @@ void TfrmExecute::InicializaFeedback(int total)
     lblOperacao->setText(QStringLiteral("Preparando..."));
     lblTempo->setText(QStringLiteral("Tempo decorrido: 00:00"));
     progresso->setValue(0);
-    if (OnMigIniciar)
-        OnMigIniciar(FTotalEtapas);
+    if (TAcompanhamentoMigracao* a = acompanhamento())
+        a->Iniciar(FTotalEtapas);
     if (!TemObservador()) {
         m_exibindo = true;
         show();
@@ -223,8 +225,8 @@ void TfrmExecute::DefineEtapa(int n, const QString& texto)
     FEtapaAtual = n;
     lblEtapa->setText(QStringLiteral("Etapa: %1 de %2").arg(n).arg(FTotalEtapas));
     lblOperacao->setText(texto);
-    if (OnMigPasso)
-        OnMigPasso(n, FTotalEtapas, texto);
+    if (TAcompanhamentoMigracao* a = acompanhamento())
+        a->Passo(n, FTotalEtapas, texto);
     progresso->setValue(int(std::nearbyint(double(n - 1) / FTotalEtapas * 100.0)));
     QCoreApplication::processEvents();
 }
@@ -251,8 +253,8 @@ void TfrmExecute::FinalizaFeedback()
             lblOperacao->setText(QStringLiteral("Concluido com sucesso"));
             QCoreApplication::processEvents();
         }
-    } else if (OnMigConcluir) {
-        OnMigConcluir(m_erros, m_avisos);
+    } else if (TAcompanhamentoMigracao* a = acompanhamento()) {
+        a->Concluir(m_erros, m_avisos);
     }
 }
 

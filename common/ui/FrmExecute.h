@@ -1,9 +1,9 @@
 #pragma once
+#include "common/base/Servico.h"
 #include "common/db/Migrador.h"
 
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -13,9 +13,24 @@ class QPushButton;
 class QTimer;
 struct ConfigBanco;
 
+// Receives the progress of the migration runner in place of its window (the access screen shows it
+// in its own panel). While one is installed (`TServico<TAcompanhamentoMigracao>`) the runner's
+// window stays hidden.
+class TAcompanhamentoMigracao
+{
+public:
+    virtual ~TAcompanhamentoMigracao() = default;
+    // The run starts with `total` steps.
+    virtual void Iniciar(int total) = 0;
+    // Step `etapa` of `total` begins; (0, 0, texto) for an operation before the steps.
+    virtual void Passo(int etapa, int total, const QString& nome) = 0;
+    virtual void Mensagem(const QString& tipo, const QString& texto) = 0;
+    virtual void Concluir(int erros, int avisos) = 0;
+};
+
 // The migration runner's window ("Atualização do Banco de Dados"). Creating one performs a
-// whole run (as the back office does at start and from its menu); the observers, when set,
-// receive the progress instead of the window. The class operations answer the start-up gate
+// whole run (as the back office does at start and from its menu); the installed
+// TAcompanhamentoMigracao, if any, receives the progress instead of the window. The class operations answer the start-up gate
 // of the point of sale and the state report.
 class TfrmExecute : public QDialog
 {
@@ -36,10 +51,7 @@ public:
 
     // --- Class-level state -------------------------------------------------------------------
     static bool FModoDiagnostico;
-    static std::function<void(int)> OnMigIniciar;
-    static std::function<void(int, int, const QString&)> OnMigPasso;
-    static std::function<void(const QString&, const QString&)> OnMigMensagem;
-    static std::function<void(int, int)> OnMigConcluir;
+    // A TAcompanhamentoMigracao is installed.
     static bool TemObservador();
 
     // Pending blocks of the program's script on the central database. Returns true and sets

@@ -1,6 +1,7 @@
 #include "pos/audit/AuditoriaTarnelo.h"
 
 #include "common/base/Falhas.h"
+#include "common/dados/AuditoriaEstorno.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -173,9 +174,19 @@ void EncerrarAuditoriaTarnelo()
     i.conexao.clear();
 }
 
+namespace {
+// The financial undo recorded in the program's audit trail.
+class TAuditoriaEstornoTarnelo : public TAuditoriaEstorno
+{
+public:
+    void EstornoFinanceiro(int venda, int operador) override
+    {
+        AuditoriaTarnelo().RegistrarEstornoFinanceiro(venda, operador, QString());
+    }
+};
+} // namespace
+
 void InstalarAuditoriaTarnelo()
 {
-    TDados::AuditaEstornoFinanceiro = [](int venda, int operador) {
-        AuditoriaTarnelo().RegistrarEstornoFinanceiro(venda, operador, QString());
-    };
+    TServico<TAuditoriaEstorno>::Instalar(std::make_unique<TAuditoriaEstornoTarnelo>());
 }

@@ -45,5 +45,5 @@ private:
 TAuditoriaTarnelo& AuditoriaTarnelo();
 // Frees the program's instance (before its data module goes).
 void EncerrarAuditoriaTarnelo();
-// Installs the financial-undo audit as TDados::AuditaEstornoFinanceiro.
+// Installs the financial-undo audit of the program's instance (TServico<TAuditoriaEstorno>).
 void InstalarAuditoriaTarnelo();

@@ -1,5 +1,6 @@
 #include "pos/checkout/FechamentoVenda.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Validadores.h"
@@ -23,7 +24,7 @@ const Currency kZero;
 
 QDateTime agora()
 {
-    return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 Currency dinheiro(const QVariant& v) { return Currency::fromVariant(v); }

@@ -1,5 +1,6 @@
 #include "pos/prevenda/PreVenda.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -275,7 +276,7 @@ int TPreVenda::CriarPedido()
     const int doUsuario = inteiro(valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = ?"),
                                         {m_dados.idUsuario}));
     if (doUsuario > 0) vendedor = doUsuario;
-    const QDate hoje = TDados::Agora ? TDados::Agora().date() : QDate::currentDate();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
     const int codigo = inserirComChave(
         m_dados, QStringLiteral("GEN_PRE_VENDA_MASTER_ID"), QStringLiteral("PRE_VENDA_MASTER"),
         QStringLiteral("INSERT INTO PRE_VENDA_MASTER (FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, DATA_EMISSAO, SUBTOTAL, "

@@ -1,5 +1,6 @@
 #include "pos/sale/BuscaDescricao.h"
 
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QStri
                                                "PRO.PRECO_PROMO_VAREJO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S' "
                                                "AND PRO.DESCRICAO LIKE ? ORDER BY PRO.DESCRICAO"),
                                 {empresa, padrao});
-    const QDate hoje = (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
     while (q.next()) {
         TLinhaBusca l;
         l.CODIGO = q.value(0).toInt();

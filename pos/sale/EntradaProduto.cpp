@@ -1,5 +1,6 @@
 #include "pos/sale/EntradaProduto.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/Dados.h"
 #include "pos/entry/ParserEntradaTarnelo.h"
@@ -94,7 +95,7 @@ TEntradaProduto::TEntradaProduto(TDados& dados, const TParametrosVenda& parametr
 
 QDate TEntradaProduto::hoje() const
 {
-    return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date();
+    return TAmbiente::Atual().Agora().date();
 }
 
 QString TEntradaProduto::FormataValor(Currency v, int casas)
@@ -155,7 +156,7 @@ void TEntradaProduto::RegistrarLogEntrada(const QString& mensagem) const
             return;
         }
     }
-    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     m_log->write((agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" | ") + mensagem
                   + QLatin1Char('\n'))
                      .toUtf8());

@@ -1,5 +1,6 @@
 #include "pos/sale/ItensVenda.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -19,7 +20,7 @@ const Currency kValorMaximo = Currency::fromInt(999999);
 
 QString num3(Currency v) { return v.toString(3).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+QDate hoje() { return TAmbiente::Atual().Agora().date(); }
 
 std::optional<Currency> lerCampo(const QString& s)
 {

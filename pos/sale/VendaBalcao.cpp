@@ -1,5 +1,6 @@
 #include "pos/sale/VendaBalcao.h"
 
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/sale/BancoVenda.h"
@@ -12,7 +13,7 @@ using venda::Executa;
 using venda::Valor;
 
 namespace {
-QDateTime agora() { return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime(); }
+QDateTime agora() { return TAmbiente::Atual().Agora(); }
 const QString kMarcaEspera = QStringLiteral("ESPERA Tarnelo");
 } // namespace
 

@@ -163,6 +163,21 @@ TEST_F(Menu, TwoTerminalsRegisteringAtOnceBothSucceed)
 
 namespace {
 
+// Records the addresses it is asked to open instead of opening them.
+class AbridorRegistra : public TAbridorUrl
+{
+public:
+    explicit AbridorRegistra(QStringList& abertos) : m_abertos(abertos) {}
+    bool Abrir(const QUrl& u) override
+    {
+        m_abertos << u.toString();
+        return true;
+    }
+
+private:
+    QStringList& m_abertos;
+};
+
 // The main window of a logged-in supervisor, without the start sequence.
 class Janela : public shellteste::BancoShell
 {
@@ -245,8 +260,7 @@ TEST_F(Janela, CommandsAskForASupervisorAndOnlyOpenWebLinks)
     TfrmPrincipal janela;
     // "Vídeos de Treinamento" with a stored program path: refused, nothing started.
     QStringList abertas;
-    TProgramas::DefinirAbridorUrl([&](const QUrl& u) { abertas << u.toString(); return true; });
-    struct Guarda { ~Guarda() { TProgramas::DefinirAbridorUrl({}); } } guarda;
+    auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertas);
     dados->Executa(QStringLiteral("UPDATE CONFIG SET LINK_TREINAMENTO = 'C:\\Windows\\calc.exe'"));
     dados->Commit();
     dados->AbreParametro();

@@ -131,7 +131,7 @@ TEST(VistaMigracao, RepaintsAreLimitedExceptForTheLastStep)
 
 namespace {
 
-// A runner that reports through the observer hooks as the real one does.
+// A runner that reports to the installed progress observer as the real one does.
 class MigracaoFalsa : public shellteste::BancoShell
 {
 protected:
@@ -140,10 +140,12 @@ protected:
         BancoShell::SetUp();
         TfrmAcesso::FPendentes = [this](int& n) { n = total; return total > 0; };
         TfrmAcesso::FExecutar = [this] {
-            TfrmExecute::OnMigIniciar(total);
-            for (int i = 1; i <= total; ++i) TfrmExecute::OnMigPasso(i, total, QStringLiteral("bloco %1").arg(i));
-            for (const auto& [tipo, texto] : mensagens) TfrmExecute::OnMigMensagem(tipo, texto);
-            TfrmExecute::OnMigConcluir(erros, avisos);
+            if (TAcompanhamentoMigracao* a = TServico<TAcompanhamentoMigracao>::Buscar()) {
+                a->Iniciar(total);
+                for (int i = 1; i <= total; ++i) a->Passo(i, total, QStringLiteral("bloco %1").arg(i));
+                for (const auto& [tipo, texto] : mensagens) a->Mensagem(tipo, texto);
+                a->Concluir(erros, avisos);
+            }
             return QString();
         };
         TfrmAcesso::FRelatorio = [this](QWidget*) { ++relatorios; };
@@ -193,7 +195,7 @@ TEST_F(MigracaoFalsa, SevenFailuresWaitForEnterAndTheHooksAreCleared)
     TfrmAcesso::AtualizarBanco();
     EXPECT_TRUE(esperou);
     EXPECT_TRUE(TfrmAcesso::BancoJaAtualizado());
-    EXPECT_FALSE(TfrmExecute::OnMigIniciar || TfrmExecute::OnMigPasso || TfrmExecute::OnMigMensagem || TfrmExecute::OnMigConcluir);
+    EXPECT_FALSE(TfrmExecute::TemObservador());
     std::unique_ptr<TfrmAcesso> f(TfrmAcesso::TomarAntecipada());
     ASSERT_TRUE(f);
     EXPECT_EQ(TfrmAcesso::TomarAntecipada(), nullptr);
@@ -233,6 +235,6 @@ TEST_F(MigracaoFalsa, ARunnerThatRaisesIsLoggedAndClearsTheHooks)
     total = 1;
     TfrmAcesso::FExecutar = []() -> QString { throw std::runtime_error("motor quebrou"); };
     TfrmAcesso::AtualizarBanco();
-    EXPECT_FALSE(TfrmExecute::OnMigIniciar);
+    EXPECT_FALSE(TfrmExecute::TemObservador());
     EXPECT_TRUE(LerLogs(pasta.filePath("logs")).contains("AtualizarBanco | motor quebrou"));
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include "common/base/Ambiente.h"
 #include "shell/Demonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <functional>
+#include <optional>
 
 namespace shellteste {
 
@@ -23,6 +25,7 @@ struct Restaura
 class BancoShell : public testsupport::BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
@@ -33,7 +36,7 @@ protected:
         dados = std::make_unique<TDados>(nullptr, pasta.path());
         QString erro;
         ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        ambiente.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         RedefinirTermino();
         PreencherDemonstracao(*dados, QStringLiteral("senha1"));
         dados->idEmpresa = 0;
@@ -41,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::NomeComputador = nullptr;
+        ambiente.reset();
         RedefinirTermino();
         BancoTeste::TearDown();
     }

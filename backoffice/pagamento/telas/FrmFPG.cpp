@@ -1,5 +1,6 @@
 #include "backoffice/pagamento/telas/FrmFPG.h"
 
+#include "common/base/Ambiente.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
@@ -292,7 +293,7 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
     p.scale(k, k);
     const int larg = int(dispositivo.width() / k);
     const int alt = int(dispositivo.height() / k);
-    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     QFont normal = p.font();
     normal.setPointSize(9);
     normal.setBold(false);

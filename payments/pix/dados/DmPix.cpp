@@ -1,5 +1,6 @@
 #include "payments/pix/dados/DmPix.h"
 
+#include "common/base/Ambiente.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
@@ -73,7 +74,7 @@ void TDmPix::rotacionarLogFisc()
 
 QDateTime TDmPix::agora() const
 {
-    return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 void TDmPix::GravarLogPix(const QString& texto)

@@ -1,5 +1,6 @@
 #include "payments/pix/telas/FrmPixConciliacao.h"
 
+#include "common/base/Ambiente.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-QDate hoje() { return (TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime()).date(); }
+QDate hoje() { return TAmbiente::Atual().Agora().date(); }
 
 QString textoCampo(const QVariant& v, bool dataHora = false)
 {

@@ -1,5 +1,6 @@
 #include "payments/pix/telas/FrmPixDinamico.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/impressao/ImpressoraRecibo.h"
@@ -32,7 +33,7 @@ QString FormatarValorPix(Currency v)
 
 namespace {
 
-QDateTime agora() { return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime(); }
+QDateTime agora() { return TAmbiente::Atual().Agora(); }
 
 // The QR image of a BR Code scaled to about 512 pixels, saved as PNG.
 bool SalvarQrPng(const QString& brcode, const QString& arquivo, QImage* imagem)

@@ -42,10 +42,11 @@ double realOu(const QVariant& v, double padrao)
 
 } // namespace
 
-std::function<void(QEventLoop::ProcessEventsFlags)> TdmNFe::ProcessarEventos = [](QEventLoop::ProcessEventsFlags f) {
+void TProcessamentoEventos::Processar(QEventLoop::ProcessEventsFlags flags)
+{
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        QCoreApplication::processEvents(f);
-};
+        QCoreApplication::processEvents(flags);
+}
 
 TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? dados : ::Dados)
 {
@@ -312,14 +313,12 @@ void TdmNFe::FiscNFeStatusChange()
         m_espera = ServicoDialogo::Atual().AbrirEspera(texto);
     }
     // Painting only: a click or key typed now waits until the engine is back.
-    if (ProcessarEventos)
-        ProcessarEventos(QEventLoop::ExcludeUserInputEvents);
+    TServico<TProcessamentoEventos>::Atual().Processar(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TdmNFe::FiscMail1MailProcess()
 {
-    if (ProcessarEventos)
-        ProcessarEventos(QEventLoop::ExcludeUserInputEvents);
+    TServico<TProcessamentoEventos>::Atual().Processar(QEventLoop::ExcludeUserInputEvents);
 }
 
 // ---------------------------------------------------------------------------------------------

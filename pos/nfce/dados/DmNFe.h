@@ -7,6 +7,7 @@
 // the settings on its own connection (TParametrosNFe::Ler) and applies them to an engine of its
 // own (AplicarParametrosNFe).
 #include "common/base/Currency.h"
+#include "common/base/Servico.h"
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscDANFeReport.h"
@@ -23,6 +24,17 @@
 
 #include <functional>
 #include <memory>
+
+// How the NF-e module lets the window paint while the engine works (its status changes and the
+// mail's progress). The default processes the pending events on the user-interface thread (none
+// elsewhere); tests install one that records the flags (`TServico<TProcessamentoEventos>`).
+class TProcessamentoEventos
+{
+public:
+    virtual ~TProcessamentoEventos() = default;
+    virtual void Processar(QEventLoop::ProcessEventsFlags flags);
+    static std::unique_ptr<TProcessamentoEventos> Padrao() { return std::make_unique<TProcessamentoEventos>(); }
+};
 
 class TConjuntoDados;
 class TDados;
@@ -99,9 +111,6 @@ public:
     void FiscMail1MailProcess();
     // Text shown for a status; empty for stIdle (the dialog hides) and for statuses without one.
     static QString TextoStatus(TStatusFiscNFe status);
-    // How the handlers let the window paint (QCoreApplication::processEvents on the
-    // user-interface thread); tests record the flags.
-    static std::function<void(QEventLoop::ProcessEventsFlags)> ProcessarEventos;
 
     // ---- e-mail ----
     // Fills the mail sender from the stored SMTP settings and links it to the engine.

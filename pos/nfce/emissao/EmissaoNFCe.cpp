@@ -1,5 +1,6 @@
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -502,7 +503,7 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
     Estado& e = *m_estado;
     TNotasFiscais& notas = m_motor.NotasFiscais();
     const QString tipoEmis = construidaOffline ? QStringLiteral("OF") : QStringLiteral("ON");
-    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    const QDateTime agora = TAmbiente::Atual().Agora();
 
     TGravacaoDesfechoNFCe g;
     g.Codigo = e.cupom;

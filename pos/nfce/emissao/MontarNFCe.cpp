@@ -1,5 +1,6 @@
 #include "pos/nfce/emissao/MontarNFCe.h"
 
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
@@ -19,7 +20,7 @@ using namespace uMapeadoresNFCe;
 
 QDateTime agora()
 {
-    return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 // Money read exactly from a column value (numbers, or texts with a comma or a point).

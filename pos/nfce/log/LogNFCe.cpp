@@ -1,5 +1,6 @@
 #include "pos/nfce/log/LogNFCe.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
@@ -57,7 +58,7 @@ QString TLogNFCe::EventoParaTexto(EventoLogNFCe evento)
 
 int TLogNFCe::CodigoDoRelogio()
 {
-    const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    const QDateTime agora = TAmbiente::Atual().Agora();
     const qint64 dias = QDate(1899, 12, 30).daysTo(agora.date());
     const qint64 segundos = dias * 86400 + agora.time().msecsSinceStartOfDay() / 1000;
     return int(quint32(quint64(segundos) & 0xFFFFFFFFu));

@@ -1,5 +1,6 @@
 #include "pos/nfce/registro/RegistroNFCe.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
@@ -500,7 +501,7 @@ TRegistroNFCe::~TRegistroNFCe() = default;
 QDateTime TRegistroNFCe::Agora() const
 {
     if (Relogio) return Relogio();
-    return TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 QString TRegistroNFCe::NovoCNF(int numero) const

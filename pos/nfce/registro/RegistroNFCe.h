@@ -73,7 +73,7 @@ public:
     TRegistroNFCe(const TRegistroNFCe&) = delete;
     TRegistroNFCe& operator=(const TRegistroNFCe&) = delete;
 
-    // The clock of dates and of the reform's start (default: TDados::Agora, else now).
+    // The clock of dates and of the reform's start (default: the machine's, TAmbiente).
     std::function<QDateTime()> Relogio;
     // The 8-digit random code of a number (default: the engine's generator).
     std::function<int(int numero)> GeradorCNF;

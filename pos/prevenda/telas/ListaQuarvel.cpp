@@ -1,5 +1,6 @@
 #include "pos/prevenda/telas/ListaQuarvel.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -187,7 +188,7 @@ void TFrmListaQuarvel::FormShow()
 {
     FMostrado = true;
     // The period is read as dd/mm/yyyy, whatever the locale.
-    const QDate hoje = TDados::Agora ? TDados::Agora().date() : QDate::currentDate();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
     edtDataIni->setText(QDate(hoje.year(), hoje.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
     edtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     TituloClick(0);

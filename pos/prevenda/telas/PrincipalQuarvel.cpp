@@ -1,5 +1,6 @@
 #include "pos/prevenda/telas/PrincipalQuarvel.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -123,7 +124,7 @@ void TFrmPrincipalQuarvel::tmrRelogioTimer()
 {
     tmrRelogio->stop();
     try {
-        const QDateTime agora = TDados::Agora ? TDados::Agora() : QDateTime::currentDateTime();
+        const QDateTime agora = TAmbiente::Atual().Agora();
         lblRelogio->setText(agora.toString(QStringLiteral("dd/MM/yyyy - hh:mm")));
     } catch (...) {
         IgnorarFalha(QStringLiteral("Quarvel"), QStringLiteral("relógio"));

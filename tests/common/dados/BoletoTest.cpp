@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/dados/Boleto.h"
 #include "common/dados/Dados.h"
 #include "tests/support/db/BancoTeste.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 using testsupport::BancoTeste;
 
@@ -16,6 +18,7 @@ Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 class Boletos : public BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
@@ -24,7 +27,7 @@ protected:
         d = std::make_unique<TDados>(nullptr, exe);
         ASSERT_TRUE(d->Conectar(dados->Config()));
         d->idEmpresa = 1;
-        TDados::Agora = [] { return QDateTime(QDate(2025, 3, 14), QTime(15, 30)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 3, 14), QTime(15, 30))));
         auto b = std::make_unique<TFiscBoletoSubstituto>();
         boleto = b.get();
         dm = std::make_unique<TdmForte>(std::move(b));
@@ -33,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::Agora = nullptr;
+        ambiente.reset();
         dm.reset();
         d.reset();
         BancoTeste::TearDown();

@@ -1,3 +1,5 @@
+#include "common/base/Ambiente.h"
+#include "common/dados/AuditoriaEstorno.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "tests/support/db/BancoTeste.h"
@@ -6,6 +8,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
+#include <optional>
 
 using testsupport::BancoTeste;
 
@@ -14,10 +18,11 @@ namespace {
 class Caixa : public BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::Agora = [] { return QDateTime(QDate(2025, 4, 15), QTime(10, 20, 30)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 4, 15), QTime(10, 20, 30))));
         dados->Executa("INSERT INTO EMPRESA (CODIGO, ID_PLANO_TRANSFERENCIA_C, ID_PLANO_TRANSFERENCIA_D, CARENCIA_JUROS, JUROS_DIA) "
                        "VALUES (1, 31, 32, 3, 0.50)");
         dados->idEmpresa = 1;
@@ -25,8 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::Agora = nullptr;
-        TDados::AuditaEstornoFinanceiro = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
     QVariantMap caixa(int codigo)
@@ -181,6 +185,17 @@ TEST_F(Caixa, InstalmentsText)
 
 // Sale 7 with receivables (one in a remittance), cash-book, ledger, drawer and credit rows;
 // sale 8 has rows of its own that must stay.
+// An audit of the financial undo that runs the test's function.
+class AuditoriaDoTeste : public TAuditoriaEstorno
+{
+public:
+    explicit AuditoriaDoTeste(std::function<void(int, int)> f) : m_f(std::move(f)) {}
+    void EstornoFinanceiro(int venda, int operador) override { m_f(venda, operador); }
+
+private:
+    std::function<void(int, int)> m_f;
+};
+
 class Estorno : public Caixa
 {
 protected:
@@ -227,12 +242,12 @@ protected:
 TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
 {
     int caixaNaAuditoria = -1;
-    TDados::AuditaEstornoFinanceiro = [&](int venda, int usuario) {
+    auto auditoria = TServico<TAuditoriaEstorno>::Troca::De<AuditoriaDoTeste>([&](int venda, int usuario) {
         EXPECT_EQ(venda, 7);
         EXPECT_EQ(usuario, 12);
         caixaNaAuditoria = conta("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 7");
         throw std::runtime_error("a auditoria nunca impede o estorno");
-    };
+    });
     dados->idUsuario = 12;
     ASSERT_EQ(linhasDaVenda(8), 7);
     dados->EstornaFinanceiro(7);

@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/dados/ConsultaCliente.h"
 #include "common/dados/Dados.h"
 #include "common/dados/FuncoesDiversas.h"
@@ -97,7 +98,7 @@ TEST_F(Consultas, IcmsRateColumnOnlyFromTheStates)
 TEST_F(Consultas, PaymentBindingInCeara)
 {
     dados->Executa("INSERT INTO EMPRESA (CODIGO, UF, CRT, OBRIG_VINC_PAG) VALUES (1, 'CE', 1, 'S')");
-    testsupport::Gancho relogio(TDados::Agora, [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); });
+    auto relogio = TServico<TAmbiente>::Troca::De<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
     struct Caso { const char* nome; const char* uf; int crt; const char* obrig; QVariant vigencia; bool esperado; };
     const Caso casos[] = {
         {"all hold, no start date", "CE", 1, "S", QVariant(), true},

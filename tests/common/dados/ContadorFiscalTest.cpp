@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/TestPaths.h"
@@ -5,6 +6,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -18,11 +20,13 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::EsperaContador = [this](int) { ++esperas; };
+        auto a = TAmbienteFixo::RelogioReal();
+        maquina = a.get();
+        ambiente.emplace(std::move(a));
     }
     void TearDown() override
     {
-        TDados::EsperaContador = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
     // ULTIMO_NUMERO and NUMERO_INICIAL (-1 when null) of a counter row; {-2,-2} when missing.
@@ -55,7 +59,9 @@ protected:
         }
         return "(nada lançado)";
     }
-    int esperas = 0;
+    // The machine counts the waits between attempts of the counters.
+    TAmbienteFixo* maquina = nullptr;
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
 };
 
 TEST_F(ContadorFiscal, FirstCallSeedsFromHighestIssuedNumberOfItsSeries)
@@ -107,7 +113,7 @@ TEST_F(ContadorFiscal, ForcedRestartAndItsRefusalOverIssuedNumbers)
     EXPECT_THROW(dados->ProximoNumeroFiscal("55", 1, "1", 1, true), std::runtime_error);
     EXPECT_EQ(linha(1, "55", "1").first, -2);  // no row was created
     EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 11, true), 11);
-    EXPECT_EQ(esperas, 0);  // refusals are not retried
+    EXPECT_EQ(maquina->Esperas(), 0);  // refusals are not retried
 }
 
 TEST_F(ContadorFiscal, OtherModelsNeedTheirRow)
@@ -145,7 +151,7 @@ TEST_F(ContadorFiscal, NumbersAreCommittedWhateverTheCallerDoes)
 TEST_F(ContadorFiscal, TwoTerminalsGetDistinctConsecutiveNumbers)
 {
     // No row yet: both terminals race on seeding it, then on the increments.
-    TDados::EsperaContador = nullptr;  // real short waits between the terminals
+    ambiente.emplace(std::make_unique<TAmbiente>());  // the real machine: two threads wait on it
     const ConfigBanco cfg = dados->Config();
     constexpr int kChamadas = 200;
     std::vector<int> numeros[2];

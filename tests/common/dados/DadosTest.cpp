@@ -1,9 +1,10 @@
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
 #include "common/dados/ChaveTabela.h"
+#include "common/dados/CifraCredenciais.h"
 #include "common/dados/Dados.h"
 #include "tests/support/db/BancoTeste.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
 
@@ -101,6 +102,17 @@ TEST_F(Senhas, ConvertedOnceAndVerifiable)
     EXPECT_FALSE(dados->VerificaSenhaUsuario(99, "outra"));
 }
 
+// Reads one stored value of the older reversible form back to its password; nothing else.
+class SenhaLegada : public TCifraCredenciais
+{
+public:
+    SenhaLegada(QString guardada, QString clara) : m_guardada(std::move(guardada)), m_clara(std::move(clara)) {}
+    QString DecifrarSenhaLegada(const QString& s) const override { return s == m_guardada ? m_clara : QString(); }
+
+private:
+    QString m_guardada, m_clara;
+};
+
 TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
 {
     const QString a = TDados::ProtegeSenha("1234");
@@ -111,12 +123,11 @@ TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
     EXPECT_FALSE(TDados::VerificaSenha("1234", "PBKDF2-SHA256$x$y$z"));
     // Older reversible values are read back by the module that owns the scrambler.
     {
-        testsupport::Gancho legado(TDados::DecifraSenhaLegada,
-                                   [](const QString& s) { return s == "LEGADO" ? QString("1234") : QString(); });
+        auto legado = TServico<TCifraCredenciais>::Troca::De<SenhaLegada>(QStringLiteral("LEGADO"), QStringLiteral("1234"));
         EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
         EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
     }
-    testsupport::Gancho semLegado(TDados::DecifraSenhaLegada, nullptr);
+    auto semLegado = TServico<TCifraCredenciais>::Troca::De<SenhaLegada>(QString(), QString());
     EXPECT_FALSE(TDados::VerificaSenha("1234", "LEGADO"));
 }
 
@@ -171,7 +182,7 @@ class Terminal : public BancoTeste {};
 
 TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
 {
-    testsupport::Gancho nome(TDados::NomeComputador, [] { return QString("CAIXA-MUITO-LONGO-01"); });
+    TServico<TAmbiente>::Troca nome(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA-MUITO-LONGO-01")));
     dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'Loja')");
     dados->AbreEmpresa();
     dados->CriaTerminal();
@@ -190,7 +201,7 @@ TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
 
 TEST_F(Terminal, SaleScreenMode)
 {
-    testsupport::Gancho nome(TDados::NomeComputador, [] { return QString("PDV1"); });
+    TServico<TAmbiente>::Troca nome(TAmbienteFixo::RelogioReal(QStringLiteral("PDV1")));
     struct { const char* delivery; const char* restaurante; const char* modo; } casos[] = {
         {"S", "S", "DELIVERY"}, {"N", "S", "RESTAURANTE"}, {"N", "N", "Tarnelo"}, {nullptr, nullptr, "Tarnelo"}};
     for (const auto& c : casos) {

@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "common/dados/DMEstoque.h"
 #include "tests/support/db/BancoTeste.h"
@@ -12,6 +13,7 @@ namespace {
 class Estoque : public BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
@@ -20,7 +22,7 @@ protected:
     void TearDown() override
     {
         estoque.reset();
-        TDados::Agora = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
     struct Produto
@@ -166,7 +168,7 @@ TEST_F(Estoque, BatchesAreConsumedByExpiryDate)
     dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (4, 1, '2025-03-01', 9, 'N')");  // inactive
     dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (5, 1, '2025-03-02', 0, 'S')");  // empty
     dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (6, 2, '2025-01-01', 5, 'S')");  // other product
-    TDados::Agora = [] { return QDateTime(QDate(2025, 3, 7), QTime(9, 0)); };
+    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
 
     EXPECT_EQ(estoque->LoteFEFO(1, false), 3);  // undated batch first
     EXPECT_EQ(estoque->LoteFEFO(1, true), 3);
@@ -184,7 +186,7 @@ TEST_F(Estoque, BatchesAreConsumedByExpiryDate)
     dados->Executa("UPDATE ESTOQUE_LOTE SET QTD = 1 WHERE CODIGO IN (1, 2)");
     EXPECT_EQ(estoque->LoteFEFO(1, false), 2);
     EXPECT_EQ(estoque->LoteFEFO(1, true), 1);
-    TDados::Agora = [] { return QDateTime(QDate(2025, 3, 5), QTime(23, 0)); };
+    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 3, 5), QTime(23, 0))));
     EXPECT_EQ(estoque->LoteFEFO(1, true), 2);
 
     // Entries; batch 0 moves nothing; a null quantity counts as 0.
@@ -370,7 +372,7 @@ TEST_F(EstoqueFalha, InsideTheCallersTransactionOnlyTheDocumentIsUndone)
 
 TEST_F(Estoque, ManufactureRecord)
 {
-    TDados::Agora = [] { return QDateTime(QDate(2025, 6, 2), QTime(14, 30)); };
+    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(14, 30))));
     estoque->InsereProdutoFabricado(5, "E", 3, 2, "FABRICACAO", 77);
     estoque->InsereProdutoFabricado(5, "S", 1, 1, "FABRICACAO", 77);
     QSqlQuery q = dados->Executa("SELECT CODIGO, FKPRODUTO, DATA, E_S, QTD_A, QTD_F, TRANSACAO, FK_FABRICA FROM ACERTA_ESTOQUE ORDER BY CODIGO");

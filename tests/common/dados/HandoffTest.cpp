@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Programas.h"
@@ -40,21 +41,37 @@ TEST(FoneWhatsApp, NormalizaUmaVezSo)
         EXPECT_EQ(TDados::FoneWhatsApp(k.digitado), QString(k.fone)) << k.digitado;
 }
 
+// Records the addresses it is asked to open instead of opening them.
+class AbridorRegistra : public TAbridorUrl
+{
+public:
+    explicit AbridorRegistra(QList<QUrl>& abertos) : m_abertos(abertos) {}
+    bool Abrir(const QUrl& u) override
+    {
+        m_abertos << u;
+        return true;
+    }
+
+private:
+    QList<QUrl>& m_abertos;
+};
+
 class Handoff : public testsupport::BancoTeste {
 protected:
     QTemporaryDir tmp;
     const QByteArray chave = "chave-do-selo-da-loja-para-testes";
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
 
     void SetUp() override
     {
         BancoTeste::SetUp();
         TCofre::DefinirPasta(tmp.filePath("cofre"));
         TTalvaneSelo::DefinirChave(chave);
-        TDados::Agora = [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 23, 7, 412)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 3, 7), QTime(14, 23, 7, 412))));
     }
     void TearDown() override
     {
-        TDados::Agora = nullptr;
+        ambiente.reset();
         TTalvaneSelo::DefinirChave({});
         TCofre::DefinirPasta({});
         BancoTeste::TearDown();
@@ -201,10 +218,11 @@ TEST_F(Handoff, ComparadorDePrecosEsperadoOuAvisado)
 TEST_F(Handoff, WhatsWebSoAbreEnderecoWeb)
 {
     QList<QUrl> abertos;
-    TProgramas::DefinirAbridorUrl([&](const QUrl& u) { abertos << u; return true; });
-    dados->AbrirWhatsweb("11987654321", "oi", "https://web.whatsapp.com/send?phone=5511987654321&text=oi");
-    dados->AbrirWhatsweb("11987654321", "oi", "file:///etc/passwd");
-    TProgramas::DefinirAbridorUrl({});
+    {
+        auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
+        dados->AbrirWhatsweb("11987654321", "oi", "https://web.whatsapp.com/send?phone=5511987654321&text=oi");
+        dados->AbrirWhatsweb("11987654321", "oi", "file:///etc/passwd");
+    }
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_EQ(abertos[0].host(), "web.whatsapp.com");
     dados->FecharNavegador();   // nothing to do, nothing raised
@@ -255,10 +273,11 @@ protected:
     QStringList pastasDesfeitas;
     ProgramaTefTeste* programa = nullptr;
     std::optional<TServico<TTefPrograma>::Troca> troca;
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        ambiente.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         TTefInicio::Liberar();
         auto p = std::make_unique<ProgramaTefTeste>();
         programa = p.get();
@@ -280,7 +299,7 @@ protected:
     {
         TTefInicio::Liberar();
         troca.reset();
-        TDados::NomeComputador = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
 };

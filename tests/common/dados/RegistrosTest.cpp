@@ -1,10 +1,13 @@
+#include "common/base/Ambiente.h"
 #include "common/cripto/Crypt.h"
+#include "common/dados/CifraCredenciais.h"
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 using testsupport::BancoTeste;
 
@@ -12,15 +15,32 @@ namespace {
 
 Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 
+// A protection that marks what it protects.
+class CifraMarcada : public TCifraCredenciais
+{
+public:
+    QString Cifrar(const QString& clara) const override { return "cifrado:" + clara; }
+    QString Decifrar(const QString& guardada) const override { return guardada.mid(8); }
+};
+
+// A protection without its key: every use fails.
+class CifraSemChave : public TCifraCredenciais
+{
+public:
+    QString Cifrar(const QString&) const override { throw std::runtime_error("sem chave"); }
+    QString Decifrar(const QString&) const override { throw std::runtime_error("sem chave"); }
+};
+
 class Registros : public BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
         Dados = dados.get();
         dados->Executa("DELETE FROM FORMA_PAGAMENTO"); // the seed rows of the migrations
-        TDados::Agora = [] { return QDateTime(QDate(2025, 6, 2), QTime(9, 0)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(9, 0))));
         dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (2304400, 'Fortaleza', 'CE', 23)");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) VALUES (3, 'Loja', 'CE', 2304400, 'Fortaleza')");
         dados->idEmpresa = 3;
@@ -28,8 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::Agora = nullptr;
-        TRegrasLinha::Cifra = &TCrypt::Crypt;
+        ambiente.reset();
         TCofre::DefinirPasta({});
         BancoTeste::TearDown();
     }
@@ -77,7 +96,8 @@ TEST_F(Registros, NewFiscalSettingsRowTakesTheCompanyAndFolders)
 TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
 {
     dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, EMAILSENHA, EMAILHOST) VALUES (3, 'guardada', 'smtp')");
-    TRegrasLinha::Cifra = [](const QString& acao, const QString& t) { return acao == "C" ? "cifrado:" + t : t.mid(8); };
+    std::optional<TServico<TCifraCredenciais>::Troca> cifra;
+    cifra.emplace(TServico<TCifraCredenciais>::Troca::De<CifraMarcada>());
     TConjuntoDados config(*dados, "qryConfig");
 
     ASSERT_TRUE(config.Localizar({3}));
@@ -93,7 +113,7 @@ TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
 
     // With the program's own protection the stored form reads back to the password.
     TCofre::DefinirPasta(pasta.filePath("cofre"));
-    TRegrasLinha::Cifra = &TCrypt::Crypt;
+    cifra.reset();
     config.Editar();
     config.Define("EMAILSENHA", "segredo");
     config.Postar();
@@ -101,8 +121,8 @@ TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
     EXPECT_TRUE(TCrypt::EhFormaNova(guardada)) << guardada.toStdString();
     EXPECT_EQ(TCrypt::Crypt("D", guardada), "segredo");
 
-    // Without the cipher a new password is refused, never stored in clear.
-    TRegrasLinha::Cifra = nullptr;
+    // When the protection fails a new password is refused, never stored in clear.
+    cifra.emplace(TServico<TCifraCredenciais>::Troca::De<CifraSemChave>());
     config.Editar();
     config.Define("EMAILSENHA", "clara");
     EXPECT_THROW(config.Postar(), std::runtime_error);
@@ -125,7 +145,7 @@ TEST_F(Registros, RemoteDatabaseSettingsReadBackWhenTheSettingsRowIsEdited)
     EXPECT_EQ(dados->DatabaseAPP, "forca");
 
     // A cipher failure is ignored: the edit goes on.
-    TRegrasLinha::Cifra = [](const QString&, const QString&) -> QString { throw std::runtime_error("sem chave"); };
+    auto semChave = TServico<TCifraCredenciais>::Troca::De<CifraSemChave>();
     parametro.Cancelar();
     EXPECT_NO_THROW(parametro.Editar());
     EXPECT_EQ(parametro.Estado(), TEstadoConjunto::dsEdit);

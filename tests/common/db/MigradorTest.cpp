@@ -4,7 +4,6 @@
 #include "common/ui/FrmExecute.h"
 #include "tests/common/db/CatalogoMigracoes.h"
 #include "tests/support/db/BancoTeste.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -677,16 +676,27 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
 {
     const FbParametros p = Banco();
     QStringList eventos;
-    testsupport::Gancho iniciar(TfrmExecute::OnMigIniciar, [&](int total) { eventos << QStringLiteral("iniciar %1").arg(total); });
-    testsupport::Gancho passo(TfrmExecute::OnMigPasso, [&](int i, int total, const QString& nome) {
-        eventos << QStringLiteral("passo %1/%2 %3").arg(i).arg(total).arg(nome);
-    });
-    testsupport::Gancho mensagem(TfrmExecute::OnMigMensagem, [&](const QString& tipo, const QString&) {
-        if (tipo == QLatin1String("ERRO"))
-            eventos << QStringLiteral("erro");
-    });
-    testsupport::Gancho concluir(TfrmExecute::OnMigConcluir,
-                                 [&](int erros, int) { eventos << QStringLiteral("concluir %1").arg(erros); });
+    // Writes down what the runner reports.
+    class Acompanhamento : public TAcompanhamentoMigracao
+    {
+    public:
+        explicit Acompanhamento(QStringList& eventos) : m_eventos(eventos) {}
+        void Iniciar(int total) override { m_eventos << QStringLiteral("iniciar %1").arg(total); }
+        void Passo(int i, int total, const QString& nome) override
+        {
+            m_eventos << QStringLiteral("passo %1/%2 %3").arg(i).arg(total).arg(nome);
+        }
+        void Mensagem(const QString& tipo, const QString&) override
+        {
+            if (tipo == QLatin1String("ERRO"))
+                m_eventos << QStringLiteral("erro");
+        }
+        void Concluir(int erros, int) override { m_eventos << QStringLiteral("concluir %1").arg(erros); }
+
+    private:
+        QStringList& m_eventos;
+    };
+    auto acompanhamento = TServico<TAcompanhamentoMigracao>::Troca::De<Acompanhamento>(eventos);
     TOpcoesMigrador op = ComScript(QStringLiteral("--#MIGRACAO j_01 | Primeiro\nCREATE TABLE T_J1 (A INTEGER);\n"
                                                   "--#MIGRACAO j_02 | Segundo\nCREATE TABLE T_J2 (A INTEGER);\nSELEC 2;\n"));
     op.usarThread = true;

@@ -9,6 +9,21 @@
 
 namespace {
 
+// Records the addresses it is asked to open instead of opening them.
+class AbridorRegistra : public TAbridorUrl
+{
+public:
+    explicit AbridorRegistra(QList<QUrl>& abertos) : m_abertos(abertos) {}
+    bool Abrir(const QUrl& u) override
+    {
+        m_abertos << u;
+        return true;
+    }
+
+private:
+    QList<QUrl>& m_abertos;
+};
+
 TEST(ProgramasTest, ArgumentoComEspacosEAspasChegaInteiro)
 {
     QTemporaryDir dir;
@@ -38,7 +53,7 @@ TEST(ProgramasTest, CodigoDeSaidaDoPrograma)
 TEST(ProgramasTest, SoAbreEnderecosHttpEHttps)
 {
     QList<QUrl> abertos;
-    TProgramas::DefinirAbridorUrl([&](const QUrl& u) { abertos << u; return true; });
+    auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
     struct Caso { const char* url; bool abre; };
     const Caso casos[] = {
         {"https://web.whatsapp.com/send?phone=5511987654321&text=Ol%C3%A1", true},
@@ -55,7 +70,6 @@ TEST(ProgramasTest, SoAbreEnderecosHttpEHttps)
     for (const auto& c : casos)
         EXPECT_EQ(TProgramas::AbrirUrl(c.url), c.abre) << c.url;
     EXPECT_EQ(abertos.size(), 3);
-    TProgramas::DefinirAbridorUrl({});
 }
 
 TEST(ProgramasTest, CaminhoDoComparador)

@@ -1,9 +1,9 @@
 // The program's TEF front: configuration from the terminal's settings, the pending-transaction
 // rule, and TDados::InicializaTef on a throwaway database.
 #include "TefFixture.h"
+#include "common/base/Ambiente.h"
 
 #include "payments/tef/TefControle.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <optional>
@@ -145,15 +145,14 @@ protected:
     QTemporaryDir tmp;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
-    std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
+    std::optional<TServico<TAmbiente>::Troca> computador;
     std::optional<TServico<TTefPrograma>::Troca> fabricaTef;   // put back after the test
     void SetUp() override
     {
         BancoTeste::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(
-            TDados::NomeComputador, [] { return QStringLiteral("CAIXA01"); });
+        computador.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         fabricaTef.emplace(nullptr);
         TTefInicio::Liberar();
         RegistrarTef({pasta, {}});

@@ -2,6 +2,7 @@
 // conclusion and every finish writes its cash-book rows (CONTAS_MOVIMENTO, CAIXA, PESSOA_CONTA,
 // VENDAS_FPG) without a failure and without two rows taking one key.
 // FISC_DOIS_CAIXAS_VENDAS=<n> sets the sales per terminal (default 40; 500 is the shop-scale run).
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/pos/checkout/FechaVendaFixture.h"
@@ -24,8 +25,7 @@ int vendasPorCaixa()
 // and on the customer's account, then finishes each without a document. Waits for a byte on
 // standard input so that both terminals start together; prints "falhas <n>" at the end.
 const bool g_filhoCaixa = testsupport::RegistrarFilho(QStringLiteral("fecha-vendas"), [](const QStringList& a) {
-    TDados::NomeComputador = [nome = a.value(3)] { return nome; };
-    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), a.value(3)));
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;
     cfg.usuario = QStringLiteral("SYSDBA");

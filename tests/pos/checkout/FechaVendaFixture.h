@@ -1,9 +1,11 @@
 #pragma once
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 
@@ -12,11 +14,11 @@ inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s
 class FechaVendaTeste : public testsupport::BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
-        TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
         exec(*dados, "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
                      "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, PAGAMENTO_DINHEIRO) "
                      "VALUES (1, 'LOJA', 'LOJA', 0, 0, 'S', 11, 12, 5, 'N', 'S', 'N')");
@@ -44,8 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::NomeComputador = nullptr;
-        TDados::Agora = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
 

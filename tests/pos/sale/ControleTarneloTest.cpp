@@ -1,6 +1,7 @@
 #include "tests/pos/sale/VendaFixture.h"
 
 #include "common/base/Ambiente.h"
+#include "common/dados/AuditoriaEstorno.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/ControleTarnelo.h"
 
@@ -63,7 +64,7 @@ protected:
     void TearDown() override
     {
         controle.reset();
-        TDados::AuditaEstornoFinanceiro = nullptr;
+        TServico<TAuditoriaEstorno>::Instalar(nullptr);
         EncerrarAuditoriaTarnelo();
         VendaFixture::TearDown();
     }

@@ -1,6 +1,8 @@
+#include "common/base/Ambiente.h"
 #include "tests/pos/sale/VendaFixture.h"
 
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST_F(EntradaProduto, PromotionBoundaryFollowsTheClock)
                           {QDate(2026, 3, 11), "7,50"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.dia.toString().toStdString());
-        TDados::Agora = [d = c.dia] { return QDateTime(d, QTime(23, 59)); };
+        auto relogio = TServico<TAmbiente>::Troca::De<TAmbienteFixo>(QDateTime(c.dia, QTime(23, 59)));
         entrada->LimparCampos();
         entrada->EdtProdutoPKeyPressEnter("10");
         EXPECT_EQ(entrada->preco, QString::fromLatin1(c.preco));

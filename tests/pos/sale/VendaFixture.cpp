@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "tests/pos/sale/VendaFixture.h"
 
 #include <QSqlQuery>
@@ -20,7 +21,7 @@ void VendaFixture::SetUp()
     dados->Lote = 7;
     dados->TerminalCaixa = true;
     dados->tela = "Tarnelo";
-    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0))));
     estoque = std::make_unique<TDMEstoque>(dados.get());
     recarregar();
 }
@@ -31,7 +32,7 @@ void VendaFixture::TearDown()
     itens.reset();
     entrada.reset();
     estoque.reset();
-    TDados::Agora = nullptr;
+    ambiente.reset();
     BancoTeste::TearDown();
 }
 

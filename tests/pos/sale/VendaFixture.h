@@ -1,4 +1,5 @@
 #pragma once
+#include "common/base/Ambiente.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "pos/sale/EntradaProduto.h"
@@ -52,6 +53,8 @@ protected:
     TResultadoItem ringUp(const QString& texto, bool confirmar = true);
 
     std::unique_ptr<TDMEstoque> estoque;
+    // The clock: 2026-03-10 10:00.
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     TParametrosVenda par;
     std::unique_ptr<TEntradaProduto> entrada;
     std::unique_ptr<TItensVenda> itens;

@@ -10,7 +10,6 @@
 #include "pos/tef/telas/FormMenuTEF.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -22,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -29,7 +29,7 @@ class TefCheckoutPonta : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the sale and of the TEF files, the terminal
     std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
     testsupport::JanelasRoteiro* janelas = nullptr;
     QString pasta, razao;
@@ -37,8 +37,6 @@ protected:
     testsupport::ImpressoraTcp impressora;
     QStringList menus, pedidos, naConfirmacao;
     TfrmFechaVenda* janela = nullptr;
-    std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
-    std::unique_ptr<testsupport::Gancho<std::function<QDateTime()>>> relogio;
     std::optional<TServico<TTefPrograma>::Troca> fabrica;        // the programs' registration, undone after
     std::optional<TServico<TPerguntasTef>::Troca> perguntas;
     std::optional<TRegistroMeiosPagamento::Troca> meios;
@@ -48,16 +46,12 @@ protected:
         BancoTeste::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(TDados::NomeComputador,
-                                                                                   [] { return QStringLiteral("CAIXA01"); });
-        relogio = std::make_unique<testsupport::Gancho<std::function<QDateTime()>>>(
-            TDados::Agora, [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); });
         fabrica.emplace(nullptr);
         perguntas.emplace(nullptr);
         meios.emplace();
         TTefInicio::Liberar();
         RegistrarTefPdv(pasta);   // the programs' registration
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
@@ -114,8 +108,6 @@ protected:
         meios.reset();
         perguntas.reset();
         fabrica.reset();
-        relogio.reset();
-        computador.reset();
         BancoTeste::TearDown();
     }
     void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }

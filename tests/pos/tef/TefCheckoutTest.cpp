@@ -28,6 +28,7 @@
 #include <csignal>
 #include <ibase.h>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -41,11 +42,11 @@ Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 class CaixaComTef : public testsupport::BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
-        TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
              "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, PAGAMENTO_DINHEIRO) "
              "VALUES (1, 'LOJA', 'LOJA', 0, 0, 'S', 11, 12, 5, 'N', 'S', 'N')");
@@ -71,8 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        TDados::NomeComputador = nullptr;
-        TDados::Agora = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
     void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }
@@ -174,7 +174,7 @@ protected:
         CaixaComTef::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
         perguntasTef.emplace(std::make_unique<TPerguntasTefTelas>());
         janelasTef.emplace(testsupport::InstalarJanelas(janelas));
@@ -725,9 +725,7 @@ namespace {
 // give up the dead one's locks (the TEF side dies as it is: nothing confirmed, undone or removed).
 const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-caixa-morto"), [](const QStringList& a) {
     const QString ponto = a.value(3);
-    TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
-    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
-    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))));
+    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;

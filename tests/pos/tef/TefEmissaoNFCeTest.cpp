@@ -42,21 +42,20 @@ Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 class LojaNFCe : public testsupport::BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
         TTimeZoneConf tz;
         tz.SetModoDeteccao(tzPCN);
         DefinirTimeZoneGlobal(tz);
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
-        TDados::Agora = [] { return QDateTime(QDate(2026, 6, 10), QTime(10, 0)); };
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
         testsupport::CriarLojaNFCe(*dados);
     }
     void TearDown() override
     {
         motor.reset();
-        TDados::NomeComputador = nullptr;
-        TDados::Agora = nullptr;
+        ambiente.reset();
         DefinirTimeZoneGlobal(fusoAntes);
         BancoTeste::TearDown();
     }
@@ -90,7 +89,7 @@ protected:
         log = std::make_unique<TLogNFCe>(*dados);
         pasta = tmpTef.path() + "/tef/";
         razao = tmpTef.path() + "/razao.txt";
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0))));
+        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {

@@ -2,6 +2,7 @@
 // A shop whose PIX goes through the local PSP (FakePsp) named in its provider row: company 1,
 // provider code 7 ("ITAU") in the test environment, the client certificate of the test PKI, the
 // secrets stored protected; a fixed clock; the PIX module writing its logs in the test folder.
+#include "common/base/Ambiente.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "payments/pix/dados/DmPix.h"
@@ -12,19 +13,31 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <optional>
 
 inline Currency Reais(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 
 class LojaPix : public testsupport::BancoTeste
 {
 protected:
+    // The machine of these tests: its clock reads `relogio`, which a test may move; the terminal is CAIXA01.
+    class Maquina : public TAmbienteFixo
+    {
+    public:
+        explicit Maquina(const QDateTime& relogio) : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio) {}
+        QDateTime Agora() const override { return m_relogio; }
+
+    private:
+        const QDateTime& m_relogio;
+    };
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
+
     void SetUp() override
     {
         BancoTeste::SetUp();
         TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
         relogio = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
-        TDados::Agora = [this] { return relogio; };
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        ambiente.emplace(std::make_unique<Maquina>(relogio));
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, CIDADE, UF, CEP, API_PIX_BANCO, API_PIX_AMBIENTE, CHAVE_PIX) "
              "VALUES (1, 'LOJA TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', 'RECIFE', 'PE', '50000000', 7, '1', NULL)");
         psp(7);
@@ -44,8 +57,7 @@ protected:
         std::string v;
         for (const auto& s : fake.violacoes()) v += s + "\n";
         EXPECT_TRUE(v.empty()) << v;
-        TDados::Agora = nullptr;
-        TDados::NomeComputador = nullptr;
+        ambiente.reset();
         TCofre::DefinirPasta({});
         BancoTeste::TearDown();
     }

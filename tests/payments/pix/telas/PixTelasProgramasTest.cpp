@@ -6,6 +6,7 @@
 #include "common/ui/TDI.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
+#include "common/dados/AuditoriaEstorno.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "tests/support/ui/AcessoRoteiro.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -70,7 +71,7 @@ protected:
         meios.reset();
         trocaJanelas.reset();
         trocaAcesso.reset();
-        TDados::AuditaEstornoFinanceiro = nullptr;
+        TServico<TAuditoriaEstorno>::Instalar(nullptr);
         EncerrarAuditoriaTarnelo();
         LojaPix::TearDown();
     }

@@ -2,6 +2,7 @@
 // A throwaway database with one company in SP, its fiscal settings row as the settings form
 // makes it (the dataset rules' new-row defaults), this computer's terminal row, and a secrets
 // folder of its own.
+#include "common/base/Ambiente.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <optional>
 
 namespace testenfce {
 
@@ -23,8 +25,7 @@ protected:
     {
         BancoTeste::SetUp();
         TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
-        m_nomeAntes = TDados::NomeComputador;
-        TDados::NomeComputador = [] { return kTerminal; };
+        ambiente.emplace(TAmbienteFixo::RelogioReal(kTerminal));
         dados->Executa("UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'Sao Paulo', 'SP', 35) "
                        "MATCHING (CODIGO)");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE, CNPJ) "
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         dm.reset();
-        TDados::NomeComputador = m_nomeAntes;
+        ambiente.reset();
         TCofre::DefinirPasta(QString());
         BancoTeste::TearDown();
     }
@@ -80,7 +81,7 @@ protected:
     std::unique_ptr<TdmNFe> dm;
 
 private:
-    std::function<QString()> m_nomeAntes;
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
 };
 
 } // namespace testenfce

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <optional>
 
 using testenfce::BaseDmNFe;
 
@@ -139,8 +140,18 @@ TEST_F(DmNFe, StatusDoMotorSemEntradaDoUsuario)
 {
     TdmNFe& m = modulo();
     std::vector<QEventLoop::ProcessEventsFlags> chamadas;
-    auto antes = TdmNFe::ProcessarEventos;
-    TdmNFe::ProcessarEventos = [&](QEventLoop::ProcessEventsFlags f) { chamadas.push_back(f); };
+    // Records the flags instead of processing events.
+    class Registra : public TProcessamentoEventos
+    {
+    public:
+        explicit Registra(std::vector<QEventLoop::ProcessEventsFlags>& c) : m_c(c) {}
+        void Processar(QEventLoop::ProcessEventsFlags f) override { m_c.push_back(f); }
+
+    private:
+        std::vector<QEventLoop::ProcessEventsFlags>& m_c;
+    };
+    std::optional<TServico<TProcessamentoEventos>::Troca> eventos;
+    eventos.emplace(std::make_unique<Registra>(chamadas));
     m.FiscNFe.SetStatus(TStatusFiscNFe::stNFeRecepcao);
     EXPECT_EQ(dialogos->esperaAberta, "Enviando dados da NFe...");
     m.FiscNFe.SetStatus(TStatusFiscNFe::stNFeConsulta);
@@ -148,7 +159,7 @@ TEST_F(DmNFe, StatusDoMotorSemEntradaDoUsuario)
     m.FiscNFe.SetStatus(TStatusFiscNFe::stIdle);
     EXPECT_TRUE(dialogos->esperaAberta.isEmpty());
     m.FiscMail1MailProcess();
-    TdmNFe::ProcessarEventos = antes;
+    eventos.reset();
     // The window paints, but a click or key typed while the engine works waits for it.
     ASSERT_EQ(chamadas.size(), 4u);
     for (auto f : chamadas)

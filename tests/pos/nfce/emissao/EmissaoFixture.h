@@ -4,6 +4,7 @@
 // (the test certificate, a CSC, the official schemas); the authority's status service is asked
 // through a replaceable evaluation so that tests choose the form of issue. Receipts are written
 // straight into NFCE_MASTER / NFCE_DETALHE, the way the receipt record leaves them.
+#include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
@@ -30,14 +32,25 @@ inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe
 class EmissaoFixture : public testsupport::BancoTeste
 {
 protected:
+    // The machine of these tests: its clock reads `relogio`, which a test may move; the terminal is CAIXA01.
+    class Maquina : public TAmbienteFixo
+    {
+    public:
+        explicit Maquina(const QDateTime& relogio) : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio) {}
+        QDateTime Agora() const override { return m_relogio; }
+
+    private:
+        const QDateTime& m_relogio;
+    };
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
+
     void SetUp() override
     {
         BancoTeste::SetUp();
         TTimeZoneConf tz;
         tz.SetModoDeteccao(tzPCN);
         DefinirTimeZoneGlobal(tz);
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
-        TDados::Agora = [this] { return relogio; };
+        ambiente.emplace(std::make_unique<Maquina>(relogio));
         testsupport::CriarLojaNFCe(*dados);
         forma(5, "PIX", "I", "X");
         produto(2, "FEIJAO CARIOCA 1KG", "SEM GTIN", "07133319", "5102", "0", "000");
@@ -51,8 +64,7 @@ protected:
     void TearDown() override
     {
         motor.reset();
-        TDados::NomeComputador = nullptr;
-        TDados::Agora = nullptr;
+        ambiente.reset();
         DefinirTimeZoneGlobal(fusoAntes);
         BancoTeste::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "pos/nfce/log/LogNFCe.h"
 
 #include "tests/support/db/BancoTeste.h"
@@ -6,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -13,18 +15,21 @@ namespace {
 class NFCeLog : public testsupport::BancoTeste
 {
 protected:
+    TAmbienteFixo* maquina = nullptr;
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA-01"); };
+        auto m = TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA-01"));
+        maquina = m.get();
+        ambiente.emplace(std::move(m));
         dados->idUsuario = 7;
         log = std::make_unique<TLogNFCe>(*dados);
     }
     void TearDown() override
     {
         log.reset();
-        TDados::NomeComputador = nullptr;
-        TDados::Agora = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
 
@@ -159,7 +164,7 @@ TEST_F(NFCeLog, LinhaDentroDaTransacaoDoChamadorNaoConfirmaOTrabalhoDele)
 // Without the generator the key comes from the clock; a failing insert is swallowed.
 TEST_F(NFCeLog, ChaveDoRelogioESilencioNaFalha)
 {
-    TDados::Agora = [] { return QDateTime(QDate(2026, 1, 2), QTime(10, 0, 5)); };
+    maquina->Definir(QDateTime(QDate(2026, 1, 2), QTime(10, 0, 5)));
     const qint64 esperado = QDate(1899, 12, 30).daysTo(QDate(2026, 1, 2)) * 86400 + 36005;
     EXPECT_EQ(TLogNFCe::CodigoDoRelogio(), int(quint32(esperado)));
 

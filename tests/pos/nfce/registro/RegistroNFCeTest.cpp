@@ -1,3 +1,4 @@
+#include "common/base/Ambiente.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 
 #include "common/db/FbCliente.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace uDespachoRetornoNFCe;
@@ -27,10 +29,11 @@ const QString kChave = QStringLiteral("35260312345678000195650010000000011123456
 class NFCeRegistro : public testsupport::BancoTeste
 {
 protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     void SetUp() override
     {
         BancoTeste::SetUp();
-        TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+        ambiente.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, CRT, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, EXIBE_ESTOQUE_FISCAL) "
              "VALUES (1, 'LOJA', 'LOJA', 'SP', 3, FALSE, 0.1, 0.9, 'N')");
         exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, AMBIENTE, TIPO_APLICATIVO) VALUES (1, 1, 0, 'N')");
@@ -60,7 +63,7 @@ protected:
     {
         registro.reset();
         log.reset();
-        TDados::NomeComputador = nullptr;
+        ambiente.reset();
         BancoTeste::TearDown();
     }
 

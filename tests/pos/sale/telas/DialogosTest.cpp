@@ -75,8 +75,8 @@ TEST_F(TelaFixture, BloqueioPorInatividadeNoLimiteEComZero)
 {
     empresa("BLOQUEIO_INATIVIDADE", "S");
     empresa("MINUTOS_INATIVIDADE_TARNELO", "1");
-    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-    TServico<TAmbiente>::Troca ambiente{std::unique_ptr<TAmbiente>(relogio)};
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01"));
+    TServico<TAmbiente>::Troca maquina{std::unique_ptr<TAmbiente>(relogio)};
     int logins = 0;
     janelas->Ao<TfrmLoginOperador>([&](TfrmLoginOperador&) {
         ++logins;
@@ -107,8 +107,8 @@ TEST_F(TelaFixture, TelaRecemAbertaNaoEstaOciosa)
 {
     empresa("BLOQUEIO_INATIVIDADE", "S");
     empresa("MINUTOS_INATIVIDADE_TARNELO", "1");
-    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-    TServico<TAmbiente>::Troca ambiente{std::unique_ptr<TAmbiente>(relogio)};
+    auto* relogio = new TAmbienteFixo(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01"));
+    TServico<TAmbiente>::Troca maquina{std::unique_ptr<TAmbiente>(relogio)};
     int logins = 0;
     janelas->Ao<TfrmLoginOperador>([&](TfrmLoginOperador&) {
         ++logins;

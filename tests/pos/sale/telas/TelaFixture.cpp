@@ -1,5 +1,7 @@
+#include "common/base/Ambiente.h"
 #include "tests/pos/sale/telas/TelaFixture.h"
 
+#include "common/dados/AuditoriaEstorno.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
@@ -20,8 +22,7 @@ void TelaFixture::SetUp()
     dados->idEmpresa = 1;
     dados->AbreEmpresa();
     dados->idUsuario = 1;
-    TDados::Agora = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
-    TDados::NomeComputador = [] { return QStringLiteral("CAIXA01"); };
+    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
     dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES ('CAIXA01', 'S', 1)");
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
                    "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
@@ -48,11 +49,10 @@ void TelaFixture::TearDown()
     tela.reset();
     trocaJanelas.reset();
     trocaAcesso.reset();
-    TDados::AuditaEstornoFinanceiro = nullptr;
+    TServico<TAuditoriaEstorno>::Instalar(nullptr);
     EncerrarAuditoriaTarnelo();
-    TDados::NomeComputador = nullptr;
     TServico<TFabricaFechaVenda>::Instalar(nullptr);   // the stand-in again
-    TDados::Agora = nullptr;
+    ambiente.reset();
     BancoTeste::TearDown();
 }
 

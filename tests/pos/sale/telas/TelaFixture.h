@@ -1,4 +1,5 @@
 #pragma once
+#include "common/base/Ambiente.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/AcessoRoteiro.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <optional>
 
 inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
 
@@ -54,6 +56,8 @@ protected:
     // Login (none) and the supervisor's answers (approver 2).
     testsupport::AcessoRoteiro* acesso = nullptr;
     std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
+    // The clock (2026-03-10 10:00) and the terminal (CAIXA01).
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
     QStringList motivosPedidos;           // titles of the reason pickers asked
     std::optional<QString> motivoResposta = QStringLiteral("Erro de digitacao / operador");
 };

@@ -6,7 +6,6 @@
 #include "pos/tef/telas/FormMenuTEF.h"
 #include "pos/tef/telas/FormObtemCampo.h"
 #include "pos/tef/telas/FrmTef.h"
-#include "tests/support/Gancho.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/tef/TefDriverRoteiro.h"
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -335,7 +335,7 @@ class TefFormInicializa : public testsupport::BancoTeste
 protected:
     QTemporaryDir tmp;
     QString pasta, razao;
-    std::unique_ptr<testsupport::Gancho<std::function<QString()>>> computador;
+    std::optional<TServico<TAmbiente>::Troca> computador;
     std::optional<TServico<TTefPrograma>::Troca> fabrica;
 
     void SetUp() override
@@ -343,8 +343,7 @@ protected:
         BancoTeste::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        computador = std::make_unique<testsupport::Gancho<std::function<QString()>>>(TDados::NomeComputador,
-                                                                                   [] { return QStringLiteral("CAIXA01"); });
+        computador.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         auto programa = std::make_unique<ProgramaTefTeste>();
         programa->criar = [this]() -> std::unique_ptr<TFrmTefBase> {
             auto f = std::make_unique<TFrmTef>(pasta);

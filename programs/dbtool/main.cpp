@@ -1,4 +1,5 @@
 #include "shell/Demonstracao.h"
+#include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
 
@@ -11,9 +12,11 @@
 
 // dbtool create <file>: a new database with the base schema and every migration block applied.
 // dbtool migrate <file>: applies the pending migration blocks to an existing database.
-// dbtool demo <file>: create, then the demonstration data (company, settings, user SUPERVISOR
+// dbtool demo <file>: create, then the demonstration shop (company, settings, user SUPERVISOR
 // with the password of FISC_DEMO_SENHA or a random one printed once, menu and rights, this
-// computer's terminal as a cash register, register account, customer, salesperson, product).
+// computer's terminal as the counter, register account, the cashier CAIXA with the password of
+// FISC_DEMO_SENHA_CAIXA or a random one, payment methods, products, customers, the NFC-e
+// settings in homologation with folders beside the database file).
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -63,6 +66,7 @@ int main(int argc, char** argv)
             return 1;
         }
         TDemonstracao demo;
+        TLojaDemonstracao loja;
         try {
             criacao::CriarBanco(arquivo);
             TDados dados;
@@ -72,6 +76,11 @@ int main(int argc, char** argv)
             QString erro;
             if (!dados.Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
             demo = PreencherDemonstracao(dados, qEnvironmentVariable("FISC_DEMO_SENHA"));
+            TOpcoesLojaDemonstracao opcoes;
+            opcoes.pasta = QFileInfo(arquivo).absolutePath();
+            opcoes.pastaSchemas = qEnvironmentVariable("FISC_SCHEMAS_NFE", QStringLiteral(FISC_SCHEMAS_NFE_DIR));
+            opcoes.senhaCaixa = qEnvironmentVariable("FISC_DEMO_SENHA_CAIXA");
+            loja = CompletarLojaDemonstracao(dados, opcoes);
         } catch (const std::exception& e) {
             QFile::remove(arquivo);
             std::fprintf(stderr, "%s\n", e.what());
@@ -82,6 +91,11 @@ int main(int argc, char** argv)
             std::printf("usuário SUPERVISOR, senha (anote, não será mostrada de novo): %s\n", qPrintable(demo.senha));
         else
             std::printf("usuário SUPERVISOR, senha de FISC_DEMO_SENHA\n");
+        if (loja.senhaCaixaGerada)
+            std::printf("usuário %s (caixa), senha (anote, não será mostrada de novo): %s\n", qPrintable(loja.loginCaixa),
+                        qPrintable(loja.senhaCaixa));
+        else
+            std::printf("usuário %s (caixa), senha de FISC_DEMO_SENHA_CAIXA\n", qPrintable(loja.loginCaixa));
         return 0;
     }
     std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n");

@@ -131,8 +131,13 @@ TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
     auto d = Conectar(banco);
     EXPECT_TRUE(d->VerificaSenhaUsuario(1, senha));
     EXPECT_EQ(d->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 1").toString(), "SUPERVISOR");
-    EXPECT_EQ(d->Valor("SELECT PR_VENDA FROM PRODUTO WHERE CODBARRA = '7891234567895'").toDouble(), 10.0);
-    EXPECT_EQ(d->Valor("SELECT CAST(QTD_ATUAL AS INTEGER) FROM PRODUTO WHERE CODBARRA = '7891234567895'").toInt(), 100);
+    // the cashier's password, printed once too
+    const QRegularExpressionMatch c =
+        QRegularExpression("usuário CAIXA \\(caixa\\), senha \\(anote, não será mostrada de novo\\): (\\w+)").match(saida);
+    ASSERT_TRUE(c.hasMatch()) << saida.toStdString();
+    EXPECT_EQ(saida.count(c.captured(1)), 1);
+    EXPECT_TRUE(d->VerificaSenhaUsuario(d->Valor("SELECT CODIGO FROM USUARIOS WHERE LOGIN = 'CAIXA'").toInt(), c.captured(1)));
+    EXPECT_GE(d->Valor("SELECT COUNT(*) FROM PRODUTO WHERE ATIVO = 'S' AND QTD_ATUAL > 0").toInt(), 50);
     EXPECT_EQ(d->Valor("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toString().trimmed(), "S");
     EXPECT_EQ(d->Valor("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 1").toString().trimmed(), "F");
     EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM PESSOA WHERE CODIGO = 1 AND CLI = 'S'").toInt(), 1);

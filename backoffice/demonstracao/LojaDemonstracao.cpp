@@ -1,0 +1,344 @@
+#include "backoffice/demonstracao/LojaDemonstracao.h"
+
+#include "common/cripto/Crypt.h"
+#include "common/dados/ChaveTabela.h"
+#include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QDate>
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace {
+
+// One product of the shelf. Weighed products are sold by kilogram through scale labels.
+struct ProdutoDemo
+{
+    const char* descricao;
+    const char* unidade;
+    const char* ncm;
+    const char* preco;
+    bool pesado = false;
+};
+
+// IBPT approximate tax burden of each NCM used (national federal, imported federal, state,
+// municipal), as the official table gives them: percentages with a decimal comma.
+struct IbptDemo
+{
+    const char* ncm;
+    const char* descricao;
+    const char* nacional;
+    const char* importado;
+    const char* estadual;
+};
+
+const ProdutoDemo kProdutos[] = {
+    {"ARROZ TIPO 1 5KG", "UN", "10063021", "27.90"},
+    {"FEIJAO CARIOCA 1KG", "UN", "07133319", "8.49"},
+    {"ACUCAR CRISTAL 1KG", "UN", "17019900", "4.99"},
+    {"OLEO DE SOJA 900ML", "UN", "15079011", "7.89"},
+    {"CAFE TORRADO E MOIDO 500G", "UN", "09012100", "18.90"},
+    {"MACARRAO ESPAGUETE 500G", "UN", "19021900", "4.29"},
+    {"LEITE UHT INTEGRAL 1L", "UN", "04012010", "5.19"},
+    {"MANTEIGA COM SAL 200G", "UN", "04051000", "12.90"},
+    {"SAL REFINADO 1KG", "UN", "25010020", "2.49"},
+    {"FARINHA DE TRIGO 1KG", "UN", "11010010", "5.49"},
+    {"BISCOITO CREAM CRACKER 400G", "UN", "19053100", "5.99"},
+    {"CHOCOLATE AO LEITE 90G", "UN", "18063210", "6.49"},
+    {"AGUA MINERAL 500ML", "UN", "22011000", "1.99"},
+    {"REFRIGERANTE COLA 2L", "UN", "22021000", "9.99"},
+    {"SUCO DE UVA INTEGRAL 1L", "UN", "20096100", "14.90"},
+    {"CERVEJA LATA 350ML", "UN", "22030000", "3.99"},
+    {"MOLHO DE TOMATE 340G", "UN", "21032010", "2.99"},
+    {"EXTRATO DE TOMATE 190G", "UN", "20029090", "3.49"},
+    {"MILHO VERDE LATA 170G", "UN", "20058000", "3.79"},
+    {"ERVILHA LATA 170G", "UN", "20054000", "3.59"},
+    {"ATUM EM OLEO 170G", "UN", "16041410", "9.49"},
+    {"SARDINHA EM OLEO 125G", "UN", "16041310", "5.29"},
+    {"OVOS BRANCOS DUZIA", "DZ", "04072100", "11.90"},
+    {"IOGURTE NATURAL 170G", "UN", "04031000", "3.29"},
+    {"QUEIJO PRATO FATIADO 150G", "UN", "04069010", "10.90"},
+    {"PAO DE FORMA 500G", "UN", "19059010", "8.99"},
+    {"DETERGENTE LIQUIDO 500ML", "UN", "34022000", "2.79"},
+    {"SABAO EM PO 1KG", "UN", "34022000", "15.90"},
+    {"AMACIANTE 2L", "UN", "38099190", "12.49"},
+    {"AGUA SANITARIA 1L", "UN", "28289011", "3.99"},
+    {"SABONETE 85G", "UN", "34011190", "2.29"},
+    {"SHAMPOO 350ML", "UN", "33051000", "13.90"},
+    {"CREME DENTAL 90G", "UN", "33061000", "4.99"},
+    {"ESCOVA DENTAL MACIA", "UN", "96032100", "6.90"},
+    {"PAPEL HIGIENICO 12 ROLOS", "UN", "48181000", "19.90"},
+    {"PAPEL TOALHA 2 ROLOS", "UN", "48182000", "7.49"},
+    {"DESODORANTE AEROSSOL 150ML", "UN", "33072010", "14.99"},
+    {"PILHA ALCALINA AA 2UN", "UN", "85061019", "11.90"},
+    {"LAMPADA LED 9W", "UN", "85395000", "9.90"},
+    {"CANETA ESFEROGRAFICA AZUL", "UN", "96081000", "1.79"},
+    {"BANANA PRATA KG", "KG", "08039000", "5.98", true},
+    {"MACA GALA KG", "KG", "08081000", "9.98", true},
+    {"TOMATE KG", "KG", "07020000", "7.49", true},
+    {"BATATA KG", "KG", "07019000", "5.49", true},
+    {"CEBOLA KG", "KG", "07031019", "4.99", true},
+    {"CARNE MOIDA BOVINA KG", "KG", "02013000", "39.90", true},
+    {"PEITO DE FRANGO KG", "KG", "02071400", "21.90", true},
+    {"QUEIJO MUSSARELA KG", "KG", "04061010", "49.90", true},
+};
+
+const IbptDemo kIbpt[] = {
+    {"10063021", "Arroz semibranqueado ou branqueado, nao parboilizado", "4,20", "4,20", "7,00"},
+    {"07133319", "Feijao comum, preto ou de cor", "4,20", "4,20", "7,00"},
+    {"17019900", "Outros acucares de cana", "13,45", "15,45", "18,00"},
+    {"15079011", "Oleo de soja refinado, em recipientes", "4,20", "4,20", "7,00"},
+    {"09012100", "Cafe torrado, nao descafeinado", "4,20", "4,20", "7,00"},
+    {"19021900", "Outras massas alimenticias nao cozidas", "9,25", "11,25", "12,00"},
+    {"04012010", "Leite UHT", "4,20", "4,20", "7,00"},
+    {"04051000", "Manteiga", "13,45", "15,45", "18,00"},
+    {"25010020", "Sal de mesa", "13,45", "15,45", "7,00"},
+    {"11010010", "Farinha de trigo", "4,20", "4,20", "7,00"},
+    {"19053100", "Bolachas e biscoitos adicionados de edulcorante", "9,25", "11,25", "18,00"},
+    {"18063210", "Chocolate em barras, tabletes ou paus, recheados", "13,45", "15,45", "18,00"},
+    {"22011000", "Aguas minerais e aguas gaseificadas", "13,45", "15,45", "18,00"},
+    {"22021000", "Aguas adicionadas de acucar (refrigerantes)", "16,37", "18,37", "18,00"},
+    {"20096100", "Suco de uva, valor Brix nao superior a 30", "13,45", "15,45", "18,00"},
+    {"22030000", "Cervejas de malte", "21,75", "23,75", "25,00"},
+    {"21032010", "Ketchup e outros molhos de tomate", "13,45", "15,45", "18,00"},
+    {"20029090", "Tomates preparados ou conservados, outros", "13,45", "15,45", "18,00"},
+    {"20058000", "Milho doce preparado ou conservado", "13,45", "15,45", "18,00"},
+    {"20054000", "Ervilhas preparadas ou conservadas", "13,45", "15,45", "18,00"},
+    {"16041410", "Atuns preparados ou conservados", "13,45", "15,45", "18,00"},
+    {"16041310", "Sardinhas preparadas ou conservadas", "13,45", "15,45", "18,00"},
+    {"04072100", "Ovos frescos de galinha", "0,00", "0,00", "0,00"},
+    {"04031000", "Iogurte", "13,45", "15,45", "18,00"},
+    {"04069010", "Queijo com teor de umidade inferior a 36%", "13,45", "15,45", "18,00"},
+    {"19059010", "Pao de forma", "4,20", "4,20", "7,00"},
+    {"34022000", "Preparacoes para lavagem, acondicionadas para venda a retalho", "13,45", "15,45", "18,00"},
+    {"38099190", "Outros agentes de apresto ou de acabamento", "13,45", "15,45", "18,00"},
+    {"28289011", "Hipoclorito de sodio", "13,45", "15,45", "18,00"},
+    {"34011190", "Sabonetes de toucador", "13,45", "15,45", "18,00"},
+    {"33051000", "Xampus", "13,45", "15,45", "18,00"},
+    {"33061000", "Dentifricios", "4,20", "4,20", "18,00"},
+    {"96032100", "Escovas de dentes", "4,20", "4,20", "18,00"},
+    {"48181000", "Papel higienico", "4,20", "4,20", "12,00"},
+    {"48182000", "Lencos e toalhas de mao", "13,45", "15,45", "18,00"},
+    {"33072010", "Desodorantes corporais liquidos", "13,45", "15,45", "25,00"},
+    {"85061019", "Pilhas de dioxido de manganes, alcalinas", "15,60", "17,60", "18,00"},
+    {"85395000", "Lampadas de diodos emissores de luz (LED)", "15,60", "17,60", "18,00"},
+    {"96081000", "Canetas esferograficas", "15,60", "17,60", "18,00"},
+    {"08039000", "Bananas frescas", "0,00", "0,00", "0,00"},
+    {"08081000", "Macas frescas", "0,00", "0,00", "0,00"},
+    {"07020000", "Tomates frescos ou refrigerados", "0,00", "0,00", "0,00"},
+    {"07019000", "Batatas frescas, outras", "0,00", "0,00", "0,00"},
+    {"07031019", "Cebolas frescas, outras", "0,00", "0,00", "0,00"},
+    {"02013000", "Carnes de bovino desossadas, frescas ou refrigeradas", "0,00", "0,00", "7,00"},
+    {"02071400", "Pedacos e miudezas de galos e galinhas, congelados", "0,00", "0,00", "7,00"},
+    {"04061010", "Queijo mussarela", "13,45", "15,45", "18,00"},
+    {"61091000", "Camisetas de malha, de algodao", "13,45", "15,45", "18,00"},
+    {"21069090", "Outras preparacoes alimenticias", "13,45", "15,45", "18,00"},
+};
+
+// EAN-13 of the demo shop: the country prefix 789, the shop's number 12345 and the item.
+QString ean13(int item)
+{
+    const QString semDigito = QStringLiteral("78912345%1").arg(item, 4, 10, QLatin1Char('0'));
+    return semDigito + QString::number(demonstracao::DigitoGtin(semDigito));
+}
+
+QString pasta(const TOpcoesLojaDemonstracao& o, const char* nome)
+{
+    return QDir::cleanPath(o.pasta + QLatin1Char('/') + QString::fromLatin1(nome));
+}
+
+QString comBarra(const QString& p)
+{
+    return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
+}
+
+constexpr int kCodigoKit = 90;
+constexpr int kCodigoGrade = 91;
+constexpr int kCodigoCaixa = 2;
+
+} // namespace
+
+int demonstracao::DigitoGtin(const QString& semDigito)
+{
+    int soma = 0;
+    const int n = int(semDigito.size());
+    for (int i = 0; i < n; ++i) {
+        const int d = semDigito.at(n - 1 - i).digitValue();
+        soma += (i % 2 == 0) ? d * 3 : d;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemonstracao& o)
+{
+    TLojaDemonstracao r;
+    r.loginCaixa = QStringLiteral("CAIXA");
+    r.senhaCaixa = o.senhaCaixa.trimmed().toUpper();  // the login field types upper case
+    if (r.senhaCaixa.isEmpty()) {
+        static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+        for (int i = 0; i < 8; ++i) r.senhaCaixa += letras[int(QRandomGenerator::system()->bounded(letras.size()))];
+        r.senhaCaixaGerada = true;
+    }
+    r.arquivoCertificado = pasta(o, "pki/loja-demonstracao-a1.pfx");
+    r.senhaCertificado = QStringLiteral("1234");
+    r.cnpj = QStringLiteral("11222333000181");
+    r.razaoSocial = QStringLiteral("LOJA DEMONSTRACAO LTDA");
+    const QDate hoje = QDate::currentDate();
+    auto exec = [&](const char* sql, const QVariantList& p = {}) { dados.Executa(QString::fromUtf8(sql), p); };
+
+    TransacaoDados t(dados.Conexao());
+
+    // The company: São Paulo, simple national regime.
+    exec("UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (3550308, 'SAO PAULO', 'SP', 35, '3550308') "
+         "MATCHING (CODIGO)");
+    exec("UPDATE EMPRESA SET RAZAO = ?, FANTASIA = 'LOJA DEMONSTRACAO', CNPJ = '11.222.333/0001-81', IE = '110.042.490.114', "
+         "ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', COMPLEMENTO = NULL, ID_CIDADE = 3550308, "
+         "CIDADE = 'SAO PAULO', COD_MUN_IBGE = 3550308, UF = 'SP', ID_UF = 35, CEP = '01001000', CODIGO_PAIS = 1058, "
+         "FONE = '(11) 3333-4444', EMAIL = 'contato@loja-demonstracao.test', CRT = 1, CSOSN = '102', CFOP = '5102', "
+         "INFORMAR_GTIN = 'S', ALIQ_IBS = 0.1, ALIQ_CBS = 0.9, OBSNFCE = 'Loja de demonstracao - volte sempre', "
+         "CHAVE_PIX = '11222333000181', USA_TEF = 'S', EXIBE_F4 = 'S', COD_FPG_DINHEIRO = 1, DESCONTO_MAXIMO = 10, "
+         "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N' "
+         "WHERE CODIGO = 1",
+         {r.razaoSocial});
+
+    // The issue's settings: homologation, layout 4.00, QR code 2.00, OpenSSL and libxml2.
+    const QString token = TCrypt::Crypt(QStringLiteral("C"), QString::fromLatin1(demonstracao::kCsc));
+    const QString senhaCert = TCrypt::Crypt(QStringLiteral("C"), r.senhaCertificado);
+    exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1, VERSAONFE = 3, VERSAOQRCODE = 2, MODELODF = 1, UF = 'SP', "
+         "IDTOKEN = ?, TOKEN = ?, CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, "
+         "TIPO_EMISSAO = 1, CRYPTLIB = 1, HTTPLIB = 3, XMLSIGN = 4, SSL_TIPO = 5, FORMAEMISSAO = 0, "
+         "AGUARDAR = 5, TENTATIVAS = 3, INTERVALO = 3, AJUSTARAUTO = 'S', SALVARSOAP = 'N', VISUALIZAR = 'N', LITERAL = 'N', "
+         "PASTAMENSAL = 'S', EMISSAOPATHNFE = 'S', ATUALIZARXML = 'S', "
+         "FORMATOALERTA = 'TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.', SERIE = '1', SERIE_NFE = 1, "
+         "PATHSCHEMAS = ?, PATHSCHEMAS_NFE = ?, PATHSALVAR = ?, PATHNFE = ?, PATHCAN = ?, PATHCCE = ?, PATHEVENTO = ?, "
+         "PATHINUTI = ?, PATHPDF = ?, PATHDPEC = ?, PATHSALVARNFE = ?, PATHENVIADA_NFE = ?, PATHCAN_NFE = ?, PATHCCE_NFE = ?, "
+         "PATHEVENTO_NFE = ?, PATHINUTI_NFE = ?, PATHPDF_NFE = ?, "
+         "MODELO_BALANCA = 1, PREFIXO_BALANCA = '2', BAL_POS_VALOR = 7, BAL_TAM_VALOR = 6, ZERO_BALANCA = 5, "
+         "EMAILHOST = '127.0.0.1', EMAILPORTA = '2525', EMAILUSER = 'loja@loja-demonstracao.test', EMAILSSL = 'N', "
+         "EMAILTLS = 'N', CLIENTE_PADRAO = 1, VENDEDOR_PADRAO = 1, TIPO_APLICATIVO = 'N' "
+         "WHERE EMPRESA = 1",
+         {QString::fromLatin1(demonstracao::kIdCsc), token, r.arquivoCertificado, senhaCert, comBarra(o.pastaSchemas),
+          comBarra(o.pastaSchemas), pasta(o, "nfce/xml"), pasta(o, "nfce/enviadas"), pasta(o, "nfce/cancelamento"),
+          pasta(o, "nfce/cce"), pasta(o, "nfce/evento"), pasta(o, "nfce/inutilizacao"), pasta(o, "nfce/pdf"),
+          pasta(o, "nfce/epec"), pasta(o, "nfe/xml"), pasta(o, "nfe/enviadas"), pasta(o, "nfe/cancelamento"),
+          pasta(o, "nfe/cce"), pasta(o, "nfe/evento"), pasta(o, "nfe/inutilizacao"), pasta(o, "nfe/pdf")});
+    exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
+
+    // The cashier, tied to the salesperson.
+    exec("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR, FK_VENDEDOR) VALUES (?, ?, ?, 'C', 'S', 'N', 1)",
+         {kCodigoCaixa, r.loginCaixa, TDados::ProtegeSenha(r.senhaCaixa)});
+    exec("UPDATE USUARIOS SET FK_VENDEDOR = 1 WHERE CODIGO = 1");
+
+    // Payment methods: the only ones of the shop.
+    exec("DELETE FROM FORMA_PAGAMENTO");
+    struct Forma
+    {
+        int codigo;
+        const char* descricao;
+        const char* tipo;
+        const char* geracr;
+        const char* tef;
+    };
+    const Forma formas[] = {
+        {1, "DINHEIRO", "D", "X", "N"},
+        {2, "PIX", "I", "N", "N"},
+        {3, "CARTAO CREDITO", "C", "R", "S"},
+        {4, "CARTAO DEBITO", "E", "R", "S"},
+        {5, "CREDITO LOJA", "F", "S", "N"},
+    };
+    for (const Forma& f : formas)
+        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO, PARCELAS, INTERVALO, DIAS, TAXA, "
+             "USA_TEF, USA_SUPERTEF, TIPO_FINANCIAMENTOTEF, ECARTAO) VALUES (?, ?, ?, ?, 'S', ?, 1, 30, 30, 0, ?, 'N', 1, ?)",
+             {f.codigo, QString::fromLatin1(f.descricao), QString::fromLatin1(f.tipo), QString::fromLatin1(f.geracr),
+              QString::fromLatin1(f.tipo), QString::fromLatin1(f.tef),
+              QString::fromLatin1(QByteArray(f.tef) == "S" ? "S" : "N")});
+
+    // Products. The single product of the base data becomes the first of the shelf.
+    exec("DELETE FROM PRODUTO");
+    auto produto = [&](int codigo, const QString& descricao, const QString& unidade, const QString& ncm, const QString& preco,
+                       const QString& barra, bool pesado) {
+        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, PR_CUSTO, E_MEDIO, QTD_ATUAL, QTD_FISCAL, "
+             "CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, "
+             "FABRICADO, SERVICO, PRODUTO_PESADO, PREFIXO_BALANCA, EFISCAL, DT_CADASTRO, CST_IBS_CBS, CCLASSTRIB) "
+             "VALUES (?, ?, 1, 'S', ?, ?, ?, 500, 500, ?, ?, ?, '5102', '0', '000', '102', '01', 0, 0.65, 3, 'N', 'N', 'N', "
+             "'N', 'N', ?, ?, 'S', ?, '000', '000001')",
+             {codigo, descricao, preco, preco, preco, barra, unidade, ncm, QString::fromLatin1(pesado ? "S" : "N"),
+              pesado ? QVariant(QStringLiteral("2%1").arg(codigo, 5, 10, QLatin1Char('0'))) : QVariant(), hoje});
+    };
+    int codigo = 0;
+    for (const ProdutoDemo& p : kProdutos) {
+        ++codigo;
+        produto(codigo, QString::fromLatin1(p.descricao), QString::fromLatin1(p.unidade), QString::fromLatin1(p.ncm),
+                QString::fromLatin1(p.preco), ean13(codigo), p.pesado);
+    }
+    // A kit: the basic basket, made of four products of the shelf.
+    produto(kCodigoKit, QStringLiteral("CESTA BASICA KIT"), QStringLiteral("UN"), QStringLiteral("21069090"),
+            QStringLiteral("45.00"), ean13(kCodigoKit), false);
+    exec("UPDATE PRODUTO SET COMPOSICAO = 'S' WHERE CODIGO = ?", {kCodigoKit});
+    const int componentes[][2] = {{1, 1}, {2, 2}, {3, 1}, {4, 1}};
+    for (const auto& c : componentes)
+        exec("INSERT INTO PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE, PRECO) "
+             "SELECT ?, CODIGO, ?, PR_VENDA FROM PRODUTO WHERE CODIGO = ?",
+             {kCodigoKit, c[1], c[0]});
+    // A product in sizes, each size with its own bar code.
+    produto(kCodigoGrade, QStringLiteral("CAMISETA ALGODAO BASICA"), QStringLiteral("UN"), QStringLiteral("61091000"),
+            QStringLiteral("39.90"), ean13(kCodigoGrade), false);
+    exec("UPDATE PRODUTO SET GRADE = 'S', CONTROLA_ESTOQUE_GRADE = 'S' WHERE CODIGO = ?", {kCodigoGrade});
+    const char* tamanhos[] = {"P", "M", "G"};
+    int grade = 0;
+    for (const char* tam : tamanhos) {
+        ++grade;
+        exec("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, TAMANHO, COR, CODBARRAS, PRECO, QTD) "
+             "VALUES (?, ?, ?, ?, 'BRANCA', ?, 39.90, 20)",
+             {grade, kCodigoGrade, QStringLiteral("CAMISETA BRANCA ") + QString::fromLatin1(tam), QString::fromLatin1(tam),
+              ean13(kCodigoGrade * 10 + grade)});
+    }
+
+    exec("DELETE FROM IBPT");
+    for (const IbptDemo& i : kIbpt)
+        exec("INSERT INTO IBPT (CODIGO, EX, TIPO, DESCRICAO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL, "
+             "VIGENCIAINICIO, VIGENCIAFIM, CHAVE, VERSAO, FONTE) VALUES (?, '', '0', ?, ?, ?, ?, '0,00', ?, ?, 'DEMO', '26.2.A', "
+             "'IBPT/empresometro.com.br')",
+             {QString::fromLatin1(i.ncm), QString::fromLatin1(i.descricao), QString::fromLatin1(i.nacional),
+              QString::fromLatin1(i.importado), QString::fromLatin1(i.estadual),
+              QDate(hoje.year(), 1, 1).toString(QStringLiteral("dd/MM/yyyy")),
+              QDate(hoje.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy"))});
+
+    // Customers: two people with CPF and a company with CNPJ, besides the walk-in customer.
+    struct Cliente
+    {
+        int codigo;
+        const char* nome;
+        const char* tipo;
+        const char* documento;
+        const char* ie;
+    };
+    const Cliente clientes[] = {
+        {2, "MARIA DA SILVA", "FISICA", "529.982.247-25", ""},
+        {3, "JOAO PEREIRA SANTOS", "FISICA", "111.444.777-35", ""},
+        {4, "MERCADINHO BOA VISTA LTDA", "JURIDICA", "11.444.777/0001-61", "ISENTO"},
+    };
+    for (const Cliente& c : clientes)
+        exec("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, TIPO, CNPJ, IE, CLI, FORN, ATIVO, EMPRESA, ENDERECO, NUMERO, BAIRRO, "
+             "CODMUN, MUNICIPIO, UF, CEP, EMAIL1, DT_CADASTRO, LIMITE) "
+             "VALUES (?, ?, ?, ?, ?, ?, 'S', 'N', 'S', 1, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 3550308, 'SAO PAULO', 'SP', "
+             "'01310100', ?, ?, 500)",
+             {c.codigo, QString::fromLatin1(c.nome), QString::fromLatin1(c.nome), QString::fromLatin1(c.tipo),
+              QString::fromLatin1(c.documento), QString::fromLatin1(c.ie),
+              QStringLiteral("cliente%1@loja-demonstracao.test").arg(c.codigo), hoje});
+
+    // The counter: this computer's terminal (made by the base data).
+    exec("UPDATE VENDAS_TERMINAIS SET EXIBE_F3 = 'S', EXIBE_F4 = 'S', EXIBE_F5 = 'S', EXIBE_F6 = 'S', EXIBE_F7 = 'S', "
+         "IMPRIME = 'S', IMPRIME_PREVIEW = 'N', TIPOIMPRESSORA = '2', MODELO = 'EPSON', PORTA = ?, COLUNAS = 48, "
+         "LARGURA_BOBINA = 80, LINHAS_ENTRE_CUPOM = '3', ESPACO_ENTRE_LINHAS = '0', NVIAS = 1, USAGAVETA = 'N', "
+         "SERIE = '1', CONTINGENCIA = 'N', FLAG = '', USA_TEF = 'S', TEF_APLICACAO = 'LOJA DEMONSTRACAO', "
+         "TEF_VERSAO = '1.0', TEF_REGISTRO = '00000001', TEF_CONFIRMA_TRANS_AUTO = 'S', TEF_VIA_CLIENTE = 0, "
+         "USAR_NUMERO_INICIAL = 'N', LER_PESO = 'N', TARNELO = 'S', EH_CAIXA = 'S' WHERE NOME = ?",
+         {QStringLiteral("TCP:127.0.0.1:%1").arg(o.portaImpressora), TDados::Getcomputer()});
+
+    t.Confirma();
+    AlinharSequencia(dados, QStringLiteral("PESSOA"));
+    dados.Commit();
+    dados.AjustaPermissoes();
+    return r;
+}

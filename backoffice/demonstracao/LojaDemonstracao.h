@@ -1,0 +1,50 @@
+#pragma once
+// The demonstration shop a new user can sell in, laid over the base demonstration data
+// (PreencherDemonstracao: company 1, SUPERVISOR, this computer's terminal, menu and rights):
+//  - the company in São Paulo with its CNPJ, state registration, address, city code and the
+//    simple-national regime;
+//  - the cashier user (no supervisor: the rights every user gets, none of the supervisor's
+//    screens) tied to the salesperson;
+//  - this computer's terminal as the counter: the NFC-e button shown, an ESC/POS printer on the
+//    training printer's port, TEF on, series 1;
+//  - payment methods cash, PIX, credit and debit card (TEF) and store credit;
+//  - products with EAN-13 codes, unit, NCM, CFOP, CSOSN/CST and their IBPT rows, some sold by
+//    weight (scale labels), one in sizes, one kit;
+//  - customers with CPF or CNPJ;
+//  - the NFC-e settings complete in homologation: layout 4.00, QR code 2.00, the security code
+//    and its identifier, the official schemas, folders under the demo folder, the A1
+//    certificate's file and password, the OpenSSL/libxml2 libraries.
+// Nothing is written outside the database: the certificate file is made by the caller.
+#include <QString>
+
+class TDados;
+
+struct TOpcoesLojaDemonstracao
+{
+    QString pasta;          // the demo folder (documents, receipts and certificate under it)
+    QString pastaSchemas;   // the official NF-e/NFC-e schemas
+    QString senhaCaixa;     // the cashier's password; empty: a random one
+    int portaImpressora = 9100;   // the training printer's port on 127.0.0.1
+};
+
+struct TLojaDemonstracao
+{
+    QString loginCaixa;          // "CAIXA"
+    QString senhaCaixa;          // clear, as chosen or generated
+    bool senhaCaixaGerada = false;
+    QString arquivoCertificado;  // <pasta>/pki/loja-demonstracao-a1.pfx
+    QString senhaCertificado;    // password of that file
+    QString cnpj;                // the company's CNPJ, digits only (the certificate's subject)
+    QString razaoSocial;
+};
+
+namespace demonstracao {
+// The CSC of homologation the demo uses and its identifier.
+inline constexpr const char* kIdCsc = "000001";
+inline constexpr const char* kCsc = "DEMO0123456789ABCDEF0123456789AB";
+// Check digit of a GTIN (EAN-8/12/13/14) whose other digits are `semDigito`.
+int DigitoGtin(const QString& semDigito);
+} // namespace demonstracao
+
+// Completes the shop in the database of `dados` (committed at the end). Raises on failure.
+TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemonstracao& opcoes);

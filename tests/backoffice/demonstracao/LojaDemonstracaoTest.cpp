@@ -1,0 +1,245 @@
+// The demonstration shop as dbtool makes it: everything a first sale and its NFC-e need is there
+// and valid (company, users and their rights, counter terminal, payment methods, products with
+// their codes and IBPT rows, customers, the NFC-e settings as the engine reads them).
+#include "backoffice/demonstracao/LojaDemonstracao.h"
+#include "common/base/InscricaoEstadual.h"
+#include "common/base/Validadores.h"
+#include "common/cripto/Crypt.h"
+#include "fiscal/nfe/engine/FiscNFe.h"
+#include "pos/nfce/dados/ParametrosNFe.h"
+#include "shell/Demonstracao.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+class LojaDemonstracaoTest : public testsupport::BancoTeste
+{
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
+        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
+        opcoes.pasta = pasta.filePath(QStringLiteral("demo"));
+        opcoes.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
+        opcoes.senhaCaixa = QStringLiteral("caixa1");
+        loja = CompletarLojaDemonstracao(*dados, opcoes);
+    }
+    void TearDown() override
+    {
+        TCofre::DefinirPasta(QString());
+        BancoTeste::TearDown();
+    }
+
+    QVariant Valor(const QString& sql, const QVariantList& p = {}) { return dados->Valor(sql, p); }
+    QList<QVariantMap> Linhas(const QString& sql)
+    {
+        QList<QVariantMap> l;
+        QSqlQuery q = dados->Executa(sql);
+        while (q.next()) {
+            QVariantMap m;
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i), q.value(i));
+            l << m;
+        }
+        return l;
+    }
+    static QString T(const QVariant& v) { return v.toString().trimmed(); }
+
+    TOpcoesLojaDemonstracao opcoes;
+    TLojaDemonstracao loja;
+};
+
+QString SoDigitos(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\D")));
+    return s;
+}
+
+} // namespace
+
+TEST(DigitoGtin, CalculaODigitoDeVerificacao)
+{
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789123456789")), 5);   // 7891234567895
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789100031550")), 7);   // 7891000315507
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("400638133393")), 1);   // 4006381333931
+}
+
+TEST_F(LojaDemonstracaoTest, EmpresaDeSaoPauloComDadosFiscaisValidos)
+{
+    const QVariantMap e = Linhas(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = 1")).value(0);
+    EXPECT_TRUE(Validadores::ValidarCNPJ(SoDigitos(T(e["CNPJ"])))) << T(e["CNPJ"]).toStdString();
+    EXPECT_EQ(SoDigitos(T(e["CNPJ"])), loja.cnpj);
+    EXPECT_TRUE(FiscDFeUtil::ValidarIE(SoDigitos(T(e["IE"])), QStringLiteral("SP"))) << T(e["IE"]).toStdString();
+    EXPECT_EQ(T(e["UF"]), "SP");
+    EXPECT_EQ(e["ID_UF"].toInt(), 35);
+    EXPECT_EQ(e["ID_CIDADE"].toInt(), 3550308);
+    EXPECT_EQ(e["COD_MUN_IBGE"].toInt(), 3550308);
+    EXPECT_EQ(T(Valor(QStringLiteral("SELECT UF FROM CIDADE WHERE CODIGO = 3550308"))), "SP");
+    for (const char* c : {"RAZAO", "FANTASIA", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "FONE"})
+        EXPECT_FALSE(T(e[QString::fromLatin1(c)]).isEmpty()) << c;
+    EXPECT_EQ(SoDigitos(T(e["CEP"])).size(), 8);
+    EXPECT_EQ(e["CRT"].toInt(), 1);
+}
+
+TEST_F(LojaDemonstracaoTest, SupervisorECaixaComSeusDireitos)
+{
+    EXPECT_EQ(T(Valor(QStringLiteral("SELECT SUPERVISOR FROM USUARIOS WHERE LOGIN = 'SUPERVISOR'"))), "S");
+    const QVariantMap caixa = Linhas(QStringLiteral("SELECT * FROM USUARIOS WHERE LOGIN = 'CAIXA'")).value(0);
+    ASSERT_FALSE(caixa.isEmpty());
+    EXPECT_EQ(T(caixa["SUPERVISOR"]), "N");
+    EXPECT_EQ(T(caixa["ATIVO"]), "S");
+    EXPECT_EQ(caixa["FK_VENDEDOR"].toInt(), 1);
+    EXPECT_EQ(loja.senhaCaixa, "CAIXA1");
+    EXPECT_FALSE(loja.senhaCaixaGerada);
+
+    // Every screen has a right of the cashier: seen and usable, except the supervisor's own.
+    const int telas = Valor(QStringLiteral("SELECT COUNT(*) FROM TELAS")).toInt();
+    ASSERT_GT(telas, 0);
+    int vistas = 0;
+    for (const QVariantMap& p : Linhas(QStringLiteral("SELECT T.TELA, P.VISUALIZAR, P.INCLUIR FROM PEMISSOES P "
+                                                      "JOIN TELAS T ON T.CODIGO = P.FKTELA JOIN USUARIOS U ON U.CODIGO = P.FKUSUARIO "
+                                                      "WHERE U.LOGIN = 'CAIXA'"))) {
+        ++vistas;
+        const bool soSupervisor = TelasSoDeSupervisor().contains(T(p["TELA"]));
+        EXPECT_EQ(T(p["VISUALIZAR"]), soSupervisor ? "N" : "S") << T(p["TELA"]).toStdString();
+        EXPECT_EQ(T(p["INCLUIR"]), soSupervisor ? "N" : "S") << T(p["TELA"]).toStdString();
+    }
+    EXPECT_EQ(vistas, telas);
+}
+
+TEST_F(LojaDemonstracaoTest, TerminalDeBalcaoComNFCeImpressoraETef)
+{
+    const QVariantMap t = Linhas(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = '") + TDados::Getcomputer()
+                                 + QStringLiteral("'"))
+                              .value(0);
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(T(t["EH_CAIXA"]), "S");
+    EXPECT_EQ(T(t["EXIBE_F4"]), "S");
+    EXPECT_EQ(T(t["TIPOIMPRESSORA"]), "2");
+    EXPECT_EQ(T(t["PORTA"]), "TCP:127.0.0.1:9100");
+    EXPECT_EQ(T(t["IMPRIME"]), "S");
+    EXPECT_EQ(T(t["USA_TEF"]), "S");
+    EXPECT_EQ(T(t["SERIE"]), "1");
+    EXPECT_EQ(T(t["CONTINGENCIA"]), "N");
+}
+
+TEST_F(LojaDemonstracaoTest, FormasDePagamentoDaLoja)
+{
+    QMap<QString, QVariantMap> porTipo;
+    for (const QVariantMap& f : Linhas(QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE ATIVO = 'S'")))
+        porTipo.insert(T(f["TIPO"]), f);
+    // cash, PIX, credit and debit card, store credit
+    EXPECT_EQ(QStringList(porTipo.keys()), (QStringList{"C", "D", "E", "F", "I"}));
+    EXPECT_EQ(T(porTipo["C"]["USA_TEF"]), "S");
+    EXPECT_EQ(T(porTipo["E"]["USA_TEF"]), "S");
+    EXPECT_EQ(T(porTipo["D"]["USA_TEF"]), "N");
+    for (const QVariantMap& f : porTipo) EXPECT_FALSE(T(f["ATALHO"]).isEmpty()) << T(f["DESCRICAO"]).toStdString();
+}
+
+TEST_F(LojaDemonstracaoTest, ProdutosComCodigosValidosEIbpt)
+{
+    const QList<QVariantMap> produtos = Linhas(QStringLiteral("SELECT * FROM PRODUTO"));
+    EXPECT_GE(produtos.size(), 50);
+    QSet<QString> barras;
+    int pesados = 0, grades = 0, kits = 0;
+    for (const QVariantMap& p : produtos) {
+        const std::string nome = T(p["DESCRICAO"]).toStdString();
+        const QString barra = T(p["CODBARRA"]);
+        EXPECT_EQ(barra.size(), 13) << nome;
+        EXPECT_TRUE(Validadores::ValidarGTIN(barra)) << nome << " " << barra.toStdString();
+        EXPECT_FALSE(barras.contains(barra)) << nome;
+        barras.insert(barra);
+        EXPECT_FALSE(T(p["UNIDADE"]).isEmpty()) << nome;
+        EXPECT_EQ(T(p["NCM"]).size(), 8) << nome;
+        EXPECT_EQ(T(p["CFOP"]), "5102") << nome;
+        EXPECT_FALSE(T(p["CSOSN"]).isEmpty()) << nome;
+        EXPECT_FALSE(T(p["CSTS"]).isEmpty()) << nome;
+        EXPECT_GT(p["PR_VENDA"].toDouble(), 0) << nome;
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM IBPT WHERE CODIGO = ?"), {p["NCM"]}).toInt(), 1) << nome;
+        if (T(p["PRODUTO_PESADO"]) == "S") {
+            ++pesados;
+            EXPECT_EQ(T(p["UNIDADE"]), "KG") << nome;
+            // a label "2" + code + weight in grams + check digit finds the product by its prefix
+            EXPECT_EQ(T(p["PREFIXO_BALANCA"]).size(), 6) << nome;
+            EXPECT_TRUE(T(p["PREFIXO_BALANCA"]).startsWith('2')) << nome;
+        }
+        if (T(p["GRADE"]) == "S") {
+            ++grades;
+            const QList<QVariantMap> tamanhos =
+                Linhas(QStringLiteral("SELECT CODBARRAS FROM PRODUTO_GRADE WHERE FK_PRODUTO = ") + p["CODIGO"].toString());
+            EXPECT_GE(tamanhos.size(), 2) << nome;
+            for (const QVariantMap& g : tamanhos) {
+                EXPECT_TRUE(Validadores::ValidarGTIN(T(g["CODBARRAS"]))) << nome;
+                EXPECT_FALSE(barras.contains(T(g["CODBARRAS"]))) << nome;
+                barras.insert(T(g["CODBARRAS"]));
+            }
+        }
+        if (T(p["COMPOSICAO"]) == "S") {
+            ++kits;
+            EXPECT_GE(Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO C JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
+                                           "WHERE C.FK_PRODUTO = ?"),
+                            {p["CODIGO"]})
+                          .toInt(),
+                      2)
+                << nome;
+        }
+    }
+    EXPECT_GE(pesados, 3);
+    EXPECT_EQ(grades, 1);
+    EXPECT_EQ(kits, 1);
+    EXPECT_EQ(T(Valor(QStringLiteral("SELECT PREFIXO_BALANCA FROM VENDAS_PARAMETROS WHERE EMPRESA = 1"))), "2");
+}
+
+TEST_F(LojaDemonstracaoTest, ClientesComCpfOuCnpjValidos)
+{
+    int comDocumento = 0;
+    for (const QVariantMap& c : Linhas(QStringLiteral("SELECT * FROM PESSOA WHERE CLI = 'S' AND CODIGO <> 1"))) {
+        const QString doc = SoDigitos(T(c["CNPJ"]));
+        EXPECT_TRUE(Validadores::ValidarCNPJouCPF(doc)) << T(c["RAZAO"]).toStdString() << " " << doc.toStdString();
+        EXPECT_EQ(doc.size() == 11 ? "FISICA" : "JURIDICA", T(c["TIPO"]).toStdString()) << T(c["RAZAO"]).toStdString();
+        ++comDocumento;
+    }
+    EXPECT_GE(comDocumento, 3);
+}
+
+// The settings as the issue reads them: no null the engine would turn into an old layout, a
+// production address, a missing folder or a missing certificate.
+TEST_F(LojaDemonstracaoTest, ParametrosDaNFCeCompletosEmHomologacao)
+{
+    const QVariantMap v = Linhas(QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = 1")).value(0);
+    for (const char* c : {"AMBIENTE", "VERSAONFE", "VERSAOQRCODE", "UF", "IDTOKEN", "TOKEN", "CAMINHO_CERTIFICADO",
+                          "SENHACERTIFICADO", "TIPO_EMISSAO", "CRYPTLIB", "HTTPLIB", "XMLSIGN", "SSL_TIPO", "PATHSCHEMAS",
+                          "PATHSALVAR", "PATHNFE", "PATHCAN", "PATHEVENTO", "PATHINUTI", "PATHPDF", "AGUARDAR", "TENTATIVAS",
+                          "INTERVALO", "SERIE"})
+        EXPECT_FALSE(T(v[QString::fromLatin1(c)]).isEmpty()) << c;
+
+    const TParametrosNFe p = TParametrosNFe::Ler(dados->Conexao(), 1, TDados::Getcomputer());
+    TFiscNFe motor;
+    AplicarParametrosNFe(motor, p, QStringLiteral("NFCe"));
+    TConfiguracoesNFe& c = motor.Configuracoes();
+    EXPECT_EQ(c.Geral().VersaoDF(), TpcnVersaoDF::ve400);
+    EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr200);
+    EXPECT_EQ(c.Geral().IdCSC(), demonstracao::kIdCsc);
+    EXPECT_EQ(c.Geral().CSC(), demonstracao::kCsc);
+    EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
+    EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
+    EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
+    EXPECT_EQ(c.WebServices().Ambiente(), TFiscTipoAmbiente::taHomologacao);
+    EXPECT_EQ(c.WebServices().UF(), "SP");
+    EXPECT_EQ(c.Certificados().ArquivoPFX(), loja.arquivoCertificado);
+    EXPECT_EQ(c.Certificados().Senha(), loja.senhaCertificado.toUtf8());
+    EXPECT_TRUE(loja.arquivoCertificado.startsWith(opcoes.pasta + '/'));
+    EXPECT_TRUE(QFileInfo::exists(c.Arquivos().PathSchemas() + QStringLiteral("nfe_v4.00.xsd")))
+        << c.Arquivos().PathSchemas().toStdString();
+    for (const QString& pasta : {c.Arquivos().PathSalvar(), c.Arquivos().PathNFe(), c.Arquivos().PathEvento(),
+                                 c.Arquivos().PathInu()})
+        EXPECT_TRUE(QDir::cleanPath(pasta).startsWith(opcoes.pasta + '/')) << pasta.toStdString();
+}

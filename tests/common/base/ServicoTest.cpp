@@ -86,6 +86,27 @@ TEST(Ambiente, FixedMachineRecordsWaitsInsteadOfSleeping)
     EXPECT_EQ(TAmbiente::Atual().Agora(), inicio.addSecs(60));
     EXPECT_EQ(TAmbiente::Atual().NomeComputador(), "CAIXA07");
     EXPECT_EQ(static_cast<TAmbienteFixo&>(TAmbiente::Atual()).Esperado(), 60000);
+    EXPECT_EQ(static_cast<TAmbienteFixo&>(TAmbiente::Atual()).Esperas(), 2);  // the refused one counted too
+}
+
+TEST(Ambiente, MachineOnTheRealClockIsShiftedByItsWaitsAndStopsWhenSet)
+{
+    auto maquina = TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA02"));
+    TAmbienteFixo& m = *maquina;
+    auto troca = TServico<TAmbiente>::Troca(std::move(maquina));
+    const QDateTime antes = QDateTime::currentDateTime();
+    TAmbiente::Atual().Aguardar(0);
+    TAmbiente::Atual().Aguardar(3600000);
+    const QDateTime agora = TAmbiente::Atual().Agora();
+    EXPECT_GE(agora, antes.addSecs(3600));
+    EXPECT_LE(agora, QDateTime::currentDateTime().addSecs(3600));
+    EXPECT_EQ(m.Esperas(), 2);
+    EXPECT_EQ(m.Esperado(), 3600000);
+    EXPECT_EQ(TAmbiente::Atual().NomeComputador(), "CAIXA02");
+    const QDateTime parado(QDate(2026, 1, 2), QTime(8, 0));
+    m.Definir(parado);
+    m.Avancar(1000);
+    EXPECT_EQ(TAmbiente::Atual().Agora(), parado.addSecs(1));
 }
 
 TEST(Falhas, IgnoredFailureLeavesALineWithContextAndText)

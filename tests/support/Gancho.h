@@ -6,7 +6,7 @@ namespace testsupport {
 // Sets a global hook (a static std::function, a function pointer, a flag) for the life of a
 // scope and puts the previous value back when the scope ends, also when a failed assertion
 // leaves the test early: the next test never inherits it.
-//   testsupport::Gancho tela(TDados::CriaConsultaCliente, [] { return std::make_unique<Falsa>(); });
+//   testsupport::Gancho diagnostico(TfrmExecute::FModoDiagnostico, true);
 template <class T>
 class Gancho
 {

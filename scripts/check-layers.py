@@ -77,8 +77,6 @@ empty-catch common/dados/DadosConsultas.cpp
 empty-catch common/dados/DadosTerminal.cpp
 empty-catch common/dados/RegrasLinha.cpp
 empty-catch common/ui/JanelaEstadoBanco.cpp
-empty-catch programs/quarvel/main.cpp
-empty-catch programs/tarnelo/main.cpp
 """.split("\n")
 # ---------------------------------------------------------------------------------------------
 

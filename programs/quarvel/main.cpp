@@ -1,6 +1,7 @@
-#include "backoffice/pessoas/telas/ConsCliente.h"
-#include "shell/Acesso.h"
+#include "Composicao.h"
+
 #include "shell/Inicio.h"
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/InstanciaUnica.h"
@@ -23,12 +24,8 @@ int main(int argc, char** argv)
     // database behind it.
     if (!EsquemaPermiteIniciar(QStringLiteral("Quarvel"))) return CodigoRecusaInicio();
 
-    // --- Named interfaces of this program ---------------------------------------------------
-    // The pre-sale's customer search (TDados::ConsultaCliente) is the people look-up.
-    pessoas::TfrmConsCliente::Registrar();
-    // Access: the main window asks for the login (the access window, Tag 2) after its first show.
-    TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
-    // ------------------------------------------------------------------------------------------
+    // Everything this program installs (named interfaces, registries).
+    ComporQuarvel();
 
     // The data modules the pre-sale terminal uses: the receipt printer and the stock module
     // (created only: pre-sale orders move no stock). No TEF, NF-e or bank-slip module here.
@@ -43,6 +40,8 @@ int main(int argc, char** argv)
         dados->AbreEmpresa();
         if (dados->idEmpresa <= 0) dados->idEmpresa = dados->Empresa(QStringLiteral("CODIGO")).toInt();
     } catch (...) {
+        // The login chooses the company; without one here the window starts with none.
+        IgnorarFalha(QStringLiteral("Inicio"), QStringLiteral("quarvel | empresa antes do login"));
     }
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("quarvel | ") + principal.objectName());
     principal.show();

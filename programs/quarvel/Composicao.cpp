@@ -1,0 +1,16 @@
+#include "Composicao.h"
+
+#include "backoffice/pessoas/telas/ConsCliente.h"
+#include "shell/Acesso.h"
+
+#include <memory>
+
+void ComporQuarvel()
+{
+    // --- Named interfaces of this program ---------------------------------------------------
+    // The pre-sale's customer search (TDados::ConsultaCliente) is the people look-up.
+    pessoas::TfrmConsCliente::Registrar();
+    // Access: the main window asks for the login (the access window, Tag 2) after its first show.
+    TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
+    // ------------------------------------------------------------------------------------------
+}

@@ -1,0 +1,42 @@
+#include "Composicao.h"
+
+#include "shell/Acesso.h"
+#include "common/ui/RegistroModulos.h"
+#include "payments/pix/telas/PixCaixa.h"
+#include "pos/tef/telas/FrmTef.h"
+#include "pos/checkout/telas/FrmFechaVenda.h"
+#include "pos/nfce/emissao/EmissorNFCe.h"
+#include "pos/nfce/dados/RegistroDmNFe.h"
+#include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/sale/registro/RegistroTarnelo.h"
+
+#include <memory>
+
+void ComporTarnelo()
+{
+    // --- Payments: methods of the checkout and their windows ------------------------------------
+    // TEF cards (the TEF form and its operator's windows) and PIX, with the refund offer after the
+    // sale screen's cancellation.
+    RegistrarTefPdv();
+    RegistrarPix(true);
+    // The sale screen's checkout (TFabricaFechaVenda), with the registered methods' steps.
+    TfrmFechaVenda::Registrar();
+    // ------------------------------------------------------------------------------------------
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
+    TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());
+    InstalarAuditoriaTarnelo();
+    // --- Named interfaces of this program ---------------------------------------------------
+    // Access: the sale screen is this program's main form and asks for the login (the access
+    // window, Tag 0) at its creation; the supervisor is the default dialog.
+    TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
+    // ------------------------------------------------------------------------------------------
+    RegistrarTelaDeVenda();
+
+    // The NF-e data module, one per run (global dmNFe).
+    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
+}
+
+void EncerrarTarnelo()
+{
+    EncerrarAuditoriaTarnelo();
+}

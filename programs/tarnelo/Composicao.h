@@ -1,0 +1,8 @@
+#pragma once
+// The composition of the point of sale: every named interface, registry entry and data module
+// maker this program installs, in one place. main.cpp calls ComporTarnelo() once the database
+// allows the start, before the data modules and the sale screen are made, and EncerrarTarnelo()
+// after the sale screen is gone.
+void ComporTarnelo();
+// Ends what the composition started and outlives the sale screen (the audit of the session).
+void EncerrarTarnelo();

@@ -1,0 +1,37 @@
+#include "Composicao.h"
+
+#include "backoffice/pagamento/telas/FrmFPG.h"
+#include "common/ui/RegistroModulos.h"
+#include "payments/pix/telas/FrmPixConciliacao.h"
+#include "payments/pix/telas/PixCaixa.h"
+#include "pos/tef/telas/FrmTef.h"
+#include "pos/checkout/telas/FrmFechaVenda.h"
+#include "pos/nfce/emissao/EmissorNFCe.h"
+#include "pos/nfce/dados/RegistroDmNFe.h"
+#include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
+#include "pos/sale/registro/RegistroTarnelo.h"
+
+void ComporZorovezida()
+{
+    // --- Payments: methods of the checkout and their windows ------------------------------------
+    // TEF cards (the TEF form, its operator's windows; payments a power failure left pending are
+    // settled when the main window first shows) and PIX (no refund offer on the sale screen here).
+    RegistrarTefPdv();
+    RegistrarPix();
+    // The checkout of the sale screen below and of the back office's sale form (TFabricaFechaVenda),
+    // with the registered methods' steps.
+    TfrmFechaVenda::Registrar();
+    // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
+    TfrmFPG::Registrar();
+    TfrmPixConciliacao::Registrar();
+    // ------------------------------------------------------------------------------------------
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
+    TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());
+    // The modal sale screen of menu "MnTarnelo".
+    RegistrarTelaDeVenda();
+
+    // The NF-e data module, one per run (global dmNFe).
+    TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
+    // The retransmission service and queue of pending NFC-e (the main window starts the queue).
+    RegistrarFilaNFCeRetaguarda();
+}

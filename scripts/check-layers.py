@@ -62,14 +62,6 @@ SCREEN_LAYERS = {"screens", "shell"}   # no SQL text in these
 # brackets, one a line. They are reported as pending; remove a line as soon as its fault is gone
 # (the check refuses a line whose fault no longer occurs). Never add one for new code.
 PENDING_FAULTS = """
-higher-layer pos_nfce_servico_retaguarda -> shell
-sql shell/Demonstracao.cpp
-sql shell/LoginAcesso.cpp
-sql shell/Menu.cpp
-sql shell/Principal.cpp
-sql shell/Splash.cpp
-empty-catch shell/Acesso.cpp
-empty-catch shell/Principal.cpp
 empty-catch common/dados/Dados.cpp
 empty-catch common/dados/DadosBoleto.cpp
 empty-catch common/dados/DadosCaixa.cpp

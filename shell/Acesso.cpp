@@ -5,6 +5,7 @@
 #include "common/ui/FormCompactar.h"
 #include "common/ui/FrmExecute.h"
 #include "common/ui/InstanciaUnica.h"
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/db/ManutencaoBanco.h"
 #include "common/base/Versao.h"
@@ -89,27 +90,29 @@ struct LigacaoObservador
 
 } // namespace
 
-std::function<bool(int&)> TfrmAcesso::FPendentes;
-std::function<QString()> TfrmAcesso::FExecutar;
-std::function<void(QWidget*)> TfrmAcesso::FRelatorio;
-std::function<void(const QString&)> TfrmAcesso::FCompactar;
+namespace {
 
-void TfrmAcesso::RestaurarExecutor()
+// The schema runner of common/ui and the database's report and compaction windows.
+class TMigracaoAcesso : public IMigracaoAcesso
 {
-    FPendentes = [](int& n) { return TfrmExecute::HaPendentes(n); };
-    FExecutar = [] {
+public:
+    bool Pendentes(int& n) override { return TfrmExecute::HaPendentes(n); }
+    QString Executar() override
+    {
         auto* runner = new TfrmExecute(nullptr);
         const QString recusa = runner->Recusa();
         runner->deleteLater();
         return recusa;
-    };
-    FRelatorio = [](QWidget* pai) { MostrarEstadoBanco(pai); };
-    FCompactar = [](const QString& texto) { CompactarBanco(texto); };
-}
+    }
+    void Relatorio(QWidget* pai) override { MostrarEstadoBanco(pai); }
+    void Compactar(const QString& explicacao) override { CompactarBanco(explicacao); }
+};
 
-namespace {
-struct IniciaExecutor { IniciaExecutor() { TfrmAcesso::RestaurarExecutor(); } } g_iniciaExecutor;
-}
+IMigracaoAcesso& Migracao() { return TServico<IMigracaoAcesso>::Atual(); }
+
+} // namespace
+
+std::unique_ptr<IMigracaoAcesso> IMigracaoAcesso::Padrao() { return std::make_unique<TMigracaoAcesso>(); }
 
 TfrmAcesso::TfrmAcesso(QWidget* parent) : QDialog(parent)
 {
@@ -263,6 +266,7 @@ void TfrmAcesso::MostraVersao()
         lblVersao->setToolTip(fi.completeBaseName() + QLatin1Char(' ') + versao + QStringLiteral("\nCompilado em ")
                               + data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Acesso"), QStringLiteral("data da versao"));
     }
 }
 
@@ -343,13 +347,13 @@ void TfrmAcesso::keyPressEvent(QKeyEvent* e)
             if (FEspera) FEspera->exit(0);
         } else if (k == Qt::Key_F9) {
             try {
-                if (FRelatorio) FRelatorio(this);
+                Migracao().Relatorio(this);
             } catch (const std::exception& ex) {
                 TLog::Erro(QStringLiteral("Acesso"), QStringLiteral("relatorio estado do banco"), QString::fromUtf8(ex.what()));
             }
         } else if (k == Qt::Key_F10 && FVista.compactar) {
             try {
-                if (FCompactar) FCompactar(TManutencaoBanco::Explicacao(FVista.tabelaCheia));
+                Migracao().Compactar(TManutencaoBanco::Explicacao(FVista.tabelaCheia));
             } catch (const std::exception& ex) {
                 TLog::Erro(QStringLiteral("Acesso"), QStringLiteral("compactar banco"), QString::fromUtf8(ex.what()));
             }
@@ -437,7 +441,7 @@ void TfrmAcesso::AtualizarBanco()
     try {
         int pendentes = 0;
         TfrmAcesso* early = nullptr;
-        if (FPendentes && FPendentes(pendentes)) {
+        if (Migracao().Pendentes(pendentes)) {
             try {
                 TLog::Passo(QStringLiteral("Atualizacao"), QStringLiteral("inicio"),
                             QStringLiteral("%1 migracao(oes) pendente(s)").arg(pendentes));
@@ -456,7 +460,7 @@ void TfrmAcesso::AtualizarBanco()
         g_recusaBanco.clear();
         {
             LigacaoObservador ligacao(early);
-            if (FExecutar) g_recusaBanco = FExecutar();
+            g_recusaBanco = Migracao().Executar();
         }
         g_bancoAtualizado = true;
         if (early && g_antecipada == early)
@@ -610,6 +614,7 @@ void TfrmAcesso::EncerrarCarregamento()
     try {
         hide();
     } catch (...) {
+        IgnorarFalha(QStringLiteral("Acesso"), QStringLiteral("esconder o painel de abertura"));
     }
     deleteLater();
 }

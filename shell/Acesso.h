@@ -1,8 +1,10 @@
 #pragma once
 // The login window of the three programs; at back-office start also the progress view of the
-// schema migrations and, after the login, the panel of the four opening steps.
+// schema migrations (run through IMigracaoAcesso) and, after the login, the panel of the four
+// opening steps.
 #include "shell/LoginAcesso.h"
 #include "shell/PainelAbertura.h"
+#include "common/base/Servico.h"
 #include "common/ui/ServicoAcesso.h"
 
 #include <QDialog>
@@ -16,6 +18,23 @@ class QPushButton;
 class QWidget;
 class QEventLoop;
 class TDados;
+
+// What the login window runs at back-office start and offers while it waits on failures: the
+// schema runner (the pending count and the run) and the database's report (F9) and compaction
+// (F10). By default the real runner and windows; tests install a fake (TServico::Troca).
+class IMigracaoAcesso
+{
+public:
+    virtual ~IMigracaoAcesso() = default;
+    // True when blocks are pending; `n` their count.
+    virtual bool Pendentes(int& n) = 0;
+    // Runs the blocks; answers the runner's refusal of the database (empty when it ran).
+    virtual QString Executar() = 0;
+    virtual void Relatorio(QWidget* pai) = 0;
+    virtual void Compactar(const QString& explicacao) = 0;
+
+    static std::unique_ptr<IMigracaoAcesso> Padrao();
+};
 
 enum class TModoPainel { mpAbertura, mpAtualizacao, mpFalhou };
 
@@ -36,13 +55,8 @@ public:
     static bool BancoJaAtualizado();
     // The early form (the caller owns it), once; nullptr otherwise.
     static TfrmAcesso* TomarAntecipada();
-    // Seams of the runner: the pending count and the run itself (tests install fakes).
-    static std::function<bool(int&)> FPendentes;
-    // Runs the blocks; answers the runner's refusal of the database (empty when it ran).
-    static std::function<QString()> FExecutar;
     // The refusal of the last run: a database the runner will not migrate (the program ends).
     static QString RecusaDoBanco();
-    static void RestaurarExecutor();
 
     void PrepararParaLogin();
     void IniciarAtualizacao();
@@ -72,10 +86,6 @@ public:
     QString Subtitulo() const;
     // Hints painted under the fields or on the panel ("Enter seguir", ...).
     QStringList Atalhos() const;
-
-    // Report and compaction used during the wait (tests replace them).
-    static std::function<void(QWidget*)> FRelatorio;
-    static std::function<void(const QString&)> FCompactar;
 
     QComboBox* CbUsuario = nullptr;
     QLineEdit* edtsenha = nullptr;

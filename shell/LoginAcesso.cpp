@@ -7,25 +7,12 @@
 #include "common/base/Versao.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 
-TLoginAcesso::TLoginAcesso(TDados& dados) : m_dados(dados) {}
+TLoginAcesso::TLoginAcesso(TDados& dados) : m_dados(dados), m_consultas(dados) {}
 
-QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const
-{
-    QVector<TOpcao> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE ATIVO = 'S' ORDER BY LOGIN"));
-    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
-    return r;
-}
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const { return m_consultas.UsuariosAtivos(); }
 
-QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const
-{
-    QVector<TOpcao> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FANTASIA FROM EMPRESA ORDER BY FANTASIA"));
-    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
-    return r;
-}
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const { return m_consultas.Empresas(); }
 
 QString TLoginAcesso::Mensagem(TResultado r)
 {
@@ -58,32 +45,18 @@ TLoginAcesso::TResultado TLoginAcesso::Confirmar(int codigoUsuario, const QStrin
     return r;
 }
 
-bool TLoginAcesso::TemDireitoDeCaixa(int usuario) const
-{
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P LEFT JOIN TELAS T ON T.CODIGO = P.FKTELA "
-                                                 "WHERE P.FKUSUARIO = ? AND T.TELA = 'MnTarnelo'"),
-                                  {usuario});
-    return q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
-}
-
 TLoginAcesso::TResultado TLoginAcesso::Executar(int codigoUsuario, const QString& login, const QString& senha,
                                                 int codigoEmpresa)
 {
     if (codigoUsuario <= 0) return TResultado::SemUsuario;
 
-    int codigo = 0;
-    QString nome;
-    bool supervisor = false;
-    {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN, ATIVO, SUPERVISOR FROM USUARIOS WHERE LOGIN = ?"),
-                                      {login.trimmed()});
-        if (!q.next()) return TResultado::UsuarioNaoEncontrado;
-        // An inactive user is not offered by the picker, and is not let in when named anyway.
-        if (q.value(2).toString().trimmed() != QLatin1String("S")) return TResultado::UsuarioNaoEncontrado;
-        codigo = q.value(0).toInt();
-        nome = q.value(1).toString().trimmed();
-        supervisor = q.value(3).toString().trimmed() == QLatin1String("S");
-    }
+    const std::optional<TConsultasAcesso::TUsuario> usuario = m_consultas.Usuario(login.trimmed());
+    if (!usuario) return TResultado::UsuarioNaoEncontrado;
+    // An inactive user is not offered by the picker, and is not let in when named anyway.
+    if (!usuario->ativo) return TResultado::UsuarioNaoEncontrado;
+    const int codigo = usuario->codigo;
+    const QString nome = usuario->login;
+    const bool supervisor = usuario->supervisor;
     // The stored form is checked by the data layer (salted hash, or an older form read back).
     if (!m_dados.VerificaSenhaUsuario(codigo, senha.toUpper())) return TResultado::SenhaIncorreta;
 
@@ -97,7 +70,7 @@ TLoginAcesso::TResultado TLoginAcesso::Executar(int codigoUsuario, const QString
 
     // Outside the back office the user must hold the cashier right; a refusal ends here, with
     // nothing of the company, supervisor flag or terminal state set.
-    if (!m_dados.vZorovezida && !TemDireitoDeCaixa(codigo)) return TResultado::NaoECaixa;
+    if (!m_dados.vZorovezida && !m_consultas.TemDireitoDeCaixa(codigo)) return TResultado::NaoECaixa;
 
     m_dados.idEmpresa = codigoEmpresa;
     m_dados.AbreEmpresa();
@@ -105,14 +78,11 @@ TLoginAcesso::TResultado TLoginAcesso::Executar(int codigoUsuario, const QString
 
     if (Tag != 2) {
         const QString computador = TDados::Getcomputer();
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT LOGADO FROM VENDAS_TERMINAIS WHERE NOME = ?"), {computador});
-        if (!q.next()) return TResultado::TerminalNaoCadastrado;
-        const bool logado = q.value(0).toString().trimmed() == QLatin1String("S");
-        q.finish();
-        if (!logado) {
+        const std::optional<bool> logado = m_consultas.TerminalLogado(computador);
+        if (!logado) return TResultado::TerminalNaoCadastrado;
+        if (!*logado) {
             try {
-                m_dados.Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET LOGADO = 'S' WHERE NOME = ?"), {computador});
-                m_dados.Commit();
+                m_consultas.MarcarTerminalLogado(computador);
             } catch (const std::exception& e) {
                 m_dados.Rollback();
                 TLog::Aviso(QStringLiteral("Acesso"), QStringLiteral("terminal logado"), QString::fromUtf8(e.what()));

@@ -1,6 +1,9 @@
 #pragma once
 // The login of the three programs without a window: user, password, company, the cashier
-// right outside the back office and the terminal registration. TfrmAcesso shows it.
+// right outside the back office and the terminal registration (read through TConsultasAcesso).
+// TfrmAcesso shows it.
+#include "common/dados/ConsultasAcesso.h"
+
 #include <QString>
 #include <QVector>
 
@@ -18,7 +21,7 @@ public:
         TerminalNaoCadastrado,  // "Terminal não cadastrado!...": the program ends
         Ignorado                // a confirmation was already running
     };
-    struct TOpcao { int codigo = 0; QString texto; };
+    using TOpcao = TConsultasAcesso::TOpcao;
 
     explicit TLoginAcesso(TDados& dados);
 
@@ -41,8 +44,8 @@ public:
 
 private:
     TResultado Executar(int codigoUsuario, const QString& login, const QString& senha, int codigoEmpresa);
-    bool TemDireitoDeCaixa(int usuario) const;
     TDados& m_dados;
+    TConsultasAcesso m_consultas;
     bool m_entrando = false;
     bool m_iniciarPainel = false;
 };

@@ -2,6 +2,7 @@
 // The back office's main menu as one declarative table, the screen registry in TELAS and the
 // rights applied to the menu. The entries and the registry of the screens the menu opens are in
 // common/ui/RegistroTelas.h.
+#include "common/dados/TelasDireitos.h"
 #include "common/ui/RegistroTelas.h"
 
 #include <QMap>
@@ -23,33 +24,14 @@ const TItemMenu* ItemMenu(const QString& nome);
 void MontarMenuPrincipal(QMenuBar* barra, const std::function<void(const TItemMenu&)>& clique);
 QAction* AcaoDoMenu(QMenuBar* barra, const QString& nome);
 
-// --- Screen registry (TELAS) ------------------------------------------------------------------
-struct TItemTela
-{
-    QString tela;      // component name
-    QString caption;
-    int nivel = 0;     // 0 menu of the bar, 1 its items, 2 items of a sub-menu
-    int pai = 0;       // position of the menu of the bar it belongs to
-    bool separador = false;
-};
+// --- Screen registry (TELAS: common/dados/TelasDireitos.h) -----------------------------------
 // Walks the menu as the registry does: the menus of the bar, then their items, then the items
 // of their sub-menus.
 QVector<TItemTela> ItensDoMenu(const QMenuBar* barra);
 // The same walk over the table (no widgets).
 QVector<TItemTela> ItensDoModelo();
 
-// Each character of "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" by its plain letter.
-QString RemoverAcentos(const QString& texto);
-
-// Writes every item into TELAS (existing rows keep their CODIGO; new ones take the next
-// number, again on a clash with another terminal). Each write commits. Raises
-// std::runtime_error with the database's message.
-void InsereTela(TDados& dados, const QVector<TItemTela>& itens);
-// "Ajusta Menu": drops the rows of items that no longer exist; every row ends with FLAG "S".
-void AjustaMenu(TDados& dados, const QVector<TItemTela>& itens);
-
-// VISUALIZAR by TELA for a user (qryPermissoes).
-QMap<QString, QString> PermissoesDoUsuario(TDados& dados, int usuario);
+// The rights of the logged-in user applied to the menu.
 void DesabilitaMenus(TDados& dados, QMenuBar* barra);
 void HabilitaMenus(TDados& dados, QMenuBar* barra);
 // The item's state by the user's rights alone (a hidden Qt action reads as disabled, so the

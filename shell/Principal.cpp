@@ -3,14 +3,17 @@
 #include "shell/Acesso.h"
 #include "common/ui/Confirmacao.h"
 #include "common/dados/Dados.h"
+#include "common/dados/PainelPrincipal.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/EsmaecerFundo.h"
 #include "common/ui/JanelaEstadoBanco.h"
 #include "common/ui/FormCompactar.h"
 #include "common/ui/FrmExecute.h"
 #include "common/ui/InstanciaUnica.h"
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/integracao/Programas.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 #include "common/ui/TDI.h"
 #include "pos/checkout/MeioPagamento.h"
@@ -19,24 +22,18 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
-TGanchosPrincipal TfrmPrincipal::Ganchos;
-std::function<QString(QWidget*)> TfrmPrincipal::EscolherImagem = [](QWidget* pai) {
-    return QFileDialog::getOpenFileName(pai, QStringLiteral("Imagem"), QString(),
-                                        QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
-};
+bool IVerificaInternet::TemInternet() { return TDados::IsConnectedToInternet(); }
 
 QString TfrmPrincipal::NomeProduto() { return QStringLiteral("Zorovezida"); }
 
@@ -80,7 +77,20 @@ public:
     }
 };
 
-QString TextoInternet(bool on) { return on ? QStringLiteral("Internet ON") : QStringLiteral("Internet OFF"); }
+QString TextoInternet(bool on) { return TPainelPrincipal::TextoInternet(on); }
+
+IAtualizacaoPrincipal* Atualizador() { return TServico<IAtualizacaoPrincipal>::Buscar(); }
+IAvisosPrincipal* Avisos() { return TServico<IAvisosPrincipal>::Buscar(); }
+
+void CarregaPainel()
+{
+    if (IAvisosPrincipal* a = Avisos()) a->CarregaPainel();
+}
+
+void AplicarDireitosAtalhos()
+{
+    if (IAvisosPrincipal* a = Avisos()) a->AplicarDireitosAtalhos();
+}
 
 } // namespace
 
@@ -163,10 +173,10 @@ void TfrmPrincipal::FormCreate()
         TLog::Erro(kModulo, QStringLiteral("terminal"), QString::fromUtf8(e.what()));
     }
     ConfiguraSistema();
-    if (Ganchos.criarServicoNFCe && Ganchos.criarFilaNFCe) {
+    if (IRetransmissaoNFCe* retransmissao = IRetransmissaoNFCe::Instalada()) {
         try {
-            FServiceNFCe = Ganchos.criarServicoNFCe();
-            FFilaNFCe = Ganchos.criarFilaNFCe([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
+            FServiceNFCe = retransmissao->CriarServico();
+            FFilaNFCe = retransmissao->CriarFila([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
             if (FFilaNFCe) FFilaNFCe->Iniciar(5);
         } catch (const std::exception& e) {
             TLog::Erro(kModulo, QStringLiteral("fila NFC-e"), QString::fromUtf8(e.what()));
@@ -199,7 +209,7 @@ void TfrmPrincipal::ConfiguraSistema()
 
 void TfrmPrincipal::VerificarSistema()
 {
-    if (Ganchos.verificarSistema) Ganchos.verificarSistema();
+    if (IAvisosPrincipal* a = Avisos()) a->VerificarSistema();
 }
 
 void TfrmPrincipal::ForcarVarreduraFila()
@@ -224,19 +234,21 @@ void TfrmPrincipal::FormShow()
         MarcarDetalhe(QStringLiteral("logotipo da empresa"));
         CarregaImagem();
         Timer3->start();
-        if (Ganchos.aplicarDireitosAtalhos) Ganchos.aplicarDireitosAtalhos();
-        if (Ganchos.limparRestosAtualizacao) Ganchos.limparRestosAtualizacao();
-        if (Ganchos.registrarVersaoDoTerminal) Ganchos.registrarVersaoDoTerminal();
+        AplicarDireitosAtalhos();
+        if (IAtualizacaoPrincipal* a = Atualizador()) {
+            a->LimparRestos();
+            a->RegistrarVersaoDoTerminal();
+        }
         // Payments a stop left pending (TEF after a power failure) are settled by their methods.
         if (Dados) TRegistroMeiosPagamento::AcertarPendentesNoInicio(*Dados);
-        if (Ganchos.instalarNotificacoes) Ganchos.instalarNotificacoes(this);
+        if (IAvisosPrincipal* a = Avisos()) a->InstalarNotificacoes(this);
         if (Dados && Dados->Empresa(QStringLiteral("NOTIFICA_PRINCIPAL")).toBool()) {
             MarcarDetalhe(QStringLiteral("conferindo avisos e certificado"));
             VerificarSistema();
         }
         MarcarEtapa(4);
         MarcarDetalhe(QStringLiteral("indicadores do mes"));
-        if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+        CarregaPainel();
         TLog::Info(kModulo, QStringLiteral("pronto"), Dados ? Dados->vUsuario : QString());
     } catch (const std::exception& e) {
         TLog::Erro(kModulo, QStringLiteral("abertura"), QString::fromUtf8(e.what()));
@@ -247,12 +259,16 @@ void TfrmPrincipal::FormShow()
 bool TfrmPrincipal::CarregaSistema()
 {
     if (!Dados) return false;
-    Dados->tem_internet = Ganchos.temInternet ? Ganchos.temInternet() : TDados::IsConnectedToInternet();
+    Dados->tem_internet = TServico<IVerificaInternet>::Atual().TemInternet();
     FStatus[7]->setText(TextoInternet(Dados->tem_internet));
     Label22->setText(TextoInternet(Dados->tem_internet));
 
     if (!VerificaEmpresa()) {
-        try { Dados->AtualizaTerminal(); } catch (...) {}
+        try {
+            Dados->AtualizaTerminal();
+        } catch (...) {
+            IgnorarFalha(kModulo, QStringLiteral("terminal ao finalizar sem empresa"));
+        }
         Dados->vFechaPrograma = true;
         SolicitarTermino();
         return false;
@@ -261,12 +277,13 @@ bool TfrmPrincipal::CarregaSistema()
     if (Dados->vFechaPrograma) return false;
 
     AtualizarCabecalho();
-    FStatus[2]->setText(QStringLiteral("Usuário: ") + Dados->vUsuario);
+    const TPainelPrincipal painel(*Dados);
+    FStatus[2]->setText(painel.TextoUsuario());
     FStatus[3]->setText(QStringLiteral("IP: ") + TDados::GetLocalIP());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     FStatus[4]->setText(QStringLiteral("Atualizado Em: ") + exe.lastModified().date().toString(QStringLiteral("dd/MM/yyyy")));
     FStatus[5]->setText(QStringLiteral("Versão: ") + TDados::GetBuildInfo(exe.absoluteFilePath()));
-    FStatus[1]->setText(QStringLiteral("Empresa: ") + Dados->Empresa(QStringLiteral("RAZAO")).toString());
+    FStatus[1]->setText(painel.TextoEmpresa());
 
     MarcarDetalhe(QStringLiteral("registrando as telas"));
     InsereTela(*Dados, ItensDoMenu(menuBar()));
@@ -295,8 +312,8 @@ bool TfrmPrincipal::CarregaSistema()
 
 bool TfrmPrincipal::VerificaEmpresa()
 {
-    auto existe = [] { return Dados->Valor(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")).toInt() > 0; };
-    if (existe()) return true;
+    const TPainelPrincipal painel(*Dados);
+    if (painel.ExisteEmpresa()) return true;
     try {
         Dados->LimpaTerminais();
         Dados->Commit();
@@ -313,7 +330,7 @@ bool TfrmPrincipal::VerificaEmpresa()
     } else {
         TLog::Aviso(kModulo, QStringLiteral("primeira empresa"), QStringLiteral("cadastro de empresas nao disponivel"));
     }
-    if (existe()) {
+    if (painel.ExisteEmpresa()) {
         Dados->AbreEmpresa();
         return true;
     }
@@ -323,7 +340,7 @@ bool TfrmPrincipal::VerificaEmpresa()
 
 bool TfrmPrincipal::FazerLogin()
 {
-    if (Dados->Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() == 0) {
+    if (!TPainelPrincipal(*Dados).ExisteUsuario()) {
         Dados->aUsuario = QStringLiteral("Novo");
         const TItemMenu* item = ItemMenu(QStringLiteral("MnUsuarios"));
         if (auto fabrica = TRegistroTelas::Fabrica(QStringLiteral("TFrmUsuarios"))) {
@@ -359,39 +376,41 @@ bool TfrmPrincipal::FazerLogin()
 
 void TfrmPrincipal::AtualizarCabecalho()
 {
-    const QString titulo = Dados->Parametro(QStringLiteral("TITULO_SISTEMA")).toString().trimmed();
-    if (!titulo.isEmpty())
-        setWindowTitle(titulo + QStringLiteral(" | ") + Dados->Parametro(QStringLiteral("SUB_TITULO_SISTEMA")).toString()
-                       + QStringLiteral(" | ") + Dados->Empresa(QStringLiteral("RAZAO")).toString());
-    else
-        setWindowTitle(NomeProduto() + QStringLiteral(" | ") + Dados->Empresa(QStringLiteral("FANTASIA")).toString());
-    FStatus[0]->setText(Dados->Empresa(QStringLiteral("FANTASIA")).toString());
-    QString certificado;
-    try {
-        certificado = Dados->Valor(QStringLiteral("SELECT VERSAO_BROWSER FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                   {Dados->Empresa(QStringLiteral("CODIGO"))}).toString();
-    } catch (...) {
-    }
-    FStatus[1]->setText(QStringLiteral("Certificado : ") + certificado);
-    Dados->Valid_cert = certificado;
-    if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+    const TPainelPrincipal::TCabecalho c = TPainelPrincipal(*Dados).Cabecalho(NomeProduto());
+    setWindowTitle(c.titulo);
+    FStatus[0]->setText(c.fantasia);
+    FStatus[1]->setText(TPainelPrincipal::TextoCertificado(c.certificado));
+    Dados->Valid_cert = c.certificado;
+    CarregaPainel();
 }
 
 void TfrmPrincipal::MarcarEtapa(int n)
 {
-    try { if (FLoginCarregando) FLoginCarregando->EtapaCarregamento(n); } catch (...) {}
+    try {
+        if (FLoginCarregando) FLoginCarregando->EtapaCarregamento(n);
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("etapa do painel de abertura"));
+    }
 }
 
 void TfrmPrincipal::MarcarDetalhe(const QString& texto)
 {
-    try { if (FLoginCarregando) FLoginCarregando->DetalheCarregamento(texto); } catch (...) {}
+    try {
+        if (FLoginCarregando) FLoginCarregando->DetalheCarregamento(texto);
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("detalhe do painel de abertura"));
+    }
 }
 
 void TfrmPrincipal::EncerrarPainelCarregamento()
 {
     QPointer<TfrmAcesso> f = FLoginCarregando;
     FLoginCarregando = nullptr;
-    try { if (f) f->EncerrarCarregamento(); } catch (...) {}
+    try {
+        if (f) f->EncerrarCarregamento();
+    } catch (...) {
+        IgnorarFalha(kModulo, QStringLiteral("encerrar o painel de abertura"));
+    }
 }
 
 void TfrmPrincipal::CarregaImagem()
@@ -411,13 +430,13 @@ void TfrmPrincipal::CarregaImagem()
 
 void TfrmPrincipal::Image1DblClick()
 {
-    const QString arquivo = EscolherImagem ? EscolherImagem(this).trimmed() : QString();
+    const QString arquivo = ServicoJanelas::Atual()
+                                .EscolherArquivo(this, QStringLiteral("Imagem"), QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"))
+                                .trimmed();
     if (arquivo.isEmpty() || !Dados) return;
     try {
-        Dados->Executa(QStringLiteral("UPDATE CONFIG SET TELA_ABERTURA = ?"), {arquivo});
-        Dados->Commit();
+        TPainelPrincipal(*Dados).GravarImagemAbertura(arquivo);
     } catch (const std::exception& e) {
-        Dados->Rollback();
         TLog::Erro(kModulo, QStringLiteral("logotipo"), QString::fromUtf8(e.what()));
         return;
     }
@@ -450,7 +469,7 @@ void TfrmPrincipal::centralizarPanelNoPai()
 void TfrmPrincipal::Timer3Timer()
 {
     try {
-        if (Ganchos.verificarEBaixar) Ganchos.verificarEBaixar();
+        if (IAtualizacaoPrincipal* a = Atualizador()) a->VerificarEBaixar();
     } catch (const std::exception& e) {
         TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("verificacao no login"), QString::fromUtf8(e.what()));
     }
@@ -483,11 +502,16 @@ void TfrmPrincipal::Timer4Timer()
     if (FVerificandoInternet) return;
     FVerificandoInternet = true;
     QPointer<TfrmPrincipal> eu(this);
-    auto verificar = Ganchos.temInternet ? Ganchos.temInternet : std::function<bool()>(&TDados::IsConnectedToInternet);
+    IVerificaInternet* verificar = &TServico<IVerificaInternet>::Atual();
     QThreadPool::globalInstance()->start([eu, verificar] {
         bool on = false;
         bool ok = true;
-        try { on = verificar(); } catch (...) { ok = false; }
+        try {
+            on = verificar->TemInternet();
+        } catch (...) {
+            ok = false;
+            IgnorarFalha(kModulo, QStringLiteral("verificar a internet"));
+        }
         if (!eu) return;
         QMetaObject::invokeMethod(eu.data(), [eu, on, ok] {
             if (!eu) return;
@@ -512,6 +536,7 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
             FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("ConfiguraNFe na fila: ") + QString::fromUtf8(e.what()));
             FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Falha ConfiguraNFe - reten para proximo tick"));
         } catch (...) {
+            IgnorarFalha(kModulo, QStringLiteral("registrar a falha de configuracao da fila NFC-e"));
         }
         return false;
     }
@@ -531,6 +556,7 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
             FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("Fila retransmissao: ") + msg);
             FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Excecao: ") + msg.left(950));
         } catch (...) {
+            IgnorarFalha(kModulo, QStringLiteral("registrar a excecao da fila NFC-e"));
         }
         return false;
     }
@@ -642,13 +668,7 @@ void TfrmPrincipal::AbrirItem(const TItemMenu& item)
         if (nome == QLatin1String("MnAjustaEstoqueFiscal")) Dados->aTag = 2;
         if (nome == QLatin1String("MnExecuteScript") && !TFrmSupervisor::AutorizarSeNecessario(*Dados, this)) return;
         if (nome == QLatin1String("MnNFCe")) {
-            QString tipo;
-            try {
-                tipo = Dados->Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {Dados->idEmpresa})
-                           .toString().trimmed();
-            } catch (...) {
-            }
-            AbrirFormulario(tipo == QLatin1String("S") ? QStringLiteral("TfrmSat") : QStringLiteral("TfrmNFCe"), item, true);
+            AbrirFormulario(TPainelPrincipal(*Dados).TelaNFCe(), item, true);
             return;
         }
         switch (item.modo) {
@@ -663,25 +683,12 @@ void TfrmPrincipal::AbrirItem(const TItemMenu& item)
     }
 }
 
-bool TfrmPrincipal::CaixaDoUsuarioAberto()
-{
-    const QVariant v = Dados->Valor(QStringLiteral("SELECT FIRST 1 ID_USUARIO FROM CONTAS WHERE SITUACAO = 'A'"));
-    return v.isValid() && !v.isNull() && v.toInt() == Dados->idUsuario;
-}
+bool TfrmPrincipal::CaixaDoUsuarioAberto() { return TPainelPrincipal(*Dados).CaixaDoUsuarioAberto(); }
 
 void TfrmPrincipal::AbrirTarnelo()
 {
-    bool temOffline = false;
-    try {
-        temOffline = Dados->Valor(QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' AND DATA_EMISSAO < CURRENT_DATE"))
-                         .isValid();
-    } catch (const std::exception& e) {
-        TLog::Aviso(kModulo, QStringLiteral("NFC-e offline"), QString::fromUtf8(e.what()));
-    }
-    Dados->AbreTerminalRow();
-    if (Dados->Terminal(QStringLiteral("EH_CAIXA")).toString().trimmed() == QLatin1String("S") && temOffline)
-        TDialogo::Mensagem(QStringLiteral("Existem NFC-e OFFline emitidos em data anterior!\r\n"
-                                          "Segundo normativa: É necessário transmiti-los em no máximo 24 horas após emissão."));
+    const QString aviso = TPainelPrincipal(*Dados).AvisoAoAbrirVenda();
+    if (!aviso.isEmpty()) TDialogo::Mensagem(aviso);
     if (QWidget* receber = FInstancias.value(QStringLiteral("TfrmConsReceber"))) receber->close();
     Dados->vZorovezida = true;
     const TItemMenu* item = ItemMenu(QStringLiteral("MnTarnelo"));
@@ -694,7 +701,7 @@ void TfrmPrincipal::AbrirTarnelo()
     } else {
         AbrirPlaceholder(*item, QStringLiteral("TFrmTarnelo"));
     }
-    if (Ganchos.carregaPainel) Ganchos.carregaPainel();
+    CarregaPainel();
 }
 
 void TfrmPrincipal::MnAjustaMenuClick()
@@ -708,7 +715,7 @@ void TfrmPrincipal::MnTrocaClick()
     struct Guarda { TfrmPrincipal* f; ~Guarda() { f->EncerrarPainelCarregamento(); } } guarda{this};
     if (!CarregaSistema()) return;
     ConfiguraSistema();
-    if (Ganchos.aplicarDireitosAtalhos) Ganchos.aplicarDireitosAtalhos();
+    AplicarDireitosAtalhos();
     tmrWhatsServer->start();
 }
 
@@ -777,7 +784,7 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
         }
         Dados->AtualizaTerminal();
     } else if (nome == QLatin1String("MnAtualiza")) {
-        if (Ganchos.abrirAtualizacao) Ganchos.abrirAtualizacao(this);
+        if (IAtualizacaoPrincipal* a = Atualizador()) a->Abrir(this);
         else AbrirPlaceholder(item, QStringLiteral("AbrirAtualizacao"));
     } else if (nome == QLatin1String("ImpressoEtiquetasFortes1")) {
         AtualizarCabecalho();
@@ -793,9 +800,10 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
 void TfrmPrincipal::AplicarAtualizacaoNoFechamento()
 {
     try {
-        if (Ganchos.temPacotePronto && Ganchos.temPacotePronto() && Ganchos.aplicarAtualizacao) {
+        IAtualizacaoPrincipal* a = Atualizador();
+        if (a && a->TemPacotePronto()) {
             QString erro;
-            if (!Ganchos.aplicarAtualizacao(&erro))
+            if (!a->Aplicar(&erro))
                 TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("nao aplicada no fechamento"), erro);
         }
     } catch (const std::exception& e) {
@@ -816,7 +824,11 @@ void TfrmPrincipal::closeEvent(QCloseEvent* e)
     }
     FFechando = true;
     if (Dados) {
-        try { Dados->AtualizaTerminal(); } catch (...) {}
+        try {
+            Dados->AtualizaTerminal();
+        } catch (...) {
+            IgnorarFalha(kModulo, QStringLiteral("terminal ao fechar"));
+        }
         Dados->vFechaPrograma = true;
     }
     if (FFilaNFCe) FFilaNFCe->Parar();

@@ -1,8 +1,12 @@
 #pragma once
 // Main window of the back office: the start sequence (first company, first user, login,
 // screen registry, rights, header), the status bar, the background timers, the NFC-e
-// retransmission queue, the tabbed document area, user switching and closing.
+// retransmission queue, the tabbed document area, user switching and closing. What other
+// subsystems add to it comes through named interfaces the program installs: the retransmission
+// (IRetransmissaoNFCe), the updater (IAtualizacaoPrincipal), notices and cards
+// (IAvisosPrincipal); the logo's file choice goes through ServicoJanelas.
 #include "shell/Menu.h"
+#include "pos/nfce/retransmissao/RetransmissaoNFCe.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -16,52 +20,38 @@ class TTDI;
 class TfrmAcesso;
 class QDialog;
 
-// Outcome of one retransmission of a receipt issued offline.
-struct TResultadoRetransmissao
-{
-    bool sucesso = false;
-    int cStat = 0;
-    QString motivo;
-};
-
-// What the main window uses of the consumer-receipt subsystem: the engine set-up for NFC-e,
-// the retransmission of one receipt, its attempt and exception records, the status texts.
-class IServicoNFCe
+// What the main window runs of the program's updater (none installed: nothing of it runs and
+// "Atualizar Sistema" shows the stand-in screen).
+class IAtualizacaoPrincipal
 {
 public:
-    virtual ~IServicoNFCe() = default;
-    virtual void ConfiguraNFCe() = 0;                       // raises on failure
-    virtual TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) = 0;
-    virtual void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) = 0;
-    virtual void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) = 0;
-    // Title and suggested action of a status code (empty when unknown).
-    virtual QString TraduzirCStat(int cStat, const QString& motivo) = 0;
+    virtual ~IAtualizacaoPrincipal() = default;
+    virtual void LimparRestos() {}                    // leftovers of an earlier update
+    virtual void RegistrarVersaoDoTerminal() {}
+    virtual void VerificarEBaixar() {}                // after the login
+    virtual bool TemPacotePronto() { return false; }  // at closing
+    virtual bool Aplicar(QString* erro) { Q_UNUSED(erro); return true; }
+    virtual void Abrir(QWidget* pai) { Q_UNUSED(pai); }  // "Atualizar Sistema"
 };
 
-// The timer-driven retransmission queue; it calls back for each receipt that is due.
-class IFilaNFCe
+// The main window's notices, indicator cards and shortcut buttons (none installed: skipped).
+class IAvisosPrincipal
 {
 public:
-    virtual ~IFilaNFCe() = default;
-    virtual void Iniciar(int minutos) = 0;
-    virtual void Parar() = 0;
-    virtual void ProcessarAgora() = 0;
+    virtual ~IAvisosPrincipal() = default;
+    virtual void InstalarNotificacoes(QWidget* principal) { Q_UNUSED(principal); }
+    virtual void VerificarSistema() {}
+    virtual void CarregaPainel() {}          // indicator cards
+    virtual void AplicarDireitosAtalhos() {} // shortcut buttons and cards follow the rights
 };
 
-// Hooks filled by the subsystems that own them; empty ones are skipped.
-struct TGanchosPrincipal
+// The internet check of the status bar (by default the data module's; tests replace it).
+class IVerificaInternet
 {
-    std::function<std::unique_ptr<IServicoNFCe>()> criarServicoNFCe;
-    std::function<std::unique_ptr<IFilaNFCe>(std::function<bool(int, int)> retransmitir)> criarFilaNFCe;
-    std::function<void()> limparRestosAtualizacao, registrarVersaoDoTerminal, verificarEBaixar;
-    std::function<bool()> temPacotePronto;
-    std::function<bool(QString*)> aplicarAtualizacao;
-    std::function<void(QWidget*)> abrirAtualizacao;
-    std::function<void(QWidget*)> instalarNotificacoes;
-    std::function<void()> verificarSistema;
-    std::function<void()> carregaPainel;          // indicator cards
-    std::function<void()> aplicarDireitosAtalhos; // shortcut buttons and cards follow the rights
-    std::function<bool()> temInternet;            // the internet check (tests replace it)
+public:
+    virtual ~IVerificaInternet() = default;
+    virtual bool TemInternet();
+    static std::unique_ptr<IVerificaInternet> Padrao() { return std::make_unique<IVerificaInternet>(); }
 };
 
 class TfrmPrincipal : public QMainWindow
@@ -71,7 +61,6 @@ public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
     ~TfrmPrincipal() override;
 
-    static TGanchosPrincipal Ganchos;
     // The product's name (caption and title).
     static QString NomeProduto();
 
@@ -103,8 +92,6 @@ public:
     QTimer* Timer3 = nullptr;
     QTimer* Timer4 = nullptr;
     QTimer* tmrWhatsServer = nullptr;
-    // The image choice of the logo (tests answer it).
-    static std::function<QString(QWidget*)> EscolherImagem;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,19 +1,15 @@
 #include "shell/Splash.h"
 
 #include "common/dados/Dados.h"
+#include "common/dados/PainelPrincipal.h"
 #include "common/base/LogOperacao.h"
+#include "common/ui/ServicoJanelas.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
-std::function<QString(QWidget*)> TfrmSplash::EscolherImagem = [](QWidget* pai) {
-    return QFileDialog::getOpenFileName(pai, QStringLiteral("Imagem de abertura"), QString(),
-                                        QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"));
-};
 
 TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent)
 {
@@ -66,13 +62,14 @@ void TfrmSplash::Image1DblClick()
     if (!Dados) return;
     if (Dados->Parametro(QStringLiteral("BLOQUEAR_PERSONALIZACAO")).toString().trimmed() == QLatin1String("S")) return;
     Timer1->stop();
-    const QString arquivo = EscolherImagem ? EscolherImagem(this).trimmed() : QString();
+    const QString arquivo = ServicoJanelas::Atual()
+                                .EscolherArquivo(this, QStringLiteral("Imagem de abertura"),
+                                                 QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"))
+                                .trimmed();
     if (!arquivo.isEmpty()) {
         try {
-            Dados->Executa(QStringLiteral("UPDATE CONFIG SET TELA_ABERTURA = ?"), {arquivo});
-            Dados->Commit();
+            TPainelPrincipal(*Dados).GravarImagemAbertura(arquivo);
         } catch (const std::exception& e) {
-            Dados->Rollback();
             TLog::Erro(QStringLiteral("Splash"), QStringLiteral("imagem"), QString::fromUtf8(e.what()));
         }
         CarregaImagem();

@@ -1,8 +1,8 @@
 #pragma once
 // The opening picture: shows CONFIG.TELA_ABERTURA (or the built-in picture) and closes after
-// three seconds; a double-click chooses another picture unless customising is locked.
+// three seconds; a double-click chooses another picture (through ServicoJanelas; an empty answer
+// is a cancel) unless customising is locked.
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QTimer;
@@ -13,8 +13,6 @@ class TfrmSplash : public QDialog
 public:
     explicit TfrmSplash(QWidget* parent = nullptr);
     static constexpr int INTERVALO_MS = 3000;
-    // The picture choice (tests answer it); an empty answer is a cancel.
-    static std::function<QString(QWidget*)> EscolherImagem;
 
     void CarregaImagem();
     void Image1DblClick();

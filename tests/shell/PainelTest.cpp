@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,26 +139,40 @@ protected:
     void SetUp() override
     {
         BancoShell::SetUp();
-        TfrmAcesso::FPendentes = [this](int& n) { n = total; return total > 0; };
-        TfrmAcesso::FExecutar = [this] {
-            if (TAcompanhamentoMigracao* a = TServico<TAcompanhamentoMigracao>::Buscar()) {
-                a->Iniciar(total);
-                for (int i = 1; i <= total; ++i) a->Passo(i, total, QStringLiteral("bloco %1").arg(i));
-                for (const auto& [tipo, texto] : mensagens) a->Mensagem(tipo, texto);
-                a->Concluir(erros, avisos);
-            }
-            return QString();
-        };
-        TfrmAcesso::FRelatorio = [this](QWidget*) { ++relatorios; };
-        TfrmAcesso::FCompactar = [this](const QString& t) { compactacoes << t; };
+        troca.emplace(std::make_unique<Runner>(this));
     }
     void TearDown() override
     {
         delete vigia;
         delete TfrmAcesso::TomarAntecipada();
-        TfrmAcesso::RestaurarExecutor();
+        troca.reset();
         BancoShell::TearDown();
     }
+    struct Runner : IMigracaoAcesso
+    {
+        MigracaoFalsa* t;
+        explicit Runner(MigracaoFalsa* teste) : t(teste) {}
+        bool Pendentes(int& n) override
+        {
+            n = t->total;
+            return t->total > 0;
+        }
+        QString Executar() override
+        {
+            if (t->quebrar) throw std::runtime_error("motor quebrou");
+            if (TAcompanhamentoMigracao* a = TServico<TAcompanhamentoMigracao>::Buscar()) {
+                a->Iniciar(t->total);
+                for (int i = 1; i <= t->total; ++i) a->Passo(i, t->total, QStringLiteral("bloco %1").arg(i));
+                for (const auto& [tipo, texto] : t->mensagens) a->Mensagem(tipo, texto);
+                a->Concluir(t->erros, t->avisos);
+            }
+            return QString();
+        }
+        void Relatorio(QWidget*) override { ++t->relatorios; }
+        void Compactar(const QString& texto) override { t->compactacoes << texto; }
+    };
+    std::optional<TServico<IMigracaoAcesso>::Troca> troca;
+    bool quebrar = false;
     // Presses keys on the early form once it waits; records whether it waited at all.
     void TeclasNaEspera(const QList<int>& teclas)
     {
@@ -233,7 +248,7 @@ TEST_F(MigracaoFalsa, WarningsOnlyDoNotWaitAndNothingPendingMakesNoForm)
 TEST_F(MigracaoFalsa, ARunnerThatRaisesIsLoggedAndClearsTheHooks)
 {
     total = 1;
-    TfrmAcesso::FExecutar = []() -> QString { throw std::runtime_error("motor quebrou"); };
+    quebrar = true;
     TfrmAcesso::AtualizarBanco();
     EXPECT_FALSE(TfrmExecute::TemObservador());
     EXPECT_TRUE(LerLogs(pasta.filePath("logs")).contains("AtualizarBanco | motor quebrou"));

@@ -2,9 +2,11 @@
 #include "shell/Splash.h"
 #include "common/ui/ReproducaoTeclas.h"
 #include "tests/shell/ShellTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QLabel>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -43,26 +45,36 @@ struct FilaFalsa : IFilaNFCe
 class Principal : public shellteste::BancoShell
 {
 protected:
+    // Makes the scripted service and queue and keeps the queue's call-back.
+    struct RetransmissaoFalsa : IRetransmissaoNFCe
+    {
+        Principal* t;
+        explicit RetransmissaoFalsa(Principal* teste) : t(teste) {}
+        std::unique_ptr<IServicoNFCe> CriarServico() override
+        {
+            auto s = std::make_unique<ServicoFalso>();
+            t->servico = s.get();
+            return s;
+        }
+        std::unique_ptr<IFilaNFCe> CriarFila(TRetransmitir cb) override
+        {
+            t->retransmitir = std::move(cb);
+            auto f = std::make_unique<FilaFalsa>();
+            t->fila = f.get();
+            return f;
+        }
+    };
     void SetUp() override
     {
         BancoShell::SetUp();
-        TfrmPrincipal::Ganchos.criarServicoNFCe = [this] {
-            auto s = std::make_unique<ServicoFalso>();
-            servico = s.get();
-            return std::unique_ptr<IServicoNFCe>(std::move(s));
-        };
-        TfrmPrincipal::Ganchos.criarFilaNFCe = [this](std::function<bool(int, int)> cb) {
-            retransmitir = std::move(cb);
-            auto f = std::make_unique<FilaFalsa>();
-            fila = f.get();
-            return std::unique_ptr<IFilaNFCe>(std::move(f));
-        };
+        troca.emplace(std::make_unique<RetransmissaoFalsa>(this));
     }
     void TearDown() override
     {
-        TfrmPrincipal::Ganchos = {};
+        troca.reset();
         BancoShell::TearDown();
     }
+    std::optional<TServico<IRetransmissaoNFCe>::Troca> troca;
     ServicoFalso* servico = nullptr;
     FilaFalsa* fila = nullptr;
     std::function<bool(int, int)> retransmitir;
@@ -110,13 +122,21 @@ TEST_F(Principal, RetransmissionQueueRecordsEachAttempt)
 TEST_F(Principal, SplashCustomisationFollowsTheLock)
 {
     QStringList perguntas;
-    shellteste::Restaura<std::function<QString(QWidget*)>> guarda(TfrmSplash::EscolherImagem);
     QString resposta;
-    TfrmSplash::EscolherImagem = [&](QWidget* w) {
-        perguntas << "x";
-        EXPECT_FALSE(static_cast<TfrmSplash*>(w)->Timer1->isActive());  // the timer waits for the dialog
-        return resposta;
+    // The picture's file choice: the timer waits for it.
+    struct Escolha : testsupport::JanelasRoteiro
+    {
+        QStringList& perguntas;
+        QString& resposta;
+        Escolha(QStringList& p, QString& r) : perguntas(p), resposta(r) {}
+        QString EscolherArquivo(QWidget* w, const QString& titulo, const QString&, const QString&) override
+        {
+            perguntas << titulo;
+            EXPECT_FALSE(static_cast<TfrmSplash*>(w)->Timer1->isActive());
+            return resposta;
+        }
     };
+    auto janelas = TServico<ServicoJanelas>::Troca::De<Escolha>(perguntas, resposta);
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::red);
     const QString arquivo = pasta.filePath("abertura.png");
@@ -136,6 +156,7 @@ TEST_F(Principal, SplashCustomisationFollowsTheLock)
         EXPECT_FALSE(s.ImagemPersonalizada());
         s.Image1DblClick();
         EXPECT_EQ(perguntas.size(), c.perguntas);
+        if (c.perguntas) { EXPECT_EQ(perguntas[0], "Imagem de abertura"); }
         EXPECT_EQ(dados->Valor("SELECT TELA_ABERTURA FROM CONFIG").toString(), c.grava ? arquivo : QString());
         EXPECT_EQ(s.ImagemPersonalizada(), c.grava);
         if (c.perguntas) { EXPECT_TRUE(s.Timer1->isActive()); }

@@ -10,16 +10,6 @@
 
 namespace shellteste {
 
-// Restores a replaceable function when the test ends.
-template <class F>
-struct Restaura
-{
-    F& alvo;
-    F antigo;
-    explicit Restaura(F& a) : alvo(a), antigo(a) {}
-    ~Restaura() { alvo = antigo; }
-};
-
 // A database with the demonstration data (company 1, SUPERVISOR with password SENHA1, the
 // menu and rights, this computer's terminal as "CAIXA01").
 class BancoShell : public testsupport::BancoTeste

@@ -97,16 +97,21 @@ TFilaNFCeRetaguarda::TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::funct
 {
 }
 
+std::unique_ptr<IServicoNFCe> TRetransmissaoNFCeRetaguarda::CriarServico()
+{
+    if (!Dados)
+        return nullptr;
+    return std::make_unique<TServicoNFCeRetaguarda>(*Dados);
+}
+
+std::unique_ptr<IFilaNFCe> TRetransmissaoNFCeRetaguarda::CriarFila(TRetransmitir retransmitir)
+{
+    if (!Dados)
+        return nullptr;
+    return std::make_unique<TFilaNFCeRetaguarda>(Dados->Conexao(), std::move(retransmitir));
+}
+
 void RegistrarFilaNFCeRetaguarda()
 {
-    TfrmPrincipal::Ganchos.criarServicoNFCe = []() -> std::unique_ptr<IServicoNFCe> {
-        if (!Dados)
-            return nullptr;
-        return std::make_unique<TServicoNFCeRetaguarda>(*Dados);
-    };
-    TfrmPrincipal::Ganchos.criarFilaNFCe = [](std::function<bool(int, int)> retransmitir) -> std::unique_ptr<IFilaNFCe> {
-        if (!Dados)
-            return nullptr;
-        return std::make_unique<TFilaNFCeRetaguarda>(Dados->Conexao(), std::move(retransmitir));
-    };
+    TServico<IRetransmissaoNFCe>::Instalar(std::make_unique<TRetransmissaoNFCeRetaguarda>());
 }

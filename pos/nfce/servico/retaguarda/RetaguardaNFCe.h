@@ -1,10 +1,10 @@
 #pragma once
-// The back office's retransmission of pending consumer receipts, behind the main window's
-// hooks (IServicoNFCe, IFilaNFCe): the queue runs its passes on a worker thread, and there the
+// The back office's retransmission of pending consumer receipts, behind the interfaces the main
+// window uses (IServicoNFCe, IFilaNFCe): the queue runs its passes on a worker thread, and there the
 // service works on the pass's own connection with an engine of its own, configured from the
 // same settings the NF-e data module reads. Called from the user-interface thread, the service
 // uses the program's connection and the data module's engine.
-#include "shell/Principal.h"
+#include "pos/nfce/retransmissao/RetransmissaoNFCe.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 
 #include <QSqlDatabase>
@@ -53,5 +53,13 @@ private:
     TFilaTransmissaoNFCe FFila;
 };
 
-// Fills TfrmPrincipal::Ganchos with this program's service and queue.
+// The maker of this program's service and queue (over the global data module's connection).
+class TRetransmissaoNFCeRetaguarda : public IRetransmissaoNFCe
+{
+public:
+    std::unique_ptr<IServicoNFCe> CriarServico() override;
+    std::unique_ptr<IFilaNFCe> CriarFila(TRetransmitir retransmitir) override;
+};
+
+// Installs TRetransmissaoNFCeRetaguarda as the program's IRetransmissaoNFCe.
 void RegistrarFilaNFCeRetaguarda();

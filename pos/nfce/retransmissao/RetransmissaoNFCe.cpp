@@ -1,0 +1,5 @@
+#include "pos/nfce/retransmissao/RetransmissaoNFCe.h"
+
+IServicoNFCe::~IServicoNFCe() = default;
+IFilaNFCe::~IFilaNFCe() = default;
+IRetransmissaoNFCe::~IRetransmissaoNFCe() = default;

@@ -1,0 +1,57 @@
+#pragma once
+// The retransmission of consumer receipts issued offline, as the back office's main window uses
+// it. The program installs the maker (TServico<IRetransmissaoNFCe>); without one the main window
+// runs no queue.
+#include "common/base/Servico.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Outcome of one retransmission of a receipt issued offline.
+struct TResultadoRetransmissao
+{
+    bool sucesso = false;
+    int cStat = 0;
+    QString motivo;
+};
+
+// The engine set-up for NFC-e, the retransmission of one receipt, its attempt and exception
+// records, the status texts.
+class IServicoNFCe
+{
+public:
+    virtual ~IServicoNFCe();
+    virtual void ConfiguraNFCe() = 0;                       // raises on failure
+    virtual TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) = 0;
+    virtual void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) = 0;
+    virtual void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) = 0;
+    // Title and suggested action of a status code (empty when unknown).
+    virtual QString TraduzirCStat(int cStat, const QString& motivo) = 0;
+};
+
+// The timer-driven retransmission queue; it calls back for each receipt that is due.
+class IFilaNFCe
+{
+public:
+    virtual ~IFilaNFCe();
+    virtual void Iniciar(int minutos) = 0;
+    virtual void Parar() = 0;
+    virtual void ProcessarAgora() = 0;
+};
+
+// Makes the service and the queue of this program (either may answer null: nothing to run).
+class IRetransmissaoNFCe
+{
+public:
+    // Called back by the queue with (sale, receipt) for each receipt due; true when it went.
+    using TRetransmitir = std::function<bool(int codigoVenda, int codigoNFCe)>;
+
+    virtual ~IRetransmissaoNFCe();
+    virtual std::unique_ptr<IServicoNFCe> CriarServico() = 0;
+    virtual std::unique_ptr<IFilaNFCe> CriarFila(TRetransmitir retransmitir) = 0;
+
+    // The installed maker, or null.
+    static IRetransmissaoNFCe* Instalada() { return TServico<IRetransmissaoNFCe>::Buscar(); }
+};

@@ -13,7 +13,7 @@ struct TDemonstracao
 };
 
 // Fills the database of `dados` (committed at the end; nothing is left on failure). The
-// password is `senha` when not empty, else a random one. Raises std::runtime_error.
+// password is `senha` when not empty, else a random one. Raises the database's failure (ErroBanco).
 TDemonstracao PreencherDemonstracao(TDados& dados, const QString& senha);
 // A random password of 10 letters and digits (no look-alike characters).
 QString SenhaAleatoria();

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
-#include <stdexcept>
 
 QString RemoverAcentos(const QString& texto)
 {
@@ -89,7 +88,7 @@ void InsereTela(TDados& dados, const QVector<TItemTela>& itens)
             t.Confirma();
             return;
         } catch (const std::exception& e) {
-            if (tentativa >= kTentativas) throw std::runtime_error(e.what());
+            if (tentativa >= kTentativas) throw;
             TLog::Aviso(QStringLiteral("Principal"), QStringLiteral("registro das telas"),
                         QStringLiteral("tentativa %1: %2").arg(tentativa).arg(QString::fromUtf8(e.what())));
         }

@@ -21,8 +21,8 @@ struct TItemTela
 QString RemoverAcentos(const QString& texto);
 
 // Writes every item into TELAS (existing rows keep their CODIGO; new ones take the next
-// number, again on a clash with another terminal). Each write commits. Raises
-// std::runtime_error with the database's message.
+// number, again on a clash with another terminal, up to 50 tries). Each write commits. Raises
+// the database's failure (ErroBanco).
 void InsereTela(TDados& dados, const QVector<TItemTela>& itens);
 // "Ajusta Menu": drops the rows of items that no longer exist; every row ends with FLAG "S".
 void AjustaMenu(TDados& dados, const QVector<TItemTela>& itens);

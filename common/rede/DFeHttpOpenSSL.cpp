@@ -65,6 +65,7 @@ void TDFeHttpOpenSSL::ConfigConnection()
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
     }
     FConfig.timeOutMs = FpDFeSSL->TimeOut();
+    FConfig.tamanhoMaximoResposta = kTamanhoMaximoResposta;
     FConfig.raizesAdicionais = raizesConfiaveis();
 }
 

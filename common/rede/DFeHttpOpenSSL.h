@@ -25,6 +25,9 @@ public:
     void CheckSSLType();
 
     static constexpr const char* kUserAgent = "Synapse OpenSSL Fisc/1.0";
+    // The largest answer of a tax authority's service taken in (far above any real one): a longer
+    // answer is a transport failure, never read.
+    static constexpr qint64 kTamanhoMaximoResposta = 8 * 1024 * 1024;
 
 private:
     [[noreturn]] void DoException(const QString& msg);

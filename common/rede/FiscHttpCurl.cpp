@@ -43,12 +43,20 @@ namespace {
 struct Estado
 {
     HttpCurlResposta* resp = nullptr;
+    qint64 limite = 0;
+    bool excedeu = false;
 };
 
 size_t escreverCorpo(char* ptr, size_t size, size_t nmemb, void* userdata)
 {
     auto* e = static_cast<Estado*>(userdata);
-    e->resp->body.append(ptr, qsizetype(size * nmemb));
+    const qint64 n = qint64(size * nmemb);
+    if (e->limite > 0 && qint64(e->resp->body.size()) + n > e->limite) {
+        // Returning less than given ends the transfer with CURLE_WRITE_ERROR.
+        e->excedeu = true;
+        return 0;
+    }
+    e->resp->body.append(ptr, qsizetype(n));
     return size * nmemb;
 }
 
@@ -170,7 +178,7 @@ void HttpCurl::abortar()
 HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlRequisicao& req)
 {
     HttpCurlResposta resp;
-    Estado estado{&resp};
+    Estado estado{&resp, cfg.tamanhoMaximoResposta};
 
     CurlHandle handle;
     CURL* curl = handle.get();
@@ -253,6 +261,12 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
         resp.erroInterno = CurlHandle::codigoInterno(rc, handle.errnoDoSistema());
         resp.erroDescricao = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Requisição abortada")
                                                              : handle.descricaoErro(rc);
+    }
+    if (estado.excedeu) {
+        resp.ok = false;
+        resp.body.clear();
+        resp.erroInterno = kErroInternoBaseCurl + int(CURLE_WRITE_ERROR);
+        resp.erroDescricao = QStringLiteral("Resposta acima do limite de %1 bytes").arg(cfg.tamanhoMaximoResposta);
     }
     return resp;
 }

@@ -38,6 +38,9 @@ struct HttpCurlConfig
     QByteArray pfx;                  // client certificate and key (PKCS#12); empty: none
     QByteArray senhaPfx;
     QStringList raizesAdicionais;    // trusted roots beyond the system bundle
+    // Bytes of answer body accepted; a longer answer ends the request as a failure (the body
+    // kept so far is dropped) with kErroInternoBaseCurl + CURLE_WRITE_ERROR. <= 0: no limit.
+    qint64 tamanhoMaximoResposta = 0;
 };
 
 struct HttpCurlRequisicao

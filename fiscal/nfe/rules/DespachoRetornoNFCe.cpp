@@ -63,10 +63,18 @@ TDesfechoNFCe desfecho(TAcaoNFCe acao, int cStat, const QString& xMotivo)
 
 // The status code of the send decides first, then the processing return's (where a denial is
 // not taken: 110 there is a rejection).
+// An authorised status whose proof is missing: the outcome is unknown.
+TDesfechoNFCe semProva(int cStat, const QString& xMotivo)
+{
+    TDesfechoNFCe d = desfecho(TAcaoNFCe::FalhaComunicacao, cStat, xMotivo);
+    d.xMotivo = QStringLiteral("Autorizacao sem protocolo desta chave e deste documento (%1 - %2)").arg(cStat).arg(xMotivo.trimmed());
+    return d;
+}
+
 std::optional<TDesfechoNFCe> porCodigo(const TRetornoEnvioNFCe& e)
 {
     const int c = e.cStatEnvio;
-    if (autorizado(c)) return desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio);
+    if (autorizado(c)) return e.Comprovada ? desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio) : semProva(c, e.xMotivoEnvio);
     if (cancelado(c)) return desfecho(TAcaoNFCe::Cancelada, c, e.xMotivoEnvio);
     if (denegado(c)) return desfecho(TAcaoNFCe::Denegada, c, e.xMotivoEnvio);
     if (duplicado(c)) return desfecho(TAcaoNFCe::Consultar, c, e.xMotivoEnvio);
@@ -113,9 +121,9 @@ bool CodigoEhFalhaComunicacao(int codigo)
 {
     if (umDe(codigo, {10053, 10054, 10060, 10061, 11001, 10051, 10065}))
         return true;
-    // libcurl: resolve, connect, partial or empty transfer, send/receive failure, time-out, HTTP/2
-    // stream closed.
-    return codigo > kBaseCurl && umDe(codigo - kBaseCurl, {5, 6, 7, 8, 16, 18, 28, 52, 55, 56, 92});
+    // libcurl: resolve, connect, partial or empty transfer, an answer cut at the size limit (write
+    // error), send/receive failure, time-out, HTTP/2 stream closed.
+    return codigo > kBaseCurl && umDe(codigo - kBaseCurl, {5, 6, 7, 8, 16, 18, 23, 28, 52, 55, 56, 92});
 }
 
 bool EhFalhaTLS(int codigo, const QString& texto)
@@ -131,8 +139,15 @@ bool EhFalhaTLS(int codigo, const QString& texto)
 
 TDesfechoNFCe DespacharEnvio(const TRetornoEnvioNFCe& e)
 {
-    if (e.Sucesso && !e.Excecao && (e.cStatEnvio == 0 || autorizado(e.cStatEnvio)))
-        return desfecho(TAcaoNFCe::Autorizada, e.cStatEnvio == 0 ? 100 : e.cStatEnvio, e.xMotivoEnvio);
+    if (e.RespostaIlegivel) {
+        TDesfechoNFCe d = desfecho(TAcaoNFCe::FalhaComunicacao, 0,
+                                   QStringLiteral("Resposta da SEFAZ ilegivel ou fora do padrao; situacao desconhecida"));
+        return d;
+    }
+    if (e.Sucesso && !e.Excecao && (e.cStatEnvio == 0 || autorizado(e.cStatEnvio))) {
+        const int c = e.cStatEnvio == 0 ? 100 : e.cStatEnvio;
+        return e.Comprovada ? desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio) : semProva(c, e.xMotivoEnvio);
+    }
 
     if (auto d = porCodigo(e))
         return *d;
@@ -173,9 +188,11 @@ TDesfechoNFCe DespacharConsultaDuplicidade(const TRetornoEnvioNFCe& envio, const
 {
     const TDesfechoNFCe base = DespacharEnvio(envio);
     TDesfechoNFCe d;
-    if (consulta.Respondeu && autorizado(consulta.cStat)) {
+    if (consulta.Respondeu && autorizado(consulta.cStat) && consulta.Comprovada) {
         d = desfecho(TAcaoNFCe::Autorizada, consulta.cStat, consulta.xMotivo);
         d.Protocolo = consulta.Protocolo;
+    } else if (consulta.Respondeu && autorizado(consulta.cStat)) {
+        d = semProva(consulta.cStat, consulta.xMotivo);
     } else if (consulta.Respondeu && cancelado(consulta.cStat)) {
         d = desfecho(TAcaoNFCe::Cancelada, consulta.cStat, consulta.xMotivo);
         d.Protocolo = consulta.Protocolo;
@@ -192,8 +209,10 @@ TDesfechoNFCe DespacharChaveGravada(const TRetornoConsultaNFCe& c, bool mesmaCha
     if (!c.Respondeu || c.cStat == 0)
         return desfecho(TAcaoNFCe::FalhaComunicacao, 0, c.xMotivo);
     TDesfechoNFCe d;
-    if (autorizado(c.cStat))
+    if (autorizado(c.cStat) && c.Comprovada)
         d = desfecho(TAcaoNFCe::Autorizada, c.cStat, c.xMotivo);
+    else if (autorizado(c.cStat))
+        return semProva(c.cStat, c.xMotivo);
     else if (cancelado(c.cStat))
         d = desfecho(TAcaoNFCe::Cancelada, c.cStat, c.xMotivo);
     else if (denegado(c.cStat))
@@ -206,6 +225,8 @@ TDesfechoNFCe DespacharChaveGravada(const TRetornoConsultaNFCe& c, bool mesmaCha
     d.Protocolo = c.Protocolo;
     return d;
 }
+
+bool ChaveAusente(const TRetornoConsultaNFCe& c) { return c.Respondeu && c.cStat == 217; }
 
 QString LetraDaAcao(TAcaoNFCe acao)
 {

@@ -11,6 +11,13 @@
 // A failure without an answer from the authority (time-out, refused or reset connection,
 // unknown host, HTTP error or SOAP fault without a status code) is a communication failure; a
 // TLS or certificate failure is not: it will not heal by itself and is a rejection with its text.
+//
+// Authorised means proven: a protocol of the authority for the document's own key with the digest
+// of the document sent (`Comprovada`, see uProvaAutorizacaoNFCe). An authorised status without that
+// proof, and an answer that came but cannot be read as the authority's (cut short, over the size
+// limit, not XML, another namespace: `RespostaIlegivel`), leave the outcome unknown: the same
+// action as no answer at all (FalhaComunicacao), never a rejection. An unknown outcome is settled
+// by consulting the key before any replacement of the document goes out.
 #include <QString>
 
 namespace uDespachoRetornoNFCe {
@@ -24,7 +31,8 @@ enum class TAcaoNFCe {
     Inutilizada,       // "D": number inutilised at the authority
     Rejeitada,         // "R": refused by the authority (cStat in Codigo)
     RejeitadaLocal,    // "R": refused before reaching the authority (validation, TLS, certificate)
-    FalhaComunicacao,  // no answer: the number is abandoned, a new one is issued offline
+    FalhaComunicacao,  // no usable answer, the outcome is unknown: the key is consulted; unless
+                       // found authorised the number is abandoned and a new one issued offline
     Consultar,         // consult the document's own key, then DespacharConsultaDuplicidade
     Reenviar,          // the stored key is unknown to the authority and the rebuilt document
                        // has that same key: send it
@@ -42,6 +50,11 @@ struct TRetornoEnvioNFCe
     int CodigoTransporte = 0; // the transport's internal code (10060 ...; 20000 + libcurl's)
     int CodigoHttp = 0;       // HTTP status, 0 when none
     QString TextoErro;        // the exception's text
+    // An answer came but is not the authority's readable message (cut short, over the size
+    // limit, not XML, another namespace): whatever its codes say, the outcome is unknown.
+    bool RespostaIlegivel = false;
+    // The answer holds the authority's protocol for this key with the sent document's digest.
+    bool Comprovada = false;
 };
 
 // The answer of one consultation by key.
@@ -51,6 +64,8 @@ struct TRetornoConsultaNFCe
     int cStat = 0;
     QString xMotivo;
     QString Protocolo;
+    // The answer holds the authority's protocol for the consulted key with its document's digest.
+    bool Comprovada = false;
 };
 
 struct TDesfechoNFCe
@@ -84,13 +99,18 @@ int CodigoTransporteNoTexto(const QString& texto);
 int CodigoHttpNoTexto(const QString& texto);
 
 TDesfechoNFCe DespacharEnvio(const TRetornoEnvioNFCe& envio);
-// After Consultar: 100/150 authorised (with the consultation's protocol), 101/151/155
-// cancelled, anything else (no answer included) a duplicate not authorised for this document.
+// After Consultar: 100/150 with proof authorised (with the consultation's protocol), 100/150
+// without proof unknown (FalhaComunicacao), 101/151/155 cancelled, anything else (no answer
+// included) a duplicate not authorised for this document.
 TDesfechoNFCe DespacharConsultaDuplicidade(const TRetornoEnvioNFCe& envio, const TRetornoConsultaNFCe& consulta);
-// A row that already holds a key: 100/150 authorised, 101/151/155 cancelled, 110/301/302/303
-// denied, 217 sent again when `mesmaChave` (the rebuilt document has the stored key), otherwise
-// and for no answer or any other code the failed-send path (the number is abandoned).
+// A row that already holds a key, or a key whose send had no usable answer: 100/150 with proof
+// authorised, 101/151/155 cancelled, 110/301/302/303 denied, 217 sent again when `mesmaChave`
+// (the rebuilt document has the stored key), otherwise and for no answer, an authorisation without
+// proof or any other code the failed-send path (the number is abandoned; ChaveAusente tells a key
+// the authority does not hold, whose number is then voided, from one still to be consulted).
 TDesfechoNFCe DespacharChaveGravada(const TRetornoConsultaNFCe& consulta, bool mesmaChave);
+// The consultation answered that the authority holds no document of the key (217).
+bool ChaveAusente(const TRetornoConsultaNFCe& consulta);
 
 // The status letter of an action ("" for Consultar and Reenviar; "O" for a communication failure).
 QString LetraDaAcao(TAcaoNFCe acao);

@@ -3,6 +3,7 @@
 #include "common/base/Falhas.h"
 #include "fiscal/nfe/rules/ChaveAcessoTexto.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
@@ -31,11 +32,12 @@ desp::TRetornoEnvioNFCe retornoEnvio(const TResultadoTransmissaoNFCe& r, bool en
 
 TTransmissorNFCe::TTransmissorNFCe(TFiscNFeServicos* AFiscNFe) : FFiscNFe(AFiscNFe) {}
 
-QChar TTransmissorNFCe::DecidirDuplicidadePadrao(int cStatConsulta)
+QChar TTransmissorNFCe::DecidirDuplicidadePadrao(int cStatConsulta, bool comprovada)
 {
     desp::TRetornoConsultaNFCe c;
     c.Respondeu = cStatConsulta != 0;
     c.cStat = cStatConsulta;
+    c.Comprovada = comprovada;
     const QString letra = desp::DespacharConsultaDuplicidade(desp::TRetornoEnvioNFCe(), c).Situacao;
     return letra.isEmpty() ? QLatin1Char('D') : letra.at(0);
 }
@@ -86,6 +88,27 @@ QString TTransmissorNFCe::xmlDaPrimeiraNota() const
     }
 }
 
+QString TTransmissorNFCe::documentoDaPrimeiraNota() const
+{
+    try {
+        if (!FFiscNFe || FFiscNFe->NotasFiscais().Count() == 0)
+            return QString();
+        return FFiscNFe->NotasFiscais().Items(0).XMLAssinado();
+    } catch (...) {
+        return QString();
+    }
+}
+
+bool TTransmissorNFCe::provar(TResultadoTransmissaoNFCe& r, const QString& resposta) const
+{
+    const QString proc = uProvaAutorizacaoNFCe::MontarNfeProc(documentoDaPrimeiraNota(), resposta);
+    if (proc.isEmpty())
+        return false;
+    r.Comprovada = true;
+    r.XMLAssinado = proc;
+    return true;
+}
+
 QString TTransmissorNFCe::ExtrairChaveDeTexto(const QString& ATexto) { return uChaveAcessoTexto::ExtrairChaveAcesso(ATexto); }
 
 QString TTransmissorNFCe::ExtrairChave() const
@@ -111,6 +134,7 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const 
     consulta.cStat = c.cStat;
     consulta.xMotivo = c.xMotivo;
     consulta.Protocolo = c.Protocolo;
+    consulta.Comprovada = c.Comprovada;
     const desp::TDesfechoNFCe d = desp::DespacharConsultaDuplicidade(envio, consulta);
     QString citada = d.ChaveCitada.isEmpty() ? ExtrairChaveDeTexto(envio.xMotivoEnvio) : d.ChaveCitada;
     if (!citada.isEmpty() && citada != propria)
@@ -120,11 +144,14 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const 
     r.Protocolo = d.Protocolo.isEmpty() ? c.Protocolo : d.Protocolo;
     r.Mensagem = c.Mensagem;
     r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
-    r.Sucesso = c.cStat == 100;
+    r.Sucesso = c.cStat == 100 && c.Comprovada;
+    r.Comprovada = c.Comprovada;
+    if (d.Acao == desp::TAcaoNFCe::FalhaComunicacao)
+        r.SituacaoSugerida = QLatin1Char('N');
     // The key and the XML are always the document's own.
     if (!propria.isEmpty())
         r.Chave = propria;
-    r.XMLAssinado = xmlDaPrimeiraNota();
+    r.XMLAssinado = c.Comprovada ? c.XMLAssinado : xmlDaPrimeiraNota();
 }
 
 TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono)
@@ -174,11 +201,23 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     traduzir(r);
     r.Chave = ExtrairChave();
     r.XMLAssinado = xmlDaPrimeiraNota();
+    desp::TRetornoEnvioNFCe envio = retornoEnvio(r, envioOk, levantou, erro);
+    auto ilegivel = [](const TDFeWebService& w) {
+        return !w.RetornoWS().trimmed().isEmpty() && !uProvaAutorizacaoNFCe::LerResposta(w.RetWS()).DaAutoridade;
+    };
+    envio.RespostaIlegivel = ilegivel(ws.Enviar()) || ilegivel(ws.Retorno());
+    envio.Comprovada = provar(r, ws.Enviar().RetWS()) || provar(r, ws.Retorno().RetWS());
+    const desp::TDesfechoNFCe desfecho = desp::DespacharEnvio(envio);
     // A duplicate is never taken on its own word: the shared dispatch asks for the consultation
     // of the document's own key.
-    const desp::TRetornoEnvioNFCe envio = retornoEnvio(r, envioOk, levantou, erro);
-    if (desp::DespacharEnvio(envio).Acao == desp::TAcaoNFCe::Consultar) {
+    if (desfecho.Acao == desp::TAcaoNFCe::Consultar) {
         consultarDuplicidade(r, envio);
+        return r;
+    }
+    if (envio.RespostaIlegivel || (desfecho.Acao == desp::TAcaoNFCe::FalhaComunicacao && (r.cStat == 100 || r.cStat == 150))) {
+        // An answer that proves nothing: the document's fate is unknown until its key is consulted.
+        r.SituacaoSugerida = QLatin1Char('N');
+        r.Sucesso = false;
         return r;
     }
     if (levantou && r.cStat == 0) {
@@ -189,7 +228,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     }
     // The engine raises for rejections and denials too; their status still decides the letter.
     r.SituacaoSugerida = SituacaoDoEnvio(r.cStat, envioOk && !levantou);
-    r.Sucesso = envioOk && !levantou && r.cStat == 100;
+    r.Sucesso = envioOk && !levantou && r.cStat == 100 && r.Comprovada;
     return r;
 }
 
@@ -214,12 +253,16 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
         r.Chave = ExtrairChave();
         if (r.Chave.isEmpty())
             r.Chave = chave;
-        r.Sucesso = r.cStat == 100;
-        if (r.cStat == 100)
+        r.XMLAssinado = xmlDaPrimeiraNota();
+        // Only a protocol of the held document proves its authorisation; a key consulted alone
+        // proves nothing.
+        if (daNota)
+            provar(r, c.RetWS());
+        r.Sucesso = r.cStat == 100 && r.Comprovada;
+        if ((r.cStat == 100 || r.cStat == 150) && r.Comprovada)
             r.SituacaoSugerida = QLatin1Char('T');
         else if (r.cStat == 101)
             r.SituacaoSugerida = QLatin1Char('C');
-        r.XMLAssinado = xmlDaPrimeiraNota();
     } catch (...) {
         r = TResultadoTransmissaoNFCe();
         r.cStat = c.cStat();

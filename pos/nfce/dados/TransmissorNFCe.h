@@ -37,6 +37,11 @@ struct TResultadoTransmissaoNFCe
     // A key the authority named in its reason that is not the document's (539): for the log
     // only, never stored.
     QString ChaveCitada;
+    // The answer proved the authorisation of the held document (uProvaAutorizacaoNFCe): its
+    // protocol, for its key, with its digest, in the authority's namespace. XMLAssinado is then
+    // the processed document built from that proof. An authorised status without it is no
+    // authorisation.
+    bool Comprovada = false;
 };
 
 class TTransmissorNFCe
@@ -47,7 +52,9 @@ public:
 
     // Sends every note the engine holds as one batch (`ANumeroLote` read as an integer, 1 when
     // it is not one). A duplicate (204, 539, as the shared outcome dispatch tells it) is settled
-    // at once by consulting the document's own key.
+    // at once by consulting the document's own key. An answer that came but is not the
+    // authority's readable message, or an authorisation without proof, suggests "N": nothing
+    // is known.
     TResultadoTransmissaoNFCe Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono);
     // Consults `AChave` (a note held with that key keeps its place and receives the protocol);
     // an empty key consults each note the engine holds.
@@ -64,9 +71,10 @@ public:
     static QString ExtrairChaveDeTexto(const QString& ATexto);
 
     // The receipt status letter after a duplicate, from the status of the consultation of the
-    // document's own key, as the shared outcome dispatch decides it (uDespachoRetornoNFCe):
-    // 100/150 "T", 101/151/155 "C", anything else "D".
-    static QChar DecidirDuplicidadePadrao(int cStatConsulta);
+    // document's own key and whether it proved the authorisation, as the shared outcome dispatch
+    // decides it (uDespachoRetornoNFCe): 100/150 with proof "T", without "O" (unknown),
+    // 101/151/155 "C", anything else "D".
+    static QChar DecidirDuplicidadePadrao(int cStatConsulta, bool comprovada);
 
     // The suggested letter of a send answered without an exception of the engine.
     static QChar SituacaoDoEnvio(int cStat, bool envioOk);
@@ -74,6 +82,9 @@ public:
 private:
     QString ChaveDaNota(int indice) const;
     QString xmlDaPrimeiraNota() const;
+    QString documentoDaPrimeiraNota() const;
+    // Proof of the first note's authorisation in `resposta`: sets Comprovada, XMLAssinado.
+    bool provar(TResultadoTransmissaoNFCe& r, const QString& resposta) const;
     void consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
 
     TFiscNFeServicos* FFiscNFe;

@@ -7,6 +7,7 @@
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 #include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
 #include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
@@ -77,6 +78,14 @@ struct TEmissaoNFCe::Estado
     // The outcome rests on the consultation of a stored key other than the rebuilt document's:
     // that key (and the XML stored with it) stays.
     bool chaveDaConsulta = false;
+    QString xmlGravado;        // the row's XML as read before the send (the stored key's document)
+    // The authority's message that proved the authorisation, and its protocol number.
+    QString respostaProva;
+    QString protocoloProva;
+    QString documentoProva;    // the signed document that message proves
+    // The key whose send or consultation had no usable answer is known to be absent from the
+    // authority (217): its number is voided rather than consulted again.
+    bool chaveAusente = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -396,7 +405,7 @@ void TEmissaoNFCe::EnviarNFCe()
     if (notas.Count() == 0) throw std::runtime_error("NFCe nao foi gerada (nenhuma nota na colecao).");
     Estado& e = *m_estado;
     {
-        QSqlQuery q = d.Executa(QStringLiteral("SELECT CODIGO, CHAVE, NUMERO, SERIE, COALESCE(TENTATIVAS_TRANSMISSAO, 0) FROM NFCE_MASTER "
+        QSqlQuery q = d.Executa(QStringLiteral("SELECT CODIGO, CHAVE, NUMERO, SERIE, COALESCE(TENTATIVAS_TRANSMISSAO, 0), XML FROM NFCE_MASTER "
                                                "WHERE CODIGO = ?"),
                                 {e.cupom});
         if (!q.next()) throw std::runtime_error("Cupom não encontrado.");
@@ -404,17 +413,39 @@ void TEmissaoNFCe::EnviarNFCe()
         e.numero = q.value(2).toInt();
         e.serie = q.value(3).toString().trimmed();
         e.tentativas = q.value(4).toInt();
+        e.xmlGravado = q.value(5).toString();
     }
+    e.respostaProva.clear();
+    e.protocoloProva.clear();
+    e.documentoProva.clear();
+    e.chaveAusente = false;
     NotaFiscal& nota = notas[0];
     nota.Assinar();
     const QString chave = nota.NumID();
     const QString xml = nota.XMLAssinado();
     const bool offline = nota.NFe().Ide.tpEmis == TFiscTipoEmissao::teOffLine;
+    // Keeps `resposta` as the proof when it proves the authorisation of the signed `documento`.
+    auto provar = [&](const QString& resposta, const QString& documento) {
+        const uProvaAutorizacaoNFCe::TRespostaLida lida = uProvaAutorizacaoNFCe::LerResposta(resposta);
+        const uProvaAutorizacaoNFCe::TProtocoloLido* p = uProvaAutorizacaoNFCe::ProtocoloComprovado(
+            lida, uProvaAutorizacaoNFCe::ChaveDoDocumento(documento), uProvaAutorizacaoNFCe::DigestDoDocumento(documento));
+        if (!p) return false;
+        e.respostaProva = resposta;
+        e.protocoloProva = p->Protocolo;
+        e.documentoProva = documento;
+        return true;
+    };
+    // The document stored with the row's key (the one that went out under it), else this one.
+    auto documentoGravado = [&] {
+        return uProvaAutorizacaoNFCe::ChaveDoDocumento(e.xmlGravado) == e.chaveGravada && !e.chaveGravada.isEmpty() ? e.xmlGravado : xml;
+    };
 
     const int limite = m_motor.Configuracoes().WebServices().TimeOut();
     if (limite <= 0 || limite > TempoLimiteMs) m_motor.Configuracoes().WebServices().SetTimeOut(TempoLimiteMs);
 
-    auto consultar = [&](const QString& chaveConsulta) {
+    // `documento`: the signed document whose key is consulted (the held note's when `chaveConsulta`
+    // is empty).
+    auto consultar = [&](const QString& chaveConsulta, const QString& documento) {
         TRetornoConsultaNFCe c;
         try {
             m_servicos.Aguardar(QStringLiteral("Consultando NFC-e na SEFAZ..."), [&] { m_motor.Consultar(chaveConsulta); });
@@ -422,9 +453,14 @@ void TEmissaoNFCe::EnviarNFCe()
         } catch (const std::exception&) {
             c.Respondeu = m_motor.WebServices().Consulta().cStat() != 0;
         }
+        const QString resposta = m_motor.WebServices().Consulta().RetWS();
+        // Only a message of the authority is an answer: anything else leaves the key unknown.
+        if (!uProvaAutorizacaoNFCe::LerResposta(resposta).DaAutoridade) c.Respondeu = false;
         c.cStat = m_motor.WebServices().Consulta().cStat();
         c.xMotivo = m_motor.WebServices().Consulta().XMotivo();
         c.Protocolo = m_motor.WebServices().Consulta().Protocolo();
+        c.Comprovada = c.Respondeu && provar(resposta, documento);
+        if (c.Comprovada) c.Protocolo = e.protocoloProva;
         return c;
     };
 
@@ -433,8 +469,9 @@ void TEmissaoNFCe::EnviarNFCe()
     if (!e.chaveGravada.isEmpty()) {
         // An earlier attempt stored a key: the authority is asked about it before anything else.
         const bool mesma = e.chaveGravada == chave;
-        const TRetornoConsultaNFCe c = consultar(mesma ? QString() : e.chaveGravada);
+        const TRetornoConsultaNFCe c = consultar(mesma ? QString() : e.chaveGravada, documentoGravado());
         desfecho = DespacharChaveGravada(c, mesma);
+        e.chaveAusente = ChaveAusente(c);
         e.chaveDaConsulta = !mesma;
         if (!mesma && m_motor.NotasFiscais().Count() == 0) {
             // Consulting another key emptied the engine: build this receipt again for the outcome.
@@ -468,8 +505,23 @@ void TEmissaoNFCe::EnviarNFCe()
             envio.xMotivoEnvio = m_motor.WebServices().Enviar().xMotivo();
             envio.cStatRetorno = m_motor.WebServices().Retorno().cStat();
             envio.xMotivoRetorno = m_motor.WebServices().Retorno().xMotivo();
+            // An answer that came and is not the authority's readable message proves nothing.
+            auto ilegivel = [](const TDFeWebService& ws) {
+                return !ws.RetornoWS().trimmed().isEmpty() && !uProvaAutorizacaoNFCe::LerResposta(ws.RetWS()).DaAutoridade;
+            };
+            envio.RespostaIlegivel = ilegivel(m_motor.WebServices().Enviar()) || ilegivel(m_motor.WebServices().Retorno());
+            envio.Comprovada = provar(m_motor.WebServices().Enviar().RetWS(), xml) || provar(m_motor.WebServices().Retorno().RetWS(), xml);
             desfecho = DespacharEnvio(envio);
-            if (desfecho.Acao == TAcaoNFCe::Consultar) desfecho = DespacharConsultaDuplicidade(envio, consultar(QString()));
+            if (desfecho.Acao == TAcaoNFCe::Consultar) desfecho = DespacharConsultaDuplicidade(envio, consultar(QString(), xml));
+            if (desfecho.Acao == TAcaoNFCe::FalhaComunicacao && !offline) {
+                // No usable answer: the document may be authorised. The authority is asked about its
+                // key before any replacement is built; found authorised (proven), cancelled or denied,
+                // that is the receipt's outcome.
+                const TRetornoConsultaNFCe c = consultar(QString(), xml);
+                e.chaveAusente = ChaveAusente(c);
+                const TDesfechoNFCe consultado = DespacharChaveGravada(c, false);
+                if (consultado.Acao != TAcaoNFCe::FalhaComunicacao) desfecho = consultado;
+            }
         }
     }
     AplicarDesfecho(desfecho, envio, offline);
@@ -514,17 +566,18 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
     switch (desfecho.Acao) {
     case TAcaoNFCe::Autorizada: {
         NotaFiscal& nota = notas[0];
+        // Stored only with its proof: the document as signed and the authority's protocol.
+        g.Xml = uProvaAutorizacaoNFCe::MontarNfeProc(e.documentoProva, e.respostaProva);
         if (e.chaveDaConsulta) {
             g.Chave = e.chaveGravada;
         } else {
             g.Chave = nota.NumID();
-            g.Protocolo = nota.NFe().procNFe.nProt;
-            g.Xml = nota.XMLOriginal();
             try {
                 nota.GravarXML();
             } catch (const std::exception&) {
             }
         }
+        g.Protocolo = e.protocoloProva;
         Finalizar(gravar, true);
         Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Envio sincrono direto pelo TARNELO (sucesso)"), QStringLiteral("ON"), g.Chave);
         Log(QStringLiteral("RETORNO"), 100, QStringLiteral("Autorizado o uso da NF-e"), QString(), QStringLiteral("ON"), g.Chave);
@@ -612,7 +665,8 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
     Log(QStringLiteral("EXCECAO"), 0, QStringLiteral("Sem conexao com SEFAZ - emissao em contingencia"), envio.TextoErro.left(4000), tipoEmis,
         enviada);
     if (!construidaOffline) {
-        const TReciboNFCe r = m_registro->RenumerarAposFalha(e.cupom, envio.TextoErro.isEmpty() ? desfecho.xMotivo : envio.TextoErro);
+        const TReciboNFCe r = m_registro->RenumerarAposFalha(e.cupom, envio.TextoErro.isEmpty() ? desfecho.xMotivo : envio.TextoErro,
+                                                             e.chaveAusente);
         e.numero = r.Numero;
         m_montar->ConsultarEmissao = false;
         m_montar->TipoEmissao = QStringLiteral("OFF");

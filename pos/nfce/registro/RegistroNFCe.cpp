@@ -726,7 +726,7 @@ bool TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe&
     throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada ao gravar o retorno.").arg(g.Codigo));
 }
 
-TReciboNFCe TRegistroNFCe::RenumerarAposFalha(int codigo, const QString& motivo)
+TReciboNFCe TRegistroNFCe::RenumerarAposFalha(int codigo, const QString& motivo, bool ausente)
 {
     const TReciboNFCe antes = Recibo(codigo);
     if (antes.Codigo == 0) throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada.").arg(codigo));
@@ -736,17 +736,27 @@ TReciboNFCe TRegistroNFCe::RenumerarAposFalha(int codigo, const QString& motivo)
     const int numero = m_dados.ProximoNumeroFiscal(QStringLiteral("65"), antes.Empresa, antes.Serie, numeroInicial(terminal),
                                                    false);
     const QString cnf = NovoCNF(numero);
+    const bool inutilizar = ausente || antes.Chave.size() != 44;
     const QString alerta = QStringLiteral("Numero %1 da serie %2 (chave %3) abandonado apos envio sem resposta da SEFAZ (%4); "
-                                          "o recibo segue com o numero %5. Consulte a chave: se autorizada, cancele-a; "
-                                          "senao, inutilize o numero %1.")
+                                          "o recibo segue com o numero %5. %6")
                                .arg(antes.Numero)
                                .arg(antes.Serie, antes.Chave.isEmpty() ? QStringLiteral("sem chave") : antes.Chave,
                                     motivo.left(300))
-                               .arg(numero);
+                               .arg(numero)
+                               .arg(inutilizar ? QStringLiteral("A SEFAZ nao tem a chave: o numero %1 vai para a proxima inutilizacao da fila.")
+                                                     .arg(antes.Numero)
+                                               : QStringLiteral("A chave sera consultada antes do envio do novo numero: se autorizada, "
+                                                                "ela fica sendo o recibo da venda; senao, o numero %1 sera inutilizado.")
+                                                     .arg(antes.Numero));
     try {
         FbConexao& c = ConexaoPropria();
         FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
         t.Iniciar();
+        t.Executar(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
+                                  "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
+                                  "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, ?, ?, "
+                                  "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ?"),
+                   {inutilizar ? QStringLiteral("I") : QStringLiteral("P"), motivo.left(1024), QString::number(codigo)});
         t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = NULL, XML = NULL WHERE CODIGO = ?"),
                    {QString::number(numero), cnf, QString::number(codigo)});
         t.Commit();

@@ -112,12 +112,15 @@ public:
     // The text of ULTIMO_XMOTIVO an outcome gets by default.
     static QString MotivoPadrao(const uDespachoRetornoNFCe::TDesfechoNFCe& d);
 
-    // After a normal send without answer: the row takes a new number and random code from the
-    // counter (its series), its key is cleared, and an "ALERTA" log row names the abandoned
-    // number and key (cancel it if authorised, else inutilise it). Committed at once on the
-    // record's own connection. The row must not have uncommitted changes on the caller's
-    // connection. Returns the row as it stands afterwards.
-    TReciboNFCe RenumerarAposFalha(int codigo, const QString& motivo);
+    // After a normal send without usable answer: the row takes a new number and random code from
+    // the counter (its series), its key is cleared, the abandoned number is kept in
+    // NFCE_NUMERO_ABANDONADO with its key and signed document, and an "ALERTA" log row names it.
+    // The abandoned key waits there for its consultation (SITUACAO "P"), which comes before the
+    // replacement is sent; a key the authority said it does not hold (`ausente`), or a number that
+    // never went out under a key, waits for voiding ("I"). All committed at once on the record's
+    // own connection. The row must not have uncommitted changes on the caller's connection.
+    // Returns the row as it stands afterwards.
+    TReciboNFCe RenumerarAposFalha(int codigo, const QString& motivo, bool ausente = false);
     // Stores the document issued offline (tpEmis 9): key, signed XML, contingency flag, its time
     // (the database's), reason and justification, status "O". Inside the caller's transaction.
     static void GravarContingencia(QSqlDatabase db, int codigo, const QString& chave, const QString& xml,

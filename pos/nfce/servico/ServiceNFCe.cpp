@@ -5,6 +5,8 @@
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
+#include "fiscal/nfe/services/NFeInutilizacao.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
@@ -228,6 +230,18 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
 
     PrazoDoMotor prazo(*FFiscNFe);
 
+    // 2b. Keys this receipt abandoned: consulted before the replacement goes out.
+    switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
+    case TAbandonados::Adotada:
+        (void)InutilizarAbandonados(AFkNfceMaster);   // the replacement's number; a failure waits for the next pass
+        return r;
+    case TAbandonados::Pendente:
+        return r;
+    case TAbandonados::Livre:
+        (void)InutilizarAbandonados(AFkNfceMaster);   // a failure waits for the next pass
+        break;
+    }
+
     // 3a. A document never signed but with its key: it may have reached the authority by
     // another road, so it is consulted, not sent.
     if (!xml.contains(QLatin1String("<Signature")) && chave.size() == 44) {
@@ -248,13 +262,12 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
             r.Protocolo = c.Protocolo;
             r.Mensagem = c.Mensagem;
             r.Chave = chave;
-            r.Sucesso = c.cStat == 100;
-            if (autorizado(c.cStat)) {
+            r.Sucesso = c.Sucesso;
+            r.Comprovada = c.Comprovada;
+            if (autorizado(c.cStat) && c.Comprovada) {
                 r.SituacaoSugerida = QLatin1Char('T');
-                // The processed document when the protocol reached the note, else its signed form.
-                r.XMLAssinado = c.XMLAssinado.contains(QLatin1String("<protNFe"))
-                                    ? c.XMLAssinado
-                                    : FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
+                // The processed document built from the proof.
+                r.XMLAssinado = c.XMLAssinado;
             } else if (cancelado(c.cStat)) {
                 r.SituacaoSugerida = QLatin1Char('C');
             }
@@ -268,7 +281,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
             r.SituacaoSugerida = QLatin1Char('O');
             return r;
         }
-        if (autorizado(r.cStat)) {
+        if (autorizado(r.cStat) && r.Comprovada) {
             FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
             AplicarResultado(AFkNfceMaster, r);
             return r;
@@ -341,6 +354,190 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     return r;
 }
 
+TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, TResultadoTransmissaoNFCe& r)
+{
+    struct Abandonado
+    {
+        int codigo = 0;
+        int numero = 0;
+        QString chave;
+        QString xml;
+    };
+    std::vector<Abandonado> pendentes;
+    {
+        QSqlQuery q(FConexao);
+        q.prepare(QStringLiteral("SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P' "
+                                 "ORDER BY CODIGO"));
+        q.addBindValue(K);
+        if (!q.exec()) {
+            Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), q.lastError().text());
+            r.xMotivo = QStringLiteral("Erro lendo numeros abandonados: ") + q.lastError().text();
+            return TAbandonados::Pendente;
+        }
+        while (q.next())
+            pendentes.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString()});
+    }
+    for (const Abandonado& a : pendentes) {
+        Trace(K, QStringLiteral("SVC_ABANDONO_CONS"), QStringLiteral("Consultando chave abandonada %1 (numero %2)").arg(a.chave).arg(a.numero));
+        TResultadoTransmissaoNFCe c;
+        bool daAutoridade = false;
+        try {
+            FFiscNFe->NotasFiscais().Clear();
+            // Whether the document was found is the count checked here.
+            (void)FFiscNFe->NotasFiscais().LoadFromString(a.xml);
+            if (FFiscNFe->NotasFiscais().Count() > 0 && a.chave.size() == 44) {
+                c = FTransmissor->Consultar(QString());
+                daAutoridade = uProvaAutorizacaoNFCe::LerResposta(FFiscNFe->WebServices().Consulta().RetWS()).DaAutoridade;
+            }
+        } catch (const std::exception& e) {
+            Trace(K, QStringLiteral("SVC_ABANDONO_EX"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
+        }
+        auto marcar = [&](const QString& situacao) {
+            QString erro;
+            if (!Atualizar(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, MOTIVO = ?, "
+                                          "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'P'"),
+                           {situacao, c.cStat, c.xMotivo.left(1024), a.codigo}, nullptr, &erro))
+                Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), erro);
+        };
+        if (c.Comprovada) {
+            // The abandoned document is the receipt: its number, key, protocol and processed
+            // document come back; the replacement, never sent, is abandoned for voiding.
+            try {
+                TransacaoDados t(FConexao);
+                QSqlQuery q(FConexao);
+                q.prepare(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
+                                         "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
+                                         "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, 'I', ?, "
+                                         "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ? AND NUMERO <> ? "
+                                         "AND SITUACAO IN ('G', 'R', 'O', 'D')"));
+                q.addBindValue(QStringLiteral("Substituta nunca enviada: a chave %1 foi autorizada").arg(a.chave));
+                q.addBindValue(K);
+                q.addBindValue(a.numero);
+                if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("numero da substituta"));
+                QSqlQuery u(FConexao);
+                u.prepare(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = ?, XML = ?, PROTOCOLO = ?, SITUACAO = 'T', "
+                                         "FLAG = 'N', ABERTO = 'N', FLAG_CONTINGENCIA = 'N', ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ?, "
+                                         "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"));
+                u.addBindValue(a.numero);
+                u.addBindValue(a.chave.mid(35, 8));
+                u.addBindValue(a.chave);
+                u.addBindValue(c.XMLAssinado);
+                u.addBindValue(c.Protocolo.trimmed().left(20));
+                u.addBindValue(c.cStat);
+                u.addBindValue(QStringLiteral("Autorizado o uso da NFCe (chave consultada apos envio sem resposta)."));
+                u.addBindValue(K);
+                if (!u.exec()) throw ErroBanco(u.lastError(), QStringLiteral("recibo autorizado na consulta"));
+                if (u.numRowsAffected() == 0) {
+                    Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+                    r.xMotivo = QStringLiteral("Em processamento por outra instancia");
+                    return TAbandonados::Pendente;
+                }
+                QSqlQuery m(FConexao);
+                m.prepare(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = 'A', PROTOCOLO = ?, ULTIMO_CSTAT = ?, "
+                                         "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ?"));
+                m.addBindValue(c.Protocolo.trimmed().left(20));
+                m.addBindValue(c.cStat);
+                m.addBindValue(a.codigo);
+                if (!m.exec()) throw ErroBanco(m.lastError(), QStringLiteral("numero abandonado autorizado"));
+                t.Confirma();
+            } catch (const std::exception& e) {
+                Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                r.xMotivo = QStringLiteral("Falha ao gravar a chave autorizada: ") + QString::fromUtf8(e.what());
+                return TAbandonados::Pendente;
+            }
+            FLog->RegistrarAlerta(K, QStringLiteral("Chave %1 (numero %2) autorizada na consulta apos envio sem resposta: ela e o recibo "
+                                                    "da venda; o numero da substituta, nunca enviada, vai para inutilizacao.")
+                                         .arg(a.chave)
+                                         .arg(a.numero));
+            FLog->RegistrarRetorno(K, venda, c.cStat, c.xMotivo, a.chave, c.XMLAssinado);
+            r = c;
+            r.Chave = a.chave;
+            r.Sucesso = true;
+            r.SituacaoSugerida = QLatin1Char('T');
+            return TAbandonados::Adotada;
+        }
+        if (daAutoridade && c.cStat == 217) {
+            Trace(K, QStringLiteral("SVC_ABANDONO_AUSENTE"), QStringLiteral("Chave %1 nao consta na SEFAZ: numero %2 para inutilizacao")
+                                                               .arg(a.chave)
+                                                               .arg(a.numero));
+            marcar(QStringLiteral("I"));
+            continue;
+        }
+        if (daAutoridade && (cancelado(c.cStat) || c.cStat == 110 || c.cStat == 301 || c.cStat == 302 || c.cStat == 303)) {
+            // The number is used at the authority (cancelled or denied): nothing to void.
+            marcar(QStringLiteral("C"));
+            continue;
+        }
+        Trace(K, QStringLiteral("SVC_ABANDONO_PENDENTE"),
+              QStringLiteral("Chave %1 sem resposta utilizavel (cStat=%2): a substituta espera").arg(a.chave).arg(c.cStat));
+        r = TResultadoTransmissaoNFCe();
+        r.xMotivo = QStringLiteral("Chave abandonada %1 ainda nao consultada; a NFC-e substituta nao foi enviada").arg(a.chave);
+        r.SituacaoSugerida = QLatin1Char('O');
+        return TAbandonados::Pendente;
+    }
+    return TAbandonados::Livre;
+}
+
+int TServiceNFCe::InutilizarAbandonados(int K)
+{
+    struct Numero
+    {
+        int codigo = 0;
+        int nfce = 0;
+        int numero = 0;
+        QString chave;
+    };
+    std::vector<Numero> numeros;
+    {
+        QSqlQuery q(FConexao);
+        q.prepare(QStringLiteral("SELECT CODIGO, FK_NFCE_MASTER, NUMERO, CHAVE FROM NFCE_NUMERO_ABANDONADO WHERE SITUACAO = 'I' "
+                                 "AND (CAST(? AS INTEGER) = 0 OR FK_NFCE_MASTER = ?) ORDER BY CODIGO"));
+        q.addBindValue(K);
+        q.addBindValue(K);
+        if (!q.exec()) {
+            Trace(K, QStringLiteral("SVC_INUT_ERR"), q.lastError().text());
+            return 0;
+        }
+        while (q.next())
+            numeros.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed()});
+    }
+    int inutilizados = 0;
+    for (const Numero& n : numeros) {
+        if (n.chave.size() != 44) {
+            // The issuer, year, model and series come from the key; a number without one waits for
+            // the operator.
+            Trace(n.nfce, QStringLiteral("SVC_INUT_SEM_CHAVE"), QStringLiteral("Numero %1 sem chave: inutilize pelo painel").arg(n.numero));
+            continue;
+        }
+        TNFeInutilizacao& s = FFiscNFe->WebServices().Inutilizacao();
+        try {
+            FFiscNFe->WebServices().Inutiliza(n.chave.mid(6, 14), QStringLiteral("Numero abandonado apos envio sem resposta da SEFAZ"),
+                                              n.chave.mid(2, 2).toInt(), n.chave.mid(20, 2).toInt(), n.chave.mid(22, 3).toInt(), n.numero,
+                                              n.numero);
+        } catch (const std::exception& e) {
+            Trace(n.nfce, QStringLiteral("SVC_INUT_EX"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
+        }
+        const int cStat = s.cStat();
+        // 102 voided now; 206 and 563 voided before.
+        const bool feito = cStat == 102 || cStat == 206 || cStat == 563;
+        QString erro;
+        if (!Atualizar(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, PROTOCOLO = ?, MOTIVO = ?, "
+                                      "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'I'"),
+                       {feito ? QStringLiteral("V") : QStringLiteral("I"), cStat, feito ? s.Protocolo().left(20) : QString(),
+                        s.xMotivo().left(1024), n.codigo},
+                       nullptr, &erro))
+            Trace(n.nfce, QStringLiteral("SVC_INUT_ERR"), erro);
+        Trace(n.nfce, QStringLiteral("SVC_INUT"), QStringLiteral("Numero %1: cStat=%2 %3").arg(n.numero).arg(cStat).arg(s.xMotivo().left(100)));
+        if (feito) {
+            ++inutilizados;
+            FLog->RegistrarAlerta(n.nfce, QStringLiteral("Numero %1 (chave %2) inutilizado na SEFAZ, protocolo %3.")
+                                              .arg(n.numero)
+                                              .arg(n.chave, s.Protocolo()));
+        }
+    }
+    return inutilizados;
+}
+
 void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
 {
     Trace(K, QStringLiteral("SVC_APL_INI"),
@@ -358,6 +555,7 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         consulta.cStat = R.cStat;
         consulta.xMotivo = R.xMotivo;
         consulta.Protocolo = R.Protocolo;
+        consulta.Comprovada = R.Comprovada;
         const uDespachoRetornoNFCe::TDesfechoNFCe d = uDespachoRetornoNFCe::DespacharConsultaDuplicidade(envio, consulta);
         letra = d.Situacao;
         fechar = d.Fecha;
@@ -367,8 +565,13 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
             break;
         case 100:
         case 150:
-            letra = QStringLiteral("T");
-            fechar = true;
+            // Authorised only with its proof; otherwise the fate stays unknown and the row pending.
+            if (R.Comprovada) {
+                letra = QStringLiteral("T");
+                fechar = true;
+            } else {
+                Trace(K, QStringLiteral("SVC_SEM_PROVA"), QStringLiteral("cStat=%1 sem protocolo desta chave e deste documento").arg(R.cStat));
+            }
             break;
         case 101:
         case 135:
@@ -415,13 +618,15 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         }
     }
     QString erro;
+    // Nothing of an authorisation without proof is stored (its protocol or processed document).
+    const bool semProva = autorizado(R.cStat) && !R.Comprovada;
     if (fechar) {
         if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K}, nullptr, &erro))
             Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
         else
             Trace(K, QStringLiteral("SVC_APL_ERR_FECHA"), erro);
     }
-    if (!R.Protocolo.trimmed().isEmpty()) {
+    if (!R.Protocolo.trimmed().isEmpty() && !semProva) {
         if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"), {R.Protocolo.trimmed(), K}, nullptr, &erro))
             Trace(K, QStringLiteral("SVC_APL_PROT"), R.Protocolo.trimmed());
         else
@@ -433,7 +638,7 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
     }
     // The stored document changes only for the processed one (NFe + protNFe): any other answer
     // leaves the document as it was sent.
-    if (!R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe"))) {
+    if (!R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe")) && !semProva) {
         if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K}, nullptr, &erro))
             Trace(K, QStringLiteral("SVC_APL_XML"), QStringLiteral("len=") + QString::number(R.XMLAssinado.size()));
         else

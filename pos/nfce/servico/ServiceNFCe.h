@@ -8,6 +8,13 @@
 // deadline shorter than the claim, so no other instance can take the row while an answer may
 // still come. Every step leaves a trace row ("SVC_DBG") in LOG_NFCE.
 //
+// A receipt that abandoned a number after a send without a usable answer (NFCE_NUMERO_ABANDONADO)
+// has that key consulted first, within the same claim: found authorised with proof, it becomes the
+// receipt again (its number, key, protocol and processed document) and the replacement, never sent,
+// goes to voiding; found absent, its number goes to voiding and the replacement is sent; without
+// an answer nothing is sent and the next pass consults again. Numbers to void of the receipt are
+// then voided at the authority.
+//
 // Also the monitoring panel's queries, a status-service check and a key consultation.
 #include "pos/nfce/dados/ContingenciaNFCe.h"
 #include "pos/nfce/dados/TransmissorNFCe.h"
@@ -73,6 +80,14 @@ public:
     // The claim alone: true when this instance now holds the row; `conflito` when another
     // transaction had it locked. Raises FbErro for other database failures.
     [[nodiscard]] bool Reservar(int AFkNfceMaster, bool* conflito = nullptr);
+
+    // The consultation of the keys the receipt abandoned, as above. `r` gets the outcome when the
+    // receipt is settled (authorised) or must wait (an abandoned key still without answer).
+    enum class TAbandonados { Livre, Adotada, Pendente };
+    TAbandonados ResolverAbandonados(int AFkNfceMaster, int AFkVenda, TResultadoTransmissaoNFCe& r);
+    // Voids at the authority the numbers of the receipt waiting for it (all receipts when 0);
+    // the count voided.
+    int InutilizarAbandonados(int AFkNfceMaster = 0);
 
 private:
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);

@@ -453,7 +453,7 @@ bool SefazLocal::autorizada(const QString& chave) const
 {
     std::lock_guard lk(m_mutex);
     const auto it = m_autorizadas.find(chave);
-    return it != m_autorizadas.end() && it->second.cStat == 100;
+    return it != m_autorizadas.end() && (it->second.cStat == 100 || it->second.cStat == 150);
 }
 
 SefazLocal::Protocolo SefazLocal::protocoloDe(const QString& chave) const
@@ -699,9 +699,18 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     }
     r.resposta = msg;
     r.cStat = resp.cStat;
-    res.set_content(envelope(ns, msg, roteiro.forma, elementoResultado(d->servico)).toStdString(),
-                    "application/soap+xml; charset=utf-8");
+    std::string corpo = envelope(ns, msg, roteiro.forma, elementoResultado(d->servico)).toStdString();
+    if (roteiro.forma == Forma::Truncada)
+        corpo.resize(corpo.size() * 6 / 10);
+    else if (roteiro.forma == Forma::Gigante)
+        corpo.append(size_t(25) * 1024 * 1024, ' ');
+    res.set_content(corpo, "application/soap+xml; charset=utf-8");
     registrar();
+    if (roteiro.forma == Forma::DecidirEAtrasar) {
+        serie.unlock();
+        std::unique_lock lk(m_mutex);
+        m_cv.wait_for(lk, std::chrono::milliseconds(roteiro.atrasoMs), [this] { return m_liberado; });
+    }
     if (roteiro.forma == Forma::Segurar) {
         // The decision is taken and remembered; only the answer waits.
         serie.unlock();
@@ -814,8 +823,9 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
         const auto it = m_autorizadas.find(p.chNFe);
         if (it != m_autorizadas.end()) {
             const Protocolo& antes = it->second;
-            p.cStat = antes.cStat == 100 ? 204 : 205;
-            p.xMotivo = antes.cStat == 100 ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
+            const bool autorizadaAntes = antes.cStat == 100 || antes.cStat == 150;
+            p.cStat = autorizadaAntes ? 204 : 205;
+            p.xMotivo = autorizadaAntes ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
                                            : motivo(205);
         }
     }
@@ -827,8 +837,8 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
         else
             p.cStat = 100;
         p.xMotivo = roteiro.xMotivo.isEmpty() || p.cStat != roteiro.cStatProtocolo ? motivo(p.cStat) : roteiro.xMotivo;
-        // Authorised and denied documents get a protocol number and stay in the base.
-        if (p.cStat == 100 || p.cStat == 110 || p.cStat == 301 || p.cStat == 302) {
+        // Authorised (also out of time) and denied documents get a protocol number and stay in the base.
+        if (p.cStat == 100 || p.cStat == 150 || p.cStat == 110 || p.cStat == 301 || p.cStat == 302) {
             std::lock_guard lk(m_mutex);
             p.nProt = novoProtocolo(cUF);
         }

@@ -12,8 +12,8 @@
 // document, a rising protocol number, dhRecbto with the state's offset). A test scripts
 // the next answers of a service (`programar`): another status, a denial, the result
 // element with a namespace prefix, the message escaped as text, the wrong environment,
-// a digest that differs, HTTP 500, a SOAP Fault, a connection closed mid-answer, or a
-// delay past the client's time-out.
+// a digest that differs, HTTP 500, a SOAP Fault, a connection closed mid-answer, a delay past
+// the client's time-out (before or after the decision), an answer cut to 60 % or one of 25 MB.
 //
 // In strict mode every message is validated against the official schemas of
 // FISC_SHARED_DATA and every document's signature is checked with xmlsec1 (trusting the
@@ -76,6 +76,10 @@ public:
         Atrasar,             // the normal answer after `atrasoMs`
         Segurar,             // decided and remembered as usual, then the answer is held until
                              // `soltar` (other requests are served meanwhile)
+        DecidirEAtrasar,     // decided and remembered as usual, then the answer waits `atrasoMs`
+                             // (other requests are served meanwhile)
+        Truncada,            // a whole HTTP answer whose body is the first 60 % of the envelope
+        Gigante,             // the envelope followed by 25 MB of blanks
     };
 
     // One scripted answer of a service; zero and empty fields keep the authority's own.

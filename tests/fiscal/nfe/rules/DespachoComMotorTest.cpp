@@ -2,6 +2,7 @@
 // authority: its status codes and the texts of its exceptions (transport, TLS, time-out).
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
+#include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"
@@ -54,6 +55,13 @@ protected:
         return n;
     }
 
+    // The authority's message proves the authorisation of the document the engine holds.
+    static bool prova(TFiscNFeServicos& m, const QString& resposta)
+    {
+        return m.NotasFiscais().Count() > 0
+               && !uProvaAutorizacaoNFCe::MontarNfeProc(m.NotasFiscais().Items(0).XMLAssinado(), resposta).isEmpty();
+    }
+
     // What a caller hands the dispatch after one synchronous send.
     static TRetornoEnvioNFCe enviar(TFiscNFeServicos& m)
     {
@@ -68,6 +76,7 @@ protected:
         r.xMotivoEnvio = m.WebServices().Enviar().xMotivo();
         r.cStatRetorno = m.WebServices().Retorno().cStat();
         r.xMotivoRetorno = m.WebServices().Retorno().xMotivo();
+        r.Comprovada = prova(m, m.WebServices().Enviar().RetWS()) || prova(m, m.WebServices().Retorno().RetWS());
         return r;
     }
 
@@ -82,6 +91,7 @@ protected:
         c.cStat = m.WebServices().Consulta().cStat();
         c.xMotivo = m.WebServices().Consulta().XMotivo();
         c.Protocolo = m.WebServices().Consulta().Protocolo();
+        c.Comprovada = prova(m, m.WebServices().Consulta().RetWS());
         return c;
     }
 

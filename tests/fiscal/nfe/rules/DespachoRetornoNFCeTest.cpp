@@ -48,13 +48,33 @@ TEST(NFCeDespachoRetorno, EnvioPorCodigoTransporteETexto)
     autorizado.Sucesso = true;
     autorizado.cStatEnvio = 100;
     autorizado.xMotivoEnvio = QStringLiteral("Autorizado o uso da NF-e");
+    autorizado.Comprovada = true;
+    TRetornoEnvioNFCe foraDePrazo = excecao(150, "Autorizado fora de prazo", 0, "x");
+    foraDePrazo.Comprovada = true;
+    // The same answers without the authority's protocol of this key and digest.
+    TRetornoEnvioNFCe semProva = autorizado;
+    semProva.Comprovada = false;
+    TRetornoEnvioNFCe sucessoSemProva;
+    sucessoSemProva.Sucesso = true;
+    TRetornoEnvioNFCe ilegivel = autorizado;
+    ilegivel.RespostaIlegivel = true;
+    TRetornoEnvioNFCe rejeicaoIlegivel = excecao(225, "Falha no Schema XML", 0, "x");
+    rejeicaoIlegivel.RespostaIlegivel = true;
     TRetornoEnvioNFCe semNada;  // returned false without raising and without an answer
 
     const QString fault = QStringLiteral("<soap:Envelope><soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver"
                                          "</soap:Value></soap:Code></soap:Fault></soap:Body></soap:Envelope>");
     const Caso casos[] = {
         {"autorizada", autorizado, TAcaoNFCe::Autorizada, "T", true, 100},
-        {"autorizada fora de prazo", excecao(150, "Autorizado fora de prazo", 0, "x"), TAcaoNFCe::Autorizada, "T", true, 150},
+        {"autorizada fora de prazo", foraDePrazo, TAcaoNFCe::Autorizada, "T", true, 150},
+        // Authorised only with proof; an unreadable or foreign answer is unknown whatever it says.
+        {"100 sem prova", semProva, TAcaoNFCe::FalhaComunicacao, "O", false, 100},
+        {"150 sem prova", excecao(150, "Autorizado fora de prazo", 0, "x"), TAcaoNFCe::FalhaComunicacao, "O", false, 150},
+        {"sucesso sem codigo nem prova", sucessoSemProva, TAcaoNFCe::FalhaComunicacao, "O", false, 100},
+        {"resposta ilegivel com 100", ilegivel, TAcaoNFCe::FalhaComunicacao, "O", false, 0},
+        {"resposta ilegivel com rejeicao", rejeicaoIlegivel, TAcaoNFCe::FalhaComunicacao, "O", false, 0},
+        {"resposta acima do limite", excecao(0, "", 0, transporte(20023, 200, "Resposta acima do limite de 8388608 bytes")),
+         TAcaoNFCe::FalhaComunicacao, "O", false, 0},
         {"cancelada", excecao(101, "Cancelamento de NF-e homologado", 0, "Rejeicao"), TAcaoNFCe::Cancelada, "C", true, 101},
         {"denegada no envio", excecao(110, "Uso Denegado", 0, "Uso Denegado"), TAcaoNFCe::Denegada, "X", true, 110},
         {"denegada 302", excecao(302, "Uso Denegado: irregularidade do destinatario", 0, "x"), TAcaoNFCe::Denegada, "X",
@@ -132,8 +152,8 @@ TEST(NFCeDespachoRetorno, DuplicidadeConsultaAChaveDoProprioDocumento)
     };
     const Caso casos[] = {
         {"204 e consulta 100", excecao(204, "Duplicidade de NF-e", 0, "x"),
-         {true, 100, "Autorizado o uso da NF-e", "135260000001234"}, TAcaoNFCe::Autorizada, "T", 100, "135260000001234", {}},
-        {"204 e consulta 150", excecao(204, "Duplicidade de NF-e", 0, "x"), {true, 150, "fora de prazo", "1352"},
+         {true, 100, "Autorizado o uso da NF-e", "135260000001234", true}, TAcaoNFCe::Autorizada, "T", 100, "135260000001234", {}},
+        {"204 e consulta 150", excecao(204, "Duplicidade de NF-e", 0, "x"), {true, 150, "fora de prazo", "1352", true},
          TAcaoNFCe::Autorizada, "T", 150, "1352", {}},
         {"204 e consulta 101", excecao(204, "Duplicidade de NF-e", 0, "x"), {true, 101, "Cancelada", "99"},
          TAcaoNFCe::Cancelada, "C", 101, "99", {}},
@@ -143,7 +163,7 @@ TEST(NFCeDespachoRetorno, DuplicidadeConsultaAChaveDoProprioDocumento)
          TAcaoNFCe::Duplicidade, "D", 204, "", {}},
         // Only an authorisation or a cancellation of the document's own key counts; an answer
         // flagged as not received never authorises.
-        {"consulta sem resposta com 100", excecao(204, "Duplicidade de NF-e", 0, "x"), {false, 100, "", "1352"},
+        {"consulta sem resposta com 100", excecao(204, "Duplicidade de NF-e", 0, "x"), {false, 100, "", "1352", true},
          TAcaoNFCe::Duplicidade, "D", 204, "", {}},
         {"consulta 110", excecao(204, "Duplicidade de NF-e", 0, "x"), {true, 110, "Uso Denegado", ""},
          TAcaoNFCe::Duplicidade, "D", 204, "", {}},
@@ -158,6 +178,13 @@ TEST(NFCeDespachoRetorno, DuplicidadeConsultaAChaveDoProprioDocumento)
         EXPECT_EQ(d.Protocolo, QString::fromLatin1(c.protocolo));
         EXPECT_EQ(d.ChaveCitada, c.citada);
     }
+    // A consultation answering 100 without the protocol of this key and digest leaves the outcome
+    // unknown: not authorised, not a duplicate either.
+    const TDesfechoNFCe semProva = DespacharConsultaDuplicidade(excecao(204, "Duplicidade de NF-e", 0, "x"),
+                                                                {true, 100, "Autorizado o uso da NF-e", "1352", false});
+    EXPECT_EQ(semProva.Acao, TAcaoNFCe::FalhaComunicacao);
+    EXPECT_EQ(semProva.Situacao, QStringLiteral("O"));
+    EXPECT_FALSE(semProva.Fecha);
     // The key a 539 names is reported apart, already on the first decision.
     EXPECT_EQ(DespacharEnvio(excecao(539, motivo539, 0, "x")).ChaveCitada, kOutraChave);
 }
@@ -173,8 +200,9 @@ TEST(NFCeDespachoRetorno, ChaveGravadaEConsultadaAntesDeReenviar)
         const char* letra;
     };
     const Caso casos[] = {
-        {"autorizada", {true, 100, "Autorizado", "1352"}, true, TAcaoNFCe::Autorizada, "T"},
-        {"autorizada 150", {true, 150, "Autorizado fora de prazo", "1352"}, false, TAcaoNFCe::Autorizada, "T"},
+        {"autorizada", {true, 100, "Autorizado", "1352", true}, true, TAcaoNFCe::Autorizada, "T"},
+        {"autorizada 150", {true, 150, "Autorizado fora de prazo", "1352", true}, false, TAcaoNFCe::Autorizada, "T"},
+        {"100 sem prova", {true, 100, "Autorizado", "1352", false}, false, TAcaoNFCe::FalhaComunicacao, "O"},
         {"cancelada", {true, 101, "Cancelamento homologado", "1352"}, true, TAcaoNFCe::Cancelada, "C"},
         {"denegada", {true, 110, "Uso Denegado", ""}, true, TAcaoNFCe::Denegada, "X"},
         {"nao consta, mesma chave", {true, 217, "NF-e nao consta na base de dados da SEFAZ", ""}, true,
@@ -189,7 +217,8 @@ TEST(NFCeDespachoRetorno, ChaveGravadaEConsultadaAntesDeReenviar)
         const TDesfechoNFCe d = DespacharChaveGravada(c.consulta, c.mesmaChave);
         EXPECT_EQ(NomeDaAcao(d.Acao), NomeDaAcao(c.acao));
         EXPECT_EQ(d.Situacao, QString::fromLatin1(c.letra));
-        EXPECT_EQ(d.Protocolo, c.consulta.Protocolo);
+        if (d.Acao != TAcaoNFCe::FalhaComunicacao || c.consulta.cStat != 100) EXPECT_EQ(d.Protocolo, c.consulta.Protocolo);
+        else EXPECT_TRUE(d.Protocolo.isEmpty());   // an unproven protocol is not carried
     }
 }
 

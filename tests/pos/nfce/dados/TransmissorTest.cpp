@@ -131,12 +131,23 @@ TEST_F(Transmissor, ConsultaPorChave)
     TTransmissorNFCe t(&m.FiscNFe);
     ASSERT_EQ(t.Enviar("1", false, true).cStat, 100);
     const QString chave = n.NumID();
+    const QString assinado = n.XMLAssinado();
     m.FiscNFe.NotasFiscais().Clear();
+    // A key alone: the authority's answer, but no document whose digest it could prove.
     const TResultadoTransmissaoNFCe a = t.Consultar(chave);
     EXPECT_EQ(a.cStat, 100);
-    EXPECT_TRUE(a.Sucesso);
-    EXPECT_EQ(a.SituacaoSugerida, QLatin1Char('T'));
+    EXPECT_FALSE(a.Sucesso);
+    EXPECT_FALSE(a.Comprovada);
+    EXPECT_TRUE(a.SituacaoSugerida.isNull());
     EXPECT_EQ(a.Protocolo, sefaz.protocoloDe(chave).nProt);
+    // The signed document held: proven, with its processed form.
+    ASSERT_TRUE(m.FiscNFe.NotasFiscais().LoadFromString(assinado));
+    const TResultadoTransmissaoNFCe p = t.Consultar(chave);
+    EXPECT_TRUE(p.Sucesso);
+    EXPECT_TRUE(p.Comprovada);
+    EXPECT_EQ(p.SituacaoSugerida, QLatin1Char('T'));
+    EXPECT_TRUE(p.XMLAssinado.contains("<nfeProc"));
+    EXPECT_TRUE(p.XMLAssinado.contains("<nProt>" + sefaz.protocoloDe(chave).nProt + "</nProt>"));
     const QString desconhecida = chave.left(25) + "999999999" + chave.mid(34);
     const TResultadoTransmissaoNFCe b = t.Consultar(desconhecida);
     EXPECT_EQ(b.cStat, 217);
@@ -153,9 +164,12 @@ TEST(TransmissorNFCe, LetrasDoEnvio)
     };
     for (const auto& c : casos)
         EXPECT_EQ(TTransmissorNFCe::SituacaoDoEnvio(c.cStat, c.ok), QLatin1Char(c.letra)) << c.cStat << " " << c.ok;
-    struct { int cStat; char letra; } dup[] = {{100, 'T'}, {150, 'T'}, {101, 'C'}, {151, 'C'}, {155, 'C'}, {217, 'D'}, {0, 'D'}};
+    // After a duplicate, authorised only with the protocol of the document's key and digest.
+    struct { int cStat; bool prova; char letra; } dup[] = {{100, true, 'T'}, {150, true, 'T'}, {100, false, 'O'}, {150, false, 'O'},
+                                                          {101, false, 'C'}, {151, false, 'C'}, {155, false, 'C'}, {217, false, 'D'},
+                                                          {0, false, 'D'}};
     for (const auto& c : dup)
-        EXPECT_EQ(TTransmissorNFCe::DecidirDuplicidadePadrao(c.cStat), QLatin1Char(c.letra)) << c.cStat;
+        EXPECT_EQ(TTransmissorNFCe::DecidirDuplicidadePadrao(c.cStat, c.prova), QLatin1Char(c.letra)) << c.cStat << " " << c.prova;
 }
 
 TEST(TransmissorNFCe, ChaveDeTextoSemMotor)

@@ -136,6 +136,9 @@ TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
         bool vendaFinalizada;
         QStringList impressos;
         bool numeroNovo = false;
+        // The abandoned number's state: "P" its key to be consulted before the replacement goes
+        // out, "I" to be voided (the authority does not hold its key).
+        const char* abandonado = "";
     };
     SefazLocal::Roteiro denegada;
     denegada.cStatProtocolo = 110;
@@ -154,12 +157,17 @@ TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
         {"inutilizada (563)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, inutilizada); }, "D", 563, {"ENVIO", "RETORNO 563"}, true, {}},
         {"duplicidade 539, consulta 217", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, "D", 539,
          {"ENVIO", "RETORNO 539"}, true, {}},
-        {"tempo esgotado", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, "O", 0,
-         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+        // The consultation that follows fails too: the key waits for the queue's consultation.
+        {"tempo esgotado, consulta sem resposta",
+         [&] {
+             sefaz.programar(SefazLocal::Servico::Autorizacao, lento);
+             sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
+         },
+         "O", 0, {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "P"},
         {"HTTP 500", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::Http500)); }, "O", 0,
-         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "I"},
         {"conexao fechada", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::FecharConexao)); }, "O", 0,
-         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true},
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "I"},
         {"certificado do cliente recusado",
          [&] { motor->Configuracoes().Certificados().SetDadosPFX(testsupport::TestPki::get().clienteOutraCaPfx); }, "R", 0,
          {"ENVIO", "RETORNO"}, true, {}},
@@ -202,11 +210,96 @@ TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
             const QString alerta =
                 dados->Valor("SELECT MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ALERTA'", {codigo}).toString();
             EXPECT_TRUE(alerta.contains(abandonada)) << alerta.toStdString();
+            QSqlQuery q = dados->Executa("SELECT NUMERO, CHAVE, SITUACAO, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ?", {codigo});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), abandonada.mid(25, 9).toInt());
+            EXPECT_EQ(q.value(1).toString().trimmed(), abandonada);
+            EXPECT_EQ(q.value(2).toString().trimmed(), c.abandonado);
+            EXPECT_TRUE(q.value(3).toString().contains(abandonada));   // its signed document, for the consultation
+            EXPECT_FALSE(q.next());
         }
         if (QString(c.situacao) == "T") {
             EXPECT_TRUE(cupom["XML"].toString().contains("<nfeProc"));
             EXPECT_FALSE(cupom["PROTOCOLO"].toString().trimmed().isEmpty());
         }
+    }
+    umaChavePorNumero();
+}
+
+// The authority authorised the document but its answer proves nothing: each ends authorised
+// after the consultation of the key, under the number that went out, with the authority's
+// protocol as the processed document; nothing is stored as authorised without it, nothing as
+// rejected, and no second number is used.
+TEST_F(NFCeEmissaoTest, DesfechoDesconhecidoConsultadoAntesDeQualquerSubstituta)
+{
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    auto retorno = [](const QString& namespaceResposta, const QString& chave, bool comProtocolo) {
+        QString m = QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"%1\"><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic>"
+                                   "<cStat>%2</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>{cUF}</cUF><dhRecbto>{dhRecbto}</dhRecbto>")
+                        .arg(namespaceResposta)
+                        .arg(comProtocolo ? 104 : 100);
+        if (comProtocolo)
+            m += QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic><chNFe>%1</chNFe>"
+                                "<dhRecbto>{dhRecbto}</dhRecbto><nProt>{nProt}</nProt><digVal>{digVal}</digVal><cStat>100</cStat>"
+                                "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
+                     .arg(chave);
+        return m + QStringLiteral("</retEnviNFe>");
+    };
+    auto roteiro = [](SefazLocal::Forma forma, const QString& modelo = {}, int atrasoMs = 0) {
+        SefazLocal::Roteiro r(forma);
+        r.modelo = modelo;
+        r.atrasoMs = atrasoMs;
+        return r;
+    };
+    struct Caso
+    {
+        const char* nome;
+        SefazLocal::Roteiro envio;
+    };
+    const std::vector<Caso> casos{
+        {"resposta depois do tempo limite", roteiro(SefazLocal::Forma::DecidirEAtrasar, {}, 6000)},
+        {"protocolo de outra chave", roteiro(SefazLocal::Forma::Normal, retorno(ns, "35261212345678000195650010000099991000099990", true))},
+        {"outro digest", roteiro(SefazLocal::Forma::DigestDiferente)},
+        {"100 sem protocolo", roteiro(SefazLocal::Forma::Normal, retorno(ns, {}, false))},
+        {"namespace estrangeiro", roteiro(SefazLocal::Forma::Normal, retorno("http://www.portalfiscal.inf.br/nfe/falso", "{chNFe}", true))},
+        {"resposta cortada em 60%", roteiro(SefazLocal::Forma::Truncada)},
+        {"resposta de 25 MB", roteiro(SefazLocal::Forma::Gigante)},
+    };
+    int v = 80;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        chamadas.clear();
+        motor = novoMotor();
+        venda(v, {{1, "1", "10.00"}, {2, "2", "12.00"}});
+        pagamento(v, 1, "22.00");
+        const size_t antes = sefaz.requisicoes().size();
+        const int consultas = sefaz.contar(SefazLocal::Servico::ConsultaProtocolo);
+        sefaz.programar(SefazLocal::Servico::Autorizacao, c.envio);
+        const TResultadoEmissaoNFCe r = emitir(v);
+        const QVariantMap cupom = cupomDaVenda(v);
+        ASSERT_FALSE(cupom.isEmpty());
+        const QString chave = cupom["CHAVE"].toString().trimmed();
+        EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "T");
+        EXPECT_EQ(sefaz.contar(SefazLocal::Servico::ConsultaProtocolo), consultas + 1);
+        EXPECT_TRUE(sefaz.autorizada(chave));
+        EXPECT_EQ(cupom["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(chave).nProt);
+        const QString xml = cupom["XML"].toString();
+        EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(300).toStdString();
+        EXPECT_TRUE(xml.contains("<nProt>" + sefaz.protocoloDe(chave).nProt + "</nProt>"));
+        EXPECT_TRUE(xml.contains("<digVal>" + sefaz.protocoloDe(chave).digVal + "</digVal>"));
+        EXPECT_TRUE(xml.contains("<tpEmis>1</tpEmis>"));
+        EXPECT_EQ(situacaoVenda(v), "F");
+        EXPECT_TRUE(r.emitida);
+        EXPECT_EQ(chamadas.filter("DANFCe"), QStringList{"DANFCe"});
+        // One number, one key sent, authorised once; nothing abandoned.
+        QStringList enviadas;
+        const auto reqs = sefaz.requisicoes();
+        for (size_t i = antes; i < reqs.size(); ++i)
+            if (reqs[i].servico == SefazLocal::Servico::Autorizacao) enviadas << reqs[i].mensagem;
+        ASSERT_EQ(enviadas.size(), 1);
+        EXPECT_TRUE(enviadas[0].contains("Id=\"NFe" + chave + "\""));
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ?", {cupom["CODIGO"]}), 0);
     }
     umaChavePorNumero();
 }

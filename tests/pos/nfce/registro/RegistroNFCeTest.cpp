@@ -463,7 +463,7 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     exec("UPDATE NFCE_MASTER SET SITUACAO = 'R', FLAG = NULL, ABERTO = NULL WHERE CODIGO = ?", {codigo});
     dados->Commit();
     envio.cStatEnvio = 204;
-    g.Desfecho = DespacharConsultaDuplicidade(envio, {true, 100, QStringLiteral("Autorizado"), QStringLiteral("135260000000042")});
+    g.Desfecho = DespacharConsultaDuplicidade(envio, {true, 100, QStringLiteral("Autorizado"), QStringLiteral("135260000000042"), true});
     g.Xml = QStringLiteral("<nfeProc/>");
     TRegistroNFCe::GravarDesfecho(db, g, agora);
     dados->Commit();

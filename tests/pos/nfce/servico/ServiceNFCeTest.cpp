@@ -300,3 +300,79 @@ TEST_F(ServicoNFCeTeste, DesfechoInteiroComOutraTransacaoNaLinha)
     EXPECT_FALSE(Trace(1).contains("SVC_APL_ERR_SIT")) << Trace(1).join(' ').toStdString();
     EXPECT_EQ(EnviosDaChave(d.chave), 1);
 }
+
+// A receipt that abandoned a number after a send without a usable answer: its replacement (issued
+// offline) is never sent before the abandoned key is consulted. Found authorised, that key is the
+// receipt again and the replacement's number is voided; found absent, its own number is voided and
+// the replacement goes out; without an answer nothing goes out until a later pass. The state lives
+// in the database, so a service that never saw the failure (another program, a restart) resumes it.
+TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool autorizadaAntes;       // the abandoned document reached the authority and was authorised
+        bool consultaSemResposta;   // the pass's consultation gets no answer
+        const char* situacao;       // the receipt afterwards
+        bool substitutaEnviada;
+        const char* abandonado;     // the abandoned number's state afterwards
+        const char* substituta;     // the replacement number's state ("" none)
+    };
+    const Caso casos[] = {
+        {"autorizada: volta a ser o recibo", true, false, "T", false, "A", "V"},
+        {"ausente: inutilizada e a substituta segue", false, false, "T", true, "V", ""},
+        {"sem resposta: nada enviado", true, true, "O", false, "P", ""},
+    };
+    int codigo = 70;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++codigo;
+        const int numeroAbandonado = codigo * 10;
+        const servicoteste::DocumentoTeste abandonado = servicoteste::Documento(*motor, numeroAbandonado);
+        if (c.autorizadaAntes) {
+            // Sent by another engine; its answer never reached the checkout.
+            auto outro = servicoteste::NovoMotor(ini, docs.path());
+            ASSERT_TRUE(outro->NotasFiscais().LoadFromString(abandonado.xml));
+            TTransmissorNFCe t(outro.get());
+            ASSERT_EQ(t.Enviar(QStringLiteral("1"), false, true).cStat, 100);
+        }
+        const servicoteste::DocumentoTeste substituta = Pendente(codigo, numeroAbandonado + 1);
+        Exec(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, DH_REGISTRO) "
+                            "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, ?, '1', ?, ?, 'P', CURRENT_TIMESTAMP)"),
+             {codigo, numeroAbandonado, abandonado.chave, abandonado.xml});
+        if (c.consultaSemResposta) sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
+
+        TServiceNFCe novo(dados->Conexao(), motor.get(), dados.get());
+        const TResultadoTransmissaoNFCe r = novo.RetransmitirContingencia(codigo);
+        const QStringList linha = Linha(codigo);
+        ASSERT_EQ(linha.size(), 5);
+        EXPECT_EQ(linha[0], c.situacao) << r.xMotivo.toStdString() << " " << Trace(codigo, true).join('\n').toStdString();
+        EXPECT_EQ(EnviosDaChave(substituta.chave), c.substitutaEnviada ? 1 : 0);
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?", {codigo, numeroAbandonado})
+                      .toString().trimmed(),
+                  c.abandonado);
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?", {codigo, numeroAbandonado + 1})
+                      .toString().trimmed(),
+                  c.substituta);
+        if (QString(c.situacao) == "T") {
+            // Exactly one authorised document for the sale at the authority, and it is the receipt.
+            const QString chave = linha[4];
+            EXPECT_EQ(chave, c.autorizadaAntes ? abandonado.chave : substituta.chave);
+            EXPECT_TRUE(sefaz.autorizada(chave));
+            EXPECT_FALSE(sefaz.autorizada(c.autorizadaAntes ? substituta.chave : abandonado.chave));
+            EXPECT_EQ(linha[3], sefaz.protocoloDe(chave).nProt);
+            EXPECT_EQ(Valor("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?", {codigo}).toInt(), chave.mid(25, 9).toInt());
+            const QString xml = Xml(codigo);
+            EXPECT_TRUE(xml.contains("<nfeProc"));
+            EXPECT_TRUE(xml.contains("<nProt>" + sefaz.protocoloDe(chave).nProt + "</nProt>"));
+        }
+    }
+    // The numbers voided went to the authority once each, and only those.
+    int inutilizacoes = 0;
+    for (const auto& q : sefaz.requisicoes())
+        if (q.servico == SefazLocal::Servico::Inutilizacao) {
+            ++inutilizacoes;
+            EXPECT_TRUE(q.errosSchema.isEmpty()) << q.errosSchema.join('\n').toStdString();
+        }
+    EXPECT_EQ(inutilizacoes, 2);
+}

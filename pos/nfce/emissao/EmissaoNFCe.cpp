@@ -490,6 +490,19 @@ void TEmissaoNFCe::EnviarNFCe()
                                                QStringLiteral("Acompanhe na aba \"Contingência\" do Zorovezida.")});
             return;
         }
+        if (d.Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'"), {e.cupom})
+                .toInt()
+            > 0) {
+            // An earlier number of this receipt may be authorised: the queue consults its key before
+            // this document (stored by the claim) is sent. The sale is finished.
+            Log(QStringLiteral("ALERTA"), 0, QString(),
+                QStringLiteral("Chave anterior do cupom aguardando consulta; documento guardado para a fila, nao enviado pelo TARNELO"),
+                QStringLiteral("ON"), chave);
+            Finalizar([] {}, false);
+            Mensagem(QStringLiteral("NFC-e"), {QStringLiteral("NFC-e aguardando a consulta da chave anterior na SEFAZ."),
+                                               QStringLiteral("Acompanhe na aba \"Contingência\" do Zorovezida.")});
+            return;
+        }
         {
             try {
                 bool ok = false;

@@ -8,6 +8,7 @@
 #include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
+#include "pos/nfce/servico/ServiceNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
 #include "tests/support/fiscal/SefazLocal.h"
 
@@ -302,6 +303,77 @@ TEST_F(NFCeEmissaoTest, DesfechoDesconhecidoConsultadoAntesDeQualquerSubstituta)
         EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ?", {cupom["CODIGO"]}), 0);
     }
     umaChavePorNumero();
+}
+
+// The authority authorised the document, its answer came too late and the consultation got no
+// answer either: the receipt goes out offline under a new number, and the queue (a service that
+// only knows the database) consults the abandoned key first, finds it authorised and makes it the
+// receipt again; the replacement is never sent and its number is voided.
+TEST_F(NFCeEmissaoTest, ChaveSemRespostaResolvidaPelaFilaAntesDaSubstituta)
+{
+    venda(95, {{1, "1", "10.00"}});
+    pagamento(95, 1, "10.00");
+    SefazLocal::Roteiro tarde(SefazLocal::Forma::DecidirEAtrasar);
+    tarde.atrasoMs = 6000;
+    sefaz.programar(SefazLocal::Servico::Autorizacao, tarde);
+    sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
+    emitir(95);
+    QVariantMap cupom = cupomDaVenda(95);
+    const int codigo = cupom["CODIGO"].toInt();
+    const QString substituta = cupom["CHAVE"].toString().trimmed();
+    ASSERT_EQ(cupom["SITUACAO"].toString().trimmed(), "O");
+    const QString abandonada =
+        dados->Valor("SELECT CHAVE FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'", {codigo}).toString().trimmed();
+    ASSERT_EQ(abandonada.size(), 44);
+    ASSERT_TRUE(sefaz.autorizada(abandonada));
+    EXPECT_EQ(situacaoVenda(95), "F");
+
+    // The queue's pass, a minute later.
+    exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = ?", {codigo});
+    dados->Commit();
+    auto motorFila = novoMotor();
+    TServiceNFCe fila(dados->Conexao(), motorFila.get(), dados.get());
+    const TResultadoTransmissaoNFCe r = fila.RetransmitirContingencia(codigo);
+    cupom = cupomDaVenda(95);
+    EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "T") << r.xMotivo.toStdString();
+    EXPECT_EQ(cupom["CHAVE"].toString().trimmed(), abandonada);
+    EXPECT_EQ(cupom["NUMERO"].toInt(), abandonada.mid(25, 9).toInt());
+    EXPECT_EQ(cupom["PROTOCOLO"].toString().trimmed(), sefaz.protocoloDe(abandonada).nProt);
+    EXPECT_TRUE(cupom["XML"].toString().contains("<nfeProc"));
+    // One authorised receipt for the sale; the replacement never reached the authority.
+    for (const auto& q : sefaz.requisicoes())
+        if (q.servico == SefazLocal::Servico::Autorizacao) EXPECT_FALSE(q.mensagem.contains(substituta));
+    EXPECT_FALSE(sefaz.autorizada(substituta));
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND CHAVE = ?", {codigo, substituta})
+                  .toString().trimmed(),
+              "V");
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Inutilizacao), 1);
+    umaChavePorNumero();
+}
+
+// A receipt whose earlier number still waits for the consultation of its key is not sent at the
+// checkout: its document is stored for the queue, which consults that key first; the sale finishes.
+TEST_F(NFCeEmissaoTest, ReciboComChaveAnteriorPendenteNaoEEnviadoNoCaixa)
+{
+    venda(96, {{1, "1", "10.00"}});
+    pagamento(96, 1, "10.00");
+    TRegistroNFCe registro(*dados);
+    const int cupom = registro.CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(*dados, 96)).Codigo;
+    exec("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
+         "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, 999, '1', '35261212345678000195650010000009991000009990', 'P', "
+         "CURRENT_TIMESTAMP)",
+         {cupom});
+    dados->Commit();
+    const int envios = sefaz.contar(SefazLocal::Servico::Autorizacao);
+    emitir(96);
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), envios);
+    const QVariantMap c = cupomDaVenda(96);
+    EXPECT_NE(c["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_EQ(c["CHAVE"].toString().trimmed().size(), 44);
+    EXPECT_TRUE(c["XML"].toString().contains("<Signature"));
+    EXPECT_EQ(situacaoVenda(96), "F");
+    EXPECT_TRUE(eventos(cupom).contains("ALERTA"));
+    EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
 }
 
 TEST_F(NFCeEmissaoTest, DuplicidadeConsultadaAutorizadaFicaTransmitida)

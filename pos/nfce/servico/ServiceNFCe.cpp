@@ -490,8 +490,12 @@ int TServiceNFCe::InutilizarAbandonados(int K)
     std::vector<Numero> numeros;
     {
         QSqlQuery q(FConexao);
-        q.prepare(QStringLiteral("SELECT CODIGO, FK_NFCE_MASTER, NUMERO, CHAVE FROM NFCE_NUMERO_ABANDONADO WHERE SITUACAO = 'I' "
-                                 "AND (CAST(? AS INTEGER) = 0 OR FK_NFCE_MASTER = ?) ORDER BY CODIGO"));
+        // The receipt's own, and those of receipts no longer pending (no pass comes back to them:
+        // a voiding that got no answer after the receipt was settled).
+        q.prepare(QStringLiteral("SELECT FIRST 20 a.CODIGO, a.FK_NFCE_MASTER, a.NUMERO, a.CHAVE FROM NFCE_NUMERO_ABANDONADO a "
+                                 "LEFT JOIN NFCE_MASTER m ON m.CODIGO = a.FK_NFCE_MASTER WHERE a.SITUACAO = 'I' "
+                                 "AND (CAST(? AS INTEGER) = 0 OR a.FK_NFCE_MASTER = ? OR m.SITUACAO IS NULL "
+                                 "OR m.SITUACAO NOT IN ('G', 'R', 'O')) ORDER BY a.CODIGO"));
         q.addBindValue(K);
         q.addBindValue(K);
         if (!q.exec()) {

@@ -85,8 +85,9 @@ public:
     // receipt is settled (authorised) or must wait (an abandoned key still without answer).
     enum class TAbandonados { Livre, Adotada, Pendente };
     TAbandonados ResolverAbandonados(int AFkNfceMaster, int AFkVenda, TResultadoTransmissaoNFCe& r);
-    // Voids at the authority the numbers of the receipt waiting for it (all receipts when 0);
-    // the count voided.
+    // Voids at the authority the numbers waiting for it (at most 20 a call) of the receipt and of
+    // receipts no longer pending, whose voiding got no answer when they were settled (all receipts
+    // when 0); the count voided.
     int InutilizarAbandonados(int AFkNfceMaster = 0);
 
 private:

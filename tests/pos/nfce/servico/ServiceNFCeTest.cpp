@@ -367,6 +367,17 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
             EXPECT_TRUE(xml.contains("<nProt>" + sefaz.protocoloDe(chave).nProt + "</nProt>"));
         }
     }
+    // A number whose voiding got no answer after its receipt was settled: voided along with the next
+    // receipt the queue retransmits.
+    const servicoteste::DocumentoTeste preso = servicoteste::Documento(*motor, 990);
+    Exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG) "
+                        "VALUES (90, 900, 991, '1', CURRENT_DATE, 'T', 'N')"));
+    Exec(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
+                        "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, 90, 990, '1', ?, 'I', CURRENT_TIMESTAMP)"),
+         {preso.chave});
+    Pendente(91, 992);
+    EXPECT_TRUE(servico->RetransmitirContingencia(91).Sucesso);
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = 90").toString().trimmed(), "V");
     // The numbers voided went to the authority once each, and only those.
     int inutilizacoes = 0;
     for (const auto& q : sefaz.requisicoes())
@@ -374,5 +385,5 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
             ++inutilizacoes;
             EXPECT_TRUE(q.errosSchema.isEmpty()) << q.errosSchema.join('\n').toStdString();
         }
-    EXPECT_EQ(inutilizacoes, 2);
+    EXPECT_EQ(inutilizacoes, 3);
 }

@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QTime>
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -530,7 +531,13 @@ void TEmissaoNFCe::EnviarNFCe()
                 // No usable answer: the document may be authorised. The authority is asked about its
                 // key before any replacement is built; found authorised (proven), cancelled or denied,
                 // that is the receipt's outcome.
+                // Within the claim's minute: the send took up to its time-out, the consultation gets at
+                // most 10 s more (without an answer the queue consults the key later).
+                TWebServicesConf& ws = m_motor.Configuracoes().WebServices();
+                const int limiteEnvio = ws.TimeOut();
+                ws.SetTimeOut(std::min(limiteEnvio > 0 ? limiteEnvio : TempoLimiteMs, 10000));
                 const TRetornoConsultaNFCe c = consultar(QString(), xml);
+                ws.SetTimeOut(limiteEnvio);
                 e.chaveAusente = ChaveAusente(c);
                 const TDesfechoNFCe consultado = DespacharChaveGravada(c, false);
                 if (consultado.Acao != TAcaoNFCe::FalhaComunicacao) desfecho = consultado;

@@ -5,7 +5,10 @@
 // status and a finished sale.
 //
 // The send runs off the screen thread behind a modal wait, its time-out under the one-minute
-// claim of the row. The outcome (status, key, protocol, XML, counters) and the finish of the sale
+// claim of the row. A send without a usable answer is followed by the consultation of its key (at
+// most 10 s, still within the claim): found authorised with proof, that is the outcome; otherwise
+// the number is abandoned (kept for the queue's consultation or voiding) and the receipt issued
+// offline. A receipt whose earlier number still waits for that consultation is not sent here. The outcome (status, key, protocol, XML, counters) and the finish of the sale
 // (GravarFechamentoVenda("S"), fiscal stock) commit together; the log, the reconciliation event,
 // the drawer and the printing follow, each on its own and never undoing the outcome.
 //

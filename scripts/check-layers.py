@@ -62,13 +62,6 @@ SCREEN_LAYERS = {"screens", "shell"}   # no SQL text in these
 # brackets, one a line. They are reported as pending; remove a line as soon as its fault is gone
 # (the check refuses a line whose fault no longer occurs). Never add one for new code.
 PENDING_FAULTS = """
-empty-catch common/dados/Dados.cpp
-empty-catch common/dados/DadosBoleto.cpp
-empty-catch common/dados/DadosCaixa.cpp
-empty-catch common/dados/DadosConsultas.cpp
-empty-catch common/dados/DadosTerminal.cpp
-empty-catch common/dados/RegrasLinha.cpp
-empty-catch common/ui/JanelaEstadoBanco.cpp
 """.split("\n")
 # ---------------------------------------------------------------------------------------------
 

@@ -46,3 +46,11 @@ class EListError : public EFiscException
 public:
     using EFiscException::EFiscException;
 };
+
+// An argument the routine does not take (a malformed SQL name, an unknown table, data set or
+// state, a wrong switch, a missing module): a fault of the calling code rather than of the data.
+class EArgumentoInvalido : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};

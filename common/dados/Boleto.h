@@ -111,7 +111,7 @@ public:
     virtual void VincularLayout() = 0;
     virtual QString MontarCodigoBarras(const TTituloBoleto& titulo) = 0;
     virtual QString MontarNossoNumero(const TTituloBoleto& titulo) = 0;
-    // Writes the PDF of the whole list to `arquivo`; raises std::runtime_error on failure.
+    // Writes the PDF of the whole list to `arquivo`; raises EDados on failure.
     virtual void GerarPDF(const QString& arquivo) = 0;
     virtual void Imprimir() = 0;
     // Sends the titles of the list to the bank's web service (OperacaoWeb); the answers.

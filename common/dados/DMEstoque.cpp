@@ -1,6 +1,7 @@
 #include "common/dados/DMEstoque.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -67,7 +68,7 @@ TDMEstoque::~TDMEstoque()
 TDados& TDMEstoque::dados() const
 {
     TDados* d = m_dados ? m_dados : Dados;
-    if (!d) throw std::logic_error("TDMEstoque sem módulo de dados");
+    if (!d) throw EArgumentoInvalido("TDMEstoque sem módulo de dados");
     return *d;
 }
 
@@ -166,7 +167,7 @@ void TDMEstoque::AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, cons
     else if (aTabela == QLatin1String("NFE"))
         sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? ORDER BY CODIGO");
     else
-        throw std::invalid_argument(("AtualizaEstoqueFiscal: tabela desconhecida " + aTabela).toStdString());
+        throw EArgumentoInvalido(QStringLiteral("AtualizaEstoqueFiscal: tabela desconhecida ") + aTabela);
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
     for (const LinhaItem& i : linhas(d, sql, {aCodigo}))
@@ -184,7 +185,7 @@ void TDMEstoque::AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const 
     else if (aTabela == QLatin1String("NFE"))
         sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? AND GERA_ES = 'S' ORDER BY CODIGO");
     else
-        throw std::invalid_argument(("AtualizaEstoqueReal: tabela desconhecida " + aTabela).toStdString());
+        throw EArgumentoInvalido(QStringLiteral("AtualizaEstoqueReal: tabela desconhecida ") + aTabela);
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
     for (const LinhaItem& i : linhas(d, sql, {aCodigo}))

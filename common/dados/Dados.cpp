@@ -1,6 +1,8 @@
 #include "common/dados/Dados.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
+#include "common/base/FiscException.h"
 #include "common/base/IniFile.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -24,7 +26,7 @@ QString IdentificadorSql(const QString& nome)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
     if (!re.match(nome).hasMatch())
-        throw std::invalid_argument("nome SQL inválido: " + nome.toStdString());
+        throw EArgumentoInvalido(QStringLiteral("nome SQL inválido: ") + nome);
     return nome;
 }
 
@@ -82,6 +84,13 @@ void TDados::DataModuleCreate()
         AbreEmpresa();
         AbreParametro();
     } catch (...) {
+        // Connected, yet the company or the settings row cannot be read (a damaged or foreign
+        // database, missing rights): the program goes on as before, but says so, since every
+        // screen after this works on an empty company.
+        const QString causa = TextoDaExcecaoAtual();
+        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
+        TDialogo::Mensagem(QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n")
+                           + causa);
     }
 }
 
@@ -125,7 +134,7 @@ QSqlDatabase TDados::NovaConexao(const QString& finalidade) const
     QSqlDatabase db = QSqlDatabase::cloneDatabase(m_conexaoNome, nome);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        throw std::runtime_error(("conexão " + finalidade + ": " + db.lastError().text()).toStdString());
+        throw ErroBanco(QStringLiteral("conexão ") + finalidade + QStringLiteral(": ") + db.lastError().text(), db.lastError());
     return db;
 }
 
@@ -256,7 +265,7 @@ int TDados::Numerador(const QString& Tabela, const QString& Campo, const QString
         sql += QStringLiteral(" WHERE %1 = ?").arg(IdentificadorSql(where));
         params << Valor;
     } else if (filtra != QLatin1String("N")) {
-        throw std::invalid_argument("filtra deve ser S ou N");
+        throw EArgumentoInvalido("filtra deve ser S ou N");
     }
     const QVariant v = this->Valor(sql, params);
     return (v.isNull() ? 0 : v.toInt()) + 1;

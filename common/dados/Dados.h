@@ -130,7 +130,7 @@ public:
     void ChecaTarnelo();
     void AtualizaTerminal();
     void LimpaTerminais();
-    static QString GetMacAddress();  // raises std::runtime_error "Nenhuma conexão ativa encontrada!"
+    static QString GetMacAddress();  // raises EDados "Nenhuma conexão ativa encontrada!"
     static QString GetLocalIP();
     static QString GetBuildInfo(const QString& prog);
     void CriaPastas();
@@ -159,7 +159,7 @@ public:
     static bool VerificarDiferencaTempo(const QTime& Inicio, const QTime& Fim, int tempo);
 
     // --- Scratch-query helpers (bound parameters only) -------------------------------------
-    // Runs `sql` with positional or named bindings; throws std::runtime_error on failure.
+    // Runs `sql` with positional or named bindings; throws ErroBanco on failure.
     QSqlQuery Executa(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant Valor(const QString& sql, const QVariantList& params = {});
@@ -216,7 +216,7 @@ public:
     Currency BuscaTaxaCartao(int id);
     Currency BuscaValor(int Codigo, const QString& tp);
     // Interstate ICMS rate from origin to destination; the destination must be one of the 27
-    // states (std::invalid_argument otherwise); 0 when the origin has no row.
+    // states (EArgumentoInvalido otherwise); 0 when the origin has no row.
     double BuscaIcms(const QString& tipo, const QString& UFOrigem, const QString& UFDestino);
     int BuscaCodigoIbge(const QString& cidade, const QString& uf);
     bool BuscaPlanoConta(int Codigo);
@@ -320,7 +320,7 @@ public:
     // series restarts at `aNumeroInicial` (at least 1), refused while a document of the series
     // already holds that number or a higher one. After a lock conflict the next attempt follows a
     // wait of 0 ms asked of the machine (TAmbiente::Aguardar; tests count the attempts there).
-    // Throws std::runtime_error.
+    // Throws EDados.
     int ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                             bool aForcarReinicio);
     // Gives NF-e number `aNumero` back and deletes the open, never sent NF-e `aCodigoNota` when that
@@ -388,5 +388,5 @@ extern TDados* Dados;
 const QStringList& TelasSoDeSupervisor();
 
 // Rejects anything that is not a plain SQL identifier (letters, digits, '_', '$', starting
-// with a letter). Names from program code pass; anything else throws std::invalid_argument.
+// with a letter). Names from program code pass; anything else throws EArgumentoInvalido.
 QString IdentificadorSql(const QString& nome);

@@ -1,11 +1,13 @@
 // Bank-slip routines of the data module: numbering, the titles of the boleto component, the
 // PDF, online registration with its report, the boleto register and remittance cancelling.
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
+#include "common/dados/ExcecoesDados.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
@@ -46,12 +48,12 @@ QString TFiscBoletoSubstituto::MontarNossoNumero(const TTituloBoleto& titulo) { 
 
 void TFiscBoletoSubstituto::GerarPDF(const QString& arquivo)
 {
-    if (ListadeBoletos.isEmpty()) throw std::runtime_error("Nenhum boleto na lista.");
+    if (ListadeBoletos.isEmpty()) throw EDados("Nenhum boleto na lista.");
     QPdfWriter pdf(arquivo);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(72);
     QPainter p;
-    if (!p.begin(&pdf)) throw std::runtime_error(("Não foi possível criar o arquivo " + arquivo).toStdString());
+    if (!p.begin(&pdf)) throw EDados(QStringLiteral("Não foi possível criar o arquivo ") + arquivo);
     int y = 40;
     for (const TTituloBoleto& t : ListadeBoletos) {
         const QStringList linhas{
@@ -238,6 +240,8 @@ bool TDados::ApagaArquivoDeRemessa(const QString& Caminho)
         QSqlQuery q = Executa(QStringLiteral("SELECT DIRENVIA FROM CBR_CONFIG WHERE DIRENVIA IS NOT NULL"));
         while (q.next()) pastas << q.value(0).toString().trimmed();
     } catch (...) {
+        // Without the configured folders only the default one counts: fewer files may go.
+        IgnorarFalha(QStringLiteral("Boleto"), QStringLiteral("pastas de remessa de CBR_CONFIG"));
     }
     // Symbolic links and ".." resolved: only a regular file really inside a remittance folder.
     const QString real = arquivo.canonicalFilePath();
@@ -294,7 +298,7 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
                                     {iCodCliente});
         // A boleto needs its payer: without one nothing is added, and the caller is told.
         if (!pagador.next())
-            throw std::runtime_error(QStringLiteral("Cliente %1 não encontrado.").arg(iCodCliente).toStdString());
+            throw EDados(QStringLiteral("Cliente %1 não encontrado.").arg(iCodCliente));
         const auto campo = [&pagador](int i) { return pagador.value(i).isNull() ? QString() : pagador.value(i).toString().trimmed(); };
 
         QString especie = QStringLiteral("DM"), carteira, local;
@@ -380,6 +384,8 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
                 if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) t.ArquivoLogoEmp = arquivo;
             }
         } catch (...) {
+            // A slip without the company's logo is still a valid slip.
+            IgnorarFalha(QStringLiteral("Boleto"), QStringLiteral("logomarca da empresa"));
         }
         t.Verso = verso;
         b.ListadeBoletos.append(t);
@@ -394,10 +400,10 @@ void TDados::GerarBoleto(TdmForte& dm, QString& sPath, QString& sErro, bool bImp
 {
     try {
         TFiscBoleto& b = dm.FiscBoleto();
-        if (b.ListadeBoletos.isEmpty()) throw std::runtime_error("Nenhum boleto na lista.");
+        if (b.ListadeBoletos.isEmpty()) throw EDados("Nenhum boleto na lista.");
         const QDate hoje = TAmbiente::Atual().Agora().date();
         const QString pasta = m_pastaExe + QStringLiteral("Boleto/") + hoje.toString(QStringLiteral("MMyyyy"));
-        if (!QDir().mkpath(pasta)) throw std::runtime_error(("Não foi possível criar a pasta " + pasta).toStdString());
+        if (!QDir().mkpath(pasta)) throw EDados(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         const TTituloBoleto& t = b.ListadeBoletos.first();
         // The parts come from the title: only safe characters reach the file name.
         const QString nome = QStringLiteral("Boleto_") + parteDeNome(t.NumeroDocumento) + QLatin1Char('_')
@@ -419,7 +425,7 @@ bool TDados::RegistraBoleto(TdmForte& dm)
         b.OperacaoWeb = TOperacaoWeb::tpInclui;
         const QList<TRetornoRegistro> respostas = b.EnviarBoleto();
         // No answer means nothing is known to be registered.
-        if (respostas.isEmpty()) throw std::runtime_error("O banco não respondeu ao registro dos boletos.");
+        if (respostas.isEmpty()) throw EDados("O banco não respondeu ao registro dos boletos.");
 
         QStringList l;
         const auto kv = [&l](const QString& k, const QString& v) { l << k + QLatin1Char('=') + v; };
@@ -497,10 +503,10 @@ bool TDados::RegistraBoleto(TdmForte& dm)
         }
         QDir().mkpath(m_pastaExe + QStringLiteral("Boleto"));
         QSaveFile f(m_pastaExe + QStringLiteral("Boleto/RetornoRegistro.txt"));
-        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error(f.errorString().toStdString());
+        if (!f.open(QIODevice::WriteOnly)) throw EDados(f.errorString());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray texto = (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-        if (f.write(texto) != texto.size() || !f.commit()) throw std::runtime_error("relatório de registro não gravado");
+        if (f.write(texto) != texto.size() || !f.commit()) throw EDados("relatório de registro não gravado");
         return ok;
     } catch (const std::exception& e) {
         erroBoleto(QStringLiteral("Falha ao registrar Boleto."), QString::fromUtf8(e.what()));
@@ -514,7 +520,7 @@ void TDados::GravarNoGerenciadorBoleto(TdmForte& dm, const QString& sOrigem, con
     Q_UNUSED(sOrigem);
     try {
         TFiscBoleto& b = dm.FiscBoleto();
-        if (b.ListadeBoletos.isEmpty()) throw std::runtime_error("Nenhum boleto na lista.");
+        if (b.ListadeBoletos.isEmpty()) throw EDados("Nenhum boleto na lista.");
         const TTituloBoleto& t = b.ListadeBoletos.first();
         const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
         TransacaoDados tr(Conexao());

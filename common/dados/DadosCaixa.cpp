@@ -1,5 +1,6 @@
 // Cash book, customer ledger and receivables: the rules of the shared financial tables.
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/AuditoriaEstorno.h"
 #include "common/dados/ChaveTabela.h"
@@ -62,6 +63,8 @@ void TDados::EstornaFinanceiro(int Codigo)
         try {
             auditoria->EstornoFinanceiro(Codigo, idUsuario);
         } catch (...) {
+            // The audit never stops the undo.
+            IgnorarFalha(QStringLiteral("EstornaFinanceiro"), QStringLiteral("auditoria do estorno da venda ") + QString::number(Codigo));
         }
     }
 

@@ -3,7 +3,10 @@
 // the ICMS table) is taken from a fixed list.
 #include "common/base/Ambiente.h"
 #include "common/dados/ConsultaCliente.h"
+#include "common/base/Falhas.h"
+#include "common/base/FiscException.h"
 #include "common/dados/Dados.h"
+#include "common/dados/ExcecoesDados.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QHash>
@@ -51,7 +54,7 @@ QString TDados::BuscaDescricaoProdutoBarra(const QString& Codigo)
 int TDados::buscacodigoProduto(const SqlConstante& sql, const QString& parametro)
 {
     QSqlQuery q = Executa(sql.Texto(), {parametro});
-    if (!q.next()) throw std::runtime_error("Produto não encontrado!");
+    if (!q.next()) throw EDados("Produto não encontrado!");
     return inteiro(q.value(0));
 }
 
@@ -106,7 +109,7 @@ double TDados::BuscaIcms(const QString& tipo, const QString& UFOrigem, const QSt
     Q_UNUSED(tipo);
     const QString coluna = ColunaIcmsDoEstado(UFDestino);
     if (coluna.isEmpty())
-        throw std::invalid_argument(("estado de destino inválido: " + UFDestino).toStdString());
+        throw EArgumentoInvalido(QStringLiteral("estado de destino inválido: ") + UFDestino);
     const QVariant v = Valor(QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_ICMS WHERE ORIGEM = " P_TEXTO).arg(coluna), {UFOrigem});
     return Currency::fromVariant(v).toDouble();
 }
@@ -131,7 +134,7 @@ QString TDados::BuscarCFOP(const QString& CFOP)
 {
     bool ok = false;
     const int codigo = CFOP.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument(("'" + CFOP + "' não é um valor inteiro válido").toStdString());
+    if (!ok) throw EConvertError(QStringLiteral("'") + CFOP + QStringLiteral("' não é um valor inteiro válido"));
     return Valor(QStringLiteral("SELECT 1 FROM CFOP WHERE CODIGO = ?"), {codigo}).isValid() ? QStringLiteral("SIM")
                                                                                          : QStringLiteral("NAO");
 }
@@ -160,7 +163,7 @@ bool TDados::VinculacaoPagObrigatoriaCE()
 {
     QSqlQuery q(Conexao());
     if (!q.exec(QStringLiteral("SELECT FIRST 1 UF, CRT, OBRIG_VINC_PAG, DT_VIGENCIA_VINC_PAG FROM EMPRESA")))
-        throw std::runtime_error(q.lastError().text().toStdString());
+        throw ErroBanco(q.lastError());
     if (!q.next()) return false;
     if (q.value(0).toString().trimmed() != QLatin1String("CE")) return false;
     if (!q.value(1).isNull() && q.value(1).toInt() == 4) return false;
@@ -233,6 +236,8 @@ void TDados::ConsultaCliente(int& Codigo, QString& Razao, QString& Fantasia)
         Razao = tela->sRazao;
         Fantasia = tela->sFantasia;
     } catch (...) {
+        // The caller keeps the values it had, as when the search is closed without a choice.
+        IgnorarFalha(QStringLiteral("Consultas"), QStringLiteral("consulta de clientes"));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "common/dados/ExcecoesDados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 
@@ -98,7 +99,7 @@ TContadorConexao& contadorDe(TDados& d, std::shared_ptr<TContadorConexao>& c)
     try {
         novo->conexao.Abrir(FbParametros::De(principal));
     } catch (const FbErro& e) {
-        throw std::runtime_error(("ProximoNumeroFiscal: " + e.Texto()).toStdString());
+        throw EDados(QStringLiteral("ProximoNumeroFiscal: ") + e.Texto());
     }
     novo->incremento = std::make_unique<FbComando>(
         novo->conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 "
@@ -142,11 +143,9 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
                 // hand that number out a second time.
                 const int emitido = maiorNumeroEmitido(t, aModelo, aEmpresa, aSerie);
                 if (emitido >= n)
-                    throw std::runtime_error(
-                        QStringLiteral("ProximoNumeroFiscal: reinicio em %1 recusado p/ modelo %2 serie %3: "
-                                       "o numero %4 ja foi usado por documento emitido.")
-                            .arg(n).arg(aModelo, aSerie).arg(emitido)
-                            .toStdString());
+                    throw EDados(QStringLiteral("ProximoNumeroFiscal: reinicio em %1 recusado p/ modelo %2 serie %3: "
+                                                "o numero %4 ja foi usado por documento emitido.")
+                                     .arg(n).arg(aModelo, aSerie).arg(emitido));
                 FbComando reinicio(c.conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
                                                              "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING FKEMPRESA"));
                 const QStringList r = reinicio.Executar(t, {QString::number(n), QString::number(n), empresa, aModelo, aSerie});
@@ -166,17 +165,15 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
                 // No row yet: seed it from the documents already issued in the series.
                 const int emitido = maiorNumeroEmitido(t, aModelo, aEmpresa, aSerie);
                 if (emitido < 0)
-                    throw std::runtime_error(
-                        QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo).toStdString());
+                    throw EDados(QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo));
                 numero = emitido < 1 ? 1 : emitido + 1;
                 t.Executar(QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
                                           "VALUES (?, ?, ?, ?, NULL)"),
                            {empresa, aModelo, aSerie, QString::number(numero)});
             }
             if (numero < 1)
-                throw std::runtime_error((QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo
-                                          + QStringLiteral(" serie ") + aSerie + QLatin1Char('.'))
-                                             .toStdString());
+                throw EDados(QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo
+                             + QStringLiteral(" serie ") + aSerie + QLatin1Char('.'));
             t.Commit();
             return numero;
         } catch (const FbErro& e) {
@@ -184,7 +181,7 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
             // for its commit happened inside the engine.
             const bool chaveDuplicada = e.Texto().contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
             if ((!e.EhConflitoDeTrava() && !chaveDuplicada) || tentativa >= kTentativasProximo)
-                throw std::runtime_error(("ProximoNumeroFiscal: " + e.Texto()).toStdString());
+                throw EDados(QStringLiteral("ProximoNumeroFiscal: ") + e.Texto());
             TAmbiente::Atual().Aguardar(0);
         }
     }
@@ -194,7 +191,7 @@ bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QS
                                   int aCodigoNota)
 {
     if (aModelo != QLatin1String("55"))
-        throw std::runtime_error("DevolverNumeroFiscal: implementado apenas para NF-e (modelo 55).");
+        throw EDados("DevolverNumeroFiscal: implementado apenas para NF-e (modelo 55).");
     QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
 
     for (int tentativa = 1;; ++tentativa) {

@@ -9,7 +9,9 @@
 #include <QNetworkInterface>
 #include <stdexcept>
 
+#include "common/base/Falhas.h"
 #include "common/base/Versao.h"
+#include "common/dados/ExcecoesDados.h"
 
 QString TDados::Getcomputer()
 {
@@ -58,6 +60,7 @@ void TDados::CriaTerminal()
         AbreTerminalRow();
     } catch (...) {
         // The terminal row is a convenience at start: failures do not stop the program.
+        IgnorarFalha(QStringLiteral("Terminal"), QStringLiteral("registro do terminal em VENDAS_TERMINAIS"));
     }
 }
 
@@ -96,7 +99,7 @@ QString TDados::GetMacAddress()
         if (hw.isEmpty() || hw == QLatin1String("00:00:00:00:00:00")) continue;
         return hw.toUpper().replace(QLatin1Char(':'), QLatin1Char('-'));
     }
-    throw std::runtime_error("Nenhuma conexão ativa encontrada!");
+    throw EDados("Nenhuma conexão ativa encontrada!");
 }
 
 QString TDados::GetLocalIP()

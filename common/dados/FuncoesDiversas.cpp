@@ -1,5 +1,7 @@
 #include "common/dados/FuncoesDiversas.h"
 
+#include "common/db/TransacaoDados.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QSqlError>
@@ -81,10 +83,10 @@ bool AbrirResumoCaixa(int tipo, int lote, int usuario, QSqlQuery& consulta, QStr
     try {
         consulta = QSqlQuery(Dados->Conexao());
         consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!consulta.prepare(sql)) throw std::runtime_error(consulta.lastError().text().toStdString());
+        if (!consulta.prepare(sql)) throw ErroBanco(consulta.lastError());
         consulta.bindValue(0, lote);
         consulta.bindValue(1, usuario);
-        if (!consulta.exec()) throw std::runtime_error(consulta.lastError().text().toStdString());
+        if (!consulta.exec()) throw ErroBanco(consulta.lastError());
         if (!consulta.first()) {
             erro = QStringLiteral("Não exite dados Para Exibir!!");
             return false;

@@ -1,8 +1,11 @@
 #include "common/dados/RegrasLinha.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
+#include "common/base/FiscException.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/CifraCredenciais.h"
+#include "common/dados/ExcecoesDados.h"
 #include "common/dados/RegrasCaixa.h"
 
 #include <QMutex>
@@ -188,6 +191,8 @@ QHash<QString, TRegrasConjunto>& registro()
                 d.SenhaAPP = decifra(c.Texto("SENHA_APP"));
                 d.DatabaseAPP = decifra(c.Texto("DATABASE_APP"));
             } catch (...) {
+                // The settings row stays editable; the application server's fields keep what they had.
+                IgnorarFalha(QStringLiteral("Parametros"), QStringLiteral("dados do servidor de aplicação em CONFIG"));
             }
         };
         h.insert("qryParametro", parametro);
@@ -382,7 +387,7 @@ QString TRegrasLinha::CampoDaEtiqueta(const QString& descricao)
 TConjuntoDados::TConjuntoDados(TDados& dados, const QString& nome, TConjuntoDados* mestre)
     : m_dados(dados), m_nome(nome), m_regras(TRegrasLinha::Regras(nome)), m_mestre(mestre)
 {
-    if (!m_regras) throw std::invalid_argument(("conjunto de dados desconhecido: " + nome).toStdString());
+    if (!m_regras) throw EArgumentoInvalido(QStringLiteral("conjunto de dados desconhecido: ") + nome);
     IdentificadorSql(m_regras->tabela);
     for (const QString& k : m_regras->chave) IdentificadorSql(k);
 }
@@ -412,7 +417,7 @@ QStringList TConjuntoDados::ColunasDaTabela()
                                                              : QStringLiteral("?"));
         }
         if (m_colunas.isEmpty())
-            throw std::runtime_error(("tabela inexistente: " + m_regras->tabela).toStdString());
+            throw EArgumentoInvalido(QStringLiteral("tabela inexistente: ") + m_regras->tabela);
     }
     return m_colunas;
 }
@@ -424,7 +429,7 @@ void TConjuntoDados::Calcula()
 
 bool TConjuntoDados::Localizar(const QVariantList& chave)
 {
-    if (chave.size() != m_regras->chave.size()) throw std::invalid_argument("chave incompleta");
+    if (chave.size() != m_regras->chave.size()) throw EArgumentoInvalido("chave incompleta");
     const QString prefixo = m_regras->aliasTabela.isEmpty() ? QString() : m_regras->aliasTabela + QLatin1Char('.');
     QStringList condicoes;
     for (const QString& k : m_regras->chave) condicoes << prefixo + k + QStringLiteral(" = ?");
@@ -459,7 +464,7 @@ bool TConjuntoDados::Inserir()
 void TConjuntoDados::Editar()
 {
     if (EmEdicao()) return;
-    if (m_chaveAtual.isEmpty()) throw std::runtime_error("nenhum registro para editar");
+    if (m_chaveAtual.isEmpty()) throw EDados("nenhum registro para editar");
     if (m_regras->AntesEditar) m_regras->AntesEditar(*this);
     m_anterior = m_linha;
     m_estado = TEstadoConjunto::dsEdit;
@@ -496,7 +501,7 @@ void TConjuntoDados::Postar()
                 nomes << c;
                 valores << m_linha.value(c);
             }
-        if (nomes.isEmpty()) throw std::runtime_error("registro vazio");
+        if (nomes.isEmpty()) throw EDados("registro vazio");
         QStringList marcas;
         for (const QString& c : nomes) marcas << m_marcas.value(c);
         m_dados.Executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -542,7 +547,7 @@ void TConjuntoDados::Excluir()
         return;
     }
     if (m_estado == TEstadoConjunto::dsEdit) Cancelar();
-    if (m_chaveAtual.isEmpty()) throw std::runtime_error("nenhum registro para excluir");
+    if (m_chaveAtual.isEmpty()) throw EDados("nenhum registro para excluir");
     if (m_regras->AntesExcluir) m_regras->AntesExcluir(*this);
     QStringList condicoes;
     for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");

@@ -85,3 +85,5 @@ ErroBanco::ErroBanco(const QSqlError& e, const QString& contexto)
       m_tipo(Classifica(e))
 {
 }
+
+ErroBanco::ErroBanco(const QString& texto, const QSqlError& e) : EFiscException(texto), m_tipo(Classifica(e)) {}

@@ -40,6 +40,8 @@ class ErroBanco : public EFiscException
 {
 public:
     ErroBanco(const QSqlError& e, const QString& contexto = {});
+    // The kind of `e` under a text of the caller's own (what was being opened, with e's text).
+    ErroBanco(const QString& texto, const QSqlError& e);
     TipoErroBanco tipo() const { return m_tipo; }
     static TipoErroBanco Classifica(const QSqlError& e);
 

@@ -1,7 +1,5 @@
 #include "common/integracao/Tef.h"
 
-#include <stdexcept>
-
 int TTefPrograma::DesfazerPendentesPorQuedaDeEnergia(const QString&) { return 0; }
 
 namespace {
@@ -19,10 +17,10 @@ TFrmTefBase* TTefInicio::CriarSeFaltar()
     if (!Instancia()) {
         TTefPrograma* programa = TTefPrograma::Buscar();
         if (!programa)
-            throw std::runtime_error("TEF não disponível neste programa");
+            throw ETefIndisponivel("TEF não disponível neste programa");
         Instancia() = programa->CriarFrmTef();
         if (!Instancia())
-            throw std::runtime_error("TEF não disponível neste programa");
+            throw ETefIndisponivel("TEF não disponível neste programa");
     }
     return Instancia().get();
 }

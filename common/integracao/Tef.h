@@ -2,13 +2,19 @@
 // What the data module needs of the point of sale's card-payment (TEF) form to start TEF.
 // The payments subsystem provides the form (deriving from TFrmTefBase) and installs the
 // program's TEF (TTefPrograma: the form's maker and the power-failure undo).
+#include "common/base/FiscException.h"
 #include "common/base/Servico.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 #include <memory>
+
+// TEF asked for in a program that has none, or a function its front does not offer.
+class ETefIndisponivel : public EFiscException
+{
+public:
+    using EFiscException::EFiscException;
+};
 
 struct TConfigTef {
     QString FLog;
@@ -46,7 +52,7 @@ public:
     // Selects the provider (ordinal in the component's list) and initialises it.
     virtual void AtivarTEF(int FTipo) = 0;
     // The provider's administrative menu (the sale screen's Ctrl+T). Fronts without one raise.
-    virtual void Administrativo() { throw std::runtime_error("Função administrativa TEF não disponível neste programa."); }
+    virtual void Administrativo() { throw ETefIndisponivel("Função administrativa TEF não disponível neste programa."); }
 };
 
 // The program's TEF, installed (TServico<TTefPrograma>) by the payments subsystem in the programs

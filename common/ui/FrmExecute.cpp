@@ -1,5 +1,6 @@
 #include "common/ui/FrmExecute.h"
 
+#include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/db/Firebird.h"
@@ -45,7 +46,7 @@ FbParametros TfrmExecute::ParametrosDe(const ConfigBanco& cfg)
 FbParametros TfrmExecute::ParametrosCentrais()
 {
     if (!Dados)
-        throw std::runtime_error("modulo de dados nao criado");
+        throw EArgumentoInvalido("modulo de dados nao criado");
     return ParametrosDe(Dados->Config());
 }
 

@@ -1,5 +1,6 @@
 #include "common/ui/JanelaEstadoBanco.h"
 
+#include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/ui/FrmExecute.h"
 
@@ -33,6 +34,9 @@ QString MostrarEstadoBanco(const FbParametros& banco, QWidget* parent, bool exib
             if (!linhas.empty())
                 formatos = TManutencaoBanco::Formatos(banco, 200);
         } catch (...) {
+            // The ledger's lines read (or none: told below); the report goes without the tables'
+            // structure versions.
+            IgnorarFalha(QStringLiteral("Migracao"), QStringLiteral("versões de estrutura das tabelas para o estado do banco"));
         }
         if (cursor)
             QApplication::restoreOverrideCursor();

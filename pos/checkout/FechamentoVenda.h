@@ -8,6 +8,7 @@
 // failure anywhere in that write leaves nothing behind. Electronic payments and the receipt come
 // after the commit; a finish (GravarFechamentoVenda and friends) is one transaction of its own.
 #include "common/base/Currency.h"
+#include "common/base/FiscException.h"
 #include "pos/sale/ItensVenda.h"
 
 #include <QDate>
@@ -16,18 +17,17 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class TDados;
 struct TVenda;
 
 // A refusal of the checkout, with the text shown to the operator.
-class EFechaVenda : public std::runtime_error
+class EFechaVenda : public EFiscException
 {
 public:
-    explicit EFechaVenda(const QString& texto) : std::runtime_error(texto.toStdString()) {}
-    QString Texto() const { return QString::fromUtf8(what()); }
+    explicit EFechaVenda(const QString& texto) : EFiscException(texto) {}
+    QString Texto() const { return Message(); }
 };
 
 // Where the conclusion stopped before writing anything (steps 3 to 16), each with its text.

@@ -2,6 +2,7 @@
 #include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
+#include "common/db/TransacaoDados.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
             cfg.servidor.clear();
             cfg.caminho = arquivo;
             QString erro;
-            if (!dados.Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
+            if (!dados.Conectar(cfg, &erro)) throw ErroBanco(QSqlError(erro, QString(), QSqlError::ConnectionError));
             demo = PreencherDemonstracao(dados, qEnvironmentVariable("FISC_DEMO_SENHA"));
             TOpcoesLojaDemonstracao opcoes;
             opcoes.pasta = QFileInfo(arquivo).absolutePath();

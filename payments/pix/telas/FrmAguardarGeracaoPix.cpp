@@ -2,6 +2,7 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "payments/pix/FiscPIXUtil.h"
+#include "payments/pix/FiscPixException.h"
 #include "payments/pix/dados/DmPix.h"
 #include "payments/pix/telas/FrmPixDinamico.h"
 #include "payments/pix/telas/PixCaixa.h"
@@ -120,7 +121,7 @@ void TfrmAguardarGeracaoPix::FormShow()
     vCHAVECC = edtFluxoCopiaECola->toPlainText();
     try {
         const QImage base = FiscPIXUtil::GerarImagemQrPix(br, 1);
-        if (base.isNull()) throw std::runtime_error("QR Code vazio");
+        if (base.isNull()) throw EFiscPixException("QR Code vazio");
         const int fator = std::max(1, 512 / base.width());
         const QImage img = FiscPIXUtil::GerarImagemQrPix(br, fator);
         QDir().mkpath(QFileInfo(sDirQrCodePNG).absolutePath());

@@ -1,6 +1,7 @@
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -41,11 +42,12 @@ QString digitos(const QString& s)
     return r;
 }
 
-// An error of a step, carried with the prefix the operator sees.
-class EPassoEmissao : public std::runtime_error
+// An error of an issuing step, with the text the operator sees (the step's prefix added on the
+// way out).
+class EPassoEmissao : public EFiscException
 {
 public:
-    explicit EPassoEmissao(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    using EFiscException::EFiscException;
 };
 
 QString textoDe(const std::exception& e)
@@ -403,13 +405,13 @@ void TEmissaoNFCe::EnviarNFCe()
 {
     TDados& d = m_dados;
     TNotasFiscais& notas = m_motor.NotasFiscais();
-    if (notas.Count() == 0) throw std::runtime_error("NFCe nao foi gerada (nenhuma nota na colecao).");
+    if (notas.Count() == 0) throw EPassoEmissao("NFCe nao foi gerada (nenhuma nota na colecao).");
     Estado& e = *m_estado;
     {
         QSqlQuery q = d.Executa(QStringLiteral("SELECT CODIGO, CHAVE, NUMERO, SERIE, COALESCE(TENTATIVAS_TRANSMISSAO, 0), XML FROM NFCE_MASTER "
                                                "WHERE CODIGO = ?"),
                                 {e.cupom});
-        if (!q.next()) throw std::runtime_error("Cupom não encontrado.");
+        if (!q.next()) throw EPassoEmissao("Cupom não encontrado.");
         e.chaveGravada = q.value(1).toString().trimmed();
         e.numero = q.value(2).toInt();
         e.serie = q.value(3).toString().trimmed();

@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/dados/AuditoriaEstorno.h"
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
@@ -100,7 +101,7 @@ TEST_F(Caixa, ATransferIsWrittenWholeOrNotAtAll)
     EXPECT_THROW(dados->GravaCaixa(linha), std::runtime_error);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 0);
     // Names of columns reach the SQL text only as identifiers.
-    EXPECT_THROW(dados->GravaCaixa({{"SAIDA) VALUES (1); --", 1}}), std::invalid_argument);
+    EXPECT_THROW(dados->GravaCaixa({{"SAIDA) VALUES (1); --", 1}}), EArgumentoInvalido);
 }
 
 TEST_F(Caixa, InsereCaixaWritesAnIncomingEntryInTheCallersTransaction)

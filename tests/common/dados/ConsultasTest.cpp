@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/dados/ConsultaCliente.h"
 #include "common/dados/Dados.h"
 #include "common/dados/FuncoesDiversas.h"
@@ -89,7 +90,7 @@ TEST_F(Consultas, IcmsRateColumnOnlyFromTheStates)
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "AC"), 0);  // null column
     for (const char* ruim : {"XX", "ORIGEM", "SP FROM RDB$DATABASE --", "", "P_I"}) {
         SCOPED_TRACE(ruim);
-        EXPECT_THROW(dados->BuscaIcms("", "MG", ruim), std::invalid_argument);
+        EXPECT_THROW(dados->BuscaIcms("", "MG", ruim), EArgumentoInvalido);
     }
     EXPECT_EQ(TDados::ColunaIcmsDoEstado("to"), "T_O");
     EXPECT_EQ(TDados::ColunaIcmsDoEstado("DF"), "DF");
@@ -196,7 +197,7 @@ TEST_F(Consultas, ChartCfopAndSaleChecks)
     EXPECT_FALSE(dados->BuscaPlanoConta(4));
     EXPECT_EQ(dados->BuscarCFOP("5102"), "SIM");
     EXPECT_EQ(dados->BuscarCFOP("5405"), "NAO");
-    EXPECT_THROW(dados->BuscarCFOP("51O2"), std::invalid_argument);
+    EXPECT_THROW(dados->BuscarCFOP("51O2"), EConvertError);
 
     venda(1, "F");
     venda(2, "X");

@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/Versao.h"
 #include "common/dados/ChaveTabela.h"
@@ -81,6 +82,31 @@ TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
     EXPECT_EQ(conexao, 1);
 }
 
+// Connected, yet the company cannot be read (here a user without rights on EMPRESA): the
+// operator and the log are told, and the program goes on.
+TEST_F(ConexaoFalha, CompanyThatCannotBeReadIsReported)
+{
+    dados->Executa("GRANT SELECT, UPDATE ON USUARIOS TO CONSULTA");   // the password conversion only
+    dados->Commit();
+    QTemporaryDir exe;
+    escrever(exe.filePath("Banco.ini"), ("[BD]\nUSER=CONSULTA\nPath=" + arquivo + "\n").toUtf8());
+    TDados d(nullptr, exe.path());
+    dialogos->registros.clear();
+    d.DataModuleCreate();
+    ASSERT_TRUE(d.EstaConectado());
+    EXPECT_FALSE(d.vFechaPrograma);
+    int avisos = 0;
+    for (const auto& r : dialogos->registros)
+        if (r.texto.startsWith("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n")) {
+            ++avisos;
+            EXPECT_TRUE(r.texto.contains("no permission")) << r.texto.toStdString();   // the database's own reason
+        }
+    EXPECT_EQ(avisos, 1);
+    QFile log(TLog::Caminho("Banco"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("falha ao carregar a empresa e os parâmetros"));
+}
+
 class Senhas : public BancoTeste {};
 
 TEST_F(Senhas, ConvertedOnceAndVerifiable)
@@ -142,8 +168,8 @@ TEST_F(Chaves, NumeradorOnEmptyAndFilledTables)
     EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", 8), 4);
     EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", 99), 1);
     // Names reach SQL only as plain identifiers; values are bound.
-    EXPECT_THROW(dados->Numerador("LOG_MASTER; DROP TABLE X", "CODIGO", "N", "", {}), std::invalid_argument);
-    EXPECT_THROW(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO = 1 OR 1", 1), std::invalid_argument);
+    EXPECT_THROW(dados->Numerador("LOG_MASTER; DROP TABLE X", "CODIGO", "N", "", {}), EArgumentoInvalido);
+    EXPECT_THROW(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO = 1 OR 1", 1), EArgumentoInvalido);
     EXPECT_EQ(dados->Numerador("LOG_MASTER", "CODIGO", "S", "FK_USUARIO", "8' OR '1'='1"), 1);
 }
 
@@ -159,7 +185,7 @@ TEST_F(Chaves, ChaveNovaSkipsKeysStoredAheadOfTheSequence)
     EXPECT_EQ(ChaveNova(*dados, "CAIXA"), primeira + 11);
     // Each table has its own sequence.
     EXPECT_GE(ChaveNova(*dados, "CONTAS_MOVIMENTO"), 1);
-    EXPECT_THROW(ChaveNova(*dados, "CAIXA; DROP TABLE X"), std::invalid_argument);
+    EXPECT_THROW(ChaveNova(*dados, "CAIXA; DROP TABLE X"), EArgumentoInvalido);
 }
 
 TEST_F(Chaves, GravarLogWritesMasterAndDetail)

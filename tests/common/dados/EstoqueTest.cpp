@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/dados/Dados.h"
 #include "common/dados/DMEstoque.h"
 #include "tests/support/db/BancoTeste.h"
@@ -288,7 +289,7 @@ TEST_F(Estoque, DocumentsFromSalesAndManualOnes)
     EXPECT_DOUBLE_EQ(fiscal(2), 7);
     estoque->AtualizaEstoqueFiscal("NFCE", 8, "S", "S");
     EXPECT_DOUBLE_EQ(fiscal(1), 7);
-    EXPECT_THROW(estoque->AtualizaEstoqueFiscal("VENDAS", 8, "S", "S"), std::invalid_argument);
+    EXPECT_THROW(estoque->AtualizaEstoqueFiscal("VENDAS", 8, "S", "S"), EArgumentoInvalido);
 }
 
 // A database failure on one product makes every move of a document fail together.

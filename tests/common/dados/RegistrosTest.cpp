@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/CifraCredenciais.h"
 #include "common/dados/CustoEntrada.h"
@@ -322,7 +323,7 @@ TEST_F(Registros, CalculatedTextsOfTablesAndQuotes)
 
 TEST_F(Registros, UnknownDatasetIsRefused)
 {
-    EXPECT_THROW(TConjuntoDados(*dados, "qryNaoExiste"), std::invalid_argument);
+    EXPECT_THROW(TConjuntoDados(*dados, "qryNaoExiste"), EArgumentoInvalido);
 }
 
 // ---------------------------------------------------------------------------------------------

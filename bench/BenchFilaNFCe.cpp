@@ -10,10 +10,10 @@
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "common/cripto/DFeOpenSSL.h"
 #include "tests/common/cripto/FachadaTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

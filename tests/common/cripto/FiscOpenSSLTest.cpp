@@ -1,5 +1,5 @@
 #include "common/cripto/FiscOpenSSL.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QBuffer>
 #include <QTemporaryFile>

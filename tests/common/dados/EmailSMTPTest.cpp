@@ -1,11 +1,11 @@
-#include "tests/support/SmtpTeste.h"
+#include "simulacao/SmtpTeste.h"
 
 #include "common/cripto/Crypt.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/EmailSMTP.h"
 #include "common/integracao/MailSMTP.h"
 #include "tests/support/db/BancoTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QFile>
 #include <QTemporaryDir>

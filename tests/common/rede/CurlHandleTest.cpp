@@ -1,6 +1,6 @@
 #include "common/rede/CurlHandle.h"
-#include "tests/support/TestHttpsServer.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestHttpsServer.h"
+#include "simulacao/TestPki.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 #include "common/cripto/DFeOpenSSL.h"
 #include "common/cripto/FiscOpenSSL.h"
 #include "common/rede/DFeHttpOpenSSL.h"
-#include "tests/support/TestHttpsServer.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestHttpsServer.h"
+#include "simulacao/TestPki.h"
 
 #include <QElapsedTimer>
 

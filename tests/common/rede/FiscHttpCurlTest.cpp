@@ -1,7 +1,7 @@
 #include "common/rede/FiscHttpCurl.h"
-#include "tests/support/TestHttpsServer.h"
+#include "simulacao/TestHttpsServer.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QElapsedTimer>
 

@@ -2,8 +2,8 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "common/cripto/DFeOpenSSL.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/TestHttpsServer.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestHttpsServer.h"
+#include "simulacao/TestPki.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -5,8 +5,8 @@
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/TestPki.h"
+#include "simulacao/Xmlsec.h"
 
 #include <QFile>
 #include <QProcess>

@@ -12,8 +12,8 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/TestHttpsServer.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestHttpsServer.h"
+#include "simulacao/TestPki.h"
 
 #include <QDir>
 #include <QFile>

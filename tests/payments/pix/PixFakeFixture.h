@@ -1,10 +1,10 @@
 #pragma once
 #include "payments/pix/FiscPixCD.h"
 #include "payments/pix/FiscPixEndPoints.h"
-#include "tests/support/pix/FakePsp.h"
+#include "simulacao/FakePsp.h"
 #include "tests/payments/pix/PixTestUtil.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <gtest/gtest.h>
 

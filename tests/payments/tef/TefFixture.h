@@ -2,7 +2,7 @@
 // A component on the scripted provider, in a folder of its own, with its events recorded.
 #include "payments/tef/TefComponente.h"
 #include "common/base/Ambiente.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "pos/nfe_mail/FiscMailSMTP.h"
-#include "tests/support/SmtpTeste.h"
+#include "simulacao/SmtpTeste.h"
 
 #include <QFile>
 #include <QRegularExpression>

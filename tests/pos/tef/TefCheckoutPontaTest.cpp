@@ -13,7 +13,7 @@
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 
 #include <QApplication>
 #include <QDir>

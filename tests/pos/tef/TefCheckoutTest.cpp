@@ -9,7 +9,7 @@
 #include "pos/checkout/FechamentoVenda.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
 #include "common/db/ConfigBanco.h"

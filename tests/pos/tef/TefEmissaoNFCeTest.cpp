@@ -13,14 +13,14 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/motor/MotorDeTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/db/LojaNFCeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/ImpressoraTcp.h"
-#include "tests/support/fiscal/SefazLocal.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/SefazLocal.h"
+#include "simulacao/TefDriverRoteiro.h"
 #include "TefConclusao.h"
 
 #include <QDir>

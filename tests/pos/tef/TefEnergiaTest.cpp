@@ -2,7 +2,7 @@
 // and their files deleted, -2494 without the end call, the library only from the program folder.
 #include "payments/tef/TefComponente.h"
 #include "pos/tef/TefDesfazimentoEnergia.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeException.h"
 #include "common/rede/FiscHttpCurl.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "tests/support/motor/MotorDeTeste.h"
 
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 namespace testsupport {
 

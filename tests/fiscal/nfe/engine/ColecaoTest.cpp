@@ -2,7 +2,7 @@
 #include "fiscal/engine/FiscMail.h"
 #include "tests/fiscal/nfe/engine/MotorTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/Xmlsec.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include "common/base/ServicoDialogo.h"
 

@@ -3,7 +3,7 @@
 // official schemas, a CSC, and every file under a temporary folder.
 #include "fiscal/nfe/engine/FiscNFe.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QTemporaryDir>
 

@@ -4,10 +4,10 @@
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QTemporaryDir>

@@ -5,10 +5,10 @@
 #include "fiscal/engine/FiscRelogio.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 
 #include <QDirIterator>
 #include <QFile>

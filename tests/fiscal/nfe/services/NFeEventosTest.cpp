@@ -16,10 +16,10 @@
 #include "fiscal/nfe/services/NFeInutilizacao.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/fiscal/nfe/services/MotorServicosTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/SefazLocal.h"
+#include "simulacao/Xmlsec.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QBuffer>

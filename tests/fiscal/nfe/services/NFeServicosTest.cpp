@@ -10,9 +10,9 @@
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "tests/fiscal/nfe/services/MotorServicosTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QDir>

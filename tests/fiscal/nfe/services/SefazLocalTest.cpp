@@ -5,9 +5,9 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/Xmlsec.h"
 #include "tests/fiscal/nfe/writer/NFeEscritaTestUtil.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include <gtest/gtest.h>

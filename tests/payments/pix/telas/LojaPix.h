@@ -6,10 +6,10 @@
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "payments/pix/dados/DmPix.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/pix/FakePsp.h"
+#include "simulacao/FakePsp.h"
 
 #include <QFile>
 #include <QSqlQuery>

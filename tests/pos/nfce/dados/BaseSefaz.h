@@ -6,9 +6,9 @@
 
 #include "fiscal/engine/FiscRelogio.h"
 #include "common/base/FiscTimeZone.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
 namespace testenfce {

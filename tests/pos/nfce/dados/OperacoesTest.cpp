@@ -5,7 +5,7 @@
 #include "tests/pos/nfce/dados/BaseSefaz.h"
 
 #include "pos/nfce/dados/TransmissorNFCe.h"
-#include "tests/support/SmtpTeste.h"
+#include "simulacao/SmtpTeste.h"
 
 #include <QFile>
 #include <QSqlRecord>

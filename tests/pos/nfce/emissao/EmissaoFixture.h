@@ -11,11 +11,11 @@
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/LojaNFCeTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/Xmlsec.h"
 #include "tests/support/motor/MotorDeTeste.h"
 
 #include <QSqlQuery>

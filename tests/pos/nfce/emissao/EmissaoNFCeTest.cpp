@@ -10,7 +10,7 @@
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 
 #include <QRegularExpression>
 #include <algorithm>

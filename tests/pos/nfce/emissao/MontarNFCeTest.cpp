@@ -4,7 +4,7 @@
 #include "EmissaoFixture.h"
 
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 
 #include <functional>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "tests/pos/nfce/servico/ServicoTeste.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/db/ProgramaIsolado.h"
 
 #include <QSqlQuery>

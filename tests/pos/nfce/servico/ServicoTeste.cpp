@@ -2,7 +2,7 @@
 
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 #include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"
 

@@ -8,7 +8,7 @@
 #include "pos/nfce/servico/ServiceNFCe.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@
 #include "pos/tef/telas/FrmTef.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "tests/support/SmtpTeste.h"
+#include "simulacao/SmtpTeste.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/support/TestHttpsServer.h"
+#include "simulacao/TestHttpsServer.h"
 
 #include <QString>
 

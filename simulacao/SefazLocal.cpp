@@ -1,7 +1,7 @@
-#include "tests/support/fiscal/SefazLocal.h"
+#include "simulacao/SefazLocal.h"
 
-#include "tests/support/TestPki.h"
-#include "tests/support/fiscal/Xmlsec.h"
+#include "simulacao/TestPki.h"
+#include "simulacao/Xmlsec.h"
 
 #include "fiscal/engine/DFeSSL.h"
 

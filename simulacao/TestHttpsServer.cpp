@@ -1,5 +1,5 @@
-#include "tests/support/TestHttpsServer.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/TestHttpsServer.h"
+#include "simulacao/TestPki.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>

@@ -1,5 +1,5 @@
-#include "tests/support/pix/FakePsp.h"
-#include "tests/support/TestPki.h"
+#include "simulacao/FakePsp.h"
+#include "simulacao/TestPki.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -26,7 +26,7 @@
 // It also plays the national environment's distribution of documents (documents given with
 // `distribuir` get rising NSUs and go out compressed), the registry query (entries given with
 // `cadastrar`) and the administration of the NFC-e security codes (`setCSCs`).
-#include "tests/support/TestHttpsServer.h"
+#include "simulacao/TestHttpsServer.h"
 
 #include <QDateTime>
 #include <QMap>

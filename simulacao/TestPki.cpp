@@ -1,4 +1,4 @@
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QFile>
 #include <QTemporaryDir>

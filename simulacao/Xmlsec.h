@@ -1,7 +1,7 @@
 #pragma once
 // xmlsec1, the reference implementation of XML signatures, run on our documents: every
 // signing test checks its result with it, trusting only the test CA.
-#include "tests/support/TestPki.h"
+#include "simulacao/TestPki.h"
 
 #include <QFile>
 #include <QProcess>

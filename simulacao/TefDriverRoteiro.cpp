@@ -1,4 +1,4 @@
-#include "tests/support/tef/TefDriverRoteiro.h"
+#include "simulacao/TefDriverRoteiro.h"
 
 #include "payments/tef/TefExcecoes.h"
 #include "common/base/Ambiente.h"

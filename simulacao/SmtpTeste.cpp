@@ -77,7 +77,7 @@ std::string Entre(const std::string& s)
 } // namespace
 
 ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const QString& keyFile, std::string usuario,
-                                     std::string senha)
+                                     std::string senha, int porta)
     : m_modo(modo), m_usuario(std::move(usuario)), m_senha(std::move(senha))
 {
     if (modo != Modo::Plano) {
@@ -92,9 +92,12 @@ ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const Q
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_escuta, 8) != 0)
+    a.sin_port = htons(static_cast<uint16_t>(porta));
+    if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_escuta, 8) != 0) {
+        ::close(m_escuta);
+        if (m_ctx) SSL_CTX_free(m_ctx);
         throw std::runtime_error("bind do servidor SMTP de teste");
+    }
     socklen_t len = sizeof a;
     ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &len);
     m_porta = ntohs(a.sin_port);

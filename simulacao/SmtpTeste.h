@@ -24,8 +24,9 @@ public:
         std::string usuario;
     };
 
+    // On `porta` of 127.0.0.1 (0: a free one; a port in use raises std::runtime_error).
     ServidorSmtpTeste(Modo modo, const QString& certFile, const QString& keyFile, std::string usuario,
-                      std::string senha);
+                      std::string senha, int porta = 0);
     ~ServidorSmtpTeste();
 
     int Porta() const { return m_porta; }

@@ -1,5 +1,6 @@
 #include "simulacao/TestPki.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -266,14 +267,30 @@ QString TestPki::escrever(const QString& nome, const QByteArray& conteudo) const
     return writeFile(dir, nome, conteudo);
 }
 
+namespace {
+QString& pastaPersistente()
+{
+    static QString pasta;
+    return pasta;
+}
+} // namespace
+
+void TestPki::usarPasta(const QString& pasta) { pastaPersistente() = pasta; }
+
 const TestPki& TestPki::get()
 {
     static std::unique_ptr<QTemporaryDir> tmp;
     static const TestPki pki = [] {
-        tmp = std::make_unique<QTemporaryDir>();
-        if (!tmp->isValid()) throw std::runtime_error("TestPki: no temporary folder");
         TestPki p;
-        p.dir = tmp->path();
+        const QString persistente = pastaPersistente();
+        if (persistente.isEmpty()) {
+            tmp = std::make_unique<QTemporaryDir>();
+            if (!tmp->isValid()) throw std::runtime_error("TestPki: no temporary folder");
+            p.dir = tmp->path();
+        } else {
+            if (!QDir().mkpath(persistente)) throw std::runtime_error("TestPki: folder not made");
+            p.dir = persistente;
+        }
 
         // EC keys where the tests only need TLS (fast to make); RSA where digests are signed.
         PkiCertSpec caSpec;
@@ -282,7 +299,18 @@ const TestPki& TestPki::get()
         caSpec.subject = {{"C", "BR"}, {"O", "ICP-Brasil"}, {"OU", "Teste"}, {"CN", "AC Teste Fisc RFB v5"}};
         caSpec.notBefore = QDateTime::currentDateTimeUtc().addDays(-3650);
         caSpec.notAfter = QDateTime::currentDateTimeUtc().addDays(3650);
-        p.ca = makeCertificate(caSpec);
+        QFile caPem(p.dir + QStringLiteral("/ca.pem")), caKey(p.dir + QStringLiteral("/ca.key"));
+        if (!persistente.isEmpty() && caPem.exists() && caKey.exists() && caPem.open(QIODevice::ReadOnly)
+            && caKey.open(QIODevice::ReadOnly)) {
+            p.ca.certPem = caPem.readAll();
+            p.ca.keyPem = caKey.readAll();
+        } else {
+            p.ca = makeCertificate(caSpec);
+            if (!persistente.isEmpty()) {
+                const QString arquivo = p.escrever("ca.key", p.ca.keyPem);
+                QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        }
         caSpec.subject = {{"C", "BR"}, {"O", "Outra"}, {"CN", "AC Desconhecida"}};
         p.outraCa = makeCertificate(caSpec);
 

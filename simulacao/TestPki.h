@@ -58,6 +58,11 @@ QByteArray makePfx(const PkiPar& leaf, const QByteArray& password, bool legacy,
 struct TestPki
 {
     static const TestPki& get();
+    // Keeps the set in `pasta` instead of a temporary folder; called before the first get(). The
+    // CA is read from ca.pem and ca.key there when both exist, else made and written there (the
+    // key readable by its owner only); the other certificates are made anew under it. The
+    // demonstration shop's certificate and the training sandbox share their root this way.
+    static void usarPasta(const QString& pasta);
 
     QString dir;                          // folder of the files below
     QByteArray senha = "1234";            // password of every PFX

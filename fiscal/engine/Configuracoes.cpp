@@ -566,9 +566,13 @@ QString TArquivosConf::PathSchemas() const
 
 QString TArquivosConf::IniServicos() const
 {
-    if (FIniServicos.isEmpty() && fpConfiguracoes->Owner())
-        FIniServicos = TConfiguracoes::PastaPrograma() + fpConfiguracoes->WebServices().ResourceName()
-                       + QStringLiteral(".ini");
+    if (FIniServicos.isEmpty() && fpConfiguracoes->Owner()) {
+        // FISC_SERVICOS_PASTA names the folder of the services files in place of the program's
+        // (the training sandbox's directory lives in the demo folder, not beside the programs).
+        const QString pasta = qEnvironmentVariable("FISC_SERVICOS_PASTA");
+        FIniServicos = (pasta.isEmpty() ? TConfiguracoes::PastaPrograma() : comBarra(pasta))
+                       + fpConfiguracoes->WebServices().ResourceName() + QStringLiteral(".ini");
+    }
     return FIniServicos;
 }
 

@@ -3,6 +3,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
 #include "common/db/TransacaoDados.h"
+#include "simulacao/TestPki.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +18,8 @@
 // with the password of FISC_DEMO_SENHA or a random one printed once, menu and rights, this
 // computer's terminal as the counter, register account, the cashier CAIXA with the password of
 // FISC_DEMO_SENHA_CAIXA or a random one, payment methods, products, customers, the NFC-e
-// settings in homologation with folders beside the database file).
+// settings in homologation with folders beside the database file, the A1 test certificate under
+// the test root in pki/ beside it).
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -82,6 +84,15 @@ int main(int argc, char** argv)
             opcoes.pastaSchemas = qEnvironmentVariable("FISC_SCHEMAS_NFE", QStringLiteral(FISC_SCHEMAS_NFE_DIR));
             opcoes.senhaCaixa = qEnvironmentVariable("FISC_DEMO_SENHA_CAIXA");
             loja = CompletarLojaDemonstracao(dados, opcoes);
+            // The shop's A1 certificate under the test root of the demo folder, the one the
+            // training sandbox trusts (made now when the folder has none).
+            testsupport::TestPki::usarPasta(QFileInfo(loja.arquivoCertificado).absolutePath());
+            const testsupport::TestPki& pki = testsupport::TestPki::get();
+            if (QString::fromUtf8(pki.senha) != loja.senhaCertificado || pki.cnpj != loja.cnpj)
+                throw std::runtime_error("certificado de teste com outra senha ou outro CNPJ");
+            QFile a1(loja.arquivoCertificado);
+            if (!a1.open(QIODevice::WriteOnly | QIODevice::Truncate) || a1.write(pki.clientePfx) != pki.clientePfx.size())
+                throw std::runtime_error("não foi possível gravar " + loja.arquivoCertificado.toStdString());
         } catch (const std::exception& e) {
             QFile::remove(arquivo);
             std::fprintf(stderr, "%s\n", e.what());

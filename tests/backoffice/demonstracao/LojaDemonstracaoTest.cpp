@@ -1,13 +1,19 @@
 // The demonstration shop as dbtool makes it: everything a first sale and its NFC-e need is there
 // and valid (company, users and their rights, counter terminal, payment methods, products with
-// their codes and IBPT rows, customers, the NFC-e settings as the engine reads them).
+// their codes and IBPT rows, customers, the NFC-e settings as the engine reads them and as they
+// reach the training sandbox's tax authority).
 #include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "common/base/InscricaoEstadual.h"
 #include "common/base/Validadores.h"
 #include "common/cripto/Crypt.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
+#include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
 #include "shell/Demonstracao.h"
+#include "simulacao/DiretorioSandbox.h"
+#include "simulacao/SefazLocal.h"
+#include "simulacao/TestPki.h"
+#include "tests/support/fiscal/FiscTestUtil.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QDir>
@@ -242,4 +248,36 @@ TEST_F(LojaDemonstracaoTest, ParametrosDaNFCeCompletosEmHomologacao)
     for (const QString& pasta : {c.Arquivos().PathSalvar(), c.Arquivos().PathNFe(), c.Arquivos().PathEvento(),
                                  c.Arquivos().PathInu()})
         EXPECT_TRUE(QDir::cleanPath(pasta).startsWith(opcoes.pasta + '/')) << pasta.toStdString();
+}
+
+// The shop's settings, as the issue reads them, reach the local authority of the training sandbox
+// through its services directory: the demo's certificate (under the trusted test root), the
+// homologation environment and São Paulo give the status of the service.
+TEST_F(LojaDemonstracaoTest, ParametrosAlcancamOServidorDoSandbox)
+{
+    {
+        QDir().mkpath(QFileInfo(loja.arquivoCertificado).absolutePath());
+        QFile a1(loja.arquivoCertificado);
+        ASSERT_TRUE(a1.open(QIODevice::WriteOnly));
+        a1.write(testsupport::TestPki::get().clientePfx);
+    }
+    testsupport::RaizesDeTeste raizes;
+    testsupport::SefazLocal sefaz;
+    sefaz.setEstrito(true);
+    sefaz.setAmbiente(2);
+    sefaz.iniciar();
+    {
+        QFile f(opcoes.pasta + QStringLiteral("/FiscNFeServicos.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::DiretorioHomologacao(sefaz.diretorio()).join(QLatin1Char('\n')).toUtf8());
+    }
+    qputenv("FISC_SERVICOS_PASTA", opcoes.pasta.toUtf8());
+    TFiscNFeServicos motor;
+    AplicarParametrosNFe(motor, TParametrosNFe::Ler(dados->Conexao(), 1, TDados::Getcomputer()), QStringLiteral("NFCe"));
+    TNFeStatusServico& s = motor.WebServices().StatusServico();
+    const bool ok = s.Executar();
+    qunsetenv("FISC_SERVICOS_PASTA");
+    ASSERT_TRUE(ok) << s.Msg().toStdString();
+    EXPECT_EQ(s.cStat(), 107);
+    EXPECT_EQ(sefaz.contar(testsupport::SefazLocal::Servico::StatusServico), 1);
 }

@@ -75,6 +75,17 @@ QDateTime horaLocalDaUF(const QDateTime& instante, int codigoUF)
     return instante.toTimeZone(tz);
 }
 
+QDateTime relogioDaUF(const QDateTime& instante, int codigoUF)
+{
+    if (!instante.isValid())
+        return instante;
+    const QTimeZone tz = zonaDoCodigoUF(codigoUF);
+    if (!tz.isValid())
+        return instante;
+    const QDateTime la = instante.toTimeZone(tz);
+    return QDateTime(la.date(), la.time());
+}
+
 QString textoOffset(int offsetSegundos)
 {
     const QChar sinal = offsetSegundos < 0 ? QLatin1Char('-') : QLatin1Char('+');

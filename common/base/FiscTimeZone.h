@@ -28,6 +28,10 @@ QTimeZone zonaDoCodigoUF(int codigo);
 // (Qt::LocalTime) is taken as already being the state's wall clock.
 QDateTime horaLocalDaUF(const QDateTime& instante, int codigoUF);
 
+// The wall clock of a state (IBGE code) at an instant, as a date-time without zone. A date-time
+// without zone (Qt::LocalTime) is this computer's clock. An unknown state keeps the instant.
+QDateTime relogioDaUF(const QDateTime& instante, int codigoUF);
+
 // Offset text of a zone at an instant: "-03:00".
 QString textoOffset(int offsetSegundos);
 

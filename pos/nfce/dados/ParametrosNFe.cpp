@@ -81,11 +81,14 @@ void avisarUmaVez(const QString& detalhe)
     TLog::Info(kModulo, QStringLiteral("biblioteca substituida"), detalhe);
 }
 
+// The position a setting holds in its list; an empty setting (a row saved before the column
+// existed, or left blank) and a position past the list take `padrao`, never the list's first entry.
 template <typename E>
 E posicao(const QVariant& v, int quantidade, E padrao)
 {
-    const qint64 n = inteiro(v);
-    return (n >= 0 && n < quantidade) ? E(n) : padrao;
+    bool ok = false;
+    const qint64 n = inteiro(v, &ok);
+    return (ok && n >= 0 && n < quantidade) ? E(n) : padrao;
 }
 
 QString nomeDe(const char* const* nomes, int quantidade, qint64 n)
@@ -93,44 +96,45 @@ QString nomeDe(const char* const* nomes, int quantidade, qint64 n)
     return (n >= 0 && n < quantidade) ? QString::fromLatin1(nomes[n]) : QStringLiteral("?");
 }
 
+// A library choice: this installation has one crypto library, one HTTPS transport and one XML
+// signer. An empty setting takes that one without a word; any other stored choice (none, or a
+// Windows component) is replaced by it and the replacement logged once per run.
+template <typename E, int N>
+E biblioteca(const QVariant& v, const char* coluna, const char* const (&nomes)[N], E existente)
+{
+    bool ok = false;
+    const qint64 n = inteiro(v, &ok);
+    if (!ok || n == qint64(existente))
+        return existente;
+    avisarUmaVez(QStringLiteral("%1 %2 (%3) -> %4")
+                     .arg(QString::fromLatin1(coluna))
+                     .arg(n)
+                     .arg(nomeDe(nomes, N, n), QString::fromLatin1(nomes[existente])));
+    return existente;
+}
+
 TSSLLib mapearSSLLib(const QVariant& v)
 {
-    static const char* nomes[] = {"libNone", "libOpenSSL", "libCapicom", "libCapicomDelphiSoap", "libWinCrypt", "libCustom"};
-    const qint64 n = inteiro(v);
-    if (n == 0 || n == 1)
-        return TSSLLib(n);
-    avisarUmaVez(QStringLiteral("TIPO_EMISSAO %1 (%2) -> libOpenSSL").arg(n).arg(nomeDe(nomes, 6, n)));
-    return libOpenSSL;
+    static const char* const nomes[] = {"libNone", "libOpenSSL", "libCapicom", "libCapicomDelphiSoap", "libWinCrypt", "libCustom"};
+    return biblioteca(v, "TIPO_EMISSAO", nomes, libOpenSSL);
 }
 
 TSSLCryptLib mapearCrypt(const QVariant& v)
 {
-    static const char* nomes[] = {"cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt", "cryCNGCrypt"};
-    const qint64 n = inteiro(v);
-    if (n == 0 || n == 1)
-        return TSSLCryptLib(n);
-    avisarUmaVez(QStringLiteral("CRYPTLIB %1 (%2) -> cryOpenSSL").arg(n).arg(nomeDe(nomes, 5, n)));
-    return cryOpenSSL;
+    static const char* const nomes[] = {"cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt", "cryCNGCrypt"};
+    return biblioteca(v, "CRYPTLIB", nomes, cryOpenSSL);
 }
 
 TSSLHttpLib mapearHttp(const QVariant& v)
 {
-    static const char* nomes[] = {"httpNone", "httpWinINet", "httpWinHttp", "httpOpenSSL", "httpIndy"};
-    const qint64 n = inteiro(v);
-    if (n == 0 || n == 3)
-        return TSSLHttpLib(n);
-    avisarUmaVez(QStringLiteral("HTTPLIB %1 (%2) -> httpOpenSSL").arg(n).arg(nomeDe(nomes, 5, n)));
-    return httpOpenSSL;
+    static const char* const nomes[] = {"httpNone", "httpWinINet", "httpWinHttp", "httpOpenSSL", "httpIndy"};
+    return biblioteca(v, "HTTPLIB", nomes, httpOpenSSL);
 }
 
 TSSLXmlSignLib mapearXmlSign(const QVariant& v)
 {
-    static const char* nomes[] = {"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom", "xsLibXml2"};
-    const qint64 n = inteiro(v);
-    if (n == 0 || n == 4)
-        return TSSLXmlSignLib(n);
-    avisarUmaVez(QStringLiteral("XMLSIGN %1 (%2) -> xsLibXml2").arg(n).arg(nomeDe(nomes, 5, n)));
-    return xsLibXml2;
+    static const char* const nomes[] = {"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom", "xsLibXml2"};
+    return biblioteca(v, "XMLSIGN", nomes, xsLibXml2);
 }
 
 } // namespace
@@ -209,8 +213,11 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
             p.Parametro = linha(q);
     }
     {
-        QSqlQuery q = executar(db, QStringLiteral("SELECT RESPONSAVEL_TECNICO FROM EMPRESA WHERE CODIGO = ?"), {empresa});
-        const bool marcado = q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
+        QSqlQuery q = executar(db, QStringLiteral("SELECT RESPONSAVEL_TECNICO, UF FROM EMPRESA WHERE CODIGO = ?"), {empresa});
+        const bool temEmpresa = q.next();
+        const bool marcado = temEmpresa && q.value(0).toString().trimmed() == QLatin1String("S");
+        if (temEmpresa)
+            p.UFEmpresa = q.value(1).toString().trimmed().toUpper();
         if (marcado) {
             QSqlQuery r = executar(db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
             if (r.next()) {
@@ -279,7 +286,10 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
         cert.SetNumeroSerie(txt("NUMEROSERIECERTFICADO"));
 
     // Web services.
-    w.SetUF(txt("UF").toUpper());
+    // The authority's state; left empty it is the company's own (the settings form's default).
+    w.SetUF(txt("UF").isEmpty() ? p.UFEmpresa : txt("UF").toUpper());
+    // Date-times carry the offset of the issuer's state, whatever zone this computer keeps.
+    w.TimeZoneConf().SetModoDeteccao(tzPCN);
     w.SetAmbiente(inteiro(cfg("AMBIENTE")) + 1 == 1 ? TFiscTipoAmbiente::taProducao : TFiscTipoAmbiente::taHomologacao);
     w.SetVisualizar(sim("VISUALIZAR"));
     w.SetSalvar(sim("SALVARSOAP"));

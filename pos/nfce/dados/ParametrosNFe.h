@@ -48,6 +48,7 @@ struct TParametrosNFe
     QVariantMap Config;      // VENDAS_PARAMETROS (without SENHACERTIFICADO, TOKEN, PROXY_SENHA)
     QVariantMap Terminal;    // VENDAS_TERMINAIS of NomeTerminal; empty when the computer has none
     QVariantMap Parametro;   // CONFIG
+    QString UFEmpresa;       // EMPRESA.UF: the authority's state when the settings leave UF empty
     bool ResponsavelTecnico = false;  // EMPRESA.RESPONSAVEL_TECNICO = "S" and a RESPONSAVEL_TECNICO row
     QString IdCSRT;
     QString CSRT;

@@ -15,6 +15,7 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/PassosCheckout.h"
 #include "pos/nfce/dados/ContingenciaNFCe.h"
+#include "pos/nfce/dados/ProntidaoNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
@@ -322,6 +323,20 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
     return Resultado;
 }
 
+TProntidaoNFCe TEmissaoNFCe::ProntidaoDaEmpresa(const QVariant& versaoNFCe)
+{
+    TProntidaoNFCe p;
+    p.versaoNFCe = versaoNFCe;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CNPJ, IE, UF, ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
+    if (q.next()) {
+        p.cnpj = q.value(0).toString();
+        p.ie = q.value(1).toString();
+        p.uf = q.value(2).toString();
+        p.idCidade = q.value(3);
+    }
+    return p;
+}
+
 void TEmissaoNFCe::Emitir()
 {
     TDados& d = m_dados;
@@ -329,19 +344,22 @@ void TEmissaoNFCe::Emitir()
     QSqlQuery par = d.Executa(QStringLiteral("SELECT TIPO_APLICATIVO, VERSAODF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
     const bool temPar = par.next();
     const QString tipoApp = temPar ? par.value(0).toString().trimmed().toUpper() : QString();
-    const int versao = temPar ? par.value(1).toInt() : 0;
+    const QVariant versao = temPar ? par.value(1) : QVariant();
     par.finish();
-    if (versao <= 2) {
-        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Informe a Versão do NFCE "));
-        Resultado.falhou = true;
-        return;
-    }
     const bool nfce = tipoApp != QLatin1String("S") && tipoApp != QLatin1String("M");
     d.AbreTerminalRow();
     if (nfce) {
         bool ok = false;
         const int tipo = d.Terminal(QStringLiteral("TIPOIMPRESSORA")).toString().trimmed().toInt(&ok);
         m_servicos.ConfigurarNFCe(ok ? tipo : 0);
+        // Everything the receipt lacks is named at once, before a receipt row exists.
+        const QString faltas = TProntidaoNFCe::Mensagem(ProntidaoDaEmpresa(versao).Faltas(m_motor.Configuracoes()));
+        if (!faltas.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), faltas);
+            Resultado.falhou = true;
+            Resultado.mensagem = faltas;
+            return;
+        }
     }
     m_montar->TipoEmissao = QStringLiteral("ON");
     m_motor.NotasFiscais().Clear();

@@ -20,11 +20,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
 class TDados;
 class TFiscNFeServicos;
+struct TProntidaoNFCe;
 namespace uDespachoRetornoNFCe {
 struct TDesfechoNFCe;
 struct TRetornoEnvioNFCe;
@@ -126,6 +128,8 @@ public:
 private:
     struct Estado;
     void Emitir();
+    // The company columns and the NFC-e version the settings check reads.
+    TProntidaoNFCe ProntidaoDaEmpresa(const QVariant& versaoNFCe);
     // Shows "Erro ao transmitir venda: " + the cause and raises it.
     [[noreturn]] void Falhar(const QString& causa);
     void Finalizar(const std::function<void()>& gravarDesfecho, bool autorizada);

@@ -1,6 +1,7 @@
 #include "pos/nfce/emissao/MontarNFCe.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/FiscTimeZone.h"
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
@@ -414,7 +415,7 @@ void TMontarNFCe::MontarNFCe(const TVenda& venda, const QString& numero)
 void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
 {
     TDados& d = m_dados;
-    const QDateTime momento = agora();
+    const QDateTime instante = agora();
 
     // What the document is made of: the receipt row first (it names the company), then the rest.
     TLeitura r;
@@ -432,6 +433,8 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     }
     r.empresa = lerEmpresa(d, empresa);
     r.parametros = lerParametros(d, empresa);
+    // The shop's wall clock: its state's time, whatever zone this computer keeps.
+    const QDateTime momento = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
     TNotasFiscais& notas = m_motor.NotasFiscais();
     notas.Clear();
     NotaFiscal& nota = notas.Add();

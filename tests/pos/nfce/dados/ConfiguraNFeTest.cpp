@@ -103,6 +103,24 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Geral().VersaoDF(), TpcnVersaoDF::ve310);
              EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr300);
          }},
+        {"vazios tomam os padroes, nunca a primeira posicao",
+         {{"VERSAONFE", QVariant()}, {"VERSAOQRCODE", QVariant()}, {"TIPO_EMISSAO", QVariant()}, {"CRYPTLIB", QVariant()},
+          {"HTTPLIB", QVariant()}, {"XMLSIGN", QVariant()}, {"SSL_TIPO", QVariant()}},
+         "NFCe", "",
+         [](TConfiguracoesNFe& c, const QString&) {
+             EXPECT_EQ(c.Geral().VersaoDF(), TpcnVersaoDF::ve400);
+             EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr200);
+             EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
+             EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
+             EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
+             EXPECT_EQ(c.WebServices().SSLType(), LT_TLSv1_2);
+         }},
+        {"nenhuma biblioteca vira a que existe", {{"TIPO_EMISSAO", 0}, {"CRYPTLIB", 0}, {"HTTPLIB", 0}, {"XMLSIGN", 0}}, "NFCe", "",
+         [](TConfiguracoesNFe& c, const QString&) {
+             EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
+             EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
+             EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
+         }},
         {"segredos em claro de um banco antigo", {{"SENHACERTIFICADO", "1234"}, {"TOKEN", "CSC-CLARO"}, {"IDTOKEN", "2"},
                                                    {"PROXY_HOST", "proxy"}, {"PROXY_USUARIO", "u"}, {"PROXY_SENHA", "px"}},
          "NFCe", "",
@@ -146,8 +164,41 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
     const QString log = textoDosLogs();
     EXPECT_TRUE(log.contains("CRYPTLIB 3 (cryWinCrypt) -> cryOpenSSL")) << log.toStdString();
     EXPECT_TRUE(log.contains("HTTPLIB 2 (httpWinHttp) -> httpOpenSSL"));
+    EXPECT_TRUE(log.contains("CRYPTLIB 0 (cryNone) -> cryOpenSSL"));
     for (const char* segredo : {"senha-pfx", "CSC-PROTEGIDO", "proxy-segredo", "CSC-CLARO"})
         EXPECT_FALSE(log.contains(segredo)) << segredo;
+}
+
+// What the back office saves is what the next issue uses, on the same running module: nothing
+// read before is kept in its place. Date-times follow the issuer's state.
+TEST_F(ConfiguraNFe, MudancaNaRetaguardaValeNaProximaEmissao)
+{
+    TdmNFe& m = modulo();
+    TConfiguracoesNFe& c = m.FiscNFe.Configuracoes();
+    definir("VERSAOQRCODE", 3);
+    m.ConfiguraNFe("NFCe");
+    EXPECT_EQ(c.WebServices().UF(), "SP");
+    EXPECT_EQ(c.WebServices().Ambiente(), TFiscTipoAmbiente::taHomologacao);
+    EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr300);
+    EXPECT_EQ(c.WebServices().TimeZoneConf().ModoDeteccao(), tzPCN);
+
+    definir("UF", "AM");
+    definir("AMBIENTE", 0);
+    definir("IDTOKEN", "3");
+    definir("TOKEN", TCrypt::Crypt("C", "CSC-NOVO"));
+    definir("VERSAOQRCODE", QVariant());
+    m.ConfiguraNFe("NFCe");
+    EXPECT_EQ(c.WebServices().UF(), "AM");
+    EXPECT_EQ(c.WebServices().Ambiente(), TFiscTipoAmbiente::taProducao);
+    EXPECT_EQ(c.Geral().IdCSC(), "000003");
+    EXPECT_EQ(c.Geral().CSC(), "CSC-NOVO");
+    EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr200);
+
+    // The authority's state left empty is the company's, never the engine's last one.
+    dados->Executa("UPDATE EMPRESA SET UF = 'RJ' WHERE CODIGO = 7");
+    definir("UF", QVariant());
+    m.ConfiguraNFe("NFCe");
+    EXPECT_EQ(c.WebServices().UF(), "RJ");
 }
 
 TEST_F(ConfiguraNFe, ResponsavelTecnico)

@@ -220,7 +220,9 @@ protected:
         return xml;
     }
 
-    QDateTime relogio{QDate(2026, 6, 10), QTime(10, 0)};
+    // The computer's clock as an instant: 10:00 in São Paulo, whatever zone the test runs in.
+    static QDateTime horaSP(QDate d, QTime t) { return QDateTime(d, t, QTimeZone(QByteArrayLiteral("America/Sao_Paulo"))); }
+    QDateTime relogio = horaSP(QDate(2026, 6, 10), QTime(10, 0));
     TTimeZoneConf fusoAntes = TimeZoneGlobal();
     testsupport::RaizesDeTeste raizes;
     QTemporaryDir pastaMotor;

@@ -566,7 +566,20 @@ TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
              dialogos->respostas << 0;
          },
          "Deseja emitir a NFCe mesmo assim?"},
-        {"versao do documento nao informada", [&](int) { parametro("VERSAODF", 2); }, "Informe a Versão do NFCE "},
+        {"versao do documento anterior a 4.00", [&](int) { parametro("VERSAODF", 2); },
+         "- Versão da NFC-e: 4.00: Configurações (menu Config. Fiscais), página \"NFC-e\", campo \"Versão NFC-e\""},
+        {"varias configuracoes faltando, uma mensagem",
+         [&](int) {
+             motor->Configuracoes().Geral().SetCSC(QString());
+             motor->Configuracoes().Geral().SetIdCSC(QString());
+             empresa("IE", QVariant());
+         },
+         "A NFC-e não pode ser emitida: faltam configurações.\n"
+         "Preencha no Zorovezida e emita de novo (não é preciso reiniciar o caixa):\n\n"
+         "- Inscrição Estadual da empresa: Dados da Empresa (menu Empresa), campo \"RG / IE\"\n"
+         "- Identificador do CSC: Configurações (menu Config. Fiscais), página \"Certificado\", campo \"IdToken/IdCSC\"\n"
+         "- CSC (código de segurança do contribuinte): Configurações (menu Config. Fiscais), página \"Certificado\", "
+         "campo \"Token/CSC\""},
         {"produto sem estoque fiscal e dialogo sem mudanca",
          [&](int) {
              empresa("EXIBE_ESTOQUE_FISCAL", "S");
@@ -598,6 +611,8 @@ TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
         dados->TerminalCaixa = true;
         parametro("VERSAODF", 4);
         empresa("EXIBE_ESTOQUE_FISCAL", "N");
+        empresa("IE", "110.042.490.114");
+        motor = novoMotor();
     }
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 0);
 }

@@ -120,7 +120,7 @@ protected:
         }};
         c["producao_antes_da_reforma"] = {[this](int v) {
             parametro("AMBIENTE", 0);
-            relogio = QDateTime(QDate(2026, 3, 31), QTime(18, 0));
+            relogio = horaSP(QDate(2026, 3, 31), QTime(18, 0));
             cupom(v, 508, {{1, "1", "100.00"}, {2, "2", "10.00"}}, "529.982.247-25");
             pagamento(v, 1, "110.00");
         }};

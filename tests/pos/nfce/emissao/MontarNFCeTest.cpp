@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <time.h>
 
 using testsupport::SefazLocal;
 
@@ -173,7 +174,7 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
         {"producao antes de abril de 2026",
          [&](int v) {
              parametro("AMBIENTE", 0);
-             relogio = QDateTime(QDate(2026, 3, 31), QTime(18, 0));
+             relogio = horaSP(QDate(2026, 3, 31), QTime(18, 0));
              cupom(v, numero, {{1, "1", "100.00"}});
              pagamento(v, 1, "100.00");
          },
@@ -181,7 +182,7 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
              EXPECT_EQ(n.Ide.tpAmb, TFiscTipoAmbiente::taProducao);
              EXPECT_FALSE(xml.contains("IBSCBS"));
              parametro("AMBIENTE", 1);
-             relogio = QDateTime(QDate(2026, 6, 10), QTime(10, 0));
+             relogio = horaSP(QDate(2026, 6, 10), QTime(10, 0));
          }},
         {"todas as letras de pagamento",
          [&](int v) {
@@ -294,7 +295,7 @@ TEST_F(NFCeMontarTest, FormaDeEmissaoPeloTerminalEPeloStatusDoServico)
         if (c.tpEmis == TFiscTipoEmissao::teOffLine) {
             EXPECT_EQ(m.TipoEmissao, "OFF");
             EXPECT_EQ(ide.xJust, QString::fromUtf8("Problema com conexão de Internet"));
-            EXPECT_EQ(ide.dhCont, relogio);
+            EXPECT_EQ(ide.dhCont, QDateTime(relogio.date(), relogio.time()));  // the shop's wall clock
         } else {
             EXPECT_TRUE(ide.xJust.isEmpty());
         }
@@ -389,4 +390,48 @@ TEST(NFCeMontarRegras, AliquotaComVirgulaOuPontoEPortaDaReforma)
     EXPECT_TRUE(TMontarNFCe::PortaReforma(QDate(2026, 4, 1), 0, true));
     EXPECT_TRUE(TMontarNFCe::PortaReforma(QDate(2025, 1, 1), 1, true));
     EXPECT_FALSE(TMontarNFCe::PortaReforma(QDate(2027, 1, 1), 1, false));
+}
+
+// The receipt's date-times are the issuer state's wall clock with its offset, on a computer that
+// keeps UTC: 13:00 UTC is 10:00-03:00 for a shop in São Paulo and 09:00-04:00 for one in Manaus.
+TEST_F(NFCeMontarTest, DataHoraNoFusoDoEstadoDaLoja)
+{
+    const QByteArray tzAntes = qgetenv("TZ");
+    const bool tinhaTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    relogio = QDateTime(QDate(2026, 6, 10), QTime(13, 0), QTimeZone::utc());
+    // The offset of the issuer's state, as the shop's settings configure the engine.
+    motor->Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
+    struct Caso
+    {
+        const char* nome;
+        int idUF;
+        const char* uf;
+        int cidade;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"Sao Paulo", 35, "SP", 3550308, "<dhEmi>2026-06-10T10:00:00-03:00</dhEmi>"},
+        {"Manaus", 13, "AM", 1302603, "<dhEmi>2026-06-10T09:00:00-04:00</dhEmi>"},
+    };
+    int v = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        empresa("ID_UF", c.idUF);
+        empresa("UF", c.uf);
+        empresa("ID_CIDADE", c.cidade);
+        cupom(v, 900 + v, {{1, "1", "10.00"}});
+        pagamento(v, 1, "10.00");
+        montar(v, 900 + v);
+        EXPECT_EQ(nfe().Ide.cUF, c.idUF);
+        const QString xml = assinadaValida();
+        EXPECT_TRUE(xml.contains(QString::fromLatin1(c.esperado))) << xml.left(1200).toStdString();
+        ++v;
+    }
+    if (tinhaTz)
+        qputenv("TZ", tzAntes);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

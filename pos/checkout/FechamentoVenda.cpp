@@ -70,6 +70,14 @@ QString TextoParada(TParadaConclusao p)
     return {};
 }
 
+QString TextoTefDesligado(const QString& forma)
+{
+    return QStringLiteral("A forma de pagamento \"%1\" é cobrada pelo TEF, mas o TEF está desligado neste terminal.\n"
+                          "Escolha outra forma de pagamento, ou ligue o TEF do terminal no Zorovezida "
+                          "(menu Terminais, campo \"Usa TEF\").")
+        .arg(forma);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stand-ins
 
@@ -906,6 +914,23 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
         return parar(TParadaConclusao::PagamentoMenor);
     }
     if (somaOutras > total) return parar(TParadaConclusao::TrocoOutrasEspecies);
+    // A card method charged through TEF on a terminal whose TEF is off would close the sale
+    // without a transaction: refused before anything is written.
+    const QString usaTef = (Flag("USA_TEF") == QLatin1String("S") || Emp("SUPER_TEF_ATIVO") == QLatin1String("1")) ? QStringLiteral("S")
+                                                                                                                    : QStringLiteral("N");
+    if (usaTef != QLatin1String("S")) {
+        const QVariant forma = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 FP.DESCRICAO FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                                                                    "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
+                                                                    "AND COALESCE(F.FEZ_TEF, 'N') = 'N' "
+                                                                    "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S') "
+                                                                    "ORDER BY F.CODIGO"),
+                                            {m_venda});
+        if (forma.isValid()) {
+            r.focarGrade = true;
+            r.mensagem = TextoTefDesligado(forma.toString().trimmed());
+            return r;
+        }
+    }
     try {
         ValidarCPFNota(cab.CpfNota);
     } catch (const EFechaVenda& e) {
@@ -999,8 +1024,6 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
 
     // Electronic payments: TEF, then PIX for PIX lines not charged through TEF, and the receipt
     // only after every charge succeeded.
-    const QString usaTef = (Flag("USA_TEF") == QLatin1String("S") || Emp("SUPER_TEF_ATIVO") == QLatin1String("1")) ? QStringLiteral("S")
-                                                                                                                    : QStringLiteral("N");
     const bool temTef = usaTef == QLatin1String("S")
         && venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
                                                 "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "

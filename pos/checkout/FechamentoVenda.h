@@ -44,6 +44,8 @@ enum class TParadaConclusao {
     VendaJaFinalizada,
 };
 QString TextoParada(TParadaConclusao p);
+// The refusal of a sale paid with the TEF method `forma` on a terminal whose TEF is off.
+QString TextoTefDesligado(const QString& forma);
 
 // One payment line of the sale (VENDAS_FPG joined to its method).
 struct TLinhaPagamento

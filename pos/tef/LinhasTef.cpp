@@ -28,6 +28,12 @@ TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financ
     TParametrosPagamentoTef p;
     p.indice = n;
     switch (ok ? n : -1) {
+    case 2:
+        // A card of any kind: the terminal asks credit or debit, the response tells which.
+        p.modalidade = tefmpCartao;
+        p.financiamento = financiamento >= 1 && financiamento <= 5 ? TFiscTEFModalidadeFinanciamento(financiamento)
+                                                                   : tefmfNaoDefinido;
+        break;
     case 3:
         p.modalidade = tefmpCartao;
         p.cartoes = {teftcCredito};
@@ -53,6 +59,17 @@ TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financ
     return p;
 }
 
+QString TipoTefDaResposta(const TParametrosPagamentoTef& p, const TFiscTEFResp& r)
+{
+    if (!p.tipoTef.isEmpty())
+        return p.tipoTef;
+    if (r.Debito)
+        return QStringLiteral("1");
+    if (r.Voucher)
+        return QStringLiteral("4");
+    return QStringLiteral("2");
+}
+
 void GravarPagamentoTef(TDados& dados, int linha, const TParametrosPagamentoTef& p, const QString& indice, TFiscTEFResp& r)
 {
     TransacaoDados t(dados.Conexao());
@@ -61,7 +78,7 @@ void GravarPagamentoTef(TDados& dados, int linha, const TParametrosPagamentoTef&
                                  "REDECOD = ?, DONOCARTAO = ?, TEF_STATUS = ?, BIN = ?, VALORPAGAMENTO = ?, DT_TEF = ?, "
                                  "DT_TEF_AUTORIZADO = ?, FEZ_TEF = 'S' WHERE CODIGO = ?"),
                   {Cortar(r.NSU, 20), Cortar(indice.trimmed().rightJustified(2, QLatin1Char('0')), 10), Cortar(r.Rede, 50),
-                   Cortar(SoLetrasEDigitos(r.NFCeSAT.CNPJCredenciadora), 50), p.tipoTef,
+                   Cortar(SoLetrasEDigitos(r.NFCeSAT.CNPJCredenciadora), 50), TipoTefDaResposta(p, r),
                    Cortar(r.CodigoAutorizacaoTransacao, 60), Cortar(r.CodigoPSP, 250), r.QtdParcelas,
                    Cortar(r.LeInformacao(50, 0).AsString(), 20), Cortar(r.CodigoBandeiraPadrao, 50),
                    Cortar(r.CodigoRedeAutorizada, 60), Cortar(r.NFCeSAT.DonoCartao, 100), Cortar(r.StatusTransacao, 20),

@@ -8,15 +8,19 @@
 
 class TDados;
 
-// The component's payment parameters of a checkout index ("03" credit, "04" debit, "05" wallet,
-// "06" voucher; "3" is "03"). Raises EFiscException for any other index.
+// The component's payment parameters of a checkout index ("02" a card the terminal asks the kind
+// of, "03" credit, "04" debit, "05" wallet, "06" voucher; "3" is "03"). Raises EFiscException
+// for any other index.
 struct TParametrosPagamentoTef {
     int indice = 0;
     TFiscTEFModalidadePagamento modalidade = tefmpCartao;
     TFiscTEFTiposCartao cartoes;
     TFiscTEFModalidadeFinanciamento financiamento = tefmfAVista;
-    QString tipoTef;   // VENDAS_FPG.TIPO_TEF: "2" credit, "1" debit, "3" wallet, "4" voucher
+    QString tipoTef;   // VENDAS_FPG.TIPO_TEF: "2" credit, "1" debit, "3" wallet, "4" voucher; empty: from the response
 };
+// The TIPO_TEF written for an approved payment: the index's own, else the kind of card the
+// response names (debit "1", voucher "4", credit "2").
+QString TipoTefDaResposta(const TParametrosPagamentoTef& p, const TFiscTEFResp& r);
 TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financiamento);
 
 // An approved payment stored on its line (FEZ_TEF "S" with the response's data, each text cut to

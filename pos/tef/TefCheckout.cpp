@@ -26,6 +26,7 @@ constexpr auto kFalhou = "A transação TEF falhou. A finalização da venda foi
 
 QString TTefCheckout::IndiceDaLetra(const QString& letra)
 {
+    if (letra == QLatin1String("A")) return QStringLiteral("02");
     if (letra == QLatin1String("C")) return QStringLiteral("03");
     if (letra == QLatin1String("E")) return QStringLiteral("04");
     if (letra == QLatin1String("I")) return QStringLiteral("05");

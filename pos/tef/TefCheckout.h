@@ -70,8 +70,8 @@ struct TTefCheckout
     // The sale is left: its own TEF payments undone (and their lines cleared).
     bool CancelarTEF(int venda, QString& erro);
 
-    // Payment letter to the TEF form's index ("03" credit, "04" debit, "05" wallet, "06"
-    // voucher); "" for a letter without one ("A").
+    // Payment letter to the TEF form's index ("02" a card the terminal asks the kind of, for
+    // "A"; "03" credit, "04" debit, "05" wallet, "06" voucher); "" for a letter without one.
     static QString IndiceDaLetra(const QString& letra);
     // Payment letter to the cloud terminal's payment type: "E" 1, "C" 2, "I" 3, "O"/"P"/"R" 4,
     // anything else 0. The same codes are the line's TIPO_TEF.

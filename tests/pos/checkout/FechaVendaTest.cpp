@@ -306,6 +306,54 @@ TEST_F(FechaVendaTeste, TefPadraoRecusa)
     EXPECT_EQ(r.mensagem, "TEF não configurado neste terminal.");
 }
 
+// A method charged through TEF on a terminal whose TEF is off never closes the sale without a
+// transaction: the conclusion refuses it, names the method, writes nothing and charges nothing.
+TEST_F(FechaVendaTeste, FormaDeTefComTefDesligadoRecusada)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* coluna;      // the method's provider flag
+        const char* terminal;    // VENDAS_TERMINAIS.USA_TEF
+        const char* superTef;    // EMPRESA.SUPER_TEF_ATIVO
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"TEF da forma, terminal sem TEF", "USA_TEF", "N", "0", true},
+        {"TEF da forma, terminal com TEF nulo", "USA_TEF", nullptr, nullptr, true},
+        {"TEF em nuvem da forma, nuvem desligada", "USA_SUPERTEF", "N", "0", true},
+        {"TEF da forma, terminal com TEF", "USA_TEF", "S", "0", false},
+    };
+    int v = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        exec(*dados, "UPDATE FORMA_PAGAMENTO SET USA_TEF = NULL, USA_SUPERTEF = NULL WHERE CODIGO = 2");
+        dados->Executa(QString("UPDATE FORMA_PAGAMENTO SET %1 = 'S' WHERE CODIGO = 2").arg(c.coluna));
+        dados->Commit();
+        terminal("USA_TEF", c.terminal ? QVariant(c.terminal) : QVariant());
+        empresa("SUPER_TEF_ATIVO", c.superTef ? QVariant(c.superTef) : QVariant());
+        venda(v, {"50.00"});
+        eventos.clear();
+        TFechamentoVenda f(*dados, v, servicos());
+        f.Abrir();
+        f.InformarValor(linha(v, 2), C("50.00"));
+        const TResultadoConclusao r = f.btnConcluirClick();
+        if (c.recusa) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.focarGrade);
+            EXPECT_EQ(r.mensagem, TextoTefDesligado("CARTAO CREDITO"));
+            EXPECT_TRUE(r.mensagem.contains("TEF está desligado neste terminal")) << r.mensagem.toStdString();
+            EXPECT_TRUE(eventos.isEmpty()) << eventos.join(',').toStdString();
+            EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).isNull());
+            EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(), "F");
+        } else {
+            EXPECT_NE(r.mensagem, TextoTefDesligado("CARTAO CREDITO"));
+            EXPECT_TRUE(eventos.contains("TEF")) << eventos.join(',').toStdString();
+        }
+    }
+}
+
 TEST_F(FechaVendaTeste, SairComSimDesfazTefAprovado)
 {
     venda(44, {"50.00"});

@@ -13,6 +13,8 @@ TEST(TefFormIndice, IndicesDoCaixa)
     struct Caso { QString indice; int fin; TFiscTEFModalidadePagamento mod; TFiscTEFTiposCartao cartoes;
                   TFiscTEFModalidadeFinanciamento financiamento; QString tipoTef; };
     const Caso casos[] = {
+        {"02", 2, tefmpCartao, {}, tefmfParceladoEmissor, ""},
+        {"02", 0, tefmpCartao, {}, tefmfNaoDefinido, ""},
         {"03", 2, tefmpCartao, {teftcCredito}, tefmfParceladoEmissor, "2"},
         {"3", 99, tefmpCartao, {teftcCredito}, tefmfNaoDefinido, "2"},
         {"4", 2, tefmpCartao, {teftcDebito}, tefmfAVista, "1"},
@@ -34,6 +36,23 @@ TEST(TefFormIndice, IndicesDoCaixa)
         } catch (const std::exception& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), "Índice de pagamento TEF desconhecido: " + i);
         }
+    }
+}
+
+// The card kind stored for a payment: the index's own, else what the answer names.
+TEST(TefFormIndice, TipoTefDaResposta)
+{
+    struct Caso { const char* indice; bool debito, credito, voucher; const char* tipo; };
+    const Caso casos[] = {
+        {"02", true, false, false, "1"},  {"02", false, true, false, "2"}, {"02", false, false, true, "4"},
+        {"02", false, false, false, "2"}, {"04", false, true, false, "1"}, {"05", false, false, false, "3"},
+    };
+    for (const Caso& c : casos) {
+        TFiscTEFResp r;
+        r.Debito = c.debito;
+        r.Credito = c.credito;
+        r.Voucher = c.voucher;
+        EXPECT_EQ(TipoTefDaResposta(ParametrosPagamentoTef(c.indice, 1), r), c.tipo) << c.indice << c.debito << c.credito;
     }
 }
 

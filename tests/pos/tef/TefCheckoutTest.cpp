@@ -3,6 +3,8 @@
 #include "pos/tef/telas/FormMenuTEF.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/tef/TefCheckout.h"
+#include "pos/tef/LinhasTef.h"
+#include "backoffice/pagamento/CadastroFPG.h"
 #include "pos/tef/telas/VinculaPagamento.h"
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
@@ -289,6 +291,38 @@ TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
     EXPECT_EQ(p.Estado("000002"), "confirmada");
     EXPECT_EQ(impressos.size(), 4);   // shop's and customer's copy of each card, once
     EXPECT_EQ(arquivos(), 0);
+}
+
+// "CARTÃO TEF" (letter A) is a card whose kind the terminal asks: charged through TEF like the
+// others, its line stored with the card kind of the answer.
+TEST_F(TefCheckoutVenda, CartaoTefCobradoPeloTerminal)
+{
+    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (9, 'CARTAO TEF', 'A', 'X', 'S', 'S')");
+    dados->Commit();
+    venda(60, "35.00");
+    driver->roteiro = {aprovada()};
+    auto f = checkout(60, {{9, "35.00"}});
+    const TResultadoConclusao r = f->btnConcluirClick();
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+    EXPECT_TRUE(r.finalizou);
+    const int l = linha(60, 9);
+    EXPECT_EQ(col(l, "FEZ_TEF"), "S");
+    EXPECT_EQ(col(l, "INDICE"), "02");
+    EXPECT_EQ(col(l, "TIPO_TEF"), "2");
+    EXPECT_EQ(ProvedorTefFalso(razao).Estado("000001"), "confirmada");
+}
+
+// Every card letter the payment-method screen offers has its TEF index.
+TEST(TefCheckoutLetras, TodasAsLetrasDeCartaoDaTelaDeFormas)
+{
+    for (const auto& [letra, nome] : TCadastroFPG::Letras()) {
+        if (!TCadastroFPG::LetraDeCartao(letra))
+            continue;
+        const QString indice = TTefCheckout::IndiceDaLetra(letra);
+        EXPECT_FALSE(indice.isEmpty()) << nome.toStdString();
+        if (!indice.isEmpty())
+            EXPECT_NO_THROW(ParametrosPagamentoTef(indice, 0)) << nome.toStdString();
+    }
 }
 
 TEST_F(TefCheckoutVenda, SegundoCartaoRecusadoDepoisSoEleCobrado)

@@ -8,6 +8,7 @@
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/db/ManutencaoBanco.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/base/Versao.h"
 
 #include <QApplication>
@@ -150,7 +151,8 @@ void TfrmAcesso::FormCreate()
     marca->setStyleSheet(QStringLiteral("#pnlMarca { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f4e79, stop:1 #13293d); }"));
     auto* vm = new QVBoxLayout(marca);
     vm->setContentsMargins(28, 28, 28, 28);
-    imgLogo = new QLabel(QStringLiteral("Zorovezida"), marca);
+    // The login names the program it opens.
+    imgLogo = new QLabel(TDialogo::TituloAplicacao(), marca);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setAlignment(Qt::AlignCenter);
     QFont fl = imgLogo->font();

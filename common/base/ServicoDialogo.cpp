@@ -185,6 +185,16 @@ QString TDialogo::TituloAplicacao()
 {
     // The display name is a property of the GUI application; a console one has only its name.
     const QCoreApplication* app = QCoreApplication::instance();
-    const QString t = app ? app->property("applicationDisplayName").toString() : QString();
-    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+    QString t = app ? app->property("applicationDisplayName").toString() : QString();
+    if (t.isEmpty())
+        t = QCoreApplication::applicationName();
+    // A program's name, never the path of its file: the file's name without extension, capitalised.
+    if (t.contains(QLatin1Char('/')) || t.contains(QLatin1Char('\\'))) {
+        t = t.mid(qMax(t.lastIndexOf(QLatin1Char('/')), t.lastIndexOf(QLatin1Char('\\'))) + 1);
+        if (t.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            t.chop(4);
+        if (!t.isEmpty())
+            t[0] = t[0].toUpper();
+    }
+    return t;
 }

@@ -103,6 +103,7 @@ public:
     static void Mensagem(const QString& texto);
     // A wait window with the text, closed when the handle is released.
     static std::unique_ptr<TEspera> Espera(const QString& texto);
-    // The application's title: its display name, else its name.
+    // The application's title: its display name, else its name; a path gives its file's name
+    // ("/opt/loja/tarnelo" -> "Tarnelo").
     static QString TituloAplicacao();
 };

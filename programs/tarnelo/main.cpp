@@ -12,8 +12,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The title of the point of sale is the full path of its executable.
-    app.setApplicationDisplayName(QCoreApplication::applicationFilePath());
+    // Message boxes and the login carry the program's name; the window's title is the path of
+    // its executable.
+    app.setApplicationDisplayName(QStringLiteral("Tarnelo"));
     InstanciaUnica instancia(QStringLiteral("tarnelo"));
     std::unique_ptr<TDados> dados;
     if (!IniciarPrograma(app, QStringLiteral("tarnelo"), instancia, dados)) return CodigoRecusaInicio();

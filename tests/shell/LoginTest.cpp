@@ -1,9 +1,12 @@
 #include "shell/Acesso.h"
 #include "shell/LoginAcesso.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/ui/ReproducaoTeclas.h"
 #include "tests/shell/ShellTeste.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -144,4 +147,27 @@ TEST_F(Login, FormularioTeclas)
     EXPECT_TRUE(dados->vFechaPrograma);
     EXPECT_TRUE(TerminoSolicitado());
     EXPECT_FALSE(g.isVisible());
+}
+
+// Each program's login and message boxes carry that program's name, never the path of its file.
+TEST_F(Login, NomeDoProgramaNoLoginENasMensagens)
+{
+    dados->vZorovezida = false;
+    const QString antes = QGuiApplication::applicationDisplayName();
+    const std::pair<const char*, const char*> casos[] = {
+        {"Tarnelo", "Tarnelo"},
+        {"Quarvel", "Quarvel"},
+        {"/opt/loja/bin/tarnelo", "Tarnelo"},
+        {"C:\\Loja\\zorovezida.exe", "Zorovezida"},
+    };
+    for (const auto& [exibido, nome] : casos) {
+        SCOPED_TRACE(exibido);
+        QGuiApplication::setApplicationDisplayName(QString::fromLatin1(exibido));
+        EXPECT_EQ(TDialogo::TituloAplicacao(), nome);
+        TfrmAcesso f;
+        const auto* logo = f.findChild<QLabel*>(QStringLiteral("imgLogo"));
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->text(), nome);
+    }
+    QGuiApplication::setApplicationDisplayName(antes);
 }

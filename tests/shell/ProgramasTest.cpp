@@ -102,7 +102,9 @@ TEST(ProgramasShell, PointOfSaleTitleModulesAndLogin)
     p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:300", "sair"});
     EXPECT_EQ(p.Rodar(), 0);
     const QString logs = p.Logs();
-    EXPECT_TRUE(logs.contains("| titulo | " + p.exe)) << logs.toStdString();
+    // Message boxes carry the program's name, not the path of its file.
+    EXPECT_TRUE(logs.contains("| titulo | Tarnelo")) << logs.toStdString();
+    EXPECT_FALSE(logs.contains("| titulo | " + p.exe));
     EXPECT_TRUE(logs.contains("| login | tag 0"));
     EXPECT_TRUE(logs.contains("| Login | usuario SUPERVISOR"));
     const QStringList ordem{"nao construido | tarnelo | TDadosWeb", "criado | tarnelo | TDMEstoque",

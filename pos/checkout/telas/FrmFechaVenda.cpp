@@ -298,6 +298,11 @@ void TfrmFechaVenda::AbrirVenda()
     pcPrincipal->setCurrentIndex(0);
     Atualizar();
     AtualizarMenu();
+    // The operator starts on the payment lines, where the methods' shortcut letters work.
+    if (DBGrid1->isVisibleTo(this) && DBGrid1->isEnabled() && DBGrid1->rowCount() > 0) {
+        DBGrid1->setCurrentCell(0, 1);
+        DBGrid1->setFocus();
+    }
 }
 
 void TfrmFechaVenda::Atualizar()

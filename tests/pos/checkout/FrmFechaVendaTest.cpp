@@ -431,3 +431,21 @@ TEST_F(FechaVendaTela, CompletarClienteTipoDeContribuinte)
 }
 
 } // namespace
+
+namespace {
+
+// The window opens on the payment lines: a method's shortcut letter typed at once puts what is
+// left on that method's line.
+TEST_F(FechaVendaTela, FocoInicialOndeAsLetrasDeAtalhoFuncionam)
+{
+    venda(81, {"30.00", "12.50"});
+    auto f = abrir(81);
+    f->show();
+    EXPECT_EQ(f->focusWidget(), f->DBGrid1);
+    QKeyEvent d(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, QStringLiteral("d"));
+    QApplication::sendEvent(f->focusWidget(), &d);
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 81 AND ID_FORMA = 1"), C("42.50"));
+    EXPECT_EQ(f->lblRestante->text(), "0,00");
+}
+
+} // namespace

@@ -288,18 +288,26 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
 {
     if (m_lista.empty()) return 0;
     QPainter p(&dispositivo);
-    // Drawn in points of a 96-dpi page whatever the device's resolution.
+    return DesenharListagem(p, dispositivo, [&dispositivo] { dispositivo.newPage(); });
+}
+
+int TfrmFPG::DesenharListagem(QPainter& p, const QPaintDevice& dispositivo, const std::function<void()>& novaPagina)
+{
+    if (m_lista.empty()) return 0;
+    // Drawn in pixels of a 96-dpi page whatever the device's resolution.
     const double k = dispositivo.logicalDpiX() / 96.0;
     p.scale(k, k);
     const int larg = int(dispositivo.width() / k);
     const int alt = int(dispositivo.height() / k);
     const QDateTime agora = TAmbiente::Atual().Agora();
+    // Sizes in pixels of that page (9 and 12 points at 96 dpi): a size in points would grow with
+    // the device's resolution and again with the page's scale above.
     QFont normal = p.font();
-    normal.setPointSize(9);
+    normal.setPixelSize(12);
     normal.setBold(false);
     QFont titulo = normal;
     titulo.setBold(true);
-    titulo.setPointSize(12);
+    titulo.setPixelSize(16);
     QFont negrito = normal;
     negrito.setBold(true);
 
@@ -350,7 +358,7 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
     for (const auto& linha : m_lista) {
         if (y > alt - 50) {
             rodape();
-            dispositivo.newPage();
+            novaPagina();
             cabecalho();
         }
         const TValoresListagemFPG valores = m_cad.ValoresListagem(linha.codigo);
@@ -362,7 +370,6 @@ int TfrmFPG::DesenharListagem(QPagedPaintDevice& dispositivo)
         y += 16;
     }
     rodape();
-    p.end();
     return pagina;
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+
+class QPainter;
+class QPaintDevice;
 // "Formas de Pagamentos": the list page (search, new, alter, print) and the edit page of one
 // payment method, over TCadastroFPG.
 #include "backoffice/pagamento/CadastroFPG.h"
@@ -34,6 +38,9 @@ public:
     // Draws the listing of the methods listed now ("LISTAGEM DE FORMA DE PAGAMENTO") on a paged
     // device (the preview's printer or a PDF); the number of pages, 0 when the list is empty.
     int DesenharListagem(QPagedPaintDevice& dispositivo);
+    // The same drawing with a painter already on `dispositivo` (its resolution sets the scale);
+    // `novaPagina` starts each page after the first.
+    int DesenharListagem(QPainter& p, const QPaintDevice& dispositivo, const std::function<void()>& novaPagina);
     // The same drawing to a PDF file; false when the list is empty.
     bool GerarListagem(const QString& arquivo);
     // The print preview over DesenharListagem (not shown); "F4 | Imprimir" shows it through

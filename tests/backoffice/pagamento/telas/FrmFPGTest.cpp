@@ -15,6 +15,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -117,6 +119,47 @@ TEST_F(FormaPagamentoTeste, ImprimirMostraAListagemNaVisualizacao)
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(janelas->exibidas.size(), 1);
     EXPECT_EQ(dialogos->registros.last().texto, QString::fromUtf8("Informações não encontradas!"));
+}
+
+// The listing keeps the page's proportions at any resolution: drawn on an A4 page of 96 dpi and on
+// one of 300 dpi, its text covers the same share of the page and starts at the same height
+// (point-size fonts used to grow with the resolution: giant overlapping text on a printer).
+TEST_F(FormaPagamentoTeste, ListagemNaEscalaDaPagina)
+{
+    TfrmFPG f(*dados);
+    f.Pesquisar();
+    struct Tinta
+    {
+        double parte = 0;   // share of the page's pixels that are ink
+        double topo = 1;    // first inked row, as a share of the page's height
+    };
+    auto tinta = [&](int dpi) {
+        QImage img(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(dpi / 0.0254));
+        img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            EXPECT_EQ(f.DesenharListagem(p, img, [] {}), 1);
+        }
+        Tinta t;
+        qint64 escuros = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(l[x]) < 128) {
+                    ++escuros;
+                    t.topo = std::min(t.topo, double(y) / img.height());
+                }
+        }
+        t.parte = double(escuros) / (qint64(img.width()) * img.height());
+        return t;
+    };
+    const Tinta baixa = tinta(96), alta = tinta(300);
+    ASSERT_GT(baixa.parte, 0.0);
+    EXPECT_GT(alta.parte / baixa.parte, 0.6) << baixa.parte << " / " << alta.parte;
+    EXPECT_LT(alta.parte / baixa.parte, 1.6) << baixa.parte << " / " << alta.parte;
+    EXPECT_NEAR(alta.topo, baixa.topo, 0.01);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pos/checkout/FechamentoVenda.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/LimitesItem.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Validadores.h"
@@ -881,6 +882,13 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     const int idVendedor = cab.Vendedor;
     const Currency total = (cab.Subtotal - cab.Desconto + cab.Acrescimo).roundCents();
     if (cab.Finalizada()) return parar(TParadaConclusao::VendaJaFinalizada);
+    // A line past the sale screen's caps (written by an older program or an import) is not closed.
+    for (const TItemVenda& i : lida.Itens) {
+        if (const QString acima = LimitesItem::Excede(i.Qtd, i.Preco, i.ValorItem); !acima.isEmpty()) {
+            r.mensagem = QStringLiteral("Item %1: %2").arg(i.Item).arg(acima);
+            return r;
+        }
+    }
 
     if (cliente.isEmpty()) return parar(TParadaConclusao::SemCliente);
     if (vendedor.isEmpty()) return parar(TParadaConclusao::SemVendedor);

@@ -2,6 +2,7 @@
 
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
+#include "common/base/LimitesItem.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -232,6 +233,7 @@ std::optional<QString> TPreVendaFinalizada::Inconsistencia() const
         const QString item = QStringLiteral("Pré-venda %1, item %2: ").arg(pedido.CODIGO).arg(i.ITEM);
         if (i.SITUACAO != QLatin1String("F")) return item + QStringLiteral("não finalizado.");
         if (i.QTD <= Currency{} || i.PRECO <= Currency{}) return item + QStringLiteral("quantidade ou preço inválido.");
+        if (const QString acima = LimitesItem::Excede(i.QTD, i.PRECO, i.VALOR_ITEM); !acima.isEmpty()) return item + acima;
         if (i.VALOR_ITEM != MultiplicaABNT(i.QTD, i.PRECO)) return item + QStringLiteral("valor diferente de quantidade x preço.");
         if (i.VDESCONTO < Currency{} || i.VDESCONTO > i.VALOR_ITEM) return item + QStringLiteral("desconto fora do valor do item.");
         if (i.TOTAL != i.VALOR_ITEM - i.VDESCONTO) return item + QStringLiteral("total diferente de valor menos desconto.");
@@ -329,9 +331,12 @@ TPreVenda::Cabecalho TPreVenda::TravarAberto(int pedido)
 int TPreVenda::GravarItem(TItemPreVenda& item, const Cabecalho& cab)
 {
     item.FK_QUARVEL = cab.codigo;
+    // Quantity and price are held to their caps before the line is valued.
+    if (const QString acima = LimitesItem::Excede(item.QTD, item.PRECO, {}); !acima.isEmpty()) throw EPreVenda(acima);
     item.Recalcular();
     if (item.QTD <= Currency{}) throw EPreVenda(QStringLiteral("Produto está com a quantidade inválida"));
     if (item.PRECO <= Currency{}) throw EPreVenda(QStringLiteral("Produto está com o preço inválido"));
+    if (const QString acima = LimitesItem::Excede(item.QTD, item.PRECO, item.VALOR_ITEM); !acima.isEmpty()) throw EPreVenda(acima);
     if (item.VDESCONTO < Currency{}) throw EPreVenda(QStringLiteral("Desconto inválido."));
     if (item.VDESCONTO > item.VALOR_ITEM) throw EPreVenda(kDescontoMaior);
     if (item.VDESCONTO.isZero()) item.PVDESCONTO = {};

@@ -2,6 +2,7 @@
 
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
+#include "common/base/LimitesItem.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -15,8 +16,7 @@ using venda::Valor;
 
 namespace {
 
-const Currency kQtdMaxima = Currency::fromInt(9999);
-const Currency kValorMaximo = Currency::fromInt(999999);
+constexpr Currency kQtdMaxima = LimitesItem::kQuantidadeMaxima;
 
 QString num3(Currency v) { return v.toString(3).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
@@ -187,9 +187,14 @@ bool TItensVenda::agrupar(TEntradaProduto& e, int vendaCodigo, const TItemDigita
     const int lote = l.value(1).toInt();
     const Currency qtdNova = Currency::fromVariant(l.value(2)) + q;
     l.finish();
-    TransacaoDados t(m_dados.Conexao());
     // The whole line is valued again from its new quantity, rounded once.
     const Currency valor = MultiplicaABNT(qtdNova, p);
+    if (const QString acima = LimitesItem::Excede(qtdNova, p, valor); !acima.isEmpty()) {
+        r.mensagem = acima;
+        r.limparEntrada = true;
+        return true;
+    }
+    TransacaoDados t(m_dados.Conexao());
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, VALOR_ITEM = ?, "
                                     "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
             {qtdNova.toVariant(), valor.toVariant(), valor.toVariant(), codigo});
@@ -274,6 +279,12 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         else
             valor = MultiplicaABNT(p, q);
         valor = ArredondaABNT(valor, 2);
+        if (const QString acima = LimitesItem::Excede(q, p, valor); !acima.isEmpty()) {
+            e.RegistrarLogEntrada(QStringLiteral("InsereItem abortado acima_do_limite"));
+            r.mensagem = acima;
+            r.limparEntrada = true;
+            return r;
+        }
         const QString codBarra =
             (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA).trimmed().left(14);
         const int lote = m_loteValido;
@@ -390,9 +401,8 @@ TLinhaVenda TItensVenda::Linha(int codigoItem)
 void TItensVenda::SalvarLinha(const TLinhaVenda& l, bool moverEstoque)
 {
     if (l.QTD < Currency{}) throw EVenda(QStringLiteral("Quantidade Inválida!"));
-    if (l.QTD > kQtdMaxima) throw EVenda(QStringLiteral("Quantidade maior que o permitido!!"));
     if (l.VALOR_ITEM < Currency{}) throw EVenda(QStringLiteral("Valor Inválido!"));
-    if (l.VALOR_ITEM > kValorMaximo) throw EVenda(QStringLiteral("Valor maior que o permitido!!"));
+    if (const QString acima = LimitesItem::Excede(l.QTD, l.PRECO, l.VALOR_ITEM); !acima.isEmpty()) throw EVenda(acima);
     const Currency total = l.VALOR_ITEM - l.VDESCONTO + l.ACRESCIMO;
     TransacaoDados t(m_dados.Conexao());
     const TLinhaVenda antes = Linha(l.CODIGO);
@@ -568,6 +578,7 @@ void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
     for (const auto& [codigo, qtd] : linhas) {
         // Each line valued at wholesale and rounded on its own.
         const Currency valor = MultiplicaABNT(qtd, atacado);
+        if (const QString acima = LimitesItem::Excede(qtd, atacado, valor); !acima.isEmpty()) throw EVenda(acima);
         Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET PRECO = ?, VALOR_ITEM = ?, "
                                         "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
                 {atacado.toVariant(), valor.toVariant(), valor.toVariant(), codigo});

@@ -1,3 +1,4 @@
+#include "common/base/LimitesItem.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/checkout/FechamentoVenda.h"
@@ -152,6 +153,33 @@ TEST_F(FechaVendaTeste, ParadasAntesDeGravar)
         EXPECT_EQ(r.mensagem, TextoParada(c.parada));
         EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA"), 0);
         EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = 30").isNull());
+    }
+}
+
+// A line past the sale screen's caps (an older program, an import) stops the conclusion.
+TEST_F(FechaVendaTeste, ItemAcimaDosLimitesDaVendaNaoConclui)
+{
+    struct Caso { const char* nome; const char* sql; const char* recusa; };
+    const Caso casos[] = {
+        {"quantidade", "UPDATE VENDAS_DETALHE SET QTD = 10000 WHERE FKVENDA = 30", LimitesItem::kQuantidadeAcima},
+        {"preco", "UPDATE VENDAS_DETALHE SET PRECO = 1000000 WHERE FKVENDA = 30", LimitesItem::kValorAcima},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(*dados, "DELETE FROM VENDAS_FPG");
+        exec(*dados, "DELETE FROM VENDAS_DETALHE");
+        exec(*dados, "DELETE FROM VENDAS_MASTER");
+        dados->Commit();
+        venda(30, {"50.00"});
+        exec(*dados, c.sql);
+        dados->Commit();
+        TFechamentoVenda f(*dados, 30, servicos());
+        f.Abrir();
+        f.InformarValor(linha(30, 1), C("50"));
+        const TResultadoConclusao r = f.btnConcluirClick();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensagem.endsWith(QString::fromUtf8(c.recusa))) << r.mensagem.toStdString();
+        EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA"), 0);
     }
 }
 

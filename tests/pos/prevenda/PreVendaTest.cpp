@@ -1,3 +1,4 @@
+#include "common/base/LimitesItem.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "pos/prevenda/PreVenda.h"
 #include "tests/support/db/BancoTeste.h"
@@ -250,6 +251,44 @@ TEST_F(PreVendaTest, RateioDoDescontoTotal)
     }
 }
 
+// The sale screen's caps hold here too: quantity up to 9,999, price and line value up to 999,999
+// (99,999,999 x 99,999,999 is refused, not stored wrapped).
+TEST_F(PreVendaTest, QuantidadeEPrecoAcimaDosLimitesDaVendaRecusados)
+{
+    const int p = pv->CriarPedido();
+    const TItemPreVenda modelo = item(p, "1.00");
+    struct Caso { const char* qtd; const char* preco; const char* recusa; };
+    const Caso casos[] = {
+        {"9999", "100.00", nullptr},
+        {"10000", "1.00", LimitesItem::kQuantidadeAcima},
+        {"1", "1000000.00", LimitesItem::kValorAcima},
+        {"9999", "101.00", LimitesItem::kValorAcima},
+        {"99999999", "99999999.00", LimitesItem::kQuantidadeAcima},
+        {"1", "99999999.00", LimitesItem::kValorAcima},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.qtd) + " x " + c.preco);
+        TItemPreVenda i = modelo;
+        i.CODIGO = 0;
+        i.QTD = C(c.qtd);
+        i.PRECO = C(c.preco);
+        const int antes = dados->Valor("SELECT COUNT(*) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p}).toInt();
+        if (!c.recusa) {
+            EXPECT_NO_THROW(pv->SalvarItem(i));
+            continue;
+        }
+        try {
+            pv->SalvarItem(i);
+            ADD_FAILURE() << "gravado";
+        } catch (const EPreVenda& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.recusa));
+        }
+        EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p}).toInt(), antes);
+    }
+    EXPECT_EQ(Currency::fromVariant(dados->Valor("SELECT MAX(VALOR_ITEM) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p})),
+              C("999900"));
+}
+
 TEST_F(PreVendaTest, DescontoTotalAcimaDoSubtotalRecusadoSemMudarNada)
 {
     const int p = pv->CriarPedido();
@@ -448,6 +487,11 @@ TEST_F(PreVendaTest, ConferenciaDoContratoApontaCadaQuebra)
         c.quebra(f);
         EXPECT_TRUE(f.Inconsistencia().has_value()) << c.nome;
     }
+    // A line past the sale's caps is not imported, whatever its arithmetic.
+    TPreVendaFinalizada grande = certo;
+    grande.itens[0].QTD = C("20000");
+    grande.itens[0].VALOR_ITEM = grande.itens[0].TOTAL = C("200000");
+    EXPECT_TRUE(grande.Inconsistencia().value_or(QString()).endsWith(LimitesItem::kQuantidadeAcima));
 }
 
 // --- List, print, delete -------------------------------------------------------------------

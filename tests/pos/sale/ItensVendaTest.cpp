@@ -169,6 +169,7 @@ TEST_F(ItensVenda, Refusals)
         {"10", "0", nullptr, "Produto está com a quantidade inválida", false},
         {"10", "10000", nullptr, "Produto está com a quantidade inválida", true},
         {"10", "101", nullptr, "Estoque insuficiente!", true},
+        {"10", "1", "1000000,00", "Valor maior que o permitido!!", true},
         {"30", "1", nullptr, "Atenção!\nO produto \"VESTIDO\" é vendido por grade (tamanho/cor).\nSelecione a grade desejada para "
                              "continuar.\n\nUse Enter ou duplo-clique na grade. Esc cancela o item.", false},
         {"50", "1", "7,99", "Não à permitido descontos para produtos em promoção!", false},

@@ -29,11 +29,15 @@ function(fisc_test target)
   if("fisc_testdb" IN_LIST ARG_DEPS)
     set(_fixture "FIXTURES_REQUIRED banco_modelo")
   endif()
+  set(_ambiente "")
+  foreach(_var IN LISTS FISC_AMBIENTE_EXECUCAO)
+    string(APPEND _ambiente ";${_var}")
+  endforeach()
   set(_props "${CMAKE_CURRENT_BINARY_DIR}/${target}_propriedades.cmake")
   file(WRITE "${_props}"
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"\n"
-    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}\" ${_fixture})\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}${_ambiente}\" ${_fixture})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_props}")
 endfunction()

@@ -4,6 +4,15 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#ifdef FISC_LSAN_SUPRESSOES
+// A sanitizer build: LeakSanitizer reads the project's suppressions (cmake/lsan.supp) in every
+// run of a test binary, the listing of its tests and its child processes too.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
+}
+#endif
+
 // Every test binary runs with an application object so that screens, timers and
 // queued signals work; the platform is offscreen unless the caller chose one. A test program
 // started with "--filho <mode>" is a test's second process (tests/support/ModoFilho.h).

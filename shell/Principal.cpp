@@ -335,6 +335,7 @@ bool TfrmPrincipal::VerificaEmpresa()
         return true;
     }
     TDialogo::Mensagem(QStringLiteral("Não existe empresa cadastrada, sistema será finalizado!"));
+    DefinirRecusaInicio(SaidaSemEmpresa);
     return false;
 }
 

@@ -5,9 +5,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <atomic>
+#include <cstdarg>
 #include <ibase.h>
+#include <vector>
 
 namespace firebird {
+
+namespace {
+int EsperaInicial()
+{
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("FISC_ESPERA_TRAVA_S", &ok);
+    return ok && s > 0 ? s : kEsperaTravaPadrao;
+}
+std::atomic<int> g_esperaTrava{EsperaInicial()};
+} // namespace
+
+int EsperaTrava() { return g_esperaTrava.load(); }
+void DefinirEsperaTrava(int segundos) { g_esperaTrava.store(segundos < 0 ? 0 : segundos); }
 
 void PrepararAmbiente(const QString& pastaExe)
 {
@@ -69,3 +85,40 @@ void CriarArquivo(const QString& arquivo, const QString& usuario, const QString&
 }
 
 } // namespace firebird
+
+// The client's isc_start_transaction, defined here so that the SQL driver (which calls it with no
+// parameter block) gets the lock time-out; the executable's definition takes the place of the
+// client library's for every caller in the process. The transactions are started through
+// isc_start_multiple, which the client library exports.
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transacao, short quantas, ...)
+{
+    // Transaction existence block of isc_start_multiple (not declared by ibase.h).
+    struct Teb
+    {
+        isc_db_handle* banco;
+        long tamanho;
+        const char* parametros;
+    };
+    const int espera = firebird::EsperaTrava();
+    std::vector<char> padrao{char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency), char(isc_tpb_wait)};
+    if (espera > 0) {
+        padrao.push_back(char(isc_tpb_lock_timeout));
+        padrao.push_back(char(4));
+        for (int i = 0; i < 4; ++i)
+            padrao.push_back(char((espera >> (8 * i)) & 0xFF));
+    }
+    std::vector<Teb> blocos(quantas > 0 ? size_t(quantas) : 0);
+    va_list args;
+    va_start(args, quantas);
+    for (Teb& b : blocos) {
+        b.banco = va_arg(args, isc_db_handle*);
+        b.tamanho = va_arg(args, int);
+        b.parametros = va_arg(args, const char*);
+        if (b.tamanho <= 0 || !b.parametros) {
+            b.tamanho = long(padrao.size());
+            b.parametros = padrao.data();
+        }
+    }
+    va_end(args);
+    return isc_start_multiple(status, transacao, quantas, blocos.data());
+}

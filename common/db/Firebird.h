@@ -14,4 +14,17 @@ void CriarArquivo(const QString& arquivo, const QString& usuario, const QString&
                   const QString& servidor = QString(), const QString& porta = QString());
 // "host/port:path" for a server, the path alone for the embedded engine.
 QString NomeConexao(const QString& servidor, const QString& porta, const QString& caminho);
+
+// Lock time-out of the transactions the SQL driver starts. Qt's Firebird driver starts every
+// transaction with the engine's default parameters (wait without limit); this library stands in
+// for the client's isc_start_transaction and gives a transaction started without parameters
+// the same default (concurrency, write, wait) with a lock time-out: a row another connection
+// holds is waited for at most EsperaTrava() seconds, then the statement fails with the engine's
+// "lock time-out" (ErroBanco of kind Bloqueio, whose text says another terminal holds the
+// data). Transactions started with parameters of their own (FbTransacao) keep them. The time-out
+// is FISC_ESPERA_TRAVA_S when set to a positive number, else kEsperaTravaPadrao; 0 from
+// DefinirEsperaTrava waits without limit.
+inline constexpr int kEsperaTravaPadrao = 20;
+int EsperaTrava();
+void DefinirEsperaTrava(int segundos);
 }

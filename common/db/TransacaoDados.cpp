@@ -1,5 +1,7 @@
 #include "common/db/TransacaoDados.h"
 
+#include "common/db/Firebird.h"
+
 #include "common/base/Falhas.h"
 
 #include <QSqlQuery>
@@ -75,13 +77,29 @@ TipoErroBanco ErroBanco::Classifica(const QSqlError& e)
         return TipoErroBanco::ChaveDuplicada;
     if (codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock"))
         || texto.contains(QLatin1String("update conflicts with concurrent update"))
-        || texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("concurrent transaction")))
+        || texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("concurrent transaction"))
+        || texto.contains(QLatin1String("lock time-out")))
         return TipoErroBanco::Bloqueio;
     return TipoErroBanco::Outro;
 }
 
+namespace {
+// A row another connection changed, or kept past the transactions' lock time-out (the engine
+// reports both as an update conflict), is said so before the engine's text.
+QString TextoErroBanco(const QSqlError& e)
+{
+    const QString texto = e.text();
+    const QString motor = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    if (!motor.contains(QLatin1String("update conflicts with concurrent update")) && !motor.contains(QLatin1String("lock time-out")))
+        return texto;
+    return QStringLiteral("Outro terminal está usando ou alterou estes dados (espera máxima de %1 s); tente novamente. ")
+               .arg(firebird::EsperaTrava())
+           + texto;
+}
+} // namespace
+
 ErroBanco::ErroBanco(const QSqlError& e, const QString& contexto)
-    : EFiscException(e.text() + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']'))),
+    : EFiscException(TextoErroBanco(e) + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']'))),
       m_tipo(Classifica(e))
 {
 }

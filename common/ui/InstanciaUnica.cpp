@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
@@ -103,7 +104,18 @@ void SolicitarTermino()
 
 bool TerminoSolicitado() { return g_terminoSolicitado; }
 
-void RedefinirTermino() { g_terminoSolicitado = false; }
+void RedefinirTermino()
+{
+    g_terminoSolicitado = false;
+    g_recusaInicio = 0;
+    // QCoreApplication::exit() made while no loop runs leaves Qt's own "quit now" mark set: every
+    // loop started afterwards (a modal dialog's too) returns at once, until the application's loop
+    // runs. One run of that loop, ended at once, clears it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || QThread::currentThread()->loopLevel() > 0) return;
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 void ArmarAuxiliaresDeExecucao()
 {
@@ -135,6 +147,6 @@ void ArmarAuxiliaresDeExecucao()
 int ExecutarLaco(QApplication& app)
 {
     ArmarAuxiliaresDeExecucao();
-    if (g_terminoSolicitado) return 0;
-    return app.exec();
+    const int codigo = g_terminoSolicitado ? 0 : app.exec();
+    return g_recusaInicio != 0 ? g_recusaInicio : codigo;
 }

@@ -23,6 +23,7 @@ enum CodigoSaidaPrograma : int {
     SaidaJaEmExecucao = 3,        // another copy holds the single-instance lock
     SaidaSemConexao = 4,          // the database could not be opened
     SaidaBancoDesatualizado = 5,  // the schema is behind the program, unknown or incomplete
+    SaidaSemEmpresa = 6,          // the database has no company and none was registered
 };
 
 // The common start of the three programs up to the data module: single instance ("O sistema já
@@ -40,13 +41,15 @@ void DefinirRecusaInicio(int codigo);
 // returns false (refusal code SaidaBancoDesatualizado). `programa` is the name in the message.
 bool EsquemaPermiteIniciar(const QString& programa);
 // Runs the message loop, unless the program was asked to end before it started (Qt forgets a
-// quit made before the loop runs).
+// quit made before the loop runs). A start refused while the loop ran (DefinirRecusaInicio) is
+// the program's exit code.
 int ExecutarLaco(QApplication& app);
 // Asks the program to end: leaves every running loop (modal ones too) and keeps the message
 // loop from starting when it has not started yet.
 void SolicitarTermino();
 bool TerminoSolicitado();
-// Forgets an earlier request (a test that checked one, before the next).
+// Forgets an earlier request and refusal (a test that checked one, before the next), with the mark Qt keeps
+// of a quit asked for outside any loop (which would make every later loop return at once).
 void RedefinirTermino();
 // Start and loop aids for runs without a user, armed by IniciarPrograma before any window:
 // FISC_SAIR_APOS_MS=<ms> ends the run after so many milliseconds; FISC_CAPTURA=<file.png>

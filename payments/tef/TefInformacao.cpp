@@ -1,5 +1,6 @@
 #include "payments/tef/TefInformacao.h"
 
+#include "payments/tef/TefExcecoes.h"
 #include "common/base/Ambiente.h"
 
 #include <cctype>
@@ -36,11 +37,16 @@ double TFiscInformacao::AsFloat() const
     QString t = FTexto.trimmed();
     t.remove(QLatin1Char(','));
     t.remove(QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
+    if (t.isEmpty())
         return 0;
-    return v / Potencia10(FDecimais);
+    // Digits only, with an optional sign: an amount that cannot be read is never taken as zero.
+    const qsizetype inicio = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool ok = t.size() > inicio && t.size() - inicio <= 15;
+    for (qsizetype i = inicio; ok && i < t.size(); ++i)
+        ok = t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
+    if (!ok)
+        throw EFiscTEFArquivo(QStringLiteral("Valor ilegível na resposta TEF: \"%1\"").arg(FTexto.left(40)));
+    return t.toDouble() / Potencia10(FDecimais);
 }
 
 void TFiscInformacao::SetAsFloat(double v)

@@ -21,7 +21,9 @@ public:
     void SetAsInt(qint64 v) { SetAsInteger(v); }
 
     // Scaled by 10^FloatDecimalDigits and written as at least three digits (1.5 -> "150",
-    // 0.05 -> "005"); 0 is written empty. Reading drops every "," and "." before scaling back.
+    // 0.05 -> "005"); 0 is written empty. Reading drops every "," and "." before scaling back;
+    // an empty text reads 0, any other text that is not digits (with an optional "-", at most 15)
+    // raises EFiscTEFArquivo naming the text.
     double AsFloat() const;
     void SetAsFloat(double v);
 

@@ -20,6 +20,16 @@
 // FISC_DEMO_SENHA_CAIXA or a random one, payment methods, products, customers, the NFC-e
 // settings in homologation with folders beside the database file, the A1 test certificate under
 // the test root in pki/ beside it).
+namespace {
+// Printed with every database made and with the usage: what sharing one file without a server
+// asks of the machine (docs/banco.md, "Several programs on one file").
+const char* const kAvisoEmbutido =
+    "aviso: sem servidor (IP vazio no Banco.ini) cada programa abre o arquivo com o motor embutido, e um programa\n"
+    "encerrado à força pode deixar todos os outros do mesmo arquivo parados para sempre (trava do motor presa por\n"
+    "um processo morto). O uso embutido é seguro só com um programa por arquivo; com vários programas, use o\n"
+    "servidor Firebird: IP=127.0.0.1 no Banco.ini da máquina do arquivo (docs/banco.md).\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -45,6 +55,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("banco criado: %s\n", qPrintable(arquivo));
+        std::printf("%s", kAvisoEmbutido);
         return 0;
     }
     if (args.size() == 3 && args[1] == QLatin1String("migrate")) {
@@ -108,8 +119,10 @@ int main(int argc, char** argv)
                         qPrintable(loja.senhaCaixa));
         else
             std::printf("usuário %s (caixa), senha de FISC_DEMO_SENHA_CAIXA\n", qPrintable(loja.loginCaixa));
+        std::printf("%s", kAvisoEmbutido);
         return 0;
     }
-    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n");
+    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n%s",
+                 kAvisoEmbutido);
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "shell/Demonstracao.h"
 #include "common/dados/Dados.h"
+#include "common/ui/InstanciaUnica.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
@@ -88,7 +89,7 @@ TEST(ProgramasShell, BackOfficeWithoutACompanyEndsWithOneMessage)
 {
     QTemporaryDir dados;
     ProgramaIsolado p("zorovezida", testsupport::CopiaDoModelo(dados.path()));
-    EXPECT_EQ(p.Rodar(), 0);
+    EXPECT_EQ(p.Rodar(), SaidaSemEmpresa);
     const QString logs = p.Logs();
     EXPECT_EQ(logs.count("Não existe empresa cadastrada, sistema será finalizado!"), 1) << logs.toStdString();
     EXPECT_FALSE(logs.contains("| pronto |"));
@@ -129,6 +130,7 @@ TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
     ASSERT_TRUE(m.hasMatch()) << saida.toStdString();
     const QString senha = m.captured(1);
     EXPECT_EQ(saida.count(senha), 1);
+    EXPECT_TRUE(saida.contains("servidor Firebird: IP=127.0.0.1 no Banco.ini")) << saida.toStdString();
 
     auto d = Conectar(banco);
     EXPECT_TRUE(d->VerificaSenhaUsuario(1, senha));

@@ -1,11 +1,13 @@
 #include "payments/pix/dados/DmPix.h"
 
 #include "common/base/Ambiente.h"
+#include "common/cripto/Crypt.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/Falhas.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/db/TransacaoDados.h"
 #include "common/dados/Dados.h"
+#include "common/dados/SegredoLegado.h"
 #include "payments/pix/FiscPIXSchemas.h"
 #include "payments/pix/FiscPixEndPoints.h"
 #include "payments/pix/dados/LogPix.h"
@@ -149,6 +151,16 @@ void TDmPix::ConfigurarPSP(int ABanco)
     empresa.chaveBB = texto(e.value(8));
     empresa.accessTokenMercadoPago = texto(e.value(9));
     e.finish();
+    // Secrets an older database keeps in clear are enciphered where they lie.
+    const QVariant codigoEmpresa = m_dados.idEmpresa > 0 ? QVariant(m_dados.idEmpresa) : QVariant();
+    auto cifrarEmpresa = [&](const char* coluna, const QString& valor) {
+        if (codigoEmpresa.isValid() && !valor.isEmpty() && !TCrypt::EhFormaNova(valor))
+            CifrarSegredoLegado(m_dados.Conexao(), QStringLiteral("EMPRESA"), QLatin1String(coluna), QStringLiteral("CODIGO"),
+                                codigoEmpresa, valor);
+    };
+    cifrarEmpresa("CLIENTSECRET_BB", empresa.clientSecretBB);
+    cifrarEmpresa("APPKEY_BB", empresa.appKeyBB);
+    cifrarEmpresa("ACCESSTOKEN_MERCADOPAGO", empresa.accessTokenMercadoPago);
 
     TCredenciaisPix c;
     QSqlQuery p = m_dados.Executa(QStringLiteral("SELECT CHAVE_PIX, CLIENT_ID, CLIENT_SECRET, ACCESS_TOKEN, DEVELOPER_KEY, ARQ_CERTIFICADO, "
@@ -170,6 +182,14 @@ void TDmPix::ConfigurarPSP(int ABanco)
         c.urlProducao = texto(p.value(10));
         c.urlSandbox = texto(p.value(11));
         c.urlToken = texto(p.value(12));
+        const std::pair<int, const char*> segredos[] = {{2, "CLIENT_SECRET"}, {3, "ACCESS_TOKEN"}, {4, "DEVELOPER_KEY"},
+                                                         {8, "SENHA_PFX"}};
+        for (const auto& [i, coluna] : segredos) {
+            const QString valor = texto(p.value(i));
+            if (!valor.isEmpty() && !TCrypt::EhFormaNova(valor))
+                CifrarSegredoLegado(m_dados.Conexao(), QStringLiteral("PIX_PSP_CONFIG"), QLatin1String(coluna),
+                                    QStringLiteral("CODIGO"), ABanco, valor);
+        }
     }
     p.finish();
 

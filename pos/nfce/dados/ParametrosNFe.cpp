@@ -1,6 +1,7 @@
 #include "pos/nfce/dados/ParametrosNFe.h"
 
 #include "common/cripto/Crypt.h"
+#include "common/dados/SegredoLegado.h"
 #include "common/cripto/FiscSegredo.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
@@ -198,6 +199,12 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
     const QString token = p.Config.take(QStringLiteral("TOKEN")).toString();
     const QString proxy = p.Config.take(QStringLiteral("PROXY_SENHA")).toString();
     if (comSegredos) {
+        // Secrets an older database keeps in clear are enciphered where they lie.
+        for (const auto& [coluna, valor] : {std::pair{"SENHACERTIFICADO", senha}, std::pair{"TOKEN", token},
+                                           std::pair{"PROXY_SENHA", proxy}})
+            if (!valor.isEmpty() && !TCrypt::EhFormaNova(valor))
+                CifrarSegredoLegado(db, QStringLiteral("VENDAS_PARAMETROS"), QLatin1String(coluna), QStringLiteral("EMPRESA"),
+                                    empresa, valor);
         p.SenhaCertificado.Definir(DecifrarParametroNFe(senha, QStringLiteral("SENHACERTIFICADO")));
         p.Token.Definir(DecifrarParametroNFe(token, QStringLiteral("TOKEN")));
         p.ProxySenha.Definir(DecifrarParametroNFe(proxy, QStringLiteral("PROXY_SENHA")));

@@ -1,7 +1,9 @@
 // Value encodings, keys and lines of TEF responses, and the response object itself.
 #include "common/base/Ambiente.h"
+#include "payments/tef/TefExcecoes.h"
 #include "payments/tef/TefResposta.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +59,11 @@ TEST(TefRespostaInformacao, LeOsTextosDosProvedores)
     };
     EXPECT_DOUBLE_EQ(le("1.234,56").AsFloat(), 1234.56);
     EXPECT_DOUBLE_EQ(le(" 150 ").AsFloat(), 1.5);
-    EXPECT_DOUBLE_EQ(le("abc").AsFloat(), 0);
+    EXPECT_DOUBLE_EQ(le("").AsFloat(), 0);
+    EXPECT_DOUBLE_EQ(le("-150").AsFloat(), -1.5);
+    // An amount that cannot be read is refused, never taken as zero.
+    for (const char* ilegivel : {"abc", "12x", "1e5", "inf", "-", "1 000", "9999999999999999"})
+        EXPECT_THROW((void)le(ilegivel).AsFloat(), EFiscTEFArquivo) << ilegivel;
     EXPECT_EQ(le(" 77 ").AsInteger(), 77);
     EXPECT_EQ(le("7a").AsInteger(), 0);
     EXPECT_EQ(le(" ").AsInteger(), 0);
@@ -199,6 +205,26 @@ TEST(TefRespostaResposta, DecodificaAIdentificacaoDoSistema)
     EXPECT_EQ(r.ParceladoPor, parcNenhum);
     EXPECT_EQ(r.TipoOperacao, opOutras);
     EXPECT_TRUE(r.Rede.isEmpty());
+}
+
+// A response whose amount cannot be read is refused as a whole: a paid card never reads as 0.
+TEST(TefRespostaResposta, ValorIlegivelRecusaAResposta)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("resp.001");
+    {
+        RespostaSimples r;
+        r.Conteudo().GravaInformacao(899, 103, "10O0");
+        r.Conteudo().GravaInformacao(12, 0, "999");
+        r.Conteudo().GravarArquivo(arquivo);
+    }
+    RespostaSimples lida;
+    try {
+        lida.LeArquivo(arquivo);
+        FAIL() << "lida com valor " << lida.ValorTotal;
+    } catch (const EFiscTEFArquivo& e) {
+        EXPECT_TRUE(e.Message().contains("10O0")) << e.Message().toStdString();
+    }
 }
 
 TEST(TefRespostaResposta, CartaoFicaMascaradoComBINEFinal)

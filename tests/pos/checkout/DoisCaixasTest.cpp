@@ -1,10 +1,14 @@
 // Two cash terminals (two processes on one database file) close sales at the same time: every
 // conclusion and every finish writes its cash-book rows (CONTAS_MOVIMENTO, CAIXA, PESSOA_CONTA,
-// VENDAS_FPG) without a failure and without two rows taking one key.
-// FISC_DOIS_CAIXAS_VENDAS=<n> sets the sales per terminal (default 40; 500 is the shop-scale run).
+// VENDAS_FPG) and every sale gets its receipt row (NFCE_MASTER, its number from the series both
+// terminals share) without a failure and without two rows taking one key or one number.
+// FISC_DOIS_CAIXAS_VENDAS=<n> sets the sales per terminal (default 40; 500 is the shop-scale run,
+// made by hand: docs/testes.md).
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
 #include "pos/checkout/FechamentoVenda.h"
+#include "pos/nfce/registro/RegistroNFCe.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/pos/checkout/FechaVendaFixture.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
@@ -68,6 +72,14 @@ const bool g_filhoCaixa = testsupport::RegistrarFilho(QStringLiteral("fecha-vend
             if (!f.cxFinalizarClick()) {
                 ++falhas;
                 std::fprintf(stderr, "venda %d: não finalizou\n", v);
+                continue;
+            }
+            // The receipt row of the sale, numbered from the series' counter.
+            TRegistroNFCe registro(d);
+            registro.Relogio = [] { return QDateTime(QDate(2026, 3, 10), QTime(10, 0)); };
+            if (registro.CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(d, v)).Numero <= 0) {
+                ++falhas;
+                std::fprintf(stderr, "venda %d: recibo sem número\n", v);
             }
         } catch (const std::exception& e) {
             ++falhas;
@@ -115,6 +127,12 @@ TEST_F(DoisCaixas, VendasAoMesmoTempoSemFalhasNemChavesRepetidas)
     const int n = vendasPorCaixa();
     exec(*dados, "INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6) "
                  "VALUES ('CAIXA02', '', 'N', 'N', 'S', 'S', 'S')");
+    // Both terminals issue receipts of series 1; the product sold is a plain taxed one.
+    exec(*dados, "UPDATE VENDAS_TERMINAIS SET SERIE = '1', NUMERACAO_INICIAL = '1', USAR_NUMERO_INICIAL = 'N'");
+    exec(*dados, "UPDATE EMPRESA SET UF = 'SP', CRT = 3, ATIVAR_REFORMA = FALSE, EXIBE_ESTOQUE_FISCAL = 'N' WHERE CODIGO = 1");
+    exec(*dados, "UPDATE OR INSERT INTO PRODUTO (CODIGO, DESCRICAO, NCM, CSTICMS, CSTS, CSOSN, CFOP, UNIDADE, ALIQ_ICM, "
+                 "REDUCAO_BASE, ALIQ_PIS, ALIQ_COF, PR_VENDA) VALUES (1, 'ARROZ', '10063021', '000', '01', '102', '5102', 'UN', "
+                 "18, 0, 1.65, 7.6, 60) MATCHING (CODIGO)");
     for (int v = 1; v <= 2 * n; ++v) {
         venda(1000 + v, {"60.00"});
         exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 2, NOME = 'MARIA DA SILVA' WHERE CODIGO = ?", {1000 + v});
@@ -143,6 +161,12 @@ TEST_F(DoisCaixas, VendasAoMesmoTempoSemFalhasNemChavesRepetidas)
     // The card line in the cash book: three instalments and their three fees per sale.
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA > 1000"), 6 * 2 * n);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER > 1000"), 3 * 2 * n);
+    // One receipt row per sale, each with a number of its own in the shared series.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_MASTER WHERE FK_VENDA > 1000"), 2 * n);
+    EXPECT_EQ(contar("SELECT COUNT(DISTINCT FK_VENDA) FROM NFCE_MASTER WHERE FK_VENDA > 1000"), 2 * n);
+    EXPECT_EQ(contar("SELECT COUNT(DISTINCT SERIE || '/' || NUMERO) FROM NFCE_MASTER WHERE FK_VENDA > 1000"), 2 * n);
+    EXPECT_EQ(contar("SELECT MIN(NUMERO) FROM NFCE_MASTER WHERE FK_VENDA > 1000"), 1);
+    EXPECT_EQ(contar("SELECT MAX(NUMERO) FROM NFCE_MASTER WHERE FK_VENDA > 1000"), 2 * n);
 }
 
 } // namespace

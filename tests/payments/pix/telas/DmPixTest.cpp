@@ -1,3 +1,4 @@
+#include "common/cripto/Crypt.h"
 #include "common/db/TransacaoDados.h"
 #include "payments/pix/dados/LogPix.h"
 #include "payments/pix/dados/ProvedoresPix.h"
@@ -70,6 +71,15 @@ TEST_F(DmPix, MercadoPagoEShipayConferemAjustesMasNaoChamam)
     EXPECT_FALSE(dm->ConfiguracaoValida(15, msg));
     EXPECT_EQ(msg, "Preencha Client ID, Secret Key e Access Key do Shipay (botao Configurar credenciais).");
     exec("UPDATE PIX_PSP_CONFIG SET CLIENT_ID = 'id', CLIENT_SECRET = 'sk', ACCESS_TOKEN = 'ak' WHERE CODIGO = 15");
+    EXPECT_TRUE(dm->ConfiguracaoValida(15, msg)) << msg.toStdString();
+    // Secrets left in clear by an older database are stored enciphered once read; the id is no secret.
+    EXPECT_EQ(valor("SELECT CLIENT_ID FROM PIX_PSP_CONFIG WHERE CODIGO = 15").toString(), "id");
+    for (const char* coluna : {"CLIENT_SECRET", "ACCESS_TOKEN"}) {
+        const QString guardado =
+            dados->Valor(QStringLiteral("SELECT %1 FROM PIX_PSP_CONFIG WHERE CODIGO = 15").arg(coluna)).toString();
+        EXPECT_TRUE(TCrypt::EhFormaNova(guardado)) << coluna;
+    }
+    EXPECT_EQ(SegredoPix(valor("SELECT CLIENT_SECRET FROM PIX_PSP_CONFIG WHERE CODIGO = 15").toString()), "sk");
     EXPECT_TRUE(dm->ConfiguracaoValida(15, msg)) << msg.toStdString();
     EXPECT_FALSE(dm->EstornarPix("E12345678202603101000abcdefghijk", Reais("1.00"), "DEV1", erro));
     EXPECT_EQ(erro, QString::fromUtf8("Endpoint não implementado pelo PSP"));

@@ -124,7 +124,13 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
         {"segredos em claro de um banco antigo", {{"SENHACERTIFICADO", "1234"}, {"TOKEN", "CSC-CLARO"}, {"IDTOKEN", "2"},
                                                    {"PROXY_HOST", "proxy"}, {"PROXY_USUARIO", "u"}, {"PROXY_SENHA", "px"}},
          "NFCe", "",
-         [](TConfiguracoesNFe& c, const QString&) {
+         [this](TConfiguracoesNFe& c, const QString&) {
+             // Read once, they are stored enciphered from then on.
+             for (const char* coluna : {"SENHACERTIFICADO", "TOKEN", "PROXY_SENHA"}) {
+                 const QString guardado = dados->Valor(QStringLiteral("SELECT %1 FROM VENDAS_PARAMETROS").arg(coluna)).toString();
+                 EXPECT_TRUE(TCrypt::EhFormaNova(guardado)) << coluna;
+             }
+             EXPECT_EQ(DecifrarParametroNFe(dados->Valor("SELECT TOKEN FROM VENDAS_PARAMETROS").toString(), "TOKEN"), "CSC-CLARO");
              EXPECT_EQ(c.Certificados().Senha(), QByteArray("1234"));
              EXPECT_EQ(c.Geral().CSC(), "CSC-CLARO");
              EXPECT_EQ(c.Geral().IdCSC(), "000002");

@@ -6,10 +6,11 @@
 
 #ifdef FISC_LSAN_SUPRESSOES
 // A sanitizer build: LeakSanitizer reads the project's suppressions (cmake/lsan.supp) in every
-// run of a test binary, the listing of its tests and its child processes too.
+// run of a test binary, the listing of its tests and its child processes too, and does not scan
+// thread-local storage (its scan of the engine plugins' dynamic TLS crashes the leak check).
 extern "C" const char* __lsan_default_options()
 {
-    return "suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
+    return "use_tls=0:suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
 }
 #endif
 

@@ -58,8 +58,9 @@ TEST(MigracaoNoInicio, PontoDeVendaRecusaBancoAtrasadoEORetaguardaAtualiza)
             << logs.toStdString();
     }
 
+    // The back office brings the database up to date, then ends there: the model has no company.
     Programa retaguarda("zorovezida", banco);
-    EXPECT_EQ(retaguarda.Rodar(), 0);
+    EXPECT_EQ(retaguarda.Rodar(), SaidaSemEmpresa);
     EXPECT_EQ(Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))), "O");
 
     for (const char* nome : {"tarnelo", "quarvel"}) {

@@ -20,6 +20,8 @@ bench/ is placed in one layer of LAYERS below. The check refuses:
                   dependencies of any target
   sql             SQL text in a screen library or in the shell
   empty-catch     a `catch (...)` whose block holds nothing but blanks and comments
+  std-throw       a standard exception thrown outside tests and benchmarks: every exception of
+                  the system derives from EFiscException (common/base/FiscException.h)
 
 Each fault is one line "layer fault: [<kind> <subject>] <what and the fix>". The bracketed key
 of a known fault may be listed in PENDING_FAULTS: it is then reported as "pending" and
@@ -72,6 +74,7 @@ INCLUDE_RE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 ANGLE_RE = re.compile(r"^[ \t]*#[ \t]*include[ \t]*<([^>]+)>", re.M)
 CALL_RE = re.compile(r"\b(fisc_library|fisc_test|add_library|add_executable|target_link_libraries)\s*\(([^)]*)\)", re.S)
 EMPTY_CATCH_RE = re.compile(r"\bcatch\s*\(\s*\.\.\.\s*\)\s*\{\s*\}")
+STD_THROW_RE = re.compile(r"\bthrow\s+std\s*::\s*(\w+)")
 # SQL statements: a keyword as a whole word and a continuation only SQL has, so that texts such
 # as "Selecione o produto", "Execute Script" or "update conflicts with ..." are no SQL.
 SQL_RE = re.compile(r"""^\s*(?:
@@ -418,6 +421,11 @@ class Tree:
                 found.append((f"empty-catch {rel}",
                               f"{rel}:{line_of(m.start())}: an empty catch (...) swallows every failure; handle, "
                               "log or let it pass"))
+            if not outside_map(os.path.dirname(rel)):
+                for m in STD_THROW_RE.finditer(code):
+                    found.append((f"std-throw {rel}",
+                                  f"{rel}:{line_of(m.start())}: throws std::{m.group(1)}; throw an exception "
+                                  "derived from EFiscException (common/base/FiscException.h) with the same text"))
             if target in placed and placed[target][1] in SCREEN_LAYERS:
                 for offset, value in literals:
                     if SQL_RE.match(value):

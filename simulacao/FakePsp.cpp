@@ -1,4 +1,5 @@
 #include "simulacao/FakePsp.h"
+#include "common/base/FiscException.h"
 #include "simulacao/TestPki.h"
 
 #include <QByteArray>
@@ -142,7 +143,7 @@ const json& FakePsp::resolver(const json& no) const
 void FakePsp::carregarDescricao()
 {
     QFile f(QStringLiteral(PIX_OPENAPI_JSON));
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("FakePsp: API description not found");
+    if (!f.open(QIODevice::ReadOnly)) throw EFiscException("FakePsp: API description not found");
     m_desc = json::parse(f.readAll().toStdString());
     for (const auto& [modelo, item] : m_desc.at("paths").items()) {
         json comuns = item.value("parameters", json::array());

@@ -1,4 +1,5 @@
 #include "simulacao/ImpressoraRecibos.h"
+#include "common/base/FiscException.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,14 +81,14 @@ ImpressoraRecibos::ImpressoraRecibos(const QString& pasta, int porta) : m_pasta(
     a.sin_port = htons(quint16(porta));
     if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_escuta, 8) != 0) {
         ::close(m_escuta);
-        throw std::runtime_error("impressora de recibos: a porta " + std::to_string(porta) + " de 127.0.0.1 está em uso");
+        throw EFiscException("impressora de recibos: a porta " + std::to_string(porta) + " de 127.0.0.1 está em uso");
     }
     socklen_t len = sizeof a;
     ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &len);
     m_porta = ntohs(a.sin_port);
     if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
         ::close(m_escuta);
-        throw std::runtime_error("impressora de recibos: pipe");
+        throw EFiscException("impressora de recibos: pipe");
     }
     m_thread = std::thread([this] { laco(); });
 }

@@ -1,9 +1,11 @@
 #include "simulacao/SefazLocal.h"
+#include "common/base/FiscException.h"
 
 #include "simulacao/TestPki.h"
 #include "simulacao/Xmlsec.h"
 
 #include "fiscal/engine/DFeSSL.h"
+#include "common/xml/FiscCodificacao.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -170,38 +172,6 @@ QString raizDe(const QString& xml)
     }
 }
 
-QString escapar(const QString& s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    r.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    r.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return r;
-}
-
-QByteArray gunzip(const QByteArray& dados, bool& ok)
-{
-    ok = false;
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray saida;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
-    z.avail_in = uInt(dados.size());
-    char buf[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        saida.append(buf, qsizetype(sizeof buf - z.avail_out));
-    }
-    inflateEnd(&z);
-    ok = rc == Z_STREAM_END;
-    return saida;
-}
-
 QString schemaDe(const QString& nome)
 {
     return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome;
@@ -225,7 +195,7 @@ QString envelope(const QString& servicoNs, const QString& mensagem, SefazLocal::
     if (forma == SefazLocal::Forma::ResultadoComPrefixo)
         corpo = QStringLiteral("<ns2:%3 xmlns:ns2=\"%1\">%2</ns2:%3>").arg(servicoNs, mensagem, resultado);
     else if (forma == SefazLocal::Forma::CorpoEscapado)
-        corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, escapar(mensagem), resultado);
+        corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, FiscCodificacao::EscaparXml(mensagem), resultado);
     else
         corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, mensagem, resultado);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -242,7 +212,7 @@ QString soapFault(const QString& texto)
                           "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
                           "<soap:Reason><soap:Text xml:lang=\"en\">%1</soap:Text></soap:Reason>"
                           "</soap:Fault></soap:Body></soap:Envelope>")
-        .arg(escapar(texto));
+        .arg(FiscCodificacao::EscaparXml(texto));
 }
 
 QByteArray deflar(const QByteArray& dados, int janela)
@@ -430,7 +400,7 @@ void SefazLocal::gravarDiretorio(const QString& arquivo) const
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("SefazLocal: diretório não gravado");
+        throw EFiscException("SefazLocal: diretório não gravado");
     f.write((diretorio().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
@@ -634,7 +604,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         r.mensagem = m.captured(4).trimmed();
         if (r.zipado) {
             bool ok = false;
-            const QByteArray bytes = gunzip(QByteArray::fromBase64(r.mensagem.toLatin1()), ok);
+            const QByteArray bytes = FiscCodificacao::DescompactarGZip(QByteArray::fromBase64(r.mensagem.toLatin1()), &ok);
             if (!ok) {
                 falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
                 return;
@@ -1204,13 +1174,13 @@ SefazLocal::Resposta SefazLocal::cadastro(Requisicao& r, const Roteiro& roteiro)
     for (const char* t : {"IE", "CNPJ", "CPF"}) {
         const QString v = valor(r.mensagem, QLatin1String(t));
         if (r.mensagem.contains(QStringLiteral("<%1>").arg(QLatin1String(t))))
-            ident = QStringLiteral("<%1>%2</%1>").arg(QLatin1String(t), escapar(v));
+            ident = QStringLiteral("<%1>%2</%1>").arg(QLatin1String(t), FiscCodificacao::EscaparXml(v));
         if (!ident.isEmpty())
             break;
     }
     QString corpo = QStringLiteral("<retConsCad versao=\"2.00\" xmlns=\"%1\"><infCons><verAplic>").arg(kNs)
                     + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") + QString::number(cStat)
-                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><UF>") + escapar(uf)
+                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><UF>") + FiscCodificacao::EscaparXml(uf)
                     + QStringLiteral("</UF>") + ident + QStringLiteral("<dhCons>") + agora(cUF)
                     + QStringLiteral("</dhCons><cUF>") + cUF + QStringLiteral("</cUF>");
     if (cStat == 111 || cStat == 112)
@@ -1276,7 +1246,7 @@ SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
                           : cStat == 462             ? QStringLiteral("Rejeição: Código de segurança não confere")
                                                      : motivo(cStat);
     QString corpo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\" xmlns=\"%1\"><tpAmb>").arg(kNs)
-                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><indOp>") + escapar(indOp)
+                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><indOp>") + FiscCodificacao::EscaparXml(indOp)
                     + QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
                     + texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());

@@ -1,4 +1,5 @@
 #include "simulacao/SmtpTeste.h"
+#include "common/base/FiscException.h"
 
 #include <QByteArray>
 
@@ -84,7 +85,7 @@ ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const Q
         m_ctx = SSL_CTX_new(TLS_server_method());
         if (!m_ctx || SSL_CTX_use_certificate_chain_file(m_ctx, certFile.toLocal8Bit().constData()) != 1
             || SSL_CTX_use_PrivateKey_file(m_ctx, keyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
-            throw std::runtime_error("certificado do servidor SMTP de teste");
+            throw EFiscException("certificado do servidor SMTP de teste");
     }
     m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
     int um = 1;
@@ -96,7 +97,7 @@ ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const Q
     if (::bind(m_escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_escuta, 8) != 0) {
         ::close(m_escuta);
         if (m_ctx) SSL_CTX_free(m_ctx);
-        throw std::runtime_error("bind do servidor SMTP de teste");
+        throw EFiscException("bind do servidor SMTP de teste");
     }
     socklen_t len = sizeof a;
     ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &len);

@@ -1,4 +1,5 @@
 #include "simulacao/TestHttpsServer.h"
+#include "common/base/FiscException.h"
 #include "simulacao/TestPki.h"
 
 #include <openssl/ssl.h>
@@ -16,7 +17,7 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
     const std::string key = keyFile.toStdString();
     const std::string ca = clientCaFile.toStdString();
     m_srv = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str(), ca.empty() ? nullptr : ca.c_str());
-    if (!m_srv->is_valid()) throw std::runtime_error("TestHttpsServer: invalid certificate or key");
+    if (!m_srv->is_valid()) throw EFiscException("TestHttpsServer: invalid certificate or key");
     m_srv->set_keep_alive_max_count(1);
 }
 
@@ -86,7 +87,7 @@ void TestHttpsServer::liberar()
 void TestHttpsServer::start()
 {
     m_port = m_srv->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) throw std::runtime_error("TestHttpsServer: bind failed");
+    if (m_port <= 0) throw EFiscException("TestHttpsServer: bind failed");
     m_thread = std::thread([this] { m_srv->listen_after_bind(); });
     // A server stopped before its loop runs would never leave it: return once the loop is up.
     for (int i = 0; i < 1000 && !m_srv->is_running(); ++i)

@@ -1,4 +1,5 @@
 #include "simulacao/TestPki.h"
+#include "common/base/FiscException.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ namespace {
 {
     char buf[256] = {};
     ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
-    throw std::runtime_error(std::string("TestPki: ") + onde + ": " + buf);
+    throw EFiscException(std::string("TestPki: ") + onde + ": " + buf);
 }
 
 template <typename T, void (*F)(T*)>
@@ -129,7 +130,7 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& dat
     const QString path = dir + QLatin1Char('/') + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        throw std::runtime_error("TestPki: cannot write " + path.toStdString());
+        throw EFiscException("TestPki: cannot write " + path.toStdString());
     return path;
 }
 
@@ -285,10 +286,10 @@ const TestPki& TestPki::get()
         const QString persistente = pastaPersistente();
         if (persistente.isEmpty()) {
             tmp = std::make_unique<QTemporaryDir>();
-            if (!tmp->isValid()) throw std::runtime_error("TestPki: no temporary folder");
+            if (!tmp->isValid()) throw EFiscException("TestPki: no temporary folder");
             p.dir = tmp->path();
         } else {
-            if (!QDir().mkpath(persistente)) throw std::runtime_error("TestPki: folder not made");
+            if (!QDir().mkpath(persistente)) throw EFiscException("TestPki: folder not made");
             p.dir = persistente;
         }
 

@@ -1,4 +1,5 @@
 #include "shell/Demonstracao.h"
+#include "common/base/FiscException.h"
 #include "backoffice/demonstracao/LojaDemonstracao.h"
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
@@ -100,10 +101,10 @@ int main(int argc, char** argv)
             testsupport::TestPki::usarPasta(QFileInfo(loja.arquivoCertificado).absolutePath());
             const testsupport::TestPki& pki = testsupport::TestPki::get();
             if (QString::fromUtf8(pki.senha) != loja.senhaCertificado || pki.cnpj != loja.cnpj)
-                throw std::runtime_error("certificado de teste com outra senha ou outro CNPJ");
+                throw EFiscException("certificado de teste com outra senha ou outro CNPJ");
             QFile a1(loja.arquivoCertificado);
             if (!a1.open(QIODevice::WriteOnly | QIODevice::Truncate) || a1.write(pki.clientePfx) != pki.clientePfx.size())
-                throw std::runtime_error("não foi possível gravar " + loja.arquivoCertificado.toStdString());
+                throw EFiscException("não foi possível gravar " + loja.arquivoCertificado.toStdString());
         } catch (const std::exception& e) {
             QFile::remove(arquivo);
             std::fprintf(stderr, "%s\n", e.what());

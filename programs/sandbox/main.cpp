@@ -12,6 +12,7 @@
 // The folder (default: the demo folder beside the programs, ../demo) holds the test root made by
 // `dbtool demo` in pki/; the programs trust it through FISC_ICP_BRASIL_ROOTS=<folder>/pki/ca.pem.
 #include "simulacao/DiretorioSandbox.h"
+#include "common/base/FiscException.h"
 #include "simulacao/FakePsp.h"
 #include "simulacao/ImpressoraRecibos.h"
 #include "simulacao/SefazLocal.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
         QDir().mkpath(pasta);
         QFile f(servicos);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("não foi possível gravar " + servicos.toStdString());
+            throw EFiscException("não foi possível gravar " + servicos.toStdString());
         f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
         f.close();
 

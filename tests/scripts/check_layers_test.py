@@ -229,6 +229,10 @@ class ArvoreFeita(unittest.TestCase):
             ("empty catch with a comment in a test",
              anexar("tests/pos/sale/VendaTest.cpp", "void F() {\n  try { G(); }\n  catch( ... ) {\n    // ignored\n    /* twice */\n  }\n}\n"),
              "empty-catch tests/pos/sale/VendaTest.cpp"),
+            # standard exceptions thrown outside tests
+            ("a standard exception in a library",
+             anexar("pos/sale/Venda.cpp", 'void F() { throw std::runtime_error("sem venda"); }\n'),
+             "std-throw pos/sale/Venda.cpp"),
         ]
         for caso, mudancas, chave in casos:
             with self.subTest(caso=caso):
@@ -251,6 +255,11 @@ class ArvoreFeita(unittest.TestCase):
     def test_consulta_permitida_fora_das_telas(self):
         # The same query the screen may not hold is the logic's business, and tests run SQL freely.
         codigo, saida = rodar(self.com(anexar("pos/sale/Venda.cpp", 'auto q = "SELECT CODIGO FROM PRODUTO";\n')))
+        self.assertEqual(codigo, 0, saida)
+
+    def test_excecao_padrao_nos_testes(self):
+        # Tests and their support throw what they like; the system itself does not.
+        codigo, saida = rodar(self.com(anexar("tests/pos/sale/VendaTest.cpp", 'void F() { throw std::runtime_error("x"); }\n')))
         self.assertEqual(codigo, 0, saida)
 
     def test_pendentes(self):

@@ -3,6 +3,7 @@
 //                        the loop left at once
 //   BM_InicioZorovezida  zorovezida on an up-to-date database, leaving its loop at once
 // Both are whole processes (start, loop reached, end), offscreen.
+#include "common/ui/InstanciaUnica.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
@@ -50,7 +51,10 @@ void BM_InicioZorovezida(benchmark::State& state)
     p.Rodar();  // first start: anything left to record is done outside the measure
     for (auto _ : state) {
         QString saida;
-        if (p.Rodar({}, &saida) != 0) state.SkipWithError(saida.toUtf8().constData());
+        // The model database holds no company: the back office ends, after its whole start, with the
+        // exit code that says so (earlier builds ended with 0 on the same road).
+        const int codigo = p.Rodar({}, &saida);
+        if (codigo != 0 && codigo != SaidaSemEmpresa) state.SkipWithError(saida.toUtf8().constData());
     }
 }
 BENCHMARK(BM_InicioZorovezida)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

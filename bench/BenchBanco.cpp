@@ -64,7 +64,7 @@ void BM_ProximoNumeroFiscal(benchmark::State& state)
 {
     const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("contador.fdb"));
     auto d = Conectar(arquivo);
-    d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);  // seeds the row, opens the connection
+    d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false); // seeds the row, opens the connection
     for (auto _ : state) benchmark::DoNotOptimize(d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false));
     state.SetItemsProcessed(state.iterations());
 }
@@ -90,8 +90,8 @@ void BM_ClienteBruto(benchmark::State& state)
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
     const QByteArray nome = arquivo.toLocal8Bit();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+    const char dpb[] = {
+        isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
     isc_attach_database(st, 0, nome.constData(), &db, short(sizeof dpb), dpb);
     checa(st, "attach");
     const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
@@ -194,15 +194,14 @@ void BM_ContadorDoisProcessos(benchmark::State& state)
         state.PauseTiming();
         const QString arquivo = testsupport::CopiaDoModelo(Pasta().path(), QStringLiteral("dois.fdb"));
         auto d = Conectar(arquivo);
-        d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false);  // number 1, row seeded
+        d->ProximoNumeroFiscal(kModelo, kEmpresa, kSerie, 1, false); // number 1, row seeded
         QProcess filho;
         filho.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--filho-contador"), arquivo, QString::number(chamadas)});
         filho.waitForStarted();
         // Both sides start together: the other process says when its attachment is ready.
         QByteArray inicio;
-        while (!inicio.contains("pronto\n") && filho.waitForReadyRead(60000))
-            inicio += filho.readAllStandardOutput();
+        while (!inicio.contains("pronto\n") && filho.waitForReadyRead(60000)) inicio += filho.readAllStandardOutput();
         state.ResumeTiming();
         const Lado pai = Chamar(*d, chamadas);
         filho.waitForFinished(600000);
@@ -251,7 +250,7 @@ void ConferenciaSemPendentes(benchmark::State& state, bool atalho)
     {
         TOpcoesMigrador primeira = op;
         primeira.diagnostico = false;
-        TMigrador m(banco, primeira);   // records the base schema and the mark on the model's copy
+        TMigrador m(banco, primeira); // records the base schema and the mark on the model's copy
         m.Executar();
     }
     for (auto _ : state) {
@@ -261,8 +260,14 @@ void ConferenciaSemPendentes(benchmark::State& state, bool atalho)
             state.SkipWithError("banco modelo com pendencias");
     }
 }
-void BM_ConferenciaSemPendentes_Completa(benchmark::State& state) { ConferenciaSemPendentes(state, false); }
-void BM_ConferenciaSemPendentes_Marca(benchmark::State& state) { ConferenciaSemPendentes(state, true); }
+void BM_ConferenciaSemPendentes_Completa(benchmark::State& state)
+{
+    ConferenciaSemPendentes(state, false);
+}
+void BM_ConferenciaSemPendentes_Marca(benchmark::State& state)
+{
+    ConferenciaSemPendentes(state, true);
+}
 BENCHMARK(BM_ConferenciaSemPendentes_Completa)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConferenciaSemPendentes_Marca)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

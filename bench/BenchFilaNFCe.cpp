@@ -64,8 +64,7 @@ struct Contexto
 QString BancoComPendentes(const QString& pasta)
 {
     static QString pronto;
-    if (!pronto.isEmpty())
-        return pronto;
+    if (!pronto.isEmpty()) return pronto;
     const QString arquivo = testsupport::CopiaDoModelo(pasta, QStringLiteral("pendentes.fdb"));
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;
@@ -73,14 +72,14 @@ QString BancoComPendentes(const QString& pasta)
     cfg.senha = QStringLiteral("x");
     cfg.caminho = arquivo;
     QString erro;
-    if (!d.Conectar(cfg, &erro))
-        throw std::runtime_error(erro.toStdString());
+    if (!d.Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
     auto motor = novoMotor(QString(), pasta);
     QSqlDatabase db = d.Conexao();
     db.transaction();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
-                             "TENTATIVAS_TRANSMISSAO) VALUES (?, ?, ?, '1', CURRENT_DATE, 'O', 'S', ?, ?, 0)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
+        "TENTATIVAS_TRANSMISSAO) VALUES (?, ?, ?, '1', CURRENT_DATE, 'O', 'S', ?, ?, 0)"));
     for (int i = 1; i <= kRecibos; ++i) {
         motor->NotasFiscais().Clear();
         NotaFiscal& n = motor->NotasFiscais().Add();
@@ -93,8 +92,7 @@ QString BancoComPendentes(const QString& pasta)
         q.addBindValue(100000 + i);
         q.addBindValue(n.NumID());
         q.addBindValue(n.XMLAssinado());
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
     }
     db.commit();
     pronto = arquivo;
@@ -159,8 +157,7 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         q.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T'"));
         q.next();
         const int autorizados = q.value(0).toInt();
-        if (autorizados != kRecibos)
-            state.SkipWithError("nem todos os recibos foram autorizados");
+        if (autorizados != kRecibos) state.SkipWithError("nem todos os recibos foram autorizados");
         recibos += autorizados;
         segundos += s;
         state.ResumeTiming();

@@ -48,7 +48,7 @@ void BM_InicioZorovezida(benchmark::State& state)
         QFile::copy(outro, p.exe);
     }
     p.sairAposMs = 1;
-    p.Rodar();  // first start: anything left to record is done outside the measure
+    p.Rodar(); // first start: anything left to record is done outside the measure
     for (auto _ : state) {
         QString saida;
         // The model database holds no company: the back office ends, after its whole start, with the

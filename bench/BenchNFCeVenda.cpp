@@ -43,13 +43,16 @@ struct Loja
         TServico<TAmbiente>::Instalar(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
         TDados& d = *dados;
         auto exec = [&](const char* sql) { d.Executa(QString::fromUtf8(sql)); };
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
-             "CRT, INFORMAR_GTIN, ALIQ_IBS, ALIQ_CBS, OBSNFCE) VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', "
-             "'110.042.490.114', 'RUA DAS FLORES', '100', 'CENTRO', 3550308, 'SAO PAULO', 'SP', 35, '01001000', '(11) 3333-4444', 3, 'S', "
-             "0.1, 0.9, 'Volte sempre')");
-        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, AMBIENTE, TIPO_APLICATIVO, VERSAODF) VALUES (1, 1, 1, 'N', 4)");
+        exec(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, UF, ID_UF, CEP, FONE, "
+            "CRT, INFORMAR_GTIN, ALIQ_IBS, ALIQ_CBS, OBSNFCE) VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', "
+            "'110.042.490.114', 'RUA DAS FLORES', '100', 'CENTRO', 3550308, 'SAO PAULO', 'SP', 35, '01001000', '(11) 3333-4444', 3, 'S', "
+            "0.1, 0.9, 'Volte sempre')");
+        exec(
+            "INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, AMBIENTE, TIPO_APLICATIVO, VERSAODF) VALUES (1, 1, 1, 'N', 4)");
         exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
-        exec("INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, CONTINGENCIA, TIPOIMPRESSORA) VALUES ('CAIXA01', '1', 'N', '2')");
+        exec(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, CONTINGENCIA, TIPOIMPRESSORA) VALUES ('CAIXA01', '1', 'N', '2')");
         exec("DELETE FROM FORMA_PAGAMENTO");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'S')");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATIVO) VALUES (2, 'CARTAO CREDITO', 'C', 'S')");
@@ -59,25 +62,35 @@ struct Loja
              "(2, 'FEIJAO CARIOCA 1KG', 1, 'S', 'SEM GTIN', 'UN', '07133319', 0, '000')");
         exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, CODBARRA, UNIDADE, NCM, ORIGEM, CSTICMS) VALUES "
              "(3, 'OLEO DE SOJA 900ML', 1, 'S', '78912345', 'UN', '15079011', 0, '000')");
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, SITUACAO, CPF_NOTA) "
-             "VALUES (1, 1, 1, 41.40, 0.50, 0, 40.90, 'X', '529.982.247-25')");
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, SITUACAO, CPF_NOTA) "
+            "VALUES (1, 1, 1, 41.40, 0.50, 0, 40.90, 'X', '529.982.247-25')");
         exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR) VALUES (1, 1, 1, 'D', 20.00)");
-        exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, TIPO_TEF, BANDEIRA, REDECNPJ, "
-             "CODIGOAUTORIZACAO) VALUES (2, 1, 2, 'C', 20.90, 'S', '2', 'VISA CREDITO', '01027058000191', 'A1B2C3')");
-        exec("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, ID_CLIENTE, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, "
-             "DESCONTO, OUTROS, TOTAL, TROCO, BASEICMS, TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, TRIB_MUN, "
-             "TRIB_EST, TRIB_FED, TRIB_IMP, CNF, OBSERVACOES) VALUES (1, 1, '65', '1', 1, '529.982.247-25', 'O', 1, 1, 41.40, 0.50, 0, "
-             "40.90, 0, 40.90, 7.36, 33.54, 0.22, 33.54, 1.01, 0, 7.36, 5.50, 0, '12345678', 'Pedido balcao')");
-        const char* linha = "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CFOP, CST, CSOSN, CST_PIS, "
-                            "CST_COFINS, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, OUTROS, TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, "
-                            "ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, "
-                            "TRIB_EST, TRIB_FED, TRIB_MUN, TRIB_IMP) VALUES ";
-        exec((std::string(linha) + "(1, 1, 1, 1, '7891234567895', '10063021', '5102', '000', '102', '01', '01', 'UN', 2, 12.50, 25.00, "
-                                   "0, 0, 25.00, 18, 25.00, 4.50, 0.65, 20.50, 0.13, 3, 20.50, 0.62, 4.50, 3.36, 0, 0)").c_str());
-        exec((std::string(linha) + "(2, 1, 2, 2, 'SEM GTIN', '07133319', '5102', '000', '102', '01', '01', 'UN', 1, 8.50, 8.50, "
-                                   "0.50, 0, 8.00, 18, 8.00, 1.44, 0.65, 6.56, 0.04, 3, 6.56, 0.20, 1.44, 1.08, 0, 0)").c_str());
-        exec((std::string(linha) + "(3, 1, 3, 3, '78912345', '15079011', '5102', '000', '102', '01', '01', 'UN', 1, 7.90, 7.90, "
-                                   "0, 0, 7.90, 18, 7.90, 1.42, 0.65, 6.48, 0.05, 3, 6.48, 0.19, 1.42, 1.06, 0, 0)").c_str());
+        exec(
+            "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, TIPO_TEF, BANDEIRA, REDECNPJ, "
+            "CODIGOAUTORIZACAO) VALUES (2, 1, 2, 'C', 20.90, 'S', '2', 'VISA CREDITO', '01027058000191', 'A1B2C3')");
+        exec(
+            "INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, ID_CLIENTE, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, "
+            "DESCONTO, OUTROS, TOTAL, TROCO, BASEICMS, TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, TRIB_MUN, "
+            "TRIB_EST, TRIB_FED, TRIB_IMP, CNF, OBSERVACOES) VALUES (1, 1, '65', '1', 1, '529.982.247-25', 'O', 1, 1, 41.40, 0.50, 0, "
+            "40.90, 0, 40.90, 7.36, 33.54, 0.22, 33.54, 1.01, 0, 7.36, 5.50, 0, '12345678', 'Pedido balcao')");
+        const char* linha =
+            "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CFOP, CST, CSOSN, CST_PIS, "
+            "CST_COFINS, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, OUTROS, TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, "
+            "ALIQ_PIS_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, "
+            "TRIB_EST, TRIB_FED, TRIB_MUN, TRIB_IMP) VALUES ";
+        exec((std::string(linha) +
+              "(1, 1, 1, 1, '7891234567895', '10063021', '5102', '000', '102', '01', '01', 'UN', 2, 12.50, 25.00, "
+              "0, 0, 25.00, 18, 25.00, 4.50, 0.65, 20.50, 0.13, 3, 20.50, 0.62, 4.50, 3.36, 0, 0)")
+                 .c_str());
+        exec((std::string(linha) +
+              "(2, 1, 2, 2, 'SEM GTIN', '07133319', '5102', '000', '102', '01', '01', 'UN', 1, 8.50, 8.50, "
+              "0.50, 0, 8.00, 18, 8.00, 1.44, 0.65, 6.56, 0.04, 3, 6.56, 0.20, 1.44, 1.08, 0, 0)")
+                 .c_str());
+        exec((std::string(linha) +
+              "(3, 1, 3, 3, '78912345', '15079011', '5102', '000', '102', '01', '01', 'UN', 1, 7.90, 7.90, "
+              "0, 0, 7.90, 18, 7.90, 1.42, 0.65, 6.48, 0.05, 3, 6.48, 0.19, 1.42, 1.06, 0, 0)")
+                 .c_str());
         d.Commit();
         d.idEmpresa = 1;
         d.AbreEmpresa();

@@ -56,11 +56,9 @@ void BM_NFCe10ItensEscreverAssinarValidar(benchmark::State& state)
         nfe.Assign(*modelo);
         TNFeXmlWriter w(nfe);
         w.GerarXml();
-        const QString assinado =
-            ssl->Assinar(std::move(w.Document()), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        const QString assinado = ssl->Assinar(std::move(w.Document()), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         QString erro;
-        if (!ssl->Validar(assinado, kSchema, erro))
-            throw std::runtime_error(erro.toStdString());
+        if (!ssl->Validar(assinado, kSchema, erro)) throw std::runtime_error(erro.toStdString());
         benchmark::DoNotOptimize(assinado.size());
     }
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -101,8 +99,7 @@ void BM_AssinaturaRSA2048(benchmark::State& state)
 {
     auto ssl = assinador();
     const QByteArray dados(600, 'x'); // about the size of a SignedInfo
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ssl->CalcHash(dados, dgstSHA1, outBase64, true));
+    for (auto _ : state) benchmark::DoNotOptimize(ssl->CalcHash(dados, dgstSHA1, outBase64, true));
     state.counters["assinaturas_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AssinaturaRSA2048)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

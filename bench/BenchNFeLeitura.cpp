@@ -34,15 +34,20 @@ void ler(benchmark::State& state, int itens)
         TNFeXmlReader r(&nfe);
         r.Arquivo = xml;
         r.LerXml();
-        if (nfe.Det.Count() != itens)
-            throw std::runtime_error("itens lidos");
+        if (nfe.Det.Count() != itens) throw std::runtime_error("itens lidos");
         benchmark::DoNotOptimize(nfe.Total.ICMSTot.vNF);
     }
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_LerNFCe10Itens(benchmark::State& state) { ler(state, 10); }
-void BM_LerNFe990Itens(benchmark::State& state) { ler(state, 990); }
+void BM_LerNFCe10Itens(benchmark::State& state)
+{
+    ler(state, 10);
+}
+void BM_LerNFe990Itens(benchmark::State& state)
+{
+    ler(state, 990);
+}
 
 } // namespace
 

@@ -25,7 +25,10 @@ namespace {
 
 constexpr int kProdutos = 100000;
 
-QString CodigoDeBarras(int i) { return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')); }
+QString CodigoDeBarras(int i)
+{
+    return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'));
+}
 
 void BM_CodigoDeBarrasAteOItem(benchmark::State& state)
 {
@@ -39,15 +42,17 @@ void BM_CodigoDeBarrasAteOItem(benchmark::State& state)
     QString erro;
     if (!d.Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
 
-    d.Executa(QStringLiteral("INSERT INTO EMPRESA (CODIGO, RAZAO, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO) "
-                             "VALUES (1, 'LOJA', 'S', 'S', 'N')"));
+    d.Executa(QStringLiteral(
+        "INSERT INTO EMPRESA (CODIGO, RAZAO, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO) "
+        "VALUES (1, 'LOJA', 'S', 'S', 'N')"));
     d.Executa(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
                              "VALUES (1, 1, 3, '2')"));
-    d.Executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, "
-                             "UNIDADE, GRADE, SERIAL, COMPOSICAO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) VALUES (:I, "
-                             "'PRODUTO ' || :I, 1, 'S', 1 + MOD(:I, 97) + 0.99, 1000000, 0, '789' || LPAD(:I, 10, '0'), 'UN', "
-                             "'N', 'N', 'N', 'N', 'N', 1, 1); I = I + 1; END END")
+    d.Executa(QStringLiteral(
+                  "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                  "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, "
+                  "UNIDADE, GRADE, SERIAL, COMPOSICAO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) VALUES (:I, "
+                  "'PRODUTO ' || :I, 1, 'S', 1 + MOD(:I, 97) + 0.99, 1000000, 0, '789' || LPAD(:I, 10, '0'), 'UN', "
+                  "'N', 'N', 'N', 'N', 'N', 1, 1); I = I + 1; END END")
                   .arg(kProdutos));
     d.Commit();
     d.idEmpresa = 1;
@@ -82,8 +87,8 @@ void BM_CodigoDeBarrasAteOItem(benchmark::State& state)
         const auto inicio = std::chrono::steady_clock::now();
         const TResultadoEntrada r = entrada.EdtProdutoPKeyPressEnter(barra);
         if (r.acao != TAcaoEntrada::Inserir) throw std::runtime_error("produto não encontrado: " + barra.toStdString());
-        const TResultadoItem item =
-            itens.InsereItem(entrada, venda.vendaAtual, {r.textoProduto, QString(), entrada.total, entrada.quantidade, entrada.preco});
+        const TResultadoItem item = itens.InsereItem(
+            entrada, venda.vendaAtual, {r.textoProduto, QString(), entrada.total, entrada.quantidade, entrada.preco});
         if (!item.ok) throw std::runtime_error(item.mensagem.toStdString());
         tempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
         ++naVenda;

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: bench_janela_nua <banco.fdb>\n");
         return 2;
     }
-    qputenv("FIREBIRD", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firebird")).toLocal8Bit());
+    qputenv("FIREBIRD",
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("firebird")).toLocal8Bit());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
     db.setDatabaseName(app.arguments().at(1));
     db.setUserName(QStringLiteral("SYSDBA"));

@@ -109,11 +109,17 @@ public:
     void Compactar(const QString& explicacao) override { CompactarBanco(explicacao); }
 };
 
-IMigracaoAcesso& Migracao() { return TServico<IMigracaoAcesso>::Atual(); }
+IMigracaoAcesso& Migracao()
+{
+    return TServico<IMigracaoAcesso>::Atual();
+}
 
 } // namespace
 
-std::unique_ptr<IMigracaoAcesso> IMigracaoAcesso::Padrao() { return std::make_unique<TMigracaoAcesso>(); }
+std::unique_ptr<IMigracaoAcesso> IMigracaoAcesso::Padrao()
+{
+    return std::make_unique<TMigracaoAcesso>();
+}
 
 TfrmAcesso::TfrmAcesso(QWidget* parent) : QDialog(parent)
 {
@@ -148,7 +154,8 @@ void TfrmAcesso::FormCreate()
     auto* marca = new QWidget(cartao);
     marca->setObjectName(QStringLiteral("pnlMarca"));
     marca->setFixedWidth(340);
-    marca->setStyleSheet(QStringLiteral("#pnlMarca { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f4e79, stop:1 #13293d); }"));
+    marca->setStyleSheet(QStringLiteral(
+        "#pnlMarca { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f4e79, stop:1 #13293d); }"));
     auto* vm = new QVBoxLayout(marca);
     vm->setContentsMargins(28, 28, 28, 28);
     // The login names the program it opens.
@@ -242,7 +249,8 @@ void TfrmAcesso::FormCreate()
 
     setTabOrder(CbUsuario, edtsenha);
     setTabOrder(edtsenha, CbEmpresa);
-    for (QWidget* w : {static_cast<QWidget*>(CbUsuario), static_cast<QWidget*>(edtsenha), static_cast<QWidget*>(CbEmpresa)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(CbUsuario), static_cast<QWidget*>(edtsenha), static_cast<QWidget*>(CbEmpresa)})
         w->installEventFilter(this);
 
     connect(btn_fechar, &QPushButton::clicked, this, &TfrmAcesso::cxButtonCancelarClick);
@@ -265,8 +273,8 @@ void TfrmAcesso::MostraVersao()
         const QFileInfo fi(exe);
         QDateTime data = fi.lastModified();
         if (!data.isValid()) data = QDateTime::currentDateTime();
-        lblVersao->setToolTip(fi.completeBaseName() + QLatin1Char(' ') + versao + QStringLiteral("\nCompilado em ")
-                              + data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        lblVersao->setToolTip(fi.completeBaseName() + QLatin1Char(' ') + versao + QStringLiteral("\nCompilado em ") +
+                              data.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     } catch (...) {
         IgnorarFalha(QStringLiteral("Acesso"), QStringLiteral("data da versao"));
     }
@@ -307,8 +315,8 @@ void TfrmAcesso::LerServidor()
     if (!Dados) return;
     const ConfigBanco& c = Dados->Config();
     const QString servidor = c.servidor.trimmed();
-    FServidor = (servidor.isEmpty() ? QStringLiteral("local") : servidor) + QStringLiteral(" · ")
-        + QFileInfo(c.caminho).fileName();
+    FServidor = (servidor.isEmpty() ? QStringLiteral("local") : servidor) + QStringLiteral(" · ") +
+                QFileInfo(c.caminho).fileName();
 }
 
 void TfrmAcesso::showEvent(QShowEvent* e)
@@ -351,7 +359,8 @@ void TfrmAcesso::keyPressEvent(QKeyEvent* e)
             try {
                 Migracao().Relatorio(this);
             } catch (const std::exception& ex) {
-                TLog::Erro(QStringLiteral("Acesso"), QStringLiteral("relatorio estado do banco"), QString::fromUtf8(ex.what()));
+                TLog::Erro(QStringLiteral("Acesso"), QStringLiteral("relatorio estado do banco"),
+                           QString::fromUtf8(ex.what()));
             }
         } else if (k == Qt::Key_F10 && FVista.compactar) {
             try {
@@ -369,8 +378,10 @@ void TfrmAcesso::keyPressEvent(QKeyEvent* e)
     }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && FModo == TModoPainel::mpAbertura && !FCarregando) {
         QWidget* f = focusWidget();
-        if (f == CbEmpresa) cxButtonConfirmaClick();
-        else focusNextChild();
+        if (f == CbEmpresa)
+            cxButtonConfirmaClick();
+        else
+            focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -378,8 +389,10 @@ void TfrmAcesso::keyPressEvent(QKeyEvent* e)
 
 void TfrmAcesso::closeEvent(QCloseEvent* e)
 {
-    if (!fechar) e->ignore();
-    else QDialog::closeEvent(e);
+    if (!fechar)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
 }
 
 // Esc is handled above; the dialog's own rejection (system close) is refused while the login is open.
@@ -451,7 +464,8 @@ void TfrmAcesso::AtualizarBanco()
                 TLog::Passo(QStringLiteral("Atualizacao"), QStringLiteral("tela"), QStringLiteral("criada"));
                 g_antecipada = early;
                 early->IniciarAtualizacao();
-                TLog::Passo(QStringLiteral("Atualizacao"), QStringLiteral("tela"), QStringLiteral("em modo atualizacao"));
+                TLog::Passo(QStringLiteral("Atualizacao"), QStringLiteral("tela"),
+                            QStringLiteral("em modo atualizacao"));
             } catch (const std::exception& e) {
                 TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("preparar tela"), QString::fromUtf8(e.what()));
                 if (early) early->deleteLater();
@@ -470,13 +484,20 @@ void TfrmAcesso::AtualizarBanco()
     } catch (const std::exception& e) {
         TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("AtualizarBanco"), QString::fromUtf8(e.what()));
     } catch (...) {
-        TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("AtualizarBanco"), QStringLiteral("erro desconhecido"));
+        TLog::Erro(QStringLiteral("Atualizacao"), QStringLiteral("AtualizarBanco"),
+                   QStringLiteral("erro desconhecido"));
     }
 }
 
-bool TfrmAcesso::BancoJaAtualizado() { return g_bancoAtualizado; }
+bool TfrmAcesso::BancoJaAtualizado()
+{
+    return g_bancoAtualizado;
+}
 
-QString TfrmAcesso::RecusaDoBanco() { return g_recusaBanco; }
+QString TfrmAcesso::RecusaDoBanco()
+{
+    return g_recusaBanco;
+}
 
 TfrmAcesso* TfrmAcesso::TomarAntecipada()
 {
@@ -516,14 +537,17 @@ void TfrmAcesso::Repintar()
 void TfrmAcesso::MigIniciar(int aTotal)
 {
     FVista.MigIniciar(aTotal);
-    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("atualizacao"), QStringLiteral("%1 migracao(oes) a aplicar").arg(aTotal));
+    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("atualizacao"),
+               QStringLiteral("%1 migracao(oes) a aplicar").arg(aTotal));
     Repintar();
 }
 
 void TfrmAcesso::MigPasso(int aIndice, int aTotal, const QString& aNome)
 {
-    if (FVista.MigPasso(aIndice, aTotal, aNome, AgoraMs())) Repintar();
-    else QCoreApplication::processEvents();
+    if (FVista.MigPasso(aIndice, aTotal, aNome, AgoraMs()))
+        Repintar();
+    else
+        QCoreApplication::processEvents();
 }
 
 void TfrmAcesso::MigMensagem(const QString& aTipo, const QString& aTexto)
@@ -621,8 +645,14 @@ void TfrmAcesso::EncerrarCarregamento()
     deleteLater();
 }
 
-QString TfrmAcesso::Titulo() const { return FTitulo; }
-QString TfrmAcesso::Subtitulo() const { return FSubtitulo; }
+QString TfrmAcesso::Titulo() const
+{
+    return FTitulo;
+}
+QString TfrmAcesso::Subtitulo() const
+{
+    return FSubtitulo;
+}
 
 QStringList TfrmAcesso::Atalhos() const
 {
@@ -655,10 +685,13 @@ void TfrmAcesso::PintarPainel(QPainter& p, const QRect& r)
     p.setPen(kMudo);
     p.drawText(QRect(r.left() + 28, r.top() + 52, r.width() - 56, 18), Qt::AlignLeft | Qt::AlignVCenter, FSubtitulo);
     const QRect area(r.left() + 28, r.top() + 84, r.width() - 56, r.height() - 130);
-    if (FCarregando) PintaAbertura(p, area);
-    else PintaAtualizacao(p, area);
+    if (FCarregando)
+        PintaAbertura(p, area);
+    else
+        PintaAtualizacao(p, area);
     p.setPen(kMudo);
-    p.drawText(QRect(r.left(), r.bottom() - 34, r.width(), 20), Qt::AlignCenter, Atalhos().join(QStringLiteral("    ")));
+    p.drawText(QRect(r.left(), r.bottom() - 34, r.width(), 20), Qt::AlignCenter,
+               Atalhos().join(QStringLiteral("    ")));
 }
 
 namespace {
@@ -704,7 +737,8 @@ void TfrmAcesso::PintaAbertura(QPainter& p, const QRect& r)
             p.drawLine(marca.center().x() - 1, marca.bottom() - 3, marca.right() - 3, marca.top() + 3);
             p.setPen(Qt::white);
         }
-        p.drawText(QRect(r.left() + 24, y, r.width() - 90, 20), Qt::AlignLeft | Qt::AlignVCenter, TPainelAbertura::NomesEtapas()[i - 1]);
+        p.drawText(QRect(r.left() + 24, y, r.width() - 90, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   TPainelAbertura::NomesEtapas()[i - 1]);
         const QString dur = FPainel->TextoDuracao(i);
         if (!dur.isEmpty()) {
             p.setPen(FPainel->Duracao(i) >= TPainelAbertura::LIMITE_LENTO_MS ? kAviso : kMudo);
@@ -717,7 +751,8 @@ void TfrmAcesso::PintaAbertura(QPainter& p, const QRect& r)
             pequeno.setPixelSize(11);
             p.setFont(pequeno);
             p.setPen(kMudo);
-            p.drawText(QRect(r.left() + 24, y, r.width() - 24, 16), Qt::AlignLeft | Qt::AlignVCenter, FPainel->DetalheAtual());
+            p.drawText(QRect(r.left() + 24, y, r.width() - 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                       FPainel->DetalheAtual());
             y += 18;
         }
         y += 6;
@@ -728,10 +763,12 @@ void TfrmAcesso::PintaAbertura(QPainter& p, const QRect& r)
     p.setFont(f);
     p.setPen(kMudo);
     y = r.bottom() - 36;
-    if (!FServidor.isEmpty()) p.drawText(QRect(r.left(), y, r.width(), 16), Qt::AlignLeft, QStringLiteral("Servidor: ") + FServidor);
+    if (!FServidor.isEmpty())
+        p.drawText(QRect(r.left(), y, r.width(), 16), Qt::AlignLeft, QStringLiteral("Servidor: ") + FServidor);
     if (FPainel->AnteriorMs() > 0)
-        p.drawText(QRect(r.left(), y + 18, r.width(), 16), Qt::AlignLeft,
-                   QStringLiteral("Abertura anterior: %1 s").arg(QString::number(FPainel->AnteriorMs() / 1000.0, 'f', 1)));
+        p.drawText(
+            QRect(r.left(), y + 18, r.width(), 16), Qt::AlignLeft,
+            QStringLiteral("Abertura anterior: %1 s").arg(QString::number(FPainel->AnteriorMs() / 1000.0, 'f', 1)));
 }
 
 void TfrmAcesso::PintaAtualizacao(QPainter& p, const QRect& r)
@@ -757,9 +794,12 @@ void TfrmAcesso::PintaAtualizacao(QPainter& p, const QRect& r)
         p.drawText(QRect(r.left(), y, r.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, FVista.CabecalhoFalhas());
         y += 20;
         for (const QString& linha : FVista.LinhasFalhas()) {
-            if (linha.startsWith(QLatin1String("E|"))) p.setPen(kErro);
-            else if (linha.startsWith(QLatin1String("A|"))) p.setPen(kAviso);
-            else p.setPen(kMudo);
+            if (linha.startsWith(QLatin1String("E|")))
+                p.setPen(kErro);
+            else if (linha.startsWith(QLatin1String("A|")))
+                p.setPen(kAviso);
+            else
+                p.setPen(kMudo);
             const QString texto = (linha.size() > 1 && linha[1] == QLatin1Char('|')) ? linha.mid(2) : linha;
             p.drawText(QRect(r.left() + 8, y, r.width() - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
                        p.fontMetrics().elidedText(texto, Qt::ElideRight, r.width() - 8));
@@ -780,6 +820,7 @@ ServicoAcesso::TResultadoLogin TAcessoPrograma::MostrarLogin(QWidget*, TModoLogi
     login.Tag = int(modo);
     TLog::Info(QStringLiteral("Acesso"), QStringLiteral("login"), QStringLiteral("tag %1").arg(login.Tag));
     login.exec();
-    return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma ? TResultadoLogin::Entrou
-                                                                                               : TResultadoLogin::NaoEntrou;
+    return login.UltimoResultado() == TLoginAcesso::TResultado::Entrou && !Dados->vFechaPrograma
+               ? TResultadoLogin::Entrou
+               : TResultadoLogin::NaoEntrou;
 }

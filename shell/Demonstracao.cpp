@@ -17,7 +17,7 @@ QString SenhaAleatoria()
 TDemonstracao PreencherDemonstracao(TDados& dados, const QString& senha)
 {
     TDemonstracao r;
-    r.senha = senha.trimmed().toUpper();  // the login field types upper case
+    r.senha = senha.trimmed().toUpper(); // the login field types upper case
     if (r.senha.isEmpty()) {
         r.senha = SenhaAleatoria();
         r.senhaGerada = true;

@@ -8,7 +8,7 @@ class TDados;
 
 struct TDemonstracao
 {
-    QString senha;        // the supervisor's password (clear, as chosen or generated)
+    QString senha; // the supervisor's password (clear, as chosen or generated)
     bool senhaGerada = false;
 };
 

@@ -42,8 +42,10 @@ struct RegistrosPadrao
 {
     RegistrosPadrao()
     {
-        TRegistroModulos::Registrar(QStringLiteral("TDMImpressao"), [](QObject* dono) -> QObject* { return new TPortaImpressao(dono); });
-        TRegistroModulos::Registrar(QStringLiteral("TDMEstoque"), [](QObject* dono) -> QObject* { return new TPortaEstoque(dono); });
+        TRegistroModulos::Registrar(QStringLiteral("TDMImpressao"),
+                                    [](QObject* dono) -> QObject* { return new TPortaImpressao(dono); });
+        TRegistroModulos::Registrar(QStringLiteral("TDMEstoque"),
+                                    [](QObject* dono) -> QObject* { return new TPortaEstoque(dono); });
         // The dialogs kept for the whole run: windows without a parent, released at the end.
         TRegistroModulos::Registrar(QStringLiteral("Tform_esmaecer_fundo"), [](QObject* dono) -> QObject* {
             auto* f = new Tform_esmaecer_fundo(nullptr);
@@ -69,7 +71,8 @@ QStringList CriarModulos(const QString& programa, const QStringList& classes, QO
     for (const QString& classe : classes) {
         const auto fabrica = TRegistroModulos::Fabrica(classe);
         if (!fabrica) {
-            TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("nao construido"), programa + QStringLiteral(" | ") + classe);
+            TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("nao construido"),
+                        programa + QStringLiteral(" | ") + classe);
             continue;
         }
         try {
@@ -85,11 +88,12 @@ QStringList CriarModulos(const QString& programa, const QStringList& classes, QO
 
 const QStringList& ModulosRetaguarda()
 {
-    static const QStringList m{QStringLiteral("TDadosSped"),  QStringLiteral("TDadosWeb"),   QStringLiteral("TDMRotinas"),
-                               QStringLiteral("TdtmCBR"),     QStringLiteral("TDMImpressao"), QStringLiteral("TdmNFe"),
-                               QStringLiteral("TDMSat"),      QStringLiteral("TDmMDFe"),     QStringLiteral("TdmCTe"),
-                               QStringLiteral("TdmTarnelo"),  QStringLiteral("TDMSuperTEF"), QStringLiteral("TDMEstoque"),
-                               QStringLiteral("TdmForte")};
+    static const QStringList m{
+        QStringLiteral("TDadosSped"), QStringLiteral("TDadosWeb"),    QStringLiteral("TDMRotinas"),
+        QStringLiteral("TdtmCBR"),    QStringLiteral("TDMImpressao"), QStringLiteral("TdmNFe"),
+        QStringLiteral("TDMSat"),     QStringLiteral("TDmMDFe"),      QStringLiteral("TdmCTe"),
+        QStringLiteral("TdmTarnelo"), QStringLiteral("TDMSuperTEF"),  QStringLiteral("TDMEstoque"),
+        QStringLiteral("TdmForte")};
     return m;
 }
 
@@ -101,19 +105,25 @@ const QStringList& ModulosRetaguardaDepois()
 
 const QStringList& ModulosPontoDeVenda()
 {
-    static const QStringList m{QStringLiteral("TDadosWeb"),  QStringLiteral("TDMRotinas"), QStringLiteral("TdtmCBR"),
-                               QStringLiteral("TDMImpressao"), QStringLiteral("TdmNFe"),   QStringLiteral("TDMSat"),
-                               QStringLiteral("TdmTarnelo"), QStringLiteral("TDMEstoque")};
+    static const QStringList m{QStringLiteral("TDadosWeb"),    QStringLiteral("TDMRotinas"), QStringLiteral("TdtmCBR"),
+                               QStringLiteral("TDMImpressao"), QStringLiteral("TdmNFe"),     QStringLiteral("TDMSat"),
+                               QStringLiteral("TdmTarnelo"),   QStringLiteral("TDMEstoque")};
     return m;
 }
 
 const QStringList& ModulosPontoDeVendaDepois()
 {
-    static const QStringList m{QStringLiteral("Tform_esmaecer_fundo"), QStringLiteral("Tform_msg_confirmacao"),
-                               QStringLiteral("TdmForte"),        QStringLiteral("TFrmTef"),
-                               QStringLiteral("TDMSuperTEF"),     QStringLiteral("TFrmBuscaWeb"),
-                               QStringLiteral("TFrmParametros"),  QStringLiteral("TfrmEmbalagem"),
-                               QStringLiteral("TfrmCadNFe"),      QStringLiteral("TfrmCadTransp"),
-                               QStringLiteral("TFrmEmail"),       QStringLiteral("TfrmConsultaTransacoesSuperTEF")};
+    static const QStringList m{QStringLiteral("Tform_esmaecer_fundo"),
+                               QStringLiteral("Tform_msg_confirmacao"),
+                               QStringLiteral("TdmForte"),
+                               QStringLiteral("TFrmTef"),
+                               QStringLiteral("TDMSuperTEF"),
+                               QStringLiteral("TFrmBuscaWeb"),
+                               QStringLiteral("TFrmParametros"),
+                               QStringLiteral("TfrmEmbalagem"),
+                               QStringLiteral("TfrmCadNFe"),
+                               QStringLiteral("TfrmCadTransp"),
+                               QStringLiteral("TFrmEmail"),
+                               QStringLiteral("TfrmConsultaTransacoesSuperTEF")};
     return m;
 }

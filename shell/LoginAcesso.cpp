@@ -10,20 +10,31 @@
 
 TLoginAcesso::TLoginAcesso(TDados& dados) : m_dados(dados), m_consultas(dados) {}
 
-QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const { return m_consultas.UsuariosAtivos(); }
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::UsuariosAtivos() const
+{
+    return m_consultas.UsuariosAtivos();
+}
 
-QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const { return m_consultas.Empresas(); }
+QVector<TLoginAcesso::TOpcao> TLoginAcesso::Empresas() const
+{
+    return m_consultas.Empresas();
+}
 
 QString TLoginAcesso::Mensagem(TResultado r)
 {
     switch (r) {
-    case TResultado::SemUsuario: return QStringLiteral("Informe o usuário");
-    case TResultado::UsuarioNaoEncontrado: return QStringLiteral("Usuário não encontrado!");
-    case TResultado::SenhaIncorreta: return QStringLiteral("Senha incorreta!");
-    case TResultado::NaoECaixa: return QStringLiteral("Usuário não é caixa!");
+    case TResultado::SemUsuario:
+        return QStringLiteral("Informe o usuário");
+    case TResultado::UsuarioNaoEncontrado:
+        return QStringLiteral("Usuário não encontrado!");
+    case TResultado::SenhaIncorreta:
+        return QStringLiteral("Senha incorreta!");
+    case TResultado::NaoECaixa:
+        return QStringLiteral("Usuário não é caixa!");
     case TResultado::TerminalNaoCadastrado:
         return QStringLiteral("Terminal não cadastrado!\r\nAcesse o zorovezida para realizar o cadastro do terminal");
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -32,7 +43,11 @@ TLoginAcesso::TResultado TLoginAcesso::Confirmar(int codigoUsuario, const QStrin
 {
     if (m_entrando) return TResultado::Ignorado;
     m_entrando = true;
-    struct Limpa { bool& f; ~Limpa() { f = false; } } limpa{m_entrando};
+    struct Limpa
+    {
+        bool& f;
+        ~Limpa() { f = false; }
+    } limpa{m_entrando};
     m_iniciarPainel = false;
     const TResultado r = Executar(codigoUsuario, login, senha, codigoEmpresa);
     const QString texto = Mensagem(r);
@@ -64,8 +79,7 @@ TLoginAcesso::TResultado TLoginAcesso::Executar(int codigoUsuario, const QString
     m_dados.vUsuario = nome;
     TLog::DefinirContexto(codigo, m_dados.Empresa(QStringLiteral("CODIGO")).toInt(), TDados::Getcomputer());
     TLog::Info(QStringLiteral("Acesso"), QStringLiteral("Login"), QStringLiteral("usuario ") + nome);
-    if (QCoreApplication::instance())
-        TLog::Sessao(GetExeVersao(QCoreApplication::applicationFilePath(), true, false));
+    if (QCoreApplication::instance()) TLog::Sessao(GetExeVersao(QCoreApplication::applicationFilePath(), true, false));
     TLog::Arrumar(60);
 
     // Outside the back office the user must hold the cashier right; a refusal ends here, with

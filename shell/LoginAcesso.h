@@ -13,13 +13,13 @@ class TLoginAcesso
 {
 public:
     enum class TResultado {
-        Entrou,                 // logged in; the caller closes the form
-        SemUsuario,             // "Informe o usuário"
-        UsuarioNaoEncontrado,   // "Usuário não encontrado!" (also an inactive user)
-        SenhaIncorreta,         // "Senha incorreta!"
-        NaoECaixa,              // "Usuário não é caixa!": the program ends
-        TerminalNaoCadastrado,  // "Terminal não cadastrado!...": the program ends
-        Ignorado                // a confirmation was already running
+        Entrou,                // logged in; the caller closes the form
+        SemUsuario,            // "Informe o usuário"
+        UsuarioNaoEncontrado,  // "Usuário não encontrado!" (also an inactive user)
+        SenhaIncorreta,        // "Senha incorreta!"
+        NaoECaixa,             // "Usuário não é caixa!": the program ends
+        TerminalNaoCadastrado, // "Terminal não cadastrado!...": the program ends
+        Ignorado               // a confirmation was already running
     };
     using TOpcao = TConsultasAcesso::TOpcao;
 

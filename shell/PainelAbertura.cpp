@@ -11,7 +11,11 @@
 namespace {
 qint64 RelogioMonotono()
 {
-    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
     return t.elapsed();
 }
 } // namespace
@@ -19,7 +23,9 @@ qint64 RelogioMonotono()
 QString TextoUmaLinha(const QString& texto)
 {
     QString s = texto;
-    s.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
     return s.simplified();
 }
 
@@ -28,12 +34,12 @@ QString TextoUmaLinha(const QString& texto)
 TPainelAbertura::TPainelAbertura(QString arquivoIni, QString computador)
     : relogio(RelogioMonotono), espera([](int ms) { QThread::msleep(ms); }), m_ini(std::move(arquivoIni)),
       m_computador(std::move(computador))
-{
-}
+{}
 
 const QStringList& TPainelAbertura::NomesEtapas()
 {
-    static const QStringList n{QStringLiteral("Conexão com o servidor"), QStringLiteral("Permissões e menus do usuário"),
+    static const QStringList n{QStringLiteral("Conexão com o servidor"),
+                               QStringLiteral("Permissões e menus do usuário"),
                                QStringLiteral("Empresa, terminal e avisos"), QStringLiteral("Painel e indicadores")};
     return n;
 }
@@ -77,7 +83,10 @@ void TPainelAbertura::FecharEtapa()
     if (m_atual >= 1 && m_atual <= 4) {
         m_duracao[m_atual - 1] = agora - m_marca;
         TLog::Info(QStringLiteral("Acesso"), QStringLiteral("carregamento"),
-                   QStringLiteral("etapa %1 %2 | %3 ms").arg(m_atual).arg(NomesEtapas()[m_atual - 1]).arg(m_duracao[m_atual - 1]));
+                   QStringLiteral("etapa %1 %2 | %3 ms")
+                       .arg(m_atual)
+                       .arg(NomesEtapas()[m_atual - 1])
+                       .arg(m_duracao[m_atual - 1]));
     }
     m_marca = agora;
 }
@@ -101,10 +110,12 @@ bool TPainelAbertura::Encerrar()
     if (!m_rodando) return false;
     FecharEtapa();
     m_total = relogio() - m_inicio;
-    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("carregamento"), QStringLiteral("abertura completa | %1 ms").arg(m_total));
+    TLog::Info(QStringLiteral("Acesso"), QStringLiteral("carregamento"),
+               QStringLiteral("abertura completa | %1 ms").arg(m_total));
     if (m_anterior > 0)
-        TLog::Info(QStringLiteral("Acesso"), QStringLiteral("carregamento"),
-                   QStringLiteral("abertura anterior | %1 ms | diferenca %2 ms").arg(m_anterior).arg(m_total - m_anterior));
+        TLog::Info(
+            QStringLiteral("Acesso"), QStringLiteral("carregamento"),
+            QStringLiteral("abertura anterior | %1 ms | diferenca %2 ms").arg(m_anterior).arg(m_total - m_anterior));
     GravarAberturaAnterior(m_ini, m_computador, m_total);
     bool lenta = false;
     for (int i = 0; i < 4; ++i) {
@@ -195,7 +206,8 @@ QString TVistaMigracao::Titulo() const
 QString TVistaMigracao::CabecalhoFalhas() const
 {
     if (falhas.isEmpty()) return {};
-    const auto nErros = std::count_if(falhas.begin(), falhas.end(), [](const QString& f) { return f.startsWith(QLatin1String("E|")); });
+    const auto nErros =
+        std::count_if(falhas.begin(), falhas.end(), [](const QString& f) { return f.startsWith(QLatin1String("E|")); });
     if (nErros == 0) return QStringLiteral("%1 aviso(s) - nada deixou de ser aplicado:").arg(falhas.size());
     return QStringLiteral("%1 falha(s) nesta atualização:").arg(nErros);
 }
@@ -211,11 +223,13 @@ QStringList TVistaMigracao::LinhasFalhas() const
 QString TVistaMigracao::Rodape(const QString& pastaLog) const
 {
     if (!falhou) return {};
-    QString s = compactar
-        ? QStringLiteral("Esta base atingiu o limite de alterações de estrutura do Firebird, e tentar de novo não resolve.\r\n"
-                         "F10 compacta o banco e conserta (com a loja fechada).  F9 abre o relatório.")
-        : QStringLiteral("O sistema continua abrindo. O que falhou será tentado de novo no próximo login.\r\n"
-                         "F9 abre o relatório completo, migração por migração.");
+    QString s =
+        compactar
+            ? QStringLiteral(
+                  "Esta base atingiu o limite de alterações de estrutura do Firebird, e tentar de novo não resolve.\r\n"
+                  "F10 compacta o banco e conserta (com a loja fechada).  F9 abre o relatório.")
+            : QStringLiteral("O sistema continua abrindo. O que falhou será tentado de novo no próximo login.\r\n"
+                             "F9 abre o relatório completo, migração por migração.");
     if (!pastaLog.isEmpty()) s += QStringLiteral("\r\nPara o suporte, compacte a pasta:\r\n") + pastaLog;
     return s;
 }

@@ -26,16 +26,16 @@ public:
     static qint64 LerAberturaAnterior(const QString& arquivoIni, const QString& computador);
     static bool GravarAberturaAnterior(const QString& arquivoIni, const QString& computador, qint64 ms);
 
-    void Iniciar();                        // IniciarCarregamento
-    void Etapa(int indice);                // EtapaCarregamento
-    void Detalhe(const QString& texto);    // DetalheCarregamento
+    void Iniciar();                     // IniciarCarregamento
+    void Etapa(int indice);             // EtapaCarregamento
+    void Detalhe(const QString& texto); // DetalheCarregamento
     // Closes the current step, logs the timings, stores the total; true when a slow step
     // made it hold the panel.
     bool Encerrar();
 
     bool Rodando() const { return m_rodando; }
     int EtapaAtual() const { return m_atual; }
-    int Estado(int etapa) const { return m_estado[etapa - 1]; }     // 0 pending, 1 current, 2 done
+    int Estado(int etapa) const { return m_estado[etapa - 1]; } // 0 pending, 1 current, 2 done
     qint64 Duracao(int etapa) const { return m_duracao[etapa - 1]; }
     QString DetalheAtual() const { return m_detalhe; }
     qint64 AnteriorMs() const { return m_anterior; }
@@ -64,20 +64,20 @@ public:
 
     int total = 0, atual = 0, erros = 0, avisos = 0;
     QString nome;
-    QStringList falhas;        // "E|" or "A|" + the message on one line
-    bool compactar = false;    // an error was Firebird's table-format limit
+    QStringList falhas;     // "E|" or "A|" + the message on one line
+    bool compactar = false; // an error was Firebird's table-format limit
     QString tabelaCheia;
-    bool falhou = false;       // the run ended with errors
+    bool falhou = false; // the run ended with errors
     qint64 ultimaPintura = 0;
 
-    void Iniciar();            // IniciarAtualizacao: counters cleared
+    void Iniciar(); // IniciarAtualizacao: counters cleared
     void MigIniciar(int aTotal);
     // True when the view should repaint now.
     bool MigPasso(int aIndice, int aTotal, const QString& aNome, qint64 agoraMs);
     void MigMensagem(const QString& aTipo, const QString& aTexto);
     void MigConcluir(int aErros, int aAvisos);
 
-    QString Titulo() const;     // headline of the progress area
+    QString Titulo() const; // headline of the progress area
     // Header and lines of the failure list, as painted: at most six entries, then
     // "e mais %d - veja o relatório (F9)". Each line keeps its "E|"/"A|" prefix.
     QString CabecalhoFalhas() const;

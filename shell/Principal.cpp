@@ -33,9 +33,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-bool IVerificaInternet::TemInternet() { return TDados::IsConnectedToInternet(); }
+bool IVerificaInternet::TemInternet()
+{
+    return TDados::IsConnectedToInternet();
+}
 
-QString TfrmPrincipal::NomeProduto() { return QStringLiteral("Zorovezida"); }
+QString TfrmPrincipal::NomeProduto()
+{
+    return QStringLiteral("Zorovezida");
+}
 
 namespace {
 
@@ -51,7 +57,8 @@ public:
         setProperty("classe", classe);
         setWindowTitle(item.Caption());
         auto* v = new QVBoxLayout(this);
-        auto* l = new QLabel(item.Caption() + QStringLiteral("\n\nEsta tela ainda não está disponível nesta versão."), this);
+        auto* l =
+            new QLabel(item.Caption() + QStringLiteral("\n\nEsta tela ainda não está disponível nesta versão."), this);
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(l);
     }
@@ -77,10 +84,19 @@ public:
     }
 };
 
-QString TextoInternet(bool on) { return TPainelPrincipal::TextoInternet(on); }
+QString TextoInternet(bool on)
+{
+    return TPainelPrincipal::TextoInternet(on);
+}
 
-IAtualizacaoPrincipal* Atualizador() { return TServico<IAtualizacaoPrincipal>::Buscar(); }
-IAvisosPrincipal* Avisos() { return TServico<IAvisosPrincipal>::Buscar(); }
+IAtualizacaoPrincipal* Atualizador()
+{
+    return TServico<IAtualizacaoPrincipal>::Buscar();
+}
+IAvisosPrincipal* Avisos()
+{
+    return TServico<IAvisosPrincipal>::Buscar();
+}
 
 void CarregaPainel()
 {
@@ -176,7 +192,8 @@ void TfrmPrincipal::FormCreate()
     if (IRetransmissaoNFCe* retransmissao = IRetransmissaoNFCe::Instalada()) {
         try {
             FServiceNFCe = retransmissao->CriarServico();
-            FFilaNFCe = retransmissao->CriarFila([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
+            FFilaNFCe =
+                retransmissao->CriarFila([this](int venda, int nfce) { return RetransmitirNFCeDaFila(venda, nfce); });
             if (FFilaNFCe) FFilaNFCe->Iniciar(5);
         } catch (const std::exception& e) {
             TLog::Erro(kModulo, QStringLiteral("fila NFC-e"), QString::fromUtf8(e.what()));
@@ -228,7 +245,11 @@ void TfrmPrincipal::showEvent(QShowEvent* e)
 
 void TfrmPrincipal::FormShow()
 {
-    struct Guarda { TfrmPrincipal* f; ~Guarda() { f->EncerrarPainelCarregamento(); } } guarda{this};
+    struct Guarda
+    {
+        TfrmPrincipal* f;
+        ~Guarda() { f->EncerrarPainelCarregamento(); }
+    } guarda{this};
     try {
         if (!CarregaSistema()) return;
         MarcarDetalhe(QStringLiteral("logotipo da empresa"));
@@ -281,7 +302,8 @@ bool TfrmPrincipal::CarregaSistema()
     FStatus[2]->setText(painel.TextoUsuario());
     FStatus[3]->setText(QStringLiteral("IP: ") + TDados::GetLocalIP());
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    FStatus[4]->setText(QStringLiteral("Atualizado Em: ") + exe.lastModified().date().toString(QStringLiteral("dd/MM/yyyy")));
+    FStatus[4]->setText(QStringLiteral("Atualizado Em: ") +
+                        exe.lastModified().date().toString(QStringLiteral("dd/MM/yyyy")));
     FStatus[5]->setText(QStringLiteral("Versão: ") + TDados::GetBuildInfo(exe.absoluteFilePath()));
     FStatus[1]->setText(painel.TextoEmpresa());
 
@@ -301,7 +323,8 @@ bool TfrmPrincipal::CarregaSistema()
     menuBar()->setUpdatesEnabled(true);
 
     AplicarMenusDeConfiguracao(*Dados, menuBar());
-    if (QAction* a = AcaoDoMenu(menuBar(), QStringLiteral("MnProdutos"))) Dados->vLiberaProduto = a->isVisible() && a->isEnabled();
+    if (QAction* a = AcaoDoMenu(menuBar(), QStringLiteral("MnProdutos")))
+        Dados->vLiberaProduto = a->isVisible() && a->isEnabled();
     if (QAction* a = AcaoDoMenu(menuBar(), QStringLiteral("MnPessoas"))) Dados->vLiberaPessoa = a->isVisible();
 
     MarcarEtapa(3);
@@ -351,8 +374,9 @@ bool TfrmPrincipal::FazerLogin()
                 delete w;
             }
         } else {
-            TDialogo::Mensagem(QStringLiteral("Não existe usuário cadastrado e o cadastro de usuários não está disponível "
-                                              "nesta versão.\r\nCrie o primeiro usuário com o dbtool."));
+            TDialogo::Mensagem(
+                QStringLiteral("Não existe usuário cadastrado e o cadastro de usuários não está disponível "
+                               "nesta versão.\r\nCrie o primeiro usuário com o dbtool."));
         }
         // The next start logs in with the new user.
         Dados->vFechaPrograma = true;
@@ -360,8 +384,10 @@ bool TfrmPrincipal::FazerLogin()
         return true;
     }
     TfrmAcesso* login = TfrmAcesso::TomarAntecipada();
-    if (login) login->PrepararParaLogin();
-    else login = new TfrmAcesso(nullptr);
+    if (login)
+        login->PrepararParaLogin();
+    else
+        login = new TfrmAcesso(nullptr);
     login->exec();
     const bool entrou = login->UltimoResultado() == TLoginAcesso::TResultado::Entrou;
     if (login->Carregando()) {
@@ -431,9 +457,10 @@ void TfrmPrincipal::CarregaImagem()
 
 void TfrmPrincipal::Image1DblClick()
 {
-    const QString arquivo = ServicoJanelas::Atual()
-                                .EscolherArquivo(this, QStringLiteral("Imagem"), QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"))
-                                .trimmed();
+    const QString arquivo =
+        ServicoJanelas::Atual()
+            .EscolherArquivo(this, QStringLiteral("Imagem"), QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp)"))
+            .trimmed();
     if (arquivo.isEmpty() || !Dados) return;
     try {
         TPainelPrincipal(*Dados).GravarImagemAbertura(arquivo);
@@ -492,7 +519,8 @@ void TfrmPrincipal::tmrWhatsServerTimer()
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+        if (comm.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(comm.readAll()).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
             return;
     }
     TProgramas::Iniciar(arquivo, {}, QFileInfo(arquivo).absolutePath());
@@ -514,14 +542,17 @@ void TfrmPrincipal::Timer4Timer()
             IgnorarFalha(kModulo, QStringLiteral("verificar a internet"));
         }
         if (!eu) return;
-        QMetaObject::invokeMethod(eu.data(), [eu, on, ok] {
-            if (!eu) return;
-            eu->FVerificandoInternet = false;
-            if (!ok || !Dados) return;
-            Dados->tem_internet = on;
-            eu->FStatus[7]->setText(TextoInternet(on));
-            eu->Label22->setText(TextoInternet(on));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            eu.data(),
+            [eu, on, ok] {
+                if (!eu) return;
+                eu->FVerificandoInternet = false;
+                if (!ok || !Dados) return;
+                Dados->tem_internet = on;
+                eu->FStatus[7]->setText(TextoInternet(on));
+                eu->Label22->setText(TextoInternet(on));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -534,8 +565,10 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
         FServiceNFCe->ConfiguraNFCe();
     } catch (const std::exception& e) {
         try {
-            FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda, QStringLiteral("ConfiguraNFe na fila: ") + QString::fromUtf8(e.what()));
-            FServiceNFCe->RegistrarTentativa(codigoNFCe, 0, QStringLiteral("Falha ConfiguraNFe - reten para proximo tick"));
+            FServiceNFCe->RegistrarExcecao(codigoNFCe, codigoVenda,
+                                           QStringLiteral("ConfiguraNFe na fila: ") + QString::fromUtf8(e.what()));
+            FServiceNFCe->RegistrarTentativa(codigoNFCe, 0,
+                                             QStringLiteral("Falha ConfiguraNFe - reten para proximo tick"));
         } catch (...) {
             IgnorarFalha(kModulo, QStringLiteral("registrar a falha de configuracao da fila NFC-e"));
         }
@@ -586,7 +619,8 @@ void TfrmPrincipal::AbrirEmAba(QWidget* form, const QString& classe)
             FTDI->MostrarInstancia(form);
         }
     } catch (const std::exception& e) {
-        TLog::Erro(kModulo, QStringLiteral("abrir tela em aba"), form->windowTitle() + QStringLiteral(" | ") + QString::fromUtf8(e.what()));
+        TLog::Erro(kModulo, QStringLiteral("abrir tela em aba"),
+                   form->windowTitle() + QStringLiteral(" | ") + QString::fromUtf8(e.what()));
         throw;
     }
 }
@@ -673,10 +707,17 @@ void TfrmPrincipal::AbrirItem(const TItemMenu& item)
             return;
         }
         switch (item.modo) {
-        case TModoItem::Aba: AbrirFormulario(item.Classe(), item, true); break;
-        case TModoItem::Modal: AbrirFormulario(item.Classe(), item, false); break;
-        case TModoItem::Comando: ExecutarComando(item); break;
-        case TModoItem::Menu: break;
+        case TModoItem::Aba:
+            AbrirFormulario(item.Classe(), item, true);
+            break;
+        case TModoItem::Modal:
+            AbrirFormulario(item.Classe(), item, false);
+            break;
+        case TModoItem::Comando:
+            ExecutarComando(item);
+            break;
+        case TModoItem::Menu:
+            break;
         }
     } catch (const std::exception& e) {
         TLog::Erro(kModulo, item.Nome(), QString::fromUtf8(e.what()));
@@ -684,7 +725,10 @@ void TfrmPrincipal::AbrirItem(const TItemMenu& item)
     }
 }
 
-bool TfrmPrincipal::CaixaDoUsuarioAberto() { return TPainelPrincipal(*Dados).CaixaDoUsuarioAberto(); }
+bool TfrmPrincipal::CaixaDoUsuarioAberto()
+{
+    return TPainelPrincipal(*Dados).CaixaDoUsuarioAberto();
+}
 
 void TfrmPrincipal::AbrirTarnelo()
 {
@@ -713,7 +757,11 @@ void TfrmPrincipal::MnAjustaMenuClick()
 
 void TfrmPrincipal::MnTrocaClick()
 {
-    struct Guarda { TfrmPrincipal* f; ~Guarda() { f->EncerrarPainelCarregamento(); } } guarda{this};
+    struct Guarda
+    {
+        TfrmPrincipal* f;
+        ~Guarda() { f->EncerrarPainelCarregamento(); }
+    } guarda{this};
     if (!CarregaSistema()) return;
     ConfiguraSistema();
     AplicarDireitosAtalhos();
@@ -743,7 +791,8 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
         Dados->ChecaTarnelo();
         AbrirTarnelo();
     } else if (nome == QLatin1String("MnDelivery") || nome == QLatin1String("MnRestaurante")) {
-        Dados->FTIpoTarnelo = nome == QLatin1String("MnDelivery") ? QStringLiteral("DELIVERY") : QStringLiteral("RESTAURANTE");
+        Dados->FTIpoTarnelo =
+            nome == QLatin1String("MnDelivery") ? QStringLiteral("DELIVERY") : QStringLiteral("RESTAURANTE");
         AbrirTarnelo();
     } else if (nome == QLatin1String("MnAjustaCampos")) {
         for (const char* g : {"orcamento", "nfe", "os", "compra"}) Dados->AjustaCamposNovos(QString::fromLatin1(g));
@@ -754,8 +803,11 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
             TfrmExecute runner(nullptr);
             erros = runner.Erros();
         }
-        if (erros == 0) TDialogo::Mensagem(QStringLiteral("Comandos executados com sucesso!"));
-        else TDialogo::Mensagem(QStringLiteral("%1 comando(s) falharam. Veja o Estado do Banco (Migrações).").arg(erros));
+        if (erros == 0)
+            TDialogo::Mensagem(QStringLiteral("Comandos executados com sucesso!"));
+        else
+            TDialogo::Mensagem(
+                QStringLiteral("%1 comando(s) falharam. Veja o Estado do Banco (Migrações).").arg(erros));
     } else if (nome == QLatin1String("MnEstadoBanco")) {
         MostrarEstadoBanco(this);
     } else if (nome == QLatin1String("MnCompactarBanco")) {
@@ -770,9 +822,11 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
         }
     } else if (nome == QLatin1String("MnWhatsApp")) {
 #ifdef Q_OS_WIN
-        const QString arquivo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane.exe"));
+        const QString arquivo =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane.exe"));
 #else
-        const QString arquivo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane"));
+        const QString arquivo =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane"));
 #endif
         if (QFileInfo::exists(arquivo)) TProgramas::Iniciar(arquivo, {}, QFileInfo(arquivo).absolutePath());
     } else if (nome == QLatin1String("MnListaCorrecoes")) {
@@ -785,8 +839,10 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
         }
         Dados->AtualizaTerminal();
     } else if (nome == QLatin1String("MnAtualiza")) {
-        if (IAtualizacaoPrincipal* a = Atualizador()) a->Abrir(this);
-        else AbrirPlaceholder(item, QStringLiteral("AbrirAtualizacao"));
+        if (IAtualizacaoPrincipal* a = Atualizador())
+            a->Abrir(this);
+        else
+            AbrirPlaceholder(item, QStringLiteral("AbrirAtualizacao"));
     } else if (nome == QLatin1String("ImpressoEtiquetasFortes1")) {
         AtualizarCabecalho();
         AbrirFormulario(QStringLiteral("TfrmEtiquetasForts"), item, false);
@@ -818,8 +874,9 @@ void TfrmPrincipal::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (!Tform_msg_confirmacao::Confirmar(QStringLiteral("Deseja sair do sistema?"),
-                                          QStringLiteral("O sistema será fechado, certifique de salvar suas alterações."), this)) {
+    if (!Tform_msg_confirmacao::Confirmar(
+            QStringLiteral("Deseja sair do sistema?"),
+            QStringLiteral("O sistema será fechado, certifique de salvar suas alterações."), this)) {
         e->ignore();
         return;
     }

@@ -26,12 +26,16 @@ class IAtualizacaoPrincipal
 {
 public:
     virtual ~IAtualizacaoPrincipal() = default;
-    virtual void LimparRestos() {}                    // leftovers of an earlier update
+    virtual void LimparRestos() {} // leftovers of an earlier update
     virtual void RegistrarVersaoDoTerminal() {}
-    virtual void VerificarEBaixar() {}                // after the login
-    virtual bool TemPacotePronto() { return false; }  // at closing
-    virtual bool Aplicar(QString* erro) { Q_UNUSED(erro); return true; }
-    virtual void Abrir(QWidget* pai) { Q_UNUSED(pai); }  // "Atualizar Sistema"
+    virtual void VerificarEBaixar() {}               // after the login
+    virtual bool TemPacotePronto() { return false; } // at closing
+    virtual bool Aplicar(QString* erro)
+    {
+        Q_UNUSED(erro);
+        return true;
+    }
+    virtual void Abrir(QWidget* pai) { Q_UNUSED(pai); } // "Atualizar Sistema"
 };
 
 // The main window's notices, indicator cards and shortcut buttons (none installed: skipped).

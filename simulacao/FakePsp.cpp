@@ -20,14 +20,14 @@ namespace testsupport {
 struct FakePsp::Rota
 {
     std::string method;
-    std::string modelo;                // "/cob/{txid}"
+    std::string modelo; // "/cob/{txid}"
     QRegularExpression regex;
-    std::vector<std::string> nomes;    // path parameter names in order
+    std::vector<std::string> nomes; // path parameter names in order
     int literais = 0;
-    json parametros = json::array();   // resolved parameter objects
+    json parametros = json::array(); // resolved parameter objects
     int sucesso = 200;
     std::vector<std::string> scopes;
-    const json* corpo = nullptr;       // schema of the JSON body
+    const json* corpo = nullptr; // schema of the JSON body
 };
 
 namespace {
@@ -44,7 +44,9 @@ std::string hex32()
 
 std::string base64url(const std::string& s)
 {
-    return QByteArray::fromStdString(s).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
+    return QByteArray::fromStdString(s)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
 }
 
 std::string tlv(const std::string& id, const std::string& v)
@@ -106,7 +108,8 @@ std::string zipar(const std::string& dados)
 
 bool dataHoraRfc3339(const std::string& s)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})$)"));
     return re.match(QString::fromStdString(s)).hasMatch();
 }
 
@@ -117,7 +120,8 @@ FakePsp::FakePsp() : FakePsp(TestPki::get().servidorCertFile, TestPki::get().ser
 FakePsp::FakePsp(const QString& certFile, const QString& keyFile)
 {
     m_api = std::make_unique<TestHttpsServer>(certFile, keyFile, TestPki::get().caFile);
-    m_loc = std::make_unique<TestHttpsServer>(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile, QString());
+    m_loc =
+        std::make_unique<TestHttpsServer>(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile, QString());
     carregarDescricao();
     iniciar();
 }
@@ -175,7 +179,8 @@ void FakePsp::carregarDescricao()
             for (const auto& s : op["security"]) r->scopes = s.value("OAuth2", std::vector<std::string>());
             if (op.contains("requestBody")) {
                 const json& rb = resolver(op["requestBody"]);
-                if (rb.contains("content") && rb["content"].contains("application/json")) r->corpo = &rb["content"]["application/json"]["schema"];
+                if (rb.contains("content") && rb["content"].contains("application/json"))
+                    r->corpo = &rb["content"]["application/json"]["schema"];
             }
             m_rotas.push_back(r);
         }
@@ -186,12 +191,15 @@ void FakePsp::iniciar()
 {
     auto api = [this](const httplib::Request& req, httplib::Response& res) {
         try {
-            if (req.path == "/oauth/token") atenderToken(req, res);
-            else atenderApi(req, res);
+            if (req.path == "/oauth/token")
+                atenderToken(req, res);
+            else
+                atenderApi(req, res);
         } catch (const std::exception& e) {
             {
                 std::lock_guard lk(m_mutex);
-                m_violacoes.push_back("falha do servidor de teste em " + req.method + " " + req.target + ": " + e.what());
+                m_violacoes.push_back("falha do servidor de teste em " + req.method + " " + req.target + ": " +
+                                      e.what());
             }
             problema(res, 500, "ErroInternoDoServidor", "Erro interno", e.what());
         }
@@ -207,8 +215,14 @@ void FakePsp::iniciar()
     m_loc->start();
 }
 
-QString FakePsp::baseUrl() const { return m_api->url(QStringLiteral("/api")); }
-QString FakePsp::tokenUrl() const { return m_api->url(QStringLiteral("/oauth/token")); }
+QString FakePsp::baseUrl() const
+{
+    return m_api->url(QStringLiteral("/api"));
+}
+QString FakePsp::tokenUrl() const
+{
+    return m_api->url(QStringLiteral("/oauth/token"));
+}
 
 std::vector<std::string> FakePsp::violacoes() const
 {
@@ -247,8 +261,16 @@ json FakePsp::cob(const std::string& txid) const
     return it == m_cobs.end() ? json() : it->second;
 }
 
-void FakePsp::falhar401() { std::lock_guard lk(m_mutex); m_401 = true; }
-void FakePsp::texto503() { std::lock_guard lk(m_mutex); m_503 = true; }
+void FakePsp::falhar401()
+{
+    std::lock_guard lk(m_mutex);
+    m_401 = true;
+}
+void FakePsp::texto503()
+{
+    std::lock_guard lk(m_mutex);
+    m_503 = true;
+}
 void FakePsp::redirecionar(int status, const std::string& location, int vezes)
 {
     std::lock_guard lk(m_mutex);
@@ -256,9 +278,17 @@ void FakePsp::redirecionar(int status, const std::string& location, int vezes)
     m_redirLocation = location;
     m_redirVezes = vezes;
 }
-void FakePsp::comprimir(const std::string& forma) { std::lock_guard lk(m_mutex); m_compressao = forma; }
+void FakePsp::comprimir(const std::string& forma)
+{
+    std::lock_guard lk(m_mutex);
+    m_compressao = forma;
+}
 
-void FakePsp::travar() { std::lock_guard lk(m_mutex); m_travado = true; }
+void FakePsp::travar()
+{
+    std::lock_guard lk(m_mutex);
+    m_travado = true;
+}
 void FakePsp::liberar()
 {
     {
@@ -274,7 +304,10 @@ std::string FakePsp::pagar(const std::string& txid)
     json& c = m_cobs.at(txid);
     const std::string e2e = "E" + QUuid::createUuid().toString(QUuid::Id128).left(31).toUpper().toStdString();
     c["status"] = "CONCLUIDA";
-    c["pix"] = json::array({json{{"endToEndId", e2e}, {"txid", txid}, {"valor", c["valor"]["original"]}, {"horario", agoraUtc()},
+    c["pix"] = json::array({json{{"endToEndId", e2e},
+                                 {"txid", txid},
+                                 {"valor", c["valor"]["original"]},
+                                 {"horario", agoraUtc()},
                                  {"infoPagador", "pagamento de teste"}}});
     return e2e;
 }
@@ -307,29 +340,37 @@ void FakePsp::receberAvulsos(int quantos, const std::string& valor)
     std::lock_guard lk(m_mutex);
     for (int i = 0; i < quantos; ++i) {
         const std::string e2e = "E" + QUuid::createUuid().toString(QUuid::Id128).left(31).toUpper().toStdString();
-        m_avulsos.push_back(json{{"endToEndId", e2e}, {"valor", valor}, {"horario", agoraUtc()}, {"infoPagador", "avulso " + std::to_string(i)}});
+        m_avulsos.push_back(json{{"endToEndId", e2e},
+                                 {"valor", valor},
+                                 {"horario", agoraUtc()},
+                                 {"infoPagador", "avulso " + std::to_string(i)}});
     }
 }
 
-void FakePsp::problema(httplib::Response& res, int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe)
+void FakePsp::problema(httplib::Response& res, int status, const std::string& tipo, const std::string& titulo,
+                       const std::string& detalhe)
 {
     res.status = status;
-    res.set_content(json{{"type", "https://pix.bcb.gov.br/api/v2/error/" + tipo}, {"title", titulo}, {"status", status}, {"detail", detalhe}}.dump(),
+    res.set_content(json{{"type", "https://pix.bcb.gov.br/api/v2/error/" + tipo},
+                         {"title", titulo},
+                         {"status", status},
+                         {"detail", detalhe}}
+                        .dump(),
                     "application/problem+json");
 }
 
 std::string FakePsp::brCode(const std::string& location) const
 {
-    std::string s = tlv("00", "01") + tlv("01", "12") + tlv("26", tlv("00", "br.gov.bcb.pix") + tlv("25", location)) + tlv("52", "0000") +
-                    tlv("53", "986") + tlv("58", "BR") + tlv("59", nomeRecebedor) + tlv("60", cidadeRecebedor) + tlv("62", tlv("05", "***")) +
-                    "6304";
+    std::string s = tlv("00", "01") + tlv("01", "12") + tlv("26", tlv("00", "br.gov.bcb.pix") + tlv("25", location)) +
+                    tlv("52", "0000") + tlv("53", "986") + tlv("58", "BR") + tlv("59", nomeRecebedor) +
+                    tlv("60", cidadeRecebedor) + tlv("62", tlv("05", "***")) + "6304";
     return s + crc16(s);
 }
 
 // ---- JSON schema checks ------------------------------------------------------------------
 
-void FakePsp::validar(const json& schemaNo, const json& valor, const std::string& caminho, std::vector<std::string>& erros,
-                      int profundidade) const
+void FakePsp::validar(const json& schemaNo, const json& valor, const std::string& caminho,
+                      std::vector<std::string>& erros, int profundidade) const
 {
     if (profundidade > 40) return;
     const json& s = resolver(schemaNo);
@@ -353,20 +394,23 @@ void FakePsp::validar(const json& schemaNo, const json& valor, const std::string
     if (tipo == "array" && !valor.is_array()) erros.push_back(caminho + ": lista esperada");
     if (valor.is_object()) {
         for (const auto& r : s.value("required", json::array()))
-            if (!valor.contains(r.get<std::string>())) erros.push_back(caminho + "." + r.get<std::string>() + ": obrigatório");
+            if (!valor.contains(r.get<std::string>()))
+                erros.push_back(caminho + "." + r.get<std::string>() + ": obrigatório");
         if (s.contains("properties"))
             for (const auto& [nome, sub] : s["properties"].items())
                 if (valor.contains(nome)) validar(sub, valor[nome], caminho + "." + nome, erros, profundidade + 1);
     }
     if (valor.is_array() && s.contains("items"))
-        for (size_t i = 0; i < valor.size(); ++i) validar(s["items"], valor[i], caminho + "[" + std::to_string(i) + "]", erros, profundidade + 1);
+        for (size_t i = 0; i < valor.size(); ++i)
+            validar(s["items"], valor[i], caminho + "[" + std::to_string(i) + "]", erros, profundidade + 1);
     if (valor.is_string()) {
         const QString v = QString::fromStdString(valor.get<std::string>());
         if (s.contains("maxLength") && v.length() > s["maxLength"].get<int>()) erros.push_back(caminho + ": maxLength");
         if (s.contains("minLength") && v.length() < s["minLength"].get<int>()) erros.push_back(caminho + ": minLength");
         if (s.contains("pattern")) {
             QString p = QString::fromStdString(s["pattern"].get<std::string>());
-            if (p.length() > 1 && p.startsWith(QLatin1Char('/')) && p.endsWith(QLatin1Char('/'))) p = p.mid(1, p.length() - 2);
+            if (p.length() > 1 && p.startsWith(QLatin1Char('/')) && p.endsWith(QLatin1Char('/')))
+                p = p.mid(1, p.length() - 2);
             if (!QRegularExpression(p).match(v).hasMatch()) erros.push_back(caminho + ": pattern " + p.toStdString());
         }
         if (s.contains("enum")) {
@@ -408,20 +452,31 @@ void FakePsp::validarParametro(const json& param, const std::string& texto, std:
 
 void FakePsp::atenderToken(const httplib::Request& req, httplib::Response& res)
 {
-    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}, {}};
+    Pedido p{req.method,
+             req.path,
+             req.target,
+             req.body,
+             req.get_header_value("Authorization"),
+             req.get_header_value("Content-Type"),
+             {},
+             {},
+             {}};
     for (const auto& [k, v] : req.headers) p.headers.emplace(k, v);
     {
         std::lock_guard lk(m_mutex);
         m_pedidos.push_back(p);
     }
-    const std::string esperado = "Basic " + QByteArray::fromStdString(clientId + ":" + clientSecret).toBase64().toStdString();
-    if (req.method != "POST" || p.authorization != esperado || req.get_param_value("grant_type") != "client_credentials") {
+    const std::string esperado =
+        "Basic " + QByteArray::fromStdString(clientId + ":" + clientSecret).toBase64().toStdString();
+    if (req.method != "POST" || p.authorization != esperado ||
+        req.get_param_value("grant_type") != "client_credentials") {
         res.status = 401;
         res.set_content(R"({"error":"invalid_client"})", "application/json");
         return;
     }
     std::vector<std::string> scopes;
-    for (const QString& sc : QString::fromStdString(req.get_param_value("scope")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString& sc :
+         QString::fromStdString(req.get_param_value("scope")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         scopes.push_back(sc.toStdString());
     if (scopes.empty()) scopes.push_back("*"); // no scopes asked: the client's contract grants them all
     const int n = ++m_tokens;
@@ -431,7 +486,11 @@ void FakePsp::atenderToken(const httplib::Request& req, httplib::Response& res)
         m_tokensEmitidos[token] = scopes;
         m_ultimoToken = token;
     }
-    res.set_content(json{{"access_token", token}, {"token_type", "Bearer"}, {"expires_in", validadeToken}, {"scope", req.get_param_value("scope")}}.dump(),
+    res.set_content(json{{"access_token", token},
+                         {"token_type", "Bearer"},
+                         {"expires_in", validadeToken},
+                         {"scope", req.get_param_value("scope")}}
+                        .dump(),
                     "application/json");
 }
 
@@ -446,17 +505,31 @@ void FakePsp::aplicarCompressao(httplib::Response& res)
     const std::string corpo = res.body;
     std::string enc = "gzip";
     std::string novo = corpo;
-    if (forma == "gzip") novo = gzip(corpo, 15 + 16);
-    else if (forma == "deflate") { novo = gzip(corpo, 15); enc = "deflate"; }
-    else if (forma == "zip") { novo = zipar(corpo); enc = "compress"; }
-    else if (forma == "plano") novo = corpo;
+    if (forma == "gzip")
+        novo = gzip(corpo, 15 + 16);
+    else if (forma == "deflate") {
+        novo = gzip(corpo, 15);
+        enc = "deflate";
+    } else if (forma == "zip") {
+        novo = zipar(corpo);
+        enc = "compress";
+    } else if (forma == "plano")
+        novo = corpo;
     res.set_content(novo, "application/octet-stream"); // not compressed again by the server
     res.set_header("Content-Encoding", enc);
 }
 
 void FakePsp::atenderApi(const httplib::Request& req, httplib::Response& res)
 {
-    Pedido p{req.method, req.path, req.target, req.body, req.get_header_value("Authorization"), req.get_header_value("Content-Type"), {}, {}, {}};
+    Pedido p{req.method,
+             req.path,
+             req.target,
+             req.body,
+             req.get_header_value("Authorization"),
+             req.get_header_value("Content-Type"),
+             {},
+             {},
+             {}};
     for (const auto& [k, v] : req.params) p.params.emplace(k, v);
     for (const auto& [k, v] : req.headers) p.headers.emplace(k, v);
     m_api->registrar(req);
@@ -535,8 +608,10 @@ void FakePsp::atenderApi(const httplib::Request& req, httplib::Response& res)
                 if (rota->nomes[i] == nome) validarParametro(prm, args[i], erros);
         } else if (onde == "query") {
             conhecidos.insert(nome);
-            if (req.has_param(nome.c_str())) validarParametro(prm, req.get_param_value(nome.c_str()), erros);
-            else if (prm.value("required", false)) erros.push_back(nome + ": parâmetro obrigatório");
+            if (req.has_param(nome.c_str()))
+                validarParametro(prm, req.get_param_value(nome.c_str()), erros);
+            else if (prm.value("required", false))
+                erros.push_back(nome + ": parâmetro obrigatório");
         }
     }
     for (const auto& [k, v] : req.params)
@@ -544,9 +619,12 @@ void FakePsp::atenderApi(const httplib::Request& req, httplib::Response& res)
     json corpo;
     if (rota->corpo) {
         corpo = json::parse(req.body, nullptr, false);
-        if (corpo.is_discarded()) erros.push_back("corpo: JSON inválido");
-        else validar(*rota->corpo, corpo, "corpo", erros);
-        if (p.contentType.find("application/json") == std::string::npos) erros.push_back("corpo: Content-Type " + p.contentType);
+        if (corpo.is_discarded())
+            erros.push_back("corpo: JSON inválido");
+        else
+            validar(*rota->corpo, corpo, "corpo", erros);
+        if (p.contentType.find("application/json") == std::string::npos)
+            erros.push_back("corpo: Content-Type " + p.contentType);
     }
     if (!erros.empty()) {
         std::string texto;
@@ -590,7 +668,8 @@ std::string FakePsp::novaCob(const std::string& txid, const json& corpo)
     return txid;
 }
 
-bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, const httplib::Request& req, httplib::Response& res)
+bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, const httplib::Request& req,
+                      httplib::Response& res)
 {
     std::lock_guard lk(m_mutex);
     const std::string& m = rota.modelo;
@@ -612,7 +691,9 @@ bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, co
         }
         if (it == m_cobs.end()) {
             res.status = 404;
-            res.set_content(json{{"title", "Cobrança não encontrada"}, {"status", 404}, {"detail", "txid " + txid}}.dump(), "application/problem+json");
+            res.set_content(
+                json{{"title", "Cobrança não encontrada"}, {"status", 404}, {"detail", "txid " + txid}}.dump(),
+                "application/problem+json");
             return true;
         }
         if (req.method == "PATCH") {
@@ -627,7 +708,9 @@ bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, co
     if (m == "/cob" && req.method == "GET") {
         json lista = json::array();
         for (const auto& [_, c] : m_cobs) lista.push_back(c);
-        responder(200, json{{"parametros", {{"inicio", req.get_param_value("inicio")}, {"fim", req.get_param_value("fim")}}}, {"cobs", lista}});
+        responder(200,
+                  json{{"parametros", {{"inicio", req.get_param_value("inicio")}, {"fim", req.get_param_value("fim")}}},
+                       {"cobs", lista}});
         return true;
     }
     auto acharPix = [this](const std::string& e2e) -> json* {
@@ -643,7 +726,9 @@ bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, co
             if (c.contains("pix"))
                 for (const auto& px : c["pix"]) lista.push_back(px);
         for (const auto& px : m_avulsos) lista.push_back(px);
-        responder(200, json{{"parametros", {{"inicio", req.get_param_value("inicio")}, {"fim", req.get_param_value("fim")}}}, {"pix", lista}});
+        responder(200,
+                  json{{"parametros", {{"inicio", req.get_param_value("inicio")}, {"fim", req.get_param_value("fim")}}},
+                       {"pix", lista}});
         return true;
     }
     if (m == "/pix/{e2eid}") {
@@ -656,8 +741,11 @@ bool FakePsp::negocio(const Rota& rota, const std::vector<std::string>& args, co
         json* px = acharPix(args.at(0));
         if (!px) return problema(res, 404, "NaoEncontrado", "Pix não encontrado", args.at(0)), true;
         if (req.method == "PUT") {
-            json d{{"id", args.at(1)}, {"rtrId", "D" + QUuid::createUuid().toString(QUuid::Id128).left(31).toUpper().toStdString()},
-                   {"valor", corpo.value("valor", std::string())}, {"horario", {{"solicitacao", agoraUtc()}}}, {"status", statusDevolucao}};
+            json d{{"id", args.at(1)},
+                   {"rtrId", "D" + QUuid::createUuid().toString(QUuid::Id128).left(31).toUpper().toStdString()},
+                   {"valor", corpo.value("valor", std::string())},
+                   {"horario", {{"solicitacao", agoraUtc()}}},
+                   {"status", statusDevolucao}};
             (*px)["devolucoes"].push_back(d);
             responder(201, d);
             return true;
@@ -688,12 +776,14 @@ void FakePsp::atenderLocation(const httplib::Request& req, httplib::Response& re
         res.set_content("{}", "application/json");
         return;
     }
-    const json payload{{"txid", txid}, {"revisao", 0}, {"status", "ATIVA"}, {"chave", chaveJwt.empty() ? chave : chaveJwt}};
+    const json payload{
+        {"txid", txid}, {"revisao", 0}, {"status", "ATIVA"}, {"chave", chaveJwt.empty() ? chave : chaveJwt}};
     if (locationSemJwt) {
         res.set_content(payload.dump(), "application/json");
         return;
     }
-    res.set_content(base64url(R"({"alg":"PS256","typ":"JWT"})") + "." + base64url(payload.dump()) + "." + base64url("assinatura"),
+    res.set_content(base64url(R"({"alg":"PS256","typ":"JWT"})") + "." + base64url(payload.dump()) + "." +
+                        base64url("assinatura"),
                     "application/jose");
 }
 

@@ -43,7 +43,7 @@ public:
     std::string cidadeRecebedor = "RECIFE";
     int validadeToken = 3600;
 
-    QString baseUrl() const;      // https://127.0.0.1:<port>/api
+    QString baseUrl() const; // https://127.0.0.1:<port>/api
     QString tokenUrl() const;
     int port() const { return m_api->port(); }
     int portaLocation() const { return m_loc->port(); }
@@ -57,7 +57,7 @@ public:
     std::vector<std::string> pedidosLocation() const;
 
     // State of charges and PIX.
-    std::string pagar(const std::string& txid);            // the e2eid of the payment
+    std::string pagar(const std::string& txid); // the e2eid of the payment
     void remover(const std::string& txid);
     // Any status text for a charge ("REMOVIDA_PELO_PSP", ...).
     void definirStatus(const std::string& txid, const std::string& status);
@@ -79,7 +79,7 @@ public:
     bool semCopiaECola = false;
     bool semLocation = false;
     // Payload location answers.
-    std::string chaveJwt;         // empty: the configured key
+    std::string chaveJwt; // empty: the configured key
     bool locationSemJwt = false;
     bool location404 = false;
     // Every API request waits until liberar().
@@ -95,10 +95,12 @@ private:
     void atenderApi(const httplib::Request& req, httplib::Response& res);
     void atenderToken(const httplib::Request& req, httplib::Response& res);
     void atenderLocation(const httplib::Request& req, httplib::Response& res);
-    bool negocio(const Rota& rota, const std::vector<std::string>& args, const httplib::Request& req, httplib::Response& res);
-    void problema(httplib::Response& res, int status, const std::string& tipo, const std::string& titulo, const std::string& detalhe);
-    void validar(const nlohmann::json& schema, const nlohmann::json& valor, const std::string& caminho, std::vector<std::string>& erros,
-                 int profundidade = 0) const;
+    bool negocio(const Rota& rota, const std::vector<std::string>& args, const httplib::Request& req,
+                 httplib::Response& res);
+    void problema(httplib::Response& res, int status, const std::string& tipo, const std::string& titulo,
+                  const std::string& detalhe);
+    void validar(const nlohmann::json& schema, const nlohmann::json& valor, const std::string& caminho,
+                 std::vector<std::string>& erros, int profundidade = 0) const;
     void validarParametro(const nlohmann::json& param, const std::string& texto, std::vector<std::string>& erros) const;
     const nlohmann::json& resolver(const nlohmann::json& no) const;
     std::string novaCob(const std::string& txid, const nlohmann::json& corpo);

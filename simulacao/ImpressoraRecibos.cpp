@@ -30,11 +30,16 @@ char statusNormal(int n)
 const char* paginaDaTabela(int tabela)
 {
     switch (tabela) {
-    case 0: return "CP437";
-    case 3: return "CP860";
-    case 16: return "CP1252";
-    case 18: return "CP852";
-    default: return "CP850";
+    case 0:
+        return "CP437";
+    case 3:
+        return "CP860";
+    case 16:
+        return "CP1252";
+    case 18:
+        return "CP852";
+    default:
+        return "CP850";
     }
 }
 
@@ -139,7 +144,8 @@ void ImpressoraRecibos::laco()
             // Status questions: DLE EOT n, possibly split across two reads.
             QByteArray respostas;
             for (qsizetype p = std::max<qsizetype>(0, antes - 2); p + 2 < job.size(); ++p)
-                if (job[p] == '\x10' && job[p + 1] == '\x04' && p + 2 >= antes) respostas += statusNormal(quint8(job[p + 2]));
+                if (job[p] == '\x10' && job[p + 1] == '\x04' && p + 2 >= antes)
+                    respostas += statusNormal(quint8(job[p + 2]));
             if (!respostas.isEmpty()) (void)::send(fd, respostas.constData(), respostas.size(), MSG_NOSIGNAL);
         }
     }
@@ -168,7 +174,7 @@ void ImpressoraRecibos::guardar(const QByteArray& bytes)
 QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcodes)
 {
     QString saida;
-    QByteArray trecho;   // printable bytes waiting for their page
+    QByteArray trecho; // printable bytes waiting for their page
     int tabela = 2;
     auto descarregar = [&] {
         saida += decodificar(trecho, tabela);
@@ -179,7 +185,7 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
     const qsizetype n = d.size();
     while (i < n) {
         const int c = u8(i);
-        if (c == 0x1B) {   // ESC
+        if (c == 0x1B) { // ESC
             const int cmd = u8(i + 1);
             if (cmd == 't') {
                 descarregar();
@@ -189,7 +195,7 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
                 i += 2;
             } else if (cmd == 'p') {
                 i += 5;
-            } else if (cmd == '*') {   // bit image: m nL nH data
+            } else if (cmd == '*') { // bit image: m nL nH data
                 const int m = u8(i + 2);
                 const int pontos = u8(i + 3) + 256 * u8(i + 4);
                 i += 5 + qsizetype(pontos) * ((m == 32 || m == 33) ? 3 : 1);
@@ -198,9 +204,9 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
                 saida += QString(u8(i + 2), QLatin1Char('\n'));
                 i += 3;
             } else {
-                i += 3;   // ESC a/E/!/-/G/M/3/... n
+                i += 3; // ESC a/E/!/-/G/M/3/... n
             }
-        } else if (c == 0x1D) {   // GS
+        } else if (c == 0x1D) { // GS
             const int cmd = u8(i + 1);
             if (cmd == 'V') {
                 descarregar();
@@ -208,7 +214,7 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
                 saida += QStringLiteral("----------------------------------------- corte\n");
                 const int m = u8(i + 2);
                 i += (m == 65 || m == 66 || m == 'A' || m == 'B') ? 4 : 3;
-            } else if (cmd == '(') {   // GS ( x pL pH data
+            } else if (cmd == '(') { // GS ( x pL pH data
                 const int tam = u8(i + 3) + 256 * u8(i + 4);
                 if (u8(i + 2) == 'k' && tam >= 3 && u8(i + 5) == 49 && u8(i + 6) == 80) {
                     const QString qr = QString::fromUtf8(d.mid(i + 8, tam - 3));
@@ -218,11 +224,11 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
                     saida += QStringLiteral("[QR] ") + qr + QLatin1Char('\n');
                 }
                 i += 5 + tam;
-            } else if (cmd == 'v' && u8(i + 2) == '0') {   // raster image
+            } else if (cmd == 'v' && u8(i + 2) == '0') { // raster image
                 const int largura = u8(i + 4) + 256 * u8(i + 5);
                 const int altura = u8(i + 6) + 256 * u8(i + 7);
                 i += 8 + qsizetype(largura) * altura;
-            } else if (cmd == 'k') {   // bar code: m then data ended by NUL, or m n data
+            } else if (cmd == 'k') { // bar code: m then data ended by NUL, or m n data
                 const int m = u8(i + 2);
                 if (m <= 6) {
                     const qsizetype fim = d.indexOf('\0', i + 3);
@@ -233,18 +239,18 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
             } else if (cmd == 'L' || cmd == 'W') {
                 i += 4;
             } else {
-                i += 3;   // GS ! / B / h / w / H / f / a n
+                i += 3; // GS ! / B / h / w / H / f / a n
             }
-        } else if (c == 0x1C) {   // FS
+        } else if (c == 0x1C) { // FS
             const int cmd = u8(i + 1);
             i += cmd == 'p' ? 4 : (cmd == '.' || cmd == '&') ? 2 : 3;
-        } else if (c == 0x10) {   // DLE EOT n / DLE DC4 ...
+        } else if (c == 0x10) { // DLE EOT n / DLE DC4 ...
             i += u8(i + 1) == 0x14 ? 5 : 3;
         } else if (c == '\n' || c >= 0x20) {
             trecho += char(c);
             ++i;
         } else {
-            ++i;   // other control characters
+            ++i; // other control characters
         }
     }
     descarregar();

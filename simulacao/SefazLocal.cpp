@@ -29,9 +29,9 @@ struct DefServico
 {
     SefazLocal::Servico servico;
     const char* caminho;
-    const char* wsdl;      // service name of the WSDL
-    const char* operacao;  // operation
-    const char* chave;     // key of the services directory
+    const char* wsdl;     // service name of the WSDL
+    const char* operacao; // operation
+    const char* chave;    // key of the services directory
     const char* versao;
 };
 
@@ -40,16 +40,16 @@ const DefServico kServicos[] = {
      "NfeStatusServico", "4.00"},
     {SefazLocal::Servico::Autorizacao, "/ws/NFeAutorizacao4.asmx", "NFeAutorizacao4", "nfeAutorizacaoLote",
      "NFeAutorizacao", "4.00"},
-    {SefazLocal::Servico::RetAutorizacao, "/ws/NFeRetAutorizacao4.asmx", "NFeRetAutorizacao4",
-     "nfeRetAutorizacaoLote", "NFeRetAutorizacao", "4.00"},
-    {SefazLocal::Servico::ConsultaProtocolo, "/ws/NfeConsultaProtocolo4.asmx", "NFeConsultaProtocolo4",
-     "nfeConsultaNF", "NfeConsultaProtocolo", "4.00"},
+    {SefazLocal::Servico::RetAutorizacao, "/ws/NFeRetAutorizacao4.asmx", "NFeRetAutorizacao4", "nfeRetAutorizacaoLote",
+     "NFeRetAutorizacao", "4.00"},
+    {SefazLocal::Servico::ConsultaProtocolo, "/ws/NfeConsultaProtocolo4.asmx", "NFeConsultaProtocolo4", "nfeConsultaNF",
+     "NfeConsultaProtocolo", "4.00"},
     {SefazLocal::Servico::Inutilizacao, "/ws/NfeInutilizacao4.asmx", "NFeInutilizacao4", "nfeInutilizacaoNF",
      "NfeInutilizacao", "4.00"},
     {SefazLocal::Servico::RecepcaoEvento, "/ws/NFeRecepcaoEvento4.asmx", "NFeRecepcaoEvento4", "nfeRecepcaoEvento",
      "RecepcaoEvento", "1.00"},
-    {SefazLocal::Servico::ConsultaCadastro, "/ws/CadConsultaCadastro4.asmx", "CadConsultaCadastro4",
-     "consultaCadastro", "NfeConsultaCadastro", "2.00"},
+    {SefazLocal::Servico::ConsultaCadastro, "/ws/CadConsultaCadastro4.asmx", "CadConsultaCadastro4", "consultaCadastro",
+     "NfeConsultaCadastro", "2.00"},
     {SefazLocal::Servico::DistribuicaoDFe, "/ws/NFeDistribuicaoDFe.asmx", "NFeDistribuicaoDFe", "nfeDistDFeInteresse",
      "NFeDistribuicaoDFe", "1.01"},
     {SefazLocal::Servico::AdministrarCSC, "/ws/CscNFCe.asmx", "CscNFCe", "admCscNFCe", "AdministrarCSCNFCe", "1.00"},
@@ -60,25 +60,26 @@ const DefServico kServicos[] = {
 QString elementoResultado(SefazLocal::Servico s)
 {
     switch (s) {
-    case SefazLocal::Servico::DistribuicaoDFe: return QStringLiteral("nfeDistDFeInteresseResult");
-    case SefazLocal::Servico::AdministrarCSC: return QStringLiteral("admCscNFCeResult");
-    default: return QStringLiteral("nfeResultMsg");
+    case SefazLocal::Servico::DistribuicaoDFe:
+        return QStringLiteral("nfeDistDFeInteresseResult");
+    case SefazLocal::Servico::AdministrarCSC:
+        return QStringLiteral("admCscNFCeResult");
+    default:
+        return QStringLiteral("nfeResultMsg");
     }
 }
 
 const DefServico* defDe(SefazLocal::Servico s)
 {
     for (const auto& d : kServicos)
-        if (d.servico == s)
-            return &d;
+        if (d.servico == s) return &d;
     return nullptr;
 }
 
 const DefServico* defDoCaminho(const std::string& caminho)
 {
     for (const auto& d : kServicos)
-        if (QString::fromStdString(caminho).compare(QLatin1String(d.caminho), Qt::CaseInsensitive) == 0)
-            return &d;
+        if (QString::fromStdString(caminho).compare(QLatin1String(d.caminho), Qt::CaseInsensitive) == 0) return &d;
     return nullptr;
 }
 
@@ -99,8 +100,7 @@ int pcnUFtoCUF(const QString& uf)
         {"SE", "28"}, {"BA", "29"}, {"MG", "31"}, {"ES", "32"}, {"RJ", "33"}, {"SP", "35"}, {"PR", "41"},
         {"SC", "42"}, {"RS", "43"}, {"MS", "50"}, {"MT", "51"}, {"GO", "52"}, {"DF", "53"}};
     for (const auto& p : t)
-        if (uf.compare(QLatin1String(p[0]), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(p[1]).toInt();
+        if (uf.compare(QLatin1String(p[0]), Qt::CaseInsensitive) == 0) return QString::fromLatin1(p[1]).toInt();
     return -1;
 }
 
@@ -124,8 +124,8 @@ int offsetUF(int cUF)
 // Text of the first element `tag` (any prefix), "" when absent.
 QString valor(const QString& xml, const QString& tag)
 {
-    const QRegularExpression re(QStringLiteral("<(?:[A-Za-z0-9_]+:)?%1(?:\\s[^>]*)?>([^<]*)</(?:[A-Za-z0-9_]+:)?%1>")
-                                    .arg(tag));
+    const QRegularExpression re(
+        QStringLiteral("<(?:[A-Za-z0-9_]+:)?%1(?:\\s[^>]*)?>([^<]*)</(?:[A-Za-z0-9_]+:)?%1>").arg(tag));
     const auto m = re.match(xml);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
@@ -141,15 +141,12 @@ QStringList elementos(const QString& xml, const QString& tag)
         while (i >= 0) {
             const qsizetype k = i + tag.size() + 1;
             const QChar c = k < xml.size() ? xml.at(k) : QChar();
-            if (c == QLatin1Char(' ') || c == QLatin1Char('>') || c == QLatin1Char('/'))
-                break;
+            if (c == QLatin1Char(' ') || c == QLatin1Char('>') || c == QLatin1Char('/')) break;
             i = xml.indexOf(QLatin1Char('<') + tag, i + 1);
         }
-        if (i < 0)
-            break;
+        if (i < 0) break;
         const qsizetype f = xml.indexOf(fim, i);
-        if (f < 0)
-            break;
+        if (f < 0) break;
         r << xml.mid(i, f + fim.size() - i);
         de = f + fim.size();
     }
@@ -162,12 +159,10 @@ QString raizDe(const QString& xml)
     qsizetype i = 0;
     while (true) {
         const auto m = re.match(xml, i);
-        if (!m.hasMatch())
-            return {};
+        if (!m.hasMatch()) return {};
         const QString n = m.captured(1);
         const QChar c = xml.at(m.capturedStart() + 1);
-        if (c != QLatin1Char('?') && c != QLatin1Char('!'))
-            return n;
+        if (c != QLatin1Char('?') && c != QLatin1Char('!')) return n;
         i = m.capturedEnd();
     }
 }
@@ -183,8 +178,7 @@ QStringList validar(const QString& xml, const QString& schema)
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(xsLibXml2);
     QString erro;
-    if (ssl.Validar(xml, schemaDe(schema), erro))
-        return {};
+    if (ssl.Validar(xml, schemaDe(schema), erro)) return {};
     return {erro.isEmpty() ? QStringLiteral("inválido") : erro};
 }
 
@@ -195,14 +189,15 @@ QString envelope(const QString& servicoNs, const QString& mensagem, SefazLocal::
     if (forma == SefazLocal::Forma::ResultadoComPrefixo)
         corpo = QStringLiteral("<ns2:%3 xmlns:ns2=\"%1\">%2</ns2:%3>").arg(servicoNs, mensagem, resultado);
     else if (forma == SefazLocal::Forma::CorpoEscapado)
-        corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, FiscCodificacao::EscaparXml(mensagem), resultado);
+        corpo =
+            QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, FiscCodificacao::EscaparXml(mensagem), resultado);
     else
         corpo = QStringLiteral("<%3 xmlns=\"%1\">%2</%3>").arg(servicoNs, mensagem, resultado);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>")
-           + corpo + QStringLiteral("</soap:Body></soap:Envelope>");
+                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>") +
+           corpo + QStringLiteral("</soap:Body></soap:Envelope>");
 }
 
 QString soapFault(const QString& texto)
@@ -239,8 +234,7 @@ void poe16(QByteArray& b, quint16 v)
 
 void poe32(QByteArray& b, quint32 v)
 {
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
 
 // A zip archive with one deflated entry "doc.xml".
@@ -308,7 +302,10 @@ SefazLocal::~SefazLocal()
     m_https.reset();
 }
 
-void SefazLocal::iniciar() { m_https->start(); }
+void SefazLocal::iniciar()
+{
+    m_https->start();
+}
 
 void SefazLocal::liberar()
 {
@@ -364,19 +361,18 @@ QString SefazLocal::url(Servico s) const
 QString SefazLocal::soapActionDe(Servico s, bool zip)
 {
     const DefServico* d = defDe(s);
-    if (!d)
-        return {};
-    return kWsdl + QLatin1String(d->wsdl) + QLatin1Char('/') + QLatin1String(d->operacao)
-           + (zip ? QStringLiteral("Zip") : QString());
+    if (!d) return {};
+    return kWsdl + QLatin1String(d->wsdl) + QLatin1Char('/') + QLatin1String(d->operacao) +
+           (zip ? QStringLiteral("Zip") : QString());
 }
 
 QStringList SefazLocal::diretorio() const
 {
     QStringList l;
     l << QStringLiteral("; Diretório de testes: todos os estados no servidor local");
-    static const char* const ufs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                                      "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO",
-                                      "SVC-AN", "SVC-RS", "AN", "SVRS"};
+    static const char* const ufs[] = {"AC", "AL", "AM", "AP", "BA", "CE",     "DF",     "ES", "GO",  "MA", "MG",
+                                      "MS", "MT", "PA", "PB", "PE", "PI",     "PR",     "RJ", "RN",  "RO", "RR",
+                                      "RS", "SC", "SE", "SP", "TO", "SVC-AN", "SVC-RS", "AN", "SVRS"};
     for (const char* modelo : {"NFe", "NFCe"})
         for (const char* amb : {"H", "P"}) {
             const QString local = QStringLiteral("%1_LOCAL_%2").arg(QLatin1String(modelo), QLatin1String(amb));
@@ -385,10 +381,11 @@ QStringList SefazLocal::diretorio() const
                   << QStringLiteral("Usar=") + local;
             l << QLatin1Char('[') + local + QLatin1Char(']');
             for (const auto& d : kServicos)
-                l << QStringLiteral("%1_%2=%3").arg(QLatin1String(d.chave), QLatin1String(d.versao),
-                                                     m_https->url(QLatin1String(d.caminho)));
+                l << QStringLiteral("%1_%2=%3")
+                         .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
             // The contingency event service of the NFC-e (layout 4.00), on the event route.
-            l << QStringLiteral("EventoEPEC_4.00=") + m_https->url(QLatin1String(defDe(Servico::RecepcaoEvento)->caminho));
+            l << QStringLiteral("EventoEPEC_4.00=") +
+                     m_https->url(QLatin1String(defDe(Servico::RecepcaoEvento)->caminho));
             if (QLatin1String(modelo) == QLatin1String("NFCe"))
                 l << QStringLiteral("URL-QRCode=") + m_https->url(QStringLiteral("/nfce/qrcode"))
                   << QStringLiteral("URL-ConsultaNFCe=") + m_https->url(QStringLiteral("/nfce/consulta"));
@@ -399,8 +396,7 @@ QStringList SefazLocal::diretorio() const
 void SefazLocal::gravarDiretorio(const QString& arquivo) const
 {
     QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFiscException("SefazLocal: diretório não gravado");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EFiscException("SefazLocal: diretório não gravado");
     f.write((diretorio().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
@@ -414,8 +410,7 @@ int SefazLocal::contar(Servico s) const
 {
     std::lock_guard lk(m_mutex);
     int n = 0;
-    for (const auto& r : m_reqs)
-        n += r.servico == s ? 1 : 0;
+    for (const auto& r : m_reqs) n += r.servico == s ? 1 : 0;
     return n;
 }
 
@@ -436,25 +431,44 @@ SefazLocal::Protocolo SefazLocal::protocoloDe(const QString& chave) const
 QString SefazLocal::motivo(int cStat)
 {
     switch (cStat) {
-    case 100: return QStringLiteral("Autorizado o uso da NF-e");
-    case 103: return QStringLiteral("Lote recebido com sucesso");
-    case 104: return QStringLiteral("Lote processado");
-    case 105: return QStringLiteral("Lote em processamento");
-    case 106: return QStringLiteral("Lote não localizado");
-    case 107: return QStringLiteral("Serviço em Operação");
-    case 108: return QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)");
-    case 109: return QStringLiteral("Serviço Paralisado sem Previsão");
-    case 110: return QStringLiteral("Uso Denegado");
-    case 204: return QStringLiteral("Rejeição: Duplicidade de NF-e");
-    case 205: return QStringLiteral("Rejeição: NF-e está denegada na base de dados da SEFAZ");
-    case 215: return QStringLiteral("Rejeição: Falha no schema XML");
-    case 217: return QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ");
-    case 225: return QStringLiteral("Rejeição: Falha no Schema XML da NFe");
-    case 252: return QStringLiteral("Rejeição: Ambiente informado diverge do Ambiente de recebimento");
-    case 297: return QStringLiteral("Rejeição: Assinatura difere do calculado");
-    case 301: return QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
-    case 302: return QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
-    default: return QStringLiteral("Rejeição: código %1").arg(cStat);
+    case 100:
+        return QStringLiteral("Autorizado o uso da NF-e");
+    case 103:
+        return QStringLiteral("Lote recebido com sucesso");
+    case 104:
+        return QStringLiteral("Lote processado");
+    case 105:
+        return QStringLiteral("Lote em processamento");
+    case 106:
+        return QStringLiteral("Lote não localizado");
+    case 107:
+        return QStringLiteral("Serviço em Operação");
+    case 108:
+        return QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)");
+    case 109:
+        return QStringLiteral("Serviço Paralisado sem Previsão");
+    case 110:
+        return QStringLiteral("Uso Denegado");
+    case 204:
+        return QStringLiteral("Rejeição: Duplicidade de NF-e");
+    case 205:
+        return QStringLiteral("Rejeição: NF-e está denegada na base de dados da SEFAZ");
+    case 215:
+        return QStringLiteral("Rejeição: Falha no schema XML");
+    case 217:
+        return QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ");
+    case 225:
+        return QStringLiteral("Rejeição: Falha no Schema XML da NFe");
+    case 252:
+        return QStringLiteral("Rejeição: Ambiente informado diverge do Ambiente de recebimento");
+    case 297:
+        return QStringLiteral("Rejeição: Assinatura difere do calculado");
+    case 301:
+        return QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
+    case 302:
+        return QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
+    default:
+        return QStringLiteral("Rejeição: código %1").arg(cStat);
     }
 }
 
@@ -464,8 +478,8 @@ QString SefazLocal::agora(const QString& cUF) const
     const int off = offsetUF(cUF.toInt());
     const QDateTime local = base.toUTC().toOffsetFromUtc(off);
     const int h = std::abs(off) / 3600;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-           + QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (off < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
 }
 
 QString SefazLocal::verAplic(const QString& cUF) const
@@ -484,14 +498,14 @@ QString SefazLocal::novoProtocolo(const QString& cUF)
 {
     // type 1, state, year, ten-digit sequence
     const QString ano = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
-    return QStringLiteral("1") + cUF.rightJustified(2, QLatin1Char('0')).left(2) + ano
-           + QString::number(++m_sequencia).rightJustified(10, QLatin1Char('0'));
+    return QStringLiteral("1") + cUF.rightJustified(2, QLatin1Char('0')).left(2) + ano +
+           QString::number(++m_sequencia).rightJustified(10, QLatin1Char('0'));
 }
 
 QString SefazLocal::novoRecibo(const QString& cUF)
 {
-    return cUF.rightJustified(2, QLatin1Char('0')).left(2) + QStringLiteral("2")
-           + QString::number(++m_sequencia).rightJustified(12, QLatin1Char('0'));
+    return cUF.rightJustified(2, QLatin1Char('0')).left(2) + QStringLiteral("2") +
+           QString::number(++m_sequencia).rightJustified(12, QLatin1Char('0'));
 }
 
 QString SefazLocal::cabecalho(const QString& raiz) const
@@ -527,8 +541,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     if (acao.isEmpty()) {
         static const QRegularExpression reAcao(QStringLiteral("action=\"?([^\";]+)\"?"));
         const auto m = reAcao.match(QString::fromStdString(req.get_header_value("Content-Type")));
-        if (m.hasMatch())
-            acao = m.captured(1);
+        if (m.hasMatch()) acao = m.captured(1);
     }
     if (acao.startsWith(QLatin1Char('"')) && acao.endsWith(QLatin1Char('"')) && acao.size() >= 2)
         acao = acao.mid(1, acao.size() - 2);
@@ -570,12 +583,14 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         return;
     }
     static const QRegularExpression reCorpo(
-        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+        QStringLiteral(
+            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
         QRegularExpression::DotMatchesEverythingOption);
     // The services whose WSDL wraps the message in the operation's element (distribution;
     // the registry query of Mato Grosso): <operation xmlns="ns"><nfeDadosMsg>...</nfeDadosMsg></operation>.
     static const QRegularExpression reEmbrulhado(
-        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?(nfeDistDFeInteresse|consultaCadastro)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?nfeDadosMsg(?:\\s[^>]*)?>(.*)</(?:[A-Za-z0-9_]+:)?nfeDadosMsg>\\s*</(?:[A-Za-z0-9_]+:)?\\1>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+        QStringLiteral(
+            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?(nfeDistDFeInteresse|consultaCadastro)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?nfeDadosMsg(?:\\s[^>]*)?>(.*)</(?:[A-Za-z0-9_]+:)?nfeDadosMsg>\\s*</(?:[A-Za-z0-9_]+:)?\\1>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
         QRegularExpression::DotMatchesEverythingOption);
     auto m = reCorpo.match(r.envelope);
     QString nsCorpo;
@@ -604,7 +619,8 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         r.mensagem = m.captured(4).trimmed();
         if (r.zipado) {
             bool ok = false;
-            const QByteArray bytes = FiscCodificacao::DescompactarGZip(QByteArray::fromBase64(r.mensagem.toLatin1()), &ok);
+            const QByteArray bytes =
+                FiscCodificacao::DescompactarGZip(QByteArray::fromBase64(r.mensagem.toLatin1()), &ok);
             if (!ok) {
                 falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
                 return;
@@ -636,9 +652,8 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         falhaSoap(QStringLiteral("Falha interna do autorizador"));
         return;
     case Forma::FecharConexao:
-        res.set_content_provider(
-            100000, "application/soap+xml; charset=utf-8",
-            [](size_t, size_t, httplib::DataSink&) { return false; });
+        res.set_content_provider(100000, "application/soap+xml; charset=utf-8",
+                                 [](size_t, size_t, httplib::DataSink&) { return false; });
         registrar();
         return;
     case Forma::Atrasar: {
@@ -654,8 +669,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         std::lock_guard lk(m_mutex);
         atraso = m_atrasoPorResposta;
     }
-    if (atraso > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
+    if (atraso > 0) std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
 
     Resposta resp = responder(r, roteiro);
     if (resp.http != 200) {
@@ -732,12 +746,10 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
     case Servico::AdministrarCSC:
         return csc(r, roteiro);
     case Servico::RecepcaoEvento:
-        if (roteiro.modelo.isEmpty())
-            return evento(r, roteiro);
+        if (roteiro.modelo.isEmpty()) return evento(r, roteiro);
         break;
     case Servico::Inutilizacao:
-        if (roteiro.modelo.isEmpty())
-            return inutilizacao(r, roteiro);
+        if (roteiro.modelo.isEmpty()) return inutilizacao(r, roteiro);
         break;
     default:
         break;
@@ -755,28 +767,25 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
 SefazLocal::Resposta SefazLocal::status(Requisicao& r, const Roteiro& roteiro)
 {
     QString cUF = valor(r.mensagem, QStringLiteral("cUF"));
-    if (cUF.isEmpty())
-        cUF = QStringLiteral("35");
+    if (cUF.isEmpty()) cUF = QStringLiteral("35");
     int cStat = roteiro.cStat ? roteiro.cStat : 107;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("consStatServ_v4.00.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
     }
-    if (cStat == 107 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-        cStat = 252;
+    if (cStat == 107 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
     Resposta resp;
     resp.cStat = cStat;
     if (!roteiro.modelo.isEmpty()) {
         resp.mensagem = preencher(roteiro.modelo, r, nullptr, cUF, QString());
         return resp;
     }
-    resp.mensagem = cabecalho(QStringLiteral("retConsStatServ")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
-                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
-                    + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>")
-                    + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto><tMed>")
-                    + QString::number(m_tempoMedio) + QStringLiteral("</tMed></retConsStatServ>");
+    resp.mensagem = cabecalho(QStringLiteral("retConsStatServ")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") +
+                    QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>") +
+                    cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto><tMed>") +
+                    QString::number(m_tempoMedio) + QStringLiteral("</tMed></retConsStatServ>");
     return resp;
 }
 
@@ -795,8 +804,9 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
             const Protocolo& antes = it->second;
             const bool autorizadaAntes = antes.cStat == 100 || antes.cStat == 150;
             p.cStat = autorizadaAntes ? 204 : 205;
-            p.xMotivo = autorizadaAntes ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
-                                           : motivo(205);
+            p.xMotivo = autorizadaAntes
+                            ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
+                            : motivo(205);
         }
     }
     if (p.cStat == 0) {
@@ -814,17 +824,14 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
         }
     }
     QString x = QStringLiteral("<protNFe versao=\"4.00\"><infProt");
-    if (!p.nProt.isEmpty())
-        x += QStringLiteral(" Id=\"ID%1\"").arg(p.nProt);
-    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF)
-         + QStringLiteral("</verAplic><chNFe>") + p.chNFe + QStringLiteral("</chNFe><dhRecbto>") + p.dhRecbto
-         + QStringLiteral("</dhRecbto>");
-    if (!p.nProt.isEmpty())
-        x += QStringLiteral("<nProt>") + p.nProt + QStringLiteral("</nProt>");
-    if (!p.digVal.isEmpty())
-        x += QStringLiteral("<digVal>") + p.digVal + QStringLiteral("</digVal>");
-    x += QStringLiteral("<cStat>") + QString::number(p.cStat) + QStringLiteral("</cStat><xMotivo>") + p.xMotivo
-         + QStringLiteral("</xMotivo></infProt></protNFe>");
+    if (!p.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(p.nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
+         QStringLiteral("</verAplic><chNFe>") + p.chNFe + QStringLiteral("</chNFe><dhRecbto>") + p.dhRecbto +
+         QStringLiteral("</dhRecbto>");
+    if (!p.nProt.isEmpty()) x += QStringLiteral("<nProt>") + p.nProt + QStringLiteral("</nProt>");
+    if (!p.digVal.isEmpty()) x += QStringLiteral("<digVal>") + p.digVal + QStringLiteral("</digVal>");
+    x += QStringLiteral("<cStat>") + QString::number(p.cStat) + QStringLiteral("</cStat><xMotivo>") + p.xMotivo +
+         QStringLiteral("</xMotivo></infProt></protNFe>");
     p.xml = x;
     if (!p.nProt.isEmpty()) {
         std::lock_guard lk(m_mutex);
@@ -841,8 +848,7 @@ SefazLocal::Resposta SefazLocal::autorizacao(Requisicao& r, const Roteiro& rotei
         static const QRegularExpression reId(QStringLiteral("Id=\"NFe(\\d\\d)"));
         cUF = reId.match(nfes.first()).captured(1);
     }
-    if (cUF.isEmpty())
-        cUF = QStringLiteral("35");
+    if (cUF.isEmpty()) cUF = QStringLiteral("35");
     const bool sincrono = valor(r.mensagem, QStringLiteral("indSinc")) == QLatin1String("1");
 
     int cStatLote = roteiro.cStat ? roteiro.cStat : (sincrono ? 104 : 103);
@@ -852,8 +858,7 @@ SefazLocal::Resposta SefazLocal::autorizacao(Requisicao& r, const Roteiro& rotei
         if (!r.errosSchema.isEmpty()) {
             cStatLote = 215;
             for (const QString& nfe : nfes)
-                if (!validar(nfe, QStringLiteral("nfe_v4.00.xsd")).isEmpty())
-                    cStatLote = 225;
+                if (!validar(nfe, QStringLiteral("nfe_v4.00.xsd")).isEmpty()) cStatLote = 225;
         }
         for (qsizetype i = 0; i < nfes.size(); ++i) {
             const Xmlsec x = xmlsecVerifica(nfes[i], kNs + QStringLiteral(":infNFe"));
@@ -867,26 +872,24 @@ SefazLocal::Resposta SefazLocal::autorizacao(Requisicao& r, const Roteiro& rotei
         if (cStatLote == 103 || cStatLote == 104) {
             static const QRegularExpression reAmb(QStringLiteral("<ide>.*?<tpAmb>(\\d)</tpAmb>"),
                                                   QRegularExpression::DotMatchesEverythingOption);
-            if (reAmb.match(nfe).captured(1) != QString::number(m_ambiente))
-                cStatLote = 252;
+            if (reAmb.match(nfe).captured(1) != QString::number(m_ambiente)) cStatLote = 252;
         }
 
     Resposta resp;
     resp.cStat = cStatLote;
-    QString corpo = cabecalho(QStringLiteral("retEnviNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
-                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
-                    + QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivo(cStatLote) : roteiro.xMotivo)
-                    + QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF)
-                    + QStringLiteral("</dhRecbto>");
+    QString corpo = cabecalho(QStringLiteral("retEnviNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") +
+                    QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivo(cStatLote) : roteiro.xMotivo) +
+                    QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) +
+                    QStringLiteral("</dhRecbto>");
     const Protocolo* primeiro = nullptr;
     std::vector<Protocolo> protocolos;
     QString nRec;
     if (cStatLote == 103 || cStatLote == 104) {
         for (qsizetype i = 0; i < nfes.size(); ++i)
             protocolos.push_back(decidir(nfes[i], cUF, roteiro, assinaturaFalhou[size_t(i)], 297));
-        if (!protocolos.empty())
-            primeiro = &protocolos.front();
+        if (!protocolos.empty()) primeiro = &protocolos.front();
     }
     if (cStatLote == 103) {
         std::lock_guard lk(m_mutex);
@@ -896,8 +899,8 @@ SefazLocal::Resposta SefazLocal::autorizacao(Requisicao& r, const Roteiro& rotei
         lote.consultasRestantes = m_consultasEmProcessamento;
         lote.cUF = cUF;
         m_lotes[nRec] = lote;
-        corpo += QStringLiteral("<infRec><nRec>") + nRec + QStringLiteral("</nRec><tMed>")
-                 + QString::number(m_tempoMedio) + QStringLiteral("</tMed></infRec>");
+        corpo += QStringLiteral("<infRec><nRec>") + nRec + QStringLiteral("</nRec><tMed>") +
+                 QString::number(m_tempoMedio) + QStringLiteral("</tMed></infRec>");
     } else if (cStatLote == 104 && primeiro) {
         corpo += primeiro->xml;
     }
@@ -927,36 +930,30 @@ SefazLocal::Resposta SefazLocal::retAutorizacao(Requisicao& r, const Roteiro& ro
         }
     }
     const QString cUF = achou ? lote.cUF : nRec.left(2);
-    if (!achou)
-        cStat = 106;
-    if (roteiro.cStat)
-        cStat = roteiro.cStat;
+    if (!achou) cStat = 106;
+    if (roteiro.cStat) cStat = roteiro.cStat;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("consReciNFe_v4.00.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
     }
-    if (cStat == 104 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-        cStat = 252;
+    if (cStat == 104 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
 
     Resposta resp;
     resp.cStat = cStat;
-    QString corpo = cabecalho(QStringLiteral("retConsReciNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
-                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><nRec>") + nRec
-                    + QStringLiteral("</nRec><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>")
-                    + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
+    QString corpo = cabecalho(QStringLiteral("retConsReciNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><nRec>") + nRec +
+                    QStringLiteral("</nRec><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() ? motivo(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>") +
+                    cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
     if (cStat == 104) {
-        if (roteiro.ordemInversa)
-            std::reverse(lote.protocolos.begin(), lote.protocolos.end());
-        for (const Protocolo& p : lote.protocolos)
-            corpo += p.xml;
+        if (roteiro.ordemInversa) std::reverse(lote.protocolos.begin(), lote.protocolos.end());
+        for (const Protocolo& p : lote.protocolos) corpo += p.xml;
     }
     corpo += QStringLiteral("</retConsReciNFe>");
-    resp.mensagem = roteiro.modelo.isEmpty()
-                        ? corpo
-                        : preencher(roteiro.modelo, r, lote.protocolos.empty() ? nullptr : &lote.protocolos.front(),
-                                    cUF, nRec);
+    resp.mensagem =
+        roteiro.modelo.isEmpty()
+            ? corpo
+            : preencher(roteiro.modelo, r, lote.protocolos.empty() ? nullptr : &lote.protocolos.front(), cUF, nRec);
     return resp;
 }
 
@@ -987,29 +984,26 @@ SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
             }
     }
     cancelada = cancelada && achou && cStat == 100;
-    if (cancelada)
-        cStat = 101;
-    if (roteiro.cStat)
-        cStat = roteiro.cStat;
+    if (cancelada) cStat = 101;
+    if (roteiro.cStat) cStat = roteiro.cStat;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("consSitNFe_v4.00.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
     }
-    if (cStat != 215 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-        cStat = 252;
+    if (cStat != 215 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
 
     Resposta resp;
     resp.cStat = cStat;
-    QString corpo = cabecalho(QStringLiteral("retConsSitNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro)
-                    + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>")
-                    + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() ? (cancelada && cStat == 101 ? QStringLiteral("Cancelamento de NF-e homologado")
-                                                    : achou && cStat == p.cStat ? p.xMotivo
-                                                                                : motivo(cStat))
-                                                 : roteiro.xMotivo)
-                    + QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF)
-                    + QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>");
+    QString corpo =
+        cabecalho(QStringLiteral("retConsSitNFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+        QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") +
+        QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+        (roteiro.xMotivo.isEmpty() ? (cancelada && cStat == 101   ? QStringLiteral("Cancelamento de NF-e homologado")
+                                      : achou && cStat == p.cStat ? p.xMotivo
+                                                                  : motivo(cStat))
+                                   : roteiro.xMotivo) +
+        QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) +
+        QStringLiteral("</dhRecbto><chNFe>") + chave + QStringLiteral("</chNFe>");
     if (achou && (cStat == p.cStat || (cancelada && cStat == 101))) {
         QString prot = p.xml;
         if (roteiro.forma == Forma::TpAmbErrado)
@@ -1017,10 +1011,10 @@ SefazLocal::Resposta SefazLocal::consulta(Requisicao& r, const Roteiro& roteiro)
                          QStringLiteral("<tpAmb>%1</tpAmb>").arg(tpAmbResposta(roteiro)));
         corpo += prot;
     }
-    if (cStat == 100 || cStat == 101)
-        corpo += eventosDaChave.join(QString());
+    if (cStat == 100 || cStat == 101) corpo += eventosDaChave.join(QString());
     corpo += QStringLiteral("</retConsSitNFe>");
-    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, QString());
+    resp.mensagem =
+        roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, QString());
     return resp;
 }
 
@@ -1029,9 +1023,15 @@ QString SefazLocal::distribuir(const QString& schema, const QString& xml, Compac
     const QByteArray bytes = xml.toUtf8();
     QByteArray dados;
     switch (forma) {
-    case Compactacao::GZip: dados = deflar(bytes, 16 + MAX_WBITS); break;
-    case Compactacao::ZLib: dados = deflar(bytes, MAX_WBITS); break;
-    case Compactacao::Zip: dados = zipar(bytes); break;
+    case Compactacao::GZip:
+        dados = deflar(bytes, 16 + MAX_WBITS);
+        break;
+    case Compactacao::ZLib:
+        dados = deflar(bytes, MAX_WBITS);
+        break;
+    case Compactacao::Zip:
+        dados = zipar(bytes);
+        break;
     }
     std::lock_guard lk(m_mutex);
     Distribuido d;
@@ -1065,8 +1065,7 @@ void SefazLocal::setCSCs(const std::vector<std::pair<int, QString>>& codigos)
     std::lock_guard lk(m_mutex);
     m_cscs = codigos;
     m_proximoIdCsc = 1;
-    for (const auto& c : codigos)
-        m_proximoIdCsc = std::max(m_proximoIdCsc, c.first + 1);
+    for (const auto& c : codigos) m_proximoIdCsc = std::max(m_proximoIdCsc, c.first + 1);
 }
 
 std::vector<std::pair<int, QString>> SefazLocal::cscs() const
@@ -1080,11 +1079,9 @@ SefazLocal::Resposta SefazLocal::distribuicao(Requisicao& r, const Roteiro& rote
     int cStat = 0;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("distDFeInt_v1.01.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
     }
-    if (!cStat && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-        cStat = 252;
+    if (!cStat && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
     std::vector<Distribuido> docs;
     qint64 ult = 0;
     qint64 max = 0;
@@ -1098,26 +1095,22 @@ SefazLocal::Resposta SefazLocal::distribuicao(Requisicao& r, const Roteiro& rote
             if (r.mensagem.contains(QLatin1String("<distNSU>"))) {
                 const qint64 de = ultNSU.toLongLong();
                 for (const Distribuido& d : m_distribuidos)
-                    if (d.nsu > de && docs.size() < 50)
-                        docs.push_back(d);
+                    if (d.nsu > de && docs.size() < 50) docs.push_back(d);
                 ult = docs.empty() ? std::max(de, max) : docs.back().nsu;
             } else if (r.mensagem.contains(QLatin1String("<consNSU>"))) {
                 const qint64 n = nsu.toLongLong();
                 for (const Distribuido& d : m_distribuidos)
-                    if (d.nsu == n)
-                        docs.push_back(d);
+                    if (d.nsu == n) docs.push_back(d);
                 ult = n;
             } else {
                 for (const Distribuido& d : m_distribuidos)
-                    if (!chave.isEmpty() && d.xml.contains(chave))
-                        docs.push_back(d);
+                    if (!chave.isEmpty() && d.xml.contains(chave)) docs.push_back(d);
                 ult = docs.empty() ? 0 : docs.back().nsu;
             }
             cStat = docs.empty() ? 137 : 138;
         }
     }
-    if (roteiro.cStat)
-        cStat = roteiro.cStat;
+    if (roteiro.cStat) cStat = roteiro.cStat;
     Resposta resp;
     resp.cStat = cStat;
     const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
@@ -1125,22 +1118,23 @@ SefazLocal::Resposta SefazLocal::distribuicao(Requisicao& r, const Roteiro& rote
                           : cStat == 138             ? QStringLiteral("Documento localizado")
                                                      : motivo(cStat);
     auto n15 = [](qint64 n) { return QString::number(n).rightJustified(15, QLatin1Char('0')); };
-    QString corpo = QStringLiteral("<retDistDFeInt versao=\"1.01\" xmlns=\"%1\"><tpAmb>").arg(kNs) + tpAmbResposta(roteiro)
-                    + QStringLiteral("</tpAmb><verAplic>AN_LOCAL_1.01</verAplic><cStat>") + QString::number(cStat)
-                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><dhResp>")
-                    + agora(QStringLiteral("53")) + QStringLiteral("</dhResp>");
+    QString corpo = QStringLiteral("<retDistDFeInt versao=\"1.01\" xmlns=\"%1\"><tpAmb>").arg(kNs) +
+                    tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>AN_LOCAL_1.01</verAplic><cStat>") +
+                    QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") + texto +
+                    QStringLiteral("</xMotivo><dhResp>") + agora(QStringLiteral("53")) + QStringLiteral("</dhResp>");
     if (cStat == 137 || cStat == 138)
-        corpo += QStringLiteral("<ultNSU>") + n15(ult) + QStringLiteral("</ultNSU><maxNSU>") + n15(max)
-                 + QStringLiteral("</maxNSU>");
+        corpo += QStringLiteral("<ultNSU>") + n15(ult) + QStringLiteral("</ultNSU><maxNSU>") + n15(max) +
+                 QStringLiteral("</maxNSU>");
     if (cStat == 138) {
         corpo += QStringLiteral("<loteDistDFeInt>");
         for (const Distribuido& d : docs)
-            corpo += QStringLiteral("<docZip NSU=\"%1\" schema=\"%2\">").arg(n15(d.nsu), d.schema)
-                     + QString::fromLatin1(d.dados.toBase64()) + QStringLiteral("</docZip>");
+            corpo += QStringLiteral("<docZip NSU=\"%1\" schema=\"%2\">").arg(n15(d.nsu), d.schema) +
+                     QString::fromLatin1(d.dados.toBase64()) + QStringLiteral("</docZip>");
         corpo += QStringLiteral("</loteDistDFeInt>");
     }
     corpo += QStringLiteral("</retDistDFeInt>");
-    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("91"), QString());
+    resp.mensagem =
+        roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("91"), QString());
     return resp;
 }
 
@@ -1150,41 +1144,37 @@ SefazLocal::Resposta SefazLocal::cadastro(Requisicao& r, const Roteiro& roteiro)
     int cStat = 0;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("consCad_v2.00.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
     }
     QStringList entradas;
     {
         std::lock_guard lk(m_mutex);
         entradas = m_cadastro;
     }
-    if (!cStat)
-        cStat = entradas.isEmpty() ? 259 : (entradas.size() > 1 ? 112 : 111);
-    if (roteiro.cStat)
-        cStat = roteiro.cStat;
+    if (!cStat) cStat = entradas.isEmpty() ? 259 : (entradas.size() > 1 ? 112 : 111);
+    if (roteiro.cStat) cStat = roteiro.cStat;
     const QString cUF = QString::number(std::max(0, pcnUFtoCUF(uf)));
     Resposta resp;
     resp.cStat = cStat;
     const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
                           : cStat == 111             ? QStringLiteral("Consulta cadastro com uma ocorrência")
                           : cStat == 112             ? QStringLiteral("Consulta cadastro com mais de uma ocorrência")
-                          : cStat == 259 ? QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF")
-                                         : motivo(cStat);
+                          : cStat == 259
+                              ? QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF")
+                              : motivo(cStat);
     QString ident;
     for (const char* t : {"IE", "CNPJ", "CPF"}) {
         const QString v = valor(r.mensagem, QLatin1String(t));
         if (r.mensagem.contains(QStringLiteral("<%1>").arg(QLatin1String(t))))
             ident = QStringLiteral("<%1>%2</%1>").arg(QLatin1String(t), FiscCodificacao::EscaparXml(v));
-        if (!ident.isEmpty())
-            break;
+        if (!ident.isEmpty()) break;
     }
-    QString corpo = QStringLiteral("<retConsCad versao=\"2.00\" xmlns=\"%1\"><infCons><verAplic>").arg(kNs)
-                    + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") + QString::number(cStat)
-                    + QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><UF>") + FiscCodificacao::EscaparXml(uf)
-                    + QStringLiteral("</UF>") + ident + QStringLiteral("<dhCons>") + agora(cUF)
-                    + QStringLiteral("</dhCons><cUF>") + cUF + QStringLiteral("</cUF>");
-    if (cStat == 111 || cStat == 112)
-        corpo += entradas.join(QString());
+    QString corpo = QStringLiteral("<retConsCad versao=\"2.00\" xmlns=\"%1\"><infCons><verAplic>").arg(kNs) +
+                    verAplic(cUF) + QStringLiteral("</verAplic><cStat>") + QString::number(cStat) +
+                    QStringLiteral("</cStat><xMotivo>") + texto + QStringLiteral("</xMotivo><UF>") +
+                    FiscCodificacao::EscaparXml(uf) + QStringLiteral("</UF>") + ident + QStringLiteral("<dhCons>") +
+                    agora(cUF) + QStringLiteral("</dhCons><cUF>") + cUF + QStringLiteral("</cUF>");
+    if (cStat == 111 || cStat == 112) corpo += entradas.join(QString());
     corpo += QStringLiteral("</infCons></retConsCad>");
     resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, cUF, QString());
     return resp;
@@ -1235,8 +1225,7 @@ SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
             cStat = 215;
         }
     }
-    if (roteiro.cStat)
-        cStat = roteiro.cStat;
+    if (roteiro.cStat) cStat = roteiro.cStat;
     Resposta resp;
     resp.cStat = cStat;
     const QString texto = !roteiro.xMotivo.isEmpty() ? roteiro.xMotivo
@@ -1245,11 +1234,12 @@ SefazLocal::Resposta SefazLocal::csc(Requisicao& r, const Roteiro& roteiro)
                           : cStat == 152             ? QStringLiteral("CSC revogado")
                           : cStat == 462             ? QStringLiteral("Rejeição: Código de segurança não confere")
                                                      : motivo(cStat);
-    QString corpo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\" xmlns=\"%1\"><tpAmb>").arg(kNs)
-                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><indOp>") + FiscCodificacao::EscaparXml(indOp)
-                    + QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                    + texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
-    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());
+    QString corpo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\" xmlns=\"%1\"><tpAmb>").arg(kNs) +
+                    tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><indOp>") + FiscCodificacao::EscaparXml(indOp) +
+                    QStringLiteral("</indOp><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    texto + QStringLiteral("</xMotivo>") + dados + QStringLiteral("</retAdmCscNFCe>");
+    resp.mensagem =
+        roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, nullptr, QStringLiteral("35"), QString());
     return resp;
 }
 
@@ -1285,13 +1275,20 @@ QString schemaEnvioDoEvento(const QString& tpEvento)
 QString motivoEvento(int cStat)
 {
     switch (cStat) {
-    case 128: return QStringLiteral("Lote de evento processado");
-    case 135: return QStringLiteral("Evento registrado e vinculado a NF-e");
-    case 136: return QStringLiteral("Evento registrado, mas não vinculado a NF-e");
-    case 102: return QStringLiteral("Inutilização de número homologado");
-    case 222: return QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado");
-    case 573: return QStringLiteral("Rejeição: Duplicidade de Evento");
-    default: return SefazLocal::motivo(cStat);
+    case 128:
+        return QStringLiteral("Lote de evento processado");
+    case 135:
+        return QStringLiteral("Evento registrado e vinculado a NF-e");
+    case 136:
+        return QStringLiteral("Evento registrado, mas não vinculado a NF-e");
+    case 102:
+        return QStringLiteral("Inutilização de número homologado");
+    case 222:
+        return QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado");
+    case 573:
+        return QStringLiteral("Rejeição: Duplicidade de Evento");
+    default:
+        return SefazLocal::motivo(cStat);
     }
 }
 
@@ -1305,36 +1302,32 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("envEvento_v1.00.xsd"));
         QStringList tipos;
-        for (const QString& ev : eventos)
-            tipos << valor(ev, QStringLiteral("tpEvento"));
+        for (const QString& ev : eventos) tipos << valor(ev, QStringLiteral("tpEvento"));
         tipos.removeDuplicates();
         // A batch of one type must also pass that type's own envelope (the contingency event
         // of the NFC-e has one of its own).
         QString envelopeDoTipo = tipos.size() == 1 ? schemaEnvioDoEvento(tipos.first()) : QString();
-        if (tipos.size() == 1 && tipos.first() == QLatin1String("110140")
-            && valor(eventos.first(), QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65"))
+        if (tipos.size() == 1 && tipos.first() == QLatin1String("110140") &&
+            valor(eventos.first(), QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65"))
             envelopeDoTipo = QStringLiteral("eventoEPEC_v1.00.xsd");
-        if (!envelopeDoTipo.isEmpty())
-            r.errosSchema << validar(r.mensagem, envelopeDoTipo);
+        if (!envelopeDoTipo.isEmpty()) r.errosSchema << validar(r.mensagem, envelopeDoTipo);
         for (const QString& ev : eventos) {
             const QString tipo = valor(ev, QStringLiteral("tpEvento"));
             const qsizetype a = ev.indexOf(QLatin1String("<detEvento"));
             const qsizetype b = ev.indexOf(QLatin1String("</detEvento>"));
-            if (a < 0 || b < 0)
-                continue;
+            if (a < 0 || b < 0) continue;
             const qsizetype ab = ev.indexOf(QLatin1Char('>'), a);
-            const QString versao = QRegularExpression(QStringLiteral("versao=\"([^\"]*)\""))
-                                       .match(ev.mid(a, ab - a)).captured(1);
-            const QString det = QStringLiteral("<detEvento versao=\"%1\" xmlns=\"%2\">").arg(versao, kNs)
-                                + ev.mid(ab + 1, b - ab - 1) + QStringLiteral("</detEvento>");
+            const QString versao =
+                QRegularExpression(QStringLiteral("versao=\"([^\"]*)\"")).match(ev.mid(a, ab - a)).captured(1);
+            const QString det = QStringLiteral("<detEvento versao=\"%1\" xmlns=\"%2\">").arg(versao, kNs) +
+                                ev.mid(ab + 1, b - ab - 1) + QStringLiteral("</detEvento>");
             QString nome = QStringLiteral("e") + tipo;
             if (tipo == QLatin1String("110140"))
                 nome += valor(ev, QStringLiteral("chNFe")).mid(20, 2) == QLatin1String("65") ? QStringLiteral("NFCe")
                                                                                              : QStringLiteral("NFe");
             r.errosSchema << validar(det, nome + QStringLiteral("_v1.00.xsd"));
         }
-        if (!r.errosSchema.isEmpty())
-            cStatLote = 215;
+        if (!r.errosSchema.isEmpty()) cStatLote = 215;
         for (qsizetype i = 0; i < eventos.size(); ++i) {
             const Xmlsec x = xmlsecVerifica(eventos[i], kNs + QStringLiteral(":infEvento"));
             if (!x.ok) {
@@ -1346,8 +1339,7 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
     const QString cOrgao = eventos.isEmpty() ? QStringLiteral("35") : valor(eventos.first(), QStringLiteral("cOrgao"));
     if (cStatLote == 128)
         for (const QString& ev : eventos)
-            if (valor(ev, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-                cStatLote = 252;
+            if (valor(ev, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStatLote = 252;
 
     QStringList respostas;
     if (cStatLote == 128) {
@@ -1359,36 +1351,33 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
             e.nSeqEvento = valor(ev, QStringLiteral("nSeqEvento")).toInt();
             const QString orgao = valor(ev, QStringLiteral("cOrgao"));
             int cStat = roteiro.cStatProtocolo ? roteiro.cStatProtocolo : 135;
-            if (assinaturaFalhou[size_t(i)])
-                cStat = 297;
+            if (assinaturaFalhou[size_t(i)]) cStat = 297;
             // A cancellation names the protocol the authority gave the document.
             const Protocolo p = protocoloDe(e.chNFe);
-            if (cStat == 135 && e.tpEvento == QLatin1String("110111") && !p.nProt.isEmpty()
-                && valor(ev, QStringLiteral("nProt")) != p.nProt)
+            if (cStat == 135 && e.tpEvento == QLatin1String("110111") && !p.nProt.isEmpty() &&
+                valor(ev, QStringLiteral("nProt")) != p.nProt)
                 cStat = 222;
             {
                 std::lock_guard lk(m_mutex);
                 for (const EventoRecebido& antes : m_eventos)
-                    if (cStat == 135 && antes.cStat == 135 && antes.chNFe == e.chNFe && antes.tpEvento == e.tpEvento
-                        && antes.nSeqEvento == e.nSeqEvento)
+                    if (cStat == 135 && antes.cStat == 135 && antes.chNFe == e.chNFe && antes.tpEvento == e.tpEvento &&
+                        antes.nSeqEvento == e.nSeqEvento)
                         cStat = 573;
                 if (cStat == 135 || cStat == 136 || cStat == 155)
                     e.nProt = novoProtocolo(orgao.isEmpty() ? cOrgao : orgao);
                 e.cStat = cStat;
             }
             QString x = QStringLiteral("<retEvento versao=\"1.00\"><infEvento");
-            if (!e.nProt.isEmpty())
-                x += QStringLiteral(" Id=\"ID%1\"").arg(e.nProt);
-            x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>")
-                 + verAplic(orgao) + QStringLiteral("</verAplic><cOrgao>") + orgao + QStringLiteral("</cOrgao><cStat>")
-                 + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-                 + (roteiro.xMotivo.isEmpty() || !roteiro.cStatProtocolo ? motivoEvento(cStat) : roteiro.xMotivo)
-                 + QStringLiteral("</xMotivo><chNFe>") + e.chNFe + QStringLiteral("</chNFe><tpEvento>") + e.tpEvento
-                 + QStringLiteral("</tpEvento><nSeqEvento>") + QString::number(e.nSeqEvento)
-                 + QStringLiteral("</nSeqEvento><dhRegEvento>") + agora(orgao.size() == 2 ? orgao : cOrgao)
-                 + QStringLiteral("</dhRegEvento>");
-            if (!e.nProt.isEmpty())
-                x += QStringLiteral("<nProt>") + e.nProt + QStringLiteral("</nProt>");
+            if (!e.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(e.nProt);
+            x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") +
+                 verAplic(orgao) + QStringLiteral("</verAplic><cOrgao>") + orgao + QStringLiteral("</cOrgao><cStat>") +
+                 QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                 (roteiro.xMotivo.isEmpty() || !roteiro.cStatProtocolo ? motivoEvento(cStat) : roteiro.xMotivo) +
+                 QStringLiteral("</xMotivo><chNFe>") + e.chNFe + QStringLiteral("</chNFe><tpEvento>") + e.tpEvento +
+                 QStringLiteral("</tpEvento><nSeqEvento>") + QString::number(e.nSeqEvento) +
+                 QStringLiteral("</nSeqEvento><dhRegEvento>") + agora(orgao.size() == 2 ? orgao : cOrgao) +
+                 QStringLiteral("</dhRegEvento>");
+            if (!e.nProt.isEmpty()) x += QStringLiteral("<nProt>") + e.nProt + QStringLiteral("</nProt>");
             x += QStringLiteral("</infEvento></retEvento>");
             respostas << x;
             if (!e.nProt.isEmpty())
@@ -1396,18 +1385,17 @@ SefazLocal::Resposta SefazLocal::evento(Requisicao& r, const Roteiro& roteiro)
             std::lock_guard lk(m_mutex);
             m_eventos.push_back(e);
         }
-        if (roteiro.ordemInversa)
-            std::reverse(respostas.begin(), respostas.end());
+        if (roteiro.ordemInversa) std::reverse(respostas.begin(), respostas.end());
     }
     Resposta resp;
     resp.cStat = cStatLote;
-    resp.mensagem = QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>").arg(kNs)
-                    + valor(r.mensagem, QStringLiteral("idLote")) + QStringLiteral("</idLote><tpAmb>")
-                    + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cOrgao)
-                    + QStringLiteral("</verAplic><cOrgao>") + cOrgao + QStringLiteral("</cOrgao><cStat>")
-                    + QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>")
-                    + (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivoEvento(cStatLote) : roteiro.xMotivo)
-                    + QStringLiteral("</xMotivo>") + respostas.join(QString()) + QStringLiteral("</retEnvEvento>");
+    resp.mensagem = QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>").arg(kNs) +
+                    valor(r.mensagem, QStringLiteral("idLote")) + QStringLiteral("</idLote><tpAmb>") +
+                    tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cOrgao) +
+                    QStringLiteral("</verAplic><cOrgao>") + cOrgao + QStringLiteral("</cOrgao><cStat>") +
+                    QString::number(cStatLote) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() || roteiro.cStatProtocolo ? motivoEvento(cStatLote) : roteiro.xMotivo) +
+                    QStringLiteral("</xMotivo>") + respostas.join(QString()) + QStringLiteral("</retEnvEvento>");
     return resp;
 }
 
@@ -1417,16 +1405,14 @@ SefazLocal::Resposta SefazLocal::inutilizacao(Requisicao& r, const Roteiro& rote
     int cStat = roteiro.cStat ? roteiro.cStat : 102;
     if (m_estrito) {
         r.errosSchema = validar(r.mensagem, QStringLiteral("inutNFe_v4.00.xsd"));
-        if (!r.errosSchema.isEmpty())
-            cStat = 215;
+        if (!r.errosSchema.isEmpty()) cStat = 215;
         const Xmlsec x = xmlsecVerifica(r.mensagem, kNs + QStringLiteral(":infInut"));
         if (!x.ok) {
             r.errosAssinatura << x.saida;
             cStat = 297;
         }
     }
-    if (cStat == 102 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
-        cStat = 252;
+    if (cStat == 102 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
     QString nProt;
     if (cStat == 102 || cStat == 563) {
         std::lock_guard lk(m_mutex);
@@ -1434,24 +1420,19 @@ SefazLocal::Resposta SefazLocal::inutilizacao(Requisicao& r, const Roteiro& rote
     }
     QString doc = valor(r.mensagem, QStringLiteral("CNPJ"));
     const QString tagDoc = doc.isEmpty() ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
-    if (doc.isEmpty())
-        doc = valor(r.mensagem, QStringLiteral("CPF"));
-    const auto el = [&](const QString& tag) {
-        return QStringLiteral("<%1>%2</%1>").arg(tag, valor(r.mensagem, tag));
-    };
+    if (doc.isEmpty()) doc = valor(r.mensagem, QStringLiteral("CPF"));
+    const auto el = [&](const QString& tag) { return QStringLiteral("<%1>%2</%1>").arg(tag, valor(r.mensagem, tag)); };
     QString x = QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"%1\"><infInut").arg(kNs);
-    if (!nProt.isEmpty())
-        x += QStringLiteral(" Id=\"ID%1\"").arg(nProt);
-    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF)
-         + QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>")
-         + (roteiro.xMotivo.isEmpty() ? motivoEvento(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>") + cUF
-         + QStringLiteral("</cUF>");
+    if (!nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
+         QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+         (roteiro.xMotivo.isEmpty() ? motivoEvento(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo><cUF>") + cUF +
+         QStringLiteral("</cUF>");
     if (cStat == 102 || cStat == 563)
-        x += el(QStringLiteral("ano")) + QStringLiteral("<%1>%2</%1>").arg(tagDoc, doc) + el(QStringLiteral("mod"))
-             + el(QStringLiteral("serie")) + el(QStringLiteral("nNFIni")) + el(QStringLiteral("nNFFin"));
+        x += el(QStringLiteral("ano")) + QStringLiteral("<%1>%2</%1>").arg(tagDoc, doc) + el(QStringLiteral("mod")) +
+             el(QStringLiteral("serie")) + el(QStringLiteral("nNFIni")) + el(QStringLiteral("nNFFin"));
     x += QStringLiteral("<dhRecbto>") + agora(cUF) + QStringLiteral("</dhRecbto>");
-    if (!nProt.isEmpty())
-        x += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>");
+    if (!nProt.isEmpty()) x += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>");
     x += QStringLiteral("</infInut></retInutNFe>");
     Resposta resp;
     resp.cStat = cStat;

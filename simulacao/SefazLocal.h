@@ -87,12 +87,12 @@ public:
     {
         Roteiro(Forma f = Forma::Normal) : forma(f) {}
         Forma forma = Forma::Normal;
-        int cStat = 0;            // status of the answer (of the batch, of the query)
-        QString xMotivo;          // empty: the usual text of cStat
-        int cStatProtocolo = 0;   // status of each document's protocol (302: denied ...)
-        QString modelo;           // whole message in place of the built one, with {chNFe},
-                                  // {digVal}, {nProt}, {dhRecbto}, {tpAmb}, {cUF}, {nRec}, {verAplic}
-        int atrasoMs = 0;         // Forma::Atrasar
+        int cStat = 0;             // status of the answer (of the batch, of the query)
+        QString xMotivo;           // empty: the usual text of cStat
+        int cStatProtocolo = 0;    // status of each document's protocol (302: denied ...)
+        QString modelo;            // whole message in place of the built one, with {chNFe},
+                                   // {digVal}, {nProt}, {dhRecbto}, {tpAmb}, {cUF}, {nRec}, {verAplic}
+        int atrasoMs = 0;          // Forma::Atrasar
         bool ordemInversa = false; // protocols of a batch result listed from the last document
     };
 
@@ -101,15 +101,15 @@ public:
         Servico servico = Servico::Desconhecido;
         std::string path;
         QString soapAction;
-        QString envelope;       // as received
-        QString mensagem;       // the body's message (unzipped)
-        QString raiz;           // root element of the message
+        QString envelope; // as received
+        QString mensagem; // the body's message (unzipped)
+        QString raiz;     // root element of the message
         bool zipado = false;
-        QString clienteSubject; // client certificate
+        QString clienteSubject;      // client certificate
         QStringList errosSchema;     // strict mode: schema errors found
         QStringList errosAssinatura; // strict mode: signature failures found
-        QString resposta;       // the message answered (empty for HTTP errors)
-        int cStat = 0;          // status answered
+        QString resposta;            // the message answered (empty for HTTP errors)
+        int cStat = 0;               // status answered
     };
 
     // An event the authority registered (or refused), in the order received.
@@ -245,7 +245,7 @@ private:
     QString cabecalho(const QString& raiz) const;
 
     std::unique_ptr<TestHttpsServer> m_https;
-    mutable std::mutex m_mutex;   // state below; one request handled at a time
+    mutable std::mutex m_mutex; // state below; one request handled at a time
     std::mutex m_tratamento;
     std::condition_variable m_cv;
     bool m_liberado = false;

@@ -18,15 +18,15 @@ namespace testsupport {
 
 namespace {
 
-struct Canal {
+struct Canal
+{
     int fd = -1;
     SSL* ssl = nullptr;
     std::string buffer;
 
     bool Escrever(const std::string& s)
     {
-        if (ssl)
-            return SSL_write(ssl, s.data(), int(s.size())) == int(s.size());
+        if (ssl) return SSL_write(ssl, s.data(), int(s.size())) == int(s.size());
         return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == ssize_t(s.size());
     }
 
@@ -42,13 +42,11 @@ struct Canal {
             }
             if (!ssl || SSL_pending(ssl) == 0) {
                 pollfd pfd{fd, POLLIN, 0};
-                if (::poll(&pfd, 1, 10000) <= 0)
-                    return false;
+                if (::poll(&pfd, 1, 10000) <= 0) return false;
             }
             char tmp[4096];
             const int n = ssl ? SSL_read(ssl, tmp, sizeof tmp) : int(::recv(fd, tmp, sizeof tmp, 0));
-            if (n <= 0)
-                return false;
+            if (n <= 0) return false;
             buffer.append(tmp, size_t(n));
         }
     }
@@ -56,8 +54,7 @@ struct Canal {
 
 std::string Maiusculas(std::string s)
 {
-    for (auto& c : s)
-        c = char(toupper(static_cast<unsigned char>(c)));
+    for (auto& c : s) c = char(toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -70,8 +67,7 @@ std::string Entre(const std::string& s)
 {
     const auto a = s.find('<');
     const auto b = s.find('>', a == std::string::npos ? 0 : a);
-    if (a == std::string::npos || b == std::string::npos)
-        return s;
+    if (a == std::string::npos || b == std::string::npos) return s;
     return s.substr(a + 1, b - a - 1);
 }
 
@@ -83,8 +79,8 @@ ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const Q
 {
     if (modo != Modo::Plano) {
         m_ctx = SSL_CTX_new(TLS_server_method());
-        if (!m_ctx || SSL_CTX_use_certificate_chain_file(m_ctx, certFile.toLocal8Bit().constData()) != 1
-            || SSL_CTX_use_PrivateKey_file(m_ctx, keyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
+        if (!m_ctx || SSL_CTX_use_certificate_chain_file(m_ctx, certFile.toLocal8Bit().constData()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(m_ctx, keyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
             throw EFiscException("certificado do servidor SMTP de teste");
     }
     m_escuta = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -108,11 +104,9 @@ ServidorSmtpTeste::ServidorSmtpTeste(Modo modo, const QString& certFile, const Q
 ServidorSmtpTeste::~ServidorSmtpTeste()
 {
     m_parar = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     ::close(m_escuta);
-    if (m_ctx)
-        SSL_CTX_free(m_ctx);
+    if (m_ctx) SSL_CTX_free(m_ctx);
 }
 
 std::vector<ServidorSmtpTeste::Mensagem> ServidorSmtpTeste::Mensagens() const
@@ -125,11 +119,9 @@ void ServidorSmtpTeste::Rodar()
 {
     while (!m_parar) {
         pollfd pfd{m_escuta, POLLIN, 0};
-        if (::poll(&pfd, 1, 20) <= 0)
-            continue;
+        if (::poll(&pfd, 1, 20) <= 0) continue;
         const int fd = ::accept(m_escuta, nullptr, nullptr);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         ++m_conexoes;
         Atender(fd);
         ::close(fd);
@@ -156,8 +148,7 @@ void ServidorSmtpTeste::Atender(int fd)
             SSL_free(c.ssl);
         }
     };
-    if (m_modo == Modo::TlsImplicito && !iniciarTls())
-        return;
+    if (m_modo == Modo::TlsImplicito && !iniciarTls()) return;
     c.Escrever("220 teste.local ESMTP pronto\r\n");
 
     Mensagem atual;
@@ -175,23 +166,19 @@ void ServidorSmtpTeste::Atender(int fd)
         const std::string cmd = Maiusculas(linha);
         if (cmd.rfind("EHLO", 0) == 0 || cmd.rfind("HELO", 0) == 0) {
             std::string r = "250-teste.local\r\n";
-            if (m_modo == Modo::StartTls && !c.ssl)
-                r += "250-STARTTLS\r\n";
-            if (c.ssl || m_modo == Modo::Plano)
-                r += "250-AUTH PLAIN LOGIN\r\n";
+            if (m_modo == Modo::StartTls && !c.ssl) r += "250-STARTTLS\r\n";
+            if (c.ssl || m_modo == Modo::Plano) r += "250-AUTH PLAIN LOGIN\r\n";
             r += "250 8BITMIME\r\n";
             c.Escrever(r);
         } else if (cmd == "STARTTLS" && m_modo == Modo::StartTls && !c.ssl) {
             c.Escrever("220 2.0.0 Ready to start TLS\r\n");
             c.buffer.clear();
-            if (!iniciarTls())
-                return;
+            if (!iniciarTls()) return;
         } else if (cmd.rfind("AUTH PLAIN", 0) == 0) {
             std::string b64 = linha.size() > 11 ? linha.substr(11) : std::string();
             if (b64.empty()) {
                 c.Escrever("334 \r\n");
-                if (!c.Linha(b64))
-                    break;
+                if (!c.Linha(b64)) break;
             }
             const std::string d = Base64(b64);
             const auto p1 = d.find('\0');
@@ -206,12 +193,10 @@ void ServidorSmtpTeste::Atender(int fd)
                 u = linha.substr(11);
             else {
                 c.Escrever("334 VXNlcm5hbWU6\r\n");
-                if (!c.Linha(u))
-                    break;
+                if (!c.Linha(u)) break;
             }
             c.Escrever("334 UGFzc3dvcmQ6\r\n");
-            if (!c.Linha(s))
-                break;
+            if (!c.Linha(s)) break;
             conferir(Base64(u), Base64(s));
         } else if (cmd.rfind("MAIL FROM", 0) == 0) {
             if (!m_usuario.empty() && autenticado.empty()) {
@@ -227,8 +212,7 @@ void ServidorSmtpTeste::Atender(int fd)
         } else if (cmd == "DATA") {
             c.Escrever("354 Go ahead\r\n");
             std::string l;
-            while (c.Linha(l) && l != ".")
-                atual.dados += (l.rfind("..", 0) == 0 ? l.substr(1) : l) + "\r\n";
+            while (c.Linha(l) && l != ".") atual.dados += (l.rfind("..", 0) == 0 ? l.substr(1) : l) + "\r\n";
             atual.tls = c.ssl != nullptr;
             atual.usuario = autenticado;
             {

@@ -13,10 +13,12 @@ using SSL_CTX = struct ssl_ctx_st;
 
 namespace testsupport {
 
-class ServidorSmtpTeste {
+class ServidorSmtpTeste
+{
 public:
     enum class Modo { Plano, StartTls, TlsImplicito };
-    struct Mensagem {
+    struct Mensagem
+    {
         std::string de;
         std::vector<std::string> para;
         std::string dados;

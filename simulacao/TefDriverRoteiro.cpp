@@ -10,8 +10,7 @@
 QString ProvedorTefFalso::NovoNSU() const
 {
     int maior = 0;
-    for (const QString& l : Eventos())
-        maior = std::max(maior, l.section(QLatin1Char(';'), 0, 0).toInt());
+    for (const QString& l : Eventos()) maior = std::max(maior, l.section(QLatin1Char(';'), 0, 0).toInt());
     return QString::number(maior + 1).rightJustified(6, QLatin1Char('0'));
 }
 
@@ -27,8 +26,7 @@ void ProvedorTefFalso::Registrar(const QString& nsu, const QString& estado, cons
 QStringList ProvedorTefFalso::Eventos() const
 {
     QFile f(FArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -36,16 +34,14 @@ QString ProvedorTefFalso::Estado(const QString& nsu) const
 {
     QString e;
     for (const QString& l : Eventos())
-        if (l.section(QLatin1Char(';'), 0, 0) == nsu)
-            e = l.section(QLatin1Char(';'), 1, 1);
+        if (l.section(QLatin1Char(';'), 0, 0) == nsu) e = l.section(QLatin1Char(';'), 1, 1);
     return e;
 }
 
 int ProvedorTefFalso::Contar(const QString& estado) const
 {
     int n = 0;
-    for (const QString& l : Eventos())
-        n += l.section(QLatin1Char(';'), 1, 1) == estado;
+    for (const QString& l : Eventos()) n += l.section(QLatin1Char(';'), 1, 1) == estado;
     return n;
 }
 
@@ -61,17 +57,32 @@ void TefRespRoteiro::ConteudoToProperty()
         const TFiscTEFLinha& l = Conteudo().GetLinha(i);
         const QString v = l.Informacao.AsString();
         switch (l.Identificacao) {
-        case 9: Sucesso = v == QLatin1String("0"); StatusTransacao = v; break;
-        case 12: NSU = v; break;
-        case 13: CodigoAutorizacaoTransacao = v; break;
+        case 9:
+            Sucesso = v == QLatin1String("0");
+            StatusTransacao = v;
+            break;
+        case 12:
+            NSU = v;
+            break;
+        case 13:
+            CodigoAutorizacaoTransacao = v;
+            break;
         case 15:
             DataHoraTransacaoLocal = l.Informacao.AsTimeStampSQL();
             DataHoraTransacaoComprovante = DataHoraTransacaoLocal;
             break;
-        case 27: Finalizacao = v; break;
-        case 30: TextoEspecialOperador = v; break;
-        case 710: ImagemComprovante1aVia << v; break;
-        case 712: ImagemComprovante2aVia << v; break;
+        case 27:
+            Finalizacao = v;
+            break;
+        case 30:
+            TextoEspecialOperador = v;
+            break;
+        case 710:
+            ImagemComprovante1aVia << v;
+            break;
+        case 712:
+            ImagemComprovante2aVia << v;
+            break;
         default:
             if (l.Identificacao == CTEF_RESP_IDENTIFICACAO && l.Sequencia == CTEF_RESP_JSON)
                 pan = QJsonDocument::fromJson(v.toUtf8()).object().value(QStringLiteral("pan")).toString();
@@ -81,8 +92,7 @@ void TefRespRoteiro::ConteudoToProperty()
     }
     QtdLinhasComprovante = int(std::max(ImagemComprovante1aVia.size(), ImagemComprovante2aVia.size()));
     Credito = true;
-    if (!pan.isEmpty())
-        SetPAN(pan);
+    if (!pan.isEmpty()) SetPAN(pan);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,16 +139,13 @@ bool TefDriverRoteiro::Executar(const QString& header, Currency valor)
     for (const PassoTefRoteiro& p : roteiroAtual.dialogo) {
         switch (p.tipo) {
         case PassoTefRoteiro::Mensagem:
-            if (c->QuandoExibirMensagem)
-                c->QuandoExibirMensagem(p.texto, p.tela, p.milissegundos);
+            if (c->QuandoExibirMensagem) c->QuandoExibirMensagem(p.texto, p.tela, p.milissegundos);
             break;
         case PassoTefRoteiro::Menu: {
             int item = -1;
-            if (c->QuandoPerguntarMenu)
-                c->QuandoPerguntarMenu(p.texto, p.opcoes, item);
+            if (c->QuandoPerguntarMenu) c->QuandoPerguntarMenu(p.texto, p.opcoes, item);
             respostasOperador << QString::number(item);
-            if (item < 0)
-                return recusar(QStringLiteral("Operação cancelada"));
+            if (item < 0) return recusar(QStringLiteral("Operação cancelada"));
             break;
         }
         case PassoTefRoteiro::Campo: {
@@ -146,20 +153,16 @@ bool TefDriverRoteiro::Executar(const QString& header, Currency valor)
             d.TituloPergunta = p.texto;
             QString resposta;
             bool validado = false, cancelado = false;
-            if (c->QuandoPerguntarCampo)
-                c->QuandoPerguntarCampo(d, resposta, validado, cancelado);
+            if (c->QuandoPerguntarCampo) c->QuandoPerguntarCampo(d, resposta, validado, cancelado);
             respostasOperador << resposta;
-            if (cancelado)
-                return recusar(QStringLiteral("Operação cancelada"));
+            if (cancelado) return recusar(QStringLiteral("Operação cancelada"));
             break;
         }
         case PassoTefRoteiro::Esperar:
             for (int i = 0; i < p.esperas; ++i) {
                 bool cancelar = false;
-                if (c->QuandoEsperarOperacao)
-                    c->QuandoEsperarOperacao(p.operacao, cancelar);
-                if (cancelar)
-                    return recusar(QStringLiteral("Operação cancelada pelo operador"));
+                if (c->QuandoEsperarOperacao) c->QuandoEsperarOperacao(p.operacao, cancelar);
+                if (cancelar) return recusar(QStringLiteral("Operação cancelada pelo operador"));
             }
             break;
         case PassoTefRoteiro::QRCode:
@@ -170,10 +173,10 @@ bool TefDriverRoteiro::Executar(const QString& header, Currency valor)
             break;
         }
     }
-    if (roteiroAtual.resultado == RespostaTefRoteiro::Excecao)
-        throw EFiscTEFErro(roteiroAtual.mensagemExcecao);
+    if (roteiroAtual.resultado == RespostaTefRoteiro::Excecao) throw EFiscTEFErro(roteiroAtual.mensagemExcecao);
     if (roteiroAtual.resultado == RespostaTefRoteiro::Recusada)
-        return recusar(roteiroAtual.textoOperador.isEmpty() ? QStringLiteral("Transação negada") : roteiroAtual.textoOperador);
+        return recusar(roteiroAtual.textoOperador.isEmpty() ? QStringLiteral("Transação negada")
+                                                            : roteiroAtual.textoOperador);
 
     const QString nsu = roteiroAtual.nsu.isEmpty() ? provedor.NovoNSU() : roteiroAtual.nsu;
     provedor.Registrar(nsu, roteiroAtual.confirmar ? QStringLiteral("aprovada") : QStringLiteral("concluida"), header);
@@ -192,13 +195,10 @@ bool TefDriverRoteiro::Executar(const QString& header, Currency valor)
     FResposta.GravaInformacao(CTEF_RESP_IDENTIFICACAO, CTEF_RESP_REDE, roteiroAtual.rede);
     if (roteiroAtual.confirmar)
         FResposta.GravaInformacao(CTEF_RESP_IDENTIFICACAO, CTEF_RESP_CONFIRMAR, QStringLiteral("True"));
-    for (int i = 0; i < roteiroAtual.via1.size(); ++i)
-        FResposta.GravaInformacao(710, i + 1, roteiroAtual.via1[i]);
-    for (int i = 0; i < roteiroAtual.via2.size(); ++i)
-        FResposta.GravaInformacao(712, i + 1, roteiroAtual.via2[i]);
+    for (int i = 0; i < roteiroAtual.via1.size(); ++i) FResposta.GravaInformacao(710, i + 1, roteiroAtual.via1[i]);
+    for (int i = 0; i < roteiroAtual.via2.size(); ++i) FResposta.GravaInformacao(712, i + 1, roteiroAtual.via2[i]);
     QJsonObject bruto{{QStringLiteral("nsu"), nsu}, {QStringLiteral("rede"), roteiroAtual.rede}};
-    if (!roteiroAtual.pan.isEmpty())
-        bruto.insert(QStringLiteral("pan"), roteiroAtual.pan);
+    if (!roteiroAtual.pan.isEmpty()) bruto.insert(QStringLiteral("pan"), roteiroAtual.pan);
     FResposta.GravaInformacao(CTEF_RESP_IDENTIFICACAO, CTEF_RESP_JSON,
                               QString::fromUtf8(QJsonDocument(bruto).toJson(QJsonDocument::Compact)));
     FTemResposta = true;
@@ -227,8 +227,7 @@ bool TefDriverRoteiro::CancelarTransacao(const QString& nsu, const QString&, con
 {
     provedor.Registrar(nsu, QStringLiteral("cancelada"));
     RespostaTefRoteiro r = cancelamento;
-    if (r.nsu.isEmpty())
-        r.nsu = QStringLiteral("C") + nsu;
+    if (r.nsu.isEmpty()) r.nsu = QStringLiteral("C") + nsu;
     roteiro.prepend(r);
     const bool ok = Executar(QStringLiteral("CNC"), Currency::fromDouble(valor));
     // The cancellation's own number is not a transaction of the ledger.
@@ -237,8 +236,7 @@ bool TefDriverRoteiro::CancelarTransacao(const QString& nsu, const QString&, con
 
 void TefDriverRoteiro::Confirmar(const QString& nsu, TFiscTEFStatusTransacao status)
 {
-    if (aoFinalizar)
-        aoFinalizar(nsu, status);
+    if (aoFinalizar) aoFinalizar(nsu, status);
     provedor.Registrar(nsu, StatusConfirma(status) ? QStringLiteral("confirmada") : QStringLiteral("desfeita"),
                        NomeValor(status));
 }
@@ -256,8 +254,7 @@ void TefDriverRoteiro::ResolverTransacaoPendente(TFiscTEFStatusTransacao status)
 
 QString TefDriverRoteiro::ObterDadoPinPad(TFiscTEFAPIDadoPinPad tipo, int, qint16 minLen, qint16 maxLen)
 {
-    if (minLen == 0 && maxLen == 0)
-        CalcularTamanhosCampoDadoPinPad(tipo, minLen, maxLen);
+    if (minLen == 0 && maxLen == 0) CalcularTamanhosCampoDadoPinPad(tipo, minLen, maxLen);
     ultimoMin = minLen;
     ultimoMax = maxLen;
     return respostasPinPad.isEmpty() ? QString() : respostasPinPad.takeFirst();
@@ -267,8 +264,7 @@ void RegistrarTefRoteiro(int modelo, const QString& arquivoRazao, std::function<
 {
     TFiscTEFAPI::RegistrarDriver(modelo, [arquivoRazao, criado](TFiscTEFAPI* c) {
         auto d = std::make_unique<TefDriverRoteiro>(c, arquivoRazao);
-        if (criado)
-            criado(d.get());
+        if (criado) criado(d.get());
         return std::unique_ptr<TFiscTEFAPIClass>(std::move(d));
     });
 }

@@ -31,7 +31,8 @@ private:
 };
 
 // One step of the dialogue before the provider answers.
-struct PassoTefRoteiro {
+struct PassoTefRoteiro
+{
     enum Tipo { Mensagem, Menu, Campo, Esperar, QRCode } tipo = Mensagem;
     QString texto;                       // message, menu or field title, QR data
     QStringList opcoes;                  // menu
@@ -42,16 +43,17 @@ struct PassoTefRoteiro {
 };
 
 // The provider's answer to one operation.
-struct RespostaTefRoteiro {
+struct RespostaTefRoteiro
+{
     enum Resultado { Aprovada, Recusada, Excecao } resultado = Aprovada;
     bool confirmar = true;
     QString rede = QStringLiteral("REDE TESTE");
-    QString nsu;                         // empty: a new one from the ledger
+    QString nsu; // empty: a new one from the ledger
     QString autorizacao = QStringLiteral("AUT123");
     QString textoOperador;
     QString mensagemExcecao = QStringLiteral("Falha de comunicação com o provedor");
-    QString pan;                         // card number in the raw answer, as the provider sent it
-    QStringList via1, via2;              // customer's and shop's copies
+    QString pan;            // card number in the raw answer, as the provider sent it
+    QStringList via1, via2; // customer's and shop's copies
     QList<PassoTefRoteiro> dialogo;
 };
 
@@ -72,9 +74,9 @@ public:
     QString NomeClasse() const override { return QStringLiteral("TefDriverRoteiro"); }
 
     ProvedorTefFalso provedor;
-    QList<RespostaTefRoteiro> roteiro;   // one per operation, in order; none left: approved
-    RespostaTefRoteiro cancelamento;     // the answer to every cancellation (approved, no confirmation)
-    QStringList respostasPinPad;         // ObterDadoPinPad answers, in order
+    QList<RespostaTefRoteiro> roteiro; // one per operation, in order; none left: approved
+    RespostaTefRoteiro cancelamento;   // the answer to every cancellation (approved, no confirmation)
+    QStringList respostasPinPad;       // ObterDadoPinPad answers, in order
     // Called at each confirmation or undo before the ledger records it; it may raise.
     std::function<void(const QString& nsu, TFiscTEFStatusTransacao status)> aoFinalizar;
 
@@ -83,19 +85,19 @@ public:
     QString imagemNome;
     QByteArray imagemPng;
     QStringList imagensExibidas;
-    QStringList respostasOperador;       // menu indexes and field answers, as given
+    QStringList respostasOperador; // menu indexes and field answers, as given
     int abortos = 0;
     int vendasFinalizadas = 0;
 
     void Inicializar() override;
     void InterpretarRespostaAPI() override;
     bool EfetuarPagamento(Currency valor, TFiscTEFModalidadePagamento modalidade, const TFiscTEFTiposCartao& cartoes,
-                          TFiscTEFModalidadeFinanciamento financiamento, quint8 parcelas, const QDateTime& dataPreDatado,
-                          const QString& dadosAdicionais) override;
+                          TFiscTEFModalidadeFinanciamento financiamento, quint8 parcelas,
+                          const QDateTime& dataPreDatado, const QString& dadosAdicionais) override;
     bool EfetuarAdministrativa(TFiscTEFOperacao operacao) override;
     bool EfetuarAdministrativa(const QString& codigo) override;
-    bool CancelarTransacao(const QString& nsu, const QString& codigoAutorizacao, const QDateTime& dataHora, double valor,
-                           const QString& codigoFinalizacao, const QString& rede) override;
+    bool CancelarTransacao(const QString& nsu, const QString& codigoAutorizacao, const QDateTime& dataHora,
+                           double valor, const QString& codigoFinalizacao, const QString& rede) override;
     void FinalizarTransacao(const QString& rede, const QString& nsu, const QString& codigoFinalizacao,
                             TFiscTEFStatusTransacao status) override;
     void ResolverTransacaoPendente(TFiscTEFStatusTransacao status) override;
@@ -125,5 +127,4 @@ private:
 
 // Registers the scripted driver for a provider ordinal of TFiscTEFAPI (the component then
 // makes one per Modelo change); `criado` sees each driver made.
-void RegistrarTefRoteiro(int modelo, const QString& arquivoRazao,
-                         std::function<void(TefDriverRoteiro*)> criado = {});
+void RegistrarTefRoteiro(int modelo, const QString& arquivoRazao, std::function<void(TefDriverRoteiro*)> criado = {});

@@ -23,8 +23,7 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
 
 TestHttpsServer::TestHttpsServer()
     : TestHttpsServer(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile, TestPki::get().caFile)
-{
-}
+{}
 
 TestHttpsServer::~TestHttpsServer()
 {
@@ -90,8 +89,7 @@ void TestHttpsServer::start()
     if (m_port <= 0) throw EFiscException("TestHttpsServer: bind failed");
     m_thread = std::thread([this] { m_srv->listen_after_bind(); });
     // A server stopped before its loop runs would never leave it: return once the loop is up.
-    for (int i = 0; i < 1000 && !m_srv->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 1000 && !m_srv->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 QString TestHttpsServer::url(const QString& path, const QString& host) const

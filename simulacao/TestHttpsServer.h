@@ -25,8 +25,8 @@ public:
         std::string path;
         std::string body;
         std::multimap<std::string, std::string, httplib::detail::ci> headers;
-        std::string clienteSubject;  // subject of the client certificate ("" when none)
-        std::string versaoTls;       // "TLSv1.2", "TLSv1.3"
+        std::string clienteSubject; // subject of the client certificate ("" when none)
+        std::string versaoTls;      // "TLSv1.2", "TLSv1.3"
         size_t count(const std::string& name) const { return headers.count(name); }
         std::string header(const std::string& name) const
         {
@@ -42,7 +42,8 @@ public:
 
     httplib::SSLServer& srv() { return *m_srv; }
     // Adds handlers that record the request and answer with `resposta` (status 200, given type).
-    void responderSempre(const std::string& resposta, const std::string& contentType = "application/soap+xml; charset=utf-8");
+    void responderSempre(const std::string& resposta,
+                         const std::string& contentType = "application/soap+xml; charset=utf-8");
     // Adds handlers that block until liberar() (or the end of the server): a stalled server.
     void travarSempre();
     void liberar();

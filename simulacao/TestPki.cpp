@@ -31,7 +31,10 @@ namespace {
 }
 
 template <typename T, void (*F)(T*)>
-struct Del { void operator()(T* p) const { F(p); } };
+struct Del
+{
+    void operator()(T* p) const { F(p); }
+};
 using BioPtr = std::unique_ptr<BIO, Del<BIO, BIO_free_all>>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, Del<EVP_PKEY, EVP_PKEY_free>>;
 using X509Ptr = std::unique_ptr<X509, Del<X509, X509_free>>;
@@ -62,7 +65,8 @@ X509Ptr certFromPem(const QByteArray& pem)
 QByteArray keyToPem(EVP_PKEY* k)
 {
     BioPtr bio(BIO_new(BIO_s_mem()));
-    if (!PEM_write_bio_PrivateKey(bio.get(), k, nullptr, nullptr, 0, nullptr, nullptr)) falha("PEM_write_bio_PrivateKey");
+    if (!PEM_write_bio_PrivateKey(bio.get(), k, nullptr, nullptr, 0, nullptr, nullptr))
+        falha("PEM_write_bio_PrivateKey");
     return bioBytes(bio.get());
 }
 
@@ -163,7 +167,8 @@ QByteArray makeEcKeyPem()
 
 PkiPar makeCertificate(const PkiCertSpec& pedido, const PkiPar* issuer)
 {
-    const QByteArray keyPem = !pedido.keyPem.isEmpty() ? pedido.keyPem : (pedido.rsa ? makeRsaKeyPem() : makeEcKeyPem());
+    const QByteArray keyPem =
+        !pedido.keyPem.isEmpty() ? pedido.keyPem : (pedido.rsa ? makeRsaKeyPem() : makeEcKeyPem());
     KeyPtr key = keyFromPem(keyPem);
     X509Ptr cert(X509_new());
     X509_set_version(cert.get(), X509_VERSION_3);
@@ -186,7 +191,8 @@ PkiPar makeCertificate(const PkiCertSpec& pedido, const PkiPar* issuer)
     for (const auto& [k, v] : pedido.subject) {
         const QByteArray value = v.toUtf8();
         if (!X509_NAME_add_entry_by_txt(name, k.toLatin1().constData(), MBSTRING_UTF8,
-                                        reinterpret_cast<const unsigned char*>(value.constData()), int(value.size()), -1, 0))
+                                        reinterpret_cast<const unsigned char*>(value.constData()), int(value.size()),
+                                        -1, 0))
             falha("X509_NAME_add_entry_by_txt");
     }
     X509Ptr issuerCert;
@@ -276,7 +282,10 @@ QString& pastaPersistente()
 }
 } // namespace
 
-void TestPki::usarPasta(const QString& pasta) { pastaPersistente() = pasta; }
+void TestPki::usarPasta(const QString& pasta)
+{
+    pastaPersistente() = pasta;
+}
 
 const TestPki& TestPki::get()
 {
@@ -301,8 +310,8 @@ const TestPki& TestPki::get()
         caSpec.notBefore = QDateTime::currentDateTimeUtc().addDays(-3650);
         caSpec.notAfter = QDateTime::currentDateTimeUtc().addDays(3650);
         QFile caPem(p.dir + QStringLiteral("/ca.pem")), caKey(p.dir + QStringLiteral("/ca.key"));
-        if (!persistente.isEmpty() && caPem.exists() && caKey.exists() && caPem.open(QIODevice::ReadOnly)
-            && caKey.open(QIODevice::ReadOnly)) {
+        if (!persistente.isEmpty() && caPem.exists() && caKey.exists() && caPem.open(QIODevice::ReadOnly) &&
+            caKey.open(QIODevice::ReadOnly)) {
             p.ca.certPem = caPem.readAll();
             p.ca.keyPem = caKey.readAll();
         } else {
@@ -337,8 +346,12 @@ const TestPki& TestPki::get()
         PkiCertSpec cli;
         cli.kind = PkiCertSpec::Kind::Cliente;
         cli.keyPem = makeRsaKeyPem(2048);
-        cli.subject = {{"C", "BR"}, {"O", "ICP-Brasil"}, {"ST", "SP"}, {"L", "SAO PAULO"},
-                       {"OU", "Secretaria da Receita Federal do Brasil - RFB"}, {"OU", "RFB e-CNPJ A1"},
+        cli.subject = {{"C", "BR"},
+                       {"O", "ICP-Brasil"},
+                       {"ST", "SP"},
+                       {"L", "SAO PAULO"},
+                       {"OU", "Secretaria da Receita Federal do Brasil - RFB"},
+                       {"OU", "RFB e-CNPJ A1"},
                        {"CN", p.razaoSocial + QLatin1Char(':') + p.cnpj}};
         cli.icpCnpj = p.cnpj.toLatin1();
         p.cliente = makeCertificate(cli, &p.ca);
@@ -352,7 +365,11 @@ const TestPki& TestPki::get()
         PkiCertSpec cpf = cli;
         cpf.subject = {{"C", "BR"}, {"O", "ICP-Brasil"}, {"OU", "RFB e-CPF A1"}, {"CN", "FULANO DE TAL"}};
         cpf.icpCnpj.clear();
-        cpf.icpPessoaFisica = "01011980" "12345678909" "00000000000" "000000000000000" "SSPSP";
+        cpf.icpPessoaFisica = "01011980"
+                              "12345678909"
+                              "00000000000"
+                              "000000000000000"
+                              "SSPSP";
         p.clienteCpf = makeCertificate(cpf, &p.ca);
         p.clienteOutraCa = makeCertificate(cli, &p.outraCa);
 

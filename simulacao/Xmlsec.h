@@ -44,8 +44,7 @@ inline Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
     f.write(xml.toUtf8());
     f.close();
     QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), TestPki::get().caFile};
-    if (!idNode.isEmpty())
-        args << QStringLiteral("--id-attr:Id") << idNode;
+    if (!idNode.isEmpty()) args << QStringLiteral("--id-attr:Id") << idNode;
     args << arq;
     return rodarXmlsec(args);
 }

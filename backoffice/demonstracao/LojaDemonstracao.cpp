@@ -173,7 +173,7 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
 {
     TLojaDemonstracao r;
     r.loginCaixa = QStringLiteral("CAIXA");
-    r.senhaCaixa = o.senhaCaixa.trimmed().toUpper();  // the login field types upper case
+    r.senhaCaixa = o.senhaCaixa.trimmed().toUpper(); // the login field types upper case
     if (r.senhaCaixa.isEmpty()) {
         static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
         for (int i = 0; i < 8; ++i) r.senhaCaixa += letras[int(QRandomGenerator::system()->bounded(letras.size()))];
@@ -189,44 +189,64 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
     TransacaoDados t(dados.Conexao());
 
     // The company: São Paulo, simple national regime.
-    exec("UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (3550308, 'SAO PAULO', 'SP', 35, '3550308') "
-         "MATCHING (CODIGO)");
-    exec("UPDATE EMPRESA SET RAZAO = ?, FANTASIA = 'LOJA DEMONSTRACAO', CNPJ = '11.222.333/0001-81', IE = '110.042.490.114', "
-         "ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', COMPLEMENTO = NULL, ID_CIDADE = 3550308, "
-         "CIDADE = 'SAO PAULO', COD_MUN_IBGE = 3550308, UF = 'SP', ID_UF = 35, CEP = '01001000', CODIGO_PAIS = 1058, "
-         "FONE = '(11) 3333-4444', EMAIL = 'contato@loja-demonstracao.test', CRT = 1, CSOSN = '102', CFOP = '5102', "
-         "INFORMAR_GTIN = 'S', ALIQ_IBS = 0.1, ALIQ_CBS = 0.9, OBSNFCE = 'Loja de demonstracao - volte sempre', "
-         "CHAVE_PIX = '11222333000181', USA_TEF = 'S', EXIBE_F4 = 'S', COD_FPG_DINHEIRO = 1, DESCONTO_MAXIMO = 10, "
-         "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N' "
-         "WHERE CODIGO = 1",
-         {r.razaoSocial});
+    exec(
+        "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (3550308, 'SAO PAULO', 'SP', 35, '3550308') "
+        "MATCHING (CODIGO)");
+    exec(
+        "UPDATE EMPRESA SET RAZAO = ?, FANTASIA = 'LOJA DEMONSTRACAO', CNPJ = '11.222.333/0001-81', IE = '110.042.490.114', "
+        "ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', COMPLEMENTO = NULL, ID_CIDADE = 3550308, "
+        "CIDADE = 'SAO PAULO', COD_MUN_IBGE = 3550308, UF = 'SP', ID_UF = 35, CEP = '01001000', CODIGO_PAIS = 1058, "
+        "FONE = '(11) 3333-4444', EMAIL = 'contato@loja-demonstracao.test', CRT = 1, CSOSN = '102', CFOP = '5102', "
+        "INFORMAR_GTIN = 'S', ALIQ_IBS = 0.1, ALIQ_CBS = 0.9, OBSNFCE = 'Loja de demonstracao - volte sempre', "
+        "CHAVE_PIX = '11222333000181', USA_TEF = 'S', EXIBE_F4 = 'S', COD_FPG_DINHEIRO = 1, DESCONTO_MAXIMO = 10, "
+        "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N' "
+        "WHERE CODIGO = 1",
+        {r.razaoSocial});
 
     // The issue's settings: homologation, layout 4.00, QR code 2.00, OpenSSL and libxml2.
     const QString token = TCrypt::Crypt(QStringLiteral("C"), QString::fromLatin1(demonstracao::kCsc));
     const QString senhaCert = TCrypt::Crypt(QStringLiteral("C"), r.senhaCertificado);
-    exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1, VERSAONFE = 3, VERSAOQRCODE = 2, MODELODF = 1, UF = 'SP', "
-         "IDTOKEN = ?, TOKEN = ?, CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, "
-         "TIPO_EMISSAO = 1, CRYPTLIB = 1, HTTPLIB = 3, XMLSIGN = 4, SSL_TIPO = 5, FORMAEMISSAO = 0, "
-         "AGUARDAR = 5, TENTATIVAS = 3, INTERVALO = 3, AJUSTARAUTO = 'S', SALVARSOAP = 'N', VISUALIZAR = 'N', LITERAL = 'N', "
-         "PASTAMENSAL = 'S', EMISSAOPATHNFE = 'S', ATUALIZARXML = 'S', "
-         "FORMATOALERTA = 'TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.', SERIE = '1', SERIE_NFE = 1, "
-         "PATHSCHEMAS = ?, PATHSCHEMAS_NFE = ?, PATHSALVAR = ?, PATHNFE = ?, PATHCAN = ?, PATHCCE = ?, PATHEVENTO = ?, "
-         "PATHINUTI = ?, PATHPDF = ?, PATHDPEC = ?, PATHSALVARNFE = ?, PATHENVIADA_NFE = ?, PATHCAN_NFE = ?, PATHCCE_NFE = ?, "
-         "PATHEVENTO_NFE = ?, PATHINUTI_NFE = ?, PATHPDF_NFE = ?, "
-         "MODELO_BALANCA = 1, PREFIXO_BALANCA = '2', BAL_POS_VALOR = 7, BAL_TAM_VALOR = 6, ZERO_BALANCA = 5, "
-         "EMAILHOST = '127.0.0.1', EMAILPORTA = '2525', EMAILUSER = 'loja@loja-demonstracao.test', EMAILSSL = 'N', "
-         "EMAILTLS = 'N', CLIENTE_PADRAO = 1, VENDEDOR_PADRAO = 1, TIPO_APLICATIVO = 'N' "
-         "WHERE EMPRESA = 1",
-         {QString::fromLatin1(demonstracao::kIdCsc), token, r.arquivoCertificado, senhaCert, comBarra(o.pastaSchemas),
-          comBarra(o.pastaSchemas), pasta(o, "nfce/xml"), pasta(o, "nfce/enviadas"), pasta(o, "nfce/cancelamento"),
-          pasta(o, "nfce/cce"), pasta(o, "nfce/evento"), pasta(o, "nfce/inutilizacao"), pasta(o, "nfce/pdf"),
-          pasta(o, "nfce/epec"), pasta(o, "nfe/xml"), pasta(o, "nfe/enviadas"), pasta(o, "nfe/cancelamento"),
-          pasta(o, "nfe/cce"), pasta(o, "nfe/evento"), pasta(o, "nfe/inutilizacao"), pasta(o, "nfe/pdf")});
+    exec(
+        "UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1, VERSAONFE = 3, VERSAOQRCODE = 2, MODELODF = 1, UF = 'SP', "
+        "IDTOKEN = ?, TOKEN = ?, CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, "
+        "TIPO_EMISSAO = 1, CRYPTLIB = 1, HTTPLIB = 3, XMLSIGN = 4, SSL_TIPO = 5, FORMAEMISSAO = 0, "
+        "AGUARDAR = 5, TENTATIVAS = 3, INTERVALO = 3, AJUSTARAUTO = 'S', SALVARSOAP = 'N', VISUALIZAR = 'N', LITERAL = 'N', "
+        "PASTAMENSAL = 'S', EMISSAOPATHNFE = 'S', ATUALIZARXML = 'S', "
+        "FORMATOALERTA = 'TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.', SERIE = '1', SERIE_NFE = 1, "
+        "PATHSCHEMAS = ?, PATHSCHEMAS_NFE = ?, PATHSALVAR = ?, PATHNFE = ?, PATHCAN = ?, PATHCCE = ?, PATHEVENTO = ?, "
+        "PATHINUTI = ?, PATHPDF = ?, PATHDPEC = ?, PATHSALVARNFE = ?, PATHENVIADA_NFE = ?, PATHCAN_NFE = ?, PATHCCE_NFE = ?, "
+        "PATHEVENTO_NFE = ?, PATHINUTI_NFE = ?, PATHPDF_NFE = ?, "
+        "MODELO_BALANCA = 1, PREFIXO_BALANCA = '2', BAL_POS_VALOR = 7, BAL_TAM_VALOR = 6, ZERO_BALANCA = 5, "
+        "EMAILHOST = '127.0.0.1', EMAILPORTA = '2525', EMAILUSER = 'loja@loja-demonstracao.test', EMAILSSL = 'N', "
+        "EMAILTLS = 'N', CLIENTE_PADRAO = 1, VENDEDOR_PADRAO = 1, TIPO_APLICATIVO = 'N' "
+        "WHERE EMPRESA = 1",
+        {QString::fromLatin1(demonstracao::kIdCsc),
+         token,
+         r.arquivoCertificado,
+         senhaCert,
+         comBarra(o.pastaSchemas),
+         comBarra(o.pastaSchemas),
+         pasta(o, "nfce/xml"),
+         pasta(o, "nfce/enviadas"),
+         pasta(o, "nfce/cancelamento"),
+         pasta(o, "nfce/cce"),
+         pasta(o, "nfce/evento"),
+         pasta(o, "nfce/inutilizacao"),
+         pasta(o, "nfce/pdf"),
+         pasta(o, "nfce/epec"),
+         pasta(o, "nfe/xml"),
+         pasta(o, "nfe/enviadas"),
+         pasta(o, "nfe/cancelamento"),
+         pasta(o, "nfe/cce"),
+         pasta(o, "nfe/evento"),
+         pasta(o, "nfe/inutilizacao"),
+         pasta(o, "nfe/pdf")});
     exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
 
     // The cashier, tied to the salesperson.
-    exec("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR, FK_VENDEDOR) VALUES (?, ?, ?, 'C', 'S', 'N', 1)",
-         {kCodigoCaixa, r.loginCaixa, TDados::ProtegeSenha(r.senhaCaixa)});
+    exec(
+        "INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR, FK_VENDEDOR) VALUES (?, ?, ?, 'C', 'S', 'N', 1)",
+        {kCodigoCaixa, r.loginCaixa, TDados::ProtegeSenha(r.senhaCaixa)});
     exec("UPDATE USUARIOS SET FK_VENDEDOR = 1 WHERE CODIGO = 1");
 
     // Payment methods: the only ones of the shop.
@@ -240,30 +260,29 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         const char* tef;
     };
     const Forma formas[] = {
-        {1, "DINHEIRO", "D", "X", "N"},
-        {2, "PIX", "I", "N", "N"},
-        {3, "CARTAO CREDITO", "C", "R", "S"},
-        {4, "CARTAO DEBITO", "E", "R", "S"},
-        {5, "CREDITO LOJA", "F", "S", "N"},
+        {1, "DINHEIRO", "D", "X", "N"},      {2, "PIX", "I", "N", "N"},          {3, "CARTAO CREDITO", "C", "R", "S"},
+        {4, "CARTAO DEBITO", "E", "R", "S"}, {5, "CREDITO LOJA", "F", "S", "N"},
     };
     for (const Forma& f : formas)
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO, PARCELAS, INTERVALO, DIAS, TAXA, "
-             "USA_TEF, USA_SUPERTEF, TIPO_FINANCIAMENTOTEF, ECARTAO) VALUES (?, ?, ?, ?, 'S', ?, 1, 30, 30, 0, ?, 'N', 1, ?)",
-             {f.codigo, QString::fromLatin1(f.descricao), QString::fromLatin1(f.tipo), QString::fromLatin1(f.geracr),
-              QString::fromLatin1(f.tipo), QString::fromLatin1(f.tef),
-              QString::fromLatin1(QByteArray(f.tef) == "S" ? "S" : "N")});
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO, PARCELAS, INTERVALO, DIAS, TAXA, "
+            "USA_TEF, USA_SUPERTEF, TIPO_FINANCIAMENTOTEF, ECARTAO) VALUES (?, ?, ?, ?, 'S', ?, 1, 30, 30, 0, ?, 'N', 1, ?)",
+            {f.codigo, QString::fromLatin1(f.descricao), QString::fromLatin1(f.tipo), QString::fromLatin1(f.geracr),
+             QString::fromLatin1(f.tipo), QString::fromLatin1(f.tef),
+             QString::fromLatin1(QByteArray(f.tef) == "S" ? "S" : "N")});
 
     // Products. The single product of the base data becomes the first of the shelf.
     exec("DELETE FROM PRODUTO");
-    auto produto = [&](int codigo, const QString& descricao, const QString& unidade, const QString& ncm, const QString& preco,
-                       const QString& barra, bool pesado) {
-        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, PR_CUSTO, E_MEDIO, QTD_ATUAL, QTD_FISCAL, "
-             "CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, "
-             "FABRICADO, SERVICO, PRODUTO_PESADO, PREFIXO_BALANCA, EFISCAL, DT_CADASTRO, CST_IBS_CBS, CCLASSTRIB) "
-             "VALUES (?, ?, 1, 'S', ?, ?, ?, 500, 500, ?, ?, ?, '5102', '0', '000', '102', '01', 0, 0.65, 3, 'N', 'N', 'N', "
-             "'N', 'N', ?, ?, 'S', ?, '000', '000001')",
-             {codigo, descricao, preco, preco, preco, barra, unidade, ncm, QString::fromLatin1(pesado ? "S" : "N"),
-              pesado ? QVariant(QStringLiteral("2%1").arg(codigo, 5, 10, QLatin1Char('0'))) : QVariant(), hoje});
+    auto produto = [&](int codigo, const QString& descricao, const QString& unidade, const QString& ncm,
+                       const QString& preco, const QString& barra, bool pesado) {
+        exec(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, PR_CUSTO, E_MEDIO, QTD_ATUAL, QTD_FISCAL, "
+            "CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, "
+            "FABRICADO, SERVICO, PRODUTO_PESADO, PREFIXO_BALANCA, EFISCAL, DT_CADASTRO, CST_IBS_CBS, CCLASSTRIB) "
+            "VALUES (?, ?, 1, 'S', ?, ?, ?, 500, 500, ?, ?, ?, '5102', '0', '000', '102', '01', 0, 0.65, 3, 'N', 'N', 'N', "
+            "'N', 'N', ?, ?, 'S', ?, '000', '000001')",
+            {codigo, descricao, preco, preco, preco, barra, unidade, ncm, QString::fromLatin1(pesado ? "S" : "N"),
+             pesado ? QVariant(QStringLiteral("2%1").arg(codigo, 5, 10, QLatin1Char('0'))) : QVariant(), hoje});
     };
     int codigo = 0;
     for (const ProdutoDemo& p : kProdutos) {
@@ -290,19 +309,20 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         ++grade;
         exec("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, TAMANHO, COR, CODBARRAS, PRECO, QTD) "
              "VALUES (?, ?, ?, ?, 'BRANCA', ?, 39.90, 20)",
-             {grade, kCodigoGrade, QStringLiteral("CAMISETA BRANCA ") + QString::fromLatin1(tam), QString::fromLatin1(tam),
-              ean13(kCodigoGrade * 10 + grade)});
+             {grade, kCodigoGrade, QStringLiteral("CAMISETA BRANCA ") + QString::fromLatin1(tam),
+              QString::fromLatin1(tam), ean13(kCodigoGrade * 10 + grade)});
     }
 
     exec("DELETE FROM IBPT");
     for (const IbptDemo& i : kIbpt)
-        exec("INSERT INTO IBPT (CODIGO, EX, TIPO, DESCRICAO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL, "
-             "VIGENCIAINICIO, VIGENCIAFIM, CHAVE, VERSAO, FONTE) VALUES (?, '', '0', ?, ?, ?, ?, '0,00', ?, ?, 'DEMO', '26.2.A', "
-             "'IBPT/empresometro.com.br')",
-             {QString::fromLatin1(i.ncm), QString::fromLatin1(i.descricao), QString::fromLatin1(i.nacional),
-              QString::fromLatin1(i.importado), QString::fromLatin1(i.estadual),
-              QDate(hoje.year(), 1, 1).toString(QStringLiteral("dd/MM/yyyy")),
-              QDate(hoje.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy"))});
+        exec(
+            "INSERT INTO IBPT (CODIGO, EX, TIPO, DESCRICAO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL, "
+            "VIGENCIAINICIO, VIGENCIAFIM, CHAVE, VERSAO, FONTE) VALUES (?, '', '0', ?, ?, ?, ?, '0,00', ?, ?, 'DEMO', '26.2.A', "
+            "'IBPT/empresometro.com.br')",
+            {QString::fromLatin1(i.ncm), QString::fromLatin1(i.descricao), QString::fromLatin1(i.nacional),
+             QString::fromLatin1(i.importado), QString::fromLatin1(i.estadual),
+             QDate(hoje.year(), 1, 1).toString(QStringLiteral("dd/MM/yyyy")),
+             QDate(hoje.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy"))});
 
     // Customers: two people with CPF and a company with CNPJ, besides the walk-in customer.
     struct Cliente
@@ -319,13 +339,14 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         {4, "MERCADINHO BOA VISTA LTDA", "JURIDICA", "11.444.777/0001-61", "ISENTO"},
     };
     for (const Cliente& c : clientes)
-        exec("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, TIPO, CNPJ, IE, CLI, FORN, ATIVO, EMPRESA, ENDERECO, NUMERO, BAIRRO, "
-             "CODMUN, MUNICIPIO, UF, CEP, EMAIL1, DT_CADASTRO, LIMITE) "
-             "VALUES (?, ?, ?, ?, ?, ?, 'S', 'N', 'S', 1, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 3550308, 'SAO PAULO', 'SP', "
-             "'01310100', ?, ?, 500)",
-             {c.codigo, QString::fromLatin1(c.nome), QString::fromLatin1(c.nome), QString::fromLatin1(c.tipo),
-              QString::fromLatin1(c.documento), QString::fromLatin1(c.ie),
-              QStringLiteral("cliente%1@loja-demonstracao.test").arg(c.codigo), hoje});
+        exec(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, TIPO, CNPJ, IE, CLI, FORN, ATIVO, EMPRESA, ENDERECO, NUMERO, BAIRRO, "
+            "CODMUN, MUNICIPIO, UF, CEP, EMAIL1, DT_CADASTRO, LIMITE) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'S', 'N', 'S', 1, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 3550308, 'SAO PAULO', 'SP', "
+            "'01310100', ?, ?, 500)",
+            {c.codigo, QString::fromLatin1(c.nome), QString::fromLatin1(c.nome), QString::fromLatin1(c.tipo),
+             QString::fromLatin1(c.documento), QString::fromLatin1(c.ie),
+             QStringLiteral("cliente%1@loja-demonstracao.test").arg(c.codigo), hoje});
 
     // The counter: this computer's terminal (made by the base data).
     exec("UPDATE VENDAS_TERMINAIS SET EXIBE_F3 = 'S', EXIBE_F4 = 'S', EXIBE_F5 = 'S', EXIBE_F6 = 'S', EXIBE_F7 = 'S', "

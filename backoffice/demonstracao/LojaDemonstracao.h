@@ -21,20 +21,20 @@ class TDados;
 
 struct TOpcoesLojaDemonstracao
 {
-    QString pasta;          // the demo folder (documents, receipts and certificate under it)
-    QString pastaSchemas;   // the official NF-e/NFC-e schemas
-    QString senhaCaixa;     // the cashier's password; empty: a random one
-    int portaImpressora = 9100;   // the training printer's port on 127.0.0.1
+    QString pasta;              // the demo folder (documents, receipts and certificate under it)
+    QString pastaSchemas;       // the official NF-e/NFC-e schemas
+    QString senhaCaixa;         // the cashier's password; empty: a random one
+    int portaImpressora = 9100; // the training printer's port on 127.0.0.1
 };
 
 struct TLojaDemonstracao
 {
-    QString loginCaixa;          // "CAIXA"
-    QString senhaCaixa;          // clear, as chosen or generated
+    QString loginCaixa; // "CAIXA"
+    QString senhaCaixa; // clear, as chosen or generated
     bool senhaCaixaGerada = false;
-    QString arquivoCertificado;  // <pasta>/pki/loja-demonstracao-a1.pfx
-    QString senhaCertificado;    // password of that file
-    QString cnpj;                // the company's CNPJ, digits only (the certificate's subject)
+    QString arquivoCertificado; // <pasta>/pki/loja-demonstracao-a1.pfx
+    QString senhaCertificado;   // password of that file
+    QString cnpj;               // the company's CNPJ, digits only (the certificate's subject)
     QString razaoSocial;
 };
 

@@ -4,7 +4,9 @@
 
 #include <QSqlQuery>
 
-TCadastroFPG::TCadastroFPG(TDados& dados) : m_dados(dados), m_linha(std::make_unique<TConjuntoDados>(dados, QStringLiteral("qryFPG"))) {}
+TCadastroFPG::TCadastroFPG(TDados& dados)
+    : m_dados(dados), m_linha(std::make_unique<TConjuntoDados>(dados, QStringLiteral("qryFPG")))
+{}
 
 const std::vector<std::pair<QString, QString>>& TCadastroFPG::Letras()
 {
@@ -41,8 +43,9 @@ int TCadastroFPG::ProvedorDaLinha(const QVariant& usaTef, const QVariant& usaSup
 
 QStringList TCadastroFPG::Financiamentos()
 {
-    return {QStringLiteral("Não Definido (Perguntar)"), QStringLiteral("A VISTA"), QStringLiteral("Parcelado Emissor"),
-            QStringLiteral("Parcelado Estabelecimento"), QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
+    return {
+        QStringLiteral("Não Definido (Perguntar)"),  QStringLiteral("A VISTA"),    QStringLiteral("Parcelado Emissor"),
+        QStringLiteral("Parcelado Estabelecimento"), QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
 }
 
 int TCadastroFPG::FinanciamentosOferecidos(const QString& letra)
@@ -91,15 +94,16 @@ std::vector<TLinhaFPG> TCadastroFPG::Pesquisar(const QString& texto, bool porCod
     QSqlQuery q = m_dados.Executa(sql, p);
     std::vector<TLinhaFPG> r;
     while (q.next())
-        r.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
-                     q.value(4).toString().trimmed()});
+        r.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                     q.value(3).toString().trimmed(), q.value(4).toString().trimmed()});
     return r;
 }
 
 void TCadastroFPG::Novo()
 {
     if (!m_linha->Inserir()) return;
-    m_linha->Define("CODIGO", m_dados.Numerador(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    m_linha->Define("CODIGO", m_dados.Numerador(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("CODIGO"),
+                                                QStringLiteral("N"), {}, {}));
     m_linha->Define("ATIVO", "S");
     for (const char* c : {"GERACR", "GERACH", "ECARTAO", "USAVD", "USACR"}) m_linha->Define(c, "N");
     for (const char* c : {"PARCELAS", "DIAS", "INTERVALO", "TAXA", "ENTRADA"}) m_linha->Define(c, 0);
@@ -146,7 +150,8 @@ void TCadastroFPG::AtivoClick(bool ativo)
 std::vector<TContaDestino> TCadastroFPG::ContasDestino() const
 {
     std::vector<TContaDestino> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
+    QSqlQuery q =
+        m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
     while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString()});
     return r;
 }
@@ -154,7 +159,8 @@ std::vector<TContaDestino> TCadastroFPG::ContasDestino() const
 TValoresListagemFPG TCadastroFPG::ValoresListagem(int codigo) const
 {
     TValoresListagemFPG v;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {codigo});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT ENTRADA, PARCELAS, INTERVALO, TAXA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {codigo});
     if (!q.next()) return v;
     v.entrada = Currency::fromVariant(q.value(0));
     v.parcelas = q.value(1).toInt();
@@ -165,6 +171,7 @@ TValoresListagemFPG TCadastroFPG::ValoresListagem(int codigo) const
 
 QByteArray TCadastroFPG::Logomarca() const
 {
-    const QVariant l = m_dados.Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
+    const QVariant l =
+        m_dados.Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
     return l.isNull() ? QByteArray() : l.toByteArray();
 }

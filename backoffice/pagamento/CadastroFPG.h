@@ -49,7 +49,7 @@ public:
     static int ProvedorDaLinha(const QVariant& usaTef, const QVariant& usaSuperTef);
     // Financing entries offered for a letter (indexes into the financing list).
     static QStringList Financiamentos();
-    static int FinanciamentosOferecidos(const QString& letra);   // how many of the first entries
+    static int FinanciamentosOferecidos(const QString& letra); // how many of the first entries
     // Whether the instalments fields stay editable with a provider chosen.
     static bool ParcelasEditaveis(const QString& letra);
 

@@ -8,14 +8,16 @@
 namespace pessoas {
 
 namespace {
-const char* const kCampos[TConsultaClientes::kColunas] = {"CODIGO", "RAZAO", "FANTASIA", "CNPJ", "IE", "ENDERECO", "MUNICIPIO", "UF"};
+const char* const kCampos[TConsultaClientes::kColunas] = {"CODIGO", "RAZAO",    "FANTASIA",  "CNPJ",
+                                                          "IE",     "ENDERECO", "MUNICIPIO", "UF"};
 } // namespace
 
 const QStringList& TConsultaClientes::Titulos()
 {
-    static const QStringList t{QStringLiteral("Código"), QStringLiteral("Razão/Nome"), QStringLiteral("Fantasia/Apelido"),
-                               QStringLiteral("CPF/CNPJ"), QStringLiteral("IE"), QStringLiteral("Endereço"),
-                               QStringLiteral("Município"), QStringLiteral("UF")};
+    static const QStringList t{
+        QStringLiteral("Código"),    QStringLiteral("Razão/Nome"), QStringLiteral("Fantasia/Apelido"),
+        QStringLiteral("CPF/CNPJ"),  QStringLiteral("IE"),         QStringLiteral("Endereço"),
+        QStringLiteral("Município"), QStringLiteral("UF")};
     return t;
 }
 
@@ -29,12 +31,13 @@ std::vector<TClienteConsulta> TConsultaClientes::Localizar(int coluna, const QSt
         if (coluna == 0) {
             bool ok = false;
             const int c = texto.toInt(&ok);
-            if (!ok) return {};   // a code that is no number finds nothing
+            if (!ok) return {}; // a code that is no number finds nothing
             sql += QStringLiteral(" AND CODIGO = ?");
             p << c;
         } else {
             // The typed text is a literal: bound, with the LIKE wildcards escaped.
-            sql += QStringLiteral(" AND UPPER(%1) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'").arg(QLatin1String(kCampos[coluna]));
+            sql += QStringLiteral(" AND UPPER(%1) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'")
+                       .arg(QLatin1String(kCampos[coluna]));
             p << QStringLiteral("%") + TDados::EscapaLike(texto.toUpper()) + QStringLiteral("%");
         }
     }

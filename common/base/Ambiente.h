@@ -28,10 +28,10 @@ public:
 class TAmbienteFixo : public TAmbiente
 {
 public:
-    explicit TAmbienteFixo(QDateTime agora = QDateTime::currentDateTime(), QString nome = QStringLiteral("TERMINAL-TESTE"))
+    explicit TAmbienteFixo(QDateTime agora = QDateTime::currentDateTime(),
+                           QString nome = QStringLiteral("TERMINAL-TESTE"))
         : m_agora(std::move(agora)), m_nome(std::move(nome))
-    {
-    }
+    {}
     // A machine whose clock follows the real one (shifted by Avancar and by the waits), with the given name.
     static std::unique_ptr<TAmbienteFixo> RelogioReal(QString nome = QStringLiteral("TERMINAL-TESTE"))
     {

@@ -11,9 +11,12 @@ Currency arredondaFracao(i128 numerador, i128 denominador, int casas)
     if (denominador == 0) return {};
     if (casas < 0) casas = 0;
     if (casas > 4) casas = 4;
-    if (denominador < 0) { numerador = -numerador; denominador = -denominador; }
+    if (denominador < 0) {
+        numerador = -numerador;
+        denominador = -denominador;
+    }
     i128 passo = 1;
-    for (int i = casas; i < 4; ++i) passo *= 10;   // ten-thousandths per kept unit
+    for (int i = casas; i < 4; ++i) passo *= 10; // ten-thousandths per kept unit
     const i128 den = denominador * passo;
     const bool negativo = numerador < 0;
     const i128 absNum = negativo ? -numerador : numerador;

@@ -9,19 +9,24 @@ using i128 = __int128;
 // num/den rounded half to even, in the quotient's full width.
 i128 divRoundHalfEven128(i128 num, i128 den)
 {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     i128 q = num / den;
     i128 r = num % den;
     if (r != 0) {
         i128 twice = (r < 0 ? -r : r) * 2;
         bool neg = num < 0;
-        if (twice > den || (twice == den && (q % 2 != 0)))
-            q += neg ? -1 : 1;
+        if (twice > den || (twice == den && (q % 2 != 0))) q += neg ? -1 : 1;
     }
     return q;
 }
 
-bool cabe(i128 v) { return v >= i128(INT64_MIN) && v <= i128(INT64_MAX); }
+bool cabe(i128 v)
+{
+    return v >= i128(INT64_MIN) && v <= i128(INT64_MAX);
+}
 
 int64_t pow10(int n)
 {
@@ -58,7 +63,10 @@ std::optional<Currency> lerTexto(const QString& input, bool& foraDaFaixa)
     if (t.isEmpty()) return std::nullopt;
     bool neg = false;
     int i = 0;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) { neg = t[0] == QLatin1Char('-'); i = 1; }
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        neg = t[0] == QLatin1Char('-');
+        i = 1;
+    }
     i128 intPart = 0;
     i128 frac = 0;
     int fracDigits = 0;
@@ -71,7 +79,10 @@ std::optional<Currency> lerTexto(const QString& input, bool& foraDaFaixa)
                 if (!grande) intPart = intPart * 10 + c.digitValue();
                 if (intPart > i128(INT64_MAX / Currency::kScale)) grande = true;
             } else {
-                if (fracDigits < 18) { frac = frac * 10 + c.digitValue(); ++fracDigits; }
+                if (fracDigits < 18) {
+                    frac = frac * 10 + c.digitValue();
+                    ++fracDigits;
+                }
             }
         } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !seenMark) {
             seenMark = true;
@@ -123,8 +134,7 @@ Currency Currency::fromVariant(const QVariant& v)
     // Text that is no number reads as zero; a number past the range raises.
     bool foraDaFaixa = false;
     const auto parsed = lerTexto(v.toString(), foraDaFaixa);
-    if (foraDaFaixa)
-        throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: ") + v.toString().left(40));
+    if (foraDaFaixa) throw ECurrencyOverflow(QStringLiteral("Valor fora do limite: ") + v.toString().left(40));
     return parsed ? *parsed : Currency{};
 }
 
@@ -139,8 +149,7 @@ QString Currency::toString(int decimals) const
     const uint64_t whole = a / kScale;
     const uint64_t frac = (a % kScale) / uint64_t(pow10(4 - decimals));
     QString s = QString::number(whole);
-    if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+    if (decimals > 0) s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
     if (neg && raw != 0) s.prepend(QLatin1Char('-'));
     return s;
 }
@@ -152,8 +161,10 @@ Currency Currency::roundTo(int decimals) const
     const int64_t unit = pow10(4 - decimals);
     int64_t q = m_raw / unit;
     int64_t r = m_raw % unit;
-    if (r * 2 >= unit) ++q;
-    else if (r * 2 <= -unit) --q;
+    if (r * 2 >= unit)
+        ++q;
+    else if (r * 2 <= -unit)
+        --q;
     const i128 v = i128(q) * unit;
     if (!cabe(v)) estouro("roundTo");
     return fromRaw(int64_t(v));

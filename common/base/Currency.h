@@ -24,7 +24,12 @@ public:
     static constexpr int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency fromRaw(int64_t tenThousandths)
+    {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     static constexpr Currency fromInt(int64_t units)
     {
         int64_t r = 0;

@@ -69,12 +69,10 @@ public:
     // Clears this list and appends a copy of every item of `source`, in order.
     void Assign(const TFiscObjectList& source)
     {
-        if (&source == this)
-            return;
+        if (&source == this) return;
         std::vector<std::unique_ptr<T>> novos;
         novos.reserve(source.m_itens.size());
-        for (const auto& item : source.m_itens)
-            novos.push_back(std::make_unique<T>(*item));
+        for (const auto& item : source.m_itens) novos.push_back(std::make_unique<T>(*item));
         m_itens = std::move(novos);
     }
 

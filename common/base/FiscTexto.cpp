@@ -17,11 +17,9 @@ constexpr std::array<char16_t, 32> kCP1252Alto = {
 
 int byteCP1252(char32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return int(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
     for (int i = 0; i < int(kCP1252Alto.size()); ++i)
-        if (kCP1252Alto[size_t(i)] == cp)
-            return 0x80 + i;
+        if (kCP1252Alto[size_t(i)] == cp) return 0x80 + i;
     return -1;
 }
 
@@ -33,31 +31,19 @@ struct Acento
 
 // Letters of Latin-1 and of Windows-1252 with accents, and the plain letter of each.
 constexpr Acento kAcentos[] = {
-    {u'À', 'A'}, {u'Á', 'A'}, {u'Â', 'A'}, {u'Ã', 'A'}, {u'Ä', 'A'}, {u'Å', 'A'},
-    {u'Ç', 'C'},
-    {u'È', 'E'}, {u'É', 'E'}, {u'Ê', 'E'}, {u'Ë', 'E'},
-    {u'Ì', 'I'}, {u'Í', 'I'}, {u'Î', 'I'}, {u'Ï', 'I'},
-    {u'Ñ', 'N'},
-    {u'Ò', 'O'}, {u'Ó', 'O'}, {u'Ô', 'O'}, {u'Õ', 'O'}, {u'Ö', 'O'}, {u'Ø', 'O'},
-    {u'Ù', 'U'}, {u'Ú', 'U'}, {u'Û', 'U'}, {u'Ü', 'U'},
-    {u'Ý', 'Y'}, {u'Ÿ', 'Y'},
-    {u'Š', 'S'}, {u'Ž', 'Z'},
-    {u'à', 'a'}, {u'á', 'a'}, {u'â', 'a'}, {u'ã', 'a'}, {u'ä', 'a'}, {u'å', 'a'},
-    {u'ç', 'c'},
-    {u'è', 'e'}, {u'é', 'e'}, {u'ê', 'e'}, {u'ë', 'e'},
-    {u'ì', 'i'}, {u'í', 'i'}, {u'î', 'i'}, {u'ï', 'i'},
-    {u'ñ', 'n'},
-    {u'ò', 'o'}, {u'ó', 'o'}, {u'ô', 'o'}, {u'õ', 'o'}, {u'ö', 'o'}, {u'ø', 'o'},
-    {u'ù', 'u'}, {u'ú', 'u'}, {u'û', 'u'}, {u'ü', 'u'},
-    {u'ý', 'y'}, {u'ÿ', 'y'},
-    {u'š', 's'}, {u'ž', 'z'},
+    {u'À', 'A'}, {u'Á', 'A'}, {u'Â', 'A'}, {u'Ã', 'A'}, {u'Ä', 'A'}, {u'Å', 'A'}, {u'Ç', 'C'}, {u'È', 'E'}, {u'É', 'E'},
+    {u'Ê', 'E'}, {u'Ë', 'E'}, {u'Ì', 'I'}, {u'Í', 'I'}, {u'Î', 'I'}, {u'Ï', 'I'}, {u'Ñ', 'N'}, {u'Ò', 'O'}, {u'Ó', 'O'},
+    {u'Ô', 'O'}, {u'Õ', 'O'}, {u'Ö', 'O'}, {u'Ø', 'O'}, {u'Ù', 'U'}, {u'Ú', 'U'}, {u'Û', 'U'}, {u'Ü', 'U'}, {u'Ý', 'Y'},
+    {u'Ÿ', 'Y'}, {u'Š', 'S'}, {u'Ž', 'Z'}, {u'à', 'a'}, {u'á', 'a'}, {u'â', 'a'}, {u'ã', 'a'}, {u'ä', 'a'}, {u'å', 'a'},
+    {u'ç', 'c'}, {u'è', 'e'}, {u'é', 'e'}, {u'ê', 'e'}, {u'ë', 'e'}, {u'ì', 'i'}, {u'í', 'i'}, {u'î', 'i'}, {u'ï', 'i'},
+    {u'ñ', 'n'}, {u'ò', 'o'}, {u'ó', 'o'}, {u'ô', 'o'}, {u'õ', 'o'}, {u'ö', 'o'}, {u'ø', 'o'}, {u'ù', 'u'}, {u'ú', 'u'},
+    {u'û', 'u'}, {u'ü', 'u'}, {u'ý', 'y'}, {u'ÿ', 'y'}, {u'š', 's'}, {u'ž', 'z'},
 };
 
 bool temNaoAscii(const QString& s)
 {
     for (QChar c : s)
-        if (c.unicode() >= 0x80)
-            return true;
+        if (c.unicode() >= 0x80) return true;
     return false;
 }
 
@@ -87,23 +73,20 @@ QString DeCP1252(const QByteArray& bytes)
 
 QString PassarPorCP1252(const QString& texto)
 {
-    if (!temNaoAscii(texto))
-        return texto;
+    if (!temNaoAscii(texto)) return texto;
     return DeCP1252(ParaCP1252(texto));
 }
 
 QString RetirarAcentos(const QString& texto)
 {
-    if (!temNaoAscii(texto))
-        return texto;
+    if (!temNaoAscii(texto)) return texto;
     const QString composto = texto.normalized(QString::NormalizationForm_C);
     QString r;
     r.reserve(composto.size());
     for (QChar c : composto) {
         const char16_t u = c.unicode();
         // Combining diacritical marks left over (no precomposed letter exists) are dropped.
-        if (u >= 0x0300 && u <= 0x036F)
-            continue;
+        if (u >= 0x0300 && u <= 0x036F) continue;
         if (u < 0xC0) {
             r.append(c);
             continue;
@@ -120,10 +103,8 @@ QString RetirarAcentos(const QString& texto)
             const QString d = QString(c).normalized(QString::NormalizationForm_D);
             if (d.size() > 1 && d.at(0).unicode() < 0x80 && d.at(0).isLetter()) {
                 bool marcas = true;
-                for (int i = 1; i < d.size(); ++i)
-                    marcas = marcas && d.at(i).category() == QChar::Mark_NonSpacing;
-                if (marcas)
-                    simples = char(d.at(0).unicode());
+                for (int i = 1; i < d.size(); ++i) marcas = marcas && d.at(i).category() == QChar::Mark_NonSpacing;
+                if (marcas) simples = char(d.at(0).unicode());
             }
         }
         r.append(simples ? QChar(QLatin1Char(simples)) : c);
@@ -138,8 +119,7 @@ QString SomenteDigitos(const QString& texto)
     QChar* saida = r.data();
     qsizetype n = 0;
     for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            saida[n++] = c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) saida[n++] = c;
     r.truncate(n);
     return r;
 }
@@ -149,8 +129,7 @@ QString SomenteLetrasEDigitos(const QString& texto, bool maiusculas)
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto)
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r.append(maiusculas ? c.toUpper() : c);
+        if (c.isLetterOrNumber() && c.unicode() < 128) r.append(maiusculas ? c.toUpper() : c);
     return r;
 }
 

@@ -16,20 +16,15 @@ namespace FiscUF {
 
 namespace {
 const UFInfo kUFs[] = {
-    {"AC", 12, "America/Rio_Branco"}, {"AL", 27, "America/Maceio"},
-    {"AP", 16, "America/Belem"},      {"AM", 13, "America/Manaus"},
-    {"BA", 29, "America/Bahia"},      {"CE", 23, "America/Fortaleza"},
-    {"DF", 53, "America/Sao_Paulo"},  {"ES", 32, "America/Sao_Paulo"},
-    {"GO", 52, "America/Sao_Paulo"},  {"MA", 21, "America/Fortaleza"},
-    {"MT", 51, "America/Cuiaba"},     {"MS", 50, "America/Campo_Grande"},
-    {"MG", 31, "America/Sao_Paulo"},  {"PA", 15, "America/Belem"},
-    {"PB", 25, "America/Fortaleza"},  {"PR", 41, "America/Sao_Paulo"},
-    {"PE", 26, "America/Recife"},     {"PI", 22, "America/Fortaleza"},
-    {"RJ", 33, "America/Sao_Paulo"},  {"RN", 24, "America/Fortaleza"},
-    {"RS", 43, "America/Sao_Paulo"},  {"RO", 11, "America/Porto_Velho"},
-    {"RR", 14, "America/Boa_Vista"},  {"SC", 42, "America/Sao_Paulo"},
-    {"SP", 35, "America/Sao_Paulo"},  {"SE", 28, "America/Maceio"},
-    {"TO", 17, "America/Araguaina"},
+    {"AC", 12, "America/Rio_Branco"},  {"AL", 27, "America/Maceio"},    {"AP", 16, "America/Belem"},
+    {"AM", 13, "America/Manaus"},      {"BA", 29, "America/Bahia"},     {"CE", 23, "America/Fortaleza"},
+    {"DF", 53, "America/Sao_Paulo"},   {"ES", 32, "America/Sao_Paulo"}, {"GO", 52, "America/Sao_Paulo"},
+    {"MA", 21, "America/Fortaleza"},   {"MT", 51, "America/Cuiaba"},    {"MS", 50, "America/Campo_Grande"},
+    {"MG", 31, "America/Sao_Paulo"},   {"PA", 15, "America/Belem"},     {"PB", 25, "America/Fortaleza"},
+    {"PR", 41, "America/Sao_Paulo"},   {"PE", 26, "America/Recife"},    {"PI", 22, "America/Fortaleza"},
+    {"RJ", 33, "America/Sao_Paulo"},   {"RN", 24, "America/Fortaleza"}, {"RS", 43, "America/Sao_Paulo"},
+    {"RO", 11, "America/Porto_Velho"}, {"RR", 14, "America/Boa_Vista"}, {"SC", 42, "America/Sao_Paulo"},
+    {"SP", 35, "America/Sao_Paulo"},   {"SE", 28, "America/Maceio"},    {"TO", 17, "America/Araguaina"},
 };
 } // namespace
 
@@ -42,46 +37,42 @@ const UFInfo* tabela(int& count)
 int codigoDaSigla(const QString& sigla)
 {
     for (const auto& u : kUFs)
-        if (sigla == QLatin1String(u.sigla))
-            return u.codigo;
+        if (sigla == QLatin1String(u.sigla)) return u.codigo;
     return 0;
 }
 
 QString siglaDoCodigo(int codigo)
 {
     for (const auto& u : kUFs)
-        if (u.codigo == codigo)
-            return QString::fromLatin1(u.sigla);
+        if (u.codigo == codigo) return QString::fromLatin1(u.sigla);
     return {};
 }
 
 QTimeZone zonaDoCodigoUF(int codigo)
 {
     for (const auto& u : kUFs)
-        if (u.codigo == codigo)
-            return QTimeZone(QByteArray(u.zona));
+        if (u.codigo == codigo) return QTimeZone(QByteArray(u.zona));
     return {};
 }
 
-QTimeZone zonaDaUF(const QString& sigla) { return zonaDoCodigoUF(codigoDaSigla(sigla)); }
+QTimeZone zonaDaUF(const QString& sigla)
+{
+    return zonaDoCodigoUF(codigoDaSigla(sigla));
+}
 
 QDateTime horaLocalDaUF(const QDateTime& instante, int codigoUF)
 {
-    if (!instante.isValid() || instante.timeSpec() == Qt::LocalTime)
-        return instante;
+    if (!instante.isValid() || instante.timeSpec() == Qt::LocalTime) return instante;
     const QTimeZone tz = zonaDoCodigoUF(codigoUF);
-    if (!tz.isValid())
-        return instante;
+    if (!tz.isValid()) return instante;
     return instante.toTimeZone(tz);
 }
 
 QDateTime relogioDaUF(const QDateTime& instante, int codigoUF)
 {
-    if (!instante.isValid())
-        return instante;
+    if (!instante.isValid()) return instante;
     const QTimeZone tz = zonaDoCodigoUF(codigoUF);
-    if (!tz.isValid())
-        return instante;
+    if (!tz.isValid()) return instante;
     const QDateTime la = instante.toTimeZone(tz);
     return QDateTime(la.date(), la.time());
 }
@@ -102,8 +93,7 @@ void TTimeZoneConf::SetTimeZone(const QString& tz)
 {
     const QString t = tz.trimmed();
     static const QRegularExpression re(QStringLiteral("^[+-](0\\d|1[0-4]):[0-5]\\d$"));
-    if (!t.isEmpty() && !re.match(t).hasMatch())
-        throw EFiscDFeException(QStringLiteral("Time zone inválido: ") + tz);
+    if (!t.isEmpty() && !re.match(t).hasMatch()) throw EFiscDFeException(QStringLiteral("Time zone inválido: ") + tz);
     m_tz = t;
 }
 
@@ -119,8 +109,7 @@ int TTimeZoneConf::OffsetSegundos(const QString& uf, const QDateTime& instante) 
         break;
     case tzPCN: {
         const QTimeZone zona = FiscUF::zonaDaUF(uf);
-        if (zona.isValid())
-            return zona.offsetFromUtc(quando);
+        if (zona.isValid()) return zona.offsetFromUtc(quando);
         break;
     }
     case tzSistema:
@@ -183,8 +172,7 @@ const QString* offsetEmCache(quint64 geracao, int codigoUF, qint64 dia, int hora
     const OffsetDaHora& c = t_offsetDaHora;
     if (c.geracao != geracao || c.codigoUF != codigoUF || c.dia != dia || c.hora != hora || agora >= c.validoAte)
         return nullptr;
-    if (tz ? c.tzNulo || c.tz != tz : !c.tzNulo)
-        return nullptr;
+    if (tz ? c.tzNulo || c.tz != tz : !c.tzNulo) return nullptr;
     return &c.texto;
 }
 
@@ -192,8 +180,7 @@ const QString* offsetEmCache(quint64 geracao, int codigoUF, qint64 dia, int hora
 bool formatarDataHora(const QDate& d, const QTime& t, const QString& offset, QString& saida)
 {
     const int ano = d.year();
-    if (ano < 1 || ano > 9999)
-        return false;
+    if (ano < 1 || ano > 9999) return false;
     char buf[20];
     const auto dois = [&buf](int pos, int v) {
         buf[pos] = char('0' + v / 10);
@@ -221,8 +208,7 @@ bool formatarDataHora(const QDate& d, const QTime& t, const QString& offset, QSt
 
 QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF)
 {
-    if (!dataHora.isValid())
-        return QString();
+    if (!dataHora.isValid()) return QString();
     const QDate dia = dataHora.date();
     const QTime hora = dataHora.time();
     const quint64 geracao = g_tzGeracao.load(std::memory_order_acquire);
@@ -231,8 +217,7 @@ QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF)
     const qint64 diaJuliano = dia.toJulianDay();
     QString texto;
     if (const QString* offset = offsetEmCache(geracao, codigoUF, diaJuliano, hora.hour(), tz, agora))
-        if (formatarDataHora(dia, hora, *offset, texto))
-            return texto;
+        if (formatarDataHora(dia, hora, *offset, texto)) return texto;
 
     const TTimeZoneConf conf = TimeZoneGlobal();
     const QString uf = FiscUF::siglaDoCodigo(codigoUF);
@@ -243,8 +228,7 @@ QString DataHoraComOffset(const QDateTime& dataHora, int codigoUF)
     const QTime primeiro(hora.hour(), 0), ultimo(hora.hour(), 59, 59, 999);
     const int inicio = offsetCalculado(conf, uf, dia, primeiro);
     const int fim = offsetCalculado(conf, uf, dia, ultimo);
-    const bool sistemaIgual =
-        QDateTime(dia, primeiro).offsetFromUtc() == QDateTime(dia, ultimo).offsetFromUtc();
+    const bool sistemaIgual = QDateTime(dia, primeiro).offsetFromUtc() == QDateTime(dia, ultimo).offsetFromUtc();
     if (inicio == fim && sistemaIgual && offset == FiscUF::textoOffset(inicio)) {
         OffsetDaHora& c = t_offsetDaHora;
         c.geracao = geracao;

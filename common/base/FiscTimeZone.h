@@ -49,7 +49,11 @@ public:
     // (an empty text is accepted and means UTC-03:00 is not forced).
     QString TimeZone() const { return m_tz; }
     void SetTimeZone(const QString& tz);
-    void Assign(const TTimeZoneConf& src) { m_modo = src.m_modo; m_tz = src.m_tz; }
+    void Assign(const TTimeZoneConf& src)
+    {
+        m_modo = src.m_modo;
+        m_tz = src.m_tz;
+    }
 
     // Offset in seconds at an instant: the system's (tzSistema), the state's zone
     // (tzPCN; the system's when the state is unknown) or the manual one.

@@ -9,8 +9,7 @@
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName)
 {
     // A file that cannot be read leaves the content empty, as a missing one does.
-    if (QFile::exists(fileName))
-        (void)Load();
+    if (QFile::exists(fileName)) (void)Load();
 }
 
 void TIniFile::Clear()
@@ -24,8 +23,7 @@ void TIniFile::SetLines(const QStringList& lines)
     Clear();
     Secao* atual = nullptr;
     for (QString l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
         const QString t = l.trimmed();
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             atual = &secaoCriar(t.mid(1, t.size() - 2).trimmed());
@@ -54,20 +52,17 @@ void TIniFile::SetLines(const QStringList& lines)
 void TIniFile::SetText(const QString& text)
 {
     QStringList linhas = text.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast(); // the line break that ends the last line
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast(); // the line break that ends the last line
     SetLines(linhas);
 }
 
 QStringList TIniFile::Lines() const
 {
     QStringList r;
-    for (const Linha& l : m_cabecalho)
-        r << (l.comentario ? l.value : l.key + QLatin1Char('=') + l.value);
+    for (const Linha& l : m_cabecalho) r << (l.comentario ? l.value : l.key + QLatin1Char('=') + l.value);
     for (const Secao& s : m_secoes) {
         r << QLatin1Char('[') + s.nome + QLatin1Char(']');
-        for (const Linha& l : s.linhas)
-            r << (l.comentario ? l.value : l.key + QLatin1Char('=') + l.value);
+        for (const Linha& l : s.linhas) r << (l.comentario ? l.value : l.key + QLatin1Char('=') + l.value);
     }
     return r;
 }
@@ -75,8 +70,7 @@ QStringList TIniFile::Lines() const
 QString TIniFile::Text() const
 {
     QString t = Lines().join(QLatin1Char('\n'));
-    if (!t.isEmpty())
-        t += QLatin1Char('\n');
+    if (!t.isEmpty()) t += QLatin1Char('\n');
     return t;
 }
 
@@ -90,8 +84,7 @@ bool TIniFile::Load()
         return false;
     }
     QByteArray dados = f.readAll();
-    if (dados.startsWith("\xEF\xBB\xBF"))
-        dados.remove(0, 3);
+    if (dados.startsWith("\xEF\xBB\xBF")) dados.remove(0, 3);
     SetText(QString::fromUtf8(dados));
     return true;
 }
@@ -122,8 +115,7 @@ bool TIniFile::Save(bool privado)
 const TIniFile::Secao* TIniFile::secao(const QString& nome) const
 {
     for (const Secao& s : m_secoes)
-        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0)
-            return &s;
+        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0) return &s;
     return nullptr;
 }
 
@@ -134,28 +126,28 @@ TIniFile::Secao* TIniFile::secao(const QString& nome)
 
 TIniFile::Secao& TIniFile::secaoCriar(const QString& nome)
 {
-    if (Secao* s = secao(nome))
-        return *s;
+    if (Secao* s = secao(nome)) return *s;
     m_secoes.push_back(Secao{nome, {}});
     return m_secoes.back();
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return secao(section) != nullptr; }
+bool TIniFile::SectionExists(const QString& section) const
+{
+    return secao(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
     if (const Secao* s = secao(section))
         for (const Linha& l : s->linhas)
-            if (!l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0)
-                return true;
+            if (!l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
 QStringList TIniFile::ReadSections() const
 {
     QStringList r;
-    for (const Secao& s : m_secoes)
-        r << s.nome;
+    for (const Secao& s : m_secoes) r << s.nome;
     return r;
 }
 
@@ -164,8 +156,7 @@ QStringList TIniFile::ReadSection(const QString& section) const
     QStringList r;
     if (const Secao* s = secao(section))
         for (const Linha& l : s->linhas)
-            if (!l.comentario)
-                r << l.key;
+            if (!l.comentario) r << l.key;
     return r;
 }
 
@@ -173,8 +164,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 {
     if (const Secao* s = secao(section))
         for (const Linha& l : s->linhas)
-            if (!l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0)
-                return l.value;
+            if (!l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0) return l.value;
     return def;
 }
 
@@ -198,10 +188,8 @@ double TIniFile::ReadFloat(const QString& section, const QString& key, double de
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
 {
     const QString v = ReadString(section, key).trimmed();
-    if (v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (v == QLatin1String("0") || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
+    if (v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (v == QLatin1String("0") || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     return def;
 }
 
@@ -218,8 +206,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         }
     // New keys go after the last key of the section (trailing blank lines stay last).
     auto pos = s.linhas.end();
-    while (pos != s.linhas.begin() && std::prev(pos)->comentario && std::prev(pos)->value.trimmed().isEmpty())
-        --pos;
+    while (pos != s.linhas.begin() && std::prev(pos)->comentario && std::prev(pos)->value.trimmed().isEmpty()) --pos;
     s.linhas.insert(pos, Linha{key, v, false});
 }
 
@@ -241,9 +228,8 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     if (Secao* s = secao(section))
-        std::erase_if(s->linhas, [&](const Linha& l) {
-            return !l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0;
-        });
+        std::erase_if(s->linhas,
+                      [&](const Linha& l) { return !l.comentario && l.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
 void TIniFile::EraseSection(const QString& section)

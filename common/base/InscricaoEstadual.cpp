@@ -16,8 +16,7 @@ int soma(const Digitos& d, std::initializer_list<int> pesos, int from = 0)
 {
     int s = 0;
     int i = from;
-    for (int p : pesos)
-        s += d[i++] * p;
+    for (int p : pesos) s += d[i++] * p;
     return s;
 }
 
@@ -25,8 +24,7 @@ int soma(const Digitos& d, std::initializer_list<int> pesos, int from = 0)
 int somaDecrescente(const Digitos& d, int n, int from = 0)
 {
     int s = 0;
-    for (int p = n, i = from; p >= 2; --p, ++i)
-        s += d[i] * p;
+    for (int p = n, i = from; p >= 2; --p, ++i) s += d[i] * p;
     return s;
 }
 
@@ -54,8 +52,7 @@ int dv11menos10(int s)
 bool comeca(const QString& s, std::initializer_list<const char*> prefixos)
 {
     for (const char* p : prefixos)
-        if (s.startsWith(QLatin1String(p)))
-            return true;
+        if (s.startsWith(QLatin1String(p))) return true;
     return false;
 }
 
@@ -63,8 +60,7 @@ using Regra = std::function<bool(const QString&, const Digitos&)>;
 
 bool ac(const QString& s, const Digitos& d)
 {
-    if (s.size() != 13 || !s.startsWith(QLatin1String("01")))
-        return false;
+    if (s.size() != 13 || !s.startsWith(QLatin1String("01"))) return false;
     const int dv1 = dv11(soma(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = dv11(soma(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     return d[11] == dv1 && d[12] == dv2;
@@ -73,20 +69,16 @@ bool ac(const QString& s, const Digitos& d)
 bool al(const QString& s, const Digitos& d)
 {
     // 24 + type of company (0 normal, 3 producer, 5 substitute, 7 micro-firm, 8 special).
-    if (s.size() != 9 || !s.startsWith(QLatin1String("24")))
-        return false;
-    if (!QStringLiteral("03578").contains(s.at(2)))
-        return false;
+    if (s.size() != 9 || !s.startsWith(QLatin1String("24"))) return false;
+    if (!QStringLiteral("03578").contains(s.at(2))) return false;
     int dv = (somaDecrescente(d, 9) * 10) % 11;
-    if (dv == 10)
-        dv = 0;
+    if (dv == 10) dv = 0;
     return d[8] == dv;
 }
 
 bool ap(const QString& s, const Digitos& d)
 {
-    if (s.size() != 9 || !s.startsWith(QLatin1String("03")))
-        return false;
+    if (s.size() != 9 || !s.startsWith(QLatin1String("03"))) return false;
     const int n = s.left(8).toInt();
     int p = 0, dd = 0;
     if (n <= 3017000) {
@@ -106,8 +98,7 @@ bool ap(const QString& s, const Digitos& d)
 
 bool am(const QString& s, const Digitos& d)
 {
-    if (s.size() != 9)
-        return false;
+    if (s.size() != 9) return false;
     const int sm = somaDecrescente(d, 9);
     const int dv = sm < 11 ? 11 - sm : dv11r(sm);
     return d[8] == dv;
@@ -117,8 +108,7 @@ bool ba(const QString& s, const Digitos& d)
 {
     // 8 or 9 digits; the first (8) or second (9) digit chooses modulo 10 or 11.
     // The last digit is computed first, then the one before it.
-    if (s.size() != 8 && s.size() != 9)
-        return false;
+    if (s.size() != 8 && s.size() != 9) return false;
     const bool nove = s.size() == 9;
     const int base = nove ? 7 : 6;
     const int seletor = d[nove ? 1 : 0];
@@ -126,17 +116,14 @@ bool ba(const QString& s, const Digitos& d)
     const int m = mod10 ? 10 : 11;
     auto calc = [&](int s) {
         const int r = s % m;
-        if (mod10)
-            return r == 0 ? 0 : 10 - r;
+        if (mod10) return r == 0 ? 0 : 10 - r;
         return r <= 1 ? 0 : 11 - r;
     };
     int s2 = 0;
-    for (int i = 0, p = base + 1; i < base; ++i, --p)
-        s2 += d[i] * p;
+    for (int i = 0, p = base + 1; i < base; ++i, --p) s2 += d[i] * p;
     const int dv2 = calc(s2);
     int s1 = 0;
-    for (int i = 0, p = base + 2; i < base; ++i, --p)
-        s1 += d[i] * p;
+    for (int i = 0, p = base + 2; i < base; ++i, --p) s1 += d[i] * p;
     s1 += dv2 * 2;
     const int dv1 = calc(s1);
     return d[base] == dv1 && d[base + 1] == dv2;
@@ -147,29 +134,31 @@ bool simples9(const QString& s, const Digitos& d, int (*regra)(int))
     return s.size() == 9 && d[8] == regra(somaDecrescente(d, 9));
 }
 
-bool ce(const QString& s, const Digitos& d) { return simples9(s, d, dv11); }
+bool ce(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11);
+}
 
 bool df(const QString& s, const Digitos& d)
 {
-    if (s.size() != 13 || !s.startsWith(QLatin1String("07")))
-        return false;
+    if (s.size() != 13 || !s.startsWith(QLatin1String("07"))) return false;
     const int dv1 = dv11(soma(d, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int dv2 = dv11(soma(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     return d[11] == dv1 && d[12] == dv2;
 }
 
-bool es(const QString& s, const Digitos& d) { return simples9(s, d, dv11r); }
+bool es(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11r);
+}
 
 bool go(const QString& s, const Digitos& d)
 {
-    if (s.size() != 9)
-        return false;
+    if (s.size() != 9) return false;
     const int pre = s.left(2).toInt();
-    if (!(pre == 10 || pre == 11 || pre == 15 || (pre >= 20 && pre <= 29)))
-        return false;
+    if (!(pre == 10 || pre == 11 || pre == 15 || (pre >= 20 && pre <= 29))) return false;
     const int n = s.left(8).toInt();
-    if (n == 11094402)
-        return d[8] == 0 || d[8] == 1;
+    if (n == 11094402) return d[8] == 0 || d[8] == 1;
     const int r = somaDecrescente(d, 9) % 11;
     int dv;
     if (r == 0)
@@ -189,8 +178,7 @@ bool ma(const QString& s, const Digitos& d)
 bool mt(const QString& s, const Digitos& d)
 {
     // 11 digits; shorter numbers are written with zeros in front.
-    if (s.size() != 11)
-        return false;
+    if (s.size() != 11) return false;
     return d[10] == dv11r(soma(d, {3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
 }
 
@@ -201,8 +189,7 @@ bool ms(const QString& s, const Digitos& d)
 
 bool mg(const QString& s, const Digitos& d)
 {
-    if (s.size() != 13)
-        return false;
+    if (s.size() != 13) return false;
     // First digit: a zero goes in after the municipality code (3 digits); weights
     // 1,2,1,2... and the digits of each product are added.
     Digitos e;
@@ -215,8 +202,7 @@ bool mg(const QString& s, const Digitos& d)
         sm += prod / 10 + prod % 10;
     }
     const int dv1 = (10 - sm % 10) % 10;
-    if (d[11] != dv1)
-        return false;
+    if (d[11] != dv1) return false;
     const int dv2 = dv11r(soma(d, {3, 2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
     return d[12] == dv2;
 }
@@ -226,12 +212,14 @@ bool pa(const QString& s, const Digitos& d)
     return s.startsWith(QLatin1String("15")) && simples9(s, d, dv11r);
 }
 
-bool pb(const QString& s, const Digitos& d) { return simples9(s, d, dv11); }
+bool pb(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11);
+}
 
 bool pr(const QString& s, const Digitos& d)
 {
-    if (s.size() != 10)
-        return false;
+    if (s.size() != 10) return false;
     const int dv1 = dv11r(soma(d, {3, 2, 7, 6, 5, 4, 3, 2}));
     const int dv2 = dv11r(soma(d, {4, 3, 2, 7, 6, 5, 4, 3, 2}));
     return d[8] == dv1 && d[9] == dv2;
@@ -249,7 +237,10 @@ bool pe(const QString& s, const Digitos& d)
     return false;
 }
 
-bool pi(const QString& s, const Digitos& d) { return simples9(s, d, dv11); }
+bool pi(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11);
+}
 
 bool rj(const QString& s, const Digitos& d)
 {
@@ -258,12 +249,10 @@ bool rj(const QString& s, const Digitos& d)
 
 bool rn(const QString& s, const Digitos& d)
 {
-    if (!s.startsWith(QLatin1String("20")) || (s.size() != 9 && s.size() != 10))
-        return false;
+    if (!s.startsWith(QLatin1String("20")) || (s.size() != 9 && s.size() != 10)) return false;
     const int n = s.size();
     int dv = (somaDecrescente(d, n) * 10) % 11;
-    if (dv == 10)
-        dv = 0;
+    if (dv == 10) dv = 0;
     return d[n - 1] == dv;
 }
 
@@ -274,8 +263,7 @@ bool rs(const QString& s, const Digitos& d)
 
 bool ro(const QString& s, const Digitos& d)
 {
-    if (s.size() == 14)
-        return d[13] == dv11menos10(soma(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
+    if (s.size() == 14) return d[13] == dv11menos10(soma(d, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     if (s.size() == 9) // former register: 3-digit municipality, 5 digits, check digit
         return d[8] == dv11menos10(soma(d, {6, 5, 4, 3, 2}, 3));
     return false;
@@ -283,12 +271,14 @@ bool ro(const QString& s, const Digitos& d)
 
 bool rr(const QString& s, const Digitos& d)
 {
-    if (s.size() != 9 || !s.startsWith(QLatin1String("24")))
-        return false;
+    if (s.size() != 9 || !s.startsWith(QLatin1String("24"))) return false;
     return d[8] == soma(d, {1, 2, 3, 4, 5, 6, 7, 8}) % 9;
 }
 
-bool sc(const QString& s, const Digitos& d) { return simples9(s, d, dv11r); }
+bool sc(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11r);
+}
 
 bool sp(const QString& s, const Digitos& d)
 {
@@ -304,28 +294,28 @@ bool sp(const QString& s, const Digitos& d)
 bool spRural(const QString& s)
 {
     // Rural producer: "P" + 8 digits + check digit + 3 digits.
-    if (s.size() != 13)
-        return false;
+    if (s.size() != 13) return false;
     Digitos d;
     for (int i = 1; i < 13; ++i) {
-        if (!s.at(i).isDigit())
-            return false;
+        if (!s.at(i).isDigit()) return false;
         d.push_back(s.at(i).unicode() - '0');
     }
     return d[8] == (soma(d, {1, 3, 4, 5, 6, 7, 8, 10}) % 11) % 10;
 }
 
-bool se(const QString& s, const Digitos& d) { return simples9(s, d, dv11); }
+bool se(const QString& s, const Digitos& d)
+{
+    return simples9(s, d, dv11);
+}
 
 bool to(const QString& s, const Digitos& d)
 {
-    if (s.size() == 9)
-        return d[8] == dv11r(somaDecrescente(d, 9));
+    if (s.size() == 9) return d[8] == dv11r(somaDecrescente(d, 9));
     if (s.size() == 11) {
         // Former register: digits 3-4 give the kind of company and are left out of the sum.
         const QString tipo = s.mid(2, 2);
-        if (tipo != QLatin1String("01") && tipo != QLatin1String("02") && tipo != QLatin1String("03")
-            && tipo != QLatin1String("99"))
+        if (tipo != QLatin1String("01") && tipo != QLatin1String("02") && tipo != QLatin1String("03") &&
+            tipo != QLatin1String("99"))
             return false;
         const Digitos e = {d[0], d[1], d[4], d[5], d[6], d[7], d[8], d[9]};
         return d[10] == dv11r(somaDecrescente(e, 9));
@@ -336,10 +326,9 @@ bool to(const QString& s, const Digitos& d)
 const std::map<QString, Regra>& regras()
 {
     static const std::map<QString, Regra> m = {
-        {"AC", ac}, {"AL", al}, {"AP", ap}, {"AM", am}, {"BA", ba}, {"CE", ce}, {"DF", df},
-        {"ES", es}, {"GO", go}, {"MA", ma}, {"MT", mt}, {"MS", ms}, {"MG", mg}, {"PA", pa},
-        {"PB", pb}, {"PR", pr}, {"PE", pe}, {"PI", pi}, {"RJ", rj}, {"RN", rn}, {"RS", rs},
-        {"RO", ro}, {"RR", rr}, {"SC", sc}, {"SP", sp}, {"SE", se}, {"TO", to},
+        {"AC", ac}, {"AL", al}, {"AP", ap}, {"AM", am}, {"BA", ba}, {"CE", ce}, {"DF", df}, {"ES", es}, {"GO", go},
+        {"MA", ma}, {"MT", mt}, {"MS", ms}, {"MG", mg}, {"PA", pa}, {"PB", pb}, {"PR", pr}, {"PE", pe}, {"PI", pi},
+        {"RJ", rj}, {"RN", rn}, {"RS", rs}, {"RO", ro}, {"RR", rr}, {"SC", sc}, {"SP", sp}, {"SE", se}, {"TO", to},
     };
     return m;
 }
@@ -351,17 +340,14 @@ QString ValidarIEMensagem(const QString& AIE, const QString& AUF)
     const QString uf = AUF.trimmed().toUpper();
     const auto& m = regras();
     const auto it = m.find(uf);
-    if (it == m.end())
-        return QStringLiteral("UF inválida: %1").arg(AUF);
+    if (it == m.end()) return QStringLiteral("UF inválida: %1").arg(AUF);
 
     QString ie;
     for (QChar c : AIE.trimmed())
         if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/') && !c.isSpace())
             ie.append(c.toUpper());
-    if (ie.isEmpty())
-        return QStringLiteral("Inscrição Estadual não informada");
-    if (ie == QLatin1String("ISENTO"))
-        return {};
+    if (ie.isEmpty()) return QStringLiteral("Inscrição Estadual não informada");
+    if (ie == QLatin1String("ISENTO")) return {};
 
     if (uf == QLatin1String("SP") && ie.startsWith(QLatin1Char('P')))
         return spRural(ie) ? QString() : QStringLiteral("Inscrição Estadual inválida para %1").arg(uf);
@@ -377,8 +363,7 @@ QString ValidarIEMensagem(const QString& AIE, const QString& AUF)
         ie = ie.rightJustified(11, QLatin1Char('0'));
         d.insert(d.begin(), 11 - int(d.size()), 0);
     }
-    if (!it->second(ie, d))
-        return QStringLiteral("Inscrição Estadual inválida para %1").arg(uf);
+    if (!it->second(ie, d)) return QStringLiteral("Inscrição Estadual inválida para %1").arg(uf);
     return {};
 }
 

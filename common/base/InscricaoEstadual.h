@@ -8,6 +8,9 @@ namespace FiscDFeUtil {
 // state; an unknown state or an empty value is refused.
 // Returns an empty text when the number is valid, else the reason.
 QString ValidarIEMensagem(const QString& AIE, const QString& AUF);
-inline bool ValidarIE(const QString& AIE, const QString& AUF) { return ValidarIEMensagem(AIE, AUF).isEmpty(); }
+inline bool ValidarIE(const QString& AIE, const QString& AUF)
+{
+    return ValidarIEMensagem(AIE, AUF).isEmpty();
+}
 
 } // namespace FiscDFeUtil

@@ -21,15 +21,22 @@ int gEmpresa = 0;
 QString gTerminal;
 QString gRaiz;
 
-QDateTime agora() { return TAmbiente::Atual().Agora(); }
+QDateTime agora()
+{
+    return TAmbiente::Atual().Agora();
+}
 
 const char* nomeNivel(TNivelLog n)
 {
     switch (n) {
-    case TNivelLog::nlPasso: return "PASSO";
-    case TNivelLog::nlInfo: return "INFO ";
-    case TNivelLog::nlAviso: return "AVISO";
-    case TNivelLog::nlErro: return "ERRO ";
+    case TNivelLog::nlPasso:
+        return "PASSO";
+    case TNivelLog::nlInfo:
+        return "INFO ";
+    case TNivelLog::nlAviso:
+        return "AVISO";
+    case TNivelLog::nlErro:
+        return "ERRO ";
     }
     return "INFO ";
 }
@@ -50,7 +57,8 @@ QString nomeArquivoModulo(const QString& aModulo)
 void linhaNaoGravada(const QString& modulo) noexcept
 {
     try {
-        const QByteArray t = (QStringLiteral("log %1: linha não gravada: ").arg(modulo) + TextoDaExcecaoAtual()).toUtf8();
+        const QByteArray t =
+            (QStringLiteral("log %1: linha não gravada: ").arg(modulo) + TextoDaExcecaoAtual()).toUtf8();
         std::fprintf(stderr, "%s\n", t.constData());
     } catch (...) {
         std::fputs("log: linha não gravada\n", stderr);
@@ -95,7 +103,10 @@ QString TLog::PastaDoDia()
     return Raiz() + QLatin1Char('/') + agora().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('/');
 }
 
-QString TLog::Caminho(const QString& aModulo) { return PastaDoDia() + nomeArquivoModulo(aModulo) + QStringLiteral(".log"); }
+QString TLog::Caminho(const QString& aModulo)
+{
+    return PastaDoDia() + nomeArquivoModulo(aModulo) + QStringLiteral(".log");
+}
 
 void TLog::Escrever(TNivelLog nivel, const QString& modulo, const QString& texto, const QString& detalhe)
 {
@@ -113,7 +124,9 @@ void TLog::Escrever(TNivelLog nivel, const QString& modulo, const QString& texto
         QString term;
         {
             QMutexLocker l(&gContextoTrava);
-            u = gUsuario; e = gEmpresa; term = gTerminal;
+            u = gUsuario;
+            e = gEmpresa;
+            term = gTerminal;
         }
         QString linha = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" [") +
                         QLatin1String(nomeNivel(nivel)) + QStringLiteral("] u=") + QString::number(u) +
@@ -130,10 +143,22 @@ void TLog::Escrever(TNivelLog nivel, const QString& modulo, const QString& texto
     }
 }
 
-void TLog::Passo(const QString& m, const QString& t, const QString& d) { Escrever(TNivelLog::nlPasso, m, t, d); }
-void TLog::Info(const QString& m, const QString& t, const QString& d) { Escrever(TNivelLog::nlInfo, m, t, d); }
-void TLog::Aviso(const QString& m, const QString& t, const QString& d) { Escrever(TNivelLog::nlAviso, m, t, d); }
-void TLog::Erro(const QString& m, const QString& t, const QString& d) { Escrever(TNivelLog::nlErro, m, t, d); }
+void TLog::Passo(const QString& m, const QString& t, const QString& d)
+{
+    Escrever(TNivelLog::nlPasso, m, t, d);
+}
+void TLog::Info(const QString& m, const QString& t, const QString& d)
+{
+    Escrever(TNivelLog::nlInfo, m, t, d);
+}
+void TLog::Aviso(const QString& m, const QString& t, const QString& d)
+{
+    Escrever(TNivelLog::nlAviso, m, t, d);
+}
+void TLog::Erro(const QString& m, const QString& t, const QString& d)
+{
+    Escrever(TNivelLog::nlErro, m, t, d);
+}
 
 QDateTime TLog::Inicio(const QString& modulo, const QString& texto)
 {
@@ -187,10 +212,12 @@ void TLog::Arrumar(int aDiasParaGuardar)
                 if (!SepararNomeLog(fi.completeBaseName(), prefixo, data, sufixo)) continue;
                 const QString pasta = raiz + QLatin1Char('/') + data.toString(QStringLiteral("yyyy-MM-dd"));
                 QDir().mkpath(pasta);
-                QString base = pasta + QLatin1Char('/') + prefixo + (sufixo.isEmpty() ? QString() : QLatin1Char('_') + sufixo);
+                QString base =
+                    pasta + QLatin1Char('/') + prefixo + (sufixo.isEmpty() ? QString() : QLatin1Char('_') + sufixo);
                 QString destino = base + QStringLiteral(".log");
                 if (QFileInfo::exists(destino))
-                    destino = base + QLatin1Char('_') + t.toString(QStringLiteral("HHmmsszzz")) + QStringLiteral(".log");
+                    destino =
+                        base + QLatin1Char('_') + t.toString(QStringLiteral("HHmmsszzz")) + QStringLiteral(".log");
                 QFile::rename(fi.absoluteFilePath(), destino);
             } catch (...) {
                 // The file stays where it is and is tried again at the next tidying.

@@ -20,8 +20,7 @@ public:
     TEsperaRoteiro(QString& aberta, std::weak_ptr<int> vida) : m_aberta(aberta), m_vida(std::move(vida)) {}
     ~TEsperaRoteiro() override
     {
-        if (!m_vida.expired())
-            m_aberta.clear();
+        if (!m_vida.expired()) m_aberta.clear();
     }
 
 private:
@@ -121,12 +120,14 @@ std::optional<double> LerNumeroDigitado(const QString& entrada)
 
 void TDialogo::Informar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
 {
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, titulo, texto, {QStringLiteral("Entendi")}, detalhes,
+                                      rodape, 0);
 }
 
 void TDialogo::Avisar(const QString& titulo, const QString& texto, const QStringList& detalhes, const QString& rodape)
 {
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, texto, {QStringLiteral("Entendi")}, detalhes, rodape, 0);
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, texto, {QStringLiteral("Entendi")}, detalhes,
+                                      rodape, 0);
 }
 
 void TDialogo::Erro(const QString& titulo, const QString& texto, const QStringList& detalhes)
@@ -138,7 +139,8 @@ bool TDialogo::Confirmar(const QString& titulo, const QString& texto, const QStr
                          const QString& rodape, const QString& sim, const QString& nao)
 {
     // Negative on the left, affirmative on the right and default.
-    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, {nao, sim}, detalhes, rodape, 1) == 1;
+    return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, titulo, texto, {nao, sim}, detalhes, rodape,
+                                             1) == 1;
 }
 
 int TDialogo::Perguntar(const QString& titulo, const QString& texto, const QStringList& botoes,
@@ -173,7 +175,8 @@ QStringList TDialogo::Linhas(const QString& texto)
 
 void TDialogo::Mensagem(const QString& texto)
 {
-    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, TituloAplicacao(), texto, {QStringLiteral("OK")}, {}, {}, 0);
+    ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdInformacao, TituloAplicacao(), texto, {QStringLiteral("OK")}, {},
+                                      {}, 0);
 }
 
 std::unique_ptr<TEspera> TDialogo::Espera(const QString& texto)
@@ -186,15 +189,12 @@ QString TDialogo::TituloAplicacao()
     // The display name is a property of the GUI application; a console one has only its name.
     const QCoreApplication* app = QCoreApplication::instance();
     QString t = app ? app->property("applicationDisplayName").toString() : QString();
-    if (t.isEmpty())
-        t = QCoreApplication::applicationName();
+    if (t.isEmpty()) t = QCoreApplication::applicationName();
     // A program's name, never the path of its file: the file's name without extension, capitalised.
     if (t.contains(QLatin1Char('/')) || t.contains(QLatin1Char('\\'))) {
         t = t.mid(qMax(t.lastIndexOf(QLatin1Char('/')), t.lastIndexOf(QLatin1Char('\\'))) + 1);
-        if (t.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-            t.chop(4);
-        if (!t.isEmpty())
-            t[0] = t[0].toUpper();
+        if (t.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) t.chop(4);
+        if (!t.isEmpty()) t[0] = t[0].toUpper();
     }
     return t;
 }

@@ -60,12 +60,19 @@ public:
 class ServicoDialogoRoteiro : public ServicoDialogo
 {
 public:
-    struct Registro { TTipoDialogo tipo; QString titulo, texto; QStringList botoes, detalhes; QString rodape; int padrao; };
-    QVector<QVariant> respostas;   // int (button index) or QString (typed text); null QVariant = cancel/Esc
+    struct Registro
+    {
+        TTipoDialogo tipo;
+        QString titulo, texto;
+        QStringList botoes, detalhes;
+        QString rodape;
+        int padrao;
+    };
+    QVector<QVariant> respostas; // int (button index) or QString (typed text); null QVariant = cancel/Esc
     QVector<Registro> registros;
     bool registrarNoLog = false;
-    QStringList esperas;           // texts of every wait window opened, in order
-    QString esperaAberta;          // text of the wait window open now (empty when none)
+    QStringList esperas;  // texts of every wait window opened, in order
+    QString esperaAberta; // text of the wait window open now (empty when none)
 
     int Perguntar(TTipoDialogo tipo, const QString& titulo, const QString& texto, const QStringList& botoes,
                   const QStringList& detalhes, const QString& rodape, int padrao) override;

@@ -4,28 +4,31 @@ namespace Validadores {
 
 namespace {
 
-bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool ehLetra(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool ehDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool ehLetra(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
 
 bool somenteDigitos(const QString& s)
 {
     for (QChar c : s)
-        if (!ehDigito(c))
-            return false;
+        if (!ehDigito(c)) return false;
     return !s.isEmpty();
 }
 
 bool falha(QString* erro, const QString& motivo)
 {
-    if (erro)
-        *erro = motivo;
+    if (erro) *erro = motivo;
     return false;
 }
 
 bool sucesso(QString* erro)
 {
-    if (erro)
-        erro->clear();
+    if (erro) erro->clear();
     return true;
 }
 
@@ -51,10 +54,8 @@ QString SemFormatacao(const QString& valor)
     QChar* saida = r.data();
     qsizetype n = 0;
     for (QChar c : valor) {
-        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/') || c.isSpace())
-            continue;
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/') || c.isSpace()) continue;
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
         saida[n++] = c;
     }
     r.truncate(n);
@@ -64,15 +65,13 @@ QString SemFormatacao(const QString& valor)
 bool ValidarCNPJ(const QString& valor, QString* erro)
 {
     const QString cnpj = SemFormatacao(valor);
-    if (cnpj.size() != 14)
-        return falha(erro, QStringLiteral("CNPJ inválido: deve ter 14 caracteres"));
+    if (cnpj.size() != 14) return falha(erro, QStringLiteral("CNPJ inválido: deve ter 14 caracteres"));
     for (int i = 0; i < 12; ++i)
         if (!ehDigito(cnpj.at(i)) && !ehLetra(cnpj.at(i)))
             return falha(erro, QStringLiteral("CNPJ inválido: caracteres não permitidos"));
     if (!ehDigito(cnpj.at(12)) || !ehDigito(cnpj.at(13)))
         return falha(erro, QStringLiteral("CNPJ inválido: caracteres não permitidos"));
-    if (cnpj.count(cnpj.at(0)) == 14)
-        return falha(erro, QStringLiteral("CNPJ inválido: sequência repetida"));
+    if (cnpj.count(cnpj.at(0)) == 14) return falha(erro, QStringLiteral("CNPJ inválido: sequência repetida"));
     const int dv1 = digitoModulo11(cnpj.left(12), 9);
     const int dv2 = digitoModulo11(cnpj.left(13), 9);
     if (cnpj.at(12).unicode() - '0' != dv1 || cnpj.at(13).unicode() - '0' != dv2)
@@ -83,12 +82,9 @@ bool ValidarCNPJ(const QString& valor, QString* erro)
 bool ValidarCPF(const QString& valor, QString* erro)
 {
     const QString cpf = SemFormatacao(valor);
-    if (cpf.size() != 11)
-        return falha(erro, QStringLiteral("CPF inválido: deve ter 11 dígitos"));
-    if (!somenteDigitos(cpf))
-        return falha(erro, QStringLiteral("CPF inválido: caracteres não permitidos"));
-    if (cpf.count(cpf.at(0)) == 11)
-        return falha(erro, QStringLiteral("CPF inválido: sequência repetida"));
+    if (cpf.size() != 11) return falha(erro, QStringLiteral("CPF inválido: deve ter 11 dígitos"));
+    if (!somenteDigitos(cpf)) return falha(erro, QStringLiteral("CPF inválido: caracteres não permitidos"));
+    if (cpf.count(cpf.at(0)) == 11) return falha(erro, QStringLiteral("CPF inválido: sequência repetida"));
     // CPF weights run 2..11 from the right (no wrap within 10 digits).
     const int dv1 = digitoModulo11(cpf.left(9), 11);
     const int dv2 = digitoModulo11(cpf.left(10), 11);
@@ -105,15 +101,13 @@ bool ValidarCNPJouCPF(const QString& valor, QString* erro)
 bool ValidarGTIN(const QString& valor, QString* erro)
 {
     const QString gtin = SemFormatacao(valor);
-    if (!somenteDigitos(gtin))
-        return falha(erro, QStringLiteral("GTIN inválido: deve conter somente dígitos"));
+    if (!somenteDigitos(gtin)) return falha(erro, QStringLiteral("GTIN inválido: deve conter somente dígitos"));
     const int n = gtin.size();
     if (n != 8 && n != 12 && n != 13 && n != 14)
         return falha(erro, QStringLiteral("GTIN inválido: deve ter 8, 12, 13 ou 14 dígitos"));
     // GS1: weights 3 and 1 alternating, starting with 3 next to the check digit.
     int soma = 0;
-    for (int i = n - 2, peso = 3; i >= 0; --i, peso = 4 - peso)
-        soma += (gtin.at(i).unicode() - '0') * peso;
+    for (int i = n - 2, peso = 3; i >= 0; --i, peso = 4 - peso) soma += (gtin.at(i).unicode() - '0') * peso;
     const int dv = (10 - soma % 10) % 10;
     if (gtin.at(n - 1).unicode() - '0' != dv)
         return falha(erro, QStringLiteral("GTIN inválido: dígito verificador não confere"));
@@ -122,22 +116,20 @@ bool ValidarGTIN(const QString& valor, QString* erro)
 
 bool ValidarPrefixoGTIN(const QString& valor, QString* erro)
 {
-    if (!ValidarGTIN(valor, erro))
-        return false;
+    if (!ValidarGTIN(valor, erro)) return false;
     const QString gtin = SemFormatacao(valor);
     const QString invalido = QStringLiteral("GTIN com prefixo inválido");
     if (gtin.size() == 8) {
         // GTIN-8 numbers starting 0 or 2 are restricted-circulation numbers.
-        if (gtin.at(0) == QLatin1Char('0') || gtin.at(0) == QLatin1Char('2'))
-            return falha(erro, invalido);
+        if (gtin.at(0) == QLatin1Char('0') || gtin.at(0) == QLatin1Char('2')) return falha(erro, invalido);
         return sucesso(erro);
     }
     // The GS1 prefix: the first three digits of the GTIN-13 form (GTIN-12 gets a
     // leading zero; GTIN-14 drops its indicator digit).
     QString g13 = gtin.size() == 12 ? QLatin1Char('0') + gtin : gtin.size() == 14 ? gtin.mid(1) : gtin;
     const int prefixo = g13.left(3).toInt();
-    const bool restrito = (prefixo >= 20 && prefixo <= 29) || (prefixo >= 40 && prefixo <= 59)
-        || (prefixo >= 200 && prefixo <= 299) || prefixo >= 980;
+    const bool restrito = (prefixo >= 20 && prefixo <= 29) || (prefixo >= 40 && prefixo <= 59) ||
+                          (prefixo >= 200 && prefixo <= 299) || prefixo >= 980;
     return restrito ? falha(erro, invalido) : sucesso(erro);
 }
 

@@ -20,15 +20,16 @@
 #include <stdexcept>
 
 // Folder and files of the program's secrets (keys that must not live in the program text).
-class TCofre {
+class TCofre
+{
 public:
     // FISC_COFRE when set, else "Fisc" under the user's configuration folder.
     static QString Pasta();
-    static void DefinirPasta(const QString& pasta);   // empty: back to the default
+    static void DefinirPasta(const QString& pasta); // empty: back to the default
 
-    static QString ArquivoChaveCrypt();                // <pasta>/crypt.key
-    static QString ArquivoAlfabetosLegados();          // <pasta>/crypt_legado.txt
-    static QString ArquivoChaveSeloZap();              // <pasta>/selo_zap.key
+    static QString ArquivoChaveCrypt();       // <pasta>/crypt.key
+    static QString ArquivoAlfabetosLegados(); // <pasta>/crypt_legado.txt
+    static QString ArquivoChaveSeloZap();     // <pasta>/selo_zap.key
 
     // Reads a whole small secret file; nullopt when it does not exist or cannot be read.
     static std::optional<QByteArray> Ler(const QString& arquivo);
@@ -36,12 +37,14 @@ public:
     static bool Gravar(const QString& arquivo, const QByteArray& conteudo);
 };
 
-class ECrypt : public EFiscException {
+class ECrypt : public EFiscException
+{
 public:
     using EFiscException::EFiscException;
 };
 
-class TCrypt {
+class TCrypt
+{
 public:
     static constexpr int TamanhoAlfabetoLegado = 48;
 
@@ -60,7 +63,7 @@ public:
     // Alphabets of the older form; set by the deployment (or tests). Both must have 48
     // distinct characters; anything else disables reading of older values.
     static void DefinirAlfabetosLegados(const QString& claro, const QString& guardado);
-    static void RecarregarAlfabetosLegados();   // forget what was set/loaded
+    static void RecarregarAlfabetosLegados(); // forget what was set/loaded
 
     static QString CifrarLegado(const QString& claro);
     static QString DecifrarLegado(const QString& guardado);

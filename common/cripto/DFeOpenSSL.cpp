@@ -57,22 +57,29 @@ bool TDFeOpenSSL::OpenSSLOldVersion()
 QString TDFeOpenSSL::NomeDigest(TSSLDgst Digest)
 {
     switch (Digest) {
-    case dgstMD2: return QStringLiteral("md2");
-    case dgstMD4: return QStringLiteral("md4");
-    case dgstMD5: return QStringLiteral("md5");
-    case dgstRMD160: return QStringLiteral("rmd160");
-    case dgstSHA: return QStringLiteral("sha");
-    case dgstSHA1: return QStringLiteral("sha1");
-    case dgstSHA256: return QStringLiteral("sha256");
-    case dgstSHA512: return QStringLiteral("sha512");
+    case dgstMD2:
+        return QStringLiteral("md2");
+    case dgstMD4:
+        return QStringLiteral("md4");
+    case dgstMD5:
+        return QStringLiteral("md5");
+    case dgstRMD160:
+        return QStringLiteral("rmd160");
+    case dgstSHA:
+        return QStringLiteral("sha");
+    case dgstSHA1:
+        return QStringLiteral("sha1");
+    case dgstSHA256:
+        return QStringLiteral("sha256");
+    case dgstSHA512:
+        return QStringLiteral("sha512");
     }
     return {};
 }
 
 void TDFeOpenSSL::TrocarChave(openssl::PKeyPtr chave)
 {
-    for (auto& ctx : FAssinaturaPreparada)
-        ctx.reset();
+    for (auto& ctx : FAssinaturaPreparada) ctx.reset();
     FPrivKey = std::move(chave);
 }
 
@@ -142,16 +149,14 @@ bool TDFeOpenSSL::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, co
                                          TDadosCertificado* Signatario)
 {
     CertificadoOk = false;
-    if (!openssl::inicializar())
-        throw EFiscDFeException(QStringLiteral("Erro ao carregar bibliotecas do OpenSSL"));
+    if (!openssl::inicializar()) throw EFiscDFeException(QStringLiteral("Erro ao carregar bibliotecas do OpenSSL"));
     openssl::X509Ptr cert = openssl::lerCertificadoDer(QByteArray::fromBase64(DadosX509Base64.toLatin1()));
     if (!cert) {
         openssl::limparErros();
         return false;
     }
     CertificadoOk = true;
-    if (Signatario)
-        LerDadosCertificado(cert.get(), *Signatario);
+    if (Signatario) LerDadosCertificado(cert.get(), *Signatario);
     const EVP_MD* md = CarregarDigest(Digest);
     const bool ok = openssl::verificarAssinatura(AStream, md, X509_get0_pubkey(cert.get()), Hash);
     openssl::limparErros();
@@ -162,14 +167,12 @@ const EVP_MD* TDFeOpenSSL::CarregarDigest(TSSLDgst Digest)
 {
     openssl::limparErros();
     const bool guardavel = Digest >= 0 && size_t(Digest) < FDigests.size();
-    if (guardavel && FDigests[size_t(Digest)])
-        return FDigests[size_t(Digest)].get();
+    if (guardavel && FDigests[size_t(Digest)]) return FDigests[size_t(Digest)].get();
     const QString nome = NomeDigest(Digest);
     openssl::MdPtr md = openssl::buscarDigest(nome);
     if (!md)
         throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome + kCRLF + openssl::ultimoErro());
-    if (!guardavel)
-        throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome);
+    if (!guardavel) throw EFiscDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome);
     FDigests[size_t(Digest)] = std::move(md);
     return FDigests[size_t(Digest)].get();
 }
@@ -179,17 +182,15 @@ QByteArray TDFeOpenSSL::Calcular(Fonte& dados, TSSLDgst Digest, bool Assina)
 {
     if (Assina && !FPrivKey) CarregarCertificado();
     // A signature copies the context prepared for the key and digest (made on the first one).
-    openssl::MdCtxPtr* preparada =
-        Assina && FPrivKey && Digest >= 0 && size_t(Digest) < FAssinaturaPreparada.size()
-            ? &FAssinaturaPreparada[size_t(Digest)]
-            : nullptr;
+    openssl::MdCtxPtr* preparada = Assina && FPrivKey && Digest >= 0 && size_t(Digest) < FAssinaturaPreparada.size()
+                                       ? &FAssinaturaPreparada[size_t(Digest)]
+                                       : nullptr;
     QByteArray r;
     if (preparada && *preparada) {
         r = openssl::assinar(dados, preparada->get());
     } else {
         const EVP_MD* md = CarregarDigest(Digest);
-        if (Assina && !FPrivKey)
-            throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
+        if (Assina && !FPrivKey) throw EFiscDFeException(QStringLiteral("Chave Privada do Certificado não carregada"));
         if (preparada) {
             *preparada = openssl::prepararAssinatura(md, FPrivKey.get());
             r = openssl::assinar(dados, preparada->get());

@@ -27,8 +27,8 @@ public:
     [[nodiscard]] bool CarregarCertificadoPublico(const QString& DadosX509Base64) override;
     // Checks with a certificate of its own: the loaded certificate and key are not touched.
     [[nodiscard]] bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
-                                const QString& DadosX509Base64, bool& CertificadoOk,
-                                TDadosCertificado* Signatario) override;
+                                              const QString& DadosX509Base64, bool& CertificadoOk,
+                                              TDadosCertificado* Signatario) override;
 
     // The loaded certificate and key (null when not loaded), for the signing strategy.
     X509* Certificado() const { return FCert.get(); }

@@ -17,14 +17,17 @@
 
 namespace {
 
-[[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
+[[noreturn]] void raise(const QString& msg)
+{
+    throw EFiscDFeException(msg);
+}
 
 } // namespace
 
 QString SSLDgstNome(TSSLDgst v)
 {
-    static const char* const n[] = {"dgstMD2", "dgstMD4", "dgstMD5", "dgstRMD160", "dgstSHA", "dgstSHA1",
-                                    "dgstSHA256", "dgstSHA512"};
+    static const char* const n[] = {"dgstMD2", "dgstMD4",  "dgstMD5",    "dgstRMD160",
+                                    "dgstSHA", "dgstSHA1", "dgstSHA256", "dgstSHA512"};
     return QString::fromLatin1(n[int(v)]);
 }
 
@@ -38,8 +41,7 @@ void TDadosCertificado::Clear()
 
 void TDadosCertificado::SetSubjectName(const QString& v)
 {
-    if (v == m_subjectName)
-        return;
+    if (v == m_subjectName) return;
     m_subjectName = v;
     m_razaoSocial = RazaoSocialDoSubject(v);
     m_cnpj = CNPJDoSubject(v);
@@ -47,8 +49,7 @@ void TDadosCertificado::SetSubjectName(const QString& v)
 
 void TDadosCertificado::SetIssuerName(const QString& v)
 {
-    if (v == m_issuerName)
-        return;
+    if (v == m_issuerName) return;
     m_issuerName = v;
     m_certificadora = CertificadoraDoIssuer(v);
 }
@@ -56,42 +57,33 @@ void TDadosCertificado::SetIssuerName(const QString& v)
 QString TDadosCertificado::RazaoSocialDoSubject(const QString& s)
 {
     const int p = s.indexOf(QLatin1String("CN="));
-    if (p < 0)
-        return {};
+    if (p < 0) return {};
     const int ini = p + 3;
     int fim = s.indexOf(QLatin1Char(':'), ini);
-    if (fim < 0)
-        fim = s.indexOf(QLatin1Char(','), ini);
-    if (fim < 0)
-        fim = s.size();
+    if (fim < 0) fim = s.indexOf(QLatin1Char(','), ini);
+    if (fim < 0) fim = s.size();
     return s.mid(ini, fim - ini);
 }
 
 QString TDadosCertificado::CNPJDoSubject(const QString& s)
 {
     const int p = s.indexOf(QLatin1String("CN="));
-    if (p < 0)
-        return {};
+    if (p < 0) return {};
     const int dp = s.indexOf(QLatin1Char(':'), p + 3);
-    if (dp < 0)
-        return {};
+    if (dp < 0) return {};
     const QString v = FiscTexto::SomenteLetrasEDigitos(s.mid(dp + 1, 14), true);
-    if (Validadores::ValidarCNPJ(v) || Validadores::ValidarCPF(v))
-        return v;
+    if (Validadores::ValidarCNPJ(v) || Validadores::ValidarCPF(v)) return v;
     return {};
 }
 
 QString TDadosCertificado::CertificadoraDoIssuer(const QString& s)
 {
     const int p = s.indexOf(QLatin1String("CN="));
-    if (p < 0)
-        return {};
+    if (p < 0) return {};
     const int ini = p + 3;
     int fim = s.indexOf(QLatin1String("RFB"), ini);
-    if (fim < 0)
-        fim = s.indexOf(QLatin1Char(','), ini);
-    if (fim < 0)
-        fim = s.size();
+    if (fim < 0) fim = s.indexOf(QLatin1Char(','), ini);
+    if (fim < 0) fim = s.size();
     return s.mid(ini, fim - ini).trimmed();
 }
 
@@ -116,8 +108,7 @@ int TListaCertificados::Add(std::unique_ptr<TDadosCertificado> item)
 TDFeSSLCryptClass::TDFeSSLCryptClass(TDFeSSLCryptFachada* ADFeSSL)
     : FpDadosCertificado(std::make_unique<TDadosCertificado>()),
       FpListaCertificados(std::make_unique<TListaCertificados>()), FpDFeSSL(ADFeSSL)
-{
-}
+{}
 
 TDFeSSLCryptClass::~TDFeSSLCryptClass() = default;
 
@@ -126,9 +117,15 @@ void TDFeSSLCryptClass::NaoSuportado(const QString& operacao) const
     raise(QStringLiteral("\"%1\" não suportado em: %2").arg(operacao, ClassName()));
 }
 
-void* TDFeSSLCryptClass::GetCertContextWinApi() { return nullptr; }
+void* TDFeSSLCryptClass::GetCertContextWinApi()
+{
+    return nullptr;
+}
 
-QByteArray TDFeSSLCryptClass::GetCertPFXData() { return FpDFeSSL->DadosPFX(); }
+QByteArray TDFeSSLCryptClass::GetCertPFXData()
+{
+    return FpDFeSSL->DadosPFX();
+}
 
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
 {
@@ -177,8 +174,7 @@ void TDFeSSLCryptClass::BaixarCertificadoDeURLPFX(const QString& arquivo, const 
         const QDateTime venc = FpDadosCertificado->DataVenc();
         const qint64 dias = venc.isValid() ? hoje.daysTo(venc.date()) : 0;
         const QDate modificado = QFileInfo(arquivo).lastModified().date();
-        if (dias > 15 || modificado >= hoje)
-            return;
+        if (dias > 15 || modificado >= hoje) return;
     }
 
     // The certificate and its key travel over the network: only an authenticated channel will do.
@@ -202,8 +198,7 @@ void TDFeSSLCryptClass::BaixarCertificadoDeURLPFX(const QString& arquivo, const 
     }
     if (status < 200 || status > 202)
         raise(QStringLiteral("Http erro %1, baixando Certificado de %2").arg(status).arg(url));
-    if (corpo.isEmpty())
-        raise(QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
+    if (corpo.isEmpty()) raise(QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
 
     try {
         FpDFeSSL->SetDadosPFX(corpo);
@@ -224,8 +219,7 @@ void TDFeSSLCryptClass::BaixarCertificadoDeURLPFX(const QString& arquivo, const 
         const QByteArray temp = destino + ".tmp" + QByteArray::number(qint64(::getpid()));
         ::unlink(temp.constData());
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            raise(QStringLiteral("Erro ao gravar o Certificado em: %1").arg(arquivo));
+        if (fd < 0) raise(QStringLiteral("Erro ao gravar o Certificado em: %1").arg(arquivo));
         ::fchmod(fd, 0600);
         qint64 escrito = 0;
         bool ok = true;
@@ -251,7 +245,10 @@ void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX()
     raise(QStringLiteral("\"CarregarCertificadoDeDadosPFX\" não implementado em: %1").arg(ClassName()));
 }
 
-void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie() { NaoSuportado(QStringLiteral("CarregarCertificadoDeNumeroSerie")); }
+void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie()
+{
+    NaoSuportado(QStringLiteral("CarregarCertificadoDeNumeroSerie"));
+}
 
 void TDFeSSLCryptClass::LerInfoCertificadoCarregado() {}
 
@@ -261,9 +258,15 @@ void TDFeSSLCryptClass::Clear()
     FpListaCertificados->Clear();
 }
 
-QString TDFeSSLCryptClass::Versao() { return {}; }
+QString TDFeSSLCryptClass::Versao()
+{
+    return {};
+}
 
-QByteArray TDFeSSLCryptClass::CalcHash(QIODevice&, TSSLDgst, bool) { NaoSuportado(QStringLiteral("CalcHash")); }
+QByteArray TDFeSSLCryptClass::CalcHash(QIODevice&, TSSLDgst, bool)
+{
+    NaoSuportado(QStringLiteral("CalcHash"));
+}
 
 QByteArray TDFeSSLCryptClass::CalcHashBytes(const QByteArray& Dados, TSSLDgst Digest, bool Assina)
 {
@@ -293,8 +296,7 @@ bool TDFeSSLCryptClass::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Dige
     bool ok = false;
     try {
         if (CertificadoOk) {
-            if (Signatario)
-                *Signatario = *FpDadosCertificado;
+            if (Signatario) *Signatario = *FpDadosCertificado;
             ok = ValidarHash(AStream, Digest, Hash, true);
         }
     } catch (...) {
@@ -305,9 +307,15 @@ bool TDFeSSLCryptClass::ValidarHashCertificado(QIODevice& AStream, TSSLDgst Dige
     return ok;
 }
 
-QString TDFeSSLCryptClass::SelecionarCertificado() { NaoSuportado(QStringLiteral("SelecionarCertificado")); }
+QString TDFeSSLCryptClass::SelecionarCertificado()
+{
+    NaoSuportado(QStringLiteral("SelecionarCertificado"));
+}
 
-void TDFeSSLCryptClass::LerCertificadosStore() { NaoSuportado(QStringLiteral("LerCertificadosStore")); }
+void TDFeSSLCryptClass::LerCertificadosStore()
+{
+    NaoSuportado(QStringLiteral("LerCertificadosStore"));
+}
 
 bool TDFeSSLCryptClass::CarregarCertificadoPublico(const QString&)
 {
@@ -334,21 +342,51 @@ void TDFeSSLCryptClass::CarregarCertificado()
 
 void TDFeSSLCryptClass::CarregarCertificadoSeNecessario()
 {
-    if (!FpCertificadoLido)
-        CarregarCertificado();
+    if (!FpCertificadoLido) CarregarCertificado();
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoSeVazio()
 {
-    if (FpDadosCertificado->NumeroSerie().isEmpty())
-        CarregarCertificadoSeNecessario();
+    if (FpDadosCertificado->NumeroSerie().isEmpty()) CarregarCertificadoSeNecessario();
 }
 
-QDateTime TDFeSSLCryptClass::GetCertDataVenc() { CarregarCertificadoSeVazio(); return FpDadosCertificado->DataVenc(); }
-QString TDFeSSLCryptClass::GetCertNumeroSerie() { CarregarCertificadoSeVazio(); return FpDadosCertificado->NumeroSerie(); }
-QString TDFeSSLCryptClass::GetCertSubjectName() { CarregarCertificadoSeVazio(); return FpDadosCertificado->SubjectName(); }
-TSSLTipoCertificado TDFeSSLCryptClass::GetCertTipo() { CarregarCertificadoSeVazio(); return FpDadosCertificado->Tipo(); }
-QString TDFeSSLCryptClass::GetCertIssuerName() { CarregarCertificadoSeVazio(); return FpDadosCertificado->IssuerName(); }
-QString TDFeSSLCryptClass::GetCertCertificadora() { CarregarCertificadoSeVazio(); return FpDadosCertificado->Certificadora(); }
-QString TDFeSSLCryptClass::GetCertCNPJ() { CarregarCertificadoSeVazio(); return FpDadosCertificado->CNPJ(); }
-QString TDFeSSLCryptClass::GetCertRazaoSocial() { CarregarCertificadoSeVazio(); return FpDadosCertificado->RazaoSocial(); }
+QDateTime TDFeSSLCryptClass::GetCertDataVenc()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->DataVenc();
+}
+QString TDFeSSLCryptClass::GetCertNumeroSerie()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->NumeroSerie();
+}
+QString TDFeSSLCryptClass::GetCertSubjectName()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->SubjectName();
+}
+TSSLTipoCertificado TDFeSSLCryptClass::GetCertTipo()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->Tipo();
+}
+QString TDFeSSLCryptClass::GetCertIssuerName()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->IssuerName();
+}
+QString TDFeSSLCryptClass::GetCertCertificadora()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->Certificadora();
+}
+QString TDFeSSLCryptClass::GetCertCNPJ()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->CNPJ();
+}
+QString TDFeSSLCryptClass::GetCertRazaoSocial()
+{
+    CarregarCertificadoSeVazio();
+    return FpDadosCertificado->RazaoSocial();
+}

@@ -57,8 +57,8 @@ public:
     static QString CertificadoraDoIssuer(const QString& issuerName);
 
 private:
-    QString m_thumbPrint, m_certificadora, m_cnpj, m_issuerName, m_numeroSerie, m_razaoSocial,
-        m_subjectName, m_derBase64;
+    QString m_thumbPrint, m_certificadora, m_cnpj, m_issuerName, m_numeroSerie, m_razaoSocial, m_subjectName,
+        m_derBase64;
     QDateTime m_dataVenc, m_dataInicioValidade;
     TSSLTipoCertificado m_tipo = tpcDesconhecido;
 };
@@ -143,8 +143,8 @@ public:
     // are (this base goes through CarregarCertificadoPublico and leaves nothing loaded: a
     // strategy that can check with a certificate of its own overrides it).
     [[nodiscard]] virtual bool ValidarHashCertificado(QIODevice& AStream, TSSLDgst Digest, const QByteArray& Hash,
-                                        const QString& DadosX509Base64, bool& CertificadoOk,
-                                        TDadosCertificado* Signatario);
+                                                      const QString& DadosX509Base64, bool& CertificadoOk,
+                                                      TDadosCertificado* Signatario);
     virtual QString SelecionarCertificado();
     virtual void LerCertificadosStore();
     [[nodiscard]] virtual bool CarregarCertificadoPublico(const QString& DadosX509Base64);

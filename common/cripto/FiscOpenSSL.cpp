@@ -24,7 +24,10 @@ std::once_flag g_once;
 std::atomic<bool> g_default{false};
 std::atomic<bool> g_legacy{false};
 
-struct BioFree { void operator()(BIO* p) const { BIO_free_all(p); } };
+struct BioFree
+{
+    void operator()(BIO* p) const { BIO_free_all(p); }
+};
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 
 QString hexUpper(const unsigned char* p, size_t n)
@@ -36,24 +39,42 @@ QString hexUpper(const unsigned char* p, size_t n)
 QString chaveWindows(const ASN1_OBJECT* obj)
 {
     switch (OBJ_obj2nid(obj)) {
-    case NID_commonName: return QStringLiteral("CN");
-    case NID_localityName: return QStringLiteral("L");
-    case NID_organizationName: return QStringLiteral("O");
-    case NID_organizationalUnitName: return QStringLiteral("OU");
-    case NID_countryName: return QStringLiteral("C");
-    case NID_stateOrProvinceName: return QStringLiteral("S");
-    case NID_streetAddress: return QStringLiteral("STREET");
-    case NID_pkcs9_emailAddress: return QStringLiteral("E");
-    case NID_title: return QStringLiteral("T");
-    case NID_givenName: return QStringLiteral("G");
-    case NID_initials: return QStringLiteral("I");
-    case NID_surname: return QStringLiteral("SN");
-    case NID_domainComponent: return QStringLiteral("DC");
-    case NID_serialNumber: return QStringLiteral("SERIALNUMBER");
-    case NID_postalCode: return QStringLiteral("PostalCode");
-    case NID_description: return QStringLiteral("Description");
-    case NID_userId: return QStringLiteral("UID");
-    default: break;
+    case NID_commonName:
+        return QStringLiteral("CN");
+    case NID_localityName:
+        return QStringLiteral("L");
+    case NID_organizationName:
+        return QStringLiteral("O");
+    case NID_organizationalUnitName:
+        return QStringLiteral("OU");
+    case NID_countryName:
+        return QStringLiteral("C");
+    case NID_stateOrProvinceName:
+        return QStringLiteral("S");
+    case NID_streetAddress:
+        return QStringLiteral("STREET");
+    case NID_pkcs9_emailAddress:
+        return QStringLiteral("E");
+    case NID_title:
+        return QStringLiteral("T");
+    case NID_givenName:
+        return QStringLiteral("G");
+    case NID_initials:
+        return QStringLiteral("I");
+    case NID_surname:
+        return QStringLiteral("SN");
+    case NID_domainComponent:
+        return QStringLiteral("DC");
+    case NID_serialNumber:
+        return QStringLiteral("SERIALNUMBER");
+    case NID_postalCode:
+        return QStringLiteral("PostalCode");
+    case NID_description:
+        return QStringLiteral("Description");
+    case NID_userId:
+        return QStringLiteral("UID");
+    default:
+        break;
     }
     char buf[128] = {};
     OBJ_obj2txt(buf, sizeof buf, obj, 1);
@@ -71,7 +92,10 @@ QString valorX500(const ASN1_STRING* s)
     static const QString especiais = QStringLiteral(",+=\"\n<>#;");
     bool aspas = v.isEmpty() || v.front().isSpace() || v.back().isSpace();
     for (QChar c : v)
-        if (especiais.contains(c)) { aspas = true; break; }
+        if (especiais.contains(c)) {
+            aspas = true;
+            break;
+        }
     if (aspas) {
         v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         v = QLatin1Char('"') + v + QLatin1Char('"');
@@ -134,7 +158,10 @@ QString versaoTexto()
 
 QString versaoNumeros()
 {
-    return QStringLiteral("%1.%2.%3").arg(OPENSSL_version_major()).arg(OPENSSL_version_minor()).arg(OPENSSL_version_patch());
+    return QStringLiteral("%1.%2.%3")
+        .arg(OPENSSL_version_major())
+        .arg(OPENSSL_version_minor())
+        .arg(OPENSSL_version_patch());
 }
 
 QString ultimoErro()
@@ -242,10 +269,22 @@ QString nomeX500(const X509_NAME* name)
     return out;
 }
 
-QString subjectName(X509* cert) { return cert ? nomeX500(X509_get_subject_name(cert)) : QString(); }
-QString issuerName(X509* cert) { return cert ? nomeX500(X509_get_issuer_name(cert)) : QString(); }
-QDateTime inicioValidade(X509* cert) { return cert ? paraLocal(X509_get0_notBefore(cert)) : QDateTime(); }
-QDateTime fimValidade(X509* cert) { return cert ? paraLocal(X509_get0_notAfter(cert)) : QDateTime(); }
+QString subjectName(X509* cert)
+{
+    return cert ? nomeX500(X509_get_subject_name(cert)) : QString();
+}
+QString issuerName(X509* cert)
+{
+    return cert ? nomeX500(X509_get_issuer_name(cert)) : QString();
+}
+QDateTime inicioValidade(X509* cert)
+{
+    return cert ? paraLocal(X509_get0_notBefore(cert)) : QDateTime();
+}
+QDateTime fimValidade(X509* cert)
+{
+    return cert ? paraLocal(X509_get0_notAfter(cert)) : QDateTime();
+}
 
 QString taxIdDasExtensoes(X509* cert)
 {
@@ -302,12 +341,10 @@ MdPtr buscarDigest(const QString& nome)
     auto it = buscados.find(nome);
     if (it == buscados.end()) {
         EVP_MD* md = EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr);
-        if (!md)
-            return nullptr;
+        if (!md) return nullptr;
         it = buscados.emplace(nome, md).first;
     }
-    if (EVP_MD_up_ref(it->second) != 1)
-        return nullptr;
+    if (EVP_MD_up_ref(it->second) != 1) return nullptr;
     return MdPtr(it->second);
 }
 
@@ -339,8 +376,7 @@ bool lerBlocos(QIODevice& dados, Update update)
 template <typename Ler>
 QByteArray assinarNoContexto(EVP_MD_CTX* ctx, Ler& ler)
 {
-    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx, p, n) == 1; }))
-        return {};
+    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestSignUpdate(ctx, p, n) == 1; })) return {};
     size_t len = 0;
     if (EVP_DigestSignFinal(ctx, nullptr, &len) != 1) return {};
     QByteArray out(qsizetype(len), Qt::Uninitialized);
@@ -362,8 +398,7 @@ QByteArray calcularCom(Ler&& ler, const EVP_MD* md, EVP_PKEY* chavePrivada)
         return assinarNoContexto(ctx.get(), ler);
     }
     if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) return {};
-    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestUpdate(ctx.get(), p, n) == 1; }))
-        return {};
+    if (!ler([&](const unsigned char* p, size_t n) { return EVP_DigestUpdate(ctx.get(), p, n) == 1; })) return {};
     unsigned char buf[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (EVP_DigestFinal_ex(ctx.get(), buf, &n) != 1) return {};
@@ -387,7 +422,8 @@ auto doDispositivo(QIODevice& dados)
 auto dosBytes(const QByteArray& dados)
 {
     return [&dados](auto update) {
-        return dados.isEmpty() || update(reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
+        return dados.isEmpty() ||
+               update(reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
     };
 }
 
@@ -400,8 +436,8 @@ MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada)
     if (!ctx) return nullptr;
     EVP_PKEY_CTX* pctx = nullptr;
     if (EVP_DigestSignInit(ctx.get(), &pctx, md, nullptr, chavePrivada) != 1) return nullptr;
-    if (EVP_PKEY_get_base_id(chavePrivada) == EVP_PKEY_RSA
-        && EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) <= 0)
+    if (EVP_PKEY_get_base_id(chavePrivada) == EVP_PKEY_RSA &&
+        EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) <= 0)
         return nullptr;
     return ctx;
 }
@@ -416,9 +452,15 @@ QByteArray calcular(const QByteArray& dados, const EVP_MD* md, EVP_PKEY* chavePr
     return calcularCom(dosBytes(dados), md, chavePrivada);
 }
 
-QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado) { return assinarCom(doDispositivo(dados), preparado); }
+QByteArray assinar(QIODevice& dados, const EVP_MD_CTX* preparado)
+{
+    return assinarCom(doDispositivo(dados), preparado);
+}
 
-QByteArray assinar(const QByteArray& dados, const EVP_MD_CTX* preparado) { return assinarCom(dosBytes(dados), preparado); }
+QByteArray assinar(const QByteArray& dados, const EVP_MD_CTX* preparado)
+{
+    return assinarCom(dosBytes(dados), preparado);
+}
 
 bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePublica, const QByteArray& assinatura)
 {
@@ -427,7 +469,8 @@ bool verificarAssinatura(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePubl
     EVP_PKEY_CTX* pctx = nullptr;
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), &pctx, md, nullptr, chavePublica) != 1) return false;
     if (EVP_PKEY_get_base_id(chavePublica) == EVP_PKEY_RSA) EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING);
-    if (!lerBlocos(dados, [&](const unsigned char* p, size_t n) { return EVP_DigestVerifyUpdate(ctx.get(), p, n) == 1; }))
+    if (!lerBlocos(dados,
+                   [&](const unsigned char* p, size_t n) { return EVP_DigestVerifyUpdate(ctx.get(), p, n) == 1; }))
         return false;
     const int r = EVP_DigestVerifyFinal(ctx.get(), reinterpret_cast<const unsigned char*>(assinatura.constData()),
                                         size_t(assinatura.size()));

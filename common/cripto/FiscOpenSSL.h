@@ -14,8 +14,14 @@ class QIODevice;
 // forms the engine shows (Windows X.500 names, upper-case hex), digests and RSA signatures.
 namespace fisc::openssl {
 
-struct X509Free { void operator()(X509* p) const { X509_free(p); } };
-struct PKeyFree { void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); } };
+struct X509Free
+{
+    void operator()(X509* p) const { X509_free(p); }
+};
+struct PKeyFree
+{
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
 using X509Ptr = std::unique_ptr<X509, X509Free>;
 using PKeyPtr = std::unique_ptr<EVP_PKEY, PKeyFree>;
 
@@ -89,7 +95,10 @@ InfoCertificado lerInfo(X509* cert);
 
 // Digest by the engine's names ("md2", "md4", "md5", "rmd160", "sha", "sha1", "sha256",
 // "sha512"); null when this OpenSSL does not offer it. Free with EVP_MD_free.
-struct MdFree { void operator()(EVP_MD* p) const { EVP_MD_free(p); } };
+struct MdFree
+{
+    void operator()(EVP_MD* p) const { EVP_MD_free(p); }
+};
 using MdPtr = std::unique_ptr<EVP_MD, MdFree>;
 MdPtr buscarDigest(const QString& nome);
 
@@ -102,7 +111,10 @@ QByteArray calcular(QIODevice& dados, const EVP_MD* md, EVP_PKEY* chavePrivada =
 // padding for RSA), for many signatures: each one works on a copy (EVP_MD_CTX_copy_ex), which
 // takes one more reference to the key and holds no key material of its own. The holder drops it
 // together with the key. Null when OpenSSL fails.
-struct MdCtxFree { void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); } };
+struct MdCtxFree
+{
+    void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
+};
 using MdCtxPtr = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 MdCtxPtr prepararAssinatura(const EVP_MD* md, EVP_PKEY* chavePrivada);
 // The signature of the device's content (read as calcular reads it) with a prepared context,

@@ -16,10 +16,18 @@
 enum class TTipoCobranca { cobNenhum, cobBancoDoBrasil, cobBancoInter, cobOutro };
 
 // Print layouts, in the component's order (the position is the layout number).
-enum TLayoutBoleto
-{
-    lPadrao = 0, lCarne, lFatura, lPadraoEntrega, lReciboTopo, lPadraoEntrega2, lFaturaDetal, lTermica80mm,
-    lPadraoPIX, lPrestaServicos, lCarneA5
+enum TLayoutBoleto {
+    lPadrao = 0,
+    lCarne,
+    lFatura,
+    lPadraoEntrega,
+    lReciboTopo,
+    lPadraoEntrega2,
+    lFaturaDetal,
+    lTermica80mm,
+    lPadraoPIX,
+    lPrestaServicos,
+    lCarneA5
 };
 // Names of the layouts in that order ("lPadrao" ... "lCarneA5").
 const QStringList& NomesLayoutBoleto();
@@ -80,10 +88,25 @@ struct TRetornoRegistro
         QString ID_Processo;
     } Header;
     QString Excecao;
-    struct { QString Origem_Retorno, NSU, Cod_Retorno, Msg_Retorno; } ControleNegocial;
-    struct { QDate Data; QString Hora; } Comprovante;
-    struct { QString CodBarras, LinhaDig, NossoNum, URL; } IDBoleto;
-    struct { QString NumeroDocumento; QDate DataVencimento; Currency ValorDocumento; } ConsultaBoleto;
+    struct
+    {
+        QString Origem_Retorno, NSU, Cod_Retorno, Msg_Retorno;
+    } ControleNegocial;
+    struct
+    {
+        QDate Data;
+        QString Hora;
+    } Comprovante;
+    struct
+    {
+        QString CodBarras, LinhaDig, NossoNum, URL;
+    } IDBoleto;
+    struct
+    {
+        QString NumeroDocumento;
+        QDate DataVencimento;
+        Currency ValorDocumento;
+    } ConsultaBoleto;
     struct
     {
         QDate Vencimento;

@@ -5,7 +5,10 @@
 
 namespace {
 
-QString sequencia(const QString& tabela) { return IdentificadorSql(QStringLiteral("GEN_") + tabela + QStringLiteral("_ID")); }
+QString sequencia(const QString& tabela)
+{
+    return IdentificadorSql(QStringLiteral("GEN_") + tabela + QStringLiteral("_ID"));
+}
 
 qint64 passo(TDados& d, const QString& seq, qint64 n)
 {
@@ -18,7 +21,8 @@ void AlinharSequencia(TDados& dados, const QString& tabela)
 {
     const QString seq = sequencia(tabela);
     const qint64 maior =
-        dados.Valor(QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM %1").arg(IdentificadorSql(tabela))).toLongLong();
+        dados.Valor(QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM %1").arg(IdentificadorSql(tabela)))
+            .toLongLong();
     const qint64 atual = passo(dados, seq, 0);
     if (maior > atual) passo(dados, seq, maior - atual);
 }
@@ -32,10 +36,12 @@ int ChaveNova(TDados& dados, const QString& tabela)
     for (int rodada = 0; rodada < 3; ++rodada) {
         const qint64 c = passo(dados, seq, 1);
         if (c < 1 || c > 2147483647)
-            throw EFiscException(QStringLiteral("Sequência %1 fora da faixa das chaves de %2: %3").arg(seq, tabela).arg(c));
+            throw EFiscException(
+                QStringLiteral("Sequência %1 fora da faixa das chaves de %2: %3").arg(seq, tabela).arg(c));
         if (!dados.Valor(existe, {c}).isValid()) return static_cast<int>(c);
         AlinharSequencia(dados, tabela);
     }
-    throw EFiscException(QStringLiteral("Não foi possível obter uma chave nova para %1: as chaves da sequência %2 já estão em uso.")
-                             .arg(tabela, seq));
+    throw EFiscException(
+        QStringLiteral("Não foi possível obter uma chave nova para %1: as chaves da sequência %2 já estão em uso.")
+            .arg(tabela, seq));
 }

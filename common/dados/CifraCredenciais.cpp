@@ -2,9 +2,15 @@
 
 #include "common/cripto/Crypt.h"
 
-QString TCifraCredenciais::Cifrar(const QString& clara) const { return TCrypt::Crypt(QStringLiteral("C"), clara); }
+QString TCifraCredenciais::Cifrar(const QString& clara) const
+{
+    return TCrypt::Crypt(QStringLiteral("C"), clara);
+}
 
-QString TCifraCredenciais::Decifrar(const QString& guardada) const { return TCrypt::Crypt(QStringLiteral("D"), guardada); }
+QString TCifraCredenciais::Decifrar(const QString& guardada) const
+{
+    return TCrypt::Crypt(QStringLiteral("D"), guardada);
+}
 
 QString TCifraCredenciais::DecifrarSenhaLegada(const QString& armazenada) const
 {

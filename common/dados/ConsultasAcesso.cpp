@@ -9,7 +9,8 @@ TConsultasAcesso::TConsultasAcesso(TDados& dados) : m_dados(dados) {}
 QVector<TConsultasAcesso::TOpcao> TConsultasAcesso::UsuariosAtivos() const
 {
     QVector<TOpcao> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE ATIVO = 'S' ORDER BY LOGIN"));
+    QSqlQuery q =
+        m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE ATIVO = 'S' ORDER BY LOGIN"));
     while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
     return r;
 }
@@ -24,8 +25,8 @@ QVector<TConsultasAcesso::TOpcao> TConsultasAcesso::Empresas() const
 
 std::optional<TConsultasAcesso::TUsuario> TConsultasAcesso::Usuario(const QString& login) const
 {
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, LOGIN, ATIVO, SUPERVISOR FROM USUARIOS WHERE LOGIN = ?"),
-                                  {login});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, LOGIN, ATIVO, SUPERVISOR FROM USUARIOS WHERE LOGIN = ?"), {login});
     if (!q.next()) return std::nullopt;
     TUsuario u;
     u.codigo = q.value(0).toInt();
@@ -37,9 +38,10 @@ std::optional<TConsultasAcesso::TUsuario> TConsultasAcesso::Usuario(const QStrin
 
 bool TConsultasAcesso::TemDireitoDeCaixa(int usuario) const
 {
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P LEFT JOIN TELAS T ON T.CODIGO = P.FKTELA "
-                                                 "WHERE P.FKUSUARIO = ? AND T.TELA = 'MnTarnelo'"),
-                                  {usuario});
+    QSqlQuery q =
+        m_dados.Executa(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P LEFT JOIN TELAS T ON T.CODIGO = P.FKTELA "
+                                       "WHERE P.FKUSUARIO = ? AND T.TELA = 'MnTarnelo'"),
+                        {usuario});
     return q.next() && q.value(0).toString().trimmed() == QLatin1String("S");
 }
 

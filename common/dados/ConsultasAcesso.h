@@ -11,7 +11,11 @@ class TDados;
 class TConsultasAcesso
 {
 public:
-    struct TOpcao { int codigo = 0; QString texto; };
+    struct TOpcao
+    {
+        int codigo = 0;
+        QString texto;
+    };
     struct TUsuario
     {
         int codigo = 0;

@@ -89,8 +89,10 @@ void TDMEstoque::AtualizaEstoque(int aProduto, double aQuantidade, double aQuant
         movimento = movimento == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
     }
     double sinal = 0;
-    if (movimento == QLatin1String("E")) sinal = 1;
-    else if (movimento == QLatin1String("S")) sinal = -1;
+    if (movimento == QLatin1String("E"))
+        sinal = 1;
+    else if (movimento == QLatin1String("S"))
+        sinal = -1;
     const char* sql = aTipo == QLatin1String("R") ? kSomaReal : aTipo == QLatin1String("F") ? kSomaFiscal : nullptr;
     if (sinal == 0 || !sql || diferenca == 0) return;
     d.Executa(QString::fromLatin1(sql), {sinal * diferenca, aProduto});
@@ -104,8 +106,8 @@ void TDMEstoque::AtualizaComposicao(int aProduto, double aQuantidade, double aQu
     QSqlQuery p = d.Executa(QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {aProduto});
     if (!p.next() || !ehKitNaoFabricado(p.value(0).toString(), p.value(1).toString())) return;
     p.finish();
-    const auto componentes = linhas(d, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"),
-                                    {aProduto});
+    const auto componentes = linhas(
+        d, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"), {aProduto});
     for (const LinhaItem& c : componentes)
         AtualizaEstoque(c.produto, c.qtd * aQuantidade, c.qtd * aQuantidade_Anterior, aMovimento, aTipo, aSemCommit);
 }
@@ -116,12 +118,14 @@ void TDMEstoque::AtualizaGrade(int /*aProduto*/, int aGrade, double aQuantidade,
     TDados& d = dados();
     double sinal = aMovimento == QLatin1String("E") ? 1 : aMovimento == QLatin1String("S") ? -1 : 0;
     if (sinal != 0) {
-        d.Executa(QStringLiteral("UPDATE PRODUTO_GRADE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
+        d.Executa(QStringLiteral(
+                      "UPDATE PRODUTO_GRADE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
                   {sinal * aQuantidade, aGrade});
         if (!aSemCommit) d.Commit();
     }
     if (aPreco > 0) {
-        d.Executa(QStringLiteral("UPDATE PRODUTO_GRADE SET PRECO = CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"), {aPreco, aGrade});
+        d.Executa(QStringLiteral("UPDATE PRODUTO_GRADE SET PRECO = CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
+                  {aPreco, aGrade});
         if (!aSemCommit) d.Commit();
     }
 }
@@ -133,16 +137,18 @@ void TDMEstoque::AtualizaLote(int /*aProduto*/, int aLote, double aQuantidade, c
     const double sinal = aMovimento == QLatin1String("E") ? 1 : aMovimento == QLatin1String("S") ? -1 : 0;
     if (sinal == 0) return;
     TDados& d = dados();
-    d.Executa(QStringLiteral("UPDATE ESTOQUE_LOTE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
-              {sinal * aQuantidade, aLote});
+    d.Executa(
+        QStringLiteral("UPDATE ESTOQUE_LOTE SET QTD = COALESCE(QTD, 0) + CAST(? AS DOUBLE PRECISION) WHERE CODIGO = ?"),
+        {sinal * aQuantidade, aLote});
     if (!aSemCommit) d.Commit();
 }
 
 int TDMEstoque::LoteFEFO(int aProduto, bool aSomenteValidos)
 {
     TDados& d = dados();
-    QString sql = QStringLiteral("SELECT FIRST 1 CODIGO FROM ESTOQUE_LOTE WHERE FK_PRODUTO = ? AND COALESCE(QTD, 0) > 0 "
-                                 "AND (ATIVO IS NULL OR ATIVO = 'S')");
+    QString sql =
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM ESTOQUE_LOTE WHERE FK_PRODUTO = ? AND COALESCE(QTD, 0) > 0 "
+                       "AND (ATIVO IS NULL OR ATIVO = 'S')");
     QVariantList params{aProduto};
     if (aSomenteValidos) {
         const QDate hoje = TAmbiente::Atual().Agora().date();
@@ -181,9 +187,11 @@ void TDMEstoque::AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const 
     if (Fk_venda >= 1) return;
     QString sql;
     if (aTabela == QLatin1String("NFCE"))
-        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFCE_DETALHE WHERE FKVENDA = ? AND GERA_ES = 'S' ORDER BY CODIGO");
+        sql = QStringLiteral(
+            "SELECT ID_PRODUTO, QTD FROM NFCE_DETALHE WHERE FKVENDA = ? AND GERA_ES = 'S' ORDER BY CODIGO");
     else if (aTabela == QLatin1String("NFE"))
-        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? AND GERA_ES = 'S' ORDER BY CODIGO");
+        sql =
+            QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? AND GERA_ES = 'S' ORDER BY CODIGO");
     else
         throw EArgumentoInvalido(QStringLiteral("AtualizaEstoqueReal: tabela desconhecida ") + aTabela);
     TDados& d = dados();
@@ -196,33 +204,47 @@ void TDMEstoque::AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const 
 void TDMEstoque::moveCompra(int aCompra, const QString& aFiscal, const QString& movimento)
 {
     TDados& d = dados();
-    const bool fiscal = aFiscal == QLatin1String("S")
-        && d.Empresa(QStringLiteral("EXIBE_ESTOQUE_FISCAL")).toString().trimmed() == QLatin1String("S");
+    const bool fiscal = aFiscal == QLatin1String("S") &&
+                        d.Empresa(QStringLiteral("EXIBE_ESTOQUE_FISCAL")).toString().trimmed() == QLatin1String("S");
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM COMPRA_ITENS WHERE FK_COMPRA = ? AND QTD > 0 ORDER BY ID"),
-                                     {aCompra})) {
+    for (const LinhaItem& i : linhas(
+             d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM COMPRA_ITENS WHERE FK_COMPRA = ? AND QTD > 0 ORDER BY ID"),
+             {aCompra})) {
         if (fiscal) AtualizaEstoque(i.produto, i.qtd, 0, movimento, QStringLiteral("F"), true);
         AtualizaEstoque(i.produto, i.qtd, 0, movimento, QStringLiteral("R"), true);
     }
     t.Confirma();
 }
 
-void TDMEstoque::AddEstoqueCompra(int aCompra, const QString& aFiscal) { moveCompra(aCompra, aFiscal, QStringLiteral("E")); }
-void TDMEstoque::RemoveEstoqueCompra(int aCompra, const QString& aFiscal) { moveCompra(aCompra, aFiscal, QStringLiteral("S")); }
+void TDMEstoque::AddEstoqueCompra(int aCompra, const QString& aFiscal)
+{
+    moveCompra(aCompra, aFiscal, QStringLiteral("E"));
+}
+void TDMEstoque::RemoveEstoqueCompra(int aCompra, const QString& aFiscal)
+{
+    moveCompra(aCompra, aFiscal, QStringLiteral("S"));
+}
 
 void TDMEstoque::moveGradeCompra(int aCompra, const QString& movimento, bool comPreco)
 {
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE, PRECO FROM COMPRA_GRADE "
-                                                       "WHERE FK_COMPRA = ? AND QTD > 0"),
+    for (const LinhaItem& i : linhas(d,
+                                     QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE, PRECO FROM COMPRA_GRADE "
+                                                    "WHERE FK_COMPRA = ? AND QTD > 0"),
                                      {aCompra}))
         AtualizaGrade(i.produto, i.grade, i.qtd, movimento, comPreco ? i.preco : 0, true);
     t.Confirma();
 }
 
-void TDMEstoque::AddEstoqueGRadeCompra(int aCompra) { moveGradeCompra(aCompra, QStringLiteral("E"), true); }
-void TDMEstoque::RemoveEstoqueGRadeCompra(int aCompra) { moveGradeCompra(aCompra, QStringLiteral("S"), false); }
+void TDMEstoque::AddEstoqueGRadeCompra(int aCompra)
+{
+    moveGradeCompra(aCompra, QStringLiteral("E"), true);
+}
+void TDMEstoque::RemoveEstoqueGRadeCompra(int aCompra)
+{
+    moveGradeCompra(aCompra, QStringLiteral("S"), false);
+}
 
 void TDMEstoque::ApagaCompra_GRade(int aCompra)
 {
@@ -234,7 +256,8 @@ void TDMEstoque::ApagaCompra_GRade(int aCompra)
 void TDMEstoque::ApagaDevolucao_GRade(int aDevolucao)
 {
     TDados& d = dados();
-    d.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_COMPRA_GRADE WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA = 0"), {aDevolucao});
+    d.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_COMPRA_GRADE WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA = 0"),
+              {aDevolucao});
     d.Commit();
 }
 
@@ -242,9 +265,11 @@ void TDMEstoque::EstoqueDevCompra(int aCompra)
 {
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT ID_PRODUTO, QTD_DEVOLVIDA FROM DEVOLUCAO_COMPRA_D "
-                                                       "WHERE FK_DEVOLUCAO_COMPRA_M = ? AND QTD_DEVOLVIDA > 0 ORDER BY CODIGO"),
-                                     {aCompra})) {
+    for (const LinhaItem& i :
+         linhas(d,
+                QStringLiteral("SELECT ID_PRODUTO, QTD_DEVOLVIDA FROM DEVOLUCAO_COMPRA_D "
+                               "WHERE FK_DEVOLUCAO_COMPRA_M = ? AND QTD_DEVOLVIDA > 0 ORDER BY CODIGO"),
+                {aCompra})) {
         AtualizaEstoque(i.produto, i.qtd, 0, QStringLiteral("S"), QStringLiteral("R"), true);
         AtualizaComposicao(i.produto, i.qtd, 0, QStringLiteral("S"), QStringLiteral("R"), true);
     }
@@ -255,9 +280,11 @@ void TDMEstoque::EstoqueGRadeDevCompra(int aDevolucao)
 {
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD_DEVOLVIDA, FK_GRADE FROM DEVOLUCAO_COMPRA_GRADE "
-                                                       "WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA > 0"),
-                                     {aDevolucao}))
+    for (const LinhaItem& i :
+         linhas(d,
+                QStringLiteral("SELECT FK_PRODUTO, QTD_DEVOLVIDA, FK_GRADE FROM DEVOLUCAO_COMPRA_GRADE "
+                               "WHERE FK_DEVOLUCAO = ? AND QTD_DEVOLVIDA > 0"),
+                {aDevolucao}))
         AtualizaGrade(i.produto, i.grade, i.qtd, QStringLiteral("S"), 0, true);
     t.Confirma();
 }
@@ -266,8 +293,9 @@ void TDMEstoque::EstoqueGradeOS(int aDevolucao, const QString& Operacao)
 {
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE FROM OS_DETALHE "
-                                                       "WHERE FK_OS_MASTER = ? AND FK_GRADE > 0 ORDER BY CODIGO"),
+    for (const LinhaItem& i : linhas(d,
+                                     QStringLiteral("SELECT FK_PRODUTO, QTD, FK_GRADE FROM OS_DETALHE "
+                                                    "WHERE FK_OS_MASTER = ? AND FK_GRADE > 0 ORDER BY CODIGO"),
                                      {aDevolucao}))
         AtualizaGrade(i.produto, i.grade, i.qtd, Operacao, 0, true);
     t.Confirma();
@@ -277,8 +305,9 @@ void TDMEstoque::CancelaOS(int aDevolucao)
 {
     TDados& d = dados();
     TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM OS_DETALHE WHERE FK_OS_MASTER = ? ORDER BY CODIGO"),
-                                     {aDevolucao})) {
+    for (const LinhaItem& i :
+         linhas(d, QStringLiteral("SELECT FK_PRODUTO, QTD FROM OS_DETALHE WHERE FK_OS_MASTER = ? ORDER BY CODIGO"),
+                {aDevolucao})) {
         AtualizaEstoque(i.produto, i.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
         AtualizaComposicao(i.produto, i.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
     }
@@ -291,8 +320,9 @@ void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, 
     TDados& d = dados();
     const QDate hoje = TAmbiente::Atual().Agora().date();
     const int codigo = ChaveNova(d, QStringLiteral("ACERTA_ESTOQUE"));
-    d.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
-                             "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
-              {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});
+    d.Executa(
+        QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
+                       "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
+        {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});
     d.Commit();
 }

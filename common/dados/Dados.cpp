@@ -25,8 +25,7 @@ TDados* Dados = nullptr;
 QString IdentificadorSql(const QString& nome)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!re.match(nome).hasMatch())
-        throw EArgumentoInvalido(QStringLiteral("nome SQL inválido: ") + nome);
+    if (!re.match(nome).hasMatch()) throw EArgumentoInvalido(QStringLiteral("nome SQL inválido: ") + nome);
     return nome;
 }
 
@@ -50,7 +49,10 @@ TDados::~TDados()
     QSqlDatabase::removeDatabase(m_conexaoNome);
     for (int i = 1; i <= m_extras; ++i) {
         const QString n = m_conexaoNome + QStringLiteral("_x") + QString::number(i);
-        { QSqlDatabase x = QSqlDatabase::database(n, false); if (x.isValid()) x.close(); }
+        {
+            QSqlDatabase x = QSqlDatabase::database(n, false);
+            if (x.isValid()) x.close();
+        }
         QSqlDatabase::removeDatabase(n);
     }
     if (Dados == this) Dados = nullptr;
@@ -60,19 +62,22 @@ void TDados::DataModuleCreate()
 {
     const QString arquivoIni = m_pastaExe + QStringLiteral("Banco.ini");
     const ConfigBanco cfg = ConfigBanco::Ler(arquivoIni);
-    if (!IsConnectedToInternet())
-        TDialogo::Mensagem(QStringLiteral("Verifique sua conexão com a Internet !"));
+    if (!IsConnectedToInternet()) TDialogo::Mensagem(QStringLiteral("Verifique sua conexão com a Internet !"));
     QString erro;
     if (!Conectar(cfg, &erro)) {
         // Without Banco.ini there is nothing to connect to: the message names the file looked for.
         const QString semIni = QFileInfo::exists(arquivoIni)
-            ? QString()
-            : QStringLiteral("Arquivo de configuração não encontrado: ") + QDir::toNativeSeparators(arquivoIni)
-                + QStringLiteral("\r\n");
-        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao conectar"), semIni.isEmpty() ? erro : semIni.trimmed());
-        TDialogo::Mensagem(QStringLiteral("Não foi possivel conectar na base de dados!\r\n") + semIni
-                           + QStringLiteral("Banco    : ") + cfg.caminho + QStringLiteral("\r\n"
-                                          "Servidor : ") + cfg.servidor + QStringLiteral("\r\n\r\n"
+                                   ? QString()
+                                   : QStringLiteral("Arquivo de configuração não encontrado: ") +
+                                         QDir::toNativeSeparators(arquivoIni) + QStringLiteral("\r\n");
+        TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao conectar"),
+                   semIni.isEmpty() ? erro : semIni.trimmed());
+        TDialogo::Mensagem(QStringLiteral("Não foi possivel conectar na base de dados!\r\n") + semIni +
+                           QStringLiteral("Banco    : ") + cfg.caminho +
+                           QStringLiteral("\r\n"
+                                          "Servidor : ") +
+                           cfg.servidor +
+                           QStringLiteral("\r\n\r\n"
                                           " Se não encontrar esse arquivo restaure um backup. \r\n"
                                           "Ou contate o suporte do sistema !"));
         vFechaPrograma = true;
@@ -89,18 +94,19 @@ void TDados::DataModuleCreate()
         // screen after this works on an empty company.
         const QString causa = TextoDaExcecaoAtual();
         TLog::Erro(QStringLiteral("Banco"), QStringLiteral("falha ao carregar a empresa e os parâmetros"), causa);
-        TDialogo::Mensagem(QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n")
-                           + causa);
+        TDialogo::Mensagem(
+            QStringLiteral("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n") + causa);
     }
 }
 
 bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
 {
     m_cfg = cfg;
-    m_contador.reset();   // the counters follow the database connected to now
+    m_contador.reset(); // the counters follow the database connected to now
     firebird::PrepararAmbiente(m_pastaExe);
-    QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome) ? QSqlDatabase::database(m_conexaoNome, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexaoNome);
+    QSqlDatabase db = QSqlDatabase::contains(m_conexaoNome)
+                          ? QSqlDatabase::database(m_conexaoNome, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexaoNome);
     if (db.isOpen()) db.close();
     db.setDatabaseName(firebird::NomeConexao(cfg.servidor, cfg.porta, cfg.caminho));
     db.setUserName(cfg.usuario);
@@ -108,7 +114,8 @@ bool TDados::Conectar(const ConfigBanco& cfg, QString* erro)
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (cfg.caminho.trimmed().isEmpty() || !db.open()) {
-        if (erro) *erro = cfg.caminho.trimmed().isEmpty() ? QStringLiteral("banco não informado") : db.lastError().text();
+        if (erro)
+            *erro = cfg.caminho.trimmed().isEmpty() ? QStringLiteral("banco não informado") : db.lastError().text();
         return false;
     }
     try {
@@ -126,7 +133,10 @@ bool TDados::EstaConectado() const
     return QSqlDatabase::contains(m_conexaoNome) && QSqlDatabase::database(m_conexaoNome, false).isOpen();
 }
 
-QSqlDatabase TDados::Conexao() const { return QSqlDatabase::database(m_conexaoNome, false); }
+QSqlDatabase TDados::Conexao() const
+{
+    return QSqlDatabase::database(m_conexaoNome, false);
+}
 
 QSqlDatabase TDados::NovaConexao(const QString& finalidade) const
 {
@@ -134,7 +144,8 @@ QSqlDatabase TDados::NovaConexao(const QString& finalidade) const
     QSqlDatabase db = QSqlDatabase::cloneDatabase(m_conexaoNome, nome);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        throw ErroBanco(QStringLiteral("conexão ") + finalidade + QStringLiteral(": ") + db.lastError().text(), db.lastError());
+        throw ErroBanco(QStringLiteral("conexão ") + finalidade + QStringLiteral(": ") + db.lastError().text(),
+                        db.lastError());
     return db;
 }
 
@@ -150,11 +161,15 @@ void TDados::Rollback()
     db.rollback();
 }
 
-void TDados::ConexaoAfterConnect() { CriptografaSenha(); }
+void TDados::ConexaoAfterConnect()
+{
+    CriptografaSenha();
+}
 
 void TDados::CriptografaSenha()
 {
-    QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, SENHA FROM USUARIOS WHERE ECAIXA IS DISTINCT FROM 'C' ORDER BY LOGIN"));
+    QSqlQuery q =
+        Executa(QStringLiteral("SELECT CODIGO, SENHA FROM USUARIOS WHERE ECAIXA IS DISTINCT FROM 'C' ORDER BY LOGIN"));
     QList<QPair<QVariant, QString>> pendentes;
     while (q.next()) pendentes.append({q.value(0), q.value(1).toString()});
     q.finish();
@@ -180,14 +195,17 @@ bool TDados::IsConnectedToInternet()
     const auto ifs = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& i : ifs) {
         const auto f = i.flags();
-        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) && !(f & QNetworkInterface::IsLoopBack)
-            && !i.addressEntries().isEmpty())
+        if ((f & QNetworkInterface::IsUp) && (f & QNetworkInterface::IsRunning) &&
+            !(f & QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
             return true;
     }
     return false;
 }
 
-void TDados::Conectado() { IsGlobalOffline = !IsConnectedToInternet(); }
+void TDados::Conectado()
+{
+    IsGlobalOffline = !IsConnectedToInternet();
+}
 
 void TDados::FecharFormulario(QObject* formulario)
 {
@@ -202,11 +220,9 @@ QSqlQuery TDados::Executa(const QString& sql, const QVariantList& params)
     QSqlQuery q(Conexao());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     // ErroBanco keeps the driver's text and tells a duplicate key or a lock apart.
-    if (!q.prepare(sql))
-        throw ErroBanco(q.lastError());
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
-    if (!q.exec())
-        throw ErroBanco(q.lastError());
+    if (!q.exec()) throw ErroBanco(q.lastError());
     return q;
 }
 
@@ -229,11 +245,13 @@ QVariantMap linha(QSqlQuery& q)
 
 void TDados::AbreEmpresa()
 {
-    QSqlQuery q = idEmpresa > 0
-        ? Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                 "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"), {idEmpresa})
-        : Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
-                                 "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
+    QSqlQuery q =
+        idEmpresa > 0
+            ? Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                     "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE WHERE E.CODIGO = ?"),
+                      {idEmpresa})
+            : Executa(QStringLiteral("SELECT E.*, C.CODUF AS VIRTUAL_ID_UF, C.UF AS VIRTUAL_UF FROM EMPRESA E "
+                                     "LEFT JOIN CIDADE C ON C.CODIGO = E.ID_CIDADE ORDER BY E.CODIGO"));
     m_empresa = linha(q);
 }
 
@@ -245,19 +263,29 @@ void TDados::AbreParametro()
 
 void TDados::AbreTerminalRow()
 {
-    QSqlQuery q = Executa(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ? ORDER BY NOME"), {Getcomputer()});
+    QSqlQuery q =
+        Executa(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ? ORDER BY NOME"), {Getcomputer()});
     m_terminal = linha(q);
 }
 
-QVariant TDados::Empresa(const QString& coluna) const { return m_empresa.value(coluna.toUpper()); }
-QVariant TDados::Parametro(const QString& coluna) const { return m_parametro.value(coluna.toUpper()); }
-QVariant TDados::Terminal(const QString& coluna) const { return m_terminal.value(coluna.toUpper()); }
+QVariant TDados::Empresa(const QString& coluna) const
+{
+    return m_empresa.value(coluna.toUpper());
+}
+QVariant TDados::Parametro(const QString& coluna) const
+{
+    return m_parametro.value(coluna.toUpper());
+}
+QVariant TDados::Terminal(const QString& coluna) const
+{
+    return m_terminal.value(coluna.toUpper());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Row keys
 
-int TDados::Numerador(const QString& Tabela, const QString& Campo, const QString& filtra,
-                      const QString& where, const QVariant& Valor)
+int TDados::Numerador(const QString& Tabela, const QString& Campo, const QString& filtra, const QString& where,
+                      const QVariant& Valor)
 {
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(IdentificadorSql(Campo), IdentificadorSql(Tabela));
     QVariantList params;
@@ -285,9 +313,11 @@ void TDados::GravarLog(const QString& Operacao, const QString& ClienteRazao, con
 {
     const QDateTime agora = TAmbiente::Atual().Agora();
     const int master = ChaveNova(*this, QStringLiteral("LOG_MASTER"));
-    Executa(QStringLiteral("INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, FK_EMPRESA, DESCRICAO, REGISTRO) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {master, agora.date(), agora.time(), idUsuario, aMenu, Operacao, idEmpresa, ClienteRazao, ClienteCodigo});
+    Executa(
+        QStringLiteral(
+            "INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, FK_EMPRESA, DESCRICAO, REGISTRO) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {master, agora.date(), agora.time(), idUsuario, aMenu, Operacao, idEmpresa, ClienteRazao, ClienteCodigo});
     Commit();
     const int det = ChaveNova(*this, QStringLiteral("LOG_DETALHE"));
     Executa(QStringLiteral("INSERT INTO LOG_DETALHE (CODIGO, LOG_MASTER, HISTORICO) VALUES (?, ?, ?)"),

@@ -26,7 +26,8 @@ class SqlConstante
 {
 public:
     template <std::size_t N>
-    consteval SqlConstante(const char (&texto)[N]) : m_texto(texto) {}
+    consteval SqlConstante(const char (&texto)[N]) : m_texto(texto)
+    {}
     QString Texto() const { return QString::fromUtf8(m_texto); }
 
 private:
@@ -38,10 +39,10 @@ struct TItemKitFiscal
 {
     qint32 ID_PRODUTO = 0;
     double QTD = 0;
-    double VALOR_ITEM = 0;  // share of the line value, 2 decimals
-    double VDESCONTO = 0;   // share of the line discount, 2 decimals
-    double ACRESCIMO = 0;   // share of the line surcharge, 2 decimals
-    double PRECO = 0;       // VALOR_ITEM / QTD, or VALOR_ITEM when QTD is 0
+    double VALOR_ITEM = 0; // share of the line value, 2 decimals
+    double VDESCONTO = 0;  // share of the line discount, 2 decimals
+    double ACRESCIMO = 0;  // share of the line surcharge, 2 decimals
+    double PRECO = 0;      // VALOR_ITEM / QTD, or VALOR_ITEM when QTD is 0
 };
 using TItensKitFiscal = std::vector<TItemKitFiscal>;
 
@@ -120,7 +121,7 @@ public:
 
     // --- Internet --------------------------------------------------------------------------
     static bool IsConnectedToInternet();
-    void Conectado();  // refreshes IsGlobalOffline from the machine's network state
+    void Conectado(); // refreshes IsGlobalOffline from the machine's network state
     static void FecharFormulario(QObject* formulario);
 
     // --- Terminal identity, versions, folders ----------------------------------------------
@@ -130,14 +131,14 @@ public:
     void ChecaTarnelo();
     void AtualizaTerminal();
     void LimpaTerminais();
-    static QString GetMacAddress();  // raises EDados "Nenhuma conexão ativa encontrada!"
+    static QString GetMacAddress(); // raises EDados "Nenhuma conexão ativa encontrada!"
     static QString GetLocalIP();
     static QString GetBuildInfo(const QString& prog);
     void CriaPastas();
 
     // --- Row keys ---------------------------------------------------------------------------
-    int Numerador(const QString& Tabela, const QString& Campo, const QString& filtra,
-                  const QString& where, const QVariant& Valor);
+    int Numerador(const QString& Tabela, const QString& Campo, const QString& filtra, const QString& where,
+                  const QVariant& Valor);
     int GetCodigoGenerator(const QString& pTabela);
 
     // --- Database operation log ------------------------------------------------------------
@@ -221,8 +222,16 @@ public:
     int BuscaCodigoIbge(const QString& cidade, const QString& uf);
     bool BuscaPlanoConta(int Codigo);
     QString BuscarCFOP(const QString& CFOP);
-    QString BuscaEstadoDesc(const QString& sigla) { Q_UNUSED(sigla); return {}; }
-    QString BuscaEstadoSigla(const QString& sigla) { Q_UNUSED(sigla); return {}; }
+    QString BuscaEstadoDesc(const QString& sigla)
+    {
+        Q_UNUSED(sigla);
+        return {};
+    }
+    QString BuscaEstadoSigla(const QString& sigla)
+    {
+        Q_UNUSED(sigla);
+        return {};
+    }
     bool checanfce(int Codigo);
     bool VendaTemDevolucaoAtiva(int aVenda);
     bool VerificaCodigoVenda(int Codigo);
@@ -286,7 +295,7 @@ public:
     int idSupervisorAutorizou = 0;
     QString aMenu;
     QString aUsuario;
-    int aTag = 0;  // variant of the stock-adjustment screens: 1 real stock, 2 fiscal stock
+    int aTag = 0; // variant of the stock-adjustment screens: 1 real stock, 2 fiscal stock
     QString Sispath;
     QString nometerminal;
     QString FTIpoTarnelo;
@@ -362,7 +371,7 @@ public:
     int GravaCaixa(QVariantMap linha);
     // Writes the mirror entry of transfer `origem` (a posted CAIXA row); no commit. Returns its key.
     int InsereEspelhoTransferencia(const QVariantMap& origem);
-    static QString SituacaoConta(const QString& SITUACAO);  // VIRTUAL_SITUACAO of qryContas
+    static QString SituacaoConta(const QString& SITUACAO); // VIRTUAL_SITUACAO of qryContas
     // ===== end of counters, stock, cash book
 
 private:
@@ -373,7 +382,7 @@ private:
     QVariantMap m_empresa;
     QVariantMap m_parametro;
     QVariantMap m_terminal;
-    mutable std::atomic<int> m_extras{0};  // further connections may be opened from worker threads
+    mutable std::atomic<int> m_extras{0}; // further connections may be opened from worker threads
 
     // Counter connection (DevolverNumeroFiscal), opened on first use.
     QString m_conexaoContador;

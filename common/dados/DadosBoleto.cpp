@@ -32,9 +32,9 @@
 
 const QStringList& NomesLayoutBoleto()
 {
-    static const QStringList nomes{"lPadrao",         "lCarne",       "lFatura",       "lPadraoEntrega",
-                                   "lReciboTopo",     "lPadraoEntrega2", "lFaturaDetal", "lTermica80mm",
-                                   "lPadraoPIX",      "lPrestaServicos", "lCarneA5"};
+    static const QStringList nomes{"lPadrao",     "lCarne",          "lFatura",      "lPadraoEntrega",
+                                   "lReciboTopo", "lPadraoEntrega2", "lFaturaDetal", "lTermica80mm",
+                                   "lPadraoPIX",  "lPrestaServicos", "lCarneA5"};
     return nomes;
 }
 
@@ -43,8 +43,14 @@ TdmForte::TdmForte(std::unique_ptr<TFiscBoleto> boleto) : m_boleto(std::move(bol
     if (!m_boleto) m_boleto = std::make_unique<TFiscBoletoSubstituto>();
 }
 
-QString TFiscBoletoSubstituto::MontarCodigoBarras(const TTituloBoleto& titulo) { return titulo.NumeroDocumento; }
-QString TFiscBoletoSubstituto::MontarNossoNumero(const TTituloBoleto& titulo) { return titulo.NumeroDocumento; }
+QString TFiscBoletoSubstituto::MontarCodigoBarras(const TTituloBoleto& titulo)
+{
+    return titulo.NumeroDocumento;
+}
+QString TFiscBoletoSubstituto::MontarNossoNumero(const TTituloBoleto& titulo)
+{
+    return titulo.NumeroDocumento;
+}
 
 void TFiscBoletoSubstituto::GerarPDF(const QString& arquivo)
 {
@@ -78,8 +84,14 @@ void TFiscBoletoSubstituto::GerarPDF(const QString& arquivo)
 
 namespace {
 
-QString dataTexto(const QDate& d, const char* formato = "dd/MM/yyyy") { return d.isValid() ? d.toString(formato) : QString(); }
-QString dataHoraTexto(const QDateTime& d) { return d.isValid() ? d.toString("dd/MM/yyyy hh:mm:ss") : QString(); }
+QString dataTexto(const QDate& d, const char* formato = "dd/MM/yyyy")
+{
+    return d.isValid() ? d.toString(formato) : QString();
+}
+QString dataHoraTexto(const QDateTime& d)
+{
+    return d.isValid() ? d.toString("dd/MM/yyyy hh:mm:ss") : QString();
+}
 
 // Amounts as the program writes numbers: decimal comma, no grouping, no trailing zeros.
 QString numeroTexto(Currency v)
@@ -117,8 +129,8 @@ QString soLetrasEDigitos(const QString& s)
 {
     QString r;
     for (const QChar c : s)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
             r += c.toUpper();
     return r;
 }
@@ -136,7 +148,9 @@ QString parteDeNome(const QString& s)
 {
     QString r;
     for (const QChar c : s)
-        r += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('_') ? c : QLatin1Char('_');
+        r += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('_')
+                 ? c
+                 : QLatin1Char('_');
     return r;
 }
 
@@ -158,7 +172,8 @@ QJsonValue mascaraJson(const QJsonValue& v)
     if (v.isObject()) {
         QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            it.value() = chaveSecreta(it.key()) && !it.value().isNull() ? QJsonValue(QStringLiteral("***")) : mascaraJson(it.value());
+            it.value() = chaveSecreta(it.key()) && !it.value().isNull() ? QJsonValue(QStringLiteral("***"))
+                                                                        : mascaraJson(it.value());
         return o;
     }
     if (v.isArray()) {
@@ -177,15 +192,18 @@ QString jsonSemSegredos(const QString& json)
     const QJsonDocument d = QJsonDocument::fromJson(json.toUtf8(), &e);
     if (e.error == QJsonParseError::NoError && (d.isObject() || d.isArray())) {
         const QJsonValue m = mascaraJson(d.isObject() ? QJsonValue(d.object()) : QJsonValue(d.array()));
-        return QString::fromUtf8((m.isObject() ? QJsonDocument(m.toObject()) : QJsonDocument(m.toArray())).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(
+            (m.isObject() ? QJsonDocument(m.toObject()) : QJsonDocument(m.toArray())).toJson(QJsonDocument::Compact));
     }
     // Not JSON: mask "key": "value" and key=value pairs of secret names as well as possible.
     static const QRegularExpression par(
-        QStringLiteral("(\"?[A-Za-z_\\-]*(?:token|secret|senha|password|authorization)[A-Za-z_\\-]*\"?\\s*[:=]\\s*)(\"[^\"]*\"|[^\\s,&}]+)"),
+        QStringLiteral(
+            "(\"?[A-Za-z_\\-]*(?:token|secret|senha|password|authorization)[A-Za-z_\\-]*\"?\\s*[:=]\\s*)(\"[^\"]*\"|[^\\s,&}]+)"),
         QRegularExpression::CaseInsensitiveOption);
     QString r = json;
     r.replace(par, QStringLiteral("\\1\"***\""));
-    static const QRegularExpression bearer(QStringLiteral("(Bearer|Basic)\\s+[A-Za-z0-9._~+/=\\-]+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral("(Bearer|Basic)\\s+[A-Za-z0-9._~+/=\\-]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
     r.replace(bearer, QStringLiteral("\\1 ***"));
     return r;
 }
@@ -254,7 +272,8 @@ bool TDados::ApagaArquivoDeRemessa(const QString& Caminho)
         }
     }
     if (!dentro) {
-        TLog::Aviso(QStringLiteral("Boleto"), QStringLiteral("arquivo de remessa fora da pasta de remessas mantido"), Caminho);
+        TLog::Aviso(QStringLiteral("Boleto"), QStringLiteral("arquivo de remessa fora da pasta de remessas mantido"),
+                    Caminho);
         return false;
     }
     if (!QFile::remove(real)) {
@@ -267,7 +286,9 @@ bool TDados::ApagaArquivoDeRemessa(const QString& Caminho)
 bool TDados::DeletaRemessa(const QString& Caminho, const QString& Arquivo)
 {
     const bool apagado = ApagaArquivoDeRemessa(Caminho);
-    Executa(QStringLiteral("UPDATE CBR_REMESSA SET CANCELADA = 'S' WHERE ID_CBR_REMESSA_UUID = CAST(? AS VARCHAR(8000))"), {Arquivo});
+    Executa(
+        QStringLiteral("UPDATE CBR_REMESSA SET CANCELADA = 'S' WHERE ID_CBR_REMESSA_UUID = CAST(? AS VARCHAR(8000))"),
+        {Arquivo});
     Commit();
     return apagado;
 }
@@ -275,7 +296,10 @@ bool TDados::DeletaRemessa(const QString& Caminho, const QString& Arquivo)
 // ---------------------------------------------------------------------------------------------
 // Titles
 
-void TDados::ZerarListaBoleto(TdmForte& dm) { dm.FiscBoleto().ListadeBoletos.clear(); }
+void TDados::ZerarListaBoleto(TdmForte& dm)
+{
+    dm.FiscBoleto().ListadeBoletos.clear();
+}
 
 void TDados::CarregarParametrosBoleto(TdmForte& dm)
 {
@@ -297,9 +321,10 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
                                                    "FROM PESSOA WHERE CODIGO = ?"),
                                     {iCodCliente});
         // A boleto needs its payer: without one nothing is added, and the caller is told.
-        if (!pagador.next())
-            throw EDados(QStringLiteral("Cliente %1 não encontrado.").arg(iCodCliente));
-        const auto campo = [&pagador](int i) { return pagador.value(i).isNull() ? QString() : pagador.value(i).toString().trimmed(); };
+        if (!pagador.next()) throw EDados(QStringLiteral("Cliente %1 não encontrado.").arg(iCodCliente));
+        const auto campo = [&pagador](int i) {
+            return pagador.value(i).isNull() ? QString() : pagador.value(i).toString().trimmed();
+        };
 
         QString especie = QStringLiteral("DM"), carteira, local;
         bool aceite = false, verso = false;
@@ -315,9 +340,10 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
             verso = par.value(4).toString().trimmed() == QLatin1String("S");
             layout = NomesLayoutBoleto().indexOf(par.value(5).toString().trimmed());
         } else {
-            QSqlQuery cbr = Executa(QStringLiteral("SELECT FIRST 1 ESPECIEDOC, COBACEITE, CARTEIRA, LOCALPAGTO, LAYOUT_IMPRESSAO "
-                                                   "FROM CBR_CONFIG WHERE ID_EMPRESA = ?"),
-                                    {idEmpresa});
+            QSqlQuery cbr =
+                Executa(QStringLiteral("SELECT FIRST 1 ESPECIEDOC, COBACEITE, CARTEIRA, LOCALPAGTO, LAYOUT_IMPRESSAO "
+                                       "FROM CBR_CONFIG WHERE ID_EMPRESA = ?"),
+                        {idEmpresa});
             if (cbr.next()) {
                 if (!cbr.value(0).toString().trimmed().isEmpty()) especie = cbr.value(0).toString().trimmed();
                 aceite = cbr.value(1).toString().trimmed().left(1).toUpper() == QLatin1String("S");
@@ -371,9 +397,10 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
         }
         if (layout == lFaturaDetal) {
             QLocale br(QLocale::Portuguese, QLocale::Brazil);
-            t.Detalhamento << QStringLiteral("Referente ao documento ") + NumDocumento + QStringLiteral(" com vencimento em ")
-                                  + dataTexto(dtVencimento)
-                           << QStringLiteral("Valor do documento: R$ ") + br.toString(rValor.roundCents().toDouble(), 'f', 2);
+            t.Detalhamento << QStringLiteral("Referente ao documento ") + NumDocumento +
+                                  QStringLiteral(" com vencimento em ") + dataTexto(dtVencimento)
+                           << QStringLiteral("Valor do documento: R$ ") +
+                                  br.toString(rValor.roundCents().toDouble(), 'f', 2);
         }
         try {
             const QVariant logo = Valor(QStringLiteral("SELECT LOGOMARCA FROM EMPRESA WHERE CODIGO = ?"), {idEmpresa});
@@ -381,7 +408,8 @@ bool TDados::IncluiBoleto(TdmForte& dm, int iCodCliente, const QDate& dtVencimen
             if (!bytes.isEmpty()) {
                 const QString arquivo = m_pastaExe + QStringLiteral("fisc_logo.jpg");
                 QSaveFile f(arquivo);
-                if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) t.ArquivoLogoEmp = arquivo;
+                if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+                    t.ArquivoLogoEmp = arquivo;
             }
         } catch (...) {
             // A slip without the company's logo is still a valid slip.
@@ -406,9 +434,9 @@ void TDados::GerarBoleto(TdmForte& dm, QString& sPath, QString& sErro, bool bImp
         if (!QDir().mkpath(pasta)) throw EDados(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         const TTituloBoleto& t = b.ListadeBoletos.first();
         // The parts come from the title: only safe characters reach the file name.
-        const QString nome = QStringLiteral("Boleto_") + parteDeNome(t.NumeroDocumento) + QLatin1Char('_')
-                             + dataTexto(t.Vencimento, "ddMMyyyy") + QLatin1Char('_') + parteDeNome(t.Sacado.CNPJCPF)
-                             + QStringLiteral(".pdf");
+        const QString nome = QStringLiteral("Boleto_") + parteDeNome(t.NumeroDocumento) + QLatin1Char('_') +
+                             dataTexto(t.Vencimento, "ddMMyyyy") + QLatin1Char('_') + parteDeNome(t.Sacado.CNPJCPF) +
+                             QStringLiteral(".pdf");
         const QString arquivo = pasta + QLatin1Char('/') + nome;
         b.GerarPDF(arquivo);
         sPath = arquivo;
@@ -525,21 +553,44 @@ void TDados::GravarNoGerenciadorBoleto(TdmForte& dm, const QString& sOrigem, con
         const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
         TransacaoDados tr(Conexao());
         const int codigo = ChaveNova(*this, QStringLiteral("BOLETO_GERENCIADOR"));
-        Executa(QStringLiteral(
-                    "INSERT INTO BOLETO_GERENCIADOR (CODIGO, NOSSO_NUMERO, LINHA_DIGITAVEL, VENCIMENTO, DATA_DOCUMENTO, "
-                    "DATA_PROCESSAMENTO, NUMERO_DOCUMENTO, VALOR_DOCUMENTO, VALOR_ABATIMENTO, VALOR_MORA_JUROS, VALOR_DESCONTO, "
-                    "DATA_MORA_JUROS, DATA_DESCONTO, DATA_ABATIMENTO, DATA_PROTESTO, PERCENTUAL_MULTA, SACADO_NOME_SACADO, "
-                    "SACADO_CNPJCPF, SACADO_LOGRADOURO, SACADO_NUMERO, SACADO_BAIRRO, SACADO_CIDADE, SACADO_UF, SACADO_CEP, "
-                    "INSTRUCAO1, INSTRUCAO2, PATH_PDF_BOLETO, FK_CRECEBER, FK_NFE_FATURA, RETORNO_WEB_SERVICE) VALUES "
-                    "(?, ?, ?, ?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), CAST(? AS NUMERIC(18,4)), CAST(? AS NUMERIC(18,4)), "
-                    "CAST(? AS NUMERIC(18,4)), ?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                {codigo, t.NossoNumero, CodigoBarras, data(t.Vencimento), data(t.DataDocumento),
-                 data(t.DataProcessamento.date()), t.NumeroDocumento, t.ValorDocumento.toVariant(),
-                 t.ValorAbatimento.toVariant(), t.ValorMoraJuros.toVariant(), t.ValorDesconto.toVariant(),
-                 data(t.DataMoraJuros), data(t.DataDesconto), data(t.DataAbatimento), data(t.DataProtesto),
-                 t.PercentualMulta.toVariant(), t.Sacado.NomeSacado, t.Sacado.CNPJCPF, t.Sacado.Logradouro,
-                 t.Sacado.Numero, t.Sacado.Bairro, t.Sacado.Cidade, t.Sacado.UF, t.Sacado.CEP, t.Instrucao1,
-                 t.Instrucao2, sPath, iCodCReceber, iCodNFeFatura});
+        Executa(
+            QStringLiteral(
+                "INSERT INTO BOLETO_GERENCIADOR (CODIGO, NOSSO_NUMERO, LINHA_DIGITAVEL, VENCIMENTO, DATA_DOCUMENTO, "
+                "DATA_PROCESSAMENTO, NUMERO_DOCUMENTO, VALOR_DOCUMENTO, VALOR_ABATIMENTO, VALOR_MORA_JUROS, VALOR_DESCONTO, "
+                "DATA_MORA_JUROS, DATA_DESCONTO, DATA_ABATIMENTO, DATA_PROTESTO, PERCENTUAL_MULTA, SACADO_NOME_SACADO, "
+                "SACADO_CNPJCPF, SACADO_LOGRADOURO, SACADO_NUMERO, SACADO_BAIRRO, SACADO_CIDADE, SACADO_UF, SACADO_CEP, "
+                "INSTRUCAO1, INSTRUCAO2, PATH_PDF_BOLETO, FK_CRECEBER, FK_NFE_FATURA, RETORNO_WEB_SERVICE) VALUES "
+                "(?, ?, ?, ?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), CAST(? AS NUMERIC(18,4)), CAST(? AS NUMERIC(18,4)), "
+                "CAST(? AS NUMERIC(18,4)), ?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
+            {codigo,
+             t.NossoNumero,
+             CodigoBarras,
+             data(t.Vencimento),
+             data(t.DataDocumento),
+             data(t.DataProcessamento.date()),
+             t.NumeroDocumento,
+             t.ValorDocumento.toVariant(),
+             t.ValorAbatimento.toVariant(),
+             t.ValorMoraJuros.toVariant(),
+             t.ValorDesconto.toVariant(),
+             data(t.DataMoraJuros),
+             data(t.DataDesconto),
+             data(t.DataAbatimento),
+             data(t.DataProtesto),
+             t.PercentualMulta.toVariant(),
+             t.Sacado.NomeSacado,
+             t.Sacado.CNPJCPF,
+             t.Sacado.Logradouro,
+             t.Sacado.Numero,
+             t.Sacado.Bairro,
+             t.Sacado.Cidade,
+             t.Sacado.UF,
+             t.Sacado.CEP,
+             t.Instrucao1,
+             t.Instrucao2,
+             sPath,
+             iCodCReceber,
+             iCodNFeFatura});
         tr.Confirma();
     } catch (const std::exception& e) {
         erroBoleto(QStringLiteral("Falha ao Gravar no Gerenciador de Boleto."), QString::fromUtf8(e.what()));

@@ -28,11 +28,13 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
 {
     const QDateTime t = agora();
     const int codigo = ChaveNova(*this, QStringLiteral("CAIXA"));
-    Executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, HORA_EMISSAO, DT_CADASTRO, DOC, FKPLANO, FKCONTA, HISTORICO, "
-                           "TRANSFERENCIA, ECARTAO, ID_USUARIO, EMPRESA, TIPO_MOVIMENTO, FPG, FKRECEBER, ENTRADA, SAIDA) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {codigo, t.date(), t.time(), t.date(), DOC, FKPLANO, FKCONTA, HISTORICO, TRANSFERENCIA.trimmed().toInt(), ECARTAO,
-             ID_USUARIO, Empresa, TIPO_MOVIMENTO, FPG, IDCR, Currency::fromDouble(ENTRADA).roundCents().toVariant()});
+    Executa(QStringLiteral(
+                "INSERT INTO CAIXA (CODIGO, EMISSAO, HORA_EMISSAO, DT_CADASTRO, DOC, FKPLANO, FKCONTA, HISTORICO, "
+                "TRANSFERENCIA, ECARTAO, ID_USUARIO, EMPRESA, TIPO_MOVIMENTO, FPG, FKRECEBER, ENTRADA, SAIDA) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+            {codigo, t.date(), t.time(), t.date(), DOC, FKPLANO, FKCONTA, HISTORICO, TRANSFERENCIA.trimmed().toInt(),
+             ECARTAO, ID_USUARIO, Empresa, TIPO_MOVIMENTO, FPG, IDCR,
+             Currency::fromDouble(ENTRADA).roundCents().toVariant()});
 }
 
 void TDados::LimpaCaixa(int Codigo)
@@ -64,7 +66,8 @@ void TDados::EstornaFinanceiro(int Codigo)
             auditoria->EstornoFinanceiro(Codigo, idUsuario);
         } catch (...) {
             // The audit never stops the undo.
-            IgnorarFalha(QStringLiteral("EstornaFinanceiro"), QStringLiteral("auditoria do estorno da venda ") + QString::number(Codigo));
+            IgnorarFalha(QStringLiteral("EstornaFinanceiro"),
+                         QStringLiteral("auditoria do estorno da venda ") + QString::number(Codigo));
         }
     }
 
@@ -72,9 +75,10 @@ void TDados::EstornaFinanceiro(int Codigo)
     bool remessaCancelada = false;
     {
         TransacaoDados t(Conexao());
-        QSqlQuery r = Executa(QStringLiteral("SELECT FIRST 1 REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER WHERE FK_VENDA = ? "
-                                             "ORDER BY CODIGO"),
-                              {Codigo});
+        QSqlQuery r = Executa(
+            QStringLiteral("SELECT FIRST 1 REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER WHERE FK_VENDA = ? "
+                           "ORDER BY CODIGO"),
+            {Codigo});
         QString uuid;
         if (r.next()) {
             arquivoRemessa = r.value(0).toString().trimmed();
@@ -91,14 +95,16 @@ void TDados::EstornaFinanceiro(int Codigo)
                 Executa(QStringLiteral("UPDATE CBR_REMESSA SET CANCELADA = 'S' WHERE ID_CBR_REMESSA_UUID = ?"), {uuid});
                 remessaCancelada = true;
             } else {
-                TLog::Aviso(QStringLiteral("EstornaFinanceiro"), QStringLiteral("remessa mantida"),
-                            QStringLiteral("venda %1: a remessa %2 contém títulos de outras vendas").arg(Codigo).arg(uuid));
+                TLog::Aviso(
+                    QStringLiteral("EstornaFinanceiro"), QStringLiteral("remessa mantida"),
+                    QStringLiteral("venda %1: a remessa %2 contém títulos de outras vendas").arg(Codigo).arg(uuid));
             }
         }
         Executa(QStringLiteral("DELETE FROM CAIXA WHERE FKVENDA = ?"), {Codigo});
         // Settlements go with their receivables: none is left pointing at a deleted row.
         Executa(QStringLiteral("DELETE FROM CRRECEBIMENTO WHERE FKRECEBER IN "
-                               "(SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = ?)"), {Codigo});
+                               "(SELECT CODIGO FROM CRECEBER WHERE FK_VENDA = ?)"),
+                {Codigo});
         Executa(QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = ?"), {Codigo});
         Executa(QStringLiteral("DELETE FROM PESSOA_CONTA WHERE FKVENDA = ?"), {Codigo});
         Executa(QStringLiteral("DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"), {Codigo});
@@ -110,7 +116,8 @@ void TDados::EstornaFinanceiro(int Codigo)
         try {
             ApagaArquivoDeRemessa(arquivoRemessa);
         } catch (const std::exception& e) {
-            TLog::Erro(QStringLiteral("EstornaFinanceiro"), QStringLiteral("arquivo de remessa"), QString::fromUtf8(e.what()));
+            TLog::Erro(QStringLiteral("EstornaFinanceiro"), QStringLiteral("arquivo de remessa"),
+                       QString::fromUtf8(e.what()));
         }
     }
 }
@@ -133,12 +140,13 @@ double TDados::CalculaJuros(const QDate& DTVENCIMENTO)
 QString TDados::GetParcelas(int Codigo)
 {
     QString texto;
-    QSqlQuery q = Executa(QStringLiteral("SELECT DTVENCIMENTO, VALOR FROM CRECEBER WHERE FK_VENDA = ? ORDER BY CODIGO"), {Codigo});
+    QSqlQuery q = Executa(QStringLiteral("SELECT DTVENCIMENTO, VALOR FROM CRECEBER WHERE FK_VENDA = ? ORDER BY CODIGO"),
+                          {Codigo});
     while (q.next()) {
         const QDate venc = q.value(0).toDate();
         const QString valor = Currency::fromVariant(q.value(1)).toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
-        texto += QLatin1Char(' ') + (venc.isValid() ? venc.toString(QStringLiteral("dd/MM/yyyy")) : QString())
-            + QLatin1Char(' ') + valor;
+        texto += QLatin1Char(' ') + (venc.isValid() ? venc.toString(QStringLiteral("dd/MM/yyyy")) : QString()) +
+                 QLatin1Char(' ') + valor;
     }
     return texto.trimmed();
 }
@@ -171,11 +179,12 @@ int TDados::GravaCaixa(QVariantMap linha)
     for (auto it = m.cbegin(); it != m.cend(); ++it) {
         colunas << it.key();
         marcas << QStringLiteral("?");
-        const bool monetario = it.key() == QLatin1String("ENTRADA") || it.key() == QLatin1String("SAIDA")
-            || it.key() == QLatin1String("SALDO");
+        const bool monetario = it.key() == QLatin1String("ENTRADA") || it.key() == QLatin1String("SAIDA") ||
+                               it.key() == QLatin1String("SALDO");
         valores << (monetario && !it.value().isNull() ? dinheiro(it.value()) : it.value());
     }
-    Executa(QStringLiteral("INSERT INTO CAIXA (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+    Executa(QStringLiteral("INSERT INTO CAIXA (%1) VALUES (%2)")
+                .arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
             valores);
     // A transfer takes money out of one account and into another: both entries or none.
     if (m.value(QStringLiteral("TRANSFERENCIA")).toInt() == 1) InsereEspelhoTransferencia(m);
@@ -193,9 +202,10 @@ int TDados::InsereEspelhoTransferencia(const QVariantMap& origem)
     if (entrada > Currency()) plano = Empresa(QStringLiteral("ID_PLANO_TRANSFERENCIA_C"));
     const int codigo = ChaveNova(*this, QStringLiteral("CAIXA"));
     const QString contaOrigem = origem.value(QStringLiteral("FKCONTA")).toString();
-    Executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, DOC, FKCONTA, FK_PAI, HISTORICO, ENTRADA, SAIDA, SALDO, FKPLANO, "
-                           "BLOQUEADO, FKVENDA, TRANSFERENCIA, EMPRESA, DT_CADASTRO, HORA_EMISSAO, ID_USUARIO) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 'S', ?, 1, ?, ?, ?, ?)"),
+    Executa(QStringLiteral(
+                "INSERT INTO CAIXA (CODIGO, EMISSAO, DOC, FKCONTA, FK_PAI, HISTORICO, ENTRADA, SAIDA, SALDO, FKPLANO, "
+                "BLOQUEADO, FKVENDA, TRANSFERENCIA, EMPRESA, DT_CADASTRO, HORA_EMISSAO, ID_USUARIO) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 'S', ?, 1, ?, ?, ?, ?)"),
             {codigo, t.date(), QStringLiteral("TRF.") + origem.value(QStringLiteral("CODIGO")).toString(),
              origem.value(QStringLiteral("FK_CONTA1")), origem.value(QStringLiteral("FKCONTA")),
              QStringLiteral("TRANSFERENCIA P/ CAIXA Nº") + contaOrigem, entrada.toVariant(), saida.toVariant(), plano,

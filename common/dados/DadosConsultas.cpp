@@ -18,8 +18,14 @@
 #define P_TEXTO "CAST(? AS VARCHAR(8000))"
 
 namespace {
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-int inteiro(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+int inteiro(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
 } // namespace
 
 QString TDados::PegaNomePessoa(int id)
@@ -60,17 +66,22 @@ int TDados::buscacodigoProduto(const SqlConstante& sql, const QString& parametro
 
 int TDados::buscafpg(const QString& tipo)
 {
-    return inteiro(Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM FORMA_PAGAMENTO WHERE TIPO = " P_TEXTO " ORDER BY CODIGO"), {tipo}));
+    return inteiro(Valor(
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM FORMA_PAGAMENTO WHERE TIPO = " P_TEXTO " ORDER BY CODIGO"), {tipo}));
 }
 
 int TDados::BuscaIntervalo(const QString& tipo)
 {
-    return inteiro(Valor(QStringLiteral("SELECT FIRST 1 INTERVALO FROM FORMA_PAGAMENTO WHERE TIPO = " P_TEXTO " ORDER BY CODIGO"), {tipo}));
+    return inteiro(
+        Valor(QStringLiteral("SELECT FIRST 1 INTERVALO FROM FORMA_PAGAMENTO WHERE TIPO = " P_TEXTO " ORDER BY CODIGO"),
+              {tipo}));
 }
 
 int TDados::GetIdFormaForAtalho(const QString& sAtalho)
 {
-    return inteiro(Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM FORMA_PAGAMENTO WHERE ATALHO = " P_TEXTO " ORDER BY CODIGO"), {sAtalho}));
+    return inteiro(
+        Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM FORMA_PAGAMENTO WHERE ATALHO = " P_TEXTO " ORDER BY CODIGO"),
+              {sAtalho}));
 }
 
 Currency TDados::BuscaTaxaCartao(int id)
@@ -94,8 +105,8 @@ QString TDados::ColunaIcmsDoEstado(const QString& uf)
 {
     static const QHash<QString, QString> colunas = [] {
         QHash<QString, QString> h;
-        for (const char* e : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP"})
+        for (const char* e : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT",
+                              "PA", "PB", "PE", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP"})
             h.insert(QString::fromLatin1(e), QString::fromLatin1(e));
         h.insert(QStringLiteral("PI"), QStringLiteral("P_I"));
         h.insert(QStringLiteral("TO"), QStringLiteral("T_O"));
@@ -108,15 +119,16 @@ double TDados::BuscaIcms(const QString& tipo, const QString& UFOrigem, const QSt
 {
     Q_UNUSED(tipo);
     const QString coluna = ColunaIcmsDoEstado(UFDestino);
-    if (coluna.isEmpty())
-        throw EArgumentoInvalido(QStringLiteral("estado de destino inválido: ") + UFDestino);
-    const QVariant v = Valor(QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_ICMS WHERE ORIGEM = " P_TEXTO).arg(coluna), {UFOrigem});
+    if (coluna.isEmpty()) throw EArgumentoInvalido(QStringLiteral("estado de destino inválido: ") + UFDestino);
+    const QVariant v =
+        Valor(QStringLiteral("SELECT FIRST 1 %1 FROM TABELA_ICMS WHERE ORIGEM = " P_TEXTO).arg(coluna), {UFOrigem});
     return Currency::fromVariant(v).toDouble();
 }
 
 int TDados::BuscaCodigoIbge(const QString& cidade, const QString& uf)
 {
-    const QVariant exato = Valor(QStringLiteral("SELECT CODIGO FROM CIDADE WHERE DESCRICAO = " P_TEXTO " AND UF = " P_TEXTO), {cidade, uf});
+    const QVariant exato = Valor(
+        QStringLiteral("SELECT CODIGO FROM CIDADE WHERE DESCRICAO = " P_TEXTO " AND UF = " P_TEXTO), {cidade, uf});
     if (exato.isValid()) return inteiro(exato);
     const QString procurada = cidade.trimmed();
     QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CIDADE WHERE UF = " P_TEXTO), {uf});
@@ -136,7 +148,7 @@ QString TDados::BuscarCFOP(const QString& CFOP)
     const int codigo = CFOP.trimmed().toInt(&ok);
     if (!ok) throw EConvertError(QStringLiteral("'") + CFOP + QStringLiteral("' não é um valor inteiro válido"));
     return Valor(QStringLiteral("SELECT 1 FROM CFOP WHERE CODIGO = ?"), {codigo}).isValid() ? QStringLiteral("SIM")
-                                                                                         : QStringLiteral("NAO");
+                                                                                            : QStringLiteral("NAO");
 }
 
 bool TDados::checanfce(int Codigo)
@@ -201,7 +213,8 @@ void TDados::limpacadrapido()
 
 void TDados::estornaserial(int idSerial)
 {
-    Executa(QStringLiteral("UPDATE PRODUTO_SERIAL SET DOC_SAIDA = NULL, SITUACAO = NULL, DATA_BAIXA = NULL WHERE CODIGO = ?"),
+    Executa(QStringLiteral(
+                "UPDATE PRODUTO_SERIAL SET DOC_SAIDA = NULL, SITUACAO = NULL, DATA_BAIXA = NULL WHERE CODIGO = ?"),
             {idSerial});
     Commit();
 }
@@ -218,9 +231,10 @@ void TDados::LimpaReservadasVazias(int ACaixa, int ACodigoCorrente)
 
 void TDados::LimpaTEF(const QString& NSU)
 {
-    Executa(QStringLiteral("UPDATE VENDAS_FPG SET NSU = NULL, INDICE = NULL, REDE = NULL, REDECNPJ = NULL, FEZ_TEF = 'N' "
-                           "WHERE NSU = " P_TEXTO),
-            {NSU});
+    Executa(
+        QStringLiteral("UPDATE VENDAS_FPG SET NSU = NULL, INDICE = NULL, REDE = NULL, REDECNPJ = NULL, FEZ_TEF = 'N' "
+                       "WHERE NSU = " P_TEXTO),
+        {NSU});
     Commit();
 }
 
@@ -244,8 +258,8 @@ void TDados::ConsultaCliente(int& Codigo, QString& Razao, QString& Fantasia)
 QString TDados::GptRuzavo(const QString& Pergunta)
 {
     // CONTAINING: case-insensitive containment, no wildcard characters in the question.
-    const QVariant r = Valor(QStringLiteral("SELECT FIRST 1 RESPOSTA FROM RUZAVO_GPT WHERE REFERENCIA CONTAINING " P_TEXTO),
-                             {Pergunta});
+    const QVariant r = Valor(
+        QStringLiteral("SELECT FIRST 1 RESPOSTA FROM RUZAVO_GPT WHERE REFERENCIA CONTAINING " P_TEXTO), {Pergunta});
     if (!r.isValid()) return QStringLiteral("Ainda Não Tenho a resposta, mais estou trabalhando nisso.");
     return texto(r);
 }

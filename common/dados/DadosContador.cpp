@@ -45,8 +45,8 @@ QSqlDatabase conexaoDoContador(TDados& d, QString& nome)
     const QSqlDatabase principal = d.Conexao();
     if (!nome.isEmpty()) {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isValid() && db.databaseName() == principal.databaseName() && db.userName() == principal.userName()
-            && db.password() == principal.password() && db.connectOptions() == principal.connectOptions())
+        if (db.isValid() && db.databaseName() == principal.databaseName() && db.userName() == principal.userName() &&
+            db.password() == principal.password() && db.connectOptions() == principal.connectOptions())
             return db;
         if (db.isValid()) db.close();
         nome.clear();
@@ -83,7 +83,7 @@ struct TransacaoContador
 struct TContadorConexao
 {
     FbConexao conexao;
-    std::unique_ptr<FbComando> incremento;   // declared after the connection: dropped before it
+    std::unique_ptr<FbComando> incremento; // declared after the connection: dropped before it
 };
 
 namespace {
@@ -91,8 +91,7 @@ namespace {
 TContadorConexao& contadorDe(TDados& d, std::shared_ptr<TContadorConexao>& c)
 {
     // TDados::Conectar drops the attachment when the module moves to another database.
-    if (c && c->conexao.Aberta())
-        return *c;
+    if (c && c->conexao.Aberta()) return *c;
     c.reset();
     const QSqlDatabase principal = d.Conexao();
     auto novo = std::make_shared<TContadorConexao>();
@@ -116,11 +115,12 @@ int maiorNumeroEmitido(FbTransacao& t, const QString& modelo, int empresa, const
     if (modelo == QLatin1String("55"))
         tabela = QStringLiteral("NFE_MASTER");
     else if (modelo == QLatin1String("65"))
-        tabela = QStringLiteral("NFCE_MASTER");  // every receipt row of the series counts
+        tabela = QStringLiteral("NFCE_MASTER"); // every receipt row of the series counts
     else
         return -1;
-    const QString v = t.ConsultarValor(QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE FKEMPRESA = ? AND SERIE = ?").arg(tabela),
-                                       {QString::number(empresa), serie});
+    const QString v =
+        t.ConsultarValor(QStringLiteral("SELECT MAX(NUMERO) FROM %1 WHERE FKEMPRESA = ? AND SERIE = ?").arg(tabela),
+                         {QString::number(empresa), serie});
     return v.isNull() ? 0 : v.toInt();
 }
 
@@ -145,14 +145,20 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
                 if (emitido >= n)
                     throw EDados(QStringLiteral("ProximoNumeroFiscal: reinicio em %1 recusado p/ modelo %2 serie %3: "
                                                 "o numero %4 ja foi usado por documento emitido.")
-                                     .arg(n).arg(aModelo, aSerie).arg(emitido));
-                FbComando reinicio(c.conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
-                                                             "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING FKEMPRESA"));
-                const QStringList r = reinicio.Executar(t, {QString::number(n), QString::number(n), empresa, aModelo, aSerie});
+                                     .arg(n)
+                                     .arg(aModelo, aSerie)
+                                     .arg(emitido));
+                FbComando reinicio(
+                    c.conexao, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ?, NUMERO_INICIAL = ? "
+                                              "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? RETURNING FKEMPRESA"));
+                const QStringList r =
+                    reinicio.Executar(t, {QString::number(n), QString::number(n), empresa, aModelo, aSerie});
                 if (r.isEmpty() || r.first().isNull())
-                    t.Executar(QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
-                                              "VALUES (?, ?, ?, ?, ?)"),
-                               {empresa, aModelo, aSerie, QString::number(n), QString::number(n)});
+                    t.Executar(
+                        QStringLiteral(
+                            "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+                        {empresa, aModelo, aSerie, QString::number(n), QString::number(n)});
                 t.Commit();
                 return n;
             }
@@ -165,15 +171,17 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
                 // No row yet: seed it from the documents already issued in the series.
                 const int emitido = maiorNumeroEmitido(t, aModelo, aEmpresa, aSerie);
                 if (emitido < 0)
-                    throw EDados(QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo));
+                    throw EDados(
+                        QStringLiteral("ProximoNumeroFiscal: modelo %1 nao suportado (apenas 55 e 65).").arg(aModelo));
                 numero = emitido < 1 ? 1 : emitido + 1;
-                t.Executar(QStringLiteral("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
-                                          "VALUES (?, ?, ?, ?, NULL)"),
+                t.Executar(QStringLiteral(
+                               "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO, NUMERO_INICIAL) "
+                               "VALUES (?, ?, ?, ?, NULL)"),
                            {empresa, aModelo, aSerie, QString::number(numero)});
             }
             if (numero < 1)
-                throw EDados(QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo
-                             + QStringLiteral(" serie ") + aSerie + QLatin1Char('.'));
+                throw EDados(QStringLiteral("ProximoNumeroFiscal: numero invalido (<=0) gerado p/ modelo ") + aModelo +
+                             QStringLiteral(" serie ") + aSerie + QLatin1Char('.'));
             t.Commit();
             return numero;
         } catch (const FbErro& e) {
@@ -199,25 +207,32 @@ bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QS
             if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
             TransacaoContador t(db);
             // Only the open NF-e that holds this very number, and that never went to the tax authority.
-            QSqlQuery n = prepara(db, QStringLiteral("SELECT SITUACAO, PROTOCOLO, NUMERO, FKEMPRESA, SERIE FROM NFE_MASTER WHERE CODIGO = ?"),
-                                  {aCodigoNota});
+            QSqlQuery n = prepara(
+                db,
+                QStringLiteral("SELECT SITUACAO, PROTOCOLO, NUMERO, FKEMPRESA, SERIE FROM NFE_MASTER WHERE CODIGO = ?"),
+                {aCodigoNota});
             if (!n.next()) return false;
             const QString situacao = n.value(0).toString().trimmed();
-            const bool nuncaEnviada = (situacao.isEmpty() || situacao == QLatin1String("1")) && n.value(1).toString().trimmed().isEmpty();
-            const bool mesmaNota = n.value(2).toInt() == aNumero && n.value(3).toInt() == aEmpresa
-                && n.value(4).toString().trimmed() == aSerie.trimmed();
+            const bool nuncaEnviada =
+                (situacao.isEmpty() || situacao == QLatin1String("1")) && n.value(1).toString().trimmed().isEmpty();
+            const bool mesmaNota = n.value(2).toInt() == aNumero && n.value(3).toInt() == aEmpresa &&
+                                   n.value(4).toString().trimmed() == aSerie.trimmed();
             n.finish();
             if (!nuncaEnviada || !mesmaNota) return false;
 
-            const int outras = valor(db, QStringLiteral("SELECT COUNT(*) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ? AND NUMERO = ? "
-                                                        "AND CODIGO <> ?"),
-                                     {aSerie, aEmpresa, aNumero, aCodigoNota})
-                                   .toInt();
+            const int outras =
+                valor(db,
+                      QStringLiteral("SELECT COUNT(*) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ? AND NUMERO = ? "
+                                     "AND CODIGO <> ?"),
+                      {aSerie, aEmpresa, aNumero, aCodigoNota})
+                    .toInt();
             if (outras > 0) return false;
 
-            QSqlQuery u = prepara(db, QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO - 1 "
-                                                     "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? AND ULTIMO_NUMERO = ?"),
-                                  {aEmpresa, aModelo, aSerie, aNumero});
+            QSqlQuery u =
+                prepara(db,
+                        QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO - 1 "
+                                       "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? AND ULTIMO_NUMERO = ?"),
+                        {aEmpresa, aModelo, aSerie, aNumero});
             if (u.numRowsAffected() != 1) return false;
 
             prepara(db, QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {aCodigoNota});
@@ -233,9 +248,9 @@ bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QS
                 esperaAleatoria();
                 continue;
             }
-            GravaLog(QStringLiteral("DevolverNumeroFiscal"),
-                     QStringLiteral("numero ") + QString::number(aNumero) + QStringLiteral(" serie ") + aSerie
-                         + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            GravaLog(QStringLiteral("DevolverNumeroFiscal"), QStringLiteral("numero ") + QString::number(aNumero) +
+                                                                 QStringLiteral(" serie ") + aSerie +
+                                                                 QStringLiteral(": ") + QString::fromUtf8(e.what()));
             return false;
         }
     }

@@ -34,9 +34,11 @@ TItensKitFiscal reparte(TDados& d, int aIdKit, const std::vector<Componente>& co
     std::vector<double> pesos;
     double total = 0;
     for (const Componente& c : comps) {
-        double preco = numero(d.Valor(QStringLiteral("SELECT FIRST 1 PRECO FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ? AND ID_PRODUTO = ?"),
-                                      {aIdKit, c.produto}));
-        if (!(preco > 0)) preco = numero(d.Valor(QStringLiteral("SELECT PR_VENDA FROM PRODUTO WHERE CODIGO = ?"), {c.produto}));
+        double preco = numero(d.Valor(
+            QStringLiteral("SELECT FIRST 1 PRECO FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ? AND ID_PRODUTO = ?"),
+            {aIdKit, c.produto}));
+        if (!(preco > 0))
+            preco = numero(d.Valor(QStringLiteral("SELECT PR_VENDA FROM PRODUTO WHERE CODIGO = ?"), {c.produto}));
         double peso = preco * c.qtd;
         if (!(peso > 0)) peso = c.qtd;
         if (!(peso > 0)) peso = 1;
@@ -91,7 +93,8 @@ bool TDados::DeveExplodirKitFiscal(int aIdProduto)
     if (aIdProduto < 1) return false;
     QSqlQuery q = Executa(QStringLiteral("SELECT EXPLODIR_NF, COMPOSICAO FROM PRODUTO WHERE CODIGO = ?"), {aIdProduto});
     if (!q.next()) return false;
-    return q.value(0).toString().trimmed() == QLatin1String("S") && q.value(1).toString().trimmed() == QLatin1String("S");
+    return q.value(0).toString().trimmed() == QLatin1String("S") &&
+           q.value(1).toString().trimmed() == QLatin1String("S");
 }
 
 TItensKitFiscal TDados::ExplodirKitFiscal(int aFkVendaDetalhe, int aIdKit, double aValorItem, double aDesconto,
@@ -99,8 +102,9 @@ TItensKitFiscal TDados::ExplodirKitFiscal(int aFkVendaDetalhe, int aIdKit, doubl
 {
     if (aFkVendaDetalhe <= 0) return {};
     std::vector<Componente> comps;
-    QSqlQuery q = Executa(QStringLiteral("SELECT ID_PRODUTO, QTD FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ? ORDER BY CODIGO"),
-                          {aFkVendaDetalhe});
+    QSqlQuery q = Executa(
+        QStringLiteral("SELECT ID_PRODUTO, QTD FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ? ORDER BY CODIGO"),
+        {aFkVendaDetalhe});
     while (q.next()) comps.push_back({q.value(0).toInt(), numero(q.value(1))});
     q.finish();
     return reparte(*this, aIdKit, comps, aValorItem, aDesconto, aAcrescimo);
@@ -111,8 +115,10 @@ TItensKitFiscal TDados::ExplodirKitFiscalPorReceita(int aIdKit, double aQtdKit, 
 {
     if (aIdKit <= 0) return {};
     std::vector<Componente> comps;
-    QSqlQuery q = Executa(QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ? ORDER BY ID_PRODUTO"),
-                          {aIdKit});
+    QSqlQuery q =
+        Executa(QStringLiteral(
+                    "SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ? ORDER BY ID_PRODUTO"),
+                {aIdKit});
     while (q.next()) comps.push_back({q.value(0).toInt(), numero(q.value(1)) * aQtdKit});
     q.finish();
     return reparte(*this, aIdKit, comps, aValorItem, aDesconto, aAcrescimo);

@@ -33,7 +33,8 @@ bool LerAnexo(const QString& arquivo, QByteArray& bytes, QString& motivo)
     const QString nome = QFileInfo(arquivo).fileName();
     QFileInfo info(arquivo);
     if (!info.exists() || !info.isFile()) {
-        motivo = QStringLiteral("O anexo \"%1\" não foi encontrado e a mensagem não foi para a fila do WhatsApp.").arg(nome);
+        motivo =
+            QStringLiteral("O anexo \"%1\" não foi encontrado e a mensagem não foi para a fila do WhatsApp.").arg(nome);
         return false;
     }
     if (info.size() <= 0) {
@@ -42,7 +43,8 @@ bool LerAnexo(const QString& arquivo, QByteArray& bytes, QString& motivo)
     }
     if (info.size() > TDados::TAMANHO_MAX_ANEXO_ZAP) {
         motivo = QStringLiteral("O anexo \"%1\" tem mais de 10 MB e não pode ser enviado pelo WhatsApp. "
-                                "A mensagem não foi para a fila.").arg(nome);
+                                "A mensagem não foi para a fila.")
+                     .arg(nome);
         return false;
     }
     QFile f(arquivo);
@@ -53,10 +55,12 @@ bool LerAnexo(const QString& arquivo, QByteArray& bytes, QString& motivo)
     // Read at most one byte past the limit: the file may grow while being read.
     bytes = f.read(TDados::TAMANHO_MAX_ANEXO_ZAP + 1);
     if (bytes.isEmpty() || bytes.size() > TDados::TAMANHO_MAX_ANEXO_ZAP) {
-        motivo = bytes.isEmpty()
-                     ? QStringLiteral("O anexo \"%1\" está vazio e a mensagem não foi para a fila do WhatsApp.").arg(nome)
-                     : QStringLiteral("O anexo \"%1\" tem mais de 10 MB e não pode ser enviado pelo WhatsApp. "
-                                      "A mensagem não foi para a fila.").arg(nome);
+        motivo =
+            bytes.isEmpty()
+                ? QStringLiteral("O anexo \"%1\" está vazio e a mensagem não foi para a fila do WhatsApp.").arg(nome)
+                : QStringLiteral("O anexo \"%1\" tem mais de 10 MB e não pode ser enviado pelo WhatsApp. "
+                                 "A mensagem não foi para a fila.")
+                      .arg(nome);
         return false;
     }
     return true;
@@ -69,8 +73,7 @@ bool LerAnexo(const QString& arquivo, QByteArray& bytes, QString& motivo)
 
 int TDados::OpcaoTef(const QVariant& valor, int padrao)
 {
-    if (valor.isNull() || !valor.isValid())
-        return padrao;
+    if (valor.isNull() || !valor.isValid()) return padrao;
     bool ok = false;
     const int n = valor.toString().trimmed().toInt(&ok);
     return ok ? n : padrao;
@@ -78,8 +81,7 @@ int TDados::OpcaoTef(const QVariant& valor, int padrao)
 
 bool TDados::InicializaTef()
 {
-    if (TFrmTefBase* f = TTefInicio::FrmTef(); f && f->GetIniciado())
-        return true;
+    if (TFrmTefBase* f = TTefInicio::FrmTef(); f && f->GetIniciado()) return true;
     std::unique_ptr<TEspera> espera;
     try {
         TFrmTefBase* tef = TTefInicio::CriarSeFaltar();
@@ -139,13 +141,11 @@ QString TDados::FoneWhatsApp(const QString& fone)
 {
     QString d;
     for (QChar c : fone)
-        if (c.isDigit() && c.unicode() < 128)
-            d += c;
+        if (c.isDigit() && c.unicode() < 128) d += c;
     // A trunk prefix typed before the area code ("(011) ...", "0 11 ...") is not part of the
     // number: area codes never start with 0.
     auto semZeros = [](QString& t) {
-        while (t.startsWith(QLatin1Char('0')))
-            t.remove(0, 1);
+        while (t.startsWith(QLatin1Char('0'))) t.remove(0, 1);
     };
     semZeros(d);
     // Already with the country code: 55 + area code + 8 or 9 digits. Ten or eleven digits
@@ -185,10 +185,12 @@ bool TDados::InsereMensagemZap(const QString& anexo, const QString& fone, const 
     TransacaoDados transacao(Conexao());
     {
         const int codigo = ChaveNova(*this, QStringLiteral("MENSAGEM_ZAP"));
-        Executa(QStringLiteral("INSERT INTO MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, MENSAGEM_PADRAO, "
-                               "NOME, EMPRESA, ORIGEM, SELO, ANEXO_ARQUIVO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {codigo, data, hora, anexo, Mensagem, QStringLiteral("PENDENTES"), foneZap, MensagemPadrao, Pessoa, aEmpresa,
-                 Origem, selo, bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
+        Executa(QStringLiteral(
+                    "INSERT INTO MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, MENSAGEM_PADRAO, "
+                    "NOME, EMPRESA, ORIGEM, SELO, ANEXO_ARQUIVO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {codigo, data, hora, anexo, Mensagem, QStringLiteral("PENDENTES"), foneZap, MensagemPadrao, Pessoa,
+                 aEmpresa, Origem, selo,
+                 bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes)});
         transacao.Confirma();
     }
     return true;
@@ -204,7 +206,8 @@ bool TDados::GravarAnexoMensagemZap(int aCodigo, const QString& aArquivo)
         return false;
     }
     try {
-        QSqlQuery q = Executa(QStringLiteral("UPDATE MENSAGEM_ZAP SET ANEXO_ARQUIVO = ? WHERE CODIGO = ?"), {bytes, aCodigo});
+        QSqlQuery q =
+            Executa(QStringLiteral("UPDATE MENSAGEM_ZAP SET ANEXO_ARQUIVO = ? WHERE CODIGO = ?"), {bytes, aCodigo});
         if (q.numRowsAffected() != 1) {
             TLog::Erro(kModuloZap, QStringLiteral("anexo"),
                        QStringLiteral("anexo nao foi para o banco: mensagem %1 inexistente").arg(aCodigo));
@@ -212,7 +215,8 @@ bool TDados::GravarAnexoMensagemZap(int aCodigo, const QString& aArquivo)
         }
         Commit();
     } catch (const std::exception& e) {
-        TLog::Erro(kModuloZap, QStringLiteral("anexo"), QStringLiteral("anexo nao foi para o banco: ") + QString::fromUtf8(e.what()));
+        TLog::Erro(kModuloZap, QStringLiteral("anexo"),
+                   QStringLiteral("anexo nao foi para o banco: ") + QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -227,13 +231,10 @@ void TDados::AbrirWhatsweb(const QString& Numero, const QString& Mensagem, const
     Q_UNUSED(Mensagem)
     // The page is opened and the user presses send there: typing into another program's
     // window is not done.
-    if (!TProgramas::AbrirUrl(URL))
-        TLog::Aviso(QStringLiteral("WhatsApp"), QStringLiteral("endereco nao aberto"), URL);
+    if (!TProgramas::AbrirUrl(URL)) TLog::Aviso(QStringLiteral("WhatsApp"), QStringLiteral("endereco nao aberto"), URL);
 }
 
-void TDados::FecharNavegador()
-{
-}
+void TDados::FecharNavegador() {}
 
 void TDados::ExecutarPython()
 {

@@ -17,19 +17,26 @@ const QStringList& TelasSoDeSupervisor()
 
 int TDados::AjustaPermissoes()
 {
-    struct Tela { int codigo; bool restrita; };
+    struct Tela
+    {
+        int codigo;
+        bool restrita;
+    };
     QVector<Tela> telas;
     {
         QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, TELA FROM TELAS ORDER BY CODIGO"));
         while (q.next())
             telas.append({q.value(0).toInt(), TelasSoDeSupervisor().contains(q.value(1).toString().trimmed())});
     }
-    struct Usuario { int codigo; bool supervisor; };
+    struct Usuario
+    {
+        int codigo;
+        bool supervisor;
+    };
     QVector<Usuario> usuarios;
     {
         QSqlQuery q = Executa(QStringLiteral("SELECT CODIGO, SUPERVISOR FROM USUARIOS ORDER BY LOGIN"));
-        while (q.next())
-            usuarios.append({q.value(0).toInt(), q.value(1).toString().trimmed() == QLatin1String("S")});
+        while (q.next()) usuarios.append({q.value(0).toInt(), q.value(1).toString().trimmed() == QLatin1String("S")});
     }
     int inseridas = 0;
     TransacaoDados t(Conexao());
@@ -41,8 +48,9 @@ int TDados::AjustaPermissoes()
         for (const Tela& tela : telas) {
             if (tem.contains(tela.codigo)) continue;
             if (tela.restrita && !usuario.supervisor)
-                Executa(QStringLiteral("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EXCLUIR, EDITAR, INCLUIR, VISIVEL) "
-                                       "VALUES (?, ?, 'N', 'N', 'N', 'N', 'N')"),
+                Executa(QStringLiteral(
+                            "INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EXCLUIR, EDITAR, INCLUIR, VISIVEL) "
+                            "VALUES (?, ?, 'N', 'N', 'N', 'N', 'N')"),
                         {usuario.codigo, tela.codigo});
             else
                 InserePermissoes(usuario.codigo, tela.codigo);

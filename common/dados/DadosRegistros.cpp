@@ -16,7 +16,10 @@
 
 namespace {
 
-QDate hoje() { return TAmbiente::Atual().Agora().date(); }
+QDate hoje()
+{
+    return TAmbiente::Atual().Agora().date();
+}
 
 const Currency kCem = Currency::fromInt(100);
 
@@ -27,8 +30,9 @@ struct PrecosProduto
 
 bool lerProduto(TDados& d, int produto, PrecosProduto& p)
 {
-    QSqlQuery q = d.Executa(QStringLiteral("SELECT PR_VENDA, PR_CUSTO, PR_CUSTO2, PERC_CUSTO, MARGEM FROM PRODUTO WHERE CODIGO = ?"),
-                            {produto});
+    QSqlQuery q = d.Executa(
+        QStringLiteral("SELECT PR_VENDA, PR_CUSTO, PR_CUSTO2, PERC_CUSTO, MARGEM FROM PRODUTO WHERE CODIGO = ?"),
+        {produto});
     if (!q.next()) return false;
     p.prVenda = Currency::fromVariant(q.value(0));
     p.prCusto = Currency::fromVariant(q.value(1));
@@ -56,7 +60,8 @@ QVariant cortado(const QVariant& v, int largura)
 
 } // namespace
 
-bool TDados::AjustaPreco(int produto, int compra, Currency preco, Currency venda, bool bAjusteCompra, bool bAtualizaCusto)
+bool TDados::AjustaPreco(int produto, int compra, Currency preco, Currency venda, bool bAjusteCompra,
+                         bool bAtualizaCusto)
 {
     if (produto < 1) return false;
     try {
@@ -83,8 +88,10 @@ bool TDados::AjustaPreco(int produto, int compra, Currency preco, Currency venda
         }
         if (p.margem < Currency()) p.margem = Currency();
 
-        Executa(QStringLiteral("UPDATE PRODUTO SET PR_VENDA_ANTERIOR = " P_DECIMAL ", PR_CUSTO = " P_DECIMAL ", PR_CUSTO2 = " P_DECIMAL ", "
-                               "PR_VENDA = " P_DECIMAL ", MARGEM = " P_DECIMAL ", ULT_COMPRA = ?, DT_ULT_COMP = ? WHERE CODIGO = ?"),
+        Executa(QStringLiteral("UPDATE PRODUTO SET PR_VENDA_ANTERIOR = " P_DECIMAL ", PR_CUSTO = " P_DECIMAL
+                               ", PR_CUSTO2 = " P_DECIMAL ", "
+                               "PR_VENDA = " P_DECIMAL ", MARGEM = " P_DECIMAL
+                               ", ULT_COMPRA = ?, DT_ULT_COMP = ? WHERE CODIGO = ?"),
                 {vendaAnterior.toVariant(), p.prCusto.toVariant(), p.prCusto2.toVariant(), p.prVenda.toVariant(),
                  p.margem.toVariant(), QString::number(compra), hoje(), produto});
         t.Confirma();
@@ -114,7 +121,8 @@ bool TDados::AjustaCusto(int produto, Currency compra, Currency custo)
         if (p.prCusto2 > Currency()) p.margem = p.prVenda * kCem / p.prCusto2 - kCem;
         if (p.margem < Currency()) p.margem = Currency();
 
-        Executa(QStringLiteral("UPDATE PRODUTO SET PR_CUSTO_ANTERIOR = " P_DECIMAL ", PR_CUSTO = " P_DECIMAL ", PR_CUSTO2 = " P_DECIMAL ", "
+        Executa(QStringLiteral("UPDATE PRODUTO SET PR_CUSTO_ANTERIOR = " P_DECIMAL ", PR_CUSTO = " P_DECIMAL
+                               ", PR_CUSTO2 = " P_DECIMAL ", "
                                "PERC_CUSTO = " P_DECIMAL ", MARGEM = " P_DECIMAL ", DT_ULT_COMP = ? WHERE CODIGO = ?"),
                 {custoAnterior.toVariant(), p.prCusto.toVariant(), p.prCusto2.toVariant(), p.percCusto.toVariant(),
                  p.margem.toVariant(), hoje(), produto});
@@ -145,9 +153,11 @@ bool TDados::GravaUltimoPreco(int IdProduto, Currency UltimoPreco)
                 codigo = livre.toInt();
             }
             try {
-                Executa(QStringLiteral("INSERT INTO PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, ULTIMO_PRECO, DT_ULTIMO_PRECO, USUARIO) "
-                                       "VALUES (?, ?, " P_DECIMAL ", ?, ?)"),
-                        {codigo, IdProduto, UltimoPreco.toVariant(), hoje(), vUsuario.left(10)});
+                Executa(
+                    QStringLiteral(
+                        "INSERT INTO PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, ULTIMO_PRECO, DT_ULTIMO_PRECO, USUARIO) "
+                        "VALUES (?, ?, " P_DECIMAL ", ?, ?)"),
+                    {codigo, IdProduto, UltimoPreco.toVariant(), hoje(), vUsuario.left(10)});
                 return true;
             } catch (const ErroBanco& e) {
                 if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= 4) throw;
@@ -173,8 +183,13 @@ void TDados::AjustaCamposNovos(const QString& tela)
 {
     struct Passo
     {
-        const char* tabela; const char* chave; const char* coluna; const char* referencia;
-        const char* itens; const char* colunaItem; const char* produtoItem;
+        const char* tabela;
+        const char* chave;
+        const char* coluna;
+        const char* referencia;
+        const char* itens;
+        const char* colunaItem;
+        const char* produtoItem;
     };
     static const Passo passos[] = {
         {"COMPRA", "ID", "NOME", "FORNECEDOR", "COMPRA_ITENS", "DESCRICAO", "FK_PRODUTO"},
@@ -182,7 +197,8 @@ void TDados::AjustaCamposNovos(const QString& tela)
         {"OS_MASTER", "CODIGO", "NOME", "FK_CLIENTE", "OS_DETALHE", "DISCRIMINACAO", "FK_PRODUTO"},
         {"NFE_MASTER", "CODIGO", "NOME", "ID_CLIENTE", "NFE_DETALHE", "DESCRICAO", "ID_PRODUTO"},
     };
-    const QStringList telas{QStringLiteral("compra"), QStringLiteral("orcamento"), QStringLiteral("os"), QStringLiteral("nfe")};
+    const QStringList telas{QStringLiteral("compra"), QStringLiteral("orcamento"), QStringLiteral("os"),
+                            QStringLiteral("nfe")};
     const int i = telas.indexOf(tela);
     if (i < 0) return;
     const Passo& p = passos[i];
@@ -202,16 +218,18 @@ void TDados::AjustaCamposNovos(const QString& tela)
     }
     for (const auto& [codigo, razao] : cabecalhos) {
         if (razao.isNull()) continue;
-        Executa(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(tabela, coluna, chave), {cortado(razao, largura), codigo});
+        Executa(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(tabela, coluna, chave),
+                {cortado(razao, largura), codigo});
         Commit();
     }
 
     const int larguraItem = larguraColuna(*this, itens, colunaItem);
     QVector<QPair<QVariant, QVariant>> produtos;
     {
-        QSqlQuery q = Executa(QStringLiteral("SELECT DISTINCT I.%1, P.DESCRICAO FROM %2 I JOIN PRODUTO P ON P.CODIGO = I.%1 "
-                                             "WHERE I.%3 IS NULL")
-                                  .arg(produtoItem, itens, colunaItem));
+        QSqlQuery q =
+            Executa(QStringLiteral("SELECT DISTINCT I.%1, P.DESCRICAO FROM %2 I JOIN PRODUTO P ON P.CODIGO = I.%1 "
+                                   "WHERE I.%3 IS NULL")
+                        .arg(produtoItem, itens, colunaItem));
         while (q.next()) produtos.append({q.value(0), q.value(1)});
     }
     for (const auto& [produto, descricao] : produtos) {

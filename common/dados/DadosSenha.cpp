@@ -35,7 +35,10 @@ QString TDados::ProtegeSenha(const QString& clara)
            QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
-bool TDados::SenhaProtegida(const QString& armazenada) { return armazenada.startsWith(kPrefixo); }
+bool TDados::SenhaProtegida(const QString& armazenada)
+{
+    return armazenada.startsWith(kPrefixo);
+}
 
 bool TDados::VerificaSenha(const QString& digitada, const QString& armazenada)
 {

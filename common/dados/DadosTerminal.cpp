@@ -34,7 +34,8 @@ void TDados::CriaTerminal()
         }
         const QString nome = Getcomputer();
         const QString ip = GetLocalIP();
-        QSqlQuery q = Executa(QStringLiteral("SELECT ZOROVEZIDA, DATA_SISTEMA FROM VENDAS_TERMINAIS WHERE NOME = ?"), {nome});
+        QSqlQuery q =
+            Executa(QStringLiteral("SELECT ZOROVEZIDA, DATA_SISTEMA FROM VENDAS_TERMINAIS WHERE NOME = ?"), {nome});
         if (q.next()) {
             const QVariant zor = q.value(0);
             const QDate data = q.value(1).toDate();
@@ -47,14 +48,15 @@ void TDados::CriaTerminal()
                      (!data.isValid() || data < FDataSistema) ? QVariant(FDataSistema) : QVariant(data), nome});
         } else {
             q.finish();
-            Executa(QStringLiteral(
-                        "INSERT INTO VENDAS_TERMINAIS (NOME, IP, EMPRESA, FLAG, IMPRIME, USAGAVETA, SERIE, NUMERACAO_INICIAL, NVIAS, "
-                        "VERSAO, TIPOIMPRESSORA, MODELO, PORTA, VELOCIDADE, COLUNAS, L1, L2, L3, L4, EH_CAIXA, DATA_VERSAO, "
-                        "DATA_SISTEMA, MARGEM_ESQUERDA, MARGEM_DIREITA, MARGEM_INFERIOR, MARGEM_SUPERIOR, LARGURA_BOBINA, "
-                        "TAMANHO_FONTE, LINHAS_ENTRE_CUPOM, ESPACO_ENTRE_LINHAS) VALUES "
-                        "(?, ?, ?, 'P', 'S', 'N', '1', 1, 1, 1, '1', 'ELGIN', 'COM2', 115200, 42, 32, 32, 1, 1, 'S', ?, ?, "
-                        "0.7, 0.7, 0.7, 0.7, 302, 8, '5', '0')"),
-                    {nome, ip, empresa, agora, FDataSistema});
+            Executa(
+                QStringLiteral(
+                    "INSERT INTO VENDAS_TERMINAIS (NOME, IP, EMPRESA, FLAG, IMPRIME, USAGAVETA, SERIE, NUMERACAO_INICIAL, NVIAS, "
+                    "VERSAO, TIPOIMPRESSORA, MODELO, PORTA, VELOCIDADE, COLUNAS, L1, L2, L3, L4, EH_CAIXA, DATA_VERSAO, "
+                    "DATA_SISTEMA, MARGEM_ESQUERDA, MARGEM_DIREITA, MARGEM_INFERIOR, MARGEM_SUPERIOR, LARGURA_BOBINA, "
+                    "TAMANHO_FONTE, LINHAS_ENTRE_CUPOM, ESPACO_ENTRE_LINHAS) VALUES "
+                    "(?, ?, ?, 'P', 'S', 'N', '1', 1, 1, 1, '1', 'ELGIN', 'COM2', 115200, 42, 32, 32, 1, 1, 'S', ?, ?, "
+                    "0.7, 0.7, 0.7, 0.7, 302, 8, '5', '0')"),
+                {nome, ip, empresa, agora, FDataSistema});
         }
         Commit();
         AbreTerminalRow();
@@ -73,7 +75,11 @@ bool TDados::AbreTerminal()
 
 void TDados::ChecaTarnelo()
 {
-    try { AbreTerminalRow(); } catch (...) { m_terminal.clear(); }
+    try {
+        AbreTerminalRow();
+    } catch (...) {
+        m_terminal.clear();
+    }
     if (Terminal(QStringLiteral("DELIVERY")).toString().trimmed() == QLatin1String("S"))
         FTIpoTarnelo = QStringLiteral("DELIVERY");
     else if (Terminal(QStringLiteral("RESTAURANTE")).toString().trimmed() == QLatin1String("S"))
@@ -88,7 +94,10 @@ void TDados::AtualizaTerminal()
     Commit();
 }
 
-void TDados::LimpaTerminais() { Executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS")); }
+void TDados::LimpaTerminais()
+{
+    Executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+}
 
 QString TDados::GetMacAddress()
 {
@@ -112,14 +121,36 @@ QString TDados::GetLocalIP()
     return QStringLiteral("127.0.0.1");
 }
 
-QString TDados::GetBuildInfo(const QString& prog) { return GetExeVersao(prog, true, false); }
+QString TDados::GetBuildInfo(const QString& prog)
+{
+    return GetExeVersao(prog, true, false);
+}
 
 void TDados::CriaPastas()
 {
-    static const char* const pastas[] = {
-        "Temp", "Sped", "CTe", "CTe/Enviadas", "CTe/PDF", "CTe/Eventos", "CTe/Inutilizacao", "NFe/Inutilizacao",
-        "MDFe", "MDFe/MDFe", "MDFe/Evento", "MDFe/Salvar", "MDFe/PDF", "CFe", "CFe/PDF", "CFe/Venda",
-        "CFe/Cancelamento", "CFe/Envio", "CFe/Schemas", "CFe/Remessa", "MFe", "MFe/Entrada", "MFe/Saida"};
+    static const char* const pastas[] = {"Temp",
+                                         "Sped",
+                                         "CTe",
+                                         "CTe/Enviadas",
+                                         "CTe/PDF",
+                                         "CTe/Eventos",
+                                         "CTe/Inutilizacao",
+                                         "NFe/Inutilizacao",
+                                         "MDFe",
+                                         "MDFe/MDFe",
+                                         "MDFe/Evento",
+                                         "MDFe/Salvar",
+                                         "MDFe/PDF",
+                                         "CFe",
+                                         "CFe/PDF",
+                                         "CFe/Venda",
+                                         "CFe/Cancelamento",
+                                         "CFe/Envio",
+                                         "CFe/Schemas",
+                                         "CFe/Remessa",
+                                         "MFe",
+                                         "MFe/Entrada",
+                                         "MFe/Saida"};
     QDir base(m_pastaExe);
     for (const char* p : pastas) {
         const QString rel = QString::fromLatin1(p);

@@ -22,8 +22,10 @@ double TDados::TBRound(double Value, int Decimals)
     const double v = QString::number(Value * fator, 'g', 15).toDouble();
     double inteiro = std::trunc(v);
     const double frac = v - inteiro;
-    if (frac >= 0.5) inteiro += 1;
-    else if (frac <= -0.5) inteiro -= 1;
+    if (frac >= 0.5)
+        inteiro += 1;
+    else if (frac <= -0.5)
+        inteiro -= 1;
     return inteiro / fator;
 }
 
@@ -58,7 +60,10 @@ QString TDados::LimpaString(const QString& str)
     return r;
 }
 
-bool TDados::ValidaGTIN(const QString& AGTIN) { return Validadores::ValidarGTIN(AGTIN); }
+bool TDados::ValidaGTIN(const QString& AGTIN)
+{
+    return Validadores::ValidarGTIN(AGTIN);
+}
 
 QString TDados::FormataCPFCNPJ(const QString& Valor)
 {
@@ -71,7 +76,10 @@ QString TDados::FormataCPFCNPJ(const QString& Valor)
     return {};
 }
 
-QString TDados::Spaces(int C) { return C > 0 ? QString(C, QLatin1Char(' ')) : QString(); }
+QString TDados::Spaces(int C)
+{
+    return C > 0 ? QString(C, QLatin1Char(' ')) : QString();
+}
 
 QString TDados::Alinha(const QString& Texto, int Total, bool Lado)
 {

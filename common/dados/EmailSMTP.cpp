@@ -18,16 +18,19 @@ QString gCaminhoCA;
 // ---------------------------------------------------------------------------
 bool TConfigSMTP::Completa() const
 {
-    return !Host.trimmed().isEmpty() && !Porta.trimmed().isEmpty() && !Usuario.trimmed().isEmpty()
-           && !Senha.trimmed().isEmpty();
+    return !Host.trimmed().isEmpty() && !Porta.trimmed().isEmpty() && !Usuario.trimmed().isEmpty() &&
+           !Senha.trimmed().isEmpty();
 }
 
 QString TConfigSMTP::DescricaoModo() const
 {
     switch (Modo) {
-    case TModoSMTP::msSSL: return QStringLiteral("SSL/TLS implicito");
-    case TModoSMTP::msSTARTTLS: return QStringLiteral("STARTTLS");
-    case TModoSMTP::msNenhum: break;
+    case TModoSMTP::msSSL:
+        return QStringLiteral("SSL/TLS implicito");
+    case TModoSMTP::msSTARTTLS:
+        return QStringLiteral("STARTTLS");
+    case TModoSMTP::msNenhum:
+        break;
     }
     return QStringLiteral("sem criptografia");
 }
@@ -36,9 +39,12 @@ bool TConfigSMTP::PortaBate() const
 {
     const QString p = Porta.trimmed();
     switch (Modo) {
-    case TModoSMTP::msSSL: return p == QLatin1String("465");
-    case TModoSMTP::msSTARTTLS: return p != QLatin1String("465");
-    case TModoSMTP::msNenhum: break;
+    case TModoSMTP::msSSL:
+        return p == QLatin1String("465");
+    case TModoSMTP::msSTARTTLS:
+        return p != QLatin1String("465");
+    case TModoSMTP::msNenhum:
+        break;
     }
     return true;
 }
@@ -53,14 +59,11 @@ QString LimpaSenhaAplicativo(const QString& aSenha)
 {
     const QString t = aSenha.trimmed();
     const QStringList partes = t.split(QLatin1Char(' '));
-    if (partes.size() != 4)
-        return t;
+    if (partes.size() != 4) return t;
     for (const QString& p : partes) {
-        if (p.size() != 4)
-            return t;
+        if (p.size() != 4) return t;
         for (QChar c : p)
-            if (!c.isLetterOrNumber())
-                return t;
+            if (!c.isLetterOrNumber()) return t;
     }
     return partes.join(QString());
 }
@@ -74,13 +77,12 @@ TConfigSMTP TEmailSMTP::Ler(TDados& dados)
 {
     TConfigSMTP cfg;
     QVariant empresa = dados.Empresa(QStringLiteral("CODIGO"));
-    if (!empresa.isValid() || empresa.isNull())
-        empresa = dados.idEmpresa;
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT EMAILHOST, EMAILPORTA, EMAILUSER, EMAILSENHA, EMAILSSL, EMAILTLS "
-                                               "FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                {empresa});
-    if (!q.next())
-        return cfg;
+    if (!empresa.isValid() || empresa.isNull()) empresa = dados.idEmpresa;
+    QSqlQuery q =
+        dados.Executa(QStringLiteral("SELECT EMAILHOST, EMAILPORTA, EMAILUSER, EMAILSENHA, EMAILSSL, EMAILTLS "
+                                     "FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                      {empresa});
+    if (!q.next()) return cfg;
     cfg.Host = q.value(0).toString().trimmed();
     cfg.Porta = q.value(1).toString().trimmed();
     cfg.Usuario = q.value(2).toString().trimmed().toLower();
@@ -92,8 +94,8 @@ TConfigSMTP TEmailSMTP::Ler(TDados& dados)
     if (s && t) {
         cfg.Modo = ModoDaPorta(cfg.Porta);
         TLog::Aviso(MODULO, QStringLiteral("config incoerente"),
-                    QStringLiteral("SSL e TLS marcados juntos; assumido ") + cfg.DescricaoModo()
-                        + QStringLiteral(" pela porta ") + cfg.Porta);
+                    QStringLiteral("SSL e TLS marcados juntos; assumido ") + cfg.DescricaoModo() +
+                        QStringLiteral(" pela porta ") + cfg.Porta);
     } else if (s) {
         cfg.Modo = TModoSMTP::msSSL;
     } else if (t) {
@@ -135,8 +137,7 @@ bool TEmailSMTP::Testar(const TConfigSMTP& cfg, const QString& destino, QString&
         mensagem = QStringLiteral("Preencha servidor, porta, usuario e senha antes de testar.") + CRLF + cfg.Resumo();
         return false;
     }
-    if (dest.isEmpty())
-        dest = cfg.Usuario;
+    if (dest.isEmpty()) dest = cfg.Usuario;
     const QDateTime inicio = TLog::Inicio(MODULO, QStringLiteral("teste de envio"));
     bool ok = false;
     try {
@@ -147,26 +148,28 @@ bool TEmailSMTP::Testar(const TConfigSMTP& cfg, const QString& destino, QString&
         mail.UseThread = false;
         mail.ReadingConfirmation = false;
         mail.Subject = QStringLiteral("Teste de envio do Sistema Corvelo");
-        mail.Body = QStringList{QStringLiteral("Este e um teste de configuracao do envio de e-mail."), QString(), cfg.Resumo(),
-                                QStringLiteral("Enviado em ")
-                                    + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
+        mail.Body =
+            QStringList{QStringLiteral("Este e um teste de configuracao do envio de e-mail."), QString(), cfg.Resumo(),
+                        QStringLiteral("Enviado em ") +
+                            QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
         mail.AddAddress(dest);
         mail.Send();
         ok = true;
         mensagem = QStringLiteral("E-mail de teste enviado para ") + dest + QStringLiteral(".") + CRLF + cfg.Resumo();
         if (!cfg.PortaBate())
-            mensagem += CRLF + CRLF + QStringLiteral("Observacao: a porta ") + cfg.Porta + QStringLiteral(" normalmente nao usa ")
-                        + cfg.DescricaoModo() + QStringLiteral(". Funcionou, entao mantenha como esta.");
+            mensagem += CRLF + CRLF + QStringLiteral("Observacao: a porta ") + cfg.Porta +
+                        QStringLiteral(" normalmente nao usa ") + cfg.DescricaoModo() +
+                        QStringLiteral(". Funcionou, entao mantenha como esta.");
         TLog::Info(MODULO, QStringLiteral("teste OK"), cfg.Resumo() + QStringLiteral(" | destino=") + dest);
     } catch (const std::exception& e) {
         const QString erro = QString::fromUtf8(e.what());
         const QString conselho = TraduzErro(erro);
         mensagem = conselho.isEmpty() ? QStringLiteral("Nao foi possivel enviar.") + CRLF + erro : conselho;
-        mensagem += CRLF + CRLF + cfg.Resumo() + CRLF + QStringLiteral("OpenSSL: ") + OpenSSLCarregado() + CRLF + CRLF
-                    + QStringLiteral("Detalhe tecnico: ") + erro;
+        mensagem += CRLF + CRLF + cfg.Resumo() + CRLF + QStringLiteral("OpenSSL: ") + OpenSSLCarregado() + CRLF + CRLF +
+                    QStringLiteral("Detalhe tecnico: ") + erro;
         TLog::Erro(MODULO, QStringLiteral("teste falhou"),
-                   cfg.Resumo() + QStringLiteral(" | destino=") + dest + QStringLiteral(" | openssl=") + OpenSSLCarregado()
-                       + QStringLiteral(" | ") + erro);
+                   cfg.Resumo() + QStringLiteral(" | destino=") + dest + QStringLiteral(" | openssl=") +
+                       OpenSSLCarregado() + QStringLiteral(" | ") + erro);
     }
     TLog::Fim(MODULO, QStringLiteral("teste de envio"), QString(), inicio);
     return ok;
@@ -177,41 +180,48 @@ QString TEmailSMTP::TraduzErro(const QString& erro)
     const QString e = erro.toLower();
     auto tem = [&](std::initializer_list<const char*> fragmentos) {
         for (const char* f : fragmentos)
-            if (e.contains(QLatin1String(f)))
-                return true;
+            if (e.contains(QLatin1String(f))) return true;
         return false;
     };
     // The Part's fragments first in each row; the others are libcurl's and OpenSSL's
     // wording of the same failures.
     if (tem({"wrong version number", "packet length too long", "record layer failure"}))
-        return QStringLiteral("A porta e o tipo de seguranca nao combinam: o servidor respondeu em texto puro onde o sistema abriu conexao criptografada.")
-               + CRLF + QStringLiteral("Porta 465 usa \"SSL/TLS implicito\"; porta 587 usa \"STARTTLS\".") + CRLF
-               + QStringLiteral("Ajuste em Configuracoes > Config. Fiscais > aba Email. Nao e senha.");
+        return QStringLiteral(
+                   "A porta e o tipo de seguranca nao combinam: o servidor respondeu em texto puro onde o sistema abriu conexao criptografada.") +
+               CRLF + QStringLiteral("Porta 465 usa \"SSL/TLS implicito\"; porta 587 usa \"STARTTLS\".") + CRLF +
+               QStringLiteral("Ajuste em Configuracoes > Config. Fiscais > aba Email. Nao e senha.");
     if (tem({"5.7.8", "username and password not accepted", "authentication failed", "auth failed", "login denied"}))
-        return QStringLiteral("O servidor recusou o usuario ou a senha.") + CRLF
-               + QStringLiteral("No Gmail a senha da conta NAO funciona: e preciso ativar a verificacao em duas etapas e gerar uma senha de aplicativo de 16 letras.");
+        return QStringLiteral("O servidor recusou o usuario ou a senha.") + CRLF +
+               QStringLiteral(
+                   "No Gmail a senha da conta NAO funciona: e preciso ativar a verificacao em duas etapas e gerar uma senha de aplicativo de 16 letras.");
     if (tem({"5.7.9", "application-specific password"}))
-        return QStringLiteral("O servidor exige senha de aplicativo. Gere uma no provedor e use no lugar da senha da conta.");
+        return QStringLiteral(
+            "O servidor exige senha de aplicativo. Gere uma no provedor e use no lugar da senha da conta.");
     if (tem({"5.7.14", "please log in"}))
-        return QStringLiteral("O provedor bloqueou o acesso e pede confirmacao de identidade. Entre no webmail da conta, libere o acesso e tente de novo.");
+        return QStringLiteral(
+            "O provedor bloqueou o acesso e pede confirmacao de identidade. Entre no webmail da conta, libere o acesso e tente de novo.");
     if (tem({"10060", "timed out", "timeout was reached"}))
-        return QStringLiteral("O servidor nao respondeu no tempo esperado: servidor ou porta errados, ou a saida esta bloqueada por firewall, antivirus ou pelo provedor.");
+        return QStringLiteral(
+            "O servidor nao respondeu no tempo esperado: servidor ou porta errados, ou a saida esta bloqueada por firewall, antivirus ou pelo provedor.");
     if (tem({"10061", "connection refused", "couldn't connect to server", "could not connect to server"}))
         return QStringLiteral("A conexao foi recusada nessa porta. Confira o campo Porta.");
     if (tem({"11001", "host not found", "could not resolve host", "couldn't resolve host"}))
         return QStringLiteral("O endereco do servidor SMTP nao foi encontrado. Confira o campo Servidor SMTP.");
     if (tem({"certificate verify failed", "ssl certificate problem", "ssl peer certificate", "certificate has expired",
              "self-signed certificate", "no alternative certificate subject name matches"}))
-        return QStringLiteral("O certificado do servidor nao pode ser validado. Confira a data e a hora da maquina e as DLLs do OpenSSL na pasta do sistema (")
-               + OpenSSLCarregado() + QStringLiteral(").");
+        return QStringLiteral(
+                   "O certificado do servidor nao pode ser validado. Confira a data e a hora da maquina e as DLLs do OpenSSL na pasta do sistema (") +
+               OpenSSLCarregado() + QStringLiteral(").");
     if (tem({"unable to send mailfrom", "mail failed"}))
-        return QStringLiteral("O servidor recusou o remetente. O campo Usuario precisa ser o endereco completo da conta que envia.");
+        return QStringLiteral(
+            "O servidor recusou o remetente. O campo Usuario precisa ser o endereco completo da conta que envia.");
     if (tem({"server not informed"}))
         return QStringLiteral("O servidor SMTP nao esta preenchido em Configuracoes > Config. Fiscais > aba Email.");
-    if ((e.contains(QLatin1String("ssl")) && e.contains(QLatin1String("routines")))
-        || tem({"starttls not supported", "requested ssl level failed", "ssl connect error"}))
-        return QStringLiteral("Falha ao negociar a conexao segura. Confira a combinacao de porta e seguranca e as DLLs do OpenSSL (")
-               + OpenSSLCarregado() + QStringLiteral(").");
+    if ((e.contains(QLatin1String("ssl")) && e.contains(QLatin1String("routines"))) ||
+        tem({"starttls not supported", "requested ssl level failed", "ssl connect error"}))
+        return QStringLiteral(
+                   "Falha ao negociar a conexao segura. Confira a combinacao de porta e seguranca e as DLLs do OpenSSL (") +
+               OpenSSLCarregado() + QStringLiteral(").");
     return QString();
 }
 

@@ -8,7 +8,8 @@ class TDados;
 
 enum class TModoSMTP { msNenhum, msSSL, msSTARTTLS };
 
-struct TConfigSMTP {
+struct TConfigSMTP
+{
     QString Host;
     QString Porta;
     QString Usuario;
@@ -18,10 +19,11 @@ struct TConfigSMTP {
     bool Completa() const;
     QString DescricaoModo() const;
     bool PortaBate() const;
-    QString Resumo() const;   // never includes the password
+    QString Resumo() const; // never includes the password
 };
 
-class TEmailSMTP {
+class TEmailSMTP
+{
 public:
     static inline const QString MODULO = QStringLiteral("Email");
 

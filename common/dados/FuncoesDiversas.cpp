@@ -21,7 +21,8 @@ QString CaminhoXmlCompra(const QString& chave)
     base = cfg.isNull() ? QString() : cfg.toString().trimmed();
     if (base.isEmpty()) base = Dados->PastaExe() + QStringLiteral("Xml_Compra");
 
-    const QString pasta = QDir(base).filePath(digitos.mid(6, 14) + QLatin1Char('/') + QStringLiteral("20") + digitos.mid(2, 4));
+    const QString pasta =
+        QDir(base).filePath(digitos.mid(6, 14) + QLatin1Char('/') + QStringLiteral("20") + digitos.mid(2, 4));
     if (!QDir().mkpath(pasta)) return {};
     return QDir(pasta).filePath(digitos + QStringLiteral("-entNFe.xml"));
 }
@@ -102,9 +103,10 @@ bool VendaTemPagamentoTEF(int venda, const QString& usaTef)
 {
     if (usaTef != QLatin1String("S")) return false;
     return Dados
-        ->Valor(QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-                               "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
-                               "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S')"),
+        ->Valor(QStringLiteral(
+                    "SELECT FIRST 1 1 FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                    "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
+                    "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S')"),
                 {venda})
         .isValid();
 }

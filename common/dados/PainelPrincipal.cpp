@@ -26,13 +26,14 @@ TPainelPrincipal::TCabecalho TPainelPrincipal::Cabecalho(const QString& produto)
     c.fantasia = m_dados.Empresa(QStringLiteral("FANTASIA")).toString();
     const QString titulo = m_dados.Parametro(QStringLiteral("TITULO_SISTEMA")).toString().trimmed();
     if (!titulo.isEmpty())
-        c.titulo = titulo + QStringLiteral(" | ") + m_dados.Parametro(QStringLiteral("SUB_TITULO_SISTEMA")).toString()
-                   + QStringLiteral(" | ") + m_dados.Empresa(QStringLiteral("RAZAO")).toString();
+        c.titulo = titulo + QStringLiteral(" | ") + m_dados.Parametro(QStringLiteral("SUB_TITULO_SISTEMA")).toString() +
+                   QStringLiteral(" | ") + m_dados.Empresa(QStringLiteral("RAZAO")).toString();
     else
         c.titulo = produto + QStringLiteral(" | ") + c.fantasia;
     try {
-        c.certificado = m_dados.Valor(QStringLiteral("SELECT VERSAO_BROWSER FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                      {m_dados.Empresa(QStringLiteral("CODIGO"))})
+        c.certificado = m_dados
+                            .Valor(QStringLiteral("SELECT VERSAO_BROWSER FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                                   {m_dados.Empresa(QStringLiteral("CODIGO"))})
                             .toString();
     } catch (...) {
         IgnorarFalha(kModulo, QStringLiteral("versao do certificado"));
@@ -45,9 +46,15 @@ QString TPainelPrincipal::TextoInternet(bool on)
     return on ? QStringLiteral("Internet ON") : QStringLiteral("Internet OFF");
 }
 
-QString TPainelPrincipal::TextoCertificado(const QString& versao) { return QStringLiteral("Certificado : ") + versao; }
+QString TPainelPrincipal::TextoCertificado(const QString& versao)
+{
+    return QStringLiteral("Certificado : ") + versao;
+}
 
-QString TPainelPrincipal::TextoUsuario() const { return QStringLiteral("Usuário: ") + m_dados.vUsuario; }
+QString TPainelPrincipal::TextoUsuario() const
+{
+    return QStringLiteral("Usuário: ") + m_dados.vUsuario;
+}
 
 QString TPainelPrincipal::TextoEmpresa() const
 {
@@ -56,7 +63,8 @@ QString TPainelPrincipal::TextoEmpresa() const
 
 QString TPainelPrincipal::TipoAplicativo() const
 {
-    return m_dados.Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {m_dados.idEmpresa})
+    return m_dados
+        .Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {m_dados.idEmpresa})
         .toString()
         .trimmed();
 }
@@ -82,8 +90,9 @@ QString TPainelPrincipal::AvisoAoAbrirVenda() const
 {
     bool temOffline = false;
     try {
-        temOffline = m_dados.Valor(QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' "
-                                                  "AND DATA_EMISSAO < CURRENT_DATE"))
+        temOffline = m_dados
+                         .Valor(QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' "
+                                               "AND DATA_EMISSAO < CURRENT_DATE"))
                          .isValid();
     } catch (const std::exception& e) {
         TLog::Aviso(kModulo, QStringLiteral("NFC-e offline"), QString::fromUtf8(e.what()));

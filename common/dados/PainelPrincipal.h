@@ -17,9 +17,9 @@ public:
 
     struct TCabecalho
     {
-        QString titulo;       // window title
-        QString fantasia;     // first panel of the status bar
-        QString certificado;  // the certificate's version (empty when it cannot be read)
+        QString titulo;      // window title
+        QString fantasia;    // first panel of the status bar
+        QString certificado; // the certificate's version (empty when it cannot be read)
     };
     // "TITULO_SISTEMA | SUB_TITULO_SISTEMA | company name" when the settings name a title, else
     // "`produto` | trade name".

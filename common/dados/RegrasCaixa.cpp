@@ -5,7 +5,10 @@
 #include "common/dados/ChaveTabela.h"
 
 namespace {
-QDate hoje() { return TAmbiente::Atual().Agora().date(); }
+QDate hoje()
+{
+    return TAmbiente::Atual().Agora().date();
+}
 
 // Marks a row that was just inserted (not an edit) for the rules that run after the post.
 const QString kInserido = QStringLiteral("VIRTUAL_INSERIDO");
@@ -34,7 +37,8 @@ void caixaAposPostar(TConjuntoDados& c)
             d.Executa(QStringLiteral("DELETE FROM CAIXA WHERE CODIGO = ?"), {c.Campo(QStringLiteral("CODIGO"))});
             d.Commit();
         } catch (const std::exception& e) {
-            TLog::Erro(QStringLiteral("Caixa"), QStringLiteral("transferência sem espelho"), QString::fromUtf8(e.what()));
+            TLog::Erro(QStringLiteral("Caixa"), QStringLiteral("transferência sem espelho"),
+                       QString::fromUtf8(e.what()));
         }
         throw;
     }
@@ -72,7 +76,8 @@ void AdicionaRegrasCaixa(QHash<QString, TRegrasConjunto>& h)
     contas.tabela = QStringLiteral("CONTAS");
     contas.chave = {QStringLiteral("CODIGO")};
     contas.CamposCalculados = [](TConjuntoDados& c) {
-        c.Define(QStringLiteral("VIRTUAL_SITUACAO"), TDados::SituacaoConta(c.Campo(QStringLiteral("SITUACAO")).toString()));
+        c.Define(QStringLiteral("VIRTUAL_SITUACAO"),
+                 TDados::SituacaoConta(c.Campo(QStringLiteral("SITUACAO")).toString()));
     };
     h.insert(QStringLiteral("qryContas"), contas);
 }

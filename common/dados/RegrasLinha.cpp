@@ -13,10 +13,12 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-
 namespace {
 
-QDate hoje() { return TAmbiente::Atual().Agora().date(); }
+QDate hoje()
+{
+    return TAmbiente::Atual().Agora().date();
+}
 
 QVariant empresaAtual(TDados& d)
 {
@@ -24,14 +26,18 @@ QVariant empresaAtual(TDados& d)
     return c.isValid() && !c.isNull() ? c : QVariant(d.idEmpresa);
 }
 
-void commit(TConjuntoDados& c) { c.Dados().Commit(); }
+void commit(TConjuntoDados& c)
+{
+    c.Dados().Commit();
+}
 
 // Key of a new row: the table's highest key plus one.
 TRegrasConjunto::Regra chaveAoInserir(const QString& tabela)
 {
     return [tabela](TConjuntoDados& c) {
         if (c.Estado() == TEstadoConjunto::dsInsert)
-            c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+            c.Define(QStringLiteral("CODIGO"),
+                     c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
     };
 }
 
@@ -46,13 +52,17 @@ TRegrasConjunto::Regra chaveDaSequenciaAoInserir(const QString& tabela)
 TRegrasConjunto::Regra chaveNova(const QString& tabela)
 {
     return [tabela](TConjuntoDados& c) {
-        c.Define(QStringLiteral("CODIGO"), c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+        c.Define(QStringLiteral("CODIGO"),
+                 c.Dados().Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
     };
 }
 
 TRegrasConjunto::Regra ambas(TRegrasConjunto::Regra a, TRegrasConjunto::Regra b)
 {
-    return [a, b](TConjuntoDados& c) { a(c); b(c); };
+    return [a, b](TConjuntoDados& c) {
+        a(c);
+        b(c);
+    };
 }
 
 // Posts the master row first when it is being inserted or edited.
@@ -86,21 +96,59 @@ void novoVendasParametros(TConjuntoDados& c)
     TDados& d = c.Dados();
     const QString exe = d.PastaExe();
     const QVariantMap valores{
-        {"EMPRESA", empresaAtual(d)}, {"AMBIENTE", 1}, {"TIPO_EMISSAO", 4}, {"FORMAEMISSAO", 0}, {"MODELODF", 1},
-        {"VERSAODF", 3}, {"VERSAOQRCODE", 2}, {"VERSAONFE", 3}, {"SERIE", "1"}, {"SERIE_NFE", 1},
-        {"UF", d.Empresa(QStringLiteral("UF"))}, {"ATUALIZARXML", "S"}, {"VISUALIZAERROSCHEMA", "N"},
-        {"FORMATOALERTA", "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."}, {"RETIRARACENTOS", "S"},
-        {"SALVARGERAL", "N"}, {"VISUALIZAR", "N"}, {"SALVARSOAP", "N"}, {"AJUSTARAUTO", "S"}, {"AGUARDAR", 5},
-        {"TENTATIVAS", 5}, {"INTERVALO", 10}, {"SALVARARQUIVO", "N"}, {"PASTAMENSAL", "S"}, {"LITERAL", "N"},
-        {"EMISSAOPATHNFE", "N"}, {"SALVARPATHEVENTO", "N"}, {"SEPARARPORCNPJ", "S"}, {"SEPARARPORMODELO", "N"},
-        {"EMAILSSL", "N"}, {"FAZENTREGA", "N"}, {"PESQUISA", QString::fromUtf8("DESCRIÇÃO")}, {"CLIENTE_PADRAO", 1},
-        {"VENDEDOR_PADRAO", 1}, {"CRYPTLIB", "3"}, {"HTTPLIB", "2"}, {"XMLSIGN", "4"}, {"SSL_TIPO", 5},
-        {"PATHSALVAR", exe + "NFCe/xml"}, {"PATHSCHEMAS", exe + "Schemas/NFe"}, {"PATHNFE", exe + "NFCe/enviadas"},
-        {"PATHCAN", exe + "NFCe/Cancelamento"}, {"PATHINUTI", exe + "NFCe/Inutilizacao"},
-        {"PATHEVENTO", exe + "NFCe/Evento"}, {"PATHPDF", exe + "NFCe/PDF"}, {"PATHSCHEMAS_NFE", exe + "Schemas/NFe"},
-        {"PATHCCE_NFE", exe + "NFE/CCe"}, {"PATHCAN_NFE", exe + "NFE/Cancelamento"},
-        {"PATHINUTI_NFE", exe + "NFE/Inutilizacao"}, {"PATHEVENTO_NFE", exe + "NFE/Evento"},
-        {"PATHPDF_NFE", exe + "NFE/PDF"}, {"PATHSALVARNFE", exe + "NFE/Xml"}, {"PATHENVIADA_NFE", exe + "NFE/enviadas"},
+        {"EMPRESA", empresaAtual(d)},
+        {"AMBIENTE", 1},
+        {"TIPO_EMISSAO", 4},
+        {"FORMAEMISSAO", 0},
+        {"MODELODF", 1},
+        {"VERSAODF", 3},
+        {"VERSAOQRCODE", 2},
+        {"VERSAONFE", 3},
+        {"SERIE", "1"},
+        {"SERIE_NFE", 1},
+        {"UF", d.Empresa(QStringLiteral("UF"))},
+        {"ATUALIZARXML", "S"},
+        {"VISUALIZAERROSCHEMA", "N"},
+        {"FORMATOALERTA", "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."},
+        {"RETIRARACENTOS", "S"},
+        {"SALVARGERAL", "N"},
+        {"VISUALIZAR", "N"},
+        {"SALVARSOAP", "N"},
+        {"AJUSTARAUTO", "S"},
+        {"AGUARDAR", 5},
+        {"TENTATIVAS", 5},
+        {"INTERVALO", 10},
+        {"SALVARARQUIVO", "N"},
+        {"PASTAMENSAL", "S"},
+        {"LITERAL", "N"},
+        {"EMISSAOPATHNFE", "N"},
+        {"SALVARPATHEVENTO", "N"},
+        {"SEPARARPORCNPJ", "S"},
+        {"SEPARARPORMODELO", "N"},
+        {"EMAILSSL", "N"},
+        {"FAZENTREGA", "N"},
+        {"PESQUISA", QString::fromUtf8("DESCRIÇÃO")},
+        {"CLIENTE_PADRAO", 1},
+        {"VENDEDOR_PADRAO", 1},
+        {"CRYPTLIB", "3"},
+        {"HTTPLIB", "2"},
+        {"XMLSIGN", "4"},
+        {"SSL_TIPO", 5},
+        {"PATHSALVAR", exe + "NFCe/xml"},
+        {"PATHSCHEMAS", exe + "Schemas/NFe"},
+        {"PATHNFE", exe + "NFCe/enviadas"},
+        {"PATHCAN", exe + "NFCe/Cancelamento"},
+        {"PATHINUTI", exe + "NFCe/Inutilizacao"},
+        {"PATHEVENTO", exe + "NFCe/Evento"},
+        {"PATHPDF", exe + "NFCe/PDF"},
+        {"PATHSCHEMAS_NFE", exe + "Schemas/NFe"},
+        {"PATHCCE_NFE", exe + "NFE/CCe"},
+        {"PATHCAN_NFE", exe + "NFE/Cancelamento"},
+        {"PATHINUTI_NFE", exe + "NFE/Inutilizacao"},
+        {"PATHEVENTO_NFE", exe + "NFE/Evento"},
+        {"PATHPDF_NFE", exe + "NFE/PDF"},
+        {"PATHSALVARNFE", exe + "NFE/Xml"},
+        {"PATHENVIADA_NFE", exe + "NFE/enviadas"},
     };
     for (auto it = valores.begin(); it != valores.end(); ++it) c.Define(it.key(), it.value());
 }
@@ -108,20 +156,57 @@ void novoVendasParametros(TConjuntoDados& c)
 void novaEmpresa(TConjuntoDados& c)
 {
     const QVariantMap valores{
-        {"ID_UF", 15}, {"ID_CIDADE", 1505502}, {"FUNDACAO", hoje()}, {"USU_CAD", 0}, {"USU_ATU", 0}, {"CRT", 1},
-        {"ID_PLANO_TRANSFERENCIA_C", 3}, {"ID_PLANO_TRANSFERENCIA_D", 4}, {"ID_CAIXA_GERAL", 1}, {"ID_PLANO_VENDA", 2},
-        {"ID_PLANO_TAXA_CARTAO", 8}, {"ID_PLANO_CONTA_DEVOLUCAO", 9}, {"ID_PLA_CONTA_FICHA_CLI", 10},
-        {"ID_PLANO_CONTA_RETIRADA", 11}, {"BLOQUEAR_ESTOQUE_NEGATIVO", "S"},
+        {"ID_UF", 15},
+        {"ID_CIDADE", 1505502},
+        {"FUNDACAO", hoje()},
+        {"USU_CAD", 0},
+        {"USU_ATU", 0},
+        {"CRT", 1},
+        {"ID_PLANO_TRANSFERENCIA_C", 3},
+        {"ID_PLANO_TRANSFERENCIA_D", 4},
+        {"ID_CAIXA_GERAL", 1},
+        {"ID_PLANO_VENDA", 2},
+        {"ID_PLANO_TAXA_CARTAO", 8},
+        {"ID_PLANO_CONTA_DEVOLUCAO", 9},
+        {"ID_PLA_CONTA_FICHA_CLI", 10},
+        {"ID_PLANO_CONTA_RETIRADA", 11},
+        {"BLOQUEAR_ESTOQUE_NEGATIVO", "S"},
         {"OBSFISCO", QString::fromUtf8("I - \"DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES NACIONAL\"; e II - "
                                        "\"NÃO GERA DIREITO A CRÉDITO FISCAL DE ISS E DE IPI\".")},
-        {"CFOP", "5102"}, {"CSOSN", "102"}, {"CST_ICMS", "041"}, {"CST_ENTRADA", "07"}, {"CST_SAIDA", "07"},
-        {"CST_IPI", "53"}, {"ALIQ_ICMS", 0}, {"ALIQ_PIS", 0}, {"ALIQ_COF", 0}, {"ALIQ_IPI", 0}, {"IMP_F5", "S"},
-        {"IMP_F6", "S"}, {"MOSTRA_RESUMO_CAIXA", "S"}, {"EXIBE_RESUMO_CAIXA", "S"}, {"LIMITE_DIARIO", 1},
-        {"PRAZO_MAXIMO", 1}, {"USA_TARNELO", "S"}, {"RECOLHE_FCP", "N"}, {"RECIBO_VIAS", "N"},
-        {"OBS_CARNE", QString::fromUtf8("OBRIGADO PELA PREFERÊNCIA!")}, {"CAIXA_UNICO", "N"}, {"CAIXA_RAPIDO", "S"},
-        {"CHECA_ESTOQUE_FISCAL", "S"}, {"BLOQUEAR_PRECO", "N"}, {"N_INICIAL_NFCE", 1}, {"N_INICIAL_NFE", 1},
-        {"EMPRESA_PADRAO", 1}, {"ENVIAR_EMAIL_NFE", "N"}, {"LANCAR_CARTAO_CREDITO", "N"}, {"TABELA_PRECO", "N"},
-        {"EXCLUI_TARNELO", "N"}, {"DESCONTO_PROD_PROMO", "N"}, {"TRANSPORTADORA", "N"}, {"VENDA_SEMENTE", "N"},
+        {"CFOP", "5102"},
+        {"CSOSN", "102"},
+        {"CST_ICMS", "041"},
+        {"CST_ENTRADA", "07"},
+        {"CST_SAIDA", "07"},
+        {"CST_IPI", "53"},
+        {"ALIQ_ICMS", 0},
+        {"ALIQ_PIS", 0},
+        {"ALIQ_COF", 0},
+        {"ALIQ_IPI", 0},
+        {"IMP_F5", "S"},
+        {"IMP_F6", "S"},
+        {"MOSTRA_RESUMO_CAIXA", "S"},
+        {"EXIBE_RESUMO_CAIXA", "S"},
+        {"LIMITE_DIARIO", 1},
+        {"PRAZO_MAXIMO", 1},
+        {"USA_TARNELO", "S"},
+        {"RECOLHE_FCP", "N"},
+        {"RECIBO_VIAS", "N"},
+        {"OBS_CARNE", QString::fromUtf8("OBRIGADO PELA PREFERÊNCIA!")},
+        {"CAIXA_UNICO", "N"},
+        {"CAIXA_RAPIDO", "S"},
+        {"CHECA_ESTOQUE_FISCAL", "S"},
+        {"BLOQUEAR_PRECO", "N"},
+        {"N_INICIAL_NFCE", 1},
+        {"N_INICIAL_NFE", 1},
+        {"EMPRESA_PADRAO", 1},
+        {"ENVIAR_EMAIL_NFE", "N"},
+        {"LANCAR_CARTAO_CREDITO", "N"},
+        {"TABELA_PRECO", "N"},
+        {"EXCLUI_TARNELO", "N"},
+        {"DESCONTO_PROD_PROMO", "N"},
+        {"TRANSPORTADORA", "N"},
+        {"VENDA_SEMENTE", "N"},
         {"INFORMAR_GTIN", "N"},
     };
     for (auto it = valores.begin(); it != valores.end(); ++it) c.Define(it.key(), it.value());
@@ -156,7 +241,8 @@ QHash<QString, TRegrasConjunto>& registro()
         config.NovoRegistro = novoVendasParametros;
         config.AntesPostar = [](TConjuntoDados& c) {
             const QVariant senha = c.Campo("EMAILSENHA");
-            if (senha.toString() == c.ValorAnterior("EMAILSENHA").toString() && senha.isNull() == c.ValorAnterior("EMAILSENHA").isNull())
+            if (senha.toString() == c.ValorAnterior("EMAILSENHA").toString() &&
+                senha.isNull() == c.ValorAnterior("EMAILSENHA").isNull())
                 return;
             if (senha.isNull() || senha.toString().isEmpty()) return;
             // The credentials' protection raises when it cannot protect: the row is not posted.
@@ -168,7 +254,8 @@ QHash<QString, TRegrasConjunto>& registro()
         TRegrasConjunto empresa = so("EMPRESA");
         empresa.NovoRegistro = novaEmpresa;
         empresa.AntesPostar = [](TConjuntoDados& c) {
-            const QVariant uf = c.Dados().Valor(QStringLiteral("SELECT CODUF FROM CIDADE WHERE CODIGO = ?"), {c.Campo("ID_CIDADE")});
+            const QVariant uf =
+                c.Dados().Valor(QStringLiteral("SELECT CODUF FROM CIDADE WHERE CODIGO = ?"), {c.Campo("ID_CIDADE")});
             c.Define("ID_UF", uf.isValid() ? uf : QVariant());
         };
         h.insert("qryEmpresa", empresa);
@@ -248,8 +335,10 @@ QHash<QString, TRegrasConjunto>& registro()
         campos.AntesInserir = [](TConjuntoDados& c) {
             posteMestre(c);
             if (!c.Mestre()) return true;
-            const int n = c.Dados().Valor(QStringLiteral("SELECT COUNT(*) FROM ETIQUETA_CAMPOS WHERE FK_ETIQUETAS = ?"),
-                                          {c.Mestre()->Campo("CODIGO")}).toInt();
+            const int n = c.Dados()
+                              .Valor(QStringLiteral("SELECT COUNT(*) FROM ETIQUETA_CAMPOS WHERE FK_ETIQUETAS = ?"),
+                                     {c.Mestre()->Campo("CODIGO")})
+                              .toInt();
             return n < 5;
         };
         campos.NovoRegistro = [](TConjuntoDados& c) {
@@ -276,7 +365,9 @@ QHash<QString, TRegrasConjunto>& registro()
         TRegrasConjunto mesas = so("MESAS");
         mesas.CamposCalculados = [](TConjuntoDados& c) {
             const QString s = c.Texto("SITUACAO");
-            c.Define("VIRTUAL_SITUACAO", s == "L" ? QStringLiteral("LIVRE") : s == "O" ? QStringLiteral("OCUPADA") : QString());
+            c.Define("VIRTUAL_SITUACAO", s == "L"   ? QStringLiteral("LIVRE")
+                                         : s == "O" ? QStringLiteral("OCUPADA")
+                                                    : QString());
             const QString descricao = c.Texto("DESCRICAO");
             const QString numero = QStringLiteral("%1").arg(c.Campo("CODIGO").toInt(), 3, 10, QLatin1Char('0'));
             QString mesa;
@@ -289,16 +380,18 @@ QHash<QString, TRegrasConjunto>& registro()
         TRegrasConjunto orcamento = so("ORCAMENTO");
         orcamento.CamposCalculados = [](TConjuntoDados& c) {
             const QString s = c.Texto("SITUACAO");
-            c.Define("VIRTUAL_SITUACAO", s == "A" ? QStringLiteral("ABERTO")
+            c.Define("VIRTUAL_SITUACAO", s == "A"   ? QStringLiteral("ABERTO")
                                          : s == "F" ? QStringLiteral("FECHADO")
-                                         : s == "C" ? QStringLiteral("CANCELADO") : QString());
+                                         : s == "C" ? QStringLiteral("CANCELADO")
+                                                    : QString());
         };
         h.insert("qryOrcamento", orcamento);
 
         h.insert("qryXmlMaster", comCommit("XML_MASTER", true));
         TRegrasConjunto detalhe = comCommit("XML_DETAIL", true);
-        detalhe.sqlLeitura = "SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO, P.CODBARRA AS VIRTUAL_BARRA FROM XML_DETAIL D "
-                             "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO_LOC";
+        detalhe.sqlLeitura =
+            "SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO, P.CODBARRA AS VIRTUAL_BARRA FROM XML_DETAIL D "
+            "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO_LOC";
         detalhe.aliasTabela = "D";
         detalhe.AposEditar = [](TConjuntoDados& c) {
             if (c.Nulo("FK_GRUPO")) c.Define("FK_GRUPO", c.Dados().vCodGrupo);
@@ -307,8 +400,9 @@ QHash<QString, TRegrasConjunto>& registro()
             chaveAoInserir("XML_DETAIL")(c);
             // The linked product's description and bar code (the screen's lookup of the link).
             if (!c.Nulo("ID_PRODUTO_LOC")) {
-                QSqlQuery q = c.Dados().Executa(QStringLiteral("SELECT DESCRICAO, CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
-                                                {c.Campo("ID_PRODUTO_LOC")});
+                QSqlQuery q =
+                    c.Dados().Executa(QStringLiteral("SELECT DESCRICAO, CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
+                                      {c.Campo("ID_PRODUTO_LOC")});
                 const bool achou = q.next();
                 c.Define("VIRTUAL_DESCRICAO", achou ? q.value(0) : QVariant());
                 c.Define("VIRTUAL_BARRA", achou ? q.value(1) : QVariant());
@@ -326,7 +420,9 @@ QHash<QString, TRegrasConjunto>& registro()
             commit(c);
         };
         const TRegrasConjunto::Regra total = [](TConjuntoDados& c) {
-            c.Define("QTD_TOTAL", (Currency::fromVariant(c.Campo("QUANT_S")) * Currency::fromVariant(c.Campo("EMBALAGEM"))).toVariant());
+            c.Define(
+                "QTD_TOTAL",
+                (Currency::fromVariant(c.Campo("QUANT_S")) * Currency::fromVariant(c.Campo("EMBALAGEM"))).toVariant());
         };
         detalhe.AoAlterar.insert("QUANT_S", total);
         detalhe.AoAlterar.insert("EMBALAGEM", total);
@@ -369,14 +465,10 @@ void TRegrasLinha::Registrar(const QString& conjunto, const TRegrasConjunto& reg
 QString TRegrasLinha::CampoDaEtiqueta(const QString& descricao)
 {
     static const QHash<QString, QString> mapa{
-        {QString::fromUtf8("CÓDIGO"), "FK_PRODUTO"},
-        {QString::fromUtf8("DESCRIÇÃO"), "DESCRICAO"},
-        {QString::fromUtf8("CÓDIGO DE BARRA"), "CODBARRA"},
-        {QString::fromUtf8("REFERÊNCIA"), "REFERENCIA"},
-        {QString::fromUtf8("PREÇO"), "PR_VENDA"},
-        {QString::fromUtf8("PREÇO ATACADO"), "PRECO_ATACADO"},
-        {QString::fromUtf8("UNIDADE"), "UNIDADE"},
-        {QString::fromUtf8("GRUPO"), "GRUPO"},
+        {QString::fromUtf8("CÓDIGO"), "FK_PRODUTO"},        {QString::fromUtf8("DESCRIÇÃO"), "DESCRICAO"},
+        {QString::fromUtf8("CÓDIGO DE BARRA"), "CODBARRA"}, {QString::fromUtf8("REFERÊNCIA"), "REFERENCIA"},
+        {QString::fromUtf8("PREÇO"), "PR_VENDA"},           {QString::fromUtf8("PREÇO ATACADO"), "PRECO_ATACADO"},
+        {QString::fromUtf8("UNIDADE"), "UNIDADE"},          {QString::fromUtf8("GRUPO"), "GRUPO"},
         {QString::fromUtf8("LOCALIZAÇÃO"), "LOCALIZACAO"},
     };
     return mapa.value(descricao);
@@ -401,11 +493,12 @@ QString TConjuntoDados::Texto(const QString& nome) const
 QStringList TConjuntoDados::ColunasDaTabela()
 {
     if (m_colunas.isEmpty()) {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
-                                                     "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
-                                                     "WHERE R.RDB$RELATION_NAME = ? AND F.RDB$COMPUTED_BLR IS NULL "
-                                                     "ORDER BY R.RDB$FIELD_POSITION"),
-                                      {m_regras->tabela});
+        QSqlQuery q = m_dados.Executa(
+            QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
+                           "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                           "WHERE R.RDB$RELATION_NAME = ? AND F.RDB$COMPUTED_BLR IS NULL "
+                           "ORDER BY R.RDB$FIELD_POSITION"),
+            {m_regras->tabela});
         while (q.next()) {
             const QString coluna = q.value(0).toString().trimmed();
             m_colunas << coluna;
@@ -416,8 +509,7 @@ QStringList TConjuntoDados::ColunasDaTabela()
             m_marcas.insert(coluna, (tipo == 7 || tipo == 8) ? QStringLiteral("CAST(? AS NUMERIC(18,%1))").arg(escala)
                                                              : QStringLiteral("?"));
         }
-        if (m_colunas.isEmpty())
-            throw EArgumentoInvalido(QStringLiteral("tabela inexistente: ") + m_regras->tabela);
+        if (m_colunas.isEmpty()) throw EArgumentoInvalido(QStringLiteral("tabela inexistente: ") + m_regras->tabela);
     }
     return m_colunas;
 }
@@ -433,7 +525,8 @@ bool TConjuntoDados::Localizar(const QVariantList& chave)
     const QString prefixo = m_regras->aliasTabela.isEmpty() ? QString() : m_regras->aliasTabela + QLatin1Char('.');
     QStringList condicoes;
     for (const QString& k : m_regras->chave) condicoes << prefixo + k + QStringLiteral(" = ?");
-    const QString base = m_regras->sqlLeitura.isEmpty() ? QStringLiteral("SELECT * FROM ") + m_regras->tabela : m_regras->sqlLeitura;
+    const QString base =
+        m_regras->sqlLeitura.isEmpty() ? QStringLiteral("SELECT * FROM ") + m_regras->tabela : m_regras->sqlLeitura;
     QSqlQuery q = m_dados.Executa(base + QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")), chave);
     m_linha.clear();
     m_anterior.clear();
@@ -519,9 +612,10 @@ void TConjuntoDados::Postar()
             QStringList condicoes;
             for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
             valores << m_chaveAtual;
-            m_dados.Executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
-                            valores);
+            m_dados.Executa(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
+                valores);
         }
     }
     m_chaveAtual.clear();
@@ -534,8 +628,10 @@ void TConjuntoDados::Postar()
 
 void TConjuntoDados::Cancelar()
 {
-    if (m_estado == TEstadoConjunto::dsEdit) m_linha = m_anterior;
-    else if (m_estado == TEstadoConjunto::dsInsert) m_linha.clear();
+    if (m_estado == TEstadoConjunto::dsEdit)
+        m_linha = m_anterior;
+    else if (m_estado == TEstadoConjunto::dsInsert)
+        m_linha.clear();
     m_anterior.clear();
     m_estado = TEstadoConjunto::dsBrowse;
 }
@@ -551,8 +647,9 @@ void TConjuntoDados::Excluir()
     if (m_regras->AntesExcluir) m_regras->AntesExcluir(*this);
     QStringList condicoes;
     for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
-    m_dados.Executa(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_regras->tabela, condicoes.join(QStringLiteral(" AND "))),
-                    m_chaveAtual);
+    m_dados.Executa(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_regras->tabela, condicoes.join(QStringLiteral(" AND "))),
+        m_chaveAtual);
     m_linha.clear();
     m_chaveAtual.clear();
     if (m_regras->AposExcluir) m_regras->AposExcluir(*this);

@@ -11,8 +11,7 @@
 void CifrarSegredoLegado(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
                          const QString& colunaChave, const QVariant& chave, const QString& claro) noexcept
 {
-    if (claro.isEmpty())
-        return;
+    if (claro.isEmpty()) return;
     const QString contexto = tabela + QLatin1Char('.') + coluna;
     try {
         const QString cifrado = TDados::Crypt(QStringLiteral("C"), claro);
@@ -24,8 +23,7 @@ void CifrarSegredoLegado(const QSqlDatabase& db, const QString& tabela, const QS
         q.addBindValue(cifrado);
         q.addBindValue(chave);
         q.addBindValue(claro);
-        if (!q.exec())
-            throw ErroBanco(q.lastError());
+        if (!q.exec()) throw ErroBanco(q.lastError());
         if (q.numRowsAffected() > 0)
             TLog::Info(QStringLiteral("Segredos"), QStringLiteral("cifrado o valor em claro"), contexto);
     } catch (...) {

@@ -37,15 +37,22 @@ void GravaTela(TDados& dados, int codigo, const TItemTela& item)
 
 void InsereTela(TDados& dados, const QVector<TItemTela>& itens)
 {
-    struct Linha { int codigo; QString nome; int nivel, pai; QString flag; };
+    struct Linha
+    {
+        int codigo;
+        QString nome;
+        int nivel, pai;
+        QString flag;
+    };
     QHash<QString, Linha> existentes;
     {
-        QSqlQuery q = dados.Executa(QStringLiteral("SELECT CODIGO, TELA, NOME, NIVEL, PAI, FLAG FROM TELAS ORDER BY CODIGO"));
+        QSqlQuery q =
+            dados.Executa(QStringLiteral("SELECT CODIGO, TELA, NOME, NIVEL, PAI, FLAG FROM TELAS ORDER BY CODIGO"));
         while (q.next()) {
             const QString tela = q.value(1).toString();
             if (!existentes.contains(tela))
-                existentes.insert(tela, {q.value(0).toInt(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt(),
-                                         q.value(5).toString().trimmed()});
+                existentes.insert(tela, {q.value(0).toInt(), q.value(2).toString(), q.value(3).toInt(),
+                                         q.value(4).toInt(), q.value(5).toString().trimmed()});
         }
     }
     QVector<TItemTela> novos;
@@ -54,7 +61,8 @@ void InsereTela(TDados& dados, const QVector<TItemTela>& itens)
         if (const auto it = existentes.constFind(item.tela); it != existentes.constEnd()) {
             // A row already as it should be is not written again.
             const Linha& l = it.value();
-            if (l.nome != RemoverAcentos(item.caption) || l.nivel != item.nivel || l.pai != item.pai || l.flag != QLatin1String("S"))
+            if (l.nome != RemoverAcentos(item.caption) || l.nivel != item.nivel || l.pai != item.pai ||
+                l.flag != QLatin1String("S"))
                 GravaTela(dados, l.codigo, item);
             continue;
         }
@@ -69,7 +77,8 @@ void InsereTela(TDados& dados, const QVector<TItemTela>& itens)
     for (int tentativa = 1;; ++tentativa) {
         try {
             TransacaoDados t(dados.Conexao());
-            dados.Executa(QStringLiteral("UPDATE OR INSERT INTO TRAVA_REGISTRO (NOME) VALUES ('TELAS') MATCHING (NOME)"));
+            dados.Executa(
+                QStringLiteral("UPDATE OR INSERT INTO TRAVA_REGISTRO (NOME) VALUES ('TELAS') MATCHING (NOME)"));
             QSet<QString> ja;
             int proximo = 0;
             {
@@ -81,8 +90,10 @@ void InsereTela(TDados& dados, const QVector<TItemTela>& itens)
             }
             for (const TItemTela& item : novos) {
                 if (ja.contains(item.tela)) continue;
-                dados.Executa(QStringLiteral("INSERT INTO TELAS (CODIGO, TELA, NIVEL, PAI, NOME, FLAG) VALUES (?, ?, ?, ?, ?, 'S')"),
-                              {++proximo, item.tela, item.nivel, item.pai, RemoverAcentos(item.caption)});
+                dados.Executa(
+                    QStringLiteral(
+                        "INSERT INTO TELAS (CODIGO, TELA, NIVEL, PAI, NOME, FLAG) VALUES (?, ?, ?, ?, ?, 'S')"),
+                    {++proximo, item.tela, item.nivel, item.pai, RemoverAcentos(item.caption)});
                 ja.insert(item.tela);
             }
             t.Confirma();

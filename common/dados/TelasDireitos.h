@@ -10,10 +10,10 @@ class TDados;
 // One item of the menu as the registry stores it.
 struct TItemTela
 {
-    QString tela;      // component name
+    QString tela; // component name
     QString caption;
-    int nivel = 0;     // 0 menu of the bar, 1 its items, 2 items of a sub-menu
-    int pai = 0;       // position of the menu of the bar it belongs to
+    int nivel = 0; // 0 menu of the bar, 1 its items, 2 items of a sub-menu
+    int pai = 0;   // position of the menu of the bar it belongs to
     bool separador = false;
 };
 

@@ -23,9 +23,15 @@
 
 namespace criacao {
 
-QStringList DividirScript(const QString& script) { return TScriptSql::DividirTextos(script); }
+QStringList DividirScript(const QString& script)
+{
+    return TScriptSql::DividirTextos(script);
+}
 
-QStringList ScriptsBase() { return TMigrador::ScriptsBase(); }
+QStringList ScriptsBase()
+{
+    return TMigrador::ScriptsBase();
+}
 
 namespace {
 
@@ -45,14 +51,12 @@ int Migrar(const FbParametros& p, const TEtapaCriacao& etapa = {})
     TObservadorMigracao obs;
     if (etapa) {
         obs.Passo = [&etapa](int indice, int total, const QString&) {
-            if (total > 1 && indice == total / 2)
-                etapa(QStringLiteral("migracoes-meio"));
+            if (total > 1 && indice == total / 2) etapa(QStringLiteral("migracoes-meio"));
         };
     }
     TMigrador m(p, op, obs);
     m.Executar();
-    if (m.Erros() > 0)
-        throw EFiscException(m.Log().join(QLatin1Char('\n')));
+    if (m.Erros() > 0) throw EFiscException(m.Log().join(QLatin1Char('\n')));
     return m.Aplicadas();
 }
 
@@ -62,8 +66,8 @@ const QString kPrefixoTemporario = QStringLiteral(".fisc-criando-");
 
 QString NomeTemporario(const QString& pasta)
 {
-    return QDir(pasta).filePath(kPrefixoTemporario + QString::number(::getpid()) + QLatin1Char('-')
-                                + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".fdb"));
+    return QDir(pasta).filePath(kPrefixoTemporario + QString::number(::getpid()) + QLatin1Char('-') +
+                                QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".fdb"));
 }
 
 // Databases left half-built in `pasta` by a creation that was killed: removed once their process
@@ -71,20 +75,20 @@ QString NomeTemporario(const QString& pasta)
 void RemoverAbandonados(const QString& pasta)
 {
     static const QRegularExpression nome(QStringLiteral("^\\.fisc-criando-(\\d+)-[0-9a-f]+\\.fdb$"));
-    const QStringList arquivos = QDir(pasta).entryList({kPrefixoTemporario + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    const QStringList arquivos =
+        QDir(pasta).entryList({kPrefixoTemporario + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString& a : arquivos) {
         const QRegularExpressionMatch m = nome.match(a);
-        if (!m.hasMatch())
-            continue;
+        if (!m.hasMatch()) continue;
         const pid_t pid = pid_t(m.captured(1).toLongLong());
-        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
-            QFile::remove(QDir(pasta).filePath(a));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) QFile::remove(QDir(pasta).filePath(a));
     }
 }
 
 void Sincronizar(const QString& caminho, bool pasta)
 {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), (pasta ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(caminho).constData(), (pasta ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         throw EFiscException(QStringLiteral("%1: %2").arg(caminho, QString::fromLocal8Bit(std::strerror(errno))));
     const int r = ::fsync(fd);
@@ -99,10 +103,8 @@ void Publicar(const QString& temporario, const QString& alvo)
 {
     const QByteArray de = QFile::encodeName(temporario);
     const QByteArray para = QFile::encodeName(alvo);
-    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno == EEXIST)
-        throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
     // A file system without the exclusive rename: a hard link fails on an existing name too.
     if (::link(de.constData(), para.constData()) != 0) {
         const int erro = errno;
@@ -117,8 +119,8 @@ void Publicar(const QString& temporario, const QString& alvo)
 QString Motivo(const QString& alvo, const QString& texto)
 {
     QString causa;
-    if (texto.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
-        || texto.contains(QLatin1String("ENOSPC")))
+    if (texto.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||
+        texto.contains(QLatin1String("ENOSPC")))
         causa = QStringLiteral("disco cheio (sem espaço livre na pasta do banco). ");
     else if (texto.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
         causa = QStringLiteral("o arquivo passou do tamanho permitido a este usuário ou sistema de arquivos. ");
@@ -136,10 +138,10 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
     firebird::PrepararAmbiente(pastaExe);
     const QString alvo = QFileInfo(arquivo).absoluteFilePath();
     const QString pasta = QFileInfo(alvo).absolutePath();
-    if (QFileInfo::exists(alvo))
-        throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
+    if (QFileInfo::exists(alvo)) throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(alvo));
     if (!QFileInfo(pasta).isDir())
-        throw EFiscException(QStringLiteral("não foi possível criar o banco %1: a pasta %2 não existe").arg(alvo, pasta));
+        throw EFiscException(
+            QStringLiteral("não foi possível criar o banco %1: a pasta %2 não existe").arg(alvo, pasta));
     RemoverAbandonados(pasta);
 
     // The database is built under a temporary name beside the target and takes the target's name
@@ -152,13 +154,11 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
         bool manter = false;
         ~Descarte()
         {
-            if (!manter)
-                QFile::remove(caminho);
+            if (!manter) QFile::remove(caminho);
         }
     } descarte{temporario};
     auto marca = [&etapa](const char* nome) {
-        if (etapa)
-            etapa(QString::fromLatin1(nome));
+        if (etapa) etapa(QString::fromLatin1(nome));
     };
 
     const FbParametros p = Parametros(temporario, usuario, senha);
@@ -173,11 +173,9 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
             primeira.escritaForcada = 0;
             c.Abrir(primeira);
             QList<TScriptSql::Statement> todos;
-            for (const QString& script : ScriptsBase())
-                todos << TScriptSql::Dividir(script);
+            for (const QString& script : ScriptsBase()) todos << TScriptSql::Dividir(script);
             for (int i = 0; i < todos.size(); ++i) {
-                if (i == todos.size() / 2)
-                    marca("base-meio");
+                if (i == todos.size() / 2) marca("base-meio");
                 try {
                     c.ExecutarComCommit(todos.at(i).texto);
                 } catch (const FbErro& e) {
@@ -187,8 +185,7 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
             TMigrador::RegistrarEsquemaBase(c);
         }
         marca("base");
-        if (migrar)
-            Migrar(p, etapa);
+        if (migrar) Migrar(p, etapa);
         marca("migracoes");
         if (!descartavel) {
             FbParametros final = p;
@@ -205,12 +202,10 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
         throw EFiscException(Motivo(alvo, e.Texto()));
     } catch (const std::exception& e) {
         const QString texto = QString::fromUtf8(e.what());
-        if (texto.startsWith(QLatin1String("arquivo já existe")))
-            throw;
+        if (texto.startsWith(QLatin1String("arquivo já existe"))) throw;
         throw EFiscException(Motivo(alvo, texto));
     }
-    if (!descartavel)
-        Sincronizar(pasta, true);
+    if (!descartavel) Sincronizar(pasta, true);
     marca("publicado");
 }
 

@@ -31,4 +31,4 @@ void CriarBanco(const QString& arquivo, const QString& usuario = QStringLiteral(
 // of blocks applied; throws EFiscException with the log when a block failed.
 int MigrarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),
                 const QString& senha = QString());
-}
+} // namespace criacao

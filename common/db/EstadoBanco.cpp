@@ -17,7 +17,8 @@ TResumoEstado ResumirEstado(const std::vector<TLinhaEstado>& linhas)
     return r;
 }
 
-QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas, const std::vector<TTabelaFormato>& formatos)
+QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas,
+                                     const std::vector<TTabelaFormato>& formatos)
 {
     const TResumoEstado r = ResumirEstado(linhas);
     QStringList info;
@@ -29,32 +30,36 @@ QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas, co
     if (r.Pendentes == 0)
         info << QStringLiteral("Banco em dia: nenhuma migração pendente.");
     else
-        info << QStringLiteral("ATENÇÃO: %1 migração(ões) PENDENTE(S) - serão aplicadas na próxima abertura do sistema.")
+        info << QStringLiteral(
+                    "ATENÇÃO: %1 migração(ões) PENDENTE(S) - serão aplicadas na próxima abertura do sistema.")
                     .arg(r.Pendentes);
     if (r.ComErro > 0)
-        info << QStringLiteral("%1 migração(ões) FALHOU/FALHARAM - serão tentadas de novo no próximo login. Veja a coluna Erro.")
+        info << QStringLiteral(
+                    "%1 migração(ões) FALHOU/FALHARAM - serão tentadas de novo no próximo login. Veja a coluna Erro.")
                     .arg(r.ComErro);
     if (!formatos.empty()) {
         QStringList lista;
-        for (const TTabelaFormato& f : formatos)
-            lista << QStringLiteral("%1 (%2)").arg(f.Tabela).arg(f.Formatos);
+        for (const TTabelaFormato& f : formatos) lista << QStringLiteral("%1 (%2)").arg(f.Tabela).arg(f.Formatos);
         const QString texto = lista.join(QStringLiteral(", "));
         if (formatos.front().Formatos < TManutencaoBanco::LIMITE_FORMATOS)
-            info << QStringLiteral("ATENÇÃO: %1 se aproxima(m) do limite de %2 versões de estrutura por tabela do Firebird. Ao "
-                                   "chegar lá, as atualizações passam a falhar nessa(s) tabela(s). Agende a compactação do "
-                                   "banco em Configurações > Comandos.")
+            info << QStringLiteral(
+                        "ATENÇÃO: %1 se aproxima(m) do limite de %2 versões de estrutura por tabela do Firebird. Ao "
+                        "chegar lá, as atualizações passam a falhar nessa(s) tabela(s). Agende a compactação do "
+                        "banco em Configurações > Comandos.")
                         .arg(texto)
                         .arg(TManutencaoBanco::LIMITE_FORMATOS);
         else
-            info << QStringLiteral("LIMITE ATINGIDO: %1. O Firebird aceita no máximo %2 versões de estrutura por tabela, e "
-                                   "nenhuma alteração mais será aplicada nessa(s) tabela(s). Compacte o banco em Configurações "
-                                   "> Comandos > Compactar o Banco - é a única coisa que zera esse contador.")
+            info << QStringLiteral(
+                        "LIMITE ATINGIDO: %1. O Firebird aceita no máximo %2 versões de estrutura por tabela, e "
+                        "nenhuma alteração mais será aplicada nessa(s) tabela(s). Compacte o banco em Configurações "
+                        "> Comandos > Compactar o Banco - é a única coisa que zera esse contador.")
                         .arg(texto)
                         .arg(TManutencaoBanco::LIMITE_FORMATOS);
     }
     if (r.Orfas > 0)
-        info << QStringLiteral("%1 registro(s) ÓRFÃO(S): constam no livro deste banco mas não existem mais na versão instalada "
-                               "(bloco removido ou editado). Não rodam mais.")
+        info << QStringLiteral(
+                    "%1 registro(s) ÓRFÃO(S): constam no livro deste banco mas não existem mais na versão instalada "
+                    "(bloco removido ou editado). Não rodam mais.")
                     .arg(r.Orfas);
     return info;
 }
@@ -76,10 +81,11 @@ QString GerarHtmlEstadoBanco(const std::vector<TLinhaEstado>& linhas, const std:
                         "<th class=\"c\">Tent.</th><th>Erro</th></tr>\n");
     for (const TLinhaEstado& l : linhas) {
         const QString quando = l.AplicadaEm.isValid() && l.AplicadaEm > QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-            ? l.AplicadaEm.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-            : QString();
-        h += QStringLiteral("<tr><td class=\"c\">%1</td><td class=\"c\">%2</td><td>%3</td><td>%4</td><td class=\"c\">%5</td>"
-                            "<td class=\"d\">%6</td><td class=\"c\">%7</td><td>%8</td></tr>\n")
+                                   ? l.AplicadaEm.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                   : QString();
+        h += QStringLiteral(
+                 "<tr><td class=\"c\">%1</td><td class=\"c\">%2</td><td>%3</td><td>%4</td><td class=\"c\">%5</td>"
+                 "<td class=\"d\">%6</td><td class=\"c\">%7</td><td>%8</td></tr>\n")
                  .arg(l.Ordem)
                  .arg(esc(l.Situacao.left(10)), esc(l.Descricao.left(200)), esc(l.ID.left(60)), esc(quando))
                  .arg(l.DuracaoMs)

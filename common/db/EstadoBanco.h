@@ -11,7 +11,7 @@
 // HTML-escaped.
 struct TResumoEstado
 {
-    int Migracoes = 0;   // lines of the installed script (orphans excluded)
+    int Migracoes = 0; // lines of the installed script (orphans excluded)
     int Aplicadas = 0;
     int Pendentes = 0;
     int ComErro = 0;
@@ -20,5 +20,6 @@ struct TResumoEstado
 
 TResumoEstado ResumirEstado(const std::vector<TLinhaEstado>& linhas);
 // Information lines of the report, in order (plain text).
-QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas, const std::vector<TTabelaFormato>& formatos);
+QStringList LinhasInformativasEstado(const std::vector<TLinhaEstado>& linhas,
+                                     const std::vector<TTabelaFormato>& formatos);
 QString GerarHtmlEstadoBanco(const std::vector<TLinhaEstado>& linhas, const std::vector<TTabelaFormato>& formatos);

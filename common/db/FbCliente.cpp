@@ -12,18 +12,17 @@
 namespace {
 
 // isc_* error codes of the lock conflicts (iberror.h).
-constexpr long kDeadlock = 335544336L;        // isc_deadlock
-constexpr long kLockConflict = 335544345L;    // isc_lock_conflict
-constexpr long kUpdateConflict = 335544451L;  // isc_update_conflict
-constexpr long kLockTimeout = 335544510L;     // isc_lock_timeout
+constexpr long kDeadlock = 335544336L;       // isc_deadlock
+constexpr long kLockConflict = 335544345L;   // isc_lock_conflict
+constexpr long kUpdateConflict = 335544451L; // isc_update_conflict
+constexpr long kLockTimeout = 335544510L;    // isc_lock_timeout
 
 QString TextoDoStatus(const ISC_STATUS* status)
 {
     QStringList linhas;
     const ISC_STATUS* p = status;
     char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &p) > 0)
-        linhas << QString::fromUtf8(buf).trimmed();
+    while (fb_interpret(buf, sizeof buf, &p) > 0) linhas << QString::fromUtf8(buf).trimmed();
     return linhas.join(QLatin1Char('\n'));
 }
 
@@ -36,8 +35,7 @@ QString TextoDoStatus(const ISC_STATUS* status)
 
 void Checa(const ISC_STATUS* status)
 {
-    if (status[0] == 1 && status[1] != 0)
-        Lanca(status);
+    if (status[0] == 1 && status[1] != 0) Lanca(status);
 }
 
 // Appends a string item (tag, one-byte length, bytes) to a parameter buffer.
@@ -61,8 +59,7 @@ void AddServico(std::vector<char>& b, char tag, const QByteArray& v)
 void AddServicoInt(std::vector<char>& b, char tag, unsigned int v)
 {
     b.push_back(tag);
-    for (int i = 0; i < 4; ++i)
-        b.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 // Fills an input descriptor with text parameters; the buffers live in `dados`.
@@ -75,8 +72,7 @@ struct Entrada
 
     explicit Entrada(const QStringList& parametros)
     {
-        if (parametros.isEmpty())
-            return;
+        if (parametros.isEmpty()) return;
         const int n = int(parametros.size());
         memoria.assign(XSQLDA_LENGTH(n), 0);
         da = reinterpret_cast<XSQLDA*>(memoria.data());
@@ -106,19 +102,15 @@ struct Entrada
 
 QString FbParametros::Alvo() const
 {
-    if (host.trimmed().isEmpty())
-        return arquivo;
-    if (porta > 0)
-        return QStringLiteral("%1/%2:%3").arg(host.trimmed()).arg(porta).arg(arquivo);
+    if (host.trimmed().isEmpty()) return arquivo;
+    if (porta > 0) return QStringLiteral("%1/%2:%3").arg(host.trimmed()).arg(porta).arg(arquivo);
     return host.trimmed() + QLatin1Char(':') + arquivo;
 }
 
 QString FbParametros::AlvoServicos() const
 {
-    if (host.trimmed().isEmpty())
-        return QStringLiteral("service_mgr");
-    if (porta > 0)
-        return QStringLiteral("%1/%2:service_mgr").arg(host.trimmed()).arg(porta);
+    if (host.trimmed().isEmpty()) return QStringLiteral("service_mgr");
+    if (porta > 0) return QStringLiteral("%1/%2:service_mgr").arg(host.trimmed()).arg(porta);
     return host.trimmed() + QStringLiteral(":service_mgr");
 }
 
@@ -138,22 +130,24 @@ FbParametros FbParametros::De(const QSqlDatabase& db)
             p.arquivo = m.captured(3);
         }
     }
-    if (!db.userName().isEmpty())
-        p.usuario = db.userName();
+    if (!db.userName().isEmpty()) p.usuario = db.userName();
     p.senha = db.password();
     return p;
 }
 
 bool FbErro::EhConflitoDeTrava() const
 {
-    return m_codigo == kDeadlock || m_codigo == kLockConflict || m_codigo == kUpdateConflict
-        || m_codigo == kLockTimeout || Texto().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
-        || Texto().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+    return m_codigo == kDeadlock || m_codigo == kLockConflict || m_codigo == kUpdateConflict ||
+           m_codigo == kLockTimeout || Texto().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
+           Texto().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-FbConexao::~FbConexao() { Fechar(); }
+FbConexao::~FbConexao()
+{
+    Fechar();
+}
 
 void FbConexao::Abrir(const FbParametros& p)
 {
@@ -161,8 +155,7 @@ void FbConexao::Abrir(const FbParametros& p)
     m_param = p;
     std::vector<char> dpb{char(isc_dpb_version1)};
     AddCurto(dpb, isc_dpb_user_name, p.usuario.toUtf8());
-    if (!p.senha.isEmpty())
-        AddCurto(dpb, isc_dpb_password, p.senha.toUtf8());
+    if (!p.senha.isEmpty()) AddCurto(dpb, isc_dpb_password, p.senha.toUtf8());
     AddCurto(dpb, isc_dpb_lc_ctype, p.charset.toUtf8());
     if (p.escritaForcada >= 0) {
         dpb.push_back(char(isc_dpb_force_write));
@@ -200,12 +193,14 @@ void FbConexao::ExecutarComCommit(const QString& sql, const QStringList& paramet
 FbTransacao::FbTransacao(FbConexao& c) : m_conexao(c) {}
 FbTransacao::FbTransacao(FbConexao& c, Opcoes o) : m_conexao(c), m_opcoes(o) {}
 
-FbTransacao::~FbTransacao() { Rollback(); }
+FbTransacao::~FbTransacao()
+{
+    Rollback();
+}
 
 void FbTransacao::Iniciar()
 {
-    if (m_handle)
-        Rollback();
+    if (m_handle) Rollback();
     std::vector<char> tpb{char(isc_tpb_version3)};
     tpb.push_back(char(m_opcoes.somenteLeitura ? isc_tpb_read : isc_tpb_write));
     tpb.push_back(char(isc_tpb_read_committed));
@@ -215,8 +210,7 @@ void FbTransacao::Iniciar()
         if (m_opcoes.tempoTravaSeg > 0) {
             tpb.push_back(char(isc_tpb_lock_timeout));
             tpb.push_back(char(4));
-            for (int i = 0; i < 4; ++i)
-                tpb.push_back(char((m_opcoes.tempoTravaSeg >> (8 * i)) & 0xFF));
+            for (int i = 0; i < 4; ++i) tpb.push_back(char((m_opcoes.tempoTravaSeg >> (8 * i)) & 0xFF));
         }
     } else {
         tpb.push_back(char(isc_tpb_nowait));
@@ -241,8 +235,7 @@ void FbTransacao::Iniciar()
 
 void FbTransacao::Commit()
 {
-    if (!m_handle)
-        return;
+    if (!m_handle) return;
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &m_handle);
     if (st[0] == 1 && st[1]) {
@@ -256,8 +249,7 @@ void FbTransacao::Commit()
 
 void FbTransacao::Rollback() noexcept
 {
-    if (!m_handle)
-        return;
+    if (!m_handle) return;
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &m_handle);
     m_handle = 0;
@@ -265,8 +257,7 @@ void FbTransacao::Rollback() noexcept
 
 void FbTransacao::Executar(const QString& sql, const QStringList& parametros)
 {
-    if (!m_handle)
-        Iniciar();
+    if (!m_handle) Iniciar();
     const QByteArray texto = sql.toUtf8();
     Entrada e(parametros);
     ISC_STATUS_ARRAY st;
@@ -276,8 +267,7 @@ void FbTransacao::Executar(const QString& sql, const QStringList& parametros)
 
 QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList& parametros, int limite)
 {
-    if (!m_handle)
-        Iniciar();
+    if (!m_handle) Iniciar();
     const QByteArray texto = sql.toUtf8();
     Entrada entrada(parametros);
     ISC_STATUS_ARRAY st;
@@ -290,8 +280,7 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
         ~Libera()
         {
             ISC_STATUS_ARRAY s2;
-            if (*h)
-                isc_dsql_free_statement(s2, h, DSQL_drop);
+            if (*h) isc_dsql_free_statement(s2, h, DSQL_drop);
         }
     } libera{&stmt};
 
@@ -341,12 +330,10 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
     isc_dsql_execute(st, &m_handle, &stmt, SQL_DIALECT_V6, entrada.da);
     Checa(st);
     QList<QStringList> linhas;
-    if (n == 0)
-        return linhas;
+    if (n == 0) return linhas;
     for (;;) {
         const ISC_STATUS f = isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, da);
-        if (f == 100)
-            break;
+        if (f == 100) break;
         Checa(st);
         QStringList linha;
         for (int i = 0; i < n; ++i) {
@@ -357,7 +344,8 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
             const char* d = dados[size_t(i)].data();
             const int tipo = tipos[size_t(i)];
             if (tipo == SQL_TIMESTAMP || tipo == SQL_TYPE_DATE || tipo == SQL_TYPE_TIME) {
-                struct tm t{};
+                struct tm t
+                {};
                 unsigned int fracao = 0;
                 if (tipo == SQL_TIMESTAMP) {
                     ISC_TIMESTAMP ts;
@@ -374,10 +362,14 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
                     isc_decode_sql_time(&tm, &t);
                     fracao = tm % 10000;
                 }
-                const QString data = QStringLiteral("%1-%2-%3").arg(t.tm_year + 1900, 4, 10, QLatin1Char('0'))
-                                         .arg(t.tm_mon + 1, 2, 10, QLatin1Char('0')).arg(t.tm_mday, 2, 10, QLatin1Char('0'));
-                const QString hora = QStringLiteral("%1:%2:%3.%4").arg(t.tm_hour, 2, 10, QLatin1Char('0'))
-                                         .arg(t.tm_min, 2, 10, QLatin1Char('0')).arg(t.tm_sec, 2, 10, QLatin1Char('0'))
+                const QString data = QStringLiteral("%1-%2-%3")
+                                         .arg(t.tm_year + 1900, 4, 10, QLatin1Char('0'))
+                                         .arg(t.tm_mon + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(t.tm_mday, 2, 10, QLatin1Char('0'));
+                const QString hora = QStringLiteral("%1:%2:%3.%4")
+                                         .arg(t.tm_hour, 2, 10, QLatin1Char('0'))
+                                         .arg(t.tm_min, 2, 10, QLatin1Char('0'))
+                                         .arg(t.tm_sec, 2, 10, QLatin1Char('0'))
                                          .arg(fracao, 4, 10, QLatin1Char('0'));
                 linha << (tipo == SQL_TIMESTAMP ? data + QLatin1Char(' ') + hora : tipo == SQL_TYPE_DATE ? data : hora);
                 continue;
@@ -387,8 +379,7 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
             linha << QString::fromUtf8(d + 2, len);
         }
         linhas << linha;
-        if (limite > 0 && linhas.size() >= limite)
-            break;
+        if (limite > 0 && linhas.size() >= limite) break;
     }
     return linhas;
 }
@@ -396,8 +387,7 @@ QList<QStringList> FbTransacao::Consultar(const QString& sql, const QStringList&
 QString FbTransacao::ConsultarValor(const QString& sql, const QStringList& parametros)
 {
     const QList<QStringList> r = Consultar(sql, parametros, 1);
-    if (r.isEmpty() || r.first().isEmpty())
-        return QString();
+    if (r.isEmpty() || r.first().isEmpty()) return QString();
     return r.first().first();
 }
 
@@ -481,10 +471,8 @@ void FbComando::Preparar(FbTransacao& t)
 
 QStringList FbComando::Executar(FbTransacao& t, const QStringList& parametros)
 {
-    if (!t.Ativa())
-        t.Iniciar();
-    if (!m_handle)
-        Preparar(t);
+    if (!t.Ativa()) t.Iniciar();
+    if (!m_handle) Preparar(t);
     XSQLDA* da = reinterpret_cast<XSQLDA*>(m_saida.data());
     const int n = da->sqld;
     Entrada entrada(parametros);
@@ -507,8 +495,7 @@ QStringList FbComando::Executar(FbTransacao& t, const QStringList& parametros)
         linha = n > 0;
     }
     QStringList r;
-    if (!linha)
-        return r;
+    if (!linha) return r;
     for (int i = 0; i < n; ++i) {
         if (m_nulos[size_t(i)] < 0) {
             r << QString();
@@ -538,8 +525,7 @@ public:
     {
         std::vector<char> spb{char(isc_spb_version), char(isc_spb_current_version)};
         AddCurto(spb, char(isc_spb_user_name), p.usuario.toUtf8());
-        if (!p.senha.isEmpty())
-            AddCurto(spb, char(isc_spb_password), p.senha.toUtf8());
+        if (!p.senha.isEmpty()) AddCurto(spb, char(isc_spb_password), p.senha.toUtf8());
         const QByteArray nome = p.AlvoServicos().toUtf8();
         ISC_STATUS_ARRAY st;
         isc_service_attach(st, (unsigned short)nome.size(), nome.constData(), &m_handle, (unsigned short)spb.size(),
@@ -575,19 +561,16 @@ public:
                               resp.data());
             Checa(st);
             const char* p = resp.data();
-            if (*p != char(isc_info_svc_line))
-                break;
+            if (*p != char(isc_info_svc_line)) break;
             ++p;
             const unsigned short len = (unsigned short)isc_vax_integer(p, 2);
             p += 2;
             if (len == 0) {
                 // An empty line with isc_info_end means the service has finished.
-                if (*p == char(isc_info_end))
-                    break;
+                if (*p == char(isc_info_end)) break;
                 continue;
             }
-            if (linha)
-                linha(QString::fromUtf8(p, len));
+            if (linha) linha(QString::fromUtf8(p, len));
         }
     }
 
@@ -608,7 +591,8 @@ void FbServicos::Backup(const FbParametros& p, const QString& banco, const QStri
     s.LerSaida(linha);
 }
 
-void FbServicos::Restore(const FbParametros& p, const QString& arquivoBackup, const QString& bancoNovo, const Linha& linha)
+void FbServicos::Restore(const FbParametros& p, const QString& arquivoBackup, const QString& bancoNovo,
+                         const Linha& linha)
 {
     Servico s(p);
     std::vector<char> req{char(isc_action_svc_restore)};
@@ -619,4 +603,3 @@ void FbServicos::Restore(const FbParametros& p, const QString& arquivoBackup, co
     s.Iniciar(req);
     s.LerSaida(linha);
 }
-

@@ -17,9 +17,9 @@ class QSqlDatabase;
 // Where and how to connect.
 struct FbParametros
 {
-    QString host;            // empty: the file is opened by the embedded engine
-    int porta = 0;           // 0: the default port
-    QString arquivo;         // database path (or alias) as the server sees it
+    QString host;    // empty: the file is opened by the embedded engine
+    int porta = 0;   // 0: the default port
+    QString arquivo; // database path (or alias) as the server sees it
     QString usuario = QStringLiteral("SYSDBA");
     QString senha;
     QString charset = QStringLiteral("UTF8");
@@ -35,16 +35,22 @@ struct FbParametros
     // "host/port:file" or "host:file" is split into its parts.
     static FbParametros De(const QSqlDatabase& db);
     // The same parameters pointing at another database file.
-    FbParametros ComArquivo(const QString& outro) const { FbParametros p = *this; p.arquivo = outro; return p; }
+    FbParametros ComArquivo(const QString& outro) const
+    {
+        FbParametros p = *this;
+        p.arquivo = outro;
+        return p;
+    }
 };
 
 // A failure reported by the client library: the interpreted status vector, one message a line.
 class FbErro : public EFiscException
 {
 public:
-    FbErro(const QString& texto, long codigo, int sqlcode) : EFiscException(texto), m_codigo(codigo), m_sqlcode(sqlcode) {}
+    FbErro(const QString& texto, long codigo, int sqlcode) : EFiscException(texto), m_codigo(codigo), m_sqlcode(sqlcode)
+    {}
     const QString& Texto() const { return Message(); }
-    long Codigo() const { return m_codigo; }   // the first GDS code of the status vector
+    long Codigo() const { return m_codigo; } // the first GDS code of the status vector
     int SqlCode() const { return m_sqlcode; }
     // True for a lock conflict (update conflict, deadlock or lock time-out).
     bool EhConflitoDeTrava() const;
@@ -62,7 +68,7 @@ public:
     FbConexao(const FbConexao&) = delete;
     FbConexao& operator=(const FbConexao&) = delete;
 
-    void Abrir(const FbParametros& p);      // throws FbErro
+    void Abrir(const FbParametros& p); // throws FbErro
     void Fechar() noexcept;
     bool Aberta() const { return m_handle != 0; }
     const FbParametros& Parametros() const { return m_param; }
@@ -84,13 +90,13 @@ public:
     struct Opcoes
     {
         bool somenteLeitura = false;
-        bool espera = true;        // false: a locked row fails at once ("nowait")
-        int tempoTravaSeg = 0;     // with espera: give up after this many seconds (0: wait for ever)
+        bool espera = true;    // false: a locked row fails at once ("nowait")
+        int tempoTravaSeg = 0; // with espera: give up after this many seconds (0: wait for ever)
     };
 
     explicit FbTransacao(FbConexao& c);
     FbTransacao(FbConexao& c, Opcoes o);
-    ~FbTransacao();   // rolls back an active transaction, ignoring errors
+    ~FbTransacao(); // rolls back an active transaction, ignoring errors
     FbTransacao(const FbTransacao&) = delete;
     FbTransacao& operator=(const FbTransacao&) = delete;
 
@@ -138,7 +144,7 @@ private:
     FbConexao& m_conexao;
     QByteArray m_sql;
     unsigned int m_handle = 0;
-    bool m_consulta = false;   // a SELECT: fetched through a cursor
+    bool m_consulta = false; // a SELECT: fetched through a cursor
     std::vector<char> m_saida;
     std::vector<std::vector<char>> m_dados;
     std::vector<short> m_nulos;
@@ -150,6 +156,6 @@ class FbServicos
 public:
     using Linha = std::function<void(const QString&)>;
     static void Backup(const FbParametros& p, const QString& banco, const QString& arquivoBackup, const Linha& linha);
-    static void Restore(const FbParametros& p, const QString& arquivoBackup, const QString& bancoNovo, const Linha& linha);
+    static void Restore(const FbParametros& p, const QString& arquivoBackup, const QString& bancoNovo,
+                        const Linha& linha);
 };
-

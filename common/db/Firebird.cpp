@@ -22,8 +22,14 @@ int EsperaInicial()
 std::atomic<int> g_esperaTrava{EsperaInicial()};
 } // namespace
 
-int EsperaTrava() { return g_esperaTrava.load(); }
-void DefinirEsperaTrava(int segundos) { g_esperaTrava.store(segundos < 0 ? 0 : segundos); }
+int EsperaTrava()
+{
+    return g_esperaTrava.load();
+}
+void DefinirEsperaTrava(int segundos)
+{
+    g_esperaTrava.store(segundos < 0 ? 0 : segundos);
+}
 
 void PrepararAmbiente(const QString& pastaExe)
 {
@@ -43,8 +49,7 @@ QString NomeConexao(const QString& servidor, const QString& porta, const QString
 {
     if (servidor.trimmed().isEmpty()) return caminho;
     QString s = servidor.trimmed();
-    if (!porta.trimmed().isEmpty() && porta.trimmed() != QLatin1String("3050"))
-        s += QLatin1Char('/') + porta.trimmed();
+    if (!porta.trimmed().isEmpty() && porta.trimmed() != QLatin1String("3050")) s += QLatin1Char('/') + porta.trimmed();
     return s + QLatin1Char(':') + caminho;
 }
 
@@ -69,13 +74,12 @@ QByteArray sqlLiteral(const QString& s)
 }
 } // namespace
 
-void CriarArquivo(const QString& arquivo, const QString& usuario, const QString& senha,
-                  const QString& servidor, const QString& porta)
+void CriarArquivo(const QString& arquivo, const QString& usuario, const QString& senha, const QString& servidor,
+                  const QString& porta)
 {
     const QString alvo = NomeConexao(servidor, porta, arquivo);
-    const QByteArray sql = "CREATE DATABASE '" + sqlLiteral(alvo) + "' USER '" + sqlLiteral(usuario) +
-                           "' PASSWORD '" + sqlLiteral(senha) +
-                           "' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8";
+    const QByteArray sql = "CREATE DATABASE '" + sqlLiteral(alvo) + "' USER '" + sqlLiteral(usuario) + "' PASSWORD '" +
+                           sqlLiteral(senha) + "' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
@@ -90,7 +94,8 @@ void CriarArquivo(const QString& arquivo, const QString& usuario, const QString&
 // parameter block) gets the lock time-out; the executable's definition takes the place of the
 // client library's for every caller in the process. The transactions are started through
 // isc_start_multiple, which the client library exports.
-extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transacao, short quantas, ...)
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transacao,
+                                                              short quantas, ...)
 {
     // Transaction existence block of isc_start_multiple (not declared by ibase.h).
     struct Teb
@@ -100,12 +105,12 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
         const char* parametros;
     };
     const int espera = firebird::EsperaTrava();
-    std::vector<char> padrao{char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency), char(isc_tpb_wait)};
+    std::vector<char> padrao{char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency),
+                             char(isc_tpb_wait)};
     if (espera > 0) {
         padrao.push_back(char(isc_tpb_lock_timeout));
         padrao.push_back(char(4));
-        for (int i = 0; i < 4; ++i)
-            padrao.push_back(char((espera >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i) padrao.push_back(char((espera >> (8 * i)) & 0xFF));
     }
     std::vector<Teb> blocos(quantas > 0 ? size_t(quantas) : 0);
     va_list args;

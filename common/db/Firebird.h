@@ -27,4 +27,4 @@ QString NomeConexao(const QString& servidor, const QString& porta, const QString
 inline constexpr int kEsperaTravaPadrao = 20;
 int EsperaTrava();
 void DefinirEsperaTrava(int segundos);
-}
+} // namespace firebird

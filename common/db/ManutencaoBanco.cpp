@@ -29,15 +29,15 @@ const char* kMesmoProcesso =
 void TEcoProgresso::Progresso(const QString& mensagem) const
 {
     const QString t = mensagem.trimmed();
-    if (Andamento && !t.isEmpty())
-        Andamento(t);
+    if (Andamento && !t.isEmpty()) Andamento(t);
 }
 
 const QStringList& TManutencaoBanco::Alvos()
 {
-    static const QStringList a = {QStringLiteral("PRODUTO"),     QStringLiteral("PESSOA"),      QStringLiteral("VENDAS_MASTER"),
-                                  QStringLiteral("VENDAS_DETALHE"), QStringLiteral("NFE_MASTER"), QStringLiteral("NFCE_MASTER"),
-                                  QStringLiteral("CRECEBER"),    QStringLiteral("CPAGAR")};
+    static const QStringList a = {QStringLiteral("PRODUTO"),       QStringLiteral("PESSOA"),
+                                  QStringLiteral("VENDAS_MASTER"), QStringLiteral("VENDAS_DETALHE"),
+                                  QStringLiteral("NFE_MASTER"),    QStringLiteral("NFCE_MASTER"),
+                                  QStringLiteral("CRECEBER"),      QStringLiteral("CPAGAR")};
     return a;
 }
 
@@ -53,8 +53,7 @@ QString TManutencaoBanco::TabelaDoErro(const QString& texto)
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& linha : t.split(QLatin1Char('\n'))) {
         const QString l = linha.trimmed();
-        if (l.startsWith(QLatin1String("TABLE "), Qt::CaseInsensitive))
-            return l.mid(6, 100).trimmed();
+        if (l.startsWith(QLatin1String("TABLE "), Qt::CaseInsensitive)) return l.mid(6, 100).trimmed();
     }
     return QString();
 }
@@ -62,8 +61,8 @@ QString TManutencaoBanco::TabelaDoErro(const QString& texto)
 QString TManutencaoBanco::Explicacao(const QString& tabela)
 {
     const QString crlf2 = QStringLiteral("\r\n\r\n");
-    QString s = QStringLiteral("O Firebird guarda no máximo ") + QString::number(LIMITE_FORMATOS)
-        + QStringLiteral(" versões de estrutura por tabela, e cada alteração de coluna consome uma. ");
+    QString s = QStringLiteral("O Firebird guarda no máximo ") + QString::number(LIMITE_FORMATOS) +
+                QStringLiteral(" versões de estrutura por tabela, e cada alteração de coluna consome uma. ");
     if (tabela.trimmed().isEmpty())
         s += QStringLiteral("A tabela apontada no erro chegou ao limite");
     else
@@ -71,8 +70,9 @@ QString TManutencaoBanco::Explicacao(const QString& tabela)
     s += QStringLiteral(", então ela não aceita mais nenhuma alteração - e é por isso que esta atualização falha e vai "
                         "continuar falhando a cada abertura.");
     s += crlf2;
-    s += QStringLiteral("Não é defeito da atualização nem perda de dados: cadastros, vendas e notas continuam todos lá. "
-                        "O que trava é só a mudança de estrutura.");
+    s +=
+        QStringLiteral("Não é defeito da atualização nem perda de dados: cadastros, vendas e notas continuam todos lá. "
+                       "O que trava é só a mudança de estrutura.");
     s += crlf2;
     s += QStringLiteral("O conserto é compactar o banco - uma cópia de segurança seguida de reconstrução, que refaz as "
                         "tabelas e zera esse contador. É manutenção de rotina, feita com o sistema fechado em todos os "
@@ -93,8 +93,7 @@ std::vector<TTabelaFormato> TManutencaoBanco::Formatos(const FbParametros& banco
             "AND R.RDB$VIEW_BLR IS NULL  ORDER BY 2 DESC"));
         for (const QStringList& l : linhas) {
             const int n = l.value(1).toInt();
-            if (n < minimo)
-                break;
+            if (n < minimo) break;
             r.push_back(TTabelaFormato{l.value(0), n});
         }
     } catch (const FbErro& e) {
@@ -106,56 +105,54 @@ std::vector<TTabelaFormato> TManutencaoBanco::Formatos(const FbParametros& banco
 bool TManutencaoBanco::EhServidorLocal(const QString& servidor, const QString& computador)
 {
     const QString s = servidor.trimmed();
-    if (s.isEmpty() || s.startsWith(QLatin1String("127."), Qt::CaseInsensitive)
-        || s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || s == QLatin1String("::1")
-        || s == QLatin1String("."))
+    if (s.isEmpty() || s.startsWith(QLatin1String("127."), Qt::CaseInsensitive) ||
+        s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || s == QLatin1String("::1") ||
+        s == QLatin1String("."))
         return true;
     return s.compare(computador, Qt::CaseInsensitive) == 0;
 }
 
 qint64 TManutencaoBanco::LivreNoDiscoMB(const QString& caminho)
 {
-    if (caminho.trimmed().isEmpty())
-        return -1;
+    if (caminho.trimmed().isEmpty()) return -1;
     QFileInfo fi(caminho);
     QStorageInfo st(fi.absolutePath());
-    if (!st.isValid() || !st.isReady())
-        return -1;
+    if (!st.isValid() || !st.isReady()) return -1;
     const qint64 bytes = st.bytesAvailable();
     return bytes < 0 ? -1 : bytes / 1048576;
 }
 
 int TManutencaoBanco::Minutos(qint64 tamanhoMB)
 {
-    const double m = std::nearbyint(double(tamanhoMB) / 50.0);   // halves to even (default rounding mode)
+    const double m = std::nearbyint(double(tamanhoMB) / 50.0); // halves to even (default rounding mode)
     return std::max(1, int(m));
 }
 
 QString TManutencaoBanco::Tamanho(qint64 mb)
 {
-    if (mb < 0)
-        return QStringLiteral("não foi possível medir");
-    if (mb < 1024)
-        return QString::number(mb) + QStringLiteral(" MB");
+    if (mb < 0) return QStringLiteral("não foi possível medir");
+    if (mb < 1024) return QString::number(mb) + QStringLiteral(" MB");
     return QLocale::system().toString(double(mb) / 1024.0, 'f', 1) + QStringLiteral(" GB");
 }
 
 QString TManutencaoBanco::Impedimento(const TPreVoo& pre)
 {
     if (!pre.Local)
-        return QStringLiteral("Este banco fica em outra máquina")
-            + (pre.Servidor.isEmpty() ? QString() : QStringLiteral(" (") + pre.Servidor + QLatin1Char(')'))
-            + QStringLiteral(". A compactação troca o arquivo do banco no disco, então precisa ser feita no próprio "
-                             "servidor - abra o sistema lá e repita por aqui.");
+        return QStringLiteral("Este banco fica em outra máquina") +
+               (pre.Servidor.isEmpty() ? QString() : QStringLiteral(" (") + pre.Servidor + QLatin1Char(')')) +
+               QStringLiteral(". A compactação troca o arquivo do banco no disco, então precisa ser feita no próprio "
+                              "servidor - abra o sistema lá e repita por aqui.");
     if (pre.Conexoes >= 1)
-        return QStringLiteral("Ainda há %1 conexão(ões) ao banco além desta. Feche o sistema em TODOS os terminais antes "
-                              "de compactar - inclusive Tarnelo e Talvane.")
+        return QStringLiteral(
+                   "Ainda há %1 conexão(ões) ao banco além desta. Feche o sistema em TODOS os terminais antes "
+                   "de compactar - inclusive Tarnelo e Talvane.")
             .arg(pre.Conexoes);
     const qint64 precisa = qint64(std::llround(double(pre.TamanhoMB) * 2.5));
     if (pre.LivreMB >= 0 && pre.LivreMB < precisa)
-        return QStringLiteral("Espaço em disco insuficiente: o banco tem %1 MB e há %2 MB livres. São necessários cerca de "
-                              "%3 MB, porque a cópia de segurança e o banco reconstruído convivem com o atual até o fim "
-                              "da operação.")
+        return QStringLiteral(
+                   "Espaço em disco insuficiente: o banco tem %1 MB e há %2 MB livres. São necessários cerca de "
+                   "%3 MB, porque a cópia de segurança e o banco reconstruído convivem com o atual até o fim "
+                   "da operação.")
             .arg(pre.TamanhoMB)
             .arg(pre.LivreMB)
             .arg(precisa);
@@ -166,13 +163,13 @@ int TManutencaoBanco::OutrasConexoes(FbConexao& conexao, QString* quem)
 {
     FbTransacao t(conexao, FbTransacao::Opcoes{true, true, 0});
     const auto l = t.Consultar(
-        QStringLiteral("SELECT COUNT(*) AS QTD,        LIST(DISTINCT COALESCE(A.MON$REMOTE_ADDRESS,             "
-                       "A.MON$REMOTE_PROCESS, TRIM(A.MON$USER)), ', ') AS QUEM   FROM MON$ATTACHMENTS A, MON$ATTACHMENTS E  "
-                       "WHERE E.MON$ATTACHMENT_ID = CURRENT_CONNECTION    AND A.MON$ATTACHMENT_ID <> E.MON$ATTACHMENT_ID    "
-                       "AND A.MON$SYSTEM_FLAG = 0    AND NOT ")
-        + QString::fromLatin1(kMesmoProcesso));
-    if (quem)
-        *quem = l.isEmpty() ? QString() : l.first().value(1).trimmed();
+        QStringLiteral(
+            "SELECT COUNT(*) AS QTD,        LIST(DISTINCT COALESCE(A.MON$REMOTE_ADDRESS,             "
+            "A.MON$REMOTE_PROCESS, TRIM(A.MON$USER)), ', ') AS QUEM   FROM MON$ATTACHMENTS A, MON$ATTACHMENTS E  "
+            "WHERE E.MON$ATTACHMENT_ID = CURRENT_CONNECTION    AND A.MON$ATTACHMENT_ID <> E.MON$ATTACHMENT_ID    "
+            "AND A.MON$SYSTEM_FLAG = 0    AND NOT ") +
+        QString::fromLatin1(kMesmoProcesso));
+    if (quem) *quem = l.isEmpty() ? QString() : l.first().value(1).trimmed();
     return l.isEmpty() ? 0 : l.first().value(0).toInt();
 }
 
@@ -207,8 +204,7 @@ QString TManutencaoBanco::Retrato(FbConexao& conexao)
             FbTransacao t(conexao, FbTransacao::Opcoes{true, true, 0});
             const QString n = t.ConsultarValor(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
             r += QStringLiteral("%1=%2;").arg(tabela, n);
-        } catch (const FbErro&) {
-        }
+        } catch (const FbErro&) {}
     }
     return r;
 }
@@ -222,8 +218,7 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
     QElapsedTimer cron;
     cron.start();
     auto diz = [&](const QString& texto) {
-        if (andamento)
-            andamento(texto);
+        if (andamento) andamento(texto);
         TLog::Info(kModulo, QStringLiteral("compactar"), texto);
     };
     auto pausa = [&](int ms) {
@@ -235,8 +230,7 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
     auto renomeia = [&](const QString& de, const QString& para) {
         for (int tentativa = 1; tentativa <= 30; ++tentativa) {
             const QString falha = amb.renomearFalha ? amb.renomearFalha(de) : QString();
-            if (falha.isEmpty() && QFile::rename(de, para))
-                return true;
+            if (falha.isEmpty() && QFile::rename(de, para)) return true;
             pausa(500);
         }
         return false;
@@ -313,13 +307,14 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
     try {
         FbServicos::Restore(servico, arqBackup, arqNovo, eco_linha);
     } catch (const FbErro& e) {
-        erro = QStringLiteral("Falha ao reconstruir o banco: ") + e.Texto() + QStringLiteral("\r\n")
-            + QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
+        erro = QStringLiteral("Falha ao reconstruir o banco: ") + e.Texto() + QStringLiteral("\r\n") +
+               QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
         TLog::Erro(kModulo, QStringLiteral("restore falhou"), e.Texto());
         return false;
     }
     if (!QFileInfo::exists(arqNovo)) {
-        erro = QStringLiteral("O banco reconstruído não apareceu em ") + arqNovo + QStringLiteral(". Nada foi alterado.");
+        erro =
+            QStringLiteral("O banco reconstruído não apareceu em ") + arqNovo + QStringLiteral(". Nada foi alterado.");
         return false;
     }
 
@@ -331,17 +326,17 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
         c.Abrir(banco.ComArquivo(arqNovo));
         depois = Retrato(c);
     } catch (const FbErro& e) {
-        erro = QStringLiteral("O banco reconstruído não abriu: ") + e.Texto() + QStringLiteral("\r\n")
-            + QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
+        erro = QStringLiteral("O banco reconstruído não abriu: ") + e.Texto() + QStringLiteral("\r\n") +
+               QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
         TLog::Erro(kModulo, QStringLiteral("banco novo nao abriu"), e.Texto());
         return false;
     }
     TLog::Info(kModulo, QStringLiteral("retrato depois"), depois);
     if (antes != depois) {
         erro = QStringLiteral("A conferência não bateu: o banco reconstruído tem conteúdo diferente do atual. NADA foi "
-                              "alterado.")
-            + QStringLiteral("\r\n") + QStringLiteral("Antes:  ") + antes + QStringLiteral("\r\n") + QStringLiteral("Depois: ")
-            + depois;
+                              "alterado.") +
+               QStringLiteral("\r\n") + QStringLiteral("Antes:  ") + antes + QStringLiteral("\r\n") +
+               QStringLiteral("Depois: ") + depois;
         TLog::Erro(kModulo, QStringLiteral("conferencia divergiu"), antes + QStringLiteral(" <> ") + depois);
         return false;
     }
@@ -356,16 +351,17 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
         if (outras > 0) {
             TPreVoo p = pre;
             p.Conexoes = outras;
-            erro = Impedimento(p) + QStringLiteral("\r\n") + QStringLiteral("Nada foi alterado. A cópia de segurança está em ")
-                + arqBackup;
+            erro = Impedimento(p) + QStringLiteral("\r\n") +
+                   QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
             TLog::Erro(kModulo, QStringLiteral("outros terminais conectados"), quem);
             return false;
         }
     } catch (const FbErro& e) {
         // Without knowing who is connected the files are not swapped: a terminal still writing to
         // the current file would lose what it wrote after the backup.
-        erro = QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ") + e.Texto()
-            + QStringLiteral("\r\n") + QStringLiteral("Nada foi alterado. A cópia de segurança está em ") + arqBackup;
+        erro = QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ") +
+               e.Texto() + QStringLiteral("\r\n") + QStringLiteral("Nada foi alterado. A cópia de segurança está em ") +
+               arqBackup;
         TLog::Erro(kModulo, QStringLiteral("conferencia das conexoes falhou"), e.Texto());
         return false;
     }
@@ -381,21 +377,24 @@ bool TManutencaoBanco::Compactar(const FbParametros& banco, const TPreVoo& pre, 
 
     // 12-13. The swap.
     if (!renomeia(pre.Caminho, anterior)) {
-        erro = QStringLiteral("O banco reconstruído ficou pronto e conferido, mas o arquivo atual não pôde ser renomeado (o "
-                              "servidor Firebird ainda o mantém aberto).")
-            + QStringLiteral("\r\n\r\n")
-            + QStringLiteral("NADA foi perdido. Para concluir à mão, com o sistema fechado: pare o serviço do Firebird e "
-                             "renomeie")
-            + QStringLiteral("\r\n") + QStringLiteral("  ") + pre.Caminho + QStringLiteral("   ->   ") + anterior
-            + QStringLiteral("\r\n") + QStringLiteral("  ") + arqNovo + QStringLiteral("   ->   ") + pre.Caminho;
+        erro =
+            QStringLiteral(
+                "O banco reconstruído ficou pronto e conferido, mas o arquivo atual não pôde ser renomeado (o "
+                "servidor Firebird ainda o mantém aberto).") +
+            QStringLiteral("\r\n\r\n") +
+            QStringLiteral("NADA foi perdido. Para concluir à mão, com o sistema fechado: pare o serviço do Firebird e "
+                           "renomeie") +
+            QStringLiteral("\r\n") + QStringLiteral("  ") + pre.Caminho + QStringLiteral("   ->   ") + anterior +
+            QStringLiteral("\r\n") + QStringLiteral("  ") + arqNovo + QStringLiteral("   ->   ") + pre.Caminho;
         TLog::Erro(kModulo, QStringLiteral("rename do original falhou"), pre.Caminho);
         return false;
     }
     if (!renomeia(arqNovo, pre.Caminho)) {
         renomeia(anterior, pre.Caminho);
-        erro = QStringLiteral("Não foi possível pôr o banco reconstruído no lugar. O banco original foi devolvido e continua "
-                              "íntegro.")
-            + QStringLiteral("\r\n") + QStringLiteral("O banco reconstruído ficou em ") + arqNovo;
+        erro = QStringLiteral(
+                   "Não foi possível pôr o banco reconstruído no lugar. O banco original foi devolvido e continua "
+                   "íntegro.") +
+               QStringLiteral("\r\n") + QStringLiteral("O banco reconstruído ficou em ") + arqNovo;
         TLog::Erro(kModulo, QStringLiteral("rename do novo falhou"), arqNovo);
         return false;
     }

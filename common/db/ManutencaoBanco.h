@@ -14,14 +14,14 @@
 // The pre-flight assessment of a compaction.
 struct TPreVoo
 {
-    QString Caminho;       // database file as the server reports it
-    QString Servidor;      // server of the program's connection, empty for a local one
-    bool Local = false;    // the server is this computer and the file exists at that path
+    QString Caminho;    // database file as the server reports it
+    QString Servidor;   // server of the program's connection, empty for a local one
+    bool Local = false; // the server is this computer and the file exists at that path
     qint64 TamanhoMB = 0;
-    qint64 LivreMB = -1;   // free space on the file's drive, -1 when unknown
-    int Conexoes = 0;      // connections of other programs
-    QString QuemMais;      // who they are, comma-separated
-    QString Impedimento;   // why compaction cannot run now; empty when it can
+    qint64 LivreMB = -1; // free space on the file's drive, -1 when unknown
+    int Conexoes = 0;    // connections of other programs
+    QString QuemMais;    // who they are, comma-separated
+    QString Impedimento; // why compaction cannot run now; empty when it can
     bool Pode() const { return Impedimento.isEmpty(); }
 };
 
@@ -66,14 +66,14 @@ public:
     // kept. Nothing is deleted at any step.
     struct Ambiente
     {
-        std::function<QDateTime()> agora;            // default: system clock
-        std::function<void(int ms)> pausar;          // default: sleep
-        std::function<void()> fecharConexoes;        // default: nothing
+        std::function<QDateTime()> agora;                     // default: system clock
+        std::function<void(int ms)> pausar;                   // default: sleep
+        std::function<void()> fecharConexoes;                 // default: nothing
         std::function<QString(const QString&)> renomearFalha; // tests: make a rename fail
         QString computador;
     };
     [[nodiscard]] static bool Compactar(const FbParametros& banco, const TPreVoo& pre, const TAndamento& andamento,
-                          QString& anterior, QString& erro, const Ambiente& amb);
+                                        QString& anterior, QString& erro, const Ambiente& amb);
 
     // Helpers of the assessment, public for the screen and for tests.
     static bool EhServidorLocal(const QString& servidor, const QString& computador);

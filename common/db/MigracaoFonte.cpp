@@ -5,18 +5,17 @@
 
 const QStringList& TFonteMigracoes::TabelasLentas()
 {
-    static const QStringList t = {
-        QStringLiteral("VENDAS_MASTER"), QStringLiteral("VENDAS_DETALHE"), QStringLiteral("NFE_DETALHE"),
-        QStringLiteral("SPED_C170"),     QStringLiteral("SPED_PRODUTOS"),  QStringLiteral("CONTADOR"),
-        QStringLiteral("XML_DETAIL")};
+    static const QStringList t = {QStringLiteral("VENDAS_MASTER"), QStringLiteral("VENDAS_DETALHE"),
+                                  QStringLiteral("NFE_DETALHE"),   QStringLiteral("SPED_C170"),
+                                  QStringLiteral("SPED_PRODUTOS"), QStringLiteral("CONTADOR"),
+                                  QStringLiteral("XML_DETAIL")};
     return t;
 }
 
 QStringList TFonteMigracoes::DivideLinhas(const QByteArray& utf8)
 {
     QByteArray dados = utf8;
-    if (dados.startsWith("\xEF\xBB\xBF"))
-        dados.remove(0, 3);
+    if (dados.startsWith("\xEF\xBB\xBF")) dados.remove(0, 3);
     const QString texto = QString::fromUtf8(dados);
     QStringList linhas;
     QString atual;
@@ -26,8 +25,7 @@ QStringList TFonteMigracoes::DivideLinhas(const QByteArray& utf8)
         if (c == QLatin1Char('\r')) {
             linhas << atual;
             atual.clear();
-            if (i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
-                ++i;
+            if (i + 1 < n && texto.at(i + 1) == QLatin1Char('\n')) ++i;
         } else if (c == QLatin1Char('\n')) {
             linhas << atual;
             atual.clear();
@@ -35,35 +33,29 @@ QStringList TFonteMigracoes::DivideLinhas(const QByteArray& utf8)
             atual += c;
         }
     }
-    if (!atual.isEmpty())
-        linhas << atual;
+    if (!atual.isEmpty()) linhas << atual;
     return linhas;
 }
 
 QString TFonteMigracoes::Apara(const QString& s)
 {
     int ini = 0, fim = s.size();
-    while (ini < fim && s.at(ini).unicode() <= 32)
-        ++ini;
-    while (fim > ini && s.at(fim - 1).unicode() <= 32)
-        --fim;
+    while (ini < fim && s.at(ini).unicode() <= 32) ++ini;
+    while (fim > ini && s.at(fim - 1).unicode() <= 32) --fim;
     return s.mid(ini, fim - ini);
 }
 
 QString TFonteMigracoes::AparaDireita(const QString& s)
 {
     int fim = s.size();
-    while (fim > 0 && s.at(fim - 1).unicode() <= 32)
-        --fim;
+    while (fim > 0 && s.at(fim - 1).unicode() <= 32) --fim;
     return s.left(fim);
 }
 
 bool TFonteMigracoes::EhLinhaCommit(const QString& u)
 {
-    if (!u.startsWith(QLatin1String("COMMIT")))
-        return false;
-    if (u.size() == 6)
-        return true;
+    if (!u.startsWith(QLatin1String("COMMIT"))) return false;
+    if (u.size() == 6) return true;
     const QChar setimo = u.at(6);
     return setimo == QLatin1Char(';') || setimo.unicode() <= 32;
 }
@@ -93,7 +85,14 @@ bool SoEnfeite(const QString& s)
 {
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case ' ': case '\t': case '\r': case '\n': case '*': case '-': case '/': case '=':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '*':
+        case '-':
+        case '/':
+        case '=':
             break;
         default:
             return false;
@@ -105,13 +104,12 @@ bool SoEnfeite(const QString& s)
 QString ExtraiToken(const QString& linha, int inicio)
 {
     int i = inicio;
-    while (i < linha.size() && (linha.at(i) == QLatin1Char(' ') || linha.at(i) == QLatin1Char('\t')))
-        ++i;
+    while (i < linha.size() && (linha.at(i) == QLatin1Char(' ') || linha.at(i) == QLatin1Char('\t'))) ++i;
     int j = i;
     while (j < linha.size()) {
         const QChar c = linha.at(j);
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ')
-            || c == QLatin1Char('(') || c == QLatin1Char(',') || c == QLatin1Char(';'))
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ') ||
+            c == QLatin1Char('(') || c == QLatin1Char(',') || c == QLatin1Char(';'))
             break;
         ++j;
     }
@@ -121,8 +119,7 @@ QString ExtraiToken(const QString& linha, int inicio)
 QString ApontaLento(const QString& nome)
 {
     for (const QString& t : TFonteMigracoes::TabelasLentas())
-        if (nome.compare(t, Qt::CaseInsensitive) == 0)
-            return QStringLiteral(" (pode demorar)");
+        if (nome.compare(t, Qt::CaseInsensitive) == 0) return QStringLiteral(" (pode demorar)");
     return QString();
 }
 
@@ -133,16 +130,20 @@ QString TFonteMigracoes::DescreveBloco(const QStringList& linhas)
     QString linha;
     bool achou = false;
     for (const QString& l : linhas) {
-        if (Apara(l).isEmpty() || SoEnfeite(l))
-            continue;
+        if (Apara(l).isEmpty() || SoEnfeite(l)) continue;
         linha = Apara(l);
         achou = true;
         break;
     }
-    if (!achou)
-        return QStringLiteral("Bloco vazio");
+    if (!achou) return QStringLiteral("Bloco vazio");
     const QString u = linha.toUpper();
-    struct Regra { const char* prefixo; const char* texto; bool nome; bool lento; };
+    struct Regra
+    {
+        const char* prefixo;
+        const char* texto;
+        bool nome;
+        bool lento;
+    };
     static const Regra regras[] = {
         {"UPDATE ", "Atualizando ", true, true},
         {"INSERT INTO ", "Inserindo em ", true, true},
@@ -159,19 +160,16 @@ QString TFonteMigracoes::DescreveBloco(const QStringList& linhas)
     };
     for (const Regra& r : regras) {
         const QLatin1String p(r.prefixo);
-        if (!u.startsWith(p))
-            continue;
+        if (!u.startsWith(p)) continue;
         QString d = QString::fromLatin1(r.texto);
         if (r.nome) {
             const QString nome = ExtraiToken(linha, p.size());
             d += nome;
-            if (r.lento)
-                d += ApontaLento(nome);
+            if (r.lento) d += ApontaLento(nome);
         }
         return d;
     }
-    if (linha.size() < 71)
-        return linha;
+    if (linha.size() < 71) return linha;
     return linha.left(67) + QStringLiteral("...");
 }
 
@@ -186,8 +184,7 @@ std::vector<TMigracao> TFonteMigracoes::ParseMigracoes(const QStringList& linhas
     QStringList buffer;
 
     auto aviso = [&](const QString& t) {
-        if (log)
-            log(QStringLiteral("AVISO"), t);
+        if (log) log(QStringLiteral("AVISO"), t);
     };
 
     auto fecha = [&]() {
@@ -222,8 +219,9 @@ std::vector<TMigracao> TFonteMigracoes::ParseMigracoes(const QStringList& linhas
             const int n = ++it.value();
             m.ID = ident + QLatin1Char('_') + QString::number(n);
             if (m.Explicita)
-                aviso(QStringLiteral("ID de migracao REPETIDO: %1 (registrado como %2) - IDs explicitos devem ser unicos")
-                          .arg(ident, m.ID));
+                aviso(
+                    QStringLiteral("ID de migracao REPETIDO: %1 (registrado como %2) - IDs explicitos devem ser unicos")
+                        .arg(ident, m.ID));
             else
                 aviso(QStringLiteral("Bloco duplicado na fonte de migracoes (%1) - registrado como %2")
                           .arg(m.Descricao, m.ID));
@@ -247,14 +245,12 @@ std::vector<TMigracao> TFonteMigracoes::ParseMigracoes(const QStringList& linhas
         for (;;) {
             if (!emComentario) {
                 const int p = linha.indexOf(QLatin1String("/*"), pos);
-                if (p < 0)
-                    break;
+                if (p < 0) break;
                 emComentario = true;
                 pos = p + 2;
             } else {
                 const int p = linha.indexOf(QLatin1String("*/"), pos);
-                if (p < 0)
-                    break;
+                if (p < 0) break;
                 emComentario = false;
                 pos = p + 2;
             }
@@ -278,7 +274,8 @@ std::vector<TMigracao> TFonteMigracoes::ParseMigracoes(const QStringList& linhas
                 ident = Apara(ident.mid(2));
             }
             if (ident.isEmpty()) {
-                aviso(QStringLiteral("Cabecalho de migracao sem ID na linha %1 - bloco tratado como legado").arg(i + 1));
+                aviso(
+                    QStringLiteral("Cabecalho de migracao sem ID na linha %1 - bloco tratado como legado").arg(i + 1));
                 idPendente.clear();
                 descPendente.clear();
                 tipoPendente = QLatin1Char('U');
@@ -320,13 +317,10 @@ std::vector<TStatementMigracao> TFonteMigracoes::ParticionaStatements(const QStr
         bool temSetTerm = false;
         for (const QString& l : g) {
             const QString t = Apara(l);
-            if (!t.isEmpty())
-                vazio = false;
-            if (t.toUpper().startsWith(QLatin1String("SET TERM")))
-                temSetTerm = true;
+            if (!t.isEmpty()) vazio = false;
+            if (t.toUpper().startsWith(QLatin1String("SET TERM"))) temSetTerm = true;
         }
-        if (vazio)
-            continue;
+        if (vazio) continue;
         if (temSetTerm) {
             add(g);
             continue;
@@ -334,8 +328,7 @@ std::vector<TStatementMigracao> TFonteMigracoes::ParticionaStatements(const QStr
         QStringList atual;
         for (const QString& l : g) {
             const QString t = Apara(l);
-            if (atual.isEmpty() && t.isEmpty())
-                continue;
+            if (atual.isEmpty() && t.isEmpty()) continue;
             atual << l;
             if (t.endsWith(QLatin1Char(';')) && !t.startsWith(QLatin1String("--"))) {
                 add(atual);
@@ -344,10 +337,8 @@ std::vector<TStatementMigracao> TFonteMigracoes::ParticionaStatements(const QStr
         }
         bool restoVazio = true;
         for (const QString& l : atual)
-            if (!Apara(l).isEmpty())
-                restoVazio = false;
-        if (!restoVazio)
-            add(atual);
+            if (!Apara(l).isEmpty()) restoVazio = false;
+        if (!restoVazio) add(atual);
     }
     return r;
 }
@@ -366,11 +357,11 @@ std::vector<int> TFonteMigracoes::CalculaPendentes(const std::vector<TMigracao>&
         }
         const bool difere = it->Checksum.compare(m.Checksum, Qt::CaseInsensitive) != 0;
         if (m.Tipo == QLatin1Char('R')) {
-            if (difere)
-                pend.push_back(i);
+            if (difere) pend.push_back(i);
         } else if (!it->Checksum.isEmpty() && difere && log) {
             log(QStringLiteral("AVISO"),
-                QStringLiteral("Migracao %1 foi EDITADA depois de aplicada - nao sera reaplicada. Correcao deve virar migracao nova.")
+                QStringLiteral(
+                    "Migracao %1 foi EDITADA depois de aplicada - nao sera reaplicada. Correcao deve virar migracao nova.")
                     .arg(m.ID));
         }
     }

@@ -15,10 +15,10 @@ struct TMigracao
 {
     QString ID;
     QString Descricao;
-    QChar Tipo = QLatin1Char('U');   // 'U' runs once, 'R' runs again when its text changes
-    QString Checksum;                // MD5 of the normalised text, 32 lower-case hex digits
-    bool Explicita = false;          // true for a block with a header that names it
-    QStringList Corpo;               // the block's lines as read, without the header line
+    QChar Tipo = QLatin1Char('U'); // 'U' runs once, 'R' runs again when its text changes
+    QString Checksum;              // MD5 of the normalised text, 32 lower-case hex digits
+    bool Explicita = false;        // true for a block with a header that names it
+    QStringList Corpo;             // the block's lines as read, without the header line
 };
 
 // One ledger row as loaded from SCHEMA_MIGRACAO.

@@ -35,15 +35,14 @@ QString Aspas(const QString& s)
 QString CriacaoGuardada(const QString& tabela, const QString& ddl)
 {
     return QStringLiteral("EXECUTE BLOCK AS BEGIN   IF (NOT EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE       "
-                          "TRIM(RDB$RELATION_NAME) = ")
-        + Aspas(tabela) + QStringLiteral(")) THEN ") + QStringLiteral("    EXECUTE STATEMENT ") + Aspas(ddl)
-        + QStringLiteral("; ") + QStringLiteral("END");
+                          "TRIM(RDB$RELATION_NAME) = ") +
+           Aspas(tabela) + QStringLiteral(")) THEN ") + QStringLiteral("    EXECUTE STATEMENT ") + Aspas(ddl) +
+           QStringLiteral("; ") + QStringLiteral("END");
 }
 
 QDateTime LerTimestamp(const QString& s)
 {
-    if (s.isEmpty())
-        return QDateTime();
+    if (s.isEmpty()) return QDateTime();
     QDateTime d = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (d.isValid() && s.size() > 20) {
         const QString frac = s.mid(20, 3).leftJustified(3, QLatin1Char('0'));
@@ -52,7 +51,10 @@ QDateTime LerTimestamp(const QString& s)
     return d;
 }
 
-QString Corta(const QString& s, int n) { return s.size() > n ? s.left(n) : s; }
+QString Corta(const QString& s, int n)
+{
+    return s.size() > n ? s.left(n) : s;
+}
 
 } // namespace
 
@@ -61,19 +63,15 @@ QString Corta(const QString& s, int n) { return s.size() > n ? s.left(n) : s; }
 TMigrador::TMigrador(const FbParametros& banco, TOpcoesMigrador opcoes, TObservadorMigracao observador)
     : m_banco(banco), m_op(std::move(opcoes)), m_obs(std::move(observador))
 {
-    if (m_op.versaoExe.isEmpty())
-        m_op.versaoExe = VersaoDoExecutavel(m_op.dataExe.isValid() ? nullptr : &m_op.dataExe);
-    if (!m_op.dataExe.isValid())
-        m_op.dataExe = QDateTime::currentDateTime();
-    if (m_op.computador.isEmpty())
-        m_op.computador = QHostInfo::localHostName();
+    if (m_op.versaoExe.isEmpty()) m_op.versaoExe = VersaoDoExecutavel(m_op.dataExe.isValid() ? nullptr : &m_op.dataExe);
+    if (!m_op.dataExe.isValid()) m_op.dataExe = QDateTime::currentDateTime();
+    if (m_op.computador.isEmpty()) m_op.computador = QHostInfo::localHostName();
 }
 
 TMigrador::~TMigrador()
 {
     LiberaTrava();
-    if (m_conn)
-        m_conn->Fechar();
+    if (m_conn) m_conn->Fechar();
 }
 
 QString TMigrador::DdlLivro()
@@ -94,16 +92,13 @@ QString TMigrador::DdlTrava()
 QByteArray TMigrador::FonteEmbutida(QString* erro)
 {
     QFile f(QStringLiteral(":/db/MIGRACOES"));
-    if (!f.exists())
-        return QByteArray();
+    if (!f.exists()) return QByteArray();
     if (!f.open(QIODevice::ReadOnly)) {
-        if (erro)
-            *erro = f.errorString();
+        if (erro) *erro = f.errorString();
         return QByteArray();
     }
     QByteArray b = f.readAll();
-    if (b.isNull())
-        b = QByteArray("");
+    if (b.isNull()) b = QByteArray("");
     return b;
 }
 
@@ -120,14 +115,12 @@ QStringList TMigrador::ScriptsBase()
 {
     QStringList nomes;
     QDirIterator it(QStringLiteral(":/db/base"), {QStringLiteral("*.sql")}, QDir::Files);
-    while (it.hasNext())
-        nomes << it.next();
+    while (it.hasNext()) nomes << it.next();
     nomes.sort();
     QStringList scripts;
     for (const QString& n : nomes) {
         QFile f(n);
-        if (f.open(QIODevice::ReadOnly))
-            scripts << QString::fromUtf8(f.readAll());
+        if (f.open(QIODevice::ReadOnly)) scripts << QString::fromUtf8(f.readAll());
     }
     return scripts;
 }
@@ -151,9 +144,12 @@ const std::vector<ObjetoBase>& ObjetosBase()
                                                     QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression tabela(QStringLiteral("^CREATE\\s+TABLE\\s+([A-Z0-9_$]+)"));
         static const QRegularExpression sequencia(QStringLiteral("^CREATE\\s+(?:SEQUENCE|GENERATOR)\\s+([A-Z0-9_$]+)"));
-        static const QRegularExpression gatilho(QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+([A-Z0-9_$]+)"));
-        static const QRegularExpression rotina(QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?PROCEDURE\\s+([A-Z0-9_$]+)"));
-        static const QRegularExpression coluna(QStringLiteral("^ALTER\\s+TABLE\\s+([A-Z0-9_$]+)\\s+ADD\\s+(?!CONSTRAINT\\b)([A-Z0-9_$]+)"));
+        static const QRegularExpression gatilho(
+            QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?TRIGGER\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression rotina(
+            QStringLiteral("^CREATE\\s+(?:OR\\s+ALTER\\s+)?PROCEDURE\\s+([A-Z0-9_$]+)"));
+        static const QRegularExpression coluna(
+            QStringLiteral("^ALTER\\s+TABLE\\s+([A-Z0-9_$]+)\\s+ADD\\s+(?!CONSTRAINT\\b)([A-Z0-9_$]+)"));
         for (const QString& script : TMigrador::ScriptsBase()) {
             for (const TScriptSql::Statement& st : TScriptSql::Dividir(script)) {
                 QString t = st.texto;
@@ -188,19 +184,16 @@ QStringList TMigrador::FaltasDoEsquemaBase(FbConexao& c, int* presentes)
         "UNION ALL SELECT 'S', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
         "UNION ALL SELECT 'G', TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
         "UNION ALL SELECT 'P', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    for (const QStringList& l : linhas)
-        existe.insert(l.value(0) + QLatin1Char(':') + l.value(1));
+    for (const QStringList& l : linhas) existe.insert(l.value(0) + QLatin1Char(':') + l.value(1));
     QStringList tabelasDeColunas;
     for (const ObjetoBase& o : ObjetosBase())
-        if (o.tipo == QLatin1Char('C') && !tabelasDeColunas.contains(o.tabela))
-            tabelasDeColunas << o.tabela;
+        if (o.tipo == QLatin1Char('C') && !tabelasDeColunas.contains(o.tabela)) tabelasDeColunas << o.tabela;
     if (!tabelasDeColunas.isEmpty()) {
         QStringList marcas;
-        for (int i = 0; i < tabelasDeColunas.size(); ++i)
-            marcas << QStringLiteral("?");
+        for (int i = 0; i < tabelasDeColunas.size(); ++i) marcas << QStringLiteral("?");
         const auto colunas = t.Consultar(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$FIELD_NAME) FROM "
-                                                        "RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) IN (")
-                                             + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                                        "RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) IN (") +
+                                             marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
                                          tabelasDeColunas);
         for (const QStringList& l : colunas)
             existe.insert(QStringLiteral("C:") + l.value(0) + QLatin1Char('.') + l.value(1));
@@ -214,8 +207,7 @@ QStringList TMigrador::FaltasDoEsquemaBase(FbConexao& c, int* presentes)
         else
             faltas << nome;
     }
-    if (presentes)
-        *presentes = achados;
+    if (presentes) *presentes = achados;
     return faltas;
 }
 
@@ -223,29 +215,29 @@ void TMigrador::RegistrarEsquemaBase(FbConexao& c)
 {
     c.ExecutarComCommit(CriacaoGuardada(QStringLiteral("SCHEMA_MIGRACAO"), DdlLivro()));
     QCryptographicHash h(QCryptographicHash::Md5);
-    for (const QString& s : ScriptsBase())
-        h.addData(s.toUtf8());
-    c.ExecutarComCommit(QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
-                                       "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'B', ?, 'O', "
-                                       "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
-                        {IdEsquemaBase(), QStringLiteral("Esquema base"), QString::fromLatin1(h.result().toHex()),
-                         Corta(VersaoDoExecutavel(), 30)});
+    for (const QString& s : ScriptsBase()) h.addData(s.toUtf8());
+    c.ExecutarComCommit(
+        QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
+                       "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'B', ?, 'O', "
+                       "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
+        {IdEsquemaBase(), QStringLiteral("Esquema base"), QString::fromLatin1(h.result().toHex()),
+         Corta(VersaoDoExecutavel(), 30)});
 }
 
 QString TMigrador::VersaoDoExecutavel(QDateTime* data)
 {
     QDateTime d;
     const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-    if (!exe.isEmpty())
-        d = QFileInfo(exe).lastModified();
-    if (!d.isValid())
-        d = QDateTime::currentDateTime();
-    if (data)
-        *data = d;
+    if (!exe.isEmpty()) d = QFileInfo(exe).lastModified();
+    if (!d.isValid()) d = QDateTime::currentDateTime();
+    if (data) *data = d;
     return d.toString(QStringLiteral("yyyyMMdd_HHmm"));
 }
 
-QDateTime TMigrador::Agora() const { return m_op.agora ? m_op.agora() : QDateTime::currentDateTime(); }
+QDateTime TMigrador::Agora() const
+{
+    return m_op.agora ? m_op.agora() : QDateTime::currentDateTime();
+}
 
 void TMigrador::Pausa(int ms)
 {
@@ -255,32 +247,27 @@ void TMigrador::Pausa(int ms)
     }
     QDeadlineTimer prazo(ms);
     while (!prazo.hasExpired()) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(50, std::max<qint64>(1, prazo.remainingTime()))));
     }
 }
 
 void TMigrador::RegistraLog(const QString& tipo, const QString& texto)
 {
-    if (tipo == QLatin1String("AVISO"))
-        ++m_avisos;
+    if (tipo == QLatin1String("AVISO")) ++m_avisos;
     m_log << QStringLiteral("[%1] %2 - %3").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), tipo, texto);
-    if (m_obs.Mensagem)
-        m_obs.Mensagem(tipo, texto);
+    if (m_obs.Mensagem) m_obs.Mensagem(tipo, texto);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 QByteArray TMigrador::Fonte()
 {
-    if (m_fonteLida)
-        return m_fonte;
+    if (m_fonteLida) return m_fonte;
     m_fonteLida = true;
     if (m_op.scriptDefinido) {
         m_fonte = m_op.script.toUtf8();
-        if (m_op.script.isNull())
-            m_fonte = QByteArray();
+        if (m_op.script.isNull()) m_fonte = QByteArray();
         return m_fonte;
     }
     QString erro;
@@ -290,8 +277,7 @@ QByteArray TMigrador::Fonte()
 
 QString TMigrador::DigestoFonte()
 {
-    if (!m_op.scriptDefinido)
-        return DigestoEmbutido();
+    if (!m_op.scriptDefinido) return DigestoEmbutido();
     const QByteArray b = Fonte();
     return b.isEmpty() ? QString() : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
 }
@@ -304,11 +290,11 @@ void TMigrador::CarregaFonte()
     } else {
         QString erro;
         const QByteArray bytes = Fonte();
-        if (bytes.isNull())
-            FonteEmbutida(&erro);
+        if (bytes.isNull()) FonteEmbutida(&erro);
         texto = bytes.isNull() ? QString() : QString::fromUtf8(bytes);
         if (texto.isNull() && erro.isEmpty()) {
-            const QString msg = QStringLiteral("Recurso MIGRACOES nao encontrado no executavel - somente o SQL avulso da aba Atualiza sera considerado");
+            const QString msg = QStringLiteral(
+                "Recurso MIGRACOES nao encontrado no executavel - somente o SQL avulso da aba Atualiza sera considerado");
             RegistraLog(QStringLiteral("AVISO"), msg);
             m_falhaLeitura = msg;
         } else if (texto.isNull()) {
@@ -321,9 +307,10 @@ void TMigrador::CarregaFonte()
     if (!TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty()) {
         const QStringList extra = TFonteMigracoes::DivideLinhas(m_op.sqlAvulso.toUtf8());
         if (m_op.supervisor) {
-            RegistraLog(QStringLiteral("INFO"),
-                        QStringLiteral("Aba Atualiza tem %1 linha(s) de SQL avulso - aplicadas apos as migracoes do recurso")
-                            .arg(extra.size()));
+            RegistraLog(
+                QStringLiteral("INFO"),
+                QStringLiteral("Aba Atualiza tem %1 linha(s) de SQL avulso - aplicadas apos as migracoes do recurso")
+                    .arg(extra.size()));
             m_linhas << extra;
         } else {
             RegistraLog(QStringLiteral("AVISO"),
@@ -339,8 +326,8 @@ void TMigrador::GarantirLivro()
         m_conn->ExecutarComCommit(CriacaoGuardada(QStringLiteral("SCHEMA_MIGRACAO"), DdlLivro()));
         m_livroDisponivel = true;
     } catch (const FbErro& e) {
-        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel preparar SCHEMA_MIGRACAO (") + e.Texto()
-                                                 + QStringLiteral("). Esta rodada aplica tudo, sem registrar."));
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel preparar SCHEMA_MIGRACAO (") + e.Texto() +
+                                                 QStringLiteral("). Esta rodada aplica tudo, sem registrar."));
         return;
     }
     GarantirTrava();
@@ -356,20 +343,19 @@ void TMigrador::GarantirTrava()
             "INTO SCHEMA_MIGRACAO_LOCK (ID) VALUES (1); END"));
         m_travaDisponivel = true;
     } catch (const FbErro& e) {
-        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Trava entre instancias indisponivel (") + e.Texto()
-                                                 + QStringLiteral(") - seguindo sem coordenar com outros terminais."));
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Trava entre instancias indisponivel (") + e.Texto() +
+                                                 QStringLiteral(") - seguindo sem coordenar com outros terminais."));
     }
 }
 
 void TMigrador::CarregarAplicadas()
 {
     m_aplicadas.clear();
-    if (!m_livroDisponivel)
-        return;
+    if (!m_livroDisponivel) return;
     try {
         FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
-        const QString existe = t.ConsultarValor(QStringLiteral(
-            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = 'SCHEMA_MIGRACAO'"));
+        const QString existe = t.ConsultarValor(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = 'SCHEMA_MIGRACAO'"));
         if (existe.toInt() == 0) {
             // A database that never ran the back office: nothing has been applied yet.
             RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Falha lendo SCHEMA_MIGRACAO (tabela inexistente)"));
@@ -380,7 +366,7 @@ void TMigrador::CarregarAplicadas()
             "SELECT ID, SITUACAO, CHECKSUM, TENTATIVAS, APLICADA_EM, DURACAO_MS, ERRO FROM SCHEMA_MIGRACAO"));
         for (const QStringList& l : linhas) {
             if (l.value(0).startsWith(QLatin1Char('@')))
-                continue;   // the base schema and the mark of a clean run are not blocks
+                continue; // the base schema and the mark of a clean run are not blocks
             TMigracaoAplicada a;
             const QString sit = l.value(1).trimmed();
             a.Situacao = sit.isEmpty() ? QLatin1Char('E') : sit.at(0);
@@ -409,8 +395,7 @@ void TMigrador::CalculaPendentes()
 
 bool TMigrador::TentaTravar()
 {
-    if (!m_travaDisponivel)
-        return true;
+    if (!m_travaDisponivel) return true;
     try {
         if (!m_connTrava || !m_txTrava) {
             // Kept only once open: a connection that failed to open is tried again next time.
@@ -427,8 +412,7 @@ bool TMigrador::TentaTravar()
             QStringLiteral("UPDATE SCHEMA_MIGRACAO_LOCK SET DONO = ?, DESDE = CURRENT_TIMESTAMP WHERE ID = 1"), {dono});
         return true;
     } catch (const FbErro&) {
-        if (m_txTrava)
-            m_txTrava->Rollback();
+        if (m_txTrava) m_txTrava->Rollback();
         return false;
     }
 }
@@ -436,8 +420,7 @@ bool TMigrador::TentaTravar()
 bool TMigrador::AguardaTrava()
 {
     const QDateTime inicio = Agora();
-    if (TentaTravar())
-        return true;
+    if (TentaTravar()) return true;
     RegistraLog(QStringLiteral("INFO"), QStringLiteral("Outro terminal esta atualizando o banco - aguardando"));
     for (;;) {
         const qint64 seg = inicio.secsTo(Agora());
@@ -445,18 +428,17 @@ bool TMigrador::AguardaTrava()
             // Giving up is a failure of this run: nothing was applied and the caller must know.
             ++m_erros;
             m_desistiu = true;
-            RegistraLog(QStringLiteral("ERRO"),
-                        QStringLiteral("Desisti de esperar apos %1 min: outro terminal segue atualizando o banco. Nada foi "
-                                       "aplicado aqui - sera tentado no proximo login.")
-                            .arg(m_op.esperaMaximaSeg / 60));
+            RegistraLog(
+                QStringLiteral("ERRO"),
+                QStringLiteral("Desisti de esperar apos %1 min: outro terminal segue atualizando o banco. Nada foi "
+                               "aplicado aqui - sera tentado no proximo login.")
+                    .arg(m_op.esperaMaximaSeg / 60));
             return false;
         }
         const QString texto = QStringLiteral("Outro terminal esta atualizando o banco. Aguardando... (%1 s)").arg(seg);
-        if (m_obs.Passo)
-            m_obs.Passo(0, 0, texto);
+        if (m_obs.Passo) m_obs.Passo(0, 0, texto);
         Pausa(m_op.intervaloTravaMs);
-        if (TentaTravar())
-            return true;
+        if (TentaTravar()) return true;
     }
 }
 
@@ -515,14 +497,12 @@ QString TMigrador::ExecutaUnidade(const QString& texto)
             fim = true;
             QMetaObject::invokeMethod(&laco, "quit", Qt::QueuedConnection);
         });
-        if (!fim)
-            laco.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!fim) laco.exec(QEventLoop::ExcludeUserInputEvents);
         t.join();
     } else {
         trabalho();
     }
-    for (const QString& e : erros)
-        RegistraLog(QStringLiteral("ERRO"), QStringLiteral("SQL Usuario: ") + e);
+    for (const QString& e : erros) RegistraLog(QStringLiteral("ERRO"), QStringLiteral("SQL Usuario: ") + e);
     return erros.isEmpty() ? QString() : erros.first();
 }
 
@@ -533,15 +513,16 @@ bool TMigrador::ExecutaMigracao(const TMigracao& m, QString* erroBloco)
     for (int i = 0; i < total; ++i) {
         const TStatementMigracao& s = sts[size_t(i)];
         if (m_obs.Operacao)
-            m_obs.Operacao(total >= 2 ? QStringLiteral("%1  (%2/%3 - %4)").arg(m.Descricao).arg(i + 1).arg(total).arg(s.Descricao)
-                                      : m.Descricao);
+            m_obs.Operacao(
+                total >= 2 ? QStringLiteral("%1  (%2/%3 - %4)").arg(m.Descricao).arg(i + 1).arg(total).arg(s.Descricao)
+                           : m.Descricao);
         const QString erro = ExecutaUnidade(s.Texto);
-        if (erro.isEmpty())
-            continue;
+        if (erro.isEmpty()) continue;
         QString texto;
         if (TManutencaoBanco::EhLimiteDeFormatos(erro))
-            texto = QStringLiteral("a tabela %1 atingiu o limite de %2 alterações de estrutura do Firebird. Compacte o banco: "
-                                   "Configurações > Comandos > Compactar o Banco. (statement %3 de %4: %5)")
+            texto = QStringLiteral(
+                        "a tabela %1 atingiu o limite de %2 alterações de estrutura do Firebird. Compacte o banco: "
+                        "Configurações > Comandos > Compactar o Banco. (statement %3 de %4: %5)")
                         .arg(TManutencaoBanco::TabelaDoErro(erro))
                         .arg(TManutencaoBanco::LIMITE_FORMATOS)
                         .arg(i + 1)
@@ -558,20 +539,20 @@ bool TMigrador::ExecutaMigracao(const TMigracao& m, QString* erroBloco)
 
 void TMigrador::RegistraMigracao(const TMigracao& m, int ordem, bool ok, int duracaoMs, const QString& erro)
 {
-    if (!m_livroDisponivel)
-        return;
+    if (!m_livroDisponivel) return;
     const auto it = m_aplicadas.constFind(m.ID);
     const int tentativas = (it == m_aplicadas.constEnd() ? 0 : it->Tentativas) + 1;
     try {
         FbTransacao t(*m_conn);
         t.Iniciar();
-        t.Executar(QStringLiteral(
-                       "UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, APLICADA_EM, "
-                       " DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (ID)"),
-                   {Corta(m.ID, 60), QString::number(ordem), Corta(m.Descricao, 200), QString(m.Tipo), m.Checksum,
-                    ok ? QStringLiteral("O") : QStringLiteral("E"),
-                    Agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QString::number(duracaoMs),
-                    QString::number(tentativas), ok ? QStringLiteral("") : Corta(erro, 1000), Corta(m_op.versaoExe, 30)});
+        t.Executar(
+            QStringLiteral(
+                "UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, APLICADA_EM, "
+                " DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (ID)"),
+            {Corta(m.ID, 60), QString::number(ordem), Corta(m.Descricao, 200), QString(m.Tipo), m.Checksum,
+             ok ? QStringLiteral("O") : QStringLiteral("E"),
+             Agora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), QString::number(duracaoMs),
+             QString::number(tentativas), ok ? QStringLiteral("") : Corta(erro, 1000), Corta(m_op.versaoExe, 30)});
         t.Commit();
         TMigracaoAplicada a;
         a.Situacao = ok ? QLatin1Char('O') : QLatin1Char('E');
@@ -589,8 +570,7 @@ void TMigrador::RegistraMigracao(const TMigracao& m, int ordem, bool ok, int dur
 
 void TMigrador::AplicaMigracoes()
 {
-    if (m_pendentes.empty())
-        return;
+    if (m_pendentes.empty()) return;
     RegistraLog(QStringLiteral("INFO"), QStringLiteral("%1 migracao(oes) pendente(s) de %2 no total (livro: %3)")
                                             .arg(m_pendentes.size())
                                             .arg(m_migracoes.size())
@@ -602,8 +582,7 @@ void TMigrador::AplicaMigracoes()
         const TMigracao& m = m_migracoes[size_t(idx)];
         ++passo;
         m_etapa = passo;
-        if (m_obs.Passo)
-            m_obs.Passo(passo, m_totalEtapas, m.Descricao);
+        if (m_obs.Passo) m_obs.Passo(passo, m_totalEtapas, m.Descricao);
         QElapsedTimer cron;
         cron.start();
         QString erro;
@@ -618,8 +597,9 @@ void TMigrador::AplicaMigracoes()
     }
     m_aplicadasOk += ok;
     m_executando = false;
-    RegistraLog(QStringLiteral("INFO"),
-                QStringLiteral("Migracoes aplicadas: %1 ok, %2 com erro (retentam no proximo login)").arg(ok).arg(falhas));
+    RegistraLog(
+        QStringLiteral("INFO"),
+        QStringLiteral("Migracoes aplicadas: %1 ok, %2 com erro (retentam no proximo login)").arg(ok).arg(falhas));
 }
 
 void TMigrador::AtualizaDataConfig()
@@ -635,11 +615,11 @@ void TMigrador::AtualizaDataConfig()
 
 void TMigrador::GravaLogArquivo()
 {
-    if ((m_erros < 1 && m_avisos < 1) || m_op.pastaLog.isEmpty())
-        return;
+    if ((m_erros < 1 && m_avisos < 1) || m_op.pastaLog.isEmpty()) return;
     QDir().mkpath(m_op.pastaLog);
-    QFile f(QDir(m_op.pastaLog).filePath(QStringLiteral("Atualizacao_") + QTime::currentTime().toString(QStringLiteral("HHmmss"))
-                                         + QStringLiteral(".log")));
+    QFile f(QDir(m_op.pastaLog)
+                .filePath(QStringLiteral("Atualizacao_") + QTime::currentTime().toString(QStringLiteral("HHmmss")) +
+                          QStringLiteral(".log")));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write((m_log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
@@ -656,59 +636,60 @@ const char* kDigestoLivro =
 
 QString TMigrador::SqlMarca()
 {
-    return QStringLiteral("SELECT M.CHECKSUM, M.DESCRICAO, B.SITUACAO, (") + QLatin1String(kDigestoLivro)
-        + QStringLiteral(") FROM RDB$DATABASE LEFT JOIN SCHEMA_MIGRACAO M ON M.ID = ? "
-                         "LEFT JOIN SCHEMA_MIGRACAO B ON B.ID = ?");
+    return QStringLiteral("SELECT M.CHECKSUM, M.DESCRICAO, B.SITUACAO, (") + QLatin1String(kDigestoLivro) +
+           QStringLiteral(") FROM RDB$DATABASE LEFT JOIN SCHEMA_MIGRACAO M ON M.ID = ? "
+                          "LEFT JOIN SCHEMA_MIGRACAO B ON B.ID = ?");
 }
 
 bool TMigrador::MarcaConfere(const QStringList& l, const QString& digestoScript)
 {
-    return !digestoScript.isEmpty() && l.size() >= 4 && l.value(0).trimmed() == digestoScript
-        && l.value(2).trimmed() == QLatin1String("O") && !l.value(1).trimmed().isEmpty()
-        && l.value(1).trimmed() == l.value(3).trimmed();
+    return !digestoScript.isEmpty() && l.size() >= 4 && l.value(0).trimmed() == digestoScript &&
+           l.value(2).trimmed() == QLatin1String("O") && !l.value(1).trimmed().isEmpty() &&
+           l.value(1).trimmed() == l.value(3).trimmed();
 }
 
 QString TMigrador::DigestoEmbutido()
 {
     static const QString digesto = [] {
         const QByteArray b = FonteEmbutida();
-        return b.isEmpty() ? QString() : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
+        return b.isEmpty() ? QString()
+                           : QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
     }();
     return digesto;
 }
 
 bool TMigrador::TentaAtalho()
 {
-    if (!m_op.atalho || !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty())
-        return false;
+    if (!m_op.atalho || !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty()) return false;
     const QString digesto = DigestoFonte();
-    if (digesto.isEmpty())
-        return false;
+    if (digesto.isEmpty()) return false;
     try {
         FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
         const auto linhas = t.Consultar(SqlMarca(), {IdMarca(), IdEsquemaBase()});
         return linhas.size() == 1 && MarcaConfere(linhas.first(), digesto);
     } catch (const FbErro&) {
-        return false;   // no ledger yet, or an older one: the full reading decides
+        return false; // no ledger yet, or an older one: the full reading decides
     }
 }
 
 void TMigrador::GravaMarca()
 {
-    if (m_erros > 0 || !m_livroDisponivel || !m_falhaLeitura.isEmpty() || !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty()
-        || DigestoFonte().isEmpty())
+    if (m_erros > 0 || !m_livroDisponivel || !m_falhaLeitura.isEmpty() ||
+        !TFonteMigracoes::Apara(m_op.sqlAvulso).isEmpty() || DigestoFonte().isEmpty())
         return;
     try {
         FbTransacao t(*m_conn);
         t.Iniciar();
         const QString digesto = t.ConsultarValor(QString::fromLatin1(kDigestoLivro));
-        t.Executar(QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
-                                  "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'S', ?, 'O', "
-                                  "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
-                   {IdMarca(), digesto, DigestoFonte(), Corta(m_op.versaoExe, 30)});
+        t.Executar(
+            QStringLiteral("UPDATE OR INSERT INTO SCHEMA_MIGRACAO (ID, ORDEM, DESCRICAO, TIPO, CHECKSUM, SITUACAO, "
+                           "APLICADA_EM, DURACAO_MS, TENTATIVAS, ERRO, VERSAO_EXE) VALUES (?, 0, ?, 'S', ?, 'O', "
+                           "CURRENT_TIMESTAMP, 0, 0, '', ?) MATCHING (ID)"),
+            {IdMarca(), digesto, DigestoFonte(), Corta(m_op.versaoExe, 30)});
         t.Commit();
     } catch (const FbErro& e) {
-        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel marcar o livro como em dia: ") + e.Texto());
+        RegistraLog(QStringLiteral("AVISO"),
+                    QStringLiteral("Nao foi possivel marcar o livro como em dia: ") + e.Texto());
     }
 }
 
@@ -723,15 +704,14 @@ bool TMigrador::ConfereBase(bool* registrar)
             FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
             temLivro = t.ConsultarValor(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
                                                        "'SCHEMA_MIGRACAO'"))
-                           .toInt()
-                > 0;
+                           .toInt() > 0;
         }
         if (temLivro) {
             try {
                 FbTransacao t(*m_conn, FbTransacao::Opcoes{true, true, 0});
-                if (t.ConsultarValor(QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = ?"), {IdEsquemaBase()})
-                        .trimmed()
-                    == QLatin1String("O"))
+                if (t.ConsultarValor(QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = ?"),
+                                     {IdEsquemaBase()})
+                        .trimmed() == QLatin1String("O"))
                     return true;
             } catch (const FbErro&) {
                 // a ledger that cannot be read is dealt with below, with the blocks
@@ -741,8 +721,8 @@ bool TMigrador::ConfereBase(bool* registrar)
         // making stopped half-way): the catalogue decides.
         faltas = FaltasDoEsquemaBase(*m_conn, &presentes);
     } catch (const FbErro& e) {
-        m_recusa = QStringLiteral("Nao foi possivel conferir o esquema base do banco (") + e.Texto()
-            + QStringLiteral("). Nada foi alterado.");
+        m_recusa = QStringLiteral("Nao foi possivel conferir o esquema base do banco (") + e.Texto() +
+                   QStringLiteral("). Nada foi alterado.");
         return false;
     }
     if (faltas.isEmpty()) {
@@ -750,13 +730,13 @@ bool TMigrador::ConfereBase(bool* registrar)
         return true;
     }
     if (!temLivro && presentes == 0) {
-        m_recusa = QStringLiteral("O arquivo %1 nao e um banco de dados deste sistema (nao tem o esquema base nem o livro "
-                                  "de migracoes). Nada foi alterado.")
-                       .arg(m_banco.arquivo);
+        m_recusa =
+            QStringLiteral("O arquivo %1 nao e um banco de dados deste sistema (nao tem o esquema base nem o livro "
+                           "de migracoes). Nada foi alterado.")
+                .arg(m_banco.arquivo);
     } else {
         QStringList mostradas = faltas.mid(0, 8);
-        if (faltas.size() > mostradas.size())
-            mostradas << QStringLiteral("...");
+        if (faltas.size() > mostradas.size()) mostradas << QStringLiteral("...");
         m_recusa = QStringLiteral("O esquema base do banco %1 esta incompleto: faltam %2 objeto(s) (%3). Nada foi "
                                   "alterado: crie o banco de novo (dbtool create) ou restaure um backup.")
                        .arg(m_banco.arquivo)
@@ -805,8 +785,7 @@ void TMigrador::Executar()
             if (!m_op.diagnostico) {
                 ++m_erros;
                 RegistraLog(QStringLiteral("ERRO"), m_recusa);
-                if (m_obs.Concluir)
-                    m_obs.Concluir(m_erros, m_avisos);
+                if (m_obs.Concluir) m_obs.Concluir(m_erros, m_avisos);
                 GravaLogArquivo();
             }
             return;
@@ -824,7 +803,8 @@ void TMigrador::Executar()
             try {
                 RegistrarEsquemaBase(*m_conn);
             } catch (const FbErro& e) {
-                RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Nao foi possivel registrar o esquema base no livro: ") + e.Texto());
+                RegistraLog(QStringLiteral("AVISO"),
+                            QStringLiteral("Nao foi possivel registrar o esquema base no livro: ") + e.Texto());
             }
         }
         preparado = true;
@@ -832,19 +812,16 @@ void TMigrador::Executar()
         const QString texto = QString::fromUtf8(e.what());
         m_falhaLeitura = texto;
         m_livroDisponivel = false;
-        if (m_migracoes.empty())
-            m_migracoes = TFonteMigracoes::ParseMigracoes(m_linhas, {});
+        if (m_migracoes.empty()) m_migracoes = TFonteMigracoes::ParseMigracoes(m_linhas, {});
         m_pendentes.clear();
-        for (int i = 0; i < int(m_migracoes.size()); ++i)
-            m_pendentes.push_back(i);
-        RegistraLog(QStringLiteral("AVISO"),
-                    QStringLiteral("Falha preparando o livro de migracoes (") + texto + QStringLiteral("). Aplicando tudo."));
+        for (int i = 0; i < int(m_migracoes.size()); ++i) m_pendentes.push_back(i);
+        RegistraLog(QStringLiteral("AVISO"), QStringLiteral("Falha preparando o livro de migracoes (") + texto +
+                                                 QStringLiteral("). Aplicando tudo."));
     }
-    if (m_op.diagnostico)
-        return;
+    if (m_op.diagnostico) return;
     if (m_pendentes.empty()) {
         if (!preparado)
-            ++m_erros;   // no connection at all: the run did not happen
+            ++m_erros; // no connection at all: the run did not happen
         else
             GravaMarca();
         return;
@@ -852,8 +829,7 @@ void TMigrador::Executar()
     if (!preparado || !m_conn || !m_conn->Aberta()) {
         ++m_erros;
         RegistraLog(QStringLiteral("ERRO"), QStringLiteral("Sem conexao com o banco - nada foi aplicado."));
-        if (m_obs.Concluir)
-            m_obs.Concluir(m_erros, m_avisos);
+        if (m_obs.Concluir) m_obs.Concluir(m_erros, m_avisos);
         GravaLogArquivo();
         return;
     }
@@ -863,30 +839,28 @@ void TMigrador::Executar()
     if (!m_livroDisponivel) {
         if (!m_op.supervisor) {
             ++m_erros;
-            RegistraLog(QStringLiteral("ERRO"),
-                        QStringLiteral("Livro de migracoes indisponivel - nada foi aplicado. Um supervisor pode aplicar tudo "
-                                       "pelo menu Atualiza Tabelas e Campos."));
-            if (m_obs.Concluir)
-                m_obs.Concluir(m_erros, m_avisos);
+            RegistraLog(
+                QStringLiteral("ERRO"),
+                QStringLiteral("Livro de migracoes indisponivel - nada foi aplicado. Um supervisor pode aplicar tudo "
+                               "pelo menu Atualiza Tabelas e Campos."));
+            if (m_obs.Concluir) m_obs.Concluir(m_erros, m_avisos);
             GravaLogArquivo();
             return;
         }
-        if (!m_travaDisponivel)
-            GarantirTrava();
+        if (!m_travaDisponivel) GarantirTrava();
         if (!m_travaDisponivel) {
             ++m_erros;
-            RegistraLog(QStringLiteral("ERRO"),
-                        QStringLiteral("Trava entre instancias indisponivel - nada foi aplicado sem o livro de migracoes."));
-            if (m_obs.Concluir)
-                m_obs.Concluir(m_erros, m_avisos);
+            RegistraLog(
+                QStringLiteral("ERRO"),
+                QStringLiteral("Trava entre instancias indisponivel - nada foi aplicado sem o livro de migracoes."));
+            if (m_obs.Concluir) m_obs.Concluir(m_erros, m_avisos);
             GravaLogArquivo();
             return;
         }
     }
 
     m_totalEtapas = std::max<int>(1, int(m_pendentes.size()));
-    if (m_obs.Iniciar)
-        m_obs.Iniciar(m_totalEtapas);
+    if (m_obs.Iniciar) m_obs.Iniciar(m_totalEtapas);
     bool aplicou = false;
     if (AguardaTrava()) {
         CarregarAplicadas();
@@ -894,10 +868,10 @@ void TMigrador::Executar()
             ++m_erros;
             RegistraLog(QStringLiteral("ERRO"), QStringLiteral("Livro de migracoes indisponivel - nada foi aplicado."));
         } else {
-            if (m_livroDisponivel)
-                CalculaPendentes();
+            if (m_livroDisponivel) CalculaPendentes();
             if (m_pendentes.empty()) {
-                RegistraLog(QStringLiteral("INFO"), QStringLiteral("O outro terminal ja aplicou tudo - nada a fazer aqui"));
+                RegistraLog(QStringLiteral("INFO"),
+                            QStringLiteral("O outro terminal ja aplicou tudo - nada a fazer aqui"));
             } else {
                 m_totalEtapas = int(m_pendentes.size());
                 try {
@@ -905,18 +879,16 @@ void TMigrador::Executar()
                     aplicou = true;
                 } catch (const std::exception& e) {
                     ++m_erros;
-                    RegistraLog(QStringLiteral("ERRO"), QStringLiteral("ExecuteScript: ") + QString::fromUtf8(e.what()));
+                    RegistraLog(QStringLiteral("ERRO"),
+                                QStringLiteral("ExecuteScript: ") + QString::fromUtf8(e.what()));
                 }
             }
         }
     }
-    if (aplicou && m_erros < 1)
-        AtualizaDataConfig();
-    if (m_erros < 1 && m_livroDisponivel)
-        GravaMarca();
+    if (aplicou && m_erros < 1) AtualizaDataConfig();
+    if (m_erros < 1 && m_livroDisponivel) GravaMarca();
     LiberaTrava();
-    if (m_obs.Concluir)
-        m_obs.Concluir(m_erros, m_avisos);
+    if (m_obs.Concluir) m_obs.Concluir(m_erros, m_avisos);
     GravaLogArquivo();
 }
 
@@ -924,8 +896,7 @@ std::vector<TLinhaEstado> TMigrador::Estado() const
 {
     std::vector<TLinhaEstado> r;
     // Without the script there is no state to show (every ledger row would look orphaned).
-    if (m_migracoes.empty())
-        return r;
+    if (m_migracoes.empty()) return r;
     const QSet<int> pend(m_pendentes.begin(), m_pendentes.end());
     QSet<QString> ids;
     for (int i = 0; i < int(m_migracoes.size()); ++i) {
@@ -946,13 +917,11 @@ std::vector<TLinhaEstado> TMigrador::Estado() const
         } else {
             l.Situacao = QStringLiteral("PENDENTE");
         }
-        if (pend.contains(i) && l.Situacao == QLatin1String("APLICADA"))
-            l.Situacao = QStringLiteral("PENDENTE");
+        if (pend.contains(i) && l.Situacao == QLatin1String("APLICADA")) l.Situacao = QStringLiteral("PENDENTE");
         r.push_back(l);
     }
     for (auto it = m_aplicadas.constBegin(); it != m_aplicadas.constEnd(); ++it) {
-        if (ids.contains(it.key()))
-            continue;
+        if (ids.contains(it.key())) continue;
         TLinhaEstado l;
         l.Ordem = 0;
         l.ID = it.key();

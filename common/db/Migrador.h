@@ -22,8 +22,8 @@ struct TLinhaEstado
     int Ordem = 0;
     QString ID;
     QString Descricao;
-    QString Tipo;       // "unica" / "repetivel"
-    QString Situacao;   // "APLICADA", "PENDENTE", "ERRO", "ORFA"
+    QString Tipo;     // "unica" / "repetivel"
+    QString Situacao; // "APLICADA", "PENDENTE", "ERRO", "ORFA"
     QDateTime AplicadaEm;
     int DuracaoMs = 0;
     int Tentativas = 0;
@@ -57,8 +57,8 @@ struct TOpcoesMigrador
     bool diagnostico = false;
     // Identity written into the lock row and the ledger.
     QString computador;
-    QString versaoExe;          // build stamp "yyyymmdd_hhnn"
-    QDateTime dataExe;          // written into CONFIG.DATA_ATUALIZACAO after a clean run
+    QString versaoExe; // build stamp "yyyymmdd_hhnn"
+    QDateTime dataExe; // written into CONFIG.DATA_ATUALIZACAO after a clean run
     // Folder of the day's log; a run with errors or warnings writes its log there.
     QString pastaLog;
     // Waiting for the lock: seconds before giving up, pause between attempts.

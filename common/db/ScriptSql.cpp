@@ -12,8 +12,7 @@ int PulaNaoCodigo(const QString& s, int i)
     const QChar c = s.at(i);
     if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
         int j = i + 2;
-        while (j < n && s.at(j) != QLatin1Char('\n') && s.at(j) != QLatin1Char('\r'))
-            ++j;
+        while (j < n && s.at(j) != QLatin1Char('\n') && s.at(j) != QLatin1Char('\r')) ++j;
         return j;
     }
     if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
@@ -24,7 +23,7 @@ int PulaNaoCodigo(const QString& s, int i)
         int j = i + 1;
         while (j < n) {
             if (s.at(j) == c) {
-                if (j + 1 < n && s.at(j + 1) == c) {   // doubled quote inside the literal
+                if (j + 1 < n && s.at(j + 1) == c) { // doubled quote inside the literal
                     j += 2;
                     continue;
                 }
@@ -49,8 +48,8 @@ bool TScriptSql::SoComentarios(const QString& texto)
             ++i;
             continue;
         }
-        if ((c == QLatin1Char('-') && i + 1 < n && texto.at(i + 1) == QLatin1Char('-'))
-            || (c == QLatin1Char('/') && i + 1 < n && texto.at(i + 1) == QLatin1Char('*'))) {
+        if ((c == QLatin1Char('-') && i + 1 < n && texto.at(i + 1) == QLatin1Char('-')) ||
+            (c == QLatin1Char('/') && i + 1 < n && texto.at(i + 1) == QLatin1Char('*'))) {
             i = PulaNaoCodigo(texto, i);
             continue;
         }
@@ -72,8 +71,8 @@ QString SemComentariosIniciais(const QString& t)
             ++i;
             continue;
         }
-        if ((c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-'))
-            || (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*'))) {
+        if ((c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) ||
+            (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*'))) {
             i = PulaNaoCodigo(t, i);
             continue;
         }
@@ -89,7 +88,8 @@ QList<TScriptSql::Statement> TScriptSql::Dividir(const QString& script)
     static const QRegularExpression reSetTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression reIgnorar(
-        QStringLiteral("^(COMMIT(\\s+WORK)?|ROLLBACK(\\s+WORK)?|SET\\s+(NAMES|SQL\\s+DIALECT|AUTODDL|ECHO|BAIL|LIST|STATS|WARNINGS|HEADING)\\b.*)$"),
+        QStringLiteral(
+            "^(COMMIT(\\s+WORK)?|ROLLBACK(\\s+WORK)?|SET\\s+(NAMES|SQL\\s+DIALECT|AUTODDL|ECHO|BAIL|LIST|STATS|WARNINGS|HEADING)\\b.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 
     QList<Statement> r;
@@ -114,20 +114,17 @@ QList<TScriptSql::Statement> TScriptSql::Dividir(const QString& script)
     auto emite = [&](int fimTexto) {
         const QString bruto = script.mid(inicio, fimTexto - inicio);
         const QString t = bruto.trimmed();
-        if (t.isEmpty() || SoComentarios(t))
-            return;
+        if (t.isEmpty() || SoComentarios(t)) return;
         const QString cmd = SemComentariosIniciais(t);
         const QRegularExpressionMatch m = reSetTerm.match(cmd);
         if (m.hasMatch()) {
             term = m.captured(1);
             return;
         }
-        if (reIgnorar.match(cmd).hasMatch())
-            return;
+        if (reIgnorar.match(cmd).hasMatch()) return;
         // Leading blank lines do not count for the statement's line number.
         int p = inicio;
-        while (p < fimTexto && script.at(p).isSpace())
-            ++p;
+        while (p < fimTexto && script.at(p).isSpace()) ++p;
         r.append(Statement{t, linhaDe(p)});
     };
 
@@ -152,7 +149,6 @@ QList<TScriptSql::Statement> TScriptSql::Dividir(const QString& script)
 QStringList TScriptSql::DividirTextos(const QString& script)
 {
     QStringList r;
-    for (const Statement& s : Dividir(script))
-        r << s.texto;
+    for (const Statement& s : Dividir(script)) r << s.texto;
     return r;
 }

@@ -14,8 +14,8 @@ class TScriptSql
 public:
     struct Statement
     {
-        QString texto;   // without the terminator, trimmed
-        int linha = 0;   // 1-based line where the statement starts
+        QString texto; // without the terminator, trimmed
+        int linha = 0; // 1-based line where the statement starts
     };
 
     static QList<Statement> Dividir(const QString& script);

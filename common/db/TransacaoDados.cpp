@@ -20,7 +20,8 @@ void executa(QSqlDatabase& db, const QString& sql)
 TransacaoDados::TransacaoDados(QSqlDatabase db) : m_db(std::move(db))
 {
     if (!m_db.isOpen())
-        throw ErroBanco(QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
+        throw ErroBanco(
+            QSqlError(QStringLiteral("conexão com o banco de dados fechada"), {}, QSqlError::ConnectionError));
     if (m_db.transaction()) {
         m_propria = true;
     } else {
@@ -72,13 +73,13 @@ TipoErroBanco ErroBanco::Classifica(const QSqlError& e)
     // lock text), duplicate key (-803).
     const QString codigo = e.nativeErrorCode();
     const QString texto = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
-    if (codigo == QLatin1String("-803") || texto.contains(QLatin1String("violation of primary or unique key"))
-        || texto.contains(QLatin1String("attempt to store duplicate value")))
+    if (codigo == QLatin1String("-803") || texto.contains(QLatin1String("violation of primary or unique key")) ||
+        texto.contains(QLatin1String("attempt to store duplicate value")))
         return TipoErroBanco::ChaveDuplicada;
-    if (codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock"))
-        || texto.contains(QLatin1String("update conflicts with concurrent update"))
-        || texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("concurrent transaction"))
-        || texto.contains(QLatin1String("lock time-out")))
+    if (codigo == QLatin1String("-913") || texto.contains(QLatin1String("deadlock")) ||
+        texto.contains(QLatin1String("update conflicts with concurrent update")) ||
+        texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("concurrent transaction")) ||
+        texto.contains(QLatin1String("lock time-out")))
         return TipoErroBanco::Bloqueio;
     return TipoErroBanco::Outro;
 }
@@ -90,18 +91,20 @@ QString TextoErroBanco(const QSqlError& e)
 {
     const QString texto = e.text();
     const QString motor = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
-    if (!motor.contains(QLatin1String("update conflicts with concurrent update")) && !motor.contains(QLatin1String("lock time-out")))
+    if (!motor.contains(QLatin1String("update conflicts with concurrent update")) &&
+        !motor.contains(QLatin1String("lock time-out")))
         return texto;
-    return QStringLiteral("Outro terminal está usando ou alterou estes dados (espera máxima de %1 s); tente novamente. ")
-               .arg(firebird::EsperaTrava())
-           + texto;
+    return QStringLiteral(
+               "Outro terminal está usando ou alterou estes dados (espera máxima de %1 s); tente novamente. ")
+               .arg(firebird::EsperaTrava()) +
+           texto;
 }
 } // namespace
 
 ErroBanco::ErroBanco(const QSqlError& e, const QString& contexto)
-    : EFiscException(TextoErroBanco(e) + (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']'))),
+    : EFiscException(TextoErroBanco(e) +
+                     (contexto.isEmpty() ? QString() : QStringLiteral(" [") + contexto + QLatin1Char(']'))),
       m_tipo(Classifica(e))
-{
-}
+{}
 
 ErroBanco::ErroBanco(const QString& texto, const QSqlError& e) : EFiscException(texto), m_tipo(Classifica(e)) {}

@@ -15,8 +15,7 @@ namespace {
 
 int inteiro(const QVariant& v, int padrao)
 {
-    if (v.isNull() || !v.isValid())
-        return padrao;
+    if (v.isNull() || !v.isValid()) return padrao;
     bool ok = false;
     const int r = v.toString().trimmed().toInt(&ok);
     return ok ? r : padrao;
@@ -54,15 +53,13 @@ TDMImpressao::TDMImpressao(TDados* dados) : m_dados(dados)
 
 TDMImpressao::~TDMImpressao()
 {
-    if (DMImpressao == this)
-        DMImpressao = nullptr;
+    if (DMImpressao == this) DMImpressao = nullptr;
 }
 
 TDados& TDMImpressao::dados() const
 {
     TDados* d = m_dados ? m_dados : Dados;
-    if (!d)
-        throw EFiscException(QStringLiteral("Módulo de dados não criado"));
+    if (!d) throw EFiscException(QStringLiteral("Módulo de dados não criado"));
     return *d;
 }
 
@@ -74,8 +71,7 @@ QVariantMap TDMImpressao::linhaTerminal() const
     QVariantMap r;
     if (q.next()) {
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            r.insert(rec.fieldName(i).toUpper(), q.value(i));
+        for (int i = 0; i < rec.count(); ++i) r.insert(rec.fieldName(i).toUpper(), q.value(i));
     }
     return r;
 }
@@ -120,12 +116,10 @@ void TDMImpressao::ImprimeTexto(const QString& texto)
     }
     QStringList linhas = texto.split(QLatin1Char('\n'));
     for (QString& l : linhas)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     p.Buffer = linhas;
     try {
-        if (!p.CortaPapel)
-            p.CortarPapel(true);
+        if (!p.CortaPapel) p.CortarPapel(true);
     } catch (...) {
         p.Buffer.clear();
         throw;
@@ -157,17 +151,14 @@ QByteArray TDMImpressao::logomarca() const
 void TDMImpressao::ImprimeLogo()
 {
     const QVariantMap t = linhaTerminal();
-    if (t.value(QStringLiteral("TIPOIMPRESSORA")).toString().trimmed() != QLatin1String("2"))
-        return;
+    if (t.value(QStringLiteral("TIPOIMPRESSORA")).toString().trimmed() != QLatin1String("2")) return;
     const QByteArray logo = logomarca();
-    if (logo.isEmpty())
-        return;
+    if (logo.isEmpty()) return;
     // The column holds either the file's name or the picture itself.
     QString arquivo;
     if (logo.size() < 1024 && !logo.contains('\0')) {
         const QString nome = QString::fromUtf8(logo).trimmed();
-        if (QFileInfo(nome).isFile())
-            arquivo = nome;
+        if (QFileInfo(nome).isFile()) arquivo = nome;
     }
     if (arquivo.isEmpty() && !logo.startsWith("BM") && !logo.startsWith("\x89PNG") && !logo.startsWith("\xff\xd8"))
         return; // a name of a file that does not exist
@@ -180,7 +171,8 @@ void TDMImpressao::ImprimeLogo()
 
 QString TDMImpressao::TextoTeste() const
 {
-    static const QString regua = QStringLiteral("....+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
+    static const QString regua =
+        QStringLiteral("....+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
     const TFiscPosPrinter& p = FiscPosPrinter1;
     const int n = p.ColunasFonteNormal;
     const int e = p.ColunasFonteExpandida();

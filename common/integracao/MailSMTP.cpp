@@ -24,8 +24,7 @@ QString SemQuebras(const QString& s)
 bool Ascii(const QString& s)
 {
     for (QChar c : s)
-        if (c.unicode() > 126 || c.unicode() < 32)
-            return false;
+        if (c.unicode() > 126 || c.unicode() < 32) return false;
     return true;
 }
 
@@ -33,16 +32,14 @@ bool Ascii(const QString& s)
 QByteArray Cabecalho(const QString& texto)
 {
     const QString t = SemQuebras(texto);
-    if (Ascii(t))
-        return t.toUtf8();
+    if (Ascii(t)) return t.toUtf8();
     return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
 }
 
 QByteArray Endereco(const QString& nome, const QString& email)
 {
     const QString e = SemQuebras(email);
-    if (nome.trimmed().isEmpty())
-        return "<" + e.toUtf8() + ">";
+    if (nome.trimmed().isEmpty()) return "<" + e.toUtf8() + ">";
     QString n = SemQuebras(nome);
     if (Ascii(n)) {
         n.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -54,11 +51,9 @@ QByteArray Endereco(const QString& nome, const QString& email)
 
 bool EnderecoValido(const QString& e)
 {
-    if (e.isEmpty() || e.size() > 254)
-        return false;
+    if (e.isEmpty() || e.size() > 254) return false;
     for (QChar c : e)
-        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c.unicode() < 32)
-            return false;
+        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c.unicode() < 32) return false;
     const int arroba = e.indexOf(QLatin1Char('@'));
     return arroba > 0 && arroba < e.size() - 1;
 }
@@ -69,8 +64,7 @@ QByteArray Base64EmLinhas(const QByteArray& dados)
     const QByteArray b = dados.toBase64();
     QByteArray r;
     r.reserve(b.size() + b.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < b.size(); i += 76)
-        r += b.mid(i, 76) + "\r\n";
+    for (qsizetype i = 0; i < b.size(); i += 76) r += b.mid(i, 76) + "\r\n";
     return r;
 }
 
@@ -84,14 +78,10 @@ QString NomeDoArquivo(const QString& nome)
 QByteArray TipoDoArquivo(const QString& nome)
 {
     const QString ext = nome.section(QLatin1Char('.'), -1).toLower();
-    if (ext == QLatin1String("xml"))
-        return "application/xml";
-    if (ext == QLatin1String("pdf"))
-        return "application/pdf";
-    if (ext == QLatin1String("txt"))
-        return "text/plain";
-    if (ext == QLatin1String("zip"))
-        return "application/zip";
+    if (ext == QLatin1String("xml")) return "application/xml";
+    if (ext == QLatin1String("pdf")) return "application/pdf";
+    if (ext == QLatin1String("txt")) return "text/plain";
+    if (ext == QLatin1String("zip")) return "application/zip";
     return "application/octet-stream";
 }
 
@@ -110,12 +100,12 @@ QByteArray Parametro(const QString& valor)
 QByteArray ListaEnderecos(const QStringList& emails, const QStringList& nomes)
 {
     QByteArrayList r;
-    for (int i = 0; i < emails.size(); ++i)
-        r << Endereco(nomes.value(i), emails[i]);
+    for (int i = 0; i < emails.size(); ++i) r << Endereco(nomes.value(i), emails[i]);
     return r.join(", ");
 }
 
-struct Leitura {
+struct Leitura
+{
     QByteArray dados;
     qsizetype pos = 0;
 };
@@ -140,8 +130,7 @@ int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tam, void* user)
         const QString linha = QString::fromUtf8(dados, qsizetype(tam)).trimmed();
         if (!linha.isEmpty()) {
             respostas->append(linha);
-            if (respostas->size() > 20)
-                respostas->removeFirst();
+            if (respostas->size() > 20) respostas->removeFirst();
         }
     }
     return 0;
@@ -187,7 +176,8 @@ QString TMailSMTP::Url() const
     QString host = Host.trimmed();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    const QString porta = Port.trimmed().isEmpty() ? (SetSSL ? QStringLiteral("465") : QStringLiteral("25")) : Port.trimmed();
+    const QString porta =
+        Port.trimmed().isEmpty() ? (SetSSL ? QStringLiteral("465") : QStringLiteral("25")) : Port.trimmed();
     return (SetSSL ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host + QLatin1Char(':') + porta;
 }
 
@@ -197,25 +187,24 @@ QByteArray TMailSMTP::MontarMensagem() const
     const QDateTime agora = QDateTime::currentDateTime();
     m += "Date: " + QLocale::c().toString(agora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + ' ';
     const int off = agora.offsetFromUtc() / 60;
-    m += QStringLiteral("%1%2%3").arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+    m += QStringLiteral("%1%2%3")
+             .arg(off < 0 ? QLatin1Char('-') : QLatin1Char('+'))
              .arg(std::abs(off) / 60, 2, 10, QLatin1Char('0'))
-             .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0')).toLatin1()
-         + "\r\n";
+             .arg(std::abs(off) % 60, 2, 10, QLatin1Char('0'))
+             .toLatin1() +
+         "\r\n";
     m += "From: " + Endereco(FromName, From) + "\r\n";
     m += "To: " + ListaEnderecos(FDestinos, FNomes) + "\r\n";
-    if (!FCC.isEmpty())
-        m += "Cc: " + ListaEnderecos(FCC, FNomesCC) + "\r\n";
-    if (!FReplyTo.isEmpty())
-        m += "Reply-To: " + ListaEnderecos(FReplyTo, FNomesReplyTo) + "\r\n";
+    if (!FCC.isEmpty()) m += "Cc: " + ListaEnderecos(FCC, FNomesCC) + "\r\n";
+    if (!FReplyTo.isEmpty()) m += "Reply-To: " + ListaEnderecos(FReplyTo, FNomesReplyTo) + "\r\n";
     m += "Subject: " + Cabecalho(Subject) + "\r\n";
     const QString dominio = From.section(QLatin1Char('@'), 1).trimmed();
-    m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
-         + (dominio.isEmpty() ? QByteArray("localhost") : SemQuebras(dominio).toUtf8()) + ">\r\n";
-    if (ReadingConfirmation)
-        m += "Disposition-Notification-To: " + Endereco(FromName, From) + "\r\n";
+    m += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
+         (dominio.isEmpty() ? QByteArray("localhost") : SemQuebras(dominio).toUtf8()) + ">\r\n";
+    if (ReadingConfirmation) m += "Disposition-Notification-To: " + Endereco(FromName, From) + "\r\n";
     m += "MIME-Version: 1.0\r\n";
-    const QByteArray tipoCorpo = IsHTML ? "Content-Type: text/html; charset=UTF-8\r\n"
-                                        : "Content-Type: text/plain; charset=UTF-8\r\n";
+    const QByteArray tipoCorpo =
+        IsHTML ? "Content-Type: text/html; charset=UTF-8\r\n" : "Content-Type: text/plain; charset=UTF-8\r\n";
     const QByteArray corpo = Base64EmLinhas(Body.join(QStringLiteral("\r\n")).toUtf8());
     if (FAnexos.isEmpty()) {
         m += tipoCorpo;
@@ -243,15 +232,13 @@ QByteArray TMailSMTP::MontarMensagem() const
 
 void TMailSMTP::Send()
 {
-    if (Host.trimmed().isEmpty())
-        throw EMailSMTP("SMTP Server not informed");
+    if (Host.trimmed().isEmpty()) throw EMailSMTP("SMTP Server not informed");
     if (!EnderecoValido(From.trimmed()))
-        throw EMailSMTP(QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
-    if (FDestinos.isEmpty())
-        throw EMailSMTP("Nenhum destinatario informado");
+        throw EMailSMTP(
+            QStringLiteral("Unable to send MailFrom: endereco do remetente invalido \"%1\"").arg(From).toStdString());
+    if (FDestinos.isEmpty()) throw EMailSMTP("Nenhum destinatario informado");
     for (const QString& d : TodosDestinatarios())
-        if (!EnderecoValido(d))
-            throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
+        if (!EnderecoValido(d)) throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
 
     const QByteArray mensagem = MontarMensagem();
     QString ultimoErro;
@@ -259,18 +246,15 @@ void TMailSMTP::Send()
     for (int t = 0; t < tentativas; ++t) {
         fisc::CurlHandle handle;
         CURL* c = handle.get();
-        if (!c)
-            throw EMailSMTP("libcurl indisponivel");
+        if (!c) throw EMailSMTP("libcurl indisponivel");
         QStringList respostas;
         Leitura leitura{mensagem, 0};
         QList<QByteArray> destinos;
-        for (const QString& d : TodosDestinatarios())
-            destinos << "<" + d.toUtf8() + ">";
+        for (const QString& d : TodosDestinatarios()) destinos << "<" + d.toUtf8() + ">";
 
         // Verified TLS (TLS 1.2 at least) against the system store plus CaminhoCA; no proxy.
         fisc::CurlPolitica politica;
-        if (!CaminhoCA.trimmed().isEmpty())
-            politica.raizes << CaminhoCA;
+        if (!CaminhoCA.trimmed().isEmpty()) politica.raizes << CaminhoCA;
         politica.versaoMin = fisc::VersaoTls::Tls1_2;
         politica.timeOutMs = TimeOut > 0 ? TimeOut : 30000;
         handle.aplicar(politica);
@@ -299,13 +283,11 @@ void TMailSMTP::Send()
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
         const int rc = handle.executar();
-        if (rc == CURLE_OK)
-            return;
+        if (rc == CURLE_OK) return;
 
         QString texto = handle.descricaoErro(rc);
         const QString padrao = QString::fromUtf8(curl_easy_strerror(CURLcode(rc)));
-        if (!texto.contains(padrao, Qt::CaseInsensitive))
-            texto += QStringLiteral(" (") + padrao + QLatin1Char(')');
+        if (!texto.contains(padrao, Qt::CaseInsensitive)) texto += QStringLiteral(" (") + padrao + QLatin1Char(')');
         // The server's last reply says why it refused (5.7.8, 5.7.14 and the like).
         if (!respostas.isEmpty()) {
             const QString ultima = respostas.last();
@@ -322,7 +304,8 @@ QString VersaoOpenSSL()
     const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
     QString r = QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
     if (v)
-        r += QStringLiteral(" (libcurl %1, %2)").arg(QString::fromLatin1(v->version),
-                                                    QString::fromLatin1(v->ssl_version ? v->ssl_version : "sem TLS"));
+        r +=
+            QStringLiteral(" (libcurl %1, %2)")
+                .arg(QString::fromLatin1(v->version), QString::fromLatin1(v->ssl_version ? v->ssl_version : "sem TLS"));
     return r;
 }

@@ -13,12 +13,14 @@
 
 #include <stdexcept>
 
-class EMailSMTP : public EFiscException {
+class EMailSMTP : public EFiscException
+{
 public:
     using EFiscException::EFiscException;
 };
 
-class TMailSMTP {
+class TMailSMTP
+{
 public:
     QString Host;
     QString Port;
@@ -27,19 +29,20 @@ public:
     QString From;
     QString FromName;
     QString Subject;
-    QStringList Body;        // lines
-    bool SetSSL = false;     // TLS from the first byte
-    bool SetTLS = false;     // plain connection upgraded with STARTTLS (required)
+    QStringList Body;    // lines
+    bool SetSSL = false; // TLS from the first byte
+    bool SetTLS = false; // plain connection upgraded with STARTTLS (required)
     bool IsHTML = false;
-    bool UseThread = false;  // accepted; sending is always synchronous here
+    bool UseThread = false; // accepted; sending is always synchronous here
     bool ReadingConfirmation = false;
     int Attempts = 1;
-    int TimeOut = 30000;     // milliseconds
-    QString CaminhoCA;       // extra trusted roots (PEM/DER file or folder) beside the system store
+    int TimeOut = 30000; // milliseconds
+    QString CaminhoCA;   // extra trusted roots (PEM/DER file or folder) beside the system store
 
     // A file carried with the message (multipart/mixed, Base64). Tipo empty: taken from the
     // extension of Nome (xml, pdf, else application/octet-stream).
-    struct Anexo {
+    struct Anexo
+    {
         QString Nome;
         QByteArray Conteudo;
         QString Tipo;
@@ -47,7 +50,7 @@ public:
 
     void AddAddress(const QString& email, const QString& nome = {});
     void AddCC(const QString& email, const QString& nome = {});
-    void AddBCC(const QString& email);   // receives the mail; never named in the headers
+    void AddBCC(const QString& email); // receives the mail; never named in the headers
     void AddReplyTo(const QString& email, const QString& nome = {});
     void AddAttachment(const QByteArray& conteudo, const QString& nome, const QString& tipo = {});
     void ClearAttachments() { FAnexos.clear(); }

@@ -20,32 +20,25 @@ int TProgramas::ExecuteAndWaitEx(const QString& programa, const QStringList& arg
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart || p.state() == QProcess::NotRunning)
-            loop.quit();
+        if (e == QProcess::FailedToStart || p.state() == QProcess::NotRunning) loop.quit();
     });
     p.start();
-    if (!p.waitForStarted(-1))
-        throw EProcesso(p.errorString().toStdString());
-    if (p.state() != QProcess::NotRunning)
-        loop.exec();
-    if (p.state() != QProcess::NotRunning)
-        p.waitForFinished(-1);
-    if (p.exitStatus() == QProcess::CrashExit)
-        return -1;
+    if (!p.waitForStarted(-1)) throw EProcesso(p.errorString().toStdString());
+    if (p.state() != QProcess::NotRunning) loop.exec();
+    if (p.state() != QProcess::NotRunning) p.waitForFinished(-1);
+    if (p.exitStatus() == QProcess::CrashExit) return -1;
     return p.exitCode();
 }
 
 bool TProgramas::Iniciar(const QString& programa, const QStringList& argumentos, const QString& pastaTrabalho)
 {
-    if (programa.trimmed().isEmpty())
-        return false;
+    if (programa.trimmed().isEmpty()) return false;
     return QProcess::startDetached(programa, argumentos, pastaTrabalho);
 }
 
 bool TProgramas::UrlPermitida(const QUrl& url)
 {
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
     const QString esquema = url.scheme().toLower();
     return esquema == QLatin1String("http") || esquema == QLatin1String("https");
 }
@@ -53,8 +46,7 @@ bool TProgramas::UrlPermitida(const QUrl& url)
 bool TProgramas::AbrirUrl(const QString& url)
 {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
-    if (!UrlPermitida(u))
-        return false;
+    if (!UrlPermitida(u)) return false;
     return TServico<TAbridorUrl>::Atual().Abrir(u);
 }
 

@@ -14,14 +14,16 @@
 #include <memory>
 #include <stdexcept>
 
-class EProcesso : public EFiscException {
+class EProcesso : public EFiscException
+{
 public:
     using EFiscException::EFiscException;
 };
 
 // How an allowed web address is opened: the system's browser unless another is installed
 // (`TServico<TAbridorUrl>`; tests record the addresses instead).
-class TAbridorUrl {
+class TAbridorUrl
+{
 public:
     virtual ~TAbridorUrl() = default;
     // Opens the address; false when it could not be opened.
@@ -29,7 +31,8 @@ public:
     static std::unique_ptr<TAbridorUrl> Padrao() { return std::make_unique<TAbridorUrl>(); }
 };
 
-class TProgramas {
+class TProgramas
+{
 public:
     // Starts the program and waits for its end while the program's own events keep
     // being processed (the calling screen stays responsive). Answers the exit code;
@@ -37,8 +40,7 @@ public:
     static int ExecuteAndWaitEx(const QString& programa, const QStringList& argumentos = {});
 
     // Starts the program without waiting; false when it could not be started.
-    static bool Iniciar(const QString& programa, const QStringList& argumentos = {},
-                        const QString& pastaTrabalho = {});
+    static bool Iniciar(const QString& programa, const QStringList& argumentos = {}, const QString& pastaTrabalho = {});
 
     // True for absolute http/https addresses with a host.
     static bool UrlPermitida(const QUrl& url);

@@ -12,7 +12,7 @@
 namespace {
 QMutex gTrava;
 QByteArray gChave;
-}
+} // namespace
 
 void TTalvaneSelo::DefinirChave(const QByteArray& chave)
 {
@@ -28,11 +28,9 @@ std::optional<QByteArray> TTalvaneSelo::Chave()
             return gChave.size() >= TamanhoMinimoChave ? std::optional<QByteArray>(gChave) : std::nullopt;
     }
     const auto conteudo = TCofre::Ler(TCofre::ArquivoChaveSeloZap());
-    if (!conteudo)
-        return std::nullopt;
+    if (!conteudo) return std::nullopt;
     const QByteArray chave = conteudo->trimmed();
-    if (chave.size() < TamanhoMinimoChave)
-        return std::nullopt;
+    if (chave.size() < TamanhoMinimoChave) return std::nullopt;
     return chave;
 }
 
@@ -53,7 +51,8 @@ bool TTalvaneSelo::Verificar(const QByteArray& chave, const QString& selo, const
 {
     const QByteArray esperado = Calcular(chave, aFone, aMensagem, aData, aHora).toLatin1();
     const QByteArray dado = selo.trimmed().toLower().toLatin1();
-    return dado.size() == esperado.size() && CRYPTO_memcmp(dado.constData(), esperado.constData(), size_t(dado.size())) == 0;
+    return dado.size() == esperado.size() &&
+           CRYPTO_memcmp(dado.constData(), esperado.constData(), size_t(dado.size())) == 0;
 }
 
 QString SelarMensagemZap(const QString& aFone, const QString& aMensagem, const QString& aData, const QString& aHora)

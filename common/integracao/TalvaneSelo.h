@@ -16,22 +16,24 @@
 #include <optional>
 #include <stdexcept>
 
-class ESeloZap : public EFiscException {
+class ESeloZap : public EFiscException
+{
 public:
     using EFiscException::EFiscException;
 };
 
-class TTalvaneSelo {
+class TTalvaneSelo
+{
 public:
     static constexpr int TamanhoMinimoChave = 16;
 
-    static void DefinirChave(const QByteArray& chave);   // empty: read the file again
+    static void DefinirChave(const QByteArray& chave); // empty: read the file again
     static std::optional<QByteArray> Chave();
 
     static QString Calcular(const QByteArray& chave, const QString& aFone, const QString& aMensagem,
                             const QString& aData, const QString& aHora);
     [[nodiscard]] static bool Verificar(const QByteArray& chave, const QString& selo, const QString& aFone,
-                          const QString& aMensagem, const QString& aData, const QString& aHora);
+                                        const QString& aMensagem, const QString& aData, const QString& aHora);
 };
 
 // Seal with the configured key; raises ESeloZap when no key is configured.

@@ -1,6 +1,9 @@
 #include "common/integracao/Tef.h"
 
-int TTefPrograma::DesfazerPendentesPorQuedaDeEnergia(const QString&) { return 0; }
+int TTefPrograma::DesfazerPendentesPorQuedaDeEnergia(const QString&)
+{
+    return 0;
+}
 
 namespace {
 std::unique_ptr<TFrmTefBase>& Instancia()
@@ -10,19 +13,23 @@ std::unique_ptr<TFrmTefBase>& Instancia()
 }
 } // namespace
 
-TFrmTefBase* TTefInicio::FrmTef() { return Instancia().get(); }
+TFrmTefBase* TTefInicio::FrmTef()
+{
+    return Instancia().get();
+}
 
 TFrmTefBase* TTefInicio::CriarSeFaltar()
 {
     if (!Instancia()) {
         TTefPrograma* programa = TTefPrograma::Buscar();
-        if (!programa)
-            throw ETefIndisponivel("TEF não disponível neste programa");
+        if (!programa) throw ETefIndisponivel("TEF não disponível neste programa");
         Instancia() = programa->CriarFrmTef();
-        if (!Instancia())
-            throw ETefIndisponivel("TEF não disponível neste programa");
+        if (!Instancia()) throw ETefIndisponivel("TEF não disponível neste programa");
     }
     return Instancia().get();
 }
 
-void TTefInicio::Liberar() { Instancia().reset(); }
+void TTefInicio::Liberar()
+{
+    Instancia().reset();
+}

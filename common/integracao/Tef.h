@@ -16,7 +16,8 @@ public:
     using EFiscException::EFiscException;
 };
 
-struct TConfigTef {
+struct TConfigTef
+{
     QString FLog;
     bool FAutoAtendimento = false;
     bool FImprimirViaReduzida = false;
@@ -40,7 +41,8 @@ struct TConfigTef {
     int FTratamentoInicializacaoItemIndex = 1;
 };
 
-class TFrmTefBase {
+class TFrmTefBase
+{
 public:
     virtual ~TFrmTefBase() = default;
     // True when the TEF component exists and reports itself initialised.
@@ -52,12 +54,16 @@ public:
     // Selects the provider (ordinal in the component's list) and initialises it.
     virtual void AtivarTEF(int FTipo) = 0;
     // The provider's administrative menu (the sale screen's Ctrl+T). Fronts without one raise.
-    virtual void Administrativo() { throw ETefIndisponivel("Função administrativa TEF não disponível neste programa."); }
+    virtual void Administrativo()
+    {
+        throw ETefIndisponivel("Função administrativa TEF não disponível neste programa.");
+    }
 };
 
 // The program's TEF, installed (TServico<TTefPrograma>) by the payments subsystem in the programs
 // that have it; a program without TEF installs none.
-class TTefPrograma {
+class TTefPrograma
+{
 public:
     virtual ~TTefPrograma() = default;
     // Creates the TEF form.
@@ -70,10 +76,11 @@ public:
     static TTefPrograma* Buscar() { return TServico<TTefPrograma>::Buscar(); }
 };
 
-class TTefInicio {
+class TTefInicio
+{
 public:
     // The program's TEF form, created on first start and kept until the program ends.
     static TFrmTefBase* FrmTef();
     static TFrmTefBase* CriarSeFaltar();
-    static void Liberar();   // end of the program (and tests)
+    static void Liberar(); // end of the program (and tests)
 };

@@ -35,18 +35,15 @@ std::vector<X509Ptr> lerRaizes(const QStringList& caminhos)
     std::vector<X509Ptr> out;
     const auto lerArquivo = [&out](const QString& path) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return;
+        if (!f.open(QIODevice::ReadOnly)) return;
         const QByteArray data = f.readAll();
         if (data.contains("-----BEGIN")) {
             BIO* bio = BIO_new_mem_buf(data.constData(), int(data.size()));
-            while (X509* c = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
-                out.emplace_back(c);
+            while (X509* c = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) out.emplace_back(c);
             BIO_free(bio);
         } else {
             const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
-            if (X509* c = d2i_X509(nullptr, &p, long(data.size())))
-                out.emplace_back(c);
+            if (X509* c = d2i_X509(nullptr, &p, long(data.size()))) out.emplace_back(c);
         }
         ERR_clear_error(); // the end of the PEM data (or a file that is no certificate) is an error
     };
@@ -56,8 +53,7 @@ std::vector<X509Ptr> lerRaizes(const QStringList& caminhos)
             const QDir dir(p);
             const QStringList nomes =
                 dir.entryList({"*.pem", "*.crt", "*.cer"}, QDir::Files | QDir::Readable, QDir::Name);
-            for (const QString& n : nomes)
-                lerArquivo(dir.filePath(n));
+            for (const QString& n : nomes) lerArquivo(dir.filePath(n));
         } else if (fi.isFile()) {
             lerArquivo(p);
         }
@@ -68,11 +64,16 @@ std::vector<X509Ptr> lerRaizes(const QStringList& caminhos)
 long versaoCurl(VersaoTls v, bool max)
 {
     switch (v) {
-    case VersaoTls::Tls1_0: return max ? long(CURL_SSLVERSION_MAX_TLSv1_0) : long(CURL_SSLVERSION_TLSv1_0);
-    case VersaoTls::Tls1_1: return max ? long(CURL_SSLVERSION_MAX_TLSv1_1) : long(CURL_SSLVERSION_TLSv1_1);
-    case VersaoTls::Tls1_2: return max ? long(CURL_SSLVERSION_MAX_TLSv1_2) : long(CURL_SSLVERSION_TLSv1_2);
-    case VersaoTls::Tls1_3: return max ? long(CURL_SSLVERSION_MAX_TLSv1_3) : long(CURL_SSLVERSION_TLSv1_3);
-    case VersaoTls::Padrao: break;
+    case VersaoTls::Tls1_0:
+        return max ? long(CURL_SSLVERSION_MAX_TLSv1_0) : long(CURL_SSLVERSION_TLSv1_0);
+    case VersaoTls::Tls1_1:
+        return max ? long(CURL_SSLVERSION_MAX_TLSv1_1) : long(CURL_SSLVERSION_TLSv1_1);
+    case VersaoTls::Tls1_2:
+        return max ? long(CURL_SSLVERSION_MAX_TLSv1_2) : long(CURL_SSLVERSION_TLSv1_2);
+    case VersaoTls::Tls1_3:
+        return max ? long(CURL_SSLVERSION_MAX_TLSv1_3) : long(CURL_SSLVERSION_TLSv1_3);
+    case VersaoTls::Padrao:
+        break;
     }
     return max ? long(CURL_SSLVERSION_MAX_DEFAULT) : long(CURL_SSLVERSION_DEFAULT);
 }
@@ -92,8 +93,7 @@ struct CurlHandle::Dados
     {
         auto* d = static_cast<Dados*>(self);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-        for (const auto& c : d->raizes)
-            X509_STORE_add_cert(store, c.get()); // a duplicate is harmless
+        for (const auto& c : d->raizes) X509_STORE_add_cert(store, c.get()); // a duplicate is harmless
         ERR_clear_error();
         return CURLE_OK;
     }
@@ -103,8 +103,7 @@ CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
 {
     iniciarCurl();
     d->curl = curl_easy_init();
-    if (!d->curl)
-        return;
+    if (!d->curl) return;
     curl_easy_setopt(d->curl, CURLOPT_ERRORBUFFER, d->erro);
     curl_easy_setopt(d->curl, CURLOPT_NOSIGNAL, 1L);
     // Safe until the policy is applied: verified, and no proxy from the environment.
@@ -115,27 +114,26 @@ CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
 
 CurlHandle::~CurlHandle()
 {
-    if (d->curl)
-        curl_easy_cleanup(d->curl);
-    for (curl_slist* l : d->listas)
-        curl_slist_free_all(l);
+    if (d->curl) curl_easy_cleanup(d->curl);
+    for (curl_slist* l : d->listas) curl_slist_free_all(l);
     ERR_clear_error();
 }
 
-CURL* CurlHandle::get() const { return d->curl; }
+CURL* CurlHandle::get() const
+{
+    return d->curl;
+}
 
 void CurlHandle::aplicar(const CurlPolitica& p)
 {
     CURL* c = d->curl;
-    if (!c)
-        return;
+    if (!c) return;
 
     // Only the configured proxy.
     const QString host = p.proxyHost.trimmed();
     if (!host.isEmpty()) {
         QByteArray proxy = host.toUtf8();
-        if (!p.proxyPort.trimmed().isEmpty())
-            proxy += ':' + p.proxyPort.trimmed().toUtf8();
+        if (!p.proxyPort.trimmed().isEmpty()) proxy += ':' + p.proxyPort.trimmed().toUtf8();
         curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
         if (!p.proxyUser.trimmed().isEmpty())
             curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, p.proxyUser.toUtf8().constData());
@@ -171,19 +169,16 @@ curl_slist* CurlHandle::lista(const QList<QByteArray>& linhas)
     curl_slist* l = nullptr;
     for (const QByteArray& linha : linhas) {
         curl_slist* nova = curl_slist_append(l, linha.constData());
-        if (!nova)
-            break;
+        if (!nova) break;
         l = nova;
     }
-    if (l)
-        d->listas.push_back(l);
+    if (l) d->listas.push_back(l);
     return l;
 }
 
 int CurlHandle::executar()
 {
-    if (!d->curl)
-        return int(CURLE_FAILED_INIT);
+    if (!d->curl) return int(CURLE_FAILED_INIT);
     d->erro[0] = '\0';
     const CURLcode rc = curl_easy_perform(d->curl);
     ERR_clear_error();
@@ -199,30 +194,39 @@ QString CurlHandle::descricaoErro(int codigo) const
 long CurlHandle::errnoDoSistema() const
 {
     long e = 0;
-    if (d->curl)
-        curl_easy_getinfo(d->curl, CURLINFO_OS_ERRNO, &e);
+    if (d->curl) curl_easy_getinfo(d->curl, CURLINFO_OS_ERRNO, &e);
     return e;
 }
 
 int CurlHandle::codigoInterno(int codigo, long errnoSistema)
 {
     switch (CURLcode(codigo)) {
-    case CURLE_OK: return 0;
-    case CURLE_OPERATION_TIMEDOUT: return kErroInternoTimeOut;
+    case CURLE_OK:
+        return 0;
+    case CURLE_OPERATION_TIMEDOUT:
+        return kErroInternoTimeOut;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return kErroInternoHostNaoEncontrado;
-    case CURLE_ABORTED_BY_CALLBACK: return kErroInternoAbortado;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return kErroInternoHostNaoEncontrado;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return kErroInternoAbortado;
     case CURLE_COULDNT_CONNECT:
         switch (errnoSistema) {
-        case ETIMEDOUT: return kErroInternoTimeOut;
-        case ENETUNREACH: return kErroInternoRedeInacessivel;
-        case EHOSTUNREACH: return kErroInternoHostInacessivel;
-        default: return kErroInternoConexaoRecusada;
+        case ETIMEDOUT:
+            return kErroInternoTimeOut;
+        case ENETUNREACH:
+            return kErroInternoRedeInacessivel;
+        case EHOSTUNREACH:
+            return kErroInternoHostInacessivel;
+        default:
+            return kErroInternoConexaoRecusada;
         }
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return kErroInternoConexaoRedefinida;
-    default: return kErroInternoBaseCurl + codigo;
+    case CURLE_GOT_NOTHING:
+        return kErroInternoConexaoRedefinida;
+    default:
+        return kErroInternoBaseCurl + codigo;
     }
 }
 
@@ -232,8 +236,7 @@ QList<QByteArray> lerRaizesDer(const QStringList& caminhos)
     for (const X509Ptr& c : lerRaizes(caminhos)) {
         unsigned char* der = nullptr;
         const int n = i2d_X509(c.get(), &der);
-        if (n > 0)
-            out << QByteArray(reinterpret_cast<const char*>(der), n);
+        if (n > 0) out << QByteArray(reinterpret_cast<const char*>(der), n);
         OPENSSL_free(der);
     }
     return out;

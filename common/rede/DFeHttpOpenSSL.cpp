@@ -57,10 +57,9 @@ void TDFeHttpOpenSSL::ConfigConnection()
         // HTTPGet, HTTPPost and HTTPMethod may come before anything loaded the configured
         // certificate (Enviar loads it first). When its bytes are not at hand yet (a file, an
         // address) it is loaded now: without this the request would go out without it.
-        const bool outraFonte = !FpDFeSSL->URLPFX().isEmpty() || !FpDFeSSL->ArquivoPFX().isEmpty() ||
-                                !FpDFeSSL->NumeroSerie().isEmpty();
-        if (FpDFeSSL->DadosPFX().isEmpty() && outraFonte)
-            crypt->CarregarCertificadoSeNecessario();
+        const bool outraFonte =
+            !FpDFeSSL->URLPFX().isEmpty() || !FpDFeSSL->ArquivoPFX().isEmpty() || !FpDFeSSL->NumeroSerie().isEmpty();
+        if (FpDFeSSL->DadosPFX().isEmpty() && outraFonte) crypt->CarregarCertificadoSeNecessario();
         FConfig.pfx = crypt->GetCertPFXData();
         if (!FConfig.pfx.isEmpty()) FConfig.senhaPfx = FpDFeSSL->Senha();
     }

@@ -10,8 +10,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 QString SSLTypeNome(TSSLType v)
 {
-    static const char* const n[] = {"LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2",
-                                     "LT_TLSv1_3", "LT_SSHv2"};
+    static const char* const n[] = {"LT_all",     "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
+                                    "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
     return QString::fromLatin1(n[int(v)]);
 }
 
@@ -29,9 +29,15 @@ void TDFeSSLHttpClass::ConfigConnection()
     FpInternalErrorCode = 0;
 }
 
-QString TDFeSSLHttpClass::GetLastErrorDesc() { return {}; }
+QString TDFeSSLHttpClass::GetLastErrorDesc()
+{
+    return {};
+}
 
-void TDFeSSLHttpClass::Execute() { ConfigConnection(); }
+void TDFeSSLHttpClass::Execute()
+{
+    ConfigConnection();
+}
 
 void TDFeSSLHttpClass::Abortar() {}
 
@@ -69,16 +75,14 @@ QByteArray TDFeSSLHttpClass::Enviar(const QByteArray& ConteudoXML, const QString
         metodo = QStringLiteral("GET");
     }
     FHeaderReq.clear();
-    if (!AAuthorizationHeader.isEmpty())
-        FHeaderReq.append(QStringLiteral("Authorization: ") + AAuthorizationHeader);
+    if (!AAuthorizationHeader.isEmpty()) FHeaderReq.append(QStringLiteral("Authorization: ") + AAuthorizationHeader);
     FSoapAction = ASoapAction;
     FMimeType = AMimeType;
 
     bool ok = true;
     try {
         HTTPMethod(metodo, AURL);
-        if (AValidateReturnCode && (FpHTTPResultCode < 200 || FpHTTPResultCode > 202))
-            ok = false;
+        if (AValidateReturnCode && (FpHTTPResultCode < 200 || FpHTTPResultCode > 202)) ok = false;
     } catch (const std::exception&) {
         ok = false;
     }

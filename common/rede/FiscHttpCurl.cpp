@@ -33,8 +33,7 @@ std::vector<openssl::X509Ptr> lerRaizes(const QStringList& caminhos)
 {
     std::vector<openssl::X509Ptr> out;
     for (const QByteArray& der : lerRaizesDer(caminhos))
-        if (auto c = openssl::lerCertificadoDer(der))
-            out.push_back(std::move(c));
+        if (auto c = openssl::lerCertificadoDer(der)) out.push_back(std::move(c));
     return out;
 }
 
@@ -69,8 +68,8 @@ size_t escreverCabecalho(char* ptr, size_t size, size_t nmemb, void* userdata)
         e->resp->headers.clear();
         const QList<QByteArray> partes = linha.split(' ');
         e->resp->razao = QString::fromLatin1(partes.mid(2).join(' ')).trimmed();
-    }
-    else if (!linha.isEmpty()) e->resp->headers << QString::fromLatin1(linha);
+    } else if (!linha.isEmpty())
+        e->resp->headers << QString::fromLatin1(linha);
     return size * nmemb;
 }
 
@@ -114,7 +113,10 @@ void definirRaizesConfiaveis(const QStringList& caminhos)
     g_raizesDefinidas = true;
 }
 
-HttpCurl::HttpCurl() { iniciarOpenSSL(); }
+HttpCurl::HttpCurl()
+{
+    iniciarOpenSSL();
+}
 HttpCurl::~HttpCurl() = default;
 
 QStringList HttpCurl::montarCabecalhos(const HttpCurlRequisicao& req)
@@ -224,15 +226,13 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
 
     // Headers: exactly ours. libcurl's own Accept, Expect and form Content-Type are removed.
     QList<QByteArray> linhas;
-    for (const QString& h : montarCabecalhos(req))
-        linhas << h.toUtf8();
-    linhas << "Accept:" << "Expect:";
-    if (req.mimeType.isEmpty())
-        linhas << "Content-Type:";
+    for (const QString& h : montarCabecalhos(req)) linhas << h.toUtf8();
+    linhas << "Accept:"
+           << "Expect:";
+    if (req.mimeType.isEmpty()) linhas << "Content-Type:";
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle.lista(linhas));
     const QByteArray agente = cfg.userAgent.toUtf8();
-    if (!agente.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, agente.constData());
+    if (!agente.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, agente.constData());
 
     // Abort from another thread: the progress callback and the sockets we know of.
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -250,8 +250,7 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
 
     int rc = m_abortar ? int(CURLE_ABORTED_BY_CALLBACK) : handle.executar();
     const bool abortado = m_abortar.exchange(false);
-    if (abortado && rc != CURLE_OK)
-        rc = CURLE_ABORTED_BY_CALLBACK;
+    if (abortado && rc != CURLE_OK) rc = CURLE_ABORTED_BY_CALLBACK;
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -259,8 +258,8 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     resp.ok = rc == CURLE_OK;
     if (!resp.ok) {
         resp.erroInterno = CurlHandle::codigoInterno(rc, handle.errnoDoSistema());
-        resp.erroDescricao = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Requisição abortada")
-                                                             : handle.descricaoErro(rc);
+        resp.erroDescricao =
+            rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Requisição abortada") : handle.descricaoErro(rc);
     }
     if (estado.excedeu) {
         resp.ok = false;

@@ -32,12 +32,12 @@ struct HttpCurlConfig
 {
     QString proxyHost, proxyPort, proxyUser, proxyPass;
     QString userAgent;
-    int timeOutMs = 5000;            // whole request and connection; <= 0: no limit
+    int timeOutMs = 5000; // whole request and connection; <= 0: no limit
     VersaoTls versaoMin = VersaoTls::Padrao;
     VersaoTls versaoMax = VersaoTls::Padrao;
-    QByteArray pfx;                  // client certificate and key (PKCS#12); empty: none
+    QByteArray pfx; // client certificate and key (PKCS#12); empty: none
     QByteArray senhaPfx;
-    QStringList raizesAdicionais;    // trusted roots beyond the system bundle
+    QStringList raizesAdicionais; // trusted roots beyond the system bundle
     // Bytes of answer body accepted; a longer answer ends the request as a failure (the body
     // kept so far is dropped) with kErroInternoBaseCurl + CURLE_WRITE_ERROR. <= 0: no limit.
     qint64 tamanhoMaximoResposta = 0;
@@ -47,21 +47,21 @@ struct HttpCurlRequisicao
 {
     QString method = QStringLiteral("GET");
     QString url;
-    QString mimeType;                // Content-Type, when not empty
-    QString soapAction;              // sent as SOAPAction: "<action>", when not empty
-    QStringList headers;             // extra lines "Name: value"
+    QString mimeType;    // Content-Type, when not empty
+    QString soapAction;  // sent as SOAPAction: "<action>", when not empty
+    QStringList headers; // extra lines "Name: value"
     QByteArray body;
 };
 
 struct HttpCurlResposta
 {
-    bool ok = false;                 // the exchange completed (whatever the status)
-    int status = 0;                  // HTTP status, 0 when none was received
-    int erroInterno = 0;             // see the codes above; 0 when ok
-    QString erroDescricao;           // cause of the failure, empty when ok
+    bool ok = false;       // the exchange completed (whatever the status)
+    int status = 0;        // HTTP status, 0 when none was received
+    int erroInterno = 0;   // see the codes above; 0 when ok
+    QString erroDescricao; // cause of the failure, empty when ok
     QByteArray body;
-    QStringList headers;             // response headers, "Name: value"
-    QString razao;                   // reason phrase of the status line ("Created"), may be empty
+    QStringList headers; // response headers, "Name: value"
+    QString razao;       // reason phrase of the status line ("Created"), may be empty
 };
 
 class HttpCurl

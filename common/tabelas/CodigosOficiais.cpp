@@ -23,11 +23,9 @@ namespace {
 
 bool soDigitos(const QString& s)
 {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
 
@@ -69,10 +67,8 @@ QList<QStringList> lerCsv(const QByteArray& dados)
     const QStringList texto = QString::fromUtf8(dados).split(QLatin1Char('\n'));
     for (int i = 1; i < texto.size(); ++i) { // first line: header
         QString l = texto.at(i);
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (!l.trimmed().isEmpty())
-            linhas << camposCsv(l);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+        if (!l.trimmed().isEmpty()) linhas << camposCsv(l);
     }
     return linhas;
 }
@@ -84,8 +80,7 @@ QString normalizarNome(const QString& s)
     QString r;
     r.reserve(d.size());
     for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing)
-            r.append(c.toUpper());
+        if (c.category() != QChar::Mark_NonSpacing) r.append(c.toUpper());
     return r.simplified();
 }
 
@@ -111,12 +106,10 @@ std::shared_ptr<const TabelaMunicipios> tabelaMunicipios(const QString& pasta, b
     QString arquivo;
     if (!pasta.isEmpty()) {
         const QString candidato = QDir(pasta).filePath(QStringLiteral("municipios.csv"));
-        if (QFileInfo::exists(candidato))
-            arquivo = QFileInfo(candidato).absoluteFilePath();
+        if (QFileInfo::exists(candidato)) arquivo = QFileInfo(candidato).absoluteFilePath();
     }
     std::lock_guard<std::mutex> lock(g_mutexTabelas);
-    if (auto it = g_tabelas.constFind(arquivo); it != g_tabelas.constEnd())
-        return *it;
+    if (auto it = g_tabelas.constFind(arquivo); it != g_tabelas.constEnd()) return *it;
 
     QByteArray dados;
     if (!arquivo.isEmpty()) {
@@ -130,20 +123,17 @@ std::shared_ptr<const TabelaMunicipios> tabelaMunicipios(const QString& pasta, b
     } else {
         const auto rec = FiscRecursos::Recurso(QStringLiteral("municipios.csv"));
         if (!rec) {
-            if (lancarErro)
-                throw EFiscDFeException(QStringLiteral("Tabela de municípios não encontrada"));
+            if (lancarErro) throw EFiscDFeException(QStringLiteral("Tabela de municípios não encontrada"));
             return nullptr;
         }
         dados = *rec;
     }
     auto tabela = std::make_shared<TabelaMunicipios>();
     for (const QStringList& c : lerCsv(dados)) {
-        if (c.size() < 3)
-            continue;
+        if (c.size() < 3) continue;
         bool ok = false;
         const int codigo = c.at(0).trimmed().toInt(&ok);
-        if (!ok)
-            continue;
+        if (!ok) continue;
         tabela->porCodigo.insert(codigo, int(tabela->lista.size()));
         tabela->lista.push_back({codigo, c.at(1).trimmed(), c.at(2).trimmed().toUpper()});
     }
@@ -159,28 +149,22 @@ const QSet<int>& codigosDeTabela(const char* recurso, bool servicos)
     std::lock_guard<std::mutex> lock(m);
     const QString nome = QString::fromLatin1(recurso);
     auto it = cache.find(nome);
-    if (it != cache.end())
-        return *it;
+    if (it != cache.end()) return *it;
     QSet<int> codigos;
     if (const auto rec = FiscRecursos::Recurso(nome)) {
         for (const QStringList& c : lerCsv(*rec)) {
-            if (c.isEmpty())
-                continue;
+            if (c.isEmpty()) continue;
             if (servicos) {
                 // "14.01" sub-items only; vetoed ones are no service.
-                if (c.size() < 3 || c.at(2).trimmed() != QLatin1String("subitem"))
-                    continue;
-                if (c.at(1).contains(QLatin1String("VETADO"), Qt::CaseInsensitive))
-                    continue;
+                if (c.size() < 3 || c.at(2).trimmed() != QLatin1String("subitem")) continue;
+                if (c.at(1).contains(QLatin1String("VETADO"), Qt::CaseInsensitive)) continue;
                 const QStringList partes = c.at(0).split(QLatin1Char('.'));
-                if (partes.size() != 2)
-                    continue;
+                if (partes.size() != 2) continue;
                 codigos.insert(partes.at(0).toInt() * 100 + partes.at(1).toInt());
             } else {
                 bool ok = false;
                 const int cod = c.at(0).trimmed().toInt(&ok);
-                if (ok)
-                    codigos.insert(cod);
+                if (ok) codigos.insert(cod);
             }
         }
     }
@@ -188,8 +172,7 @@ const QSet<int>& codigosDeTabela(const char* recurso, bool servicos)
 }
 
 // Municipalities whose check digit does not follow the IBGE rule.
-const int kMunicipiosExcecao[] = {2201919, 2202251, 2201988, 2611533, 3117836,
-                                  3152131, 4305871, 5203939, 5203962};
+const int kMunicipiosExcecao[] = {2201919, 2202251, 2201988, 2611533, 3117836, 3152131, 4305871, 5203939, 5203962};
 
 int digitoMunicipio(const QString& seis)
 {
@@ -217,39 +200,32 @@ bool ValidarCodigoUF(int AUF)
 
 bool ValidarMunicipio(int AMunicipio)
 {
-    if (AMunicipio == 9999999)
-        return true;
+    if (AMunicipio == 9999999) return true;
     const QString s = QString::number(AMunicipio);
     // the exceptions share their first six digits with no other code
     const QStringView seis = QStringView(s).left(6);
     for (int e : kMunicipiosExcecao)
-        if (seis.size() == 6 && seis.toInt() == e / 10)
-            return AMunicipio == e;
-    if (s.size() != 7 || !ValidarCodigoUF(s.left(2).toInt()) || s.mid(2, 4) == QLatin1String("0000"))
-        return false;
+        if (seis.size() == 6 && seis.toInt() == e / 10) return AMunicipio == e;
+    if (s.size() != 7 || !ValidarCodigoUF(s.left(2).toInt()) || s.mid(2, 4) == QLatin1String("0000")) return false;
     return digitoMunicipio(s.left(6)) == s.at(6).unicode() - '0';
 }
 
 QString CompletarCodigoMunicipio(const QString& ACodigo)
 {
     const QString s = ACodigo.trimmed();
-    if (s == QLatin1String("9999999"))
-        return s;
+    if (s == QLatin1String("9999999")) return s;
     for (int e : kMunicipiosExcecao)
-        if (s.size() >= 6 && s.left(6) == QString::number(e).left(6))
-            return QString::number(e);
-    if (s.size() > 5 && soDigitos(s.left(6)) && ValidarCodigoUF(s.left(2).toInt())
-        && s.mid(2, 4) != QLatin1String("0000"))
+        if (s.size() >= 6 && s.left(6) == QString::number(e).left(6)) return QString::number(e);
+    if (s.size() > 5 && soDigitos(s.left(6)) && ValidarCodigoUF(s.left(2).toInt()) &&
+        s.mid(2, 4) != QLatin1String("0000"))
         return s.left(6) + QString::number(digitoMunicipio(s.left(6)));
     return QStringLiteral("Codigo Invalido");
 }
 
 bool ValidarCodigoPais(int APais)
 {
-    if (APais < 0 || APais > 9999)
-        return false;
-    if (codigosDeTabela("paises.csv", false).contains(APais))
-        return true;
+    if (APais < 0 || APais > 9999) return false;
+    if (codigosDeTabela("paises.csv", false).contains(APais)) return true;
     const QString c = QString::number(APais).rightJustified(4, QLatin1Char('0'));
     const int s = (c.at(0).unicode() - '0') * 4 + (c.at(1).unicode() - '0') * 3 + (c.at(2).unicode() - '0') * 2;
     const int r = s % 11;
@@ -258,44 +234,51 @@ bool ValidarCodigoPais(int APais)
 
 bool ValidarCListServ(int ACListServ)
 {
-    if (ACListServ < 101 || ACListServ > 4001)
-        return false;
+    if (ACListServ < 101 || ACListServ > 4001) return false;
     return codigosDeTabela("lc116.csv", true).contains(ACListServ);
 }
 
 bool ValidarISUF(const QString& AISUF)
 {
-    if (FiscTexto::SomenteDigitos(AISUF).size() < 9)
-        return false;
+    if (FiscTexto::SomenteDigitos(AISUF).size() < 9) return false;
     const QString nove = AISUF.left(9);
-    if (!soDigitos(nove))
-        return false;
+    if (!soDigitos(nove)) return false;
     int soma = 0;
-    for (int i = 0; i < 9; ++i)
-        soma += (nove.at(i).unicode() - '0') * (9 - i);
+    for (int i = 0; i < 9; ++i) soma += (nove.at(i).unicode() - '0') * (9 - i);
     int dv = 11 - soma % 11;
-    if (dv > 9)
-        dv = 0;
+    if (dv > 9) dv = 0;
     return dv == nove.at(8).unicode() - '0';
 }
 
-bool ValidarCNPJ(const QString& AValue) { return Validadores::ValidarCNPJ(AValue); }
-bool ValidarCPF(const QString& AValue) { return Validadores::ValidarCPF(AValue); }
-bool ValidarCNPJouCPF(const QString& AValue) { return Validadores::ValidarCNPJouCPF(AValue); }
-bool ValidarGTIN(const QString& AValue) { return Validadores::ValidarGTIN(AValue); }
-bool ValidarPrefixoGTIN(const QString& AValue) { return Validadores::ValidarPrefixoGTIN(AValue); }
+bool ValidarCNPJ(const QString& AValue)
+{
+    return Validadores::ValidarCNPJ(AValue);
+}
+bool ValidarCPF(const QString& AValue)
+{
+    return Validadores::ValidarCPF(AValue);
+}
+bool ValidarCNPJouCPF(const QString& AValue)
+{
+    return Validadores::ValidarCNPJouCPF(AValue);
+}
+bool ValidarGTIN(const QString& AValue)
+{
+    return Validadores::ValidarGTIN(AValue);
+}
+bool ValidarPrefixoGTIN(const QString& AValue)
+{
+    return Validadores::ValidarPrefixoGTIN(AValue);
+}
 
 QString ObterNomeMunicipio(int xMun, QString& xUF, const QString& pastaTabela, bool lancarErro)
 {
     xUF.clear();
-    if (!ValidarCodigoUF(xMun / 100000) || xMun < 1000000 || xMun > 9999999)
-        return {};
+    if (!ValidarCodigoUF(xMun / 100000) || xMun < 1000000 || xMun > 9999999) return {};
     const auto tabela = tabelaMunicipios(pastaTabela, lancarErro);
-    if (!tabela)
-        return {};
+    if (!tabela) return {};
     const auto it = tabela->porCodigo.constFind(xMun);
-    if (it == tabela->porCodigo.constEnd())
-        return {};
+    if (it == tabela->porCodigo.constEnd()) return {};
     const Municipio& m = tabela->lista[size_t(*it)];
     xUF = m.uf;
     return m.nome;
@@ -304,21 +287,16 @@ QString ObterNomeMunicipio(int xMun, QString& xUF, const QString& pastaTabela, b
 int ObterCodigoMunicipio(const QString& xMun, const QString& xUF, const QString& pastaTabela)
 {
     const QString nome = normalizarNome(xMun);
-    if (nome.isEmpty())
-        return 0;
+    if (nome.isEmpty()) return 0;
     const auto tabela = tabelaMunicipios(pastaTabela, false);
-    if (!tabela)
-        return 0;
+    if (!tabela) return 0;
     const QString uf = xUF.trimmed().toUpper();
     int parcial = 0;
     for (const Municipio& m : tabela->lista) {
-        if (!uf.isEmpty() && m.uf != uf)
-            continue;
+        if (!uf.isEmpty() && m.uf != uf) continue;
         const QString n = normalizarNome(m.nome);
-        if (n == nome)
-            return m.codigo;
-        if (parcial == 0 && n.contains(nome))
-            parcial = m.codigo;
+        if (n == nome) return m.codigo;
+        if (parcial == 0 && n.contains(nome)) parcial = m.codigo;
     }
     return parcial;
 }

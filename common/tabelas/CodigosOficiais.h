@@ -34,8 +34,7 @@ bool ValidarPrefixoGTIN(const QString& AValue);
 // holds one, else the table built into the program.
 // Name and UF of a city; empty when not found. With `lancarErro` a missing table
 // raises EFiscDFeException, otherwise it gives empty results.
-QString ObterNomeMunicipio(int xMun, QString& xUF, const QString& pastaTabela = QString(),
-                           bool lancarErro = false);
+QString ObterNomeMunicipio(int xMun, QString& xUF, const QString& pastaTabela = QString(), bool lancarErro = false);
 // Code of the first city of that state whose name matches (accents and case ignored;
 // an exact name wins over a partial one); 0 when none.
 int ObterCodigoMunicipio(const QString& xMun, const QString& xUF, const QString& pastaTabela = QString());

@@ -10,8 +10,14 @@ std::optional<QByteArray> detail::Procurar(const Entrada* entradas, const QStrin
     return std::nullopt;
 }
 
-std::optional<QByteArray> Recurso(const QString& nome) { return detail::Procurar(detail::kEntradas, nome); }
+std::optional<QByteArray> Recurso(const QString& nome)
+{
+    return detail::Procurar(detail::kEntradas, nome);
+}
 
-bool Existe(const QString& nome) { return Recurso(nome).has_value(); }
+bool Existe(const QString& nome)
+{
+    return Recurso(nome).has_value();
+}
 
 } // namespace FiscRecursos

@@ -38,7 +38,10 @@ Tfrmavisa_cx::Tfrmavisa_cx(QWidget* parent)
     auto* corpo = new QWidget(this);
     corpo->setStyleSheet(QStringLiteral("background: #00807F;"));
     auto* lc = new QVBoxLayout(corpo);
-    lblMensagem = new QLabel(QStringLiteral("ATENÇÃO !  O Caixa Foi Aberto em Outra data                        os novos lançamentos serão                                 adicionados ao caixa aberto."), corpo);
+    lblMensagem = new QLabel(
+        QStringLiteral(
+            "ATENÇÃO !  O Caixa Foi Aberto em Outra data                        os novos lançamentos serão                                 adicionados ao caixa aberto."),
+        corpo);
     lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
     lblMensagem->setAlignment(Qt::AlignCenter);
     lblMensagem->setWordWrap(true);
@@ -55,18 +58,18 @@ Tfrmavisa_cx::Tfrmavisa_cx(QWidget* parent)
 
 Tfrmavisa_cx::~Tfrmavisa_cx()
 {
-    if (frmavisa_cx == this)
-        frmavisa_cx = nullptr;
+    if (frmavisa_cx == this) frmavisa_cx = nullptr;
 }
 
 void Tfrmavisa_cx::Mostrar(const QString& titulo, const QString& mensagem, QWidget* parent)
 {
     if (!dynamic_cast<ServicoDialogoQt*>(&ServicoDialogo::Atual())) {
-        ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, mensagem, {QStringLiteral("Entendi")}, {}, {}, 0);
+        ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, titulo, mensagem, {QStringLiteral("Entendi")}, {}, {},
+                                          0);
         return;
     }
     auto* dlg = new Tfrmavisa_cx(parent);
     dlg->lblTitulo->setText(titulo);
     dlg->lblMensagem->setText(mensagem);
-    dlg->exec();   // deletes itself on close
+    dlg->exec(); // deletes itself on close
 }

@@ -5,7 +5,8 @@
 class QLabel;
 class QPushButton;
 
-class Tfrmavisa_cx : public QDialog {
+class Tfrmavisa_cx : public QDialog
+{
     Q_OBJECT
 public:
     // Sets the global frmavisa_cx while the window exists; it is freed when closed.

@@ -91,7 +91,8 @@ bool Tform_msg_confirmacao::Confirmar(const QString& pergunta, const QString& te
 {
     if (!dynamic_cast<ServicoDialogoQt*>(&ServicoDialogo::Atual()))
         return ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, pergunta, texto,
-                                                 {QStringLiteral("Cancelar"), QStringLiteral("Confirmar")}, {}, {}, 1) == 1;
+                                                 {QStringLiteral("Cancelar"), QStringLiteral("Confirmar")}, {}, {},
+                                                 1) == 1;
     Tform_msg_confirmacao dlg(parent);
     dlg.lbl_pergunta->setText(pergunta);
     dlg.lbl_texto->setText(texto);

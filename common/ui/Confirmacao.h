@@ -5,7 +5,8 @@
 class QLabel;
 class QPushButton;
 
-class Tform_msg_confirmacao : public QDialog {
+class Tform_msg_confirmacao : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tform_msg_confirmacao(QWidget* parent = nullptr);

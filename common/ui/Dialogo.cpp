@@ -89,9 +89,12 @@ LayoutDialogo LayoutDialogo::Calcular(const QStringList& detalhes, const QString
 QColor TFormDialogo::CorDoTipo(TTipoDialogo tipo)
 {
     switch (tipo) {
-    case TTipoDialogo::tdAviso: return QColor(0xE8, 0x7C, 0x1A);
-    case TTipoDialogo::tdErro: return QColor(0xD6, 0x30, 0x3B);
-    default: return QColor(0x2C, 0x5A, 0xA0);
+    case TTipoDialogo::tdAviso:
+        return QColor(0xE8, 0x7C, 0x1A);
+    case TTipoDialogo::tdErro:
+        return QColor(0xD6, 0x30, 0x3B);
+    default:
+        return QColor(0x2C, 0x5A, 0xA0);
     }
 }
 
@@ -112,18 +115,25 @@ TFormDialogo::TFormDialogo(TTipoDialogo tipo, const QString& titulo, const QStri
     cabecalho->setObjectName(QStringLiteral("pnlCabecalho"));
     cabecalho->setFixedHeight(58);
     cabecalho->setAutoFillBackground(true);
-    cabecalho->setStyleSheet(QStringLiteral("#pnlCabecalho { background: %1; } QLabel { color: white; }")
-                                 .arg(CorDoTipo(tipo).name()));
+    cabecalho->setStyleSheet(
+        QStringLiteral("#pnlCabecalho { background: %1; } QLabel { color: white; }").arg(CorDoTipo(tipo).name()));
     auto* hl = new QHBoxLayout(cabecalho);
     hl->setContentsMargins(20, 0, 10, 0);
-    static const QString simbolos[] = {QStringLiteral("i"), QStringLiteral("!"), QStringLiteral("?"), QStringLiteral("×")};
+    static const QString simbolos[] = {QStringLiteral("i"), QStringLiteral("!"), QStringLiteral("?"),
+                                       QStringLiteral("×")};
     auto* simbolo = new QLabel(simbolos[int(tipo)], cabecalho);
-    QFont fs = font(); fs.setPointSize(20); fs.setBold(true); simbolo->setFont(fs);
+    QFont fs = font();
+    fs.setPointSize(20);
+    fs.setBold(true);
+    simbolo->setFont(fs);
     simbolo->setFixedWidth(34);
     simbolo->setAlignment(Qt::AlignCenter);
     auto* lblTitulo = new QLabel(titulo, cabecalho);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont ft = font(); ft.setPointSize(12); ft.setBold(true); lblTitulo->setFont(ft);
+    QFont ft = font();
+    ft.setPointSize(12);
+    ft.setBold(true);
+    lblTitulo->setFont(ft);
     hl->addWidget(simbolo);
     hl->addSpacing(8);
     hl->addWidget(lblTitulo, 1);
@@ -135,7 +145,9 @@ TFormDialogo::TFormDialogo(TTipoDialogo tipo, const QString& titulo, const QStri
     auto* lblTexto = new QLabel(texto, this);
     lblTexto->setObjectName(QStringLiteral("lblTexto"));
     lblTexto->setWordWrap(true);
-    QFont fx = font(); fx.setPointSize(10); lblTexto->setFont(fx);
+    QFont fx = font();
+    fx.setPointSize(10);
+    lblTexto->setFont(fx);
     corpo->addWidget(lblTexto);
     if (!detalhes.isEmpty()) {
         auto* memo = new QPlainTextEdit(detalhes.join(QLatin1Char('\n')), this);
@@ -151,7 +163,9 @@ TFormDialogo::TFormDialogo(TTipoDialogo tipo, const QString& titulo, const QStri
     if (!rodape.trimmed().isEmpty()) {
         auto* lblRodape = new QLabel(rodape, this);
         lblRodape->setWordWrap(true);
-        QFont fr = font(); fr.setItalic(true); lblRodape->setFont(fr);
+        QFont fr = font();
+        fr.setItalic(true);
+        lblRodape->setFont(fr);
         corpo->addWidget(lblRodape);
     }
     raiz->addLayout(corpo);
@@ -167,7 +181,10 @@ TFormDialogo::TFormDialogo(TTipoDialogo tipo, const QString& titulo, const QStri
         b->setObjectName(QStringLiteral("btn%1").arg(i));
         b->setFixedSize(lay.largurasBotoes[i], 34);
         b->setAutoDefault(false);
-        if (i == padrao) { b->setDefault(true); b->setFocus(); }
+        if (i == padrao) {
+            b->setDefault(true);
+            b->setFocus();
+        }
         connect(b, &QPushButton::clicked, this, [this, i] { BotaoClick(i); });
         bl->addWidget(b);
     }
@@ -190,8 +207,9 @@ void TFormDialogo::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-int ServicoDialogoQt::Perguntar(TTipoDialogo tipo, const QString& titulo, const QString& texto, const QStringList& botoes,
-                                const QStringList& detalhes, const QString& rodape, int padrao)
+int ServicoDialogoQt::Perguntar(TTipoDialogo tipo, const QString& titulo, const QString& texto,
+                                const QStringList& botoes, const QStringList& detalhes, const QString& rodape,
+                                int padrao)
 {
     TFormDialogo f(tipo, titulo, texto, botoes, detalhes, rodape, padrao);
     f.exec();
@@ -212,7 +230,10 @@ std::optional<QString> ServicoDialogoQt::PedirTexto(const QString& titulo, const
     if (!chamada.trimmed().isEmpty()) {
         auto* l = new QLabel(chamada, &d);
         l->setWordWrap(true);
-        QFont f = l->font(); f.setBold(true); f.setPointSize(10); l->setFont(f);
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSize(10);
+        l->setFont(f);
         v->addWidget(l);
     }
     auto* lt = new QLabel(texto, &d);
@@ -224,7 +245,10 @@ std::optional<QString> ServicoDialogoQt::PedirTexto(const QString& titulo, const
     edt->setAlignment(Qt::AlignRight);
     edt->setMaxLength(9);
     edt->setFixedSize(130, 40);
-    QFont fe = edt->font(); fe.setPointSize(16); fe.setBold(true); edt->setFont(fe);
+    QFont fe = edt->font();
+    fe.setPointSize(16);
+    fe.setBold(true);
+    edt->setFont(fe);
     linha->addWidget(edt);
     if (!sufixo.trimmed().isEmpty()) linha->addWidget(new QLabel(sufixo, &d));
     linha->addStretch(1);

@@ -4,8 +4,7 @@
 
 Tform_esmaecer_fundo* form_esmaecer_fundo = nullptr;
 
-Tform_esmaecer_fundo::Tform_esmaecer_fundo(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+Tform_esmaecer_fundo::Tform_esmaecer_fundo(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("form_esmaecer_fundo"));
     setAutoFillBackground(true);

@@ -3,11 +3,13 @@
 // blended at 210 of 255.
 #include <QWidget>
 
-class Tform_esmaecer_fundo : public QWidget {
+class Tform_esmaecer_fundo : public QWidget
+{
     Q_OBJECT
 public:
     static constexpr int Alfa = 210;
     explicit Tform_esmaecer_fundo(QWidget* parent = nullptr);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 };

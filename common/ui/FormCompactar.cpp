@@ -25,12 +25,14 @@ const QColor kLaranja(0xE8, 0x7C, 0x1A);
 
 QString IntroducaoPadrao()
 {
-    return QStringLiteral("Compactar o banco é uma manutenção de rotina: o sistema faz uma cópia de segurança e reconstrói o "
-                          "arquivo a partir dela.")
-        + QStringLiteral("\r\n\r\n")
-        + QStringLiteral("Serve para recuperar espaço, reorganizar os índices e zerar o contador de alterações de estrutura "
-                         "que o Firebird mantém por tabela — e este último é o único motivo pelo qual uma atualização pode "
-                         "passar a falhar sempre no mesmo ponto.");
+    return QStringLiteral(
+               "Compactar o banco é uma manutenção de rotina: o sistema faz uma cópia de segurança e reconstrói o "
+               "arquivo a partir dela.") +
+           QStringLiteral("\r\n\r\n") +
+           QStringLiteral(
+               "Serve para recuperar espaço, reorganizar os índices e zerar o contador de alterações de estrutura "
+               "que o Firebird mantém por tabela — e este último é o único motivo pelo qual uma atualização pode "
+               "passar a falhar sempre no mesmo ponto.");
 }
 } // namespace
 
@@ -92,8 +94,7 @@ TFormCompactar::TFormCompactar(QWidget* parent, const FbParametros& banco, const
     FBtnIr = new QPushButton(QStringLiteral("Compactar agora"), rodape);
     FBtnRever = new QPushButton(QStringLiteral("F5 · Verificar de novo"), rodape);
     FBtnSair = new QPushButton(QStringLiteral("ESC · Fechar"), rodape);
-    for (QPushButton* b : {FBtnIr, FBtnRever})
-        b->setFixedSize(170, 36);
+    for (QPushButton* b : {FBtnIr, FBtnRever}) b->setFixedSize(170, 36);
     FBtnSair->setFixedSize(130, 36);
     rh->addWidget(FBtnIr);
     rh->addWidget(FBtnRever);
@@ -113,8 +114,7 @@ void TFormCompactar::Linha(const QString& legendaTxt, const QString& valor, cons
     legenda->setStyleSheet(QStringLiteral("color:gray"));
     auto* v = new QLabel(valor, FSituacao);
     v->setToolTip(valor);
-    if (cor.isValid())
-        v->setStyleSheet(QStringLiteral("font-weight:bold;color:%1").arg(cor.name()));
+    if (cor.isValid()) v->setStyleSheet(QStringLiteral("font-weight:bold;color:%1").arg(cor.name()));
     m_grade->addWidget(legenda, linha, 0);
     m_grade->addWidget(v, linha, 1);
     m_linhas << (legendaTxt.isEmpty() ? valor : legendaTxt + QStringLiteral(": ") + valor);
@@ -122,8 +122,7 @@ void TFormCompactar::Linha(const QString& legendaTxt, const QString& valor, cons
 
 void TFormCompactar::Reavaliar()
 {
-    if (FRodando)
-        return;
+    if (FRodando) return;
     while (QLayoutItem* it = m_grade->takeAt(0)) {
         delete it->widget();
         delete it;
@@ -149,8 +148,8 @@ void TFormCompactar::Reavaliar()
     Linha(QStringLiteral("Tamanho"), TManutencaoBanco::Tamanho(FPre.TamanhoMB));
     Linha(QStringLiteral("Livre no disco"), TManutencaoBanco::Tamanho(FPre.LivreMB));
     if (FPre.Conexoes > 0)
-        Linha(QStringLiteral("Outros terminais"), QStringLiteral("%1 conectado(s): %2").arg(FPre.Conexoes).arg(FPre.QuemMais),
-              kVermelho);
+        Linha(QStringLiteral("Outros terminais"),
+              QStringLiteral("%1 conectado(s): %2").arg(FPre.Conexoes).arg(FPre.QuemMais), kVermelho);
     else
         Linha(QStringLiteral("Outros terminais"), QStringLiteral("nenhum — o banco está livre"), kVerde);
     const int minutos = TManutencaoBanco::Minutos(FPre.TamanhoMB);
@@ -177,26 +176,32 @@ void TFormCompactar::Registrar(const QString& texto)
     QCoreApplication::processEvents();
 }
 
-QString TFormCompactar::TextoDoLog() const { return FLog->toPlainText(); }
-QStringList TFormCompactar::LinhasDaSituacao() const { return m_linhas; }
+QString TFormCompactar::TextoDoLog() const
+{
+    return FLog->toPlainText();
+}
+QStringList TFormCompactar::LinhasDaSituacao() const
+{
+    return m_linhas;
+}
 
 void TFormCompactar::IrClick()
 {
-    if (!FPre.Pode() || FRodando || FConcluido)
-        return;
+    if (!FPre.Pode() || FRodando || FConcluido) return;
     const QString tamanho = TManutencaoBanco::Tamanho(FPre.TamanhoMB);
     const int minutos = TManutencaoBanco::Minutos(FPre.TamanhoMB);
-    if (!TDialogo::Confirmar(QStringLiteral("Compactar o banco"),
-                             QStringLiteral("O sistema vai gerar uma cópia de segurança do banco (%1) e reconstruí-lo. Deve "
-                                            "levar cerca de %2 minuto(s).")
-                                 .arg(tamanho)
-                                 .arg(minutos),
-                             {QStringLiteral("O banco atual NÃO é apagado: ele fica guardado ao lado, renomeado."),
-                              QStringLiteral("A cópia de segurança (.fbk) fica na subpasta backup."),
-                              QStringLiteral("Nada é trocado antes de o banco reconstruído ser aberto e conferido."),
-                              QStringLiteral("Ao terminar, o sistema fecha e você abre de novo.")},
-                             QStringLiteral("Não desligue o computador nem feche o sistema durante a operação."),
-                             QStringLiteral("Compactar agora"), QStringLiteral("Agora não")))
+    if (!TDialogo::Confirmar(
+            QStringLiteral("Compactar o banco"),
+            QStringLiteral("O sistema vai gerar uma cópia de segurança do banco (%1) e reconstruí-lo. Deve "
+                           "levar cerca de %2 minuto(s).")
+                .arg(tamanho)
+                .arg(minutos),
+            {QStringLiteral("O banco atual NÃO é apagado: ele fica guardado ao lado, renomeado."),
+             QStringLiteral("A cópia de segurança (.fbk) fica na subpasta backup."),
+             QStringLiteral("Nada é trocado antes de o banco reconstruído ser aberto e conferido."),
+             QStringLiteral("Ao terminar, o sistema fecha e você abre de novo.")},
+            QStringLiteral("Não desligue o computador nem feche o sistema durante a operação."),
+            QStringLiteral("Compactar agora"), QStringLiteral("Agora não")))
         return;
     FRodando = true;
     FBtnIr->setEnabled(false);
@@ -210,7 +215,8 @@ void TFormCompactar::IrClick()
         TManutencaoBanco::Ambiente amb;
         amb.fecharConexoes = m_fechar;
         amb.computador = TDados::Getcomputer();
-        ok = TManutencaoBanco::Compactar(m_banco, FPre, [this](const QString& t) { Registrar(t); }, anterior, erro, amb);
+        ok = TManutencaoBanco::Compactar(
+            m_banco, FPre, [this](const QString& t) { Registrar(t); }, anterior, erro, amb);
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
     }
@@ -220,15 +226,15 @@ void TFormCompactar::IrClick()
     if (ok) {
         FConcluido = true;
         Registrar(QStringLiteral("Concluído."));
-        TDialogo::Informar(QStringLiteral("Banco compactado"),
-                           QStringLiteral("O banco foi reconstruído e já está no lugar. O sistema vai fechar agora — abra de "
-                                          "novo para continuar."),
-                           {QStringLiteral("O banco anterior ficou guardado em:"), anterior, QString(),
-                            QStringLiteral("Pode apagá-lo depois de alguns dias de uso normal, se precisar do espaço.")},
-                           QStringLiteral("A atualização que estava falhando vai ser aplicada na próxima abertura."));
+        TDialogo::Informar(
+            QStringLiteral("Banco compactado"),
+            QStringLiteral("O banco foi reconstruído e já está no lugar. O sistema vai fechar agora — abra de "
+                           "novo para continuar."),
+            {QStringLiteral("O banco anterior ficou guardado em:"), anterior, QString(),
+             QStringLiteral("Pode apagá-lo depois de alguns dias de uso normal, se precisar do espaço.")},
+            QStringLiteral("A atualização que estava falhando vai ser aplicada na próxima abertura."));
         close();
-        if (m_terminar)
-            m_terminar();
+        if (m_terminar) m_terminar();
         return;
     }
     Registrar(QStringLiteral("FALHOU: ") + erro);
@@ -238,8 +244,7 @@ void TFormCompactar::IrClick()
 
 void TFormCompactar::keyPressEvent(QKeyEvent* e)
 {
-    if (FRodando)
-        return;
+    if (FRodando) return;
     if (e->key() == Qt::Key_F5) {
         Reavaliar();
         return;
@@ -258,13 +263,11 @@ void TFormCompactar::closeEvent(QCloseEvent* e)
 
 void FecharConexoesDoPrograma()
 {
-    if (!Dados)
-        return;
+    if (!Dados) return;
     const QString central = Dados->Conexao().databaseName();
     for (const QString& nome : QSqlDatabase::connectionNames()) {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isValid() && db.isOpen() && db.databaseName() == central)
-            db.close();
+        if (db.isValid() && db.isOpen() && db.databaseName() == central) db.close();
     }
 }
 
@@ -277,7 +280,8 @@ void CompactarBanco(const QString& texto)
         TDialogo::Erro(QStringLiteral("Não foi possível compactar"), QString::fromUtf8(e.what()));
         return;
     }
-    TFormCompactar f(QApplication::activeWindow(), banco, texto, [] { FecharConexoesDoPrograma(); },
-                     [] { QCoreApplication::quit(); });
+    TFormCompactar f(
+        QApplication::activeWindow(), banco, texto, [] { FecharConexoesDoPrograma(); },
+        [] { QCoreApplication::quit(); });
     f.exec();
 }

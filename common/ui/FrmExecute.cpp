@@ -27,26 +27,26 @@ TAcompanhamentoMigracao* acompanhamento()
 }
 } // namespace
 
-bool TfrmExecute::TemObservador() { return acompanhamento() != nullptr; }
+bool TfrmExecute::TemObservador()
+{
+    return acompanhamento() != nullptr;
+}
 
 FbParametros TfrmExecute::ParametrosDe(const ConfigBanco& cfg)
 {
     FbParametros p;
     p.host = cfg.servidor.trimmed();
     p.porta = cfg.porta.trimmed().toInt();
-    if (p.porta == 3050)
-        p.porta = 0;
+    if (p.porta == 3050) p.porta = 0;
     p.arquivo = cfg.caminho;
-    if (!cfg.usuario.isEmpty())
-        p.usuario = cfg.usuario;
+    if (!cfg.usuario.isEmpty()) p.usuario = cfg.usuario;
     p.senha = cfg.senha;
     return p;
 }
 
 FbParametros TfrmExecute::ParametrosCentrais()
 {
-    if (!Dados)
-        throw EArgumentoInvalido("modulo de dados nao criado");
+    if (!Dados) throw EArgumentoInvalido("modulo de dados nao criado");
     return ParametrosDe(Dados->Config());
 }
 
@@ -54,21 +54,16 @@ FbParametros TfrmExecute::ParametrosCentrais()
 
 bool TfrmExecute::EmDiaNaConexaoCentral()
 {
-    if (!Dados || !Dados->EstaConectado())
-        return false;
+    if (!Dados || !Dados->EstaConectado()) return false;
     const QString digesto = TMigrador::DigestoEmbutido();
-    if (digesto.isEmpty())
-        return false;
+    if (digesto.isEmpty()) return false;
     QSqlQuery q(Dados->Conexao());
-    if (!q.prepare(TMigrador::SqlMarca()))
-        return false;
+    if (!q.prepare(TMigrador::SqlMarca())) return false;
     q.addBindValue(TMigrador::IdMarca());
     q.addBindValue(TMigrador::IdEsquemaBase());
-    if (!q.exec() || !q.next())
-        return false;
+    if (!q.exec() || !q.next()) return false;
     QStringList linha;
-    for (int i = 0; i < 4; ++i)
-        linha << q.value(i).toString();
+    for (int i = 0; i < 4; ++i) linha << q.value(i).toString();
     return TMigrador::MarcaConfere(linha, digesto);
 }
 
@@ -76,8 +71,7 @@ TfrmExecute::TfrmExecute(QWidget* parent) : QDialog(parent)
 {
     // Nothing to do on a database marked up to date by a clean run of this script: one query on
     // the program's own connection, no window.
-    if (EmDiaNaConexaoCentral())
-        return;
+    if (EmDiaNaConexaoCentral()) return;
     Construir();
     TOpcoesMigrador op;
     FbParametros banco;
@@ -161,10 +155,8 @@ void TfrmExecute::RegistraLog(const QString& tipo, const QString& texto)
     const QString linha =
         QStringLiteral("[%1] %2 - %3").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), tipo, texto);
     m_log << linha;
-    if (MemoLog)
-        MemoLog->appendPlainText(linha);
-    if (TAcompanhamentoMigracao* a = acompanhamento())
-        a->Mensagem(tipo, texto);
+    if (MemoLog) MemoLog->appendPlainText(linha);
+    if (TAcompanhamentoMigracao* a = acompanhamento()) a->Mensagem(tipo, texto);
 }
 
 void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
@@ -175,8 +167,7 @@ void TfrmExecute::Executar(const FbParametros& banco, TOpcoesMigrador opcoes)
     obs.Passo = [this](int i, int total, const QString& nome) {
         if (i == 0 && total == 0) {
             lblOperacao->setText(nome);
-            if (TAcompanhamentoMigracao* a = acompanhamento())
-                a->Passo(0, 0, nome);
+            if (TAcompanhamentoMigracao* a = acompanhamento()) a->Passo(0, 0, nome);
             QCoreApplication::processEvents();
         } else {
             DefineEtapa(i, nome);
@@ -211,8 +202,7 @@ void TfrmExecute::InicializaFeedback(int total)
     lblOperacao->setText(QStringLiteral("Preparando..."));
     lblTempo->setText(QStringLiteral("Tempo decorrido: 00:00"));
     progresso->setValue(0);
-    if (TAcompanhamentoMigracao* a = acompanhamento())
-        a->Iniciar(FTotalEtapas);
+    if (TAcompanhamentoMigracao* a = acompanhamento()) a->Iniciar(FTotalEtapas);
     if (!TemObservador()) {
         m_exibindo = true;
         show();
@@ -226,8 +216,7 @@ void TfrmExecute::DefineEtapa(int n, const QString& texto)
     FEtapaAtual = n;
     lblEtapa->setText(QStringLiteral("Etapa: %1 de %2").arg(n).arg(FTotalEtapas));
     lblOperacao->setText(texto);
-    if (TAcompanhamentoMigracao* a = acompanhamento())
-        a->Passo(n, FTotalEtapas, texto);
+    if (TAcompanhamentoMigracao* a = acompanhamento()) a->Passo(n, FTotalEtapas, texto);
     progresso->setValue(int(std::nearbyint(double(n - 1) / FTotalEtapas * 100.0)));
     QCoreApplication::processEvents();
 }
@@ -289,8 +278,7 @@ void TfrmExecute::btnFecharClick()
 
 void TfrmExecute::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && !btnFechar->isVisible())
-        return;
+    if (e->key() == Qt::Key_Escape && !btnFechar->isVisible()) return;
     QDialog::keyPressEvent(e);
 }
 
@@ -308,8 +296,7 @@ bool TfrmExecute::HaPendentes(int& AQtd, QString* indeterminado)
     try {
         return HaPendentes(ParametrosCentrais(), AQtd, indeterminado);
     } catch (const std::exception& e) {
-        if (indeterminado)
-            *indeterminado = QString::fromUtf8(e.what());
+        if (indeterminado) *indeterminado = QString::fromUtf8(e.what());
         return false;
     }
 }
@@ -318,8 +305,7 @@ bool TfrmExecute::HaPendentes(const FbParametros& banco, int& AQtd, QString* ind
                               bool scriptDefinido)
 {
     AQtd = 0;
-    if (indeterminado)
-        indeterminado->clear();
+    if (indeterminado) indeterminado->clear();
     try {
         TOpcoesMigrador op;
         op.diagnostico = true;
@@ -328,22 +314,18 @@ bool TfrmExecute::HaPendentes(const FbParametros& banco, int& AQtd, QString* ind
         TMigrador m(banco, op);
         m.Executar();
         if (!m.FalhaLeitura().isEmpty()) {
-            if (indeterminado)
-                *indeterminado = m.FalhaLeitura();
+            if (indeterminado) *indeterminado = m.FalhaLeitura();
             return false;
         }
-        if (m.EmDia())
-            return false;
+        if (m.EmDia()) return false;
         if (m.Migracoes().empty()) {
-            if (indeterminado)
-                *indeterminado = QStringLiteral("o script de migracoes do programa esta vazio");
+            if (indeterminado) *indeterminado = QStringLiteral("o script de migracoes do programa esta vazio");
             return false;
         }
         AQtd = int(m.Pendentes().size());
         return AQtd > 0;
     } catch (const std::exception& e) {
-        if (indeterminado)
-            *indeterminado = QString::fromUtf8(e.what());
+        if (indeterminado) *indeterminado = QString::fromUtf8(e.what());
         AQtd = 0;
         return false;
     }
@@ -355,24 +337,24 @@ bool TfrmExecute::PontoDeVendaPodeIniciar(const FbParametros& banco, QString* ti
     int qtd = 0;
     QString motivo;
     const bool pendentes = HaPendentes(banco, qtd, &motivo, script, scriptDefinido);
-    if (titulo)
-        *titulo = QStringLiteral("Banco desatualizado");
+    if (titulo) *titulo = QStringLiteral("Banco desatualizado");
     if (pendentes) {
         if (texto)
-            *texto = QStringLiteral("O banco de dados ainda nao foi atualizado para esta versao do sistema.") + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Faltam ") + QString::number(qtd) + QStringLiteral(" atualizacao(oes) de estrutura.")
-                + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor para aplicar e depois abra o ") + programa
-                + QStringLiteral(" novamente.");
+            *texto = QStringLiteral("O banco de dados ainda nao foi atualizado para esta versao do sistema.") +
+                     QStringLiteral("\r\n\r\n") + QStringLiteral("Faltam ") + QString::number(qtd) +
+                     QStringLiteral(" atualizacao(oes) de estrutura.") + QStringLiteral("\r\n\r\n") +
+                     QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor para aplicar e depois abra o ") +
+                     programa + QStringLiteral(" novamente.");
         return false;
     }
     if (!motivo.isEmpty()) {
         // Not knowing is not "up to date": the point of sale must not run on an unknown schema.
         if (texto)
-            *texto = QStringLiteral("Nao foi possivel conferir se o banco de dados esta atualizado para esta versao do sistema.")
-                + QStringLiteral("\r\n\r\n") + QStringLiteral("Motivo: ") + motivo + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor e depois abra o ") + programa
-                + QStringLiteral(" novamente.");
+            *texto = QStringLiteral(
+                         "Nao foi possivel conferir se o banco de dados esta atualizado para esta versao do sistema.") +
+                     QStringLiteral("\r\n\r\n") + QStringLiteral("Motivo: ") + motivo + QStringLiteral("\r\n\r\n") +
+                     QStringLiteral("Abra o ZOROVEZIDA uma vez neste servidor e depois abra o ") + programa +
+                     QStringLiteral(" novamente.");
         return false;
     }
     return true;
@@ -387,12 +369,13 @@ std::vector<TLinhaEstado> TfrmExecute::LevantarEstado()
     }
 }
 
-std::vector<TLinhaEstado> TfrmExecute::LevantarEstado(const FbParametros& banco, const QString& script, bool scriptDefinido)
+std::vector<TLinhaEstado> TfrmExecute::LevantarEstado(const FbParametros& banco, const QString& script,
+                                                      bool scriptDefinido)
 {
     try {
         TOpcoesMigrador op;
         op.diagnostico = true;
-        op.atalho = false;   // every block's state is wanted
+        op.atalho = false; // every block's state is wanted
         op.script = script;
         op.scriptDefinido = scriptDefinido;
         TMigrador m(banco, op);

@@ -18,7 +18,8 @@ InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
     if (pasta.isEmpty()) pasta = QDir::tempPath();
     QString usuario = qEnvironmentVariable("USER");
     if (usuario.isEmpty()) usuario = qEnvironmentVariable("USERNAME");
-    m_caminho = QDir(pasta).filePath(QStringLiteral("Mutex_") + nomeExecutavel + QLatin1Char('_') + usuario + QStringLiteral(".lock"));
+    m_caminho = QDir(pasta).filePath(QStringLiteral("Mutex_") + nomeExecutavel + QLatin1Char('_') + usuario +
+                                     QStringLiteral(".lock"));
 }
 
 bool InstanciaUnica::Adquirir()
@@ -47,8 +48,14 @@ namespace {
 int g_recusaInicio = 0;
 }
 
-int CodigoRecusaInicio() { return g_recusaInicio; }
-void DefinirRecusaInicio(int codigo) { g_recusaInicio = codigo; }
+int CodigoRecusaInicio()
+{
+    return g_recusaInicio;
+}
+void DefinirRecusaInicio(int codigo)
+{
+    g_recusaInicio = codigo;
+}
 
 bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, InstanciaUnica& instancia,
                      std::unique_ptr<TDados>& dados)
@@ -78,8 +85,8 @@ bool EsquemaPermiteIniciar(const QString& programa)
     QString titulo, texto;
     bool pode = false;
     try {
-        pode = TfrmExecute::PontoDeVendaPodeIniciar(TfrmExecute::ParametrosCentrais(), &titulo, &texto, QString(), false,
-                                                    programa);
+        pode = TfrmExecute::PontoDeVendaPodeIniciar(TfrmExecute::ParametrosCentrais(), &titulo, &texto, QString(),
+                                                    false, programa);
     } catch (const std::exception& e) {
         titulo = QStringLiteral("Banco desatualizado");
         texto = QString::fromUtf8(e.what());
@@ -102,7 +109,10 @@ void SolicitarTermino()
     if (QCoreApplication::instance()) QCoreApplication::exit(0);
 }
 
-bool TerminoSolicitado() { return g_terminoSolicitado; }
+bool TerminoSolicitado()
+{
+    return g_terminoSolicitado;
+}
 
 void RedefinirTermino()
 {
@@ -132,7 +142,8 @@ void ArmarAuxiliaresDeExecucao()
                 else
                     TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("captura"), erro);
             }
-            TLog::Info(QStringLiteral("Sessao"), QStringLiteral("fim pelo tempo"), QString::number(qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS")));
+            TLog::Info(QStringLiteral("Sessao"), QStringLiteral("fim pelo tempo"),
+                       QString::number(qEnvironmentVariableIntValue("FISC_SAIR_APOS_MS")));
             SolicitarTermino();
         });
     }

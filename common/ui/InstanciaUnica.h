@@ -20,10 +20,10 @@ private:
 
 // Exit codes of a start that was refused, so that scripts and service managers see the failure.
 enum CodigoSaidaPrograma : int {
-    SaidaJaEmExecucao = 3,        // another copy holds the single-instance lock
-    SaidaSemConexao = 4,          // the database could not be opened
-    SaidaBancoDesatualizado = 5,  // the schema is behind the program, unknown or incomplete
-    SaidaSemEmpresa = 6,          // the database has no company and none was registered
+    SaidaJaEmExecucao = 3,       // another copy holds the single-instance lock
+    SaidaSemConexao = 4,         // the database could not be opened
+    SaidaBancoDesatualizado = 5, // the schema is behind the program, unknown or incomplete
+    SaidaSemEmpresa = 6,         // the database has no company and none was registered
 };
 
 // The common start of the three programs up to the data module: single instance ("O sistema já

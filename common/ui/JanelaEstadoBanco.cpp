@@ -15,8 +15,7 @@ QString MostrarEstadoBanco(QWidget* parent)
     FbParametros banco;
     try {
         banco = TfrmExecute::ParametrosCentrais();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return MostrarEstadoBanco(banco, parent, true);
 }
 
@@ -27,26 +26,25 @@ QString MostrarEstadoBanco(const FbParametros& banco, QWidget* parent, bool exib
     std::vector<TTabelaFormato> formatos;
     {
         const bool cursor = QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance());
-        if (cursor)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (cursor) QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             linhas = TfrmExecute::LevantarEstado(banco, script, scriptDefinido);
-            if (!linhas.empty())
-                formatos = TManutencaoBanco::Formatos(banco, 200);
+            if (!linhas.empty()) formatos = TManutencaoBanco::Formatos(banco, 200);
         } catch (...) {
             // The ledger's lines read (or none: told below); the report goes without the tables'
             // structure versions.
-            IgnorarFalha(QStringLiteral("Migracao"), QStringLiteral("versões de estrutura das tabelas para o estado do banco"));
+            IgnorarFalha(QStringLiteral("Migracao"),
+                         QStringLiteral("versões de estrutura das tabelas para o estado do banco"));
         }
-        if (cursor)
-            QApplication::restoreOverrideCursor();
+        if (cursor) QApplication::restoreOverrideCursor();
     }
     if (linhas.empty()) {
-        TDialogo::Avisar(QStringLiteral("Estado do Banco"),
-                         QStringLiteral("Nao foi possivel ler a fonte de migracoes deste executavel.") + QStringLiteral("\r\n\r\n")
-                             + QStringLiteral("Isso indica que o recurso MIGRACOES nao foi embutido no .exe")
-                             + QStringLiteral("\r\n")
-                             + QStringLiteral("Confira o passo da compilacao que embute o script de migracoes no programa."));
+        TDialogo::Avisar(
+            QStringLiteral("Estado do Banco"),
+            QStringLiteral("Nao foi possivel ler a fonte de migracoes deste executavel.") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Isso indica que o recurso MIGRACOES nao foi embutido no .exe") +
+                QStringLiteral("\r\n") +
+                QStringLiteral("Confira o passo da compilacao que embute o script de migracoes no programa."));
         return QString();
     }
     const QString html = GerarHtmlEstadoBanco(linhas, formatos);

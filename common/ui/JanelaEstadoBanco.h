@@ -10,5 +10,5 @@ class QWidget;
 // when nothing was shown).
 QString MostrarEstadoBanco(QWidget* parent = nullptr);
 // The same for a given database and script (tests, tools); `exibir` false only builds the page.
-QString MostrarEstadoBanco(const FbParametros& banco, QWidget* parent, bool exibir,
-                           const QString& script = QString(), bool scriptDefinido = false);
+QString MostrarEstadoBanco(const FbParametros& banco, QWidget* parent, bool exibir, const QString& script = QString(),
+                           bool scriptDefinido = false);

@@ -30,7 +30,10 @@ void TIndicadorAtividade::SetAnimando(bool animar)
         FTimer->stop();
 }
 
-bool TIndicadorAtividade::Animando() const { return FTimer->isActive(); }
+bool TIndicadorAtividade::Animando() const
+{
+    return FTimer->isActive();
+}
 
 void TIndicadorAtividade::paintEvent(QPaintEvent*)
 {
@@ -94,15 +97,17 @@ void TFrmLoading::AtualizarMensagem(const QString& texto)
     FLabel->repaint();
 }
 
-QString TFrmLoading::Mensagem() const { return FLabel->text(); }
+QString TFrmLoading::Mensagem() const
+{
+    return FLabel->text();
+}
 
 void MostrarLoading(const QString& texto)
 {
     if (!gLoading) {
         QWidget* principal = QApplication::activeWindow();
         gLoading = new TFrmLoading(principal);
-        if (principal)
-            gLoading->move(principal->geometry().center() - gLoading->rect().center());
+        if (principal) gLoading->move(principal->geometry().center() - gLoading->rect().center());
     }
     gLoading->AtualizarMensagem(texto);
     gLoading->show();
@@ -111,20 +116,21 @@ void MostrarLoading(const QString& texto)
 
 void AtualizarLoading(const QString& texto)
 {
-    if (!gLoading)
-        return;
+    if (!gLoading) return;
     gLoading->AtualizarMensagem(texto);
     QCoreApplication::processEvents();
 }
 
 void FecharLoading()
 {
-    if (!gLoading)
-        return;
+    if (!gLoading) return;
     TFrmLoading* w = gLoading;
     gLoading = nullptr;
     w->close();
     delete w;
 }
 
-TFrmLoading* LoadingAtual() { return gLoading; }
+TFrmLoading* LoadingAtual()
+{
+    return gLoading;
+}

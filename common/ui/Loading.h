@@ -6,20 +6,24 @@ class QLabel;
 class QTimer;
 
 // Rotating-sector activity indicator.
-class TIndicadorAtividade : public QWidget {
+class TIndicadorAtividade : public QWidget
+{
     Q_OBJECT
 public:
     explicit TIndicadorAtividade(QWidget* parent = nullptr);
     void SetAnimando(bool animar);
     bool Animando() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
 private:
     QTimer* FTimer;
     int FQuadro = 0;
 };
 
-class TFrmLoading : public QWidget {
+class TFrmLoading : public QWidget
+{
     Q_OBJECT
 public:
     explicit TFrmLoading(QWidget* parent = nullptr);

@@ -35,4 +35,7 @@ TFabricaTela TRegistroTelas::Fabrica(const QString& classe)
     return Fabricas().value(classe);
 }
 
-bool TRegistroTelas::Registrada(const QString& classe) { return static_cast<bool>(Fabrica(classe)); }
+bool TRegistroTelas::Registrada(const QString& classe)
+{
+    return static_cast<bool>(Fabrica(classe));
+}

@@ -7,10 +7,10 @@
 class QWidget;
 
 enum class TModoItem {
-    Menu,     // a menu of the bar or a sub-menu
-    Aba,      // opens its screen in a tab of the document area
-    Modal,    // opens its screen modally
-    Comando   // runs an action of the main window
+    Menu,   // a menu of the bar or a sub-menu
+    Aba,    // opens its screen in a tab of the document area
+    Modal,  // opens its screen modally
+    Comando // runs an action of the main window
 };
 
 // One entry of the menu, in menu order. `pai` is the component name of the menu it belongs to

@@ -36,7 +36,10 @@ bool TReproducaoTeclas::IniciarDeArquivo(const QString& arquivo, QString* erro)
     return true;
 }
 
-void TReproducaoTeclas::Iniciar() { m_timer->start(m_intervalo); }
+void TReproducaoTeclas::Iniciar()
+{
+    m_timer->start(m_intervalo);
+}
 
 QWidget* TReproducaoTeclas::JanelaAtiva()
 {
@@ -46,7 +49,10 @@ QWidget* TReproducaoTeclas::JanelaAtiva()
         // Offscreen there may be no active window: the last visible top-level one is taken.
         const auto tops = QApplication::topLevelWidgets();
         for (auto it = tops.crbegin(); it != tops.crend(); ++it)
-            if ((*it)->isVisible() && (*it)->isWindow()) { janela = *it; break; }
+            if ((*it)->isVisible() && (*it)->isWindow()) {
+                janela = *it;
+                break;
+            }
     }
     return janela;
 }
@@ -77,10 +83,14 @@ void TReproducaoTeclas::EnviarTecla(QWidget* alvo, const QKeyCombination& tecla)
     QString texto;
     const int k = int(tecla.key());
     if (tecla.keyboardModifiers() == Qt::NoModifier || tecla.keyboardModifiers() == Qt::ShiftModifier) {
-        if (k >= 0x20 && k < 0x7f) texto = QString(QChar(k));
-        else if (k == Qt::Key_Return || k == Qt::Key_Enter) texto = QStringLiteral("\r");
-        else if (k == Qt::Key_Tab) texto = QStringLiteral("\t");
-        else if (k == Qt::Key_Escape) texto = QString(QChar(0x1b));
+        if (k >= 0x20 && k < 0x7f)
+            texto = QString(QChar(k));
+        else if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            texto = QStringLiteral("\r");
+        else if (k == Qt::Key_Tab)
+            texto = QStringLiteral("\t");
+        else if (k == Qt::Key_Escape)
+            texto = QString(QChar(0x1b));
     }
     QKeyEvent press(QEvent::KeyPress, k, tecla.keyboardModifiers(), texto);
     QApplication::sendEvent(alvo, &press);
@@ -125,14 +135,15 @@ void TReproducaoTeclas::Passo()
         const QString captura = qEnvironmentVariable("FISC_CAPTURA");
         if (!captura.isEmpty()) {
             QString erro;
-            if (!CapturarJanelaAtiva(captura, &erro)) TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("captura"), erro);
+            if (!CapturarJanelaAtiva(captura, &erro))
+                TLog::Aviso(QStringLiteral("Sessao"), QStringLiteral("captura"), erro);
         }
         TLog::Info(QStringLiteral("Sessao"), QStringLiteral("fim pelas teclas"));
         SolicitarTermino();
         return;
     }
     QWidget* alvo = Alvo();
-    if (!alvo) {  // nothing to type into yet
+    if (!alvo) { // nothing to type into yet
         m_timer->start(m_intervalo);
         return;
     }
@@ -141,8 +152,10 @@ void TReproducaoTeclas::Passo()
         EnviarTexto(alvo, m_linhas[m_indice - 1].trimmed().mid(6));
     } else {
         const QKeyCombination tecla = TeclaDaLinha(linha);
-        if (tecla.key() != Qt::Key_unknown) EnviarTecla(alvo, tecla);
-        else EnviarTexto(alvo, linha);
+        if (tecla.key() != Qt::Key_unknown)
+            EnviarTecla(alvo, tecla);
+        else
+            EnviarTexto(alvo, linha);
     }
     if (!Terminou()) m_timer->start(m_intervalo);
 }

@@ -15,9 +15,9 @@ public:
     // The login a program asks for (the access window's Tag).
     enum class TModoLogin { PontoDeVenda = 0, PreVenda = 2 };
     enum class TResultadoLogin {
-        Entrou,      // an operator signed in: the program goes on
-        NaoEntrou,   // cancelled or refused: the program ends
-        SemLogin,    // this process has no login window (the default)
+        Entrou,    // an operator signed in: the program goes on
+        NaoEntrou, // cancelled or refused: the program ends
+        SemLogin,  // this process has no login window (the default)
     };
 
     virtual ~ServicoAcesso() = default;

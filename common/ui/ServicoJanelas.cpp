@@ -5,7 +5,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-int ServicoJanelas::Exibir(QDialog& dialogo) { return dialogo.exec(); }
+int ServicoJanelas::Exibir(QDialog& dialogo)
+{
+    return dialogo.exec();
+}
 
 QString ServicoJanelas::EscolherArquivo(QWidget* pai, const QString& titulo, const QString& filtro,
                                         const QString& pasta)
@@ -24,6 +27,9 @@ QString ServicoJanelas::EscolherPasta(QWidget* pai, const QString& titulo, const
     return QFileDialog::getExistingDirectory(pai, titulo, pasta);
 }
 
-QStringList ServicoJanelas::Impressoras() const { return QPrinterInfo::availablePrinterNames(); }
+QStringList ServicoJanelas::Impressoras() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
 
 void ServicoJanelas::PrepararImpressora(QPrinter&, const QString&) {}

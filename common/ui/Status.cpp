@@ -9,8 +9,7 @@
 TfrmStatus* frmStatus = nullptr;
 
 TfrmStatus::TfrmStatus(QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow(),
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent ? parent : QApplication::activeWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Status"));
     setWindowTitle(QStringLiteral("Status"));
@@ -45,15 +44,13 @@ TfrmStatus::TfrmStatus(QWidget* parent)
 
 TfrmStatus::~TfrmStatus()
 {
-    if (frmStatus == this)
-        frmStatus = nullptr;
+    if (frmStatus == this) frmStatus = nullptr;
 }
 
 QString TfrmStatus::CleanDots(const QString& s)
 {
     QString r = s;
-    while (r.endsWith(QLatin1Char('.')))
-        r.chop(1);
+    while (r.endsWith(QLatin1Char('.'))) r.chop(1);
     return r;
 }
 
@@ -66,8 +63,7 @@ void TfrmStatus::SetLoadingAnimation(bool ativa)
 {
     FAnimate = ativa;
     if (ativa) {
-        if (!tmrLoading->isActive())
-            tmrLoading->start();
+        if (!tmrLoading->isActive()) tmrLoading->start();
     } else {
         tmrLoading->stop();
         FLoadingDots = 0;
@@ -77,8 +73,7 @@ void TfrmStatus::SetLoadingAnimation(bool ativa)
 void TfrmStatus::UpdateMessage(const QString& AMessage, bool Animate)
 {
     QString m = AMessage.trimmed();
-    if (m.isEmpty())
-        m = QStringLiteral("Aguarde");
+    if (m.isEmpty()) m = QStringLiteral("Aguarde");
     FBaseMessage = CleanDots(m);
     SetLoadingAnimation(Animate);
     UpdateLabel();
@@ -86,8 +81,7 @@ void TfrmStatus::UpdateMessage(const QString& AMessage, bool Animate)
 
 void TfrmStatus::tmrLoadingTimer()
 {
-    if (!FAnimate)
-        return;
+    if (!FAnimate) return;
     FLoadingDots = FLoadingDots >= 3 ? 0 : FLoadingDots + 1;
     UpdateLabel();
 }
@@ -119,8 +113,7 @@ void TfrmStatus::ShowStatus(const QString& AMessage, int AMaxProgress, bool IsMo
 
 void TfrmStatus::UpdateProgress(int AProgress)
 {
-    if (!ProgressBarStatus->isHidden())
-        ProgressBarStatus->setValue(AProgress);
+    if (!ProgressBarStatus->isHidden()) ProgressBarStatus->setValue(AProgress);
     repaint();
 }
 
@@ -139,4 +132,7 @@ void TfrmStatus::showEvent(QShowEvent* e)
     QCoreApplication::processEvents();
 }
 
-QString TfrmStatus::Texto() const { return lblStatus->text(); }
+QString TfrmStatus::Texto() const
+{
+    return lblStatus->text();
+}

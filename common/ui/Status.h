@@ -7,7 +7,8 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-class TfrmStatus : public QDialog {
+class TfrmStatus : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmStatus(QWidget* parent = nullptr);

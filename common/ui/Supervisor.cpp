@@ -68,31 +68,29 @@ TFrmSupervisor::TFrmSupervisor(TDados& dados, QWidget* parent)
 TFrmSupervisor::~TFrmSupervisor()
 {
     // The record of the active form must not outlive the window.
-    if (FDados.vForm == this)
-        FDados.vForm = nullptr;
+    if (FDados.vForm == this) FDados.vForm = nullptr;
 }
 
 void TFrmSupervisor::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FDados.vForm = this;
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FDados.vForm = this;
     QDialog::changeEvent(e);
 }
 
 void TFrmSupervisor::AbrirSupervisores()
 {
     cbUsuario->clear();
-    QSqlQuery q = FDados.Executa(QStringLiteral(
-        "SELECT CODIGO, LOGIN FROM USUARIOS WHERE SUPERVISOR = 'S' AND ATIVO = 'S' ORDER BY LOGIN"));
-    while (q.next())
-        cbUsuario->addItem(q.value(1).toString(), q.value(0));
+    QSqlQuery q = FDados.Executa(
+        QStringLiteral("SELECT CODIGO, LOGIN FROM USUARIOS WHERE SUPERVISOR = 'S' AND ATIVO = 'S' ORDER BY LOGIN"));
+    while (q.next()) cbUsuario->addItem(q.value(1).toString(), q.value(0));
     cbUsuario->setCurrentIndex(-1);
 }
 
 bool TFrmSupervisor::EhSupervisorAtivo(int codigo)
 {
     const QVariant v = FDados.Valor(
-        QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE CODIGO = ? AND SUPERVISOR = 'S' AND ATIVO = 'S'"), {codigo});
+        QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE CODIGO = ? AND SUPERVISOR = 'S' AND ATIVO = 'S'"),
+        {codigo});
     return v.toInt() > 0;
 }
 
@@ -151,7 +149,6 @@ bool TFrmSupervisor::Autorizar(TDados& dados, QWidget* parent)
 
 bool TFrmSupervisor::AutorizarSeNecessario(TDados& dados, QWidget* parent)
 {
-    if (dados.eSupervisor)
-        return true;
+    if (dados.eSupervisor) return true;
     return Autorizar(dados, parent);
 }

@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 class TDados;
 
-class TFrmSupervisor : public QDialog {
+class TFrmSupervisor : public QDialog
+{
     Q_OBJECT
 public:
     // Resets the decision (vAutorizar false, idSupervisorAutorizou 0) and lists the
@@ -23,8 +24,8 @@ public:
     // The whole caller contract: a signed-in supervisor needs no dialog.
     static bool AutorizarSeNecessario(TDados& dados, QWidget* parent = nullptr);
 
-    void BitBtn1Click();   // "Liberar"
-    void BitBtn2Click();   // "Fechar"
+    void BitBtn1Click(); // "Liberar"
+    void BitBtn2Click(); // "Fechar"
 
     bool Aprovado() const { return FAprovado; }
 

@@ -22,8 +22,7 @@ void TTabBarFechar::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton) {
         const int idx = tabAt(e->position().toPoint());
-        if (idx >= 0 && idx != currentIndex())
-            setCurrentIndex(idx);
+        if (idx >= 0 && idx != currentIndex()) setCurrentIndex(idx);
         e->accept();
         return;
     }
@@ -33,8 +32,7 @@ void TTabBarFechar::mousePressEvent(QMouseEvent* e)
 void TTabBarFechar::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton) {
-        if (currentIndex() >= 0)
-            emit FecharAtivaPedido();
+        if (currentIndex() >= 0) emit FecharAtivaPedido();
         e->accept();
         return;
     }
@@ -49,15 +47,12 @@ TTabCloseButton::TTabCloseButton(QWidget* parent) : TPageControlEx(parent)
     setTabsClosable(true);
     setMovable(true);
     connect(FBarra, &QTabBar::tabCloseRequested, this, [this](int idx) {
-        if (idx < 0 || idx >= count() || EhFixa(idx))
-            return;
-        if (idx != currentIndex())
-            setCurrentIndex(idx);
+        if (idx < 0 || idx >= count() || EhFixa(idx)) return;
+        if (idx != currentIndex()) setCurrentIndex(idx);
         emit OnCloseClick(currentWidget());
     });
     connect(FBarra, &TTabBarFechar::FecharAtivaPedido, this, [this] {
-        if (currentIndex() >= 0)
-            emit OnCloseClick(currentWidget());
+        if (currentIndex() >= 0) emit OnCloseClick(currentWidget());
     });
 }
 
@@ -68,8 +63,7 @@ int TTabCloseButton::Tag(const QWidget* pagina)
 
 void TTabCloseButton::SetTag(QWidget* pagina, int tag)
 {
-    if (pagina)
-        pagina->setProperty(kPropTag, tag);
+    if (pagina) pagina->setProperty(kPropTag, tag);
 }
 
 bool TTabCloseButton::EhFixa(int index) const
@@ -85,8 +79,7 @@ static QTabBar::ButtonPosition LadoFechar(const QTabBar* barra)
 
 bool TTabCloseButton::TemBotaoFechar(int index) const
 {
-    if (index < 0 || index >= count())
-        return false;
+    if (index < 0 || index >= count()) return false;
     QWidget* b = tabBar()->tabButton(index, LadoFechar(tabBar()));
     return b != nullptr;
 }
@@ -95,8 +88,7 @@ void TTabCloseButton::UpdateCloseButtons()
 {
     const auto lado = LadoFechar(tabBar());
     for (int i = 0; i < count(); ++i) {
-        if (!EhFixa(i))
-            continue;
+        if (!EhFixa(i)) continue;
         if (QWidget* b = tabBar()->tabButton(i, lado)) {
             tabBar()->setTabButton(i, lado, nullptr);
             b->deleteLater();
@@ -129,8 +121,7 @@ TTDI::TTDI(QWidget* AOwner, TClasseForm aFormPadrao) : QWidget(AOwner)
     connect(FPageControl, &TTabCloseButton::OnCloseClick, this, [this](QWidget*) { Fechar(false); });
     connect(FPageControl, &QTabWidget::currentChanged, this, [this](int) { emit PaginaMudou(); });
 
-    if (aFormPadrao.valida())
-        SetFormPadrao(aFormPadrao);
+    if (aFormPadrao.valida()) SetFormPadrao(aFormPadrao);
 }
 
 TTDI::~TTDI()
@@ -148,16 +139,14 @@ TTDI::~TTDI()
 TAbaAdotada* TTDI::RegistroDoForm(const QObject* form) const
 {
     for (const auto& r : FAbas)
-        if (r->FForm == form)
-            return r.get();
+        if (r->FForm == form) return r.get();
     return nullptr;
 }
 
 TAbaAdotada* TTDI::RegistroDaAba(const QWidget* tab) const
 {
     for (const auto& r : FAbas)
-        if (r->FTab == tab)
-            return r.get();
+        if (r->FTab == tab) return r.get();
     return nullptr;
 }
 
@@ -177,8 +166,7 @@ void TTDI::AtualizarVisibilidade()
 QWidget* TTDI::NovaAba(const QString& caption)
 {
     auto* tab = new QWidget;
-    if (parentWidget())
-        tab->setFont(parentWidget()->font());
+    if (parentWidget()) tab->setFont(parentWidget()->font());
     tab->setContextMenuPolicy(Qt::NoContextMenu);
     auto* lay = new QVBoxLayout(tab);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +179,7 @@ QWidget* TTDI::NovaAba(const QString& caption)
 
 void TTDI::Acoplar(QWidget* form, QWidget* tab)
 {
-    form->setParent(tab);   // drops the window type: the form becomes a child of the tab
+    form->setParent(tab); // drops the window type: the form becomes a child of the tab
     tab->layout()->addWidget(form);
     const int idx = FPageControl->indexOf(tab);
     FPageControl->setTabText(idx, form->windowTitle());
@@ -205,8 +193,7 @@ void TTDI::Acoplar(QWidget* form, QWidget* tab)
 
 QWidget* TTDI::MostrarInstancia(QWidget* AForm, std::function<void()> AVarGlobal)
 {
-    if (!AForm)
-        return nullptr;
+    if (!AForm) return nullptr;
     if (TAbaAdotada* r = RegistroDoForm(AForm)) {
         AtivarAba(FPageControl->indexOf(r->FTab));
         return r->FTab;
@@ -228,16 +215,14 @@ QWidget* TTDI::MostrarInstancia(QWidget* AForm, std::function<void()> AVarGlobal
 
 QWidget* TTDI::AbaFixa(const QString& ACaption, QWidget* AConteudo)
 {
-    if (FTabFixa)
-        return FTabFixa;
+    if (FTabFixa) return FTabFixa;
     QWidget* tab = NovaAba(ACaption);
     TTabCloseButton::SetTag(tab, TTabCloseButton::TagAbaFixa);
     FTabFixa = tab;
     if (AConteudo) {
         FConteudoFixo = AConteudo;
         FPaiConteudoFixo = AConteudo->parentWidget();
-        if (FPaiConteudoFixo && FPaiConteudoFixo->layout())
-            FPaiConteudoFixo->layout()->removeWidget(AConteudo);
+        if (FPaiConteudoFixo && FPaiConteudoFixo->layout()) FPaiConteudoFixo->layout()->removeWidget(AConteudo);
         AConteudo->setParent(tab);
         tab->layout()->addWidget(AConteudo);
         AConteudo->show();
@@ -248,8 +233,7 @@ QWidget* TTDI::AbaFixa(const QString& ACaption, QWidget* AConteudo)
 
 void TTDI::MostrarFormulario(const TClasseForm& Classe, bool Multi)
 {
-    if (!Classe.valida())
-        return;
+    if (!Classe.valida()) return;
     if (!Multi) {
         const int n = FPageControl->count();
         const int ativa = FPageControl->currentIndex();
@@ -266,8 +250,7 @@ void TTDI::MostrarFormulario(const TClasseForm& Classe, bool Multi)
                 break;
             }
         }
-        if (achada < 0 && ativa >= 0 && daClasse(ativa))
-            achada = ativa;
+        if (achada < 0 && ativa >= 0 && daClasse(ativa)) achada = ativa;
         if (achada >= 0) {
             AtivarAba(achada);
             return;
@@ -289,8 +272,7 @@ void TTDI::MostrarFormulario(const TClasseForm& Classe, bool Multi)
 
 void TTDI::FecharAba(int indice)
 {
-    if (indice < 0 || indice >= FPageControl->count() || FPageControl->EhFixa(indice))
-        return;
+    if (indice < 0 || indice >= FPageControl->count() || FPageControl->EhFixa(indice)) return;
     QWidget* tab = FPageControl->widget(indice);
     if (TAbaAdotada* r = RegistroDaAba(tab); r && r->FForm) {
         // The destroy notification removes the tab once the form has gone.
@@ -306,33 +288,27 @@ void TTDI::FecharAba(int indice)
 
 void TTDI::Fechar(bool Todas)
 {
-    if (FPageControl->currentIndex() < 0)
-        return;
+    if (FPageControl->currentIndex() < 0) return;
     if (!Todas) {
         FecharAba(FPageControl->currentIndex());
         return;
     }
-    for (int i = FPageControl->count() - 1; i >= 0; --i)
-        FecharAba(i);
+    for (int i = FPageControl->count() - 1; i >= 0; --i) FecharAba(i);
 }
 
 void TTDI::FormDestruido(QObject* form)
 {
-    if (FDestruindo)
-        return;
+    if (FDestruindo) return;
     auto it = std::find_if(FAbas.begin(), FAbas.end(),
                            [form](const auto& r) { return static_cast<QObject*>(r->FForm) == form; });
-    if (it == FAbas.end())
-        return;
+    if (it == FAbas.end()) return;
     std::unique_ptr<TAbaAdotada> rec = std::move(*it);
     FAbas.erase(it);
-    if (rec->FVarGlobal)
-        rec->FVarGlobal();
+    if (rec->FVarGlobal) rec->FVarGlobal();
     if (QWidget* tab = rec->FTab) {
         const int idx = FPageControl->indexOf(tab);
-        if (idx >= 0)
-            FPageControl->removeTab(idx);
-        tab->deleteLater();   // the form is still leaving it; free the tab afterwards
+        if (idx >= 0) FPageControl->removeTab(idx);
+        tab->deleteLater(); // the form is still leaving it; free the tab afterwards
     }
     if (FPageControl->count() > 0 && FPageControl->currentIndex() < 0)
         FPageControl->setCurrentIndex(FPageControl->count() - 1);
@@ -346,8 +322,7 @@ void TTDI::FormDestruido(QObject* form)
         if (FConteudoFixo) {
             fixa->layout()->removeWidget(FConteudoFixo);
             FConteudoFixo->setParent(FPaiConteudoFixo);
-            if (FPaiConteudoFixo && FPaiConteudoFixo->layout())
-                FPaiConteudoFixo->layout()->addWidget(FConteudoFixo);
+            if (FPaiConteudoFixo && FPaiConteudoFixo->layout()) FPaiConteudoFixo->layout()->addWidget(FConteudoFixo);
             FConteudoFixo->show();
         }
         FConteudoFixo = nullptr;
@@ -356,8 +331,7 @@ void TTDI::FormDestruido(QObject* form)
         FTabFixa = nullptr;
         fixa->deleteLater();
         AtualizarVisibilidade();
-        if (FOnSemAbas)
-            FOnSemAbas();
+        if (FOnSemAbas) FOnSemAbas();
         emit SemAbas();
     }
     RegraFormPadrao();
@@ -365,18 +339,15 @@ void TTDI::FormDestruido(QObject* form)
 
 void TTDI::RegraFormPadrao()
 {
-    if (FDestruindo || !FFormPadrao.valida() || FPageControl->count() > 0)
-        return;
+    if (FDestruindo || !FFormPadrao.valida() || FPageControl->count() > 0) return;
     MostrarFormulario(FFormPadrao, false);
 }
 
 QWidget* TTDI::Formulario(int Pagina) const
 {
-    if (Pagina < 0 || Pagina >= FPageControl->count())
-        return nullptr;
+    if (Pagina < 0 || Pagina >= FPageControl->count()) return nullptr;
     QWidget* tab = FPageControl->widget(Pagina);
-    if (TAbaAdotada* r = RegistroDaAba(tab))
-        return r->FForm;
+    if (TAbaAdotada* r = RegistroDaAba(tab)) return r->FForm;
     return nullptr;
 }
 
@@ -384,8 +355,7 @@ void TTDI::VisualizarAbas(IVisualizador& Visualizador, const QMetaObject* NaoExi
 {
     for (int i = 0; i < FPageControl->count(); ++i) {
         QWidget* f = Formulario(i);
-        if (f && f->metaObject() != NaoExibir)
-            Visualizador.Visualizar(f);
+        if (f && f->metaObject() != NaoExibir) Visualizador.Visualizar(f);
     }
 }
 
@@ -411,13 +381,11 @@ void TTDI::SetMostrarMenuPopup(bool mostrar)
         }
         barra->setContextMenuPolicy(Qt::ActionsContextMenu);
         for (QAction* a : FPopup->actions())
-            if (!barra->actions().contains(a))
-                barra->addAction(a);
+            if (!barra->actions().contains(a)) barra->addAction(a);
     } else {
         barra->setContextMenuPolicy(Qt::NoContextMenu);
         if (FPopup) {
-            for (QAction* a : FPopup->actions())
-                barra->removeAction(a);
+            for (QAction* a : FPopup->actions()) barra->removeAction(a);
             FPopup->deleteLater();
             FPopup = nullptr;
         }

@@ -15,7 +15,8 @@ class QMenu;
 
 // Page control whose tabs are drawn by the active style (Qt styles already draw themed,
 // hot-tracked tabs, so no owner drawing is needed here).
-class TPageControlEx : public QTabWidget {
+class TPageControlEx : public QTabWidget
+{
     Q_OBJECT
 public:
     explicit TPageControlEx(QWidget* parent = nullptr);
@@ -23,19 +24,22 @@ public:
 
 // Tab bar that activates a tab on a right or middle press and asks for the active
 // tab to be closed when the middle button is released.
-class TTabBarFechar : public QTabBar {
+class TTabBarFechar : public QTabBar
+{
     Q_OBJECT
 public:
     explicit TTabBarFechar(QWidget* parent = nullptr);
 signals:
     void FecharAtivaPedido();
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 // Page control with a close button on every tab except the fixed one.
-class TTabCloseButton : public TPageControlEx {
+class TTabCloseButton : public TPageControlEx
+{
     Q_OBJECT
 public:
     // Tag of the fixed tab: it has no close button and cannot be closed.
@@ -61,7 +65,8 @@ private:
 };
 
 // A form class the host can create and recognise.
-struct TClasseForm {
+struct TClasseForm
+{
     const QMetaObject* meta = nullptr;
     std::function<QWidget*(QWidget* parent)> criar;
 
@@ -75,7 +80,8 @@ struct TClasseForm {
 };
 
 // Receives the forms of the tabs (see TTDI::VisualizarAbas).
-class IVisualizador {
+class IVisualizador
+{
 public:
     virtual ~IVisualizador() = default;
     virtual void Visualizar(QWidget* form) = 0;
@@ -84,16 +90,18 @@ public:
 class TTDI;
 
 // One docked form instance.
-class TAbaAdotada {
+class TAbaAdotada
+{
 public:
     TTDI* FTDI = nullptr;
-    QWidget* FForm = nullptr;          // cleared when the form is destroyed
+    QWidget* FForm = nullptr; // cleared when the form is destroyed
     QPointer<QWidget> FTab;
-    std::function<void()> FVarGlobal;   // clears the caller's variable, when given
+    std::function<void()> FVarGlobal; // clears the caller's variable, when given
     bool FDeleteOnCloseOriginal = false;
 };
 
-class TTDI : public QWidget {
+class TTDI : public QWidget
+{
     Q_OBJECT
 public:
     // Message that closes the tab whose index it carries (same as Fechar for one tab).
@@ -160,7 +168,8 @@ private:
 };
 
 // Event carrying the index of the tab to close.
-class TEventoFecharAba : public QEvent {
+class TEventoFecharAba : public QEvent
+{
 public:
     explicit TEventoFecharAba(int indice) : QEvent(TTDI::EventoFecharAba), Indice(indice) {}
     int Indice;

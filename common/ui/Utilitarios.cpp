@@ -10,8 +10,10 @@ QString LimparDocumento(const QString& texto)
 {
     QString r;
     for (QChar c : texto) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) r += c;
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) r += c.toUpper();
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            r += c;
+        else if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            r += c.toUpper();
     }
     return r;
 }
@@ -32,4 +34,7 @@ void ArredondarForm(QWidget* form, int Raio)
     form->update();
 }
 
-void ArredondarPainel(QWidget* painel, int Raio) { ArredondarForm(painel, Raio); }
+void ArredondarPainel(QWidget* painel, int Raio)
+{
+    ArredondarForm(painel, Raio);
+}

@@ -15,17 +15,22 @@
 namespace FiscLibXml2 {
 
 // The bytes as libxml2 text (owned by the QByteArray while in use).
-inline const xmlChar* X(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+inline const xmlChar* X(const QByteArray& b)
+{
+    return reinterpret_cast<const xmlChar*>(b.constData());
+}
 
 // libxml2 text as a QString; null gives the null QString.
-inline QString fromX(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+inline QString fromX(const xmlChar* s)
+{
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
 
 // Takes (and frees) a string allocated by libxml2.
 inline QString takeX(xmlChar* s)
 {
     QString r = fromX(s);
-    if (s)
-        xmlFree(s);
+    if (s) xmlFree(s);
     return r;
 }
 

@@ -16,10 +16,10 @@
 #include <mutex>
 
 // The save flags of the public header are libxml2's own.
-static_assert(FiscXmlSave::Format == XML_SAVE_FORMAT && FiscXmlSave::NoDeclaration == XML_SAVE_NO_DECL
-              && FiscXmlSave::NoEmptyTags == XML_SAVE_NO_EMPTY && FiscXmlSave::NoXhtml == XML_SAVE_NO_XHTML
-              && FiscXmlSave::Xhtml == XML_SAVE_XHTML && FiscXmlSave::AsXml == XML_SAVE_AS_XML
-              && FiscXmlSave::AsHtml == XML_SAVE_AS_HTML && FiscXmlSave::WsNonSig == XML_SAVE_WSNONSIG);
+static_assert(FiscXmlSave::Format == XML_SAVE_FORMAT && FiscXmlSave::NoDeclaration == XML_SAVE_NO_DECL &&
+              FiscXmlSave::NoEmptyTags == XML_SAVE_NO_EMPTY && FiscXmlSave::NoXhtml == XML_SAVE_NO_XHTML &&
+              FiscXmlSave::Xhtml == XML_SAVE_XHTML && FiscXmlSave::AsXml == XML_SAVE_AS_XML &&
+              FiscXmlSave::AsHtml == XML_SAVE_AS_HTML && FiscXmlSave::WsNonSig == XML_SAVE_WSNONSIG);
 
 namespace {
 
@@ -27,7 +27,10 @@ const char* kDocNulo = "XmlDocument não pode ser nulo.";
 const char* kNodeNulo = "XmlNode não pode ser nulo.";
 
 // Text handed to libxml2 (owned by the QByteArray while in use).
-QByteArray u8(const QString& s) { return s.toUtf8(); }
+QByteArray u8(const QString& s)
+{
+    return s.toUtf8();
+}
 
 // The UTF-8 of a text for one libxml2 call: a short ASCII text (names, most values) is copied
 // into the object itself, anything else goes through QString::toUtf8.
@@ -40,8 +43,7 @@ public:
         if (n < qsizetype(sizeof m_curto)) {
             const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
             qsizetype i = 0;
-            for (; i < n && p[i] < 0x80; ++i)
-                m_curto[i] = char(p[i]);
+            for (; i < n && p[i] < 0x80; ++i) m_curto[i] = char(p[i]);
             if (i == n) {
                 m_curto[n] = '\0';
                 m_dados = m_curto;
@@ -73,8 +75,7 @@ QString lastErrorMessage(const xmlError* err, const QString& fallback)
 {
     if (err && err->message) {
         QString msg = QString::fromUtf8(err->message).trimmed();
-        if (!msg.isEmpty())
-            return msg;
+        if (!msg.isEmpty()) return msg;
     }
     return fallback;
 }
@@ -84,21 +85,17 @@ void repointNs(xmlNodePtr node, xmlNsPtr oldNs, xmlNsPtr newNs)
 {
     for (xmlNodePtr cur = node; cur;) {
         if (cur->type == XML_ELEMENT_NODE) {
-            if (cur->ns == oldNs)
-                cur->ns = newNs;
+            if (cur->ns == oldNs) cur->ns = newNs;
             for (xmlAttrPtr a = cur->properties; a; a = a->next)
-                if (a->ns == oldNs)
-                    a->ns = newNs;
+                if (a->ns == oldNs) a->ns = newNs;
         }
         // depth-first walk limited to the subtree of node
         if (cur->type == XML_ELEMENT_NODE && cur->children) {
             cur = cur->children;
             continue;
         }
-        while (cur && cur != node && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == node)
-            break;
+        while (cur && cur != node && !cur->next) cur = cur->parent;
+        if (!cur || cur == node) break;
         cur = cur->next;
     }
 }
@@ -111,17 +108,15 @@ void trocarDicionario(xmlNodePtr raiz, xmlDocPtr origem, xmlDocPtr destino)
 {
     xmlDictPtr de = origem ? origem->dict : nullptr;
     xmlDictPtr para = destino ? destino->dict : nullptr;
-    if (!de || de == para)
-        return;
+    if (!de || de == para) return;
     const auto trocar = [de, para](const xmlChar*& s) {
-        if (s && xmlDictOwns(de, s) == 1)
-            s = para ? xmlDictLookup(para, s, -1) : xmlStrdup(s);
+        if (s && xmlDictOwns(de, s) == 1) s = para ? xmlDictLookup(para, s, -1) : xmlStrdup(s);
     };
     for (xmlNodePtr cur = raiz; cur;) {
         if (cur->type != XML_NAMESPACE_DECL) {
             trocar(cur->name);
-            if (cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE || cur->type == XML_COMMENT_NODE
-                || cur->type == XML_PI_NODE) {
+            if (cur->type == XML_TEXT_NODE || cur->type == XML_CDATA_SECTION_NODE || cur->type == XML_COMMENT_NODE ||
+                cur->type == XML_PI_NODE) {
                 const xmlChar* conteudo = cur->content;
                 trocar(conteudo);
                 cur->content = const_cast<xmlChar*>(conteudo);
@@ -142,10 +137,8 @@ void trocarDicionario(xmlNodePtr raiz, xmlDocPtr origem, xmlDocPtr destino)
                 continue;
             }
         }
-        while (cur && cur != raiz && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == raiz)
-            break;
+        while (cur && cur != raiz && !cur->next) cur = cur->parent;
+        if (!cur || cur == raiz) break;
         cur = cur->next;
     }
 }
@@ -158,14 +151,11 @@ xmlNodePtr novoTexto(xmlDocPtr doc, const xmlChar* bytes, int tamanho)
 {
     static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
                   "the text kept inside the node spans properties and nsDef");
-    if (tamanho < 0 || size_t(tamanho) >= 2 * sizeof(void*))
-        return xmlNewDocTextLen(doc, bytes, tamanho);
+    if (tamanho < 0 || size_t(tamanho) >= 2 * sizeof(void*)) return xmlNewDocTextLen(doc, bytes, tamanho);
     xmlNodePtr t = xmlNewDocTextLen(doc, nullptr, 0);
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     xmlChar* dentro = reinterpret_cast<xmlChar*>(&t->properties);
-    if (tamanho > 0)
-        std::memcpy(dentro, bytes, size_t(tamanho));
+    if (tamanho > 0) std::memcpy(dentro, bytes, size_t(tamanho));
     dentro[tamanho] = 0;
     t->content = dentro;
     return t;
@@ -186,23 +176,22 @@ xmlNodePtr novoElemento(xmlDocPtr doc, const xmlChar* nome, int tamanho)
 // libxml2; the text must hold no CDATA section.
 void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int tamanho);
 
-struct DoctypeGuard {
+struct DoctypeGuard
+{
     bool seen = false;
 };
 
 void refuseInternalSubset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (auto* guard = static_cast<DoctypeGuard*>(ctxt->_private))
-        guard->seen = true;
+    if (auto* guard = static_cast<DoctypeGuard*>(ctxt->_private)) guard->seen = true;
     xmlStopParser(ctxt);
 }
 
 QByteArray serialise(xmlDocPtr doc, xmlNodePtr node, int options)
 {
     xmlBufferPtr buf = xmlBufferCreate();
-    if (!buf)
-        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao gravar o XML."));
+    if (!buf) throw EFiscXmlException(QStringLiteral("Memória insuficiente ao gravar o XML."));
     xmlResetLastError();
     xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", options);
     if (!ctx) {
@@ -210,7 +199,7 @@ QByteArray serialise(xmlDocPtr doc, xmlNodePtr node, int options)
         throw EFiscXmlException(lastErrorMessage(xmlGetLastError(), QStringLiteral("Erro ao gravar o XML.")));
     }
     long rc = node ? xmlSaveTree(ctx, node) : xmlSaveDoc(ctx, doc);
-    int closeRc = xmlSaveClose(ctx);  // always closed
+    int closeRc = xmlSaveClose(ctx); // always closed
     if (rc < 0 || closeRc < 0) {
         QString msg = lastErrorMessage(xmlGetLastError(), QStringLiteral("Erro ao gravar o XML."));
         xmlBufferFree(buf);
@@ -229,13 +218,11 @@ void anexarFolha(xmlNodePtr pai, const QString& nome, const xmlChar* texto, int 
 {
     const Utf8 n(nome);
     xmlNodePtr el = novoElemento(pai->doc, n.x(), n.size());
-    if (!el)
-        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
+    if (!el) throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
     if (tamanho > 0) {
         xmlNodePtr text = novoTexto(pai->doc, texto, tamanho);
         if (!text || !xmlAddChild(el, text)) {
-            if (text)
-                xmlFreeNode(text);
+            if (text) xmlFreeNode(text);
             xmlFreeNode(el);
             throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
         }
@@ -261,21 +248,18 @@ namespace {
 // libxml2 text without making strings.
 bool nomeIgual(xmlNodePtr n, const QByteArray& name, bool anyNs)
 {
-    if (!n || !n->name)
-        return false;
+    if (!n || !n->name) return false;
     const char* nome = reinterpret_cast<const char*>(n->name);
     const bool comPrefixo = (n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE) && n->ns && n->ns->prefix;
     if (comPrefixo) {
-        if (anyNs)
-            return name == nome;
+        if (anyNs) return name == nome;
         const char* prefixo = reinterpret_cast<const char*>(n->ns->prefix);
         const qsizetype lp = qsizetype(qstrlen(prefixo));
-        return name.size() > lp && name.startsWith(QByteArrayView(prefixo, lp)) && name.at(lp) == ':'
-               && std::strcmp(name.constData() + lp + 1, nome) == 0;
+        return name.size() > lp && name.startsWith(QByteArrayView(prefixo, lp)) && name.at(lp) == ':' &&
+               std::strcmp(name.constData() + lp + 1, nome) == 0;
     }
     if (anyNs)
-        if (const char* dois = std::strchr(nome, ':'))
-            nome = dois + 1;
+        if (const char* dois = std::strchr(nome, ':')) nome = dois + 1;
     return name == nome;
 }
 
@@ -283,30 +267,26 @@ bool nomeIgual(xmlNodePtr n, const QByteArray& name, bool anyNs)
 
 void TFiscXMLNodeList::carregar() const
 {
-    if (m_carregada)
-        return;
+    if (m_carregada) return;
     m_carregada = true;
     xmlNodePtr n = m_parent->m_node;
     size_t total = m_parent->m_filhosAnexados.size();
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
-        ++total;
+    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next) ++total;
     m_items.reserve(total);
     // the wrappers appended before are looked up by their libxml2 node (each node has one)
     std::vector<TFiscXmlNode*> anexados;
     anexados.reserve(m_parent->m_filhosAnexados.size());
     std::vector<bool> tomado(m_parent->m_filhosAnexados.size(), false);
-    for (auto& w : m_parent->m_filhosAnexados)
-        anexados.push_back(w.release());
+    for (auto& w : m_parent->m_filhosAnexados) anexados.push_back(w.release());
     m_parent->m_filhosAnexados.clear();
     std::sort(anexados.begin(), anexados.end(), [](const TFiscXmlNode* a, const TFiscXmlNode* b) {
         return std::less<xmlNodePtr>()(a->m_node, b->m_node);
     });
     try {
         for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next) {
-            auto it = std::lower_bound(anexados.begin(), anexados.end(), c,
-                                       [](const TFiscXmlNode* a, xmlNodePtr no) {
-                                           return std::less<xmlNodePtr>()(a->m_node, no);
-                                       });
+            auto it = std::lower_bound(anexados.begin(), anexados.end(), c, [](const TFiscXmlNode* a, xmlNodePtr no) {
+                return std::less<xmlNodePtr>()(a->m_node, no);
+            });
             if (it != anexados.end() && (*it)->m_node == c) {
                 tomado[size_t(it - anexados.begin())] = true;
                 m_items.emplace_back(*it); // room reserved: no throw
@@ -318,14 +298,12 @@ void TFiscXMLNodeList::carregar() const
         }
     } catch (...) {
         for (size_t i = 0; i < anexados.size(); ++i)
-            if (!tomado[i])
-                m_items.emplace_back(anexados[i]);
+            if (!tomado[i]) m_items.emplace_back(anexados[i]);
         throw;
     }
     // wrappers whose node is no longer there (their subtree was released) stay owned here
     for (size_t i = 0; i < anexados.size(); ++i)
-        if (!tomado[i])
-            m_items.emplace_back(anexados[i]);
+        if (!tomado[i]) m_items.emplace_back(anexados[i]);
 }
 
 TFiscXmlNode* TFiscXMLNodeList::procurar(const QString& name, bool anyNs) const
@@ -335,43 +313,42 @@ TFiscXmlNode* TFiscXMLNodeList::procurar(const QString& name, bool anyNs) const
         // a search that finds nothing wraps nothing
         xmlNodePtr achado = nullptr;
         for (xmlNodePtr c = m_parent->m_node ? m_parent->m_node->children : nullptr; c && !achado; c = c->next)
-            if (nomeIgual(c, nome, anyNs))
-                achado = c;
-        if (!achado)
-            return nullptr;
+            if (nomeIgual(c, nome, anyNs)) achado = c;
+        if (!achado) return nullptr;
         carregar();
     }
     for (const auto& n : m_items)
-        if (nomeIgual(n->m_node, nome, anyNs))
-            return n.get();
+        if (nomeIgual(n->m_node, nome, anyNs)) return n.get();
     return nullptr;
 }
 
-TFiscXmlNode* TFiscXMLNodeList::Find(const QString& name) const { return procurar(name, false); }
+TFiscXmlNode* TFiscXMLNodeList::Find(const QString& name) const
+{
+    return procurar(name, false);
+}
 
 TFiscXmlNodeArray TFiscXMLNodeList::FindAll(const QString& name) const
 {
     TFiscXmlNodeArray out;
-    if (!procurar(name, false))
-        return out;
+    if (!procurar(name, false)) return out;
     const QByteArray nome = name.toUtf8();
     for (const auto& n : m_items)
-        if (nomeIgual(n->m_node, nome, false))
-            out.push_back(n.get());
+        if (nomeIgual(n->m_node, nome, false)) out.push_back(n.get());
     return out;
 }
 
-TFiscXmlNode* TFiscXMLNodeList::FindAnyNs(const QString& name) const { return procurar(name, true); }
+TFiscXmlNode* TFiscXMLNodeList::FindAnyNs(const QString& name) const
+{
+    return procurar(name, true);
+}
 
 TFiscXmlNodeArray TFiscXMLNodeList::FindAllAnyNs(const QString& name) const
 {
     TFiscXmlNodeArray out;
-    if (!procurar(name, true))
-        return out;
+    if (!procurar(name, true)) return out;
     const QByteArray nome = name.toUtf8();
     for (const auto& n : m_items)
-        if (nomeIgual(n->m_node, nome, true))
-            out.push_back(n.get());
+        if (nomeIgual(n->m_node, nome, true)) out.push_back(n.get());
     return out;
 }
 
@@ -379,8 +356,7 @@ void TFiscXMLNodeList::Remove(TFiscXmlNode* item)
 {
     carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
-    if (!item || it == m_items.end())
-        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    if (!item || it == m_items.end()) throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
     std::unique_ptr<TFiscXmlNode> owned = std::move(*it);
     m_items.erase(it);
     owned->m_parent = nullptr;
@@ -394,23 +370,19 @@ TFiscXmlAttribute* TFiscXMLAttributeList::ItemAt(int index) const
 
 void TFiscXMLAttributeList::carregar() const
 {
-    if (m_carregada)
-        return;
+    if (m_carregada) return;
     m_carregada = true;
     xmlNodePtr n = m_parent->m_node;
-    if (!n || n->type != XML_ELEMENT_NODE)
-        return;
+    if (!n || n->type != XML_ELEMENT_NODE) return;
     for (xmlAttrPtr a = n->properties; a; a = a->next)
-        if (a->type == XML_ATTRIBUTE_NODE)
-            m_items.push_back(std::make_unique<TFiscXmlAttribute>(m_parent, a));
+        if (a->type == XML_ATTRIBUTE_NODE) m_items.push_back(std::make_unique<TFiscXmlAttribute>(m_parent, a));
 }
 
 TFiscXmlAttribute* TFiscXMLAttributeList::Items(const QString& name) const
 {
     carregar();
     for (const auto& a : m_items)
-        if (a->Name() == name)
-            return a.get();
+        if (a->Name() == name) return a.get();
     return nullptr;
 }
 
@@ -418,10 +390,8 @@ void TFiscXMLAttributeList::Remove(TFiscXmlAttribute* item)
 {
     carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
-    if (!item || it == m_items.end())
-        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
-    if (item->m_attr)
-        xmlRemoveProp(item->m_attr);
+    if (!item || it == m_items.end()) throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    if (item->m_attr) xmlRemoveProp(item->m_attr);
     item->m_attr = nullptr;
     m_items.erase(it);
 }
@@ -433,12 +403,10 @@ TFiscXmlNamespace* TFiscXMLNamespaceList::ItemAt(int index) const
 
 void TFiscXMLNamespaceList::carregar() const
 {
-    if (m_carregada)
-        return;
+    if (m_carregada) return;
     m_carregada = true;
     xmlNodePtr n = m_parent->m_node;
-    if (!n || n->type != XML_ELEMENT_NODE)
-        return;
+    if (!n || n->type != XML_ELEMENT_NODE) return;
     for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
         m_items.push_back(std::make_unique<TFiscXmlNamespace>(m_parent, ns));
 }
@@ -454,17 +422,14 @@ void TFiscXMLNamespaceList::Remove(TFiscXmlNamespace* item)
 {
     carregar();
     auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
-    if (!item || it == m_items.end())
-        throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
+    if (!item || it == m_items.end()) throw EFiscXmlException(QStringLiteral("Item não se encontra na lista."));
     xmlNodePtr el = m_parent->m_node;
     xmlNsPtr ns = item->m_ns;
     if (el && ns) {
         // take it out of the element's declaration list
         xmlNsPtr* link = &el->nsDef;
-        while (*link && *link != ns)
-            link = &(*link)->next;
-        if (*link)
-            *link = ns->next;
+        while (*link && *link != ns) link = &(*link)->next;
+        if (*link) *link = ns->next;
         ns->next = nullptr;
         repointNs(el, ns, nullptr);
         xmlFreeNs(ns);
@@ -477,27 +442,22 @@ void TFiscXMLNamespaceList::Remove(TFiscXmlNamespace* item)
 
 TFiscXmlAttribute::TFiscXmlAttribute(TFiscXmlNode* node, xmlAttrPtr attr) : m_node(node), m_attr(attr)
 {
-    if (!node)
-        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    if (!node) throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
 }
 
 QString TFiscXmlAttribute::Name() const
 {
-    if (!m_attr)
-        return QString();
+    if (!m_attr) return QString();
     QString name = fromX(m_attr->name);
-    if (m_attr->ns && m_attr->ns->prefix)
-        return fromX(m_attr->ns->prefix) + QLatin1Char(':') + name;
+    if (m_attr->ns && m_attr->ns->prefix) return fromX(m_attr->ns->prefix) + QLatin1Char(':') + name;
     return name;
 }
 
 void TFiscXmlAttribute::SetName(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        throw EFiscXmlException(QStringLiteral("O nome do atributo não pode ser vazio."));
+    if (name.trimmed().isEmpty()) throw EFiscXmlException(QStringLiteral("O nome do atributo não pode ser vazio."));
     xmlNodePtr el = m_node->checkedNode();
-    if (!m_attr)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    if (!m_attr) throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
     const QString value = Content();
     xmlRemoveProp(m_attr);
     m_attr = nullptr;
@@ -520,20 +480,17 @@ void TFiscXmlAttribute::SetName(const QString& name)
 
 QString TFiscXmlAttribute::Content() const
 {
-    if (!m_attr)
-        return QString();
+    if (!m_attr) return QString();
     return takeX(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(m_attr)));
 }
 
 void TFiscXmlAttribute::SetContent(const QString& content)
 {
     xmlNodePtr el = m_node->checkedNode();
-    if (!m_attr)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    if (!m_attr) throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
     const QByteArray v = u8(content);
     xmlAttrPtr r = xmlSetNsProp(el, m_attr->ns, m_attr->name, X(v));
-    if (!r)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    if (!r) throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
     m_attr = r;
 }
 
@@ -541,44 +498,48 @@ void TFiscXmlAttribute::SetContent(const QString& content)
 
 TFiscXmlNamespace::TFiscXmlNamespace(TFiscXmlNode* node, xmlNsPtr ns) : m_node(node), m_ns(ns)
 {
-    if (!node)
-        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    if (!node) throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
 }
 
-QString TFiscXmlNamespace::Prefixo() const { return m_ns ? fromX(m_ns->prefix) : QString(); }
-QString TFiscXmlNamespace::Content() const { return m_ns ? fromX(m_ns->href) : QString(); }
+QString TFiscXmlNamespace::Prefixo() const
+{
+    return m_ns ? fromX(m_ns->prefix) : QString();
+}
+QString TFiscXmlNamespace::Content() const
+{
+    return m_ns ? fromX(m_ns->href) : QString();
+}
 
-void TFiscXmlNamespace::SetPrefixo(const QString& prefix) { replaceWith(Content(), prefix); }
-void TFiscXmlNamespace::SetContent(const QString& href) { replaceWith(href, Prefixo()); }
+void TFiscXmlNamespace::SetPrefixo(const QString& prefix)
+{
+    replaceWith(Content(), prefix);
+}
+void TFiscXmlNamespace::SetContent(const QString& href)
+{
+    replaceWith(href, Prefixo());
+}
 
 void TFiscXmlNamespace::replaceWith(const QString& href, const QString& prefix)
 {
     xmlNodePtr el = m_node->checkedNode();
-    if (href.trimmed().isEmpty())
-        throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
-    if (!m_ns)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    if (href.trimmed().isEmpty()) throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    if (!m_ns) throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
     const QString p = prefix.trimmed();
     const QByteArray h = u8(href.trimmed()), pb = u8(p);
     // a prefix may be declared once per element
     for (xmlNsPtr other = el->nsDef; other; other = other->next) {
-        if (other == m_ns)
-            continue;
+        if (other == m_ns) continue;
         const bool bothDefault = p.isEmpty() && !other->prefix;
         const bool samePrefix = !p.isEmpty() && other->prefix && fromX(other->prefix) == p;
-        if (bothDefault || samePrefix)
-            throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+        if (bothDefault || samePrefix) throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
     }
     xmlNsPtr created = xmlNewNs(nullptr, X(h), p.isEmpty() ? nullptr : X(pb));
-    if (!created)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    if (!created) throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
     xmlNsPtr old = m_ns;
     xmlNsPtr* link = &el->nsDef;
-    while (*link && *link != old)
-        link = &(*link)->next;
+    while (*link && *link != old) link = &(*link)->next;
     created->next = old->next;
-    if (*link)
-        *link = created;
+    if (*link) *link = created;
     old->next = nullptr;
     repointNs(el, old, created);
     xmlFreeNs(old);
@@ -589,23 +550,19 @@ void TFiscXmlNamespace::replaceWith(const QString& href, const QString& prefix)
 
 TFiscXmlNode::TFiscXmlNode(TFiscXmlDocument* document, xmlNodePtr node) : m_document(document), m_node(node)
 {
-    if (!document)
-        throw EFiscXmlException(QString::fromUtf8(kDocNulo));
-    if (!node)
-        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    if (!document) throw EFiscXmlException(QString::fromUtf8(kDocNulo));
+    if (!node) throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
 }
 
 TFiscXmlNode::Listas& TFiscXmlNode::listas() const
 {
-    if (!m_listas)
-        m_listas = std::make_unique<Listas>(const_cast<TFiscXmlNode*>(this));
+    if (!m_listas) m_listas = std::make_unique<Listas>(const_cast<TFiscXmlNode*>(this));
     return *m_listas;
 }
 
 TFiscXmlNode::~TFiscXmlNode()
 {
-    if (m_document)
-        m_document->unregisterDetached(this);
+    if (m_document) m_document->unregisterDetached(this);
     if (m_node) {
         xmlNodePtr n = m_node;
         releaseWrappers();
@@ -616,16 +573,12 @@ TFiscXmlNode::~TFiscXmlNode()
 
 void TFiscXmlNode::releaseWrappers()
 {
-    for (auto& c : m_filhosAnexados)
-        c->releaseWrappers();
+    for (auto& c : m_filhosAnexados) c->releaseWrappers();
     if (m_listas) {
         // lists not yet loaded stay empty: their libxml2 nodes go with this subtree
-        for (auto& c : m_listas->childrens.m_items)
-            c->releaseWrappers();
-        for (auto& a : m_listas->attributes.m_items)
-            a->m_attr = nullptr;
-        for (auto& ns : m_listas->namespaces.m_items)
-            ns->m_ns = nullptr;
+        for (auto& c : m_listas->childrens.m_items) c->releaseWrappers();
+        for (auto& a : m_listas->attributes.m_items) a->m_attr = nullptr;
+        for (auto& ns : m_listas->namespaces.m_items) ns->m_ns = nullptr;
         m_listas->childrens.m_carregada = m_listas->attributes.m_carregada = m_listas->namespaces.m_carregada = true;
     }
     m_node = nullptr;
@@ -635,47 +588,38 @@ void TFiscXmlNode::setDocumentRecursive(TFiscXmlDocument* document)
 {
     m_document = document;
     // children not yet wrapped take the document of their parent when they are
-    for (auto& c : m_filhosAnexados)
-        c->setDocumentRecursive(document);
+    for (auto& c : m_filhosAnexados) c->setDocumentRecursive(document);
     if (m_listas)
-        for (auto& c : m_listas->childrens.m_items)
-            c->setDocumentRecursive(document);
+        for (auto& c : m_listas->childrens.m_items) c->setDocumentRecursive(document);
 }
 
 xmlNodePtr TFiscXmlNode::checkedNode() const
 {
-    if (!m_document)
-        throw EFiscXmlException(QString::fromUtf8(kDocNulo));
-    if (!m_node)
-        throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
+    if (!m_document) throw EFiscXmlException(QString::fromUtf8(kDocNulo));
+    if (!m_node) throw EFiscXmlException(QString::fromUtf8(kNodeNulo));
     return m_node;
 }
 
 TFiscXmlNode* TFiscXmlNode::findChildWrapper(xmlNodePtr node) const
 {
-    if (node == m_node)
-        return const_cast<TFiscXmlNode*>(this);
+    if (node == m_node) return const_cast<TFiscXmlNode*>(this);
     for (TFiscXmlNode* c : Childrens())
-        if (c->m_node == node)
-            return c;
+        if (c->m_node == node) return c;
     return nullptr;
 }
 
 QString TFiscXmlNode::Name() const
 {
-    if (!m_node)
-        return QString();
+    if (!m_node) return QString();
     QString name = fromX(m_node->name);
-    if ((m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE) && m_node->ns &&
-        m_node->ns->prefix)
+    if ((m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE) && m_node->ns && m_node->ns->prefix)
         return fromX(m_node->ns->prefix) + QLatin1Char(':') + name;
     return name;
 }
 
 void TFiscXmlNode::SetName(const QString& name)
 {
-    if (name.isEmpty())
-        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    if (name.isEmpty()) throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
     xmlNodePtr n = checkedNode();
     const int colon = name.indexOf(QLatin1Char(':'));
     if (colon > 0 && n->type == XML_ELEMENT_NODE) {
@@ -705,8 +649,7 @@ QString TFiscXmlNode::LocalName() const
 
 QString TFiscXmlNode::Content() const
 {
-    if (!m_node)
-        return QString();
+    if (!m_node) return QString();
     return takeX(xmlNodeGetContent(m_node));
 }
 
@@ -725,8 +668,7 @@ void TFiscXmlNode::SetContent(const QString& content)
     }
     const Utf8 b(content);
     xmlNodePtr text = novoTexto(n->doc, b.x(), b.size());
-    if (!text)
-        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+    if (!text) throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
     if (!m_listas || !m_listas->childrens.m_carregada) {
         // No wrapper of a child exists yet: the text goes straight into the tree, and the list
         // wraps it with the other children when first used.
@@ -750,15 +692,13 @@ QString TFiscXmlNode::OuterXml() const
 QString TFiscXmlNode::InnerXml() const
 {
     QString out;
-    for (const TFiscXmlNode* c : Childrens())
-        out += c->OuterXml();
+    for (const TFiscXmlNode* c : Childrens()) out += c->OuterXml();
     return out;
 }
 
 TFiscXmlNodeType TFiscXmlNode::NodeType() const
 {
-    if (!m_node)
-        return TFiscXmlNodeType::ntUnknown;
+    if (!m_node) return TFiscXmlNodeType::ntUnknown;
     const int t = int(m_node->type);
     return t >= 1 && t <= 21 ? TFiscXmlNodeType(t) : TFiscXmlNodeType::ntUnknown;
 }
@@ -772,13 +712,11 @@ TFiscXmlNode* TFiscXmlNode::AddChild(const QString& name, const QString& aNamesp
 void TFiscXmlNode::AddTextChild(const QString& name, const QString& content)
 {
     xmlNodePtr n = checkedNode();
-    if (name.isEmpty())
-        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    if (name.isEmpty()) throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
     // with the children already wrapped, or a text that may hold a CDATA section, the long way
     if ((m_listas && m_listas->childrens.m_carregada) || content.contains(QLatin1Char('<'))) {
         TFiscXmlNode* el = AppendChild(m_document->CreateElement(name));
-        if (!content.isEmpty())
-            el->SetContent(content);
+        if (!content.isEmpty()) el->SetContent(content);
         return;
     }
     const Utf8 b(content);
@@ -790,8 +728,7 @@ void TFiscXmlNode::AddTextChild(const QString& name, QLatin1String content)
     xmlNodePtr n = checkedNode();
     bool ascii = true;
     for (char c : content)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '<')
-            ascii = false;
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '<') ascii = false;
     if (!ascii || name.isEmpty() || (m_listas && m_listas->childrens.m_carregada)) {
         AddTextChild(name, QString(content));
         return;
@@ -801,8 +738,7 @@ void TFiscXmlNode::AddTextChild(const QString& name, QLatin1String content)
 
 void TFiscXmlNode::AdoptChild(std::unique_ptr<TFiscXmlNode> node)
 {
-    if (!node)
-        return;
+    if (!node) return;
     xmlNodePtr parent = checkedNode();
     xmlNodePtr child = node->checkedNode();
     // a text may merge into the one before it, and a made list keeps wrappers: the long way
@@ -811,16 +747,13 @@ void TFiscXmlNode::AdoptChild(std::unique_ptr<TFiscXmlNode> node)
         return;
     }
     for (xmlNodePtr p = parent; p; p = p->parent)
-        if (p == child)
-            throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
+        if (p == child) throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
     xmlDocPtr docAntigo = child->doc;
-    if (docAntigo != parent->doc)
-        trocarDicionario(child, docAntigo, parent->doc);
+    if (docAntigo != parent->doc) trocarDicionario(child, docAntigo, parent->doc);
     if (!xmlAddChild(parent, child)) {
-        if (docAntigo != parent->doc)
-            trocarDicionario(child, parent->doc, docAntigo);
+        if (docAntigo != parent->doc) trocarDicionario(child, parent->doc, docAntigo);
         oldDocument->registerDetached(node.get());
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
     }
@@ -830,27 +763,22 @@ void TFiscXmlNode::AdoptChild(std::unique_ptr<TFiscXmlNode> node)
 
 TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
 {
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     xmlNodePtr parent = checkedNode();
     xmlNodePtr child = node->checkedNode();
     // a node can never become a child of its own subtree
     for (xmlNodePtr p = parent; p; p = p->parent)
-        if (p == child)
-            throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
+        if (p == child) throw EFiscXmlException(QStringLiteral("Um nó não pode ser filho de si mesmo."));
     // A text may be merged into the text before it: the present children are wrapped before
     // libxml2 sees it. Anything else goes in without them.
-    if (child->type == XML_TEXT_NODE)
-        listas().childrens.carregar();
+    if (child->type == XML_TEXT_NODE) listas().childrens.carregar();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
     xmlDocPtr docAntigo = child->doc;
-    if (docAntigo != parent->doc)
-        trocarDicionario(child, docAntigo, parent->doc);
+    if (docAntigo != parent->doc) trocarDicionario(child, docAntigo, parent->doc);
     xmlNodePtr added = xmlAddChild(parent, child);
     if (!added) {
-        if (docAntigo != parent->doc)
-            trocarDicionario(child, parent->doc, docAntigo);
+        if (docAntigo != parent->doc) trocarDicionario(child, parent->doc, docAntigo);
         oldDocument->registerDetached(node.get());
         throw EFiscXmlException(QStringLiteral("Erro ao adicionar nó"));
     }
@@ -861,15 +789,13 @@ TFiscXmlNode* TFiscXmlNode::AppendChild(std::unique_ptr<TFiscXmlNode> node)
         node.reset();
         return findChildWrapper(added);
     }
-    if (oldDocument != m_document)
-        node->setDocumentRecursive(m_document);
+    if (oldDocument != m_document) node->setDocumentRecursive(m_document);
     node->m_parent = this;
     TFiscXmlNode* raw = node.get();
     if (m_listas && m_listas->childrens.m_carregada)
         m_listas->childrens.m_items.push_back(std::move(node));
     else {
-        if (m_filhosAnexados.empty())
-            m_filhosAnexados.reserve(4);
+        if (m_filhosAnexados.empty()) m_filhosAnexados.reserve(4);
         m_filhosAnexados.push_back(std::move(node));
     }
     return raw;
@@ -884,11 +810,9 @@ TFiscXmlAttribute* TFiscXmlNode::SetAttribute(const QString& name, const QString
     atributos.carregar();
     const QByteArray nb = u8(name), vb = u8(content);
     xmlAttrPtr attr = xmlSetProp(n, X(nb), X(vb));
-    if (!attr)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    if (!attr) throw EFiscXmlException(QStringLiteral("Erro ao adicionar atributo"));
     for (const auto& a : atributos.m_items)
-        if (a->m_attr == attr)
-            return a.get();
+        if (a->m_attr == attr) return a.get();
     atributos.m_items.push_back(std::make_unique<TFiscXmlAttribute>(this, attr));
     return atributos.m_items.back().get();
 }
@@ -897,15 +821,13 @@ TFiscXmlNamespace* TFiscXmlNode::SetNamespace(const QString& href, const QString
 {
     xmlNodePtr n = checkedNode();
     const QString h = href.trimmed();
-    if (h.isEmpty())
-        throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    if (h.isEmpty()) throw EFiscXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
     const QString p = prefix.trimmed();
     TFiscXMLNamespaceList& declaracoes = listas().namespaces;
     declaracoes.carregar();
     const QByteArray hb = u8(h), pb = u8(p);
     xmlNsPtr ns = xmlNewNs(n, X(hb), p.isEmpty() ? nullptr : X(pb));
-    if (!ns)
-        throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    if (!ns) throw EFiscXmlException(QStringLiteral("Erro ao adicionar namespace"));
     declaracoes.m_items.push_back(std::make_unique<TFiscXmlNamespace>(this, ns));
     return declaracoes.m_items.back().get();
 }
@@ -921,8 +843,7 @@ void TFiscXmlNode::SetText(const QString& content)
     }
     const QByteArray b = u8(content);
     xmlNodePtr text = novoTexto(m_node->doc, X(b), b.size());
-    if (!text)
-        throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
+    if (!text) throw EFiscXmlException(QStringLiteral("Memória insuficiente ao criar o texto."));
     auto wrapper = std::make_unique<TFiscXmlNode>(m_document, text);
     m_document->registerDetached(wrapper.get());
     AppendChild(std::move(wrapper));
@@ -930,8 +851,7 @@ void TFiscXmlNode::SetText(const QString& content)
 
 void TFiscXmlNode::ImportXml(const QString& xml)
 {
-    if (xml.isEmpty())
-        return;
+    if (xml.isEmpty()) return;
     checkedNode();
     const QByteArray text = "<a>" + xml.toUtf8() + "</a>";
     xmlDocPtr temp = FiscLibXml2::ParseSafe(text, "UTF-8");
@@ -939,11 +859,9 @@ void TFiscXmlNode::ImportXml(const QString& xml)
     try {
         xmlNodePtr wrapperEl = xmlDocGetRootElement(temp);
         for (xmlNodePtr c = wrapperEl ? wrapperEl->children : nullptr; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE)
-                continue;
+            if (c->type != XML_ELEMENT_NODE) continue;
             xmlNodePtr copy = xmlDocCopyNode(c, m_node->doc, 1);
-            if (!copy)
-                throw EFiscXmlException(QStringLiteral("Erro ao importar o XML."));
+            if (!copy) throw EFiscXmlException(QStringLiteral("Erro ao importar o XML."));
             auto w = std::make_unique<TFiscXmlNode>(m_document, copy);
             m_document->registerDetached(w.get());
             copies.push_back(std::move(w));
@@ -954,8 +872,7 @@ void TFiscXmlNode::ImportXml(const QString& xml)
         throw;
     }
     xmlFreeDoc(temp);
-    for (auto& c : copies)
-        AppendChild(std::move(c));
+    for (auto& c : copies) AppendChild(std::move(c));
 }
 
 bool TFiscXmlNode::GetNextChild(TFiscXmlNode*& node)
@@ -987,8 +904,7 @@ int TFiscXmlNode::AsInteger() const
     const QString text = Content().trimmed();
     bool ok = false;
     const int v = text.toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
     return v;
 }
 
@@ -1001,8 +917,7 @@ double TFiscXmlNode::AsDouble() const
         QString t = text;
         v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     }
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
+    if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
     return v;
 }
 
@@ -1012,13 +927,15 @@ QDateTime TFiscXmlNode::AsDateTime(const QString& format) const
     return format.isEmpty() ? FiscDataHora::LerIso8601(text) : FiscDataHora::LerComFormato(text, format);
 }
 
-QDate TFiscXmlNode::AsDate(const QString& format) const { return AsDateTime(format).date(); }
+QDate TFiscXmlNode::AsDate(const QString& format) const
+{
+    return AsDateTime(format).date();
+}
 
 QTime TFiscXmlNode::AsTime(const QString& format) const
 {
     const QString text = Content().trimmed();
-    if (format.isEmpty())
-        return FiscDataHora::LerHora(text);
+    if (format.isEmpty()) return FiscDataHora::LerHora(text);
     return FiscDataHora::LerComFormato(text, format).time();
 }
 
@@ -1028,45 +945,38 @@ TFiscXmlDocument::TFiscXmlDocument(const QString& name, const QString& aNamespac
 {
     initLibXml();
     m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    if (!m_doc)
-        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    if (!m_doc) throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
     // Element and attribute names are interned once per document instead of copied per node;
     // the dictionary goes with the document (xmlFreeDoc).
     m_doc->dict = xmlDictCreate();
-    if (!name.isEmpty())
-        SetRoot(CreateElement(name, aNamespace, prefix));
+    if (!name.isEmpty()) SetRoot(CreateElement(name, aNamespace, prefix));
 }
 
 TFiscXmlDocument::~TFiscXmlDocument()
 {
     m_root.reset();
     orphanDetached();
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    if (m_doc) xmlFreeDoc(m_doc);
 }
 
 void TFiscXmlDocument::registerDetached(TFiscXmlNode* node)
 {
-    if (node->m_detachedListed)
-        return;
+    if (node->m_detachedListed) return;
     node->m_detachedListed = true;
     node->m_detachedPrev = nullptr;
     node->m_detachedNext = m_detached;
-    if (m_detached)
-        m_detached->m_detachedPrev = node;
+    if (m_detached) m_detached->m_detachedPrev = node;
     m_detached = node;
 }
 
 void TFiscXmlDocument::unregisterDetached(TFiscXmlNode* node)
 {
-    if (!node->m_detachedListed)
-        return;
+    if (!node->m_detachedListed) return;
     if (node->m_detachedPrev)
         node->m_detachedPrev->m_detachedNext = node->m_detachedNext;
     else if (m_detached == node)
         m_detached = node->m_detachedNext;
-    if (node->m_detachedNext)
-        node->m_detachedNext->m_detachedPrev = node->m_detachedPrev;
+    if (node->m_detachedNext) node->m_detachedNext->m_detachedPrev = node->m_detachedPrev;
     node->m_detachedListed = false;
     node->m_detachedPrev = node->m_detachedNext = nullptr;
 }
@@ -1094,16 +1004,13 @@ void TFiscXmlDocument::orphanDetached()
 std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateElement(const QString& name, const QString& aNamespace,
                                                               const QString& prefix)
 {
-    if (name.isEmpty())
-        throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
+    if (name.isEmpty()) throw EFiscXmlException(QStringLiteral("O nome do nó não pode ser vazio."));
     const Utf8 n(name);
     xmlNodePtr el = novoElemento(m_doc, n.x(), n.size());
-    if (!el)
-        throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
+    if (!el) throw EFiscXmlException(QStringLiteral("Erro ao criar o elemento ") + name);
     auto wrapper = std::make_unique<TFiscXmlNode>(this, el);
     registerDetached(wrapper.get());
-    if (!aNamespace.isEmpty())
-        wrapper->SetNamespace(aNamespace, prefix);
+    if (!aNamespace.isEmpty()) wrapper->SetNamespace(aNamespace, prefix);
     return wrapper;
 }
 
@@ -1111,8 +1018,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateCDATA(const QString& conte
 {
     const QByteArray b = u8(content);
     xmlNodePtr cdata = xmlNewCDataBlock(m_doc, X(b), b.size());
-    if (!cdata)
-        throw EFiscXmlException(QStringLiteral("Erro ao criar a seção CDATA."));
+    if (!cdata) throw EFiscXmlException(QStringLiteral("Erro ao criar a seção CDATA."));
     auto wrapper = std::make_unique<TFiscXmlNode>(this, cdata);
     registerDetached(wrapper.get());
     return wrapper;
@@ -1121,28 +1027,27 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlDocument::CreateCDATA(const QString& conte
 TFiscXmlNode* TFiscXmlDocument::SetRoot(std::unique_ptr<TFiscXmlNode> node)
 {
     m_root.reset();
-    if (!node)
-        return nullptr;
+    if (!node) return nullptr;
     xmlNodePtr el = node->checkedNode();
     TFiscXmlDocument* oldDocument = node->m_document;
     oldDocument->unregisterDetached(node.get());
-    if (el->doc != m_doc)
-        trocarDicionario(el, el->doc, m_doc);
+    if (el->doc != m_doc) trocarDicionario(el, el->doc, m_doc);
     xmlDocSetRootElement(m_doc, el);
-    if (oldDocument != this)
-        node->setDocumentRecursive(this);
+    if (oldDocument != this) node->setDocumentRecursive(this);
     node->m_parent = nullptr;
     m_root = std::move(node);
     return m_root.get();
 }
 
-void TFiscXmlDocument::Clear() { m_root.reset(); }
+void TFiscXmlDocument::Clear()
+{
+    m_root.reset();
+}
 
 xmlDocPtr TFiscXmlDocument::cederXmlDoc()
 {
     xmlDocPtr novo = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    if (!novo)
-        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    if (!novo) throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
     // with a dictionary of its own, as a new document has
     novo->dict = xmlDictCreate();
     // The wrappers forget their nodes first: the libxml2 tree leaves whole.
@@ -1161,7 +1066,10 @@ QString TFiscXmlDocument::Name() const
     return m_doc && m_doc->name ? QString::fromUtf8(m_doc->name) : QString();
 }
 
-QByteArray TFiscXmlDocument::Xml() const { return serialise(m_doc, nullptr, m_saveOptions); }
+QByteArray TFiscXmlDocument::Xml() const
+{
+    return serialise(m_doc, nullptr, m_saveOptions);
+}
 
 void TFiscXmlDocument::SaveToFile(const QString& fileName) const
 {
@@ -1181,12 +1089,10 @@ void TFiscXmlDocument::SaveToStream(QIODevice& stream) const
 xmlDocPtr FiscLibXml2::ParseSafe(const QByteArray& xml, const char* forcedEncoding)
 {
     FiscXmlEntrada::VerificarTamanho(xml.size());
-    if (!forcedEncoding)
-        FiscXmlEntrada::VerificarCodificacao(xml);
+    if (!forcedEncoding) FiscXmlEntrada::VerificarCodificacao(xml);
     initLibXml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    if (!ctxt) throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
     DoctypeGuard guard;
     ctxt->_private = &guard;
     // A DOCTYPE stops the parse before any declaration in it is read.
@@ -1196,15 +1102,13 @@ xmlDocPtr FiscLibXml2::ParseSafe(const QByteArray& xml, const char* forcedEncodi
     const int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.constData(), xml.size(), nullptr, forcedEncoding, options);
     if (guard.seen || (doc && (doc->intSubset || doc->extSubset))) {
-        if (doc)
-            xmlFreeDoc(doc);
+        if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
         throw EFiscXmlException(QStringLiteral("Documento XML com declaração DOCTYPE não é aceito."));
     }
     if (!doc || !ctxt->wellFormed) {
         const QString msg = lastErrorMessage(xmlCtxtGetLastError(ctxt), QStringLiteral("XML inválido."));
-        if (doc)
-            xmlFreeDoc(doc);
+        if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
         throw EFiscXmlException(msg);
     }
@@ -1235,4 +1139,7 @@ void TFiscXmlDocument::LoadFromFile(const QString& fileName)
     LoadFromXml(f.readAll());
 }
 
-void TFiscXmlDocument::LoadFromStream(QIODevice& stream) { LoadFromXml(FiscXmlEntrada::LerLimitado(stream)); }
+void TFiscXmlDocument::LoadFromStream(QIODevice& stream)
+{
+    LoadFromXml(FiscXmlEntrada::LerLimitado(stream));
+}

@@ -34,24 +34,42 @@ public:
 
 // libxml2 node types 1..21 in libxml2's order; 0 for anything else.
 enum class TFiscXmlNodeType : std::uint8_t {
-    ntUnknown, ntElement, ntAttribute, ntText, ntCData, ntEntityRef, ntEntity, ntProcessingInstr,
-    ntComment, ntDocument, ntDocType, ntDocFragment, ntNotation, ntHtmlDocument, ntDtd,
-    ntElementDeclaration, ntAttributeDeclaration, ntEntityDeclaration, ntNamespaceDeclaration,
-    ntXIncludeStart, ntXIncludeEnd, ntDocbDocument
+    ntUnknown,
+    ntElement,
+    ntAttribute,
+    ntText,
+    ntCData,
+    ntEntityRef,
+    ntEntity,
+    ntProcessingInstr,
+    ntComment,
+    ntDocument,
+    ntDocType,
+    ntDocFragment,
+    ntNotation,
+    ntHtmlDocument,
+    ntDtd,
+    ntElementDeclaration,
+    ntAttributeDeclaration,
+    ntEntityDeclaration,
+    ntNamespaceDeclaration,
+    ntXIncludeStart,
+    ntXIncludeEnd,
+    ntDocbDocument
 };
 
 // libxml2 save flags (the values of its XML_SAVE_* options, checked where libxml2 is used); a
 // document's SaveOptions is the sum (bitwise or) of the flags it holds.
 namespace FiscXmlSave {
-inline constexpr int Format = 1;         // indented output
+inline constexpr int Format = 1; // indented output
 inline constexpr int NoDeclaration = 2;
-inline constexpr int NoEmptyTags = 4;    // <a></a>, never <a/>
+inline constexpr int NoEmptyTags = 4; // <a></a>, never <a/>
 inline constexpr int NoXhtml = 8;
 inline constexpr int Xhtml = 16;
 inline constexpr int AsXml = 32;
 inline constexpr int AsHtml = 64;
 inline constexpr int WsNonSig = 128;
-}
+} // namespace FiscXmlSave
 
 // Borrowed references returned by the searches; valid until the tree changes.
 using TFiscXmlNodeArray = std::vector<TFiscXmlNode*>;
@@ -120,8 +138,13 @@ public:
         using It = std::vector<std::unique_ptr<TFiscXmlNode>>::const_iterator;
         explicit const_iterator(It it) : m_it(it) {}
         TFiscXmlNode* operator*() const { return m_it->get(); }
-        const_iterator& operator++() { ++m_it; return *this; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
         bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
+
     private:
         It m_it;
     };

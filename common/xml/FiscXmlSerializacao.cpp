@@ -14,11 +14,20 @@ namespace {
 
 const QString kErroC14N = QStringLiteral("Erro ao aplicar transformação C14N");
 
-[[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
+[[noreturn]] void raise(const QString& msg)
+{
+    throw EFiscDFeException(msg);
+}
 
-const char* cs(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
+const char* cs(const xmlChar* s)
+{
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
 
-bool iguais(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+bool iguais(const char* a, const char* b)
+{
+    return a == b || std::strcmp(a, b) == 0;
+}
 
 struct Subconjunto
 {
@@ -34,12 +43,9 @@ int visivel(void* ud, xmlNodePtr node, xmlNodePtr parent)
     const auto* s = static_cast<const Subconjunto*>(ud);
     xmlNodePtr n = (node && node->type == XML_NAMESPACE_DECL) ? parent : node;
     for (xmlNodePtr p = n; p; p = p->parent) {
-        if (p->type == XML_NAMESPACE_DECL)
-            break;
-        if (p == s->excluir)
-            return 0;
-        if (p == s->raiz)
-            return s->excluirAcima ? 0 : 1;
+        if (p->type == XML_NAMESPACE_DECL) break;
+        if (p == s->excluir) return 0;
+        if (p == s->raiz) return s->excluirAcima ? 0 : 1;
     }
     return s->raiz == nullptr ? 1 : 0;
 }
@@ -50,8 +56,7 @@ std::string& bufferDaThread(int qual)
 {
     thread_local std::string buffers[3];
     std::string& b = buffers[qual];
-    if (b.capacity() > (std::size_t(1) << 20))
-        std::string().swap(b);
+    if (b.capacity() > (std::size_t(1) << 20)) std::string().swap(b);
     return b;
 }
 
@@ -70,18 +75,15 @@ bool C14NDireto::executar(xmlNodePtr apice)
 {
     for (xmlNodePtr p = apice->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent)
         for (xmlAttrPtr a = p->properties; a; a = a->next)
-            if (a->ns)
-                return false;
+            if (a->ns) return false;
     // Every namespace in scope at the apex: the nearest declaration of each prefix.
     std::vector<Ligacao> doApice;
     for (xmlNodePtr p = apice; p && p->type == XML_ELEMENT_NODE; p = p->parent)
         for (xmlNsPtr ns = p->nsDef; ns; ns = ns->next) {
             const char* prefixo = cs(ns->prefix);
             bool visto = false;
-            for (const Ligacao& l : doApice)
-                visto = visto || std::strcmp(l.prefixo, prefixo) == 0;
-            if (!visto)
-                doApice.push_back({prefixo, cs(ns->href)});
+            for (const Ligacao& l : doApice) visto = visto || std::strcmp(l.prefixo, prefixo) == 0;
+            if (!visto) doApice.push_back({prefixo, cs(ns->href)});
         }
     return elemento(apice, &doApice) && !m_out.empty();
 }
@@ -89,8 +91,7 @@ bool C14NDireto::executar(xmlNodePtr apice)
 bool C14NDireto::comConteudo(xmlNodePtr apice, const char* conteudo, std::size_t n)
 {
     m_soInicio = true;
-    if (!executar(apice))
-        return false;
+    if (!executar(apice)) return false;
     m_out.append(conteudo, n);
     m_out.append("</", 2);
     nome(apice, apice->ns ? cs(apice->ns->prefix) : "");
@@ -101,8 +102,7 @@ bool C14NDireto::comConteudo(xmlNodePtr apice, const char* conteudo, std::size_t
 const char* C14NDireto::ligado(const char* prefixo) const
 {
     for (auto it = m_escopo.rbegin(); it != m_escopo.rend(); ++it)
-        if (iguais(it->prefixo, prefixo))
-            return it->href;
+        if (iguais(it->prefixo, prefixo)) return it->href;
     return "";
 }
 
@@ -115,14 +115,29 @@ void C14NDireto::escapar(const char* p, bool atributo)
         m_out.append(p, n);
         p += n;
         switch (*p) {
-        case '&': m_out.append("&amp;", 5); break;
-        case '<': m_out.append("&lt;", 4); break;
-        case '>': m_out.append("&gt;", 4); break;
-        case '"': m_out.append("&quot;", 6); break;
-        case '\t': m_out.append("&#x9;", 5); break;
-        case '\n': m_out.append("&#xA;", 5); break;
-        case '\r': m_out.append("&#xD;", 5); break;
-        default: return;
+        case '&':
+            m_out.append("&amp;", 5);
+            break;
+        case '<':
+            m_out.append("&lt;", 4);
+            break;
+        case '>':
+            m_out.append("&gt;", 4);
+            break;
+        case '"':
+            m_out.append("&quot;", 6);
+            break;
+        case '\t':
+            m_out.append("&#x9;", 5);
+            break;
+        case '\n':
+            m_out.append("&#xA;", 5);
+            break;
+        case '\r':
+            m_out.append("&#xD;", 5);
+            break;
+        default:
+            return;
         }
         ++p;
     }
@@ -145,13 +160,11 @@ bool C14NDireto::elemento(xmlNodePtr e, const std::vector<Ligacao>* doApice)
     std::vector<Ligacao> novas;
     if (doApice) {
         for (const Ligacao& l : *doApice)
-            if (*l.href)
-                novas.push_back(l);
+            if (*l.href) novas.push_back(l);
     } else {
         for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next) {
             const Ligacao l{cs(ns->prefix), cs(ns->href)};
-            if (std::strcmp(ligado(l.prefixo), l.href) != 0)
-                novas.push_back(l);
+            if (std::strcmp(ligado(l.prefixo), l.href) != 0) novas.push_back(l);
         }
     }
     std::sort(novas.begin(), novas.end(),
@@ -160,8 +173,7 @@ bool C14NDireto::elemento(xmlNodePtr e, const std::vector<Ligacao>* doApice)
 
     // The element's namespace must be the one its prefix is bound to now.
     const char* prefixo = e->ns ? cs(e->ns->prefix) : "";
-    if (!iguais(ligado(prefixo), e->ns ? cs(e->ns->href) : ""))
-        return false;
+    if (!iguais(ligado(prefixo), e->ns ? cs(e->ns->href) : "")) return false;
 
     m_out += '<';
     nome(e, prefixo);
@@ -178,11 +190,9 @@ bool C14NDireto::elemento(xmlNodePtr e, const std::vector<Ligacao>* doApice)
     if (e->properties) {
         std::vector<xmlAttrPtr> atributos;
         for (xmlAttrPtr a = e->properties; a; a = a->next) {
-            if (a->ns)
-                return false;
+            if (a->ns) return false;
             for (xmlNodePtr t = a->children; t; t = t->next)
-                if (t->type != XML_TEXT_NODE)
-                    return false;
+                if (t->type != XML_TEXT_NODE) return false;
             atributos.push_back(a);
         }
         std::sort(atributos.begin(), atributos.end(),
@@ -191,21 +201,17 @@ bool C14NDireto::elemento(xmlNodePtr e, const std::vector<Ligacao>* doApice)
             m_out += ' ';
             m_out += cs(a->name);
             m_out += "=\"";
-            for (xmlNodePtr t = a->children; t; t = t->next)
-                escapar(cs(t->content), true);
+            for (xmlNodePtr t = a->children; t; t = t->next) escapar(cs(t->content), true);
             m_out += '"';
         }
     }
     m_out += '>';
-    if (m_soInicio)
-        return true;
+    if (m_soInicio) return true;
     for (xmlNodePtr c = e->children; c; c = c->next) {
-        if (c == m_excluir)
-            continue;
+        if (c == m_excluir) continue;
         switch (c->type) {
         case XML_ELEMENT_NODE:
-            if (!elemento(c, nullptr))
-                return false;
+            if (!elemento(c, nullptr)) return false;
             break;
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
@@ -228,8 +234,7 @@ QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int mod
 {
     if (raiz && modo == XML_C14N_1_0 && !comentarios) {
         bool acima = false;
-        for (xmlNodePtr p = raiz; p && excluir && !acima; p = p->parent)
-            acima = p == excluir;
+        for (xmlNodePtr p = raiz; p && excluir && !acima; p = p->parent) acima = p == excluir;
         C14NDireto c14n(excluir, bufferDaThread(0));
         if (!acima && c14n.executar(raiz)) {
             const Bytes& b = c14n.texto();
@@ -239,22 +244,18 @@ QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int mod
     }
     Subconjunto s{raiz, excluir};
     for (xmlNodePtr p = raiz ? raiz->parent : nullptr; p && excluir; p = p->parent)
-        if (p == excluir)
-            s.excluirAcima = true;
+        if (p == excluir) s.excluirAcima = true;
     xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
-    if (!buf)
-        raise(kErroC14N);
+    if (!buf) raise(kErroC14N);
     const int r = xmlC14NExecute(doc, visivel, &s, modo, nullptr, comentarios ? 1 : 0, buf);
     QByteArray out;
     if (r >= 0) {
         const xmlChar* c = xmlOutputBufferGetContent(buf);
         const size_t n = xmlOutputBufferGetSize(buf);
-        if (c && n > 0)
-            out = QByteArray(reinterpret_cast<const char*>(c), qsizetype(n));
+        if (c && n > 0) out = QByteArray(reinterpret_cast<const char*>(c), qsizetype(n));
     }
     xmlOutputBufferClose(buf);
-    if (r < 0 || out.isEmpty())
-        raise(kErroC14N);
+    if (r < 0 || out.isEmpty()) raise(kErroC14N);
     return out;
 }
 
@@ -262,8 +263,7 @@ QByteArray canonizar(xmlDocPtr doc, xmlNodePtr raiz, xmlNodePtr excluir, int mod
 
 bool SerializacaoDireta::executar(xmlDocPtr doc, QString& saida)
 {
-    if (!escrever(doc))
-        return false;
+    if (!escrever(doc)) return false;
     saida = QString::fromUtf8(m_out.data(), qsizetype(m_out.size()));
     return true;
 }
@@ -271,16 +271,14 @@ bool SerializacaoDireta::executar(xmlDocPtr doc, QString& saida)
 bool SerializacaoDireta::escrever(xmlDocPtr doc)
 {
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
-    if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next)
-        return false;
+    if (!raiz || doc->intSubset || doc->extSubset || doc->children != raiz || raiz->next) return false;
     return elemento(raiz);
 }
 
 bool SerializacaoDireta::escreverNos(xmlNodePtr primeiro)
 {
     for (xmlNodePtr c = primeiro; c; c = c->next)
-        if (!filho(c))
-            return false;
+        if (!filho(c)) return false;
     return true;
 }
 
@@ -292,12 +290,22 @@ void SerializacaoDireta::texto(const char* p)
         m_out.append(p, n);
         p += n;
         switch (*p) {
-        case '&': m_out.append("&amp;", 5); break;
-        case '<': m_out.append("&lt;", 4); break;
-        case '>': m_out.append("&gt;", 4); break;
-        case '\r': m_out.append("&#13;", 5); break;
-        case '\n': break;
-        default: return;
+        case '&':
+            m_out.append("&amp;", 5);
+            break;
+        case '<':
+            m_out.append("&lt;", 4);
+            break;
+        case '>':
+            m_out.append("&gt;", 4);
+            break;
+        case '\r':
+            m_out.append("&#13;", 5);
+            break;
+        case '\n':
+            break;
+        default:
+            return;
         }
         ++p;
     }
@@ -310,8 +318,7 @@ void SerializacaoDireta::semQuebras(const char* p)
         const size_t n = std::strcspn(p, "\r\n");
         m_out.append(p, n);
         p += n;
-        if (*p)
-            ++p;
+        if (*p) ++p;
     }
 }
 
@@ -320,16 +327,29 @@ bool SerializacaoDireta::valorAtributo(const char* p)
     for (; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         switch (c) {
-        case '&': m_out.append("&amp;", 5); break;
-        case '<': m_out.append("&lt;", 4); break;
-        case '>': m_out.append("&gt;", 4); break;
-        case '"': m_out.append("&quot;", 6); break;
-        case '\t': m_out.append("&#9;", 4); break;
-        case '\n': m_out.append("&#10;", 5); break;
-        case '\r': m_out.append("&#13;", 5); break;
+        case '&':
+            m_out.append("&amp;", 5);
+            break;
+        case '<':
+            m_out.append("&lt;", 4);
+            break;
+        case '>':
+            m_out.append("&gt;", 4);
+            break;
+        case '"':
+            m_out.append("&quot;", 6);
+            break;
+        case '\t':
+            m_out.append("&#9;", 4);
+            break;
+        case '\n':
+            m_out.append("&#10;", 5);
+            break;
+        case '\r':
+            m_out.append("&#13;", 5);
+            break;
         default:
-            if (c < 0x20 || c >= 0x80)
-                return false;
+            if (c < 0x20 || c >= 0x80) return false;
             m_out += char(c);
         }
     }
@@ -355,12 +375,10 @@ void SerializacaoDireta::verificarComoC14N(xmlNodePtr e)
     const char* anterior = nullptr;
     for (xmlAttrPtr a = e->properties; a && !m_diferente; a = a->next) {
         const char* n = cs(a->name);
-        if (a->ns || (anterior && std::strcmp(anterior, n) >= 0))
-            m_diferente = true;
+        if (a->ns || (anterior && std::strcmp(anterior, n) >= 0)) m_diferente = true;
         anterior = n;
         for (xmlNodePtr t = a->children; t && !m_diferente; t = t->next)
-            if (t->type != XML_TEXT_NODE || std::strpbrk(cs(t->content), ">\t\r\n"))
-                m_diferente = true;
+            if (t->type != XML_TEXT_NODE || std::strpbrk(cs(t->content), ">\t\r\n")) m_diferente = true;
     }
 }
 
@@ -370,15 +388,12 @@ bool SerializacaoDireta::filho(xmlNodePtr c)
     case XML_ELEMENT_NODE:
         return elemento(c);
     case XML_TEXT_NODE:
-        if (c->name != xmlStringText)
-            return false;
-        if (m_dentro && std::strpbrk(cs(c->content), "\r\n"))
-            m_diferente = true;
+        if (c->name != xmlStringText) return false;
+        if (m_dentro && std::strpbrk(cs(c->content), "\r\n")) m_diferente = true;
         texto(cs(c->content));
         return true;
     case XML_CDATA_SECTION_NODE:
-        if (std::strstr(cs(c->content), "]]>"))
-            return false;
+        if (std::strstr(cs(c->content), "]]>")) return false;
         m_diferente = m_diferente || m_dentro;
         m_out.append("<![CDATA[", 9);
         semQuebras(cs(c->content));
@@ -391,15 +406,13 @@ bool SerializacaoDireta::filho(xmlNodePtr c)
 
 bool SerializacaoDireta::elemento(xmlNodePtr e)
 {
-    if (m_dentro)
-        verificarComoC14N(e);
+    if (m_dentro) verificarComoC14N(e);
     const xmlChar* prefixo = e->ns ? e->ns->prefix : nullptr;
     m_out += '<';
     nome(prefixo, e->name);
     for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next) {
         // the writer leaves out a declaration of the xml prefix
-        if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrEqual(ns->prefix, BAD_CAST "xml"))
-            return false;
+        if (ns->type != XML_NAMESPACE_DECL || !ns->href || xmlStrEqual(ns->prefix, BAD_CAST "xml")) return false;
         m_out.append(" xmlns", 6);
         if (ns->prefix) {
             m_out += ':';
@@ -414,14 +427,12 @@ bool SerializacaoDireta::elemento(xmlNodePtr e)
         m_out += '"';
     }
     for (xmlAttrPtr a = e->properties; a; a = a->next) {
-        if (a->type != XML_ATTRIBUTE_NODE)
-            return false;
+        if (a->type != XML_ATTRIBUTE_NODE) return false;
         m_out += ' ';
         nome(a->ns ? a->ns->prefix : nullptr, a->name);
         m_out.append("=\"", 2);
         if (xmlNodePtr t = a->children) {
-            if (t->type != XML_TEXT_NODE || t->next || !valorAtributo(cs(t->content)))
-                return false;
+            if (t->type != XML_TEXT_NODE || t->next || !valorAtributo(cs(t->content))) return false;
         }
         m_out += '"';
     }
@@ -432,14 +443,12 @@ bool SerializacaoDireta::elemento(xmlNodePtr e)
         m_inicioInterior = m_out.size();
     }
     for (xmlNodePtr c = e->children; c; c = c->next)
-        if (!filho(c))
-            return false;
+        if (!filho(c)) return false;
     if (interior) {
         m_dentro = false;
         m_fimInterior = m_out.size();
     }
-    if (e == m_alvo)
-        m_fimDoAlvo = m_out.size();
+    if (e == m_alvo) m_fimDoAlvo = m_out.size();
     m_out.append("</", 2);
     nome(prefixo, e->name);
     m_out += '>';
@@ -450,16 +459,13 @@ QString serializar(xmlDocPtr doc, bool comDeclaracao)
 {
     if (!comDeclaracao) {
         QString direto;
-        if (SerializacaoDireta(bufferDaThread(1)).executar(doc, direto) && !direto.isEmpty())
-            return direto;
+        if (SerializacaoDireta(bufferDaThread(1)).executar(doc, direto) && !direto.isEmpty()) return direto;
     }
 
     xmlBufferPtr buf = xmlBufferCreate();
-    if (!buf)
-        raise(QStringLiteral("Erro ao gravar o XML."));
+    if (!buf) raise(QStringLiteral("Erro ao gravar o XML."));
     int opcoes = XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML;
-    if (!comDeclaracao)
-        opcoes |= XML_SAVE_NO_DECL;
+    if (!comDeclaracao) opcoes |= XML_SAVE_NO_DECL;
     xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", opcoes);
     if (!ctx) {
         xmlBufferFree(buf);
@@ -472,8 +478,7 @@ QString serializar(xmlDocPtr doc, bool comDeclaracao)
         bytes = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);
     bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    if (bytes.isEmpty())
-        raise(QStringLiteral("Erro ao gravar o XML."));
+    if (bytes.isEmpty()) raise(QStringLiteral("Erro ao gravar o XML."));
     return QString::fromUtf8(bytes);
 }
 

@@ -27,8 +27,7 @@ class Bytes
 public:
     explicit Bytes(std::string& buffer) : m_b(buffer)
     {
-        if (m_b.size() < 32768)
-            m_b.resize(32768);
+        if (m_b.size() < 32768) m_b.resize(32768);
         m_ini = m_p = m_b.data();
         m_fim = m_ini + m_b.size();
     }
@@ -37,14 +36,12 @@ public:
 
     void operator+=(char c)
     {
-        if (m_p == m_fim)
-            crescer(1);
+        if (m_p == m_fim) crescer(1);
         *m_p++ = c;
     }
     void append(const char* p, std::size_t n)
     {
-        if (std::size_t(m_fim - m_p) < n)
-            crescer(n);
+        if (std::size_t(m_fim - m_p) < n) crescer(n);
         std::memcpy(m_p, p, n);
         m_p += n;
     }

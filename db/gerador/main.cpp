@@ -27,11 +27,9 @@ namespace {
 QList<QMap<QString, QString>> LerCsv(const QString& caminho)
 {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        Falha(QStringLiteral("nao foi possivel ler ") + caminho);
+    if (!f.open(QIODevice::ReadOnly)) Falha(QStringLiteral("nao foi possivel ler ") + caminho);
     QString texto = QString::fromUtf8(f.readAll());
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
+    if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
     QList<QStringList> linhas;
     QStringList atual;
     QString campo;
@@ -55,12 +53,10 @@ QList<QMap<QString, QString>> LerCsv(const QString& caminho)
             atual << campo;
             campo.clear();
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
-                ++i;
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
             atual << campo;
             campo.clear();
-            if (!(atual.size() == 1 && atual.first().isEmpty()))
-                linhas << atual;
+            if (!(atual.size() == 1 && atual.first().isEmpty())) linhas << atual;
             atual.clear();
         } else {
             campo += c;
@@ -70,16 +66,14 @@ QList<QMap<QString, QString>> LerCsv(const QString& caminho)
         atual << campo;
         linhas << atual;
     }
-    if (linhas.isEmpty())
-        Falha(caminho + QStringLiteral(": vazio"));
+    if (linhas.isEmpty()) Falha(caminho + QStringLiteral(": vazio"));
     const QStringList cab = linhas.takeFirst();
     QList<QMap<QString, QString>> r;
     for (const QStringList& l : linhas) {
         if (l.size() != cab.size())
             Falha(QStringLiteral("%1: linha com %2 colunas, esperadas %3").arg(caminho).arg(l.size()).arg(cab.size()));
         QMap<QString, QString> m;
-        for (int i = 0; i < cab.size(); ++i)
-            m.insert(cab.at(i).trimmed(), l.at(i));
+        for (int i = 0; i < cab.size(); ++i) m.insert(cab.at(i).trimmed(), l.at(i));
         r << m;
     }
     return r;
@@ -94,39 +88,36 @@ QString Texto(const QString& s)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QString TextoOuNulo(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("NULL") : Texto(s.trimmed()); }
+QString TextoOuNulo(const QString& s)
+{
+    return s.trimmed().isEmpty() ? QStringLiteral("NULL") : Texto(s.trimmed());
+}
 
 QString Data(const QString& s)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("NULL");
-    if (!QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid())
-        Falha(QStringLiteral("data invalida: ") + t);
+    if (t.isEmpty()) return QStringLiteral("NULL");
+    if (!QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid()) Falha(QStringLiteral("data invalida: ") + t);
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
 QString Numero(const QString& s)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("NULL");
+    if (t.isEmpty()) return QStringLiteral("NULL");
     bool ok = false;
     t.toDouble(&ok);
-    if (!ok)
-        Falha(QStringLiteral("numero invalido: ") + t);
+    if (!ok) Falha(QStringLiteral("numero invalido: ") + t);
     return t;
 }
 
 QString Inteiro(const QString& s)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("NULL");
+    if (t.isEmpty()) return QStringLiteral("NULL");
     bool ok = false;
     t.toInt(&ok);
-    if (!ok)
-        Falha(QStringLiteral("inteiro invalido: ") + t);
+    if (!ok) Falha(QStringLiteral("inteiro invalido: ") + t);
     return t;
 }
 
@@ -137,23 +128,36 @@ QString GerarCClassTrib(const QString& pasta)
     const auto linhas = LerCsv(pasta + QStringLiteral("/cclasstrib.csv"));
     // CSV column -> table column
     const QList<QPair<const char*, const char*>> indicadores = {
-        {"ind_gcredpresoper", "IND_GCRED_PRESOPER"}, {"ind_gmonopadrao", "IND_GMONO_PADRAO"},
-        {"ind_gmonoreten", "IND_GMONO_RETEN"},       {"ind_gmonoret", "IND_GMONO_RET"},
-        {"ind_gmonodif", "IND_GMONO_DIF"},           {"ind_gestornocred", "IND_RUZAVONO_CRED"},
-        {"ind_nfeabi", "IND_NFE_ABI"},               {"ind_nfe", "IND_NFE"},
-        {"ind_nfce", "IND_NFCE"},                    {"ind_cte", "IND_CTE"},
-        {"ind_cteos", "IND_CTEOS"},                  {"ind_bpe", "IND_BPE"},
-        {"ind_bpeta", "IND_BPETA"},                  {"ind_bpetm", "IND_BPETM"},
-        {"ind_nf3e", "IND_NF3E"},                    {"ind_nfse", "IND_NFSE"},
-        {"ind_nfsevia", "IND_NFSE_VIA"},             {"ind_nfcom", "IND_NFCOM"},
-        {"ind_dere", "IND_DERE"},                    {"ind_nfag", "IND_NFAG"},
+        {"ind_gcredpresoper", "IND_GCRED_PRESOPER"},
+        {"ind_gmonopadrao", "IND_GMONO_PADRAO"},
+        {"ind_gmonoreten", "IND_GMONO_RETEN"},
+        {"ind_gmonoret", "IND_GMONO_RET"},
+        {"ind_gmonodif", "IND_GMONO_DIF"},
+        {"ind_gestornocred", "IND_RUZAVONO_CRED"},
+        {"ind_nfeabi", "IND_NFE_ABI"},
+        {"ind_nfe", "IND_NFE"},
+        {"ind_nfce", "IND_NFCE"},
+        {"ind_cte", "IND_CTE"},
+        {"ind_cteos", "IND_CTEOS"},
+        {"ind_bpe", "IND_BPE"},
+        {"ind_bpeta", "IND_BPETA"},
+        {"ind_bpetm", "IND_BPETM"},
+        {"ind_nf3e", "IND_NF3E"},
+        {"ind_nfse", "IND_NFSE"},
+        {"ind_nfsevia", "IND_NFSE_VIA"},
+        {"ind_nfcom", "IND_NFCOM"},
+        {"ind_dere", "IND_DERE"},
+        {"ind_nfag", "IND_NFAG"},
         {"ind_nfgas", "IND_NFGAS"},
     };
-    QStringList colunas = {"CCLASSTRIB", "CST_IBSCBS", "DESCR_CST_IBSCBS", "NOME_CCLASSTRIB", "DESCR_CCLASSTRIB",
-                           "TIPO_ALIQUOTA", "PREDIBS", "PREDCBS"};
-    for (const auto& p : indicadores)
-        colunas << QString::fromLatin1(p.second);
-    colunas << "DINIVIG" << "DFIMVIG" << "DATA_ATUALIZACAO" << "ANEXO" << "LC_214_25";
+    QStringList colunas = {"CCLASSTRIB",       "CST_IBSCBS",    "DESCR_CST_IBSCBS", "NOME_CCLASSTRIB",
+                           "DESCR_CCLASSTRIB", "TIPO_ALIQUOTA", "PREDIBS",          "PREDCBS"};
+    for (const auto& p : indicadores) colunas << QString::fromLatin1(p.second);
+    colunas << "DINIVIG"
+            << "DFIMVIG"
+            << "DATA_ATUALIZACAO"
+            << "ANEXO"
+            << "LC_214_25";
 
     QString out;
     QStringList codigos;
@@ -169,29 +173,33 @@ QString GerarCClassTrib(const QString& pasta)
         for (int i = g * porGrupo; i < std::min<int>(int(linhas.size()), (g + 1) * porGrupo); ++i) {
             const auto& l = linhas.at(i);
             const QString codigo = l.value("cclasstrib").trimmed();
-            if (codigo.isEmpty() || codigo.size() > 7)
-                Falha(QStringLiteral("cclasstrib invalido: ") + codigo);
+            if (codigo.isEmpty() || codigo.size() > 7) Falha(QStringLiteral("cclasstrib invalido: ") + codigo);
             codigos << codigo;
-            if (l.value("data_atualizacao") > versao)
-                versao = l.value("data_atualizacao");
-            QStringList v = {Texto(codigo), TextoOuNulo(l.value("cst")), TextoOuNulo(l.value("cst_descricao")),
-                             TextoOuNulo(l.value("nome").left(255)), TextoOuNulo(l.value("nome")),
-                             TextoOuNulo(l.value("tipo_aliquota")), Numero(l.value("pred_ibs")), Numero(l.value("pred_cbs"))};
-            for (const auto& p : indicadores)
-                v << Inteiro(l.value(QString::fromLatin1(p.first)));
+            if (l.value("data_atualizacao") > versao) versao = l.value("data_atualizacao");
+            QStringList v = {Texto(codigo),
+                             TextoOuNulo(l.value("cst")),
+                             TextoOuNulo(l.value("cst_descricao")),
+                             TextoOuNulo(l.value("nome").left(255)),
+                             TextoOuNulo(l.value("nome")),
+                             TextoOuNulo(l.value("tipo_aliquota")),
+                             Numero(l.value("pred_ibs")),
+                             Numero(l.value("pred_cbs"))};
+            for (const auto& p : indicadores) v << Inteiro(l.value(QString::fromLatin1(p.first)));
             v << Data(l.value("dini_vig")) << Data(l.value("dfim_vig")) << Data(l.value("data_atualizacao"))
               << TextoOuNulo(l.value("anexo")) << TextoOuNulo(l.value("lc214"));
-            out += QStringLiteral("  UPDATE OR INSERT INTO CCLASSTRIB_OFICIAL (%1)\n    VALUES (%2) MATCHING (CCLASSTRIB);\n")
+            out += QStringLiteral(
+                       "  UPDATE OR INSERT INTO CCLASSTRIB_OFICIAL (%1)\n    VALUES (%2) MATCHING (CCLASSTRIB);\n")
                        .arg(colunas.join(QStringLiteral(", ")), v.join(QStringLiteral(", ")));
         }
         out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n\n");
     }
     QStringList lista;
-    for (const QString& c : codigos)
-        lista << Texto(c);
+    for (const QString& c : codigos) lista << Texto(c);
     out += QStringLiteral("-- Tabela oficial cClassTrib: fim de vigencia dos codigos fora da versao %1\n").arg(versao);
-    out += QStringLiteral("UPDATE CCLASSTRIB_OFICIAL SET DFIMVIG = %1\n WHERE DFIMVIG IS NULL\n   AND CCLASSTRIB NOT IN (%2);\nCOMMIT;\n\n")
-               .arg(Data(versao), lista.join(QStringLiteral(", ")));
+    out +=
+        QStringLiteral(
+            "UPDATE CCLASSTRIB_OFICIAL SET DFIMVIG = %1\n WHERE DFIMVIG IS NULL\n   AND CCLASSTRIB NOT IN (%2);\nCOMMIT;\n\n")
+            .arg(Data(versao), lista.join(QStringLiteral(", ")));
     out += QStringLiteral(
         "-- Tabela oficial cClassTrib: quebras de linha removidas das descricoes\n"
         "UPDATE CCLASSTRIB_OFICIAL\n"
@@ -215,7 +223,11 @@ QPair<int, int> ChaveItem(const QString& item)
 QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
 {
     const auto linhas = LerCsv(pasta + QStringLiteral("/nbs_cindop.csv"));
-    struct Escolha { QPair<int, int> item; QString indop; };
+    struct Escolha
+    {
+        QPair<int, int> item;
+        QString indop;
+    };
     QMap<QString, Escolha> porNbs;
     for (const auto& l : linhas) {
         const QString nbs = l.value("nbs").trimmed();
@@ -225,10 +237,8 @@ QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
         const QDate fim = QDate::fromString(fimTxt, QStringLiteral("yyyy-MM-dd"));
         if (nbs.size() != 9 || indop.size() != 6)
             Falha(QStringLiteral("linha invalida em nbs_cindop.csv: ") + nbs + QLatin1Char(',') + indop);
-        if (ini.isValid() && ini > referencia)
-            continue;
-        if (!fimTxt.isEmpty() && fim.isValid() && fim < referencia)
-            continue;
+        if (ini.isValid() && ini > referencia) continue;
+        if (!fimTxt.isEmpty() && fim.isValid() && fim < referencia) continue;
         const Escolha e{ChaveItem(l.value("item_lc116")), indop};
         auto it = porNbs.find(nbs);
         if (it == porNbs.end() || e.item < it->item || (e.item == it->item && e.indop < it->indop))
@@ -248,7 +258,8 @@ QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
     for (auto it = porNbs.constBegin(); it != porNbs.constEnd();) {
         out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
         for (int k = 0; k < porGrupo && it != porNbs.constEnd(); ++k, ++it, ++i)
-            out += QStringLiteral("  UPDATE OR INSERT INTO NFSE_NBS_INDOP (NBS, INDOP) VALUES ('%1', '%2') MATCHING (NBS);\n")
+            out += QStringLiteral(
+                       "  UPDATE OR INSERT INTO NFSE_NBS_INDOP (NBS, INDOP) VALUES ('%1', '%2') MATCHING (NBS);\n")
                        .arg(it.key(), it->indop);
         out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
     }
@@ -268,23 +279,19 @@ int main(int argc, char** argv)
     try {
         const QString pasta = a.at(2);
         const QDate referencia = QDate::fromString(a.at(3), QStringLiteral("yyyy-MM-dd"));
-        if (!referencia.isValid())
-            Falha(QStringLiteral("data de referencia invalida: ") + a.at(3));
+        if (!referencia.isValid()) Falha(QStringLiteral("data de referencia invalida: ") + a.at(3));
         QStringList scripts = a.mid(4);
         std::sort(scripts.begin(), scripts.end(),
                   [](const QString& x, const QString& y) { return QFileInfo(x).fileName() < QFileInfo(y).fileName(); });
         QString saida;
         for (const QString& s : scripts) {
             QFile f(s);
-            if (!f.open(QIODevice::ReadOnly))
-                Falha(QStringLiteral("nao foi possivel ler ") + s);
+            if (!f.open(QIODevice::ReadOnly)) Falha(QStringLiteral("nao foi possivel ler ") + s);
             const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
             for (int i = 0; i < linhas.size(); ++i) {
                 QString l = linhas.at(i);
-                if (l.endsWith(QLatin1Char('\r')))
-                    l.chop(1);
-                if (i == linhas.size() - 1 && l.isEmpty())
-                    break;
+                if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+                if (i == linhas.size() - 1 && l.isEmpty()) break;
                 const QString t = l.trimmed();
                 if (t.startsWith(QLatin1String("--@GERAR "))) {
                     const QString nome = t.mid(9).trimmed();
@@ -302,7 +309,7 @@ int main(int argc, char** argv)
         QFile out(a.at(1));
         const QByteArray dados = saida.toUtf8();
         if (out.open(QIODevice::ReadOnly) && out.readAll() == dados)
-            return 0;   // unchanged: keep the file's date so nothing is rebuilt
+            return 0; // unchanged: keep the file's date so nothing is rebuilt
         out.close();
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Falha(QStringLiteral("nao foi possivel gravar ") + a.at(1));

@@ -7,8 +7,7 @@
 
 QByteArray TPosRaster::EscPos() const
 {
-    if (vazio())
-        return {};
+    if (vazio()) return {};
     const int bytesLinha = (largura + 7) / 8;
     QByteArray r;
     r.reserve(8 + bytesLinha * altura);
@@ -23,8 +22,7 @@ QByteArray TPosRaster::EscPos() const
             unsigned char v = 0;
             for (int bit = 0; bit < 8; ++bit) {
                 const int x = b * 8 + bit;
-                if (x < largura && ponto(x, y))
-                    v |= 0x80 >> bit;
+                if (x < largura && ponto(x, y)) v |= 0x80 >> bit;
             }
             r += char(v);
         }
@@ -36,10 +34,13 @@ namespace PosImagem {
 namespace {
 quint32 u32(const QByteArray& d, int o)
 {
-    return quint32(quint8(d[o])) | quint32(quint8(d[o + 1])) << 8 | quint32(quint8(d[o + 2])) << 16
-           | quint32(quint8(d[o + 3])) << 24;
+    return quint32(quint8(d[o])) | quint32(quint8(d[o + 1])) << 8 | quint32(quint8(d[o + 2])) << 16 |
+           quint32(quint8(d[o + 3])) << 24;
 }
-quint16 u16(const QByteArray& d, int o) { return quint16(quint8(d[o]) | quint8(d[o + 1]) << 8); }
+quint16 u16(const QByteArray& d, int o)
+{
+    return quint16(quint8(d[o]) | quint8(d[o + 1]) << 8);
+}
 } // namespace
 
 bool BmpMonocromatico(const QByteArray& d)
@@ -50,26 +51,22 @@ bool BmpMonocromatico(const QByteArray& d)
 bool ValidaLogoBmp(const QString& caminho)
 {
     const QString c = caminho.trimmed();
-    if (c.isEmpty() || !QFileInfo(c).isFile())
-        return false;
+    if (c.isEmpty() || !QFileInfo(c).isFile()) return false;
     QFile f(c);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     return BmpMonocromatico(f.read(30));
 }
 
 std::optional<TPosRaster> LerBmp(const QByteArray& d)
 {
-    if (!BmpMonocromatico(d) || d.size() < 62)
-        return std::nullopt;
+    if (!BmpMonocromatico(d) || d.size() < 62) return std::nullopt;
     const quint32 inicio = u32(d, 10);
     const quint32 cabecalho = u32(d, 14);
     const qint32 largura = qint32(u32(d, 18));
     const qint32 alturaBruta = qint32(u32(d, 22));
     const bool deCimaParaBaixo = alturaBruta < 0;
     const qint32 altura = deCimaParaBaixo ? -alturaBruta : alturaBruta;
-    if (largura <= 0 || altura <= 0 || largura > 4096 || altura > 8192 || u32(d, 30) != 0)
-        return std::nullopt;
+    if (largura <= 0 || altura <= 0 || largura > 4096 || altura > 8192 || u32(d, 30) != 0) return std::nullopt;
     // Which palette entry is dark: the one with the lower brightness prints.
     bool indiceEscuro = true;
     const qint64 paleta = 14 + qint64(cabecalho);
@@ -78,8 +75,7 @@ std::optional<TPosRaster> LerBmp(const QByteArray& d)
         indiceEscuro = brilho(paleta + 4) < brilho(paleta);
     }
     const qint64 passo = ((qint64(largura) + 31) / 32) * 4;
-    if (qint64(inicio) + passo * altura > d.size())
-        return std::nullopt;
+    if (qint64(inicio) + passo * altura > d.size()) return std::nullopt;
     TPosRaster r;
     r.largura = largura;
     r.altura = altura;
@@ -98,8 +94,7 @@ std::optional<TPosRaster> LerBmp(const QByteArray& d)
 std::optional<TPosRaster> DeConteudoBmp(const QString& conteudo)
 {
     const QString c = conteudo.trimmed();
-    if (c.isEmpty())
-        return std::nullopt;
+    if (c.isEmpty()) return std::nullopt;
     // A drawing: lines of 0 and 1.
     bool desenho = true;
     for (QChar ch : c)
@@ -111,49 +106,44 @@ std::optional<TPosRaster> DeConteudoBmp(const QString& conteudo)
         QStringList linhas;
         for (const QString& l : c.split(u'\n')) {
             const QString t = l.trimmed().remove(u' ');
-            if (!t.isEmpty())
-                linhas << t;
+            if (!t.isEmpty()) linhas << t;
         }
         TPosRaster r;
-        for (const QString& l : linhas)
-            r.largura = std::max(r.largura, int(l.size()));
+        for (const QString& l : linhas) r.largura = std::max(r.largura, int(l.size()));
         r.altura = int(linhas.size());
         r.pontos.fill(false, qsizetype(r.largura) * r.altura);
         for (int y = 0; y < r.altura; ++y)
-            for (int x = 0; x < linhas[y].size(); ++x)
-                r.pontos[y * r.largura + x] = linhas[y][x] == u'1';
+            for (int x = 0; x < linhas[y].size(); ++x) r.pontos[y * r.largura + x] = linhas[y][x] == u'1';
         return r;
     }
     if (QFileInfo(c).isFile()) {
         QFile f(c);
-        if (!f.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
         return LerBmp(f.readAll());
     }
     const auto b64 = QByteArray::fromBase64Encoding(c.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (b64)
-        return LerBmp(*b64);
+    if (b64) return LerBmp(*b64);
     return std::nullopt;
 }
 
 std::optional<TPosRaster> QRCode(const QString& texto, int larguraModulo, int nivelErro)
 {
     const QByteArray dados = texto.toUtf8();
-    if (dados.isEmpty())
-        return std::nullopt;
-    const QRecLevel nivel = nivelErro <= 0 ? QR_ECLEVEL_L : nivelErro == 1 ? QR_ECLEVEL_M
-                          : nivelErro == 2 ? QR_ECLEVEL_Q : QR_ECLEVEL_H;
-    QRcode* q = QRcode_encodeData(int(dados.size()), reinterpret_cast<const unsigned char*>(dados.constData()), 0, nivel);
-    if (!q)
-        return std::nullopt;
+    if (dados.isEmpty()) return std::nullopt;
+    const QRecLevel nivel = nivelErro <= 0   ? QR_ECLEVEL_L
+                            : nivelErro == 1 ? QR_ECLEVEL_M
+                            : nivelErro == 2 ? QR_ECLEVEL_Q
+                                             : QR_ECLEVEL_H;
+    QRcode* q =
+        QRcode_encodeData(int(dados.size()), reinterpret_cast<const unsigned char*>(dados.constData()), 0, nivel);
+    if (!q) return std::nullopt;
     const int m = std::clamp(larguraModulo, 1, 16);
     TPosRaster r;
     r.largura = q->width * m;
     r.altura = q->width * m;
     r.pontos.resize(qsizetype(r.largura) * r.altura);
     for (int y = 0; y < r.altura; ++y)
-        for (int x = 0; x < r.largura; ++x)
-            r.pontos[y * r.largura + x] = q->data[(y / m) * q->width + (x / m)] & 1;
+        for (int x = 0; x < r.largura; ++x) r.pontos[y * r.largura + x] = q->data[(y / m) * q->width + (x / m)] & 1;
     QRcode_free(q);
     return r;
 }

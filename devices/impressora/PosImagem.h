@@ -9,8 +9,8 @@
 // all printed as raster images (GS v 0), so no printer relies on its own QR firmware.
 struct TPosRaster
 {
-    int largura = 0; // dots
-    int altura = 0;  // dots
+    int largura = 0;      // dots
+    int altura = 0;       // dots
     QVector<bool> pontos; // row by row, true = printed dot
 
     bool vazio() const { return largura <= 0 || altura <= 0; }

@@ -13,12 +13,18 @@ namespace {
 const char* nomeIconv(TPosPaginaCodigo p)
 {
     switch (p) {
-    case pc437: return "CP437";
-    case pc850: return "CP850";
-    case pc852: return "CP852";
-    case pc860: return "CP860";
-    case pc1252: return "CP1252";
-    default: return nullptr;
+    case pc437:
+        return "CP437";
+    case pc850:
+        return "CP850";
+    case pc852:
+        return "CP852";
+    case pc860:
+        return "CP860";
+    case pc1252:
+        return "CP1252";
+    default:
+        return nullptr;
     }
 }
 
@@ -31,8 +37,7 @@ const Tabela& tabela(TPosPaginaCodigo p)
     static QHash<int, Tabela> tabelas;
     QMutexLocker l(&trava);
     auto it = tabelas.find(int(p));
-    if (it != tabelas.end())
-        return *it;
+    if (it != tabelas.end()) return *it;
     Tabela t;
     if (const char* nome = nomeIconv(p)) {
         iconv_t cd = iconv_open("UTF-32LE", nome);
@@ -58,8 +63,7 @@ const Tabela& tabela(TPosPaginaCodigo p)
 char semAcento(char32_t cp)
 {
     const QString s = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD);
-    if (!s.isEmpty() && s.at(0).unicode() >= 0x20 && s.at(0).unicode() < 0x7F)
-        return char(s.at(0).unicode());
+    if (!s.isEmpty() && s.at(0).unicode() >= 0x20 && s.at(0).unicode() < 0x7F) return char(s.at(0).unicode());
     return '?';
 }
 
@@ -67,8 +71,7 @@ char semAcento(char32_t cp)
 
 QByteArray Converter(const QString& texto, TPosPaginaCodigo pagina)
 {
-    if (pagina == pcUTF8)
-        return texto.toUtf8();
+    if (pagina == pcUTF8) return texto.toUtf8();
     const Tabela* t = pagina == pcNone ? nullptr : &tabela(pagina);
     QByteArray r;
     r.reserve(texto.size());
@@ -92,22 +95,26 @@ QByteArray Converter(const QString& texto, TPosPaginaCodigo pagina)
 int NumeroTabelaEscPos(TPosPaginaCodigo p)
 {
     switch (p) {
-    case pc437: return 0;
-    case pc850: return 2;
-    case pc860: return 3;
-    case pc1252: return 16;
-    case pc852: return 18;
-    default: return -1;
+    case pc437:
+        return 0;
+    case pc850:
+        return 2;
+    case pc860:
+        return 3;
+    case pc1252:
+        return 16;
+    case pc852:
+        return 18;
+    default:
+        return -1;
     }
 }
 
 TPosPaginaCodigo DeNome(const QString& nome, bool* ok)
 {
     QString n = nome.trimmed().toLower();
-    if (n.startsWith(QLatin1String("pc")))
-        n = n.mid(2);
-    if (ok)
-        *ok = true;
+    if (n.startsWith(QLatin1String("pc"))) n = n.mid(2);
+    if (ok) *ok = true;
     if (n == QLatin1String("437")) return pc437;
     if (n == QLatin1String("850")) return pc850;
     if (n == QLatin1String("852")) return pc852;
@@ -115,21 +122,27 @@ TPosPaginaCodigo DeNome(const QString& nome, bool* ok)
     if (n == QLatin1String("1252")) return pc1252;
     if (n == QLatin1String("utf8") || n == QLatin1String("utf-8")) return pcUTF8;
     if (n == QLatin1String("none") || n.isEmpty()) return pcNone;
-    if (ok)
-        *ok = false;
+    if (ok) *ok = false;
     return pc850;
 }
 
 QString Nome(TPosPaginaCodigo p)
 {
     switch (p) {
-    case pcNone: return QStringLiteral("pcNone");
-    case pc437: return QStringLiteral("pc437");
-    case pc850: return QStringLiteral("pc850");
-    case pc852: return QStringLiteral("pc852");
-    case pc860: return QStringLiteral("pc860");
-    case pcUTF8: return QStringLiteral("pcUTF8");
-    case pc1252: return QStringLiteral("pc1252");
+    case pcNone:
+        return QStringLiteral("pcNone");
+    case pc437:
+        return QStringLiteral("pc437");
+    case pc850:
+        return QStringLiteral("pc850");
+    case pc852:
+        return QStringLiteral("pc852");
+    case pc860:
+        return QStringLiteral("pc860");
+    case pcUTF8:
+        return QStringLiteral("pcUTF8");
+    case pc1252:
+        return QStringLiteral("pc1252");
     }
     return {};
 }

@@ -6,12 +6,12 @@
 // by selecting it on the printer (ESC t), so a job in one page after another in a different
 // one prints right.
 enum TPosPaginaCodigo {
-    pcNone,   // ASCII only: accents dropped, anything else "?"
+    pcNone, // ASCII only: accents dropped, anything else "?"
     pc437,
     pc850,
     pc852,
     pc860,
-    pcUTF8,   // UTF-8 bytes, no page selected
+    pcUTF8, // UTF-8 bytes, no page selected
     pc1252,
 };
 

@@ -11,10 +11,10 @@
 struct TPosPerfil
 {
     TPosPrinterModelo Modelo = ppTexto;
-    bool Texto = false;              // plain text: tags vanish
-    double RazaoCondensado = 0.75;   // condensed columns = trunc(normal / ratio)
-    double RazaoExpandido = 2.0;     // expanded columns = trunc(normal / ratio)
-    QStringList TagsNaoSuportadas;   // tags the printer cannot do: they vanish
+    bool Texto = false;            // plain text: tags vanish
+    double RazaoCondensado = 0.75; // condensed columns = trunc(normal / ratio)
+    double RazaoExpandido = 2.0;   // expanded columns = trunc(normal / ratio)
+    QStringList TagsNaoSuportadas; // tags the printer cannot do: they vanish
     QByteArray CorteTotal;
     QByteArray CorteParcial;
     QByteArray Gaveta1;
@@ -23,8 +23,8 @@ struct TPosPerfil
     QByteArray ItalicoDesliga;
     QByteArray Beep;
     QByteArray EntraModoPagina;
-    QByteArray SaiModoPagina;       // prints the page and returns to standard mode
-    QByteArray ImprimeModoPagina;   // prints the page and stays in page mode
+    QByteArray SaiModoPagina;     // prints the page and returns to standard mode
+    QByteArray ImprimeModoPagina; // prints the page and stays in page mode
 };
 
 const TPosPerfil& PerfilPosPrinter(TPosPrinterModelo modelo);

@@ -27,7 +27,10 @@ int restante(Relogio::time_point limite)
     return ms < 0 ? 0 : int(ms);
 }
 
-QString erroSistema(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString erroSistema(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
 
 // Base of the ports held by a file descriptor.
 class PortaFd : public TPosPorta
@@ -47,25 +50,20 @@ public:
 
     void Escrever(const QByteArray& bytes) override
     {
-        if (m_fd < 0)
-            falha(QStringLiteral("enviar para"), QStringLiteral("porta fechada"));
+        if (m_fd < 0) falha(QStringLiteral("enviar para"), QStringLiteral("porta fechada"));
         const auto limite = Relogio::now() + std::chrono::milliseconds(m_timeOutMs);
         qsizetype feito = 0;
         while (feito < bytes.size()) {
             pollfd p{m_fd, POLLOUT, 0};
             const int r = ::poll(&p, 1, restante(limite));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0)
-                falha(QStringLiteral("enviar para"), erroSistema(errno));
-            if (r == 0)
-                falha(QStringLiteral("enviar para"), QStringLiteral("tempo esgotado"));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) falha(QStringLiteral("enviar para"), erroSistema(errno));
+            if (r == 0) falha(QStringLiteral("enviar para"), QStringLiteral("tempo esgotado"));
             if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
                 falha(QStringLiteral("enviar para"), QStringLiteral("conexão encerrada"));
             const ssize_t n = escreverFd(bytes.constData() + feito, size_t(bytes.size() - feito));
             if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                    continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
                 falha(QStringLiteral("enviar para"), erroSistema(errno));
             }
             feito += n;
@@ -74,39 +72,30 @@ public:
 
     std::optional<unsigned char> LerByte() override
     {
-        if (m_fd < 0)
-            falha(QStringLiteral("ler"), QStringLiteral("porta fechada"));
+        if (m_fd < 0) falha(QStringLiteral("ler"), QStringLiteral("porta fechada"));
         const auto limite = Relogio::now() + std::chrono::milliseconds(m_timeOutMs);
         for (;;) {
             pollfd p{m_fd, POLLIN, 0};
             const int r = ::poll(&p, 1, restante(limite));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return std::nullopt;
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return std::nullopt;
             unsigned char b = 0;
             const ssize_t n = ::read(m_fd, &b, 1);
-            if (n == 1)
-                return b;
-            if (n == 0)
-                falha(QStringLiteral("ler"), QStringLiteral("conexão encerrada"));
-            if (errno == EAGAIN || errno == EINTR)
-                continue;
+            if (n == 1) return b;
+            if (n == 0) falha(QStringLiteral("ler"), QStringLiteral("conexão encerrada"));
+            if (errno == EAGAIN || errno == EINTR) continue;
             falha(QStringLiteral("ler"), erroSistema(errno));
         }
     }
 
     void DescartarEntrada() override
     {
-        if (m_fd < 0)
-            return;
+        if (m_fd < 0) return;
         char lixo[256];
         for (;;) {
             pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
-                return;
-            if (::read(m_fd, lixo, sizeof lixo) <= 0)
-                return;
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+            if (::read(m_fd, lixo, sizeof lixo) <= 0) return;
         }
     }
 
@@ -119,19 +108,18 @@ class PortaDispositivo : public PortaFd
 {
 public:
     PortaDispositivo(const QString& nome, const QString& caminho, bool serial, int velocidade, int t)
-        : PortaFd(nome, t), m_caminho(caminho), m_serial(serial), m_velocidade(velocidade) {}
+        : PortaFd(nome, t), m_caminho(caminho), m_serial(serial), m_velocidade(velocidade)
+    {}
 
     Tipo tipo() const override { return m_serial ? Tipo::Serial : Tipo::Dispositivo; }
     bool LeStatus() const override { return m_serial; }
 
     void Abrir() override
     {
-        if (m_fd >= 0)
-            return;
+        if (m_fd >= 0) return;
         const QByteArray c = QFile::encodeName(m_caminho);
         m_fd = ::open(c.constData(), (m_serial ? O_RDWR : O_WRONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            falha(QStringLiteral("abrir"), erroSistema(errno));
+        if (m_fd < 0) falha(QStringLiteral("abrir"), erroSistema(errno));
         if (m_serial && ::isatty(m_fd)) {
             termios t{};
             if (::tcgetattr(m_fd, &t) == 0) {
@@ -149,14 +137,22 @@ private:
     static speed_t velocidade(int v)
     {
         switch (v) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B9600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B9600;
         }
     }
     QString m_caminho;
@@ -167,14 +163,15 @@ private:
 class PortaTcp : public PortaFd
 {
 public:
-    PortaTcp(const QString& nome, const QString& host, int porta, int t) : PortaFd(nome, t), m_host(host), m_porta(porta) {}
+    PortaTcp(const QString& nome, const QString& host, int porta, int t)
+        : PortaFd(nome, t), m_host(host), m_porta(porta)
+    {}
     Tipo tipo() const override { return Tipo::Tcp; }
     bool LeStatus() const override { return true; }
 
     void Abrir() override
     {
-        if (m_fd >= 0)
-            return;
+        if (m_fd >= 0) return;
         addrinfo dica{};
         dica.ai_family = AF_UNSPEC;
         dica.ai_socktype = SOCK_STREAM;
@@ -182,8 +179,7 @@ public:
         const QByteArray h = m_host.toUtf8();
         const QByteArray p = QByteArray::number(m_porta);
         const int e = ::getaddrinfo(h.constData(), p.constData(), &dica, &lista);
-        if (e != 0)
-            falha(QStringLiteral("abrir"), QString::fromLocal8Bit(::gai_strerror(e)));
+        if (e != 0) falha(QStringLiteral("abrir"), QString::fromLocal8Bit(::gai_strerror(e)));
         QString motivo = QStringLiteral("sem endereço");
         const auto limite = Relogio::now() + std::chrono::milliseconds(m_timeOutMs);
         for (addrinfo* a = lista; a && m_fd < 0; a = a->ai_next) {
@@ -220,8 +216,7 @@ public:
             m_fd = fd;
         }
         ::freeaddrinfo(lista);
-        if (m_fd < 0)
-            falha(QStringLiteral("abrir"), motivo);
+        if (m_fd < 0) falha(QStringLiteral("abrir"), motivo);
     }
 
 protected:
@@ -239,12 +234,10 @@ public:
     Tipo tipo() const override { return Tipo::Arquivo; }
     void Abrir() override
     {
-        if (m_fd >= 0)
-            return;
+        if (m_fd >= 0) return;
         const QByteArray c = QFile::encodeName(m_nome);
         m_fd = ::open(c.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0)
-            falha(QStringLiteral("abrir"), erroSistema(errno));
+        if (m_fd < 0) falha(QStringLiteral("abrir"), erroSistema(errno));
     }
 };
 
@@ -257,21 +250,18 @@ void TPosPorta::falha(const QString& acao, const QString& motivo) const
 
 QString TPosPorta::NormalizarDispositivo(const QString& nome)
 {
-    if (!nome.startsWith(QLatin1String("/dev/"), Qt::CaseInsensitive))
-        return nome;
+    if (!nome.startsWith(QLatin1String("/dev/"), Qt::CaseInsensitive)) return nome;
     const QString resto = nome.mid(5);
     static const QRegularExpression usb(QStringLiteral("^usb(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
     const auto m = usb.match(resto);
-    if (m.hasMatch())
-        return QStringLiteral("/dev/usb/lp") + m.captured(1);
+    if (m.hasMatch()) return QStringLiteral("/dev/usb/lp") + m.captured(1);
     return QStringLiteral("/dev/") + resto;
 }
 
 std::unique_ptr<TPosPorta> TPosPorta::Criar(const QString& nome, int velocidade, int timeOutMs)
 {
     const QString n = nome.trimmed();
-    if (n.isEmpty())
-        throw EFiscPosPrinterException(QStringLiteral("Porta da impressora não informada"));
+    if (n.isEmpty()) throw EFiscPosPrinterException(QStringLiteral("Porta da impressora não informada"));
     static const QRegularExpression windows(QStringLiteral("^(RAW:.*|COM\\d+|LPT\\d+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (windows.match(n).hasMatch())
@@ -290,8 +280,7 @@ std::unique_ptr<TPosPorta> TPosPorta::Criar(const QString& nome, int velocidade,
         rede = n.mid(4);
     else {
         static const QRegularExpression hostPorta(QStringLiteral("^[A-Za-z0-9.\\-]+:\\d{1,5}$"));
-        if (hostPorta.match(n).hasMatch())
-            rede = n;
+        if (hostPorta.match(n).hasMatch()) rede = n;
     }
     if (!rede.isEmpty() || n.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) {
         QString host = rede;
@@ -318,13 +307,11 @@ QStringList TPosPorta::PortasOferecidas(int maximo)
     for (const char* familia : {"ttyS", "ttyUSB", "ttyACM"})
         for (int i = 0; i < maximo; ++i) {
             const QString c = QStringLiteral("/dev/") + QLatin1String(familia) + QString::number(i);
-            if (!QFileInfo::exists(c))
-                continue;
+            if (!QFileInfo::exists(c)) continue;
             // A ttyS node exists for every possible UART: list it only when one answers.
             const QByteArray cc = QFile::encodeName(c);
             const int fd = ::open(cc.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
+            if (fd < 0) continue;
             ::close(fd);
             r << c;
         }

@@ -20,8 +20,7 @@ constexpr char LF = 0x0A;
 QByteArray cmd(std::initializer_list<int> v)
 {
     QByteArray r;
-    for (int x : v)
-        r += char(x);
+    for (int x : v) r += char(x);
     return r;
 }
 
@@ -39,8 +38,7 @@ public:
     Codificador(const TFiscPosPrinter& p, bool converterPagina)
         : m_p(p), m_perfil(PerfilPosPrinter(p.Modelo)), m_pagina(converterPagina ? p.PaginaDeCodigo : pcUTF8),
           m_logo(p.ConfigLogo), m_qr(p.ConfigQRCode), m_barras(p.ConfigBarras)
-    {
-    }
+    {}
 
     QByteArray saida;
     bool houveCorte = false;
@@ -49,16 +47,12 @@ public:
 
     void Texto(const QString& t) override
     {
-        if (t.isEmpty())
-            return;
+        if (t.isEmpty()) return;
         saida += PosPaginaCodigo::Converter(t, m_pagina);
         m_inicioLinha = t.endsWith(u'\n');
     }
 
-    bool TagNaoSuportada(const QString& nome) const override
-    {
-        return m_perfil.TagsNaoSuportadas.contains(nome);
-    }
+    bool TagNaoSuportada(const QString& nome) const override { return m_perfil.TagsNaoSuportadas.contains(nome); }
 
     void Chave(const QString& nome, bool fecha) override
     {
@@ -67,69 +61,165 @@ public:
             return;
         }
         if (!fecha) {
-            if (nome == u"e") { m_expandido = true; tamanho(); }
-            else if (nome == u"a") { m_altura = true; tamanho(); }
-            else if (nome == u"n") { negrito(true); }
-            else if (nome == u"s") { sublinhado(true); }
-            else if (nome == u"c") { condensado(true); }
-            else if (nome == u"i") { italico(true); }
-            else if (nome == u"in") { invertido(true); }
-            else if (nome == u"mp") { saida += m_perfil.EntraModoPagina; m_inicioLinha = true; }
+            if (nome == u"e") {
+                m_expandido = true;
+                tamanho();
+            } else if (nome == u"a") {
+                m_altura = true;
+                tamanho();
+            } else if (nome == u"n") {
+                negrito(true);
+            } else if (nome == u"s") {
+                sublinhado(true);
+            } else if (nome == u"c") {
+                condensado(true);
+            } else if (nome == u"i") {
+                italico(true);
+            } else if (nome == u"in") {
+                invertido(true);
+            } else if (nome == u"mp") {
+                saida += m_perfil.EntraModoPagina;
+                m_inicioLinha = true;
+            }
             return;
         }
-        if (nome == u"e") { m_expandido = false; tamanho(); }
-        else if (nome == u"a") { m_altura = false; tamanho(); }
-        else if (nome == u"n") { negrito(false); }
-        else if (nome == u"s") { sublinhado(false); }
-        else if (nome == u"c") { condensado(false); }
-        else if (nome == u"i") { italico(false); }
-        else if (nome == u"in") { invertido(false); }
-        else if (nome == u"fn") { fonteNormal(); }
-        else if (nome == u"fa") { condensado(false); }
-        else if (nome == u"fb") { condensado(true); }
-        else if (nome == u"ae") { alinhar(0); }
-        else if (nome == u"ce") { alinhar(1); }
-        else if (nome == u"ad") { alinhar(2); }
-        else if (nome == u"linha_simples") { linha(u'-'); }
-        else if (nome == u"linha_dupla") { linha(u'='); }
-        else if (nome == u"pular_linhas") { pularLinhas(); }
-        else if (nome == u"logo") { logo(); }
-        else if (nome == u"corte") { corte(m_p.CorteParcial); }
-        else if (nome == u"corte_parcial") { corte(true); }
-        else if (nome == u"corte_total") { corte(false); }
-        else if (nome == u"abre_gaveta") { saida += m_perfil.Gaveta1; }
-        else if (nome == u"beep") { saida += m_perfil.Beep; }
-        else if (nome == u"zera") { zera(); }
-        else if (nome == u"reset") { reset(); }
-        else if (nome == u"lf") { saida += LF; m_inicioLinha = true; }
-        else if (nome == u"cr") { saida += char(0x0D); }
-        else if (nome == u"mp") { saida += m_perfil.SaiModoPagina; m_inicioLinha = true; }
-        else if (nome == u"mp_configurar") { configurarRegiao(); }
-        else if (nome == u"mp_imprimir") { saida += m_perfil.ImprimeModoPagina; }
+        if (nome == u"e") {
+            m_expandido = false;
+            tamanho();
+        } else if (nome == u"a") {
+            m_altura = false;
+            tamanho();
+        } else if (nome == u"n") {
+            negrito(false);
+        } else if (nome == u"s") {
+            sublinhado(false);
+        } else if (nome == u"c") {
+            condensado(false);
+        } else if (nome == u"i") {
+            italico(false);
+        } else if (nome == u"in") {
+            invertido(false);
+        } else if (nome == u"fn") {
+            fonteNormal();
+        } else if (nome == u"fa") {
+            condensado(false);
+        } else if (nome == u"fb") {
+            condensado(true);
+        } else if (nome == u"ae") {
+            alinhar(0);
+        } else if (nome == u"ce") {
+            alinhar(1);
+        } else if (nome == u"ad") {
+            alinhar(2);
+        } else if (nome == u"linha_simples") {
+            linha(u'-');
+        } else if (nome == u"linha_dupla") {
+            linha(u'=');
+        } else if (nome == u"pular_linhas") {
+            pularLinhas();
+        } else if (nome == u"logo") {
+            logo();
+        } else if (nome == u"corte") {
+            corte(m_p.CorteParcial);
+        } else if (nome == u"corte_parcial") {
+            corte(true);
+        } else if (nome == u"corte_total") {
+            corte(false);
+        } else if (nome == u"abre_gaveta") {
+            saida += m_perfil.Gaveta1;
+        } else if (nome == u"beep") {
+            saida += m_perfil.Beep;
+        } else if (nome == u"zera") {
+            zera();
+        } else if (nome == u"reset") {
+            reset();
+        } else if (nome == u"lf") {
+            saida += LF;
+            m_inicioLinha = true;
+        } else if (nome == u"cr") {
+            saida += char(0x0D);
+        } else if (nome == u"mp") {
+            saida += m_perfil.SaiModoPagina;
+            m_inicioLinha = true;
+        } else if (nome == u"mp_configurar") {
+            configurarRegiao();
+        } else if (nome == u"mp_imprimir") {
+            saida += m_perfil.ImprimeModoPagina;
+        }
     }
 
     void Bloco(const QString& nome, const QString& conteudo) override
     {
         const QString v = conteudo.trimmed();
-        if (nome == u"barra_mostrar") { m_barras.MostrarCodigo = valorInt(v, 1) != 0; return; }
-        if (nome == u"barra_largura") { m_barras.LarguraLinha = std::clamp(valorInt(v, 0), 0, 5); return; }
-        if (nome == u"barra_altura") { m_barras.Altura = std::clamp(valorInt(v, 0), 0, 255); return; }
-        if (nome == u"qrcode_tipo") { m_qr.Tipo = std::clamp(valorInt(v, 2), 1, 2); return; }
-        if (nome == u"qrcode_largura") { m_qr.LarguraModulo = std::clamp(valorInt(v, 4), 1, 16); return; }
-        if (nome == u"qrcode_error") { m_qr.ErrorLevel = std::clamp(valorInt(v, 0), 0, 3); return; }
-        if (nome == u"logo_imprimir") { m_logo.IgnorarLogo = valorInt(v, 1) == 0; return; }
-        if (nome == u"logo_kc1") { m_logo.KeyCode1 = std::clamp(valorInt(v, 32), 0, 255); return; }
-        if (nome == u"logo_kc2") { m_logo.KeyCode2 = std::clamp(valorInt(v, 32), 0, 255); return; }
-        if (nome == u"logo_fatorx") { m_logo.FatorX = std::clamp(valorInt(v, 1), 1, 4); return; }
-        if (nome == u"logo_fatory") { m_logo.FatorY = std::clamp(valorInt(v, 1), 1, 4); return; }
-        if (nome == u"mp_direcao") { m_regiao.direcao = std::clamp(valorInt(v, 0), 0, 3); return; }
-        if (nome == u"mp_esquerda") { m_regiao.esquerda = std::clamp(valorInt(v, 0), 0, 65535); return; }
-        if (nome == u"mp_topo") { m_regiao.topo = std::clamp(valorInt(v, 0), 0, 65535); return; }
-        if (nome == u"mp_largura") { m_regiao.largura = std::clamp(valorInt(v, 0), 0, 65535); return; }
-        if (nome == u"mp_altura") { m_regiao.altura = std::clamp(valorInt(v, 0), 0, 65535); return; }
-        if (nome == u"mp_espaco") { m_regiao.espaco = std::clamp(valorInt(v, 0), 0, 255); return; }
-        if (texto())
-            return; // codes, images, drawer: nothing on a text printer
+        if (nome == u"barra_mostrar") {
+            m_barras.MostrarCodigo = valorInt(v, 1) != 0;
+            return;
+        }
+        if (nome == u"barra_largura") {
+            m_barras.LarguraLinha = std::clamp(valorInt(v, 0), 0, 5);
+            return;
+        }
+        if (nome == u"barra_altura") {
+            m_barras.Altura = std::clamp(valorInt(v, 0), 0, 255);
+            return;
+        }
+        if (nome == u"qrcode_tipo") {
+            m_qr.Tipo = std::clamp(valorInt(v, 2), 1, 2);
+            return;
+        }
+        if (nome == u"qrcode_largura") {
+            m_qr.LarguraModulo = std::clamp(valorInt(v, 4), 1, 16);
+            return;
+        }
+        if (nome == u"qrcode_error") {
+            m_qr.ErrorLevel = std::clamp(valorInt(v, 0), 0, 3);
+            return;
+        }
+        if (nome == u"logo_imprimir") {
+            m_logo.IgnorarLogo = valorInt(v, 1) == 0;
+            return;
+        }
+        if (nome == u"logo_kc1") {
+            m_logo.KeyCode1 = std::clamp(valorInt(v, 32), 0, 255);
+            return;
+        }
+        if (nome == u"logo_kc2") {
+            m_logo.KeyCode2 = std::clamp(valorInt(v, 32), 0, 255);
+            return;
+        }
+        if (nome == u"logo_fatorx") {
+            m_logo.FatorX = std::clamp(valorInt(v, 1), 1, 4);
+            return;
+        }
+        if (nome == u"logo_fatory") {
+            m_logo.FatorY = std::clamp(valorInt(v, 1), 1, 4);
+            return;
+        }
+        if (nome == u"mp_direcao") {
+            m_regiao.direcao = std::clamp(valorInt(v, 0), 0, 3);
+            return;
+        }
+        if (nome == u"mp_esquerda") {
+            m_regiao.esquerda = std::clamp(valorInt(v, 0), 0, 65535);
+            return;
+        }
+        if (nome == u"mp_topo") {
+            m_regiao.topo = std::clamp(valorInt(v, 0), 0, 65535);
+            return;
+        }
+        if (nome == u"mp_largura") {
+            m_regiao.largura = std::clamp(valorInt(v, 0), 0, 65535);
+            return;
+        }
+        if (nome == u"mp_altura") {
+            m_regiao.altura = std::clamp(valorInt(v, 0), 0, 65535);
+            return;
+        }
+        if (nome == u"mp_espaco") {
+            m_regiao.espaco = std::clamp(valorInt(v, 0), 0, 255);
+            return;
+        }
+        if (texto()) return; // codes, images, drawer: nothing on a text printer
         if (nome == u"abre_gaveta") {
             saida += valorInt(v, 1) == 2 ? m_perfil.Gaveta2 : m_perfil.Gaveta1;
         } else if (nome == u"mp_pos") {
@@ -138,11 +228,9 @@ public:
             const int y = std::clamp(valorInt(xy.value(1), 0), 0, 65535);
             saida += cmd({ESC, '$', x & 0xFF, x >> 8, GS, '$', y & 0xFF, y >> 8});
         } else if (nome == u"qrcode") {
-            if (auto r = PosImagem::QRCode(conteudo, m_qr.LarguraModulo, m_qr.ErrorLevel))
-                imagem(*r);
+            if (auto r = PosImagem::QRCode(conteudo, m_qr.LarguraModulo, m_qr.ErrorLevel)) imagem(*r);
         } else if (nome == u"bmp") {
-            if (auto r = PosImagem::DeConteudoBmp(conteudo))
-                imagem(*r);
+            if (auto r = PosImagem::DeConteudoBmp(conteudo)) imagem(*r);
         } else {
             barras(nome, v);
         }
@@ -163,18 +251,15 @@ public:
     // The end of a job: a cut when asked and none was given.
     void finalizar(bool cortarNoFim)
     {
-        if (cortarNoFim && !houveCorte && !texto())
-            corte(m_p.CorteParcial);
+        if (cortarNoFim && !houveCorte && !texto()) corte(m_p.CorteParcial);
     }
 
 private:
     void chaveTexto(const QString& nome, bool fecha)
     {
-        if (!fecha)
-            return;
+        if (!fecha) return;
         if (nome == u"linha_simples" || nome == u"linha_dupla") {
-            if (!m_inicioLinha)
-                saida += LF;
+            if (!m_inicioLinha) saida += LF;
             saida += QByteArray(m_p.ColunasFonteNormal, nome == u"linha_simples" ? '-' : '=');
             m_inicioLinha = false;
         } else if (nome == u"lf") {
@@ -190,28 +275,50 @@ private:
 
     int colunasAtuais() const
     {
-        if (m_expandido)
-            return m_p.ColunasFonteExpandida();
-        if (m_condensado)
-            return m_p.ColunasFonteCondensada();
+        if (m_expandido) return m_p.ColunasFonteExpandida();
+        if (m_condensado) return m_p.ColunasFonteCondensada();
         return m_p.ColunasFonteNormal;
     }
 
-    void tamanho()
+    void tamanho() { saida += cmd({GS, '!', (m_expandido ? 0x10 : 0) | (m_altura ? 0x01 : 0)}); }
+    void negrito(bool l)
     {
-        saida += cmd({GS, '!', (m_expandido ? 0x10 : 0) | (m_altura ? 0x01 : 0)});
+        m_negrito = l;
+        saida += cmd({ESC, 'E', l ? 1 : 0});
     }
-    void negrito(bool l) { m_negrito = l; saida += cmd({ESC, 'E', l ? 1 : 0}); }
-    void sublinhado(bool l) { m_sublinhado = l; saida += cmd({ESC, '-', l ? 1 : 0}); }
-    void condensado(bool l) { m_condensado = l; saida += cmd({ESC, 'M', l ? 1 : 0}); }
-    void italico(bool l) { m_italico = l; saida += l ? m_perfil.ItalicoLiga : m_perfil.ItalicoDesliga; }
-    void invertido(bool l) { m_invertido = l; saida += cmd({GS, 'B', l ? 1 : 0}); }
-    void alinhar(int a) { m_alinhamento = a; saida += cmd({ESC, 'a', a}); }
+    void sublinhado(bool l)
+    {
+        m_sublinhado = l;
+        saida += cmd({ESC, '-', l ? 1 : 0});
+    }
+    void condensado(bool l)
+    {
+        m_condensado = l;
+        saida += cmd({ESC, 'M', l ? 1 : 0});
+    }
+    void italico(bool l)
+    {
+        m_italico = l;
+        saida += l ? m_perfil.ItalicoLiga : m_perfil.ItalicoDesliga;
+    }
+    void invertido(bool l)
+    {
+        m_invertido = l;
+        saida += cmd({GS, 'B', l ? 1 : 0});
+    }
+    void alinhar(int a)
+    {
+        m_alinhamento = a;
+        saida += cmd({ESC, 'a', a});
+    }
 
     void fonteNormal()
     {
         if (m_condensado) condensado(false);
-        if (m_expandido || m_altura) { m_expandido = m_altura = false; tamanho(); }
+        if (m_expandido || m_altura) {
+            m_expandido = m_altura = false;
+            tamanho();
+        }
         if (m_negrito) negrito(false);
         if (m_sublinhado) sublinhado(false);
         if (m_italico) italico(false);
@@ -232,8 +339,7 @@ private:
         m_condensado = m_expandido = m_altura = m_negrito = m_sublinhado = m_italico = m_invertido = false;
         m_alinhamento = 0;
         const int tabela = PosPaginaCodigo::NumeroTabelaEscPos(m_pagina);
-        if (tabela >= 0)
-            saida += cmd({ESC, 't', tabela});
+        if (tabela >= 0) saida += cmd({ESC, 't', tabela});
         espacamento();
         m_inicioLinha = true;
     }
@@ -263,8 +369,7 @@ private:
     void pularLinhas()
     {
         novaLinhaSeNecessario();
-        if (m_p.LinhasEntreCupons > 0)
-            saida += cmd({ESC, 'd', std::min(m_p.LinhasEntreCupons, 255)});
+        if (m_p.LinhasEntreCupons > 0) saida += cmd({ESC, 'd', std::min(m_p.LinhasEntreCupons, 255)});
     }
 
     void corte(bool parcial)
@@ -276,21 +381,19 @@ private:
 
     void logo()
     {
-        if (m_logo.IgnorarLogo)
-            return;
+        if (m_logo.IgnorarLogo) return;
         // GS ( L fn 69: print the stored graphics of key codes kc1 kc2, enlarged x, y
-        saida += cmd({GS, '(', 'L', 6, 0, 48, 69, m_logo.KeyCode1, m_logo.KeyCode2,
-                      std::clamp(m_logo.FatorX, 1, 2), std::clamp(m_logo.FatorY, 1, 2)});
+        saida += cmd({GS, '(', 'L', 6, 0, 48, 69, m_logo.KeyCode1, m_logo.KeyCode2, std::clamp(m_logo.FatorX, 1, 2),
+                      std::clamp(m_logo.FatorY, 1, 2)});
     }
 
     void configurarRegiao()
     {
         const auto& r = m_regiao;
         saida += cmd({ESC, 'T', r.direcao});
-        saida += cmd({ESC, 'W', r.esquerda & 0xFF, r.esquerda >> 8, r.topo & 0xFF, r.topo >> 8,
-                      r.largura & 0xFF, r.largura >> 8, r.altura & 0xFF, r.altura >> 8});
-        if (r.espaco > 0)
-            saida += cmd({ESC, '3', r.espaco});
+        saida += cmd({ESC, 'W', r.esquerda & 0xFF, r.esquerda >> 8, r.topo & 0xFF, r.topo >> 8, r.largura & 0xFF,
+                      r.largura >> 8, r.altura & 0xFF, r.altura >> 8});
+        if (r.espaco > 0) saida += cmd({ESC, '3', r.espaco});
         m_inicioLinha = true;
     }
 
@@ -317,10 +420,8 @@ private:
                 QByteArray pares = "{C";
                 QByteArray digitos;
                 for (char c : d)
-                    if (c >= '0' && c <= '9')
-                        digitos += c;
-                if (digitos.size() % 2)
-                    digitos.prepend('0');
+                    if (c >= '0' && c <= '9') digitos += c;
+                if (digitos.size() % 2) digitos.prepend('0');
                 for (qsizetype i = 0; i < digitos.size(); i += 2)
                     pares += char((digitos[i] - '0') * 10 + (digitos[i + 1] - '0'));
                 d = pares;
@@ -328,14 +429,11 @@ private:
                 d.prepend(nome == u"code128a" ? "{A" : "{B");
             }
         }
-        if (d.isEmpty() || d.size() > 255)
-            return;
+        if (d.isEmpty() || d.size() > 255) return;
         novaLinhaSeNecessario();
         saida += cmd({GS, 'H', m_barras.MostrarCodigo ? 2 : 0});
-        if (m_barras.LarguraLinha > 0)
-            saida += cmd({GS, 'w', std::clamp(m_barras.LarguraLinha + 1, 2, 6)});
-        if (m_barras.Altura > 0)
-            saida += cmd({GS, 'h', m_barras.Altura});
+        if (m_barras.LarguraLinha > 0) saida += cmd({GS, 'w', std::clamp(m_barras.LarguraLinha + 1, 2, 6)});
+        if (m_barras.Altura > 0) saida += cmd({GS, 'h', m_barras.Altura});
         saida += cmd({GS, 'k', *it, int(d.size())});
         saida += d;
         saida += LF;
@@ -365,54 +463,58 @@ private:
 
 QString TPosStatus::Mensagem() const
 {
-    if (Desligada)
-        return QStringLiteral("Impressora Desligada");
-    if (TampaAberta)
-        return QStringLiteral("Impressora com Tampa Aberta");
-    if (SemPapel)
-        return QStringLiteral("Impressora Sem Papel");
-    if (Erro)
-        return QStringLiteral("Impressora em Erro");
+    if (Desligada) return QStringLiteral("Impressora Desligada");
+    if (TampaAberta) return QStringLiteral("Impressora com Tampa Aberta");
+    if (SemPapel) return QStringLiteral("Impressora Sem Papel");
+    if (Erro) return QStringLiteral("Impressora em Erro");
     return {};
 }
 
 QString NomeModelo(TPosPrinterModelo m)
 {
     switch (m) {
-    case ppTexto: return QStringLiteral("ppTexto");
-    case ppEscPosEpson: return QStringLiteral("ppEscPosEpson");
-    case ppEscBematech: return QStringLiteral("ppEscBematech");
-    case ppEscDaruma: return QStringLiteral("ppEscDaruma");
-    case ppEscVox: return QStringLiteral("ppEscVox");
-    case ppEscDiebold: return QStringLiteral("ppEscDiebold");
-    case ppEscEpsonP2: return QStringLiteral("ppEscEpsonP2");
-    case ppEscPosStar: return QStringLiteral("ppEscPosStar");
-    case ppEscZJiang: return QStringLiteral("ppEscZJiang");
-    case ppEscGPrinter: return QStringLiteral("ppEscGPrinter");
+    case ppTexto:
+        return QStringLiteral("ppTexto");
+    case ppEscPosEpson:
+        return QStringLiteral("ppEscPosEpson");
+    case ppEscBematech:
+        return QStringLiteral("ppEscBematech");
+    case ppEscDaruma:
+        return QStringLiteral("ppEscDaruma");
+    case ppEscVox:
+        return QStringLiteral("ppEscVox");
+    case ppEscDiebold:
+        return QStringLiteral("ppEscDiebold");
+    case ppEscEpsonP2:
+        return QStringLiteral("ppEscEpsonP2");
+    case ppEscPosStar:
+        return QStringLiteral("ppEscPosStar");
+    case ppEscZJiang:
+        return QStringLiteral("ppEscZJiang");
+    case ppEscGPrinter:
+        return QStringLiteral("ppEscGPrinter");
     }
     return {};
 }
 
-TFiscPosPrinter::TFiscPosPrinter()
-    : Dormir([](int ms) { QThread::msleep(ulong(ms)); })
-{
-}
+TFiscPosPrinter::TFiscPosPrinter() : Dormir([](int ms) { QThread::msleep(ulong(ms)); }) {}
 
 TFiscPosPrinter::~TFiscPosPrinter()
 {
     const auto clientes = m_clientes;
     m_clientes.clear();
-    for (TPosPrinterCliente* c : clientes)
-        c->PosPrinterLiberado(this);
+    for (TPosPrinterCliente* c : clientes) c->PosPrinterLiberado(this);
 }
 
 void TFiscPosPrinter::Ligar(TPosPrinterCliente* cliente)
 {
-    if (cliente && !m_clientes.contains(cliente))
-        m_clientes.append(cliente);
+    if (cliente && !m_clientes.contains(cliente)) m_clientes.append(cliente);
 }
 
-void TFiscPosPrinter::Desligar(TPosPrinterCliente* cliente) { m_clientes.removeAll(cliente); }
+void TFiscPosPrinter::Desligar(TPosPrinterCliente* cliente)
+{
+    m_clientes.removeAll(cliente);
+}
 
 int TFiscPosPrinter::ColunasFonteCondensada() const
 {
@@ -424,14 +526,19 @@ int TFiscPosPrinter::ColunasFonteExpandida() const
     return int(std::trunc(ColunasFonteNormal / PerfilPosPrinter(Modelo).RazaoExpandido + 1e-9));
 }
 
-QStringList TFiscPosPrinter::TagsNaoSuportadas() const { return PerfilPosPrinter(Modelo).TagsNaoSuportadas; }
+QStringList TFiscPosPrinter::TagsNaoSuportadas() const
+{
+    return PerfilPosPrinter(Modelo).TagsNaoSuportadas;
+}
 
-bool TFiscPosPrinter::Ativo() const { return m_porta && m_porta->Aberta(); }
+bool TFiscPosPrinter::Ativo() const
+{
+    return m_porta && m_porta->Aberta();
+}
 
 void TFiscPosPrinter::Ativar()
 {
-    if (Ativo())
-        return;
+    if (Ativo()) return;
     auto porta = TPosPorta::Criar(Porta, Velocidade, TimeOut);
     porta->Abrir();
     m_porta = std::move(porta);
@@ -439,8 +546,7 @@ void TFiscPosPrinter::Ativar()
 
 void TFiscPosPrinter::Desativar()
 {
-    if (m_porta)
-        m_porta->Fechar();
+    if (m_porta) m_porta->Fechar();
     m_porta.reset();
 }
 
@@ -450,21 +556,19 @@ QByteArray TFiscPosPrinter::Codificar(const QString& texto, bool pulaLinha, bool
     return codificar(texto, pulaLinha, decodificarTags, codificarPagina, CortaPapel);
 }
 
-QByteArray TFiscPosPrinter::codificar(const QString& texto, bool pulaLinha, bool decodificarTags,
-                                      bool codificarPagina, bool cortarNoFim) const
+QByteArray TFiscPosPrinter::codificar(const QString& texto, bool pulaLinha, bool decodificarTags, bool codificarPagina,
+                                      bool cortarNoFim) const
 {
     Codificador c(*this, codificarPagina);
     if (!c.texto() && codificarPagina) {
         const int tabela = PosPaginaCodigo::NumeroTabelaEscPos(PaginaDeCodigo);
-        if (tabela >= 0)
-            c.saida += cmd({ESC, 't', tabela});
+        if (tabela >= 0) c.saida += cmd({ESC, 't', tabela});
     }
     if (decodificarTags)
         PosTags::Decodificar(texto, c);
     else
         c.Texto(PosTags::Desescapar(texto));
-    if (pulaLinha)
-        c.Texto(QStringLiteral("\n"));
+    if (pulaLinha) c.Texto(QStringLiteral("\n"));
     c.finalizar(cortarNoFim);
     return c.saida;
 }
@@ -472,10 +576,8 @@ QByteArray TFiscPosPrinter::codificar(const QString& texto, bool pulaLinha, bool
 void TFiscPosPrinter::exigirAtivo(bool& abriu)
 {
     abriu = false;
-    if (Ativo())
-        return;
-    if (!ControlePorta)
-        throw EFiscPosPrinterException(QStringLiteral("Não está Ativo"));
+    if (Ativo()) return;
+    if (!ControlePorta) throw EFiscPosPrinterException(QStringLiteral("Não está Ativo"));
     Ativar();
     abriu = true;
 }
@@ -490,14 +592,12 @@ void TFiscPosPrinter::enviar(const QByteArray& bytes, bool verificar)
         bool abriu;
         ~Fecha()
         {
-            if (abriu)
-                p->Desativar();
+            if (abriu) p->Desativar();
         }
     } fecha{this, abriu};
     if (verificar && VerificarStatus) {
         const TPosStatus st = LerStatusImpressora();
-        if (!st.ok())
-            throw EFiscPosPrinterException(st.Mensagem());
+        if (!st.ok()) throw EFiscPosPrinterException(st.Mensagem());
     }
     m_porta->Escrever(bytes);
 }
@@ -512,17 +612,14 @@ void TFiscPosPrinter::Imprimir(const QString& texto, bool pulaLinha, bool decodi
     } limpa{Buffer};
     QString tudo = Buffer.join(QLatin1Char('\n'));
     if (!texto.isEmpty()) {
-        if (!tudo.isEmpty())
-            tudo += QLatin1Char('\n');
+        if (!tudo.isEmpty()) tudo += QLatin1Char('\n');
         tudo += texto;
     }
     m_ultimoTexto = tudo;
     const QByteArray job = Codificar(tudo, pulaLinha, decodificarTags, codificarPagina);
-    if (copias <= 0)
-        return;
+    if (copias <= 0) return;
     QByteArray todas;
-    for (int i = 0; i < copias; ++i)
-        todas += job;
+    for (int i = 0; i < copias; ++i) todas += job;
     enviar(todas, true);
 }
 
@@ -541,16 +638,13 @@ void TFiscPosPrinter::ImprimirImagemArquivo(const QString& arquivo)
 
 void TFiscPosPrinter::ImprimirImagemDados(const QByteArray& dados)
 {
-    if (PerfilPosPrinter(Modelo).Texto)
-        return;
+    if (PerfilPosPrinter(Modelo).Texto) return;
     std::optional<TPosRaster> r = PosImagem::LerBmp(dados);
     if (!r) {
         QImage img;
-        if (!img.loadFromData(dados))
-            throw EFiscPosPrinterException(QStringLiteral("Imagem inválida"));
+        if (!img.loadFromData(dados)) throw EFiscPosPrinterException(QStringLiteral("Imagem inválida"));
         const int maximo = std::max(8, ColunasFonteNormal * 12);
-        if (img.width() > maximo)
-            img = img.scaledToWidth(maximo, Qt::SmoothTransformation);
+        if (img.width() > maximo) img = img.scaledToWidth(maximo, Qt::SmoothTransformation);
         img = img.convertToFormat(QImage::Format_ARGB32);
         TPosRaster t;
         t.largura = img.width();
@@ -566,31 +660,30 @@ void TFiscPosPrinter::ImprimirImagemDados(const QByteArray& dados)
     enviar(r->EscPos(), false);
 }
 
-void TFiscPosPrinter::ImprimirLogo() { ImprimirLinha(QStringLiteral("</logo>")); }
+void TFiscPosPrinter::ImprimirLogo()
+{
+    ImprimirLinha(QStringLiteral("</logo>"));
+}
 
 void TFiscPosPrinter::CortarPapel(bool parcial)
 {
     const TPosPerfil& p = PerfilPosPrinter(Modelo);
-    if (p.Texto)
-        return;
+    if (p.Texto) return;
     enviar(parcial ? p.CorteParcial : p.CorteTotal, false);
-    if (Dormir)
-        Dormir(500);
+    if (Dormir) Dormir(500);
 }
 
 void TFiscPosPrinter::AbrirGaveta(int gaveta)
 {
     const TPosPerfil& p = PerfilPosPrinter(Modelo);
-    if (p.Texto)
-        return;
+    if (p.Texto) return;
     enviar(gaveta == 2 ? p.Gaveta2 : p.Gaveta1, false);
 }
 
 TPosStatus TFiscPosPrinter::LerStatusImpressora()
 {
     TPosStatus st;
-    if (!Ativo() || !m_porta->LeStatus() || PerfilPosPrinter(Modelo).Texto)
-        return st;
+    if (!Ativo() || !m_porta->LeStatus() || PerfilPosPrinter(Modelo).Texto) return st;
     m_porta->DescartarEntrada();
     auto perguntar = [&](int n) {
         m_porta->Escrever(cmd({0x10, 0x04, n}));
@@ -621,24 +714,22 @@ int TFiscPosPrinter::CalcularAlturaTexto(int linhas) const
 int TFiscPosPrinter::CalcularAlturaQRCodeAlfaNumM(const QString& texto) const
 {
     static const int limites[][2] = {{20, 248},  {38, 280},  {61, 312},  {90, 344},  {122, 376},
-                                      {154, 408}, {178, 440}, {221, 472}, {262, 504}, {311, 536},
-                                      {366, 568}, {419, 600}, {483, 632}, {528, 664}, {600, 696}};
+                                     {154, 408}, {178, 440}, {221, 472}, {262, 504}, {311, 536},
+                                     {366, 568}, {419, 600}, {483, 632}, {528, 664}, {600, 696}};
     const qsizetype n = texto.size();
     for (const auto& l : limites)
-        if (n < l[0])
-            return l[1];
+        if (n < l[0]) return l[1];
     throw EFiscPosPrinterException(QStringLiteral("QRCode muito grande"));
 }
 
-QString TFiscPosPrinter::ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura,
-                                                    int direcao) const
+QString TFiscPosPrinter::ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura, int direcao) const
 {
-    auto tag = [](const char* nome, int v) {
-        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(nome)).arg(v);
-    };
-    return tag("mp_direcao", direcao) + tag("mp_esquerda", esquerda) + tag("mp_topo", topo)
-         + tag("mp_altura", altura) + tag("mp_largura", largura) + tag("mp_espaco", EspacoEntreLinhas)
-         + QStringLiteral("</mp_configurar>");
+    auto tag = [](const char* nome, int v) { return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(nome)).arg(v); };
+    return tag("mp_direcao", direcao) + tag("mp_esquerda", esquerda) + tag("mp_topo", topo) + tag("mp_altura", altura) +
+           tag("mp_largura", largura) + tag("mp_espaco", EspacoEntreLinhas) + QStringLiteral("</mp_configurar>");
 }
 
-bool TFiscPosPrinter::ValidaLogoBmp(const QString& arquivo) { return PosImagem::ValidaLogoBmp(arquivo); }
+bool TFiscPosPrinter::ValidaLogoBmp(const QString& arquivo)
+{
+    return PosImagem::ValidaLogoBmp(arquivo);
+}

@@ -94,8 +94,8 @@ public:
     TPosConfigLogo ConfigLogo;
     TPosConfigQRCode ConfigQRCode;
     TPosConfigBarras ConfigBarras;
-    bool CortaPapel = true;     // one cut at the end of each print whose text holds none
-    bool CorteParcial = false;  // "</corte>" and the end cut are partial instead of total
+    bool CortaPapel = true;    // one cut at the end of each print whose text holds none
+    bool CorteParcial = false; // "</corte>" and the end cut are partial instead of total
     bool VerificarStatus = false;
     bool ControlePorta = false; // a print on an inactive driver opens and closes the port itself
     int TimeOut = 5000;         // ms, every open, write and status read

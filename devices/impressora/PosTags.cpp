@@ -14,23 +14,80 @@ const QSet<QString>& chavesAbertas()
 
 const QSet<QString>& chavesFechadas()
 {
-    static const QSet<QString> s{"e", "a", "n", "s", "c", "i", "fn", "fa", "fb", "in", "ae", "ce", "ad",
-                                 "linha_simples", "linha_dupla", "pular_linhas", "logo", "corte",
-                                 "corte_parcial", "corte_total", "abre_gaveta", "beep", "zera", "reset",
-                                 "lf", "cr", "mp", "mp_configurar", "mp_imprimir"};
+    static const QSet<QString> s{"e",
+                                 "a",
+                                 "n",
+                                 "s",
+                                 "c",
+                                 "i",
+                                 "fn",
+                                 "fa",
+                                 "fb",
+                                 "in",
+                                 "ae",
+                                 "ce",
+                                 "ad",
+                                 "linha_simples",
+                                 "linha_dupla",
+                                 "pular_linhas",
+                                 "logo",
+                                 "corte",
+                                 "corte_parcial",
+                                 "corte_total",
+                                 "abre_gaveta",
+                                 "beep",
+                                 "zera",
+                                 "reset",
+                                 "lf",
+                                 "cr",
+                                 "mp",
+                                 "mp_configurar",
+                                 "mp_imprimir"};
     return s;
 }
 
 const QSet<QString>& blocos()
 {
-    static const QSet<QString> s{"ae", "ce", "ad",
-                                 "ean8", "ean13", "std", "inter", "code11", "code39", "code93", "code128",
-                                 "upca", "upce", "codabar", "msi", "code128a", "code128b", "code128c",
-                                 "barra_mostrar", "barra_largura", "barra_altura",
-                                 "qrcode_tipo", "qrcode_largura", "qrcode_error", "qrcode", "bmp",
-                                 "mp_direcao", "mp_esquerda", "mp_topo", "mp_largura", "mp_altura", "mp_espaco",
-                                 "mp_pos", "logo_imprimir", "logo_kc1", "logo_kc2", "logo_fatorx", "logo_fatory",
-                                 "ignorar_tags", "abre_gaveta"};
+    static const QSet<QString> s{"ae",
+                                 "ce",
+                                 "ad",
+                                 "ean8",
+                                 "ean13",
+                                 "std",
+                                 "inter",
+                                 "code11",
+                                 "code39",
+                                 "code93",
+                                 "code128",
+                                 "upca",
+                                 "upce",
+                                 "codabar",
+                                 "msi",
+                                 "code128a",
+                                 "code128b",
+                                 "code128c",
+                                 "barra_mostrar",
+                                 "barra_largura",
+                                 "barra_altura",
+                                 "qrcode_tipo",
+                                 "qrcode_largura",
+                                 "qrcode_error",
+                                 "qrcode",
+                                 "bmp",
+                                 "mp_direcao",
+                                 "mp_esquerda",
+                                 "mp_topo",
+                                 "mp_largura",
+                                 "mp_altura",
+                                 "mp_espaco",
+                                 "mp_pos",
+                                 "logo_imprimir",
+                                 "logo_kc1",
+                                 "logo_kc2",
+                                 "logo_fatorx",
+                                 "logo_fatory",
+                                 "ignorar_tags",
+                                 "abre_gaveta"};
     return s;
 }
 
@@ -41,11 +98,9 @@ bool ehAlinhamento(const QString& nome)
 
 bool nomeValido(QStringView nome)
 {
-    if (nome.isEmpty() || nome.size() > 20)
-        return false;
+    if (nome.isEmpty() || nome.size() > 20) return false;
     for (QChar c : nome)
-        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127)
-            return false;
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127) return false;
     return true;
 }
 
@@ -78,10 +133,8 @@ QString Desescapar(const QString& texto)
 
 TipoTag Tipo(const QString& nome, bool fecha)
 {
-    if (fecha)
-        return chavesFechadas().contains(nome) ? TipoTag::Chave : TipoTag::Desconhecida;
-    if (blocos().contains(nome))
-        return TipoTag::Bloco;
+    if (fecha) return chavesFechadas().contains(nome) ? TipoTag::Chave : TipoTag::Desconhecida;
+    if (blocos().contains(nome)) return TipoTag::Bloco;
     return chavesAbertas().contains(nome) ? TipoTag::Chave : TipoTag::Desconhecida;
 }
 
@@ -110,8 +163,7 @@ void Decodificar(const QString& s, TPosReceptor& r)
         }
         QStringView bruto = QStringView(s).mid(pos + 1, fim - pos - 1);
         const bool fecha = bruto.startsWith(u'/');
-        if (fecha)
-            bruto = bruto.mid(1);
+        if (fecha) bruto = bruto.mid(1);
         if (!nomeValido(bruto)) {
             texto += c;
             ++pos;
@@ -133,8 +185,7 @@ void Decodificar(const QString& s, TPosReceptor& r)
             }
             const QString conteudo = s.mid(fim + 1, idx - fim - 1);
             pos = idx + fechamento.size();
-            if (r.TagNaoSuportada(nome))
-                continue;
+            if (r.TagNaoSuportada(nome)) continue;
             soltarTexto();
             if (nome == QLatin1String("ignorar_tags")) {
                 r.Texto(Desescapar(conteudo));
@@ -148,8 +199,7 @@ void Decodificar(const QString& s, TPosReceptor& r)
             continue;
         }
         pos = fim + 1;
-        if (r.TagNaoSuportada(nome))
-            continue;
+        if (r.TagNaoSuportada(nome)) continue;
         soltarTexto();
         r.Chave(nome, fecha);
     }
@@ -176,6 +226,9 @@ QString RemoverTags(const QString& texto)
     return c.saida;
 }
 
-int LarguraImpressa(const QString& texto) { return int(RemoverTags(texto).size()); }
+int LarguraImpressa(const QString& texto)
+{
+    return int(RemoverTags(texto).size());
+}
 
 } // namespace PosTags

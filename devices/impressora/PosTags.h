@@ -22,8 +22,8 @@ QString Desescapar(const QString& texto);
 
 enum class TipoTag {
     Desconhecida,
-    Chave,  // acts where it stands ("<n>", "</n>", "</corte>")
-    Bloco,  // acts on the text up to its closing tag ("<ce>...</ce>", "<qrcode>...</qrcode>")
+    Chave, // acts where it stands ("<n>", "</n>", "</corte>")
+    Bloco, // acts on the text up to its closing tag ("<ce>...</ce>", "<qrcode>...</qrcode>")
 };
 
 // Kind of an opening ("<nome>") or closing ("</nome>") tag of that name (lower case).

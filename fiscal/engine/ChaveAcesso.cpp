@@ -20,15 +20,16 @@ namespace {
 // value keeps only its leftmost `width` digits.
 QString campoNumerico(qint64 value, int width)
 {
-    if (value < 0)
-        value = 0;
+    if (value < 0) value = 0;
     QString s = QString::number(value);
-    if (s.size() > width)
-        s.truncate(width);
+    if (s.size() > width) s.truncate(width);
     return s.rightJustified(width, QLatin1Char('0'));
 }
 
-bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool ehDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Uniform integer in [0, limite) from the OpenSSL generator.
 quint64 sortear(quint64 limite)
@@ -39,8 +40,7 @@ quint64 sortear(quint64 limite)
         quint64 v = 0;
         if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
             throw EFiscDFeException(QStringLiteral("Falha no gerador de números aleatórios"));
-        if (v < teto)
-            return v % limite;
+        if (v < teto) return v % limite;
     }
 }
 
@@ -67,44 +67,36 @@ int Modulo11(const QString& ADigitos)
 
 bool ValidarCodigoDFe(int AcDF, int AnDF, int ADigitos)
 {
-    static const std::array<int, 20> proibidos8 = {
-        0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666,
-        77777777, 88888888, 99999999, 12345678, 23456789, 34567890, 45678901,
-        56789012, 67890123, 78901234, 89012345, 90123456, 1234567};
-    static const std::array<int, 20> proibidos7 = {
-        0,       1111111, 2222222, 3333333, 4444444, 5555555, 6666666,
-        7777777, 8888888, 9999999, 1234567, 2345678, 3456789, 4567890,
-        5678901, 6789012, 7890123, 8901234, 9012345, 123456};
-    if (AcDF == AnDF)
-        return false;
+    static const std::array<int, 20> proibidos8 = {0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666,
+                                                   77777777, 88888888, 99999999, 12345678, 23456789, 34567890, 45678901,
+                                                   56789012, 67890123, 78901234, 89012345, 90123456, 1234567};
+    static const std::array<int, 20> proibidos7 = {0,       1111111, 2222222, 3333333, 4444444, 5555555, 6666666,
+                                                   7777777, 8888888, 9999999, 1234567, 2345678, 3456789, 4567890,
+                                                   5678901, 6789012, 7890123, 8901234, 9012345, 123456};
+    if (AcDF == AnDF) return false;
     const std::array<int, 20>* lista = ADigitos == 8 ? &proibidos8 : ADigitos == 7 ? &proibidos7 : nullptr;
     if (lista)
         for (int p : *lista)
-            if (p == AcDF)
-                return false;
+            if (p == AcDF) return false;
     return true;
 }
 
 int GerarCodigoDFe(int AnDF, int ADigitos)
 {
-    if (ADigitos < 1 || ADigitos > 9)
-        ADigitos = 8;
+    if (ADigitos < 1 || ADigitos > 9) ADigitos = 8;
     quint64 limite = 1;
-    for (int i = 0; i < ADigitos; ++i)
-        limite *= 10;
+    for (int i = 0; i < ADigitos; ++i) limite *= 10;
     limite -= 1; // 0 .. 10^width - 2
     for (;;) {
         const int codigo = int(sortear(limite));
-        if (ValidarCodigoDFe(codigo, AnDF, ADigitos))
-            return codigo;
+        if (ValidarCodigoDFe(codigo, AnDF, ADigitos)) return codigo;
     }
 }
 
 QString RemoverLiteralChave(const QString& AChave)
 {
     for (int i = 0; i + 1 < AChave.size(); ++i)
-        if (ehDigito(AChave.at(i)) && ehDigito(AChave.at(i + 1)))
-            return AChave.mid(i);
+        if (ehDigito(AChave.at(i)) && ehDigito(AChave.at(i + 1))) return AChave.mid(i);
     return {};
 }
 
@@ -112,14 +104,13 @@ bool GerarDigito(int& ADigito, const QString& AChave)
 {
     ADigito = 0;
     const QString corpo = RemoverLiteralChave(AChave);
-    if (corpo.size() != 43)
-        return false;
+    if (corpo.size() != 43) return false;
     ADigito = Modulo11(corpo);
     return true;
 }
 
-QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& ACNPJ, int ASerie,
-                         int ANumero, int ATpEmi, int ACodigo, int AModelo, int ADigitoExtra)
+QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& ACNPJ, int ASerie, int ANumero,
+                         int ATpEmi, int ACodigo, int AModelo, int ADigitoExtra)
 {
     const int largura = ADigitoExtra == -1 ? 8 : 7;
     int codigo = ACodigo;
@@ -129,19 +120,15 @@ QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& 
         codigo = GerarCodigoDFe(ANumero, largura);
 
     const QDateTime local = FiscUF::horaLocalDaUF(ADataEmissao, AUF);
-    if (!local.isValid())
-        throw EFiscDFeException(QStringLiteral("Data de emissão inválida"));
+    if (!local.isValid()) throw EFiscDFeException(QStringLiteral("Data de emissão inválida"));
 
     QString cnpj = FiscTexto::SomenteLetrasEDigitos(ACNPJ, true);
-    if (cnpj.size() > 14)
-        cnpj.truncate(14);
+    if (cnpj.size() > 14) cnpj.truncate(14);
     cnpj = cnpj.rightJustified(14, QLatin1Char('0'));
 
-    QString chave = campoNumerico(AUF, 2) + local.toString(QStringLiteral("yyMM")) + cnpj
-                    + campoNumerico(AModelo, 2) + campoNumerico(ASerie, 3)
-                    + campoNumerico(ANumero, 9) + campoNumerico(ATpEmi, 1);
-    if (ADigitoExtra != -1)
-        chave += campoNumerico(ADigitoExtra, 1);
+    QString chave = campoNumerico(AUF, 2) + local.toString(QStringLiteral("yyMM")) + cnpj + campoNumerico(AModelo, 2) +
+                    campoNumerico(ASerie, 3) + campoNumerico(ANumero, 9) + campoNumerico(ATpEmi, 1);
+    if (ADigitoExtra != -1) chave += campoNumerico(ADigitoExtra, 1);
     chave += campoNumerico(codigo, largura);
     chave += QString::number(Modulo11(chave));
     return chave;
@@ -150,22 +137,17 @@ QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& 
 bool ValidarChave(const QString& AChave)
 {
     const QString chave = RemoverLiteralChave(AChave);
-    if (chave.size() != 44)
-        return false;
+    if (chave.size() != 44) return false;
     // Only the issuer part (positions 7-20) may hold letters (alphanumeric CNPJ).
     for (int i = 0; i < 44; ++i) {
         const QChar c = chave.at(i);
         const bool letraPermitida = i >= 6 && i < 20 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-        if (!ehDigito(c) && !letraPermitida)
-            return false;
+        if (!ehDigito(c) && !letraPermitida) return false;
     }
     int dv = 0;
-    if (!GerarDigito(dv, chave.left(43)) || dv != chave.at(43).unicode() - '0')
-        return false;
-    if (!FiscDFeUtil::ValidarCodigoUF(chave.left(2).toInt()))
-        return false;
-    if (!FiscDFeUtil::ValidarAAMM(chave.mid(2, 4)))
-        return false;
+    if (!GerarDigito(dv, chave.left(43)) || dv != chave.at(43).unicode() - '0') return false;
+    if (!FiscDFeUtil::ValidarCodigoUF(chave.left(2).toInt())) return false;
+    if (!FiscDFeUtil::ValidarAAMM(chave.mid(2, 4))) return false;
     const QString doc = ExtrairCNPJCPFChaveAcesso(chave);
     return doc.size() == 11 ? Validadores::ValidarCPF(doc) : Validadores::ValidarCNPJ(doc);
 }
@@ -175,8 +157,7 @@ QString FormatarChaveAcesso(const QString& AChave)
     const QString chave = RemoverLiteralChave(AChave);
     QString r;
     for (int i = 0; i < chave.size(); i += 4) {
-        if (!r.isEmpty())
-            r += QLatin1Char(' ');
+        if (!r.isEmpty()) r += QLatin1Char(' ');
         r += chave.mid(i, 4);
     }
     return r.trimmed();
@@ -185,16 +166,13 @@ QString FormatarChaveAcesso(const QString& AChave)
 QString FormatarNumeroDocumentoFiscal(const QString& AValue)
 {
     QString s = AValue.trimmed();
-    if (s.size() < 9)
-        s = s.rightJustified(9, QLatin1Char('0'));
+    if (s.size() < 9) s = s.rightJustified(9, QLatin1Char('0'));
     // Groups of three from the right, joined by points.
     QString r;
     int primeiro = s.size() % 3;
-    if (primeiro == 0)
-        primeiro = 3;
+    if (primeiro == 0) primeiro = 3;
     r = s.left(primeiro);
-    for (int i = primeiro; i < s.size(); i += 3)
-        r += QLatin1Char('.') + s.mid(i, 3);
+    for (int i = primeiro; i < s.size(); i += 3) r += QLatin1Char('.') + s.mid(i, 3);
     return r;
 }
 
@@ -211,8 +189,7 @@ int ExtrairUFChaveAcesso(const QString& AChave)
 int ExtrairSerieChaveAcesso(const QString& AChave)
 {
     const QString chave = RemoverLiteralChave(AChave);
-    if (chave.mid(20, 2) == QLatin1String("59"))
-        return intDe(chave.mid(22, 9));
+    if (chave.mid(20, 2) == QLatin1String("59")) return intDe(chave.mid(22, 9));
     return intDe(chave.mid(22, 3));
 }
 
@@ -227,16 +204,14 @@ int ExtrairCodigoChaveAcesso(const QString& AChave)
     const QString modelo = chave.mid(20, 2);
     if (modelo == QLatin1String("62") || modelo == QLatin1String("66") || modelo == QLatin1String("99"))
         return intDe(chave.mid(36, 7));
-    if (modelo == QLatin1String("59"))
-        return intDe(chave.mid(37, 6));
+    if (modelo == QLatin1String("59")) return intDe(chave.mid(37, 6));
     return intDe(chave.mid(35, 8));
 }
 
 int ExtrairTipoEmissaoChaveAcesso(const QString& AChave)
 {
     const QString chave = RemoverLiteralChave(AChave);
-    if (chave.mid(20, 2) == QLatin1String("59"))
-        return 0;
+    if (chave.mid(20, 2) == QLatin1String("59")) return 0;
     return intDe(chave.mid(34, 1));
 }
 

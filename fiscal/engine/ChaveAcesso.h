@@ -11,9 +11,8 @@ namespace FiscDFeUtil {
 // is written as one digit after tpEmis and the code then takes 7 digits.
 // A date that carries a zone or offset is taken in the issuing state's local time;
 // a plain local date-time is taken as the issuer's wall clock.
-QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& ACNPJ,
-                         int ASerie, int ANumero, int ATpEmi, int ACodigo, int AModelo = 55,
-                         int ADigitoExtra = -1);
+QString GerarChaveAcesso(int AUF, const QDateTime& ADataEmissao, const QString& ACNPJ, int ASerie, int ANumero,
+                         int ATpEmi, int ACodigo, int AModelo = 55, int ADigitoExtra = -1);
 
 // Random numeric code for a document, drawn from a cryptographic source until
 // ValidarCodigoDFe accepts it.

@@ -19,16 +19,14 @@ const QString kProxy = QStringLiteral("Proxy");
 
 QString comBarra(const QString& p)
 {
-    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QDir::separator()))
-        return p;
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QDir::separator())) return p;
     return p + QLatin1Char('/');
 }
 
 QString semBarra(const QString& p)
 {
     QString r = p;
-    while (r.size() > 1 && (r.endsWith(QLatin1Char('/')) || r.endsWith(QDir::separator())))
-        r.chop(1);
+    while (r.size() > 1 && (r.endsWith(QLatin1Char('/')) || r.endsWith(QDir::separator()))) r.chop(1);
     return r;
 }
 
@@ -40,7 +38,7 @@ namespace FiscIniSegredo {
 
 // Secrets in the INI: enciphered with the configured key and never written without one.
 void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& valor,
-                   const QByteArray& chaveCrypt)
+            const QByteArray& chaveCrypt)
 {
     if (chaveCrypt.isEmpty()) {
         // Without a key nothing is written; an old value in the file is removed so that
@@ -55,10 +53,9 @@ void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QBy
 // (or damaged) raises: silently running without the password would fail later, far
 // from the cause.
 bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
-                QByteArray& valor)
+         QByteArray& valor)
 {
-    if (!ini.ValueExists(secao, chave))
-        return false;
+    if (!ini.ValueExists(secao, chave)) return false;
     const QByteArray bruto = ini.ReadString(secao, chave).trimmed().toLatin1();
     if (bruto.isEmpty()) {
         valor.clear();
@@ -82,8 +79,7 @@ bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const 
 
 TDFeSSL* TConfGrupo::ssl() const
 {
-    if (fpConfiguracoes && fpConfiguracoes->Owner())
-        return &fpConfiguracoes->Owner()->SSL();
+    if (fpConfiguracoes && fpConfiguracoes->Owner()) return &fpConfiguracoes->Owner()->SSL();
     return nullptr;
 }
 
@@ -137,9 +133,14 @@ void TGeralConf::SetSSLLib(TSSLLib v)
 
 void TGeralConf::calcSSLLib()
 {
-    if (!FCalcSSLLib)
-        return;
-    struct Linha { TSSLLib lib; TSSLCryptLib c; TSSLHttpLib h; TSSLXmlSignLib x; };
+    if (!FCalcSSLLib) return;
+    struct Linha
+    {
+        TSSLLib lib;
+        TSSLCryptLib c;
+        TSSLHttpLib h;
+        TSSLXmlSignLib x;
+    };
     static const Linha tabela[] = {
         {libNone, cryNone, httpNone, xsNone},
         {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2},
@@ -157,24 +158,21 @@ void TGeralConf::calcSSLLib()
 
 void TGeralConf::SetSSLCryptLib(TSSLCryptLib v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetSSLCryptLib(v);
+    if (TDFeSSL* s = ssl()) s->SetSSLCryptLib(v);
     FSSLCryptLib = v;
     calcSSLLib();
 }
 
 void TGeralConf::SetSSLHttpLib(TSSLHttpLib v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetSSLHttpLib(v);
+    if (TDFeSSL* s = ssl()) s->SetSSLHttpLib(v);
     FSSLHttpLib = v;
     calcSSLLib();
 }
 
 void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetSSLXmlSignLib(v);
+    if (TDFeSSL* s = ssl()) s->SetSSLXmlSignLib(v);
     FSSLXmlSignLib = v;
     calcSSLLib();
 }
@@ -182,11 +180,9 @@ void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib v)
 QString TGeralConf::FormatoAlerta() const
 {
     static const char* marcadores[] = {"%TAGNIVEL%", "%TAG%", "%ID%", "%MSG%", "%DESCRICAO%"};
-    if (FFormatoAlerta.isEmpty())
-        return kFormatoAlertaPadrao;
+    if (FFormatoAlerta.isEmpty()) return kFormatoAlertaPadrao;
     for (const char* m : marcadores)
-        if (FFormatoAlerta.contains(QLatin1String(m)))
-            return FFormatoAlerta;
+        if (FFormatoAlerta.contains(QLatin1String(m))) return FFormatoAlerta;
     return kFormatoAlertaPadrao;
 }
 
@@ -211,8 +207,7 @@ void TGeralConf::GravarIni(TIniFile& ini) const
     ini.WriteInteger(kDFe, QStringLiteral("SSLHttpLib"), int(FSSLHttpLib));
     ini.WriteInteger(kDFe, QStringLiteral("SSLXmlSignLib"), int(FSSLXmlSignLib));
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     ini.WriteInteger(s, QStringLiteral("FormaEmissao"), int(FFormaEmissao));
     ini.WriteBool(s, QStringLiteral("SalvarGer"), FSalvar);
     ini.WriteBool(s, QStringLiteral("ExibirErroSchema"), FExibirErroSchema);
@@ -228,13 +223,12 @@ void TGeralConf::LerIni(const TIniFile& ini)
     auto faixa = [](int v, int max, int def) { return v >= 0 && v <= max ? v : def; };
     SetSSLCryptLib(TSSLCryptLib(faixa(ini.ReadInteger(kDFe, QStringLiteral("SSLCryptLib"), int(FSSLCryptLib)),
                                       int(cryCNGCrypt), int(FSSLCryptLib))));
-    SetSSLHttpLib(TSSLHttpLib(faixa(ini.ReadInteger(kDFe, QStringLiteral("SSLHttpLib"), int(FSSLHttpLib)),
-                                    int(httpIndy), int(FSSLHttpLib))));
+    SetSSLHttpLib(TSSLHttpLib(
+        faixa(ini.ReadInteger(kDFe, QStringLiteral("SSLHttpLib"), int(FSSLHttpLib)), int(httpIndy), int(FSSLHttpLib))));
     SetSSLXmlSignLib(TSSLXmlSignLib(faixa(ini.ReadInteger(kDFe, QStringLiteral("SSLXmlSignLib"), int(FSSLXmlSignLib)),
                                           int(xsLibXml2), int(FSSLXmlSignLib))));
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     SetFormaEmissao(TFiscTipoEmissao(faixa(ini.ReadInteger(s, QStringLiteral("FormaEmissao"), int(FFormaEmissao)),
                                            int(TFiscTipoEmissao::teOffLine), int(FFormaEmissao))));
     SetSalvar(ini.ReadBool(s, QStringLiteral("SalvarGer"), FSalvar));
@@ -253,37 +247,32 @@ TWebServicesConf::TWebServicesConf(TConfiguracoes* AOwner) : TConfGrupo(AOwner) 
 void TWebServicesConf::SetUF(const QString& v)
 {
     const int codigo = FiscUF::codigoDaSigla(v);
-    if (codigo == 0)
-        return;
+    if (codigo == 0) return;
     FUF = v;
     FUFCodigo = codigo;
 }
 
 void TWebServicesConf::SetProxyHost(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetProxyHost(v);
+    if (TDFeSSL* s = ssl()) s->SetProxyHost(v);
     FProxyHost = v;
 }
 
 void TWebServicesConf::SetProxyPort(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetProxyPort(v);
+    if (TDFeSSL* s = ssl()) s->SetProxyPort(v);
     FProxyPort = v;
 }
 
 void TWebServicesConf::SetProxyUser(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetProxyUser(v);
+    if (TDFeSSL* s = ssl()) s->SetProxyUser(v);
     FProxyUser = v;
 }
 
 QString TWebServicesConf::ProxyPass() const
 {
-    if (FProxyPassCifrado.isEmpty())
-        return {};
+    if (FProxyPassCifrado.isEmpty()) return {};
     QByteArray claro;
     FiscSegredo::DecifrarComChave(FProxyPassCifrado, FChaveProxy, claro);
     return QString::fromUtf8(claro);
@@ -291,58 +280,48 @@ QString TWebServicesConf::ProxyPass() const
 
 void TWebServicesConf::SetProxyPass(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetProxyPass(v);
-    if (FChaveProxy.isEmpty())
-        FChaveProxy = FiscSegredo::Aleatorio(32);
+    if (TDFeSSL* s = ssl()) s->SetProxyPass(v);
+    if (FChaveProxy.isEmpty()) FChaveProxy = FiscSegredo::Aleatorio(32);
     FProxyPassCifrado = v.isEmpty() ? QByteArray() : FiscSegredo::CifrarComChave(v.toUtf8(), FChaveProxy);
 }
 
 void TWebServicesConf::SetTimeOut(int v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetTimeOut(v);
+    if (TDFeSSL* s = ssl()) s->SetTimeOut(v);
     FTimeOut = v;
 }
 
 void TWebServicesConf::SetTimeOutPorThread(bool v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetTimeOutPorThread(v);
+    if (TDFeSSL* s = ssl()) s->SetTimeOutPorThread(v);
     FTimeOutPorThread = v;
 }
 
 void TWebServicesConf::SetSSLType(TSSLType v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetSSLType(v);
+    if (TDFeSSL* s = ssl()) s->SetSSLType(v);
     FSSLType = v;
 }
 
 void TWebServicesConf::LerParamsIniServicos()
 {
     const QString arq = fpConfiguracoes->Arquivos().IniServicos().trimmed();
-    if (arq.isEmpty() || !QFileInfo(arq).isFile())
-        return;
+    if (arq.isEmpty() || !QFileInfo(arq).isFile()) return;
     QFile f(arq);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly)) return;
     FParams = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     for (QString& l : FParams)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     FOrigemParams = QStringLiteral("arquivo ") + QFileInfo(arq).absoluteFilePath();
 }
 
 void TWebServicesConf::LerParamsInterno()
 {
     const auto dados = FiscDiretorioServicos::Recurso(FResourceName);
-    if (!dados)
-        throw EFiscDFeException(QStringLiteral("Recurso \"%1\" não encontrado no programa").arg(FResourceName));
+    if (!dados) throw EFiscDFeException(QStringLiteral("Recurso \"%1\" não encontrado no programa").arg(FResourceName));
     FParams = QString::fromUtf8(*dados).split(QLatin1Char('\n'));
     for (QString& l : FParams)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     FOrigemParams = QStringLiteral("recurso interno ") + FResourceName;
 }
 
@@ -350,8 +329,7 @@ void TWebServicesConf::LerParams()
 {
     FParams.clear();
     LerParamsIniServicos();
-    if (FParams.isEmpty())
-        LerParamsInterno();
+    if (FParams.isEmpty()) LerParamsInterno();
 }
 
 void TWebServicesConf::Assign(const TWebServicesConf& src)
@@ -385,10 +363,10 @@ void TWebServicesConf::GravarIni(TIniFile& ini) const
     ini.WriteString(kProxy, QStringLiteral("Servidor"), FProxyHost);
     ini.WriteString(kProxy, QStringLiteral("Porta"), FProxyPort);
     ini.WriteString(kProxy, QStringLiteral("Usuario"), FProxyUser);
-    FiscIniSegredo::Gravar(ini, kProxy, QStringLiteral("Senha"), ProxyPass().toUtf8(), fpConfiguracoes->ChaveCryptINI());
+    FiscIniSegredo::Gravar(ini, kProxy, QStringLiteral("Senha"), ProxyPass().toUtf8(),
+                           fpConfiguracoes->ChaveCryptINI());
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     ini.WriteInteger(s, QStringLiteral("Ambiente"), int(FAmbiente));
     ini.WriteBool(s, QStringLiteral("SalvarWS"), FSalvar);
     ini.WriteInteger(s, QStringLiteral("Timeout"), FTimeOut);
@@ -406,8 +384,7 @@ void TWebServicesConf::LerIni(const TIniFile& ini, bool ValidarAmbiente)
 {
     SetUF(ini.ReadString(kDFe, QStringLiteral("UF"), FUF));
     const int modo = ini.ReadInteger(kDFe, QStringLiteral("TimeZone.Modo"), int(FTimeZoneConf.ModoDeteccao()));
-    if (modo >= int(tzSistema) && modo <= int(tzManual))
-        FTimeZoneConf.SetModoDeteccao(TTimeZoneModoDeteccao(modo));
+    if (modo >= int(tzSistema) && modo <= int(tzManual)) FTimeZoneConf.SetModoDeteccao(TTimeZoneModoDeteccao(modo));
     FTimeZoneConf.SetTimeZone(ini.ReadString(kDFe, QStringLiteral("TimeZone.Str"), FTimeZoneConf.TimeZone()));
     SetProxyHost(ini.ReadString(kProxy, QStringLiteral("Servidor"), FProxyHost));
     SetProxyPort(ini.ReadString(kProxy, QStringLiteral("Porta"), FProxyPort));
@@ -418,8 +395,7 @@ void TWebServicesConf::LerIni(const TIniFile& ini, bool ValidarAmbiente)
     else
         SetProxyPass(QString());
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     const int amb = ini.ReadInteger(s, QStringLiteral("Ambiente"), int(FAmbiente));
     if (amb < 0 || amb > 1) {
         if (ValidarAmbiente)
@@ -432,12 +408,13 @@ void TWebServicesConf::LerIni(const TIniFile& ini, bool ValidarAmbiente)
     SetTimeOutPorThread(ini.ReadBool(s, QStringLiteral("TimeoutPorThread"), FTimeOutPorThread));
     SetVisualizar(ini.ReadBool(s, QStringLiteral("Visualizar"), FVisualizar));
     SetAjustaAguardaConsultaRet(ini.ReadBool(s, QStringLiteral("AjustaAguardaConsultaRet"), FAjustaAguardaConsultaRet));
-    SetAguardarConsultaRet(unsigned(qMax(0, ini.ReadInteger(s, QStringLiteral("AguardarConsultaRet"), int(FAguardarConsultaRet)))));
-    SetIntervaloTentativas(unsigned(qMax(0, ini.ReadInteger(s, QStringLiteral("IntervaloTentativas"), int(FIntervaloTentativas)))));
+    SetAguardarConsultaRet(
+        unsigned(qMax(0, ini.ReadInteger(s, QStringLiteral("AguardarConsultaRet"), int(FAguardarConsultaRet)))));
+    SetIntervaloTentativas(
+        unsigned(qMax(0, ini.ReadInteger(s, QStringLiteral("IntervaloTentativas"), int(FIntervaloTentativas)))));
     SetTentativas(ini.ReadInteger(s, QStringLiteral("Tentativas"), FTentativas));
     const int tipo = ini.ReadInteger(s, QStringLiteral("SSLType"), int(FSSLType));
-    if (tipo >= int(LT_all) && tipo <= int(LT_SSHv2))
-        SetSSLType(TSSLType(tipo));
+    if (tipo >= int(LT_all) && tipo <= int(LT_SSHv2)) SetSSLType(TSSLType(tipo));
     SetQuebradeLinha(ini.ReadString(s, QStringLiteral("QuebradeLinha"), FQuebradeLinha));
 }
 
@@ -447,22 +424,19 @@ TCertificadosConf::TCertificadosConf(TConfiguracoes* AOwner) : TConfGrupo(AOwner
 
 void TCertificadosConf::SetURLPFX(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetURLPFX(v);
+    if (TDFeSSL* s = ssl()) s->SetURLPFX(v);
     FURLPFX = v;
 }
 
 void TCertificadosConf::SetArquivoPFX(const QString& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetArquivoPFX(v);
+    if (TDFeSSL* s = ssl()) s->SetArquivoPFX(v);
     FArquivoPFX = v;
 }
 
 void TCertificadosConf::SetDadosPFX(const QByteArray& v)
 {
-    if (TDFeSSL* s = ssl())
-        s->SetDadosPFX(v);
+    if (TDFeSSL* s = ssl()) s->SetDadosPFX(v);
     FDadosPFX = v;
 }
 
@@ -470,19 +444,15 @@ void TCertificadosConf::SetNumeroSerie(const QString& v)
 {
     QString n;
     for (QChar c : v)
-        if (!c.isSpace())
-            n.append(c.toUpper());
-    if (n == FNumeroSerie)
-        return;
-    if (TDFeSSL* s = ssl())
-        s->SetNumeroSerie(n);
+        if (!c.isSpace()) n.append(c.toUpper());
+    if (n == FNumeroSerie) return;
+    if (TDFeSSL* s = ssl()) s->SetNumeroSerie(n);
     FNumeroSerie = n;
 }
 
 QByteArray TCertificadosConf::Senha() const
 {
-    if (FSenhaCifrada.isEmpty())
-        return {};
+    if (FSenhaCifrada.isEmpty()) return {};
     QByteArray claro;
     FiscSegredo::DecifrarComChave(FSenhaCifrada, FChaveSenha, claro);
     return claro;
@@ -491,14 +461,11 @@ QByteArray TCertificadosConf::Senha() const
 void TCertificadosConf::SetSenha(const QByteArray& v)
 {
     // The same password again changes nothing (not even the key).
-    if (!FChaveSenha.isEmpty() && !FSenhaCifrada.isEmpty() && Senha() == v)
-        return;
-    if (!FChaveSenha.isEmpty() && FSenhaCifrada.isEmpty() && v.isEmpty())
-        return;
+    if (!FChaveSenha.isEmpty() && !FSenhaCifrada.isEmpty() && Senha() == v) return;
+    if (!FChaveSenha.isEmpty() && FSenhaCifrada.isEmpty() && v.isEmpty()) return;
     FChaveSenha = FiscSegredo::Aleatorio(32);
     FSenhaCifrada = v.isEmpty() ? QByteArray() : FiscSegredo::CifrarComChave(v, FChaveSenha);
-    if (TDFeSSL* s = ssl())
-        s->SetSenha(v);
+    if (TDFeSSL* s = ssl()) s->SetSenha(v);
 }
 
 void TCertificadosConf::Assign(const TCertificadosConf& src)
@@ -527,8 +494,12 @@ void TCertificadosConf::LerIni(const TIniFile& ini)
     SetURLPFX(ini.ReadString(kDFe, QStringLiteral("URLPFX"), FURLPFX));
     SetArquivoPFX(ini.ReadString(kDFe, QStringLiteral("ArquivoPFX"), FArquivoPFX));
     QByteArray v;
-    SetDadosPFX(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("DadosPFX"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
-    SetSenha(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), v) ? v : QByteArray());
+    SetDadosPFX(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("DadosPFX"), fpConfiguracoes->ChaveCryptINI(), v)
+                    ? v
+                    : QByteArray());
+    SetSenha(FiscIniSegredo::Ler(ini, kDFe, QStringLiteral("Senha"), fpConfiguracoes->ChaveCryptINI(), v)
+                 ? v
+                 : QByteArray());
     SetNumeroSerie(ini.ReadString(kDFe, QStringLiteral("NumeroSerie"), FNumeroSerie));
     SetVerificarValidade(ini.ReadBool(kDFe, QStringLiteral("VerificarValidade"), FVerificarValidade));
 }
@@ -538,12 +509,18 @@ void TCertificadosConf::LerIni(const TIniFile& ini)
 QString TOrdenacaoPathItem::DisplayName() const
 {
     switch (Item) {
-    case opNenhum: return QStringLiteral("(nenhum)");
-    case opCNPJ: return QStringLiteral("CNPJ");
-    case opModelo: return QStringLiteral("Modelo");
-    case opData: return QStringLiteral("Data");
-    case opLiteral: return QStringLiteral("Literal");
-    case opIE: return QStringLiteral("IE");
+    case opNenhum:
+        return QStringLiteral("(nenhum)");
+    case opCNPJ:
+        return QStringLiteral("CNPJ");
+    case opModelo:
+        return QStringLiteral("Modelo");
+    case opData:
+        return QStringLiteral("Data");
+    case opLiteral:
+        return QStringLiteral("Literal");
+    case opIE:
+        return QStringLiteral("IE");
     }
     return {};
 }
@@ -570,8 +547,8 @@ QString TArquivosConf::IniServicos() const
         // FISC_SERVICOS_PASTA names the folder of the services files in place of the program's
         // (the training sandbox's directory lives in the demo folder, not beside the programs).
         const QString pasta = qEnvironmentVariable("FISC_SERVICOS_PASTA");
-        FIniServicos = (pasta.isEmpty() ? TConfiguracoes::PastaPrograma() : comBarra(pasta))
-                       + fpConfiguracoes->WebServices().ResourceName() + QStringLiteral(".ini");
+        FIniServicos = (pasta.isEmpty() ? TConfiguracoes::PastaPrograma() : comBarra(pasta)) +
+                       fpConfiguracoes->WebServices().ResourceName() + QStringLiteral(".ini");
     }
     return FIniServicos;
 }
@@ -579,34 +556,27 @@ QString TArquivosConf::IniServicos() const
 void TArquivosConf::SetSepararPorMes(bool v)
 {
     FSepararPorMes = v;
-    if (!v)
-        FSepararPorDia = false;
+    if (!v) FSepararPorDia = false;
 }
 
 void TArquivosConf::SetSepararPorDia(bool v)
 {
     FSepararPorDia = v;
-    if (v)
-        FSepararPorMes = true;
+    if (v) FSepararPorMes = true;
 }
 
-QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ,
-                               const QString& IE, const QDateTime& Data, const QString& ModeloDescr)
+QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const QString& IE,
+                               const QDateTime& Data, const QString& ModeloDescr)
 {
     QString dir = APath.isEmpty() ? PathSalvar() : APath;
     auto nivel = [&dir](const QString& n) { dir = comBarra(dir) + n; };
 
     if (FOrdenacaoPath.Count() == 0) {
-        if (FSepararPorCNPJ)
-            FOrdenacaoPath.Add(opCNPJ);
-        if (FSepararPorIE)
-            FOrdenacaoPath.Add(opIE);
-        if (FSepararPorModelo)
-            FOrdenacaoPath.Add(opModelo);
-        if (FSepararPorAno || FSepararPorMes || FSepararPorDia)
-            FOrdenacaoPath.Add(opData);
-        if (FAdicionarLiteral)
-            FOrdenacaoPath.Add(opLiteral);
+        if (FSepararPorCNPJ) FOrdenacaoPath.Add(opCNPJ);
+        if (FSepararPorIE) FOrdenacaoPath.Add(opIE);
+        if (FSepararPorModelo) FOrdenacaoPath.Add(opModelo);
+        if (FSepararPorAno || FSepararPorMes || FSepararPorDia) FOrdenacaoPath.Add(opData);
+        if (FAdicionarLiteral) FOrdenacaoPath.Add(opLiteral);
     }
 
     for (int i = 0; i < FOrdenacaoPath.Count(); ++i) {
@@ -622,36 +592,31 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
                     }
                 }
             }
-            if (!doc.isEmpty())
-                nivel(doc);
+            if (!doc.isEmpty()) nivel(doc);
             break;
         }
         case opModelo: {
             QString modelo = ModeloDescr;
-            if (modelo.isEmpty() && fpConfiguracoes->Owner())
-                modelo = fpConfiguracoes->Owner()->GetNomeModeloDFe();
+            if (modelo.isEmpty() && fpConfiguracoes->Owner()) modelo = fpConfiguracoes->Owner()->GetNomeModeloDFe();
             nivel(modelo);
             break;
         }
         case opData: {
             const QDateTime quando = Data.isValid() ? Data : QDateTime::currentDateTime();
-            if (FSepararPorAno)
-                nivel(quando.toString(QStringLiteral("yyyy")));
+            if (FSepararPorAno) nivel(quando.toString(QStringLiteral("yyyy")));
             if (FSepararPorMes) {
-                nivel(FSepararPorAno ? quando.toString(QStringLiteral("MM")) : quando.toString(QStringLiteral("yyyyMM")));
-                if (FSepararPorDia)
-                    nivel(quando.toString(QStringLiteral("dd")));
+                nivel(FSepararPorAno ? quando.toString(QStringLiteral("MM"))
+                                     : quando.toString(QStringLiteral("yyyyMM")));
+                if (FSepararPorDia) nivel(quando.toString(QStringLiteral("dd")));
             }
             break;
         }
         case opLiteral:
-            if (!ALiteral.isEmpty() && !semBarra(dir).endsWith(ALiteral))
-                nivel(ALiteral);
+            if (!ALiteral.isEmpty() && !semBarra(dir).endsWith(ALiteral)) nivel(ALiteral);
             break;
         case opIE: {
             const QString d = FiscTexto::SomenteDigitos(IE);
-            if (!d.isEmpty())
-                nivel(d);
+            if (!d.isEmpty()) nivel(d);
             break;
         }
         case opNenhum:
@@ -659,19 +624,16 @@ QString TArquivosConf::GetPath(const QString& APath, const QString& ALiteral, co
         }
     }
 
-    if (!QDir().mkpath(dir))
-        throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
+    if (!QDir().mkpath(dir)) throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
     return dir;
 }
 
 QString TArquivosConf::baseDownload(const QString& xNome)
 {
-    if (FDownloadDFe.PathDownload.isEmpty())
-        FDownloadDFe.PathDownload = PathSalvar();
+    if (FDownloadDFe.PathDownload.isEmpty()) FDownloadDFe.PathDownload = PathSalvar();
     QString base = FDownloadDFe.PathDownload;
     const QString nome = FiscTexto::SomenteLetrasEDigitos(xNome);
-    if (FDownloadDFe.SepararPorNome && !nome.isEmpty())
-        base = comBarra(base) + nome;
+    if (FDownloadDFe.SepararPorNome && !nome.isEmpty()) base = comBarra(base) + nome;
     return base;
 }
 
@@ -687,8 +649,7 @@ QString TArquivosConf::GetPathDownloadEvento(TFiscTipoEvento tipoEvento, const Q
     QString dir = GetPath(baseDownload(xNome), QStringLiteral("Evento"), CNPJ, IE, Data, QString());
     if (FAdicionarLiteral) {
         dir = comBarra(dir) + FiscDFe::Conversao::TpEventoToStr(tipoEvento);
-        if (!QDir().mkpath(dir))
-            throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
+        if (!QDir().mkpath(dir)) throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
     }
     return dir;
 }
@@ -707,16 +668,14 @@ void TArquivosConf::Assign(const TArquivosConf& src)
     SetSepararPorMes(src.SepararPorMes());
     SetSepararPorDia(src.SepararPorDia());
     FOrdenacaoPath.Clear();
-    for (int i = 0; i < src.OrdenacaoPath().Count(); ++i)
-        FOrdenacaoPath.Add(src.OrdenacaoPath().Items(i).Item);
+    for (int i = 0; i < src.OrdenacaoPath().Count(); ++i) FOrdenacaoPath.Add(src.OrdenacaoPath().Items(i).Item);
     FDownloadDFe.Assign(src.DownloadDFe());
 }
 
 void TArquivosConf::GravarIni(TIniFile& ini) const
 {
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     ini.WriteString(s, QStringLiteral("PathSalvar"), PathSalvar());
     ini.WriteString(s, QStringLiteral("PathSchemas"), PathSchemas());
     ini.WriteString(s, QStringLiteral("IniServicos"), IniServicos());
@@ -735,8 +694,7 @@ void TArquivosConf::GravarIni(TIniFile& ini) const
 void TArquivosConf::LerIni(const TIniFile& ini)
 {
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     SetPathSalvar(ini.ReadString(s, QStringLiteral("PathSalvar"), FPathSalvar));
     SetPathSchemas(ini.ReadString(s, QStringLiteral("PathSchemas"), FPathSchemas));
     SetIniServicos(ini.ReadString(s, QStringLiteral("IniServicos"), FIniServicos));
@@ -749,7 +707,8 @@ void TArquivosConf::LerIni(const TIniFile& ini)
     SetSepararPorMes(ini.ReadBool(s, QStringLiteral("SepararPorMes"), FSepararPorMes));
     SetSepararPorDia(ini.ReadBool(s, QStringLiteral("SepararPorDia"), FSepararPorDia));
     FDownloadDFe.PathDownload = ini.ReadString(s, QStringLiteral("Download.PathDownload"), FDownloadDFe.PathDownload);
-    FDownloadDFe.SepararPorNome = ini.ReadBool(s, QStringLiteral("Download.SepararPorNome"), FDownloadDFe.SepararPorNome);
+    FDownloadDFe.SepararPorNome =
+        ini.ReadBool(s, QStringLiteral("Download.SepararPorNome"), FDownloadDFe.SepararPorNome);
 }
 
 // ---------------------------------------------------------------- TRespTecConf
@@ -765,8 +724,7 @@ void TRespTecConf::Assign(const TRespTecConf& src)
 void TRespTecConf::GravarIni(TIniFile& ini) const
 {
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     ini.WriteInteger(s, QStringLiteral("IdCSRT"), FIdCSRT);
     FiscIniSegredo::Gravar(ini, s, QStringLiteral("CSRT"), FCSRT.toUtf8(), fpConfiguracoes->ChaveCryptINI());
 }
@@ -774,8 +732,7 @@ void TRespTecConf::GravarIni(TIniFile& ini) const
 void TRespTecConf::LerIni(const TIniFile& ini)
 {
     const QString s = fpConfiguracoes->SessaoIni();
-    if (s.isEmpty())
-        return;
+    if (s.isEmpty()) return;
     SetIdCSRT(ini.ReadInteger(s, QStringLiteral("IdCSRT"), FIdCSRT));
     QByteArray v;
     if (FiscIniSegredo::Ler(ini, s, QStringLiteral("CSRT"), fpConfiguracoes->ChaveCryptINI(), v))
@@ -786,16 +743,13 @@ void TRespTecConf::LerIni(const TIniFile& ini)
 
 TConfiguracoes::TConfiguracoes(TFiscDFe* AOwner) : FOwner(AOwner) {}
 
-TConfiguracoes::TConfiguracoes(TFiscDFe* AOwner, const QString& aSessaoIni) : FOwner(AOwner), FSessaoIni(aSessaoIni)
-{
-}
+TConfiguracoes::TConfiguracoes(TFiscDFe* AOwner, const QString& aSessaoIni) : FOwner(AOwner), FSessaoIni(aSessaoIni) {}
 
 TConfiguracoes::~TConfiguracoes() = default;
 
 void TConfiguracoes::criarGrupos()
 {
-    if (FGeral)
-        return;
+    if (FGeral) return;
     FGeral = CreateGeralConf();
     FWebServices = CreateWebServicesConf();
     FCertificados = CreateCertificadosConf();
@@ -808,17 +762,52 @@ void TConfiguracoes::criarGrupos()
     FRespTec->SetName(QStringLiteral("RespTecConf"));
 }
 
-TGeralConf& TConfiguracoes::Geral() { criarGrupos(); return *FGeral; }
-TWebServicesConf& TConfiguracoes::WebServices() { criarGrupos(); return *FWebServices; }
-TCertificadosConf& TConfiguracoes::Certificados() { criarGrupos(); return *FCertificados; }
-TArquivosConf& TConfiguracoes::Arquivos() { criarGrupos(); return *FArquivos; }
-TRespTecConf& TConfiguracoes::RespTec() { criarGrupos(); return *FRespTec; }
+TGeralConf& TConfiguracoes::Geral()
+{
+    criarGrupos();
+    return *FGeral;
+}
+TWebServicesConf& TConfiguracoes::WebServices()
+{
+    criarGrupos();
+    return *FWebServices;
+}
+TCertificadosConf& TConfiguracoes::Certificados()
+{
+    criarGrupos();
+    return *FCertificados;
+}
+TArquivosConf& TConfiguracoes::Arquivos()
+{
+    criarGrupos();
+    return *FArquivos;
+}
+TRespTecConf& TConfiguracoes::RespTec()
+{
+    criarGrupos();
+    return *FRespTec;
+}
 
-std::unique_ptr<TGeralConf> TConfiguracoes::CreateGeralConf() { return std::make_unique<TGeralConf>(this); }
-std::unique_ptr<TWebServicesConf> TConfiguracoes::CreateWebServicesConf() { return std::make_unique<TWebServicesConf>(this); }
-std::unique_ptr<TCertificadosConf> TConfiguracoes::CreateCertificadosConf() { return std::make_unique<TCertificadosConf>(this); }
-std::unique_ptr<TArquivosConf> TConfiguracoes::CreateArquivosConf() { return std::make_unique<TArquivosConf>(this); }
-std::unique_ptr<TRespTecConf> TConfiguracoes::CreateRespTecConf() { return std::make_unique<TRespTecConf>(this); }
+std::unique_ptr<TGeralConf> TConfiguracoes::CreateGeralConf()
+{
+    return std::make_unique<TGeralConf>(this);
+}
+std::unique_ptr<TWebServicesConf> TConfiguracoes::CreateWebServicesConf()
+{
+    return std::make_unique<TWebServicesConf>(this);
+}
+std::unique_ptr<TCertificadosConf> TConfiguracoes::CreateCertificadosConf()
+{
+    return std::make_unique<TCertificadosConf>(this);
+}
+std::unique_ptr<TArquivosConf> TConfiguracoes::CreateArquivosConf()
+{
+    return std::make_unique<TArquivosConf>(this);
+}
+std::unique_ptr<TRespTecConf> TConfiguracoes::CreateRespTecConf()
+{
+    return std::make_unique<TRespTecConf>(this);
+}
 
 void TConfiguracoes::Assign(const TConfiguracoes& De)
 {
@@ -854,8 +843,7 @@ void TConfiguracoes::LerParams(const QString& NomeArqParams)
         throw EFiscDFeException(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + NomeArqParams);
     QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     for (QString& l : linhas)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
     WebServices().SetParams(linhas);
 }
 

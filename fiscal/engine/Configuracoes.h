@@ -25,7 +25,7 @@ void Gravar(TIniFile& ini, const QString& secao, const QString& chave, const QBy
 // Reads a secret; false when the key is absent. A value enciphered with another key (or
 // damaged) raises EFiscDFeException; a value of an older file is Base64 of the plain text.
 [[nodiscard]] bool Ler(const TIniFile& ini, const QString& secao, const QString& chave, const QByteArray& chaveCrypt,
-         QByteArray& valor);
+                       QByteArray& valor);
 } // namespace FiscIniSegredo
 
 // Configuration tree of a fiscal-document engine: general behaviour, web services,
@@ -62,11 +62,11 @@ public:
     TSSLLib SSLLib() const { return FSSLLib; }
     void SetSSLLib(TSSLLib v);
     TSSLCryptLib SSLCryptLib() const { return FSSLCryptLib; }
-    void SetSSLCryptLib(TSSLCryptLib v);           // forwards
+    void SetSSLCryptLib(TSSLCryptLib v); // forwards
     TSSLHttpLib SSLHttpLib() const { return FSSLHttpLib; }
-    void SetSSLHttpLib(TSSLHttpLib v);             // forwards
+    void SetSSLHttpLib(TSSLHttpLib v); // forwards
     TSSLXmlSignLib SSLXmlSignLib() const { return FSSLXmlSignLib; }
-    void SetSSLXmlSignLib(TSSLXmlSignLib v);       // forwards
+    void SetSSLXmlSignLib(TSSLXmlSignLib v); // forwards
 
     TFiscTipoEmissao FormaEmissao() const { return FFormaEmissao; }
     virtual void SetFormaEmissao(TFiscTipoEmissao v) { FFormaEmissao = v; }
@@ -132,13 +132,13 @@ public:
     void SetAmbiente(TFiscTipoAmbiente v) { FAmbiente = v; }
     int AmbienteCodigo() const { return FAmbiente == TFiscTipoAmbiente::taProducao ? 1 : 2; }
     QString ProxyHost() const { return FProxyHost; }
-    void SetProxyHost(const QString& v);           // forwards
+    void SetProxyHost(const QString& v); // forwards
     QString ProxyPort() const { return FProxyPort; }
-    void SetProxyPort(const QString& v);           // forwards
+    void SetProxyPort(const QString& v); // forwards
     QString ProxyUser() const { return FProxyUser; }
-    void SetProxyUser(const QString& v);           // forwards
+    void SetProxyUser(const QString& v); // forwards
     QString ProxyPass() const;
-    void SetProxyPass(const QString& v);           // forwards; held enciphered
+    void SetProxyPass(const QString& v); // forwards; held enciphered
     unsigned AguardarConsultaRet() const { return FAguardarConsultaRet; }
     void SetAguardarConsultaRet(unsigned v) { FAguardarConsultaRet = v; }
     int Tentativas() const { return FTentativas; }
@@ -152,15 +152,15 @@ public:
     const QStringList& Params() const { return FParams; }
     void SetParams(const QStringList& v) { FParams = v; }
     int TimeOut() const { return FTimeOut; }
-    void SetTimeOut(int v);                        // forwards
+    void SetTimeOut(int v); // forwards
     bool TimeOutPorThread() const { return FTimeOutPorThread; }
-    void SetTimeOutPorThread(bool v);              // forwards
+    void SetTimeOutPorThread(bool v); // forwards
     QString QuebradeLinha() const { return FQuebradeLinha; }
     void SetQuebradeLinha(const QString& v) { FQuebradeLinha = v; }
     TTimeZoneConf& TimeZoneConf() { return FTimeZoneConf; }
     const TTimeZoneConf& TimeZoneConf() const { return FTimeZoneConf; }
     TSSLType SSLType() const { return FSSLType; }
-    void SetSSLType(TSSLType v);                   // forwards
+    void SetSSLType(TSSLType v); // forwards
 
     // Where the last LerParams took the text from ("arquivo <path>" / "recurso <name>").
     QString OrigemParams() const { return FOrigemParams; }
@@ -196,16 +196,16 @@ public:
     virtual void LerIni(const TIniFile& AIni);
 
     QString URLPFX() const { return FURLPFX; }
-    void SetURLPFX(const QString& v);              // forwards
+    void SetURLPFX(const QString& v); // forwards
     QString ArquivoPFX() const { return FArquivoPFX; }
-    void SetArquivoPFX(const QString& v);          // forwards
+    void SetArquivoPFX(const QString& v); // forwards
     QByteArray DadosPFX() const { return FDadosPFX; }
-    void SetDadosPFX(const QByteArray& v);         // forwards
+    void SetDadosPFX(const QByteArray& v); // forwards
     QString NumeroSerie() const { return FNumeroSerie; }
-    void SetNumeroSerie(const QString& v);         // forwards, normalised
+    void SetNumeroSerie(const QString& v); // forwards, normalised
     // Held enciphered under a key of this object; reading deciphers.
     QByteArray Senha() const;
-    void SetSenha(const QByteArray& v);            // forwards the plain value
+    void SetSenha(const QByteArray& v); // forwards the plain value
     bool VerificarValidade() const { return FVerificarValidade; }
     void SetVerificarValidade(bool v) { FVerificarValidade = v; }
 

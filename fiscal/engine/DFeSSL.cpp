@@ -30,7 +30,10 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-[[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
+[[noreturn]] void raise(const QString& msg)
+{
+    throw EFiscDFeException(msg);
+}
 
 QByteArray formatarSaida(const QByteArray& bin, TSSLHashOutput modo)
 {
@@ -58,14 +61,21 @@ QByteArray listaParaBytes(const QStringList& l)
 const char* nomeOpenSSLDigest(TSSLDgst d)
 {
     switch (d) {
-    case dgstMD2: return "md2";
-    case dgstMD4: return "md4";
-    case dgstMD5: return "md5";
-    case dgstRMD160: return "ripemd160";
+    case dgstMD2:
+        return "md2";
+    case dgstMD4:
+        return "md4";
+    case dgstMD5:
+        return "md5";
+    case dgstRMD160:
+        return "ripemd160";
     case dgstSHA:
-    case dgstSHA1: return "sha1";
-    case dgstSHA256: return "sha256";
-    case dgstSHA512: return "sha512";
+    case dgstSHA1:
+        return "sha1";
+    case dgstSHA256:
+        return "sha256";
+    case dgstSHA512:
+        return "sha512";
     }
     return "sha1";
 }
@@ -107,26 +117,26 @@ QString TDFeSSLXmlSignClass::Assinar(const QString&, const QString&, const QStri
 }
 
 QString TDFeSSLXmlSignClass::AssinarDocumento(const TFiscXmlDocument& Documento, const QString& docElement,
-                                             const QString& infElement, const QString& SignatureNode,
-                                             const QString& SelectionNamespaces, const QString& IdSignature,
-                                             const QString& IdAttr, const QString& IdSignatureValue)
+                                              const QString& infElement, const QString& SignatureNode,
+                                              const QString& SelectionNamespaces, const QString& IdSignature,
+                                              const QString& IdAttr, const QString& IdSignatureValue)
 {
     return Assinar(QString::fromUtf8(Documento.Xml()), docElement, infElement, SignatureNode, SelectionNamespaces,
                    IdSignature, IdAttr, IdSignatureValue);
 }
 
 QString TDFeSSLXmlSignClass::AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
-                                                   const QString& infElement, const QString& SignatureNode,
-                                                   const QString& SelectionNamespaces, const QString& IdSignature,
-                                                   const QString& IdAttr, const QString& IdSignatureValue)
+                                                    const QString& infElement, const QString& SignatureNode,
+                                                    const QString& SelectionNamespaces, const QString& IdSignature,
+                                                    const QString& IdAttr, const QString& IdSignatureValue)
 {
     struct Limpar
     {
         TFiscXmlDocument& d;
         ~Limpar() { d.Clear(); }
     } limpar{Documento};
-    return AssinarDocumento(Documento, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature,
-                            IdAttr, IdSignatureValue);
+    return AssinarDocumento(Documento, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature, IdAttr,
+                            IdSignatureValue);
 }
 
 bool TDFeSSLXmlSignClass::Validar(const QString&, const QString&, QString&)
@@ -134,8 +144,8 @@ bool TDFeSSLXmlSignClass::Validar(const QString&, const QString&, QString&)
     raise(QStringLiteral("\"Validar\" não suportado em: ") + ClassName());
 }
 
-bool TDFeSSLXmlSignClass::VerificarAssinatura(const QString&, QString&, const QString&, const QString&,
-                                              const QString&, const QString&, const QString&, TDadosCertificado*)
+bool TDFeSSLXmlSignClass::VerificarAssinatura(const QString&, QString&, const QString&, const QString&, const QString&,
+                                              const QString&, const QString&, TDadosCertificado*)
 {
     raise(QStringLiteral("\"ValidarAssinatura\" não suportado em: ") + ClassName());
 }
@@ -145,25 +155,18 @@ TSSLDgst TDFeSSLXmlSignClass::GetSignDigestAlgorithm(const QString& ConteudoXML)
     auto procurar = [&](const QString& ns) -> QString {
         const QString alvo = QStringLiteral("SignatureMethod Algorithm=\"") + ns + QLatin1Char('#');
         const int p = ConteudoXML.indexOf(alvo);
-        if (p < 0)
-            return {};
+        if (p < 0) return {};
         const int ini = p + alvo.size();
         const int fim = ConteudoXML.indexOf(QLatin1Char('"'), ini);
-        if (fim < 0)
-            return {};
+        if (fim < 0) return {};
         return ConteudoXML.mid(ini, fim - ini).toLower();
     };
     QString nome = procurar(QStringLiteral("http://www.w3.org/2000/09/xmldsig"));
-    if (nome.isEmpty())
-        nome = procurar(QStringLiteral("http://www.w3.org/2001/04/xmldsig-more"));
-    if (nome.isEmpty())
-        raise(QStringLiteral("Não foi possivel recuperar o \"Digest Algorithm\" do XML"));
-    if (nome == QLatin1String("rsa-sha1"))
-        return dgstSHA1;
-    if (nome == QLatin1String("rsa-sha256"))
-        return dgstSHA256;
-    if (nome == QLatin1String("rsa-sha512"))
-        return dgstSHA512;
+    if (nome.isEmpty()) nome = procurar(QStringLiteral("http://www.w3.org/2001/04/xmldsig-more"));
+    if (nome.isEmpty()) raise(QStringLiteral("Não foi possivel recuperar o \"Digest Algorithm\" do XML"));
+    if (nome == QLatin1String("rsa-sha1")) return dgstSHA1;
+    if (nome == QLatin1String("rsa-sha256")) return dgstSHA256;
+    if (nome == QLatin1String("rsa-sha512")) return dgstSHA512;
     raise(QStringLiteral("Digest Algorithm, \"%1\" não suportado").arg(nome));
 }
 
@@ -188,8 +191,7 @@ struct TDFeSSL::SendState
     {
         std::unique_lock lk(m);
         cv.wait(lk, [&] { return owner == 0 || (abandonado && abandonado->load()); });
-        if (abandonado && abandonado->load())
-            return 0;
+        if (abandonado && abandonado->load()) return 0;
         owner = nextToken++;
         return owner;
     }
@@ -198,8 +200,7 @@ struct TDFeSSL::SendState
     {
         {
             std::lock_guard lk(m);
-            if (token == 0 || owner != token)
-                return;
+            if (token == 0 || owner != token) return;
             owner = 0;
         }
         cv.notify_all();
@@ -346,8 +347,7 @@ std::unique_ptr<TDFeSSLXmlSignClass> TDFeSSL::CriarSSLXmlSignClass(TSSLXmlSignLi
 
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib v)
 {
-    if (v == FSSLCryptLib)
-        return;
+    if (v == FSSLCryptLib) return;
     if (v == cryCapicom)
         raise(QStringLiteral("Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"));
     auto nova = CriarSSLCryptClass(v);
@@ -368,8 +368,7 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib v)
 
 void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v)
 {
-    if (v == FSSLHttpLib)
-        return;
+    if (v == FSSLHttpLib) return;
     AguardarEnvios();
     const TSSLHttpLib anterior = FSSLHttpLib;
     FSSLHttpLib = v; // a transport may read the setting while it is created
@@ -389,8 +388,7 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v)
 
 void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v)
 {
-    if (v == FSSLXmlSignLib)
-        return;
+    if (v == FSSLXmlSignLib) return;
     switch (v) {
     case xsXmlSec:
         raise(QStringLiteral("Suporte a \"xsXmlSec\" foi desativado por compilação {$DEFINE DFE_SEM_OPENSSL} ou "
@@ -404,8 +402,7 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v)
         break;
     }
     auto nova = CriarSSLXmlSignClass(v);
-    if (!nova)
-        raise(QStringLiteral("Suporte a \"%1\" não disponível nesta plataforma").arg(SSLXmlSignLibNome(v)));
+    if (!nova) raise(QStringLiteral("Suporte a \"%1\" não disponível nesta plataforma").arg(SSLXmlSignLibNome(v)));
     FSSLXmlSignClass = std::move(nova);
     FSSLXmlSignLib = v;
 }
@@ -414,8 +411,7 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v)
 
 void TDFeSSL::SetArquivoPFX(const QString& v)
 {
-    if (v == FArquivoPFX)
-        return;
+    if (v == FArquivoPFX) return;
     FArquivoPFX = v;
     if (!v.isEmpty()) {
         FNumeroSerie.clear();
@@ -426,8 +422,7 @@ void TDFeSSL::SetArquivoPFX(const QString& v)
 
 void TDFeSSL::SetDadosPFX(const QByteArray& v)
 {
-    if (v == FDadosPFX)
-        return;
+    if (v == FDadosPFX) return;
     FDadosPFX = v;
     if (!v.isEmpty()) {
         FArquivoPFX.clear();
@@ -439,8 +434,7 @@ void TDFeSSL::SetDadosPFX(const QByteArray& v)
 
 void TDFeSSL::SetURLPFX(const QString& v)
 {
-    if (v == FURLPFX)
-        return;
+    if (v == FURLPFX) return;
     FURLPFX = v;
     if (!v.isEmpty()) {
         FNumeroSerie.clear();
@@ -451,8 +445,7 @@ void TDFeSSL::SetURLPFX(const QString& v)
 
 void TDFeSSL::SetNumeroSerie(const QString& v)
 {
-    if (v == FNumeroSerie)
-        return;
+    if (v == FNumeroSerie) return;
     QString n = v;
     n.remove(QLatin1Char(' '));
     FNumeroSerie = n.toUpper().trimmed();
@@ -486,12 +479,14 @@ QByteArray TDFeSSL::Embaralhar(const QByteArray& dados, const QByteArray& chave)
     return r;
 }
 
-QByteArray TDFeSSL::Senha() const { return Embaralhar(FSenha, FChaveSenha); }
+QByteArray TDFeSSL::Senha() const
+{
+    return Embaralhar(FSenha, FChaveSenha);
+}
 
 void TDFeSSL::SetSenha(const QByteArray& v)
 {
-    if (!FChaveSenha.isEmpty() && Embaralhar(v, FChaveSenha) == FSenha)
-        return;
+    if (!FChaveSenha.isEmpty() && Embaralhar(v, FChaveSenha) == FSenha) return;
     FChaveSenha = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLatin1();
     FSenha = Embaralhar(v, FChaveSenha);
     DescarregarCertificado();
@@ -499,45 +494,48 @@ void TDFeSSL::SetSenha(const QByteArray& v)
 
 // --- certificate ----------------------------------------------------------------------------
 
-void TDFeSSL::CarregarCertificado() { FSSLCryptClass->CarregarCertificado(); }
+void TDFeSSL::CarregarCertificado()
+{
+    FSSLCryptClass->CarregarCertificado();
+}
 
-void TDFeSSL::CarregarCertificadoSeNecessario() { FSSLCryptClass->CarregarCertificadoSeNecessario(); }
+void TDFeSSL::CarregarCertificadoSeNecessario()
+{
+    FSSLCryptClass->CarregarCertificadoSeNecessario();
+}
 
 void TDFeSSL::DescarregarCertificado()
 {
-    if (FSSLCryptClass)
-        FSSLCryptClass->DescarregarCertificado();
+    if (FSSLCryptClass) FSSLCryptClass->DescarregarCertificado();
 }
 
-void TDFeSSL::LerCertificadosStore() { FSSLCryptClass->LerCertificadosStore(); }
+void TDFeSSL::LerCertificadosStore()
+{
+    FSSLCryptClass->LerCertificadosStore();
+}
 
 QString TDFeSSL::SelecionarCertificado()
 {
     const QString serie = FSSLCryptClass->SelecionarCertificado();
-    if (!serie.isEmpty())
-        CarregarCertificado();
+    if (!serie.isEmpty()) CarregarCertificado();
     return serie;
 }
 
 bool TDFeSSL::CarregarCertificadoPublico(const QString& DadosX509Base64)
 {
     DescarregarCertificado();
-    if (DadosX509Base64.isEmpty())
-        return false;
+    if (DadosX509Base64.isEmpty()) return false;
     return FSSLCryptClass->CarregarCertificadoPublico(DadosX509Base64);
 }
 
 void TDFeSSL::ValidarCNPJCertificado(const QString& CNPJDocumento)
 {
     const QString doc = FiscTexto::SomenteLetrasEDigitos(CNPJDocumento, true);
-    if (doc.size() != 14)
-        return;
+    if (doc.size() != 14) return;
     const QString cert = FiscTexto::SomenteLetrasEDigitos(CertCNPJ(), true);
-    if (cert.size() != 14)
-        return;
+    if (cert.size() != 14) return;
     QString erro;
-    if (!Validadores::ValidarCNPJ(doc, &erro))
-        raise(QStringLiteral("Erro CNPJ Documento: ") + erro);
+    if (!Validadores::ValidarCNPJ(doc, &erro)) raise(QStringLiteral("Erro CNPJ Documento: ") + erro);
     if (doc.left(8) != cert.left(8))
         raise(QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
 }
@@ -548,35 +546,71 @@ void* TDFeSSL::CertContextWinApi()
     return FSSLCryptClass->GetCertContextWinApi();
 }
 
-bool TDFeSSL::CertificadoLido() const { return FSSLCryptClass && FSSLCryptClass->CertificadoLido(); }
-QString TDFeSSL::CertNumeroSerie() { return FSSLCryptClass->GetCertNumeroSerie(); }
-QDateTime TDFeSSL::CertDataVenc() { return FSSLCryptClass->GetCertDataVenc(); }
-QString TDFeSSL::CertCertificadora() { return FSSLCryptClass->GetCertCertificadora(); }
-QString TDFeSSL::CertIssuerName() { return FSSLCryptClass->GetCertIssuerName(); }
-QString TDFeSSL::CertSubjectName() { return FSSLCryptClass->GetCertSubjectName(); }
-QString TDFeSSL::CertRazaoSocial() { return FSSLCryptClass->GetCertRazaoSocial(); }
-QString TDFeSSL::CertCNPJ() { return FSSLCryptClass->GetCertCNPJ(); }
-TSSLTipoCertificado TDFeSSL::CertTipo() { return FSSLCryptClass->GetCertTipo(); }
-TDadosCertificado& TDFeSSL::DadosCertificado() { return FSSLCryptClass->DadosCertificado(); }
-TListaCertificados& TDFeSSL::ListaCertificados() { return FSSLCryptClass->ListaCertificados(); }
-int TDFeSSL::HTTPResultCode() const { return FSSLHttpClass->HTTPResultCode(); }
-int TDFeSSL::InternalErrorCode() const { return FSSLHttpClass->InternalErrorCode(); }
+bool TDFeSSL::CertificadoLido() const
+{
+    return FSSLCryptClass && FSSLCryptClass->CertificadoLido();
+}
+QString TDFeSSL::CertNumeroSerie()
+{
+    return FSSLCryptClass->GetCertNumeroSerie();
+}
+QDateTime TDFeSSL::CertDataVenc()
+{
+    return FSSLCryptClass->GetCertDataVenc();
+}
+QString TDFeSSL::CertCertificadora()
+{
+    return FSSLCryptClass->GetCertCertificadora();
+}
+QString TDFeSSL::CertIssuerName()
+{
+    return FSSLCryptClass->GetCertIssuerName();
+}
+QString TDFeSSL::CertSubjectName()
+{
+    return FSSLCryptClass->GetCertSubjectName();
+}
+QString TDFeSSL::CertRazaoSocial()
+{
+    return FSSLCryptClass->GetCertRazaoSocial();
+}
+QString TDFeSSL::CertCNPJ()
+{
+    return FSSLCryptClass->GetCertCNPJ();
+}
+TSSLTipoCertificado TDFeSSL::CertTipo()
+{
+    return FSSLCryptClass->GetCertTipo();
+}
+TDadosCertificado& TDFeSSL::DadosCertificado()
+{
+    return FSSLCryptClass->DadosCertificado();
+}
+TListaCertificados& TDFeSSL::ListaCertificados()
+{
+    return FSSLCryptClass->ListaCertificados();
+}
+int TDFeSSL::HTTPResultCode() const
+{
+    return FSSLHttpClass->HTTPResultCode();
+}
+int TDFeSSL::InternalErrorCode() const
+{
+    return FSSLHttpClass->InternalErrorCode();
+}
 
 // --- digests ------------------------------------------------------------------------------
 
 QByteArray TDFeSSL::CalcHash(QIODevice* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
 {
-    if (!AStream)
-        raise(QStringLiteral("Stream inválido"));
-    if (AStream->size() == 0)
-        raise(QStringLiteral("Stream vazio"));
+    if (!AStream) raise(QStringLiteral("Stream inválido"));
+    if (AStream->size() == 0) raise(QStringLiteral("Stream vazio"));
     return formatarSaida(FSSLCryptClass->CalcHash(*AStream, Digest, Assina), ModoSaida);
 }
 
 QByteArray TDFeSSL::CalcHash(const QByteArray& BinaryString, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
 {
-    if (BinaryString.isEmpty())
-        raise(QStringLiteral("Stream vazio"));
+    if (BinaryString.isEmpty()) raise(QStringLiteral("Stream vazio"));
     return formatarSaida(FSSLCryptClass->CalcHashBytes(BinaryString, Digest, Assina), ModoSaida);
 }
 
@@ -588,19 +622,15 @@ QByteArray TDFeSSL::CalcHash(const QStringList& AStringList, TSSLDgst Digest, TS
 QByteArray TDFeSSL::CalcHashArquivo(const QString& NomeArquivo, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
 {
     QFile f(NomeArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        raise(QStringLiteral("Arquivo: %1 não encontrado").arg(NomeArquivo));
+    if (!f.open(QIODevice::ReadOnly)) raise(QStringLiteral("Arquivo: %1 não encontrado").arg(NomeArquivo));
     return CalcHash(&f, Digest, ModoSaida, Assina);
 }
 
 bool TDFeSSL::ValidarHash(QIODevice* AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado)
 {
-    if (!AStream)
-        raise(QStringLiteral("Stream inválido"));
-    if (AStream->size() == 0)
-        raise(QStringLiteral("Stream vazio"));
-    if (Hash.isEmpty())
-        raise(QStringLiteral("Hash vazio"));
+    if (!AStream) raise(QStringLiteral("Stream inválido"));
+    if (AStream->size() == 0) raise(QStringLiteral("Stream vazio"));
+    if (Hash.isEmpty()) raise(QStringLiteral("Hash vazio"));
     return FSSLCryptClass->ValidarHash(*AStream, Digest, Hash, Assinado);
 }
 
@@ -622,25 +652,24 @@ QByteArray TDFeSSL::CalcHMAC(const QByteArray& BinaryString, const QByteArray& A
     // OpenSSL's HMAC uses the block size of each digest (128 bytes for SHA-512).
     const char* nome = nomeOpenSSLDigest(Digest);
     EVP_MD* md = EVP_MD_fetch(nullptr, nome, nullptr);
-    if (!md)
-        raise(QStringLiteral("Erro ao carregar Digest: %1").arg(QString::fromLatin1(nome)));
+    if (!md) raise(QStringLiteral("Erro ao carregar Digest: %1").arg(QString::fromLatin1(nome)));
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     static const unsigned char vazio = 0;
     const unsigned char* chave = AKey.isEmpty() ? &vazio : reinterpret_cast<const unsigned char*>(AKey.constData());
-    const unsigned char* r = HMAC(md, chave, int(AKey.size()), reinterpret_cast<const unsigned char*>(BinaryString.constData()),
-                                  size_t(BinaryString.size()), out, &len);
+    const unsigned char* r =
+        HMAC(md, chave, int(AKey.size()), reinterpret_cast<const unsigned char*>(BinaryString.constData()),
+             size_t(BinaryString.size()), out, &len);
     EVP_MD_free(md);
-    if (!r)
-        raise(QStringLiteral("Erro ao calcular HMAC"));
+    if (!r) raise(QStringLiteral("Erro ao calcular HMAC"));
     return QByteArray(reinterpret_cast<const char*>(out), int(len));
 }
 
 // --- XML ------------------------------------------------------------------------------------
 
 QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
-                         const QString& SignatureNode, const QString& SelectionNamespaces,
-                         const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue)
+                         const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+                         const QString& IdAttr, const QString& IdSignatureValue)
 {
     QString declaracao;
     {
@@ -649,16 +678,14 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
         if (pEnc >= 0 && ini.indexOf(QLatin1String("utf-8"), pEnc) >= 0) {
             const int a = ConteudoXML.indexOf(QLatin1String("<?"));
             const int b = a >= 0 ? ConteudoXML.indexOf(QLatin1String("?>"), a) : -1;
-            if (a >= 0 && b >= 0)
-                declaracao = ConteudoXML.mid(a, b + 2 - a);
+            if (a >= 0 && b >= 0) declaracao = ConteudoXML.mid(a, b + 2 - a);
         }
     }
 
     if (AntesDeAssinar) {
         QString copia = ConteudoXML;
         AntesDeAssinar(copia, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature);
-        if (copia != ConteudoXML)
-            return copia;
+        if (copia != ConteudoXML) return copia;
     }
 
     QString r = FSSLXmlSignClass->Assinar(ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces,
@@ -675,8 +702,8 @@ QString TDFeSSL::Assinar(const QString& ConteudoXML, const QString& docElement, 
 }
 
 QString TDFeSSL::Assinar(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
-                         const QString& SignatureNode, const QString& SelectionNamespaces,
-                         const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue)
+                         const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+                         const QString& IdAttr, const QString& IdSignatureValue)
 {
     if (AntesDeAssinar)
         return Assinar(QString::fromUtf8(Documento.Xml()), docElement, infElement, SignatureNode, SelectionNamespaces,
@@ -686,8 +713,8 @@ QString TDFeSSL::Assinar(const TFiscXmlDocument& Documento, const QString& docEl
 }
 
 QString TDFeSSL::Assinar(TFiscXmlDocument&& Documento, const QString& docElement, const QString& infElement,
-                         const QString& SignatureNode, const QString& SelectionNamespaces,
-                         const QString& IdSignature, const QString& IdAttr, const QString& IdSignatureValue)
+                         const QString& SignatureNode, const QString& SelectionNamespaces, const QString& IdSignature,
+                         const QString& IdAttr, const QString& IdSignatureValue)
 {
     if (AntesDeAssinar) {
         QString texto;
@@ -707,8 +734,7 @@ QString TDFeSSL::Assinar(TFiscXmlDocument&& Documento, const QString& docElement
 
 bool TDFeSSL::Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro)
 {
-    if (ArqSchema.isEmpty())
-        raise(QStringLiteral("Arquivo de Schema não especificado"));
+    if (ArqSchema.isEmpty()) raise(QStringLiteral("Arquivo de Schema não especificado"));
     if (!QFileInfo::exists(ArqSchema))
         raise(QStringLiteral("Arquivo ") + kCRLF + ArqSchema + kCRLF + QStringLiteral("Não encontrado"));
     MsgErro.clear();
@@ -720,13 +746,16 @@ bool TDFeSSL::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, 
                                   const QString& IdSignature, const QString& IdAttr, TDadosCertificado* Signatario)
 {
     MsgErro.clear();
-    return FSSLXmlSignClass->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode,
-                                                 SelectionNamespaces, IdSignature, IdAttr, Signatario);
+    return FSSLXmlSignClass->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode, SelectionNamespaces,
+                                                 IdSignature, IdAttr, Signatario);
 }
 
 // --- HTTP -----------------------------------------------------------------------------------
 
-void TDFeSSL::HTTPMethod(const QString& AMethod, const QString& AURL) { FSSLHttpClass->HTTPMethod(AMethod, AURL); }
+void TDFeSSL::HTTPMethod(const QString& AMethod, const QString& AURL)
+{
+    FSSLHttpClass->HTTPMethod(AMethod, AURL);
+}
 
 QByteArray TDFeSSL::HTTPGet(const QString& AURL)
 {
@@ -746,8 +775,7 @@ QByteArray TDFeSSL::HTTPPost(const QByteArray& ADataToSend, const QString& AURL)
 QString TDFeSSL::Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,
                         const QString& AMimeType, const QString& AAuthorizationHeader, bool AValidateReturnCode)
 {
-    if (FUseCertificateHTTP)
-        CarregarCertificadoSeNecessario();
+    if (FUseCertificateHTTP) CarregarCertificadoSeNecessario();
     const QString mime = AMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : AMimeType;
     const QByteArray corpo = ConteudoXML.toUtf8();
 
@@ -772,16 +800,14 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
                                  const QString& AMimeType, const QString& AAuthorizationHeader,
                                  bool AValidateReturnCode)
 {
-    if (conteudo.isEmpty() || AURL.isEmpty())
-        raise(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
+    if (conteudo.isEmpty() || AURL.isEmpty()) raise(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
 
     using Clock = std::chrono::steady_clock;
     const auto prazo = Clock::now() + std::chrono::milliseconds(std::max(0, FTimeOut));
 
     auto job = std::make_shared<SendJob>();
     job->http = CriarSSLHttpClass(FSSLHttpLib);
-    if (!job->http)
-        raise(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
+    if (!job->http) raise(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
 
     std::shared_ptr<SendState> send = FSend;
     {
@@ -801,8 +827,7 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
                     registrado = true;
                 }
             }
-            if (token != 0 && !registrado)
-                send->release(token);
+            if (token != 0 && !registrado) send->release(token);
 
             QByteArray resposta;
             QString erro;
@@ -846,9 +871,9 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         std::unique_lock lk(job->m);
         while (!(feito = job->feito())) {
             const auto agora = Clock::now();
-            if (agora > prazo)
-                break;
-            job->cv.wait_until(lk, std::min(prazo + std::chrono::milliseconds(1), agora + std::chrono::milliseconds(50)));
+            if (agora > prazo) break;
+            job->cv.wait_until(lk,
+                               std::min(prazo + std::chrono::milliseconds(1), agora + std::chrono::milliseconds(50)));
         }
     }
 
@@ -867,15 +892,13 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         FSSLHttpClass->SetResultCodes(http, interno);
         // The transport's own time-out may end the request a moment before the deadline
         // does: either way the caller sees one time-out.
-        if (interno == 10060 && resposta.isEmpty())
-            erro.clear();
+        if (interno == 10060 && resposta.isEmpty()) erro.clear();
     } else {
         // Abandon the request: it loses the send lock now, and is cut short.
         job->abandonado.store(true);
         {
             std::lock_guard lk(send->m);
-            if (job->token != 0 && send->owner == job->token)
-                send->owner = 0;
+            if (job->token != 0 && send->owner == job->token) send->owner = 0;
         }
         send->cv.notify_all();
         job->http->Abortar();
@@ -883,9 +906,7 @@ QString TDFeSSL::EnviarPorThread(const QByteArray& conteudo, const QString& AURL
         FSSLHttpClass->SetResultCodes(0, 10060);
     }
 
-    if (!erro.isEmpty())
-        raise(QStringLiteral("Erro na thread de envio: ") + erro);
-    if (resposta.isEmpty())
-        raise(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
+    if (!erro.isEmpty()) raise(QStringLiteral("Erro na thread de envio: ") + erro);
+    if (resposta.isEmpty()) raise(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
     return QString::fromUtf8(resposta);
 }

@@ -58,10 +58,10 @@ public:
                                            const QString& IdAttr, const QString& IdSignatureValue);
     [[nodiscard]] virtual bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     // Signatario (optional) receives the data of the certificate that made the signature.
-    [[nodiscard]] virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
-                                     const QString& SignatureNode, const QString& SelectionNamespaces,
-                                     const QString& IdSignature, const QString& IdAttr,
-                                     TDadosCertificado* Signatario);
+    [[nodiscard]] virtual bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro,
+                                                   const QString& infElement, const QString& SignatureNode,
+                                                   const QString& SelectionNamespaces, const QString& IdSignature,
+                                                   const QString& IdAttr, TDadosCertificado* Signatario);
 
     // Digest named by the SignatureMethod of a signed XML text.
     static TSSLDgst GetSignDigestAlgorithm(const QString& ConteudoXML);
@@ -92,22 +92,19 @@ public:
 
     QString Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
-                    const QString& IdSignature = {}, const QString& IdAttr = {},
-                    const QString& IdSignatureValue = {});
+                    const QString& IdSignature = {}, const QString& IdAttr = {}, const QString& IdSignatureValue = {});
     // Signs the document a writer built without reading its text back: the same result as
     // Assinar of the document's text (with AntesDeAssinar set, that text goes through it).
     QString Assinar(const TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
-                    const QString& IdSignature = {}, const QString& IdAttr = {},
-                    const QString& IdSignatureValue = {});
+                    const QString& IdSignature = {}, const QString& IdAttr = {}, const QString& IdSignatureValue = {});
     // The same, handing the document's tree over to the signer (ssl.Assinar(std::move(w.Document()),
     // ...)): nothing is copied, and the document is left without root whether signing succeeded
     // or raised (a writer builds its next document in it as before). What the signed text needs
     // afterwards comes from the result.
     QString Assinar(TFiscXmlDocument&& Documento, const QString& docElement, const QString& infElement,
                     const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
-                    const QString& IdSignature = {}, const QString& IdAttr = {},
-                    const QString& IdSignatureValue = {});
+                    const QString& IdSignature = {}, const QString& IdAttr = {}, const QString& IdSignatureValue = {});
     // Sends one request under the send lock and returns the response body (UTF-8 decoded). With
     // TimeOutPorThread the same request runs on a worker thread and the caller waits at most TimeOut ms.
     QString Enviar(const QString& ConteudoXML, const QString& AURL, const QString& ASoapAction,
@@ -118,9 +115,9 @@ public:
     QByteArray HTTPPost(const QByteArray& ADataToSend, const QString& AURL);
     [[nodiscard]] bool Validar(const QString& ConteudoXML, const QString& ArqSchema, QString& MsgErro);
     [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement = {},
-                             const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
-                             const QString& IdSignature = {}, const QString& IdAttr = {},
-                             TDadosCertificado* Signatario = nullptr);
+                                           const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
+                                           const QString& IdSignature = {}, const QString& IdAttr = {},
+                                           TDadosCertificado* Signatario = nullptr);
 
     QByteArray CalcHash(QIODevice* AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida = outHexa, bool Assina = false);
     QByteArray CalcHash(const QByteArray& BinaryString, TSSLDgst Digest, TSSLHashOutput ModoSaida = outHexa,
@@ -130,8 +127,10 @@ public:
     QByteArray CalcHashArquivo(const QString& NomeArquivo, TSSLDgst Digest, TSSLHashOutput ModoSaida = outHexa,
                                bool Assina = false);
     [[nodiscard]] bool ValidarHash(QIODevice* AStream, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
-    [[nodiscard]] bool ValidarHash(const QByteArray& SourceString, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
-    [[nodiscard]] bool ValidarHash(const QStringList& AStringList, TSSLDgst Digest, const QByteArray& Hash, bool Assinado = false);
+    [[nodiscard]] bool ValidarHash(const QByteArray& SourceString, TSSLDgst Digest, const QByteArray& Hash,
+                                   bool Assinado = false);
+    [[nodiscard]] bool ValidarHash(const QStringList& AStringList, TSSLDgst Digest, const QByteArray& Hash,
+                                   bool Assinado = false);
     // Binary HMAC (RFC 2104) of the data with the key.
     QByteArray CalcHMAC(const QByteArray& BinaryString, const QByteArray& AKey, TSSLDgst Digest);
 

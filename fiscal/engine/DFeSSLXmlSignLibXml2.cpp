@@ -38,17 +38,19 @@ const QString kUriEnveloped = QStringLiteral("http://www.w3.org/2000/09/xmldsig#
 const QString kErroParse = QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
 const QString kErroRaiz = QStringLiteral("Erro: Falha ao localizar o nó Raiz");
 const QString kErroNoAssinatura = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
-const QString kErroQuebraLinha =
-    QStringLiteral("Conteúdo do XML com quebra de linha (CR/LF) não pode ser assinado");
+const QString kErroQuebraLinha = QStringLiteral("Conteúdo do XML com quebra de linha (CR/LF) não pode ser assinado");
 
-[[noreturn]] void raise(const QString& msg) { throw EFiscDFeException(msg); }
+[[noreturn]] void raise(const QString& msg)
+{
+    throw EFiscDFeException(msg);
+}
 
 using FiscLibXml2::fromX;
 using FiscLibXml2::initLibXml;
 using FiscLibXml2::takeX;
 using FiscLibXml2::X;
-using FiscXmlSerializacao::Bytes;
 using FiscXmlSerializacao::bufferDaThread;
+using FiscXmlSerializacao::Bytes;
 using FiscXmlSerializacao::C14NDireto;
 using FiscXmlSerializacao::canonizar;
 using FiscXmlSerializacao::SerializacaoDireta;
@@ -69,15 +71,17 @@ struct UltimoErro
 
     void de(const xmlError* e)
     {
-        if (!e || e->code == 0)
-            return;
+        if (!e || e->code == 0) return;
         tem = true;
         codigo = e->code;
         mensagem = e->message ? QString::fromUtf8(e->message).trimmed() : QString();
     }
 };
 
-void capturarErro(void* ud, xmlErrorPtr e) { static_cast<UltimoErro*>(ud)->de(e); }
+void capturarErro(void* ud, xmlErrorPtr e)
+{
+    static_cast<UltimoErro*>(ud)->de(e);
+}
 
 // The element's place in the document: local names from the root, with the position among
 // siblings of the same name when there are several ("/NFe/infNFe/det[2]/prod/NCM").
@@ -91,9 +95,9 @@ QString caminhoDoNo(xmlNodePtr no)
             if (s->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(s->name), nome) == 0)
                 ++pos, ++total;
         for (xmlNodePtr s = n->next; s && total == 1; s = s->next)
-            if (s->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(s->name), nome) == 0)
-                ++total;
-        partes.prepend(total > 1 ? QStringLiteral("%1[%2]").arg(QString::fromUtf8(nome)).arg(pos) : QString::fromUtf8(nome));
+            if (s->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(s->name), nome) == 0) ++total;
+        partes.prepend(total > 1 ? QStringLiteral("%1[%2]").arg(QString::fromUtf8(nome)).arg(pos)
+                                 : QString::fromUtf8(nome));
     }
     return QLatin1Char('/') + partes.join(QLatin1Char('/'));
 }
@@ -107,41 +111,37 @@ struct ErrosValidacao
 
     void de(const xmlError* e)
     {
-        if (!e || e->code == 0)
-            return;
-        if (++total > kMaximo)
-            return;
+        if (!e || e->code == 0) return;
+        if (++total > kMaximo) return;
         auto* no = static_cast<xmlNodePtr>(e->node);
         const bool eElemento = no && no->type == XML_ELEMENT_NODE;
         const long linha = e->line > 0 ? e->line : (eElemento ? xmlGetLineNo(no) : -1);
         QString r = QStringLiteral("Linha %1").arg(linha > 0 ? linha : 0);
-        if (eElemento)
-            r += QStringLiteral(", elemento ") + caminhoDoNo(no);
+        if (eElemento) r += QStringLiteral(", elemento ") + caminhoDoNo(no);
         r += QStringLiteral(": ") + QString::number(e->code);
-        if (e->message)
-            r += QStringLiteral(" - ") + QString::fromUtf8(e->message).trimmed();
+        if (e->message) r += QStringLiteral(" - ") + QString::fromUtf8(e->message).trimmed();
         linhas.append(r);
     }
 
     QString texto() const
     {
         QString r = linhas.join(QStringLiteral("\r\n"));
-        if (total > kMaximo)
-            r += QStringLiteral("\r\n... e mais %1 erros").arg(total - kMaximo);
+        if (total > kMaximo) r += QStringLiteral("\r\n... e mais %1 erros").arg(total - kMaximo);
         return r;
     }
 };
 
-void capturarErroValidacao(void* ud, xmlErrorPtr e) { static_cast<ErrosValidacao*>(ud)->de(e); }
+void capturarErroValidacao(void* ud, xmlErrorPtr e)
+{
+    static_cast<ErrosValidacao*>(ud)->de(e);
+}
 
 // The text followed by " --> " + code and " - " + message of the last error, when there is one.
 QString detalhe(const QString& texto, const UltimoErro& e)
 {
-    if (!e.tem)
-        return texto;
+    if (!e.tem) return texto;
     QString r = texto + QStringLiteral(" --> ") + QString::number(e.codigo);
-    if (!e.mensagem.isEmpty())
-        r += QStringLiteral(" - ") + e.mensagem;
+    if (!e.mensagem.isEmpty()) r += QStringLiteral(" - ") + e.mensagem;
     return r;
 }
 
@@ -158,8 +158,7 @@ DocPtr parseSeguro(const QByteArray& xml, UltimoErro& erro)
         erro.de(xmlGetLastError());
         if (!erro.tem || e.Message().contains(QLatin1String("DOCTYPE"))) {
             erro.tem = true;
-            if (erro.codigo == 0)
-                erro.codigo = XML_ERR_USER_STOP;
+            if (erro.codigo == 0) erro.codigo = XML_ERR_USER_STOP;
             erro.mensagem = e.Message();
         }
     }
@@ -174,12 +173,9 @@ QString semPrefixo(const QString& nome)
 
 bool noFoiEncontrado(xmlNodePtr n, const QByteArray& nome, const char* nsUri)
 {
-    if (!n || n->type != XML_ELEMENT_NODE || !n->name)
-        return false;
-    if (std::strcmp(reinterpret_cast<const char*>(n->name), nome.constData()) != 0)
-        return false;
-    if (nsUri)
-        return n->ns && n->ns->href && std::strcmp(reinterpret_cast<const char*>(n->ns->href), nsUri) == 0;
+    if (!n || n->type != XML_ELEMENT_NODE || !n->name) return false;
+    if (std::strcmp(reinterpret_cast<const char*>(n->name), nome.constData()) != 0) return false;
+    if (nsUri) return n->ns && n->ns->href && std::strcmp(reinterpret_cast<const char*>(n->ns->href), nsUri) == 0;
     return true;
 }
 
@@ -189,16 +185,13 @@ xmlNodePtr lookUpUtf8(xmlNodePtr inicio, const QByteArray& n, const char* nsUri)
 {
     xmlNodePtr cur = inicio;
     while (cur) {
-        if (noFoiEncontrado(cur, n, nsUri))
-            return cur;
+        if (noFoiEncontrado(cur, n, nsUri)) return cur;
         if (cur->type == XML_ELEMENT_NODE && cur->children) {
             cur = cur->children;
             continue;
         }
-        while (cur && cur != inicio && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == inicio)
-            return nullptr;
+        while (cur && cur != inicio && !cur->next) cur = cur->parent;
+        if (!cur || cur == inicio) return nullptr;
         cur = cur->next;
     }
     return nullptr;
@@ -207,18 +200,19 @@ xmlNodePtr lookUpUtf8(xmlNodePtr inicio, const QByteArray& n, const char* nsUri)
 // The same by name; an empty name gives the start node.
 xmlNodePtr lookUp(xmlNodePtr inicio, const QString& nome, const char* nsUri = nullptr)
 {
-    if (!inicio || nome.trimmed().isEmpty())
-        return inicio;
+    if (!inicio || nome.trimmed().isEmpty()) return inicio;
     return lookUpUtf8(inicio, nome.trimmed().toUtf8(), nsUri);
 }
 
-bool eAssinatura(xmlNodePtr n) { return noFoiEncontrado(n, QByteArrayLiteral("Signature"), kDSigNs); }
+bool eAssinatura(xmlNodePtr n)
+{
+    return noFoiEncontrado(n, QByteArrayLiteral("Signature"), kDSigNs);
+}
 
 xmlNodePtr ultimoElementoFilho(xmlNodePtr n)
 {
     for (xmlNodePtr c = n ? n->last : nullptr; c; c = c->prev)
-        if (c->type == XML_ELEMENT_NODE)
-            return c;
+        if (c->type == XML_ELEMENT_NODE) return c;
     return nullptr;
 }
 
@@ -229,27 +223,21 @@ xmlNodePtr ultimoElementoFilho(xmlNodePtr n)
 xmlNodePtr localizarAssinatura(xmlDocPtr doc, const QString& infElement, bool qualquer = false)
 {
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
-    if (!raiz)
-        return nullptr;
+    if (!raiz) return nullptr;
     const QString inf = semPrefixo(infElement);
     if (!inf.isEmpty()) {
         xmlNodePtr el = lookUp(raiz, inf);
         if (el && el->parent && el->parent->type == XML_ELEMENT_NODE) {
             for (xmlNodePtr c = el->parent->last; c && c != el; c = c->prev)
-                if (eAssinatura(c))
-                    return c;
+                if (eAssinatura(c)) return c;
             for (xmlNodePtr c = el->next; c; c = c->next)
-                if (eAssinatura(c))
-                    return c;
+                if (eAssinatura(c)) return c;
         }
     }
-    if (xmlNodePtr u = ultimoElementoFilho(raiz); eAssinatura(u))
-        return u;
+    if (xmlNodePtr u = ultimoElementoFilho(raiz); eAssinatura(u)) return u;
     for (xmlNodePtr s = raiz->next; s; s = s->next)
-        if (eAssinatura(s))
-            return s;
-    if (qualquer && inf.isEmpty())
-        return lookUp(raiz, QStringLiteral("Signature"), kDSigNs);
+        if (eAssinatura(s)) return s;
+    if (qualquer && inf.isEmpty()) return lookUp(raiz, QStringLiteral("Signature"), kDSigNs);
     return nullptr;
 }
 
@@ -265,16 +253,13 @@ xmlNodePtr primeiroNo(xmlNodePtr raiz, Pred&& achou)
 {
     xmlNodePtr cur = raiz;
     while (cur) {
-        if (achou(cur))
-            return cur;
+        if (achou(cur)) return cur;
         if (cur->type == XML_ELEMENT_NODE && cur->children) {
             cur = cur->children;
             continue;
         }
-        while (cur && cur != raiz && !cur->next)
-            cur = cur->parent;
-        if (!cur || cur == raiz)
-            return nullptr;
+        while (cur && cur != raiz && !cur->next) cur = cur->parent;
+        if (!cur || cur == raiz) return nullptr;
         cur = cur->next;
     }
     return nullptr;
@@ -286,12 +271,10 @@ xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& 
     const QByteArray a = idAttr.toUtf8();
     const QByteArray v = valor.toUtf8();
     return primeiroNo(raiz, [&](xmlNodePtr no) {
-        if (no->type != XML_ELEMENT_NODE)
-            return false;
+        if (no->type != XML_ELEMENT_NODE) return false;
         xmlChar* p = xmlGetNoNsProp(no, X(a));
         const bool igual = p && std::strcmp(reinterpret_cast<const char*>(p), v.constData()) == 0;
-        if (p)
-            xmlFree(p);
+        if (p) xmlFree(p);
         return igual;
     });
 }
@@ -301,8 +284,7 @@ xmlNodePtr elementoPorId(xmlNodePtr raiz, const QString& idAttr, const QString& 
 QString uriDaArvore(xmlNodePtr raiz, const QString& docElement, const QString& idAttr)
 {
     xmlNodePtr cur = docElement.isEmpty() ? raiz : lookUp(raiz, docElement);
-    if (!cur)
-        cur = raiz;
+    if (!cur) cur = raiz;
     const QByteArray nome = idAttr.toUtf8();
     while (cur) {
         if (cur->type == XML_ELEMENT_NODE) {
@@ -314,10 +296,8 @@ QString uriDaArvore(xmlNodePtr raiz, const QString& docElement, const QString& i
                 continue;
             }
         }
-        while (cur && !cur->next)
-            cur = cur->parent;
-        if (!cur)
-            break;
+        while (cur && !cur->next) cur = cur->parent;
+        if (!cur) break;
         cur = cur->next;
     }
     return {};
@@ -331,21 +311,28 @@ namespace {
 xmlNsPtr padraoParaFilhos(xmlNodePtr e, xmlNsPtr doPai)
 {
     for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
-        if (!ns->prefix && ns->href)
-            return ns;
-    if (e->ns && !e->ns->prefix && e->ns->href)
-        return e->ns;
+        if (!ns->prefix && ns->href) return ns;
+    if (e->ns && !e->ns->prefix && e->ns->href) return e->ns;
     return doPai;
 }
 
 } // namespace
 
-int modoLibXml(TSSLC14NMode m) { return m == cmC14N_EXCLUSIVE ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0; }
+int modoLibXml(TSSLC14NMode m)
+{
+    return m == cmC14N_EXCLUSIVE ? XML_C14N_EXCLUSIVE_1_0 : XML_C14N_1_0;
+}
 
-QString uriC14N(TSSLC14NMode m) { return m == cmC14N_EXCLUSIVE ? kUriExcC14N : kUriC14N; }
+QString uriC14N(TSSLC14NMode m)
+{
+    return m == cmC14N_EXCLUSIVE ? kUriExcC14N : kUriC14N;
+}
 
 // The digest that the template names for a setting (SHA-1 for anything but SHA-256 and SHA-512).
-TSSLDgst digestDoModelo(TSSLDgst d) { return (d == dgstSHA256 || d == dgstSHA512) ? d : dgstSHA1; }
+TSSLDgst digestDoModelo(TSSLDgst d)
+{
+    return (d == dgstSHA256 || d == dgstSHA512) ? d : dgstSHA1;
+}
 
 // --- text checks -----------------------------------------------------------------------------
 
@@ -356,13 +343,15 @@ bool declaraUTF8(const QString& xml)
     return p >= 0 && ini.indexOf(QLatin1String("utf-8"), p) >= 0;
 }
 
-bool temQuebra(const xmlChar* s) { return s && std::strpbrk(reinterpret_cast<const char*>(s), "\r\n"); }
+bool temQuebra(const xmlChar* s)
+{
+    return s && std::strpbrk(reinterpret_cast<const char*>(s), "\r\n");
+}
 
 bool soEspacos(const xmlChar* s)
 {
     for (; s && *s; ++s)
-        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
-            return false;
+        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
     return true;
 }
 
@@ -385,10 +374,8 @@ public:
     {
         for (xmlNodePtr no : m_recusados) {
             xmlNodePtr p = no;
-            while (p && p != excluido)
-                p = p->parent;
-            if (!p)
-                raise(kErroQuebraLinha);
+            while (p && p != excluido) p = p->parent;
+            if (!p) raise(kErroQuebraLinha);
         }
     }
 
@@ -397,8 +384,7 @@ private:
     {
         for (xmlAttrPtr a = e->properties; a; a = a->next)
             for (xmlNodePtr t = a->children; t; t = t->next)
-                if (temQuebra(t->content))
-                    m_recusados.push_back(e);
+                if (temQuebra(t->content)) m_recusados.push_back(e);
         xmlNsPtr paraFilhos = nullptr;
         if (m_herdarNs) {
             if (!e->ns) {
@@ -408,8 +394,7 @@ private:
                         padrao = ns;
                         break;
                     }
-                if (padrao && padrao->href && *padrao->href)
-                    e->ns = padrao;
+                if (padrao && padrao->href && *padrao->href) e->ns = padrao;
             }
             paraFilhos = padraoParaFilhos(e, doPai);
         }
@@ -450,10 +435,8 @@ xmlNodePtr adicionarNode(xmlDocPtr doc, const QString& modelo, const QString& do
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     xmlNodePtr alvo = raiz;
     const QString nome = semPrefixo(docElement);
-    if (!nome.isEmpty())
-        alvo = lookUp(raiz, nome);
-    if (!alvo)
-        raise(QStringLiteral("Nenhum elemento encontrado"));
+    if (!nome.isEmpty()) alvo = lookUp(raiz, nome);
+    if (!alvo) raise(QStringLiteral("Nenhum elemento encontrado"));
 
     // The template of a signature is the same from one document to the next: it is read once
     // per thread and copied from then on.
@@ -463,22 +446,18 @@ xmlNodePtr adicionarNode(xmlDocPtr doc, const QString& modelo, const QString& do
         temp.reset();
         UltimoErro erro;
         DocPtr lido = parseSeguro((QStringLiteral("<a>") + modelo + QStringLiteral("</a>")).toUtf8(), erro);
-        if (!lido)
-            raise(detalhe(kErroParse, erro));
+        if (!lido) raise(detalhe(kErroParse, erro));
         temp = std::move(lido);
         textoModelo = modelo;
     }
     xmlNodePtr primeiro = nullptr;
     for (xmlNodePtr c = xmlDocGetRootElement(temp.get())->children; c; c = c->next) {
         xmlNodePtr copia = xmlDocCopyNode(c, doc, 1);
-        if (!copia)
-            raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
+        if (!copia) raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
         xmlAddChild(alvo, copia);
-        if (!primeiro)
-            primeiro = copia;
+        if (!primeiro) primeiro = copia;
     }
-    if (!primeiro)
-        raise(QStringLiteral("Nenhum elemento encontrado"));
+    if (!primeiro) raise(QStringLiteral("Nenhum elemento encontrado"));
     return primeiro;
 }
 
@@ -495,8 +474,8 @@ const QString& modeloDaAssinatura(const QString& uri, const QString& IdSignature
         QString texto;
     };
     thread_local Modelo ultimo;
-    if (ultimo.texto.isNull() || ultimo.uri != uri || ultimo.idSignature != IdSignature
-        || ultimo.idSignatureValue != IdSignatureValue || ultimo.dgst != dgst || ultimo.modo != modo) {
+    if (ultimo.texto.isNull() || ultimo.uri != uri || ultimo.idSignature != IdSignature ||
+        ultimo.idSignatureValue != IdSignatureValue || ultimo.dgst != dgst || ultimo.modo != modo) {
         ultimo.texto = SignatureElement(uri, true, IdSignature, dgst, IdSignatureValue, modo);
         ultimo.uri = uri;
         ultimo.idSignature = IdSignature;
@@ -517,9 +496,15 @@ void definirConteudo(xmlNodePtr no, const QByteArray& valor)
         xmlNodeSetContent(no, X(valor));
 }
 
-QString conteudoDe(xmlNodePtr no) { return no ? takeX(xmlNodeGetContent(no)) : QString(); }
+QString conteudoDe(xmlNodePtr no)
+{
+    return no ? takeX(xmlNodeGetContent(no)) : QString();
+}
 
-QString algoritmoDe(xmlNodePtr no) { return no ? takeX(xmlGetNoNsProp(no, BAD_CAST "Algorithm")) : QString(); }
+QString algoritmoDe(xmlNodePtr no)
+{
+    return no ? takeX(xmlGetNoNsProp(no, BAD_CAST "Algorithm")) : QString();
+}
 
 bool digestDaUri(const QString& uri, TSSLDgst& d)
 {
@@ -627,8 +612,7 @@ std::shared_ptr<xmlSchema> schemaDoArquivo(const QFileInfo& fi, bool acelerar, Q
     // Patterns libxml2 compiles into automata that accept more than they say get a right one, so
     // that what the schema refuses is refused here too (with the schema's own pattern quoted).
     FiscSchemaPadroes::Corrigir(s);
-    if (acelerar)
-        FiscSchemaPadroes::Acelerar(s);
+    if (acelerar) FiscSchemaPadroes::Acelerar(s);
     std::shared_ptr<xmlSchema> schema(s, SchemaFree());
     std::lock_guard lk(cache.m);
     cache.itens[chave] = SchemaCache::Entrada{fi.size(), fi.lastModified(), schema};
@@ -644,14 +628,14 @@ struct ContextoDaThread
     xmlSchemaValidCtxtPtr ctxt = nullptr;
     ~ContextoDaThread()
     {
-        if (ctxt)
-            xmlSchemaFreeValidCtxt(ctxt);
+        if (ctxt) xmlSchemaFreeValidCtxt(ctxt);
     }
 };
 
 // One validation run: its result in `r` and its errors in `erros`. False, with MsgErro set, when
 // libxml2 gives no validation context.
-bool validarCom(const std::shared_ptr<xmlSchema>& schema, xmlDocPtr doc, ErrosValidacao& erros, int& r, QString& MsgErro)
+bool validarCom(const std::shared_ptr<xmlSchema>& schema, xmlDocPtr doc, ErrosValidacao& erros, int& r,
+                QString& MsgErro)
 {
     thread_local ContextoDaThread t;
     if (!t.ctxt || t.schema != schema) {
@@ -662,8 +646,7 @@ bool validarCom(const std::shared_ptr<xmlSchema>& schema, xmlDocPtr doc, ErrosVa
             MsgErro = detalhe(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"), erro);
             return false;
         }
-        if (t.ctxt)
-            xmlSchemaFreeValidCtxt(t.ctxt);
+        if (t.ctxt) xmlSchemaFreeValidCtxt(t.ctxt);
         t.ctxt = novo;
         t.schema = schema;
     }
@@ -707,8 +690,7 @@ QString SignatureElement(const QString& URI, bool AddX509Data, const QString& Id
                 QStringLiteral("<DigestValue></DigestValue>") + QStringLiteral("</Reference>") +
                 QStringLiteral("</SignedInfo>") + QStringLiteral("<SignatureValue") + IdSignatureValue +
                 QStringLiteral("></SignatureValue>");
-    if (AddX509Data)
-        r += QStringLiteral("<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo>");
+    if (AddX509Data) r += QStringLiteral("<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo>");
     r += QStringLiteral("</Signature>");
     return r;
 }
@@ -718,30 +700,28 @@ QString EncontrarURI(const QString& ConteudoXML, const QString& docElement, cons
     int inicio = 0;
     if (!docElement.isEmpty()) {
         inicio = ConteudoXML.indexOf(QLatin1Char('<') + docElement);
-        if (inicio < 0)
-            inicio = 0;
+        if (inicio < 0) inicio = 0;
     }
     const QString attr = (IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr) + QLatin1Char('=');
     const int p = ConteudoXML.indexOf(attr, inicio);
-    if (p < 0)
-        return {};
+    if (p < 0) return {};
     const int a = ConteudoXML.indexOf(QLatin1Char('"'), p + 2);
-    if (a < 0)
-        raise(QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
+    if (a < 0) raise(QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
     const int b = ConteudoXML.indexOf(QLatin1Char('"'), a + 1);
-    if (b < 0)
-        raise(QStringLiteral("Não encontrei inicio do URI: aspas final"));
+    if (b < 0) raise(QStringLiteral("Não encontrei inicio do URI: aspas final"));
     return ConteudoXML.mid(a + 1, b - a - 1);
 }
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL* ADFeSSL) : TDFeSSLXmlSignClass(ADFeSSL) {}
 
-TDFeSSLXmlSignLibXml2::~TDFeSSLXmlSignLibXml2() { DescartarAssinado(); }
+TDFeSSLXmlSignLibXml2::~TDFeSSLXmlSignLibXml2()
+{
+    DescartarAssinado();
+}
 
 void TDFeSSLXmlSignLibXml2::DescartarAssinado()
 {
-    if (FUltimoDoc)
-        xmlFreeDoc(FUltimoDoc);
+    if (FUltimoDoc) xmlFreeDoc(FUltimoDoc);
     FUltimoDoc = nullptr;
     FUltimoTexto.clear();
 }
@@ -751,8 +731,7 @@ namespace {
 // The text after its XML declaration (all of it when there is none).
 QStringView semDeclaracao(const QString& xml)
 {
-    if (!xml.startsWith(QLatin1String("<?xml")))
-        return xml;
+    if (!xml.startsWith(QLatin1String("<?xml"))) return xml;
     const int b = xml.indexOf(QLatin1String("?>"));
     return b < 0 ? QStringView(xml) : QStringView(xml).mid(b + 2);
 }
@@ -761,15 +740,13 @@ QStringView semDeclaracao(const QString& xml)
 
 _xmlDoc* TDFeSSLXmlSignLibXml2::DocumentoAssinado(const QString& ConteudoXML) const
 {
-    if (!FUltimoDoc || semDeclaracao(ConteudoXML) != semDeclaracao(FUltimoTexto))
-        return nullptr;
+    if (!FUltimoDoc || semDeclaracao(ConteudoXML) != semDeclaracao(FUltimoTexto)) return nullptr;
     return FUltimoDoc;
 }
 
 void TDFeSSLXmlSignLibXml2::InitLibXML2()
 {
-    if (FLibXml2Inicializada)
-        return;
+    if (FLibXml2Inicializada) return;
     try {
         initLibXml();
     } catch (...) {
@@ -793,10 +770,10 @@ void TDFeSSLXmlSignLibXml2::LimparCacheSchemas()
     c.itens.clear();
 }
 
-QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString& docElement,
-                                       const QString& infElement, const QString& SignatureNode,
-                                       const QString& SelectionNamespaces, const QString& IdSignature,
-                                       const QString& IdAttr, const QString& IdSignatureValue)
+QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+                                       const QString& SignatureNode, const QString& SelectionNamespaces,
+                                       const QString& IdSignature, const QString& IdAttr,
+                                       const QString& IdSignatureValue)
 {
     InitLibXML2();
     DescartarAssinado();
@@ -811,8 +788,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString& ConteudoXML, const QString
 
     UltimoErro erro;
     DocPtr doc = parseSeguro(ConteudoXML.toUtf8(), erro);
-    if (!doc)
-        raise(detalhe(kErroParse, erro));
+    if (!doc) raise(detalhe(kErroParse, erro));
     return AssinarArvore(doc.release(), uri, utf8, false, docElement, infElement, IdSignature, idAttr,
                          IdSignatureValue);
 }
@@ -823,8 +799,7 @@ QString TDFeSSLXmlSignLibXml2::PrepararArvore(const TFiscXmlDocument& Documento,
     InitLibXML2();
     DescartarAssinado();
     xmlDocPtr origem = FiscLibXml2::Acesso::Doc(Documento);
-    if (!origem || !xmlDocGetRootElement(origem))
-        raise(kErroRaiz);
+    if (!origem || !xmlDocGetRootElement(origem)) raise(kErroRaiz);
     idAttr = IdAttr.isEmpty() ? QStringLiteral("Id") : IdAttr;
     return uriDaArvore(xmlDocGetRootElement(origem), semPrefixo(docElement), idAttr);
 }
@@ -841,8 +816,7 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Document
     QString idAttr;
     const QString uri = PrepararArvore(Documento, docElement, IdAttr, idAttr);
     xmlDocPtr copia = xmlCopyDoc(FiscLibXml2::Acesso::Doc(Documento), 1);
-    if (!copia)
-        raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
+    if (!copia) raise(QStringLiteral("Erro ao selecionar os elementos do XML."));
     // Read from the text, an element without namespace takes the default one in scope: the same
     // is done to the copy, so both sign alike.
     return AssinarArvore(copia, uri, false, true, docElement, infElement, IdSignature, idAttr, IdSignatureValue);
@@ -850,15 +824,13 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumento(const TFiscXmlDocument& Document
 
 QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
                                                       const QString& infElement, const QString& SignatureNode,
-                                                      const QString& SelectionNamespaces,
-                                                      const QString& IdSignature, const QString& IdAttr,
-                                                      const QString& IdSignatureValue)
+                                                      const QString& SelectionNamespaces, const QString& IdSignature,
+                                                      const QString& IdAttr, const QString& IdSignatureValue)
 {
     const int opcoes = Documento.SaveOptions();
     if ((opcoes & FiscXmlSave::Format) || !(opcoes & FiscXmlSave::NoDeclaration))
         return TDFeSSLXmlSignClass::AssinarDocumentoCedido(Documento, docElement, infElement, SignatureNode,
-                                                           SelectionNamespaces, IdSignature, IdAttr,
-                                                           IdSignatureValue);
+                                                           SelectionNamespaces, IdSignature, IdAttr, IdSignatureValue);
     // Whatever happens below, the document is left without root.
     struct Limpar
     {
@@ -873,23 +845,21 @@ QString TDFeSSLXmlSignLibXml2::AssinarDocumentoCedido(TFiscXmlDocument& Document
                          IdSignatureValue);
 }
 
-QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao,
-                                             bool herdarNs, const QString& docElement, const QString& infElement,
+QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao, bool herdarNs,
+                                             const QString& docElement, const QString& infElement,
                                              const QString& IdSignature, const QString& idAttr,
                                              const QString& IdSignatureValue)
 {
     DocPtr doc(arvore);
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
-    if (!raiz)
-        raise(kErroRaiz);
+    if (!raiz) raise(kErroRaiz);
 
     // The result carries no line breaks; a break inside content would change what was signed.
     // The old signature goes: its Base64 may be wrapped in lines, which are no concern of the
     // new one. It is looked for with the namespaces in place (a tree built in memory gets them
     // in the same walk).
     PreparacaoDaArvore preparacao(herdarNs);
-    if (herdarNs)
-        preparacao.executar(raiz);
+    if (herdarNs) preparacao.executar(raiz);
     xmlNodePtr antiga = localizarAssinatura(doc.get(), infElement);
     if (!herdarNs) {
         if (antiga) {
@@ -911,8 +881,7 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
     if (!uri.isEmpty()) {
         const QString inf = semPrefixo(infElement);
         assinado = inf.isEmpty() ? elementoPorId(raiz, idAttr, uri) : lookUp(raiz, inf);
-        if (!assinado)
-            raise(kErroNoAssinatura);
+        if (!assinado) raise(kErroNoAssinatura);
         if (atributoId(assinado, idAttr) != uri)
             raise(QStringLiteral("Erro: URI \"#%1\" não corresponde ao atributo %2 de \"%3\"")
                       .arg(uri, idAttr, fromX(assinado->name)));
@@ -927,8 +896,7 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
         if (xmlNodePtr alvo = nomeAlvo.isEmpty() ? raiz : lookUp(raiz, nomeAlvo)) {
             previa.emplace(bufferDaThread(1));
             previa->observar(assinado, alvo);
-            if (!previa->escrever(doc.get()) || previa->fimDoAlvo() == 0)
-                previa.reset();
+            if (!previa->escrever(doc.get()) || previa->fimDoAlvo() == 0) previa.reset();
         }
     }
     // a view of this thread's buffer: used for the digest below, before the next canonizar
@@ -940,46 +908,40 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
                              previa->fimInterior() - previa->inicioInterior()))
             entradaDigest = QByteArray::fromRawData(c14n.texto().data(), qsizetype(c14n.texto().size()));
     }
-    if (entradaDigest.isEmpty())
-        entradaDigest = canonizar(doc.get(), assinado, nullptr, modo, false, true);
+    if (entradaDigest.isEmpty()) entradaDigest = canonizar(doc.get(), assinado, nullptr, modo, false, true);
 
     const TSSLDgst dgst = digestDoModelo(FpDFeSSL->SSLDgst());
     // A plain identifier goes into the Reference after the template is copied, so the template
     // read once serves every document; any other text is read as part of the template.
     const bool uriSimples = !uri.isEmpty() && std::all_of(uri.begin(), uri.end(), [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_'
-               || u == '.' || u == ':';
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_' ||
+               u == '.' || u == ':';
     });
-    const QString& modelo = modeloDaAssinatura(uriSimples ? QStringLiteral("ID") : uri, IdSignature, dgst,
-                                               IdSignatureValue, modoC14N);
+    const QString& modelo =
+        modeloDaAssinatura(uriSimples ? QStringLiteral("ID") : uri, IdSignature, dgst, IdSignatureValue, modoC14N);
     xmlNodePtr assinatura = adicionarNode(doc.get(), modelo, docElement);
     if (uriSimples) {
         xmlNodePtr referencia = lookUpUtf8(assinatura, QByteArrayLiteral("Reference"), kDSigNs);
-        if (!referencia)
-            raise(QStringLiteral("Node Reference não encontrado"));
+        if (!referencia) raise(QStringLiteral("Node Reference não encontrado"));
         const QByteArray valor = (QLatin1Char('#') + uri).toUtf8();
         xmlSetProp(referencia, BAD_CAST "URI", X(valor));
     }
 
     xmlNodePtr noDigest = lookUpUtf8(assinatura, QByteArrayLiteral("DigestValue"), kDSigNs);
-    if (!noDigest)
-        raise(QStringLiteral("Node DigestValue não encontrado"));
+    if (!noDigest) raise(QStringLiteral("Node DigestValue não encontrado"));
     definirConteudo(noDigest, FpDFeSSL->CalcHash(entradaDigest, dgst, outBase64, false));
 
     xmlNodePtr signedInfo = lookUpUtf8(assinatura, QByteArrayLiteral("SignedInfo"), kDSigNs);
-    if (!signedInfo)
-        raise(QStringLiteral("Node SignedInfo não encontrado"));
+    if (!signedInfo) raise(QStringLiteral("Node SignedInfo não encontrado"));
     const QByteArray c14nSignedInfo = canonizar(doc.get(), signedInfo, nullptr, modo);
 
     xmlNodePtr noValor = lookUpUtf8(assinatura, QByteArrayLiteral("SignatureValue"), kDSigNs);
-    if (!noValor)
-        raise(QStringLiteral("Node SignatureValue não encontrado"));
+    if (!noValor) raise(QStringLiteral("Node SignatureValue não encontrado"));
     definirConteudo(noValor, FpDFeSSL->CalcHash(c14nSignedInfo, dgst, outBase64, true));
 
     xmlNodePtr noCert = lookUpUtf8(assinatura, QByteArrayLiteral("X509Certificate"), kDSigNs);
-    if (!noCert)
-        raise(QStringLiteral("Node X509Certificate não encontrado"));
+    if (!noCert) raise(QStringLiteral("Node X509Certificate não encontrado"));
     FpDFeSSL->CarregarCertificadoSeNecessario();
     definirConteudo(noCert, FpDFeSSL->DadosCertificado().DERBase64().toLatin1());
 
@@ -997,17 +959,16 @@ QString TDFeSSLXmlSignLibXml2::AssinarArvore(_xmlDoc* arvore, const QString& uri
             r = QString::fromUtf8(tudo.data(), qsizetype(tudo.size()));
         }
     }
-    if (r.isEmpty())
-        r = serializar(doc.get(), comDeclaracao);
+    if (r.isEmpty()) r = serializar(doc.get(), comDeclaracao);
     FUltimoTexto = r;
     FUltimoDoc = doc.release();
     return r;
 }
 
-bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro,
-                                                const QString& infElement, const QString& SignatureNode,
-                                                const QString& SelectionNamespaces, const QString& IdSignature,
-                                                const QString& IdAttr, TDadosCertificado* Signatario)
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
+                                                const QString& SignatureNode, const QString& SelectionNamespaces,
+                                                const QString& IdSignature, const QString& IdAttr,
+                                                TDadosCertificado* Signatario)
 {
     InitLibXML2();
     MsgErro.clear();
@@ -1057,8 +1018,8 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     }
     int modoSignedInfo = XML_C14N_1_0;
     bool comentariosSignedInfo = false;
-    if (!c14nDaUri(algoritmoDe(lookUp(signedInfo, QStringLiteral("CanonicalizationMethod"), kDSigNs)),
-                   modoSignedInfo, comentariosSignedInfo)) {
+    if (!c14nDaUri(algoritmoDe(lookUp(signedInfo, QStringLiteral("CanonicalizationMethod"), kDSigNs)), modoSignedInfo,
+                   comentariosSignedInfo)) {
         MsgErro = QStringLiteral("Erro: CanonicalizationMethod da Assinatura não suportado");
         return false;
     }
@@ -1066,11 +1027,9 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     bool comentariosReferencia = false;
     if (xmlNodePtr transforms = lookUp(referencia, QStringLiteral("Transforms"), kDSigNs)) {
         for (xmlNodePtr t = transforms->children; t; t = t->next) {
-            if (!noFoiEncontrado(t, QByteArrayLiteral("Transform"), kDSigNs))
-                continue;
+            if (!noFoiEncontrado(t, QByteArrayLiteral("Transform"), kDSigNs)) continue;
             const QString alg = algoritmoDe(t);
-            if (alg == kUriEnveloped)
-                continue;
+            if (alg == kUriEnveloped) continue;
             if (!c14nDaUri(alg, modoReferencia, comentariosReferencia)) {
                 MsgErro = QStringLiteral("Erro: Transform da Assinatura não suportado: %1").arg(alg);
                 return false;
@@ -1115,17 +1074,18 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QString& ConteudoXML, QStr
     }
 
     // The signer's certificate is checked apart: the certificate and key loaded for signing stay.
-    const QString certificado =
-        conteudoDe(lookUp(assinatura, QStringLiteral("X509Certificate"), kDSigNs)).simplified().remove(QLatin1Char(' '));
+    const QString certificado = conteudoDe(lookUp(assinatura, QStringLiteral("X509Certificate"), kDSigNs))
+                                    .simplified()
+                                    .remove(QLatin1Char(' '));
     const QByteArray valor =
         QByteArray::fromBase64(conteudoDe(lookUp(assinatura, QStringLiteral("SignatureValue"), kDSigNs)).toLatin1());
     QByteArray c14nSignedInfo = canonizar(doc, signedInfo, nullptr, modoSignedInfo, comentariosSignedInfo);
     QBuffer dados(&c14nSignedInfo);
     dados.open(QIODevice::ReadOnly);
     bool certificadoOk = false;
-    const bool assinaturaOk =
-        !certificado.isEmpty() && FpDFeSSL->SSLCryptClass()->ValidarHashCertificado(
-                                      dados, dgstAssinatura, valor, certificado, certificadoOk, Signatario);
+    const bool assinaturaOk = !certificado.isEmpty() &&
+                              FpDFeSSL->SSLCryptClass()->ValidarHashCertificado(dados, dgstAssinatura, valor,
+                                                                                certificado, certificadoOk, Signatario);
     if (!certificadoOk) {
         MsgErro = QStringLiteral("Erro: Certificado da Assinatura inválido");
         return false;
@@ -1158,20 +1118,16 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString& ConteudoXML, const QString& A
     std::shared_ptr<xmlSchema> schema = schemaDoArquivo(fi, true, MsgErro);
     ErrosValidacao erros;
     int r = 0;
-    if (!schema || !validarCom(schema, doc, erros, r, MsgErro))
-        return false;
+    if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
     if (r != 0 && FiscSchemaPadroes::TemCaractereForaDoXml(doc)) {
         // The swapped automata answer otherwise than the written ones only on characters XML does
         // not allow, and accept none of them: a document valid with them is valid as written. A
         // refused one holding such a character is checked again as written, for the same messages.
         schema = schemaDoArquivo(fi, false, MsgErro);
         erros = ErrosValidacao();
-        if (!schema || !validarCom(schema, doc, erros, r, MsgErro))
-            return false;
+        if (!schema || !validarCom(schema, doc, erros, r, MsgErro)) return false;
     }
-    if (r == 0)
-        return true;
-    MsgErro = erros.total > 0 ? erros.texto()
-                              : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
+    if (r == 0) return true;
+    MsgErro = erros.total > 0 ? erros.texto() : QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
     return false;
 }

@@ -33,10 +33,10 @@ public:
                              const QString& IdSignatureValue) override;
     // The same, the writer's tree taken over: no copy is made, and the tree signed is kept for
     // Validar and VerificarAssinatura as after Assinar. The document is left without root.
-    QString AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement,
-                                   const QString& infElement, const QString& SignatureNode,
-                                   const QString& SelectionNamespaces, const QString& IdSignature,
-                                   const QString& IdAttr, const QString& IdSignatureValue) override;
+    QString AssinarDocumentoCedido(TFiscXmlDocument& Documento, const QString& docElement, const QString& infElement,
+                                   const QString& SignatureNode, const QString& SelectionNamespaces,
+                                   const QString& IdSignature, const QString& IdAttr,
+                                   const QString& IdSignatureValue) override;
     // Compiled schemas are cached by file (path, size and modification time). MsgErro gets every
     // error of the run, one per line ("\r\n" between them): "Linha <n>, elemento <path>: <code> -
     // <message>".
@@ -45,9 +45,9 @@ public:
     // the document (an nfeProc's NFe). Every failure gives false with its text. The certificate
     // and key loaded for signing are left alone.
     [[nodiscard]] bool VerificarAssinatura(const QString& ConteudoXML, QString& MsgErro, const QString& infElement,
-                             const QString& SignatureNode, const QString& SelectionNamespaces,
-                             const QString& IdSignature, const QString& IdAttr,
-                             TDadosCertificado* Signatario) override;
+                                           const QString& SignatureNode, const QString& SelectionNamespaces,
+                                           const QString& IdSignature, const QString& IdAttr,
+                                           TDadosCertificado* Signatario) override;
 
     // The signature element searched for is always "Signature" of the XML-DSig namespace.
     virtual void VerificarValoresPadrao(QString& SignatureNode, QString& SelectionNamespaces);
@@ -70,9 +70,8 @@ private:
     // signed element. herdarNs: a tree built in memory, whose elements without namespace take
     // the default one in scope (as read from its text).
     QString AssinarArvore(_xmlDoc* arvore, const QString& uri, bool comDeclaracao, bool herdarNs,
-                          const QString& docElement,
-                          const QString& infElement, const QString& IdSignature, const QString& idAttr,
-                          const QString& IdSignatureValue);
+                          const QString& docElement, const QString& infElement, const QString& IdSignature,
+                          const QString& idAttr, const QString& IdSignatureValue);
 
     bool FLibXml2Inicializada = false;
     _xmlDoc* FUltimoDoc = nullptr;

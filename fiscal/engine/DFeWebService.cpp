@@ -19,11 +19,10 @@ namespace {
 bool pareceBase64(const QString& s)
 {
     const QString t = s.trimmed();
-    if (t.isEmpty() || t.size() % 4 != 0)
-        return false;
+    if (t.isEmpty() || t.size() % 4 != 0) return false;
     for (QChar c : t)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('/')
-            && c != QLatin1Char('='))
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('/') &&
+            c != QLatin1Char('='))
             return false;
     return true;
 }
@@ -36,8 +35,7 @@ const QString TDFeWebService::kSoapEnvelopeAtributtesPadrao =
 
 TDFeWebService::TDFeWebService(TFiscDFe* AOwner) : FPDFeOwner(AOwner)
 {
-    if (AOwner)
-        FPConfiguracoes = &AOwner->Configuracoes();
+    if (AOwner) FPConfiguracoes = &AOwner->Configuracoes();
     FPSoapVersion = QStringLiteral("soap12");
     FPSoapEnvelopeAtributtes = kSoapEnvelopeAtributtesPadrao;
     FPHeaderElement = QStringLiteral("nfeCabecMsg");
@@ -49,14 +47,16 @@ TDFeWebService::TDFeWebService(TFiscDFe* AOwner) : FPDFeOwner(AOwner)
 
 TDFeWebService::~TDFeWebService() = default;
 
-bool TDFeWebService::TemIntegrador() const { return FPDFeOwner && FPDFeOwner->Integrador(); }
+bool TDFeWebService::TemIntegrador() const
+{
+    return FPDFeOwner && FPDFeOwner->Integrador();
+}
 
 namespace {
 template <class TOpcoes>
 void ajustar(const TConfiguracoes* c, TOpcoes& o)
 {
-    if (!c)
-        return;
+    if (!c) return;
     o.FormatoAlerta = c->Geral().FormatoAlerta();
     o.RetirarAcentos = c->Geral().RetirarAcentos();
     o.RetirarEspacos = c->Geral().RetirarEspacos();
@@ -66,9 +66,15 @@ void ajustar(const TConfiguracoes* c, TOpcoes& o)
 }
 } // namespace
 
-void TDFeWebService::AjustarOpcoes(TGeradorOpcoes& AOpcoes) const { ajustar(FPConfiguracoes, AOpcoes); }
+void TDFeWebService::AjustarOpcoes(TGeradorOpcoes& AOpcoes) const
+{
+    ajustar(FPConfiguracoes, AOpcoes);
+}
 
-void TDFeWebService::AjustarOpcoes(TFiscXmlWriterOptions& AOpcoes) const { ajustar(FPConfiguracoes, AOpcoes); }
+void TDFeWebService::AjustarOpcoes(TFiscXmlWriterOptions& AOpcoes) const
+{
+    ajustar(FPConfiguracoes, AOpcoes);
+}
 
 void TDFeWebService::Clear()
 {
@@ -77,19 +83,15 @@ void TDFeWebService::Clear()
     FPRetWS.clear();
     FPMsg.clear();
     FPRetornoComum = TRetornoComum();
-    if (TemIntegrador())
-        FPDFeOwner->Integrador()->Clear();
+    if (TemIntegrador()) FPDFeOwner->Integrador()->Clear();
 }
 
 void TDFeWebService::FazerLog(const QString& Msg, bool Exibir)
 {
-    if (Msg.isEmpty())
-        return;
+    if (Msg.isEmpty()) return;
     bool tratado = false;
-    if (FPDFeOwner)
-        FPDFeOwner->FazerLog(Msg, tratado);
-    if (!tratado && Exibir && FPConfiguracoes && FPConfiguracoes->WebServices().Visualizar())
-        TDialogo::Mensagem(Msg);
+    if (FPDFeOwner) FPDFeOwner->FazerLog(Msg, tratado);
+    if (!tratado && Exibir && FPConfiguracoes && FPConfiguracoes->WebServices().Visualizar()) TDialogo::Mensagem(Msg);
 }
 
 void TDFeWebService::GerarException(const QString& Msg, const std::exception* E)
@@ -99,8 +101,7 @@ void TDFeWebService::GerarException(const QString& Msg, const std::exception* E)
         return;
     }
     QString texto = Msg;
-    if (E)
-        texto = Msg.isEmpty() ? TFiscDFe::MensagemDe(*E) : Msg + QStringLiteral("\r\n") + TFiscDFe::MensagemDe(*E);
+    if (E) texto = Msg.isEmpty() ? TFiscDFe::MensagemDe(*E) : Msg + QStringLiteral("\r\n") + TFiscDFe::MensagemDe(*E);
     throw EFiscDFeException(texto);
 }
 
@@ -108,15 +109,11 @@ void TDFeWebService::InicializarServico()
 {
     Clear();
     DefinirURL();
-    if (FPURL.isEmpty())
-        GerarException(QStringLiteral("URL não definida para: ") + ClassName());
+    if (FPURL.isEmpty()) GerarException(QStringLiteral("URL não definida para: ") + ClassName());
     DefinirServicoEAction();
-    if (FPServico.isEmpty())
-        GerarException(QStringLiteral("Servico não definido para: ") + ClassName());
-    if (FPSoapAction.isEmpty())
-        GerarException(QStringLiteral("SoapAction não definido para: ") + ClassName());
-    if (FPSoapAction == QLatin1String("*"))
-        FPSoapAction.clear();
+    if (FPServico.isEmpty()) GerarException(QStringLiteral("Servico não definido para: ") + ClassName());
+    if (FPSoapAction.isEmpty()) GerarException(QStringLiteral("SoapAction não definido para: ") + ClassName());
+    if (FPSoapAction == QLatin1String("*")) FPSoapAction.clear();
 }
 
 void TDFeWebService::DefinirServicoEAction()
@@ -139,8 +136,7 @@ void TDFeWebService::DefinirDadosMsg()
 
 void TDFeWebService::DefinirDadosIntegrador()
 {
-    if (!TemIntegrador())
-        return;
+    if (!TemIntegrador()) return;
     TFiscIntegrador* integ = FPDFeOwner->Integrador();
     integ->Clear();
     integ->SetParametro(QStringLiteral("versaoDados"), FPVersaoServico);
@@ -149,8 +145,8 @@ void TDFeWebService::DefinirDadosIntegrador()
 
 QString TDFeWebService::GerarUFSoap()
 {
-    return QStringLiteral("<cUF>") + QString::number(FPConfiguracoes ? FPConfiguracoes->WebServices().UFCodigo() : 0)
-           + QStringLiteral("</cUF>");
+    return QStringLiteral("<cUF>") + QString::number(FPConfiguracoes ? FPConfiguracoes->WebServices().UFCodigo() : 0) +
+           QStringLiteral("</cUF>");
 }
 
 QString TDFeWebService::GerarVersaoDadosSoap()
@@ -159,7 +155,10 @@ QString TDFeWebService::GerarVersaoDadosSoap()
     return {};
 }
 
-QString TDFeWebService::GerarCabecalhoSoap() { return GerarUFSoap() + GerarVersaoDadosSoap(); }
+QString TDFeWebService::GerarCabecalhoSoap()
+{
+    return GerarUFSoap() + GerarVersaoDadosSoap();
+}
 
 QString TDFeWebService::GerarPrefixoArquivo()
 {
@@ -194,8 +193,7 @@ void TDFeWebService::DefinirEnvelopeSoap()
 
 void TDFeWebService::salvar(const QString& sufixo, const QString& conteudoXml, const QString& conteudoSoap, bool envio)
 {
-    if (sufixo.isEmpty() || !FPDFeOwner)
-        return;
+    if (sufixo.isEmpty() || !FPDFeOwner) return;
     const QString prefixo = GerarPrefixoArquivo();
     if (FPConfiguracoes->Geral().Salvar())
         FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + sufixo + QStringLiteral(".xml"), conteudoXml, QString(),
@@ -205,9 +203,15 @@ void TDFeWebService::salvar(const QString& sufixo, const QString& conteudoXml, c
                            envio ? FiscDFeUtil::XmlEstaAssinado(conteudoSoap) : true);
 }
 
-void TDFeWebService::SalvarEnvio() { salvar(FPArqEnv, FPDadosMsg, FPEnvelopeSoap, true); }
+void TDFeWebService::SalvarEnvio()
+{
+    salvar(FPArqEnv, FPDadosMsg, FPEnvelopeSoap, true);
+}
 
-void TDFeWebService::SalvarResposta() { salvar(FPArqResp, FPRetWS, FPRetornoWS, false); }
+void TDFeWebService::SalvarResposta()
+{
+    salvar(FPArqResp, FPRetWS, FPRetornoWS, false);
+}
 
 bool TDFeWebService::TratarResposta()
 {
@@ -217,11 +221,9 @@ bool TDFeWebService::TratarResposta()
 
 void TDFeWebService::VerificarSemResposta()
 {
-    if (!FPRetWS.isEmpty())
-        return;
+    if (!FPRetWS.isEmpty()) return;
     QString msg = QStringLiteral("Erro ao obter resposta do webservice.");
-    if (!FPRetornoWS.isEmpty())
-        msg += QStringLiteral("\r\n") + FPRetornoWS;
+    if (!FPRetornoWS.isEmpty()) msg += QStringLiteral("\r\n") + FPRetornoWS;
     throw EFiscDFeException(msg);
 }
 
@@ -232,24 +234,20 @@ void TDFeWebService::ExtrairResposta(const QStringList& ANomes)
     for (const QString& nome : ANomes) {
         // "<name" followed by a blank or ">", in any letter case; the answer's own prefix
         // before it when the plain name is absent.
-        const QRegularExpression abre(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>")
-                                          .arg(QRegularExpression::escape(nome)),
-                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression abre(
+            QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)%1(?=[\\s>])[^>]*>").arg(QRegularExpression::escape(nome)),
+            QRegularExpression::CaseInsensitiveOption);
         auto it = abre.globalMatch(FPRetornoWS);
         QRegularExpressionMatch escolhido;
         while (it.hasNext()) {
             const auto m = it.next();
-            if (!escolhido.hasMatch() || (m.captured(1).isEmpty() && !escolhido.captured(1).isEmpty()))
-                escolhido = m;
-            if (m.captured(1).isEmpty())
-                break;
+            if (!escolhido.hasMatch() || (m.captured(1).isEmpty() && !escolhido.captured(1).isEmpty())) escolhido = m;
+            if (m.captured(1).isEmpty()) break;
         }
-        if (!escolhido.hasMatch())
-            continue;
+        if (!escolhido.hasMatch()) continue;
         const QString fim = QStringLiteral("</") + escolhido.captured(1) + nome + QLatin1Char('>');
         const qsizetype f = FPRetornoWS.indexOf(fim, escolhido.capturedEnd(), Qt::CaseInsensitive);
-        if (f < 0)
-            continue;
+        if (f < 0) continue;
         const QString t = FPRetornoWS.mid(escolhido.capturedEnd(), f - escolhido.capturedEnd()).trimmed();
         if (!t.isEmpty()) {
             FPRetWS = FiscCodificacao::DecodificarSeEscapado(t);
@@ -264,8 +262,8 @@ void TDFeWebService::AssinarXML(const QString& ConteudoXML, const QString& docEl
                                 const QString& SelectionNamespaces, const QString& IdSignature)
 {
     try {
-        FPDadosMsg = FPDFeOwner->SSL().Assinar(ConteudoXML, docElement, infElement, SignatureNode,
-                                               SelectionNamespaces, IdSignature);
+        FPDadosMsg = FPDFeOwner->SSL().Assinar(ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces,
+                                               IdSignature);
     } catch (const std::exception& e) {
         GerarException(MsgErro.isEmpty() ? TFiscDFe::MensagemDe(e)
                                          : MsgErro + QStringLiteral("\r\n") + TFiscDFe::MensagemDe(e));
@@ -279,8 +277,7 @@ void TDFeWebService::transmitir(int& httpResultCode, int& internalErrorCode)
         FPDFeOwner->OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, resposta, httpResultCode,
                                internalErrorCode);
         FPRetornoWS = resposta;
-        if (internalErrorCode != 0)
-            throw EFiscDFeException(QStringLiteral("Erro ao Transmitir"));
+        if (internalErrorCode != 0) throw EFiscDFeException(QStringLiteral("Erro ao Transmitir"));
         return;
     }
     if (TemIntegrador()) {
@@ -288,14 +285,12 @@ void TDFeWebService::transmitir(int& httpResultCode, int& internalErrorCode)
         integ->SetParametro(QStringLiteral("dados"), QString::fromLatin1(FPEnvelopeSoap.toUtf8().toBase64()));
         integ->Enviar(true);
         const QStringList& r = integ->Respostas();
-        if (r.size() < 2)
-            throw EFiscDFeException(QStringLiteral("Resposta do Integrador inválida"));
-        if (r.size() < 7)
-            throw EFiscDFeException(r.value(2));
+        if (r.size() < 2) throw EFiscDFeException(QStringLiteral("Resposta do Integrador inválida"));
+        if (r.size() < 7) throw EFiscDFeException(r.value(2));
         const QString ws = r.at(6);
         if (pareceBase64(ws)) {
-            const auto dec = QByteArray::fromBase64Encoding(ws.trimmed().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+            const auto dec =
+                QByteArray::fromBase64Encoding(ws.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             FPRetornoWS = dec ? QString::fromUtf8(dec.decoded) : ws;
         } else {
             FPRetornoWS = ws;
@@ -304,8 +299,8 @@ void TDFeWebService::transmitir(int& httpResultCode, int& internalErrorCode)
     }
     TDFeSSL& ssl = FPDFeOwner->SSL();
     try {
-        FPRetornoWS = ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader,
-                                 FPValidateReturnCode);
+        FPRetornoWS =
+            ssl.Enviar(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPAuthorizationHeader, FPValidateReturnCode);
     } catch (...) {
         httpResultCode = ssl.HTTPResultCode();
         internalErrorCode = ssl.InternalErrorCode();
@@ -324,12 +319,12 @@ void TDFeWebService::EnviarDados()
     if (cert.TemCertificado() && cert.VerificarValidade()) {
         const QDateTime venc = FPDFeOwner->SSL().CertDataVenc();
         if (venc.isValid() && venc < QDateTime::currentDateTime())
-            throw EFiscDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ")
-                                    + venc.toString(QStringLiteral("dd/MM/yyyy")));
+            throw EFiscDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") +
+                                    venc.toString(QStringLiteral("dd/MM/yyyy")));
     }
 
-    if ((FPMimeType.isEmpty() || FPMimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive))
-        && !FPEnvelopeSoap.isEmpty() && !FiscDFeUtil::XmlEstaAssinado(FPEnvelopeSoap))
+    if ((FPMimeType.isEmpty() || FPMimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive)) &&
+        !FPEnvelopeSoap.isEmpty() && !FiscDFeUtil::XmlEstaAssinado(FPEnvelopeSoap))
         FPEnvelopeSoap = FiscDFeUtil::ComDeclaracaoUTF8(FPEnvelopeSoap);
 
     bool retentar = true;
@@ -354,8 +349,7 @@ void TDFeWebService::EnviarDados()
                 tratado = false;
             }
             if (!retentar && !tratado) {
-                if (internalErrorCode == 10060)
-                    throw EFiscDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
+                if (internalErrorCode == 10060) throw EFiscDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
                 throw;
             }
         }
@@ -365,8 +359,7 @@ void TDFeWebService::EnviarDados()
 bool TDFeWebService::Executar()
 {
     // Every step reads the owner's configuration and sends through its facade.
-    if (!FPDFeOwner)
-        throw EFiscDFeException(QStringLiteral("Componente DFe não definido para: ") + ClassName());
+    if (!FPDFeOwner) throw EFiscDFeException(QStringLiteral("Componente DFe não definido para: ") + ClassName());
     FazerLog(QStringLiteral("Inicio ") + ClassName(), false);
     InicializarServico();
 
@@ -387,8 +380,7 @@ bool TDFeWebService::executarPassos()
 {
     bool resultado = false;
     DefinirDadosMsg();
-    if (TemIntegrador())
-        DefinirDadosIntegrador();
+    if (TemIntegrador()) DefinirDadosIntegrador();
     DefinirEnvelopeSoap();
     SalvarEnvio();
 
@@ -414,8 +406,7 @@ bool TDFeWebService::executarPassos()
     } catch (const EFiscDFeException& e) {
         bool tratado = false;
         FPDFeOwner->FazerLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
-        if (!tratado)
-            throw;
+        if (!tratado) throw;
         return false;
     } catch (const std::exception& e) {
         resultado = false;

@@ -17,20 +17,23 @@ namespace {
 
 using T = TFiscTipoCampo;
 
-bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool ehDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
-bool somenteDigitos(const QString& s) { return pcnAuxiliar::ValidarNumeros(s); }
+bool somenteDigitos(const QString& s)
+{
+    return pcnAuxiliar::ValidarNumeros(s);
+}
 
 // Removes blanks and control characters (codes 0 to 32) and other white space at both ends.
 QString aparar(const QString& s)
 {
     qsizetype ini = 0, fim = s.size();
-    while (ini < fim && (s.at(ini).unicode() <= 32 || s.at(ini).isSpace()))
-        ++ini;
-    while (fim > ini && (s.at(fim - 1).unicode() <= 32 || s.at(fim - 1).isSpace()))
-        --fim;
-    if (ini == 0 && fim == s.size())
-        return s;
+    while (ini < fim && (s.at(ini).unicode() <= 32 || s.at(ini).isSpace())) ++ini;
+    while (fim > ini && (s.at(fim - 1).unicode() <= 32 || s.at(fim - 1).isSpace())) --fim;
+    if (ini == 0 && fim == s.size()) return s;
     return s.mid(ini, fim - ini);
 }
 
@@ -39,15 +42,11 @@ QString aparar(const QString& s)
 void normalizar(Decimal& d)
 {
     qsizetype i = 0;
-    while (i + 1 < d.inteiro.size() && d.inteiro.at(i) == QLatin1Char('0'))
-        ++i;
+    while (i + 1 < d.inteiro.size() && d.inteiro.at(i) == QLatin1Char('0')) ++i;
     d.inteiro = d.inteiro.mid(i);
-    if (d.inteiro.isEmpty())
-        d.inteiro = QStringLiteral("0");
-    while (d.fracao.endsWith(QLatin1Char('0')))
-        d.fracao.chop(1);
-    if (d.isZero())
-        d.negativo = false;
+    if (d.inteiro.isEmpty()) d.inteiro = QStringLiteral("0");
+    while (d.fracao.endsWith(QLatin1Char('0'))) d.fracao.chop(1);
+    if (d.isZero()) d.negativo = false;
 }
 
 // Digits with an exponent: mantissa "d.ddd" and exponent e (scientific form).
@@ -64,12 +63,9 @@ std::optional<Decimal> deCientifico(bool negativo, const QString& mantissa, int 
         else
             return std::nullopt;
     }
-    if (digitos.isEmpty())
-        return std::nullopt;
-    if (ponto < 0)
-        ponto = digitos.size();
-    if (expoente > 400 || expoente < -400)
-        return std::nullopt;
+    if (digitos.isEmpty()) return std::nullopt;
+    if (ponto < 0) ponto = digitos.size();
+    if (expoente > 400 || expoente < -400) return std::nullopt;
     const qsizetype pos = ponto + expoente; // digits before the decimal mark
     Decimal d;
     d.negativo = negativo;
@@ -89,8 +85,7 @@ std::optional<Decimal> deCientifico(bool negativo, const QString& mantissa, int 
 std::optional<Decimal> deTexto(const QString& texto)
 {
     QString s = texto.trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
+    if (s.isEmpty()) return std::nullopt;
     bool negativo = false;
     if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
         negativo = s.at(0) == QLatin1Char('-');
@@ -101,8 +96,7 @@ std::optional<Decimal> deTexto(const QString& texto)
     if (e >= 0) {
         bool ok = false;
         expoente = s.mid(e + 1).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
+        if (!ok) return std::nullopt;
         s = s.left(e);
     }
     return deCientifico(negativo, s, expoente);
@@ -115,8 +109,7 @@ Decimal deEscalado(bool negativo, quint64 absoluto, int casas)
     Decimal d;
     d.negativo = negativo;
     d.inteiro = QString::number(absoluto / escalas[casas]);
-    if (casas > 0)
-        d.fracao = QString::number(absoluto % escalas[casas]).rightJustified(casas, QLatin1Char('0'));
+    if (casas > 0) d.fracao = QString::number(absoluto % escalas[casas]).rightJustified(casas, QLatin1Char('0'));
     normalizar(d);
     return d;
 }
@@ -128,8 +121,7 @@ Decimal deInteiro(qint64 v)
 
 std::optional<Decimal> deDouble(double v)
 {
-    if (!std::isfinite(v))
-        return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
     return deTexto(QString::number(v, 'e', 14)); // 15 significant digits
 }
 
@@ -147,12 +139,10 @@ std::optional<double> lerDecimalTexto(const QString& texto)
         normal = inteiro + QLatin1Char('.') + texto.mid(marca + 1);
     }
     static const QRegularExpression rx(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!rx.match(normal).hasMatch())
-        return std::nullopt;
+    if (!rx.match(normal).hasMatch()) return std::nullopt;
     bool ok = false;
     const double v = normal.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -161,15 +151,12 @@ std::optional<double> lerDecimalImplicito(const QString& texto, int casas)
 {
     QString d = texto;
     const bool negativo = d.startsWith(QLatin1Char('-'));
-    if (negativo)
-        d = d.mid(1);
-    if (!somenteDigitos(d))
-        return std::nullopt;
+    if (negativo) d = d.mid(1);
+    if (!somenteDigitos(d)) return std::nullopt;
     d = d.rightJustified(casas + 1, QLatin1Char('0'));
     bool ok = false;
     const double v = (d.left(d.size() - casas) + QLatin1Char('.') + d.right(casas)).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return negativo ? -v : v;
 }
 
@@ -179,20 +166,33 @@ std::optional<double> lerDecimalImplicito(const QString& texto, int casas)
 QString formatoData(T tipo)
 {
     switch (tipo) {
-    case T::tcDat: return QStringLiteral("yyyy-MM-dd");
-    case T::tcDatCFe: return QStringLiteral("yyyyMMdd");
-    case T::tcDatVcto: return QStringLiteral("dd/MM/yyyy");
-    case T::tcDatUSA: return QStringLiteral("MM/dd/yyyy");
-    case T::tcDatBol: return QStringLiteral("ddMMyyyy");
-    case T::tcDatHor: return QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
-    case T::tcDatHorCFe: return QStringLiteral("yyyyMMddHHmmss");
-    case T::tcHor: return QStringLiteral("HH:mm:ss");
-    case T::tcHorCFe: return QStringLiteral("HHmmss");
-    default: return QString();
+    case T::tcDat:
+        return QStringLiteral("yyyy-MM-dd");
+    case T::tcDatCFe:
+        return QStringLiteral("yyyyMMdd");
+    case T::tcDatVcto:
+        return QStringLiteral("dd/MM/yyyy");
+    case T::tcDatUSA:
+        return QStringLiteral("MM/dd/yyyy");
+    case T::tcDatBol:
+        return QStringLiteral("ddMMyyyy");
+    case T::tcDatHor:
+        return QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
+    case T::tcDatHorCFe:
+        return QStringLiteral("yyyyMMddHHmmss");
+    case T::tcHor:
+        return QStringLiteral("HH:mm:ss");
+    case T::tcHorCFe:
+        return QStringLiteral("HHmmss");
+    default:
+        return QString();
     }
 }
 
-bool ehHora(T tipo) { return tipo == T::tcHor || tipo == T::tcHorCFe; }
+bool ehHora(T tipo)
+{
+    return tipo == T::tcHor || tipo == T::tcHorCFe;
+}
 
 [[noreturn]] void naoEhData(const QString& texto)
 {
@@ -207,16 +207,17 @@ QDateTime lerDataHoraTexto(const QString& texto, bool aceitaDiaPrimeiro = false)
     static const QRegularExpression diaPrimeiro(
         QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?:[T ]?(\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const QRegularExpressionMatch m = diaPrimeiro.match(texto);
-    if (!aceitaDiaPrimeiro || !m.hasMatch())
-        return FiscDataHora::LerIso8601(texto);
+    if (!aceitaDiaPrimeiro || !m.hasMatch()) return FiscDataHora::LerIso8601(texto);
     const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
-        naoEhData(texto);
+    if (!d.isValid() || !t.isValid()) naoEhData(texto);
     return QDateTime(d, t);
 }
 
-QDateTime meiaNoite(const QDateTime& d) { return QDateTime(d.date(), QTime(0, 0)); }
+QDateTime meiaNoite(const QDateTime& d)
+{
+    return QDateTime(d.date(), QTime(0, 0));
+}
 
 // A QDateTime or QDate variant holding no date or the zero date (the date kinds write nothing).
 bool dataNulaOuZero(const QVariant& v)
@@ -224,8 +225,7 @@ bool dataNulaOuZero(const QVariant& v)
     QDate d;
     if (v.metaType().id() == QMetaType::QDateTime) {
         const QDateTime* dh = static_cast<const QDateTime*>(v.constData());
-        if (!dh->isValid())
-            return true;
+        if (!dh->isValid()) return true;
         d = dh->date();
     } else if (v.metaType().id() == QMetaType::QDate) {
         d = *static_cast<const QDate*>(v.constData());
@@ -248,8 +248,8 @@ int tamanhoUcs4(const QString& s)
     return int(n);
 }
 
-constexpr quint64 kPotencias[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
-                                  100000000ull, 1000000000ull, 10000000000ull};
+constexpr quint64 kPotencias[] = {1ull,       10ull,       100ull,       1000ull,       10000ull,      100000ull,
+                                  1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull};
 
 // Appends the decimal digits of v, left-padded with zeros to `largura`.
 char* escreverDigitos(char* fim, quint64 v, int largura)
@@ -260,8 +260,7 @@ char* escreverDigitos(char* fim, quint64 v, int largura)
         v /= 10;
         ++n;
     } while (v);
-    while (n++ < largura)
-        *--fim = '0';
+    while (n++ < largura) *--fim = '0';
     return fim;
 }
 
@@ -285,15 +284,12 @@ char* escreverEscalado(char* fim, bool negativo, quint64 absoluto, int escala, i
     char* p = fim;
     if (casas > 0) {
         // zeros past the places the value carries, then its own places
-        for (int i = casasQ; i < casas; ++i)
-            *--p = '0';
-        if (casasQ > 0)
-            p = escreverDigitos(p, q % escalaQ, casasQ);
+        for (int i = casasQ; i < casas; ++i) *--p = '0';
+        if (casasQ > 0) p = escreverDigitos(p, q % escalaQ, casasQ);
         *--p = '.';
     }
     p = escreverDigitos(p, q / escalaQ, 1);
-    if (negativo && q != 0)
-        *--p = '-';
+    if (negativo && q != 0) *--p = '-';
     return p;
 }
 
@@ -303,8 +299,7 @@ QString formatarEscalado(bool negativo, quint64 absoluto, int escala, int casas,
     char* fim = buf + sizeof buf;
     const char* p = escreverEscalado(fim, negativo, absoluto, escala, casas, excede);
     QString r = QString::fromLatin1(p, fim - p);
-    if (casas > 0 && separador != QLatin1Char('.'))
-        r[r.indexOf(QLatin1Char('.'))] = separador;
+    if (casas > 0 && separador != QLatin1Char('.')) r[r.indexOf(QLatin1Char('.'))] = separador;
     return r;
 }
 
@@ -318,8 +313,7 @@ void formatarEscaladoCurto(Escrita& r, bool negativo, quint64 absoluto, int esca
     const int n = int(fim - p);
     std::memcpy(r.Curto, p, size_t(n));
     r.Curto[n] = 0;
-    if (casas > 0 && separador != '.')
-        *std::strchr(r.Curto, '.') = separador;
+    if (casas > 0 && separador != '.') *std::strchr(r.Curto, '.') = separador;
     r.TamanhoCurto = n;
 }
 
@@ -347,8 +341,7 @@ std::optional<Escalado> escaladoRapido(const QVariant& v)
         // rounding of the product is smaller than half a unit of the 15th digit.
         const double x = v.toDouble();
         const double ax = std::fabs(x);
-        if (!std::isfinite(x))
-            return std::nullopt;
+        if (!std::isfinite(x)) return std::nullopt;
         double produto;
         if (ax < 1e5) {
             produto = ax * 1e10;
@@ -359,8 +352,7 @@ std::optional<Escalado> escaladoRapido(const QVariant& v)
         } else {
             return std::nullopt;
         }
-        if (produto != std::floor(produto))
-            return std::nullopt;
+        if (produto != std::floor(produto)) return std::nullopt;
         return Escalado{x < 0, quint64(produto), escala};
     } else {
         return std::nullopt;
@@ -375,8 +367,7 @@ std::optional<Escalado> escaladoRapido(const QVariant& v)
 
 QString Decimal::formatar(int casas, QChar separador) const
 {
-    if (casas < 0)
-        casas = 0;
+    if (casas < 0) casas = 0;
     QString inteiroR = inteiro;
     QString fracaoR = fracao.leftJustified(casas, QLatin1Char('0'), true);
     if (fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5')) {
@@ -391,32 +382,28 @@ QString Decimal::formatar(int casas, QChar separador) const
                 break;
             }
         }
-        if (i < 0)
-            todos.prepend(QLatin1Char('1'));
+        if (i < 0) todos.prepend(QLatin1Char('1'));
         inteiroR = todos.left(todos.size() - casas);
         fracaoR = todos.right(casas);
     }
     bool zero = true;
-    for (QChar c : inteiroR + fracaoR)
-        zero = zero && c == QLatin1Char('0');
+    for (QChar c : inteiroR + fracaoR) zero = zero && c == QLatin1Char('0');
     QString r = (negativo && !zero) ? QStringLiteral("-") : QString();
     r += inteiroR;
-    if (casas > 0)
-        r += separador + fracaoR;
+    if (casas > 0) r += separador + fracaoR;
     return r;
 }
 
 double Decimal::toDouble() const
 {
-    const QString s = (negativo ? QStringLiteral("-") : QString()) + inteiro
-                      + (fracao.isEmpty() ? QString() : QLatin1Char('.') + fracao);
+    const QString s = (negativo ? QStringLiteral("-") : QString()) + inteiro +
+                      (fracao.isEmpty() ? QString() : QLatin1Char('.') + fracao);
     return s.toDouble();
 }
 
 std::optional<Decimal> LerDecimal(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
+    if (!v.isValid() || v.isNull()) return std::nullopt;
     if (v.metaType() == QMetaType::fromType<Currency>()) {
         const qint64 r = v.value<Currency>().raw();
         return deEscalado(r < 0, r < 0 ? quint64(-(r + 1)) + 1 : quint64(r), 4);
@@ -450,23 +437,23 @@ std::optional<Decimal> LerDecimal(const QVariant& v)
 std::optional<qint64> LerInteiro(const QVariant& v, bool bits64)
 {
     const auto d = LerDecimal(v);
-    if (!d || !d->fracao.isEmpty())
-        return std::nullopt;
+    if (!d || !d->fracao.isEmpty()) return std::nullopt;
     bool ok = false;
     const qint64 r = ((d->negativo ? QStringLiteral("-") : QString()) + d->inteiro).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     if (!bits64 && (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max()))
         return std::nullopt;
     return r;
 }
 
-QDateTime DataHoraZero() { return QDateTime(FiscDataHora::DataZero(), QTime(0, 0)); }
+QDateTime DataHoraZero()
+{
+    return QDateTime(FiscDataHora::DataZero(), QTime(0, 0));
+}
 
 std::optional<QDateTime> LerDataHora(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
-        return DataHoraZero();
+    if (!v.isValid() || v.isNull()) return DataHoraZero();
     switch (v.metaType().id()) {
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
@@ -496,8 +483,7 @@ std::optional<QDateTime> LerDataHora(const QVariant& v)
     case QMetaType::ULongLong: {
         // a day count from the zero date, the fraction being the time of day
         const double serial = v.toDouble();
-        if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
-            return std::nullopt;
+        if (!std::isfinite(serial) || std::fabs(serial) > 3e6) return std::nullopt;
         const double dias = std::floor(serial);
         const qint64 ms = qRound64((serial - dias) * 86400000.0);
         return DataHoraZero().addDays(qint64(dias)).addMSecs(ms);
@@ -511,8 +497,8 @@ bool LerBooleano(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1")
-               || s.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") ||
+               s.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
     }
     return v.toBool();
 }
@@ -520,16 +506,12 @@ bool LerBooleano(const QVariant& v)
 QString TextoDoValor(const QVariant& v)
 {
     // the texts of the models, as they are
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
-    if (!v.isValid() || v.isNull())
-        return QString();
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    if (!v.isValid() || v.isNull()) return QString();
     if (v.metaType() == QMetaType::fromType<Currency>()) {
         QString s = v.value<Currency>().toString(4);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
         return s;
     }
     switch (v.typeId()) {
@@ -555,8 +537,7 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
                  const OpcoesEscrita& op)
 {
     Escrita r;
-    if (ocorrencias < 0)
-        return r;
+    if (ocorrencias < 0) return r;
     int minW = minimo, maxW = maximo;
     bool preencher = false;
     QString& texto = r.Texto;
@@ -603,8 +584,7 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
     } else if (!formato.isEmpty()) {
         std::optional<QDateTime> d = LerDataHora(valor);
         if (!d) {
-            if (op.DataInvalidaFalha)
-                naoEhData(TextoDoValor(valor));
+            if (op.DataInvalidaFalha) naoEhData(TextoDoValor(valor));
             d = DataHoraZero();
         }
         if (ehHora(tipo)) {
@@ -613,8 +593,7 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
         } else {
             vazio = FiscDataHora::EhDataZero(*d);
         }
-        if (!vazio)
-            texto = d->toString(formato);
+        if (!vazio) texto = d->toString(formato);
     } else {
         switch (tipo) {
         case T::tcStr:
@@ -630,8 +609,7 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
         case T::tcEsp:
             texto = aparar(TextoDoValor(valor));
             vazio = texto.isEmpty();
-            if (!somenteDigitos(texto))
-                r.Alertas << QStringLiteral("Conteúdo inválido");
+            if (!somenteDigitos(texto)) r.Alertas << QStringLiteral("Conteúdo inválido");
             break;
         case T::tcInt:
         case T::tcInt64: {
@@ -685,16 +663,13 @@ Escrita Escrever(TFiscTipoCampo tipo, const QVariant& valor, int minimo, int max
 
     const int tamanho = r.TamanhoCurto >= 0 ? r.TamanhoCurto : tamanhoUcs4(texto);
     QString alerta;
-    if (ocorrencias == 1 && vazio && minimo > 0)
-        alerta = QStringLiteral("Nenhum valor informado");
+    if (ocorrencias == 1 && vazio && minimo > 0) alerta = QStringLiteral("Nenhum valor informado");
     if (tamanho < minW && alerta.isEmpty() && tamanho >= op.MinimoAlertaAPartirDe)
         alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
-    if (tamanho > maxW)
-        alerta = QStringLiteral("Tamanho maior que o máximo permitido");
+    if (tamanho > maxW) alerta = QStringLiteral("Tamanho maior que o máximo permitido");
     if (!alerta.isEmpty() && !alerta.contains(QLatin1String("Nenhum valor informado")) && !vazio)
         alerta += QStringLiteral(" [") + TextoDoValor(valor) + QLatin1Char(']');
-    if (!alerta.isEmpty())
-        r.Alertas << alerta;
+    if (!alerta.isEmpty()) r.Alertas << alerta;
 
     if (ocorrencias == 1 && vazio)
         r.Elemento = TElemento::Vazio;
@@ -710,8 +685,7 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
     const QString texto = aparar(textoIn);
     const int casas = CasasDecimais(tipo);
     if (casas > 0) {
-        if (texto.isEmpty())
-            return QVariant(0.0);
+        if (texto.isEmpty()) return QVariant(0.0);
         const std::optional<double> v =
             op.FloatIsIntString ? lerDecimalImplicito(texto, casas) : lerDecimalTexto(texto);
         return QVariant(v.value_or(0.0));
@@ -724,8 +698,7 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
         return QVariant(texto);
     case T::tcStrOrig:
     case T::tcNumStr:
-        if (op.SomenteTiposDoTexto)
-            return std::nullopt;
+        if (op.SomenteTiposDoTexto) return std::nullopt;
         return QVariant(texto);
 
     case T::tcInt:
@@ -733,8 +706,7 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
         // only the digits count: other characters, the sign included, are dropped
         QString digitos;
         for (QChar c : texto)
-            if (ehDigito(c))
-                digitos.append(c);
+            if (ehDigito(c)) digitos.append(c);
         bool ok = false;
         if (tipo == T::tcInt) {
             const int v = digitos.toInt(&ok);
@@ -753,21 +725,17 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
     case T::tcDatCFe:
     case T::tcDatHor:
     case T::tcDatHorCFe: {
-        if (texto.isEmpty())
-            return QVariant(DataHoraZero());
+        if (texto.isEmpty()) return QVariant(DataHoraZero());
         const QDateTime d = lerDataHoraTexto(texto, tipo == T::tcDatHor);
-        if (!d.isValid())
-            return QVariant(DataHoraZero());
+        if (!d.isValid()) return QVariant(DataHoraZero());
         const bool comHora = tipo == T::tcDatHor || tipo == T::tcDatHorCFe;
         return QVariant(comHora ? d : meiaNoite(d));
     }
     case T::tcDatVcto:
     case T::tcDatUSA:
     case T::tcDatBol: {
-        if (tipo == T::tcDatUSA && op.SomenteTiposDoTexto)
-            return std::nullopt;
-        if (texto.isEmpty())
-            return QVariant(DataHoraZero());
+        if (tipo == T::tcDatUSA && op.SomenteTiposDoTexto) return std::nullopt;
+        if (texto.isEmpty()) return QVariant(DataHoraZero());
         const QString formato = tipo == T::tcDatVcto  ? QStringLiteral("DD/MM/YYYY")
                                 : tipo == T::tcDatUSA ? QStringLiteral("MM/DD/YYYY")
                                                       : QStringLiteral("DDMMYYYY");
@@ -776,8 +744,7 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
 
     case T::tcBool:
     case T::tcBoolStr:
-        if (op.SomenteTiposDoTexto)
-            return std::nullopt;
+        if (op.SomenteTiposDoTexto) return std::nullopt;
         return QVariant(texto.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
 
     default:
@@ -788,8 +755,7 @@ std::optional<QVariant> Ler(TFiscTipoCampo tipo, const QString& textoIn, const O
 
 QString DecodificarEntidades(const QString& s)
 {
-    if (!s.contains(QLatin1Char('&')))
-        return s;
+    if (!s.contains(QLatin1Char('&'))) return s;
     QString r;
     r.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -808,13 +774,11 @@ QString DecodificarEntidades(const QString& s)
         if (nome.startsWith(QLatin1String("#x")) || nome.startsWith(QLatin1String("#X"))) {
             bool ok = false;
             const uint cp = nome.mid(2).toUInt(&ok, 16);
-            if (ok && cp > 0 && cp <= 0x10FFFF)
-                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+            if (ok && cp > 0 && cp <= 0x10FFFF) troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
         } else if (nome.startsWith(QLatin1Char('#'))) {
             bool ok = false;
             const uint cp = nome.mid(1).toUInt(&ok, 10);
-            if (ok && cp > 0 && cp <= 0x10FFFF)
-                troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+            if (ok && cp > 0 && cp <= 0x10FFFF) troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
         } else if (nome == QLatin1String("amp")) {
             troca = QStringLiteral("&");
         } else if (nome == QLatin1String("lt")) {

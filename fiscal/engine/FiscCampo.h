@@ -86,10 +86,10 @@ enum class TElemento : std::uint8_t {
 
 struct Escrita
 {
-    QString Texto;        // the formatted text, padded to the minimum where the kind asks for it
-    bool Vazio = false;   // the value counts as absent
+    QString Texto;      // the formatted text, padded to the minimum where the kind asks for it
+    bool Vazio = false; // the value counts as absent
     TElemento Elemento = TElemento::Nenhum;
-    QStringList Alertas;  // the alert messages, in the order they arose
+    QStringList Alertas; // the alert messages, in the order they arose
     // With OpcoesEscrita::TextoCurto, a number's text (ASCII, NUL-terminated) when TamanhoCurto
     // is 0 or more; Texto is then empty.
     int TamanhoCurto = -1;

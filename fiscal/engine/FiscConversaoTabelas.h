@@ -19,8 +19,7 @@ struct Tabela
     constexpr bool completa() const
     {
         for (const char* c : codigos)
-            if (!c)
-                return false;
+            if (!c) return false;
         return true;
     }
 };
@@ -38,26 +37,25 @@ inline constexpr Tabela<TRegTribISSQN, 7> kRegTribISSQN = {"1", "2", "3", "4", "
 inline constexpr Tabela<TtpIntegra, 3> kTpIntegra = {"", "1", "2"};
 inline constexpr Tabela<TOrigemMercadoria, 11> kOrig = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ""};
 inline constexpr Tabela<TCSTIcms, 34> kCSTIcmsLeitura = {
-    "", "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90",
-    "91", "SN", "10part", "90part", "41rep", "60rep", "02", "15", "53", "61", "01", "12", "13",
-    "14", "21", "72", "73", "74", "20part"};
+    "",   "00", "10", "20", "30", "40",     "41",     "45",    "50",    "51",    "60", "70",
+    "80", "81", "90", "91", "SN", "10part", "90part", "41rep", "60rep", "02",    "15", "53",
+    "61", "01", "12", "13", "14", "21",     "72",     "73",    "74",    "20part"};
 inline constexpr Tabela<TCSTIcms, 34> kCSTIcmsEscrita = {
-    "", "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90",
-    "90", "SN", "10", "90", "41", "60", "02", "15", "53", "61", "01", "12", "13",
-    "14", "21", "72", "73", "74", "20"};
-inline constexpr Tabela<TCSOSNIcms, 11> kCSOSN = {
-    "", "101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
-inline constexpr Tabela<TCSTPis, 33> kCSTPisCofins = {
-    "01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50", "51", "52", "53", "54", "55", "56",
-    "60", "61", "62", "63", "64", "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
+    "",   "00", "10", "20", "30", "40", "41", "45", "50", "51", "60", "70", "80", "81", "90", "90", "SN",
+    "10", "90", "41", "60", "02", "15", "53", "61", "01", "12", "13", "14", "21", "72", "73", "74", "20"};
+inline constexpr Tabela<TCSOSNIcms, 11> kCSOSN = {"",    "101", "102", "103", "201", "202",
+                                                  "203", "300", "400", "500", "900"};
+inline constexpr Tabela<TCSTPis, 33> kCSTPisCofins = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "49", "50",
+                                                      "51", "52", "53", "54", "55", "56", "60", "61", "62", "63", "64",
+                                                      "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
 inline constexpr Tabela<TCSTCofins, 33> kCSTCofins = {kCSTPisCofins.codigos};
 inline constexpr Tabela<TtpEnteGov, 7> kTpEnteGov = {"", "1", "2", "3", "4", "5", "6"};
 inline constexpr Tabela<TtpOperGov, 5> kTpOperGov = {"", "1", "2", "3", "4"};
-inline constexpr Tabela<TCSTIBSCBS, 19> kCSTIBSCBS = {
-    "", "000", "010", "011", "200", "220", "221", "222", "400", "410", "510", "515", "550",
-    "620", "800", "810", "811", "820", "830"};
-inline constexpr Tabela<TcCredPres, 14> kCCredPres = {
-    "", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13"};
+inline constexpr Tabela<TCSTIBSCBS, 19> kCSTIBSCBS = {"",    "000", "010", "011", "200", "220", "221",
+                                                      "222", "400", "410", "510", "515", "550", "620",
+                                                      "800", "810", "811", "820", "830"};
+inline constexpr Tabela<TcCredPres, 14> kCCredPres = {"",   "01", "02", "03", "04", "05", "06",
+                                                      "07", "08", "09", "10", "11", "12", "13"};
 inline constexpr Tabela<TIndAceitacao, 2> kIndAceitacao = {"0", "1"};
 inline constexpr Tabela<TtpALCZFMCBS, 2> kTpALCZFMCBS = {"1", "2"};
 inline constexpr Tabela<TModal, 6> kModal = {"01", "02", "03", "04", "05", "06"};
@@ -70,51 +68,118 @@ inline constexpr Tabela<TUnidMed, 6> kUnidMed = {"00", "01", "02", "03", "04", "
 inline constexpr Tabela<TTipoNavegacao, 2> kTpNavegacao = {"0", "1"};
 
 inline constexpr Tabela<TFiscTipoEvento, 96> kTpEvento = {
-    "-99999", "110110", "110111", "210200", "210210", "210220", "210240", "110112", "110113",
-    "110114", "110160", "310620", "510620", "110140", "610600", "610501", "610550", "610601",
-    "610611", "990900", "111500", "111501", "111502", "111503", "411500", "411501", "411502",
-    "411503", "610500", "990910", "000000", "610610", "610110", "110170", "310610", "110115",
-    "310611", "610614", "610510", "610514", "610554", "610615", "790700", "240130", "240131",
-    "240140", "240150", "240160", "240170", "440130", "440140", "440150", "440160", "110112",
-    "110116", "110180", "110181", "110115", "240140", "240150", "240170", "110116", "110117",
-    "310112", "110130", "110131", "110150", "610130", "610131", "110117", "110118", "610111",
-    "110190", "110191", "110192", "110193", "110750", "110751", "510630", "110001", "112110",
-    "112120", "112130", "112140", "211110", "211120", "211124", "211128", "211130", "211140",
-    "211150", "212110", "212120", "112150", "110300", "110301"};
+    "-99999", "110110", "110111", "210200", "210210", "210220", "210240", "110112", "110113", "110114", "110160",
+    "310620", "510620", "110140", "610600", "610501", "610550", "610601", "610611", "990900", "111500", "111501",
+    "111502", "111503", "411500", "411501", "411502", "411503", "610500", "990910", "000000", "610610", "610110",
+    "110170", "310610", "110115", "310611", "610614", "610510", "610514", "610554", "610615", "790700", "240130",
+    "240131", "240140", "240150", "240160", "240170", "440130", "440140", "440150", "440160", "110112", "110116",
+    "110180", "110181", "110115", "240140", "240150", "240170", "110116", "110117", "310112", "110130", "110131",
+    "110150", "610130", "610131", "110117", "110118", "610111", "110190", "110191", "110192", "110193", "110750",
+    "110751", "510630", "110001", "112110", "112120", "112130", "112140", "211110", "211120", "211124", "211128",
+    "211130", "211140", "211150", "212110", "212120", "112150", "110300", "110301"};
 
 // Member names of the event types, in ordinal order.
-inline constexpr std::array<const char*, 96> kNomesTpEvento = {
-    "teNaoMapeado", "teCCe", "teCancelamento", "teManifDestConfirmacao", "teManifDestCiencia",
-    "teManifDestDesconhecimento", "teManifDestOperNaoRealizada", "teEncerramento", "teEPEC",
-    "teInclusaoCondutor", "teMultiModal", "teRegistroPassagem", "teRegistroPassagemBRId", "teEPECNFe",
-    "teRegistroCTe", "teRegistroPassagemNFeCancelado", "teRegistroPassagemNFeRFID", "teCTeCancelado",
-    "teMDFeCancelado", "teVistoriaSuframa", "tePedProrrog1", "tePedProrrog2", "teCanPedProrrog1",
-    "teCanPedProrrog2", "teEventoFiscoPP1", "teEventoFiscoPP2", "teEventoFiscoCPP1", "teEventoFiscoCPP2",
-    "teRegistroPassagemNFe", "teConfInternalizacao", "teCTeAutorizado", "teMDFeAutorizado",
-    "tePrestDesacordo", "teGTV", "teMDFeAutorizado2", "teNaoEmbarque", "teMDFeCancelado2",
-    "teMDFeAutorizadoComCTe", "teRegPasNfeProMDFe", "teRegPasNfeProMDFeCte", "teRegPasAutMDFeComCte",
-    "teCancelamentoMDFeAutComCTe", "teAverbacaoExportacao", "teAutCteComplementar",
-    "teCancCteComplementar", "teCTeSubstituicao", "teCTeAnulacao", "teLiberacaoEPEC",
-    "teLiberacaoPrazoCanc", "teAutorizadoRedespacho", "teautorizadoRedespIntermed",
-    "teAutorizadoSubcontratacao", "teautorizadoServMultimodal", "teCancSubst", "teAlteracaoPoltrona",
-    "teComprEntrega", "teCancComprEntrega", "teInclusaoDFe", "teAutorizadoSubstituicao",
-    "teAutorizadoAjuste", "teLiberacaoPrazoCancelado", "tePagamentoOperacao", "teExcessoBagagem",
-    "teEncerramentoFisco", "teComprEntregaNFe", "teCancComprEntregaNFe", "teAtorInteressadoNFe",
-    "teComprEntregaCTe", "teCancComprEntregaCTe", "teConfirmaServMDFe", "teAlteracaoPagtoServMDFe",
-    "teCancPrestDesacordo", "teInsucessoEntregaCTe", "teCancInsucessoEntregaCTe",
-    "teInsucessoEntregaNFe", "teCancInsucessoEntregaNFe", "teConcFinanceira", "teCancConcFinanceira",
-    "teRegistroPassagemMDFe", "teCancGenerico", "tePagIntegLibCredPresAdq", "teImporALCZFM",
-    "tePerecPerdaRouboFurtoTranspContratFornec", "teFornecNaoRealizPagAntec", "teSolicApropCredPres",
-    "teDestItemConsPessoal", "tePerecPerdaRouboFurtoTranspContratAqu",
-    "teAceiteDebitoApuracaoNotaCredito", "teImobilizacaoItem", "teSolicApropCredCombustivel",
-    "teSolicApropCredBensServicos", "teManifPedTransfCredIBSSucessao",
-    "teManifPedTransfCredCBSSucessao", "teAtualizacaoDataPrevisaoEntrega", "teVinculoPgto",
-    "teCancVinculoPgto"};
+inline constexpr std::array<const char*, 96> kNomesTpEvento = {"teNaoMapeado",
+                                                               "teCCe",
+                                                               "teCancelamento",
+                                                               "teManifDestConfirmacao",
+                                                               "teManifDestCiencia",
+                                                               "teManifDestDesconhecimento",
+                                                               "teManifDestOperNaoRealizada",
+                                                               "teEncerramento",
+                                                               "teEPEC",
+                                                               "teInclusaoCondutor",
+                                                               "teMultiModal",
+                                                               "teRegistroPassagem",
+                                                               "teRegistroPassagemBRId",
+                                                               "teEPECNFe",
+                                                               "teRegistroCTe",
+                                                               "teRegistroPassagemNFeCancelado",
+                                                               "teRegistroPassagemNFeRFID",
+                                                               "teCTeCancelado",
+                                                               "teMDFeCancelado",
+                                                               "teVistoriaSuframa",
+                                                               "tePedProrrog1",
+                                                               "tePedProrrog2",
+                                                               "teCanPedProrrog1",
+                                                               "teCanPedProrrog2",
+                                                               "teEventoFiscoPP1",
+                                                               "teEventoFiscoPP2",
+                                                               "teEventoFiscoCPP1",
+                                                               "teEventoFiscoCPP2",
+                                                               "teRegistroPassagemNFe",
+                                                               "teConfInternalizacao",
+                                                               "teCTeAutorizado",
+                                                               "teMDFeAutorizado",
+                                                               "tePrestDesacordo",
+                                                               "teGTV",
+                                                               "teMDFeAutorizado2",
+                                                               "teNaoEmbarque",
+                                                               "teMDFeCancelado2",
+                                                               "teMDFeAutorizadoComCTe",
+                                                               "teRegPasNfeProMDFe",
+                                                               "teRegPasNfeProMDFeCte",
+                                                               "teRegPasAutMDFeComCte",
+                                                               "teCancelamentoMDFeAutComCTe",
+                                                               "teAverbacaoExportacao",
+                                                               "teAutCteComplementar",
+                                                               "teCancCteComplementar",
+                                                               "teCTeSubstituicao",
+                                                               "teCTeAnulacao",
+                                                               "teLiberacaoEPEC",
+                                                               "teLiberacaoPrazoCanc",
+                                                               "teAutorizadoRedespacho",
+                                                               "teautorizadoRedespIntermed",
+                                                               "teAutorizadoSubcontratacao",
+                                                               "teautorizadoServMultimodal",
+                                                               "teCancSubst",
+                                                               "teAlteracaoPoltrona",
+                                                               "teComprEntrega",
+                                                               "teCancComprEntrega",
+                                                               "teInclusaoDFe",
+                                                               "teAutorizadoSubstituicao",
+                                                               "teAutorizadoAjuste",
+                                                               "teLiberacaoPrazoCancelado",
+                                                               "tePagamentoOperacao",
+                                                               "teExcessoBagagem",
+                                                               "teEncerramentoFisco",
+                                                               "teComprEntregaNFe",
+                                                               "teCancComprEntregaNFe",
+                                                               "teAtorInteressadoNFe",
+                                                               "teComprEntregaCTe",
+                                                               "teCancComprEntregaCTe",
+                                                               "teConfirmaServMDFe",
+                                                               "teAlteracaoPagtoServMDFe",
+                                                               "teCancPrestDesacordo",
+                                                               "teInsucessoEntregaCTe",
+                                                               "teCancInsucessoEntregaCTe",
+                                                               "teInsucessoEntregaNFe",
+                                                               "teCancInsucessoEntregaNFe",
+                                                               "teConcFinanceira",
+                                                               "teCancConcFinanceira",
+                                                               "teRegistroPassagemMDFe",
+                                                               "teCancGenerico",
+                                                               "tePagIntegLibCredPresAdq",
+                                                               "teImporALCZFM",
+                                                               "tePerecPerdaRouboFurtoTranspContratFornec",
+                                                               "teFornecNaoRealizPagAntec",
+                                                               "teSolicApropCredPres",
+                                                               "teDestItemConsPessoal",
+                                                               "tePerecPerdaRouboFurtoTranspContratAqu",
+                                                               "teAceiteDebitoApuracaoNotaCredito",
+                                                               "teImobilizacaoItem",
+                                                               "teSolicApropCredCombustivel",
+                                                               "teSolicApropCredBensServicos",
+                                                               "teManifPedTransfCredIBSSucessao",
+                                                               "teManifPedTransfCredCBSSucessao",
+                                                               "teAtualizacaoDataPrevisaoEntrega",
+                                                               "teVinculoPgto",
+                                                               "teCancVinculoPgto"};
 
 inline constexpr std::array<const char*, 16> kNomesSchemaDFe = {
-    "schresNFe", "schresEvento", "schprocNFe", "schprocEventoNFe", "schresCTe", "schprocCTe",
-    "schprocCTeOS", "schprocEventoCTe", "schresMDFe", "schprocMDFe", "schprocEventoMDFe",
-    "schresBPe", "schprocBPe", "schprocEventoBPe", "schprocGTVe", "schprocCTeSimp"};
+    "schresNFe",    "schresEvento",     "schprocNFe",  "schprocEventoNFe", "schresCTe",         "schprocCTe",
+    "schprocCTeOS", "schprocEventoCTe", "schresMDFe",  "schprocMDFe",      "schprocEventoMDFe", "schresBPe",
+    "schprocBPe",   "schprocEventoBPe", "schprocGTVe", "schprocCTeSimp"};
 
 // Every table covers every member of its type.
 static_assert(kTpImp.size() == std::size_t(TFiscTipoImpressao::tiSimplificadoTipo2) + 1);
@@ -209,8 +274,7 @@ template <typename E, std::size_t N>
 E estrito(const Tabela<E, N>& t, const QString& s, const char* tipo)
 {
     E membro{};
-    if (!tentar(t, s, membro))
-        valorInvalido(tipo, s);
+    if (!tentar(t, s, membro)) valorInvalido(tipo, s);
     return membro;
 }
 
@@ -232,8 +296,7 @@ struct TabelaPares
     constexpr bool completa() const
     {
         for (const Par<E>& p : pares)
-            if (!p.codigo)
-                return false;
+            if (!p.codigo) return false;
         return true;
     }
     // Every member from the first to `ultimo` has at least one pair.
@@ -241,10 +304,8 @@ struct TabelaPares
     {
         for (std::size_t m = 0; m <= std::size_t(ultimo); ++m) {
             bool achou = false;
-            for (const Par<E>& p : pares)
-                achou = achou || std::size_t(p.membro) == m;
-            if (!achou)
-                return false;
+            for (const Par<E>& p : pares) achou = achou || std::size_t(p.membro) == m;
+            if (!achou) return false;
         }
         return true;
     }
@@ -255,8 +316,7 @@ template <typename E, std::size_t N>
 constexpr TabelaPares<E, N> pares(const Par<E> (&lista)[N])
 {
     TabelaPares<E, N> t{};
-    for (std::size_t i = 0; i < N; ++i)
-        t.pares[i] = lista[i];
+    for (std::size_t i = 0; i < N; ++i) t.pares[i] = lista[i];
     return t;
 }
 
@@ -283,8 +343,7 @@ QString escreverPar(E e, const TabelaPares<E, N>& t)
 {
     const char* r = "";
     for (const Par<E>& p : t.pares)
-        if (p.membro == e)
-            r = p.codigo;
+        if (p.membro == e) r = p.codigo;
     return QString::fromUtf8(r);
 }
 

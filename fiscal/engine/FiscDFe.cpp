@@ -15,7 +15,10 @@
 
 namespace {
 
-QString formatarVersao(double v) { return QString::number(v, 'f', 2); }
+QString formatarVersao(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 double lerVersao(const QString& s)
 {
@@ -29,8 +32,7 @@ double lerVersao(const QString& s)
 TFiscComponenteLigavel::~TFiscComponenteLigavel()
 {
     const std::vector<TFiscDFe*> motores = std::move(m_motoresLigados);
-    for (TFiscDFe* m : motores)
-        m->Notification(this);
+    for (TFiscDFe* m : motores) m->Notification(this);
 }
 
 TFiscDFe::TFiscDFe() = default;
@@ -45,11 +47,9 @@ void TFiscDFe::religar(TFiscComponenteLigavel* antigo, TFiscComponenteLigavel* n
 {
     if (antigo) {
         auto& l = antigo->m_motoresLigados;
-        if (const auto it = std::find(l.begin(), l.end(), this); it != l.end())
-            l.erase(it);
+        if (const auto it = std::find(l.begin(), l.end(), this); it != l.end()) l.erase(it);
     }
-    if (novo)
-        novo->m_motoresLigados.push_back(this);
+    if (novo) novo->m_motoresLigados.push_back(this);
 }
 
 void TFiscDFe::SetMAIL(TFiscMail* m)
@@ -70,8 +70,7 @@ void TFiscDFe::Notification(TFiscComponenteLigavel* AComponent)
 {
     // Compared by the base pointers kept at linking time: the component's own class is
     // already gone when it notifies.
-    if (!AComponent)
-        return;
+    if (!AComponent) return;
     if (FMAILLigado == AComponent) {
         FMAIL = nullptr;
         FMAILLigado = nullptr;
@@ -82,9 +81,15 @@ void TFiscDFe::Notification(TFiscComponenteLigavel* AComponent)
     }
 }
 
-std::unique_ptr<TConfiguracoes> TFiscDFe::CreateConfiguracoes() { return std::make_unique<TConfiguracoes>(this); }
+std::unique_ptr<TConfiguracoes> TFiscDFe::CreateConfiguracoes()
+{
+    return std::make_unique<TConfiguracoes>(this);
+}
 
-std::unique_ptr<TDFeSSL> TFiscDFe::CreateSSL() { return std::make_unique<TDFeSSL>(); }
+std::unique_ptr<TDFeSSL> TFiscDFe::CreateSSL()
+{
+    return std::make_unique<TDFeSSL>();
+}
 
 TConfiguracoes& TFiscDFe::Configuracoes()
 {
@@ -122,16 +127,14 @@ void TFiscDFe::copiarConfiguracoesParaSSL()
 
 QString TFiscDFe::MensagemDe(const std::exception& e)
 {
-    if (const auto* fe = dynamic_cast<const EFiscException*>(&e))
-        return fe->Message();
+    if (const auto* fe = dynamic_cast<const EFiscException*>(&e)) return fe->Message();
     return QString::fromUtf8(e.what());
 }
 
 void TFiscDFe::FazerLog(const QString& Msg, bool& Tratado)
 {
     Tratado = false;
-    if (!Msg.isEmpty() && OnGerarLog)
-        OnGerarLog(Msg, Tratado);
+    if (!Msg.isEmpty() && OnGerarLog) OnGerarLog(Msg, Tratado);
 }
 
 void TFiscDFe::GerarException(const QString& Msg, const std::exception* E)
@@ -143,46 +146,37 @@ void TFiscDFe::GerarException(const QString& Msg, const std::exception* E)
     }
     bool tratado = false;
     FazerLog(QStringLiteral("ERRO: ") + texto, tratado);
-    if (!tratado)
-        throw EFiscDFeException(texto);
+    if (!tratado) throw EFiscDFeException(texto);
 }
 
-bool TFiscDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath,
-                      bool ConteudoEhUTF8)
+bool TFiscDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath, bool ConteudoEhUTF8)
 {
     try {
         const QFileInfo info(NomeArquivo);
-        if (NomeArquivo.isEmpty() || NomeArquivo.endsWith(QLatin1Char('/')) || NomeArquivo.endsWith(QDir::separator())
-            || info.fileName().isEmpty())
+        if (NomeArquivo.isEmpty() || NomeArquivo.endsWith(QLatin1Char('/')) ||
+            NomeArquivo.endsWith(QDir::separator()) || info.fileName().isEmpty())
             throw EFiscDFeException(QStringLiteral("Nome de arquivo não informado"));
 
         QString pasta = NomeArquivo.contains(QLatin1Char('/')) ? info.path() : QString();
-        if (pasta.isEmpty())
-            pasta = aPath;
-        if (pasta.isEmpty())
-            pasta = Configuracoes().Arquivos().PathSalvar();
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
+        if (pasta.isEmpty()) pasta = aPath;
+        if (pasta.isEmpty()) pasta = Configuracoes().Arquivos().PathSalvar();
+        if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
 
         QString conteudo = ConteudoXML;
         conteudo.remove(QStringLiteral("<-><->"));
         // A declaration of another encoding would leave two declarations: it is replaced.
         conteudo = FiscDFeUtil::ComDeclaracaoUTF8(conteudo);
 
-        if (!QDir().mkpath(pasta))
-            throw EFiscException(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+        if (!QDir().mkpath(pasta)) throw EFiscException(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         QSaveFile f(pasta + info.fileName());
-        if (!f.open(QIODevice::WriteOnly))
-            throw EFiscException(f.errorString());
+        if (!f.open(QIODevice::WriteOnly)) throw EFiscException(f.errorString());
         f.write(conteudo.toUtf8());
-        if (!f.commit())
-            throw EFiscException(f.errorString());
+        if (!f.commit()) throw EFiscException(f.errorString());
         return true;
     } catch (const EFiscDFeException& e) {
         bool tratado = false;
         FazerLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
-        if (!tratado)
-            throw;
+        if (!tratado) throw;
         return false;
     } catch (const std::exception& e) {
         GerarException(QStringLiteral("Erro ao salvar."), &e);
@@ -194,8 +188,7 @@ void TFiscDFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const 
                            const QStringList* sCC, const QStringList* Anexos, const QByteArray* StreamNFe,
                            const QString& NomeArq, const QStringList* sReplyTo, const QStringList* sBCC)
 {
-    if (!FMAIL)
-        throw EFiscDFeException(QStringLiteral("Componente FiscMail não associado"));
+    if (!FMAIL) throw EFiscDFeException(QStringLiteral("Componente FiscMail não associado"));
     FMAIL->Clear();
     FMAIL->AddAddress(sPara, QString());
     FMAIL->SetSubject(sAssunto);
@@ -207,36 +200,28 @@ void TFiscDFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const 
         FMAIL->SetAltBody(texto);
     }
     FMAIL->ClearAttachments();
-    if (StreamNFe)
-        FMAIL->AddAttachment(*StreamNFe, NomeArq);
+    if (StreamNFe) FMAIL->AddAttachment(*StreamNFe, NomeArq);
     if (Anexos)
-        for (const QString& a : *Anexos)
-            FMAIL->AddAttachmentFile(a);
+        for (const QString& a : *Anexos) FMAIL->AddAttachmentFile(a);
     if (sCC)
-        for (const QString& a : *sCC)
-            FMAIL->AddCC(a, QString());
+        for (const QString& a : *sCC) FMAIL->AddCC(a, QString());
     if (sBCC)
-        for (const QString& a : *sBCC)
-            FMAIL->AddBCC(a);
+        for (const QString& a : *sBCC) FMAIL->AddBCC(a);
     if (sReplyTo)
-        for (const QString& a : *sReplyTo)
-            FMAIL->AddReplyTo(a, QString());
+        for (const QString& a : *sReplyTo) FMAIL->AddReplyTo(a, QString());
     FMAIL->Send();
 }
 
 void TFiscDFe::LerParamsIni(bool somenteSeNaoCarregado)
 {
-    if (somenteSeNaoCarregado && FPIniParamsCarregado)
-        return;
+    if (somenteSeNaoCarregado && FPIniParamsCarregado) return;
     TWebServicesConf& ws = Configuracoes().WebServices();
-    if (ws.Params().isEmpty())
-        ws.LerParams();
+    if (ws.Params().isEmpty()) ws.LerParams();
     FPIniParams.SetLines(ws.Params());
     FPIniParamsCarregado = true;
     QString origem = ws.OrigemParams().isEmpty() ? QStringLiteral("parâmetros informados") : ws.OrigemParams();
     const QString vigencia = FPIniParams.ReadString(QStringLiteral("Origem"), QStringLiteral("Vigencia"));
-    if (!vigencia.isEmpty())
-        origem += QStringLiteral(" (endereços de ") + vigencia + QLatin1Char(')');
+    if (!vigencia.isEmpty()) origem += QStringLiteral(" (endereços de ") + vigencia + QLatin1Char(')');
     FazerLog(QStringLiteral("Serviços: ") + origem);
 }
 
@@ -246,8 +231,7 @@ void TFiscDFe::LerServicoChaveDeParams(const QString& NomeSessao, const QString&
     URL.clear();
     LerParamsIni(true);
     const double desejada = Versao;
-    if (!FPIniParams.SectionExists(NomeSessao))
-        return;
+    if (!FPIniParams.SectionExists(NomeSessao)) return;
     const QString prefixo = NomeServico.toUpper() + QLatin1Char('_');
     double encontrada = desejada;
     QString chave = prefixo + formatarVersao(desejada);
@@ -256,8 +240,7 @@ void TFiscDFe::LerServicoChaveDeParams(const QString& NomeSessao, const QString&
         chave.clear();
         for (const QString& k : FPIniParams.ReadSection(NomeSessao)) {
             const QString ku = k.toUpper();
-            if (!ku.startsWith(prefixo))
-                continue;
+            if (!ku.startsWith(prefixo)) continue;
             const double v = lerVersao(ku.mid(prefixo.size()));
             if (v > encontrada && v <= desejada) {
                 encontrada = v;
@@ -276,15 +259,13 @@ void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
                                   const QString& NomeServico, double& Versao, QString& URL, QString& Servico,
                                   QString& SoapAction)
 {
-    if (ModeloDFe.isEmpty())
-        throw EFiscDFeException(QStringLiteral("ModeloDFe não pode ser vazio"));
-    if (UF.isEmpty())
-        throw EFiscDFeException(QStringLiteral("UF não pode ser vazia"));
+    if (ModeloDFe.isEmpty()) throw EFiscDFeException(QStringLiteral("ModeloDFe não pode ser vazio"));
+    if (UF.isEmpty()) throw EFiscDFeException(QStringLiteral("UF não pode ser vazia"));
     LerParamsIni(true);
     const QString recurso = Configuracoes().WebServices().ResourceName();
     const QString aspas = QStringLiteral("\"");
-    QString sessao = ModeloDFe + QLatin1Char('_') + UF + QLatin1Char('_')
-                     + (TipoAmbiente == TFiscTipoAmbiente::taProducao ? QLatin1Char('P') : QLatin1Char('H'));
+    QString sessao = ModeloDFe + QLatin1Char('_') + UF + QLatin1Char('_') +
+                     (TipoAmbiente == TFiscTipoAmbiente::taProducao ? QLatin1Char('P') : QLatin1Char('H'));
 
     double versaoTrabalho = Versao;
     auto consultar = [&](const QString& s) {
@@ -293,11 +274,9 @@ void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
         Servico.clear();
         SoapAction.clear();
         const QString wsdl = FPIniParams.ReadString(s, QStringLiteral("WSDL")).trimmed();
-        if (!wsdl.isEmpty())
-            LerServicoChaveDeParams(wsdl, NomeServico, versaoTrabalho, Servico);
+        if (!wsdl.isEmpty()) LerServicoChaveDeParams(wsdl, NomeServico, versaoTrabalho, Servico);
         const QString soap = FPIniParams.ReadString(s, QStringLiteral("SoapAction")).trimmed();
-        if (!soap.isEmpty())
-            LerServicoChaveDeParams(soap, NomeServico, versaoTrabalho, SoapAction);
+        if (!soap.isEmpty()) LerServicoChaveDeParams(soap, NomeServico, versaoTrabalho, SoapAction);
     };
 
     consultar(sessao);
@@ -305,39 +284,37 @@ void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, T
     while (URL.isEmpty()) {
         // Each section is visited at most once: a chain of "Usar" that comes back is an error.
         if (visitadas.contains(sessao, Qt::CaseInsensitive))
-            throw EFiscDFeException(QStringLiteral("Redirecionamento circular detectado: Sessão ") + aspas + sessao
-                                    + aspas + QStringLiteral(" no arquivo ") + aspas + recurso + aspas);
+            throw EFiscDFeException(QStringLiteral("Redirecionamento circular detectado: Sessão ") + aspas + sessao +
+                                    aspas + QStringLiteral(" no arquivo ") + aspas + recurso + aspas);
         visitadas << sessao;
         if (!FPIniParams.SectionExists(sessao))
-            throw EFiscDFeException(QStringLiteral("Sessão ") + aspas + sessao + aspas
-                                    + QStringLiteral(", não encontrada no arquivo ") + aspas + recurso + aspas);
+            throw EFiscDFeException(QStringLiteral("Sessão ") + aspas + sessao + aspas +
+                                    QStringLiteral(", não encontrada no arquivo ") + aspas + recurso + aspas);
         const QString usar = FPIniParams.ReadString(sessao, QStringLiteral("Usar")).trimmed();
         if (usar.isEmpty())
-            throw EFiscDFeException(QStringLiteral("URL para o serviço ") + aspas + NomeServico + aspas
-                                    + QStringLiteral(" não encontrada na sessão ") + aspas + sessao + aspas
-                                    + QStringLiteral(" no arquivo ") + aspas + recurso + aspas);
+            throw EFiscDFeException(QStringLiteral("URL para o serviço ") + aspas + NomeServico + aspas +
+                                    QStringLiteral(" não encontrada na sessão ") + aspas + sessao + aspas +
+                                    QStringLiteral(" no arquivo ") + aspas + recurso + aspas);
         sessao = usar;
         consultar(sessao);
     }
 
     // Consumer-facing addresses ("URL-...") stay as the states publish them; a web
     // service is only ever called over https.
-    if (!NomeServico.startsWith(QLatin1String("URL-"), Qt::CaseInsensitive)
-        && !URL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        throw EFiscDFeException(QStringLiteral("Endereço do serviço ") + aspas + NomeServico + aspas
-                                + QStringLiteral(" na sessão ") + aspas + sessao + aspas
-                                + QStringLiteral(" não usa https: ") + URL);
+    if (!NomeServico.startsWith(QLatin1String("URL-"), Qt::CaseInsensitive) &&
+        !URL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        throw EFiscDFeException(QStringLiteral("Endereço do serviço ") + aspas + NomeServico + aspas +
+                                QStringLiteral(" na sessão ") + aspas + sessao + aspas +
+                                QStringLiteral(" não usa https: ") + URL);
 
     const QString schema = NomeServicoToNomeSchema(NomeServico);
     if (!schema.isEmpty()) {
         double versaoSchema = Versao;
         QString arq;
         AchaArquivoSchema(schema, versaoSchema, arq);
-        if (versaoSchema > 0)
-            versaoTrabalho = versaoSchema;
+        if (versaoSchema > 0) versaoTrabalho = versaoSchema;
     }
-    if (versaoTrabalho > 0)
-        Versao = versaoTrabalho;
+    if (versaoTrabalho > 0) Versao = versaoTrabalho;
 }
 
 void TFiscDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
@@ -370,25 +347,25 @@ QString TFiscDFe::VersaoSchemaDoubleToString(double AVersao) const
     return AVersao <= 0 ? QString() : formatarVersao(AVersao);
 }
 
-double TFiscDFe::VersaoSchemaStringToDouble(const QString& AVersao) const { return lerVersao(AVersao.trimmed()); }
+double TFiscDFe::VersaoSchemaStringToDouble(const QString& AVersao) const
+{
+    return lerVersao(AVersao.trimmed());
+}
 
 double TFiscDFe::ExtrairVersaoNomeArquivoSchema(const QString& NomeArquivo) const
 {
     const QString nome = QFileInfo(NomeArquivo).fileName();
     const int p = nome.lastIndexOf(FPSeparadorVersaoSchema);
-    if (p < 0)
-        return 0;
+    if (p < 0) return 0;
     QString v = nome.mid(p + FPSeparadorVersaoSchema.size());
-    if (v.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive))
-        v.chop(4);
+    if (v.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive)) v.chop(4);
     return lerVersao(v);
 }
 
 bool TFiscDFe::AchaArquivoSchema(const QString& NomeSchema, double& Versao, QString& ArqSchema)
 {
     ArqSchema.clear();
-    if (NomeSchema.isEmpty())
-        return false;
+    if (NomeSchema.isEmpty()) return false;
     const QString pasta = Configuracoes().Arquivos().PathSchemas();
     if (pasta != FPathSchemas) {
         FListaDeSchemas.clear();
@@ -396,14 +373,13 @@ bool TFiscDFe::AchaArquivoSchema(const QString& NomeSchema, double& Versao, QStr
         FPathSchemas = pasta;
     }
     if (FListaDeSchemas.isEmpty()) {
-        const QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.xsd"), QStringLiteral("*.XSD")},
-                                                           QDir::Files, QDir::Name);
+        const QStringList arquivos =
+            QDir(pasta).entryList({QStringLiteral("*.xsd"), QStringLiteral("*.XSD")}, QDir::Files, QDir::Name);
         for (const QString& a : arquivos)
-            if (a.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive))
-                FListaDeSchemas << a;
+            if (a.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive)) FListaDeSchemas << a;
         if (FListaDeSchemas.isEmpty())
-            throw EFiscDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: ") + QStringLiteral("\r\n")
-                                    + pasta);
+            throw EFiscDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: ") +
+                                    QStringLiteral("\r\n") + pasta);
         FListaDeSchemas.sort();
         FListaCarregada = true;
     }
@@ -420,11 +396,9 @@ bool TFiscDFe::AchaArquivoSchema(const QString& NomeSchema, double& Versao, QStr
         const QString prefixo = NomeSchema + FPSeparadorVersaoSchema;
         double melhor = 0;
         for (const QString& a : std::as_const(FListaDeSchemas)) {
-            if (!a.startsWith(prefixo))
-                continue;
+            if (!a.startsWith(prefixo)) continue;
             QString v = a.mid(prefixo.size());
-            if (v.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive))
-                v.chop(4);
+            if (v.endsWith(QLatin1String(".xsd"), Qt::CaseInsensitive)) v.chop(4);
             const double ver = lerVersao(v);
             if (ver > 0 && ver > melhor && ver <= Versao) {
                 melhor = ver;
@@ -433,8 +407,7 @@ bool TFiscDFe::AchaArquivoSchema(const QString& NomeSchema, double& Versao, QStr
         }
         Versao = melhor;
     }
-    if (!ArqSchema.isEmpty())
-        ArqSchema = pasta + ArqSchema;
+    if (!ArqSchema.isEmpty()) ArqSchema = pasta + ArqSchema;
     return !ArqSchema.isEmpty();
 }
 
@@ -442,8 +415,7 @@ QDateTime FiscDFeUtil::DataHoraTimeZoneModoDeteccao(TFiscDFe& AOwner)
 {
     const TWebServicesConf& ws = AOwner.Configuracoes().WebServices();
     const TTimeZoneConf& conf = ws.TimeZoneConf();
-    if (conf.ModoDeteccao() == tzSistema)
-        return QDateTime::currentDateTime();
+    if (conf.ModoDeteccao() == tzSistema) return QDateTime::currentDateTime();
     DefinirTimeZoneGlobal(conf);
     const QDateTime agora = QDateTime::currentDateTimeUtc();
     return agora.toOffsetFromUtc(conf.OffsetSegundos(ws.UF(), agora));

@@ -19,12 +19,12 @@ class TFiscIntegrador;
 class TFiscComponenteLigavel;
 
 // Events of the engine component.
-using TFiscDFeOnTransmit = std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction,
-                                              const QString& MimeType, QString& Resposta, int& HTTPResultCode,
-                                              int& InternalErrorCode)>;
-using TFiscDFeOnTransmitError = std::function<void(int HttpError, int InternalError, const QString& URL,
-                                                   const QString& DadosEnviados, const QString& SoapAction,
-                                                   bool& Retentar, bool& Tratado)>;
+using TFiscDFeOnTransmit =
+    std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction, const QString& MimeType,
+                       QString& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
+using TFiscDFeOnTransmitError =
+    std::function<void(int HttpError, int InternalError, const QString& URL, const QString& DadosEnviados,
+                       const QString& SoapAction, bool& Retentar, bool& Tratado)>;
 using TFiscDFeOnTransmitted = std::function<void(const QByteArray& XML, int HTTPResultCode)>;
 using TFiscGravarLog = std::function<void(const QString& ALogLine, bool& Tratado)>;
 using TNotifyEvent = std::function<void()>;
@@ -46,8 +46,7 @@ public:
     const TConfiguracoes& Configuracoes() const { return const_cast<TFiscDFe*>(this)->Configuracoes(); }
     TDFeSSL& SSL()
     {
-        if (!FSSL)
-            FSSL = CreateSSL();
+        if (!FSSL) FSSL = CreateSSL();
         return *FSSL;
     }
 
@@ -92,8 +91,7 @@ public:
     void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TFiscTipoAmbiente TipoAmbiente,
                             const QString& NomeServico, double& Versao, QString& URL);
     // One key in one section.
-    void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
-                                 QString& URL);
+    void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& URL);
     void LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& Servico)
     {
         LerServicoChaveDeParams(NomeSessao, NomeServico, Versao, Servico);
@@ -149,7 +147,7 @@ private:
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TFiscMail* FMAIL = nullptr;
     TFiscIntegrador* FIntegrador = nullptr;
-    TFiscComponenteLigavel* FMAILLigado = nullptr;       // the same objects as linked
+    TFiscComponenteLigavel* FMAILLigado = nullptr; // the same objects as linked
     TFiscComponenteLigavel* FIntegradorLigado = nullptr;
     QStringList FListaDeSchemas;
     QString FPathSchemas;

@@ -30,8 +30,7 @@ const std::string kDigito = "[0-9]";
 std::string ateN(const std::string& atomo, int n)
 {
     std::string r;
-    for (int i = 0; i < n; ++i)
-        r = "(" + atomo + r + ")?";
+    for (int i = 0; i < n; ++i) r = "(" + atomo + r + ")?";
     return r;
 }
 
@@ -39,8 +38,7 @@ std::string ateN(const std::string& atomo, int n)
 std::string vezes(const std::string& atomo, int n)
 {
     std::string r;
-    for (int i = 0; i < n; ++i)
-        r += atomo;
+    for (int i = 0; i < n; ++i) r += atomo;
     return r;
 }
 
@@ -108,22 +106,18 @@ std::vector<Equivalencia> montarCorrecoes()
 std::string procurar(const std::vector<Equivalencia>& tabela, const std::string& padrao)
 {
     for (const Equivalencia& e : tabela)
-        if (e.original == padrao)
-            return e.equivalente;
+        if (e.original == padrao) return e.equivalente;
     return {};
 }
 
 // Swaps the automaton of a pattern facet for that of the form `forma` gives for its text.
 bool trocarAutomato(xmlSchemaFacetPtr f, std::string (*forma)(const std::string&))
 {
-    if (!f || f->type != XML_SCHEMA_FACET_PATTERN || !f->regexp || !f->value)
-        return false;
+    if (!f || f->type != XML_SCHEMA_FACET_PATTERN || !f->regexp || !f->value) return false;
     const std::string outro = forma(reinterpret_cast<const char*>(f->value));
-    if (outro.empty())
-        return false;
+    if (outro.empty()) return false;
     xmlRegexpPtr novo = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(outro.c_str()));
-    if (!novo)
-        return false;
+    if (!novo) return false;
     xmlRegFreeRegexp(f->regexp);
     f->regexp = novo;
     return true;
@@ -144,16 +138,12 @@ public:
     void tipo(xmlSchemaTypePtr t)
     {
         while (t && tipos_.insert(t).second) {
-            for (xmlSchemaFacetLinkPtr l = t->facetSet; l; l = l->next)
-                faceta(l->facet);
-            for (xmlSchemaFacetPtr f = t->facets; f; f = f->next)
-                faceta(f);
-            for (xmlSchemaTypeLinkPtr m = t->memberTypes; m; m = m->next)
-                tipo(m->type);
+            for (xmlSchemaFacetLinkPtr l = t->facetSet; l; l = l->next) faceta(l->facet);
+            for (xmlSchemaFacetPtr f = t->facets; f; f = f->next) faceta(f);
+            for (xmlSchemaTypeLinkPtr m = t->memberTypes; m; m = m->next) tipo(m->type);
             if (t->type == XML_SCHEMA_TYPE_COMPLEX) {
                 tipo(t->contentTypeDef);
-                if (t->contModel)
-                    modelo(t->contModel);
+                if (t->contModel) modelo(t->contModel);
             }
             t = t->baseType;
         }
@@ -161,8 +151,7 @@ public:
 
     void elemento(xmlSchemaElementPtr e)
     {
-        if (e && e->type == XML_SCHEMA_TYPE_ELEMENT && elementos_.insert(e).second)
-            tipo(e->subtypes);
+        if (e && e->type == XML_SCHEMA_TYPE_ELEMENT && elementos_.insert(e).second) tipo(e->subtypes);
     }
 
     static void tipoDoHash(void* payload, void* data, const xmlChar*)
@@ -177,8 +166,7 @@ public:
 private:
     void faceta(xmlSchemaFacetPtr f)
     {
-        if (f && facetas_.insert(f).second && trocarAutomato(f, forma_))
-            ++trocadas;
+        if (f && facetas_.insert(f).second && trocarAutomato(f, forma_)) ++trocadas;
     }
 
     struct Passo
@@ -200,8 +188,7 @@ private:
         char* texto = nullptr;
         size_t tamanho = 0;
         FILE* f = open_memstream(&texto, &tamanho);
-        if (!f)
-            return r;
+        if (!f) return r;
         xmlRegexpPrint(f, automato);
         std::fclose(f);
         const std::string todo(texto ? texto : "", tamanho);
@@ -209,8 +196,7 @@ private:
         for (size_t i = 0; (i = todo.find("atom: string ", i)) != std::string::npos;) {
             const size_t fim = todo.find('\n', i);
             const size_t de = todo.find('\'', i), ate = todo.rfind('\'', fim);
-            if (de < ate && ate != std::string::npos)
-                r.insert(todo.substr(de + 1, ate - de - 1));
+            if (de < ate && ate != std::string::npos) r.insert(todo.substr(de + 1, ate - de - 1));
             i = fim;
         }
         return r;
@@ -233,19 +219,16 @@ private:
         std::unordered_map<const xmlChar*, int> porEndereco; // the texts libxml2 lists stay put
         std::vector<std::string> copias;
         const auto numero = [&](const xmlChar* nome) {
-            if (auto it = porEndereco.find(nome); it != porEndereco.end())
-                return it->second;
+            if (auto it = porEndereco.find(nome); it != porEndereco.end()) return it->second;
             auto [it, novo] = porTexto.emplace(reinterpret_cast<const char*>(nome), int(nomes.size()));
-            if (novo)
-                nomes.push_back(nome);
+            if (novo) nomes.push_back(nome);
             porEndereco.emplace(nome, it->second);
             return it->second;
         };
         std::set<int> faltam;
         const std::set<std::string> impressos = nomesDasTransicoes(automato);
         copias.assign(impressos.begin(), impressos.end());
-        for (const std::string& n : copias)
-            faltam.insert(numero(reinterpret_cast<const xmlChar*>(n.c_str())));
+        for (const std::string& n : copias) faltam.insert(numero(reinterpret_cast<const xmlChar*>(n.c_str())));
         const bool todosConhecidos = !faltam.empty();
 
         std::set<std::tuple<void*, std::vector<int>, int>> vistos;
@@ -284,24 +267,21 @@ private:
                 xmlRegExecCtxtPtr exec = repetir(caminho, passo);
                 // The first next value is followed on the same automaton, the others replayed later.
                 while (exec) {
-                    if (!caminho.empty())
-                        leu(caminho.back(), passo.lido);
+                    if (!caminho.empty()) leu(caminho.back(), passo.lido);
                     int nbval = 256, nbneg = 0, terminal = 0;
                     std::vector<int> proximos;
                     if (xmlRegExecNextValues(exec, &nbval, &nbneg, valores, &terminal) == 0)
                         for (int i = 0; i < nbval; ++i)
-                            if (valores[i])
-                                proximos.push_back(numero(valores[i]));
+                            if (valores[i]) proximos.push_back(numero(valores[i]));
                     std::sort(proximos.begin(), proximos.end());
                     int vezes = 0;
                     if (todosConhecidos && proximos.size() == 1 && !caminho.empty() && proximos[0] == caminho.back())
-                        while (vezes < int(caminho.size()) && caminho[caminho.size() - 1 - size_t(vezes)] == caminho.back() && vezes < 100)
+                        while (vezes < int(caminho.size()) &&
+                               caminho[caminho.size() - 1 - size_t(vezes)] == caminho.back() && vezes < 100)
                             ++vezes;
-                    if (!vistos.emplace(passo.lido, proximos, vezes).second)
-                        break;
+                    if (!vistos.emplace(passo.lido, proximos, vezes).second) break;
                     estados.push_back(caminho);
-                    if (proximos.empty())
-                        break;
+                    if (proximos.empty()) break;
                     for (size_t i = 1; i < proximos.size(); ++i) {
                         pendentes.push_back(caminho);
                         pendentes.back().push_back(proximos[i]);
@@ -309,11 +289,9 @@ private:
                     caminho.push_back(proximos[0]);
                     passo.lido = nullptr;
                     --orcamento;
-                    if (xmlRegExecPushString(exec, nomes[size_t(proximos[0])], &passo) < 0)
-                        break;
+                    if (xmlRegExecPushString(exec, nomes[size_t(proximos[0])], &passo) < 0) break;
                 }
-                if (exec)
-                    xmlRegFreeExecCtxt(exec);
+                if (exec) xmlRegFreeExecCtxt(exec);
             }
             pendentes.clear();
         };
@@ -325,15 +303,12 @@ private:
         while (!faltam.empty() && orcamento > 0) {
             tentado.resize(estados.size(), false);
             size_t k = estados.size();
-            while (k > 0 && tentado[k - 1])
-                --k;
-            if (k == 0)
-                break;
+            while (k > 0 && tentado[k - 1]) --k;
+            if (k == 0) break;
             tentado[--k] = true;
             const std::vector<int> tentar(faltam.begin(), faltam.end());
             for (const int nome : tentar) {
-                if (!faltam.count(nome))
-                    continue;
+                if (!faltam.count(nome)) continue;
                 std::vector<int> outro = estados[k];
                 outro.push_back(nome);
                 Passo p;
@@ -345,8 +320,7 @@ private:
             }
         }
         // A wildcard hands its own record over; only element declarations lead to types.
-        for (void* d : lidos)
-            elemento(static_cast<xmlSchemaElementPtr>(d));
+        for (void* d : lidos) elemento(static_cast<xmlSchemaElementPtr>(d));
     }
 
     std::string (*forma_)(const std::string&);
@@ -362,14 +336,11 @@ struct Troca
 
     void faceta(xmlSchemaFacetPtr f)
     {
-        if (!f || f->type != XML_SCHEMA_FACET_PATTERN || !f->regexp || !f->value || !vistas.insert(f).second)
-            return;
+        if (!f || f->type != XML_SCHEMA_FACET_PATTERN || !f->regexp || !f->value || !vistas.insert(f).second) return;
         const std::string eq = Equivalente(reinterpret_cast<const char*>(f->value));
-        if (eq.empty())
-            return;
+        if (eq.empty()) return;
         xmlRegexpPtr novo = xmlRegexpCompile(reinterpret_cast<const xmlChar*>(eq.c_str()));
-        if (!novo)
-            return;
+        if (!novo) return;
         xmlRegFreeRegexp(f->regexp);
         f->regexp = novo;
         ++trocadas;
@@ -379,21 +350,17 @@ struct Troca
     {
         auto* t = static_cast<xmlSchemaTypePtr>(payload);
         auto* self = static_cast<Troca*>(data);
-        if (!t)
-            return;
+        if (!t) return;
         // The validator reads a type's patterns through its facet set; the facet list holds the
         // same facets.
-        for (xmlSchemaFacetLinkPtr l = t->facetSet; l; l = l->next)
-            self->faceta(l->facet);
-        for (xmlSchemaFacetPtr f = t->facets; f; f = f->next)
-            self->faceta(f);
+        for (xmlSchemaFacetLinkPtr l = t->facetSet; l; l = l->next) self->faceta(l->facet);
+        for (xmlSchemaFacetPtr f = t->facets; f; f = f->next) self->faceta(f);
     }
 };
 
 bool foraDoXml(const xmlChar* p)
 {
-    if (!p)
-        return false;
+    if (!p) return false;
     const xmlChar* const fim = p + std::strlen(reinterpret_cast<const char*>(p));
     constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
     while (p < fim) {
@@ -410,15 +377,13 @@ bool foraDoXml(const xmlChar* p)
         }
         const unsigned char c = *p;
         if (c < 0x80) {
-            if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
-                return true;
+            if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) return true;
             ++p;
             continue;
         }
         int tamanho = int(std::min<std::ptrdiff_t>(fim - p, 4));
         const int v = xmlGetUTF8Char(p, &tamanho);
-        if (v < 0 || tamanho <= 0 || !xmlIsCharQ(v))
-            return true;
+        if (v < 0 || tamanho <= 0 || !xmlIsCharQ(v)) return true;
         p += tamanho;
     }
     return false;
@@ -428,8 +393,7 @@ bool atributosForaDoXml(const xmlNode* el)
 {
     for (const xmlAttr* a = el->properties; a; a = a->next)
         for (const xmlNode* t = a->children; t; t = t->next)
-            if (foraDoXml(t->content))
-                return true;
+            if (foraDoXml(t->content)) return true;
     return false;
 }
 
@@ -441,7 +405,10 @@ const std::vector<Equivalencia>& Tabela()
     return t;
 }
 
-std::string Equivalente(const std::string& padrao) { return procurar(Tabela(), padrao); }
+std::string Equivalente(const std::string& padrao)
+{
+    return procurar(Tabela(), padrao);
+}
 
 const std::vector<Equivalencia>& Correcoes()
 {
@@ -449,24 +416,23 @@ const std::vector<Equivalencia>& Correcoes()
     return t;
 }
 
-std::string Corrigido(const std::string& padrao) { return procurar(Correcoes(), padrao); }
+std::string Corrigido(const std::string& padrao)
+{
+    return procurar(Correcoes(), padrao);
+}
 
 int Corrigir(_xmlSchema* schema)
 {
-    if (!schema)
-        return 0;
+    if (!schema) return 0;
     Percurso p(&Corrigido);
-    if (schema->typeDecl)
-        xmlHashScan(schema->typeDecl, &Percurso::tipoDoHash, &p);
-    if (schema->elemDecl)
-        xmlHashScan(schema->elemDecl, &Percurso::elementoDoHash, &p);
+    if (schema->typeDecl) xmlHashScan(schema->typeDecl, &Percurso::tipoDoHash, &p);
+    if (schema->elemDecl) xmlHashScan(schema->elemDecl, &Percurso::elementoDoHash, &p);
     return p.trocadas;
 }
 
 int Acelerar(_xmlSchema* schema)
 {
-    if (!schema || !schema->typeDecl)
-        return 0;
+    if (!schema || !schema->typeDecl) return 0;
     Troca t;
     xmlHashScan(schema->typeDecl, &Troca::tipo, &t);
     return t.trocadas;
@@ -474,22 +440,17 @@ int Acelerar(_xmlSchema* schema)
 
 bool TemCaractereForaDoXml(const _xmlDoc* doc)
 {
-    if (!doc)
-        return false;
+    if (!doc) return false;
     const xmlNode* n = doc->children;
     while (n) {
-        if (n->type == XML_ELEMENT_NODE && atributosForaDoXml(n))
-            return true;
-        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && foraDoXml(n->content))
-            return true;
+        if (n->type == XML_ELEMENT_NODE && atributosForaDoXml(n)) return true;
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && foraDoXml(n->content)) return true;
         if (n->type == XML_ELEMENT_NODE && n->children) {
             n = n->children;
             continue;
         }
-        while (n && !n->next)
-            n = n->parent && n->parent->type != XML_DOCUMENT_NODE ? n->parent : nullptr;
-        if (n)
-            n = n->next;
+        while (n && !n->next) n = n->parent && n->parent->type != XML_DOCUMENT_NODE ? n->parent : nullptr;
+        if (n) n = n->next;
     }
     return false;
 }

@@ -24,6 +24,6 @@ const std::vector<TServicoSoap>& Tabela();
 // The service namespace (document namespace + "/wsdl/" + service) and the SOAP action
 // (namespace + "/" + operation) of a directory key; false when the table lacks it.
 [[nodiscard]] bool Procurar(const QString& ADocumento, const QString& AChave, QString& AServico, QString& ASoapAction,
-              bool AZip = false);
+                            bool AZip = false);
 
 } // namespace FiscServicosSoap

@@ -6,13 +6,15 @@
 
 namespace {
 
-QString escapeXml(const QString& text) { return text.toHtmlEscaped(); }
+QString escapeXml(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
 
 // Every occurrence replaced until none is left (the replacement may create new ones).
 QString replaceUntilStable(QString text, const QString& from, const QString& to)
 {
-    while (text.contains(from))
-        text.replace(from, to);
+    while (text.contains(from)) text.replace(from, to);
     return text;
 }
 
@@ -50,10 +52,8 @@ namespace FiscXmlBase {
 QString Trim(const QString& text)
 {
     int start = 0, end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
+    while (start < end && text.at(start).unicode() <= 32) ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32) --end;
     return text.mid(start, end - start);
 }
 
@@ -61,8 +61,7 @@ QVariant ObterConteudoTag(const TFiscXmlNode* node, TFiscTipoCampo tipo)
 {
     const QString text = node ? node->Content() : QString();
     const bool floatIsInt = node && node->FloatIsIntString();
-    if (std::optional<QVariant> v = FiscCampo::Ler(tipo, text, FiscCampo::LeitorDom(floatIsInt)))
-        return *v;
+    if (std::optional<QVariant> v = FiscCampo::Ler(tipo, text, FiscCampo::LeitorDom(floatIsInt))) return *v;
     throw EFiscXmlException(
         QStringLiteral("Node <%1> com conteúdo inválido. %2").arg(node ? node->Name() : QString(), Trim(text)));
 }
@@ -74,8 +73,7 @@ QString ObterConteudoTag(const TFiscXmlAttribute* attribute)
 
 QString ObterConteudoTagCNPJCPF(const TFiscXmlNode* node)
 {
-    if (!node)
-        return QString();
+    if (!node) return QString();
     QString r = ObterConteudoTag(node->Childrens().Find(QStringLiteral("CNPJ")), TFiscTipoCampo::tcStr).toString();
     if (Trim(r).isEmpty())
         r = ObterConteudoTag(node->Childrens().Find(QStringLiteral("CPF")), TFiscTipoCampo::tcStr).toString();
@@ -84,8 +82,7 @@ QString ObterConteudoTagCNPJCPF(const TFiscXmlNode* node)
 
 void LerSignature(const TFiscXmlNode* node, TSignature& signature)
 {
-    if (!node)
-        return;
+    if (!node) return;
     const auto text = [](const TFiscXmlNode* n) { return ObterConteudoTag(n, TFiscTipoCampo::tcStr).toString(); };
     if (const TFiscXmlNode* signedInfo = node->Childrens().FindAnyNs(QStringLiteral("SignedInfo"))) {
         if (const TFiscXmlNode* reference = signedInfo->Childrens().FindAnyNs(QStringLiteral("Reference"))) {
@@ -114,15 +111,12 @@ bool semNadaAFiltrar(const QString& text)
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    if (n == 0)
-        return true;
-    if (p[0] == u' ' || p[n - 1] == u' ')
-        return false;
+    if (n == 0) return true;
+    if (p[0] == u' ' || p[n - 1] == u' ') return false;
     char16_t anterior = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (c < 0x20 || c > 0x7E || (c == u' ' && anterior == u' '))
-            return false;
+        if (c < 0x20 || c > 0x7E || (c == u' ' && anterior == u' ')) return false;
         anterior = c;
     }
     return true;
@@ -133,18 +127,14 @@ bool semNadaAFiltrar(const QString& text)
 QString FiltrarTextoXML(bool retirarEspacos, const QString& text, bool retirarAcentos, bool substituirQuebras,
                         const QString& quebraLinha)
 {
-    if (semNadaAFiltrar(text))
-        return text;
+    if (semNadaAFiltrar(text)) return text;
     QString r = text;
-    if (retirarAcentos)
-        r = FiscTexto::RetirarAcentos(r);
-    if (retirarEspacos)
-        r = replaceUntilStable(r, QStringLiteral("  "), QStringLiteral(" "));
+    if (retirarAcentos) r = FiscTexto::RetirarAcentos(r);
+    if (retirarEspacos) r = replaceUntilStable(r, QStringLiteral("  "), QStringLiteral(" "));
     if (substituirQuebras) {
         r.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (quebraLinha != QLatin1String("\n"))
-            r.replace(QLatin1Char('\n'), quebraLinha);
+        if (quebraLinha != QLatin1String("\n")) r.replace(QLatin1Char('\n'), quebraLinha);
     }
     return Trim(r);
 }
@@ -179,7 +169,10 @@ QString RestaurarTags(const QString& text)
     return r;
 }
 
-QString IncluirCDATA(const QString& text) { return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>"); }
+QString IncluirCDATA(const QString& text)
+{
+    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
+}
 
 QString RemoverCDATA(const QString& text)
 {
@@ -201,7 +194,8 @@ QString RemoverPrefixos(const QString& text, const QStringList& prefixes)
 
 QString RemoverPrefixosDesnecessarios(const QString& text)
 {
-    static const QStringList prefixes = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
+    static const QStringList prefixes = {
+        "ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
     return RemoverPrefixos(text, prefixes);
 }
 

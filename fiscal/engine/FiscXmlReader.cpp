@@ -12,8 +12,8 @@ bool TFiscXmlReader::CarregarArquivo(const QString& caminhoArquivo)
 {
     QFile f(caminhoArquivo);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFiscException(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                 .arg(caminhoArquivo, f.errorString()));
+        throw EFiscException(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminhoArquivo, f.errorString()));
     FiscXmlEntrada::VerificarTamanho(f.size());
     const QString text = FiscXmlEntrada::Decodificar(f.readAll());
     // line by line, each line followed by CR LF
@@ -23,12 +23,10 @@ bool TFiscXmlReader::CarregarArquivo(const QString& caminhoArquivo)
     const int n = text.size();
     while (start < n) {
         int end = start;
-        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n')) ++end;
         joined += QStringView(text).mid(start, end - start);
         joined += QStringLiteral("\r\n");
-        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n'))
-            ++end;
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n && text.at(end + 1) == QLatin1Char('\n')) ++end;
         start = end + 1;
     }
     Arquivo = joined;
@@ -51,4 +49,7 @@ QString TFiscXmlReader::ObterCNPJCPF(const TFiscXmlNode* node) const
     return FiscXmlBase::ObterConteudoTagCNPJCPF(node);
 }
 
-void TFiscXmlReader::CarregarDocumento() { m_document->LoadFromXml(Arquivo.toUtf8(), "UTF-8"); }
+void TFiscXmlReader::CarregarDocumento()
+{
+    m_document->LoadFromXml(Arquivo.toUtf8(), "UTF-8");
+}

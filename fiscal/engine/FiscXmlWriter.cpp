@@ -4,7 +4,6 @@
 
 #include <utility>
 
-
 using FiscXmlBase::Trim;
 
 namespace {
@@ -14,8 +13,7 @@ QString asciiAlnum(const QString& text)
     QString out;
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-            out += c;
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) out += c;
     }
     return out;
 }
@@ -37,10 +35,8 @@ TFiscXmlWriter::~TFiscXmlWriter() = default;
 
 TFiscXmlWriterOptions& TFiscXmlWriter::Opcoes()
 {
-    if (!m_opcoes)
-        m_opcoes = CreateOptions();
-    if (!m_opcoes)
-        m_opcoes = std::make_unique<TFiscXmlWriterOptions>();
+    if (!m_opcoes) m_opcoes = CreateOptions();
+    if (!m_opcoes) m_opcoes = std::make_unique<TFiscXmlWriterOptions>();
     return *m_opcoes;
 }
 
@@ -53,12 +49,10 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::CreateElement(const QString& name,
 
 FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn,
                                                 int minimo, int maximo, int ocorrencias, const QVariant& valor,
-                                                const QString& descricao, bool parseTexto,
-                                                const QString& atributoIn, Nomes& nomes, QString& conteudo,
-                                                FiscCampo::Escrita& campo)
+                                                const QString& descricao, bool parseTexto, const QString& atributoIn,
+                                                Nomes& nomes, QString& conteudo, FiscCampo::Escrita& campo)
 {
-    if (ocorrencias < 0)
-        return FiscCampo::TElemento::Nenhum;
+    if (ocorrencias < 0) return FiscCampo::TElemento::Nenhum;
     TFiscXmlWriterOptions& op = Opcoes();
     // the names come trimmed almost always: a copy only for the others
     QString idAparado;
@@ -72,13 +66,10 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
     for (const QString& alerta : std::as_const(campo.Alertas))
         wAlerta(id, tag, TMensagemAlerta(alerta), TDescricaoCampo(descricao));
 
-    if (op.SomenteValidar)
-        return FiscCampo::TElemento::Nenhum;
-    if (campo.Elemento != FiscCampo::TElemento::ComTexto)
-        return campo.Elemento;
+    if (op.SomenteValidar) return FiscCampo::TElemento::Nenhum;
+    if (campo.Elemento != FiscCampo::TElemento::ComTexto) return campo.Elemento;
     // a number is printable ASCII without blanks: the filter leaves it as it is
-    if (campo.TamanhoCurto >= 0)
-        return FiscCampo::TElemento::ComTexto;
+    if (campo.TamanhoCurto >= 0) return FiscCampo::TElemento::ComTexto;
     conteudo = parseTexto ? FiscXmlBase::FiltrarTextoXML(op.RetirarEspacos, campo.Texto, op.RetirarAcentos, true,
                                                          op.QuebraLinha)
                           : std::move(campo.Texto);
@@ -89,8 +80,7 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::elementoComTexto(const QString& ta
                                                                const QString& atributo)
 {
     auto element = CreateElement(tag);
-    if (!conteudo.isEmpty())
-        element->SetContent(conteudo);
+    if (!conteudo.isEmpty()) element->SetContent(conteudo);
     if (!atributo.isEmpty()) {
         const int eq = atributo.indexOf(QLatin1Char('='));
         const QString name = Trim(eq >= 0 ? atributo.left(eq) : atributo);
@@ -110,12 +100,14 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNode(TFiscTipoCampo tipo, const
     FiscCampo::Escrita campo;
     switch (prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao, parseTexto, atributo, nomes,
                        conteudo, campo)) {
-    case FiscCampo::TElemento::Nenhum: return nullptr;
-    case FiscCampo::TElemento::Vazio: return CreateElement(*nomes.tag);
-    case FiscCampo::TElemento::ComTexto: break;
+    case FiscCampo::TElemento::Nenhum:
+        return nullptr;
+    case FiscCampo::TElemento::Vazio:
+        return CreateElement(*nomes.tag);
+    case FiscCampo::TElemento::ComTexto:
+        break;
     }
-    if (campo.TamanhoCurto >= 0)
-        conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
+    if (campo.TamanhoCurto >= 0) conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
     return elementoComTexto(*nomes.tag, conteudo, *nomes.atributo);
 }
 
@@ -128,14 +120,12 @@ bool TFiscXmlWriter::AppendNode(TFiscXmlNode* pai, TFiscTipoCampo tipo, const QS
     FiscCampo::Escrita campo;
     const FiscCampo::TElemento elemento = prepararNo(tipo, id, tag, minimo, maximo, ocorrencias, valor, descricao,
                                                      parseTexto, atributo, nomes, conteudo, campo);
-    if (elemento == FiscCampo::TElemento::Nenhum)
-        return false;
+    if (elemento == FiscCampo::TElemento::Nenhum) return false;
     const QString& nome = *nomes.tag;
     const QString& atrib = *nomes.atributo;
     const bool curto = elemento == FiscCampo::TElemento::ComTexto && campo.TamanhoCurto >= 0;
     if (elemento == FiscCampo::TElemento::ComTexto && !atrib.isEmpty()) {
-        if (curto)
-            conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
+        if (curto) conteudo = QString::fromLatin1(campo.Curto, campo.TamanhoCurto);
         pai->AppendChild(elementoComTexto(nome, conteudo, atrib));
         return true;
     }
@@ -162,8 +152,8 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJCPF(const QString& idCN
         }
         result = AddNode(TFiscTipoCampo::tcStr, idCPF, QStringLiteral("CPF"), 0, 11, presenca, numero);
         if (!Validadores::ValidarCPF(numero))
-            wAlerta(idCPF, QStringLiteral("CPF"),
-                    TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CPF")));
+            wAlerta(idCPF, QStringLiteral("CPF"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
+                    TDescricaoCampo(QStringLiteral("CPF")));
     } else {
         if (preencheZeros && (obrigatorio || n > 0) && n != 14) {
             numero = numero.rightJustified(14, QLatin1Char('0'));
@@ -171,28 +161,26 @@ std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJCPF(const QString& idCN
         }
         result = AddNode(TFiscTipoCampo::tcStr, idCNPJ, QStringLiteral("CNPJ"), 0, 14, presenca, numero);
         if (n > 0 && !Validadores::ValidarCNPJ(numero))
-            wAlerta(idCNPJ, QStringLiteral("CNPJ"),
-                    TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CNPJ")));
+            wAlerta(idCNPJ, QStringLiteral("CNPJ"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
+                    TDescricaoCampo(QStringLiteral("CNPJ")));
     }
     if (n != 0 && n != 11 && n != 14)
         wAlerta(idCNPJ + QLatin1Char('-') + idCPF, QStringLiteral("CNPJ-CPF"),
-                TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
-                TDescricaoCampo(QStringLiteral("CNPJ/CPF")));
+                TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CNPJ/CPF")));
     return result;
 }
 
 std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::AddNodeCNPJ(const QString& id, const QString& cnpj, int cPais,
                                                           bool obrigatorio)
 {
-    if (cPais != 1058)
-        return AddNode(TFiscTipoCampo::tcStr, id, QStringLiteral("CNPJ"), 0, 0, 1, QString());
+    if (cPais != 1058) return AddNode(TFiscTipoCampo::tcStr, id, QStringLiteral("CNPJ"), 0, 0, 1, QString());
     const QString numero = asciiAlnum(Trim(cnpj)).toUpper();
     auto result = AddNode(TFiscTipoCampo::tcStr, id, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, numero,
                           QStringLiteral("CNPJ(MF)"));
     // an absent optional number is no invalid number
     if (!numero.isEmpty() && !Validadores::ValidarCNPJ(numero))
-        wAlerta(id, QStringLiteral("CNPJ"),
-                TMensagemAlerta(QStringLiteral("Conteúdo inválido")), TDescricaoCampo(QStringLiteral("CNPJ(MF)")));
+        wAlerta(id, QStringLiteral("CNPJ"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
+                TDescricaoCampo(QStringLiteral("CNPJ(MF)")));
     return result;
 }
 
@@ -206,8 +194,7 @@ void TFiscXmlWriter::wAlerta(const QString& id, const QString& tag, const TMensa
     alerta.replace(QLatin1String("%ID%"), id);
     alerta.replace(QLatin1String("%MSG%"), mensagem);
     alerta.replace(QLatin1String("%DESCRICAO%"), Trim(descricao));
-    if (!Trim(mensagem).isEmpty())
-        ListaDeAlertas << alerta;
+    if (!Trim(mensagem).isEmpty()) ListaDeAlertas << alerta;
 }
 
 std::unique_ptr<TFiscXmlNode> TFiscXmlWriter::GerarSignature(const TSignature& signature)

@@ -95,9 +95,9 @@ private:
     };
     // A number's text comes in campo.Curto instead (see FiscCampo::Escrita::TamanhoCurto).
     FiscCampo::TElemento prepararNo(TFiscTipoCampo tipo, const QString& idIn, const QString& tagIn, int minimo,
-                                   int maximo, int ocorrencias, const QVariant& valor, const QString& descricao,
-                                   bool parseTexto, const QString& atributoIn, Nomes& nomes, QString& conteudo,
-                                   FiscCampo::Escrita& campo);
+                                    int maximo, int ocorrencias, const QVariant& valor, const QString& descricao,
+                                    bool parseTexto, const QString& atributoIn, Nomes& nomes, QString& conteudo,
+                                    FiscCampo::Escrita& campo);
     // The element of a field with text (and its attribute), detached.
     std::unique_ptr<TFiscXmlNode> elementoComTexto(const QString& tag, const QString& conteudo,
                                                    const QString& atributo);

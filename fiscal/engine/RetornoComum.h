@@ -21,8 +21,7 @@ struct TLeituraRetorno
     explicit TLeituraRetorno(TValores AValores = TValores::Estritos, TAmbiente AAmbiente = TAmbiente::Tolerante,
                              const QString& ARaiz = QString())
         : Valores(AValores), Ambiente(AAmbiente), Raiz(ARaiz)
-    {
-    }
+    {}
 
     TValores Valores = TValores::Estritos;
     TAmbiente Ambiente = TAmbiente::Tolerante;

@@ -61,11 +61,9 @@ int StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const
     int r = -1;
     const qsizetype n = std::min(codigos.size(), membros.size());
     for (qsizetype i = 0; i < n; ++i)
-        if (QString::compare(s, codigos.at(i), Qt::CaseInsensitive) == 0)
-            r = membros.at(i);
+        if (QString::compare(s, codigos.at(i), Qt::CaseInsensitive) == 0) r = membros.at(i);
     ok = r != -1;
-    if (!ok)
-        r = membros.isEmpty() ? -1 : membros.first();
+    if (!ok) r = membros.isEmpty() ? -1 : membros.first();
     return r;
 }
 
@@ -75,14 +73,20 @@ QString EnumeradoToStr2(int membro, const QStringList& codigos)
 }
 
 // Pairs whose list is the code table of the type.
-#define FISC_PAR_TABELA(Tipo, tabela, ToStr, StrTo)                                                 \
-    static const Lista& lista_##StrTo()                                                             \
-    {                                                                                               \
-        static const Lista l = daTabela(tabela);                                                    \
-        return l;                                                                                   \
-    }                                                                                               \
-    QString ToStr(Tipo t) { return escrever(t, lista_##StrTo()); }                                  \
-    Tipo StrTo(bool& ok, const QString& s) { return ler<Tipo>(ok, s, lista_##StrTo()); }
+#define FISC_PAR_TABELA(Tipo, tabela, ToStr, StrTo)                                                                    \
+    static const Lista& lista_##StrTo()                                                                                \
+    {                                                                                                                  \
+        static const Lista l = daTabela(tabela);                                                                       \
+        return l;                                                                                                      \
+    }                                                                                                                  \
+    QString ToStr(Tipo t)                                                                                              \
+    {                                                                                                                  \
+        return escrever(t, lista_##StrTo());                                                                           \
+    }                                                                                                                  \
+    Tipo StrTo(bool& ok, const QString& s)                                                                             \
+    {                                                                                                                  \
+        return ler<Tipo>(ok, s, lista_##StrTo());                                                                      \
+    }
 
 FISC_PAR_TABELA(TFiscTipoImpressao, kTpImp, TpImpToStr, StrToTpImp)
 FISC_PAR_TABELA(TFiscTipoEmissao, kTpEmis, TpEmisToStr, StrToTpEmis)
@@ -110,29 +114,31 @@ FISC_PAR_TABELA(TTipoNFe, kTpNF, tpNFToStr, StrToTpNF)
 #undef FISC_PAR_TABELA
 
 // Lists of their own.
-#define FISC_PAR_LISTA(Tipo, ToStr, StrTo, ...)                                                     \
-    static const Lista& lista_##StrTo()                                                             \
-    {                                                                                               \
-        static const Lista l = pares<Tipo>({__VA_ARGS__});                                          \
-        return l;                                                                                   \
-    }                                                                                               \
-    QString ToStr(Tipo t) { return escrever(t, lista_##StrTo()); }                                  \
-    Tipo StrTo(bool& ok, const QString& s) { return ler<Tipo>(ok, s, lista_##StrTo()); }
+#define FISC_PAR_LISTA(Tipo, ToStr, StrTo, ...)                                                                        \
+    static const Lista& lista_##StrTo()                                                                                \
+    {                                                                                                                  \
+        static const Lista l = pares<Tipo>({__VA_ARGS__});                                                             \
+        return l;                                                                                                      \
+    }                                                                                                                  \
+    QString ToStr(Tipo t)                                                                                              \
+    {                                                                                                                  \
+        return escrever(t, lista_##StrTo());                                                                           \
+    }                                                                                                                  \
+    Tipo StrTo(bool& ok, const QString& s)                                                                             \
+    {                                                                                                                  \
+        return ler<Tipo>(ok, s, lista_##StrTo());                                                                      \
+    }
 
-FISC_PAR_LISTA(TRegTrib, RegTribToStr, StrToRegTrib,
-               {TRegTrib::RTRegimeNormal, "0"}, {TRegTrib::RTSimplesNacional, "1"},
-               {TRegTrib::RTRegimeNormal, "3"})
-FISC_PAR_LISTA(TRegTribISSQN, RegTribISSQNToStr, StrToRegTribISSQN,
-               {TRegTribISSQN::RTISSNenhum, "0"}, {TRegTribISSQN::RTISSMicroempresaMunicipal, "1"},
-               {TRegTribISSQN::RTISSEstimativa, "2"}, {TRegTribISSQN::RTISSSociedadeProfissionais, "3"},
-               {TRegTribISSQN::RTISSCooperativa, "4"}, {TRegTribISSQN::RTISSMEI, "5"},
-               {TRegTribISSQN::RTISSMEEPP, "6"})
-FISC_PAR_LISTA(TindRatISSQN, indRatISSQNToStr, StrToindRatISSQN,
-               {TindRatISSQN::irSim, "S"}, {TindRatISSQN::irNao, "N"})
-FISC_PAR_LISTA(TindRegra, indRegraToStr, StrToindRegra,
-               {TindRegra::irArredondamento, "A"}, {TindRegra::irTruncamento, "T"})
-FISC_PAR_LISTA(TCodigoMP, CodigoMPToStr, StrToCodigoMP,
-               {TCodigoMP::mpDinheiro, "01"}, {TCodigoMP::mpCheque, "02"},
+FISC_PAR_LISTA(TRegTrib, RegTribToStr, StrToRegTrib, {TRegTrib::RTRegimeNormal, "0"},
+               {TRegTrib::RTSimplesNacional, "1"}, {TRegTrib::RTRegimeNormal, "3"})
+FISC_PAR_LISTA(TRegTribISSQN, RegTribISSQNToStr, StrToRegTribISSQN, {TRegTribISSQN::RTISSNenhum, "0"},
+               {TRegTribISSQN::RTISSMicroempresaMunicipal, "1"}, {TRegTribISSQN::RTISSEstimativa, "2"},
+               {TRegTribISSQN::RTISSSociedadeProfissionais, "3"}, {TRegTribISSQN::RTISSCooperativa, "4"},
+               {TRegTribISSQN::RTISSMEI, "5"}, {TRegTribISSQN::RTISSMEEPP, "6"})
+FISC_PAR_LISTA(TindRatISSQN, indRatISSQNToStr, StrToindRatISSQN, {TindRatISSQN::irSim, "S"}, {TindRatISSQN::irNao, "N"})
+FISC_PAR_LISTA(TindRegra, indRegraToStr, StrToindRegra, {TindRegra::irArredondamento, "A"},
+               {TindRegra::irTruncamento, "T"})
+FISC_PAR_LISTA(TCodigoMP, CodigoMPToStr, StrToCodigoMP, {TCodigoMP::mpDinheiro, "01"}, {TCodigoMP::mpCheque, "02"},
                {TCodigoMP::mpCartaodeCredito, "03"}, {TCodigoMP::mpCartaodeDebito, "04"},
                {TCodigoMP::mpCreditoLoja, "05"}, {TCodigoMP::mpValeAlimentacao, "10"},
                {TCodigoMP::mpValeRefeicao, "11"}, {TCodigoMP::mpValePresente, "12"},
@@ -167,8 +173,7 @@ const ListaCSTICMS& listaCSTICMS()
 {
     static const ListaCSTICMS l = [] {
         ListaCSTICMS r;
-        for (int i = 0; i <= int(TCSTIcms::cst61); ++i)
-            r.membros.append(i);
+        for (int i = 0; i <= int(TCSTIcms::cst61); ++i) r.membros.append(i);
         r.membros.append(int(TCSTIcms::cstPart20));
         for (int m : r.membros) {
             r.escrita.append(QString::fromLatin1(kCSTIcmsEscrita[std::size_t(m)]));
@@ -266,12 +271,18 @@ QString TpModalToDescricao(TModal t)
 QString UnidMedToDescricao(TUnidMed t)
 {
     switch (t) {
-    case TUnidMed::uM3: return QStringLiteral("M3");
-    case TUnidMed::uKG: return QStringLiteral("KG");
-    case TUnidMed::uTON: return QStringLiteral("TON");
-    case TUnidMed::uUNIDADE: return QStringLiteral("UND");
-    case TUnidMed::uLITROS: return QStringLiteral("LT");
-    case TUnidMed::uMMBTU: return QStringLiteral("MMBTU");
+    case TUnidMed::uM3:
+        return QStringLiteral("M3");
+    case TUnidMed::uKG:
+        return QStringLiteral("KG");
+    case TUnidMed::uTON:
+        return QStringLiteral("TON");
+    case TUnidMed::uUNIDADE:
+        return QStringLiteral("UND");
+    case TUnidMed::uLITROS:
+        return QStringLiteral("LT");
+    case TUnidMed::uMMBTU:
+        return QStringLiteral("MMBTU");
     }
     return QString();
 }
@@ -280,8 +291,10 @@ QString TpEventoToDescStr(TFiscTipoEvento t)
 {
     using T = TFiscTipoEvento;
     switch (t) {
-    case T::teCancSubst: return QStringLiteral("CancelamentoPorSubstituicao");
-    case T::teVinculoPgto: return QStringLiteral("VinculoPagamento");
+    case T::teCancSubst:
+        return QStringLiteral("CancelamentoPorSubstituicao");
+    case T::teVinculoPgto:
+        return QStringLiteral("VinculoPagamento");
     // These have no description.
     case T::teComprEntrega:
     case T::teCancComprEntrega:
@@ -293,16 +306,16 @@ QString TpEventoToDescStr(TFiscTipoEvento t)
     case T::teConfirmaServMDFe:
     case T::teAlteracaoPagtoServMDFe:
     case T::teInsucessoEntregaNFe:
-    case T::teCancInsucessoEntregaNFe: return QString();
-    default: break;
+    case T::teCancInsucessoEntregaNFe:
+        return QString();
+    default:
+        break;
     }
     const auto i = std::size_t(t);
-    if (i >= kNomesTpEvento.size())
-        return QString();
+    if (i >= kNomesTpEvento.size()) return QString();
     // The member's name without its leading "te", first letter in upper case.
     QString nome = QString::fromLatin1(kNomesTpEvento[i]).mid(2);
-    if (!nome.isEmpty())
-        nome[0] = nome.at(0).toUpper();
+    if (!nome.isEmpty()) nome[0] = nome.at(0).toUpper();
     return nome;
 }
 
@@ -318,17 +331,18 @@ int UFtoCUF(const QString& uf)
     return codigo != 0 ? codigo : -1;
 }
 
-QString CUFtoUF(int cuf) { return FiscUF::siglaDoCodigo(cuf); }
+QString CUFtoUF(int cuf)
+{
+    return FiscUF::siglaDoCodigo(cuf);
+}
 
 TSchemaDFe StrToSchemaDFe(const QString& s)
 {
     const qsizetype sep = s.indexOf(QLatin1Char('_'));
     QString nome = sep < 0 ? s : s.left(sep);
-    if (!nome.startsWith(QLatin1String("sch"), Qt::CaseSensitive))
-        nome.prepend(QLatin1String("sch"));
+    if (!nome.startsWith(QLatin1String("sch"), Qt::CaseSensitive)) nome.prepend(QLatin1String("sch"));
     for (std::size_t i = 0; i < kNomesSchemaDFe.size(); ++i)
-        if (QString::compare(nome, QLatin1String(kNomesSchemaDFe[i]), Qt::CaseInsensitive) == 0)
-            return TSchemaDFe(i);
+        if (QString::compare(nome, QLatin1String(kNomesSchemaDFe[i]), Qt::CaseInsensitive) == 0) return TSchemaDFe(i);
     throw EFiscException(QLatin1Char('"') + nome + QStringLiteral("\" não é um valor TSchemaDFe válido."));
 }
 
@@ -354,8 +368,7 @@ void RegisterStrToTpEventoDFe(const TStrToTpEvento& leitor, const QString& dfe)
     Registro& r = registro();
     const std::lock_guard trava(r.mutex);
     for (const TStrToTpEventoDFe& e : r.entradas)
-        if (e.NomeDFe == nome)
-            return;
+        if (e.NomeDFe == nome) return;
     r.entradas.push_back({leitor, nome});
 }
 
@@ -369,12 +382,10 @@ TFiscTipoEvento StrToTpEventoDFe(bool& ok, const QString& s, const QString& dfe)
         Registro& r = registro();
         const std::lock_guard trava(r.mutex);
         for (const TStrToTpEventoDFe& e : r.entradas)
-            if (e.NomeDFe == nome)
-                leitores.push_back(e.StrToTpEventoMethod);
+            if (e.NomeDFe == nome) leitores.push_back(e.StrToTpEventoMethod);
     }
     for (const TStrToTpEvento& leitor : leitores)
-        if (leitor)
-            resultado = leitor(ok, s);
+        if (leitor) resultado = leitor(ok, s);
     return resultado;
 }
 

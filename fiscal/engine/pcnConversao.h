@@ -18,8 +18,8 @@ using FiscDFe::Conversao::EnumeradoToStr;
 QString EnumeradoToStr2(int membro, const QStringList& codigos);
 
 template <typename E>
-    requires std::is_enum_v<E>
-E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos, const QList<E>& membros)
+requires std::is_enum_v<E> E StrToEnumerado(bool& ok, const QString& s, const QStringList& codigos,
+                                            const QList<E>& membros)
 {
     return E(StrToEnumerado(ok, s, codigos, FiscDFe::Conversao::MembrosComoInt(membros)));
 }

@@ -12,16 +12,16 @@ enum class TpcnFormatoGravacao : std::uint8_t { fgXML, fgTXT };
 class TGeradorOpcoes
 {
 public:
-    bool SomenteValidar = false;            // validate and collect alerts, write nothing
-    bool RetirarEspacos = true;             // runs of spaces in content become one
-    bool RetirarAcentos = true;             // accented letters in content become plain
-    bool IdentarXML = false;                // one tag per line, indented, ended by CR LF
-    int TamanhoIdentacao = 3;               // spaces per level
-    bool SuprimirDecimais = false;          // a decimal without fraction written as an integer
-    bool TagVaziaNoFormatoResumido = true;  // empty required element as "<tag/>"
+    bool SomenteValidar = false;           // validate and collect alerts, write nothing
+    bool RetirarEspacos = true;            // runs of spaces in content become one
+    bool RetirarAcentos = true;            // accented letters in content become plain
+    bool IdentarXML = false;               // one tag per line, indented, ended by CR LF
+    int TamanhoIdentacao = 3;              // spaces per level
+    bool SuprimirDecimais = false;         // a decimal without fraction written as an integer
+    bool TagVaziaNoFormatoResumido = true; // empty required element as "<tag/>"
     QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
     QChar DecimalChar = QLatin1Char('.');
-    QString QuebraLinha;                    // what a line break in content becomes
+    QString QuebraLinha; // what a line break in content becomes
 
 private:
     friend class TGerador;
@@ -50,18 +50,19 @@ public:
     // when TAG begins with "/", closing tag. Identar false leaves the level alone.
     void wGrupo(const QString& TAG, const QString& ID = QString(), bool Identar = true);
     // One element. ocorrencias: 0 optional, 1 required, negative skips the call.
-    void wCampo(TFiscTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,
-                int ocorrencias, const QVariant& valor, const QString& Descricao = QString(),
-                bool ParseTextoXML = true, const QString& Atributo = QString());
-    void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF,
-                       bool obrigatorio = true, bool PreencheZeros = true);
+    void wCampo(TFiscTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max, int ocorrencias,
+                const QVariant& valor, const QString& Descricao = QString(), bool ParseTextoXML = true,
+                const QString& Atributo = QString());
+    void wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QString& CNPJCPF, bool obrigatorio = true,
+                       bool PreencheZeros = true);
     void wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio);
     void wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool obrigatorio);
     // Formats one alert with Opcoes.FormatoAlerta and records it (nothing for a blank message).
-    void wAlerta(const QString& ID, const QString& TAG, const TDescricaoCampo& Descricao, const TMensagemAlerta& Alerta);
+    void wAlerta(const QString& ID, const QString& TAG, const TDescricaoCampo& Descricao,
+                 const TMensagemAlerta& Alerta);
     // The older form, whose two texts can change places unnoticed.
-    [[deprecated("wAlerta(ID, TAG, TDescricaoCampo(...), TMensagemAlerta(...))")]]
-    void wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
+    [[deprecated("wAlerta(ID, TAG, TDescricaoCampo(...), TMensagemAlerta(...))")]] void
+    wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta)
     {
         wAlerta(ID, TAG, TDescricaoCampo(Descricao), TMensagemAlerta(Alerta));
     }

@@ -108,13 +108,34 @@ protected:
     [[noreturn]] void naoImplementado(const QString& operacao) const;
     static const TDetCollectionItem* itemDe(const TNFe& nfe, int item);
     static QString substituirSemCaixa(QString texto, const QString& de, const QString& para);
-
 };
 
-
-enum TDetVeiculo { dv_tpOp, dv_chassi, dv_cCor, dv_xCor, dv_pot, dv_cilin, dv_pesoL, dv_pesoB, dv_nSerie, dv_tpComb,
-                   dv_nMotor, dv_CMT, dv_dist, dv_anoMod, dv_anoFab, dv_tpPint, dv_tpVeic, dv_espVeic, dv_VIN,
-                   dv_condVeic, dv_cMod, dv_cCorDENATRAN, dv_lota, dv_tpRest };
+enum TDetVeiculo {
+    dv_tpOp,
+    dv_chassi,
+    dv_cCor,
+    dv_xCor,
+    dv_pot,
+    dv_cilin,
+    dv_pesoL,
+    dv_pesoB,
+    dv_nSerie,
+    dv_tpComb,
+    dv_nMotor,
+    dv_CMT,
+    dv_dist,
+    dv_anoMod,
+    dv_anoFab,
+    dv_tpPint,
+    dv_tpVeic,
+    dv_espVeic,
+    dv_VIN,
+    dv_condVeic,
+    dv_cMod,
+    dv_cCorDENATRAN,
+    dv_lota,
+    dv_tpRest
+};
 enum TDetMedicamento { dm_nLote, dm_qLote, dm_dFab, dm_dVal, dm_vPMC };
 enum TDetArmamento { da_tpArma, da_nSerie, da_nCano, da_descr };
 enum TDetCombustivel { dc_cProdANP, dc_CODIF, dc_qTemp, dc_UFCons, dc_CIDE, dc_qBCProd, dc_vAliqProd, dc_vCIDE };

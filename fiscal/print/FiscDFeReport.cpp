@@ -27,8 +27,7 @@ Mascara lerMascara(const QString& m)
     r.milhar = s.contains(u',');
     const qsizetype p = s.indexOf(u'.');
     if (p >= 0)
-        for (qsizetype i = p + 1; i < s.size() && (s[i] == u'0' || s[i] == u'#'); ++i)
-            ++r.decimais;
+        for (qsizetype i = p + 1; i < s.size() && (s[i] == u'0' || s[i] == u'#'); ++i) ++r.decimais;
     return r;
 }
 
@@ -36,11 +35,9 @@ Mascara lerMascara(const QString& m)
 QString montar(bool negativo, QString inteiro, const QString& fracao, const Mascara& m)
 {
     if (m.milhar)
-        for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
-            inteiro.insert(i, u'.');
+        for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
     QString r = m.sinal + (negativo ? QStringLiteral("-") : QString()) + inteiro;
-    if (m.decimais > 0)
-        r += u',' + fracao;
+    if (m.decimais > 0) r += u',' + fracao;
     return r;
 }
 
@@ -49,8 +46,7 @@ QString montar(bool negativo, QString inteiro, const QString& fracao, const Masc
 QString FormatFloatBr(Currency valor, const QString& mascara)
 {
     const Mascara m = lerMascara(mascara);
-    if (m.decimais > 4)
-        return FormatFloatBr(valor.toDouble(), mascara);
+    if (m.decimais > 4) return FormatFloatBr(valor.toDouble(), mascara);
     const Currency r = valor.roundTo(m.decimais);
     const QString texto = r.abs().toString(m.decimais); // "1234.50"
     const qsizetype p = texto.indexOf(u'.');
@@ -66,14 +62,19 @@ QString FormatFloatBr(double valor, const QString& mascara)
     const long double arred = std::floor(v + 0.5L + 1e-9L);
     const bool negativo = valor < 0 && arred > 0;
     QString digitos = QString::number(static_cast<qulonglong>(arred));
-    if (digitos.size() <= m.decimais)
-        digitos = digitos.rightJustified(m.decimais + 1, u'0');
+    if (digitos.size() <= m.decimais) digitos = digitos.rightJustified(m.decimais + 1, u'0');
     return montar(negativo, digitos.left(digitos.size() - m.decimais), digitos.right(m.decimais), m);
 }
 
-QString Poem_Zeros(qint64 numero, int tamanho) { return QString::number(numero).rightJustified(tamanho, u'0'); }
+QString Poem_Zeros(qint64 numero, int tamanho)
+{
+    return QString::number(numero).rightJustified(tamanho, u'0');
+}
 
-QString PadRight(const QString& texto, int n, QChar c) { return texto.leftJustified(n, c, true); }
+QString PadRight(const QString& texto, int n, QChar c)
+{
+    return texto.leftJustified(n, c, true);
+}
 QString PadLeft(const QString& texto, int n, QChar c)
 {
     return texto.size() >= n ? texto.left(n) : texto.rightJustified(n, c);
@@ -81,8 +82,7 @@ QString PadLeft(const QString& texto, int n, QChar c)
 
 QString PadCenter(const QString& texto, int n, QChar c)
 {
-    if (texto.size() >= n)
-        return texto.left(n);
+    if (texto.size() >= n) return texto.left(n);
     const int esquerda = int((n - texto.size()) / 2);
     return (QString(esquerda, c) + texto).leftJustified(n, c);
 }
@@ -91,8 +91,7 @@ QString PadSpace(const QString& texto, int n, QChar sep)
 {
     QString t = texto.left(n);
     const int k = int(t.count(sep));
-    if (k == 0)
-        return t.leftJustified(n, u' ');
+    if (k == 0) return t.leftJustified(n, u' ');
     t = t.trimmed();
     const int semSeparadores = int(t.size()) - k;
     const int brancos = std::max(0, n - semSeparadores);
@@ -110,8 +109,7 @@ QString PadSpace(const QString& texto, int n, QChar sep)
 
 QString QuebraLinhas(const QString& texto, int n)
 {
-    if (n <= 0)
-        return texto;
+    if (n <= 0) return texto;
     QStringList saida;
     for (const QString& paragrafo : texto.split(u'\n')) {
         QString resto = paragrafo;
@@ -119,13 +117,11 @@ QString QuebraLinhas(const QString& texto, int n)
         for (;;) {
             if (continuacao) {
                 qsizetype i = 0;
-                while (i < resto.size() && resto[i] == u' ')
-                    ++i;
+                while (i < resto.size() && resto[i] == u' ') ++i;
                 resto = resto.mid(i);
             }
             if (resto.size() <= n) {
-                if (!continuacao || !resto.isEmpty())
-                    saida << resto;
+                if (!continuacao || !resto.isEmpty()) saida << resto;
                 break;
             }
             QString linha;
@@ -154,7 +150,10 @@ QString FormatDateTimeBr(const QDateTime& v)
     return v.isValid() ? v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-QString FormatDateBr(const QDateTime& v) { return v.isValid() ? v.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString FormatDateBr(const QDateTime& v)
+{
+    return v.isValid() ? v.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
 } // namespace FiscTextoRelatorio
 
@@ -168,28 +167,28 @@ QString mascaraDecimais(int n)
 QString TFiscDFeReport::FormatarQuantidade(Currency valor, bool forcarDecimais) const
 {
     const Currency fracao = valor - valor.truncTo(0);
-    if (!(fracao.raw() > 0) && !forcarDecimais)
-        return QString::number(valor.truncTo(0).raw() / Currency::kScale);
-    return FiscTextoRelatorio::FormatFloatBr(valor, CasasDecimais.Formato == tdetMascara ? CasasDecimais.MaskqCom
-                                                                                           : mascaraDecimais(CasasDecimais.qCom()));
+    if (!(fracao.raw() > 0) && !forcarDecimais) return QString::number(valor.truncTo(0).raw() / Currency::kScale);
+    return FiscTextoRelatorio::FormatFloatBr(
+        valor, CasasDecimais.Formato == tdetMascara ? CasasDecimais.MaskqCom : mascaraDecimais(CasasDecimais.qCom()));
 }
 
 QString TFiscDFeReport::FormatarValorUnitario(double valor) const
 {
-    return FiscTextoRelatorio::FormatFloatBr(valor, CasasDecimais.Formato == tdetMascara ? CasasDecimais.MaskvUnCom
-                                                                                         : mascaraDecimais(CasasDecimais.vUnCom()));
+    return FiscTextoRelatorio::FormatFloatBr(valor, CasasDecimais.Formato == tdetMascara
+                                                        ? CasasDecimais.MaskvUnCom
+                                                        : mascaraDecimais(CasasDecimais.vUnCom()));
 }
 
 QString TFiscDFeReport::FormatarAliquota(double valor) const
 {
-    return FiscTextoRelatorio::FormatFloatBr(valor, CasasDecimais.Formato == tdetMascara ? CasasDecimais.MaskAliquota
-                                                                                         : mascaraDecimais(CasasDecimais.Aliquota()));
+    return FiscTextoRelatorio::FormatFloatBr(valor, CasasDecimais.Formato == tdetMascara
+                                                        ? CasasDecimais.MaskAliquota
+                                                        : mascaraDecimais(CasasDecimais.Aliquota()));
 }
 
 QString TFiscDFeReport::DestacarTexto(const QString& texto, const QString& palavra, const QString& tag)
 {
-    if (palavra.isEmpty() || tag.size() < 2)
-        return texto;
+    if (palavra.isEmpty() || tag.size() < 2) return texto;
     QString fecha = tag;
     fecha.insert(1, u'/');
     QString r = texto;
@@ -199,13 +198,15 @@ QString TFiscDFeReport::DestacarTexto(const QString& texto, const QString& palav
 
 namespace {
 
-bool ehSeparador(QChar c) { return c == u'/' || c == u'\\'; }
+bool ehSeparador(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
 
 // The folder with a trailing delimiter in the style it already uses.
 QString comDelimitador(const QString& pasta)
 {
-    if (pasta.isEmpty() || ehSeparador(pasta.back()))
-        return pasta;
+    if (pasta.isEmpty() || ehSeparador(pasta.back())) return pasta;
     const bool windows = pasta.contains(u'\\') && !pasta.contains(u'/');
     return pasta + (windows ? u'\\' : u'/');
 }
@@ -227,18 +228,15 @@ bool temExtensao(const QString& nome)
 QString TFiscDFeReport::PathPDF() const
 {
     QString pasta = m_pathPDF.trimmed();
-    if (pasta.isEmpty())
-        pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/");
-    if (UsaSeparadorPathPDF)
-        pasta = GetSeparadorPathPDF(pasta);
+    if (pasta.isEmpty()) pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/pdf/");
+    if (UsaSeparadorPathPDF) pasta = GetSeparadorPathPDF(pasta);
     return comDelimitador(pasta);
 }
 
 void TFiscDFeReport::SetPathPDF(const QString& valor)
 {
     QString v = valor.trimmed();
-    if (v == m_pathPDF)
-        return;
+    if (v == m_pathPDF) return;
     if (temExtensao(v)) {
         const qsizetype sep = ultimoSeparador(v);
         m_nomeDocumento = v.mid(sep + 1);
@@ -255,9 +253,7 @@ void TFiscDFeReport::SetNomeDocumento(const QString& valor)
         m_pathPDF = comDelimitador(v.left(sep + 1));
         v = v.mid(sep + 1);
     }
-    if (v.isEmpty())
-        return;
-    if (!temExtensao(v))
-        v += QStringLiteral(".pdf");
+    if (v.isEmpty()) return;
+    if (!temExtensao(v)) v += QStringLiteral(".pdf");
     m_nomeDocumento = v;
 }

@@ -66,8 +66,7 @@ public:
     int NumCopias() const { return m_numCopias; }
     void SetNumCopias(int v)
     {
-        if (v >= 0)
-            m_numCopias = v;
+        if (v >= 0) m_numCopias = v;
     }
 
     // The PDF folder, with a trailing delimiter: the stored one (trimmed), else the program's

@@ -12,7 +12,10 @@ const QString kEmvInvalida = QStringLiteral("String EMV inválida");
 const QString kGuiPix = QStringLiteral("br.gov.bcb.pix");
 const QString kGuiOutro = QStringLiteral("br.com.other");
 
-QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString doisDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // The digits of `s`, or -1 when it is empty or holds anything else.
 int numeroDe(const QString& s)
@@ -42,9 +45,15 @@ void TFiscTLV::Assign(const TFiscTLV& source)
     fV = source.fV;
 }
 
-void TFiscTLV::SetV(const QString& v) { fV = v.left(99); }
+void TFiscTLV::SetV(const QString& v)
+{
+    fV = v.left(99);
+}
 
-QString TFiscTLV::AsString() const { return doisDigitos(fT) + doisDigitos(L()) + fV; }
+QString TFiscTLV::AsString() const
+{
+    return doisDigitos(fT) + doisDigitos(L()) + fV;
+}
 
 void TFiscTLV::SetAsString(const QString& texto)
 {
@@ -71,8 +80,10 @@ void TFiscEMVList::SetValueID(int id, const QString& valor)
 {
     if (id < 0 || id > 99) throw EFiscPixException(kMaxId);
     if (valor.length() > 99) throw EFiscPixException(kMaxTamanho);
-    if (valor.isEmpty()) fItens.remove(id);
-    else fItens.insert(id, valor);
+    if (valor.isEmpty())
+        fItens.remove(id);
+    else
+        fItens.insert(id, valor);
 }
 
 void TFiscEMVList::ReadNextEMVChunk(const QString& texto, int& pos, QString& valor, int& id) const
@@ -87,7 +98,10 @@ void TFiscEMVList::ReadNextEMVChunk(const QString& texto, int& pos, QString& val
     pos += tamanho + 4;
 }
 
-void TFiscEMVList::Clear() { fItens.clear(); }
+void TFiscEMVList::Clear()
+{
+    fItens.clear();
+}
 
 QString TFiscEMVList::Serializar() const
 {
@@ -100,7 +114,10 @@ QString TFiscEMVList::Serializar() const
     return r;
 }
 
-QString TFiscEMVList::GetAsString() { return Serializar(); }
+QString TFiscEMVList::GetAsString()
+{
+    return Serializar();
+}
 
 void TFiscEMVList::SetAsString(const QString& texto)
 {
@@ -117,7 +134,10 @@ void TFiscEMVList::SetAsString(const QString& texto)
 
 // ---- TFiscBRCode -----------------------------------------------------------------------
 
-TFiscBRCode::TFiscBRCode() { Clear(); }
+TFiscBRCode::TFiscBRCode()
+{
+    Clear();
+}
 
 void TFiscBRCode::Clear()
 {
@@ -162,7 +182,10 @@ QString TFiscBRCode::campoObrigatorio(const QString& nome) const
     return QStringLiteral("Campo obrigatório, não informado: %1").arg(nome);
 }
 
-int TFiscBRCode::numero(int id) const { return qMax(0, numeroDe(GetValueID(id))); }
+int TFiscBRCode::numero(int id) const
+{
+    return qMax(0, numeroDe(GetValueID(id)));
+}
 
 QString TFiscBRCode::GetAsString()
 {
@@ -218,7 +241,8 @@ void TFiscBRCode::ValidateCRC()
 {
     const QString lido = GetValueID(63).trimmed();
     if (!fTextoLido.isEmpty()) {
-        const QString calculado = fTextoLido.length() > 4 ? FiscPIXUtil::Crc16BRCode(fTextoLido.left(fTextoLido.length() - 4)) : QString();
+        const QString calculado =
+            fTextoLido.length() > 4 ? FiscPIXUtil::Crc16BRCode(fTextoLido.left(fTextoLido.length() - 4)) : QString();
         if (!fTextoLido.endsWith(QStringLiteral("6304") + calculado) || lido != calculado)
             RaiseError(QStringLiteral("CRC inválido"));
         return;
@@ -336,7 +360,10 @@ void TFiscBRCode::SetPixKey(const QString& v)
     fMerchantAccountInformation.SetValueID(1, v.trimmed());
 }
 
-TFiscPIXTipoChave TFiscBRCode::PixKeyType() const { return FiscPIXUtil::DetectarTipoChave(PixKey()); }
+TFiscPIXTipoChave TFiscBRCode::PixKeyType() const
+{
+    return FiscPIXUtil::DetectarTipoChave(PixKey());
+}
 
 void TFiscBRCode::SetAdditionalInfo(const QString& v)
 {
@@ -344,7 +371,10 @@ void TFiscBRCode::SetAdditionalInfo(const QString& v)
     fMerchantAccountInformation.SetValueID(2, FiscTexto::RetirarAcentos(v.trimmed()));
 }
 
-int TFiscBRCode::pss() const { return qMax(0, numeroDe(fMerchantAccountInformation.GetValueID(3))); }
+int TFiscBRCode::pss() const
+{
+    return qMax(0, numeroDe(fMerchantAccountInformation.GetValueID(3)));
+}
 
 void TFiscBRCode::Setpss(int v)
 {

@@ -42,13 +42,26 @@ TFiscPIXSchema::TFiscPIXSchema(const QString& objectName) : fpObjectName(objectN
 
 void TFiscPIXSchema::naoImplementado(const char* metodo) const
 {
-    throw EFiscPixException(QStringLiteral("Método %1 não implementado para Classe %2").arg(QLatin1String(metodo), NomeClasse()));
+    throw EFiscPixException(
+        QStringLiteral("Método %1 não implementado para Classe %2").arg(QLatin1String(metodo), NomeClasse()));
 }
 
-void TFiscPIXSchema::Clear() { naoImplementado("Clear"); }
-void TFiscPIXSchema::AssignSchema(const TFiscPIXSchema&) { naoImplementado("AssignSchema"); }
-void TFiscPIXSchema::DoWriteToJSon(TFiscJson&) const { naoImplementado("DoWriteToJSon"); }
-void TFiscPIXSchema::DoReadFromJSon(const TFiscJson&) { naoImplementado("DoReadFromJSon"); }
+void TFiscPIXSchema::Clear()
+{
+    naoImplementado("Clear");
+}
+void TFiscPIXSchema::AssignSchema(const TFiscPIXSchema&)
+{
+    naoImplementado("AssignSchema");
+}
+void TFiscPIXSchema::DoWriteToJSon(TFiscJson&) const
+{
+    naoImplementado("DoWriteToJSon");
+}
+void TFiscPIXSchema::DoReadFromJSon(const TFiscJson&)
+{
+    naoImplementado("DoReadFromJSon");
+}
 
 void TFiscPIXSchema::WriteToJSon(TFiscJson& obj) const
 {
@@ -120,14 +133,20 @@ void TFiscPIXSchemaCampos::DoReadFromJSon(const TFiscJson& obj)
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool conhecido = false;
         for (const TFiscPIXMembro* m : fMembros)
-            if (m->NomeMembro() == it.key()) { conhecido = true; break; }
+            if (m->NomeMembro() == it.key()) {
+                conhecido = true;
+                break;
+            }
         if (!conhecido) fExtras[it.key()] = it.value();
     }
 }
 
 // ---- fields ------------------------------------------------------------------------------
 
-TFiscPIXCampo::TFiscPIXCampo(TFiscPIXSchemaCampos* dono, const char* nome) : fNome(nome) { dono->registrar(this); }
+TFiscPIXCampo::TFiscPIXCampo(TFiscPIXSchemaCampos* dono, const char* nome) : fNome(nome)
+{
+    dono->registrar(this);
+}
 
 void TFiscPIXTexto::EscreverMembro(TFiscJson& alvo) const
 {
@@ -139,8 +158,10 @@ void TFiscPIXTexto::LerMembro(const TFiscJson& origem)
     fValor.clear();
     auto it = origem.find(NomeMembro());
     if (it == origem.end()) return;
-    if (it->is_string()) fValor = QString::fromStdString(it->get<std::string>());
-    else if (it->is_number() || it->is_boolean()) fValor = QString::fromStdString(it->dump());
+    if (it->is_string())
+        fValor = QString::fromStdString(it->get<std::string>());
+    else if (it->is_number() || it->is_boolean())
+        fValor = QString::fromStdString(it->dump());
 }
 
 void TFiscPIXInteiro::EscreverMembro(TFiscJson& alvo) const
@@ -153,8 +174,10 @@ void TFiscPIXInteiro::LerMembro(const TFiscJson& origem)
     fValor.reset();
     auto it = origem.find(NomeMembro());
     if (it == origem.end()) return;
-    if (it->is_number_integer()) fValor = it->get<qint64>();
-    else if (it->is_number()) fValor = qint64(it->get<double>());
+    if (it->is_number_integer())
+        fValor = it->get<qint64>();
+    else if (it->is_number())
+        fValor = qint64(it->get<double>());
     else if (it->is_string()) {
         bool ok = false;
         const qint64 v = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
@@ -172,8 +195,11 @@ void TFiscPIXBooleano::LerMembro(const TFiscJson& origem)
     fValor.reset();
     auto it = origem.find(NomeMembro());
     if (it == origem.end()) return;
-    if (it->is_boolean()) fValor = it->get<bool>();
-    else if (it->is_string()) fValor = QString::fromStdString(it->get<std::string>()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (it->is_boolean())
+        fValor = it->get<bool>();
+    else if (it->is_string())
+        fValor =
+            QString::fromStdString(it->get<std::string>()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 void TFiscPIXValor::EscreverMembro(TFiscJson& alvo) const
@@ -186,13 +212,16 @@ void TFiscPIXValor::LerMembro(const TFiscJson& origem)
     fValor.reset();
     auto it = origem.find(NomeMembro());
     if (it == origem.end()) return;
-    if (it->is_string()) fValor = Currency::parse(QString::fromStdString(it->get<std::string>()).trimmed());
-    else if (it->is_number()) fValor = Currency::parse(QString::fromStdString(it->dump()));
+    if (it->is_string())
+        fValor = Currency::parse(QString::fromStdString(it->get<std::string>()).trimmed());
+    else if (it->is_number())
+        fValor = Currency::parse(QString::fromStdString(it->dump()));
 }
 
 void TFiscPIXDataHora::EscreverMembro(TFiscJson& alvo) const
 {
-    if (fValor.isValid()) alvo[NomeMembro()] = fValor.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'")).toStdString();
+    if (fValor.isValid())
+        alvo[NomeMembro()] = fValor.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'")).toStdString();
 }
 
 void TFiscPIXDataHora::LerMembro(const TFiscJson& origem)
@@ -200,7 +229,8 @@ void TFiscPIXDataHora::LerMembro(const TFiscJson& origem)
     fValor = QDateTime();
     auto it = origem.find(NomeMembro());
     if (it == origem.end() || !it->is_string()) return;
-    const QDateTime d = QDateTime::fromString(QString::fromStdString(it->get<std::string>()).trimmed(), Qt::ISODateWithMs);
+    const QDateTime d =
+        QDateTime::fromString(QString::fromStdString(it->get<std::string>()).trimmed(), Qt::ISODateWithMs);
     if (d.isValid()) fValor = d.toLocalTime();
 }
 
@@ -214,14 +244,16 @@ void TFiscPIXData::LerMembro(const TFiscJson& origem)
     fValor = QDate();
     auto it = origem.find(NomeMembro());
     if (it != origem.end() && it->is_string())
-        fValor = QDate::fromString(QString::fromStdString(it->get<std::string>()).trimmed(), QStringLiteral("yyyy-MM-dd"));
+        fValor =
+            QDate::fromString(QString::fromStdString(it->get<std::string>()).trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
 // ---- lists -------------------------------------------------------------------------------
 
 TFiscPIXSchema* TFiscPIXSchemaArray::NewSchema()
 {
-    throw EFiscPixException(QStringLiteral("Método %1 não implementado para Classe %2").arg(QStringLiteral("NewSchema"), QStringLiteral("TFiscPIXSchemaArray")));
+    throw EFiscPixException(QStringLiteral("Método %1 não implementado para Classe %2")
+                                .arg(QStringLiteral("NewSchema"), QStringLiteral("TFiscPIXSchemaArray")));
 }
 
 TFiscPIXSchema* TFiscPIXSchemaArray::adicionar(std::unique_ptr<TFiscPIXSchema> s)
@@ -272,8 +304,14 @@ void TFiscPIXSchemaArray::SetAsJSON(const QString& json)
 
 // ---- identifiers -------------------------------------------------------------------------
 
-QString FiscPIXVerificarTxIdCobranca(const QString& txid) { return FiscPIXUtil::ValidarTxId(txid, 35, 26); }
-QString FiscPIXVerificarEndToEndId(const QString& e2eid) { return FiscPIXUtil::ValidarEndToEndId(e2eid); }
+QString FiscPIXVerificarTxIdCobranca(const QString& txid)
+{
+    return FiscPIXUtil::ValidarTxId(txid, 35, 26);
+}
+QString FiscPIXVerificarEndToEndId(const QString& e2eid)
+{
+    return FiscPIXUtil::ValidarEndToEndId(e2eid);
+}
 
 TFiscPIXIdentificador& TFiscPIXIdentificador::operator=(const QString& v)
 {

@@ -127,7 +127,11 @@ class TFiscPIXTexto : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXTexto& operator=(const QString& v) { fValor = v; return *this; }
+    TFiscPIXTexto& operator=(const QString& v)
+    {
+        fValor = v;
+        return *this;
+    }
     const QString& valor() const { return fValor; }
     operator QString() const { return fValor; }
     bool isEmpty() const { return fValor.isEmpty(); }
@@ -148,8 +152,7 @@ public:
     using Verificador = QString (*)(const QString&);
     TFiscPIXIdentificador(TFiscPIXSchemaCampos* dono, const char* nome, Verificador verificar)
         : TFiscPIXTexto(dono, nome), fDono(dono), fVerificar(verificar)
-    {
-    }
+    {}
     TFiscPIXIdentificador& operator=(const QString& v);
 
 private:
@@ -167,7 +170,11 @@ class TFiscPIXInteiro : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXInteiro& operator=(qint64 v) { fValor = v; return *this; }
+    TFiscPIXInteiro& operator=(qint64 v)
+    {
+        fValor = v;
+        return *this;
+    }
     qint64 valor() const { return fValor.value_or(0); }
     bool definido() const { return fValor.has_value(); }
     void LimparMembro() override { fValor.reset(); }
@@ -183,7 +190,11 @@ class TFiscPIXBooleano : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXBooleano& operator=(bool v) { fValor = v; return *this; }
+    TFiscPIXBooleano& operator=(bool v)
+    {
+        fValor = v;
+        return *this;
+    }
     bool valor() const { return fValor.value_or(false); }
     void LimparMembro() override { fValor.reset(); }
     bool MembroVazio() const override { return !fValor; }
@@ -199,7 +210,11 @@ class TFiscPIXValor : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXValor& operator=(const Currency& v) { fValor = v; return *this; }
+    TFiscPIXValor& operator=(const Currency& v)
+    {
+        fValor = v;
+        return *this;
+    }
     Currency valor() const { return fValor.value_or(Currency()); }
     bool definido() const { return fValor.has_value(); }
     void LimparMembro() override { fValor.reset(); }
@@ -216,7 +231,11 @@ class TFiscPIXDataHora : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXDataHora& operator=(const QDateTime& v) { fValor = v; return *this; }
+    TFiscPIXDataHora& operator=(const QDateTime& v)
+    {
+        fValor = v;
+        return *this;
+    }
     const QDateTime& valor() const { return fValor; }
     void LimparMembro() override { fValor = QDateTime(); }
     bool MembroVazio() const override { return !fValor.isValid(); }
@@ -232,7 +251,11 @@ class TFiscPIXData : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXData& operator=(const QDate& v) { fValor = v; return *this; }
+    TFiscPIXData& operator=(const QDate& v)
+    {
+        fValor = v;
+        return *this;
+    }
     const QDate& valor() const { return fValor; }
     void LimparMembro() override { fValor = QDate(); }
     bool MembroVazio() const override { return !fValor.isValid(); }
@@ -249,7 +272,11 @@ class TFiscPIXEnum : public TFiscPIXCampo
 {
 public:
     using TFiscPIXCampo::TFiscPIXCampo;
-    TFiscPIXEnum& operator=(E v) { fValor = v; return *this; }
+    TFiscPIXEnum& operator=(E v)
+    {
+        fValor = v;
+        return *this;
+    }
     E valor() const { return fValor; }
     operator E() const { return fValor; }
     void LimparMembro() override { fValor = E(0); }
@@ -261,7 +288,9 @@ public:
     void LerMembro(const TFiscJson& origem) override
     {
         auto it = origem.find(NomeMembro());
-        fValor = it != origem.end() && it->is_string() ? DeTexto(QString::fromStdString(it->template get<std::string>())) : E(0);
+        fValor = it != origem.end() && it->is_string()
+                     ? DeTexto(QString::fromStdString(it->template get<std::string>()))
+                     : E(0);
     }
 
 private:
@@ -311,7 +340,10 @@ template <typename T>
 class TFiscPIXLista : public TFiscPIXSchemaArray
 {
 public:
-    TFiscPIXLista(TFiscPIXSchemaCampos* dono, const QString& nome) : TFiscPIXSchemaArray(nome) { dono->registrar(this); }
+    TFiscPIXLista(TFiscPIXSchemaCampos* dono, const QString& nome) : TFiscPIXSchemaArray(nome)
+    {
+        dono->registrar(this);
+    }
     explicit TFiscPIXLista(const QString& nome) : TFiscPIXSchemaArray(nome) {}
     T* New() { return static_cast<T*>(NewSchema()); }
     TFiscPIXSchema* NewSchema() override { return adicionar(std::make_unique<T>(QString())); }
@@ -323,5 +355,8 @@ template <typename T>
 class TFiscPIXFilho : public T
 {
 public:
-    TFiscPIXFilho(TFiscPIXSchemaCampos* dono, const char* nome) : T(QString::fromLatin1(nome)) { dono->registrar(this); }
+    TFiscPIXFilho(TFiscPIXSchemaCampos* dono, const char* nome) : T(QString::fromLatin1(nome))
+    {
+        dono->registrar(this);
+    }
 };

@@ -20,7 +20,8 @@ int deTexto(const char* const (&textos)[N], const QString& texto)
     return 0;
 }
 
-const char* const kStatusCobranca[] = {"", "ATIVA", "CONCLUIDA", "REMOVIDA_PELO_USUARIO_RECEBEDOR", "REMOVIDA_PELO_PSP"};
+const char* const kStatusCobranca[] = {"", "ATIVA", "CONCLUIDA", "REMOVIDA_PELO_USUARIO_RECEBEDOR",
+                                       "REMOVIDA_PELO_PSP"};
 const char* const kModalidadeAgente[] = {"", "AGTEC", "AGTOT", "AGPSS"};
 const char* const kStatusDevolucao[] = {"", "EM_PROCESSAMENTO", "DEVOLVIDO", "NAO_REALIZADO"};
 const char* const kNaturezaDevolucao[] = {"", "ORIGINAL", "RETIRADA"};
@@ -33,16 +34,25 @@ const char* const kCodCancelamento[] = {"", "ACCL", "CPCL", "DCSD", "ERSL", "FRU
 const char* const kTipoTentativaCobranca[] = {"", "AGND", "NTAG", "RIFL"};
 const char* const kSolicitante[] = {"", "PSP_PAGADOR", "USUARIO_PAGADOR", "PSP_RECEBEDOR", "USUARIO_RECEBEDOR"};
 const char* const kJornada[] = {"", "JORNADA_1", "JORNADA_2", "JORNADA_3", "JORNADA_4", "AGUARDANDO_DEFINICAO"};
-const char* const kStatusSolicitacaoRecorrencia[] = {"", "CRIADA", "ENVIADA", "RECEBIDA", "REJEITADA", "ACEITA", "EXPIRADA", "CANCELADA"};
-const char* const kStatusRegistroCobranca[] = {"", "CRIADA", "ATIVA", "CONCLUIDA", "EXPIRADA", "REJEITADA", "CANCELADA"};
+const char* const kStatusSolicitacaoRecorrencia[] = {"",          "CRIADA", "ENVIADA",  "RECEBIDA",
+                                                     "REJEITADA", "ACEITA", "EXPIRADA", "CANCELADA"};
+const char* const kStatusRegistroCobranca[] = {"",         "CRIADA",    "ATIVA",    "CONCLUIDA",
+                                               "EXPIRADA", "REJEITADA", "CANCELADA"};
 const char* const kTipoConta[] = {"", "CORRENTE", "POUPANCA", "PAGAMENTO"};
-const char* const kStatusTentativaCobranca[] = {"", "SOLICITADA", "AGENDADA", "PAGA", "CANCELADA", "REJEITADA", "EXPIRADA"};
+const char* const kStatusTentativaCobranca[] = {"",          "SOLICITADA", "AGENDADA", "PAGA",
+                                                "CANCELADA", "REJEITADA",  "EXPIRADA"};
 
 } // namespace
 
-#define FISC_PIX_CONVERSAO(Nome)                                                                     \
-    QString PIX##Nome##ToString(TFiscPIX##Nome valor) { return paraTexto(k##Nome, int(valor)); }     \
-    TFiscPIX##Nome StringToPIX##Nome(const QString& texto) { return TFiscPIX##Nome(deTexto(k##Nome, texto)); }
+#define FISC_PIX_CONVERSAO(Nome)                                                                                       \
+    QString PIX##Nome##ToString(TFiscPIX##Nome valor)                                                                  \
+    {                                                                                                                  \
+        return paraTexto(k##Nome, int(valor));                                                                         \
+    }                                                                                                                  \
+    TFiscPIX##Nome StringToPIX##Nome(const QString& texto)                                                             \
+    {                                                                                                                  \
+        return TFiscPIX##Nome(deTexto(k##Nome, texto));                                                                \
+    }
 
 FISC_PIX_CONVERSAO(StatusCobranca)
 FISC_PIX_CONVERSAO(ModalidadeAgente)

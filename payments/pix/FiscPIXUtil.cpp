@@ -32,10 +32,12 @@ QString validarIdRecorrencia(const QString& valor, const QString& nome, QChar pr
 {
     if (valor.length() != 29) return QStringLiteral("Campo %1 deve conter %2 caracteres").arg(nome).arg(29);
     if (valor.at(0) != primeiro)
-        return QStringLiteral("O %1 caractere do %2 deve ser %3").arg(QStringLiteral("primeiro"), nome, QString(primeiro));
+        return QStringLiteral("O %1 caractere do %2 deve ser %3")
+            .arg(QStringLiteral("primeiro"), nome, QString(primeiro));
     if (!segundos.contains(valor.at(1)))
         return QStringLiteral("O %1 caractere do %2 deve ser %3")
-            .arg(QStringLiteral("segundo"), nome, QStringList(segundos.split(QString(), Qt::SkipEmptyParts)).join(QLatin1Char('/')));
+            .arg(QStringLiteral("segundo"), nome,
+                 QStringList(segundos.split(QString(), Qt::SkipEmptyParts)).join(QLatin1Char('/')));
     return {};
 }
 
@@ -134,8 +136,14 @@ QString ValidarEndToEndId(const QString& e2eid)
     return {};
 }
 
-QString FormatarValorPIX(double valor) { return FormatarValorPIX(Currency::fromDouble(valor)); }
-QString FormatarValorPIX(const Currency& valor) { return valor.toString(2); }
+QString FormatarValorPIX(double valor)
+{
+    return FormatarValorPIX(Currency::fromDouble(valor));
+}
+QString FormatarValorPIX(const Currency& valor)
+{
+    return valor.toString(2);
+}
 
 QString Crc16BRCode(const QByteArray& bytes)
 {
@@ -147,13 +155,17 @@ QString Crc16BRCode(const QByteArray& bytes)
     return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Crc16BRCode(const QString& texto) { return Crc16BRCode(texto.toUtf8()); }
+QString Crc16BRCode(const QString& texto)
+{
+    return Crc16BRCode(texto.toUtf8());
+}
 
 QImage GerarImagemQrPix(const QString& payload, int pixelsPorModulo)
 {
     const QByteArray dados = payload.toUtf8();
     if (dados.isEmpty() || pixelsPorModulo < 1) return {};
-    QRcode* qr = QRcode_encodeData(int(dados.size()), reinterpret_cast<const unsigned char*>(dados.constData()), 0, QR_ECLEVEL_M);
+    QRcode* qr = QRcode_encodeData(int(dados.size()), reinterpret_cast<const unsigned char*>(dados.constData()), 0,
+                                   QR_ECLEVEL_M);
     if (!qr) return {};
     const int margem = 1;
     const int lado = (qr->width + 2 * margem) * pixelsPorModulo;

@@ -58,13 +58,14 @@ QString valorCabecalho(const QStringList& linhas, const QString& nome)
 // Credentials never reach the log: the authorization value keeps its scheme only.
 QString mascarar(const QString& linha)
 {
-    if (!nomeCabecalho(linha, QStringLiteral("Authorization")) && !nomeCabecalho(linha, QStringLiteral("Proxy-Authorization")))
+    if (!nomeCabecalho(linha, QStringLiteral("Authorization")) &&
+        !nomeCabecalho(linha, QStringLiteral("Proxy-Authorization")))
         return linha;
     const int p = linha.indexOf(QLatin1Char(':'));
     const QString valor = linha.mid(p + 1).trimmed();
     const QString esquema = valor.section(QLatin1Char(' '), 0, 0);
-    return linha.left(p + 1) + QLatin1Char(' ') + (esquema.isEmpty() || esquema == valor ? QString() : esquema + QLatin1Char(' ')) +
-           QStringLiteral("***");
+    return linha.left(p + 1) + QLatin1Char(' ') +
+           (esquema.isEmpty() || esquema == valor ? QString() : esquema + QLatin1Char(' ')) + QStringLiteral("***");
 }
 
 QString origemDe(const QUrl& u)
@@ -130,13 +131,18 @@ QByteArray primeiroDoZip(const QByteArray& dados, bool& ok)
     return saida;
 }
 
-QString textoDataHora(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+QString textoDataHora(const QDateTime& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
 
 // A certificate and key (each PEM or DER) joined into PKCS#12 bytes under the password.
-QByteArray pfxDeCertificadoEChave(const QByteArray& cert, const QByteArray& chave, const QByteArray& senha, QString& erro)
+QByteArray pfxDeCertificadoEChave(const QByteArray& cert, const QByteArray& chave, const QByteArray& senha,
+                                  QString& erro)
 {
     fisc::openssl::inicializar();
-    fisc::openssl::X509Ptr x = cert.contains("-----BEGIN") ? fisc::openssl::lerCertificadoPem(cert) : fisc::openssl::lerCertificadoDer(cert);
+    fisc::openssl::X509Ptr x =
+        cert.contains("-----BEGIN") ? fisc::openssl::lerCertificadoPem(cert) : fisc::openssl::lerCertificadoDer(cert);
     if (!x) {
         erro = QStringLiteral("certificado inválido");
         return {};
@@ -201,11 +207,15 @@ void TFiscPixRecebedor::SetUF(const QString& v)
 {
     if (v == fUF) return;
     const QString uf = v.trimmed();
-    if (!uf.isEmpty() && uf != QLatin1String("EX") && FiscUF::codigoDaSigla(uf) == 0) throw EFiscPixException(QStringLiteral("UF inválida: %1").arg(uf));
+    if (!uf.isEmpty() && uf != QLatin1String("EX") && FiscUF::codigoDaSigla(uf) == 0)
+        throw EFiscPixException(QStringLiteral("UF inválida: %1").arg(uf));
     fUF = uf;
 }
 
-void TFiscPixRecebedor::SetCEP(const QString& v) { fCEP = FiscTexto::SomenteDigitos(v); }
+void TFiscPixRecebedor::SetCEP(const QString& v)
+{
+    fCEP = FiscTexto::SomenteDigitos(v);
+}
 
 void TFiscPixRecebedor::SetCodCategoriaComerciante(int v)
 {
@@ -260,8 +270,9 @@ void TFiscPixCD::RegistrarLog(const QString& ALinha, int aNivelLog)
     if (tratado || NivelLog < aNivelLog || ArqLOG.isEmpty()) return;
     QFile f(ArqLOG);
     if (!f.open(QIODevice::Append | QIODevice::WriteOnly)) return;
-    f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz")) + QStringLiteral(" - ") + ALinha +
-             QLatin1Char('\n')).toUtf8());
+    f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz")) + QStringLiteral(" - ") +
+             ALinha + QLatin1Char('\n'))
+                .toUtf8());
 }
 
 QString TFiscPixCD::GerarQRCodeEstatico(const Currency& Valor, const QString& infoAdicional, const QString& TxId)
@@ -273,7 +284,9 @@ QString TFiscPixCD::GerarQRCodeEstatico(const Currency& Valor, const QString& in
 QString TFiscPixCD::GerarQRCodeEstatico(const QString& ChavePix, const Currency& Valor, const QString& infoAdicional,
                                         const QString& TxId)
 {
-    RegistrarLog(QStringLiteral("GerarQRCodeEstatico( %1, %2, %3, %4 )").arg(Valor.toString(2), ChavePix, infoAdicional, TxId), 1);
+    RegistrarLog(
+        QStringLiteral("GerarQRCodeEstatico( %1, %2, %3, %4 )").arg(Valor.toString(2), ChavePix, infoAdicional, TxId),
+        1);
     QString erros;
     if (Recebedor.Nome().isEmpty()) erros += QStringLiteral("Nome do Recebedor não informado\r\n");
     if (Recebedor.Cidade().isEmpty()) erros += QStringLiteral("Cidade do Recebedor não informada\r\n");
@@ -323,8 +336,10 @@ QString FiscPixCodificarURL(const QString& texto)
     QString r;
     for (char ch : texto.toUtf8()) {
         const quint8 b = quint8(ch);
-        if (b <= 0x1F || b >= 0x7F || especiais.contains(ch)) r += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-        else r += QLatin1Char(ch);
+        if (b <= 0x1F || b >= 0x7F || especiais.contains(ch))
+            r += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            r += QLatin1Char(ch);
     }
     return r;
 }
@@ -403,8 +418,14 @@ void TFiscPSP::SetChavePIX(const QString& chave)
     fTipoChave = tipo;
 }
 
-QString TFiscPSP::ClientID() const { return QString::fromUtf8(decifrar(fClientID)); }
-QString TFiscPSP::ClientSecret() const { return QString::fromUtf8(decifrar(fClientSecret)); }
+QString TFiscPSP::ClientID() const
+{
+    return QString::fromUtf8(decifrar(fClientID));
+}
+QString TFiscPSP::ClientSecret() const
+{
+    return QString::fromUtf8(decifrar(fClientSecret));
+}
 
 void TFiscPSP::SetClientID(const QString& v)
 {
@@ -422,12 +443,32 @@ void TFiscPSP::SetClientSecret(const QString& v)
 
 QString TFiscPSP::ScopeToString(TFiscPSPScope s) const
 {
-    static const char* const textos[] = {
-        "cob.write", "cob.read", "cobv.write", "cobv.read", "lotecobv.write", "lotecobv.read", "pix.write", "pix.read",
-        "webhook.write", "webhook.read", "payloadlocation.write", "payloadlocation.read", "rec.write", "rec.read",
-        "solicrec.write", "solicrec.read", "cobr.write", "cobr.read", "webhookrec.write", "webhookrec.read",
-        "webhookcobr.write", "webhookcobr.read", "payloadlocationrec.write", "payloadlocationrec.read", "bolepix.read",
-        "bolepix.write"};
+    static const char* const textos[] = {"cob.write",
+                                         "cob.read",
+                                         "cobv.write",
+                                         "cobv.read",
+                                         "lotecobv.write",
+                                         "lotecobv.read",
+                                         "pix.write",
+                                         "pix.read",
+                                         "webhook.write",
+                                         "webhook.read",
+                                         "payloadlocation.write",
+                                         "payloadlocation.read",
+                                         "rec.write",
+                                         "rec.read",
+                                         "solicrec.write",
+                                         "solicrec.read",
+                                         "cobr.write",
+                                         "cobr.read",
+                                         "webhookrec.write",
+                                         "webhookrec.read",
+                                         "webhookcobr.write",
+                                         "webhookcobr.read",
+                                         "payloadlocationrec.write",
+                                         "payloadlocationrec.read",
+                                         "bolepix.read",
+                                         "bolepix.write"};
     return QString::fromLatin1(textos[int(s)]);
 }
 
@@ -438,7 +479,10 @@ QString TFiscPSP::ScopesToString() const
     return r.join(QLatin1Char(' '));
 }
 
-int TFiscPSP::nivelLog() const { return fFiscPixCD ? fFiscPixCD->NivelLog : 1; }
+int TFiscPSP::nivelLog() const
+{
+    return fFiscPixCD ? fFiscPixCD->NivelLog : 1;
+}
 
 void TFiscPSP::log(int nivel, const QString& linha)
 {
@@ -473,7 +517,10 @@ void TFiscPSP::Clear()
 
 // ---- authentication ----------------------------------------------------------------------
 
-void TFiscPSP::Autenticar() { fAutenticado = true; }
+void TFiscPSP::Autenticar()
+{
+    fAutenticado = true;
+}
 
 void TFiscPSP::VerificarValidadeToken()
 {
@@ -486,8 +533,10 @@ void TFiscPSP::VerificarValidadeToken()
 
 void TFiscPSP::RenovarToken()
 {
-    if (OnPrecisaAutenticar) OnPrecisaAutenticar(fpToken, fValidadeToken);
-    else Autenticar();
+    if (OnPrecisaAutenticar)
+        OnPrecisaAutenticar(fpToken, fValidadeToken);
+    else
+        Autenticar();
     if (OnDepoisAutenticar) OnDepoisAutenticar(fpToken, fValidadeToken);
 }
 
@@ -506,8 +555,10 @@ void TFiscPSP::VerificarAutenticacao()
     }
     if (!fAutenticado) {
         log(3, QStringLiteral("Autenticar"));
-        if (OnPrecisaAutenticar) OnPrecisaAutenticar(fpToken, fValidadeToken);
-        else Autenticar();
+        if (OnPrecisaAutenticar)
+            OnPrecisaAutenticar(fpToken, fValidadeToken);
+        else
+            Autenticar();
         if (OnDepoisAutenticar) OnDepoisAutenticar(fpToken, fValidadeToken);
     }
     VerificarValidadeToken();
@@ -545,11 +596,14 @@ QString TFiscPSP::ObterURLAmbiente(TFiscPixCDAmbiente amb)
 
 QString TFiscPSP::ObterURLAmbientePadrao(TFiscPixCDAmbiente)
 {
-    Disparar(EFiscPixHttpException(
-        QStringLiteral("Método %1 não implementado na Classe %2").arg(QStringLiteral("ObterURLAmbientePadrao"), NomeClasse())));
+    Disparar(EFiscPixHttpException(QStringLiteral("Método %1 não implementado na Classe %2")
+                                       .arg(QStringLiteral("ObterURLAmbientePadrao"), NomeClasse())));
 }
 
-QString TFiscPSP::CalcularEndPointPath(const QString&, const QString& EndPoint) { return EndPoint.trimmed(); }
+QString TFiscPSP::CalcularEndPointPath(const QString&, const QString& EndPoint)
+{
+    return EndPoint.trimmed();
+}
 
 QString TFiscPSP::CalcularURLEndPoint(const QString& Method, const QString& EndPoint)
 {
@@ -632,7 +686,8 @@ void TFiscPSP::PrepararHTTP()
     LimparHTTP();
 }
 
-bool TFiscPSP::AcessarEndPoint(const QString& Method, const QString& EndPoint, QByteArray& ResultString, int& ResultCode)
+bool TFiscPSP::AcessarEndPoint(const QString& Method, const QString& EndPoint, QByteArray& ResultString,
+                               int& ResultCode)
 {
     log(2, QStringLiteral("AcessarEndPoint( %1, %2 )").arg(Method, EndPoint));
     ConfigurarAutenticacao(Method, EndPoint);
@@ -646,7 +701,8 @@ bool TFiscPSP::AcessarEndPoint(const QString& Method, const QString& EndPoint, Q
         if (u != url) log(3, QStringLiteral("  URL modificada: %1 -> %2").arg(url, u));
         if (m != metodo) log(3, QStringLiteral("  Method modificado: %1 -> %2").arg(metodo, m));
         if (nivelLog() >= 3 && corpoAntes != fHttp.Document)
-            log(3, nivelLog() >= 4 ? QStringLiteral("  Body Original:") + QString::fromUtf8(corpoAntes) : QStringLiteral("  Body Modificado"));
+            log(3, nivelLog() >= 4 ? QStringLiteral("  Body Original:") + QString::fromUtf8(corpoAntes)
+                                   : QStringLiteral("  Body Modificado"));
         url = u;
         metodo = m;
     }
@@ -656,7 +712,8 @@ bool TFiscPSP::AcessarEndPoint(const QString& Method, const QString& EndPoint, Q
         int codigo = ResultCode;
         QByteArray corpo = ResultString;
         fpQuandoReceberRespostaEndPoint(EndPoint, url, metodo, codigo, corpo);
-        if (codigo != ResultCode) log(3, QStringLiteral("  ResultCode modificado: %1 -> %2").arg(ResultCode).arg(codigo));
+        if (codigo != ResultCode)
+            log(3, QStringLiteral("  ResultCode modificado: %1 -> %2").arg(ResultCode).arg(codigo));
         if (corpo != ResultString)
             log(3, nivelLog() >= 4 ? QStringLiteral("  RespostaHttp Original:") + QString::fromUtf8(ResultString)
                                    : QStringLiteral("  RespostaHTTP Modificada:"));
@@ -741,14 +798,18 @@ bool TFiscPSP::TransmitirHttp(const QString& AMethod, const QString& AURL, QByte
 
     // Redirects: only to https of the same origin (the bearer and the body never go elsewhere).
     fRedirects = 0;
-    while (ok && (fHttp.ResultCode == 301 || fHttp.ResultCode == 302 || fHttp.ResultCode == 303 || fHttp.ResultCode == 307) &&
+    while (ok &&
+           (fHttp.ResultCode == 301 || fHttp.ResultCode == 302 || fHttp.ResultCode == 303 || fHttp.ResultCode == 307) &&
            fRedirects < 11) {
         QString location = valorCabecalho(fHttp.ResponseHeaders, QStringLiteral("Location"));
         location = location.section(QLatin1Char(';'), 0, 0).trimmed();
         QUrl destino;
-        if (location.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) destino = QUrl(QStringLiteral("http://") + location);
-        else destino = QUrl(url).resolved(QUrl(location));
-        if (location.isEmpty() || !destino.isValid() || destino.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        if (location.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            destino = QUrl(QStringLiteral("http://") + location);
+        else
+            destino = QUrl(url).resolved(QUrl(location));
+        if (location.isEmpty() || !destino.isValid() ||
+            destino.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
             origemDe(destino) != origemDe(primeira)) {
             log(3, QStringLiteral("  Redirect não seguido (outra origem): ") + location);
             break;
@@ -760,7 +821,8 @@ bool TFiscPSP::TransmitirHttp(const QString& AMethod, const QString& AURL, QByte
         fHttp.Headers = cabecalhos;
         fHttp.Document = documento;
         fHttp.MimeType = mime;
-        if (status == 303 || ((status == 301 || status == 302) && method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0)) {
+        if (status == 303 ||
+            ((status == 301 || status == 302) && method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0)) {
             method = QStringLiteral("GET");
             fHttp.Document.clear(); // a GET carries no body
             fHttp.MimeType.clear();
@@ -825,12 +887,19 @@ void TFiscPSP::AtribuirErroHTTPProblema(TFiscPIXProblema& Problema)
 
 namespace {
 
-QString normalizado(const QString& s) { return FiscTexto::RetirarAcentos(s).trimmed().toUpper(); }
-QString aspas(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+QString normalizado(const QString& s)
+{
+    return FiscTexto::RetirarAcentos(s).trimmed().toUpper();
+}
+QString aspas(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
 
 } // namespace
 
-void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QString& Location, const QString& TxIdEsperado)
+void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QString& Location,
+                                          const QString& TxIdEsperado)
 {
     if (CopiaECola.trimmed().isEmpty()) return;
     const QString texto = CopiaECola.trimmed();
@@ -839,11 +908,13 @@ void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QStri
     try {
         qr.SetAsString(texto);
     } catch (const EFiscPixException&) {
-        throw EFiscPixException(QStringLiteral("Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
+        throw EFiscPixException(QStringLiteral(
+            "Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
     }
     const QString crc = texto.length() > 4 ? FiscPIXUtil::Crc16BRCode(texto.left(texto.length() - 4)) : QString();
     if (crc.isEmpty() || texto.right(4) != crc || qr.CRC16() != crc)
-        throw EFiscPixException(QStringLiteral("Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
+        throw EFiscPixException(QStringLiteral(
+            "Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
 
     const QString chave = qr.PixKey();
     const QString url = qr.URL();
@@ -856,8 +927,8 @@ void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QStri
         p = loc.indexOf(QLatin1String("http://"), 0, Qt::CaseInsensitive);
         if (p >= 0) loc.remove(p, 7);
         if (normalizado(loc) != normalizado(url))
-            throw EFiscPixException(QStringLiteral("Falha de seguranca: location ") + aspas(url) + QStringLiteral(" difere da location do PSP ") +
-                                    aspas(Location));
+            throw EFiscPixException(QStringLiteral("Falha de seguranca: location ") + aspas(url) +
+                                    QStringLiteral(" difere da location do PSP ") + aspas(Location));
     }
     if (!Location.isEmpty() && !chave.isEmpty())
         throw EFiscPixException(QStringLiteral("Falha de seguranca: QR dinamico com chave estatica(") + aspas(chave) +
@@ -865,17 +936,18 @@ void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QStri
     const QString esperado = TxIdEsperado.trimmed();
     if (!esperado.isEmpty() && esperado != QLatin1String("***") && !txid.isEmpty() && txid != QLatin1String("***") &&
         txid.compare(esperado, Qt::CaseInsensitive) != 0)
-        throw EFiscPixException(QStringLiteral("Falha de seguranca: txid ") + aspas(txid) + QStringLiteral(" difere do esperado ") +
-                                aspas(TxIdEsperado));
+        throw EFiscPixException(QStringLiteral("Falha de seguranca: txid ") + aspas(txid) +
+                                QStringLiteral(" difere do esperado ") + aspas(TxIdEsperado));
 
     if (fFiscPixCD) {
         const QString nome = qr.MerchantName(), cidade = qr.MerchantCity();
         const QString cfgNome = fFiscPixCD->Recebedor.Nome(), cfgCidade = fFiscPixCD->Recebedor.Cidade();
         if (!nome.isEmpty() && !cfgNome.isEmpty() && normalizado(nome) != normalizado(cfgNome))
-            logSempre(3, QStringLiteral("seguranca: nome do recebedor ") + aspas(nome) + QStringLiteral(" difere do configurado ") + aspas(cfgNome));
+            logSempre(3, QStringLiteral("seguranca: nome do recebedor ") + aspas(nome) +
+                             QStringLiteral(" difere do configurado ") + aspas(cfgNome));
         if (!cidade.isEmpty() && !cfgCidade.isEmpty() && normalizado(cidade) != normalizado(cfgCidade))
-            logSempre(3, QStringLiteral("seguranca: cidade do recebedor ") + aspas(cidade) + QStringLiteral(" difere da configurada ") +
-                             aspas(cfgCidade));
+            logSempre(3, QStringLiteral("seguranca: cidade do recebedor ") + aspas(cidade) +
+                             QStringLiteral(" difere da configurada ") + aspas(cfgCidade));
     }
 
     if (url.isEmpty()) return;
@@ -921,7 +993,8 @@ void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QStri
     const QByteArray json = QByteArray::fromBase64(parte.toLatin1());
     const nlohmann::json j = nlohmann::json::parse(json.toStdString(), nullptr, false);
     QString chaveJwt;
-    if (j.is_object() && j.contains("chave") && j["chave"].is_string()) chaveJwt = QString::fromStdString(j["chave"].get<std::string>()).trimmed();
+    if (j.is_object() && j.contains("chave") && j["chave"].is_string())
+        chaveJwt = QString::fromStdString(j["chave"].get<std::string>()).trimmed();
     if (!chaveJwt.isEmpty() && chaveJwt.compare(fChavePIX.trimmed(), Qt::CaseInsensitive) != 0)
         throw EFiscPixException(QStringLiteral("Falha de seguranca: chave no JWT da location ") + aspas(chaveJwt) +
                                 QStringLiteral(" difere da chave configurada ") + aspas(fChavePIX));
@@ -929,16 +1002,28 @@ void TFiscPSP::ValidarSegurancaCopiaECola(const QString& CopiaECola, const QStri
 
 // ---- client certificate ------------------------------------------------------------------
 
-QByteArray TFiscPSPCertificate::SenhaPFX() const { return decifrar(fSenha); }
+QByteArray TFiscPSPCertificate::SenhaPFX() const
+{
+    return decifrar(fSenha);
+}
 void TFiscPSPCertificate::SetSenhaPFX(const QByteArray& v)
 {
     if (v == SenhaPFX()) return;
     fSenha = cifrar(v);
 }
 
-bool TFiscPSPCertificate::UsarCertificadoPFX(const QString&, const QString&) const { return !fPfx.isEmpty() || !fArqPfx.isEmpty(); }
-bool TFiscPSPCertificate::UsarCertificado(const QString&, const QString&) const { return !fCert.isEmpty() || !fArqCert.isEmpty(); }
-bool TFiscPSPCertificate::UsarChavePrivada(const QString&, const QString&) const { return !fChave.isEmpty() || !fArqChave.isEmpty(); }
+bool TFiscPSPCertificate::UsarCertificadoPFX(const QString&, const QString&) const
+{
+    return !fPfx.isEmpty() || !fArqPfx.isEmpty();
+}
+bool TFiscPSPCertificate::UsarCertificado(const QString&, const QString&) const
+{
+    return !fCert.isEmpty() || !fArqCert.isEmpty();
+}
+bool TFiscPSPCertificate::UsarChavePrivada(const QString&, const QString&) const
+{
+    return !fChave.isEmpty() || !fArqChave.isEmpty();
+}
 
 void TFiscPSPCertificate::ConfigurarHeaders(const QString& Method, const QString& AURL)
 {
@@ -946,7 +1031,8 @@ void TFiscPSPCertificate::ConfigurarHeaders(const QString& Method, const QString
     auto lerArquivo = [this](const QString& arq) {
         QFile f(arq);
         if (!f.open(QIODevice::ReadOnly))
-            Disparar(EFiscPixHttpException(QStringLiteral("Certificado do cliente: arquivo não encontrado: %1").arg(arq)));
+            Disparar(
+                EFiscPixHttpException(QStringLiteral("Certificado do cliente: arquivo não encontrado: %1").arg(arq)));
         return f.readAll();
     };
     const QByteArray senha = SenhaPFX();
@@ -956,17 +1042,21 @@ void TFiscPSPCertificate::ConfigurarHeaders(const QString& Method, const QString
         fisc::openssl::inicializar();
         fisc::openssl::ConteudoPfx conteudo;
         if (fisc::openssl::lerPfx(pfx, senha, conteudo) != fisc::openssl::ResultadoPfx::Ok)
-            Disparar(EFiscPixHttpException(QStringLiteral("Certificado do cliente %1: senha incorreta ou conteúdo inválido").arg(nome)));
+            Disparar(EFiscPixHttpException(
+                QStringLiteral("Certificado do cliente %1: senha incorreta ou conteúdo inválido").arg(nome)));
         fPfxEmUso = pfx;
         fSenhaEmUso = senha;
-        fLinhasTls << (fPfx.isEmpty() ? QStringLiteral("Http.Sock.SSL.PFX: ") + fArqPfx : QStringLiteral("Http.Sock.SSL.PFX: (em memória)"));
+        fLinhasTls << (fPfx.isEmpty() ? QStringLiteral("Http.Sock.SSL.PFX: ") + fArqPfx
+                                      : QStringLiteral("Http.Sock.SSL.PFX: (em memória)"));
     } else if (UsarCertificado(Method, AURL)) {
         const QString nome = fCert.isEmpty() ? fArqCert : QStringLiteral("certificado em memória");
         const QByteArray cert = fCert.isEmpty() ? lerArquivo(fArqCert) : fCert;
-        const QByteArray chave = !UsarChavePrivada(Method, AURL) ? cert : (fChave.isEmpty() ? lerArquivo(fArqChave) : fChave);
+        const QByteArray chave =
+            !UsarChavePrivada(Method, AURL) ? cert : (fChave.isEmpty() ? lerArquivo(fArqChave) : fChave);
         QString erro;
         const QByteArray pfx = pfxDeCertificadoEChave(cert, chave, senha, erro);
-        if (pfx.isEmpty()) Disparar(EFiscPixHttpException(QStringLiteral("Certificado do cliente %1: %2").arg(nome, erro)));
+        if (pfx.isEmpty())
+            Disparar(EFiscPixHttpException(QStringLiteral("Certificado do cliente %1: %2").arg(nome, erro)));
         fPfxEmUso = pfx;
         fSenhaEmUso = senha;
         fLinhasTls << (fCert.isEmpty() ? QStringLiteral("Http.Sock.SSL.CertificateFile: ") + fArqCert
@@ -983,8 +1073,9 @@ QString TFiscPSPPadrao::ObterURLAmbientePadrao(TFiscPixCDAmbiente amb)
 {
     const QString url = amb == ambProducao ? URLPadraoProducao : URLPadraoSandbox;
     if (url.trimmed().isEmpty())
-        Disparar(EFiscPixHttpException(QStringLiteral("Propriedade %1 não atribuida")
-                                           .arg(amb == ambProducao ? QStringLiteral("URLPadraoProducao") : QStringLiteral("URLPadraoSandbox"))));
+        Disparar(EFiscPixHttpException(
+            QStringLiteral("Propriedade %1 não atribuida")
+                .arg(amb == ambProducao ? QStringLiteral("URLPadraoProducao") : QStringLiteral("URLPadraoSandbox"))));
     return url;
 }
 
@@ -1025,14 +1116,17 @@ void TFiscPSPPadrao::Autenticar()
     }
     fRequisicaoToken = false;
     if (status != 200 && status != 201)
-        Disparar(EFiscPixHttpException(QStringLiteral("Erro HTTP: %1, Metodo: %2, URL: %3").arg(status).arg(QStringLiteral("POST"), url)));
+        Disparar(EFiscPixHttpException(
+            QStringLiteral("Erro HTTP: %1, Metodo: %2, URL: %3").arg(status).arg(QStringLiteral("POST"), url)));
     const nlohmann::json j = nlohmann::json::parse(resposta.toStdString(), nullptr, false);
     const QString token = j.is_object() && j.contains("access_token") && j["access_token"].is_string()
-                              ? QString::fromStdString(j["access_token"].get<std::string>()) : QString();
+                              ? QString::fromStdString(j["access_token"].get<std::string>())
+                              : QString();
     if (token.isEmpty()) Disparar(EFiscPixHttpException(QStringLiteral("Erro de Autenticação")));
     fpToken = token;
     fpRefreshToken = j.contains("refresh_token") && j["refresh_token"].is_string()
-                         ? QString::fromStdString(j["refresh_token"].get<std::string>()) : QString();
+                         ? QString::fromStdString(j["refresh_token"].get<std::string>())
+                         : QString();
     const qint64 segundos = j.contains("expires_in") && j["expires_in"].is_number() ? j["expires_in"].get<qint64>() : 0;
     fValidadeToken = segundos > 0 ? Relogio().addSecs(segundos) : QDateTime();
     fAutenticado = true;

@@ -34,11 +34,32 @@ class TFiscPixEndPointWebhookCobR;
 enum TFiscPixCDAmbiente { ambTeste, ambProducao, ambPreProducao };
 
 enum TFiscPSPScope {
-    scCobWrite, scCobRead, scCobVWrite, scCobVRead, scLoteCobVWrite, scLoteCobVRead, scPixWrite, scPixRead,
-    scWebhookWrite, scWebhookRead, scPayloadLocationWrite, scPayloadLocationRead, scRecWrite, scRecRead,
-    scSolicRecWrite, scSolicRecRead, scCobRWrite, scCobRRead, scWebhookRecWrite, scWebhookRecRead,
-    scWebhookCobRWrite, scWebhookCobRRead, scPayloadLocationRecWrite, scPayloadLocationRecRead,
-    scBolePixRead, scBolePixWrite
+    scCobWrite,
+    scCobRead,
+    scCobVWrite,
+    scCobVRead,
+    scLoteCobVWrite,
+    scLoteCobVRead,
+    scPixWrite,
+    scPixRead,
+    scWebhookWrite,
+    scWebhookRead,
+    scPayloadLocationWrite,
+    scPayloadLocationRead,
+    scRecWrite,
+    scRecRead,
+    scSolicRecWrite,
+    scSolicRecRead,
+    scCobRWrite,
+    scCobRRead,
+    scWebhookRecWrite,
+    scWebhookRecRead,
+    scWebhookCobRWrite,
+    scWebhookCobRRead,
+    scPayloadLocationRecWrite,
+    scPayloadLocationRecRead,
+    scBolePixRead,
+    scBolePixWrite
 };
 using TFiscPSPScopes = std::set<TFiscPSPScope>;
 
@@ -85,10 +106,10 @@ public:
     TFiscPixRecebedor Recebedor;
     TFiscPixDadosAutomacao DadosAutomacao;
     TFiscHttpProxy Proxy;
-    int TimeOut = 90000;                  // milliseconds; 0 leaves the transport's own
+    int TimeOut = 90000; // milliseconds; 0 leaves the transport's own
     TFiscPixCDAmbiente Ambiente = ambTeste;
-    QString ArqLOG;                       // empty: no file
-    int NivelLog = 1;                     // 1 to 4
+    QString ArqLOG;   // empty: no file
+    int NivelLog = 1; // 1 to 4
     bool ValidarCopiaECola = true;
     // Sees every log line; setting the flag keeps the line out of the file.
     std::function<void(const QString& linha, bool& tratado)> QuandoGravarLog;
@@ -97,10 +118,12 @@ public:
     TFiscPSP* PSP() const { return fPSP; }
     void SetPSP(TFiscPSP* psp);
 
-    QString GerarQRCodeEstatico(const QString& ChavePix, const Currency& Valor, const QString& infoAdicional = QString(),
+    QString GerarQRCodeEstatico(const QString& ChavePix, const Currency& Valor,
+                                const QString& infoAdicional = QString(), const QString& TxId = QString());
+    QString GerarQRCodeEstatico(const Currency& Valor, const QString& infoAdicional = QString(),
                                 const QString& TxId = QString());
-    QString GerarQRCodeEstatico(const Currency& Valor, const QString& infoAdicional = QString(), const QString& TxId = QString());
-    QString GerarQRCodeDinamico(const QString& Location, const QString& TxID = QString(), const Currency& Valor = Currency());
+    QString GerarQRCodeDinamico(const QString& Location, const QString& TxID = QString(),
+                                const Currency& Valor = Currency());
 
     void RegistrarLog(const QString& ALinha, int aNivelLog);
     // The logging raise: class name and message at level 1, then the exception.
@@ -141,15 +164,15 @@ QString FiscPixCodificarURL(const QString& texto);
 // The HTTP state of one call, in place of a stateful HTTP client object.
 struct TFiscPixHttp
 {
-    QStringList Headers;        // request headers, "Name: value" (the bearer line is "Authorization:Bearer x")
-    QByteArray Document;        // request body
+    QStringList Headers; // request headers, "Name: value" (the bearer line is "Authorization:Bearer x")
+    QByteArray Document; // request body
     QString MimeType;
     QString UserName, Password;
     int ResultCode = 0;
-    QString ResultString;       // reason phrase, or the cause of a failed exchange
+    QString ResultString; // reason phrase, or the cause of a failed exchange
     QStringList ResponseHeaders;
-    QByteArray Resposta;        // response buffer
-    int LastError = 0;          // the transport's internal error code
+    QByteArray Resposta; // response buffer
+    int LastError = 0;   // the transport's internal error code
     void Clear();
 };
 
@@ -162,7 +185,7 @@ public:
     TFiscPSP& operator=(const TFiscPSP&) = delete;
 
     virtual QString NomeClasse() const { return QStringLiteral("TFiscPSP"); }
-    QString Nome;                           // component name, for the log
+    QString Nome; // component name, for the log
 
     TFiscPixCD* FiscPixCD() const { return fFiscPixCD; }
     void SetFiscPixCD(TFiscPixCD* cd);
@@ -182,16 +205,19 @@ public:
     void SetClientSecret(const QString& v);
 
     // Hooks around each HTTP exchange.
-    std::function<void(QString& URL, QString& Method, QStringList& ReqHeaders, const QByteArray& ReqBody)> QuandoTransmitirHttp;
+    std::function<void(QString& URL, QString& Method, QStringList& ReqHeaders, const QByteArray& ReqBody)>
+        QuandoTransmitirHttp;
     std::function<void(const QString& URL, const QString& Method, const QStringList& RespHeaders, int& ResultCode,
-                       QByteArray& RespostaHttp)> QuandoReceberRespostaHttp;
+                       QByteArray& RespostaHttp)>
+        QuandoReceberRespostaHttp;
     std::function<void(QString& aToken, QDateTime& aValidadeToken)> OnAntesAutenticar;
     std::function<void(QString& aToken, QDateTime& aValidadeToken)> OnPrecisaAutenticar;
     std::function<void(const QString& aToken, const QDateTime& aValidadeToken)> OnDepoisAutenticar;
     // For provider clients.
     std::function<void(const QString& AEndPoint, QString& AURL, QString& AMethod)> fpQuandoAcessarEndPoint;
     std::function<void(const QString& AEndPoint, const QString& URL, const QString& AMethod, int& AResultCode,
-                       QByteArray& RespostaHttp)> fpQuandoReceberRespostaEndPoint;
+                       QByteArray& RespostaHttp)>
+        fpQuandoReceberRespostaEndPoint;
 
     // The clock of token validities (tests set their own).
     std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
@@ -237,14 +263,16 @@ public:
     virtual void ConfigurarBody(const QString& aMethod, const QString& aEndPoint, QByteArray& aBody);
     virtual void LimparHTTP();
     virtual void PrepararHTTP();
-    virtual bool AcessarEndPoint(const QString& Method, const QString& EndPoint, QByteArray& ResultString, int& ResultCode);
+    virtual bool AcessarEndPoint(const QString& Method, const QString& EndPoint, QByteArray& ResultString,
+                                 int& ResultCode);
     virtual QString CalcularURLEndPoint(const QString& Method, const QString& EndPoint);
     virtual QString CalcularEndPointPath(const QString& Method, const QString& EndPoint);
     virtual QString ScopeToString(TFiscPSPScope s) const;
     virtual bool TransmitirHttp(const QString& AMethod, const QString& AURL, QByteArray& ResultString, int& ResultCode);
     virtual void TratarRetornoComErro(int ResultCode, const QByteArray& RespostaHttp, TFiscPIXProblema& Problema);
     virtual void AtribuirErroHTTPProblema(TFiscPIXProblema& Problema);
-    virtual void ValidarSegurancaCopiaECola(const QString& CopiaECola, const QString& Location, const QString& TxIdEsperado);
+    virtual void ValidarSegurancaCopiaECola(const QString& CopiaECola, const QString& Location,
+                                            const QString& TxIdEsperado);
 
     // Log through the bound component: produced only when NivelLog reaches `nivel`.
     void log(int nivel, const QString& linha);
@@ -312,17 +340,41 @@ public:
     QString NomeClasse() const override { return QStringLiteral("TFiscPSPCertificate"); }
 
     const QString& ArquivoCertificado() const { return fArqCert; }
-    void SetArquivoCertificado(const QString& v) { fArqCert = v.trimmed(); fCert.clear(); }
+    void SetArquivoCertificado(const QString& v)
+    {
+        fArqCert = v.trimmed();
+        fCert.clear();
+    }
     const QString& ArquivoChavePrivada() const { return fArqChave; }
-    void SetArquivoChavePrivada(const QString& v) { fArqChave = v.trimmed(); fChave.clear(); }
+    void SetArquivoChavePrivada(const QString& v)
+    {
+        fArqChave = v.trimmed();
+        fChave.clear();
+    }
     const QString& ArquivoPFX() const { return fArqPfx; }
-    void SetArquivoPFX(const QString& v) { fArqPfx = v.trimmed(); fPfx.clear(); }
+    void SetArquivoPFX(const QString& v)
+    {
+        fArqPfx = v.trimmed();
+        fPfx.clear();
+    }
     const QByteArray& Certificado() const { return fCert; }
-    void SetCertificado(const QByteArray& v) { fCert = v; fArqCert.clear(); }
+    void SetCertificado(const QByteArray& v)
+    {
+        fCert = v;
+        fArqCert.clear();
+    }
     const QByteArray& ChavePrivada() const { return fChave; }
-    void SetChavePrivada(const QByteArray& v) { fChave = v; fArqChave.clear(); }
+    void SetChavePrivada(const QByteArray& v)
+    {
+        fChave = v;
+        fArqChave.clear();
+    }
     const QByteArray& PFX() const { return fPfx; }
-    void SetPFX(const QByteArray& v) { fPfx = v; fArqPfx.clear(); }
+    void SetPFX(const QByteArray& v)
+    {
+        fPfx = v;
+        fArqPfx.clear();
+    }
     // Password of the PFX or of the private key; kept enciphered.
     QByteArray SenhaPFX() const;
     void SetSenhaPFX(const QByteArray& v);
@@ -350,7 +402,7 @@ public:
     QString URLPadraoProducao, URLPadraoSandbox; // the provider's base addresses
     QString URLToken;                            // empty: origin of the base address + "/oauth/token"
     bool EnviarScopes = true;
-    QStringList CabecalhosExtras;                // "Name: value", on every request
+    QStringList CabecalhosExtras; // "Name: value", on every request
 
     QString ObterURLAmbientePadrao(TFiscPixCDAmbiente amb) override;
     void ConfigurarHeaders(const QString& Method, const QString& AURL) override;

@@ -7,7 +7,10 @@
 namespace {
 
 const QString kParametro = QStringLiteral("Parâmetros %1 inválido ou não informado");
-QString juntar(const QStringList& l) { return l.join(QStringLiteral(", ")); }
+QString juntar(const QStringList& l)
+{
+    return l.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -18,9 +21,15 @@ TFiscPixEndPoint::TFiscPixEndPoint(TFiscPSP* psp, const QString& endPoint) : fPS
 
 TFiscPixEndPoint::~TFiscPixEndPoint() = default;
 
-void TFiscPixEndPoint::Clear() { Problema.Clear(); }
+void TFiscPixEndPoint::Clear()
+{
+    Problema.Clear();
+}
 
-void TFiscPixEndPoint::Falhar(const QString& msg) { fPSP->Disparar(EFiscPixException(msg)); }
+void TFiscPixEndPoint::Falhar(const QString& msg)
+{
+    fPSP->Disparar(EFiscPixException(msg));
+}
 
 void TFiscPixEndPoint::Exigir(bool ok, const QString& nome)
 {
@@ -30,11 +39,15 @@ void TFiscPixEndPoint::Exigir(bool ok, const QString& nome)
 QByteArray TFiscPixEndPoint::Corpo(const TFiscPIXSchema& objeto, const QString& nome)
 {
     const QString json = objeto.AsJSON().trimmed();
-    if (objeto.IsEmpty() || json.isEmpty() || json == QLatin1String("{}")) Falhar(QStringLiteral("Objeto %1 não preenchido").arg(nome));
+    if (objeto.IsEmpty() || json.isEmpty() || json == QLatin1String("{}"))
+        Falhar(QStringLiteral("Objeto %1 não preenchido").arg(nome));
     return json.toUtf8();
 }
 
-QString TFiscPixEndPoint::TextoData(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+QString TFiscPixEndPoint::TextoData(const QDateTime& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
 
 void TFiscPixEndPoint::Datas(TFiscQueryParams& q, const QDateTime& inicio, const QDateTime& fim)
 {
@@ -57,8 +70,10 @@ void TFiscPixEndPoint::Documento(TFiscQueryParams& q, const QString& cpfCnpj)
 
 void TFiscPixEndPoint::Paginacao(TFiscQueryParams& q, int pagAtual, int itensPorPagina, bool webhook)
 {
-    if (webhook ? pagAtual != 0 : pagAtual > 0) q.Add(QStringLiteral("paginacao.paginaAtual"), QString::number(pagAtual));
-    if (webhook ? itensPorPagina != 0 : itensPorPagina > 0) q.Add(QStringLiteral("paginacao.itensPorPagina"), QString::number(itensPorPagina));
+    if (webhook ? pagAtual != 0 : pagAtual > 0)
+        q.Add(QStringLiteral("paginacao.paginaAtual"), QString::number(pagAtual));
+    if (webhook ? itensPorPagina != 0 : itensPorPagina > 0)
+        q.Add(QStringLiteral("paginacao.itensPorPagina"), QString::number(itensPorPagina));
 }
 
 bool TFiscPixEndPoint::Executar(const Chamada& c)
@@ -90,7 +105,8 @@ bool TFiscPixEndPoint::Executar(const Chamada& c)
     return false;
 }
 
-void TFiscPixEndPoint::CompletarEVerificar(TFiscPIXTexto& copiaECola, const QString& location, const QString& txid, bool exigirLocation)
+void TFiscPixEndPoint::CompletarEVerificar(TFiscPIXTexto& copiaECola, const QString& location, const QString& txid,
+                                           bool exigirLocation)
 {
     TFiscPixCD* cd = fPSP->FiscPixCD();
     if (copiaECola.valor().trimmed().isEmpty() && cd && !location.isEmpty() && !cd->Recebedor.Nome().isEmpty() &&
@@ -103,7 +119,8 @@ void TFiscPixEndPoint::CompletarEVerificar(TFiscPIXTexto& copiaECola, const QStr
     }
     if (!fPSP->IsBacen() || !cd || !cd->ValidarCopiaECola) return;
     if (exigirLocation && location.isEmpty())
-        throw EFiscPixException(QStringLiteral("Falha de seguranca: resposta sem \"location\". Verifique se a resposta foi adulterada"));
+        throw EFiscPixException(
+            QStringLiteral("Falha de seguranca: resposta sem \"location\". Verifique se a resposta foi adulterada"));
     fPSP->ValidarSegurancaCopiaECola(copiaECola.valor(), location, txid);
 }
 
@@ -134,7 +151,8 @@ bool TFiscPixEndPointPix::ConsultarPixRecebidos(const QDateTime& Inicio, const Q
                                                 const QString& CpfCnpj, int PagAtual, int ItensPorPagina)
 {
     Log(QStringLiteral("ConsultarPixRecebidos( ") +
-        juntar({TextoData(Inicio), TextoData(Fim), TxId, CpfCnpj, QString::number(PagAtual), QString::number(ItensPorPagina)}) +
+        juntar({TextoData(Inicio), TextoData(Fim), TxId, CpfCnpj, QString::number(PagAtual),
+                QString::number(ItensPorPagina)}) +
         QStringLiteral(" )"));
     TFiscQueryParams q;
     Datas(q, Inicio, Fim);
@@ -145,7 +163,8 @@ bool TFiscPixEndPointPix::ConsultarPixRecebidos(const QDateTime& Inicio, const Q
     Documento(q, CpfCnpj);
     Paginacao(q, PagAtual, ItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &PixConsultados, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &PixConsultados, {}});
 }
 
 bool TFiscPixEndPointPix::SolicitarDevolucaoPix(const QString& e2eid, const QString& idDevolucao)
@@ -154,8 +173,14 @@ bool TFiscPixEndPointPix::SolicitarDevolucaoPix(const QString& e2eid, const QStr
     Exigir(!e2eid.trimmed().isEmpty(), QStringLiteral("e2eid"));
     if (fPSP->IsBacen()) Exigir(!idDevolucao.trimmed().isEmpty(), QStringLiteral("idDevolucao"));
     const QByteArray corpo = Corpo(DevolucaoSolicitada, QStringLiteral("DevolucaoSolicitada"));
-    return Executar({QStringLiteral("PUT"), {e2eid.trimmed(), QStringLiteral("devolucao"), idDevolucao.trimmed()}, {}, corpo, true, 201,
-                     &Devolucao, [this] { Clear(); }});
+    return Executar({QStringLiteral("PUT"),
+                     {e2eid.trimmed(), QStringLiteral("devolucao"), idDevolucao.trimmed()},
+                     {},
+                     corpo,
+                     true,
+                     201,
+                     &Devolucao,
+                     [this] { Clear(); }});
 }
 
 bool TFiscPixEndPointPix::ConsultarDevolucaoPix(const QString& e2eid, const QString& idDevolucao)
@@ -164,15 +189,22 @@ bool TFiscPixEndPointPix::ConsultarDevolucaoPix(const QString& e2eid, const QStr
     Exigir(!e2eid.trimmed().isEmpty(), QStringLiteral("e2eid"));
     if (fPSP->IsBacen()) Exigir(!idDevolucao.trimmed().isEmpty(), QStringLiteral("idDevolucao"));
     Clear();
-    return Executar({QStringLiteral("GET"), {e2eid.trimmed(), QStringLiteral("devolucao"), idDevolucao.trimmed()}, {}, {}, false, 200,
-                     &Devolucao, {}});
+    return Executar({QStringLiteral("GET"),
+                     {e2eid.trimmed(), QStringLiteral("devolucao"), idDevolucao.trimmed()},
+                     {},
+                     {},
+                     false,
+                     200,
+                     &Devolucao,
+                     {}});
 }
 
 // ---- /cob --------------------------------------------------------------------------------
 
 TFiscPixEndPointCob::TFiscPixEndPointCob(TFiscPSP* psp) : TFiscPixEndPoint(psp, QStringLiteral("/cob"))
 {
-    for (TFiscPIXSchema* s : std::initializer_list<TFiscPIXSchema*>{&CobSolicitada, &CobRevisada, &CobGerada, &CobCompleta, &CobsConsultadas})
+    for (TFiscPIXSchema* s : std::initializer_list<TFiscPIXSchema*>{&CobSolicitada, &CobRevisada, &CobGerada,
+                                                                    &CobCompleta, &CobsConsultadas})
         s->SetIsBacen(psp->IsBacen());
 }
 
@@ -191,8 +223,14 @@ bool TFiscPixEndPointCob::CriarCobrancaImediata(const QString& TxId)
     Log(QStringLiteral("CriarCobrancaImediata( ") + TxId + QStringLiteral(" )"));
     const QByteArray corpo = Corpo(CobSolicitada, QStringLiteral("CobSolicitada"));
     const QString tx = TxId.trimmed();
-    Chamada c{tx.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PUT"), tx.isEmpty() ? QStringList() : QStringList{tx}, {}, corpo, true,
-              201, &CobGerada, [this] { Clear(); }};
+    Chamada c{tx.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PUT"),
+              tx.isEmpty() ? QStringList() : QStringList{tx},
+              {},
+              corpo,
+              true,
+              201,
+              &CobGerada,
+              [this] { Clear(); }};
     bool ok = false;
     try {
         ok = Executar(c);
@@ -214,22 +252,29 @@ bool TFiscPixEndPointCob::RevisarCobrancaImediata(const QString& TxId)
 
 bool TFiscPixEndPointCob::ConsultarCobrancaImediata(const QString& TxId, int Revisao)
 {
-    Log(QStringLiteral("ConsultarCobrancaImediata( ") + juntar({TxId, QString::number(Revisao)}) + QStringLiteral(" )"));
+    Log(QStringLiteral("ConsultarCobrancaImediata( ") + juntar({TxId, QString::number(Revisao)}) +
+        QStringLiteral(" )"));
     Exigir(!TxId.trimmed().isEmpty(), QStringLiteral("txid"));
     Clear();
-    return Executar({QStringLiteral("GET"), {TxId.trimmed()},
+    return Executar({QStringLiteral("GET"),
+                     {TxId.trimmed()},
                      [Revisao](TFiscQueryParams& q) {
                          if (Revisao != 0) q.Add(QStringLiteral("revisao"), QString::number(Revisao));
                      },
-                     {}, false, 200, &CobCompleta, {}});
+                     {},
+                     false,
+                     200,
+                     &CobCompleta,
+                     {}});
 }
 
 bool TFiscPixEndPointCob::ConsultarCobrancas(const QDateTime& Inicio, const QDateTime& Fim, const QString& CpfCnpj,
-                                             bool LocationPresente, TFiscPIXStatusCobranca AStatus, int PagAtual, int ItensPorPagina)
+                                             bool LocationPresente, TFiscPIXStatusCobranca AStatus, int PagAtual,
+                                             int ItensPorPagina)
 {
     Log(QStringLiteral("ConsultarCobrancas( ") +
-        juntar({TextoData(Inicio), TextoData(Fim), CpfCnpj, TextoBool(LocationPresente), PIXStatusCobrancaToString(AStatus),
-                QString::number(PagAtual), QString::number(ItensPorPagina)}) +
+        juntar({TextoData(Inicio), TextoData(Fim), CpfCnpj, TextoBool(LocationPresente),
+                PIXStatusCobrancaToString(AStatus), QString::number(PagAtual), QString::number(ItensPorPagina)}) +
         QStringLiteral(" )"));
     TFiscQueryParams q;
     Datas(q, Inicio, Fim);
@@ -238,7 +283,8 @@ bool TFiscPixEndPointCob::ConsultarCobrancas(const QDateTime& Inicio, const QDat
     if (AStatus != stcNENHUM) q.Add(QStringLiteral("status"), PIXStatusCobrancaToString(AStatus));
     Paginacao(q, PagAtual, ItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsConsultadas, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsConsultadas, {}});
 }
 
 // ---- /cobv -------------------------------------------------------------------------------
@@ -277,22 +323,29 @@ bool TFiscPixEndPointCobV::RevisarCobranca(const QString& TxId)
 
 bool TFiscPixEndPointCobV::ConsultarCobranca(const QString& TxId, int Revisao)
 {
-    Log(QStringLiteral("ConsultarCobrancaVencimento( ") + juntar({TxId, QString::number(Revisao)}) + QStringLiteral(" )"));
+    Log(QStringLiteral("ConsultarCobrancaVencimento( ") + juntar({TxId, QString::number(Revisao)}) +
+        QStringLiteral(" )"));
     Exigir(!TxId.trimmed().isEmpty(), QStringLiteral("txid"));
     Clear();
-    return Executar({QStringLiteral("GET"), {TxId.trimmed()},
+    return Executar({QStringLiteral("GET"),
+                     {TxId.trimmed()},
                      [Revisao](TFiscQueryParams& q) {
                          if (Revisao != 0) q.Add(QStringLiteral("revisao"), QString::number(Revisao));
                      },
-                     {}, false, 200, &CobVCompleta, {}});
+                     {},
+                     false,
+                     200,
+                     &CobVCompleta,
+                     {}});
 }
 
 bool TFiscPixEndPointCobV::ConsultarCobrancas(const QDateTime& aInicio, const QDateTime& aFim, const QString& aCpfCnpj,
-                                              bool aLocationPresente, TFiscPIXStatusCobranca aStatus, int aPagAtual, int aItensPorPagina)
+                                              bool aLocationPresente, TFiscPIXStatusCobranca aStatus, int aPagAtual,
+                                              int aItensPorPagina)
 {
     Log(QStringLiteral("ConsultarCobrancas( ") +
-        juntar({TextoData(aInicio), TextoData(aFim), aCpfCnpj, TextoBool(aLocationPresente), PIXStatusCobrancaToString(aStatus),
-                QString::number(aPagAtual), QString::number(aItensPorPagina)}) +
+        juntar({TextoData(aInicio), TextoData(aFim), aCpfCnpj, TextoBool(aLocationPresente),
+                PIXStatusCobrancaToString(aStatus), QString::number(aPagAtual), QString::number(aItensPorPagina)}) +
         QStringLiteral(" )"));
     TFiscQueryParams q;
     Datas(q, aInicio, aFim);
@@ -301,7 +354,8 @@ bool TFiscPixEndPointCobV::ConsultarCobrancas(const QDateTime& aInicio, const QD
     if (aStatus != stcNENHUM) q.Add(QStringLiteral("status"), PIXStatusCobrancaToString(aStatus));
     Paginacao(q, aPagAtual, aItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsVConsultadas, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsVConsultadas, {}});
 }
 
 // ---- /cobr -------------------------------------------------------------------------------
@@ -322,8 +376,14 @@ bool TFiscPixEndPointCobR::CriarCobranca(const QString& TxId)
     const QByteArray corpo = Corpo(CobRSolicitada, QStringLiteral("CobRSolicitada"));
     const QString tx = TxId.trimmed();
     Clear();
-    return Executar({tx.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PUT"), tx.isEmpty() ? QStringList() : QStringList{tx}, {}, corpo,
-                     true, 201, &CobRGerada, {}});
+    return Executar({tx.isEmpty() ? QStringLiteral("POST") : QStringLiteral("PUT"),
+                     tx.isEmpty() ? QStringList() : QStringList{tx},
+                     {},
+                     corpo,
+                     true,
+                     201,
+                     &CobRGerada,
+                     {}});
 }
 
 bool TFiscPixEndPointCobR::RevisarCobranca(const QString& TxId)
@@ -345,21 +405,29 @@ bool TFiscPixEndPointCobR::ConsultarCobranca(const QString& TxId)
 
 bool TFiscPixEndPointCobR::SolicitarRetentativa(const QString& TxId, const QDate& aDataLiquidacao)
 {
-    Log(QStringLiteral("SolicitarRetentativa(txId: %1; data: %2)").arg(TxId, aDataLiquidacao.toString(QStringLiteral("dd/MM/yyyy"))));
+    Log(QStringLiteral("SolicitarRetentativa(txId: %1; data: %2)")
+            .arg(TxId, aDataLiquidacao.toString(QStringLiteral("dd/MM/yyyy"))));
     Exigir(!TxId.trimmed().isEmpty(), QStringLiteral("txid"));
     Exigir(aDataLiquidacao.isValid(), QStringLiteral("DataLiquidacao"));
     Clear();
-    return Executar({QStringLiteral("POST"),
-                     {TxId.trimmed(), QStringLiteral("retentativa"), aDataLiquidacao.toString(QStringLiteral("yyyy-MM-dd"))},
-                     {}, {}, false, 201, &CobRCompleta, {}});
+    return Executar(
+        {QStringLiteral("POST"),
+         {TxId.trimmed(), QStringLiteral("retentativa"), aDataLiquidacao.toString(QStringLiteral("yyyy-MM-dd"))},
+         {},
+         {},
+         false,
+         201,
+         &CobRCompleta,
+         {}});
 }
 
 bool TFiscPixEndPointCobR::ConsultarCobrancas(const QDateTime& aInicio, const QDateTime& aFim, const QString& idRec,
-                                              const QString& aCpfCnpj, TFiscPIXStatusRegistroCobranca aStatus, const QString& aConvenio,
-                                              int aPagAtual, int aItensPorPagina)
+                                              const QString& aCpfCnpj, TFiscPIXStatusRegistroCobranca aStatus,
+                                              const QString& aConvenio, int aPagAtual, int aItensPorPagina)
 {
     Log(QStringLiteral("ConsultarCobrancasRecorrentes(%1, %2, %3, %4, %5, %6, %7, %8)")
-            .arg(TextoData(aInicio), TextoData(aFim), idRec, aCpfCnpj, PIXStatusRegistroCobrancaToString(aStatus), aConvenio)
+            .arg(TextoData(aInicio), TextoData(aFim), idRec, aCpfCnpj, PIXStatusRegistroCobrancaToString(aStatus),
+                 aConvenio)
             .arg(aPagAtual)
             .arg(aItensPorPagina));
     TFiscQueryParams q;
@@ -370,7 +438,8 @@ bool TFiscPixEndPointCobR::ConsultarCobrancas(const QDateTime& aInicio, const QD
     if (aStatus != srcNENHUM) q.Add(QStringLiteral("status"), PIXStatusRegistroCobrancaToString(aStatus));
     Paginacao(q, aPagAtual, aItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsRConsultadas, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &CobsRConsultadas, {}});
 }
 
 // ---- /rec --------------------------------------------------------------------------------
@@ -407,19 +476,26 @@ bool TFiscPixEndPointRec::ConsultarRecorrencia(const QString& aIdRec, const QStr
     Log(QStringLiteral("ConsultarRecorrencia(%1)").arg(aIdRec));
     Exigir(!aIdRec.trimmed().isEmpty(), QStringLiteral("idRec"));
     Clear();
-    return Executar({QStringLiteral("GET"), {aIdRec.trimmed()},
+    return Executar({QStringLiteral("GET"),
+                     {aIdRec.trimmed()},
                      [aTxId](TFiscQueryParams& q) {
                          if (!aTxId.isEmpty()) q.Add(QStringLiteral("txid"), aTxId);
                      },
-                     {}, false, 200, &RecorrenciaCompleta, {}});
+                     {},
+                     false,
+                     200,
+                     &RecorrenciaCompleta,
+                     {}});
 }
 
-bool TFiscPixEndPointRec::ConsultarRecorrencias(const QDateTime& aInicio, const QDateTime& aFim, const QString& aCpfCnpj,
-                                                bool aLocationPresente, TFiscPIXStatusRecorrencia aStatus, const QString& aConvenio,
+bool TFiscPixEndPointRec::ConsultarRecorrencias(const QDateTime& aInicio, const QDateTime& aFim,
+                                                const QString& aCpfCnpj, bool aLocationPresente,
+                                                TFiscPIXStatusRecorrencia aStatus, const QString& aConvenio,
                                                 int aPagAtual, int aItensPorPagina)
 {
     Log(QStringLiteral("ConsultarRecorrencias(%1, %2, %3, %4, %5, %6, %7, %8)")
-            .arg(TextoData(aInicio), TextoData(aFim), aCpfCnpj, TextoBool(aLocationPresente), PIXStatusRecorrenciaToString(aStatus), aConvenio)
+            .arg(TextoData(aInicio), TextoData(aFim), aCpfCnpj, TextoBool(aLocationPresente),
+                 PIXStatusRecorrenciaToString(aStatus), aConvenio)
             .arg(aPagAtual)
             .arg(aItensPorPagina));
     TFiscQueryParams q;
@@ -429,7 +505,8 @@ bool TFiscPixEndPointRec::ConsultarRecorrencias(const QDateTime& aInicio, const 
     if (aStatus != strNENHUM) q.Add(QStringLiteral("status"), PIXStatusRecorrenciaToString(aStatus));
     Paginacao(q, aPagAtual, aItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &RecorrenciasConsultadas, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &RecorrenciasConsultadas, {}});
 }
 
 // ---- /solicrec ---------------------------------------------------------------------------
@@ -490,7 +567,14 @@ bool TFiscPixEndPointLocRec::DesvincularLocation(qint64 aId)
     Log(QStringLiteral("DesvincularLocation(Id: %1)").arg(aId));
     Exigir(aId != 0, QStringLiteral("Id"));
     Clear();
-    return Executar({QStringLiteral("DELETE"), {QString::number(aId), QStringLiteral("idRec")}, {}, {}, false, 200, &LocationCompleta, {}});
+    return Executar({QStringLiteral("DELETE"),
+                     {QString::number(aId), QStringLiteral("idRec")},
+                     {},
+                     {},
+                     false,
+                     200,
+                     &LocationCompleta,
+                     {}});
 }
 
 bool TFiscPixEndPointLocRec::ConsultarLocation(qint64 aId)
@@ -513,7 +597,8 @@ bool TFiscPixEndPointLocRec::ConsultarLocations(const QDateTime& aInicio, const 
     if (!aConvenio.isEmpty()) q.Add(QStringLiteral("convenio"), aConvenio);
     Paginacao(q, aPagAtual, aItensPorPagina);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &LocationsConsultadas, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &LocationsConsultadas, {}});
 }
 
 // ---- /webhook ----------------------------------------------------------------------------
@@ -543,7 +628,8 @@ bool TFiscPixEndPointWebhook::ConsultarWebhook(const QString& aChave)
     return Executar({QStringLiteral("GET"), {aChave}, {}, {}, false, 200, &WebhookConsultado, {}});
 }
 
-bool TFiscPixEndPointWebhook::ConsultarWebhooks(const QDateTime& aInicio, const QDateTime& aFim, int aPagAtual, int aItensPorPagina)
+bool TFiscPixEndPointWebhook::ConsultarWebhooks(const QDateTime& aInicio, const QDateTime& aFim, int aPagAtual,
+                                                int aItensPorPagina)
 {
     Log(QStringLiteral("ConsultarWebhooks(Inicio: %1, Fim: %2, PagAtual: %3, ItensPorPag: %4)")
             .arg(TextoData(aInicio), TextoData(aFim))
@@ -553,7 +639,8 @@ bool TFiscPixEndPointWebhook::ConsultarWebhooks(const QDateTime& aInicio, const 
     Datas(q, aInicio, aFim);
     Paginacao(q, aPagAtual, aItensPorPagina, true);
     Clear();
-    return Executar({QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &WebhooksConsultados, {}});
+    return Executar(
+        {QStringLiteral("GET"), {}, [q](TFiscQueryParams& p) { p = q; }, {}, false, 200, &WebhooksConsultados, {}});
 }
 
 bool TFiscPixEndPointWebhook::CancelarWebhook(const QString& aChave)

@@ -52,7 +52,8 @@ protected:
     static QString TextoData(const QDateTime& d);
     static QString TextoBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
     // The charge answer completed with a local copy-and-paste text and verified.
-    void CompletarEVerificar(TFiscPIXTexto& copiaECola, const QString& location, const QString& txid, bool exigirLocation);
+    void CompletarEVerificar(TFiscPIXTexto& copiaECola, const QString& location, const QString& txid,
+                             bool exigirLocation);
 
     TFiscPSP* fPSP;
     QString fEndPoint;
@@ -109,8 +110,8 @@ public:
     bool RevisarCobranca(const QString& TxId);
     bool ConsultarCobranca(const QString& TxId, int Revisao = 0);
     bool ConsultarCobrancas(const QDateTime& aInicio, const QDateTime& aFim, const QString& aCpfCnpj = QString(),
-                            bool aLocationPresente = false, TFiscPIXStatusCobranca aStatus = stcNENHUM, int aPagAtual = 0,
-                            int aItensPorPagina = 100);
+                            bool aLocationPresente = false, TFiscPIXStatusCobranca aStatus = stcNENHUM,
+                            int aPagAtual = 0, int aItensPorPagina = 100);
 };
 
 class TFiscPixEndPointCobR : public TFiscPixEndPoint
@@ -194,7 +195,8 @@ public:
 
     bool ConfigurarWebhook(const QString& aChave);
     bool ConsultarWebhook(const QString& aChave);
-    bool ConsultarWebhooks(const QDateTime& aInicio, const QDateTime& aFim, int aPagAtual = 0, int aItensPorPagina = 100);
+    bool ConsultarWebhooks(const QDateTime& aInicio, const QDateTime& aFim, int aPagAtual = 0,
+                           int aItensPorPagina = 100);
     bool CancelarWebhook(const QString& aChave);
 };
 

@@ -15,19 +15,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 QString NomeCampo(int identificacao, int sequencia)
 {
-    return QString::number(identificacao).rightJustified(3, QLatin1Char('0')) + QLatin1Char('-')
-           + QString::number(sequencia).rightJustified(3, QLatin1Char('0')).left(3);
+    return QString::number(identificacao).rightJustified(3, QLatin1Char('0')) + QLatin1Char('-') +
+           QString::number(sequencia).rightJustified(3, QLatin1Char('0')).left(3);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void TFiscTEFLinha::SetLinha(const QString& linha)
 {
-    if (linha == FLinha)
-        return;
+    if (linha == FLinha) return;
     FLinha = linha;
     const qsizetype p = (linha + QLatin1Char(' ')).indexOf(QLatin1String(" = "));
     if (p < 0) {
@@ -49,15 +47,13 @@ void TFiscTEFLinha::SetLinha(const QString& linha)
 
 QString TFiscTEFLinha::Linha() const
 {
-    if (FLinha.isEmpty() && Identificacao != 0)
-        return Chave() + QLatin1String(" = ") + Informacao.AsString();
+    if (FLinha.isEmpty() && Identificacao != 0) return Chave() + QLatin1String(" = ") + Informacao.AsString();
     return FLinha;
 }
 
 QString TFiscTEFLinha::Chave() const
 {
-    if (FLinha.isEmpty())
-        return Identificacao != 0 ? NomeCampo(Identificacao, Sequencia) : QString();
+    if (FLinha.isEmpty()) return Identificacao != 0 ? NomeCampo(Identificacao, Sequencia) : QString();
     const qsizetype p = (FLinha + QLatin1Char(' ')).indexOf(QLatin1String(" = "));
     return p < 0 ? FLinha : FLinha.left(p);
 }
@@ -79,10 +75,8 @@ void TFiscTEFArquivo::GravaInformacao(const QString& chave, const QString& valor
 {
     const QString k = FiscTexto::PassarPorCP1252(chave);
     const int i = AchaLinha(k);
-    if (i >= 0)
-        FConteudo.removeAt(i);
-    if (!valor.isEmpty())
-        Inserir(k + QLatin1String(" = ") + FiscTexto::PassarPorCP1252(valor));
+    if (i >= 0) FConteudo.removeAt(i);
+    if (!valor.isEmpty()) Inserir(k + QLatin1String(" = ") + FiscTexto::PassarPorCP1252(valor));
 }
 
 void TFiscTEFArquivo::GravaInformacao(const QString& chave, const TFiscInformacao& valor)
@@ -104,8 +98,7 @@ int TFiscTEFArquivo::AchaLinha(const QString& chave) const
 {
     const QString inicio = chave + QLatin1String(" = ");
     for (int i = 0; i < FConteudo.size(); ++i)
-        if (FConteudo[i].startsWith(inicio))
-            return i;
+        if (FConteudo[i].startsWith(inicio)) return i;
     return -1;
 }
 
@@ -139,8 +132,7 @@ const TFiscTEFLinha& TFiscTEFArquivo::GetLinha(int indice)
 
 void TFiscTEFArquivo::DefinirLinha(int indice, const QString& texto)
 {
-    if (indice < 0 || indice >= FConteudo.size())
-        return;
+    if (indice < 0 || indice >= FConteudo.size()) return;
     FConteudo.removeAt(indice);
     Inserir(texto);
 }
@@ -153,10 +145,8 @@ void TFiscTEFArquivo::LeArquivo(const QString& arquivo)
         throw EFiscTEFArquivo(QStringLiteral("Arquivo: %1 não encontrado").arg(arquivo));
     const QString texto = FiscTexto::DeCP1252(f.readAll());
     for (QString l : texto.split(QLatin1Char('\n'))) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (!l.isEmpty())
-            Inserir(l);
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+        if (!l.isEmpty()) Inserir(l);
     }
 }
 
@@ -168,32 +158,28 @@ void Ponto(const char* p)
 
 [[noreturn]] void FalhaGravacao(const QString& arquivo, int erro)
 {
-    throw EFiscTEFArquivo(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                              .arg(arquivo, QString::fromLocal8Bit(std::strerror(erro))));
+    throw EFiscTEFArquivo(
+        QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(arquivo, QString::fromLocal8Bit(std::strerror(erro))));
 }
 } // namespace
 
 void TFiscTEFArquivo::GravarArquivo(const QString& arquivo, bool DoFlushToDisk) const
 {
     const QFileInfo alvo(arquivo);
-    if (FConteudo.isEmpty() && alvo.exists())
-        return;
+    if (FConteudo.isEmpty() && alvo.exists()) return;
     QByteArray dados;
-    for (const QString& l : FConteudo)
-        dados += FiscTexto::ParaCP1252(l) + "\r\n";
+    for (const QString& l : FConteudo) dados += FiscTexto::ParaCP1252(l) + "\r\n";
 
     const QString pasta = alvo.absolutePath();
-    const QString temp = pasta + QLatin1Char('/') + PrefixoTemporario() + alvo.fileName() + QLatin1Char('.')
-                         + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString temp = pasta + QLatin1Char('/') + PrefixoTemporario() + alvo.fileName() + QLatin1Char('.') +
+                         QString::number(QRandomGenerator::global()->generate64(), 36);
     const QByteArray tempNativo = QFile::encodeName(temp);
     const int fd = ::open(tempNativo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        FalhaGravacao(arquivo, errno);
+    if (fd < 0) FalhaGravacao(arquivo, errno);
     qsizetype escrito = 0;
     while (escrito < dados.size()) {
         const ssize_t n = ::write(fd, dados.constData() + escrito, size_t(dados.size() - escrito));
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int e = errno;
             ::close(fd);

@@ -25,8 +25,7 @@ std::map<int, TFiscTEFAPIFabricaDriver>& Registro()
 std::unique_ptr<TFiscTEFAPIClass> CriarDriver(TFiscTEFAPI* c, int modelo)
 {
     const auto it = Registro().find(modelo);
-    if (it != Registro().end() && it->second)
-        return it->second(c);
+    if (it != Registro().end() && it->second) return it->second(c);
     if (modelo >= tefApiPayGoWeb && modelo <= tefAuttar)
         return std::make_unique<TFiscTEFAPIClassIndisponivel>(c, TFiscTEFAPITipo(modelo));
     return std::make_unique<TFiscTEFAPIClass>(c);
@@ -35,40 +34,83 @@ std::unique_ptr<TFiscTEFAPIClass> CriarDriver(TFiscTEFAPI* c, int modelo)
 
 QString NomeValor(TFiscTEFAPITipo v)
 {
-    static const char* const n[] = {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin",
-                                    "tefStoneAutoTEF", "tefAditumAPI", "tefScopeAPI", "tefDestaxaAPI",
-                                    "tefTPag", "tefEquals", "tefDirectPin", "tefTXT", "tefAuttar"};
+    static const char* const n[] = {"tefApiNenhum",    "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin",
+                                    "tefStoneAutoTEF", "tefAditumAPI",   "tefScopeAPI",    "tefDestaxaAPI",
+                                    "tefTPag",         "tefEquals",      "tefDirectPin",   "tefTXT",
+                                    "tefAuttar"};
     return Nome(n, v);
 }
 
 QString NomeValor(TFiscTEFAPIOperacaoAPI v)
 {
-    static const char* const n[] = {"opapiFluxoAPI", "opapiAguardaUsuario", "opapiPinPad", "opapiPinPadLerCartao",
-                                    "opapiPinPadDigitacao", "opapiRemoveCartao", "opapiLeituraQRCode"};
+    static const char* const n[] = {"opapiFluxoAPI",        "opapiAguardaUsuario",  "opapiPinPad",
+                                    "opapiPinPadLerCartao", "opapiPinPadDigitacao", "opapiRemoveCartao",
+                                    "opapiLeituraQRCode"};
     return Nome(n, v);
 }
 
 QString NomeValor(TFiscTEFAPIDadoPinPad v)
 {
-    static const char* const n[] = {
-        "dpDDD", "dpRedDDD", "dpFone", "dpRedFone", "dpDDDeFone", "dpRedDDDeFone", "dpCPF", "dpRedCPF", "dpRG",
-        "dpRedRG", "dp4UltDigitos", "dpCodSeguranca", "dpCNPJ", "dpRedCNPJ", "dpDataDDMMAAAA", "dpDataDDMMAA",
-        "dpDataDDMM", "dpDiaDD", "dpMesMM", "dpAnoAA", "dpAnoAAAA", "dpDataNascimentoDDMMAAAA",
-        "dpDataNascimentoDDMMAA", "dpDataNascimentoDDMM", "dpDiaNascimentoDD", "dpMesNascimentoMM",
-        "dpAnoNascimentoAA", "dpAnoNascimentoAAAA", "dpIdentificacao", "dpCodFidelidade", "dpNumeroMesa",
-        "dpQtdPessoas", "dpQuantidade", "dpNumeroBomba", "dpNumeroVaga", "dpNumeroGuiche", "dpCodVendedor",
-        "dpCodGarcom", "dpNotaAtendimento", "dpNumeroNotaFiscal", "dpNumeroComanda", "dpPlacaVeiculo",
-        "dpQuilometragem", "dpQuilometragemInicial", "dpQuilometragemFinal", "dpPorcentagem",
-        "dpPesquisaSatisfacao0_10", "dpAvalieAtendimento0_10", "dpToken", "dpNumeroCartao", "dpNumeroParcelas",
-        "dpCodigoPlano", "dpCodigoProduto"};
+    static const char* const n[] = {"dpDDD",
+                                    "dpRedDDD",
+                                    "dpFone",
+                                    "dpRedFone",
+                                    "dpDDDeFone",
+                                    "dpRedDDDeFone",
+                                    "dpCPF",
+                                    "dpRedCPF",
+                                    "dpRG",
+                                    "dpRedRG",
+                                    "dp4UltDigitos",
+                                    "dpCodSeguranca",
+                                    "dpCNPJ",
+                                    "dpRedCNPJ",
+                                    "dpDataDDMMAAAA",
+                                    "dpDataDDMMAA",
+                                    "dpDataDDMM",
+                                    "dpDiaDD",
+                                    "dpMesMM",
+                                    "dpAnoAA",
+                                    "dpAnoAAAA",
+                                    "dpDataNascimentoDDMMAAAA",
+                                    "dpDataNascimentoDDMMAA",
+                                    "dpDataNascimentoDDMM",
+                                    "dpDiaNascimentoDD",
+                                    "dpMesNascimentoMM",
+                                    "dpAnoNascimentoAA",
+                                    "dpAnoNascimentoAAAA",
+                                    "dpIdentificacao",
+                                    "dpCodFidelidade",
+                                    "dpNumeroMesa",
+                                    "dpQtdPessoas",
+                                    "dpQuantidade",
+                                    "dpNumeroBomba",
+                                    "dpNumeroVaga",
+                                    "dpNumeroGuiche",
+                                    "dpCodVendedor",
+                                    "dpCodGarcom",
+                                    "dpNotaAtendimento",
+                                    "dpNumeroNotaFiscal",
+                                    "dpNumeroComanda",
+                                    "dpPlacaVeiculo",
+                                    "dpQuilometragem",
+                                    "dpQuilometragemInicial",
+                                    "dpQuilometragemFinal",
+                                    "dpPorcentagem",
+                                    "dpPesquisaSatisfacao0_10",
+                                    "dpAvalieAtendimento0_10",
+                                    "dpToken",
+                                    "dpNumeroCartao",
+                                    "dpNumeroParcelas",
+                                    "dpCodigoPlano",
+                                    "dpCodigoProduto"};
     return Nome(n, v);
 }
 
 QString FormatarMensagemPinPad(const QString& mensagem)
 {
     QString m = mensagem;
-    if (!m.contains(QLatin1Char('|')))
-        m.insert(std::min<qsizetype>(16, m.size()), QLatin1Char('|'));
+    if (!m.contains(QLatin1Char('|'))) m.insert(std::min<qsizetype>(16, m.size()), QLatin1Char('|'));
     const qsizetype p = m.indexOf(QLatin1Char('|'));
     auto linha = [](const QString& t) { return t.left(16).leftJustified(16, QLatin1Char(' ')); };
     return linha(m.left(p)) + linha(m.mid(p + 1));
@@ -78,26 +120,24 @@ QString TratarNomeImagemPinPad(const QString& nome)
 {
     QString r;
     for (QChar c : nome)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             r += c;
     return r.left(8).leftJustified(8, QLatin1Char('0')).toUpper();
 }
 
 QImage GerarImagemQrCode(const QString& dados, int margemModulos)
 {
-    const QByteArray bytes = dados.toUtf8();   // no byte-order mark
+    const QByteArray bytes = dados.toUtf8(); // no byte-order mark
     QRcode* qr = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
                                    QR_ECLEVEL_M);
-    if (!qr)
-        return {};
+    if (!qr) return {};
     const int lado = qr->width + 2 * margemModulos;
     QImage img(lado, lado, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int y = 0; y < qr->width; ++y)
         for (int x = 0; x < qr->width; ++x)
-            if (qr->data[y * qr->width + x] & 1)
-                img.setPixel(x + margemModulos, y + margemModulos, qRgb(0, 0, 0));
+            if (qr->data[y * qr->width + x] & 1) img.setPixel(x + margemModulos, y + margemModulos, qRgb(0, 0, 0));
     QRcode_free(qr);
     return img;
 }
@@ -105,8 +145,7 @@ QImage GerarImagemQrCode(const QString& dados, int margemModulos)
 QByteArray GerarPngQrCode(const QString& dados, int tamanho, int margemModulos)
 {
     const QImage img = GerarImagemQrCode(dados, margemModulos);
-    if (img.isNull())
-        return {};
+    if (img.isNull()) return {};
     QByteArray png;
     QBuffer buf(&png);
     buf.open(QIODevice::WriteOnly);
@@ -116,9 +155,7 @@ QByteArray GerarPngQrCode(const QString& dados, int tamanho, int margemModulos)
 
 // ---------------------------------------------------------------------------------------------
 
-TFiscTEFAPIClass::TFiscTEFAPIClass(TFiscTEFAPI* componente) : TFiscTEFAPIComumClass(componente), FTEFAPI(componente)
-{
-}
+TFiscTEFAPIClass::TFiscTEFAPIClass(TFiscTEFAPI* componente) : TFiscTEFAPIComumClass(componente), FTEFAPI(componente) {}
 
 void TFiscTEFAPIClass::FinalizarChamadaAPI()
 {
@@ -193,34 +230,77 @@ void TFiscTEFAPIClass::CalcularTamanhosCampoDadoPinPad(TFiscTEFAPIDadoPinPad tip
         maxLen = b;
     };
     switch (tipo) {
-    case dpDDD: case dpRedDDD: case dpCodSeguranca: par(3, 3); break;
-    case dpFone: case dpRedFone: par(8, 9); break;
-    case dpDDDeFone: case dpRedDDDeFone: par(10, 11); break;
-    case dpCPF: case dpRedCPF: par(11, 11); break;
-    case dpRG: case dpRedRG: par(5, 11); break;
-    case dp4UltDigitos: par(4, 4); break;
-    case dpCNPJ: case dpRedCNPJ: par(14, 14); break;
-    case dpDataDDMMAAAA: case dpDataNascimentoDDMMAAAA: par(8, 8); break;
-    case dpDataDDMMAA: case dpDataNascimentoDDMMAA: par(6, 6); break;
-    case dpDataDDMM: case dpAnoAAAA: case dpDataNascimentoDDMM: case dpAnoNascimentoAAAA: par(4, 4); break;
-    case dpDiaDD: case dpMesMM: case dpAnoAA: case dpDiaNascimentoDD: case dpMesNascimentoMM: case dpAnoNascimentoAA:
+    case dpDDD:
+    case dpRedDDD:
+    case dpCodSeguranca:
+        par(3, 3);
+        break;
+    case dpFone:
+    case dpRedFone:
+        par(8, 9);
+        break;
+    case dpDDDeFone:
+    case dpRedDDDeFone:
+        par(10, 11);
+        break;
+    case dpCPF:
+    case dpRedCPF:
+        par(11, 11);
+        break;
+    case dpRG:
+    case dpRedRG:
+        par(5, 11);
+        break;
+    case dp4UltDigitos:
+        par(4, 4);
+        break;
+    case dpCNPJ:
+    case dpRedCNPJ:
+        par(14, 14);
+        break;
+    case dpDataDDMMAAAA:
+    case dpDataNascimentoDDMMAAAA:
+        par(8, 8);
+        break;
+    case dpDataDDMMAA:
+    case dpDataNascimentoDDMMAA:
+        par(6, 6);
+        break;
+    case dpDataDDMM:
+    case dpAnoAAAA:
+    case dpDataNascimentoDDMM:
+    case dpAnoNascimentoAAAA:
+        par(4, 4);
+        break;
+    case dpDiaDD:
+    case dpMesMM:
+    case dpAnoAA:
+    case dpDiaNascimentoDD:
+    case dpMesNascimentoMM:
+    case dpAnoNascimentoAA:
         par(2, 2);
         break;
-    case dpNotaAtendimento: case dpPesquisaSatisfacao0_10: case dpAvalieAtendimento0_10: par(1, 2); break;
-    case dpNumeroParcelas: par(1, 3); break;
-    default: break;
+    case dpNotaAtendimento:
+    case dpPesquisaSatisfacao0_10:
+    case dpAvalieAtendimento0_10:
+        par(1, 2);
+        break;
+    case dpNumeroParcelas:
+        par(1, 3);
+        break;
+    default:
+        break;
     }
 }
 
 TFiscTEFAPIClassIndisponivel::TFiscTEFAPIClassIndisponivel(TFiscTEFAPI* componente, TFiscTEFAPITipo tipo)
     : TFiscTEFAPIClass(componente), FTipo(tipo)
-{
-}
+{}
 
 void TFiscTEFAPIClassIndisponivel::Inicializar()
 {
-    FComponente->DoException(QStringLiteral("Driver TEF ") + NomeValor(FTipo)
-                             + QStringLiteral(" não disponível nesta instalação"));
+    FComponente->DoException(QStringLiteral("Driver TEF ") + NomeValor(FTipo) +
+                             QStringLiteral(" não disponível nesta instalação"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,8 +327,7 @@ void TFiscTEFAPI::RemoverRegistroDriver(int modelo)
 
 void TFiscTEFAPI::SetModelo(TFiscTEFAPITipo v)
 {
-    if (v == FModelo)
-        return;
+    if (v == FModelo) return;
     GravarLog(QStringLiteral("SetModelo( ") + NomeValor(v) + QStringLiteral(" )"));
     if (Inicializado())
         DoException(QStringLiteral("%1 não pode ser modificado após TEF Inicializado").arg(QStringLiteral("Modelo")));
@@ -265,8 +344,7 @@ QString TFiscTEFAPI::PathDLL() const
 
 void TFiscTEFAPI::SetPathDLL(const QString& v)
 {
-    if (FTEF)
-        FTEF->PathDLL = v;
+    if (FTEF) FTEF->PathDLL = v;
 }
 
 void TFiscTEFAPI::Inicializar()
@@ -275,14 +353,10 @@ void TFiscTEFAPI::Inicializar()
     const auto falta = [this](const QString& evento) {
         DoException(QStringLiteral("Evento %1 não foi implementado na sua aplicação").arg(evento));
     };
-    if (!QuandoExibirMensagem)
-        falta(QStringLiteral("QuandoExibirMensagem"));
-    if (!QuandoPerguntarMenu)
-        falta(QStringLiteral("QuandoPerguntarMenu"));
-    if (!QuandoPerguntarCampo)
-        falta(QStringLiteral("QuandoPerguntarCampo"));
-    if (!QuandoExibirQRCode)
-        ExibicaoQRCode = qrapiExibirPinPad;
+    if (!QuandoExibirMensagem) falta(QStringLiteral("QuandoExibirMensagem"));
+    if (!QuandoPerguntarMenu) falta(QStringLiteral("QuandoPerguntarMenu"));
+    if (!QuandoPerguntarCampo) falta(QStringLiteral("QuandoPerguntarCampo"));
+    if (!QuandoExibirQRCode) ExibicaoQRCode = qrapiExibirPinPad;
 }
 
 void TFiscTEFAPI::ExibirMensagemPinPad(const QString& mensagem)
@@ -293,7 +367,8 @@ void TFiscTEFAPI::ExibirMensagemPinPad(const QString& mensagem)
 
 QString TFiscTEFAPI::ObterDadoPinPad(TFiscTEFAPIDadoPinPad tipo, int timeOut, qint16 minLen, qint16 maxLen)
 {
-    GravarLog(QStringLiteral("ObterDadoPinPad( %1, %2, %3, %4 )").arg(NomeValor(tipo)).arg(timeOut).arg(minLen).arg(maxLen));
+    GravarLog(
+        QStringLiteral("ObterDadoPinPad( %1, %2, %3, %4 )").arg(NomeValor(tipo)).arg(timeOut).arg(minLen).arg(maxLen));
     const QString r = TEF()->ObterDadoPinPad(tipo, timeOut, minLen, maxLen);
     GravarLog(QStringLiteral("   ") + QString(r.size(), QLatin1Char('*')));
     return r;
@@ -301,8 +376,8 @@ QString TFiscTEFAPI::ObterDadoPinPad(TFiscTEFAPIDadoPinPad tipo, int timeOut, qi
 
 int TFiscTEFAPI::MenuPinPad(const QString& titulo, const QStringList& opcoes, int timeOut)
 {
-    GravarLog(QStringLiteral("MenuPinPad( ") + titulo + QStringLiteral("\r\n") + opcoes.join(QStringLiteral("\r\n"))
-              + QStringLiteral(" )"));
+    GravarLog(QStringLiteral("MenuPinPad( ") + titulo + QStringLiteral("\r\n") + opcoes.join(QStringLiteral("\r\n")) +
+              QStringLiteral(" )"));
     const int r = TEF()->MenuPinPad(titulo, opcoes, timeOut);
     GravarLog(QStringLiteral("   ") + QString::number(r));
     return r;
@@ -360,13 +435,10 @@ void TFiscTEFAPI::CarregarImagemPinPad(const QString& nome, const QByteArray& im
 void TFiscTEFAPI::CarregarImagemPinPad(const QString& nome, const QString& arquivo)
 {
     GravarLog(QStringLiteral("CarregarImagemPinPad( ") + nome + QStringLiteral(", ") + arquivo + QStringLiteral(" )"));
-    if (arquivo.trimmed().isEmpty())
-        return;
+    if (arquivo.trimmed().isEmpty()) return;
     QFile f(arquivo);
-    if (!f.exists())
-        DoException(QStringLiteral("Arquivo %1 não Encontrado").arg(arquivo));
-    if (!f.open(QIODevice::ReadOnly))
-        DoException(QStringLiteral("Arquivo %1 não Encontrado").arg(arquivo));
+    if (!f.exists()) DoException(QStringLiteral("Arquivo %1 não Encontrado").arg(arquivo));
+    if (!f.open(QIODevice::ReadOnly)) DoException(QStringLiteral("Arquivo %1 não Encontrado").arg(arquivo));
     const TFiscTEFAPIImagemPinPad tipo =
         QFileInfo(arquivo).suffix().toLower() == QLatin1String("png") ? imgPNG : imgJPG;
     CarregarImagemPinPad(nome, f.readAll(), tipo);
@@ -385,8 +457,7 @@ void TFiscTEFAPI::ExibirQRCodePinPad(const QString& dados, const QString& nomeIm
     }
     const QString nome = nomeImagem.trimmed().left(8).leftJustified(8, QLatin1Char('0')).toUpper();
     const QByteArray png = GerarPngQrCode(dados, tamanho);
-    if (png.isEmpty())
-        DoException(QStringLiteral("QR Code não pôde ser gerado"));
+    if (png.isEmpty()) DoException(QStringLiteral("QR Code não pôde ser gerado"));
     CarregarImagemPinPad(nome, png, imgPNG);
     ExibirImagemPinPad(nome);
 }

@@ -8,31 +8,103 @@
 #include <memory>
 
 enum TFiscTEFAPITipo : int {
-    tefApiNenhum, tefApiPayGoWeb, tefApiCliSiTEF, tefApiElgin, tefStoneAutoTEF, tefAditumAPI, tefScopeAPI,
-    tefDestaxaAPI, tefTPag, tefEquals, tefDirectPin, tefTXT, tefAuttar
+    tefApiNenhum,
+    tefApiPayGoWeb,
+    tefApiCliSiTEF,
+    tefApiElgin,
+    tefStoneAutoTEF,
+    tefAditumAPI,
+    tefScopeAPI,
+    tefDestaxaAPI,
+    tefTPag,
+    tefEquals,
+    tefDirectPin,
+    tefTXT,
+    tefAuttar
 };
 enum TFiscTEFAPIExibicaoQRCode { qrapiNaoSuportado, qrapiAuto, qrapiExibirPinPad, qrapiExibirAplicacao };
 enum TFiscTEFAPIOperacaoAPI {
-    opapiFluxoAPI, opapiAguardaUsuario, opapiPinPad, opapiPinPadLerCartao, opapiPinPadDigitacao, opapiRemoveCartao,
+    opapiFluxoAPI,
+    opapiAguardaUsuario,
+    opapiPinPad,
+    opapiPinPadLerCartao,
+    opapiPinPadDigitacao,
+    opapiRemoveCartao,
     opapiLeituraQRCode
 };
 enum TFiscTEFAPITela { telaTodas, telaOperador, telaCliente };
 enum TFiscTEFAPITiposEntrada { tedApenasLeitura, tedTodos, tedNumerico, tedAlfabetico, tedAlfaNum };
 enum TFiscTEFAPIValidacaoDado {
-    valdNenhuma, valdNaoVazio, valdDigMod10, valdCPF, valdCNPJ, valdCPFouCNPJ, valdMesAno, valdDiaMesAno,
-    valdDuplaDigitacao, valdSenhaGerente, valdSenhaLojista, valdSenhaTecnica, valdQuantidadeParcelas
+    valdNenhuma,
+    valdNaoVazio,
+    valdDigMod10,
+    valdCPF,
+    valdCNPJ,
+    valdCPFouCNPJ,
+    valdMesAno,
+    valdDiaMesAno,
+    valdDuplaDigitacao,
+    valdSenhaGerente,
+    valdSenhaLojista,
+    valdSenhaTecnica,
+    valdQuantidadeParcelas
 };
 enum TFiscTEFAPITipoBarras { tbQualquer, tbDigitado, tbLeitor };
 enum TFiscTEFAPIImagemPinPad { imgJPG, imgPNG };
 enum TFiscTEFAPIDadoPinPad {
-    dpDDD, dpRedDDD, dpFone, dpRedFone, dpDDDeFone, dpRedDDDeFone, dpCPF, dpRedCPF, dpRG, dpRedRG, dp4UltDigitos,
-    dpCodSeguranca, dpCNPJ, dpRedCNPJ, dpDataDDMMAAAA, dpDataDDMMAA, dpDataDDMM, dpDiaDD, dpMesMM, dpAnoAA, dpAnoAAAA,
-    dpDataNascimentoDDMMAAAA, dpDataNascimentoDDMMAA, dpDataNascimentoDDMM, dpDiaNascimentoDD, dpMesNascimentoMM,
-    dpAnoNascimentoAA, dpAnoNascimentoAAAA, dpIdentificacao, dpCodFidelidade, dpNumeroMesa, dpQtdPessoas,
-    dpQuantidade, dpNumeroBomba, dpNumeroVaga, dpNumeroGuiche, dpCodVendedor, dpCodGarcom, dpNotaAtendimento,
-    dpNumeroNotaFiscal, dpNumeroComanda, dpPlacaVeiculo, dpQuilometragem, dpQuilometragemInicial,
-    dpQuilometragemFinal, dpPorcentagem, dpPesquisaSatisfacao0_10, dpAvalieAtendimento0_10, dpToken,
-    dpNumeroCartao, dpNumeroParcelas, dpCodigoPlano, dpCodigoProduto
+    dpDDD,
+    dpRedDDD,
+    dpFone,
+    dpRedFone,
+    dpDDDeFone,
+    dpRedDDDeFone,
+    dpCPF,
+    dpRedCPF,
+    dpRG,
+    dpRedRG,
+    dp4UltDigitos,
+    dpCodSeguranca,
+    dpCNPJ,
+    dpRedCNPJ,
+    dpDataDDMMAAAA,
+    dpDataDDMMAA,
+    dpDataDDMM,
+    dpDiaDD,
+    dpMesMM,
+    dpAnoAA,
+    dpAnoAAAA,
+    dpDataNascimentoDDMMAAAA,
+    dpDataNascimentoDDMMAA,
+    dpDataNascimentoDDMM,
+    dpDiaNascimentoDD,
+    dpMesNascimentoMM,
+    dpAnoNascimentoAA,
+    dpAnoNascimentoAAAA,
+    dpIdentificacao,
+    dpCodFidelidade,
+    dpNumeroMesa,
+    dpQtdPessoas,
+    dpQuantidade,
+    dpNumeroBomba,
+    dpNumeroVaga,
+    dpNumeroGuiche,
+    dpCodVendedor,
+    dpCodGarcom,
+    dpNotaAtendimento,
+    dpNumeroNotaFiscal,
+    dpNumeroComanda,
+    dpPlacaVeiculo,
+    dpQuilometragem,
+    dpQuilometragemInicial,
+    dpQuilometragemFinal,
+    dpPorcentagem,
+    dpPesquisaSatisfacao0_10,
+    dpAvalieAtendimento0_10,
+    dpToken,
+    dpNumeroCartao,
+    dpNumeroParcelas,
+    dpCodigoPlano,
+    dpCodigoProduto
 };
 
 QString NomeValor(TFiscTEFAPITipo v);
@@ -40,7 +112,8 @@ QString NomeValor(TFiscTEFAPIOperacaoAPI v);
 QString NomeValor(TFiscTEFAPIDadoPinPad v);
 
 // What a driver asks the application to capture.
-struct TFiscTEFAPIDefinicaoCampo {
+struct TFiscTEFAPIDefinicaoCampo
+{
     QString TituloPergunta, MascaraDeCaptura;
     TFiscTEFAPITiposEntrada TipoDeEntrada = tedTodos;
     qint32 TamanhoMinimo = 0, TamanhoMaximo = 0;
@@ -125,9 +198,11 @@ public:
     static void RemoverRegistroDriver(int modelo);
 
     std::function<void(TFiscTEFAPIOperacaoAPI OperacaoAPI, bool& Cancelar)> QuandoEsperarOperacao;
-    std::function<void(const QString& Mensagem, TFiscTEFAPITela Terminal, int MilissegundosExibicao)> QuandoExibirMensagem;
+    std::function<void(const QString& Mensagem, TFiscTEFAPITela Terminal, int MilissegundosExibicao)>
+        QuandoExibirMensagem;
     std::function<void(const QString& Titulo, const QStringList& Opcoes, int& ItemSelecionado)> QuandoPerguntarMenu;
-    std::function<void(const TFiscTEFAPIDefinicaoCampo& DefinicaoCampo, QString& Resposta, bool& Validado, bool& Cancelado)>
+    std::function<void(const TFiscTEFAPIDefinicaoCampo& DefinicaoCampo, QString& Resposta, bool& Validado,
+                       bool& Cancelado)>
         QuandoPerguntarCampo;
     std::function<void(const QString& DadosQRCode)> QuandoExibirQRCode;
 
@@ -147,7 +222,8 @@ public:
     void CarregarImagemPinPad(const QString& nome, const QString& arquivo);
     // Draws the QR code of the data (UTF-8 bytes, no byte-order mark) as a PNG of size by size
     // pixels, loads it into the pin-pad and shows it; empty data clears the display.
-    void ExibirQRCodePinPad(const QString& dados, const QString& nomeImagem = QStringLiteral("QRCODE"), int tamanho = 0);
+    void ExibirQRCodePinPad(const QString& dados, const QString& nomeImagem = QStringLiteral("QRCODE"),
+                            int tamanho = 0);
 
 private:
     TFiscTEFAPITipo FModelo = tefApiNenhum;

@@ -10,14 +10,12 @@
 
 void TTefOperadorDialogos::ExibirMensagem(const QString& mensagem, TFiscTEFAPITela, int milissegundos)
 {
-    if (milissegundos >= 0 && !mensagem.trimmed().isEmpty())
-        TDialogo::Informar(QStringLiteral("TEF"), mensagem);
+    if (milissegundos >= 0 && !mensagem.trimmed().isEmpty()) TDialogo::Informar(QStringLiteral("TEF"), mensagem);
 }
 
 int TTefOperadorDialogos::PerguntarMenu(const QString& titulo, const QStringList& opcoes, int selecionado)
 {
-    if (opcoes.isEmpty())
-        return -1;
+    if (opcoes.isEmpty()) return -1;
     QStringList botoes = opcoes;
     botoes << QStringLiteral("Cancelar");
     const int r = ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, QStringLiteral("TEF"), titulo, botoes, {},
@@ -27,8 +25,8 @@ int TTefOperadorDialogos::PerguntarMenu(const QString& titulo, const QStringList
 
 QString TTefOperadorDialogos::PerguntarCampo(const TFiscTEFAPIDefinicaoCampo& campo, bool& cancelado)
 {
-    const auto r = ServicoDialogo::Atual().PedirTexto(QStringLiteral("TEF"), campo.TituloPergunta, campo.ValorInicial,
-                                                      {}, {});
+    const auto r =
+        ServicoDialogo::Atual().PedirTexto(QStringLiteral("TEF"), campo.TituloPergunta, campo.ValorInicial, {}, {});
     cancelado = !r.has_value();
     return cancelado ? QStringLiteral(":-1") : *r;
 }
@@ -42,12 +40,14 @@ bool TTefOperadorDialogos::EsperarOperacao(TFiscTEFAPIOperacaoAPI)
 void TTefOperadorDialogos::FinalizarOperacao(TFiscTEFResp* resposta)
 {
     if (resposta && !resposta->Sucesso)
-        TDialogo::Erro(QStringLiteral("TEF"), QStringLiteral("Operação TEF falhou: ") + resposta->TextoEspecialOperador);
+        TDialogo::Erro(QStringLiteral("TEF"),
+                       QStringLiteral("Operação TEF falhou: ") + resposta->TextoEspecialOperador);
 }
 
 TFiscTEFStatusTransacao TTefOperadorDialogos::DecidirPendenteNaInicializacao(TFiscTEFResp*)
 {
-    TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"), QStringLiteral("desfeita por queda de energia"));
+    TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"),
+               QStringLiteral("desfeita por queda de energia"));
     return tefstsErroEnergia;
 }
 
@@ -68,34 +68,35 @@ TTefControle::TTefControle(std::unique_ptr<TTefOperador> operador, const QString
     : FOperador(operador ? std::move(operador) : std::make_unique<TTefOperadorDialogos>()),
       FTEF(std::make_unique<TFiscTEFAPI>())
 {
-    if (!diretorioTrabalho.isEmpty())
-        FTEF->SetDiretorioTrabalho(diretorioTrabalho);
+    if (!diretorioTrabalho.isEmpty()) FTEF->SetDiretorioTrabalho(diretorioTrabalho);
     TFiscTEFAPI* t = FTEF.get();
     t->QuandoGravarLog = [this](const QString& linha, bool& tratado) {
         FOperador->GravarLog(QStringLiteral("[Fisc] ") + linha);
         tratado = false;
     };
-    t->QuandoExibirMensagem = [this](const QString& m, TFiscTEFAPITela tela, int ms) { FOperador->ExibirMensagem(m, tela, ms); };
+    t->QuandoExibirMensagem = [this](const QString& m, TFiscTEFAPITela tela, int ms) {
+        FOperador->ExibirMensagem(m, tela, ms);
+    };
     t->QuandoPerguntarMenu = [this](const QString& titulo, const QStringList& opcoes, int& item) {
         Log(QStringLiteral("QuandoPerguntarMenu: ") + titulo);
         item = FOperador->PerguntarMenu(titulo, opcoes, item);
     };
-    t->QuandoPerguntarCampo = [this](const TFiscTEFAPIDefinicaoCampo& d, QString& resposta, bool& validado, bool& cancelado) {
+    t->QuandoPerguntarCampo = [this](const TFiscTEFAPIDefinicaoCampo& d, QString& resposta, bool& validado,
+                                     bool& cancelado) {
         Log(QStringLiteral("QuandoPerguntarCampo: ") + d.TituloPergunta);
         resposta = FOperador->PerguntarCampo(d, cancelado);
         validado = false;
     };
     t->QuandoEsperarOperacao = [this](TFiscTEFAPIOperacaoAPI op, bool& cancelar) {
-        if (FOperador->EsperarOperacao(op))
-            cancelar = true;
+        if (FOperador->EsperarOperacao(op)) cancelar = true;
     };
     if (FOperador->MostraQRCode())
         t->QuandoExibirQRCode = [this](const QString& dados) { FOperador->ExibirQRCode(dados); };
     t->QuandoFinalizarOperacao = [this, t](TFiscTEFResp* r) {
         // Administrative and other non-sale operations are confirmed as soon as they end; a
         // sale's payment waits for the end of the sale.
-        if (r->Sucesso && r->Header() != QLatin1String("CRT") && !t->ConfirmarTransacaoAutomaticamente && r->Confirmar
-            && !r->CNFEnviado())
+        if (r->Sucesso && r->Header() != QLatin1String("CRT") && !t->ConfirmarTransacaoAutomaticamente &&
+            r->Confirmar && !r->CNFEnviado())
             t->FinalizarTransacao(tefstsSucessoAutomatico);
         FOperador->FinalizarOperacao(r);
     };
@@ -119,8 +120,7 @@ bool TTefControle::GetIniciado() const
 void TTefControle::ConfigurarTEF(const TConfigTef& c)
 {
     Log(QStringLiteral("- Configurando TEF API"));
-    if (FTEF->Inicializado())
-        FTEF->DesInicializar();
+    if (FTEF->Inicializado()) FTEF->DesInicializar();
     FTEF->ArqLOG = c.FLog;
     FTEF->ConfirmarTransacaoAutomaticamente = c.FConfirmarAutomaticamente;
     TFiscTEFAPIDadosAutomacao& a = FTEF->DadosAutomacao();
@@ -143,13 +143,15 @@ void TTefControle::ConfigurarTEF(const TConfigTef& c)
     FTEF->ExibicaoQRCode = c.FQRCodeItemIndex >= qrapiNaoSuportado && c.FQRCodeItemIndex <= qrapiExibirAplicacao
                                ? TFiscTEFAPIExibicaoQRCode(c.FQRCodeItemIndex)
                                : qrapiAuto;
-    FRegraPendente = c.FTratamentoPendenteItemIndex >= tefpenConfirmar && c.FTratamentoPendenteItemIndex <= tefpenPerguntar
-                         ? TFiscTEFTratamentoTransacaoPendente(c.FTratamentoPendenteItemIndex)
-                         : tefpenConfirmar;
+    FRegraPendente =
+        c.FTratamentoPendenteItemIndex >= tefpenConfirmar && c.FTratamentoPendenteItemIndex <= tefpenPerguntar
+            ? TFiscTEFTratamentoTransacaoPendente(c.FTratamentoPendenteItemIndex)
+            : tefpenConfirmar;
     // The component always reports a pending transaction here; see PendenteDetectada.
     FTEF->SetTratamentoTransacaoPendente(tefpenPerguntar);
     FTEF->SetTratamentoTransacaoInicializacao(
-        c.FTratamentoInicializacaoItemIndex >= tefopiNenhum && c.FTratamentoInicializacaoItemIndex <= tefopiCancelarOuEstornar
+        c.FTratamentoInicializacaoItemIndex >= tefopiNenhum &&
+                c.FTratamentoInicializacaoItemIndex <= tefopiCancelarOuEstornar
             ? TFiscTEFTratamentoTransacaoInicializacao(c.FTratamentoInicializacaoItemIndex)
             : tefopiProcessarPendentes);
     FImprimeViaClienteIndex = c.FImprimeViaItemIndex;
@@ -193,28 +195,34 @@ void TTefControle::PendenteDetectada(TFiscTEFResp* r)
         status = FOperador->DecidirPendenteNaInicializacao(r);
     } else {
         switch (FRegraPendente) {
-        case tefpenConfirmar: status = tefstsSucessoManual; break;
-        case tefpenEstornar: status = tefstsErroDiverso; break;
-        default: status = FOperador->ConfirmarPendente(r) ? tefstsSucessoManual : tefstsErroDiverso; break;
+        case tefpenConfirmar:
+            status = tefstsSucessoManual;
+            break;
+        case tefpenEstornar:
+            status = tefstsErroDiverso;
+            break;
+        default:
+            status = FOperador->ConfirmarPendente(r) ? tefstsSucessoManual : tefstsErroDiverso;
+            break;
         }
     }
     Log(StatusConfirma(status) ? QStringLiteral("Confirmando transação pendente.")
                                : QStringLiteral("Desfazendo transação pendente."));
     FTEF->ResolverTransacaoPendente(status);
     if (inicio)
-        FResolvidasNoInicio << (!r->ArqBackup().isEmpty() ? r->ArqBackup() : r->Rede.trimmed() + QLatin1Char('|') + r->NSU);
+        FResolvidasNoInicio << (!r->ArqBackup().isEmpty() ? r->ArqBackup()
+                                                          : r->Rede.trimmed() + QLatin1Char('|') + r->NSU);
 }
 
 void TTefControle::ApagarResolvidasNoInicio()
 {
-    if (FResolvidasNoInicio.isEmpty())
-        return;
+    if (FResolvidasNoInicio.isEmpty()) return;
     TFiscTEFAPIRespostas* rs = FTEF->RespostasTEF();
     for (int i = rs->Count() - 1; i >= 0; --i) {
         TFiscTEFResp* r = rs->GetItem(i);
-        const QString chave = !r->ArqBackup().isEmpty() ? r->ArqBackup() : r->Rede.trimmed() + QLatin1Char('|') + r->NSU;
-        if (!FResolvidasNoInicio.contains(chave) || (r->Confirmar && !r->CNFEnviado()))
-            continue;
+        const QString chave =
+            !r->ArqBackup().isEmpty() ? r->ArqBackup() : r->Rede.trimmed() + QLatin1Char('|') + r->NSU;
+        if (!FResolvidasNoInicio.contains(chave) || (r->Confirmar && !r->CNFEnviado())) continue;
         Log(QStringLiteral("Resposta resolvida na inicialização removida (NSU: ") + r->NSU + QStringLiteral(")."));
         rs->ApagarRespostaTEF(i);
     }
@@ -229,7 +237,8 @@ public:
     explicit TTefProgramaControle(TOpcoesTef opcoes) : m_opcoes(std::move(opcoes)) {}
     std::unique_ptr<TFrmTefBase> CriarFrmTef() override
     {
-        return std::make_unique<TTefControle>(m_opcoes.operador ? m_opcoes.operador() : nullptr, m_opcoes.diretorioTrabalho);
+        return std::make_unique<TTefControle>(m_opcoes.operador ? m_opcoes.operador() : nullptr,
+                                              m_opcoes.diretorioTrabalho);
     }
 
 private:

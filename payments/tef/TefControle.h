@@ -81,7 +81,7 @@ private:
     // transaction by a later cancellation of its sale.
     void ApagarResolvidasNoInicio();
 
-    QStringList FResolvidasNoInicio;   // file (or network|NSU) of each response settled at start
+    QStringList FResolvidasNoInicio; // file (or network|NSU) of each response settled at start
 
     std::unique_ptr<TTefOperador> FOperador;
     std::unique_ptr<TFiscTEFAPI> FTEF;
@@ -89,9 +89,10 @@ private:
     int FImprimeViaClienteIndex = 0;
 };
 
-struct TOpcoesTef {
-    QString diretorioTrabalho;                                 // empty: the default folder
-    std::function<std::unique_ptr<TTefOperador>()> operador;   // empty: TTefOperadorDialogos
+struct TOpcoesTef
+{
+    QString diretorioTrabalho;                               // empty: the default folder
+    std::function<std::unique_ptr<TTefOperador>()> operador; // empty: TTefOperadorDialogos
 };
 
 // Installs the program's TEF front as its TEF (TTefPrograma).

@@ -10,8 +10,7 @@ QString TFiscInformacao::Digitos() const
 {
     QString d;
     for (QChar c : FTexto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
     return d;
 }
 
@@ -37,15 +36,12 @@ double TFiscInformacao::AsFloat() const
     QString t = FTexto.trimmed();
     t.remove(QLatin1Char(','));
     t.remove(QLatin1Char('.'));
-    if (t.isEmpty())
-        return 0;
+    if (t.isEmpty()) return 0;
     // Digits only, with an optional sign: an amount that cannot be read is never taken as zero.
     const qsizetype inicio = t.startsWith(QLatin1Char('-')) ? 1 : 0;
     bool ok = t.size() > inicio && t.size() - inicio <= 15;
-    for (qsizetype i = inicio; ok && i < t.size(); ++i)
-        ok = t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
-    if (!ok)
-        throw EFiscTEFArquivo(QStringLiteral("Valor ilegível na resposta TEF: \"%1\"").arg(FTexto.left(40)));
+    for (qsizetype i = inicio; ok && i < t.size(); ++i) ok = t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9');
+    if (!ok) throw EFiscTEFArquivo(QStringLiteral("Valor ilegível na resposta TEF: \"%1\"").arg(FTexto.left(40)));
     return t.toDouble() / Potencia10(FDecimais);
 }
 
@@ -63,8 +59,7 @@ void TFiscInformacao::SetAsFloat(double v)
 QDate TFiscInformacao::AsDate() const
 {
     QString d = Digitos();
-    if (d.size() == 6)
-        d = d.left(4) + QString::number(TAmbiente::Atual().Agora().date().year()).left(2) + d.mid(4);
+    if (d.size() == 6) d = d.left(4) + QString::number(TAmbiente::Atual().Agora().date().year()).left(2) + d.mid(4);
     const QDate r(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
     return r.isValid() ? r : QDate();
 }
@@ -91,18 +86,15 @@ QDateTime TFiscInformacao::AsTimeStamp() const
     const QString d = Digitos();
     const int dia = d.left(2).toInt(), mes = d.mid(2, 2).toInt();
     const QTime hora(d.mid(4, 2).toInt(), d.mid(6, 2).toInt(), d.mid(8, 2).toInt());
-    if (!hora.isValid())
-        return {};
+    if (!hora.isValid()) return {};
     const QDateTime agora = TAmbiente::Atual().Agora();
     const QDateTime limite = agora.addDays(1);
     // The latest of last, this and next year that is not more than a day ahead of now.
     for (int ano = agora.date().year() + 1; ano >= agora.date().year() - 1; --ano) {
         const QDate data(ano, mes, dia);
-        if (!data.isValid())
-            continue;   // 29/02 outside a leap year
+        if (!data.isValid()) continue; // 29/02 outside a leap year
         const QDateTime momento(data, hora);
-        if (momento <= limite)
-            return momento;
+        if (momento <= limite) return momento;
     }
     return {};
 }
@@ -117,8 +109,7 @@ QDateTime TFiscInformacao::AsTimeStampSQL() const
     const QString d = Digitos();
     const QDate data(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt());
     const QTime hora(d.mid(8, 2).toInt(), d.mid(10, 2).toInt(), d.mid(12, 2).toInt());
-    if (!data.isValid() || !hora.isValid())
-        return {};
+    if (!data.isValid() || !hora.isValid()) return {};
     return QDateTime(data, hora);
 }
 

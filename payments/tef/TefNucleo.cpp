@@ -36,7 +36,8 @@ const QByteArray& ChaveMemoria()
 }
 
 // Clears the operation in progress when the call ends, also by an exception.
-struct FimDaChamada {
+struct FimDaChamada
+{
     TFiscTEFAPIComumClass* driver;
     bool ativo = true;
     ~FimDaChamada()
@@ -55,34 +56,37 @@ struct FimDaChamada {
 
 QString NomeValor(TFiscTEFModalidadePagamento v)
 {
-    static const char* const n[] = {"tefmpNaoDefinido", "tefmpCartao", "tefmpDinheiro", "tefmpCheque", "tefmpCarteiraVirtual"};
+    static const char* const n[] = {"tefmpNaoDefinido", "tefmpCartao", "tefmpDinheiro", "tefmpCheque",
+                                    "tefmpCarteiraVirtual"};
     return Nome(n, v);
 }
 QString NomeValor(TFiscTEFTipoCartao v)
 {
-    static const char* const n[] = {"teftcNaoDefinido", "teftcCredito", "teftcDebito", "teftcVoucher",
-                                    "teftcFrota", "teftcPrivateLabel", "teftcOutros"};
+    static const char* const n[] = {"teftcNaoDefinido", "teftcCredito",      "teftcDebito", "teftcVoucher",
+                                    "teftcFrota",       "teftcPrivateLabel", "teftcOutros"};
     return Nome(n, v);
 }
 QString NomeValor(TFiscTEFModalidadeFinanciamento v)
 {
-    static const char* const n[] = {"tefmfNaoDefinido", "tefmfAVista", "tefmfParceladoEmissor",
-                                    "tefmfParceladoEstabelecimento", "tefmfPredatado", "tefmfCreditoEmissor"};
+    static const char* const n[] = {"tefmfNaoDefinido",      "tefmfAVista",
+                                    "tefmfParceladoEmissor", "tefmfParceladoEstabelecimento",
+                                    "tefmfPredatado",        "tefmfCreditoEmissor"};
     return Nome(n, v);
 }
 QString NomeValor(TFiscTEFStatusTransacao v)
 {
     static const char* const n[] = {"tefstsSucessoAutomatico", "tefstsSucessoManual", "tefstsErroImpressao",
-                                    "tefstsErroDispesador", "tefstsErroEnergia", "tefstsErroDiverso"};
+                                    "tefstsErroDispesador",    "tefstsErroEnergia",   "tefstsErroDiverso"};
     return Nome(n, v);
 }
 QString NomeValor(TFiscTEFOperacao v)
 {
-    static const char* const n[] = {"tefopNenhuma", "tefopPagamento", "tefopAdministrativo", "tefopTesteComunicacao",
-                                    "tefopVersao", "tefopFechamento", "tefopCancelamento", "tefopReimpressao",
-                                    "tefopPrePago", "tefopPreAutorizacao", "tefopConsultaSaldo", "tefopConsultaCheque",
-                                    "tefopPagamentoConta", "tefopRelatResumido", "tefopRelatSintetico",
-                                    "tefopRelatDetalhado", "tefopCargaTabelas", "tefopManutencao"};
+    static const char* const n[] = {"tefopNenhuma",          "tefopPagamento",     "tefopAdministrativo",
+                                    "tefopTesteComunicacao", "tefopVersao",        "tefopFechamento",
+                                    "tefopCancelamento",     "tefopReimpressao",   "tefopPrePago",
+                                    "tefopPreAutorizacao",   "tefopConsultaSaldo", "tefopConsultaCheque",
+                                    "tefopPagamentoConta",   "tefopRelatResumido", "tefopRelatSintetico",
+                                    "tefopRelatDetalhado",   "tefopCargaTabelas",  "tefopManutencao"};
     return Nome(n, v);
 }
 QString NomeValor(TFiscTEFTratamentoTransacaoPendente v)
@@ -101,21 +105,18 @@ QString FormatarValorTEF(Currency valor)
     const qint64 centavos = valor.roundCents().raw() / 100;
     const qint64 abs = centavos < 0 ? -centavos : centavos;
     QString inteiro = QString::number(abs / 100);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
-        inteiro.insert(i, QLatin1Char('.'));
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
-           + QString::number(abs % 100).rightJustified(2, QLatin1Char('0'));
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') +
+           QString::number(abs % 100).rightJustified(2, QLatin1Char('0'));
 }
 
 // ---------------------------------------------------------------------------------------------
 
 QString TFiscTEFAPIDadosTerminal::Senha() const
 {
-    if (FSenhaCifrada.isEmpty())
-        return {};
+    if (FSenhaCifrada.isEmpty()) return {};
     QByteArray claro;
-    if (!FiscSegredo::DecifrarComChave(FSenhaCifrada, ChaveMemoria(), claro))
-        return {};
+    if (!FiscSegredo::DecifrarComChave(FSenhaCifrada, ChaveMemoria(), claro)) return {};
     return QString::fromUtf8(claro);
 }
 
@@ -148,7 +149,8 @@ void TFiscTEFAPIComumClass::InterpretarRespostaAPI()
 {
     TFiscTEFResp* r = FComponente->UltimaRespostaTEF();
     r->Clear();
-    r->TextoEspecialOperador = QStringLiteral("%1.InterpretarDadosDaTransacao não implementado.").arg(FComponente->NomeClasse());
+    r->TextoEspecialOperador =
+        QStringLiteral("%1.InterpretarDadosDaTransacao não implementado.").arg(FComponente->NomeClasse());
     r->Sucesso = false;
 }
 
@@ -161,15 +163,20 @@ void TFiscTEFAPIComumClass::AtualizarHeader()
 {
     TFiscTEFResp* r = FComponente->UltimaRespostaTEF();
     switch (FOperacaoEmAndamento) {
-    case tefmtdPagamento: r->AtualizarHeader(QStringLiteral("CRT")); break;
-    case tefmtdCancelamento: r->AtualizarHeader(QStringLiteral("CNC")); break;
-    default: r->AtualizarHeader(QStringLiteral("ADM")); break;
+    case tefmtdPagamento:
+        r->AtualizarHeader(QStringLiteral("CRT"));
+        break;
+    case tefmtdCancelamento:
+        r->AtualizarHeader(QStringLiteral("CNC"));
+        break;
+    default:
+        r->AtualizarHeader(QStringLiteral("ADM"));
+        break;
     }
     // Every stored transaction names the sale it belongs to.
     if (r->DocumentoVinculado.trimmed().isEmpty())
         r->AtualizarDocumentoVinculado(FComponente->RespostasTEF()->IdentificadorTransacao());
-    if (!r->ArqBackup().isEmpty())
-        r->Conteudo().GravarArquivo(r->ArqBackup(), true);
+    if (!r->ArqBackup().isEmpty()) r->Conteudo().GravarArquivo(r->ArqBackup(), true);
 }
 
 void TFiscTEFAPIComumClass::ProcessarRespostaOperacaoTEF()
@@ -185,8 +192,7 @@ void TFiscTEFAPIComumClass::ProcessarRespostaOperacaoTEF()
             FComponente->FinalizarTransacao(tefstsSucessoAutomatico);
     }
     FComponente->GravarLog(QStringLiteral("  QuandoFinalizarOperacao"));
-    if (FComponente->QuandoFinalizarOperacao)
-        FComponente->QuandoFinalizarOperacao(r);
+    if (FComponente->QuandoFinalizarOperacao) FComponente->QuandoFinalizarOperacao(r);
 }
 
 void TFiscTEFAPIComumClass::Inicializar()
@@ -239,7 +245,8 @@ void TFiscTEFAPIComumClass::AbortarTransacaoEmAndamento()
 
 void TFiscTEFAPIComumClass::ErroAbstract(const QString& operacao)
 {
-    FComponente->DoException(QStringLiteral("Método: %1 \r\nnão implementado para o TEF: %2").arg(operacao, NomeClasse()));
+    FComponente->DoException(
+        QStringLiteral("Método: %1 \r\nnão implementado para o TEF: %2").arg(operacao, NomeClasse()));
 }
 
 void TFiscTEFAPIComumClass::VerificarIdentificadorVendaInformado()
@@ -344,14 +351,12 @@ void TFiscTEFAPIComum::SetTratamentoTransacaoInicializacao(TFiscTEFTratamentoTra
 
 void TFiscTEFAPIComum::RecusarReentrada()
 {
-    if (EmTransacao())
-        DoException(QStringLiteral("Operação TEF em andamento"));
+    if (EmTransacao()) DoException(QStringLiteral("Operação TEF em andamento"));
 }
 
 void TFiscTEFAPIComum::DoException(const QString& mensagem)
 {
-    if (mensagem.trimmed().isEmpty())
-        return;
+    if (mensagem.trimmed().isEmpty()) return;
     GravarLog(QStringLiteral("EFiscTEFAPIErro: ") + mensagem);
     throw EFiscTEFAPIErro(mensagem);
 }
@@ -361,13 +366,10 @@ void TFiscTEFAPIComum::GravarLog(const QString& linha)
     // A card number in clear never reaches the log, whoever wrote the line.
     const QString texto = MascararNumerosDeCartao(linha);
     bool tratado = false;
-    if (QuandoGravarLog)
-        QuandoGravarLog(texto, tratado);
-    if (tratado || ArqLOG.isEmpty())
-        return;
+    if (QuandoGravarLog) QuandoGravarLog(texto, tratado);
+    if (tratado || ArqLOG.isEmpty()) return;
     QFile f(ArqLOG);
-    if (!f.open(QIODevice::Append))
-        return;
+    if (!f.open(QIODevice::Append)) return;
     const QString carimbo = TAmbiente::Atual().Agora().toString(QStringLiteral("dd/MM/yy HH:mm:ss:zzz"));
     f.write(FiscTexto::ParaCP1252(carimbo + QStringLiteral(" - ") + texto) + "\r\n");
 }
@@ -378,11 +380,12 @@ void TFiscTEFAPIComum::Inicializar()
     RecusarReentrada();
     RecriarRespostas();
     if (!QuandoFinalizarOperacao)
-        DoException(QStringLiteral("Evento %1 não foi implementado na sua aplicação").arg(QStringLiteral("QuandoFinalizarOperacao")));
+        DoException(QStringLiteral("Evento %1 não foi implementado na sua aplicação")
+                        .arg(QStringLiteral("QuandoFinalizarOperacao")));
     if (FTratamentoPendente == tefpenPerguntar && !QuandoDetectarTransacaoPendente)
-        DoException(QStringLiteral("Evento %1 não foi implementado na sua aplicação").arg(QStringLiteral("QuandoDetectarTransacaoPendente")));
-    if (!ArqLOG.isEmpty() && !ArqLOG.contains(QLatin1Char('/')))
-        ArqLOG = PastaDoPrograma() + ArqLOG;
+        DoException(QStringLiteral("Evento %1 não foi implementado na sua aplicação")
+                        .arg(QStringLiteral("QuandoDetectarTransacaoPendente")));
+    if (!ArqLOG.isEmpty() && !ArqLOG.contains(QLatin1Char('/'))) ArqLOG = PastaDoPrograma() + ArqLOG;
 
     FInicializando = true;
     try {
@@ -391,8 +394,7 @@ void TFiscTEFAPIComum::Inicializar()
             CancelarOuEstornarTransacoesDiretorioTrabalho();
         } else {
             CarregarRespostasPendentes();
-            if (FTratamentoInicializacao == tefopiProcessarPendentes)
-                VerificarTransacoesPendentes();
+            if (FTratamentoInicializacao == tefopiProcessarPendentes) VerificarTransacoesPendentes();
         }
     } catch (...) {
         FInicializando = false;
@@ -425,60 +427,56 @@ bool TFiscTEFAPIComum::EfetuarPagamento(const QString& identificador, Currency v
                                         const QDateTime& dataPreDatado, const QString& dadosAdicionais)
 {
     QStringList nomes;
-    for (TFiscTEFTipoCartao c : cartoes)
-        nomes << NomeValor(c);
-    QString linha = QStringLiteral("EfetuarPagamento( ") + identificador + QStringLiteral(", ") + FormatarValorTEF(valor)
-                    + QStringLiteral(", ") + NomeValor(modalidade) + QStringLiteral(", ") + NomeValor(financiamento)
-                    + QStringLiteral(", ")
-                    + (nomes.isEmpty() ? QStringLiteral("[]") : QStringLiteral("[ ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" ]"));
-    if (parcelas != 0)
-        linha += QStringLiteral(", ") + QString::number(parcelas);
-    if (dataPreDatado.isValid())
-        linha += QStringLiteral(", ") + dataPreDatado.toString(QStringLiteral("dd/MM/yyyy"));
-    if (!dadosAdicionais.isEmpty())
-        linha += QStringLiteral(", ") + dadosAdicionais;
+    for (TFiscTEFTipoCartao c : cartoes) nomes << NomeValor(c);
+    QString linha = QStringLiteral("EfetuarPagamento( ") + identificador + QStringLiteral(", ") +
+                    FormatarValorTEF(valor) + QStringLiteral(", ") + NomeValor(modalidade) + QStringLiteral(", ") +
+                    NomeValor(financiamento) + QStringLiteral(", ") +
+                    (nomes.isEmpty() ? QStringLiteral("[]")
+                                     : QStringLiteral("[ ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" ]"));
+    if (parcelas != 0) linha += QStringLiteral(", ") + QString::number(parcelas);
+    if (dataPreDatado.isValid()) linha += QStringLiteral(", ") + dataPreDatado.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!dadosAdicionais.isEmpty()) linha += QStringLiteral(", ") + dadosAdicionais;
     GravarLog(linha + QStringLiteral(" )"));
     RecusarReentrada();
-    if (!Inicializado())
-        DoException(QStringLiteral("Componente não está inicializado"));
+    if (!Inicializado()) DoException(QStringLiteral("Componente não está inicializado"));
     DefinirIdentificador(identificador);
     return ChamarOperacao(tefmtdPagamento, [&] {
-        return FTEF->EfetuarPagamento(valor, modalidade, cartoes, financiamento, parcelas, dataPreDatado, dadosAdicionais);
+        return FTEF->EfetuarPagamento(valor, modalidade, cartoes, financiamento, parcelas, dataPreDatado,
+                                      dadosAdicionais);
     });
 }
 
 bool TFiscTEFAPIComum::EfetuarAdministrativa(TFiscTEFOperacao operacao, const QString& identificador)
 {
-    GravarLog(QStringLiteral("EfetuarAdministrativa( ") + NomeValor(operacao) + QStringLiteral(", ") + identificador
-              + QStringLiteral(" )"));
+    GravarLog(QStringLiteral("EfetuarAdministrativa( ") + NomeValor(operacao) + QStringLiteral(", ") + identificador +
+              QStringLiteral(" )"));
     RecusarReentrada();
-    if (!Inicializado())
-        DoException(QStringLiteral("Componente não está inicializado"));
+    if (!Inicializado()) DoException(QStringLiteral("Componente não está inicializado"));
     DefinirIdentificador(identificador);
     return ChamarOperacao(tefmtdAdministrativa, [&] { return FTEF->EfetuarAdministrativa(operacao); });
 }
 
 bool TFiscTEFAPIComum::EfetuarAdministrativa(const QString& codigoOperacao, const QString& identificador)
 {
-    GravarLog(QStringLiteral("EfetuarAdministrativa( ") + codigoOperacao + QStringLiteral(", ") + identificador
-              + QStringLiteral(" )"));
+    GravarLog(QStringLiteral("EfetuarAdministrativa( ") + codigoOperacao + QStringLiteral(", ") + identificador +
+              QStringLiteral(" )"));
     RecusarReentrada();
-    if (!Inicializado())
-        DoException(QStringLiteral("Componente não está inicializado"));
+    if (!Inicializado()) DoException(QStringLiteral("Componente não está inicializado"));
     DefinirIdentificador(identificador);
     return ChamarOperacao(tefmtdAdministrativa, [&] { return FTEF->EfetuarAdministrativa(codigoOperacao); });
 }
 
-bool TFiscTEFAPIComum::CancelarTransacao(const QString& nsu, const QString& codigoAutorizacao, const QDateTime& dataHora,
-                                         double valor, const QString& codigoFinalizacao, const QString& rede)
+bool TFiscTEFAPIComum::CancelarTransacao(const QString& nsu, const QString& codigoAutorizacao,
+                                         const QDateTime& dataHora, double valor, const QString& codigoFinalizacao,
+                                         const QString& rede)
 {
-    GravarLog(QStringLiteral("CancelarTransacao( ") + nsu + QStringLiteral(", ") + codigoAutorizacao + QStringLiteral(", ")
-              + (dataHora.isValid() ? dataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString())
-              + QStringLiteral(", ") + FormatarValorTEF(Currency::fromDouble(valor)) + QStringLiteral(", ")
-              + codigoFinalizacao + QStringLiteral(", ") + rede + QStringLiteral(" )"));
+    GravarLog(QStringLiteral("CancelarTransacao( ") + nsu + QStringLiteral(", ") + codigoAutorizacao +
+              QStringLiteral(", ") +
+              (dataHora.isValid() ? dataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString()) +
+              QStringLiteral(", ") + FormatarValorTEF(Currency::fromDouble(valor)) + QStringLiteral(", ") +
+              codigoFinalizacao + QStringLiteral(", ") + rede + QStringLiteral(" )"));
     RecusarReentrada();
-    if (!Inicializado())
-        DoException(QStringLiteral("Componente não está inicializado"));
+    if (!Inicializado()) DoException(QStringLiteral("Componente não está inicializado"));
     return ChamarOperacao(tefmtdCancelamento, [&] {
         return FTEF->CancelarTransacao(nsu, codigoAutorizacao, dataHora, valor, codigoFinalizacao, rede);
     });
@@ -487,14 +485,12 @@ bool TFiscTEFAPIComum::CancelarTransacao(const QString& nsu, const QString& codi
 void TFiscTEFAPIComum::FinalizarTransacao(const QString& rede, const QString& nsu, const QString& codigoFinalizacao,
                                           TFiscTEFStatusTransacao status)
 {
-    GravarLog(QStringLiteral("    FinalizarTransacao( ") + rede + QStringLiteral(", ") + nsu + QStringLiteral(", ")
-              + codigoFinalizacao + QStringLiteral(", ") + NomeValor(status) + QStringLiteral(" )"));
-    if (!Inicializado())
-        DoException(QStringLiteral("Componente não está inicializado"));
+    GravarLog(QStringLiteral("    FinalizarTransacao( ") + rede + QStringLiteral(", ") + nsu + QStringLiteral(", ") +
+              codigoFinalizacao + QStringLiteral(", ") + NomeValor(status) + QStringLiteral(" )"));
+    if (!Inicializado()) DoException(QStringLiteral("Componente não está inicializado"));
     FTEF->FinalizarTransacao(rede, nsu, codigoFinalizacao, status);
     const int i = FRespostasTEF->AcharTransacao(rede, nsu, codigoFinalizacao);
-    if (i < 0)
-        return;
+    if (i < 0) return;
     TFiscTEFResp* r = FRespostasTEF->GetItem(i);
     FRespostasTEF->AtualizarTransacaoComTerceiraPerna(r);
     // The last response, when it is this transaction, shows it done too.
@@ -502,8 +498,7 @@ void TFiscTEFAPIComum::FinalizarTransacao(const QString& rede, const QString& ns
     if (u->NSU == r->NSU && QString::compare(u->Rede.trimmed(), r->Rede.trimmed(), Qt::CaseInsensitive) == 0)
         u->SetCNFEnviado(true);
     GravarLog(QStringLiteral("      QuandoFinalizarTransacao"));
-    if (QuandoFinalizarTransacao)
-        QuandoFinalizarTransacao(r, status);
+    if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(r, status);
 }
 
 void TFiscTEFAPIComum::FinalizarTransacao(TFiscTEFStatusTransacao status)
@@ -520,7 +515,8 @@ void TFiscTEFAPIComum::VerificarTransacoesPendentes()
         const TFiscTEFResp* r = FRespostasTEF->GetItem(i);
         FUltimaRespostaTEF->Assign(*r);
         if (r->Confirmar && !r->CNFEnviado())
-            ProcessarTransacaoPendente(QStringLiteral("Transação Pendente.\r\nRede: %1\r\nNSU: %2").arg(r->Rede, r->NSU));
+            ProcessarTransacaoPendente(
+                QStringLiteral("Transação Pendente.\r\nRede: %1\r\nNSU: %2").arg(r->Rede, r->NSU));
     }
 }
 
@@ -530,8 +526,7 @@ void TFiscTEFAPIComum::ProcessarTransacaoPendente(const QString& mensagem)
     switch (FTratamentoPendente) {
     case tefpenPerguntar:
         GravarLog(QStringLiteral("  QuandoDetectarTransacaoPendente"));
-        if (QuandoDetectarTransacaoPendente)
-            QuandoDetectarTransacaoPendente(FUltimaRespostaTEF.get(), mensagem);
+        if (QuandoDetectarTransacaoPendente) QuandoDetectarTransacaoPendente(FUltimaRespostaTEF.get(), mensagem);
         break;
     case tefpenEstornar:
         ResolverTransacaoPendente(FInicializando ? tefstsErroEnergia : tefstsErroDiverso);
@@ -561,8 +556,7 @@ void TFiscTEFAPIComum::ResolverTransacaoPendente(TFiscTEFStatusTransacao status)
         FRespostasTEF->AtualizarTransacaoComTerceiraPerna(guardada);
     else
         FRespostasTEF->GravarRespostaTEF(u);
-    if (QuandoFinalizarTransacao)
-        QuandoFinalizarTransacao(u, status);
+    if (QuandoFinalizarTransacao) QuandoFinalizarTransacao(u, status);
 }
 
 void TFiscTEFAPIComum::FinalizarTransacoesPendentes(TFiscTEFStatusTransacao status)
@@ -593,7 +587,8 @@ void TFiscTEFAPIComum::EstornarTransacoesPendentes()
 
 void TFiscTEFAPIComum::CancelarOuEstornarTransacoesDiretorioTrabalho(const QString& identificador)
 {
-    GravarLog(QStringLiteral("CancelarOuEstornarTransacoesDiretorioTrabalho( ") + FDiretorioTrabalho + QStringLiteral(" )"));
+    GravarLog(QStringLiteral("CancelarOuEstornarTransacoesDiretorioTrabalho( ") + FDiretorioTrabalho +
+              QStringLiteral(" )"));
     RecusarReentrada();
     FTEF->CarregarRespostasPendentes(*FRespostasTEF);
     TFiscTEFAPIRespostas copia(FTEF->TEFRespClass(), FRespostasTEF->DiretorioTrabalho(), false, false);
@@ -628,8 +623,7 @@ void TFiscTEFAPIComum::CancelarOuEstornarTransacoesDiretorioTrabalho(const QStri
 
 void TFiscTEFAPIComum::FinalizarVenda()
 {
-    if (FRespostasTEF->Count() < 1)
-        return;
+    if (FRespostasTEF->Count() < 1) return;
     GravarLog(QStringLiteral("FinalizarVenda"));
     FTEF->FinalizarVenda();
 }
@@ -643,8 +637,8 @@ void TFiscTEFAPIComum::AbortarTransacaoEmAndamento()
 void TFiscTEFAPIComum::LogPendentesMantidas(const QList<TFiscTEFResp*>& mantidas)
 {
     for (const TFiscTEFResp* r : mantidas)
-        GravarLog(QStringLiteral("  Resposta pendente mantida( ") + r->Rede + QStringLiteral(", ") + r->NSU
-                  + QStringLiteral(", ") + r->ArqBackup() + QStringLiteral(" )"));
+        GravarLog(QStringLiteral("  Resposta pendente mantida( ") + r->Rede + QStringLiteral(", ") + r->NSU +
+                  QStringLiteral(", ") + r->ArqBackup() + QStringLiteral(" )"));
 }
 
 void TFiscTEFAPIComum::DefinirIdentificador(const QString& identificador)

@@ -10,19 +10,52 @@
 #include <set>
 
 enum TFiscTEFModalidadePagamento { tefmpNaoDefinido, tefmpCartao, tefmpDinheiro, tefmpCheque, tefmpCarteiraVirtual };
-enum TFiscTEFTipoCartao { teftcNaoDefinido, teftcCredito, teftcDebito, teftcVoucher, teftcFrota, teftcPrivateLabel, teftcOutros };
+enum TFiscTEFTipoCartao {
+    teftcNaoDefinido,
+    teftcCredito,
+    teftcDebito,
+    teftcVoucher,
+    teftcFrota,
+    teftcPrivateLabel,
+    teftcOutros
+};
 using TFiscTEFTiposCartao = std::set<TFiscTEFTipoCartao>;
 enum TFiscTEFModalidadeFinanciamento {
-    tefmfNaoDefinido, tefmfAVista, tefmfParceladoEmissor, tefmfParceladoEstabelecimento, tefmfPredatado, tefmfCreditoEmissor
+    tefmfNaoDefinido,
+    tefmfAVista,
+    tefmfParceladoEmissor,
+    tefmfParceladoEstabelecimento,
+    tefmfPredatado,
+    tefmfCreditoEmissor
 };
 // The first two confirm, the others undo.
 enum TFiscTEFStatusTransacao {
-    tefstsSucessoAutomatico, tefstsSucessoManual, tefstsErroImpressao, tefstsErroDispesador, tefstsErroEnergia, tefstsErroDiverso
+    tefstsSucessoAutomatico,
+    tefstsSucessoManual,
+    tefstsErroImpressao,
+    tefstsErroDispesador,
+    tefstsErroEnergia,
+    tefstsErroDiverso
 };
 enum TFiscTEFOperacao {
-    tefopNenhuma, tefopPagamento, tefopAdministrativo, tefopTesteComunicacao, tefopVersao, tefopFechamento,
-    tefopCancelamento, tefopReimpressao, tefopPrePago, tefopPreAutorizacao, tefopConsultaSaldo, tefopConsultaCheque,
-    tefopPagamentoConta, tefopRelatResumido, tefopRelatSintetico, tefopRelatDetalhado, tefopCargaTabelas, tefopManutencao
+    tefopNenhuma,
+    tefopPagamento,
+    tefopAdministrativo,
+    tefopTesteComunicacao,
+    tefopVersao,
+    tefopFechamento,
+    tefopCancelamento,
+    tefopReimpressao,
+    tefopPrePago,
+    tefopPreAutorizacao,
+    tefopConsultaSaldo,
+    tefopConsultaCheque,
+    tefopPagamentoConta,
+    tefopRelatResumido,
+    tefopRelatSintetico,
+    tefopRelatDetalhado,
+    tefopCargaTabelas,
+    tefopManutencao
 };
 enum TFiscTEFTratamentoTransacaoPendente { tefpenConfirmar, tefpenEstornar, tefpenPerguntar };
 enum TFiscTEFTratamentoTransacaoInicializacao { tefopiNenhum, tefopiProcessarPendentes, tefopiCancelarOuEstornar };
@@ -38,7 +71,10 @@ QString NomeValor(TFiscTEFOperacao v);
 QString NomeValor(TFiscTEFTratamentoTransacaoPendente v);
 QString NomeValor(TFiscTEFTratamentoTransacaoInicializacao v);
 // True for the statuses that confirm.
-inline bool StatusConfirma(TFiscTEFStatusTransacao s) { return s == tefstsSucessoAutomatico || s == tefstsSucessoManual; }
+inline bool StatusConfirma(TFiscTEFStatusTransacao s)
+{
+    return s == tefstsSucessoAutomatico || s == tefstsSucessoManual;
+}
 // "1.234,56": two decimals, comma and full stop whatever the machine's locale.
 QString FormatarValorTEF(Currency valor);
 
@@ -120,9 +156,9 @@ public:
     virtual void Inicializar();
     virtual void DesInicializar();
     virtual void Autenticar() {}
-    virtual bool EfetuarPagamento(Currency valor, TFiscTEFModalidadePagamento modalidade, const TFiscTEFTiposCartao& cartoes,
-                                  TFiscTEFModalidadeFinanciamento financiamento, quint8 parcelas,
-                                  const QDateTime& dataPreDatado, const QString& dadosAdicionais);
+    virtual bool EfetuarPagamento(Currency valor, TFiscTEFModalidadePagamento modalidade,
+                                  const TFiscTEFTiposCartao& cartoes, TFiscTEFModalidadeFinanciamento financiamento,
+                                  quint8 parcelas, const QDateTime& dataPreDatado, const QString& dadosAdicionais);
     virtual bool EfetuarAdministrativa(TFiscTEFOperacao operacao);
     virtual bool EfetuarAdministrativa(const QString& codigoOperacao);
     virtual bool CancelarTransacao(const QString& nsu, const QString& codigoAutorizacao, const QDateTime& dataHora,
@@ -169,7 +205,10 @@ public:
     void SetLimparRespostasQuandoNovoIdentificador(bool v);
     TFiscTEFTratamentoTransacaoPendente TratamentoTransacaoPendente() const { return FTratamentoPendente; }
     void SetTratamentoTransacaoPendente(TFiscTEFTratamentoTransacaoPendente v);
-    TFiscTEFTratamentoTransacaoInicializacao TratamentoTransacaoInicializacao() const { return FTratamentoInicializacao; }
+    TFiscTEFTratamentoTransacaoInicializacao TratamentoTransacaoInicializacao() const
+    {
+        return FTratamentoInicializacao;
+    }
     void SetTratamentoTransacaoInicializacao(TFiscTEFTratamentoTransacaoInicializacao v);
 
     TFiscTEFAPIDadosAutomacao& DadosAutomacao() { return FDadosAutomacao; }

@@ -37,12 +37,13 @@ inline const QString CPREFIXO_ARQUIVO_TEF = QStringLiteral("Fisc_");
 inline const QString CEXTENSAO_ARQUIVO_TEF = QStringLiteral(".tef");
 inline const QString CDIRETORIO_TRABALHO_PADRAO = QStringLiteral("tef");
 
-struct TFiscTEFRespNFCeSAT {
-    QString CodCredenciadora, CNPJCredenciadora, Bandeira, Autorizacao, DonoCartao, DataExpiracao,
-        UltimosQuatroDigitos;
+struct TFiscTEFRespNFCeSAT
+{
+    QString CodCredenciadora, CNPJCredenciadora, Bandeira, Autorizacao, DonoCartao, DataExpiracao, UltimosQuatroDigitos;
 };
 
-struct TFiscTEFRespParcela {
+struct TFiscTEFRespParcela
+{
     QDateTime Vencimento;
     double Valor = 0;
     QString NSUParcela;
@@ -50,7 +51,8 @@ struct TFiscTEFRespParcela {
 using TFiscTEFRespParcelas = QList<TFiscTEFRespParcela>;
 
 // One title paid through correspondent banking.
-struct TFiscTEFRespCB {
+struct TFiscTEFRespCB
+{
     double Acrescimo = 0, Desconto = 0, ValorOriginal = 0, ValorPago = 0;
     QDateTime DataVencimento, DataPagamento;
     QString Documento, NSUCancelamento, NSUTransacaoCB;
@@ -83,7 +85,8 @@ QString MascararPAN(const QString& pan);
 QString MascararNumerosDeCartao(const QString& texto);
 
 // The plain properties of a response (copied and cleared as a whole).
-struct TFiscTEFRespDados {
+struct TFiscTEFRespDados
+{
     QString DocumentoVinculado;
     double ValorTotal = 0, ValorOriginal = 0, Saque = 0, Desconto = 0, TaxaServico = 0;
     int Moeda = 0;
@@ -170,7 +173,6 @@ public:
     // The sale identifier, also written as 899-102.
     void AtualizarDocumentoVinculado(const QString& documento);
 
-
 protected:
     TFiscTEFArquivo FConteudo;
     QString FHeader;
@@ -178,7 +180,6 @@ protected:
     QString FPAN;
     bool FCNFEnviado = false;
     QString FArqBackup;
-
 };
 
 // Provider parameters as "name=value" lines; ValueInfo reads and writes the value whose name
@@ -217,8 +218,7 @@ public:
     int IndexOf(const TFiscTEFResp* r) const
     {
         for (int i = 0; i < Count(); ++i)
-            if (FItens[size_t(i)].get() == r)
-                return i;
+            if (FItens[size_t(i)].get() == r) return i;
         return -1;
     }
     void Clear() { FItens.clear(); }

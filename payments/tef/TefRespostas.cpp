@@ -14,15 +14,15 @@
 namespace {
 QString ComBarra(const QString& pasta)
 {
-    if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')))
-        return pasta;
+    if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/'))) return pasta;
     return pasta + QLatin1Char('/');
 }
 
 // The number of a response file name, -1 when it is not one.
 int NumeroArquivo(const QString& nome)
 {
-    static const QRegularExpression re(QStringLiteral("^Fisc_(\\d+)\\.tef$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^Fisc_(\\d+)\\.tef$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(QFileInfo(nome).fileName());
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
@@ -36,27 +36,20 @@ QString TFiscTEFAPIRespostas::DiretorioTrabalhoPadrao()
 
 TFiscTEFAPIRespostas::TFiscTEFAPIRespostas(TFiscTEFRespClass classe, const QString& diretorioTrabalho,
                                            bool gravarRespostas, bool limparRespostasQuandoNovoIdentificador)
-    : FClasse(classe ? std::move(classe) : ::ClasseResposta<TFiscTEFResp>()),
-      FDiretorio(ComBarra(diretorioTrabalho)),
-      FGravar(gravarRespostas),
-      FLimparNovoIdentificador(limparRespostasQuandoNovoIdentificador)
-{
-}
+    : FClasse(classe ? std::move(classe) : ::ClasseResposta<TFiscTEFResp>()), FDiretorio(ComBarra(diretorioTrabalho)),
+      FGravar(gravarRespostas), FLimparNovoIdentificador(limparRespostasQuandoNovoIdentificador)
+{}
 
 void TFiscTEFAPIRespostas::VerificarDiretorioTrabalho()
 {
-    if (FDiretorio.isEmpty())
-        FDiretorio = DiretorioTrabalhoPadrao();
-    if (!QDir(FDiretorio).exists())
-        QDir().mkpath(FDiretorio);
-    if (!QDir(FDiretorio).exists())
-        throw EFiscTEFAPIErro(QStringLiteral("Diretorio %1 não existe").arg(FDiretorio));
+    if (FDiretorio.isEmpty()) FDiretorio = DiretorioTrabalhoPadrao();
+    if (!QDir(FDiretorio).exists()) QDir().mkpath(FDiretorio);
+    if (!QDir(FDiretorio).exists()) throw EFiscTEFAPIErro(QStringLiteral("Diretorio %1 não existe").arg(FDiretorio));
 }
 
 QString TFiscTEFAPIRespostas::ObterMascaraTodosArquivosDiretorioTrabalho()
 {
-    if (FDiretorio.isEmpty())
-        VerificarDiretorioTrabalho();
+    if (FDiretorio.isEmpty()) VerificarDiretorioTrabalho();
     return FDiretorio + CPREFIXO_ARQUIVO_TEF + QLatin1Char('*') + CEXTENSAO_ARQUIVO_TEF;
 }
 
@@ -66,13 +59,14 @@ void TFiscTEFAPIRespostas::CarregarRespostasDoDiretorioTrabalho()
     FLista.Clear();
     QDir pasta(FDiretorio);
     // A write interrupted by a crash leaves its temporary file: the target is intact.
-    for (const QString& t : pasta.entryList({TFiscTEFArquivo::PrefixoTemporario() + CPREFIXO_ARQUIVO_TEF + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden))
+    for (const QString& t :
+         pasta.entryList({TFiscTEFArquivo::PrefixoTemporario() + CPREFIXO_ARQUIVO_TEF + QLatin1Char('*')},
+                         QDir::Files | QDir::Hidden))
         pasta.remove(t);
     QStringList arquivos;
-    for (const QString& n : pasta.entryList({CPREFIXO_ARQUIVO_TEF + QLatin1Char('*') + CEXTENSAO_ARQUIVO_TEF}, QDir::Files))
-        if (NumeroArquivo(n) >= 0)
-            arquivos << pasta.absoluteFilePath(n);
+    for (const QString& n :
+         pasta.entryList({CPREFIXO_ARQUIVO_TEF + QLatin1Char('*') + CEXTENSAO_ARQUIVO_TEF}, QDir::Files))
+        if (NumeroArquivo(n) >= 0) arquivos << pasta.absoluteFilePath(n);
     // In number order (the same as name order while numbers have three digits).
     std::sort(arquivos.begin(), arquivos.end(), [](const QString& a, const QString& b) {
         const int na = NumeroArquivo(a), nb = NumeroArquivo(b);
@@ -96,8 +90,8 @@ int TFiscTEFAPIRespostas::AcharTransacao(const QString& rede, const QString& nsu
 {
     for (int i = 0; i < Count(); ++i) {
         const TFiscTEFResp* r = FLista.Items(i);
-        if (QString::compare(r->Rede.trimmed(), rede.trimmed(), Qt::CaseInsensitive) == 0 && r->NSU == nsu
-            && (finalizacao.isEmpty() || r->Finalizacao == finalizacao))
+        if (QString::compare(r->Rede.trimmed(), rede.trimmed(), Qt::CaseInsensitive) == 0 && r->NSU == nsu &&
+            (finalizacao.isEmpty() || r->Finalizacao == finalizacao))
             return i;
     }
     return -1;
@@ -107,15 +101,13 @@ int TFiscTEFAPIRespostas::AdicionarRespostaTEF(const TFiscTEFResp& resp)
 {
     if (!resp.Rede.trimmed().isEmpty() && !resp.NSU.trimmed().isEmpty()) {
         const int i = AcharTransacao(resp.Rede, resp.NSU, resp.Finalizacao);
-        if (i >= 0)
-            return i;
+        if (i >= 0) return i;
     }
     auto copia = FClasse();
     copia->Assign(resp);
     copia->SetArqBackup(QString());
     const int i = FLista.Add(std::move(copia));
-    if (FGravar)
-        SalvarRespostaTEF(i, true);
+    if (FGravar) SalvarRespostaTEF(i, true);
     return i;
 }
 
@@ -124,25 +116,23 @@ int TFiscTEFAPIRespostas::ProximoNumeroArquivo() const
     // Above every number in the folder and in the store: a new file never takes the name of
     // one that is still there, pending or not.
     int maior = -1;
-    for (const QString& n : QDir(FDiretorio).entryList({CPREFIXO_ARQUIVO_TEF + QLatin1Char('*') + CEXTENSAO_ARQUIVO_TEF}, QDir::Files))
+    for (const QString& n :
+         QDir(FDiretorio).entryList({CPREFIXO_ARQUIVO_TEF + QLatin1Char('*') + CEXTENSAO_ARQUIVO_TEF}, QDir::Files))
         maior = std::max(maior, NumeroArquivo(n));
-    for (int i = 0; i < Count(); ++i)
-        maior = std::max(maior, NumeroArquivo(FLista.Items(i)->ArqBackup()));
+    for (int i = 0; i < Count(); ++i) maior = std::max(maior, NumeroArquivo(FLista.Items(i)->ArqBackup()));
     return maior + 1;
 }
 
 void TFiscTEFAPIRespostas::SalvarRespostaTEF(int indice, bool sobrescrever)
 {
-    if (indice < 0 || indice >= Count())
-        return;
+    if (indice < 0 || indice >= Count()) return;
     TFiscTEFResp* r = FLista.Items(indice);
-    if (!r->Confirmar && r->ImagemComprovante1aVia.isEmpty() && r->ImagemComprovante2aVia.isEmpty())
-        return;
+    if (!r->Confirmar && r->ImagemComprovante1aVia.isEmpty() && r->ImagemComprovante2aVia.isEmpty()) return;
     VerificarDiretorioTrabalho();
     QString nome = r->ArqBackup();
     if (nome.isEmpty())
-        nome = FDiretorio + CPREFIXO_ARQUIVO_TEF
-               + QString::number(ProximoNumeroArquivo()).rightJustified(3, QLatin1Char('0')) + CEXTENSAO_ARQUIVO_TEF;
+        nome = FDiretorio + CPREFIXO_ARQUIVO_TEF +
+               QString::number(ProximoNumeroArquivo()).rightJustified(3, QLatin1Char('0')) + CEXTENSAO_ARQUIVO_TEF;
     if (sobrescrever || !QFile::exists(nome)) {
         r->SetArqBackup(nome);
         r->Conteudo().GravarArquivo(nome, true);
@@ -151,27 +141,23 @@ void TFiscTEFAPIRespostas::SalvarRespostaTEF(int indice, bool sobrescrever)
 
 void TFiscTEFAPIRespostas::SalvarRespostasTEF()
 {
-    for (int i = 0; i < Count(); ++i)
-        SalvarRespostaTEF(i, true);
+    for (int i = 0; i < Count(); ++i) SalvarRespostaTEF(i, true);
 }
 
 void TFiscTEFAPIRespostas::GravarRespostaTEF(int indice)
 {
-    if (indice < 0 || indice >= Count())
-        return;
+    if (indice < 0 || indice >= Count()) return;
     GravarRespostaTEF(FLista.Items(indice));
 }
 
 void TFiscTEFAPIRespostas::GravarRespostaTEF(TFiscTEFResp* resp)
 {
-    if (resp && !resp->ArqBackup().isEmpty())
-        resp->Conteudo().GravarArquivo(resp->ArqBackup(), true);
+    if (resp && !resp->ArqBackup().isEmpty()) resp->Conteudo().GravarArquivo(resp->ArqBackup(), true);
 }
 
 void TFiscTEFAPIRespostas::AtualizarTransacaoComTerceiraPerna(TFiscTEFResp* resp)
 {
-    if (!resp)
-        return;
+    if (!resp) return;
     resp->SetCNFEnviado(true);
     GravarRespostaTEF(resp);
 }
@@ -180,17 +166,14 @@ void TFiscTEFAPIRespostas::AtualizarTransacaoComTerceiraPerna(const QString& red
                                                               const QString& finalizacao)
 {
     const int i = AcharTransacao(rede, nsu, finalizacao);
-    if (i >= 0)
-        AtualizarTransacaoComTerceiraPerna(FLista.Items(i));
+    if (i >= 0) AtualizarTransacaoComTerceiraPerna(FLista.Items(i));
 }
 
 void TFiscTEFAPIRespostas::ApagarRespostaTEF(int indice)
 {
-    if (indice < 0 || indice >= Count())
-        return;
+    if (indice < 0 || indice >= Count()) return;
     const QString arq = FLista.Items(indice)->ArqBackup();
-    if (!arq.isEmpty() && QFile::exists(arq))
-        QFile::remove(arq);
+    if (!arq.isEmpty() && QFile::exists(arq)) QFile::remove(arq);
     FLista.Delete(indice);
 }
 
@@ -216,14 +199,11 @@ QList<TFiscTEFResp*> TFiscTEFAPIRespostas::LimparRespostasTEF()
 QList<TFiscTEFResp*> TFiscTEFAPIRespostas::SetIdentificadorTransacao(const QString& valor)
 {
     QString v = valor.trimmed();
-    if (v == FIdentificador)
-        return {};
+    if (v == FIdentificador) return {};
     QList<TFiscTEFResp*> mantidas;
-    if (FLimparNovoIdentificador)
-        mantidas = LimparRespostasTEF();
+    if (FLimparNovoIdentificador) mantidas = LimparRespostasTEF();
     const QDateTime agora = TAmbiente::Atual().Agora();
-    if (v.isEmpty())
-        v = agora.toString(QStringLiteral("yyyyMMddHHmmss"));
+    if (v.isEmpty()) v = agora.toString(QStringLiteral("yyyyMMddHHmmss"));
     FIdentificador = v;
     FDataHoraIdentificador = agora;
     return mantidas;
@@ -231,8 +211,7 @@ QList<TFiscTEFResp*> TFiscTEFAPIRespostas::SetIdentificadorTransacao(const QStri
 
 void TFiscTEFAPIRespostas::Assign(const TFiscTEFAPIRespostas& origem)
 {
-    if (&origem == this)
-        return;
+    if (&origem == this) return;
     FLista.Clear();
     for (int i = 0; i < origem.Count(); ++i) {
         auto c = FClasse();

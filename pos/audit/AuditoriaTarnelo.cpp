@@ -41,17 +41,18 @@ TAuditoriaTarnelo::TAuditoriaTarnelo(QSqlDatabase conexao, TDados* dados) : m_db
 int TAuditoriaTarnelo::ProximoCodigo(const char* sequencia)
 {
     try {
-        QSqlQuery q = prepara(m_db, QStringLiteral("SELECT GEN_ID(%1, 1) AS PROX FROM RDB$DATABASE").arg(QLatin1String(sequencia)),
-                              {});
+        QSqlQuery q = prepara(
+            m_db, QStringLiteral("SELECT GEN_ID(%1, 1) AS PROX FROM RDB$DATABASE").arg(QLatin1String(sequencia)), {});
         return q.next() ? q.value(0).toInt() : 0;
     } catch (...) {
         return 0;
     }
 }
 
-int TAuditoriaTarnelo::NovoEvento(const QString& evento, int venda, int operador, int supervisor, int lote, int qtdItens,
-                                  Currency subtotal, Currency desconto, Currency total, Currency valorCaixa,
-                                  Currency valorGaveta, const QString& motivo, const QString& formaPagto, const QString& obs)
+int TAuditoriaTarnelo::NovoEvento(const QString& evento, int venda, int operador, int supervisor, int lote,
+                                  int qtdItens, Currency subtotal, Currency desconto, Currency total,
+                                  Currency valorCaixa, Currency valorGaveta, const QString& motivo,
+                                  const QString& formaPagto, const QString& obs)
 {
     try {
         if (!m_db.isOpen()) return 0;
@@ -59,14 +60,16 @@ int TAuditoriaTarnelo::NovoEvento(const QString& evento, int venda, int operador
         const int codigo = ProximoCodigo("GEN_AUDITORIA_TARNELO");
         if (codigo <= 0) return 0;
         const int empresa = m_dados ? m_dados->idEmpresa : 0;
-        prepara(m_db,
-                QStringLiteral("INSERT INTO AUDITORIA_TARNELO (CODIGO, FKEMPRESA, FK_VENDA, EVENTO, ID_OPERADOR, ID_SUPERVISOR, "
-                               "TERMINAL, MOTIVO, QTD_ITENS, VLR_SUBTOTAL, VLR_DESCONTO, VLR_TOTAL, VLR_CAIXA, VLR_GAVETA, "
-                               "FK_LOTE, FORMA_PAGTO, ORIGEM, OBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'APP', ?)"),
-                {codigo, codigoOuNulo(empresa), codigoOuNulo(venda), evento.left(20), codigoOuNulo(operador),
-                 codigoOuNulo(supervisor), textoOuNulo(TDados::Getcomputer(), 60), textoOuNulo(motivo, 255), qtdItens,
-                 dinheiro(subtotal), dinheiro(desconto), dinheiro(total), dinheiro(valorCaixa), dinheiro(valorGaveta),
-                 codigoOuNulo(lote), textoOuNulo(formaPagto, 120), textoOuNulo(obs, 255)});
+        prepara(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO AUDITORIA_TARNELO (CODIGO, FKEMPRESA, FK_VENDA, EVENTO, ID_OPERADOR, ID_SUPERVISOR, "
+                "TERMINAL, MOTIVO, QTD_ITENS, VLR_SUBTOTAL, VLR_DESCONTO, VLR_TOTAL, VLR_CAIXA, VLR_GAVETA, "
+                "FK_LOTE, FORMA_PAGTO, ORIGEM, OBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'APP', ?)"),
+            {codigo, codigoOuNulo(empresa), codigoOuNulo(venda), evento.left(20), codigoOuNulo(operador),
+             codigoOuNulo(supervisor), textoOuNulo(TDados::Getcomputer(), 60), textoOuNulo(motivo, 255), qtdItens,
+             dinheiro(subtotal), dinheiro(desconto), dinheiro(total), dinheiro(valorCaixa), dinheiro(valorGaveta),
+             codigoOuNulo(lote), textoOuNulo(formaPagto, 120), textoOuNulo(obs, 255)});
         t.Confirma();
         return codigo;
     } catch (...) {
@@ -79,13 +82,14 @@ void TAuditoriaTarnelo::definirContexto(const QVariantList& valores)
     try {
         if (!m_db.isOpen()) return;
         // The values are set when the row is fetched.
-        QSqlQuery q = prepara(m_db,
-                QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'AUD_FKHDR', CAST(? AS VARCHAR(20))), "
-                               "RDB$SET_CONTEXT('USER_SESSION', 'AUD_OPER', CAST(? AS VARCHAR(20))), "
-                               "RDB$SET_CONTEXT('USER_SESSION', 'AUD_SUP', CAST(? AS VARCHAR(20))), "
-                               "RDB$SET_CONTEXT('USER_SESSION', 'AUD_EVENTO', CAST(? AS VARCHAR(20))), "
-                               "RDB$SET_CONTEXT('USER_SESSION', 'AUD_MOTIVO', CAST(? AS VARCHAR(255))) FROM RDB$DATABASE"),
-                valores);
+        QSqlQuery q = prepara(
+            m_db,
+            QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'AUD_FKHDR', CAST(? AS VARCHAR(20))), "
+                           "RDB$SET_CONTEXT('USER_SESSION', 'AUD_OPER', CAST(? AS VARCHAR(20))), "
+                           "RDB$SET_CONTEXT('USER_SESSION', 'AUD_SUP', CAST(? AS VARCHAR(20))), "
+                           "RDB$SET_CONTEXT('USER_SESSION', 'AUD_EVENTO', CAST(? AS VARCHAR(20))), "
+                           "RDB$SET_CONTEXT('USER_SESSION', 'AUD_MOTIVO', CAST(? AS VARCHAR(255))) FROM RDB$DATABASE"),
+            valores);
         q.next();
         q.finish();
     } catch (...) {
@@ -97,8 +101,8 @@ void TAuditoriaTarnelo::definirContexto(const QVariantList& valores)
 void TAuditoriaTarnelo::AtivarCapturaItens(int cabecalho, int operador, int supervisor, const QString& evento,
                                            const QString& motivo)
 {
-    definirContexto({QString::number(cabecalho), QString::number(operador), QString::number(supervisor), evento.left(20),
-                     motivo.left(255)});
+    definirContexto({QString::number(cabecalho), QString::number(operador), QString::number(supervisor),
+                     evento.left(20), motivo.left(255)});
 }
 
 void TAuditoriaTarnelo::DesativarCapturaItens()
@@ -111,14 +115,18 @@ int TAuditoriaTarnelo::RegistrarEstornoFinanceiro(int venda, int operador, const
 {
     try {
         if (!m_db.isOpen()) return 0;
-        QSqlQuery c = prepara(m_db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(ENTRADA, 0)), 0) - COALESCE(SUM(COALESCE(SAIDA, 0)), 0) "
-                                                   "FROM CAIXA WHERE FKVENDA = ?"),
-                              {venda});
+        QSqlQuery c = prepara(
+            m_db,
+            QStringLiteral("SELECT COALESCE(SUM(COALESCE(ENTRADA, 0)), 0) - COALESCE(SUM(COALESCE(SAIDA, 0)), 0) "
+                           "FROM CAIXA WHERE FKVENDA = ?"),
+            {venda});
         const Currency caixa = c.next() ? Currency::fromVariant(c.value(0)) : Currency{};
         c.finish();
-        QSqlQuery g = prepara(m_db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(ENTRADA, 0)), 0) - COALESCE(SUM(COALESCE(SAIDA, 0)), 0), "
-                                                   "MIN(LOTE) FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"),
-                              {venda});
+        QSqlQuery g = prepara(
+            m_db,
+            QStringLiteral("SELECT COALESCE(SUM(COALESCE(ENTRADA, 0)), 0) - COALESCE(SUM(COALESCE(SAIDA, 0)), 0), "
+                           "MIN(LOTE) FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"),
+            {venda});
         Currency gaveta;
         int lote = 0;
         if (g.next()) {
@@ -137,7 +145,8 @@ int TAuditoriaTarnelo::RegistrarEstornoFinanceiro(int venda, int operador, const
 
 int TAuditoriaTarnelo::RegistrarSangria(int operador, int supervisor, int lote, Currency valor, const QString& motivo)
 {
-    return NovoEvento(QStringLiteral("SANGRIA"), 0, operador, supervisor, lote, 0, {}, {}, valor, {}, valor, motivo, {}, {});
+    return NovoEvento(QStringLiteral("SANGRIA"), 0, operador, supervisor, lote, 0, {}, {}, valor, {}, valor, motivo, {},
+                      {});
 }
 
 namespace {

@@ -28,10 +28,16 @@ QDateTime agora()
     return TAmbiente::Atual().Agora();
 }
 
-Currency dinheiro(const QVariant& v) { return Currency::fromVariant(v); }
+Currency dinheiro(const QVariant& v)
+{
+    return Currency::fromVariant(v);
+}
 
 // Percentage of an amount, or amount of a percentage, to cents with halves away from zero.
-Currency porcento(Currency a, Currency b) { return (a * b / Currency::fromInt(100)).roundCents(); }
+Currency porcento(Currency a, Currency b)
+{
+    return (a * b / Currency::fromInt(100)).roundCents();
+}
 Currency percentualDe(Currency parte, Currency todo)
 {
     return todo > kZero ? (parte * Currency::fromInt(100) / todo).roundCents() : kZero;
@@ -39,7 +45,8 @@ Currency percentualDe(Currency parte, Currency todo)
 
 QString semPontuacao(QString s)
 {
-    for (const QChar c : {QChar(' '), QChar('('), QChar(')'), QChar(','), QChar('-'), QChar('.'), QChar('/')}) s.remove(c);
+    for (const QChar c : {QChar(' '), QChar('('), QChar(')'), QChar(','), QChar('-'), QChar('.'), QChar('/')})
+        s.remove(c);
     return s.trimmed();
 }
 
@@ -48,25 +55,41 @@ bool soDigitos(const QString& s)
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
-QString nVenda(int venda) { return QStringLiteral("VENDA Nº") + QString::number(venda); }
+QString nVenda(int venda)
+{
+    return QStringLiteral("VENDA Nº") + QString::number(venda);
+}
 
-QString corta(const QString& s, int n) { return s.left(n); }
+QString corta(const QString& s, int n)
+{
+    return s.left(n);
+}
 
 } // namespace
 
 QString TextoParada(TParadaConclusao p)
 {
     switch (p) {
-    case TParadaConclusao::SemCliente: return QStringLiteral("Selecione um cliente!");
-    case TParadaConclusao::SemVendedor: return QStringLiteral("Selecione um vendedor!");
-    case TParadaConclusao::DescontoAcimaMaximo: return QStringLiteral("ATENÇÃO! Desconto maior que o máximo permitido!");
-    case TParadaConclusao::AcrescimoAcimaMaximo: return QStringLiteral("ATENÇÃO! Acrescimo maior que o máximo permitido!");
-    case TParadaConclusao::TerminalNaoCadastrado: return QStringLiteral("Terminal não cadastrado!");
-    case TParadaConclusao::PagamentoMenor: return QStringLiteral("Total do pagamento menor que Total da Venda!");
-    case TParadaConclusao::TrocoOutrasEspecies: return QStringLiteral("Não exite troco para outras Especies!!!");
-    case TParadaConclusao::TamanhoDocumento: return QStringLiteral("Tamanho do CPF/CNPJ Inválido!");
-    case TParadaConclusao::VendaEmOutroTerminal: return QStringLiteral("Esta venda está sendo fechada em outro terminal.");
-    case TParadaConclusao::VendaJaFinalizada: return QStringLiteral("Esta venda já foi finalizada.");
+    case TParadaConclusao::SemCliente:
+        return QStringLiteral("Selecione um cliente!");
+    case TParadaConclusao::SemVendedor:
+        return QStringLiteral("Selecione um vendedor!");
+    case TParadaConclusao::DescontoAcimaMaximo:
+        return QStringLiteral("ATENÇÃO! Desconto maior que o máximo permitido!");
+    case TParadaConclusao::AcrescimoAcimaMaximo:
+        return QStringLiteral("ATENÇÃO! Acrescimo maior que o máximo permitido!");
+    case TParadaConclusao::TerminalNaoCadastrado:
+        return QStringLiteral("Terminal não cadastrado!");
+    case TParadaConclusao::PagamentoMenor:
+        return QStringLiteral("Total do pagamento menor que Total da Venda!");
+    case TParadaConclusao::TrocoOutrasEspecies:
+        return QStringLiteral("Não exite troco para outras Especies!!!");
+    case TParadaConclusao::TamanhoDocumento:
+        return QStringLiteral("Tamanho do CPF/CNPJ Inválido!");
+    case TParadaConclusao::VendaEmOutroTerminal:
+        return QStringLiteral("Esta venda está sendo fechada em outro terminal.");
+    case TParadaConclusao::VendaJaFinalizada:
+        return QStringLiteral("Esta venda já foi finalizada.");
     }
     return {};
 }
@@ -99,16 +122,17 @@ TServicosCheckout TServicosCheckout::Padrao()
         return false;
     };
     auto pix = [](int, Currency valor) {
-        const bool recebido = TDialogo::Confirmar(QStringLiteral("PIX"),
-                                                  QStringLiteral("Confirma o recebimento do PIX de R$ %1?")
-                                                      .arg(valor.toString(2).replace(QLatin1Char('.'), QLatin1Char(','))));
+        const bool recebido = TDialogo::Confirmar(
+            QStringLiteral("PIX"), QStringLiteral("Confirma o recebimento do PIX de R$ %1?")
+                                       .arg(valor.toString(2).replace(QLatin1Char('.'), QLatin1Char(','))));
         if (!recebido) throw EFechaVenda(QStringLiteral("PAGAMENTO PIX NÃO RECEBIDO, TENTE NOVAMENTE!"));
     };
     s.receberPixEstatico = pix;
     s.receberPixDinamico = pix;
     s.transmitir = [](int) { return TEmissorDocumento::AvisarIndisponivel(); };
     s.imprimirPedido = [](int) {
-        TDialogo::Avisar(QStringLiteral("Pedido"), QStringLiteral("Impressão de pedido não disponível nesta instalação."));
+        TDialogo::Avisar(QStringLiteral("Pedido"),
+                         QStringLiteral("Impressão de pedido não disponível nesta instalação."));
         return false;
     };
     return s;
@@ -151,7 +175,10 @@ Currency TFechamentoVenda::EmpValor(const char* coluna) const
     return dinheiro(m_dados.Empresa(QString::fromLatin1(coluna)));
 }
 
-QDate TFechamentoVenda::Hoje() const { return agora().date(); }
+QDate TFechamentoVenda::Hoje() const
+{
+    return agora().date();
+}
 
 int TFechamentoVenda::ClientePadrao() const
 {
@@ -162,14 +189,17 @@ int TFechamentoVenda::ClientePadrao() const
 
 QVariant TFechamentoVenda::Campo(const QString& coluna) const
 {
-    return venda::Valor(m_dados, QStringLiteral("SELECT %1 FROM VENDAS_MASTER WHERE CODIGO = ?").arg(IdentificadorSql(coluna)),
+    return venda::Valor(m_dados,
+                        QStringLiteral("SELECT %1 FROM VENDAS_MASTER WHERE CODIGO = ?").arg(IdentificadorSql(coluna)),
                         {m_venda});
 }
 
 bool TFechamentoVenda::TemOrigem() const
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT COALESCE(FK_OS, 0), COALESCE(FKORCAMENTO, 0) FROM VENDAS_MASTER WHERE CODIGO = ?"),
-                          {m_venda});
+    QSqlQuery q = Executa(
+        m_dados,
+        QStringLiteral("SELECT COALESCE(FK_OS, 0), COALESCE(FKORCAMENTO, 0) FROM VENDAS_MASTER WHERE CODIGO = ?"),
+        {m_venda});
     return q.next() && (q.value(0).toInt() != 0 || q.value(1).toInt() != 0);
 }
 
@@ -203,18 +233,22 @@ void TFechamentoVenda::Abrir()
 int TFechamentoVenda::InserirLinhasPagamento()
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery f = Executa(m_dados, QStringLiteral("SELECT F.CODIGO, F.TIPO FROM FORMA_PAGAMENTO F "
-                                                  "WHERE COALESCE(TRIM(F.ATIVO), '') IN ('S', '') AND NOT EXISTS "
-                                                  "(SELECT 1 FROM VENDAS_FPG L WHERE L.VENDAS_MASTER = ? AND L.ID_FORMA = F.CODIGO) "
-                                                  "ORDER BY F.CODIGO"),
-                          {m_venda});
+    QSqlQuery f =
+        Executa(m_dados,
+                QStringLiteral("SELECT F.CODIGO, F.TIPO FROM FORMA_PAGAMENTO F "
+                               "WHERE COALESCE(TRIM(F.ATIVO), '') IN ('S', '') AND NOT EXISTS "
+                               "(SELECT 1 FROM VENDAS_FPG L WHERE L.VENDAS_MASTER = ? AND L.ID_FORMA = F.CODIGO) "
+                               "ORDER BY F.CODIGO"),
+                {m_venda});
     std::vector<std::pair<int, QString>> novas;
     while (f.next()) novas.emplace_back(f.value(0).toInt(), f.value(1).toString().trimmed());
     f.finish();
     for (const auto& [forma, tipo] : novas) {
         const int codigo = ChaveNova(m_dados, QStringLiteral("VENDAS_FPG"));
-        Executa(m_dados, QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FK_USUARIO, FEZ_TEF, TIPO) "
-                                        "VALUES (?, ?, ?, 0, 0, ?, 'N', ?)"),
+        Executa(m_dados,
+                QStringLiteral(
+                    "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FK_USUARIO, FEZ_TEF, TIPO) "
+                    "VALUES (?, ?, ?, 0, 0, ?, 'N', ?)"),
                 {codigo, m_venda, forma, m_dados.idUsuario, tipo});
     }
     t.Confirma();
@@ -243,10 +277,13 @@ std::vector<TLinhaPagamento> TFechamentoVenda::LinhasDe(const TVenda& venda)
 std::vector<TLinhaPagamento> TFechamentoVenda::Linhas() const
 {
     std::vector<TLinhaPagamento> r;
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT L.CODIGO, L.ID_FORMA, L.TIPO, F.DESCRICAO, F.ATALHO, F.GERACR, L.VALOR, L.TROCO, L.FEZ_TEF "
-                                                  "FROM VENDAS_FPG L LEFT JOIN FORMA_PAGAMENTO F ON F.CODIGO = L.ID_FORMA "
-                                                  "WHERE L.VENDAS_MASTER = ? ORDER BY L.CODIGO"),
-                          {m_venda});
+    QSqlQuery q =
+        Executa(m_dados,
+                QStringLiteral(
+                    "SELECT L.CODIGO, L.ID_FORMA, L.TIPO, F.DESCRICAO, F.ATALHO, F.GERACR, L.VALOR, L.TROCO, L.FEZ_TEF "
+                    "FROM VENDAS_FPG L LEFT JOIN FORMA_PAGAMENTO F ON F.CODIGO = L.ID_FORMA "
+                    "WHERE L.VENDAS_MASTER = ? ORDER BY L.CODIGO"),
+                {m_venda});
     while (q.next()) {
         TLinhaPagamento l;
         l.codigo = q.value(0).toInt();
@@ -266,7 +303,8 @@ std::vector<TLinhaPagamento> TFechamentoVenda::Linhas() const
 void TFechamentoVenda::PrepararLinhasPagamento()
 {
     TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET VALOR = 0 WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'N'"), {m_venda});
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET VALOR = 0 WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'N'"),
+            {m_venda});
     const Currency total = dinheiro(Campo(QStringLiteral("TOTAL"))).roundCents();
     const Currency linhas = TotalLinhas();
     if (linhas.roundCents() != total && Emp("PAGAMENTO_DINHEIRO") == QLatin1String("S")) {
@@ -275,9 +313,11 @@ void TFechamentoVenda::PrepararLinhasPagamento()
             std::optional<Currency> valor;
             if (linhas <= kZero) valor = total;
             if (Emp("LOJA_ROUPA") == QLatin1String("S"))
-                valor = dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT O.TOTAL_PRODUTOS FROM OS_MASTER O JOIN VENDAS_MASTER V "
-                                                                      "ON V.FK_OS = O.CODIGO WHERE V.CODIGO = ?"),
-                                              {m_venda}));
+                valor = dinheiro(
+                    venda::Valor(m_dados,
+                                 QStringLiteral("SELECT O.TOTAL_PRODUTOS FROM OS_MASTER O JOIN VENDAS_MASTER V "
+                                                "ON V.FK_OS = O.CODIGO WHERE V.CODIGO = ?"),
+                                 {m_venda}));
             if (valor)
                 Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET VALOR = ? WHERE CODIGO = ?"),
                         {valor->roundCents().toVariant(), ls.front().codigo});
@@ -313,8 +353,8 @@ int TFechamentoVenda::TeclaAtalho(const QString& letra, int linhaAtual)
 
 Currency TFechamentoVenda::TotalLinhas() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ?"),
-                                 {m_venda}));
+    return dinheiro(venda::Valor(
+        m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ?"), {m_venda}));
 }
 
 Currency TFechamentoVenda::ValorRestante() const
@@ -345,25 +385,31 @@ QString TFechamentoVenda::TeclaDaLinha(int linha)
 
 Currency TFechamentoVenda::TotalCartoes() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
-                                                         "AND TIPO IN ('C', 'E', 'I')"),
-                                 {m_venda}));
+    return dinheiro(
+        venda::Valor(m_dados,
+                     QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
+                                    "AND TIPO IN ('C', 'E', 'I')"),
+                     {m_venda}));
 }
 
 Currency TFechamentoVenda::TotalLinhasTEF() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(L.VALOR), 0) FROM VENDAS_FPG L JOIN FORMA_PAGAMENTO F "
-                                                         "ON F.CODIGO = L.ID_FORMA WHERE L.VENDAS_MASTER = ? "
-                                                         "AND L.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
-                                                         "AND (F.USA_TEF = 'S' OR F.USA_SUPERTEF = 'S')"),
-                                 {m_venda}));
+    return dinheiro(
+        venda::Valor(m_dados,
+                     QStringLiteral("SELECT COALESCE(SUM(L.VALOR), 0) FROM VENDAS_FPG L JOIN FORMA_PAGAMENTO F "
+                                    "ON F.CODIGO = L.ID_FORMA WHERE L.VENDAS_MASTER = ? "
+                                    "AND L.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
+                                    "AND (F.USA_TEF = 'S' OR F.USA_SUPERTEF = 'S')"),
+                     {m_venda}));
 }
 
 Currency TFechamentoVenda::TotalTEFRealizado() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
-                                                         "AND FEZ_TEF = 'S'"),
-                                 {m_venda}));
+    return dinheiro(
+        venda::Valor(m_dados,
+                     QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
+                                    "AND FEZ_TEF = 'S'"),
+                     {m_venda}));
 }
 
 QString TFechamentoVenda::ResumoPagamentos() const
@@ -379,20 +425,32 @@ int TFechamentoVenda::TipoParaFormaPagamento(const QString& letra)
     const QString t = letra.trimmed().toUpper();
     if (t.isEmpty()) return 17;
     switch (t.at(0).toLatin1()) {
-    case 'D': return 0;
-    case 'Q': return 1;
+    case 'D':
+        return 0;
+    case 'Q':
+        return 1;
     case 'A':
-    case 'C': return 2;
-    case 'E': return 3;
+    case 'C':
+        return 2;
+    case 'E':
+        return 3;
     case 'F':
-    case 'T': return 4;
-    case 'R': return 6;
-    case 'P': return 7;
-    case 'O': return 8;
-    case 'B': return 10;
-    case 'X': return 11;
-    case 'I': return 12;
-    default: return 17;
+    case 'T':
+        return 4;
+    case 'R':
+        return 6;
+    case 'P':
+        return 7;
+    case 'O':
+        return 8;
+    case 'B':
+        return 10;
+    case 'X':
+        return 11;
+    case 'I':
+        return 12;
+    default:
+        return 17;
     }
 }
 
@@ -412,9 +470,11 @@ bool TFechamentoVenda::ValidarDocumento(const QString& texto)
 void TFechamentoVenda::CalcularTotalVenda()
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT V.ID_CLIENTE, P.CNPJ FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
-                                                  "WHERE V.CODIGO = ?"),
-                          {m_venda});
+    QSqlQuery q = Executa(
+        m_dados,
+        QStringLiteral("SELECT V.ID_CLIENTE, P.CNPJ FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
+                       "WHERE V.CODIGO = ?"),
+        {m_venda});
     if (q.next()) {
         const int cliente = q.value(0).toInt();
         const QString cnpj = semPontuacao(q.value(1).toString());
@@ -422,9 +482,12 @@ void TFechamentoVenda::CalcularTotalVenda()
         if (cliente != ClientePadrao() && !cnpj.isEmpty())
             Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET CPF_NOTA = ? WHERE CODIGO = ?"), {cnpj, m_venda});
     }
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET TOTAL = COALESCE(SUBTOTAL, 0) - COALESCE(DESCONTO, 0) + COALESCE(ACRESCIMO, 0) "
-                                    "WHERE CODIGO = ?"),
-            {m_venda});
+    Executa(
+        m_dados,
+        QStringLiteral(
+            "UPDATE VENDAS_MASTER SET TOTAL = COALESCE(SUBTOTAL, 0) - COALESCE(DESCONTO, 0) + COALESCE(ACRESCIMO, 0) "
+            "WHERE CODIGO = ?"),
+        {m_venda});
     t.Confirma();
 }
 
@@ -433,7 +496,8 @@ void TFechamentoVenda::CalcularTotalVenda()
 
 void TFechamentoVenda::edtPercenutalExit(Currency percentual)
 {
-    if (percentual < kZero || percentual > Currency::fromInt(100)) throw EFechaVenda(QStringLiteral("Desconto inválido!"));
+    if (percentual < kZero || percentual > Currency::fromInt(100))
+        throw EFechaVenda(QStringLiteral("Desconto inválido!"));
     const Currency subtotal = dinheiro(Campo(QStringLiteral("SUBTOTAL")));
     {
         TransacaoDados t(m_dados.Conexao());
@@ -441,12 +505,17 @@ void TFechamentoVenda::edtPercenutalExit(Currency percentual)
             Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ?, DESCONTO = ? WHERE CODIGO = ?"),
                     {percentual.toVariant(), porcento(percentual, subtotal).toVariant(), m_venda});
             if (percentual > kZero)
-                Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = 0, ACRESCIMO = 0 WHERE CODIGO = ?"), {m_venda});
+                Executa(
+                    m_dados,
+                    QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = 0, ACRESCIMO = 0 WHERE CODIGO = ?"),
+                    {m_venda});
         } else {
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ? WHERE CODIGO = ?"), {percentual.toVariant(), m_venda});
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ? WHERE CODIGO = ?"),
+                    {percentual.toVariant(), m_venda});
         }
         CalcularTotalVenda();
-        const bool mudou = (percentual - FPercentualInicial) > Currency::fromRaw(10) || (FPercentualInicial - percentual) > Currency::fromRaw(10);
+        const bool mudou = (percentual - FPercentualInicial) > Currency::fromRaw(10) ||
+                           (FPercentualInicial - percentual) > Currency::fromRaw(10);
         if (mudou) {
             RatearItens(true);
             if (percentual > kZero) RatearItens(false);
@@ -464,13 +533,16 @@ void TFechamentoVenda::edtDescontoExit(Currency desconto)
     if (desconto < kZero || desconto > subtotal) throw EFechaVenda(QStringLiteral("Desconto inválido!"));
     {
         TransacaoDados t(m_dados.Conexao());
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DESCONTO = ? WHERE CODIGO = ?"), {desconto.roundCents().toVariant(), m_venda});
+        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DESCONTO = ? WHERE CODIGO = ?"),
+                {desconto.roundCents().toVariant(), m_venda});
         if (subtotal > kZero)
             Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = ? WHERE CODIGO = ?"),
                     {percentualDe(desconto, subtotal).toVariant(), m_venda});
         const bool limpaAcrescimo = desconto > kZero;
         if (limpaAcrescimo)
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = 0, ACRESCIMO = 0 WHERE CODIGO = ?"), {m_venda});
+            Executa(m_dados,
+                    QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = 0, ACRESCIMO = 0 WHERE CODIGO = ?"),
+                    {m_venda});
         CalcularTotalVenda();
         const Currency dif = desconto - FValorDescontoInicial;
         if (dif > Currency::fromRaw(10) || -dif > Currency::fromRaw(10)) {
@@ -491,10 +563,13 @@ void TFechamentoVenda::edtPercentualAcrescimoExit(Currency percentual)
     const Currency subtotal = dinheiro(Campo(QStringLiteral("SUBTOTAL")));
     {
         TransacaoDados t(m_dados.Conexao());
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = ?, ACRESCIMO = ? WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL_ACRESCIMO = ?, ACRESCIMO = ? WHERE CODIGO = ?"),
                 {percentual.toVariant(), porcento(percentual, subtotal).toVariant(), m_venda});
         const bool limpaDesconto = percentual > kZero && !TemOrigem();
-        if (limpaDesconto) Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"), {m_venda});
+        if (limpaDesconto)
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"),
+                    {m_venda});
         RatearItens(false);
         if (limpaDesconto) RatearItens(true);
         CalcularTotalVenda();
@@ -513,10 +588,13 @@ void TFechamentoVenda::edtAcrescimoExit(Currency acrescimo)
     {
         TransacaoDados t(m_dados.Conexao());
         const Currency perc = percentualDe(acrescimo, subtotal);
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET ACRESCIMO = ?, PERCENTUAL_ACRESCIMO = ? WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET ACRESCIMO = ?, PERCENTUAL_ACRESCIMO = ? WHERE CODIGO = ?"),
                 {acrescimo.roundCents().toVariant(), perc.toVariant(), m_venda});
         const bool limpaDesconto = acrescimo > kZero && perc > kZero && !TemOrigem();
-        if (limpaDesconto) Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"), {m_venda});
+        if (limpaDesconto)
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"),
+                    {m_venda});
         CalcularTotalVenda();
         RatearItens(false);
         if (limpaDesconto) RatearItens(true);
@@ -529,15 +607,19 @@ void TFechamentoVenda::edtAcrescimoExit(Currency acrescimo)
 
 void TFechamentoVenda::DBLookupComboBox4Exit(int tabela)
 {
-    const Currency perc = dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT ACRESCIMO FROM TABELA_PRECO WHERE CODIGO = ?"), {tabela}));
+    const Currency perc = dinheiro(
+        venda::Valor(m_dados, QStringLiteral("SELECT ACRESCIMO FROM TABELA_PRECO WHERE CODIGO = ?"), {tabela}));
     const Currency subtotal = dinheiro(Campo(QStringLiteral("SUBTOTAL")));
     {
         TransacaoDados t(m_dados.Conexao());
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET FK_TABELA = ?, PERCENTUAL_ACRESCIMO = ?, ACRESCIMO = ? WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral(
+                    "UPDATE VENDAS_MASTER SET FK_TABELA = ?, PERCENTUAL_ACRESCIMO = ?, ACRESCIMO = ? WHERE CODIGO = ?"),
                 {tabela, perc.toVariant(), porcento(perc, subtotal).toVariant(), m_venda});
         const bool limpaDesconto = perc > kZero && !TemOrigem();
         if (limpaDesconto) {
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"), {m_venda});
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET PERCENTUAL = 0, DESCONTO = 0 WHERE CODIGO = ?"),
+                    {m_venda});
             RatearItens(true);
         }
         CalcularTotalVenda();
@@ -548,13 +630,20 @@ void TFechamentoVenda::DBLookupComboBox4Exit(int tabela)
     PrepararLinhasPagamento();
 }
 
-void TFechamentoVenda::RatearDesconto() { RatearItens(true); }
-void TFechamentoVenda::RatearAcrescimo() { RatearItens(false); }
+void TFechamentoVenda::RatearDesconto()
+{
+    RatearItens(true);
+}
+void TFechamentoVenda::RatearAcrescimo()
+{
+    RatearItens(false);
+}
 
 void TFechamentoVenda::RatearItens(bool desconto)
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery v = Executa(m_dados, QStringLiteral("SELECT SUBTOTAL, DESCONTO, ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
+    QSqlQuery v = Executa(
+        m_dados, QStringLiteral("SELECT SUBTOTAL, DESCONTO, ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
     if (!v.next()) return;
     const Currency subtotal = dinheiro(v.value(0));
     const Currency valor = dinheiro(v.value(desconto ? 1 : 2)).roundCents();
@@ -566,16 +655,20 @@ void TFechamentoVenda::RatearItens(bool desconto)
     if (valor == kZero) {
         // A discount or surcharge taken back takes its shares off the items too.
         if (desconto)
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET VDESCONTO = 0, TOTAL = VALOR_ITEM + COALESCE(ACRESCIMO, 0) "
-                                            "WHERE FKVENDA = ?"),
-                    {m_venda});
+            Executa(
+                m_dados,
+                QStringLiteral("UPDATE VENDAS_DETALHE SET VDESCONTO = 0, TOTAL = VALOR_ITEM + COALESCE(ACRESCIMO, 0) "
+                               "WHERE FKVENDA = ?"),
+                {m_venda});
         else
             Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET ACRESCIMO = 0 WHERE FKVENDA = ?"), {m_venda});
         t.Confirma();
         return;
     }
-    QSqlQuery i = Executa(m_dados, QStringLiteral("SELECT CODIGO, VALOR_ITEM FROM VENDAS_DETALHE WHERE FKVENDA = ? ORDER BY ITEM, CODIGO"),
-                          {m_venda});
+    QSqlQuery i =
+        Executa(m_dados,
+                QStringLiteral("SELECT CODIGO, VALOR_ITEM FROM VENDAS_DETALHE WHERE FKVENDA = ? ORDER BY ITEM, CODIGO"),
+                {m_venda});
     std::vector<std::pair<int, Currency>> itens;
     while (i.next()) itens.emplace_back(i.value(0).toInt(), dinheiro(i.value(1)));
     i.finish();
@@ -583,25 +676,33 @@ void TFechamentoVenda::RatearItens(bool desconto)
     for (const auto& [codigo, valorItem] : itens) {
         const Currency parte = MultiplicaDivideABNT(valor, valorItem, subtotal, 2);
         if (desconto)
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET VDESCONTO = ?, TOTAL = VALOR_ITEM - ? + COALESCE(ACRESCIMO, 0) "
-                                            "WHERE CODIGO = ?"),
+            Executa(m_dados,
+                    QStringLiteral(
+                        "UPDATE VENDAS_DETALHE SET VDESCONTO = ?, TOTAL = VALOR_ITEM - ? + COALESCE(ACRESCIMO, 0) "
+                        "WHERE CODIGO = ?"),
                     {parte.toVariant(), parte.toVariant(), codigo});
         else
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET ACRESCIMO = ? WHERE CODIGO = ?"), {parte.toVariant(), codigo});
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET ACRESCIMO = ? WHERE CODIGO = ?"),
+                    {parte.toVariant(), codigo});
         acumulado += parte;
     }
     const Currency diferenca = ArredondaABNT(valor - acumulado, 2);
     if (diferenca != kZero && !itens.empty()) {
-        const int maior = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? "
-                                                               "ORDER BY TOTAL DESC, ITEM, CODIGO"),
+        const int maior = venda::Valor(m_dados,
+                                       QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? "
+                                                      "ORDER BY TOTAL DESC, ITEM, CODIGO"),
                                        {m_venda})
                               .toInt();
         if (desconto)
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET TOTAL = VALOR_ITEM - (COALESCE(VDESCONTO, 0) + ?) + COALESCE(ACRESCIMO, 0), "
-                                            "VDESCONTO = COALESCE(VDESCONTO, 0) + ? WHERE CODIGO = ?"),
-                    {diferenca.toVariant(), diferenca.toVariant(), maior});
+            Executa(
+                m_dados,
+                QStringLiteral(
+                    "UPDATE VENDAS_DETALHE SET TOTAL = VALOR_ITEM - (COALESCE(VDESCONTO, 0) + ?) + COALESCE(ACRESCIMO, 0), "
+                    "VDESCONTO = COALESCE(VDESCONTO, 0) + ? WHERE CODIGO = ?"),
+                {diferenca.toVariant(), diferenca.toVariant(), maior});
         else
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET ACRESCIMO = COALESCE(ACRESCIMO, 0) + ? WHERE CODIGO = ?"),
+            Executa(m_dados,
+                    QStringLiteral("UPDATE VENDAS_DETALHE SET ACRESCIMO = COALESCE(ACRESCIMO, 0) + ? WHERE CODIGO = ?"),
                     {diferenca.toVariant(), maior});
     }
     t.Confirma();
@@ -609,12 +710,16 @@ void TFechamentoVenda::RatearItens(bool desconto)
 
 Currency TFechamentoVenda::TotalDescontoItens() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(VDESCONTO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {m_venda}));
+    return dinheiro(venda::Valor(
+        m_dados, QStringLiteral("SELECT COALESCE(SUM(VDESCONTO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+        {m_venda}));
 }
 
 Currency TFechamentoVenda::TotalAcrescimoItens() const
 {
-    return dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(ACRESCIMO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {m_venda}));
+    return dinheiro(venda::Valor(
+        m_dados, QStringLiteral("SELECT COALESCE(SUM(ACRESCIMO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+        {m_venda}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,14 +728,19 @@ Currency TFechamentoVenda::TotalAcrescimoItens() const
 std::vector<TFechamentoVenda::TClienteEncontrado> TFechamentoVenda::PesquisarClientes(const QString& texto) const
 {
     const QString t = TDados::EscapaLike(texto.trimmed().toUpper());
-    const QString nome = (Emp("PESQUISA_POR_PARTE") == QLatin1String("S") ? QStringLiteral("%") : QString()) + t + QStringLiteral("%");
+    const QString nome =
+        (Emp("PESQUISA_POR_PARTE") == QLatin1String("S") ? QStringLiteral("%") : QString()) + t + QStringLiteral("%");
     const QString doc = TDados::EscapaLike(texto.trimmed().left(14)) + QStringLiteral("%");
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT FIRST 200 CODIGO, RAZAO, CNPJ, TABELA_PRECO_PESSOA FROM PESSOA "
-                                                  "WHERE (CLI = 'S' OR PARC = 'S') AND CCF IS DISTINCT FROM 'S' "
-                                                  "AND (UPPER(RAZAO) LIKE ? ESCAPE '\\' OR CNPJ LIKE ? ESCAPE '\\') ORDER BY RAZAO"),
-                          {nome.left(102), doc});
+    QSqlQuery q =
+        Executa(m_dados,
+                QStringLiteral("SELECT FIRST 200 CODIGO, RAZAO, CNPJ, TABELA_PRECO_PESSOA FROM PESSOA "
+                               "WHERE (CLI = 'S' OR PARC = 'S') AND CCF IS DISTINCT FROM 'S' "
+                               "AND (UPPER(RAZAO) LIKE ? ESCAPE '\\' OR CNPJ LIKE ? ESCAPE '\\') ORDER BY RAZAO"),
+                {nome.left(102), doc});
     std::vector<TClienteEncontrado> r;
-    while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toInt()});
+    while (q.next())
+        r.push_back(
+            {q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(), q.value(3).toInt()});
     return r;
 }
 
@@ -638,7 +748,8 @@ void TFechamentoVenda::SelecionarCliente(const TClienteEncontrado& c)
 {
     if (c.codigo <= 0) throw EFechaVenda(QStringLiteral("Pessoa não foi encontrada!"));
     TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = ?, NOME = ? WHERE CODIGO = ?"), {c.codigo, c.razao.left(100), m_venda});
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = ?, NOME = ? WHERE CODIGO = ?"),
+            {c.codigo, c.razao.left(100), m_venda});
     CalcularTotalVenda();
     t.Confirma();
     if (c.tabelaPreco > 0) DBLookupComboBox4Exit(c.tabelaPreco);
@@ -651,12 +762,16 @@ void TFechamentoVenda::InformarCPF(const QString& documento)
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET CPF_NOTA = ? WHERE CODIGO = ?"), {d.left(20), m_venda});
     const int padrao = ClientePadrao();
     if (d.size() == 11 && Campo(QStringLiteral("ID_CLIENTE")).toInt() == padrao) {
-        const QVariant vincula = venda::Valor(m_dados, QStringLiteral("SELECT VINCULA_CLIENTE_CPF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                              {m_dados.idEmpresa});
+        const QVariant vincula =
+            venda::Valor(m_dados, QStringLiteral("SELECT VINCULA_CLIENTE_CPF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                         {m_dados.idEmpresa});
         if (vincula.toString().trimmed().toUpper() != QLatin1String("N")) {
-            QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT FIRST 2 CODIGO, RAZAO FROM PESSOA WHERE COALESCE(ATIVO, 'S') = 'S' AND CODIGO <> ? "
-                                                          "AND REPLACE(REPLACE(REPLACE(CNPJ, '.', ''), '-', ''), '/', '') = ?"),
-                                  {padrao, d});
+            QSqlQuery q =
+                Executa(m_dados,
+                        QStringLiteral(
+                            "SELECT FIRST 2 CODIGO, RAZAO FROM PESSOA WHERE COALESCE(ATIVO, 'S') = 'S' AND CODIGO <> ? "
+                            "AND REPLACE(REPLACE(REPLACE(CNPJ, '.', ''), '-', ''), '/', '') = ?"),
+                        {padrao, d});
             std::vector<std::pair<int, QString>> achados;
             while (q.next()) achados.emplace_back(q.value(0).toInt(), q.value(1).toString().trimmed());
             q.finish();
@@ -692,7 +807,8 @@ bool TFechamentoVenda::ClienteIdentificadoNFe() const
 {
     const int cliente = Campo(QStringLiteral("ID_CLIENTE")).toInt();
     if (cliente <= 0 || cliente == ClientePadrao()) return false;
-    const QString d = semPontuacao(venda::Valor(m_dados, QStringLiteral("SELECT CNPJ FROM PESSOA WHERE CODIGO = ?"), {cliente}).toString());
+    const QString d = semPontuacao(
+        venda::Valor(m_dados, QStringLiteral("SELECT CNPJ FROM PESSOA WHERE CODIGO = ?"), {cliente}).toString());
     if (!soDigitos(d)) return false;
     if (d.size() == 14) return Validadores::ValidarCNPJ(d);
     if (d.size() == 11) return Validadores::ValidarCPF(d);
@@ -701,14 +817,17 @@ bool TFechamentoVenda::ClienteIdentificadoNFe() const
 
 std::optional<TFechamentoVenda::TCadastroClienteNFe> TFechamentoVenda::CadastroCliente() const
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT P.CODIGO, P.RAZAO, P.CNPJ, P.IE, P.ISENTO, P.ENDERECO, P.NUMERO, P.BAIRRO, P.CEP, "
-                                                  "P.MUNICIPIO, P.UF, P.EMAIL1, P.CODMUN FROM VENDAS_MASTER V "
-                                                  "JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE WHERE V.CODIGO = ?"),
-                          {m_venda});
+    QSqlQuery q = Executa(
+        m_dados,
+        QStringLiteral("SELECT P.CODIGO, P.RAZAO, P.CNPJ, P.IE, P.ISENTO, P.ENDERECO, P.NUMERO, P.BAIRRO, P.CEP, "
+                       "P.MUNICIPIO, P.UF, P.EMAIL1, P.CODMUN FROM VENDAS_MASTER V "
+                       "JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE WHERE V.CODIGO = ?"),
+        {m_venda});
     if (!q.next()) return std::nullopt;
     TCadastroClienteNFe c;
     c.codigo = q.value(0).toInt();
-    QString* textos[] = {&c.razao, &c.cnpj, &c.ie, &c.isento, &c.endereco, &c.numero, &c.bairro, &c.cep, &c.municipio, &c.uf, &c.email};
+    QString* textos[] = {&c.razao,  &c.cnpj, &c.ie,        &c.isento, &c.endereco, &c.numero,
+                         &c.bairro, &c.cep,  &c.municipio, &c.uf,     &c.email};
     for (int i = 0; i < 11; ++i) *textos[i] = q.value(i + 1).toString().trimmed();
     c.codmun = q.value(12).toInt();
     return c;
@@ -717,14 +836,22 @@ std::optional<TFechamentoVenda::TCadastroClienteNFe> TFechamentoVenda::CadastroC
 QString TFechamentoVenda::TextoCadastroIncompleto(TFaltaCadastro f)
 {
     switch (f) {
-    case TFaltaCadastro::IE: return QStringLiteral("• Inscrição Estadual obrigatória ou marcar cliente como ISENTO");
-    case TFaltaCadastro::Endereco: return QStringLiteral("• Endereço obrigatório");
-    case TFaltaCadastro::Numero: return QStringLiteral("• Número do endereço obrigatório");
-    case TFaltaCadastro::Bairro: return QStringLiteral("• Bairro obrigatório");
-    case TFaltaCadastro::CEP: return QStringLiteral("• CEP inválido (deve ter 8 dígitos)");
-    case TFaltaCadastro::Municipio: return QStringLiteral("• Município obrigatório");
-    case TFaltaCadastro::UF: return QStringLiteral("• UF obrigatória");
-    case TFaltaCadastro::CodigoMunicipio: return QStringLiteral("• Código IBGE do município obrigatório");
+    case TFaltaCadastro::IE:
+        return QStringLiteral("• Inscrição Estadual obrigatória ou marcar cliente como ISENTO");
+    case TFaltaCadastro::Endereco:
+        return QStringLiteral("• Endereço obrigatório");
+    case TFaltaCadastro::Numero:
+        return QStringLiteral("• Número do endereço obrigatório");
+    case TFaltaCadastro::Bairro:
+        return QStringLiteral("• Bairro obrigatório");
+    case TFaltaCadastro::CEP:
+        return QStringLiteral("• CEP inválido (deve ter 8 dígitos)");
+    case TFaltaCadastro::Municipio:
+        return QStringLiteral("• Município obrigatório");
+    case TFaltaCadastro::UF:
+        return QStringLiteral("• UF obrigatória");
+    case TFaltaCadastro::CodigoMunicipio:
+        return QStringLiteral("• Código IBGE do município obrigatório");
     }
     return {};
 }
@@ -786,7 +913,9 @@ QString TFechamentoVenda::CompletarCadastroCliente(const std::function<bool(TCad
         if (colunas.isEmpty()) return {};
         valores << antes->codigo;
         TransacaoDados t(m_dados.Conexao());
-        Executa(m_dados, QStringLiteral("UPDATE PESSOA SET %1 WHERE CODIGO = ?").arg(colunas.join(QStringLiteral(", "))), valores);
+        Executa(m_dados,
+                QStringLiteral("UPDATE PESSOA SET %1 WHERE CODIGO = ?").arg(colunas.join(QStringLiteral(", "))),
+                valores);
         t.Confirma();
         return {};
     } catch (const std::exception& e) {
@@ -796,18 +925,23 @@ QString TFechamentoVenda::CompletarCadastroCliente(const std::function<bool(TCad
 
 QString TFechamentoVenda::VendaJaTemDocumentoNFe() const
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT FLAG_NFCE, FLAG_NFE FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
+    QSqlQuery q =
+        Executa(m_dados, QStringLiteral("SELECT FLAG_NFCE, FLAG_NFE FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda});
     if (!q.next()) return {};
     if (q.value(0).toString().trimmed() == QLatin1String("S"))
         return QStringLiteral("Esta venda já possui NFCe emitida.\nNão é possível emitir NFe para a mesma venda.");
-    if (q.value(1).toString().trimmed() == QLatin1String("S")) return QStringLiteral("Esta venda já possui NFe emitida.");
+    if (q.value(1).toString().trimmed() == QLatin1String("S"))
+        return QStringLiteral("Esta venda já possui NFe emitida.");
     return {};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Bill split and observations
 
-bool TFechamentoVenda::MostraRateio() const { return Emp("MOSTRA_RATEIO") == QLatin1String("S"); }
+bool TFechamentoVenda::MostraRateio() const
+{
+    return Emp("MOSTRA_RATEIO") == QLatin1String("S");
+}
 
 Currency TFechamentoVenda::ValorPorPessoa(Currency total, int pessoas)
 {
@@ -820,7 +954,10 @@ Currency TFechamentoVenda::ValorPorPessoa(int pessoas) const
     return ValorPorPessoa(dinheiro(Campo(QStringLiteral("TOTAL"))), pessoas);
 }
 
-QString TFechamentoVenda::Observacoes() const { return Campo(QStringLiteral("OBSERVACOES")).toString(); }
+QString TFechamentoVenda::Observacoes() const
+{
+    return Campo(QStringLiteral("OBSERVACOES")).toString();
+}
 
 void TFechamentoVenda::GravarObservacoes(const QString& texto)
 {
@@ -836,10 +973,10 @@ void TFechamentoVenda::GravarObservacoes(const QString& texto)
 struct TFechamentoVenda::Resposta
 {
     TLinhaPagamento linha;
-    std::vector<TParcelaProposta> parcelas;   // receivable lines
-    int conta = 0;                            // deposit lines
-    QString opcao;                            // receivable letter
-    bool caixa = false;                       // card line to the cash book
+    std::vector<TParcelaProposta> parcelas; // receivable lines
+    int conta = 0;                          // deposit lines
+    QString opcao;                          // receivable letter
+    bool caixa = false;                     // card line to the cash book
 };
 
 TResultadoConclusao TFechamentoVenda::btnConcluirClick()
@@ -860,7 +997,8 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     Currency totalCartao;
     for (const TPagamentoVenda& p : lida.Pagamentos) {
         const QString tipo = p.Tipo.trimmed();
-        if (tipo == QLatin1String("C") || tipo == QLatin1String("E") || tipo == QLatin1String("I")) totalCartao += p.Valor;
+        if (tipo == QLatin1String("C") || tipo == QLatin1String("E") || tipo == QLatin1String("I"))
+            totalCartao += p.Valor;
     }
     m_dados.AbreTerminal();
     vImprime = Flag("IMPRIME") == QLatin1String("S");
@@ -868,8 +1006,9 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     QString cliente, vendedor;
     {
         auto chave = [](int c) { return c > 0 ? QVariant(c) : QVariant(QMetaType(QMetaType::Int)); };
-        QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT (SELECT RAZAO FROM PESSOA WHERE CODIGO = ?), "
-                                                      "(SELECT NOME FROM VENDEDORES WHERE CODIGO = ?) FROM RDB$DATABASE"),
+        QSqlQuery q = Executa(m_dados,
+                              QStringLiteral("SELECT (SELECT RAZAO FROM PESSOA WHERE CODIGO = ?), "
+                                             "(SELECT NOME FROM VENDEDORES WHERE CODIGO = ?) FROM RDB$DATABASE"),
                               {chave(cab.Cliente), chave(cab.Vendedor)});
         if (q.next()) {
             cliente = q.value(0).toString().trimmed();
@@ -924,15 +1063,19 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     if (somaOutras > total) return parar(TParadaConclusao::TrocoOutrasEspecies);
     // A card method charged through TEF on a terminal whose TEF is off would close the sale
     // without a transaction: refused before anything is written.
-    const QString usaTef = (Flag("USA_TEF") == QLatin1String("S") || Emp("SUPER_TEF_ATIVO") == QLatin1String("1")) ? QStringLiteral("S")
-                                                                                                                    : QStringLiteral("N");
+    const QString usaTef = (Flag("USA_TEF") == QLatin1String("S") || Emp("SUPER_TEF_ATIVO") == QLatin1String("1"))
+                               ? QStringLiteral("S")
+                               : QStringLiteral("N");
     if (usaTef != QLatin1String("S")) {
-        const QVariant forma = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 FP.DESCRICAO FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-                                                                    "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
-                                                                    "AND COALESCE(F.FEZ_TEF, 'N') = 'N' "
-                                                                    "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S') "
-                                                                    "ORDER BY F.CODIGO"),
-                                            {m_venda});
+        const QVariant forma = venda::Valor(
+            m_dados,
+            QStringLiteral(
+                "SELECT FIRST 1 FP.DESCRICAO FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
+                "AND COALESCE(F.FEZ_TEF, 'N') = 'N' "
+                "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S') "
+                "ORDER BY F.CODIGO"),
+            {m_venda});
         if (forma.isValid()) {
             r.focarGrade = true;
             r.mensagem = TextoTefDesligado(forma.toString().trimmed());
@@ -960,7 +1103,8 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
         Resposta resp;
         resp.linha = l;
         if (l.geracr == QLatin1String("R")) {
-            static const QHash<QString, QString> opcoes{{"Q", "Q"}, {"F", "F"}, {"C", "C"}, {"E", "E"}, {"B", "F"}, {"T", "F"}};
+            static const QHash<QString, QString> opcoes{{"Q", "Q"}, {"F", "F"}, {"C", "C"},
+                                                        {"E", "E"}, {"B", "F"}, {"T", "F"}};
             if (opcoes.contains(l.tipo)) {
                 if ((l.tipo == QLatin1String("C") || l.tipo == QLatin1String("E")) && cartaoNoCaixa) {
                     resp.caixa = true;
@@ -972,11 +1116,15 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
                     p.vendedor = idVendedor;
                     p.opcao = opcoes.value(l.tipo);
                     p.valor = l.valor;
-                    QSqlQuery f = Executa(m_dados, QStringLiteral("SELECT PARCELAS, INTERVALO, FK_PESSOA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {l.forma});
+                    QSqlQuery f = Executa(
+                        m_dados,
+                        QStringLiteral("SELECT PARCELAS, INTERVALO, FK_PESSOA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"),
+                        {l.forma});
                     if (f.next()) {
                         p.parcelas = std::max(1, f.value(0).toInt());
                         p.intervalo = std::max(0, f.value(1).toInt());
-                        if ((p.opcao == QLatin1String("C") || p.opcao == QLatin1String("E")) && !f.value(2).isNull() && f.value(2).toInt() > 0)
+                        if ((p.opcao == QLatin1String("C") || p.opcao == QLatin1String("E")) && !f.value(2).isNull() &&
+                            f.value(2).toInt() > 0)
                             p.cliente = f.value(2).toInt();
                     }
                     const Currency parte = (l.valor / Currency::fromInt(p.parcelas)).roundCents();
@@ -994,7 +1142,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
                     resp.parcelas = *resposta;
                     resp.opcao = p.opcao;
                     resp.linha.forma = l.forma;
-                    resp.conta = p.cliente;   // debtor of the instalments
+                    resp.conta = p.cliente; // debtor of the instalments
                 }
             }
         } else if (l.geracr == QLatin1String("D")) {
@@ -1032,12 +1180,15 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
 
     // Electronic payments: TEF, then PIX for PIX lines not charged through TEF, and the receipt
     // only after every charge succeeded.
-    const bool temTef = usaTef == QLatin1String("S")
-        && venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-                                                "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
-                                                "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S')"),
-                        {m_venda})
-               .isValid();
+    const bool temTef =
+        usaTef == QLatin1String("S") &&
+        venda::Valor(m_dados,
+                     QStringLiteral(
+                         "SELECT FIRST 1 1 FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                         "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
+                         "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S')"),
+                     {m_venda})
+            .isValid();
     const bool cartaoAuto = Emp("TRANSMITIR_CARTAO_AUTO") == QLatin1String("S");
     try {
         if (temTef) {
@@ -1047,9 +1198,11 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
                 return r;
             }
         }
-        const Currency pix = dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
-                                                                         "AND TIPO = 'I' AND VALOR > 0 AND FEZ_TEF IS DISTINCT FROM 'S'"),
-                                                  {m_venda}));
+        const Currency pix = dinheiro(
+            venda::Valor(m_dados,
+                         QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
+                                        "AND TIPO = 'I' AND VALOR > 0 AND FEZ_TEF IS DISTINCT FROM 'S'"),
+                         {m_venda}));
         if (pix > kZero && !bPixJaFeito) {
             if (EmpValor("API_PIX_BANCO") == Currency::fromInt(5))
                 m_servicos.receberPixEstatico(m_venda, pix);
@@ -1079,7 +1232,8 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
     const bool posAuto = Flag("USA_TEF") == QLatin1String("S") && Flag("USA_POS") == QLatin1String("S") && cartaoAuto;
     if (emitir) {
         ++r.pedidosEmissao;
-        if (m_servicos.transmitir(m_venda)) vFinalizou = Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
+        if (m_servicos.transmitir(m_venda))
+            vFinalizou = Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
     }
     if (!vFinalizou && !posAuto) {
         if (flag == QLatin1String("P") || vTelaPEDIDO == QLatin1String("S")) {
@@ -1096,13 +1250,15 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
 {
     TransacaoDados t(m_dados.Conexao());
     if (AntesDoBloqueio) AntesDoBloqueio();
-    QSqlQuery l = Executa(m_dados, QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ? WITH LOCK"), {m_venda});
+    QSqlQuery l =
+        Executa(m_dados, QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ? WITH LOCK"), {m_venda});
     if (!l.next()) {
         // A row held by another transaction is reported when the row is fetched.
         if (l.lastError().isValid()) throw ErroBanco(l.lastError(), QStringLiteral("bloqueio da venda"));
         throw EFechaVenda(QStringLiteral("Venda não encontrada!"));
     }
-    if (l.value(0).toString().trimmed() == QLatin1String("F")) throw EFechaVenda(TextoParada(TParadaConclusao::VendaJaFinalizada));
+    if (l.value(0).toString().trimmed() == QLatin1String("F"))
+        throw EFechaVenda(TextoParada(TParadaConclusao::VendaJaFinalizada));
     l.finish();
 
     m_dados.EstornaFinanceiro(m_venda);
@@ -1115,34 +1271,47 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
     Currency totalTroca;
     for (const auto& r : respostas)
         if (r.linha.geracr == QLatin1String("T")) totalTroca += r.linha.valor;
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DINHEIRO = ?, TROCO = ?, TOTAL = COALESCE(SUBTOTAL, 0) - COALESCE(DESCONTO, 0) "
-                                    "+ COALESCE(ACRESCIMO, 0), TOTAL_TROCA = ? WHERE CODIGO = ?"),
-            {somaDinheiro.toVariant(), troco.toVariant(), totalTroca.toVariant(), m_venda});
+    Executa(
+        m_dados,
+        QStringLiteral(
+            "UPDATE VENDAS_MASTER SET DINHEIRO = ?, TROCO = ?, TOTAL = COALESCE(SUBTOTAL, 0) - COALESCE(DESCONTO, 0) "
+            "+ COALESCE(ACRESCIMO, 0), TOTAL_TROCA = ? WHERE CODIGO = ?"),
+        {somaDinheiro.toVariant(), troco.toVariant(), totalTroca.toVariant(), m_venda});
     Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET TROCO = 0 WHERE VENDAS_MASTER = ?"), {m_venda});
     if (troco > kZero) {
-        const QVariant linha = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND TIPO = 'D' "
-                                                                    "AND VALOR > 0 ORDER BY CODIGO"),
-                                            {m_venda});
+        const QVariant linha =
+            venda::Valor(m_dados,
+                         QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND TIPO = 'D' "
+                                        "AND VALOR > 0 ORDER BY CODIGO"),
+                         {m_venda});
         if (linha.isValid())
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET TROCO = ? WHERE CODIGO = ?"), {troco.toVariant(), linha});
+            Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET TROCO = ? WHERE CODIGO = ?"),
+                    {troco.toVariant(), linha});
     }
 
-    auto caixa = [&](const QDate& emissao, const char* tipo, const QString& historico, Currency entrada, Currency saida, const QVariant& plano,
-                     const QVariant& conta, const QVariant& cartao, int forma, const QVariant& ecartao) {
+    auto caixa = [&](const QDate& emissao, const char* tipo, const QString& historico, Currency entrada, Currency saida,
+                     const QVariant& plano, const QVariant& conta, const QVariant& cartao, int forma,
+                     const QVariant& ecartao) {
         const int codigo = ChaveNova(m_dados, QStringLiteral("CAIXA"));
-        Executa(m_dados, QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, EMPRESA, DOC, TIPO_MOVIMENTO, HISTORICO, ENTRADA, SAIDA, HORA_EMISSAO, "
-                                        "ID_USUARIO, FKPLANO, FKCONTA, FK_CARTAO, FPG, ECARTAO, FKVENDA, TRANSFERENCIA, DT_CADASTRO) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                {codigo, emissao, empresa, doc, QString::fromLatin1(tipo), corta(historico, 50), entrada.toVariant(), saida.toVariant(),
-                 agoraT.time(), m_dados.idUsuario, plano, conta, cartao, forma, ecartao, m_venda, agoraT.date()});
+        Executa(
+            m_dados,
+            QStringLiteral(
+                "INSERT INTO CAIXA (CODIGO, EMISSAO, EMPRESA, DOC, TIPO_MOVIMENTO, HISTORICO, ENTRADA, SAIDA, HORA_EMISSAO, "
+                "ID_USUARIO, FKPLANO, FKCONTA, FK_CARTAO, FPG, ECARTAO, FKVENDA, TRANSFERENCIA, DT_CADASTRO) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+            {codigo, emissao, empresa, doc, QString::fromLatin1(tipo), corta(historico, 50), entrada.toVariant(),
+             saida.toVariant(), agoraT.time(), m_dados.idUsuario, plano, conta, cartao, forma, ecartao, m_venda,
+             agoraT.date()});
     };
 
     for (const auto& r : respostas) {
         const auto& l = r.linha;
         if (l.geracr == QLatin1String("R") && r.caixa) {
-            QSqlQuery f = Executa(m_dados, QStringLiteral("SELECT PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, DESCRICAO FROM FORMA_PAGAMENTO "
-                                                          "WHERE CODIGO = ?"),
-                                  {l.forma});
+            QSqlQuery f = Executa(
+                m_dados,
+                QStringLiteral("SELECT PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, DESCRICAO FROM FORMA_PAGAMENTO "
+                               "WHERE CODIGO = ?"),
+                {l.forma});
             f.next();
             const bool credito = l.tipo == QLatin1String("C");
             const int n = std::max(1, f.value(0).toInt());
@@ -1155,8 +1324,9 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
             const Currency tarifa = l.valor * taxa / Currency::fromInt(100);
             const Currency tarifaParcela = (tarifa / Currency::fromInt(n)).roundCents();
             const Currency valorParcela = (l.valor / Currency::fromInt(n)).roundCents();
-            const QVariant conta = credito ? QVariant(destino >= 1 ? destino : m_dados.Empresa(QStringLiteral("ID_CAIXA_GERAL")).toInt())
-                                           : QVariant(destino);
+            const QVariant conta =
+                credito ? QVariant(destino >= 1 ? destino : m_dados.Empresa(QStringLiteral("ID_CAIXA_GERAL")).toInt())
+                        : QVariant(destino);
             const QString hist = credito ? nVenda(m_venda) + QStringLiteral(" - ") + descricao
                                          : nVenda(m_venda) + QStringLiteral(" - CARTÃO DE DÉBITO");
             Currency somaValor, somaTarifa;
@@ -1164,8 +1334,9 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
                 const QDate emissao = credito ? Hoje().addDays(qint64(intervalo) * i) : Hoje().addDays(dias);
                 const Currency v = i == n ? l.valor - somaValor : valorParcela;
                 somaValor += v;
-                caixa(emissao, credito ? "CC" : "CD", hist, v, kZero, m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")), conta,
-                      credito ? QVariant(l.forma) : QVariant(), l.forma, QString::fromLatin1(credito ? "C" : "D"));
+                caixa(emissao, credito ? "CC" : "CD", hist, v, kZero, m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")),
+                      conta, credito ? QVariant(l.forma) : QVariant(), l.forma,
+                      QString::fromLatin1(credito ? "C" : "D"));
                 if (tarifaParcela > kZero) {
                     const Currency tv = i == n ? tarifa.roundCents() - somaTarifa : tarifaParcela;
                     somaTarifa += tv;
@@ -1180,24 +1351,33 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
             for (const auto& p : r.parcelas) {
                 ++i;
                 const int codigo = ChaveNova(m_dados, QStringLiteral("CRECEBER"));
-                Executa(m_dados, QStringLiteral("INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, "
-                                                "FK_VENDA, TIPO, VALOR, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, ID_VENDEDOR, CARTAO, FPG_VENDA) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?)"),
-                        {codigo, Hoje(), r.conta, corta(doc + QLatin1Char('/') + QString::number(i), 15), p.vencimento,
-                         corta(nVenda(m_venda) + QStringLiteral(" - PARC. %1/%2").arg(i).arg(n), 50), empresa, m_venda, r.opcao,
-                         p.valor.roundCents().toVariant(), p.valor.roundCents().toVariant(),
-                         venda::Valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?"), {m_venda}),
-                         QString::fromLatin1(r.opcao == QLatin1String("C") || r.opcao == QLatin1String("E") ? "S" : "N"), l.forma});
+                Executa(
+                    m_dados,
+                    QStringLiteral(
+                        "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, "
+                        "FK_VENDA, TIPO, VALOR, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, ID_VENDEDOR, CARTAO, FPG_VENDA) "
+                        "VALUES (?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?)"),
+                    {codigo, Hoje(), r.conta, corta(doc + QLatin1Char('/') + QString::number(i), 15), p.vencimento,
+                     corta(nVenda(m_venda) + QStringLiteral(" - PARC. %1/%2").arg(i).arg(n), 50), empresa, m_venda,
+                     r.opcao, p.valor.roundCents().toVariant(), p.valor.roundCents().toVariant(),
+                     venda::Valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?"),
+                                  {m_venda}),
+                     QString::fromLatin1(r.opcao == QLatin1String("C") || r.opcao == QLatin1String("E") ? "S" : "N"),
+                     l.forma});
             }
         } else if (l.geracr == QLatin1String("D")) {
-            caixa(Hoje(), "DP", nVenda(m_venda) + QStringLiteral(" DINHEIRO"), l.valor, kZero, m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")),
-                  r.conta, QVariant(), l.forma, QVariant());
+            caixa(Hoje(), "DP", nVenda(m_venda) + QStringLiteral(" DINHEIRO"), l.valor, kZero,
+                  m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")), r.conta, QVariant(), l.forma, QVariant());
         } else if (l.geracr == QLatin1String("C")) {
             const int codigo = ChaveNova(m_dados, QStringLiteral("PESSOA_CONTA"));
-            Executa(m_dados, QStringLiteral("INSERT INTO PESSOA_CONTA (CODIGO, DATA_EMISSAO, DATA_VENCIMENTO, DOCUMENTO, HISTORICO, ENTRADA, SAIDA, "
-                                            "FKVENDA, FKPESSOA, FKEMPRESA, BLOQUEADO) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
-                                            "(SELECT ID_CLIENTE FROM VENDAS_MASTER WHERE CODIGO = ?), ?, 'S')"),
-                    {codigo, Hoje(), Hoje(), doc.left(10), QStringLiteral("REF.A VENDA Nº") + doc, l.valor.toVariant(), m_venda, m_venda, empresa});
+            Executa(
+                m_dados,
+                QStringLiteral(
+                    "INSERT INTO PESSOA_CONTA (CODIGO, DATA_EMISSAO, DATA_VENCIMENTO, DOCUMENTO, HISTORICO, ENTRADA, SAIDA, "
+                    "FKVENDA, FKPESSOA, FKEMPRESA, BLOQUEADO) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
+                    "(SELECT ID_CLIENTE FROM VENDAS_MASTER WHERE CODIGO = ?), ?, 'S')"),
+                {codigo, Hoje(), Hoje(), doc.left(10), QStringLiteral("REF.A VENDA Nº") + doc, l.valor.toVariant(),
+                 m_venda, m_venda, empresa});
         }
     }
     ConferirLancamentos();
@@ -1211,19 +1391,27 @@ void TFechamentoVenda::ConferirLancamentos()
     for (const auto& l : Linhas()) {
         if (l.valor <= kZero) continue;
         if (l.geracr == QLatin1String("R")) {
-            const bool tem = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM CRECEBER WHERE FK_VENDA = ? AND FPG_VENDA = ?"),
-                                          {m_venda, l.forma})
-                                 .isValid();
+            const bool tem =
+                venda::Valor(m_dados,
+                             QStringLiteral("SELECT FIRST 1 1 FROM CRECEBER WHERE FK_VENDA = ? AND FPG_VENDA = ?"),
+                             {m_venda, l.forma})
+                    .isValid();
             if (!tem && !((l.tipo == QLatin1String("C") || l.tipo == QLatin1String("E")) && cartaoNoCaixa))
-                throw EFechaVenda(QStringLiteral("Não foi gerado ") + l.descricao + QStringLiteral(" [CONTAS RECEBER]"));
+                throw EFechaVenda(QStringLiteral("Não foi gerado ") + l.descricao +
+                                  QStringLiteral(" [CONTAS RECEBER]"));
         } else if (l.geracr == QLatin1String("C")) {
-            if (!venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM PESSOA_CONTA WHERE FKVENDA = ?"), {m_venda}).isValid())
+            if (!venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM PESSOA_CONTA WHERE FKVENDA = ?"),
+                              {m_venda})
+                     .isValid())
                 throw EFechaVenda(QStringLiteral("Não foi gerado ") + l.descricao + QStringLiteral(" [FICHA CLIENTE]"));
         } else if (l.geracr == QLatin1String("D")) {
-            const Currency dep = dinheiro(venda::Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(ENTRADA), 0) FROM CAIXA WHERE FKVENDA = ? "
-                                                                             "AND TIPO_MOVIMENTO = 'DP' AND FPG = ?"),
-                                                      {m_venda, l.forma}));
-            if (dep != l.valor) throw EFechaVenda(QStringLiteral("Não foi gerado ") + l.descricao + QStringLiteral(" [DEPÓSITO]"));
+            const Currency dep =
+                dinheiro(venda::Valor(m_dados,
+                                      QStringLiteral("SELECT COALESCE(SUM(ENTRADA), 0) FROM CAIXA WHERE FKVENDA = ? "
+                                                     "AND TIPO_MOVIMENTO = 'DP' AND FPG = ?"),
+                                      {m_venda, l.forma}));
+            if (dep != l.valor)
+                throw EFechaVenda(QStringLiteral("Não foi gerado ") + l.descricao + QStringLiteral(" [DEPÓSITO]"));
         }
     }
 }
@@ -1247,11 +1435,13 @@ bool TFechamentoVenda::EmitirComPagamentoEletronico(QString& falha)
     falha = erro.isEmpty() ? QStringLiteral("A emissão do documento fiscal não foi concluída.") : erro;
     QString erroDesfazer;
     // Lines paid through TEF (a cloud terminal's payment is final and has nothing to undo).
-    const bool temTefPago = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG L WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
-                                                                 "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
-                                                                 "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
-                                            {m_venda})
-                                .isValid();
+    const bool temTefPago =
+        venda::Valor(m_dados,
+                     QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_FPG L WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
+                                    "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
+                                    "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
+                     {m_venda})
+            .isValid();
     if (temTefPago) {
         if (m_servicos.cancelarTEF(m_venda, erroDesfazer))
             falha += QStringLiteral("\n\nAs transações TEF desta venda foram desfeitas.");
@@ -1312,13 +1502,16 @@ void TFechamentoVenda::GravarFechamentoVenda(const TVenda& v, const QString& fla
     }
     const Currency total = subtotal - desconto + v.Cabecalho.Acrescimo;
     const int necf = flag == QLatin1String("S") ? venda::NumeroNFCeEmitida(m_dados, m_venda) : 0;
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = ?, TIPO = 'V', LOTE = ?, NECF = ?, SUBTOTAL = ?, "
-                                    "DESCONTO = ?, TOTAL = ?, PERCENTUAL = ? WHERE CODIGO = ?"),
+    Executa(m_dados,
+            QStringLiteral(
+                "UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = ?, TIPO = 'V', LOTE = ?, NECF = ?, SUBTOTAL = ?, "
+                "DESCONTO = ?, TOTAL = ?, PERCENTUAL = ? WHERE CODIGO = ?"),
             {flag, m_dados.Lote, necf, subtotal.toVariant(), desconto.toVariant(), total.toVariant(),
              percentualDe(desconto, subtotal).toVariant(), m_venda});
     ExcluirLinhasZeradas();
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET SITUACAO = 'F', TOTAL = COALESCE(VALOR, 0) - COALESCE(TROCO, 0) "
-                                    "WHERE VENDAS_MASTER = ?"),
+    Executa(m_dados,
+            QStringLiteral("UPDATE VENDAS_FPG SET SITUACAO = 'F', TOTAL = COALESCE(VALOR, 0) - COALESCE(TROCO, 0) "
+                           "WHERE VENDAS_MASTER = ?"),
             {m_venda});
     GravarMovimentoCaixa(total, v.Cabecalho.TotalTroca);
     t.Confirma();
@@ -1327,8 +1520,11 @@ void TFechamentoVenda::GravarFechamentoVenda(const TVenda& v, const QString& fla
 void TFechamentoVenda::ExcluirLinhasZeradas()
 {
     TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("DELETE FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND COALESCE(VALOR, 0) = 0 AND FEZ_TEF IS DISTINCT FROM 'S'"),
-            {m_venda});
+    Executa(
+        m_dados,
+        QStringLiteral(
+            "DELETE FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND COALESCE(VALOR, 0) = 0 AND FEZ_TEF IS DISTINCT FROM 'S'"),
+        {m_venda});
     t.Confirma();
 }
 
@@ -1344,22 +1540,31 @@ void TFechamentoVenda::GravarMovimentoCaixa(Currency total, Currency troca)
 {
     TransacaoDados t(m_dados.Conexao());
     const QDateTime a = agora();
-    const QVariant existente = venda::Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = ? ORDER BY CODIGO"),
-                                            {m_venda});
-    const QVariantList valores{m_dados.idCaixa, m_dados.idUsuario, QStringLiteral("REF.VENDA Nº") + QString::number(m_venda), a.date(), a.time(),
-                               total.toVariant(), troca.toVariant(), m_venda, m_dados.Lote};
+    const QVariant existente = venda::Valor(
+        m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = ? ORDER BY CODIGO"),
+        {m_venda});
+    const QVariantList valores{
+        m_dados.idCaixa,   m_dados.idUsuario, QStringLiteral("REF.VENDA Nº") + QString::number(m_venda),
+        a.date(),          a.time(),          total.toVariant(),
+        troca.toVariant(), m_venda,           m_dados.Lote};
     if (existente.isValid()) {
         QVariantList p = valores;
         p << existente;
-        Executa(m_dados, QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA = ?, ID_USUARIO = ?, HISTORICO = ?, DATA = ?, HORA = ?, "
-                                        "ENTRADA = ?, TROCA = ?, SAIDA = 0, FKVENDA = ?, LOTE = ? WHERE CODIGO = ?"),
-                p);
+        Executa(
+            m_dados,
+            QStringLiteral(
+                "UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA = ?, ID_USUARIO = ?, HISTORICO = ?, DATA = ?, HORA = ?, "
+                "ENTRADA = ?, TROCA = ?, SAIDA = 0, FKVENDA = ?, LOTE = ? WHERE CODIGO = ?"),
+            p);
     } else {
         QVariantList p{ChaveNova(m_dados, QStringLiteral("CONTAS_MOVIMENTO"))};
         p += valores;
-        Executa(m_dados, QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, TROCA, "
-                                        "SAIDA, FKVENDA, LOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                p);
+        Executa(
+            m_dados,
+            QStringLiteral(
+                "INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, TROCA, "
+                "SAIDA, FKVENDA, LOTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+            p);
     }
     t.Confirma();
 }
@@ -1369,7 +1574,8 @@ bool TFechamentoVenda::Sair(bool paginaFinalizacao)
     if (vFinalizou) return true;
     m_dados.EstornaFinanceiro(m_venda);
     if (paginaFinalizacao) return false;
-    if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Tem certeza de que deseja sair da tela de forma de pagamento?")))
+    if (!TDialogo::Confirmar(QStringLiteral("Confirmação"),
+                             QStringLiteral("Tem certeza de que deseja sair da tela de forma de pagamento?")))
         return false;
     // Leaving undoes the card payments approved for this sale and not confirmed.
     if (TotalTEFRealizado() > kZero) {
@@ -1378,10 +1584,12 @@ bool TFechamentoVenda::Sair(bool paginaFinalizacao)
             TransacaoDados t(m_dados.Conexao());
             // A cloud terminal's payment is final: its line stays paid, or the next conclusion
             // would charge the customer again.
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG L SET L.FEZ_TEF = 'N' WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
-                                            "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
-                                            "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
-                    {m_venda});
+            Executa(
+                m_dados,
+                QStringLiteral("UPDATE VENDAS_FPG L SET L.FEZ_TEF = 'N' WHERE L.VENDAS_MASTER = ? AND L.FEZ_TEF = 'S' "
+                               "AND NOT EXISTS (SELECT 1 FROM FORMA_PAGAMENTO F WHERE F.CODIGO = L.ID_FORMA "
+                               "AND F.USA_SUPERTEF = 'S' AND COALESCE(F.USA_TEF, 'N') <> 'S')"),
+                {m_venda});
             t.Confirma();
         } else if (!erro.isEmpty()) {
             TDialogo::Avisar(QStringLiteral("TEF"), erro);

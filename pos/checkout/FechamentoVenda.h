@@ -52,10 +52,10 @@ struct TLinhaPagamento
 {
     int codigo = 0;
     int forma = 0;
-    QString tipo;        // payment letter
-    QString descricao;   // method description
-    QString atalho;      // method shortcut letter
-    QString geracr;      // method movement kind
+    QString tipo;      // payment letter
+    QString descricao; // method description
+    QString atalho;    // method shortcut letter
+    QString geracr;    // method movement kind
     Currency valor;
     Currency troco;
     bool fezTef = false;
@@ -75,7 +75,7 @@ struct TPedidoParcelas
     int forma = 0;
     int cliente = 0;
     int vendedor = 0;
-    QString opcao;       // letter: Q, F, C, E
+    QString opcao; // letter: Q, F, C, E
     Currency valor;
     int parcelas = 1;
     int intervalo = 0;
@@ -113,24 +113,23 @@ struct TServicosCheckout
     static TServicosCheckout Padrao();
 };
 
-
 // Visibility of the finishing page's buttons.
 struct TBotoesFinalizacao
 {
-    bool nfce = true;      // "F4 | NFCe Online"
-    bool pedido = false;   // "F5 | Pedido"
-    bool finalizar = false;// "F6 | Finalizar"
-    bool nfe = false;      // "F7 | NFe Online"
+    bool nfce = true;       // "F4 | NFCe Online"
+    bool pedido = false;    // "F5 | Pedido"
+    bool finalizar = false; // "F6 | Finalizar"
+    bool nfe = false;       // "F7 | NFe Online"
 };
 
 struct TResultadoConclusao
 {
-    bool ok = false;              // the finishing page opens
-    QString mensagem;             // why it stopped ("" for a silent stop)
-    bool focarGrade = false;      // the stop asks for the grid
-    bool focarDocumento = false;  // the stop asks for the document box
-    bool finalizou = false;       // an automatic action finished the sale
-    int pedidosEmissao = 0;       // receipt requests made by this conclusion
+    bool ok = false;             // the finishing page opens
+    QString mensagem;            // why it stopped ("" for a silent stop)
+    bool focarGrade = false;     // the stop asks for the grid
+    bool focarDocumento = false; // the stop asks for the document box
+    bool finalizou = false;      // an automatic action finished the sale
+    int pedidosEmissao = 0;      // receipt requests made by this conclusion
     TBotoesFinalizacao botoes;
 };
 
@@ -171,7 +170,7 @@ public:
     Currency TotalLinhas() const;
     Currency ValorRestante() const;
     Currency TrocoExibido() const;
-    static QString TeclaDaLinha(int linha);   // hidden "Tecla" column: 1-based row -> letter
+    static QString TeclaDaLinha(int linha); // hidden "Tecla" column: 1-based row -> letter
 
     Currency TotalCartoes() const;
     Currency TotalLinhasTEF() const;
@@ -181,7 +180,7 @@ public:
     static bool ValidarDocumento(const QString& texto);
 
     // --- Sale row ------------------------------------------------------------------------------
-    QVariant Campo(const QString& coluna) const;    // VENDAS_MASTER column of the sale
+    QVariant Campo(const QString& coluna) const; // VENDAS_MASTER column of the sale
     void CalcularTotalVenda();
 
     // --- Discount and surcharge editors (each one transaction) ---------------------------------
@@ -197,10 +196,16 @@ public:
     Currency TotalAcrescimoItens() const;
 
     // --- Customer and document -----------------------------------------------------------------
-    struct TClienteEncontrado { int codigo = 0; QString razao; QString cnpj; int tabelaPreco = 0; };
+    struct TClienteEncontrado
+    {
+        int codigo = 0;
+        QString razao;
+        QString cnpj;
+        int tabelaPreco = 0;
+    };
     std::vector<TClienteEncontrado> PesquisarClientes(const QString& texto) const;
     void SelecionarCliente(const TClienteEncontrado& c);
-    void InformarCPF(const QString& documento);   // DBEdit5Exit: the CPF link
+    void InformarCPF(const QString& documento); // DBEdit5Exit: the CPF link
     // Raises EFechaVenda with the message when the document is not acceptable.
     bool ValidarCPFNota() const;
     static bool ValidarCPFNota(const QString& cpfNota);
@@ -263,18 +268,18 @@ public:
     bool Sair(bool paginaFinalizacao);
 
 private:
-    struct Resposta;   // the answers gathered before the write
+    struct Resposta; // the answers gathered before the write
     // The one receipt request of a sale with an electronic line. Finished ("F"): its TEF payments
     // confirmed, true. Otherwise (the request raised or left the sale open) its TEF payments are
     // undone and `falha` says what happened.
     bool EmitirComPagamentoEletronico(QString& falha);
     void GravarConclusao(const std::vector<Resposta>& respostas, Currency dinheiro, Currency troco);
     void RatearItens(bool desconto);
-    bool TemOrigem() const;   // service order or quote
+    bool TemOrigem() const; // service order or quote
     // The movement of the sale's total and exchanged value, once the sale is "F".
     void GravarMovimentoCaixa(Currency total, Currency troca);
-    QString Flag(const char* coluna) const;   // terminal column, trimmed upper
-    QString Emp(const char* coluna) const;    // company column, trimmed upper
+    QString Flag(const char* coluna) const; // terminal column, trimmed upper
+    QString Emp(const char* coluna) const;  // company column, trimmed upper
     Currency EmpValor(const char* coluna) const;
     QDate Hoje() const;
     int ClientePadrao() const;

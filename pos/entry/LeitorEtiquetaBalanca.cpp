@@ -17,7 +17,10 @@ std::optional<int64_t> inteiro64(const QString& digitos)
 int digitosDe(int64_t v)
 {
     int n = 1;
-    while (v >= 10) { v /= 10; ++n; }
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
     return n;
 }
 
@@ -78,7 +81,7 @@ QChar CalcularDvEan13(const QString& corpo)
     int soma = 0;
     for (int i = 0; i < 12; ++i) {
         const int d = corpo.at(i).unicode() - '0';
-        soma += (i % 2 == 0) ? d : 3 * d;   // positions 1, 3, ... once; 2, 4, ... three times
+        soma += (i % 2 == 0) ? d : 3 * d; // positions 1, 3, ... once; 2, 4, ... three times
     }
     return QChar('0' + (10 - soma % 10) % 10);
 }
@@ -90,8 +93,8 @@ QString TResultadoEtiqueta::ValorParaExibicao(QChar separadorDecimal) const
     const bool peso = Modo == TModoValorBalanca::mvbPeso;
     const int64_t div = peso ? 1000 : 100;
     const int casas = peso ? 3 : 2;
-    const QString texto = QString::number(v / div) + separadorDecimal
-        + QString::number(v % div).rightJustified(casas, QLatin1Char('0'));
+    const QString texto =
+        QString::number(v / div) + separadorDecimal + QString::number(v % div).rightJustified(casas, QLatin1Char('0'));
     return texto + (peso ? QStringLiteral(" kg") : QStringLiteral(" (R$)"));
 }
 
@@ -137,7 +140,8 @@ void LerEtiqueta(const QString& codigoBruto, const TConfigLayoutBalanca& layout,
         return;
     }
     if (codigo.at(0) != layout.Prefixo) {
-        r.Motivo = QStringLiteral("prefixo \"%1\", esperado \"%2\"").arg(QString(codigo.at(0)), QString(layout.Prefixo));
+        r.Motivo =
+            QStringLiteral("prefixo \"%1\", esperado \"%2\"").arg(QString(codigo.at(0)), QString(layout.Prefixo));
         return;
     }
     r.PLU = trecho(codigo, layout.PosicaoPLU, layout.TamanhoPLU);
@@ -154,7 +158,8 @@ void LerEtiqueta(const QString& codigoBruto, const TConfigLayoutBalanca& layout,
         if (!camposOk)
             r.Motivo = QStringLiteral("campos PLU/valor invalidos");
         else
-            r.Motivo = QStringLiteral("DV informado %1, calculado %2").arg(QString(r.DvInformado), QString(r.DvCalculado));
+            r.Motivo =
+                QStringLiteral("DV informado %1, calculado %2").arg(QString(r.DvInformado), QString(r.DvCalculado));
     }
 }
 
@@ -170,7 +175,7 @@ void IdentificarLayout(const QString& codigoBruto, double preco, double peso, TR
     r.Prefixo = codigo.at(0);
     auto paraInteiro = [](double v) -> int64_t {
         if (!std::isfinite(v) || std::fabs(v) > 9.0e17) return 0;
-        return int64_t(std::nearbyint(v));   // ties to the even neighbour
+        return int64_t(std::nearbyint(v)); // ties to the even neighbour
     };
     const int64_t centavos = paraInteiro(preco * 100.0);
     const int64_t gramas = paraInteiro(peso * 1000.0);
@@ -208,9 +213,9 @@ void IdentificarLayout(const QString& codigoBruto, double preco, double peso, TR
     r.TamanhoValor = std::min(11, std::max(5, digitosDe(escolhido)));
     r.PosicaoValor = std::max(2, 13 - r.TamanhoValor);
     if (r.TamanhoValor < 6)
-        r.Aviso = QStringLiteral("O valor coube em ") + QString::number(r.TamanhoValor)
-            + QStringLiteral(" digitos. Se a balanca emite valores altos (R$ 1.000+ ou 6 digitos), ")
-            + QStringLiteral("identifique tambem com uma etiqueta de valor ALTO para cravar o tamanho do campo.");
+        r.Aviso = QStringLiteral("O valor coube em ") + QString::number(r.TamanhoValor) +
+                  QStringLiteral(" digitos. Se a balanca emite valores altos (R$ 1.000+ ou 6 digitos), ") +
+                  QStringLiteral("identifique tambem com uma etiqueta de valor ALTO para cravar o tamanho do campo.");
     r.Ok = true;
     r.Motivo = QStringLiteral("Identificado a partir da etiqueta.");
 }

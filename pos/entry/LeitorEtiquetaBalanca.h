@@ -41,7 +41,7 @@ struct TResultadoEtiqueta
     TModoValorBalanca Modo = TModoValorBalanca::mvbPreco;
     int Divisor = 100;
     QChar DvInformado;
-    QChar DvCalculado;   // null when it cannot be computed
+    QChar DvCalculado; // null when it cannot be computed
     bool DvOk = false;
 
     // "1,234 kg" or "12,34 (R$)" with the given decimal separator; empty without a value.

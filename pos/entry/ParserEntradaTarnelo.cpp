@@ -5,14 +5,22 @@
 QString TEntradaTarnelo::DescricaoTipo() const
 {
     switch (Tipo) {
-    case TTipoEntrada::tpeVazio: return QStringLiteral("VAZIO");
-    case TTipoEntrada::tpeInvalido: return QStringLiteral("INVALIDO");
-    case TTipoEntrada::tpeEtiquetaBalanca: return QStringLiteral("BALANCA");
-    case TTipoEntrada::tpeEan13: return QStringLiteral("EAN13");
-    case TTipoEntrada::tpeEan8: return QStringLiteral("EAN8");
-    case TTipoEntrada::tpeCodigoBarras: return QStringLiteral("CODBARRA");
-    case TTipoEntrada::tpeCodigoInterno: return QStringLiteral("CODIGO");
-    case TTipoEntrada::tpeDescricao: return QStringLiteral("DESCRICAO");
+    case TTipoEntrada::tpeVazio:
+        return QStringLiteral("VAZIO");
+    case TTipoEntrada::tpeInvalido:
+        return QStringLiteral("INVALIDO");
+    case TTipoEntrada::tpeEtiquetaBalanca:
+        return QStringLiteral("BALANCA");
+    case TTipoEntrada::tpeEan13:
+        return QStringLiteral("EAN13");
+    case TTipoEntrada::tpeEan8:
+        return QStringLiteral("EAN8");
+    case TTipoEntrada::tpeCodigoBarras:
+        return QStringLiteral("CODBARRA");
+    case TTipoEntrada::tpeCodigoInterno:
+        return QStringLiteral("CODIGO");
+    case TTipoEntrada::tpeDescricao:
+        return QStringLiteral("DESCRICAO");
     }
     return {};
 }
@@ -22,7 +30,8 @@ QString TEntradaTarnelo::Resumo(QChar separadorDecimal) const
     QString s = QStringLiteral("[%1]%2 busca=\"%3\"")
                     .arg(DescricaoTipo(), TemMultiplicador ? QStringLiteral(" x") + MultiplicadorTexto : QString(),
                          CodigoBusca);
-    if (Tipo == TTipoEntrada::tpeEtiquetaBalanca) s += QStringLiteral(" | etiqueta: ") + Etiqueta.Resumo(separadorDecimal);
+    if (Tipo == TTipoEntrada::tpeEtiquetaBalanca)
+        s += QStringLiteral(" | etiqueta: ") + Etiqueta.Resumo(separadorDecimal);
     return s;
 }
 
@@ -91,9 +100,12 @@ void AnalisarEntradaTarnelo(const QString& entrada, const TConfigLayoutBalanca& 
         }
     }
     if (ApenasDigitos(nucleo)) {
-        if (nucleo.size() == 8) r.Tipo = TTipoEntrada::tpeEan8;
-        else if (nucleo.size() == 13) r.Tipo = TTipoEntrada::tpeEan13;
-        else r.Tipo = TTipoEntrada::tpeCodigoInterno;
+        if (nucleo.size() == 8)
+            r.Tipo = TTipoEntrada::tpeEan8;
+        else if (nucleo.size() == 13)
+            r.Tipo = TTipoEntrada::tpeEan13;
+        else
+            r.Tipo = TTipoEntrada::tpeCodigoInterno;
     } else {
         r.Tipo = TTipoEntrada::tpeDescricao;
     }

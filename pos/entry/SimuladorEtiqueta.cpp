@@ -10,9 +10,12 @@ double LerValorSimulador(const QString& texto)
     int pontos = 0;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (c == QLatin1Char('.')) ++pontos;
-        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) continue;
-        else if (c.unicode() < '0' || c.unicode() > '9') return 0;
+        if (c == QLatin1Char('.'))
+            ++pontos;
+        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)
+            continue;
+        else if (c.unicode() < '0' || c.unicode() > '9')
+            return 0;
     }
     if (pontos > 1) return 0;
     bool ok = false;
@@ -52,20 +55,22 @@ QStringList TSimuladorEtiqueta::Identificar(const QString& codigo, const QString
     };
     l << QStringLiteral("IDENTIFICADO") << QString();
     l << campo(QStringLiteral("Modo do valor"), id.Modo == TModoValorBalanca::mvbPeso
-                                                     ? QStringLiteral("PESO  (divide por 1000)")
-                                                     : QStringLiteral("PRECO  (divide por 100)"));
+                                                    ? QStringLiteral("PESO  (divide por 1000)")
+                                                    : QStringLiteral("PRECO  (divide por 100)"));
     l << campo(QStringLiteral("Bloco do valor"), QStringLiteral("posicao %1 a %2  (%3 digitos)")
-                                                      .arg(id.PosicaoValor)
-                                                      .arg(id.PosicaoValor + id.TamanhoValor - 1)
-                                                      .arg(id.TamanhoValor));
+                                                     .arg(id.PosicaoValor)
+                                                     .arg(id.PosicaoValor + id.TamanhoValor - 1)
+                                                     .arg(id.TamanhoValor));
     l << campo(QStringLiteral("Prefixo"), QString(id.Prefixo));
     TResultadoEtiqueta et;
     uLeitorEtiquetaBalanca::LerEtiqueta(codigo.trimmed(), FCfgAtual, et);
     if (et.Reconhecida)
-        l << campo(QStringLiteral("Nesta etiqueta"),
-                   QStringLiteral("PLU %1  |  valor %2  |  DV %3")
-                       .arg(et.PLU, et.ValorParaExibicao(), et.DvOk ? QStringLiteral("OK") : QStringLiteral("NAO confere")));
-    if (id.Ambiguo) l << QString() << QStringLiteral("  ATENCAO: preco e peso batem no mesmo codigo -- confira o modo.");
+        l << campo(
+            QStringLiteral("Nesta etiqueta"),
+            QStringLiteral("PLU %1  |  valor %2  |  DV %3")
+                .arg(et.PLU, et.ValorParaExibicao(), et.DvOk ? QStringLiteral("OK") : QStringLiteral("NAO confere")));
+    if (id.Ambiguo)
+        l << QString() << QStringLiteral("  ATENCAO: preco e peso batem no mesmo codigo -- confira o modo.");
     if (!id.Aviso.isEmpty()) l << QString() << QStringLiteral("  DICA: ") + id.Aviso;
     l << QString() << QStringLiteral("  Clique em \"Aplicar esta configuracao\".");
     return l;

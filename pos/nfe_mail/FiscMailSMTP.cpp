@@ -15,14 +15,38 @@ void TFiscMailSMTP::Clear()
     FAnexos.clear();
 }
 
-void TFiscMailSMTP::AddAddress(const QString& email, const QString& nome) { FPara.append({email, nome}); }
-void TFiscMailSMTP::SetSubject(const QString& assunto) { FAssunto = assunto; }
-void TFiscMailSMTP::SetBody(const QString& corpo) { FCorpo = corpo; }
-void TFiscMailSMTP::SetAltBody(const QString& corpoTexto) { FCorpoTexto = corpoTexto; }
-void TFiscMailSMTP::ClearAttachments() { FAnexos.clear(); }
-void TFiscMailSMTP::AddCC(const QString& email, const QString& nome) { FCC.append({email, nome}); }
-void TFiscMailSMTP::AddBCC(const QString& email) { FBCC << email; }
-void TFiscMailSMTP::AddReplyTo(const QString& email, const QString& nome) { FReplyTo.append({email, nome}); }
+void TFiscMailSMTP::AddAddress(const QString& email, const QString& nome)
+{
+    FPara.append({email, nome});
+}
+void TFiscMailSMTP::SetSubject(const QString& assunto)
+{
+    FAssunto = assunto;
+}
+void TFiscMailSMTP::SetBody(const QString& corpo)
+{
+    FCorpo = corpo;
+}
+void TFiscMailSMTP::SetAltBody(const QString& corpoTexto)
+{
+    FCorpoTexto = corpoTexto;
+}
+void TFiscMailSMTP::ClearAttachments()
+{
+    FAnexos.clear();
+}
+void TFiscMailSMTP::AddCC(const QString& email, const QString& nome)
+{
+    FCC.append({email, nome});
+}
+void TFiscMailSMTP::AddBCC(const QString& email)
+{
+    FBCC << email;
+}
+void TFiscMailSMTP::AddReplyTo(const QString& email, const QString& nome)
+{
+    FReplyTo.append({email, nome});
+}
 
 void TFiscMailSMTP::AddAttachment(const QByteArray& conteudo, const QString& nome)
 {
@@ -47,18 +71,12 @@ TMailSMTP TFiscMailSMTP::Montar() const
     m.IsHTML = !FCorpo.isEmpty() && !FCorpoTexto.isEmpty() && FCorpo != FCorpoTexto;
     m.Body = corpo.split(QLatin1Char('\n'));
     for (QString& linha : m.Body)
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-    for (const Endereco& e : FPara)
-        m.AddAddress(e.email, e.nome);
-    for (const Endereco& e : FCC)
-        m.AddCC(e.email, e.nome);
-    for (const QString& e : FBCC)
-        m.AddBCC(e);
-    for (const Endereco& e : FReplyTo)
-        m.AddReplyTo(e.email, e.nome);
-    for (const TMailSMTP::Anexo& a : FAnexos)
-        m.AddAttachment(a.Conteudo, a.Nome, a.Tipo);
+        if (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+    for (const Endereco& e : FPara) m.AddAddress(e.email, e.nome);
+    for (const Endereco& e : FCC) m.AddCC(e.email, e.nome);
+    for (const QString& e : FBCC) m.AddBCC(e);
+    for (const Endereco& e : FReplyTo) m.AddReplyTo(e.email, e.nome);
+    for (const TMailSMTP::Anexo& a : FAnexos) m.AddAttachment(a.Conteudo, a.Nome, a.Tipo);
     return m;
 }
 

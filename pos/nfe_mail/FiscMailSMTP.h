@@ -30,7 +30,8 @@ public:
     TMailSMTP Montar() const;
 
 private:
-    struct Endereco {
+    struct Endereco
+    {
         QString email, nome;
     };
     QList<Endereco> FPara, FCC, FReplyTo;

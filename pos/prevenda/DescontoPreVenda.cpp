@@ -18,15 +18,21 @@ Currency TDescontoPreVenda::LerNumero(const QString& texto)
 
 QString TDescontoPreVenda::Formatar(Currency v)
 {
-    const QString s = v.abs().toString(2);   // "1234.56"
+    const QString s = v.abs().toString(2); // "1234.56"
     const int ponto = s.indexOf(QLatin1Char('.'));
     QString inteiro = s.left(ponto);
     for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
     return (v < Currency{} ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + s.mid(ponto + 1);
 }
 
-QString TDescontoPreVenda::TextoValorPreVenda() const { return Formatar(m_valor); }
-QString TDescontoPreVenda::TextoValorComDesconto() const { return QStringLiteral("R$ ") + Formatar(m_resultado); }
+QString TDescontoPreVenda::TextoValorPreVenda() const
+{
+    return Formatar(m_valor);
+}
+QString TDescontoPreVenda::TextoValorComDesconto() const
+{
+    return QStringLiteral("R$ ") + Formatar(m_resultado);
+}
 
 void TDescontoPreVenda::SairPercentual(const QString& texto)
 {

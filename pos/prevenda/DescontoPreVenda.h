@@ -23,9 +23,9 @@ public:
     void SairValor(const QString& texto);
 
     Currency ValorPreVenda() const { return m_valor; }
-    Currency ValorComDesconto() const { return m_resultado; }   // rResultadoDesconto
-    QString TextoValorPreVenda() const;                         // "#,##0.00"
-    QString TextoValorComDesconto() const;                      // "R$ ,0.00"
+    Currency ValorComDesconto() const { return m_resultado; } // rResultadoDesconto
+    QString TextoValorPreVenda() const;                       // "#,##0.00"
+    QString TextoValorComDesconto() const;                    // "R$ ,0.00"
 
     // "Confirmar": the amount in its box (0 or less: no discount). An amount above the subtotal is
     // refused with "Desconto maior que o valor da pré-venda.".

@@ -126,7 +126,10 @@ void TEdicaoPreVenda::Cancelar()
     Reler();
 }
 
-QString TEdicaoPreVenda::TextoValor(Currency v) { return TDescontoPreVenda::Formatar(v); }
+QString TEdicaoPreVenda::TextoValor(Currency v)
+{
+    return TDescontoPreVenda::Formatar(v);
+}
 
 QString TEdicaoPreVenda::TextoQuantidade(Currency v)
 {

@@ -37,9 +37,10 @@ QVariant valor(TDados& dados, const QString& sql, const QVariantList& params = {
 void ressincronizar(TDados& dados, const QString& sequencia, const QString& tabela)
 {
     // GEN_ID is outside transactions: the raise holds whatever becomes of the caller's work.
-    executa(dados, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
-                                  "FROM RDB$DATABASE")
-                       .arg(sequencia, tabela));
+    executa(dados,
+            QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
+                           "FROM RDB$DATABASE")
+                .arg(sequencia, tabela));
 }
 
 // Runs an INSERT ... RETURNING CODIGO; on a duplicate key the sequence is raised and the
@@ -85,15 +86,20 @@ namespace {
 
 const Currency kCem = Currency::fromInt(100);
 
-int inteiro(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+int inteiro(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
 
 const char* const kColunasCabecalho =
     "M.CODIGO, M.FKEMPRESA, M.FK_USUARIO, M.ID_CLIENTE, M.FK_VENDEDOR, M.DATA_EMISSAO, M.SUBTOTAL, M.DESCONTO, "
     "M.TOTAL, M.PERCENTUAL, M.OBSERVACOES, M.SITUACAO, P.RAZAO, V.NOME";
-const char* const kJuncoesCabecalho =
-    " FROM PRE_VENDA_MASTER M LEFT JOIN PESSOA P ON P.CODIGO = M.ID_CLIENTE "
-    "LEFT JOIN VENDEDORES V ON V.CODIGO = M.FK_VENDEDOR";
+const char* const kJuncoesCabecalho = " FROM PRE_VENDA_MASTER M LEFT JOIN PESSOA P ON P.CODIGO = M.ID_CLIENTE "
+                                      "LEFT JOIN VENDEDORES V ON V.CODIGO = M.FK_VENDEDOR";
 
 TPedidoPreVenda lerCabecalho(const QSqlQuery& q)
 {
@@ -150,10 +156,14 @@ TItemPreVenda lerItem(const QSqlQuery& q)
 QChar LetraSituacao(SituacaoPreVenda s)
 {
     switch (s) {
-    case SituacaoPreVenda::Aberta: return QLatin1Char('X');
-    case SituacaoPreVenda::Finalizada: return QLatin1Char('F');
-    case SituacaoPreVenda::Cancelada: return QLatin1Char('C');
-    case SituacaoPreVenda::Importada: return QLatin1Char('I');
+    case SituacaoPreVenda::Aberta:
+        return QLatin1Char('X');
+    case SituacaoPreVenda::Finalizada:
+        return QLatin1Char('F');
+    case SituacaoPreVenda::Cancelada:
+        return QLatin1Char('C');
+    case SituacaoPreVenda::Importada:
+        return QLatin1Char('I');
     }
     return QLatin1Char('X');
 }
@@ -171,10 +181,14 @@ std::optional<SituacaoPreVenda> SituacaoDaLetra(const QString& letra)
 QString TextoSituacao(SituacaoPreVenda s)
 {
     switch (s) {
-    case SituacaoPreVenda::Aberta: return QStringLiteral("ABERTA");
-    case SituacaoPreVenda::Finalizada: return QStringLiteral("FINALIZADA");
-    case SituacaoPreVenda::Cancelada: return QStringLiteral("CANCELADA");
-    case SituacaoPreVenda::Importada: return QStringLiteral("IMPORTADA");
+    case SituacaoPreVenda::Aberta:
+        return QStringLiteral("ABERTA");
+    case SituacaoPreVenda::Finalizada:
+        return QStringLiteral("FINALIZADA");
+    case SituacaoPreVenda::Cancelada:
+        return QStringLiteral("CANCELADA");
+    case SituacaoPreVenda::Importada:
+        return QStringLiteral("IMPORTADA");
     }
     return {};
 }
@@ -225,7 +239,8 @@ void TItemPreVenda::AlterarDesconto(Currency valorDesconto)
 
 std::optional<QString> TPreVendaFinalizada::Inconsistencia() const
 {
-    if (pedido.SITUACAO != QLatin1String("F")) return QStringLiteral("Pré-venda %1 não está finalizada.").arg(pedido.CODIGO);
+    if (pedido.SITUACAO != QLatin1String("F"))
+        return QStringLiteral("Pré-venda %1 não está finalizada.").arg(pedido.CODIGO);
     if (pedido.FK_VENDEDOR <= 0) return QStringLiteral("Pré-venda %1 sem vendedor.").arg(pedido.CODIGO);
     if (pedido.ID_CLIENTE <= 0) return QStringLiteral("Pré-venda %1 sem cliente.").arg(pedido.CODIGO);
     Currency subtotal, descontos;
@@ -233,15 +248,21 @@ std::optional<QString> TPreVendaFinalizada::Inconsistencia() const
         const QString item = QStringLiteral("Pré-venda %1, item %2: ").arg(pedido.CODIGO).arg(i.ITEM);
         if (i.SITUACAO != QLatin1String("F")) return item + QStringLiteral("não finalizado.");
         if (i.QTD <= Currency{} || i.PRECO <= Currency{}) return item + QStringLiteral("quantidade ou preço inválido.");
-        if (const QString acima = LimitesItem::Excede(i.QTD, i.PRECO, i.VALOR_ITEM); !acima.isEmpty()) return item + acima;
-        if (i.VALOR_ITEM != MultiplicaABNT(i.QTD, i.PRECO)) return item + QStringLiteral("valor diferente de quantidade x preço.");
-        if (i.VDESCONTO < Currency{} || i.VDESCONTO > i.VALOR_ITEM) return item + QStringLiteral("desconto fora do valor do item.");
-        if (i.TOTAL != i.VALOR_ITEM - i.VDESCONTO) return item + QStringLiteral("total diferente de valor menos desconto.");
+        if (const QString acima = LimitesItem::Excede(i.QTD, i.PRECO, i.VALOR_ITEM); !acima.isEmpty())
+            return item + acima;
+        if (i.VALOR_ITEM != MultiplicaABNT(i.QTD, i.PRECO))
+            return item + QStringLiteral("valor diferente de quantidade x preço.");
+        if (i.VDESCONTO < Currency{} || i.VDESCONTO > i.VALOR_ITEM)
+            return item + QStringLiteral("desconto fora do valor do item.");
+        if (i.TOTAL != i.VALOR_ITEM - i.VDESCONTO)
+            return item + QStringLiteral("total diferente de valor menos desconto.");
         subtotal += i.VALOR_ITEM;
         descontos += i.VDESCONTO;
     }
-    if (pedido.SUBTOTAL != subtotal) return QStringLiteral("Pré-venda %1: subtotal diferente da soma dos itens.").arg(pedido.CODIGO);
-    if (pedido.DESCONTO != descontos) return QStringLiteral("Pré-venda %1: desconto diferente da soma dos itens.").arg(pedido.CODIGO);
+    if (pedido.SUBTOTAL != subtotal)
+        return QStringLiteral("Pré-venda %1: subtotal diferente da soma dos itens.").arg(pedido.CODIGO);
+    if (pedido.DESCONTO != descontos)
+        return QStringLiteral("Pré-venda %1: desconto diferente da soma dos itens.").arg(pedido.CODIGO);
     if (pedido.TOTAL != pedido.SUBTOTAL - pedido.DESCONTO)
         return QStringLiteral("Pré-venda %1: total diferente de subtotal menos desconto.").arg(pedido.CODIGO);
     return std::nullopt;
@@ -268,21 +289,23 @@ int TPreVenda::CriarPedido()
     TransacaoDados t(m_dados.Conexao());
     int cliente = 0, vendedor = 0;
     {
-        QSqlQuery q = executa(m_dados, QStringLiteral("SELECT CLIENTE_PADRAO, VENDEDOR_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                              {m_dados.idEmpresa});
+        QSqlQuery q = executa(
+            m_dados, QStringLiteral("SELECT CLIENTE_PADRAO, VENDEDOR_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+            {m_dados.idEmpresa});
         if (q.next()) {
             cliente = inteiro(q.value(0));
             vendedor = inteiro(q.value(1));
         }
     }
-    const int doUsuario = inteiro(valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = ?"),
-                                        {m_dados.idUsuario}));
+    const int doUsuario = inteiro(
+        valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario}));
     if (doUsuario > 0) vendedor = doUsuario;
     const QDate hoje = TAmbiente::Atual().Agora().date();
     const int codigo = inserirComChave(
         m_dados, QStringLiteral("GEN_PRE_VENDA_MASTER_ID"), QStringLiteral("PRE_VENDA_MASTER"),
-        QStringLiteral("INSERT INTO PRE_VENDA_MASTER (FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, DATA_EMISSAO, SUBTOTAL, "
-                       "DESCONTO, PERCENTUAL, TOTAL, SITUACAO) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, 'X') RETURNING CODIGO"),
+        QStringLiteral(
+            "INSERT INTO PRE_VENDA_MASTER (FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, DATA_EMISSAO, SUBTOTAL, "
+            "DESCONTO, PERCENTUAL, TOTAL, SITUACAO) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, 'X') RETURNING CODIGO"),
         {m_dados.idEmpresa, m_dados.idUsuario, cliente > 0 ? QVariant(cliente) : QVariant(),
          vendedor > 0 ? QVariant(vendedor) : QVariant(), hoje});
     t.Confirma();
@@ -291,7 +314,8 @@ int TPreVenda::CriarPedido()
 
 TItemPreVenda TPreVenda::NovoItem(int pedido, int produto, int grade)
 {
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT DESCRICAO, UNIDADE, PR_VENDA FROM PRODUTO WHERE CODIGO = ?"), {produto});
+    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT DESCRICAO, UNIDADE, PR_VENDA FROM PRODUTO WHERE CODIGO = ?"),
+                          {produto});
     if (!q.next()) throw EPreVenda(QStringLiteral("Produto não encontrado."));
     const Currency prVenda = Currency::fromVariant(q.value(2));
     if (prVenda <= Currency{}) throw EPreVenda(QStringLiteral("Produto está com o preço inválido"));
@@ -300,13 +324,15 @@ TItemPreVenda TPreVenda::NovoItem(int pedido, int produto, int grade)
     i.ID_PRODUTO = produto;
     i.PRODUTO = texto(q.value(0)).left(100);
     i.UNIDADE = texto(q.value(1)).left(3);
-    i.ITEM = inteiro(valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?"),
-                           {pedido}));
+    i.ITEM = inteiro(
+        valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?"),
+              {pedido}));
     Currency preco = prVenda;
     if (grade > 0) {
         // A variant keeps its own price only when it has one; otherwise the product's.
         const Currency precoGrade = Currency::fromVariant(
-            valor(m_dados, QStringLiteral("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"), {grade, produto}));
+            valor(m_dados, QStringLiteral("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                  {grade, produto}));
         if (precoGrade > Currency{}) preco = precoGrade;
         i.FK_GRADE = grade;
     }
@@ -319,12 +345,14 @@ TPreVenda::Cabecalho TPreVenda::TravarAberto(int pedido)
 {
     // The conditional update takes the row's lock: an order finished, cancelled or imported
     // elsewhere (or being closed right now) is refused instead of receiving late rows.
-    QSqlQuery u = executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = SITUACAO WHERE CODIGO = ? AND SITUACAO = 'X'"),
-                          {pedido});
+    QSqlQuery u = executa(
+        m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = SITUACAO WHERE CODIGO = ? AND SITUACAO = 'X'"),
+        {pedido});
     if (u.numRowsAffected() != 1) throw EPreVenda(kNaoAberta);
     Cabecalho c;
     c.codigo = pedido;
-    c.vendedor = inteiro(valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM PRE_VENDA_MASTER WHERE CODIGO = ?"), {pedido}));
+    c.vendedor =
+        inteiro(valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM PRE_VENDA_MASTER WHERE CODIGO = ?"), {pedido}));
     return c;
 }
 
@@ -336,29 +364,33 @@ int TPreVenda::GravarItem(TItemPreVenda& item, const Cabecalho& cab)
     item.Recalcular();
     if (item.QTD <= Currency{}) throw EPreVenda(QStringLiteral("Produto está com a quantidade inválida"));
     if (item.PRECO <= Currency{}) throw EPreVenda(QStringLiteral("Produto está com o preço inválido"));
-    if (const QString acima = LimitesItem::Excede(item.QTD, item.PRECO, item.VALOR_ITEM); !acima.isEmpty()) throw EPreVenda(acima);
+    if (const QString acima = LimitesItem::Excede(item.QTD, item.PRECO, item.VALOR_ITEM); !acima.isEmpty())
+        throw EPreVenda(acima);
     if (item.VDESCONTO < Currency{}) throw EPreVenda(QStringLiteral("Desconto inválido."));
     if (item.VDESCONTO > item.VALOR_ITEM) throw EPreVenda(kDescontoMaior);
     if (item.VDESCONTO.isZero()) item.PVDESCONTO = {};
     const QVariant grade = item.FK_GRADE > 0 ? QVariant(item.FK_GRADE) : QVariant();
     if (item.CODIGO == 0) {
-        item.ITEM = inteiro(valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?"),
-                                  {cab.codigo}));
+        item.ITEM = inteiro(valor(
+            m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?"),
+            {cab.codigo}));
         item.SITUACAO = kAberta;
         item.CODIGO = inserirComChave(
             m_dados, QStringLiteral("GEN_PRE_VENDA_DETALHE_ID"), QStringLiteral("PRE_VENDA_DETALHE"),
-            QStringLiteral("INSERT INTO PRE_VENDA_DETALHE (FK_QUARVEL, ITEM, ID_PRODUTO, PRODUTO, UNIDADE, QTD, PRECO, VALOR_ITEM, "
-                           "VDESCONTO, PVDESCONTO, TOTAL, SUBTOTAL, SITUACAO, FK_GRADE) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'X', ?) RETURNING CODIGO"),
+            QStringLiteral(
+                "INSERT INTO PRE_VENDA_DETALHE (FK_QUARVEL, ITEM, ID_PRODUTO, PRODUTO, UNIDADE, QTD, PRECO, VALOR_ITEM, "
+                "VDESCONTO, PVDESCONTO, TOTAL, SUBTOTAL, SITUACAO, FK_GRADE) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'X', ?) RETURNING CODIGO"),
             {cab.codigo, item.ITEM, item.ID_PRODUTO, item.PRODUTO.left(100), item.UNIDADE.left(3), item.QTD.toVariant(),
-             item.PRECO.toVariant(), item.VALOR_ITEM.toVariant(), item.VDESCONTO.toVariant(), item.PVDESCONTO.toVariant(),
-             item.TOTAL.toVariant(), grade});
+             item.PRECO.toVariant(), item.VALOR_ITEM.toVariant(), item.VDESCONTO.toVariant(),
+             item.PVDESCONTO.toVariant(), item.TOTAL.toVariant(), grade});
     } else {
-        QSqlQuery u = executa(m_dados,
-                              QStringLiteral("UPDATE PRE_VENDA_DETALHE SET QTD = ?, PRECO = ?, VALOR_ITEM = ?, VDESCONTO = ?, "
-                                             "PVDESCONTO = ?, TOTAL = ? WHERE CODIGO = ? AND FK_QUARVEL = ?"),
-                              {item.QTD.toVariant(), item.PRECO.toVariant(), item.VALOR_ITEM.toVariant(), item.VDESCONTO.toVariant(),
-                               item.PVDESCONTO.toVariant(), item.TOTAL.toVariant(), item.CODIGO, cab.codigo});
+        QSqlQuery u = executa(
+            m_dados,
+            QStringLiteral("UPDATE PRE_VENDA_DETALHE SET QTD = ?, PRECO = ?, VALOR_ITEM = ?, VDESCONTO = ?, "
+                           "PVDESCONTO = ?, TOTAL = ? WHERE CODIGO = ? AND FK_QUARVEL = ?"),
+            {item.QTD.toVariant(), item.PRECO.toVariant(), item.VALOR_ITEM.toVariant(), item.VDESCONTO.toVariant(),
+             item.PVDESCONTO.toVariant(), item.TOTAL.toVariant(), item.CODIGO, cab.codigo});
         if (u.numRowsAffected() != 1) throw EPreVenda(QStringLiteral("Item não encontrado na pré-venda."));
     }
     return item.CODIGO;
@@ -369,15 +401,17 @@ void TPreVenda::RecalcularCabecalho(int pedido)
     // SUBTOTAL and DESCONTO are the sums of the items; TOTAL their difference; a missing
     // customer becomes the default one.
     const int padrao = ClientePadrao();
-    executa(m_dados,
-            QStringLiteral("UPDATE PRE_VENDA_MASTER M SET "
-                           "SUBTOTAL = (SELECT COALESCE(SUM(D.VALOR_ITEM), 0) FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = M.CODIGO), "
-                           "DESCONTO = (SELECT COALESCE(SUM(D.VDESCONTO), 0) FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = M.CODIGO), "
-                           "TOTAL = (SELECT COALESCE(SUM(D.VALOR_ITEM), 0) - COALESCE(SUM(D.VDESCONTO), 0) FROM PRE_VENDA_DETALHE D "
-                           "WHERE D.FK_QUARVEL = M.CODIGO), "
-                           "ID_CLIENTE = CASE WHEN COALESCE(M.ID_CLIENTE, 0) < 1 AND ? > 0 THEN ? ELSE M.ID_CLIENTE END "
-                           "WHERE M.CODIGO = ?"),
-            {padrao, padrao, pedido});
+    executa(
+        m_dados,
+        QStringLiteral(
+            "UPDATE PRE_VENDA_MASTER M SET "
+            "SUBTOTAL = (SELECT COALESCE(SUM(D.VALOR_ITEM), 0) FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = M.CODIGO), "
+            "DESCONTO = (SELECT COALESCE(SUM(D.VDESCONTO), 0) FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = M.CODIGO), "
+            "TOTAL = (SELECT COALESCE(SUM(D.VALOR_ITEM), 0) - COALESCE(SUM(D.VDESCONTO), 0) FROM PRE_VENDA_DETALHE D "
+            "WHERE D.FK_QUARVEL = M.CODIGO), "
+            "ID_CLIENTE = CASE WHEN COALESCE(M.ID_CLIENTE, 0) < 1 AND ? > 0 THEN ? ELSE M.ID_CLIENTE END "
+            "WHERE M.CODIGO = ?"),
+        {padrao, padrao, pedido});
 }
 
 void TPreVenda::DefinirCliente(int pedido, int cliente)
@@ -415,9 +449,9 @@ std::vector<TProdutoPreVenda> TPreVenda::PesquisarProdutos(const QString& textoD
     std::vector<TProdutoPreVenda> r;
     const QString busca = textoDigitado.trimmed().toUpper();
     if (busca.isEmpty()) return r;
-    QString cond = QStringLiteral("P.CODBARRA LIKE CAST(? AS VARCHAR(80)) ESCAPE '\\' OR UPPER(P.DESCRICAO) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
-    QVariantList params{m_dados.idEmpresa,
-                        QLatin1Char('%') + TDados::EscapaLike(busca.left(18)) + QLatin1Char('%'),
+    QString cond = QStringLiteral(
+        "P.CODBARRA LIKE CAST(? AS VARCHAR(80)) ESCAPE '\\' OR UPPER(P.DESCRICAO) LIKE CAST(? AS VARCHAR(400)) ESCAPE '\\'");
+    QVariantList params{m_dados.idEmpresa, QLatin1Char('%') + TDados::EscapaLike(busca.left(18)) + QLatin1Char('%'),
                         QLatin1Char('%') + TDados::EscapaLike(busca.left(98)) + QLatin1Char('%')};
     // The code is compared only when the text is a number: anything else would not convert.
     // (The patterns are cast: a bound value would otherwise be cut to the column's length.)
@@ -426,11 +460,12 @@ std::vector<TProdutoPreVenda> TPreVenda::PesquisarProdutos(const QString& textoD
         cond = QStringLiteral("P.CODIGO = ? OR ") + cond;
         params.insert(1, codigo.toInt());
     }
-    QSqlQuery q = executa(m_dados,
-                          QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.CODBARRA, P.PR_VENDA, P.QTD_ATUAL, P.UNIDADE, P.GRADE "
-                                         "FROM PRODUTO P WHERE P.ATIVO = 'S' AND P.EMPRESA = ? AND (%1) ORDER BY P.DESCRICAO")
-                              .arg(cond),
-                          params);
+    QSqlQuery q =
+        executa(m_dados,
+                QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.CODBARRA, P.PR_VENDA, P.QTD_ATUAL, P.UNIDADE, P.GRADE "
+                               "FROM PRODUTO P WHERE P.ATIVO = 'S' AND P.EMPRESA = ? AND (%1) ORDER BY P.DESCRICAO")
+                    .arg(cond),
+                params);
     while (q.next()) {
         TProdutoPreVenda p;
         p.CODIGO = inteiro(q.value(0));
@@ -461,7 +496,8 @@ void TPreVenda::ExcluirItem(int pedido, int codigoItem)
 {
     TransacaoDados t(m_dados.Conexao());
     TravarAberto(pedido);
-    executa(m_dados, QStringLiteral("DELETE FROM PRE_VENDA_DETALHE WHERE CODIGO = ? AND FK_QUARVEL = ?"), {codigoItem, pedido});
+    executa(m_dados, QStringLiteral("DELETE FROM PRE_VENDA_DETALHE WHERE CODIGO = ? AND FK_QUARVEL = ?"),
+            {codigoItem, pedido});
     RecalcularCabecalho(pedido);
     t.Confirma();
 }
@@ -481,8 +517,10 @@ bool TPreVenda::AplicarDescontoTotal(int pedido, Currency desconto)
     Currency subtotal;
     {
         // Insertion order, as the discount has always been spread.
-        QSqlQuery q = executa(m_dados, QStringLiteral("SELECT CODIGO, VALOR_ITEM FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ? ORDER BY CODIGO"),
-                              {pedido});
+        QSqlQuery q = executa(
+            m_dados,
+            QStringLiteral("SELECT CODIGO, VALOR_ITEM FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ? ORDER BY CODIGO"),
+            {pedido});
         while (q.next()) {
             linhas.push_back({q.value(0).toInt(), Currency::fromVariant(q.value(1)), {}});
             subtotal += linhas.back().valor;
@@ -507,8 +545,10 @@ bool TPreVenda::AplicarDescontoTotal(int pedido, Currency desconto)
         it->desconto = alvo;
     }
     for (const Linha& l : linhas)
-        executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_DETALHE SET VDESCONTO = ?, PVDESCONTO = ?, TOTAL = ? WHERE CODIGO = ?"),
-                {l.desconto.toVariant(), p.toVariant(), (l.valor - l.desconto).toVariant(), l.codigo});
+        executa(
+            m_dados,
+            QStringLiteral("UPDATE PRE_VENDA_DETALHE SET VDESCONTO = ?, PVDESCONTO = ?, TOTAL = ? WHERE CODIGO = ?"),
+            {l.desconto.toVariant(), p.toVariant(), (l.valor - l.desconto).toVariant(), l.codigo});
     RecalcularCabecalho(pedido);
     t.Confirma();
     return true;
@@ -525,10 +565,12 @@ void TPreVenda::Encerrar(int pedido, TItemPreVenda* itemEmEdicao, SituacaoPreVen
         GravarItem(copia, cab);
     }
     RecalcularCabecalho(pedido);
-    if (nova == SituacaoPreVenda::Finalizada && cab.vendedor <= 0) throw EPreVenda(QStringLiteral("Informe o vendedor (F10)."));
+    if (nova == SituacaoPreVenda::Finalizada && cab.vendedor <= 0)
+        throw EPreVenda(QStringLiteral("Informe o vendedor (F10)."));
     const QString letra = LetraSituacao(nova);
-    QSqlQuery u = executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO = 'X'"),
-                          {letra, pedido});
+    QSqlQuery u =
+        executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO = 'X'"),
+                {letra, pedido});
     if (u.numRowsAffected() != 1) throw EPreVenda(kNaoAberta);
     executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_DETALHE SET SITUACAO = ? WHERE FK_QUARVEL = ?"), {letra, pedido});
     t.Confirma();
@@ -558,8 +600,9 @@ void TPreVenda::Excluir(int pedido)
 
 std::optional<TPedidoPreVenda> TPreVenda::Pedido(int pedido)
 {
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT %1%2 WHERE M.CODIGO = ?")
-                                       .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho)),
+    QSqlQuery q = executa(m_dados,
+                          QStringLiteral("SELECT %1%2 WHERE M.CODIGO = ?")
+                              .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho)),
                           {pedido});
     if (!q.next()) return std::nullopt;
     return lerCabecalho(q);
@@ -568,9 +611,11 @@ std::optional<TPedidoPreVenda> TPreVenda::Pedido(int pedido)
 std::vector<TItemPreVenda> TPreVenda::Itens(int pedido)
 {
     std::vector<TItemPreVenda> r;
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = ? ORDER BY D.ITEM, D.CODIGO")
-                                       .arg(colunasItem(QStringLiteral("D.PRODUTO"))),
-                          {pedido});
+    QSqlQuery q =
+        executa(m_dados,
+                QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = ? ORDER BY D.ITEM, D.CODIGO")
+                    .arg(colunasItem(QStringLiteral("D.PRODUTO"))),
+                {pedido});
     while (q.next()) r.push_back(lerItem(q));
     return r;
 }
@@ -647,8 +692,9 @@ std::vector<TPedidoPreVenda> TPreVenda::Listar(const TFiltroListaPreVenda& f)
     }
     std::vector<TPedidoPreVenda> r;
     if (nada) return r;
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT %1%2%3 ORDER BY %4")
-                                       .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho), where, ordem),
+    QSqlQuery q = executa(m_dados,
+                          QStringLiteral("SELECT %1%2%3 ORDER BY %4")
+                              .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho), where, ordem),
                           params);
     while (q.next()) r.push_back(lerCabecalho(q));
     return r;
@@ -660,35 +706,42 @@ std::optional<TImpressaoPreVenda> TPreVenda::DadosImpressao(int pedido)
     if (!cab) return std::nullopt;
     TImpressaoPreVenda r;
     r.pedido = *cab;
-    QSqlQuery c = executa(m_dados, QStringLiteral("SELECT RAZAO, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, EMAIL1, FONE1, FONE2, CELULAR1, "
-                                                  "CELULAR2 FROM PESSOA WHERE CODIGO = ?"),
-                          {cab->ID_CLIENTE});
+    QSqlQuery c =
+        executa(m_dados,
+                QStringLiteral("SELECT RAZAO, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, EMAIL1, FONE1, FONE2, CELULAR1, "
+                               "CELULAR2 FROM PESSOA WHERE CODIGO = ?"),
+                {cab->ID_CLIENTE});
     if (c.next()) {
         TClientePreVenda& p = r.cliente;
-        QString* campos[] = {&p.RAZAO, &p.ENDERECO, &p.NUMERO, &p.BAIRRO, &p.MUNICIPIO, &p.UF,
-                             &p.EMAIL1, &p.FONE1, &p.FONE2, &p.CELULAR1, &p.CELULAR2};
+        QString* campos[] = {&p.RAZAO,  &p.ENDERECO, &p.NUMERO, &p.BAIRRO,   &p.MUNICIPIO, &p.UF,
+                             &p.EMAIL1, &p.FONE1,    &p.FONE2,  &p.CELULAR1, &p.CELULAR2};
         for (int i = 0; i < 11; ++i) *campos[i] = texto(c.value(i));
     }
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                                  "WHERE D.FK_QUARVEL = ? ORDER BY D.ITEM, D.CODIGO")
-                                       .arg(colunasItem(QStringLiteral("COALESCE(P.DESCRICAO, D.PRODUTO)"))),
-                          {pedido});
+    QSqlQuery q =
+        executa(m_dados,
+                QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
+                               "WHERE D.FK_QUARVEL = ? ORDER BY D.ITEM, D.CODIGO")
+                    .arg(colunasItem(QStringLiteral("COALESCE(P.DESCRICAO, D.PRODUTO)"))),
+                {pedido});
     while (q.next()) r.itens.push_back(lerItem(q));
     return r;
 }
 
 std::optional<TPreVendaFinalizada> TPreVenda::LerFinalizada(int pedido)
 {
-    QSqlQuery q = executa(m_dados, QStringLiteral("SELECT %1%2 WHERE M.CODIGO = ? AND M.SITUACAO = 'F'")
-                                       .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho)),
+    QSqlQuery q = executa(m_dados,
+                          QStringLiteral("SELECT %1%2 WHERE M.CODIGO = ? AND M.SITUACAO = 'F'")
+                              .arg(QLatin1String(kColunasCabecalho), QLatin1String(kJuncoesCabecalho)),
                           {pedido});
     if (!q.next()) return std::nullopt;
     TPreVendaFinalizada r;
     r.pedido = lerCabecalho(q);
-    QSqlQuery i = executa(m_dados, QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = ? AND D.SITUACAO = 'F' "
-                                                  "ORDER BY D.ITEM, D.CODIGO")
-                                       .arg(colunasItem(QStringLiteral("D.PRODUTO"))),
-                          {pedido});
+    QSqlQuery i =
+        executa(m_dados,
+                QStringLiteral("SELECT %1 FROM PRE_VENDA_DETALHE D WHERE D.FK_QUARVEL = ? AND D.SITUACAO = 'F' "
+                               "ORDER BY D.ITEM, D.CODIGO")
+                    .arg(colunasItem(QStringLiteral("D.PRODUTO"))),
+                {pedido});
     while (i.next()) r.itens.push_back(lerItem(i));
     return r;
 }
@@ -696,7 +749,9 @@ std::optional<TPreVendaFinalizada> TPreVenda::LerFinalizada(int pedido)
 bool TPreVenda::MarcarImportada(int pedido)
 {
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery u = executa(m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = 'I' WHERE CODIGO = ? AND SITUACAO = 'F'"), {pedido});
+    QSqlQuery u = executa(
+        m_dados, QStringLiteral("UPDATE PRE_VENDA_MASTER SET SITUACAO = 'I' WHERE CODIGO = ? AND SITUACAO = 'F'"),
+        {pedido});
     const bool ok = u.numRowsAffected() == 1;
     t.Confirma();
     return ok;
@@ -734,6 +789,7 @@ QVariantMap TPreVenda::DadosEmpresa()
 
 bool QuarvelPedeLogin(TDados& dados)
 {
-    if (dados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed().toUpper() == QLatin1String("N")) return false;
+    if (dados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed().toUpper() == QLatin1String("N"))
+        return false;
     return dados.Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() > 0;
 }

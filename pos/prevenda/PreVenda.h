@@ -22,9 +22,9 @@ Currency MultiplicaDivideAfastado(Currency a, Currency b, Currency c, int casas 
 // Status of an order, one letter in SITUACAO (header and items; items are never "I").
 enum class SituacaoPreVenda { Aberta, Finalizada, Cancelada, Importada };
 
-QChar LetraSituacao(SituacaoPreVenda s);                     // X, F, C, I
+QChar LetraSituacao(SituacaoPreVenda s); // X, F, C, I
 std::optional<SituacaoPreVenda> SituacaoDaLetra(const QString& letra);
-QString TextoSituacao(SituacaoPreVenda s);                   // ABERTA, FINALIZADA, ...
+QString TextoSituacao(SituacaoPreVenda s); // ABERTA, FINALIZADA, ...
 // The text shown for a stored letter; "NÃO IDENTIFICADO" for anything else.
 QString TextoSituacao(const QString& letra);
 
@@ -42,7 +42,7 @@ struct TItemPreVenda
     int FK_QUARVEL = 0;
     int ITEM = 0;
     int ID_PRODUTO = 0;
-    QString PRODUTO;       // description when added (list and print: the product's current one)
+    QString PRODUTO; // description when added (list and print: the product's current one)
     QString UNIDADE;
     Currency QTD = Currency::fromInt(1);
     Currency PRECO;
@@ -51,7 +51,7 @@ struct TItemPreVenda
     Currency PVDESCONTO;
     Currency TOTAL;
     QString SITUACAO = QStringLiteral("X");
-    int FK_GRADE = 0;      // 0: no variant
+    int FK_GRADE = 0; // 0: no variant
 
     // The entry boxes' arithmetic. The line value is QTD (three places) x PRECO rounded once
     // to cents as the sale rounds its items; TOTAL follows VALOR_ITEM - VDESCONTO.
@@ -71,7 +71,7 @@ struct TPedidoPreVenda
     int FKEMPRESA = 0;
     int FK_USUARIO = 0;
     int ID_CLIENTE = 0;
-    int FK_VENDEDOR = 0;   // 0: none
+    int FK_VENDEDOR = 0; // 0: none
     QDate DATA_EMISSAO;
     Currency SUBTOTAL;
     Currency DESCONTO;
@@ -79,8 +79,8 @@ struct TPedidoPreVenda
     Currency PERCENTUAL;
     QString OBSERVACOES;
     QString SITUACAO;
-    QString RAZAO;         // customer (empty when the row is gone)
-    QString VENDEDOR;      // seller's NOME (empty when the row is gone)
+    QString RAZAO;    // customer (empty when the row is gone)
+    QString VENDEDOR; // seller's NOME (empty when the row is gone)
     QString STATUS() const { return TextoSituacao(SITUACAO); }
 };
 
@@ -95,7 +95,7 @@ struct TImpressaoPreVenda
 {
     TPedidoPreVenda pedido;
     TClientePreVenda cliente;
-    std::vector<TItemPreVenda> itens;   // by ITEM, product's current description
+    std::vector<TItemPreVenda> itens; // by ITEM, product's current description
 };
 
 // A finished order as the point of sale imports it: header and its "F" items by ITEM.
@@ -117,7 +117,7 @@ struct TProdutoPreVenda
     int CODIGO = 0;
     QString DESCRICAO, CODBARRA, UNIDADE;
     Currency PR_VENDA, QTD_ATUAL;
-    bool GRADE = false;   // has variants: the picker comes first
+    bool GRADE = false; // has variants: the picker comes first
 };
 
 // A seller of the company in use, as the entry form lists it.
@@ -132,10 +132,10 @@ enum class ColunaListaPreVenda { Codigo, Cliente, Vendedor, DataEmissao, SubTota
 
 struct TFiltroListaPreVenda
 {
-    std::optional<SituacaoPreVenda> situacao;   // status tab; none: "Todas"
+    std::optional<SituacaoPreVenda> situacao; // status tab; none: "Todas"
     ColunaListaPreVenda coluna = ColunaListaPreVenda::Codigo;
-    QString texto;                               // search text (not for the date column)
-    QString inicio, fim;                         // period "dd/mm/yyyy", for the date column only
+    QString texto;       // search text (not for the date column)
+    QString inicio, fim; // period "dd/mm/yyyy", for the date column only
 };
 
 class TPreVenda

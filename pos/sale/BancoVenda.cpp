@@ -27,16 +27,18 @@ void RessincronizarSequencia(TDados& dados, const char* sequencia, const char* t
     const QString seq = IdentificadorSql(QString::fromLatin1(sequencia));
     const QString tab = IdentificadorSql(QString::fromLatin1(tabela));
     // GEN_ID is outside transactions: the raise holds whatever the caller's transaction does.
-    Executa(dados, QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
-                                  "FROM RDB$DATABASE")
-                       .arg(seq, tab));
+    Executa(dados,
+            QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
+                           "FROM RDB$DATABASE")
+                .arg(seq, tab));
 }
 
 int NumeroNFCeEmitida(TDados& dados, int venda)
 {
     if (!dados.checanfce(venda)) return 0;
-    return Valor(dados, QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ? AND SITUACAO <> 'G' "
-                                       "AND SITUACAO <> 'O' AND NUMERO > 0 ORDER BY CODIGO"),
+    return Valor(dados,
+                 QStringLiteral("SELECT FIRST 1 NUMERO FROM NFCE_MASTER WHERE FK_VENDA = ? AND SITUACAO <> 'G' "
+                                "AND SITUACAO <> 'O' AND NUMERO > 0 ORDER BY CODIGO"),
                  {venda})
         .toInt();
 }

@@ -17,11 +17,12 @@ QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QStri
     const QString t = texto.trimmed().toUpper();
     if (t.isEmpty()) return r;
     const QString padrao = porParte ? QStringLiteral("%") + t + QStringLiteral("%") : t + QStringLiteral("%");
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT FIRST 50 PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.LOCALIZACAO, "
-                                               "PRO.PR_VENDA, PRO.QTD_ATUAL, PRO.QTD_FISCAL, PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, "
-                                               "PRO.PRECO_PROMO_VAREJO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S' "
-                                               "AND PRO.DESCRICAO LIKE ? ORDER BY PRO.DESCRICAO"),
-                                {empresa, padrao});
+    QSqlQuery q = dados.Executa(
+        QStringLiteral("SELECT FIRST 50 PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.LOCALIZACAO, "
+                       "PRO.PR_VENDA, PRO.QTD_ATUAL, PRO.QTD_FISCAL, PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, "
+                       "PRO.PRECO_PROMO_VAREJO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S' "
+                       "AND PRO.DESCRICAO LIKE ? ORDER BY PRO.DESCRICAO"),
+        {empresa, padrao});
     const QDate hoje = TAmbiente::Atual().Agora().date();
     while (q.next()) {
         TLinhaBusca l;
@@ -45,8 +46,9 @@ QList<TLinhaBusca> PesquisarPorDescricao(TDados& dados, int empresa, const QStri
 QList<TLinhaPesquisa> PesquisaDetalhada(TDados& dados, int empresa, const TFiltroPesquisa& f, bool checaEstoqueFiscal,
                                         bool porParte)
 {
-    QString sql = QStringLiteral("SELECT P.CODIGO, P.CODBARRA, P.DESCRICAO, P.REFERENCIA, P.PR_VENDA, P.QTD_ATUAL, M.DESCRICAO "
-                                 "FROM PRODUTO P LEFT JOIN MARCA M ON M.CODIGO = P.FK_MARCA WHERE P.ATIVO = 'S' AND P.EMPRESA = ?");
+    QString sql = QStringLiteral(
+        "SELECT P.CODIGO, P.CODBARRA, P.DESCRICAO, P.REFERENCIA, P.PR_VENDA, P.QTD_ATUAL, M.DESCRICAO "
+        "FROM PRODUTO P LEFT JOIN MARCA M ON M.CODIGO = P.FK_MARCA WHERE P.ATIVO = 'S' AND P.EMPRESA = ?");
     QVariantList params{empresa};
     if (!checaEstoqueFiscal) sql += QStringLiteral(" AND P.QTD_ATUAL > 0");
     auto like = [&](const QString& coluna, const QString& texto) {

@@ -13,7 +13,7 @@ struct TLinhaBusca
 {
     int CODIGO = 0;
     QString CODBARRA, DESCRICAO, UNIDADE, LOCALIZACAO;
-    Currency PRECO, QTD_ATUAL, QTD_FISCAL;   // PRECO: the unit price in force today
+    Currency PRECO, QTD_ATUAL, QTD_FISCAL; // PRECO: the unit price in force today
     QDate INICIO_PROMOCAO, FIM_PROMOCAO;
     bool EmPromocao(const QDate& hoje) const;
 };

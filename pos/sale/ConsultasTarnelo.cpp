@@ -7,9 +7,10 @@
 QList<TLinhaGrade> LerGradeProduto(TDados& dados, int produto)
 {
     QList<TLinhaGrade> r;
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT CODIGO, FK_PRODUTO, DESCRICAO, COR, TAMANHO, QTD, PRECO FROM PRODUTO_GRADE "
-                                               "WHERE FK_PRODUTO = ? ORDER BY TAMANHO, COR"),
-                                {produto});
+    QSqlQuery q = dados.Executa(
+        QStringLiteral("SELECT CODIGO, FK_PRODUTO, DESCRICAO, COR, TAMANHO, QTD, PRECO FROM PRODUTO_GRADE "
+                       "WHERE FK_PRODUTO = ? ORDER BY TAMANHO, COR"),
+        {produto});
     while (q.next()) {
         TLinhaGrade l;
         l.CODIGO = q.value(0).toInt();
@@ -23,13 +24,16 @@ QList<TLinhaGrade> LerGradeProduto(TDados& dados, int produto)
     return r;
 }
 
-std::optional<TPrecoConsultado> ConsultarPreco(TDados& dados, int empresa, const QString& prefixoBalanca, const QString& texto)
+std::optional<TPrecoConsultado> ConsultarPreco(TDados& dados, int empresa, const QString& prefixoBalanca,
+                                               const QString& texto)
 {
     const QString prefixo = prefixoBalanca.trimmed();
-    const QString padrao = (!prefixo.isEmpty() && texto.startsWith(prefixo.left(1)) ? texto.left(6) : texto) + QStringLiteral("%");
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DESCRICAO, PR_VENDA FROM PRODUTO WHERE EMPRESA = ? AND "
-                                               "(CODBARRA LIKE ? OR DESCRICAO LIKE ? OR REFERENCIA LIKE ?)"),
-                                {empresa, padrao, padrao, padrao});
+    const QString padrao =
+        (!prefixo.isEmpty() && texto.startsWith(prefixo.left(1)) ? texto.left(6) : texto) + QStringLiteral("%");
+    QSqlQuery q =
+        dados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DESCRICAO, PR_VENDA FROM PRODUTO WHERE EMPRESA = ? AND "
+                                     "(CODBARRA LIKE ? OR DESCRICAO LIKE ? OR REFERENCIA LIKE ?)"),
+                      {empresa, padrao, padrao, padrao});
     if (!q.next()) return std::nullopt;
     return TPrecoConsultado{q.value(0).toInt(), q.value(1).toString().trimmed(), Currency::fromVariant(q.value(2))};
 }
@@ -47,10 +51,11 @@ QList<TUsuarioDesbloqueio> UsuariosDesbloqueio(TDados& dados, int caixa)
 {
     QList<TUsuarioDesbloqueio> r;
     // Another operator's open register does not unlock this one.
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT U.CODIGO, U.LOGIN FROM USUARIOS U WHERE U.ATIVO = 'S' AND "
-                                               "(U.SUPERVISOR = 'S' OR EXISTS (SELECT 1 FROM CONTAS C WHERE C.CODIGO = ? "
-                                               "AND C.SITUACAO = 'A' AND C.ID_USUARIO = U.CODIGO)) ORDER BY U.LOGIN"),
-                                {caixa});
+    QSqlQuery q =
+        dados.Executa(QStringLiteral("SELECT U.CODIGO, U.LOGIN FROM USUARIOS U WHERE U.ATIVO = 'S' AND "
+                                     "(U.SUPERVISOR = 'S' OR EXISTS (SELECT 1 FROM CONTAS C WHERE C.CODIGO = ? "
+                                     "AND C.SITUACAO = 'A' AND C.ID_USUARIO = U.CODIGO)) ORDER BY U.LOGIN"),
+                      {caixa});
     while (q.next()) r << TUsuarioDesbloqueio{q.value(0).toInt(), q.value(1).toString().trimmed()};
     return r;
 }

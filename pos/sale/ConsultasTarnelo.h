@@ -30,7 +30,8 @@ struct TPrecoConsultado
 // The first product of `empresa` whose barcode, description or reference starts with the text;
 // a scale label (its first character the scale prefix's) is looked up by its first six
 // characters, without the weight or price.
-std::optional<TPrecoConsultado> ConsultarPreco(TDados& dados, int empresa, const QString& prefixoBalanca, const QString& texto);
+std::optional<TPrecoConsultado> ConsultarPreco(TDados& dados, int empresa, const QString& prefixoBalanca,
+                                               const QString& texto);
 
 struct TVendedorLista
 {

@@ -150,8 +150,8 @@ bool TControleTarnelo::FormShow(TAbaVenda aba)
         FPainel.status[0] = QStringLiteral("PRÉ-VENDA");
         FPainel.status[1] = QStringLiteral("Usuário:") + FDados.vUsuario;
         habilitacampos(true);
-        for (TFuncaoTarnelo f : {TFuncaoTarnelo::Caixa, TFuncaoTarnelo::Importar, TFuncaoTarnelo::Resumo, TFuncaoTarnelo::Sangria,
-                                 TFuncaoTarnelo::Suprimento})
+        for (TFuncaoTarnelo f : {TFuncaoTarnelo::Caixa, TFuncaoTarnelo::Importar, TFuncaoTarnelo::Resumo,
+                                 TFuncaoTarnelo::Sangria, TFuncaoTarnelo::Suprimento})
             FPainel[f].habilitada = false;
     }
     FPainel.esperaVisivel = aba == TAbaVenda::Balcao && FDados.TerminalCaixa;
@@ -188,9 +188,10 @@ void TControleTarnelo::lerCaixa()
     QVariant codigo, lote;
     QDate abertura;
     try {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DATA_ABERTURA, LOTE FROM CONTAS WHERE ID_USUARIO = ? "
-                                                    "AND SITUACAO = 'A' ORDER BY CODIGO"),
-                                     {FDados.idUsuario});
+        QSqlQuery q =
+            FDados.Executa(QStringLiteral("SELECT FIRST 1 CODIGO, DATA_ABERTURA, LOTE FROM CONTAS WHERE ID_USUARIO = ? "
+                                          "AND SITUACAO = 'A' ORDER BY CODIGO"),
+                           {FDados.idUsuario});
         if (q.next()) {
             codigo = q.value(0);
             abertura = q.value(1).toDate();
@@ -216,9 +217,9 @@ void TControleTarnelo::lerCaixa()
     const QDate hoje = TAmbiente::Atual().Agora().date();
     if (sim(FDados.Empresa(QStringLiteral("TRAVAR_CAIXA_DEONTEM"))) && abertura.isValid() && abertura < hoje) {
         FPainel.entradaHabilitada = false;
-        for (TFuncaoTarnelo f : {TFuncaoTarnelo::Importar, TFuncaoTarnelo::Suprimento, TFuncaoTarnelo::Sangria, TFuncaoTarnelo::DelItem,
-                                 TFuncaoTarnelo::RemoveProduto, TFuncaoTarnelo::CancVenda, TFuncaoTarnelo::Avancada,
-                                 TFuncaoTarnelo::Finaliza, TFuncaoTarnelo::Receber})
+        for (TFuncaoTarnelo f : {TFuncaoTarnelo::Importar, TFuncaoTarnelo::Suprimento, TFuncaoTarnelo::Sangria,
+                                 TFuncaoTarnelo::DelItem, TFuncaoTarnelo::RemoveProduto, TFuncaoTarnelo::CancVenda,
+                                 TFuncaoTarnelo::Avancada, TFuncaoTarnelo::Finaliza, TFuncaoTarnelo::Receber})
             FPainel[f].habilitada = false;
         FPainel.statusCaixa = QStringLiteral("CAIXA INDISPONÍVEL");
         mudou();
@@ -231,9 +232,10 @@ void TControleTarnelo::MostraCaixa()
     QString descricao;
     bool achou = false;
     try {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT FIRST 1 DESCRICAO FROM CONTAS WHERE ID_USUARIO = ? AND SITUACAO = 'A' "
-                                                    "ORDER BY CODIGO"),
-                                     {FDados.idUsuario});
+        QSqlQuery q = FDados.Executa(
+            QStringLiteral("SELECT FIRST 1 DESCRICAO FROM CONTAS WHERE ID_USUARIO = ? AND SITUACAO = 'A' "
+                           "ORDER BY CODIGO"),
+            {FDados.idUsuario});
         if (q.next()) {
             achou = true;
             descricao = q.value(0).toString().trimmed();
@@ -263,9 +265,10 @@ void TControleTarnelo::habilitacampos(bool aberto)
 {
     const bool desconto = FPar.Sim(FPar.DESCONTO_ITEM_TARNELO);
     const bool resumo = sim(FDados.Empresa(QStringLiteral("EXIBE_RESUMO_CAIXA")));
-    for (TFuncaoTarnelo f : {TFuncaoTarnelo::Avancada, TFuncaoTarnelo::Suprimento, TFuncaoTarnelo::Sangria, TFuncaoTarnelo::Importar,
-                             TFuncaoTarnelo::BuscaPreco, TFuncaoTarnelo::DelItem, TFuncaoTarnelo::RemoveProduto, TFuncaoTarnelo::CancVenda,
-                             TFuncaoTarnelo::Finaliza, TFuncaoTarnelo::Receber})
+    for (TFuncaoTarnelo f :
+         {TFuncaoTarnelo::Avancada, TFuncaoTarnelo::Suprimento, TFuncaoTarnelo::Sangria, TFuncaoTarnelo::Importar,
+          TFuncaoTarnelo::BuscaPreco, TFuncaoTarnelo::DelItem, TFuncaoTarnelo::RemoveProduto, TFuncaoTarnelo::CancVenda,
+          TFuncaoTarnelo::Finaliza, TFuncaoTarnelo::Receber})
         FPainel[f] = TChaveTarnelo{aberto, true};
     FPainel[TFuncaoTarnelo::Resumo].mostrada = aberto && resumo;
     FPainel[TFuncaoTarnelo::Desconto].mostrada = aberto && desconto;
@@ -322,11 +325,14 @@ void TControleTarnelo::FormClose()
 // ================================================================================================
 // Keys
 
-TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers modificadores, const TContextoTecla& contexto) const
+TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers modificadores,
+                                             const TContextoTecla& contexto) const
 {
     using A = TAcaoTecla;
     using F = TFuncaoTarnelo;
-    const auto indisponivel = [](const char* funcao) { return TTeclaTarnelo{A::Indisponivel, QString::fromUtf8(funcao)}; };
+    const auto indisponivel = [](const char* funcao) {
+        return TTeclaTarnelo{A::Indisponivel, QString::fromUtf8(funcao)};
+    };
     const auto se = [](bool condicao, TTeclaTarnelo t) { return condicao ? t : TTeclaTarnelo{A::Usada, {}}; };
     const auto mostrada = [this](F f) { return FPainel[f].mostrada; };
     const auto ligada = [this](F f) { return FPainel[f].Ligada(); };
@@ -335,37 +341,64 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     if (m == (Qt::ControlModifier | Qt::ShiftModifier) && tecla == Qt::Key_D) return indisponivel("Devolução Rápida");
     if (m == Qt::ControlModifier) {
         switch (tecla) {
-        case Qt::Key_P: return indisponivel("Reimprimir Pedido");
-        case Qt::Key_U: return {A::AlterarPreco, {}};
-        case Qt::Key_D: return se(mostrada(F::Desconto), {A::Desconto, {}});
-        case Qt::Key_A: return indisponivel("Abrir Gaveta");
-        case Qt::Key_R: return se(mostrada(F::Receber), indisponivel("Receber"));
-        case Qt::Key_L: return {A::BuscaPreco, {}};
-        case Qt::Key_C: return indisponivel("Cadastro de Clientes");
-        case Qt::Key_I: return indisponivel("Reimprimir NFCe");
-        case Qt::Key_T: return se(mostrada(F::Tef), {A::Tef, {}});
-        case Qt::Key_S: return se(mostrada(F::ImprimirPedidos), indisponivel("Imprimir Pedido"));
-        case Qt::Key_E: return se(FPainel[F::ImprimeItem].habilitada, indisponivel("Imprimir Item"));
-        case Qt::Key_B: return {A::TransferirMesa, {}};
-        case Qt::Key_M: return se(mesas && mostrada(F::AtualizaMesa), indisponivel("Atualiza Mesas"));
-        case Qt::Key_N: return se(mesas, indisponivel("Abrir Mesa"));
-        default: return {};
+        case Qt::Key_P:
+            return indisponivel("Reimprimir Pedido");
+        case Qt::Key_U:
+            return {A::AlterarPreco, {}};
+        case Qt::Key_D:
+            return se(mostrada(F::Desconto), {A::Desconto, {}});
+        case Qt::Key_A:
+            return indisponivel("Abrir Gaveta");
+        case Qt::Key_R:
+            return se(mostrada(F::Receber), indisponivel("Receber"));
+        case Qt::Key_L:
+            return {A::BuscaPreco, {}};
+        case Qt::Key_C:
+            return indisponivel("Cadastro de Clientes");
+        case Qt::Key_I:
+            return indisponivel("Reimprimir NFCe");
+        case Qt::Key_T:
+            return se(mostrada(F::Tef), {A::Tef, {}});
+        case Qt::Key_S:
+            return se(mostrada(F::ImprimirPedidos), indisponivel("Imprimir Pedido"));
+        case Qt::Key_E:
+            return se(FPainel[F::ImprimeItem].habilitada, indisponivel("Imprimir Item"));
+        case Qt::Key_B:
+            return {A::TransferirMesa, {}};
+        case Qt::Key_M:
+            return se(mesas && mostrada(F::AtualizaMesa), indisponivel("Atualiza Mesas"));
+        case Qt::Key_N:
+            return se(mesas, indisponivel("Abrir Mesa"));
+        default:
+            return {};
         }
     }
     if (m != Qt::NoModifier) return {};
     switch (tecla) {
-    case Qt::Key_Escape: return {contexto.buscaVisivel ? A::FecharBusca : A::Sair, {}};
-    case Qt::Key_F1: return {A::Menu, {}};
-    case Qt::Key_F2: return se(ligada(F::Caixa), indisponivel("Abrir/Fechar Caixa"));
-    case Qt::Key_F3: return se(FPainel.menuCaixa, {A::Vendedor, {}});
-    case Qt::Key_F4: return se(ligada(F::Avancada), {A::Avancada, {}});
-    case Qt::Key_F5: return se(ligada(F::Importar), indisponivel("Importar"));
-    case Qt::Key_F6: return se(ligada(F::CancVenda), {A::CancelarVenda, {}});
-    case Qt::Key_F7: return se(ligada(F::Finaliza), {A::Finalizar, {}});
-    case Qt::Key_F8: return se(ligada(F::Resumo), indisponivel("Resumo do Caixa"));
-    case Qt::Key_F9: return se(ligada(F::Sangria), indisponivel("Sangria"));
-    case Qt::Key_F10: return se(ligada(F::Suprimento), indisponivel("Suprimento"));
-    case Qt::Key_F11: return se(FPainel.menuCaixa, {A::RemoverProdutos, {}});
+    case Qt::Key_Escape:
+        return {contexto.buscaVisivel ? A::FecharBusca : A::Sair, {}};
+    case Qt::Key_F1:
+        return {A::Menu, {}};
+    case Qt::Key_F2:
+        return se(ligada(F::Caixa), indisponivel("Abrir/Fechar Caixa"));
+    case Qt::Key_F3:
+        return se(FPainel.menuCaixa, {A::Vendedor, {}});
+    case Qt::Key_F4:
+        return se(ligada(F::Avancada), {A::Avancada, {}});
+    case Qt::Key_F5:
+        return se(ligada(F::Importar), indisponivel("Importar"));
+    case Qt::Key_F6:
+        return se(ligada(F::CancVenda), {A::CancelarVenda, {}});
+    case Qt::Key_F7:
+        return se(ligada(F::Finaliza), {A::Finalizar, {}});
+    case Qt::Key_F8:
+        return se(ligada(F::Resumo), indisponivel("Resumo do Caixa"));
+    case Qt::Key_F9:
+        return se(ligada(F::Sangria), indisponivel("Sangria"));
+    case Qt::Key_F10:
+        return se(ligada(F::Suprimento), indisponivel("Suprimento"));
+    case Qt::Key_F11:
+        return se(FPainel.menuCaixa, {A::RemoverProdutos, {}});
     case Qt::Key_F12:
         if (FAba == TAbaVenda::Balcao) return {A::Espera, {}};
         return se(!mesas || FPainel.entradaHabilitada, {A::SelecionarProduto, {}});
@@ -373,7 +406,8 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
         // In a product field holding text, Del edits it.
         if (!FPainel.menuCaixa || !(contexto.focoNaGrade || contexto.produtoVazio)) return {};
         return {A::ExcluirItem, {}};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -391,10 +425,12 @@ void TControleTarnelo::CarregarItens()
     const int venda = FVenda ? FVenda->vendaAtual : 0;
     if (venda > 0) {
         try {
-            QSqlQuery q = FDados.Executa(QStringLiteral("SELECT D.CODIGO, D.ITEM, D.COD_BARRA, P.DESCRICAO, D.QTD, D.PRECO, D.VDESCONTO, "
-                                                        "D.TOTAL, D.ID_PRODUTO FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                                        "WHERE D.FKVENDA = ? ORDER BY D.ITEM"),
-                                         {venda});
+            QSqlQuery q = FDados.Executa(
+                QStringLiteral(
+                    "SELECT D.CODIGO, D.ITEM, D.COD_BARRA, P.DESCRICAO, D.QTD, D.PRECO, D.VDESCONTO, "
+                    "D.TOTAL, D.ID_PRODUTO FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
+                    "WHERE D.FKVENDA = ? ORDER BY D.ITEM"),
+                {venda});
             while (q.next()) {
                 TLinhaItemTela l;
                 l.codigo = q.value(0).toInt();
@@ -424,9 +460,10 @@ void TControleTarnelo::AtualizarTotaisTela()
     const int venda = FVenda ? FVenda->vendaAtual : 0;
     if (venda > 0) {
         try {
-            QSqlQuery q = FDados.Executa(QStringLiteral("SELECT SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, ID_CLIENTE, FK_VENDEDOR "
-                                                        "FROM VENDAS_MASTER WHERE CODIGO = ?"),
-                                         {venda});
+            QSqlQuery q =
+                FDados.Executa(QStringLiteral("SELECT SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, ID_CLIENTE, FK_VENDEDOR "
+                                              "FROM VENDAS_MASTER WHERE CODIGO = ?"),
+                               {venda});
             if (q.next()) {
                 subtotal = Currency::fromVariant(q.value(0));
                 desconto = Currency::fromVariant(q.value(1));
@@ -449,13 +486,17 @@ void TControleTarnelo::AtualizarTotaisTela()
         if (cliente.toInt() == 1)
             nomeCliente = QStringLiteral("Consumidor Final");
         else
-            nomeCliente = FDados.Valor(QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO = ?"), {cliente}).toString().trimmed();
+            nomeCliente = FDados.Valor(QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO = ?"), {cliente})
+                              .toString()
+                              .trimmed();
     }
     FPainel.cliente = QStringLiteral("Cliente: ") + nomeCliente;
     QString nomeVendedor;
     if (vendedor.isValid() && !vendedor.isNull()) {
         try {
-            nomeVendedor = FDados.Valor(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = ?"), {vendedor}).toString().trimmed();
+            nomeVendedor = FDados.Valor(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = ?"), {vendedor})
+                               .toString()
+                               .trimmed();
         } catch (...) {
             IgnorarFalha(kModulo, QStringLiteral("vendedor"));
         }
@@ -514,7 +555,8 @@ bool TControleTarnelo::PesquisarPorDescricao(const QString& texto)
 {
     ++ConsultasBusca;
     try {
-        FLinhasBusca = ::PesquisarPorDescricao(FDados, FPar.Empresa, texto, sim(FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE"))));
+        FLinhasBusca = ::PesquisarPorDescricao(FDados, FPar.Empresa, texto,
+                                               sim(FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE"))));
     } catch (const std::exception& e) {
         FLinhasBusca.clear();
         erro(QString::fromUtf8(e.what()));
@@ -637,16 +679,18 @@ std::optional<bool> TControleTarnelo::btnEsperaClick()
     TResultadoVenda r;
     try {
         r = FVenda->btnEsperaClick([](const QString& proposta) {
-            return ServicoDialogo::Atual().PedirTexto(QStringLiteral("ESPERA"),
-                                                      QStringLiteral("Informe uma identificação para localizar no F5 Importar:"),
-                                                      proposta, {}, {});
+            return ServicoDialogo::Atual().PedirTexto(
+                QStringLiteral("ESPERA"), QStringLiteral("Informe uma identificação para localizar no F5 Importar:"),
+                proposta, {}, {});
         });
     } catch (const std::exception& e) {
         erro(QString::fromUtf8(e.what()));
     }
     if (!r.mensagem.isEmpty()) {
-        if (r.ok) mensagem(r.mensagem);
-        else erro(r.mensagem);
+        if (r.ok)
+            mensagem(r.mensagem);
+        else
+            erro(r.mensagem);
     }
     return r.ok;
 }
@@ -687,8 +731,8 @@ TFimCancelamento TControleTarnelo::btnCancVendaClick()
     }
     int supervisor = 0;
     if (!autorizarGuardado(supervisor, true)) return TFimCancelamento::Recusado;
-    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(QStringLiteral("Cancelamento de Cupom"),
-                                                                   QStringLiteral("Informe o motivo do cancelamento desta venda:"));
+    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(
+        QStringLiteral("Cancelamento de Cupom"), QStringLiteral("Informe o motivo do cancelamento desta venda:"));
     if (!motivo) return TFimCancelamento::Recusado;
     TAuditoriaTarnelo& aud = AuditoriaTarnelo();
     const int lote = FDados.Lote;
@@ -698,8 +742,8 @@ TFimCancelamento TControleTarnelo::btnCancVendaClick()
         r = FVenda->CancelarVenda(
             *motivo, [autorizacao] { return autorizacao; },
             [&aud, lote](const TResumoCancelamento& c) {
-                const int cab = aud.NovoEvento(QStringLiteral("CANCELA_CUPOM"), c.venda, c.operador, c.supervisor, lote, c.itens,
-                                               c.subtotal, c.desconto, c.total, {}, {}, c.motivo, {}, {});
+                const int cab = aud.NovoEvento(QStringLiteral("CANCELA_CUPOM"), c.venda, c.operador, c.supervisor, lote,
+                                               c.itens, c.subtotal, c.desconto, c.total, {}, {}, c.motivo, {}, {});
                 aud.AtivarCapturaItens(cab, c.operador, c.supervisor, QStringLiteral("CANCELA_CUPOM"), c.motivo);
             },
             [&aud] { aud.DesativarCapturaItens(); });
@@ -722,8 +766,8 @@ void TControleTarnelo::excluirItemAuditado(int item, const QString& motivo, int 
         const TLinhaVenda l = FItens->Linha(item);
         // The header, the deletion and its captured item row are one unit of work.
         TransacaoDados t(FDados.Conexao());
-        const int cab = aud.NovoEvento(QStringLiteral("EXCLUI_ITEM"), l.FKVENDA, operador, supervisor, FDados.Lote, 1, l.TOTAL, {},
-                                       l.TOTAL, {}, {}, motivo, {}, {});
+        const int cab = aud.NovoEvento(QStringLiteral("EXCLUI_ITEM"), l.FKVENDA, operador, supervisor, FDados.Lote, 1,
+                                       l.TOTAL, {}, l.TOTAL, {}, {}, motivo, {}, {});
         TGanchoExclusao g;
         g.antes = [&] { aud.AtivarCapturaItens(cab, operador, supervisor, QStringLiteral("EXCLUI_ITEM"), motivo); };
         g.depois = [&] { aud.DesativarCapturaItens(); };
@@ -740,8 +784,8 @@ bool TControleTarnelo::btnDelItemClick(int item)
     if (item < 1 || !confirmar(QStringLiteral("Deseja Excluir Item?"))) return true;
     int supervisor = 0;
     if (!autorizarGuardado(supervisor, false)) return true;
-    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(QStringLiteral("Exclusao de Item"),
-                                                                   QStringLiteral("Informe o motivo da exclusao deste item:"));
+    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(
+        QStringLiteral("Exclusao de Item"), QStringLiteral("Informe o motivo da exclusao deste item:"));
     if (!motivo) return true;
     excluirItemAuditado(item, *motivo, supervisor);
     CarregarItens();
@@ -763,14 +807,15 @@ bool TControleTarnelo::btnRemoveProdutoClick(int itensNaGrade)
 
 TRemocaoItem TControleTarnelo::RemoverPorCodigo(const QString& codigo)
 {
-    const QVariant item = FDados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
-                                                      "ORDER BY ITEM"),
-                                       {FVenda->vendaAtual, codigo});
+    const QVariant item =
+        FDados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
+                                    "ORDER BY ITEM"),
+                     {FVenda->vendaAtual, codigo});
     if (!item.isValid() || item.isNull()) return TRemocaoItem::NaoEncontrado;
     int supervisor = 0;
     if (!autorizarGuardado(supervisor, false)) return TRemocaoItem::Recusado;
-    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(QStringLiteral("Exclusao de Item"),
-                                                                   QStringLiteral("Informe o motivo da exclusao deste item:"));
+    const std::optional<QString> motivo = FJanelas.PerguntarMotivo(
+        QStringLiteral("Exclusao de Item"), QStringLiteral("Informe o motivo da exclusao deste item:"));
     if (!motivo) return TRemocaoItem::Recusado;
     excluirItemAuditado(item.toInt(), *motivo, supervisor);
     CarregarItens();
@@ -816,7 +861,8 @@ bool TControleTarnelo::btnDescontoClick(int item, const QString& produto)
     if (d <= Currency{}) return true;
     QString msg;
     // A refusal's text comes back in msg, shown below; without one nothing was asked of the cashier.
-    (void)FItens->DescontoItem(item, d, [a] { return a; }, msg);
+    (void)FItens->DescontoItem(
+        item, d, [a] { return a; }, msg);
     if (!msg.isEmpty()) mensagem(msg);
     CarregarItens();
     return true;
@@ -846,9 +892,10 @@ bool TControleTarnelo::btnVendedorClick()
     const int venda = FVenda ? FVenda->vendaAtual : 0;
     TVendedorVenda atual;
     if (venda > 0) {
-        QSqlQuery q = FDados.Executa(QStringLiteral("SELECT V.FK_VENDEDOR, D.NOME FROM VENDAS_MASTER V LEFT JOIN VENDEDORES D "
-                                                    "ON D.CODIGO = V.FK_VENDEDOR WHERE V.CODIGO = ?"),
-                                     {venda});
+        QSqlQuery q =
+            FDados.Executa(QStringLiteral("SELECT V.FK_VENDEDOR, D.NOME FROM VENDAS_MASTER V LEFT JOIN VENDEDORES D "
+                                          "ON D.CODIGO = V.FK_VENDEDOR WHERE V.CODIGO = ?"),
+                           {venda});
         if (q.next()) {
             atual.codigo = q.value(0).toInt();
             atual.nome = q.value(1).toString().trimmed();
@@ -858,7 +905,8 @@ bool TControleTarnelo::btnVendedorClick()
     if (venda > 0 && CaixaAberto) {
         try {
             TransacaoDados t(FDados.Conexao());
-            FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = ? WHERE CODIGO = ?"), {escolhido.codigo, venda});
+            FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = ? WHERE CODIGO = ?"),
+                           {escolhido.codigo, venda});
             t.Confirma();
         } catch (const std::exception& e) {
             erro(QString::fromUtf8(e.what()));
@@ -910,15 +958,18 @@ void TControleTarnelo::ConfigurarBalanca()
     if (!FTerminal.LER_PESO) return;
     try {
         if (FiscBAL1 && FiscBAL1->Ativo()) FiscBAL1->Desativar();
-        if (FTerminal.BALANCA_PORTA.isEmpty()) throw EFiscException(QStringLiteral("A porta da balança não foi configurada."));
+        if (FTerminal.BALANCA_PORTA.isEmpty())
+            throw EFiscException(QStringLiteral("A porta da balança não foi configurada."));
         if (!FTerminal.BALANCA_MARCA.isValid() || FTerminal.BALANCA_MARCA.isNull())
             throw EFiscException(QStringLiteral("Modelo da balança não configurado."));
         if (!FiscBAL1) FiscBAL1 = CriarBalanca();
-        if (!FiscBAL1) throw EFiscException(QStringLiteral("Nenhum driver de balança está disponível nesta instalação."));
+        if (!FiscBAL1)
+            throw EFiscException(QStringLiteral("Nenhum driver de balança está disponível nesta instalação."));
         FiscBAL1->Configurar(FTerminal.Balanca);
         FiscBAL1->Ativar();
     } catch (const std::exception& e) {
-        TDialogo::Erro(QStringLiteral("Erro"), QStringLiteral("Erro ao configurar a balança:\n") + QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("Erro"),
+                       QStringLiteral("Erro ao configurar a balança:\n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -932,11 +983,16 @@ void TControleTarnelo::FiscBAL1LePeso(double peso, TEntradaProduto& entrada)
     }
     const int codigo = FiscBAL1 ? static_cast<int>(std::trunc(FiscBAL1->UltimaLeitura())) : 0;
     switch (codigo) {
-    case -10: throw EFiscException(QStringLiteral("Sobrepeso !"));
-    case -2: throw EFiscException(QStringLiteral("Peso Negativo !"));
-    case -1: throw EFiscException(QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura"));
-    case 0: throw EFiscException(QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!"));
-    default: break;
+    case -10:
+        throw EFiscException(QStringLiteral("Sobrepeso !"));
+    case -2:
+        throw EFiscException(QStringLiteral("Peso Negativo !"));
+    case -1:
+        throw EFiscException(QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura"));
+    case 0:
+        throw EFiscException(QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!"));
+    default:
+        break;
     }
 }
 

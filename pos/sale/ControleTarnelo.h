@@ -59,14 +59,35 @@ public:
     // F11: the removal window; each barcode passed goes to `remover`.
     virtual void RemoverProdutos(const std::function<TRemocaoItem(const QString& codBarra)>& remover) = 0;
     // Ctrl+B: the transfer window over `transfere`; `transferido` after a transfer that moved lines.
-    virtual void TransferirMesa(TTransfereMesa& transfere, const std::function<void(int mesa, int venda)>& transferido) = 0;
+    virtual void TransferirMesa(TTransfereMesa& transfere,
+                                const std::function<void(int mesa, int venda)>& transferido) = 0;
 };
 
 // The function switches of the screen (a hidden label each).
 enum class TFuncaoTarnelo {
-    Caixa, Vendedor, Avancada, Importar, CancVenda, Finaliza, Resumo, Sangria, Suprimento, RemoveProduto, DelItem,
-    Receber, BuscaPreco, Gaveta, Clientes, Reimprimir, Tef, Desconto, AtualizaMesa, TransferirMesa, ImprimirPedidos,
-    ImprimeItem, AbrirMesa,
+    Caixa,
+    Vendedor,
+    Avancada,
+    Importar,
+    CancVenda,
+    Finaliza,
+    Resumo,
+    Sangria,
+    Suprimento,
+    RemoveProduto,
+    DelItem,
+    Receber,
+    BuscaPreco,
+    Gaveta,
+    Clientes,
+    Reimprimir,
+    Tef,
+    Desconto,
+    AtualizaMesa,
+    TransferirMesa,
+    ImprimirPedidos,
+    ImprimeItem,
+    AbrirMesa,
     Quantidade
 };
 
@@ -81,8 +102,8 @@ struct TChaveTarnelo
 // One line of the items grid.
 struct TLinhaItemTela
 {
-    int codigo = 0;    // VENDAS_DETALHE.CODIGO
-    int produto = 0;   // ID_PRODUTO
+    int codigo = 0;  // VENDAS_DETALHE.CODIGO
+    int produto = 0; // ID_PRODUTO
     QString item, codBarra, descricao, qtd, preco, desconto, total;
 };
 
@@ -94,15 +115,15 @@ struct TPainelTarnelo
     TChaveTarnelo& operator[](TFuncaoTarnelo f) { return chaves[size_t(f)]; }
     const TChaveTarnelo& operator[](TFuncaoTarnelo f) const { return chaves[size_t(f)]; }
 
-    bool entradaHabilitada = true;      // the entry panels of the three tabs
-    bool esperaVisivel = true;          // "F12 - Espera"
-    bool tempoOciosoVisivel = true;     // the idle time label
-    std::optional<QString> titulo;      // the window's title (unset: as it is)
-    QString status[4];                  // register, user, salesperson, clock
-    QString statusCaixa;                // "CAIXA ABERTO" / "CAIXA FECHADO" / "CAIXA INDISPONÍVEL"
-    int tagCaixa = 0;                   // the register switch's Tag: 1 closed, 2 open (0: not set)
+    bool entradaHabilitada = true;  // the entry panels of the three tabs
+    bool esperaVisivel = true;      // "F12 - Espera"
+    bool tempoOciosoVisivel = true; // the idle time label
+    std::optional<QString> titulo;  // the window's title (unset: as it is)
+    QString status[4];              // register, user, salesperson, clock
+    QString statusCaixa;            // "CAIXA ABERTO" / "CAIXA FECHADO" / "CAIXA INDISPONÍVEL"
+    int tagCaixa = 0;               // the register switch's Tag: 1 closed, 2 open (0: not set)
     QString codigoVenda = QStringLiteral("Código Venda: 000 ");
-    QString dataHora;                   // the clock beside the totals
+    QString dataHora; // the clock beside the totals
     QString tempoOcioso;
     // Items and totals of the open sale.
     QList<TLinhaItemTela> itens;
@@ -117,37 +138,37 @@ struct TPainelTarnelo
 
 // What a key asks of the screen.
 enum class TAcaoTecla {
-    Nenhuma,            // not a key of the screen: the control gets it
-    Usada,              // used here, nothing else happens
-    Indisponivel,       // the "not available" notice of `funcao`
-    FecharBusca,        // Esc over the search list: the list closes, never the screen
-    Sair,               // Esc: asks and closes
-    Menu,               // F1
-    Vendedor,           // F3
-    Avancada,           // F4
-    CancelarVenda,      // F6
-    Finalizar,          // F7
-    RemoverProdutos,    // F11
-    Espera,             // F12 on the counter
-    SelecionarProduto,  // F12 on the other tabs
-    ExcluirItem,        // Del
-    AlterarPreco,       // Ctrl+U
-    Desconto,           // Ctrl+D
-    BuscaPreco,         // Ctrl+L
-    Tef,                // Ctrl+T
-    TransferirMesa,     // Ctrl+B
+    Nenhuma,           // not a key of the screen: the control gets it
+    Usada,             // used here, nothing else happens
+    Indisponivel,      // the "not available" notice of `funcao`
+    FecharBusca,       // Esc over the search list: the list closes, never the screen
+    Sair,              // Esc: asks and closes
+    Menu,              // F1
+    Vendedor,          // F3
+    Avancada,          // F4
+    CancelarVenda,     // F6
+    Finalizar,         // F7
+    RemoverProdutos,   // F11
+    Espera,            // F12 on the counter
+    SelecionarProduto, // F12 on the other tabs
+    ExcluirItem,       // Del
+    AlterarPreco,      // Ctrl+U
+    Desconto,          // Ctrl+D
+    BuscaPreco,        // Ctrl+L
+    Tef,               // Ctrl+T
+    TransferirMesa,    // Ctrl+B
 };
 struct TTeclaTarnelo
 {
     TAcaoTecla acao = TAcaoTecla::Nenhuma;
-    QString funcao;   // Indisponivel: the function's name
+    QString funcao; // Indisponivel: the function's name
 };
 // Where the key met the screen.
 struct TContextoTecla
 {
-    bool buscaVisivel = false;   // a search list shows
-    bool focoNaGrade = false;    // the focus is on an items grid
-    bool produtoVazio = false;   // the focus is on the tab's empty product field
+    bool buscaVisivel = false; // a search list shows
+    bool focoNaGrade = false;  // the focus is on an items grid
+    bool produtoVazio = false; // the focus is on the tab's empty product field
 };
 
 // How F6 ended: nothing to do after it, refused or failed (the entry gets the focus back), or
@@ -170,7 +191,7 @@ public:
     struct TInicioTarnelo
     {
         TAbaVenda aba = TAbaVenda::Balcao;
-        std::array<std::optional<bool>, 3> abaVisivel{};   // counter, tables, delivery
+        std::array<std::optional<bool>, 3> abaVisivel{}; // counter, tables, delivery
     };
     // FormCreate's logic: the menu rights of `nomeTela`, the terminal row, the program's mode
     // (TDados::FTIpoTarnelo, "Tarnelo" when blank) and the settings.
@@ -211,11 +232,11 @@ public:
     // description search and/or the picture of a typed code, run after a pause of typing.
     struct TDigitacao
     {
-        bool quantidadeUm = false;    // the tab's quantity back to "1"
-        bool esconderLista = false;   // the tab's search list hides...
-        bool mostrarLista = false;    // ...and shows again
-        bool pararBusca = false;      // the pending search is dropped
-        bool agendar = false;         // the pause starts again for the search now pending
+        bool quantidadeUm = false;  // the tab's quantity back to "1"
+        bool esconderLista = false; // the tab's search list hides...
+        bool mostrarLista = false;  // ...and shows again
+        bool pararBusca = false;    // the pending search is dropped
+        bool agendar = false;       // the pause starts again for the search now pending
     };
     TDigitacao ProdutoDigitado(TAbaVenda aba, const QString& texto, bool pesquisa);
     // The search pending at the end of the pause: the picture's text and the search's ("": none);
@@ -243,8 +264,8 @@ public:
     // The product form: approved by a supervisor unless one is signed in.
     bool AutorizarCadastroProduto();
 
-    int ConsultasBusca = 0;   // description searches run (checks of the debounce)
-    int ConsultasPrevia = 0;  // picture look-ups run
+    int ConsultasBusca = 0;  // description searches run (checks of the debounce)
+    int ConsultasPrevia = 0; // picture look-ups run
 
     // --- Guarded steps -------------------------------------------------------------------------
     // F7 up to the checkout (TDados::tela "FPG"); refusals were said. nullopt: it failed (said).

@@ -22,7 +22,10 @@ const char* const kColunas =
     "PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, PRO.SERVICO, PRO.REMEDIO, PRO.GRADE, PRO.SERIAL, PRO.PREFIXO_BALANCA, "
     "PRO.COMPOSICAO, PRO.FABRICADO FROM PRODUTO PRO WHERE PRO.EMPRESA = ? AND PRO.ATIVO = 'S'";
 
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
 
 TProdutoPesquisa lerProduto(const QSqlQuery& q)
 {
@@ -63,7 +66,10 @@ TProdutoPesquisa lerProduto(const QSqlQuery& q)
     return p;
 }
 
-QString simNao(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString simNao(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString numero3(Currency v)
 {
@@ -126,7 +132,7 @@ Currency TEntradaProduto::PrecoCampo() const
 std::optional<Currency> TEntradaProduto::Multiplicador(const QString& entrada)
 {
     const int estrela = entrada.indexOf(QLatin1Char('*'));
-    if (estrela < 1) return std::nullopt;   // the star must be at position 2 or later
+    if (estrela < 1) return std::nullopt; // the star must be at position 2 or later
     return lerCampo(entrada.left(estrela));
 }
 
@@ -157,8 +163,8 @@ void TEntradaProduto::RegistrarLogEntrada(const QString& mensagem) const
         }
     }
     const QDateTime agora = TAmbiente::Atual().Agora();
-    m_log->write((agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" | ") + mensagem
-                  + QLatin1Char('\n'))
+    m_log->write((agora.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + QStringLiteral(" | ") + mensagem +
+                  QLatin1Char('\n'))
                      .toUtf8());
     m_log->flush();
 }
@@ -166,12 +172,13 @@ void TEntradaProduto::RegistrarLogEntrada(const QString& mensagem) const
 void TEntradaProduto::RegistrarParserSombra(const QString& texto)
 {
     try {
-        const TModoValorBalanca modo = m_par.MODELO_BALANCA == 3 ? TModoValorBalanca::mvbPreco : TModoValorBalanca::mvbPeso;
+        const TModoValorBalanca modo =
+            m_par.MODELO_BALANCA == 3 ? TModoValorBalanca::mvbPreco : TModoValorBalanca::mvbPeso;
         const auto layout = TConfigLayoutBalanca::Legado(m_par.MODELO_BALANCA, modo, m_par.PrefixoLayout());
         TEntradaTarnelo e;
         uParserEntradaTarnelo::AnalisarEntradaTarnelo(texto, layout, e);
-        RegistrarLogEntrada(QStringLiteral("PARSER_SOMBRA ") + e.Resumo() + QStringLiteral(" || legado_vPesquisa=\"")
-                            + vPesquisa + QLatin1Char('"'));
+        RegistrarLogEntrada(QStringLiteral("PARSER_SOMBRA ") + e.Resumo() + QStringLiteral(" || legado_vPesquisa=\"") +
+                            vPesquisa + QLatin1Char('"'));
     } catch (const std::exception& ex) {
         RegistrarLogEntrada(QStringLiteral("PARSER_SOMBRA erro: ") + QString::fromUtf8(ex.what()));
     }
@@ -181,7 +188,8 @@ Currency TEntradaProduto::CalcularPrecoVirtual(const TProdutoPesquisa& p, const 
 {
     const Currency q = Multiplicador(entrada).value_or(QuantidadeCampo());
     if (p.EmPromocao(hoje())) {
-        if (q >= p.QTD_ATACADO && p.QTD_ATACADO > Currency{} && p.PRECO_PROMO_ATACADO > Currency{}) return p.PRECO_PROMO_ATACADO;
+        if (q >= p.QTD_ATACADO && p.QTD_ATACADO > Currency{} && p.PRECO_PROMO_ATACADO > Currency{})
+            return p.PRECO_PROMO_ATACADO;
         return p.PRECO_PROMO_VAREJO;
     }
     if (p.QTD_ATACADO <= q && p.QTD_ATACADO > Currency{} && p.PRECO_ATACADO > Currency{}) return p.PRECO_ATACADO;
@@ -192,9 +200,10 @@ bool TEntradaProduto::existeELinha(const QString& condicao, const QVariantList& 
 {
     QVariantList todos{m_par.Empresa};
     todos += params;
-    QSqlQuery q = m_dados.Executa(m_sqlBase + QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") + ordem, todos);
+    QSqlQuery q =
+        m_dados.Executa(m_sqlBase + QStringLiteral(" AND ") + condicao + QStringLiteral(" ORDER BY ") + ordem, todos);
     ++ConsultasFeitas;
-    if (!q.next()) return false;   // the current product stays as it was
+    if (!q.next()) return false; // the current product stays as it was
     TProdutoPesquisa p = lerProduto(q);
     p.VIRTUAL_PRECO = CalcularPrecoVirtual(p, produtoTexto);
     produto = p;
@@ -229,7 +238,8 @@ bool TEntradaProduto::CarregarProdutoPorDescricao(const QString& texto)
 {
     const QString t = texto.trimmed().toUpper();
     if (t.isEmpty()) return false;
-    return existeELinha(QStringLiteral("PRO.DESCRICAO STARTING WITH ?"), {t}, QStringLiteral("PRO.DESCRICAO, PRO.CODIGO"));
+    return existeELinha(QStringLiteral("PRO.DESCRICAO STARTING WITH ?"), {t},
+                        QStringLiteral("PRO.DESCRICAO, PRO.CODIGO"));
 }
 
 bool TEntradaProduto::BuscarEmbalagemPorAuxiliar(const QString& entrada, int& produtoCodigo, Currency& unidades,
@@ -243,10 +253,11 @@ bool TEntradaProduto::BuscarEmbalagemPorAuxiliar(const QString& entrada, int& pr
     const QString t = entrada.trimmed().toUpper();
     bool achou = false;
     if (!t.isEmpty() && t.size() <= 16) {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
-                                                     "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
-                                                     "AND (ATIVO = 'S' OR ATIVO IS NULL)"),
-                                      {t});
+        QSqlQuery q =
+            m_dados.Executa(QStringLiteral("SELECT FIRST 1 FK_CODPRO, QUANTIDADE, AUXILIAR, EAN_TRIBUTAVEL, PRECO "
+                                           "FROM EMBALAGEM WHERE UPPER(TRIM(AUXILIAR)) = ? "
+                                           "AND (ATIVO = 'S' OR ATIVO IS NULL)"),
+                            {t});
         ++ConsultasFeitas;
         if (q.next()) {
             produtoCodigo = q.value(0).toInt();
@@ -281,8 +292,8 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
 
     // A scale label: found by the product's label prefix, nothing else is tried.
     const QString prefixo = m_par.PREFIXO_BALANCA.trimmed();
-    if (!entrada.contains(QLatin1Char('*')) && !prefixo.isEmpty() && entrada.trimmed().startsWith(prefixo.at(0))
-        && s.size() > 12) {
+    if (!entrada.contains(QLatin1Char('*')) && !prefixo.isEmpty() && entrada.trimmed().startsWith(prefixo.at(0)) &&
+        s.size() > 12) {
         CarregarProdutoPorPrefixoBalanca(s);
         return m_ultimaEtiquetaAchada;
     }
@@ -291,10 +302,12 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
     Currency unidades, precoEmb;
     QString auxiliar;
     bool eanTrib = false;
-    if (BuscarEmbalagemPorAuxiliar(s, codigo, unidades, auxiliar, eanTrib, precoEmb) && CarregarProdutoPorCodigo(codigo)) {
+    if (BuscarEmbalagemPorAuxiliar(s, codigo, unidades, auxiliar, eanTrib, precoEmb) &&
+        CarregarProdutoPorCodigo(codigo)) {
         const Currency m = Multiplicador(entrada).value_or(Currency::fromInt(1));
         const Currency qtd = m * unidades;
-        reescrita = qtd > Currency{} ? FormataNumero(qtd) + QLatin1Char('*') + QString::number(codigo) : QString::number(codigo);
+        reescrita = qtd > Currency{} ? FormataNumero(qtd) + QLatin1Char('*') + QString::number(codigo)
+                                     : QString::number(codigo);
         FEmbalagemAuxiliarAtual = auxiliar;
         FEmbalagemEANTribAtual = eanTrib;
         FEmbalagemPrecoAtual = precoEmb;
@@ -324,7 +337,8 @@ bool TEntradaProduto::LocalizarProdutoPorEntrada(const QString& pesquisa, const 
             FEmbalagemPrecoAtual = {};
             FEmbalagemQuantidadeAtual = {};
         }
-        RegistrarLogEntrada(QStringLiteral("LocalizarProdutoPorEntrada via=produto_codigo resultado=%1").arg(simNao(r)));
+        RegistrarLogEntrada(
+            QStringLiteral("LocalizarProdutoPorEntrada via=produto_codigo resultado=%1").arg(simNao(r)));
         return r;
     }
     return false;
@@ -342,7 +356,8 @@ void TEntradaProduto::PreencherCamposItem(const QString& entrada)
     auto totalDe = [&](Currency q) { return balcao ? MultiplicaABNT(q, P) : q * P; };
 
     const QString prefixo = m_par.PREFIXO_BALANCA.trimmed();
-    const bool etiqueta = !p.PREFIXO_BALANCA.isEmpty() && !prefixo.isEmpty() && entrada.trimmed().startsWith(prefixo.at(0));
+    const bool etiqueta =
+        !p.PREFIXO_BALANCA.isEmpty() && !prefixo.isEmpty() && entrada.trimmed().startsWith(prefixo.at(0));
     const bool comMultiplicador = entrada.indexOf(QLatin1Char('*')) >= 1;
 
     if (!etiqueta || comMultiplicador) {
@@ -368,7 +383,7 @@ void TEntradaProduto::PreencherCamposItem(const QString& entrada)
         bool ok = ApenasDigitos(digitos);
         const qint64 v = ok ? digitos.toLongLong(&ok) : 0;
         if (m_par.MODELO_BALANCA == 3) {
-            const Currency tot = ArredondaABNT(Currency::fromRaw(ok ? v * 100 : 0), 2);   // cents
+            const Currency tot = ArredondaABNT(Currency::fromRaw(ok ? v * 100 : 0), 2); // cents
             FTotalEtiquetaPreco = tot;
             const Currency q = P > Currency{} ? DivideABNT(tot, P, 3) : Currency::fromInt(1);
             preco = FormataValor(P, 2);
@@ -378,7 +393,7 @@ void TEntradaProduto::PreencherCamposItem(const QString& entrada)
             Currency q = ok ? Currency::fromInt(v) : Currency::fromInt(1);
             const QString un = p.UNIDADE.toUpper();
             if (un != QLatin1String("UN") && un != QLatin1String("PC"))
-                q = Currency::fromRaw(ok ? v * 10 : Currency::kScale / 1000);   // grams to kilograms
+                q = Currency::fromRaw(ok ? v * 10 : Currency::kScale / 1000); // grams to kilograms
             q = q.truncTo(3);
             preco = FormataValor(P, 2);
             total = FormataValor(MultiplicaABNT(P, q), 2);
@@ -387,7 +402,8 @@ void TEntradaProduto::PreencherCamposItem(const QString& entrada)
     }
 
     // Found through a packaging: the unit price is the packaging's share.
-    if (FEmbalagemPrecoAtual > Currency{} && FEmbalagemQuantidadeAtual > Currency{} && !FEmbalagemAuxiliarAtual.trimmed().isEmpty()) {
+    if (FEmbalagemPrecoAtual > Currency{} && FEmbalagemQuantidadeAtual > Currency{} &&
+        !FEmbalagemAuxiliarAtual.trimmed().isEmpty()) {
         const Currency q = QuantidadeCampo();
         preco = FormataValor(DivideABNT(FEmbalagemPrecoAtual, FEmbalagemQuantidadeAtual, 2), 2);
         total = FormataValor(MultiplicaDivideABNT(q, FEmbalagemPrecoAtual, FEmbalagemQuantidadeAtual), 2);
@@ -413,8 +429,10 @@ void TEntradaProduto::AjustarEdicaoPreco()
     if (m_par.Sim(m_par.CAIXA_RAPIDO)) precoSomenteLeitura = true;
     if (ehCaixaRapido == QLatin1String("N")) precoSomenteLeitura = false;
     if (produto && !produtoTexto.trimmed().isEmpty()) {
-        if (produto->Sim(produto->PRECO_VARIAVEL)) precoSomenteLeitura = false;
-        else precoSomenteLeitura = m_par.Sim(m_par.BLOQUEAR_PRECO);
+        if (produto->Sim(produto->PRECO_VARIAVEL))
+            precoSomenteLeitura = false;
+        else
+            precoSomenteLeitura = m_par.Sim(m_par.BLOQUEAR_PRECO);
     }
 }
 
@@ -441,13 +459,13 @@ TResultadoEntrada TEntradaProduto::EdtProdutoPKeyPressEnter(const QString& T)
     vPosicao = estrela + 2;
     vPesquisa = aparado.mid(vPosicao - 1, 1000).trimmed();
     r.textoProduto = campo;
-    if (aparado.startsWith(QLatin1Char('*'))) return r;   // nothing but digits may follow; Enter does nothing
+    if (aparado.startsWith(QLatin1Char('*'))) return r; // nothing but digits may follow; Enter does nothing
 
     NovaEntrada();
     RegistrarParserSombra(T);
     auto lerPeso = [&] {
-        if (produto && produto->Sim(produto->PRODUTO_PESADO)
-            && m_dados.Terminal(QStringLiteral("LER_PESO")).toString().trimmed() == QLatin1String("S") && LerPesoBalanca)
+        if (produto && produto->Sim(produto->PRODUTO_PESADO) &&
+            m_dados.Terminal(QStringLiteral("LER_PESO")).toString().trimmed() == QLatin1String("S") && LerPesoBalanca)
             LerPesoBalanca(*this);
     };
     auto fim = [&](TResultadoEntrada res) {
@@ -467,7 +485,8 @@ TResultadoEntrada TEntradaProduto::EdtProdutoPKeyPressEnter(const QString& T)
             if (viaEmbalagem) {
                 RegistrarLogEntrada(QStringLiteral("EdtProdutoPKeyPress inclusao_imediata_embalagem grade=%1 serial=%2")
                                         .arg(produto->GRADE, produto->SERIAL));
-                if (produto->Sim(produto->GRADE)) r.acao = TAcaoEntrada::EscolherGrade;
+                if (produto->Sim(produto->GRADE))
+                    r.acao = TAcaoEntrada::EscolherGrade;
                 else {
                     if (produto->Sim(produto->SERIAL) && aba == TAbaVenda::Balcao) PedirSerial();
                     r.acao = TAcaoEntrada::Inserir;

@@ -27,7 +27,7 @@ struct TProdutoPesquisa
     Currency PR_VENDA, PRECO_ATACADO, QTD_ATACADO, QTD_ATUAL, QTD_FISCAL, PR_CUSTO, E_MEDIO, PRECO_PROMO_VAREJO,
         PRECO_PROMO_ATACADO, DESCONTO;
     QDate INICIO_PROMOCAO, FIM_PROMOCAO;
-    Currency VIRTUAL_PRECO;   // unit price in force for the entry's quantity
+    Currency VIRTUAL_PRECO; // unit price in force for the entry's quantity
 
     // Today lies within the promotion, both ends included.
     bool EmPromocao(const QDate& hoje) const;
@@ -37,18 +37,18 @@ struct TProdutoPesquisa
 
 // What the Enter of a product field asks the screen to do next.
 enum class TAcaoEntrada {
-    Nada,             // entry begins with "*": nothing happens
-    NaoEncontrado,    // show "PRODUTO NÃO ENCONTRADO", clear and focus the product field
-    ConcluirVenda,    // empty field: the checkout (F7)
-    Preencher,        // fields filled: the cashier confirms quantity and price (focus rules of the tab)
-    EscolherGrade,    // the variant picker (it inserts the chosen variant)
-    Inserir,          // insert now with the fields as they stand
+    Nada,          // entry begins with "*": nothing happens
+    NaoEncontrado, // show "PRODUTO NÃO ENCONTRADO", clear and focus the product field
+    ConcluirVenda, // empty field: the checkout (F7)
+    Preencher,     // fields filled: the cashier confirms quantity and price (focus rules of the tab)
+    EscolherGrade, // the variant picker (it inserts the chosen variant)
+    Inserir,       // insert now with the fields as they stand
 };
 
 struct TResultadoEntrada
 {
     TAcaoEntrada acao = TAcaoEntrada::Nada;
-    QString textoProduto;      // what the product field shows now
+    QString textoProduto;       // what the product field shows now
     bool limparProduto = false; // fast mode: the product field (and observation) is cleared after the step
 };
 
@@ -77,8 +77,8 @@ public:
     Currency FEmbalagemQuantidadeAtual;
     Currency FTotalEtiquetaPreco;
     std::optional<TProdutoPesquisa> produto;
-    QString produtoTexto;        // the active product field's text as the lookups saw it
-    int ConsultasFeitas = 0;     // product and packaging queries run (for checks of the lookups)
+    QString produtoTexto;    // the active product field's text as the lookups saw it
+    int ConsultasFeitas = 0; // product and packaging queries run (for checks of the lookups)
 
     // --- Callbacks of the screen -------------------------------------------------------------
     // Asks the scale for the weight of a weighed product (writes the quantity field itself).
@@ -94,9 +94,9 @@ public:
     // screen then clears the product field as after any step.
     TResultadoEntrada EdtProdutoPKeyPressEnter(const QString& texto);
     [[nodiscard]] bool LocalizarProdutoPorEntrada(const QString& pesquisa, const QString& entrada, bool& viaEmbalagem,
-                                    QString& reescrita);
-    [[nodiscard]] bool BuscarEmbalagemPorAuxiliar(const QString& texto, int& produtoCodigo, Currency& unidades, QString& auxiliar,
-                                    bool& eanTributavel, Currency& precoEmbalagem);
+                                                  QString& reescrita);
+    [[nodiscard]] bool BuscarEmbalagemPorAuxiliar(const QString& texto, int& produtoCodigo, Currency& unidades,
+                                                  QString& auxiliar, bool& eanTributavel, Currency& precoEmbalagem);
     [[nodiscard]] bool CarregarProdutoPorCodigo(int codigo);
     [[nodiscard]] bool CarregarProdutoPorCodigoBarras(const QString& texto);
     void CarregarProdutoPorPrefixoBalanca(const QString& etiqueta);
@@ -123,8 +123,8 @@ public:
     Currency PrecoCampo() const;
     // The multiplier of an entry "q*x" (star at position 2 or later), when it has one.
     static std::optional<Currency> Multiplicador(const QString& entrada);
-    static QString FormataValor(Currency v, int casas);   // "0.00" with the decimal comma
-    static QString FormataNumero(Currency v);             // plain, no padding ("1,234", "24")
+    static QString FormataValor(Currency v, int casas); // "0.00" with the decimal comma
+    static QString FormataNumero(Currency v);           // plain, no padding ("1,234", "24")
 
     const TParametrosVenda& Parametros() const { return m_par; }
     TDados& Dados() const { return m_dados; }

@@ -18,9 +18,15 @@ namespace {
 
 constexpr Currency kQtdMaxima = LimitesItem::kQuantidadeMaxima;
 
-QString num3(Currency v) { return v.toString(3).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString num3(Currency v)
+{
+    return v.toString(3).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
-QDate hoje() { return TAmbiente::Atual().Agora().date(); }
+QDate hoje()
+{
+    return TAmbiente::Atual().Agora().date();
+}
 
 std::optional<Currency> lerCampo(const QString& s)
 {
@@ -28,22 +34,26 @@ std::optional<Currency> lerCampo(const QString& s)
     return t.isEmpty() ? std::nullopt : Currency::parse(t);
 }
 
-bool sim(const QVariant& v) { return v.toString().trimmed().toUpper() == QLatin1String("S"); }
+bool sim(const QVariant& v)
+{
+    return v.toString().trimmed().toUpper() == QLatin1String("S");
+}
 
 } // namespace
 
 TItensVenda::TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque)
     : m_dados(dados), m_par(parametros), m_estoque(estoque)
-{
-}
+{}
 
 int TItensVenda::ProximoItem(int venda)
 {
-    return Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt();
+    return Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+                 {venda})
+        .toInt();
 }
 
-void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior,
-                             std::optional<bool> kit)
+void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento,
+                             Currency anterior, std::optional<bool> kit)
 {
     const double q = qtd.toDouble(), a = anterior.toDouble();
     // The stock module tells a kit apart itself; a caller that knows spares it the question.
@@ -72,8 +82,8 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
     }
     if (m_par.Sim(m_par.BLOQUEAR_ESTOQUE_NEGATIVO)) {
         // The balance is read now, not from the loaded row: another till may have sold meanwhile.
-        const Currency atual = Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = ?"),
-                                                           {pr.CODIGO}));
+        const Currency atual = Currency::fromVariant(
+            Valor(m_dados, QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = ?"), {pr.CODIGO}));
         // A kit has no stock of its own: its components are checked by ValidarComposicao.
         if (!pr.Sim(pr.SERVICO) && !pr.EhKit()) {
             if (atual < Currency{}) {
@@ -89,7 +99,8 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
         }
         if (pr.Sim(pr.GRADE)) {
             const Currency qg = Currency::fromVariant(
-                Valor(m_dados, QStringLiteral("SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"), {e.FGrade, pr.CODIGO}));
+                Valor(m_dados, QStringLiteral("SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                      {e.FGrade, pr.CODIGO}));
             if (qg < q) {
                 r.mensagem = QStringLiteral("Quantidade Grade Insuficiente");
                 return false;
@@ -111,7 +122,8 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
         // 100 - p / base x 100 > DESCONTO, exactly: (base - p) x 100 > DESCONTO x base
         return MultiplicaABNT(base - p, cem, 4) > MultiplicaABNT(pr.DESCONTO, base, 4);
     };
-    const QString maximo = QStringLiteral("Desconto máximo para este produto à de") + pr.DESCONTO.toString(2) + QLatin1Char('%');
+    const QString maximo =
+        QStringLiteral("Desconto máximo para este produto à de") + pr.DESCONTO.toString(2) + QLatin1Char('%');
     if (pr.EmPromocao(hoje())) {
         if (!m_par.Sim(m_par.DESCONTO_PROD_PROMO)) {
             if (p < pr.VIRTUAL_PRECO) {
@@ -133,12 +145,15 @@ bool TItensVenda::ValidarComposicao(int produto, Currency q, TResultadoItem& r)
 {
     if (!m_par.Sim(m_par.BLOQUEAR_ESTOQUE_NEGATIVO)) return true;
     try {
-        QSqlQuery k = Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+        QSqlQuery k =
+            Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
         if (!k.next() || !sim(k.value(0)) || sim(k.value(1))) return true;
-        QSqlQuery c = Executa(m_dados, QStringLiteral("SELECT P.DESCRICAO, P.QTD_ATUAL, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
-                                                      "JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO WHERE C.FK_PRODUTO = ? "
-                                                      "AND COALESCE(P.SERVICO, 'N') <> 'S' AND COALESCE(P.COMPOSICAO, 'N') <> 'S'"),
-                              {produto});
+        QSqlQuery c =
+            Executa(m_dados,
+                    QStringLiteral("SELECT P.DESCRICAO, P.QTD_ATUAL, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
+                                   "JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO WHERE C.FK_PRODUTO = ? "
+                                   "AND COALESCE(P.SERVICO, 'N') <> 'S' AND COALESCE(P.COMPOSICAO, 'N') <> 'S'"),
+                    {produto});
         while (c.next()) {
             const Currency precisa = MultiplicaABNT(q, Currency::fromVariant(c.value(2)), 4);
             if (Currency::fromVariant(c.value(1)) < precisa) {
@@ -156,20 +171,24 @@ bool TItensVenda::ValidarComposicao(int produto, Currency q, TResultadoItem& r)
 
 void TItensVenda::GravarComposicao(int codigoItem, int produto, Currency quantidade)
 {
-    QSqlQuery k = Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+    QSqlQuery k =
+        Executa(m_dados, QStringLiteral("SELECT COMPOSICAO, FABRICADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
     if (!k.next() || !sim(k.value(0)) || sim(k.value(1))) return;
     k.finish();
-    QSqlQuery c = Executa(m_dados, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"),
-                          {produto});
+    QSqlQuery c =
+        Executa(m_dados, QStringLiteral("SELECT ID_PRODUTO, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE FK_PRODUTO = ?"),
+                {produto});
     QList<QPair<int, Currency>> componentes;
     while (c.next()) componentes.append({c.value(0).toInt(), Currency::fromVariant(c.value(1))});
     c.finish();
     for (const auto& [componente, qtd] : componentes) {
         const Currency total = ArredondaABNT(MultiplicaABNT(quantidade, qtd, 4), 3);
         venda::InserirComChave(m_dados, "GEN_VENDAS_COMPOSICAO_ID", "VENDAS_COMPOSICAO", [&] {
-            return Executa(m_dados, QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
-                                                   "QTD_DEVOLVIDA) VALUES (NEXT VALUE FOR GEN_VENDAS_COMPOSICAO_ID, ?, ?, ?, 0)"),
-                           {codigoItem, componente, total.toVariant()});
+            return Executa(
+                m_dados,
+                QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
+                               "QTD_DEVOLVIDA) VALUES (NEXT VALUE FOR GEN_VENDAS_COMPOSICAO_ID, ?, ?, ?, 0)"),
+                {codigoItem, componente, total.toVariant()});
         });
     }
 }
@@ -178,9 +197,10 @@ bool TItensVenda::agrupar(TEntradaProduto& e, int vendaCodigo, const TItemDigita
                           TResultadoItem& r)
 {
     const TProdutoPesquisa& pr = *e.produto;
-    QSqlQuery l = Executa(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO, FK_LOTE, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? "
-                                                  "AND ID_PRODUTO = ? AND COALESCE(OBSERVACAO, '') = ? "
-                                                  "AND COALESCE(FK_GRADE, 0) = ? AND SITUACAO = 'X' ORDER BY ITEM"),
+    QSqlQuery l = Executa(m_dados,
+                          QStringLiteral("SELECT FIRST 1 CODIGO, FK_LOTE, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? "
+                                         "AND ID_PRODUTO = ? AND COALESCE(OBSERVACAO, '') = ? "
+                                         "AND COALESCE(FK_GRADE, 0) = ? AND SITUACAO = 'X' ORDER BY ITEM"),
                           {vendaCodigo, pr.CODIGO, item.observacao.trimmed(), e.FGrade});
     if (!l.next()) return false;
     const int codigo = l.value(0).toInt();
@@ -195,8 +215,9 @@ bool TItensVenda::agrupar(TEntradaProduto& e, int vendaCodigo, const TItemDigita
         return true;
     }
     TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, VALOR_ITEM = ?, "
-                                    "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
+    Executa(m_dados,
+            QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, VALOR_ITEM = ?, "
+                           "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
             {qtdNova.toVariant(), valor.toVariant(), valor.toVariant(), codigo});
     moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"));
     if (pr.EhKit()) {
@@ -238,10 +259,11 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
     try {
         if (const int nfce = venda::NumeroNFCeEmitida(m_dados, vendaCodigo)) {
             e.LimparCampos();
-            throw EVenda(QStringLiteral("Operação não permitida! Já existe uma NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\n"
-                                        "NFC-e Número: %2")
-                             .arg(vendaCodigo)
-                             .arg(nfce));
+            throw EVenda(
+                QStringLiteral("Operação não permitida! Já existe uma NFC-e gerada para esta venda.\r\nVenda Nº: %1\r\n"
+                               "NFC-e Número: %2")
+                    .arg(vendaCodigo)
+                    .arg(nfce));
         }
     } catch (const std::exception& ex) {
         throw EVenda(QStringLiteral("Erro ao inserir item no Tarnelo: %1").arg(QString::fromUtf8(ex.what())));
@@ -273,8 +295,8 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         Currency valor;
         if (totalEtiqueta > Currency{} && !pr.PREFIXO_BALANCA.isEmpty())
             valor = totalEtiqueta;
-        else if (e.FEmbalagemPrecoAtual > Currency{} && e.FEmbalagemQuantidadeAtual > Currency{}
-                 && !e.FEmbalagemAuxiliarAtual.trimmed().isEmpty())
+        else if (e.FEmbalagemPrecoAtual > Currency{} && e.FEmbalagemQuantidadeAtual > Currency{} &&
+                 !e.FEmbalagemAuxiliarAtual.trimmed().isEmpty())
             valor = MultiplicaDivideABNT(q, e.FEmbalagemPrecoAtual, e.FEmbalagemQuantidadeAtual);
         else
             valor = MultiplicaABNT(p, q);
@@ -286,7 +308,9 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
             return r;
         }
         const QString codBarra =
-            (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA).trimmed().left(14);
+            (e.FEmbalagemEANTribAtual && !e.FEmbalagemAuxiliarAtual.isEmpty() ? e.FEmbalagemAuxiliarAtual : pr.CODBARRA)
+                .trimmed()
+                .left(14);
         const int lote = m_loteValido;
         const int serial = e.vSerie.toInt();
 
@@ -311,11 +335,12 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
         const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_DETALHE_ID", "VENDAS_DETALHE", [&] {
             QSqlQuery ins = Executa(
                 m_dados,
-                QStringLiteral("INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
-                               "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
-                               "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
-                               "VENDAS_DETALHE WHERE FKVENDA = ?), ?, ?, ?, ?, ?, ?, 0, ?, "
-                               "'X', ?, 0, 0, NULL, ?, ?, ?, ?, ?) RETURNING CODIGO"),
+                QStringLiteral(
+                    "INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
+                    "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
+                    "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
+                    "VENDAS_DETALHE WHERE FKVENDA = ?), ?, ?, ?, ?, ?, ?, 0, ?, "
+                    "'X', ?, 0, 0, NULL, ?, ?, ?, ?, ?) RETURNING CODIGO"),
                 valores);
             return ins.next() ? ins.value(0).toInt() : 0;
         });
@@ -347,8 +372,9 @@ void TItensVenda::AplicarPrecoGrade(TEntradaProduto& e, Currency q)
 {
     if (!e.produto || e.FGrade < 1) return;
     // Only a variant of this product gives its price.
-    const Currency preco = Currency::fromVariant(Valor(
-        m_dados, QStringLiteral("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"), {e.FGrade, e.produto->CODIGO}));
+    const Currency preco = Currency::fromVariant(
+        Valor(m_dados, QStringLiteral("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+              {e.FGrade, e.produto->CODIGO}));
     if (preco <= Currency{}) return;
     e.preco = TEntradaProduto::FormataValor(preco, 2);
     e.total = TEntradaProduto::FormataValor(e.aba == TAbaVenda::Balcao ? MultiplicaABNT(preco, q) : preco * q, 2);
@@ -357,24 +383,26 @@ void TItensVenda::AplicarPrecoGrade(TEntradaProduto& e, Currency q)
 QVariantMap TItensVenda::NovoProdutoValores(TDados& d)
 {
     QVariantMap m;
-    m[QStringLiteral("CODIGO")] = d.Numerador(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant());
+    m[QStringLiteral("CODIGO")] =
+        d.Numerador(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), QVariant());
     for (const char* c : {"ATIVO", "EFISCAL"}) m[QString::fromLatin1(c)] = QStringLiteral("S");
-    for (const char* c : {"REMEDIO", "GRADE", "PRECO_VARIAVEL", "PAGA_COMISSAO", "SERVICO", "COMPOSICAO", "CONTROLA_ESTOQUE_GRADE",
-                          "COMBUSTIVEL", "USA_TAB_PRECO", "RESTAUTANTE"})
+    for (const char* c : {"REMEDIO", "GRADE", "PRECO_VARIAVEL", "PAGA_COMISSAO", "SERVICO", "COMPOSICAO",
+                          "CONTROLA_ESTOQUE_GRADE", "COMBUSTIVEL", "USA_TAB_PRECO", "RESTAUTANTE"})
         m[QString::fromLatin1(c)] = QStringLiteral("N");
     m[QStringLiteral("APLICACAO")] = QVariant();
-    for (const char* c : {"PR_CUSTO", "PR_CUSTO2", "PERC_CUSTO", "PR_VENDA", "MARGEM", "QTD_ATUAL", "QTD_ATACADO", "PRECO_ATACADO",
-                          "PR_CUSTO_ANTERIOR", "PR_VENDA_ANTERIOR", "ESTOQUE_INICIAL", "E_MEDIO", "COMISSAO", "DESCONTO", "MVA",
-                          "REDUCAO_BASE", "FCP", "ULT_COMPRA", "ULT_COMPRA_ANTERIOR"})
+    for (const char* c : {"PR_CUSTO", "PR_CUSTO2", "PERC_CUSTO", "PR_VENDA", "MARGEM", "QTD_ATUAL", "QTD_ATACADO",
+                          "PRECO_ATACADO", "PR_CUSTO_ANTERIOR", "PR_VENDA_ANTERIOR", "ESTOQUE_INICIAL", "E_MEDIO",
+                          "COMISSAO", "DESCONTO", "MVA", "REDUCAO_BASE", "FCP", "ULT_COMPRA", "ULT_COMPRA_ANTERIOR"})
         m[QString::fromLatin1(c)] = 0;
     m[QStringLiteral("QTD_MIN")] = 1;
     m[QStringLiteral("NCM")] = QStringLiteral("00000000");
     m[QStringLiteral("EMPRESA")] = d.Empresa(QStringLiteral("CODIGO"));
-    const QPair<const char*, const char*> padroes[] = {{"CFOP", "CFOP"},         {"CSOSN", "CSOSN"},       {"CSTICMS", "CST_ICMS"},
-                                                       {"CSTE", "CST_ENTRADA"},  {"CSTS", "CST_SAIDA"},    {"CSTIPI", "CST_IPI"},
-                                                       {"ALIQ_ICM", "ALIQ_ICMS"}, {"ALIQ_PIS", "ALIQ_PIS"}, {"ALIQ_COF", "ALIQ_COF"},
-                                                       {"ALIQ_IPI", "ALIQ_IPI"}};
-    for (const auto& [coluna, origem] : padroes) m[QString::fromLatin1(coluna)] = d.Empresa(QString::fromLatin1(origem));
+    const QPair<const char*, const char*> padroes[] = {
+        {"CFOP", "CFOP"},         {"CSOSN", "CSOSN"},      {"CSTICMS", "CST_ICMS"},   {"CSTE", "CST_ENTRADA"},
+        {"CSTS", "CST_SAIDA"},    {"CSTIPI", "CST_IPI"},   {"ALIQ_ICM", "ALIQ_ICMS"}, {"ALIQ_PIS", "ALIQ_PIS"},
+        {"ALIQ_COF", "ALIQ_COF"}, {"ALIQ_IPI", "ALIQ_IPI"}};
+    for (const auto& [coluna, origem] : padroes)
+        m[QString::fromLatin1(coluna)] = d.Empresa(QString::fromLatin1(origem));
     m[QStringLiteral("TIPO")] = QStringLiteral("00-MERCADORIA PARA REVENDA");
     return m;
 }
@@ -384,15 +412,19 @@ QVariantMap TItensVenda::NovoProdutoValores(TDados& d)
 
 TLinhaVenda TItensVenda::Linha(int codigoItem)
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT CODIGO, FKVENDA, ITEM, ID_PRODUTO, FK_GRADE, FK_LOTE, ID_SERIAL, COD_BARRA, "
-                                                  "SITUACAO, UNIDADE, OS, OBSERVACAO, QTD, PRECO, VALOR_ITEM, VDESCONTO, PDESCONTO, "
-                                                  "ACRESCIMO, TOTAL FROM VENDAS_DETALHE WHERE CODIGO = ?"),
-                          {codigoItem});
+    QSqlQuery q =
+        Executa(m_dados,
+                QStringLiteral("SELECT CODIGO, FKVENDA, ITEM, ID_PRODUTO, FK_GRADE, FK_LOTE, ID_SERIAL, COD_BARRA, "
+                               "SITUACAO, UNIDADE, OS, OBSERVACAO, QTD, PRECO, VALOR_ITEM, VDESCONTO, PDESCONTO, "
+                               "ACRESCIMO, TOTAL FROM VENDAS_DETALHE WHERE CODIGO = ?"),
+                {codigoItem});
     if (!q.next()) throw EVenda(QStringLiteral("Item %1 não encontrado.").arg(codigoItem));
     TLinhaVenda l;
     int i = 0;
-    for (int* c : {&l.CODIGO, &l.FKVENDA, &l.ITEM, &l.ID_PRODUTO, &l.FK_GRADE, &l.FK_LOTE, &l.ID_SERIAL}) *c = q.value(i++).toInt();
-    for (QString* c : {&l.COD_BARRA, &l.SITUACAO, &l.UNIDADE, &l.OS, &l.OBSERVACAO}) *c = q.value(i++).toString().trimmed();
+    for (int* c : {&l.CODIGO, &l.FKVENDA, &l.ITEM, &l.ID_PRODUTO, &l.FK_GRADE, &l.FK_LOTE, &l.ID_SERIAL})
+        *c = q.value(i++).toInt();
+    for (QString* c : {&l.COD_BARRA, &l.SITUACAO, &l.UNIDADE, &l.OS, &l.OBSERVACAO})
+        *c = q.value(i++).toString().trimmed();
     for (Currency* c : {&l.QTD, &l.PRECO, &l.VALOR_ITEM, &l.VDESCONTO, &l.PDESCONTO, &l.ACRESCIMO, &l.TOTAL})
         *c = Currency::fromVariant(q.value(i++));
     return l;
@@ -406,10 +438,12 @@ void TItensVenda::SalvarLinha(const TLinhaVenda& l, bool moverEstoque)
     const Currency total = l.VALOR_ITEM - l.VDESCONTO + l.ACRESCIMO;
     TransacaoDados t(m_dados.Conexao());
     const TLinhaVenda antes = Linha(l.CODIGO);
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, PRECO = ?, VALOR_ITEM = ?, VDESCONTO = ?, PDESCONTO = ?, "
-                                    "ACRESCIMO = ?, TOTAL = ?, OBSERVACAO = ? WHERE CODIGO = ?"),
-            {l.QTD.toVariant(), l.PRECO.toVariant(), l.VALOR_ITEM.toVariant(), l.VDESCONTO.toVariant(), l.PDESCONTO.toVariant(),
-             l.ACRESCIMO.toVariant(), total.toVariant(), l.OBSERVACAO.left(150), l.CODIGO});
+    Executa(
+        m_dados,
+        QStringLiteral("UPDATE VENDAS_DETALHE SET QTD = ?, PRECO = ?, VALOR_ITEM = ?, VDESCONTO = ?, PDESCONTO = ?, "
+                       "ACRESCIMO = ?, TOTAL = ?, OBSERVACAO = ? WHERE CODIGO = ?"),
+        {l.QTD.toVariant(), l.PRECO.toVariant(), l.VALOR_ITEM.toVariant(), l.VDESCONTO.toVariant(),
+         l.PDESCONTO.toVariant(), l.ACRESCIMO.toVariant(), total.toVariant(), l.OBSERVACAO.left(150), l.CODIGO});
     if (moverEstoque && l.OS != QLatin1String("S") && l.QTD != antes.QTD)
         moverLinha(l.ID_PRODUTO, l.FK_GRADE, l.FK_LOTE, l.QTD, QStringLiteral("S"), antes.QTD);
     AtualizarTotais(l.FKVENDA);
@@ -422,7 +456,9 @@ void TItensVenda::ExcluirItem(int codigoItem, const TGanchoExclusao& gancho)
     const bool moveEstoque = l.OS != QLatin1String("S") && m_dados.tela != QLatin1String("FPG");
     if (moveEstoque) {
         if (const int nfce = venda::NumeroNFCeEmitida(m_dados, l.FKVENDA))
-            throw EVenda(QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número%1").arg(nfce));
+            throw EVenda(
+                QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número%1")
+                    .arg(nfce));
     }
     struct Depois
     {
@@ -441,11 +477,14 @@ void TItensVenda::ExcluirItem(int codigoItem, const TGanchoExclusao& gancho)
     t.Confirma();
 }
 
-bool TItensVenda::RemoverPorCodigoBarras(int vendaCodigo, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho)
+bool TItensVenda::RemoverPorCodigoBarras(int vendaCodigo, const QString& codigo, QString& mensagem,
+                                         const TGanchoExclusao& gancho)
 {
-    const QVariant item = Valor(m_dados, QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
-                                                        "ORDER BY ITEM"),
-                                {vendaCodigo, codigo});
+    const QVariant item =
+        Valor(m_dados,
+              QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? AND COD_BARRA = ? "
+                             "ORDER BY ITEM"),
+              {vendaCodigo, codigo});
     if (!item.isValid() || item.isNull()) {
         mensagem = QStringLiteral(" Produto não encontrado ");
         return false;
@@ -456,24 +495,28 @@ bool TItensVenda::RemoverPorCodigoBarras(int vendaCodigo, const QString& codigo,
 
 void TItensVenda::AtualizarTotais(int vendaCodigo)
 {
-    QSqlQuery s = Executa(m_dados, QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
-                                                  "COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+    QSqlQuery s = Executa(m_dados,
+                          QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
+                                         "COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
                           {vendaCodigo});
     s.next();
     const Currency bruta = Currency::fromVariant(s.value(0)), descontos = Currency::fromVariant(s.value(1)),
                    liquida = Currency::fromVariant(s.value(2));
     s.finish();
-    const Currency percentual = bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
+    const Currency percentual =
+        bruta > Currency{} ? MultiplicaDivideABNT(descontos, Currency::fromInt(100), bruta) : Currency{};
     // One statement: the sale's own surcharge is added where it stands.
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? + COALESCE(ACRESCIMO, 0), "
-                                    "PERCENTUAL = ? WHERE CODIGO = ?"),
+    Executa(m_dados,
+            QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, DESCONTO = ?, TOTAL = ? + COALESCE(ACRESCIMO, 0), "
+                           "PERCENTUAL = ? WHERE CODIGO = ?"),
             {bruta.toVariant(), descontos.toVariant(), liquida.toVariant(), percentual.toVariant(), vendaCodigo});
 }
 
 Currency TItensVenda::PrecoReferencia(const TLinhaVenda& l)
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT PR_VENDA, PRECO_ATACADO, QTD_ATACADO FROM PRODUTO WHERE CODIGO = ?"),
-                          {l.ID_PRODUTO});
+    QSqlQuery q =
+        Executa(m_dados, QStringLiteral("SELECT PR_VENDA, PRECO_ATACADO, QTD_ATACADO FROM PRODUTO WHERE CODIGO = ?"),
+                {l.ID_PRODUTO});
     if (!q.next()) return {};
     const Currency prVenda = Currency::fromVariant(q.value(0)), atacado = Currency::fromVariant(q.value(1)),
                    qtdAtacado = Currency::fromVariant(q.value(2));
@@ -493,8 +536,8 @@ void TItensVenda::AplicarDescontoItem(int codigoItem, Currency x)
     } else {
         preco = x;
     }
-    const Currency limiteProduto = Currency::fromVariant(Valor(m_dados, QStringLiteral("SELECT DESCONTO FROM PRODUTO WHERE CODIGO = ?"),
-                                                               {l.ID_PRODUTO}));
+    const Currency limiteProduto = Currency::fromVariant(
+        Valor(m_dados, QStringLiteral("SELECT DESCONTO FROM PRODUTO WHERE CODIGO = ?"), {l.ID_PRODUTO}));
     if (vdesc > Currency{} && limiteProduto > Currency{} && x < a - MultiplicaDivideABNT(a, limiteProduto, cem))
         throw EVenda(QStringLiteral("Desconto maior que o permitido para este PRODUTO!"));
     if (m_par.DESCONTO_MAXIMO > Currency{} && c > m_par.DESCONTO_MAXIMO && !m_dados.eSupervisor)
@@ -536,10 +579,12 @@ bool TItensVenda::AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar
     TLinhaVenda l = Linha(codigoItem);
     if (l.ID_PRODUTO < 1) return false;
     if (const int nfce = venda::NumeroNFCeEmitida(m_dados, l.FKVENDA)) {
-        mensagem = QStringLiteral("Operação não permitida, já existe NFC-e gerada para esta venda!\r\nNFC-e número %1").arg(nfce);
+        mensagem = QStringLiteral("Operação não permitida, já existe NFC-e gerada para esta venda!\r\nNFC-e número %1")
+                       .arg(nfce);
         return false;
     }
-    const bool supervisor = sim(Valor(m_dados, QStringLiteral("SELECT SUPERVISOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario}));
+    const bool supervisor =
+        sim(Valor(m_dados, QStringLiteral("SELECT SUPERVISOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario}));
     if (!supervisor) {
         const TAutorizacao a = autorizar ? autorizar() : TAutorizacao{};
         if (!a.autorizado) return false;
@@ -560,17 +605,20 @@ bool TItensVenda::AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar
 
 void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
 {
-    QSqlQuery p = Executa(m_dados, QStringLiteral("SELECT QTD_ATACADO, PRECO_ATACADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
+    QSqlQuery p =
+        Executa(m_dados, QStringLiteral("SELECT QTD_ATACADO, PRECO_ATACADO FROM PRODUTO WHERE CODIGO = ?"), {produto});
     if (!p.next()) return;
     const Currency limite = Currency::fromVariant(p.value(0)), atacado = Currency::fromVariant(p.value(1));
     p.finish();
     if (limite <= Currency{} || atacado <= Currency{}) return;
     const Currency soma = Currency::fromVariant(
-        Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
+        Valor(m_dados,
+              QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
               {vendaCodigo, produto}));
     if (soma < limite) return;
-    QSqlQuery l = Executa(m_dados, QStringLiteral("SELECT CODIGO, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
-                          {vendaCodigo, produto});
+    QSqlQuery l =
+        Executa(m_dados, QStringLiteral("SELECT CODIGO, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
+                {vendaCodigo, produto});
     QList<QPair<int, Currency>> linhas;
     while (l.next()) linhas.append({l.value(0).toInt(), Currency::fromVariant(l.value(1))});
     l.finish();
@@ -579,8 +627,9 @@ void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
         // Each line valued at wholesale and rounded on its own.
         const Currency valor = MultiplicaABNT(qtd, atacado);
         if (const QString acima = LimitesItem::Excede(qtd, atacado, valor); !acima.isEmpty()) throw EVenda(acima);
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_DETALHE SET PRECO = ?, VALOR_ITEM = ?, "
-                                        "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral("UPDATE VENDAS_DETALHE SET PRECO = ?, VALOR_ITEM = ?, "
+                               "TOTAL = ? - COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = ?"),
                 {atacado.toVariant(), valor.toVariant(), valor.toVariant(), codigo});
     }
     AtualizarTotais(vendaCodigo);

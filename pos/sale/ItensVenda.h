@@ -35,7 +35,7 @@ struct TGanchoExclusao
 // The texts of the active tab at the moment of the insertion.
 struct TItemDigitado
 {
-    QString descricao;     // the product field
+    QString descricao; // the product field
     QString observacao;
     QString total;
     QString quantidade;
@@ -47,7 +47,7 @@ struct TResultadoItem
     bool ok = false;
     bool agrupado = false;
     int codigoItem = 0;
-    QString mensagem;          // what the cashier is told (empty: nothing)
+    QString mensagem;           // what the cashier is told (empty: nothing)
     bool limparEntrada = false; // the tab's product/observation empty, quantity "1", price and total "0,00"
 };
 
@@ -64,7 +64,7 @@ class TItensVenda
 public:
     TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque);
 
-    int mesaAtual = 0;   // FK_MESA of lines rung up on the tables tab
+    int mesaAtual = 0; // FK_MESA of lines rung up on the tables tab
 
     // --- Insertion ------------------------------------------------------------------------
     // Database errors raise EVenda with the text the cashier sees; refusals come back in the result.
@@ -90,17 +90,19 @@ public:
     // an NFC-e was issued for the sale. One transaction.
     void ExcluirItem(int codigoItem, const TGanchoExclusao& gancho = {});
     // F11: removes the first line (item order) with that barcode; false with " Produto não encontrado ".
-    [[nodiscard]] bool RemoverPorCodigoBarras(int venda, const QString& codigo, QString& mensagem, const TGanchoExclusao& gancho = {});
+    [[nodiscard]] bool RemoverPorCodigoBarras(int venda, const QString& codigo, QString& mensagem,
+                                              const TGanchoExclusao& gancho = {});
     void AtualizarTotais(int venda);
     Currency PrecoReferencia(const TLinhaVenda& linha);
     // Ctrl+D: discount per unit in money, after the authorisation. False with the message when refused.
-    [[nodiscard]] bool DescontoItem(int codigoItem, Currency descontoPorUnidade, const TAutorizador& autorizar, QString& mensagem);
+    [[nodiscard]] bool DescontoItem(int codigoItem, Currency descontoPorUnidade, const TAutorizador& autorizar,
+                                    QString& mensagem);
     // The new unit price `x` of the line (reference price and limits); raises EVenda on a refusal.
     void AplicarDescontoItem(int codigoItem, Currency x);
     // Ctrl+U: `pedirPreco` shows the price window with the reference price and answers the new
     // price (0 = no change). False with the message when refused or failed.
-    [[nodiscard]] bool AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar, const std::function<Currency(Currency)>& pedirPreco,
-                          QString& mensagem);
+    [[nodiscard]] bool AlterarPrecoItem(int codigoItem, const TAutorizador& autorizar,
+                                        const std::function<Currency(Currency)>& pedirPreco, QString& mensagem);
     void AplicarPrecoAtacado(int produto, int venda);
 
 private:
@@ -110,5 +112,5 @@ private:
     TDados& m_dados;
     TParametrosVenda m_par;
     TDMEstoque& m_estoque;
-    int m_loteValido = 0;   // first valid batch of the product checked last (ValidarItem)
+    int m_loteValido = 0; // first valid batch of the product checked last (ValidarItem)
 };

@@ -37,7 +37,8 @@ TParametrosTarnelo TParametrosTarnelo::Ler(TDados& dados)
     p.SUPER_TEF_ATIVO = dados.Empresa(QStringLiteral("SUPER_TEF_ATIVO")).toInt() == 1;
     p.BLOQUEIO_INATIVIDADE = sim(dados.Empresa(QStringLiteral("BLOQUEIO_INATIVIDADE")));
     try {
-        QSqlQuery q = dados.Executa(QStringLiteral("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()});
+        QSqlQuery q = dados.Executa(QStringLiteral("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?"),
+                                    {TDados::Getcomputer()});
         if (q.next()) {
             p.TerminalCadastrado = true;
             p.EH_CAIXA = sim(q.value(0));

@@ -13,17 +13,17 @@ class TDados;
 struct TParametrosTarnelo
 {
     // VENDAS_TERMINAIS of this computer (the terminal row of TDados).
-    bool TARNELO = false, RESTAURANTE = false, DELIVERY = false;   // tabs besides the terminal's mode
+    bool TARNELO = false, RESTAURANTE = false, DELIVERY = false; // tabs besides the terminal's mode
     bool USA_TEF = false;
     bool LER_PESO = false;
     QString BALANCA_PORTA;
-    QVariant BALANCA_MARCA;   // null: the model is not set
-    TConfigBalanca Balanca;   // port, model and line settings (blank columns keep the defaults)
+    QVariant BALANCA_MARCA; // null: the model is not set
+    TConfigBalanca Balanca; // port, model and line settings (blank columns keep the defaults)
     // A VENDAS_TERMINAIS row has this computer's name, and it is a register (EH_CAIXA).
     bool TerminalCadastrado = false;
     bool EH_CAIXA = false;
     // EMPRESA
-    bool SUPER_TEF_ATIVO = false;        // 1: the SuperTEF functions instead of TEF's
+    bool SUPER_TEF_ATIVO = false; // 1: the SuperTEF functions instead of TEF's
     bool BLOQUEIO_INATIVIDADE = false;
 
     // TEF's administrative function is offered (Ctrl+T).

@@ -15,9 +15,10 @@ TParametrosVenda TParametrosVenda::Ler(TDados& dados, int empresa)
 {
     TParametrosVenda p;
     p.Empresa = empresa > 0 ? empresa : dados.Empresa(QStringLiteral("CODIGO")).toInt();
-    QSqlQuery q = dados.Executa(QStringLiteral("SELECT CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA, "
-                                               "BAL_POS_VALOR, BAL_TAM_VALOR FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                {p.Empresa});
+    QSqlQuery q =
+        dados.Executa(QStringLiteral("SELECT CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA, "
+                                     "BAL_POS_VALOR, BAL_TAM_VALOR FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                      {p.Empresa});
     if (q.next()) {
         p.CLIENTE_PADRAO = q.value(0);
         p.VENDEDOR_PADRAO = q.value(1).toInt();
@@ -27,7 +28,9 @@ TParametrosVenda TParametrosVenda::Ler(TDados& dados, int empresa)
         if (q.value(4).toInt() >= 1) p.BAL_POS_VALOR = q.value(4).toInt();
         if (q.value(5).toInt() >= 1) p.BAL_TAM_VALOR = q.value(5).toInt();
     }
-    auto flag = [&](const char* coluna) { return dados.Empresa(QString::fromLatin1(coluna)).toString().trimmed().toUpper(); };
+    auto flag = [&](const char* coluna) {
+        return dados.Empresa(QString::fromLatin1(coluna)).toString().trimmed().toUpper();
+    };
     p.CAIXA_RAPIDO = flag("CAIXA_RAPIDO");
     p.CHECA_ESTOQUE_FISCAL = flag("CHECA_ESTOQUE_FISCAL");
     p.EXIBIR_FOTO_PRODUTO = flag("EXIBIR_FOTO_PRODUTO");

@@ -11,10 +11,10 @@ struct TParametrosVenda
 {
     int Empresa = 0;
     // VENDAS_PARAMETROS
-    QVariant CLIENTE_PADRAO;          // null when not set
+    QVariant CLIENTE_PADRAO; // null when not set
     int VENDEDOR_PADRAO = 0;
-    int MODELO_BALANCA = 0;           // 3: labels carry the price; 1, 2, 4: the weight
-    QString PREFIXO_BALANCA;          // first character of every scale label; empty: no scale labels
+    int MODELO_BALANCA = 0;  // 3: labels carry the price; 1, 2, 4: the weight
+    QString PREFIXO_BALANCA; // first character of every scale label; empty: no scale labels
     int BAL_POS_VALOR = 8;
     int BAL_TAM_VALOR = 5;
     // EMPRESA ("S"/"N")

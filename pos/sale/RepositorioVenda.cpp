@@ -10,8 +10,14 @@ namespace {
 
 // Decimal columns are fetched as their exact text (the client library would hand them over as
 // binary floating point) and read as such.
-Currency dinheiro(const QVariant& v) { return v.isNull() ? Currency() : Currency::parse(v.toString()).value_or(Currency()); }
-int chave(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+Currency dinheiro(const QVariant& v)
+{
+    return v.isNull() ? Currency() : Currency::parse(v.toString()).value_or(Currency());
+}
+int chave(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
 // The column's text: null stays null, an empty text stays empty.
 QString texto(const QVariant& v)
 {
@@ -24,18 +30,17 @@ QString texto(const QVariant& v)
 
 const char* const kCabecalho =
     "SELECT CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, NOME, CPF_NOTA, OBSERVACOES, TIPO_DESCONTO, "
-    "SITUACAO, TIPO, FLAG_NFCE, FLAG_NFE, " EXATO("SUBTOTAL") ", " EXATO("DESCONTO") ", " EXATO("ACRESCIMO") ", " EXATO("TOTAL") ", "
-    EXATO("DINHEIRO") ", " EXATO("TROCO") ", " EXATO("TOTAL_TROCA") ", " EXATO("PERCENTUAL") ", " EXATO("PERCENTUAL_ACRESCIMO")
-    " FROM VENDAS_MASTER WHERE CODIGO = ?";
+    "SITUACAO, TIPO, FLAG_NFCE, FLAG_NFE, " EXATO("SUBTOTAL") ", " EXATO("DESCONTO") ", " EXATO("ACRESCIMO") ", " EXATO("TOTAL") ", " EXATO(
+        "DINHEIRO") ", " EXATO("TROCO") ", " EXATO("TOTAL_TROCA") ", " EXATO("PERCENTUAL") ", " EXATO("PERCENTUAL_ACRESCIMO") " FROM VENDAS_MASTER WHERE CODIGO = ?";
 const char* const kItens =
-    "SELECT D.CODIGO, D.ITEM, D.ID_PRODUTO, D.ID_PRODUTO_SIMILAR, D.FK_LOTE, D.FK_GRADE, " EXATO("D.QTD") ", " EXATO("D.PRECO") ", "
-    EXATO("D.VALOR_ITEM") ", " EXATO("D.VDESCONTO") ", " EXATO("D.ACRESCIMO") ", " EXATO("D.TOTAL") ", P.DESCRICAO FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-    "WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO";
-const char* const kPagamentos =
-    "SELECT F.CODIGO, F.ID_FORMA, F.TIPO, " EXATO("F.VALOR") ", " EXATO("F.TROCO") ", F.FEZ_TEF, F.TIPO_TEF, F.BANDEIRA, F.REDECNPJ, F.PGWEB_RECNUM, "
-    "F.CODIGOAUTORIZACAO, F.CNPJ_ADQUIRENTE, F.NSU, F.ID_TERM_PAG, F.CNPJ_PAG, F.CODIGOPAGAMENTOPIX, FP.TIPO, FP.DESCRICAO, "
-    "FP.BANDEIRA_PADRAO, FP.ATALHO, FP.GERACR FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-    "WHERE F.VENDAS_MASTER = ? ORDER BY F.CODIGO";
+    "SELECT D.CODIGO, D.ITEM, D.ID_PRODUTO, D.ID_PRODUTO_SIMILAR, D.FK_LOTE, D.FK_GRADE, " EXATO("D.QTD") ", " EXATO("D.PRECO") ", " EXATO(
+        "D.VALOR_ITEM") ", " EXATO("D.VDESCONTO") ", " EXATO("D.ACRESCIMO") ", " EXATO("D.TOTAL") ", P.DESCRICAO FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
+                                                                                                  "WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO";
+const char* const kPagamentos = "SELECT F.CODIGO, F.ID_FORMA, F.TIPO, " EXATO("F.VALOR") ", " EXATO(
+    "F.TROCO") ", F.FEZ_TEF, F.TIPO_TEF, F.BANDEIRA, F.REDECNPJ, F.PGWEB_RECNUM, "
+               "F.CODIGOAUTORIZACAO, F.CNPJ_ADQUIRENTE, F.NSU, F.ID_TERM_PAG, F.CNPJ_PAG, F.CODIGOPAGAMENTOPIX, FP.TIPO, FP.DESCRICAO, "
+               "FP.BANDEIRA_PADRAO, FP.ATALHO, FP.GERACR FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+               "WHERE F.VENDAS_MASTER = ? ORDER BY F.CODIGO";
 
 #undef EXATO
 
@@ -73,9 +78,15 @@ std::vector<TPagamentoVenda> pagamentos(TDados& dados, int codigo)
 
 } // namespace
 
-bool TCabecalhoVenda::Finalizada() const { return Situacao.trimmed() == QLatin1String("F"); }
+bool TCabecalhoVenda::Finalizada() const
+{
+    return Situacao.trimmed() == QLatin1String("F");
+}
 
-bool TPagamentoVenda::PagoPorTef() const { return FezTef.trimmed().toUpper() == QLatin1String("S"); }
+bool TPagamentoVenda::PagoPorTef() const
+{
+    return FezTef.trimmed().toUpper() == QLatin1String("S");
+}
 
 TVenda TRepositorioVenda::Ler(TDados& dados, int codigo)
 {

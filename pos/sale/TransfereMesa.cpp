@@ -9,7 +9,8 @@ TTransfereMesa::TTransfereMesa(TDados& dados) : FDados(dados) {}
 
 int TTransfereMesa::VendaAberta(int mesa)
 {
-    const QVariant v = FDados.Valor(QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE FK_MESA = ? AND SITUACAO = 'X'"), {mesa});
+    const QVariant v = FDados.Valor(
+        QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE FK_MESA = ? AND SITUACAO = 'X'"), {mesa});
     return v.isValid() && !v.isNull() ? v.toInt() : 0;
 }
 
@@ -40,11 +41,13 @@ int TTransfereMesa::Transferir(const QString& origemTexto, const QString& destin
             FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = ?"), {vendaOrigem});
             vendaDestino = VendaAberta(destino);
             if (vendaDestino < 1) {
-                if (!NovaVendaDestino) throw EVenda(QStringLiteral("Não foi possível abrir a venda da mesa de destino."));
+                if (!NovaVendaDestino)
+                    throw EVenda(QStringLiteral("Não foi possível abrir a venda da mesa de destino."));
                 vendaDestino = NovaVendaDestino(destino);
             }
             if (vendaDestino < 1) throw EVenda(QStringLiteral("Não foi possível abrir a venda da mesa de destino."));
-            FDados.Executa(QStringLiteral("UPDATE VENDAS_DETALHE SET FKVENDA = ? WHERE FKVENDA = ?"), {vendaDestino, vendaOrigem});
+            FDados.Executa(QStringLiteral("UPDATE VENDAS_DETALHE SET FKVENDA = ? WHERE FKVENDA = ?"),
+                           {vendaDestino, vendaOrigem});
         }
         t.Confirma();
     } catch (const EVenda&) {

@@ -17,28 +17,28 @@
 struct TCabecalhoVenda
 {
     int Codigo = 0;
-    int Empresa = 0;                 // FKEMPRESA
-    int Cliente = 0;                 // ID_CLIENTE
-    int Usuario = 0;                 // FK_USUARIO
-    int Caixa = 0;                   // FK_CAIXA
-    int Vendedor = 0;                // FK_VENDEDOR
-    QString Nome;                    // NOME
-    QString CpfNota;                 // CPF_NOTA, as typed
-    QString Observacoes;             // OBSERVACOES
-    QString TipoDesconto;            // TIPO_DESCONTO
-    QString Situacao;                // SITUACAO
-    QString Tipo;                    // TIPO
-    QString FlagNFCe;                // FLAG_NFCE
-    QString FlagNFe;                 // FLAG_NFE
+    int Empresa = 0;      // FKEMPRESA
+    int Cliente = 0;      // ID_CLIENTE
+    int Usuario = 0;      // FK_USUARIO
+    int Caixa = 0;        // FK_CAIXA
+    int Vendedor = 0;     // FK_VENDEDOR
+    QString Nome;         // NOME
+    QString CpfNota;      // CPF_NOTA, as typed
+    QString Observacoes;  // OBSERVACOES
+    QString TipoDesconto; // TIPO_DESCONTO
+    QString Situacao;     // SITUACAO
+    QString Tipo;         // TIPO
+    QString FlagNFCe;     // FLAG_NFCE
+    QString FlagNFe;      // FLAG_NFE
     Currency Subtotal;
     Currency Desconto;
     Currency Acrescimo;
     Currency Total;
     Currency Dinheiro;
     Currency Troco;
-    Currency TotalTroca;             // TOTAL_TROCA
-    Currency Percentual;             // PERCENTUAL (discount)
-    Currency PercentualAcrescimo;    // PERCENTUAL_ACRESCIMO
+    Currency TotalTroca;          // TOTAL_TROCA
+    Currency Percentual;          // PERCENTUAL (discount)
+    Currency PercentualAcrescimo; // PERCENTUAL_ACRESCIMO
 
     // SITUACAO "F".
     bool Finalizada() const;
@@ -48,18 +48,18 @@ struct TCabecalhoVenda
 struct TItemVenda
 {
     int Codigo = 0;
-    int Item = 0;                    // ITEM
-    int Produto = 0;                 // ID_PRODUTO
-    int ProdutoSimilar = 0;          // ID_PRODUTO_SIMILAR
-    int Lote = 0;                    // FK_LOTE
-    int Grade = 0;                   // FK_GRADE
+    int Item = 0;           // ITEM
+    int Produto = 0;        // ID_PRODUTO
+    int ProdutoSimilar = 0; // ID_PRODUTO_SIMILAR
+    int Lote = 0;           // FK_LOTE
+    int Grade = 0;          // FK_GRADE
     Currency Qtd;
     Currency Preco;
-    Currency ValorItem;              // VALOR_ITEM
-    Currency Desconto;               // VDESCONTO
+    Currency ValorItem; // VALOR_ITEM
+    Currency Desconto;  // VDESCONTO
     Currency Acrescimo;
     Currency Total;
-    QString DescricaoProduto;        // PRODUTO.DESCRICAO (empty when the product is gone)
+    QString DescricaoProduto; // PRODUTO.DESCRICAO (empty when the product is gone)
 };
 
 // One payment line of the sale, with the letter, description, default brand, shortcut and kind of
@@ -67,26 +67,26 @@ struct TItemVenda
 struct TPagamentoVenda
 {
     int Codigo = 0;
-    int Forma = 0;                   // ID_FORMA
-    QString Tipo;                    // the line's own letter (TIPO)
+    int Forma = 0; // ID_FORMA
+    QString Tipo;  // the line's own letter (TIPO)
     Currency Valor;
     Currency Troco;
-    QString FezTef;                  // FEZ_TEF
-    QString TipoTef;                 // TIPO_TEF
+    QString FezTef;  // FEZ_TEF
+    QString TipoTef; // TIPO_TEF
     QString Bandeira;
-    QString RedeCnpj;                // REDECNPJ
-    QString PgwebRecnum;             // PGWEB_RECNUM
+    QString RedeCnpj;    // REDECNPJ
+    QString PgwebRecnum; // PGWEB_RECNUM
     QString CodigoAutorizacao;
-    QString CnpjAdquirente;          // CNPJ_ADQUIRENTE
+    QString CnpjAdquirente; // CNPJ_ADQUIRENTE
     QString Nsu;
-    QString IdTermPag;               // ID_TERM_PAG
-    QString CnpjPag;                 // CNPJ_PAG
-    QString CodigoPix;               // CODIGOPAGAMENTOPIX
-    QString LetraForma;              // FORMA_PAGAMENTO.TIPO (null: no method row or no letter)
-    QString DescricaoForma;          // FORMA_PAGAMENTO.DESCRICAO
-    QString BandeiraPadrao;          // FORMA_PAGAMENTO.BANDEIRA_PADRAO
-    QString AtalhoForma;             // FORMA_PAGAMENTO.ATALHO
-    QString GeraCrForma;             // FORMA_PAGAMENTO.GERACR
+    QString IdTermPag;      // ID_TERM_PAG
+    QString CnpjPag;        // CNPJ_PAG
+    QString CodigoPix;      // CODIGOPAGAMENTOPIX
+    QString LetraForma;     // FORMA_PAGAMENTO.TIPO (null: no method row or no letter)
+    QString DescricaoForma; // FORMA_PAGAMENTO.DESCRICAO
+    QString BandeiraPadrao; // FORMA_PAGAMENTO.BANDEIRA_PADRAO
+    QString AtalhoForma;    // FORMA_PAGAMENTO.ATALHO
+    QString GeraCrForma;    // FORMA_PAGAMENTO.GERACR
 
     // The method's letter, else the line's own.
     QString Letra() const { return LetraForma.isNull() ? Tipo : LetraForma; }
@@ -97,8 +97,8 @@ struct TPagamentoVenda
 struct TVenda
 {
     TCabecalhoVenda Cabecalho;
-    std::vector<TItemVenda> Itens;            // by ITEM, then CODIGO
-    std::vector<TPagamentoVenda> Pagamentos;  // by CODIGO
+    std::vector<TItemVenda> Itens;           // by ITEM, then CODIGO
+    std::vector<TPagamentoVenda> Pagamentos; // by CODIGO
 
     int Codigo() const { return Cabecalho.Codigo; }
 };

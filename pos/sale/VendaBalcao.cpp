@@ -13,21 +13,26 @@ using venda::Executa;
 using venda::Valor;
 
 namespace {
-QDateTime agora() { return TAmbiente::Atual().Agora(); }
+QDateTime agora()
+{
+    return TAmbiente::Atual().Agora();
+}
 const QString kMarcaEspera = QStringLiteral("ESPERA Tarnelo");
 } // namespace
 
 TVendaBalcao::TVendaBalcao(TDados& dados, const TParametrosVenda& parametros, TItensVenda& itens)
     : m_dados(dados), m_par(parametros), m_itens(itens)
-{
-}
+{}
 
 QString TVendaBalcao::ModoTela(TAbaVenda aba)
 {
     switch (aba) {
-    case TAbaVenda::Mesas: return QStringLiteral("RESTAURANTE");
-    case TAbaVenda::Delivery: return QStringLiteral("DELIVERY");
-    case TAbaVenda::Balcao: break;
+    case TAbaVenda::Mesas:
+        return QStringLiteral("RESTAURANTE");
+    case TAbaVenda::Delivery:
+        return QStringLiteral("DELIVERY");
+    case TAbaVenda::Balcao:
+        break;
     }
     return QStringLiteral("Tarnelo");
 }
@@ -35,13 +40,17 @@ QString TVendaBalcao::ModoTela(TAbaVenda aba)
 int TVendaBalcao::inserevenda()
 {
     QString tipo = QStringLiteral("V");
-    if (aba == TAbaVenda::Mesas) tipo = QStringLiteral("R");
-    else if (aba == TAbaVenda::Delivery) tipo = QStringLiteral("D");
-    else if (!m_dados.TerminalCaixa) tipo = QStringLiteral("P");
+    if (aba == TAbaVenda::Mesas)
+        tipo = QStringLiteral("R");
+    else if (aba == TAbaVenda::Delivery)
+        tipo = QStringLiteral("D");
+    else if (!m_dados.TerminalCaixa)
+        tipo = QStringLiteral("P");
     QVariant cliente = m_par.CLIENTE_PADRAO;
     if (aba == TAbaVenda::Delivery && clienteDelivery > 0) cliente = clienteDelivery;
     QVariant vendedor = m_par.VENDEDOR_PADRAO > 0 ? QVariant(m_par.VENDEDOR_PADRAO) : QVariant();
-    const QVariant doOperador = Valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario});
+    const QVariant doOperador =
+        Valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = ?"), {m_dados.idUsuario});
     if (doOperador.isValid() && !doOperador.isNull()) vendedor = doOperador;
     const QDateTime t = agora();
     const QVariant mesa = aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant();
@@ -50,14 +59,15 @@ int TVendaBalcao::inserevenda()
     const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_MASTER_ID", "VENDAS_MASTER", [&] {
         QSqlQuery q = Executa(
             m_dados,
-            QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, TIPO, FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, TELA, FK_TABELA, "
-                           "CPF_NOTA, FK_CAIXA, LOTE, DATA_EMISSAO, DATA_SAIDA, HORA, SUBTOTAL, DESCONTO, PERCENTUAL, ACRESCIMO, "
-                           "TOTAL, TROCO, DINHEIRO, TIPO_DESCONTO, SITUACAO, FK_MESA, NECF, FKORCAMENTO, GERA_FINANCEIRO, "
-                           "PERCENTUAL_ACRESCIMO, PEDIDO, OS, FK_OS, TOTAL_TROCA, FORMA_PAGAMENTO, FK_ENTREGADOR, FLAG_NFCE) "
-                           "VALUES (NEXT VALUE FOR GEN_VENDAS_MASTER_ID, ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, "
-                           "'D', 'X', ?, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) RETURNING CODIGO"),
-            {tipo, m_par.Empresa, m_dados.idUsuario, cliente, vendedor, tela(), m_dados.idCaixa, m_dados.Lote, t.date(), t.date(),
-             t.time(), mesa});
+            QStringLiteral(
+                "INSERT INTO VENDAS_MASTER (CODIGO, TIPO, FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, TELA, FK_TABELA, "
+                "CPF_NOTA, FK_CAIXA, LOTE, DATA_EMISSAO, DATA_SAIDA, HORA, SUBTOTAL, DESCONTO, PERCENTUAL, ACRESCIMO, "
+                "TOTAL, TROCO, DINHEIRO, TIPO_DESCONTO, SITUACAO, FK_MESA, NECF, FKORCAMENTO, GERA_FINANCEIRO, "
+                "PERCENTUAL_ACRESCIMO, PEDIDO, OS, FK_OS, TOTAL_TROCA, FORMA_PAGAMENTO, FK_ENTREGADOR, FLAG_NFCE) "
+                "VALUES (NEXT VALUE FOR GEN_VENDAS_MASTER_ID, ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, "
+                "'D', 'X', ?, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) RETURNING CODIGO"),
+            {tipo, m_par.Empresa, m_dados.idUsuario, cliente, vendedor, tela(), m_dados.idCaixa, m_dados.Lote, t.date(),
+             t.date(), t.time(), mesa});
         return q.next() ? q.value(0).toInt() : 0;
     });
     if (aba == TAbaVenda::Mesas && mesaAtual > 0)
@@ -69,7 +79,8 @@ int TVendaBalcao::inserevenda()
 
 int TVendaBalcao::BuscaVendaAberta()
 {
-    QString sql = QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND FKEMPRESA = ? AND TELA = ?");
+    QString sql =
+        QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND FKEMPRESA = ? AND TELA = ?");
     QVariantList p{m_par.Empresa, tela()};
     if (aba == TAbaVenda::Mesas) {
         if (mesaAtual > 0) {
@@ -91,15 +102,19 @@ bool TVendaBalcao::AbrirVenda(int codigo)
             vendaAtual = 0;
             return false;
         }
-        const bool existe = Valor(m_dados, QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND TELA = ?"), {codigo, tela()}).isValid();
+        const bool existe = Valor(m_dados, QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND TELA = ?"),
+                                  {codigo, tela()})
+                                .isValid();
         vendaAtual = existe ? codigo : 0;
         return existe;
     }
     if (codigo < 1) return false;
-    const bool existe = Valor(m_dados, QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND TELA = ? AND FK_CAIXA = ? "
-                                                      "AND SITUACAO = 'X'"),
-                              {codigo, tela(), m_dados.idCaixa})
-                            .isValid();
+    const bool existe =
+        Valor(m_dados,
+              QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ? AND TELA = ? AND FK_CAIXA = ? "
+                             "AND SITUACAO = 'X'"),
+              {codigo, tela(), m_dados.idCaixa})
+            .isValid();
     vendaAtual = existe ? codigo : 0;
     return existe;
 }
@@ -110,8 +125,10 @@ void TVendaBalcao::VendaExiste()
     const QDate hoje = agora().date();
     if (aba == TAbaVenda::Mesas) {
         if (AbrirVenda(BuscaVendaAberta())) {
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, LOTE = ? WHERE CODIGO = ?"),
-                    {hoje, hoje, m_dados.Lote, vendaAtual});
+            Executa(
+                m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, LOTE = ? WHERE CODIGO = ?"),
+                {hoje, hoje, m_dados.Lote, vendaAtual});
             m_dados.Commit();
             return;
         }
@@ -123,8 +140,11 @@ void TVendaBalcao::VendaExiste()
         return;
     }
     if (AbrirVenda(BuscaVendaAberta())) {
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, FK_CAIXA = ?, LOTE = ? WHERE CODIGO = ?"),
-                {hoje, hoje, m_dados.idCaixa, m_dados.Lote, vendaAtual});
+        Executa(
+            m_dados,
+            QStringLiteral(
+                "UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, FK_CAIXA = ?, LOTE = ? WHERE CODIGO = ?"),
+            {hoje, hoje, m_dados.idCaixa, m_dados.Lote, vendaAtual});
         m_dados.Commit();
         return;
     }
@@ -133,7 +153,8 @@ void TVendaBalcao::VendaExiste()
 
 QString TVendaBalcao::PropostaEspera()
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT OBSERVACOES, NOME FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual});
+    QSqlQuery q =
+        Executa(m_dados, QStringLiteral("SELECT OBSERVACOES, NOME FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual});
     if (q.next()) {
         const QString obs = q.value(0).toString();
         const int i = obs.lastIndexOf(kMarcaEspera + QLatin1Char(':'), -1, Qt::CaseInsensitive);
@@ -152,28 +173,36 @@ void TVendaBalcao::FecharQuarvel()
 {
     const QDate hoje = agora().date();
     TransacaoDados t(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'G', DATA_EMISSAO = ?, DATA_SAIDA = ?, FK_CAIXA = ?, LOTE = ? "
-                                    "WHERE CODIGO = ?"),
+    Executa(m_dados,
+            QStringLiteral(
+                "UPDATE VENDAS_MASTER SET SITUACAO = 'G', DATA_EMISSAO = ?, DATA_SAIDA = ?, FK_CAIXA = ?, LOTE = ? "
+                "WHERE CODIGO = ?"),
             {hoje, hoje, m_dados.idCaixa, m_dados.Lote, vendaAtual});
     t.Confirma();
 }
 
 void TVendaBalcao::ColocarEmEspera(const QString& identificacao)
 {
-    if (identificacao.trimmed().isEmpty()) throw EVenda(QStringLiteral("Informe uma identificação para colocar a venda em espera."));
-    const QString obs = Valor(m_dados, QStringLiteral("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual}).toString();
+    if (identificacao.trimmed().isEmpty())
+        throw EVenda(QStringLiteral("Informe uma identificação para colocar a venda em espera."));
+    const QString obs =
+        Valor(m_dados, QStringLiteral("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual})
+            .toString();
     QStringList linhas;
     for (const QString& linha : obs.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         const int i = linha.indexOf(kMarcaEspera, 0, Qt::CaseInsensitive);
-        if (i < 0) linhas << linha;
-        else if (!linha.left(i).trimmed().isEmpty()) linhas << linha.left(i);
+        if (i < 0)
+            linhas << linha;
+        else if (!linha.left(i).trimmed().isEmpty())
+            linhas << linha.left(i);
     }
     QString nova = linhas.join(QStringLiteral("\r\n")).trimmed();
     if (!nova.isEmpty()) nova += QStringLiteral("\r\n");
     nova += QStringLiteral("ESPERA Tarnelo: ") + identificacao.trimmed();
     {
         TransacaoDados t(m_dados.Conexao());
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?"), {nova, vendaAtual});
+        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?"),
+                {nova, vendaAtual});
         FecharQuarvel();
         t.Confirma();
     }
@@ -186,12 +215,15 @@ void TVendaBalcao::ColocarEmEspera(const QString& identificacao)
     }
 }
 
-TResultadoVenda TVendaBalcao::btnEsperaClick(const std::function<std::optional<QString>(const QString&)>& pedirIdentificacao)
+TResultadoVenda
+TVendaBalcao::btnEsperaClick(const std::function<std::optional<QString>(const QString&)>& pedirIdentificacao)
 {
     TResultadoVenda r;
     if (aba != TAbaVenda::Balcao || !m_dados.TerminalCaixa) return r;
-    const bool temItens = vendaAtual > 0
-        && Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {vendaAtual}).isValid();
+    const bool temItens =
+        vendaAtual > 0 &&
+        Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {vendaAtual})
+            .isValid();
     if (!temItens) {
         r.mensagem = QStringLiteral("Não há itens na venda atual para colocar em espera.");
         return r;
@@ -224,7 +256,8 @@ TResultadoVenda TVendaBalcao::PrepararCheckout()
         r.mensagem = QStringLiteral("Digite os itens!");
         return r;
     }
-    QSqlQuery v = Executa(m_dados, QStringLiteral("SELECT ID_CLIENTE, NOME FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual});
+    QSqlQuery v =
+        Executa(m_dados, QStringLiteral("SELECT ID_CLIENTE, NOME FROM VENDAS_MASTER WHERE CODIGO = ?"), {vendaAtual});
     if (!v.next()) {
         r.mensagem = QStringLiteral("Digite os itens!");
         return r;
@@ -238,21 +271,27 @@ TResultadoVenda TVendaBalcao::PrepararCheckout()
     }
     const QDateTime t = agora();
     TransacaoDados tr(m_dados.Conexao());
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, HORA = ? WHERE CODIGO = ?"),
+    Executa(m_dados,
+            QStringLiteral("UPDATE VENDAS_MASTER SET DATA_EMISSAO = ?, DATA_SAIDA = ?, HORA = ? WHERE CODIGO = ?"),
             {t.date(), t.date(), t.time(), vendaAtual});
     if (nome.isEmpty())
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET NOME = (SELECT FIRST 1 SUBSTRING(P.RAZAO FROM 1 FOR 100) FROM PESSOA P "
-                                        "WHERE P.CODIGO = ?) WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral(
+                    "UPDATE VENDAS_MASTER SET NOME = (SELECT FIRST 1 SUBSTRING(P.RAZAO FROM 1 FOR 100) FROM PESSOA P "
+                    "WHERE P.CODIGO = ?) WHERE CODIGO = ?"),
                 {cliente, vendaAtual});
     tr.Confirma();
-    const bool temItens = Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {vendaAtual}).isValid();
+    const bool temItens =
+        Valor(m_dados, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {vendaAtual})
+            .isValid();
     if (!temItens) {
         r.mensagem = QStringLiteral("Digite os itens!");
         return r;
     }
     TransacaoDados tf(m_dados.Conexao());
     // Lines typed in an abandoned checkout and not paid through TEF start again from zero.
-    Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET VALOR = 0 WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'N'"), {vendaAtual});
+    Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET VALOR = 0 WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'N'"),
+            {vendaAtual});
     tf.Confirma();
     if (m_dados.TerminalCaixa) r.nfceEmitida = m_dados.checanfce(vendaAtual);
     m_dados.tela = QStringLiteral("FPG");
@@ -280,16 +319,19 @@ void TVendaBalcao::NovaVendaAposConclusao(int vendaEntregue)
     try {
         if (aba == TAbaVenda::Mesas) {
             if (mesaAtual > 0) {
-                Executa(m_dados, QStringLiteral("UPDATE MESAS SET FK_VENDA = 0, SITUACAO = 'L' WHERE CODIGO = ?"), {mesaAtual});
+                Executa(m_dados, QStringLiteral("UPDATE MESAS SET FK_VENDA = 0, SITUACAO = 'L' WHERE CODIGO = ?"),
+                        {mesaAtual});
                 m_dados.Commit();
             }
         } else if (vendaEntregue > 0) {
             const QDateTime t = agora();
             TransacaoDados tr(m_dados.Conexao());
             // Only the sale the checkout concluded, and only while it is still open.
-            Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', DATA_EMISSAO = ?, DATA_SAIDA = ?, HORA = ?, "
-                                            "FK_CAIXA = ?, LOTE = ? WHERE CODIGO = ? AND SITUACAO = 'X'"),
-                    {t.date(), t.date(), t.time(), m_dados.idCaixa, m_dados.Lote, vendaEntregue});
+            Executa(
+                m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', DATA_EMISSAO = ?, DATA_SAIDA = ?, HORA = ?, "
+                               "FK_CAIXA = ?, LOTE = ? WHERE CODIGO = ? AND SITUACAO = 'X'"),
+                {t.date(), t.date(), t.time(), m_dados.idCaixa, m_dados.Lote, vendaEntregue});
             tr.Confirma();
         }
         vendaAtual = 0;
@@ -301,14 +343,17 @@ void TVendaBalcao::NovaVendaAposConclusao(int vendaEntregue)
 
 QString TVendaBalcao::AtualizarLabelVenda()
 {
-    return QStringLiteral("Código Venda: ")
-        + QString::number(Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM VENDAS_MASTER")).toInt());
+    return QStringLiteral("Código Venda: ") +
+           QString::number(
+               Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM VENDAS_MASTER")).toInt());
 }
 
 QString TVendaBalcao::VerificaNFCeVenda()
 {
-    QSqlQuery q = Executa(m_dados, QStringLiteral("SELECT FIRST 1 NUMERO, SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO DESC"),
-                          {vendaAtual});
+    QSqlQuery q = Executa(
+        m_dados,
+        QStringLiteral("SELECT FIRST 1 NUMERO, SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO DESC"),
+        {vendaAtual});
     if (!q.next() || q.value(1).isNull() || q.value(1).toString().trimmed() == QLatin1String("C")) return {};
     return QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:") + q.value(0).toString();
 }
@@ -338,17 +383,20 @@ TResultadoVenda TVendaBalcao::CancelarVenda(const QString& motivo, const TAutori
     }
     // An issued NFC-e refuses the whole cancellation before anything is touched.
     if (const int nfce = venda::NumeroNFCeEmitida(m_dados, v)) {
-        r.mensagem = QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número%1").arg(nfce);
+        r.mensagem = QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número%1")
+                         .arg(nfce);
         return r;
     }
-    QSqlQuery s = Executa(m_dados, QStringLiteral("SELECT SUBTOTAL, DESCONTO, TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?"), {v});
+    QSqlQuery s =
+        Executa(m_dados, QStringLiteral("SELECT SUBTOTAL, DESCONTO, TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?"), {v});
     if (!s.next()) return r;
     resumo.subtotal = Currency::fromVariant(s.value(0));
     resumo.desconto = Currency::fromVariant(s.value(1));
     resumo.total = Currency::fromVariant(s.value(2));
     s.finish();
     QList<int> itens;
-    QSqlQuery i = Executa(m_dados, QStringLiteral("SELECT CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? ORDER BY ITEM"), {v});
+    QSqlQuery i =
+        Executa(m_dados, QStringLiteral("SELECT CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = ? ORDER BY ITEM"), {v});
     while (i.next()) itens << i.value(0).toInt();
     i.finish();
     resumo.itens = itens.size();
@@ -375,9 +423,10 @@ TResultadoVenda TVendaBalcao::CancelarVenda(const QString& motivo, const TAutori
             for (int item : itens) m_itens.ExcluirItem(item, semGancho);
         }
         const QDateTime agoraCanc = agora();
-        Executa(m_dados, QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C', SUBTOTAL = ?, DESCONTO = ?, TOTAL = ?, "
-                                        "DATA_CANCELAMENTO = ?, HORA_CANCELAMENTO = ?, FK_USUARIO_CANCELAMENTO = ?, "
-                                        "MOTIVO_CANCELAMENTO = ? WHERE CODIGO = ?"),
+        Executa(m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C', SUBTOTAL = ?, DESCONTO = ?, TOTAL = ?, "
+                               "DATA_CANCELAMENTO = ?, HORA_CANCELAMENTO = ?, FK_USUARIO_CANCELAMENTO = ?, "
+                               "MOTIVO_CANCELAMENTO = ? WHERE CODIGO = ?"),
                 {resumo.subtotal.toVariant(), resumo.desconto.toVariant(), resumo.total.toVariant(), agoraCanc.date(),
                  agoraCanc.time(), m_dados.idUsuario, motivo.left(200), v});
         if (aba == TAbaVenda::Mesas && mesaAtual > 0)

@@ -16,7 +16,7 @@ class TDados;
 struct TResumoCancelamento
 {
     int venda = 0;
-    int supervisor = 0;     // 0: none
+    int supervisor = 0; // 0: none
     int operador = 0;
     QString motivo;
     int itens = 0;
@@ -27,7 +27,7 @@ struct TResultadoVenda
 {
     bool ok = false;
     QString mensagem;
-    bool nfceEmitida = false;   // the hand-off: an NFC-e was already issued (totals locked)
+    bool nfceEmitida = false; // the hand-off: an NFC-e was already issued (totals locked)
 };
 
 class TVendaBalcao
@@ -36,10 +36,10 @@ public:
     TVendaBalcao(TDados& dados, const TParametrosVenda& parametros, TItensVenda& itens);
 
     TAbaVenda aba = TAbaVenda::Balcao;
-    int mesaAtual = 0;           // tables tab: the current table (0: the tables list is empty)
-    int clienteDelivery = 0;     // delivery tab: the customer the phone search found
-    int vendaAtual = 0;          // the open sale shown (0: none)
-    QString vEnviarSefa = QStringLiteral("N");   // read by the checkout; "N" before it opens and after a conclusion
+    int mesaAtual = 0;                         // tables tab: the current table (0: the tables list is empty)
+    int clienteDelivery = 0;                   // delivery tab: the customer the phone search found
+    int vendaAtual = 0;                        // the open sale shown (0: none)
+    QString vEnviarSefa = QStringLiteral("N"); // read by the checkout; "N" before it opens and after a conclusion
 
     // The screen mode stored in VENDAS_MASTER.TELA for the tab.
     static QString ModoTela(TAbaVenda aba);

@@ -11,12 +11,13 @@ class TDados;
 // The component's payment parameters of a checkout index ("02" a card the terminal asks the kind
 // of, "03" credit, "04" debit, "05" wallet, "06" voucher; "3" is "03"). Raises EFiscException
 // for any other index.
-struct TParametrosPagamentoTef {
+struct TParametrosPagamentoTef
+{
     int indice = 0;
     TFiscTEFModalidadePagamento modalidade = tefmpCartao;
     TFiscTEFTiposCartao cartoes;
     TFiscTEFModalidadeFinanciamento financiamento = tefmfAVista;
-    QString tipoTef;   // VENDAS_FPG.TIPO_TEF: "2" credit, "1" debit, "3" wallet, "4" voucher; empty: from the response
+    QString tipoTef; // VENDAS_FPG.TIPO_TEF: "2" credit, "1" debit, "3" wallet, "4" voucher; empty: from the response
 };
 // The TIPO_TEF written for an approved payment: the index's own, else the kind of card the
 // response names (debit "1", voucher "4", credit "2").
@@ -25,7 +26,8 @@ TParametrosPagamentoTef ParametrosPagamentoTef(const QString& indice, int financ
 
 // An approved payment stored on its line (FEZ_TEF "S" with the response's data, each text cut to
 // its column so that a long provider text never turns an approval into an undo).
-void GravarPagamentoTef(TDados& dados, int linha, const TParametrosPagamentoTef& p, const QString& indice, TFiscTEFResp& r);
+void GravarPagamentoTef(TDados& dados, int linha, const TParametrosPagamentoTef& p, const QString& indice,
+                        TFiscTEFResp& r);
 
 // The lines of a sale paid by the given TEF transactions back to unpaid: FEZ_TEF "N" and every
 // TEF column emptied, in one transaction.

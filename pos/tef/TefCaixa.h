@@ -20,7 +20,8 @@ public:
     // True when the TEF component exists and reports itself initialised.
     virtual bool Iniciado() const = 0;
     // One payment of a sale's line; true only when approved and stored on the line.
-    virtual bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda) = 0;
+    virtual bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha,
+                                    int venda) = 0;
     // Confirms the sale's pending payments and prints their receipts; false when a confirmation failed.
     virtual bool FinalizarVenda(int venda) = 0;
     // Cancels or undoes the sale's payments only; clears their lines.

@@ -10,9 +10,13 @@
 namespace {
 
 // The program's TEF form, when it is one the checkout can charge through.
-TTefCaixa* TefDoPrograma() { return dynamic_cast<TTefCaixa*>(TTefInicio::FrmTef()); }
+TTefCaixa* TefDoPrograma()
+{
+    return dynamic_cast<TTefCaixa*>(TTefInicio::FrmTef());
+}
 
-struct LinhaEletronica {
+struct LinhaEletronica
+{
     int codigo = 0;
     QString letra;
     Currency valor;
@@ -30,7 +34,8 @@ QString TTefCheckout::IndiceDaLetra(const QString& letra)
     if (letra == QLatin1String("C")) return QStringLiteral("03");
     if (letra == QLatin1String("E")) return QStringLiteral("04");
     if (letra == QLatin1String("I")) return QStringLiteral("05");
-    if (letra == QLatin1String("O") || letra == QLatin1String("P") || letra == QLatin1String("R")) return QStringLiteral("06");
+    if (letra == QLatin1String("O") || letra == QLatin1String("P") || letra == QLatin1String("R"))
+        return QStringLiteral("06");
     return {};
 }
 
@@ -46,14 +51,17 @@ int TTefCheckout::TipoNuvemDaLetra(const QString& letra)
 int TTefCheckout::FinanciamentoNuvem(int financiamento)
 {
     switch (financiamento) {
-    case 2: return 3;
-    case 3: return 2;
-    default: return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    default:
+        return 1;
     }
 }
 
-bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Currency valor, int financiamento, int parcelas,
-                                bool& parar, QString& erro)
+bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Currency valor, int financiamento,
+                                int parcelas, bool& parar, QString& erro)
 {
     TDados& d = *dados;
     if (!pagarNaNuvem)
@@ -82,16 +90,17 @@ bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Curr
         return false;
     }
     qint64 id = -1;
-    const int r = pagarNaNuvem->ExecutarTransacao(c, cliente + QStringLiteral(" - [") + mesa + QStringLiteral("]"), valor,
-                                                  TipoNuvemDaLetra(letra), FinanciamentoNuvem(financiamento), parcelas, id,
-                                                  QStringLiteral("Venda Cod. [") + QString::number(venda) + QStringLiteral("]"),
-                                                  QStringLiteral("VENDA GERADA NO TARNELO-") + tela, 180);
+    const int r =
+        pagarNaNuvem->ExecutarTransacao(c, cliente + QStringLiteral(" - [") + mesa + QStringLiteral("]"), valor,
+                                        TipoNuvemDaLetra(letra), FinanciamentoNuvem(financiamento), parcelas, id,
+                                        QStringLiteral("Venda Cod. [") + QString::number(venda) + QStringLiteral("]"),
+                                        QStringLiteral("VENDA GERADA NO TARNELO-") + tela, 180);
     if (r == 4) {
-        if (pagarNaNuvem->SalvarDadosTEF(id, venda, linha))
-            return true;
-        TDialogo::Mensagem(QStringLiteral("ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda "
-                                          "local. Anote o ID do pagamento: ")
-                           + QString::number(id));
+        if (pagarNaNuvem->SalvarDadosTEF(id, venda, linha)) return true;
+        TDialogo::Mensagem(
+            QStringLiteral("ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda "
+                           "local. Anote o ID do pagamento: ") +
+            QString::number(id));
     } else if (r == 999) {
         TDialogo::Mensagem(QStringLiteral("Erro: O pagamento não foi encontrado após a criação."));
     }
@@ -103,12 +112,13 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
     TDados& d = *dados;
     std::vector<LinhaEletronica> linhas;
     {
-        QSqlQuery q = d.Executa(QStringLiteral(
-            "SELECT F.CODIGO, F.TIPO, F.VALOR, FP.TIPO_FINANCIAMENTOTEF, FP.PARCELAS, FP.USA_TEF, FP.USA_SUPERTEF "
-            "FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-            "WHERE F.VENDAS_MASTER = ? AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') AND F.VALOR > 0 "
-            "AND COALESCE(F.FEZ_TEF, 'N') = 'N' AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S') ORDER BY F.CODIGO"),
-                                {venda});
+        QSqlQuery q = d.Executa(
+            QStringLiteral(
+                "SELECT F.CODIGO, F.TIPO, F.VALOR, FP.TIPO_FINANCIAMENTOTEF, FP.PARCELAS, FP.USA_TEF, FP.USA_SUPERTEF "
+                "FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                "WHERE F.VENDAS_MASTER = ? AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') AND F.VALOR > 0 "
+                "AND COALESCE(F.FEZ_TEF, 'N') = 'N' AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S') ORDER BY F.CODIGO"),
+            {venda});
         while (q.next()) {
             LinhaEletronica l;
             l.codigo = q.value(0).toInt();
@@ -131,7 +141,8 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
             if (l.letra == QLatin1String("E")) {
                 parcelas = 1;
                 financiamento = 1;
-            } else if (l.letra == QLatin1String("R") || l.letra == QLatin1String("O") || l.letra == QLatin1String("P")) {
+            } else if (l.letra == QLatin1String("R") || l.letra == QLatin1String("O") ||
+                       l.letra == QLatin1String("P")) {
                 parcelas = 1;
                 financiamento = 0;
             }
@@ -144,8 +155,7 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
             const int maxParcelas = l.parcelas.isNull() ? 0 : l.parcelas.toInt();
             if (maxParcelas > 1 && (l.letra == QLatin1String("C") || l.letra == QLatin1String("A")))
                 parcelas = financiamento == 1 ? 1 : TPerguntasTef::Atual().Parcelas(maxParcelas, parent);
-            if (parcelas < 0 || financiamento < 0)
-                return false;
+            if (parcelas < 0 || financiamento < 0) return false;
             if (l.usaTef && !l.usaNuvem) {
                 tef = tefCaixa ? tefCaixa() : TefDoPrograma();
                 if (!tef || !tef->Iniciado()) {
@@ -175,18 +185,20 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
                 // cannot be used does.
                 bool parar = false;
                 pago = PagarNaNuvem(venda, l.codigo, l.letra, l.valor, financiamento, parcelas, parar, erro);
-                if (parar)
-                    return false;
+                if (parar) return false;
             }
         }
         // Paid only when every electronic line is: the last line's result alone would let a sale
         // close with an earlier line unpaid.
-        const Currency eletronico = Currency::fromVariant(d.Valor(QStringLiteral(
-            "SELECT COALESCE(SUM(F.VALOR), 0) FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
-            "WHERE F.VENDAS_MASTER = ? AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') AND F.VALOR > 0 "
-            "AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S')"), {venda}));
-        const Currency feitos = Currency::fromVariant(d.Valor(QStringLiteral(
-            "SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S'"), {venda}));
+        const Currency eletronico = Currency::fromVariant(d.Valor(
+            QStringLiteral(
+                "SELECT COALESCE(SUM(F.VALOR), 0) FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                "WHERE F.VENDAS_MASTER = ? AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') AND F.VALOR > 0 "
+                "AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S')"),
+            {venda}));
+        const Currency feitos = Currency::fromVariant(d.Valor(
+            QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND FEZ_TEF = 'S'"),
+            {venda}));
         const bool todos = pago && eletronico == feitos;
         if (!todos && erro.isEmpty() && pago)
             erro = QStringLiteral("Há pagamentos eletrônicos não concluídos nesta venda.");
@@ -207,8 +219,7 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
 void TTefCheckout::ConfirmarTEF(int venda)
 {
     TTefCaixa* tef = tefCaixa ? tefCaixa() : TefDoPrograma();
-    if (tef)
-        tef->FinalizarVenda(venda);
+    if (tef) tef->FinalizarVenda(venda);
 }
 
 bool TTefCheckout::CancelarTEF(int venda, QString& erro)

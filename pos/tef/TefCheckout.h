@@ -21,7 +21,7 @@ class QWidget;
 struct TClienteTEF
 {
     QString NomeEmpresa;
-    QVariant Dados;   // whatever the terminal's module keeps of its client
+    QVariant Dados; // whatever the terminal's module keeps of its client
 };
 
 // The cloud payment terminal as the checkout uses it. Its module implements it and registers a

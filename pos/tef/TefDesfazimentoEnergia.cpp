@@ -15,7 +15,7 @@ namespace {
 
 const QString kModulo = QStringLiteral("TEF");
 const QString kTexto = QStringLiteral("desfazimento por queda de energia");
-constexpr unsigned int PWCNF_REV_PWR_AUT = 0x83131;   // 536881
+constexpr unsigned int PWCNF_REV_PWR_AUT = 0x83131; // 536881
 
 using FnInit = short (*)(const char*);
 using FnConfirmation = short (*)(unsigned int, const char*, const char*, const char*, const char*, const char*);
@@ -28,8 +28,7 @@ QString ComBarra(const QString& p)
 
 QString PastaDoPrograma(const TOpcoes& o)
 {
-    if (!o.pastaPrograma.isEmpty())
-        return o.pastaPrograma;
+    if (!o.pastaPrograma.isEmpty()) return o.pastaPrograma;
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
@@ -45,7 +44,8 @@ TFiscTEFRespClass ClassePayGoWeb()
 
 QString DiretorioPGWebPadrao()
 {
-    const QString programa = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString programa =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return ComBarra(programa) + QStringLiteral("tef/PGWeb/");
 }
 
@@ -58,12 +58,11 @@ QString CaminhoDaLib(const QString& pastaPrograma)
         // Only a file inside the program's folder: a variable must not load code from elsewhere.
         if (f.isAbsolute() && f.isFile()) {
             const QString real = f.canonicalFilePath();
-            if (real.startsWith(ComBarra(pasta)))
-                return real;
+            if (real.startsWith(ComBarra(pasta))) return real;
         }
     }
-    return ComBarra(pastaPrograma.isEmpty() ? QString() : QFileInfo(pastaPrograma).absoluteFilePath())
-           + QStringLiteral("PGWebLib.dll");
+    return ComBarra(pastaPrograma.isEmpty() ? QString() : QFileInfo(pastaPrograma).absoluteFilePath()) +
+           QStringLiteral("PGWebLib.dll");
 }
 
 bool PendenteDeTerceiraPerna(const TFiscTEFResp* r)
@@ -76,25 +75,24 @@ int DesfazerPendentesPorQuedaDeEnergia(const QString& pastaDada, const TOpcoes& 
     int desfeitas = 0;
     try {
         const QString pasta = ComBarra(pastaDada.trimmed().isEmpty() ? DiretorioPGWebPadrao() : pastaDada.trimmed());
-        if (!QDir(pasta).exists())
-            return 0;
+        if (!QDir(pasta).exists()) return 0;
         TFiscTEFRespClass classe = ClassePayGoWeb();
-        if (!classe)
-            return 0;
+        if (!classe) return 0;
         TFiscTEFAPIRespostas respostas(classe, pasta, true, false);
         respostas.CarregarRespostasDoDiretorioTrabalho();
         int pendentes = 0;
         for (int i = 0; i < respostas.Count(); ++i)
-            if (PendenteDeTerceiraPerna(respostas.GetItem(i)))
-                ++pendentes;
-        if (pendentes == 0)
-            return 0;
-        TLog::Passo(kModulo, kTexto, QString::number(pendentes) + QStringLiteral(" venda(s) sem terceira perna em ") + pasta);
+            if (PendenteDeTerceiraPerna(respostas.GetItem(i))) ++pendentes;
+        if (pendentes == 0) return 0;
+        TLog::Passo(kModulo, kTexto,
+                    QString::number(pendentes) + QStringLiteral(" venda(s) sem terceira perna em ") + pasta);
 
         const QString caminho = CaminhoDaLib(PastaDoPrograma(opcoes));
         QLibrary lib(caminho);
         if (!QFileInfo(caminho).isAbsolute() || !lib.load()) {
-            TLog::Aviso(kModulo, kTexto, QStringLiteral("PGWebLib nao carregou (") + caminho + QStringLiteral("); o Fisc resolve na inicializacao"));
+            TLog::Aviso(kModulo, kTexto,
+                        QStringLiteral("PGWebLib nao carregou (") + caminho +
+                            QStringLiteral("); o Fisc resolve na inicializacao"));
             return 0;
         }
         auto init = reinterpret_cast<FnInit>(lib.resolve("PW_iInit"));
@@ -112,42 +110,43 @@ int DesfazerPendentesPorQuedaDeEnergia(const QString& pastaDada, const TOpcoes& 
             lib.unload();
             return 0;
         }
-        struct Fim {
+        struct Fim
+        {
             QLibrary& lib;
             FnEnd fim;
             bool chamar;
             ~Fim()
             {
-                if (chamar && fim)
-                    fim();
+                if (chamar && fim) fim();
                 lib.unload();
             }
         } finalizar{lib, fim, ret == 0};
         for (int i = respostas.Count() - 1; i >= 0; --i) {
             TFiscTEFResp* r = respostas.GetItem(i);
-            if (!PendenteDeTerceiraPerna(r))
-                continue;
+            if (!PendenteDeTerceiraPerna(r)) continue;
             const QString venda = r->DocumentoVinculado.trimmed();
             if (opcoes.situacaoVenda) {
                 const QString s = opcoes.situacaoVenda(venda);
                 if (s.isEmpty() || s == QLatin1String("F"))
-                    continue;   // finished or unreadable: the TEF start settles it
+                    continue; // finished or unreadable: the TEF start settles it
             }
             const QString req = QString::number(r->NumeroLoteTransacao);
             const QByteArray a = req.toLocal8Bit(), b = r->Finalizacao.toLocal8Bit(), c = r->NSU.toLocal8Bit(),
                              d = r->Estabelecimento.toLocal8Bit(), e = r->Rede.toLocal8Bit();
-            const short rc = confirmation(PWCNF_REV_PWR_AUT, a.constData(), b.constData(), c.constData(), d.constData(), e.constData());
+            const short rc = confirmation(PWCNF_REV_PWR_AUT, a.constData(), b.constData(), c.constData(), d.constData(),
+                                          e.constData());
             const QString rede = r->Rede, nsu = r->NSU;
             if (rc == 0) {
                 respostas.ApagarRespostaTEF(i);
                 ++desfeitas;
-                TLog::Info(kModulo, kTexto, QStringLiteral("PWCNF_REV_PWR_AUT enviado -- rede ") + rede + QStringLiteral(" NSU ") + nsu
-                                                + QStringLiteral(" req ") + req);
-                if (opcoes.desfeita)
-                    opcoes.desfeita(venda, nsu);
+                TLog::Info(kModulo, kTexto,
+                           QStringLiteral("PWCNF_REV_PWR_AUT enviado -- rede ") + rede + QStringLiteral(" NSU ") + nsu +
+                               QStringLiteral(" req ") + req);
+                if (opcoes.desfeita) opcoes.desfeita(venda, nsu);
             } else {
-                TLog::Aviso(kModulo, kTexto, QStringLiteral("PW_iConfirmation devolveu ") + QString::number(rc)
-                                                 + QStringLiteral(" -- rede ") + rede + QStringLiteral(" NSU ") + nsu);
+                TLog::Aviso(kModulo, kTexto,
+                            QStringLiteral("PW_iConfirmation devolveu ") + QString::number(rc) +
+                                QStringLiteral(" -- rede ") + rede + QStringLiteral(" NSU ") + nsu);
             }
         }
     } catch (const std::exception& e) {

@@ -15,8 +15,9 @@ QString DiretorioPGWebPadrao();
 QString CaminhoDaLib(const QString& pastaPrograma);
 bool PendenteDeTerceiraPerna(const TFiscTEFResp* r);
 
-struct TOpcoes {
-    QString pastaPrograma;   // empty: the program's folder
+struct TOpcoes
+{
+    QString pastaPrograma; // empty: the program's folder
     // The state of a sale ("F" finished); a payment of a finished sale, or of a sale that cannot
     // be read, is left to the TEF start. Empty: every pending payment is undone.
     std::function<QString(const QString& venda)> situacaoVenda;

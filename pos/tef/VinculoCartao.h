@@ -12,17 +12,19 @@ class TDados;
 
 // What the operator binds to one card line: machine (its acquirer and terminal), brand and the
 // authorisation code printed on the machine's receipt.
-struct TVinculoPagamento {
+struct TVinculoPagamento
+{
     QString cnpjAdquirente, idTerminal, bandeira, codigoBandeira, autorizacao;
 };
 
 namespace uVinculaPagamento {
 // The name of a card-brand code of the NFC-e payment group; an unknown code is itself.
 QString NomeBandeira(const QString& codigo);
-}
+} // namespace uVinculaPagamento
 
 // An active card machine (CARTAO_MAQUINA).
-struct TMaquinaCartao {
+struct TMaquinaCartao
+{
     int codigo = 0;
     QString nome;
 };
@@ -51,4 +53,5 @@ private:
 // TDados::VinculacaoPagObrigatoriaCE. A cancelled dialog raises "Vinculacao do pagamento (CE)
 // cancelada. Finalizacao abortada." (lines already bound keep their data). Returns the lines bound.
 using TCapturarVinculo = std::function<bool(const QString& descricao, TVinculoPagamento& vinculo)>;
-int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar = {}, QWidget* parent = nullptr);
+int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& capturar = {},
+                             QWidget* parent = nullptr);

@@ -103,7 +103,8 @@ int main(int argc, char** argv)
             if (QString::fromUtf8(pki.senha) != loja.senhaCertificado || pki.cnpj != loja.cnpj)
                 throw EFiscException("certificado de teste com outra senha ou outro CNPJ");
             QFile a1(loja.arquivoCertificado);
-            if (!a1.open(QIODevice::WriteOnly | QIODevice::Truncate) || a1.write(pki.clientePfx) != pki.clientePfx.size())
+            if (!a1.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                a1.write(pki.clientePfx) != pki.clientePfx.size())
                 throw EFiscException("não foi possível gravar " + loja.arquivoCertificado.toStdString());
         } catch (const std::exception& e) {
             QFile::remove(arquivo);
@@ -116,14 +117,15 @@ int main(int argc, char** argv)
         else
             std::printf("usuário SUPERVISOR, senha de FISC_DEMO_SENHA\n");
         if (loja.senhaCaixaGerada)
-            std::printf("usuário %s (caixa), senha (anote, não será mostrada de novo): %s\n", qPrintable(loja.loginCaixa),
-                        qPrintable(loja.senhaCaixa));
+            std::printf("usuário %s (caixa), senha (anote, não será mostrada de novo): %s\n",
+                        qPrintable(loja.loginCaixa), qPrintable(loja.senhaCaixa));
         else
             std::printf("usuário %s (caixa), senha de FISC_DEMO_SENHA_CAIXA\n", qPrintable(loja.loginCaixa));
         std::printf("%s", kAvisoEmbutido);
         return 0;
     }
-    std::fprintf(stderr, "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n%s",
+    std::fprintf(stderr,
+                 "uso: dbtool create <arquivo.fdb> | dbtool migrate <arquivo.fdb> | dbtool demo <arquivo.fdb>\n%s",
                  kAvisoEmbutido);
     return 2;
 }

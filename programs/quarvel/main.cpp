@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         // The login chooses the company; without one here the window starts with none.
         IgnorarFalha(QStringLiteral("Inicio"), QStringLiteral("quarvel | empresa antes do login"));
     }
-    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("quarvel | ") + principal.objectName());
+    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"),
+                QStringLiteral("quarvel | ") + principal.objectName());
     principal.show();
     const int r = ExecutarLaco(app);
     frmStatus = nullptr;

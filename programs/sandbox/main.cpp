@@ -37,7 +37,10 @@ namespace {
 
 std::atomic<bool> g_parar{false};
 
-void aoSinal(int) { g_parar = true; }
+void aoSinal(int)
+{
+    g_parar = true;
+}
 
 int inteiroDoAmbiente(const char* nome, int padrao)
 {
@@ -82,16 +85,18 @@ int main(int argc, char** argv)
         QFile f(servicos);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EFiscException("não foi possível gravar " + servicos.toStdString());
-        f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                    .toUtf8());
         f.close();
 
         psp = std::make_unique<testsupport::FakePsp>();
         psp->nomeRecebedor = "LOJA DEMONSTRACAO";
         psp->cidadeRecebedor = "SAO PAULO";
-        smtp = std::make_unique<testsupport::ServidorSmtpTeste>(testsupport::ServidorSmtpTeste::Modo::Plano, pki.servidorCertFile,
-                                                                  pki.servidorKeyFile, "loja@loja-demonstracao.test", "demo",
-                                                                  portaSmtp);
-        impressora = std::make_unique<testsupport::ImpressoraRecibos>(pasta + QStringLiteral("/recibos"), portaImpressora);
+        smtp = std::make_unique<testsupport::ServidorSmtpTeste>(testsupport::ServidorSmtpTeste::Modo::Plano,
+                                                                pki.servidorCertFile, pki.servidorKeyFile,
+                                                                "loja@loja-demonstracao.test", "demo", portaSmtp);
+        impressora =
+            std::make_unique<testsupport::ImpressoraRecibos>(pasta + QStringLiteral("/recibos"), portaImpressora);
 
         dizer(QStringLiteral("sandbox de treinamento (homologação) em 127.0.0.1; pasta %1").arg(pasta));
         dizer(QStringLiteral("  SEFAZ (NF-e/NFC-e):  %1  (serviços em %2)")
@@ -114,7 +119,7 @@ int main(int argc, char** argv)
     // console, and the PIX charges whose time has come paid.
     size_t emails = 0, requisicoes = 0;
     int recibos = impressora->recibos();
-    std::map<std::string, qint64> cobrancas;   // txid -> when it was seen
+    std::map<std::string, qint64> cobrancas; // txid -> when it was seen
     std::set<std::string> pagas;
     QDir().mkpath(pasta + QStringLiteral("/emails"));
     QTimer relogio;
@@ -125,11 +130,15 @@ int main(int argc, char** argv)
         }
         const auto mensagens = smtp->Mensagens();
         for (; emails < mensagens.size(); ++emails) {
-            const QString nome = QStringLiteral("%1/emails/%2.eml").arg(pasta).arg(int(emails) + 1, 6, 10, QLatin1Char('0'));
+            const QString nome =
+                QStringLiteral("%1/emails/%2.eml").arg(pasta).arg(int(emails) + 1, 6, 10, QLatin1Char('0'));
             QFile m(nome);
-            if (m.open(QIODevice::WriteOnly | QIODevice::Truncate)) m.write(QByteArray::fromStdString(mensagens[emails].dados));
+            if (m.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                m.write(QByteArray::fromStdString(mensagens[emails].dados));
             dizer(QStringLiteral("e-mail para %1 -> %2")
-                      .arg(QString::fromStdString(mensagens[emails].para.empty() ? std::string() : mensagens[emails].para[0]), nome));
+                      .arg(QString::fromStdString(mensagens[emails].para.empty() ? std::string()
+                                                                                 : mensagens[emails].para[0]),
+                           nome));
         }
         const auto reqs = sefaz->requisicoes();
         for (; requisicoes < reqs.size(); ++requisicoes) {
@@ -139,7 +148,8 @@ int main(int argc, char** argv)
                       .arg(r.cStat)
                       .arg(r.errosSchema.isEmpty() && r.errosAssinatura.isEmpty()
                                ? QString()
-                               : QStringLiteral(" (") + (r.errosSchema + r.errosAssinatura).join(QStringLiteral("; ")) + QLatin1Char(')')));
+                               : QStringLiteral(" (") + (r.errosSchema + r.errosAssinatura).join(QStringLiteral("; ")) +
+                                     QLatin1Char(')')));
         }
         if (impressora->recibos() != recibos) {
             recibos = impressora->recibos();
@@ -159,7 +169,8 @@ int main(int argc, char** argv)
                     psp->pagar(txid);
                     dizer(QStringLiteral("PIX pago: %1").arg(QString::fromStdString(txid)));
                 } catch (const std::exception& e) {
-                    dizer(QStringLiteral("PIX %1 não pago: %2").arg(QString::fromStdString(txid), QString::fromUtf8(e.what())));
+                    dizer(QStringLiteral("PIX %1 não pago: %2")
+                              .arg(QString::fromStdString(txid), QString::fromUtf8(e.what())));
                 }
                 pagas.insert(txid);
             }

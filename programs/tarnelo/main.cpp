@@ -26,10 +26,11 @@ int main(int argc, char** argv)
     // Everything this program installs (named interfaces, registries, data module makers).
     ComporTarnelo();
 
-    QObject modulos;  // owner of the data modules, released after the sale screen
+    QObject modulos; // owner of the data modules, released after the sale screen
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVenda(), &modulos);
     std::unique_ptr<QWidget> principal(CriarTelaDeVenda());
-    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("tarnelo | ") + principal->objectName());
+    TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"),
+                QStringLiteral("tarnelo | ") + principal->objectName());
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVendaDepois(), &modulos);
     if (TerminoSolicitado()) return 0;
     principal->setWindowTitle(QCoreApplication::applicationFilePath());
@@ -42,8 +43,7 @@ int main(int argc, char** argv)
         // Without the terminal's row its flags read empty: TEF does not start.
         IgnorarFalha(QStringLiteral("Inicio"), QStringLiteral("tarnelo | terminal antes do TEF"));
     }
-    if (dados->Terminal(QStringLiteral("USA_TEF")).toString().trimmed() == QLatin1String("S"))
-        dados->InicializaTef();
+    if (dados->Terminal(QStringLiteral("USA_TEF")).toString().trimmed() == QLatin1String("S")) dados->InicializaTef();
     const int r = ExecutarLaco(app);
     principal.reset();
     EncerrarTarnelo();

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QObject modulos;  // owner of the data modules, released after the main window
+    QObject modulos; // owner of the data modules, released after the main window
     CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguarda(), &modulos);
     TfrmPrincipal principal;
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("zorovezida | TfrmPrincipal"));

@@ -96,7 +96,12 @@ TEST(DbtoolCriacao, HalfBuiltOrForeignDatabaseIsRefusedUntouched)
     }
 
     // Where the back office cannot even open its settings it refuses as a failed connection.
-    struct Caso { QString arquivo; const char* texto; int codigoRetaguarda; };
+    struct Caso
+    {
+        QString arquivo;
+        const char* texto;
+        int codigoRetaguarda;
+    };
     const Caso casos[] = {
         {meio, "esta incompleto: faltam ", 0},
         {alheio, "nao e um banco de dados deste sistema", 0},

@@ -44,7 +44,8 @@ TEST(InicioDosProgramas, MissingBancoIniIsNamedInTheMessage)
     QFile::remove(p.pasta.filePath("Banco.ini"));
     EXPECT_EQ(p.Rodar(), SaidaSemConexao);
     const QString logs = p.Logs();
-    EXPECT_TRUE(logs.contains("Arquivo de configuração não encontrado: " + p.pasta.filePath("Banco.ini"))) << logs.toStdString();
+    EXPECT_TRUE(logs.contains("Arquivo de configuração não encontrado: " + p.pasta.filePath("Banco.ini")))
+        << logs.toStdString();
 }
 
 TEST(InicioDosProgramas, ASecondCopyIsRefusedWithAnExitCode)
@@ -70,7 +71,11 @@ TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysO
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
     conf.write("Providers = Remote\n");
     conf.close();
-    struct Caso { const char* variavel; int codigo; };
+    struct Caso
+    {
+        const char* variavel;
+        int codigo;
+    };
     for (const Caso& c : {Caso{"FIREBIRD", 0}, Caso{"FISC_FIREBIRD_RAIZ", SaidaSemConexao}}) {
         ProgramaIsolado p("tarnelo", banco);
         p.ambiente << QString::fromLatin1(c.variavel) + "=" + outraRaiz.path();

@@ -53,15 +53,17 @@ TEST(MigracaoNoInicio, PontoDeVendaRecusaBancoAtrasadoEORetaguardaAtualiza)
         EXPECT_TRUE(logs.contains(QStringLiteral("Banco desatualizado"))) << logs.toStdString();
         EXPECT_TRUE(logs.contains(QStringLiteral("Faltam 1 atualizacao(oes) de estrutura."))) << logs.toStdString();
         const QString programa = QString::fromLatin1(nome);
-        EXPECT_TRUE(logs.contains(QStringLiteral("depois abra o ") + programa.left(1).toUpper() + programa.mid(1)
-                                  + QStringLiteral(" novamente.")))
+        EXPECT_TRUE(logs.contains(QStringLiteral("depois abra o ") + programa.left(1).toUpper() + programa.mid(1) +
+                                  QStringLiteral(" novamente.")))
             << logs.toStdString();
     }
 
     // The back office brings the database up to date, then ends there: the model has no company.
     Programa retaguarda("zorovezida", banco);
     EXPECT_EQ(retaguarda.Rodar(), SaidaSemEmpresa);
-    EXPECT_EQ(Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))), "O");
+    EXPECT_EQ(
+        Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))),
+        "O");
 
     for (const char* nome : {"tarnelo", "quarvel"}) {
         Programa pdv2(nome, banco);

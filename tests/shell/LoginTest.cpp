@@ -17,26 +17,29 @@ namespace {
 struct CasoLogin
 {
     const char* nome;
-    bool retaguarda;       // vZorovezida
+    bool retaguarda; // vZorovezida
     int tag;
-    int codigo;            // picker key
+    int codigo; // picker key
     const char* login;
-    const char* senha;     // as typed
-    bool terminal;         // this computer registered
-    bool direitoCaixa;     // VISUALIZAR on MnTarnelo
+    const char* senha; // as typed
+    bool terminal;     // this computer registered
+    bool direitoCaixa; // VISUALIZAR on MnTarnelo
     R esperado;
-    const char* mensagem;  // the one message shown (empty: none)
+    const char* mensagem; // the one message shown (empty: none)
 };
 
 const CasoLogin kCasos[] = {
     {"sem usuario", true, 0, 0, "", "SENHA1", true, true, R::SemUsuario, "Informe o usuário"},
-    {"login desconhecido", true, 0, 9, "NINGUEM", "SENHA1", true, true, R::UsuarioNaoEncontrado, "Usuário não encontrado!"},
-    {"usuario inativo", true, 0, 4, "INATIVO", "SENHA4", true, true, R::UsuarioNaoEncontrado, "Usuário não encontrado!"},
+    {"login desconhecido", true, 0, 9, "NINGUEM", "SENHA1", true, true, R::UsuarioNaoEncontrado,
+     "Usuário não encontrado!"},
+    {"usuario inativo", true, 0, 4, "INATIVO", "SENHA4", true, true, R::UsuarioNaoEncontrado,
+     "Usuário não encontrado!"},
     {"senha errada", true, 0, 1, "SUPERVISOR", "ERRADA", true, true, R::SenhaIncorreta, "Senha incorreta!"},
     {"digitada em minusculas", true, 0, 1, "SUPERVISOR", "senha1", true, true, R::Entrou, ""},
     {"senha no formato antigo", true, 0, 3, "LEGADO", "velha", true, true, R::Entrou, ""},
     {"caixa sem direito", false, 0, 2, "MARIA", "SENHA2", true, false, R::NaoECaixa, "Usuário não é caixa!"},
-    {"caixa sem direito nem terminal", false, 0, 2, "MARIA", "SENHA2", false, false, R::NaoECaixa, "Usuário não é caixa!"},
+    {"caixa sem direito nem terminal", false, 0, 2, "MARIA", "SENHA2", false, false, R::NaoECaixa,
+     "Usuário não é caixa!"},
     {"caixa em terminal desconhecido", false, 0, 2, "MARIA", "SENHA2", false, true, R::TerminalNaoCadastrado,
      "Terminal não cadastrado!\r\nAcesse o zorovezida para realizar o cadastro do terminal"},
     {"pre-venda em terminal desconhecido", false, 2, 2, "MARIA", "SENHA2", false, true, R::Entrou, ""},
@@ -44,8 +47,7 @@ const CasoLogin kCasos[] = {
 };
 
 class Login : public shellteste::BancoShell
-{
-};
+{};
 
 } // namespace
 
@@ -74,8 +76,10 @@ TEST_F(Login, TabelaDeCasos)
         const R r = login.Confirmar(c.codigo, QString::fromUtf8(c.login), QString::fromUtf8(c.senha), 1);
         EXPECT_EQ(int(r), int(c.esperado));
         const QString mensagem = QString::fromUtf8(c.mensagem);
-        if (mensagem.isEmpty()) EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('|').toStdString();
-        else EXPECT_EQ(Mensagens(), QStringList{mensagem});
+        if (mensagem.isEmpty())
+            EXPECT_TRUE(Mensagens().isEmpty()) << Mensagens().join('|').toStdString();
+        else
+            EXPECT_EQ(Mensagens(), QStringList{mensagem});
 
         const bool termina = c.esperado == R::NaoECaixa || c.esperado == R::TerminalNaoCadastrado;
         EXPECT_EQ(dados->vFechaPrograma, termina);
@@ -114,7 +118,7 @@ TEST_F(Login, SupervisorFlagAndPickerListsFollowTheUsers)
 // cleared; the system close is refused; Esc ends the program.
 TEST_F(Login, FormularioTeclas)
 {
-    dados->vZorovezida = false;  // no start-up panel
+    dados->vZorovezida = false; // no start-up panel
     TfrmAcesso f;
     f.show();
     EXPECT_EQ(f.CbUsuario->currentData().toInt(), 1);

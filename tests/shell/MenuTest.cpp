@@ -45,7 +45,8 @@ TEST(MenuModelo, TableAndMenuBarWalkAlike)
         nomes.insert(i.Nome());
     }
     EXPECT_EQ(RemoverAcentos("Configurações Ação Ü"), "Configuracoes Acao U");
-    const auto contas = std::find_if(modelo.begin(), modelo.end(), [](const TItemTela& t) { return t.tela == "MnBoletoRemessa"; });
+    const auto contas =
+        std::find_if(modelo.begin(), modelo.end(), [](const TItemTela& t) { return t.tela == "MnBoletoRemessa"; });
     ASSERT_NE(contas, modelo.end());
     EXPECT_EQ(contas->nivel, 2);
     EXPECT_EQ(contas->pai, 5);
@@ -73,7 +74,8 @@ TEST_F(Menu, RightsHideMenusDisableItemsAndSettingsHideTarnelo)
     dados->AjustaPermissoes();
     DefineDireito(2, "MnFinanceiro", "N");
     DefineDireito(2, "MnContasPagar", "N");
-    dados->Executa(QStringLiteral("DELETE FROM PEMISSOES WHERE FKUSUARIO = 2 AND FKTELA = (SELECT CODIGO FROM TELAS WHERE TELA = 'MnVendas')"));
+    dados->Executa(QStringLiteral(
+        "DELETE FROM PEMISSOES WHERE FKUSUARIO = 2 AND FKTELA = (SELECT CODIGO FROM TELAS WHERE TELA = 'MnVendas')"));
     dados->Executa(QStringLiteral("UPDATE EMPRESA SET USA_TARNELO = 'N'"));
     dados->Executa(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = 'S'"));
     dados->Commit();
@@ -89,7 +91,7 @@ TEST_F(Menu, RightsHideMenusDisableItemsAndSettingsHideTarnelo)
     auto acao = [&](const char* n) { return AcaoDoMenu(&barra, QString::fromLatin1(n)); };
     EXPECT_FALSE(acao("MnFinanceiro")->isVisible());
     EXPECT_TRUE(acao("MnEstoque")->isVisible());
-    EXPECT_FALSE(acao("MnVendas")->isVisible());  // no rights row: hidden
+    EXPECT_FALSE(acao("MnVendas")->isVisible()); // no rights row: hidden
     EXPECT_TRUE(acao("MnContasPagar")->isVisible());
     EXPECT_FALSE(acao("MnContasPagar")->isEnabled());
     EXPECT_TRUE(acao("MnContasReceber")->isEnabled());
@@ -109,7 +111,7 @@ TEST_F(Menu, RegistryRenamesMovesAndCleansUp)
     for (TItemTela& i : itens) {
         if (i.tela == "MnUsuarios") {
             i.caption = QStringLiteral("Usuários e Permissões");
-            i.pai = 10;  // moved to another menu of the bar
+            i.pai = 10; // moved to another menu of the bar
         }
     }
     itens.append({QStringLiteral("MnNovaTela"), QStringLiteral("Relatório Ótimo"), 1, 9, false});

@@ -48,7 +48,7 @@ TEST_F(Painel, StepsAreTimedStoredPerComputerAndASlowStepHoldsThePanel)
     p.relogio = [&] { return agora; };
     p.espera = [&](int ms) { esperas << ms; };
 
-    p.Etapa(3);  // ignored before the start
+    p.Etapa(3); // ignored before the start
     p.Detalhe("x");
     EXPECT_FALSE(p.Rodando());
 
@@ -61,7 +61,7 @@ TEST_F(Painel, StepsAreTimedStoredPerComputerAndASlowStepHoldsThePanel)
     EXPECT_EQ(p.DetalheAtual(), "registrando o terminal");
     agora += 5000;
     p.Etapa(4);
-    EXPECT_EQ(p.TextoDuracao(2), "");       // 299 ms: no duration shown
+    EXPECT_EQ(p.TextoDuracao(2), ""); // 299 ms: no duration shown
     EXPECT_EQ(p.TextoDuracao(3), "5.0 s");
     EXPECT_TRUE(p.DetalheAtual().isEmpty());
     agora += 300;
@@ -98,7 +98,13 @@ TEST_F(Painel, UnreadableIniCountsAsNoPreviousStart)
 
 TEST(VistaMigracao, FailureListShowsSixLinesThenTheRest)
 {
-    struct Caso { int erros, avisos; const char* cabecalho; int linhas; const char* ultima; };
+    struct Caso
+    {
+        int erros, avisos;
+        const char* cabecalho;
+        int linhas;
+        const char* ultima;
+    };
     const Caso casos[] = {
         {7, 0, "7 falha(s) nesta atualização:", 7, "e mais 1 - veja o relatório (F9)"},
         {0, 3, "3 aviso(s) - nada deixou de ser aplicado:", 3, "A|aviso 3"},
@@ -114,7 +120,9 @@ TEST(VistaMigracao, FailureListShowsSixLinesThenTheRest)
         const QStringList l = v.LinhasFalhas();
         ASSERT_EQ(l.size(), c.linhas);
         EXPECT_EQ(l.last(), QString::fromUtf8(c.ultima));
-        if (c.erros) { EXPECT_EQ(l.first(), "E|erro 1"); }
+        if (c.erros) {
+            EXPECT_EQ(l.first(), "E|erro 1");
+        }
         EXPECT_EQ(v.avisos, c.avisos);
     }
 }
@@ -205,7 +213,8 @@ TEST_F(MigracaoFalsa, SevenFailuresWaitForEnterAndTheHooksAreCleared)
     total = 8;
     erros = 7;
     for (int i = 0; i < 6; ++i) mensagens.append({"ERRO", QStringLiteral("falha %1").arg(i)});
-    mensagens.append(qMakePair(QStringLiteral("ERRO"), QStringLiteral("unsuccessful metadata update\ntoo many versions\nTABLE PRODUTO")));
+    mensagens.append(qMakePair(QStringLiteral("ERRO"),
+                               QStringLiteral("unsuccessful metadata update\ntoo many versions\nTABLE PRODUTO")));
     TeclasNaEspera({Qt::Key_F9, Qt::Key_F10, Qt::Key_Return});
     TfrmAcesso::AtualizarBanco();
     EXPECT_TRUE(esperou);
@@ -218,7 +227,7 @@ TEST_F(MigracaoFalsa, SevenFailuresWaitForEnterAndTheHooksAreCleared)
     ASSERT_EQ(linhas.size(), 7);
     EXPECT_EQ(linhas[6], "e mais 1 - veja o relatório (F9)");
     EXPECT_EQ(relatorios, 1);
-    EXPECT_EQ(compactacoes.size(), 1);  // the format limit offers the compaction
+    EXPECT_EQ(compactacoes.size(), 1); // the format limit offers the compaction
     EXPECT_TRUE(f->Vista().compactar);
     EXPECT_EQ(f->Titulo(), "Preparando o sistema");
     EXPECT_EQ(f->Vista().nome, "Estrutura do banco conferida");
@@ -231,7 +240,8 @@ TEST_F(MigracaoFalsa, WarningsOnlyDoNotWaitAndNothingPendingMakesNoForm)
 {
     total = 2;
     avisos = 2;
-    mensagens = {qMakePair(QStringLiteral("AVISO"), QStringLiteral("a")), qMakePair(QStringLiteral("AVISO"), QStringLiteral("b"))};
+    mensagens = {qMakePair(QStringLiteral("AVISO"), QStringLiteral("a")),
+                 qMakePair(QStringLiteral("AVISO"), QStringLiteral("b"))};
     TeclasNaEspera({Qt::Key_Return});
     TfrmAcesso::AtualizarBanco();
     QCoreApplication::processEvents();

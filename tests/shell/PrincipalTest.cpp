@@ -88,8 +88,17 @@ TEST_F(Principal, RetransmissionQueueRecordsEachAttempt)
     ASSERT_TRUE(servico && fila && retransmitir);
     EXPECT_EQ(fila->minutos, 5);
 
-    struct Caso { const char* nome; bool configurar, enviar; bool sucesso; int cStat; const char* motivo; const char* traducao;
-                  int status; const char* texto; };
+    struct Caso
+    {
+        const char* nome;
+        bool configurar, enviar;
+        bool sucesso;
+        int cStat;
+        const char* motivo;
+        const char* traducao;
+        int status;
+        const char* texto;
+    };
     const Caso casos[] = {
         {"autorizada", false, false, true, 100, "Autorizado o uso", "", 100, "Autorizado o uso"},
         {"status zero sem texto", false, false, false, 0, "qualquer", "", 0, ""},
@@ -142,12 +151,19 @@ TEST_F(Principal, SplashCustomisationFollowsTheLock)
     const QString arquivo = pasta.filePath("abertura.png");
     img.save(arquivo);
 
-    struct Caso { const char* trava; const char* resposta; int perguntas; bool grava; };
+    struct Caso
+    {
+        const char* trava;
+        const char* resposta;
+        int perguntas;
+        bool grava;
+    };
     const Caso casos[] = {{"S", "x", 0, false}, {"N", "", 1, false}, {"", "ARQ", 1, true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.trava);
         perguntas.clear();
-        dados->Executa("UPDATE CONFIG SET BLOQUEAR_PERSONALIZACAO = ?, TELA_ABERTURA = NULL", {QString::fromUtf8(c.trava)});
+        dados->Executa("UPDATE CONFIG SET BLOQUEAR_PERSONALIZACAO = ?, TELA_ABERTURA = NULL",
+                       {QString::fromUtf8(c.trava)});
         dados->Commit();
         dados->AbreParametro();
         resposta = QString::fromUtf8(c.resposta) == "ARQ" ? arquivo : QString::fromUtf8(c.resposta);
@@ -156,17 +172,25 @@ TEST_F(Principal, SplashCustomisationFollowsTheLock)
         EXPECT_FALSE(s.ImagemPersonalizada());
         s.Image1DblClick();
         EXPECT_EQ(perguntas.size(), c.perguntas);
-        if (c.perguntas) { EXPECT_EQ(perguntas[0], "Imagem de abertura"); }
+        if (c.perguntas) {
+            EXPECT_EQ(perguntas[0], "Imagem de abertura");
+        }
         EXPECT_EQ(dados->Valor("SELECT TELA_ABERTURA FROM CONFIG").toString(), c.grava ? arquivo : QString());
         EXPECT_EQ(s.ImagemPersonalizada(), c.grava);
-        if (c.perguntas) { EXPECT_TRUE(s.Timer1->isActive()); }
+        if (c.perguntas) {
+            EXPECT_TRUE(s.Timer1->isActive());
+        }
     }
 }
 
 TEST(TeclasGravadas, KeyNamesAndTextAreToldApart)
 {
-    struct Caso { const char* linha; bool tecla; };
-    const Caso casos[] = {{"Enter", true}, {"Ctrl+D", true}, {"F9", true}, {"Esc", true}, {"Shift+Tab", true},
+    struct Caso
+    {
+        const char* linha;
+        bool tecla;
+    };
+    const Caso casos[] = {{"Enter", true},       {"Ctrl+D", true},  {"F9", true}, {"Esc", true},   {"Shift+Tab", true},
                           {"SUPERVISOR", false}, {"senha1", false}, {"A", false}, {"12,50", false}};
     for (const Caso& c : casos)
         EXPECT_EQ(TReproducaoTeclas::TeclaDaLinha(c.linha).key() != Qt::Key_unknown, c.tecla) << c.linha;

@@ -76,10 +76,14 @@ TEST(ProgramasShell, BackOfficeMigratesThenLogsInByKeysAndRegistersTheMenu)
     EXPECT_TRUE(logs.contains("fim pelas teclas"));
 
     auto d = Conectar(banco);
-    EXPECT_EQ(d->Valor("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '20260807_01_tela_compactar_banco'").toString().trimmed(), "O");
+    EXPECT_EQ(d->Valor("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '20260807_01_tela_compactar_banco'")
+                  .toString()
+                  .trimmed(),
+              "O");
     EXPECT_GT(d->Valor("SELECT COUNT(*) FROM TELAS").toInt(), 150);
     EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM PEMISSOES").toInt(), d->Valor("SELECT COUNT(*) FROM TELAS").toInt());
-    EXPECT_EQ(d->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toInt(), 1);
+    EXPECT_EQ(d->Valor("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toInt(),
+              1);
     QSettings ini(p.pasta.filePath("Acesso.ini"), QSettings::IniFormat);
     EXPECT_GT(ini.value("ABERTURA/" + TDados::Getcomputer()).toLongLong(), 0);
     EXPECT_FALSE(QImage(captura).isNull());
@@ -126,7 +130,8 @@ TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
     ProgramaIsolado p("dbtool", banco);
     QString saida;
     ASSERT_EQ(p.Rodar({"demo", banco}, &saida), 0) << saida.toStdString();
-    const QRegularExpressionMatch m = QRegularExpression("senha \\(anote, não será mostrada de novo\\): (\\w+)").match(saida);
+    const QRegularExpressionMatch m =
+        QRegularExpression("senha \\(anote, não será mostrada de novo\\): (\\w+)").match(saida);
     ASSERT_TRUE(m.hasMatch()) << saida.toStdString();
     const QString senha = m.captured(1);
     EXPECT_EQ(saida.count(senha), 1);
@@ -137,17 +142,21 @@ TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
     EXPECT_EQ(d->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 1").toString(), "SUPERVISOR");
     // the cashier's password, printed once too
     const QRegularExpressionMatch c =
-        QRegularExpression("usuário CAIXA \\(caixa\\), senha \\(anote, não será mostrada de novo\\): (\\w+)").match(saida);
+        QRegularExpression("usuário CAIXA \\(caixa\\), senha \\(anote, não será mostrada de novo\\): (\\w+)")
+            .match(saida);
     ASSERT_TRUE(c.hasMatch()) << saida.toStdString();
     EXPECT_EQ(saida.count(c.captured(1)), 1);
-    EXPECT_TRUE(d->VerificaSenhaUsuario(d->Valor("SELECT CODIGO FROM USUARIOS WHERE LOGIN = 'CAIXA'").toInt(), c.captured(1)));
+    EXPECT_TRUE(
+        d->VerificaSenhaUsuario(d->Valor("SELECT CODIGO FROM USUARIOS WHERE LOGIN = 'CAIXA'").toInt(), c.captured(1)));
     EXPECT_GE(d->Valor("SELECT COUNT(*) FROM PRODUTO WHERE ATIVO = 'S' AND QTD_ATUAL > 0").toInt(), 50);
-    EXPECT_EQ(d->Valor("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toString().trimmed(), "S");
+    EXPECT_EQ(
+        d->Valor("SELECT EH_CAIXA FROM VENDAS_TERMINAIS WHERE NOME = ?", {TDados::Getcomputer()}).toString().trimmed(),
+        "S");
     EXPECT_EQ(d->Valor("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 1").toString().trimmed(), "F");
     EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM PESSOA WHERE CODIGO = 1 AND CLI = 'S'").toInt(), 1);
     EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM VENDEDORES").toInt(), 1);
     EXPECT_GT(d->Valor("SELECT COUNT(*) FROM PEMISSOES WHERE FKUSUARIO = 1 AND VISUALIZAR = 'S'").toInt(), 150);
     d.reset();
 
-    EXPECT_NE(p.Rodar({"demo", banco}, &saida), 0);  // an existing file is left alone
+    EXPECT_NE(p.Rodar({"demo", banco}, &saida), 0); // an existing file is left alone
 }

@@ -42,16 +42,21 @@ protected:
     void NovoUsuario(int codigo, const QString& login, const QString& senha, bool supervisor = false, bool ativo = true,
                      bool legado = false)
     {
-        dados->Executa(QStringLiteral("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {codigo, login, legado ? senha : TDados::ProtegeSenha(senha), legado ? QVariant() : QVariant(QStringLiteral("C")),
-                        ativo ? QStringLiteral("S") : QStringLiteral("N"), supervisor ? QStringLiteral("S") : QStringLiteral("N")});
+        dados->Executa(
+            QStringLiteral(
+                "INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) VALUES (?, ?, ?, ?, ?, ?)"),
+            {codigo, login, legado ? senha : TDados::ProtegeSenha(senha),
+             legado ? QVariant() : QVariant(QStringLiteral("C")), ativo ? QStringLiteral("S") : QStringLiteral("N"),
+             supervisor ? QStringLiteral("S") : QStringLiteral("N")});
         dados->Commit();
     }
     QString Direito(int usuario, const QString& tela)
     {
-        return dados->Valor(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P JOIN TELAS T ON T.CODIGO = P.FKTELA "
-                                           "WHERE P.FKUSUARIO = ? AND T.TELA = ?"),
-                            {usuario, tela}).toString();
+        return dados
+            ->Valor(QStringLiteral("SELECT P.VISUALIZAR FROM PEMISSOES P JOIN TELAS T ON T.CODIGO = P.FKTELA "
+                                   "WHERE P.FKUSUARIO = ? AND T.TELA = ?"),
+                    {usuario, tela})
+            .toString();
     }
     void DefineDireito(int usuario, const QString& tela, const QString& valor)
     {

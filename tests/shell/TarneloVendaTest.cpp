@@ -36,16 +36,18 @@ TEST(TarneloVenda, LoginERegistroDeUmItemPorTeclas)
     {
         auto d = ConectarDemo(banco);
         PreencherDemonstracao(*d, QStringLiteral("senha1"));
-        d->Executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = 1, LOTE = 1, DATA_ABERTURA = ? WHERE CODIGO = 1"),
-                   {QDate::currentDate()});
+        d->Executa(
+            QStringLiteral(
+                "UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = 1, LOTE = 1, DATA_ABERTURA = ? WHERE CODIGO = 1"),
+            {QDate::currentDate()});
         d->Commit();
     }
     const QString teclas = QDir(pasta.path()).filePath(QStringLiteral("teclas.txt"));
     {
         QFile f(teclas);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter", "janela:FrmTarnelo", "espera:300",
-                            "texto:3*7891234567895", "Enter", "Enter", "Enter", "espera:300", "sair"}
+        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter", "janela:FrmTarnelo",
+                            "espera:300", "texto:3*7891234567895", "Enter", "Enter", "Enter", "espera:300", "sair"}
                     .join(QLatin1Char('\n'))
                     .toUtf8());
     }
@@ -59,12 +61,21 @@ TEST(TarneloVenda, LoginERegistroDeUmItemPorTeclas)
     EXPECT_TRUE(logs.contains("fim pelas teclas")) << logs.toStdString();
 
     auto d = ConectarDemo(banco);
-    const int venda = d->Valor(QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND FK_CAIXA = 1")).toInt();
+    const int venda =
+        d->Valor(QStringLiteral("SELECT MAX(CODIGO) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND FK_CAIXA = 1")).toInt();
     ASSERT_GT(venda, 0);
     EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt(), 1);
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT CAST(QTD AS INTEGER) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt(), 3);
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT CAST(TOTAL * 100 AS INTEGER) FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}).toInt(), 3000);
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT CAST(QTD_ATUAL AS INTEGER) FROM PRODUTO WHERE CODBARRA = '7891234567895'")).toInt(), 97);
+    EXPECT_EQ(
+        d->Valor(QStringLiteral("SELECT CAST(QTD AS INTEGER) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {venda}).toInt(),
+        3);
+    EXPECT_EQ(
+        d->Valor(QStringLiteral("SELECT CAST(TOTAL * 100 AS INTEGER) FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda})
+            .toInt(),
+        3000);
+    EXPECT_EQ(
+        d->Valor(QStringLiteral("SELECT CAST(QTD_ATUAL AS INTEGER) FROM PRODUTO WHERE CODBARRA = '7891234567895'"))
+            .toInt(),
+        97);
     const QImage imagem(captura);
     EXPECT_FALSE(imagem.isNull());
 }

@@ -68,7 +68,8 @@ TEST(DiretorioSandbox, ProducaoNuncaAlcancaOServidorLocal)
     }
     for (const QString& l : linhas) {
         EXPECT_FALSE(l.trimmed().endsWith(QLatin1String("_P]"))) << l.toStdString();
-        if (l.contains(QLatin1String("://"))) EXPECT_TRUE(l.contains(QLatin1String("https://127.0.0.1:"))) << l.toStdString();
+        if (l.contains(QLatin1String("://")))
+            EXPECT_TRUE(l.contains(QLatin1String("https://127.0.0.1:"))) << l.toStdString();
     }
     EXPECT_TRUE(linhas.contains(QStringLiteral("[NFCe_SP_H]")));
 
@@ -116,8 +117,10 @@ TEST(ImpressoraRecibos, GuardaCadaTrabalhoComTextoLegivelEQrCode)
 
     const QByteArray qr = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=3526|2|2|1|ABC";
     QByteArray job = "\x1b@\x1bt\x02";
-    job += "CAF\x90 S\xc7O PAULO\n";   // "CAFÉ SÃO PAULO" in page 850
-    job += "\x1b" "a\x01" "TOTAL R$ 10,00\n";
+    job += "CAF\x90 S\xc7O PAULO\n"; // "CAFÉ SÃO PAULO" in page 850
+    job += "\x1b"
+           "a\x01"
+           "TOTAL R$ 10,00\n";
     const int tam = int(qr.size()) + 3;
     job += QByteArray("\x1d(k") + char(tam & 0xFF) + char(tam >> 8) + "\x31\x50\x30" + qr;
     job += "\x1dV\x42\x00";
@@ -132,7 +135,8 @@ TEST(ImpressoraRecibos, GuardaCadaTrabalhoComTextoLegivelEQrCode)
     const QString texto = QString::fromUtf8(lerArquivo(base + QStringLiteral(".txt")));
     EXPECT_TRUE(texto.contains(QStringLiteral("CAFÉ SÃO PAULO\n"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("TOTAL R$ 10,00\n"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("[QR] ") + QString::fromLatin1(qr) + QLatin1Char('\n'))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("[QR] ") + QString::fromLatin1(qr) + QLatin1Char('\n')))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("corte"))) << texto.toStdString();
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("recibos"))).entryList({QStringLiteral("*.escpos")}).size(), 1);
 }

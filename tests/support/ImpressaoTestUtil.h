@@ -10,17 +10,22 @@
 namespace testimpressao {
 
 // A golden file of the test folder (its target defines FISC_GOLDENS_IMPRESSAO).
-inline QString golden(const QString& nome) { return QStringLiteral(FISC_GOLDENS_IMPRESSAO "/") + nome; }
+inline QString golden(const QString& nome)
+{
+    return QStringLiteral(FISC_GOLDENS_IMPRESSAO "/") + nome;
+}
 
 inline QByteArray bytes(std::initializer_list<int> v)
 {
     QByteArray r;
-    for (int x : v)
-        r += char(x);
+    for (int x : v) r += char(x);
     return r;
 }
 
-inline QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ')); }
+inline QString hex(const QByteArray& b)
+{
+    return QString::fromLatin1(b.toHex(' '));
+}
 
 // The raster images (GS v 0) of a job, as pictures with a white quiet zone around them.
 inline QVector<QImage> rasters(const QByteArray& job)
@@ -29,13 +34,11 @@ inline QVector<QImage> rasters(const QByteArray& job)
     qsizetype pos = 0;
     for (;;) {
         pos = job.indexOf(QByteArray("\x1d\x76\x30", 3), pos);
-        if (pos < 0 || pos + 8 > job.size())
-            break;
+        if (pos < 0 || pos + 8 > job.size()) break;
         const int bx = quint8(job[pos + 4]) | quint8(job[pos + 5]) << 8;
         const int h = quint8(job[pos + 6]) | quint8(job[pos + 7]) << 8;
         const qsizetype dados = pos + 8;
-        if (dados + qsizetype(bx) * h > job.size())
-            break;
+        if (dados + qsizetype(bx) * h > job.size()) break;
         const int margem = 40;
         QImage img(bx * 8 + 2 * margem, h + 2 * margem, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -56,11 +59,11 @@ inline QString lerQRCode(const QImage& img)
     const QString arq = d.path() + QStringLiteral("/qr.png");
     img.save(arq);
     QProcess p;
-    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), arq});
+    p.start(QStringLiteral("zbarimg"),
+            {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), arq});
     p.waitForFinished(20000);
     QByteArray out = p.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
+    if (out.endsWith('\n')) out.chop(1);
     return QString::fromUtf8(out);
 }
 
@@ -85,12 +88,12 @@ inline void compararGoldenTexto(const QString& obtido, const QString& arquivo)
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden ausente: " << arquivo.toStdString();
     const QString esperado = QString::fromUtf8(f.readAll());
-    if (esperado == obtido)
-        return;
+    if (esperado == obtido) return;
     const QStringList e = esperado.split(u'\n'), o = obtido.split(u'\n');
     for (qsizetype i = 0; i < std::max(e.size(), o.size()); ++i)
         if (e.value(i) != o.value(i)) {
-            ADD_FAILURE() << arquivo.toStdString() << ": linha " << i + 1 << "\n  esperado: " << e.value(i).toStdString()
+            ADD_FAILURE() << arquivo.toStdString() << ": linha " << i + 1
+                          << "\n  esperado: " << e.value(i).toStdString()
                           << "\n  obtido:   " << o.value(i).toStdString();
             return;
         }

@@ -32,8 +32,7 @@ ImpressoraTcp::ImpressoraTcp()
     socklen_t len = sizeof a;
     ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&a), &len);
     m_porta = ntohs(a.sin_port);
-    if (::pipe2(m_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("ImpressoraTcp: pipe");
+    if (::pipe2(m_pipe, O_CLOEXEC) != 0) throw std::runtime_error("ImpressoraTcp: pipe");
     m_thread = std::thread([this] { laco(); });
 }
 
@@ -41,14 +40,16 @@ ImpressoraTcp::~ImpressoraTcp()
 {
     char c = 'x';
     (void)::write(m_pipe[1], &c, 1);
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     ::close(m_escuta);
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
 }
 
-QString ImpressoraTcp::endereco() const { return QStringLiteral("127.0.0.1:%1").arg(m_porta); }
+QString ImpressoraTcp::endereco() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_porta);
+}
 
 void ImpressoraTcp::definirStatus(int n, int byte)
 {
@@ -74,14 +75,12 @@ QByteArray ImpressoraTcp::capturado(int esperaMs)
     std::unique_lock l(m_trava);
     for (;;) {
         m_cond.wait_until(l, limite, [this] { return m_aceitas > 0 && m_abertas == 0; });
-        if (std::chrono::steady_clock::now() >= limite)
-            break;
+        if (std::chrono::steady_clock::now() >= limite) break;
         const int aceitas = m_aceitas;
         l.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         l.lock();
-        if (m_aceitas == aceitas && m_abertas == 0)
-            break;
+        if (m_aceitas == aceitas && m_abertas == 0) break;
     }
     return m_bytes;
 }
@@ -104,12 +103,9 @@ void ImpressoraTcp::laco()
     std::vector<QByteArray> pendentes; // a status question split over two reads
     for (;;) {
         std::vector<pollfd> fds{{m_pipe[0], POLLIN, 0}, {m_escuta, POLLIN, 0}};
-        for (int c : clientes)
-            fds.push_back({c, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0)
-            continue;
-        if (fds[0].revents)
-            break;
+        for (int c : clientes) fds.push_back({c, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        if (fds[0].revents) break;
         if (fds[1].revents & POLLIN) {
             const int c = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
@@ -122,8 +118,7 @@ void ImpressoraTcp::laco()
             }
         }
         for (size_t i = 2; i < fds.size(); ++i) {
-            if (!fds[i].revents)
-                continue;
+            if (!fds[i].revents) continue;
             const size_t k = i - 2;
             char buf[4096];
             const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
@@ -144,17 +139,14 @@ void ImpressoraTcp::laco()
                 qsizetype pos = 0;
                 for (;;) {
                     const qsizetype dle = p.indexOf("\x10\x04", pos);
-                    if (dle < 0 || dle + 2 >= p.size())
-                        break;
+                    if (dle < 0 || dle + 2 >= p.size()) break;
                     const int q = quint8(p[dle + 2]);
-                    if (m_status.contains(q))
-                        respostas += char(m_status[q]);
+                    if (m_status.contains(q)) respostas += char(m_status[q]);
                     pos = dle + 3;
                 }
                 p = p.mid(pos).right(2); // enough to join a question split across reads
             }
-            if (!respostas.isEmpty())
-                (void)::send(fds[i].fd, respostas.constData(), respostas.size(), MSG_NOSIGNAL);
+            if (!respostas.isEmpty()) (void)::send(fds[i].fd, respostas.constData(), respostas.size(), MSG_NOSIGNAL);
         }
         std::vector<int> vivos;
         std::vector<QByteArray> pend;
@@ -166,8 +158,7 @@ void ImpressoraTcp::laco()
         clientes.swap(vivos);
         pendentes.swap(pend);
     }
-    for (int c : clientes)
-        ::close(c);
+    for (int c : clientes) ::close(c);
 }
 
 QString diffHex(const QByteArray& esperado, const QByteArray& obtido)
@@ -187,7 +178,8 @@ QString diffHex(const QByteArray& esperado, const QByteArray& obtido)
     auto linha = [](const QByteArray& d, qsizetype ini) {
         QString s;
         for (qsizetype j = ini; j < ini + 16; ++j)
-            s += j < d.size() ? QStringLiteral("%1 ").arg(quint8(d[j]), 2, 16, QLatin1Char('0')) : QStringLiteral("   ");
+            s +=
+                j < d.size() ? QStringLiteral("%1 ").arg(quint8(d[j]), 2, 16, QLatin1Char('0')) : QStringLiteral("   ");
         s += QLatin1Char('|');
         for (qsizetype j = ini; j < ini + 16 && j < d.size(); ++j) {
             const char c = d[j];
@@ -198,8 +190,7 @@ QString diffHex(const QByteArray& esperado, const QByteArray& obtido)
     int mostradas = 0;
     for (qsizetype ini = 0; ini < n && mostradas < 40; ini += 16) {
         const bool difere = esperado.mid(ini, 16) != obtido.mid(ini, 16);
-        if (!difere && (primeira < 0 || ini + 64 < primeira || ini > primeira + 256))
-            continue;
+        if (!difere && (primeira < 0 || ini + 64 < primeira || ini > primeira + 256)) continue;
         r += QStringLiteral("%1 esperado %2\n").arg(ini, 6, 16, QLatin1Char('0')).arg(linha(esperado, ini));
         if (difere)
             r += QStringLiteral("%1 obtido   %2  <<<\n").arg(ini, 6, 16, QLatin1Char('0')).arg(linha(obtido, ini));
@@ -218,8 +209,8 @@ void compararGolden(const QByteArray& obtido, const QString& arquivo)
         return;
     }
     QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "golden ausente: " << arquivo.toStdString()
-                                             << " (FISC_GRAVAR_GOLDENS=1 grava)";
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly))
+        << "golden ausente: " << arquivo.toStdString() << " (FISC_GRAVAR_GOLDENS=1 grava)";
     const QByteArray esperado = f.readAll();
     if (esperado != obtido)
         ADD_FAILURE() << "difere de " << arquivo.toStdString() << "\n" << diffHex(esperado, obtido).toStdString();

@@ -28,12 +28,10 @@ QStringList ArgumentosFilho(const QString& nome, const QStringList& argumentos)
 
 bool RodarFilho(int argc, char** argv, int* codigo)
 {
-    if (argc < 3 || std::strcmp(argv[1], "--filho") != 0)
-        return false;
+    if (argc < 3 || std::strcmp(argv[1], "--filho") != 0) return false;
     const QString nome = QString::fromLocal8Bit(argv[2]);
     QStringList argumentos;
-    for (int i = 3; i < argc; ++i)
-        argumentos << QString::fromLocal8Bit(argv[i]);
+    for (int i = 3; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
     const auto it = Registro().constFind(nome);
     if (it == Registro().constEnd()) {
         std::fprintf(stderr, "modo filho desconhecido: %s\n", argv[2]);

@@ -19,12 +19,10 @@ extern "C" const char* __lsan_default_options()
 // started with "--filho <mode>" is a test's second process (tests/support/ModoFilho.h).
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int codigo = 0;
-    if (testsupport::RodarFilho(argc, argv, &codigo))
-        return codigo;   // started by a test as its second process
+    if (testsupport::RodarFilho(argc, argv, &codigo)) return codigo; // started by a test as its second process
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

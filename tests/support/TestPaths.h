@@ -18,9 +18,15 @@ inline QString refDataDir()
     return env.isEmpty() ? QStringLiteral(FISC_REFDATA_DIR) : QString::fromLocal8Bit(env);
 }
 
-inline QString schemasDir() { return sharedDataDir() + QStringLiteral("/schemas"); }
+inline QString schemasDir()
+{
+    return sharedDataDir() + QStringLiteral("/schemas");
+}
 
 // Folder where the programs and test binaries are built (holds the embedded engine root).
-inline QString binDir() { return QStringLiteral(FISC_BIN_DIR); }
+inline QString binDir()
+{
+    return QStringLiteral(FISC_BIN_DIR);
+}
 
 } // namespace testsupport

@@ -93,9 +93,12 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     edtAtalho->setMaxLength(1);
     f->addRow(QStringLiteral("Atalho"), edtAtalho);
     cbGeracr = new QComboBox(cad);
-    for (const auto& [k, v] : std::vector<std::pair<const char*, QString>>{{"X", "Caixa"}, {"R", QStringLiteral("Contas à Receber")},
-                                                                            {"C", "Ficha Cliente"}, {"T", "Troca"},
-                                                                            {"D", QStringLiteral("Depósito")}, {"N", "Nenhum"}})
+    for (const auto& [k, v] : std::vector<std::pair<const char*, QString>>{{"X", "Caixa"},
+                                                                           {"R", QStringLiteral("Contas à Receber")},
+                                                                           {"C", "Ficha Cliente"},
+                                                                           {"T", "Troca"},
+                                                                           {"D", QStringLiteral("Depósito")},
+                                                                           {"N", "Nenhum"}})
         cbGeracr->addItem(v, QString::fromLatin1(k));
     f->addRow(QStringLiteral("Tipo de Movimento"), cbGeracr);
     cbConta = new QComboBox(cad);
@@ -109,8 +112,8 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     edtIntervalo = new QLineEdit(cad);
     f->addRow(QStringLiteral("Intervalo entre Parcelas"), edtIntervalo);
     cbProvedor = new QComboBox(cad);
-    cbProvedor->addItems({QStringLiteral("Nenhum"), QStringLiteral("PayGoDigital - TEF"), QStringLiteral("SuperTef - SmartTEF"),
-                          QStringLiteral("API Integracao")});
+    cbProvedor->addItems({QStringLiteral("Nenhum"), QStringLiteral("PayGoDigital - TEF"),
+                          QStringLiteral("SuperTef - SmartTEF"), QStringLiteral("API Integracao")});
     f->addRow(QStringLiteral("Provedor"), cbProvedor);
     cbFinanciamento = new QComboBox(cad);
     f->addRow(QStringLiteral("Tipo Financiamento"), cbFinanciamento);
@@ -249,7 +252,8 @@ void TfrmFPG::btnGravarClick()
     l.Define("PARCELAS", numeroOuNulo(edtParcelas));
     l.Define("INTERVALO", numeroOuNulo(edtIntervalo));
     try {
-        const QString msg = m_cad.Gravar(cbProvedor->currentIndex(), cbFinanciamento->count() ? cbFinanciamento->currentIndex() : -1);
+        const QString msg =
+            m_cad.Gravar(cbProvedor->currentIndex(), cbFinanciamento->count() ? cbFinanciamento->currentIndex() : -1);
         if (!msg.isEmpty()) {
             TDialogo::Avisar(QStringLiteral("Atenção"), msg);
             (msg.contains(QStringLiteral("Conta")) ? static_cast<QWidget*>(cbTipo) : edtDescricao)->setFocus();
@@ -325,14 +329,15 @@ int TfrmFPG::DesenharListagem(QPainter& p, const QPaintDevice& dispositivo, cons
     if (!empresa("EMAIL").isEmpty()) contato << QStringLiteral("E-mail: ") + empresa("EMAIL");
 
     const int col[] = {0, 70, 330, 420, 510, 600};
-    const QStringList cab{QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("ENTRADA"), QStringLiteral("PARCELA"),
-                          QStringLiteral("INTERVALO"), QStringLiteral("TAXA")};
+    const QStringList cab{QStringLiteral("CÓDIGO"),  QStringLiteral("DESCRIÇÃO"), QStringLiteral("ENTRADA"),
+                          QStringLiteral("PARCELA"), QStringLiteral("INTERVALO"), QStringLiteral("TAXA")};
     int pagina = 0;
     int y = 0;
     auto cabecalho = [&] {
         ++pagina;
         y = 30;
-        if (!logo.isNull()) p.drawImage(QRect(0, y, 60, 60), logo.scaled(60, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!logo.isNull())
+            p.drawImage(QRect(0, y, 60, 60), logo.scaled(60, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         p.setFont(titulo);
         p.drawText(QRect(0, y, larg, 24), Qt::AlignHCenter, QStringLiteral("LISTAGEM DE FORMA DE PAGAMENTO"));
         y += 26;
@@ -350,8 +355,8 @@ int TfrmFPG::DesenharListagem(QPainter& p, const QPaintDevice& dispositivo, cons
     };
     auto rodape = [&] {
         p.drawText(0, alt - 12,
-                   QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("- ")
-                       + agora.toString(QStringLiteral("HH:mm:ss")));
+                   QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
+                       QStringLiteral("- ") + agora.toString(QStringLiteral("HH:mm:ss")));
         p.drawText(QRect(0, alt - 26, larg, 16), Qt::AlignRight, QStringLiteral("Pág.") + QString::number(pagina));
     };
     cabecalho();
@@ -362,9 +367,11 @@ int TfrmFPG::DesenharListagem(QPainter& p, const QPaintDevice& dispositivo, cons
             cabecalho();
         }
         const TValoresListagemFPG valores = m_cad.ValoresListagem(linha.codigo);
-        const QStringList v{QString::number(linha.codigo), linha.descricao,
+        const QStringList v{QString::number(linha.codigo),
+                            linha.descricao,
                             valores.entrada.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')),
-                            QString::number(valores.parcelas) + QStringLiteral(" x"), QString::number(valores.intervalo),
+                            QString::number(valores.parcelas) + QStringLiteral(" x"),
+                            QString::number(valores.intervalo),
                             valores.taxa.toString(2).replace(QLatin1Char('.'), QLatin1Char(','))};
         for (int i = 0; i < v.size(); ++i) p.drawText(col[i], y, v[i]);
         y += 16;
@@ -399,7 +406,10 @@ void TfrmFPG::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) return;
     switch (e->key()) {
     case Qt::Key_F2:
-        if (lista) btnNovoClick(); else btnGravarClick();
+        if (lista)
+            btnNovoClick();
+        else
+            btnGravarClick();
         return;
     case Qt::Key_F3:
         if (lista) btnAlterarClick();

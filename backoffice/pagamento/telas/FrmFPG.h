@@ -79,5 +79,5 @@ private:
     TDados& FDados;
     TCadastroFPG m_cad;
     std::vector<TLinhaFPG> m_lista;
-    std::unique_ptr<QPrinter> m_impressora;   // the preview's printer, kept for the next preview
+    std::unique_ptr<QPrinter> m_impressora; // the preview's printer, kept for the next preview
 };

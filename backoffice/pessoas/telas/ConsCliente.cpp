@@ -16,7 +16,10 @@
 namespace pessoas {
 
 namespace {
-const QStringList& titulos() { return TConsultaClientes::Titulos(); }
+const QStringList& titulos()
+{
+    return TConsultaClientes::Titulos();
+}
 } // namespace
 
 TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(parent), FConsulta(dados)
@@ -48,8 +51,9 @@ TfrmConsCliente::TfrmConsCliente(TDados& dados, QWidget* parent) : QDialog(paren
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #F5F8FA; background: #E7ECF1; color: black; }"
-                                          "QTableWidget::item:selected { background: #808080; color: white; font-weight: bold; }"));
+    DBGrid1->setStyleSheet(
+        QStringLiteral("QTableWidget { alternate-background-color: #F5F8FA; background: #E7ECF1; color: black; }"
+                       "QTableWidget::item:selected { background: #808080; color: white; font-weight: bold; }"));
     DBGrid1->verticalHeader()->hide();
     v->addWidget(DBGrid1, 1);
     v->addWidget(new QLabel(QStringLiteral("Sair [ESC]"), this));
@@ -132,8 +136,12 @@ bool TfrmConsCliente::eventFilter(QObject* o, QEvent* e)
     if (foco && foco->window() == this && o != foco) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     switch (k->key()) {
-    case Qt::Key_F6: edtLocalizar->setFocus(); return true;
-    case Qt::Key_Escape: reject(); return true;
+    case Qt::Key_F6:
+        edtLocalizar->setFocus();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const int r = DBGrid1->currentRow();
@@ -143,12 +151,14 @@ bool TfrmConsCliente::eventFilter(QObject* o, QEvent* e)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (o == edtLocalizar && DBGrid1->rowCount() > 0) {
-            const int r = std::clamp(DBGrid1->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
+            const int r =
+                std::clamp(DBGrid1->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
             DBGrid1->selectRow(r);
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -11,31 +11,102 @@
 
 namespace {
 
-const char* const kNomesEvento[] = {
-    "NaoMapeado", "CCe", "Cancelamento", "ManifDestConfirmacao", "ManifDestCiencia",
-    "ManifDestDesconhecimento", "ManifDestOperNaoRealizada", "Encerramento", "EPEC", "InclusaoCondutor",
-    "MultiModal", "RegistroPassagem", "RegistroPassagemBRId", "EPECNFe", "RegistroCTe",
-    "RegistroPassagemNFeCancelado", "RegistroPassagemNFeRFID", "CTeCancelado", "MDFeCancelado",
-    "VistoriaSuframa", "PedProrrog1", "PedProrrog2", "CanPedProrrog1", "CanPedProrrog2", "EventoFiscoPP1",
-    "EventoFiscoPP2", "EventoFiscoCPP1", "EventoFiscoCPP2", "RegistroPassagemNFe", "ConfInternalizacao",
-    "CTeAutorizado", "MDFeAutorizado", "PrestDesacordo", "GTV", "MDFeAutorizado2", "NaoEmbarque",
-    "MDFeCancelado2", "MDFeAutorizadoComCTe", "RegPasNfeProMDFe", "RegPasNfeProMDFeCte",
-    "RegPasAutMDFeComCte", "CancelamentoMDFeAutComCTe", "AverbacaoExportacao", "AutCteComplementar",
-    "CancCteComplementar", "CTeSubstituicao", "CTeAnulacao", "LiberacaoEPEC", "LiberacaoPrazoCanc",
-    "AutorizadoRedespacho", "autorizadoRedespIntermed", "AutorizadoSubcontratacao",
-    "autorizadoServMultimodal", "CancSubst", "AlteracaoPoltrona", "ComprEntrega", "CancComprEntrega",
-    "InclusaoDFe", "AutorizadoSubstituicao", "AutorizadoAjuste", "LiberacaoPrazoCancelado",
-    "PagamentoOperacao", "ExcessoBagagem", "EncerramentoFisco", "ComprEntregaNFe", "CancComprEntregaNFe",
-    "AtorInteressadoNFe", "ComprEntregaCTe", "CancComprEntregaCTe", "ConfirmaServMDFe",
-    "AlteracaoPagtoServMDFe", "CancPrestDesacordo", "InsucessoEntregaCTe", "CancInsucessoEntregaCTe",
-    "InsucessoEntregaNFe", "CancInsucessoEntregaNFe", "ConcFinanceira", "CancConcFinanceira",
-    "RegistroPassagemMDFe", "CancGenerico", "PagIntegLibCredPresAdq", "ImporALCZFM",
-    "PerecPerdaRouboFurtoTranspContratFornec", "FornecNaoRealizPagAntec", "SolicApropCredPres",
-    "DestItemConsPessoal", "PerecPerdaRouboFurtoTranspContratAqu", "AceiteDebitoApuracaoNotaCredito",
-    "ImobilizacaoItem", "SolicApropCredCombustivel", "SolicApropCredBensServicos",
-    "ManifPedTransfCredIBSSucessao", "ManifPedTransfCredCBSSucessao", "AtualizacaoDataPrevisaoEntrega",
-    "VinculoPgto", "CancVinculoPgto"
-};
+const char* const kNomesEvento[] = {"NaoMapeado",
+                                    "CCe",
+                                    "Cancelamento",
+                                    "ManifDestConfirmacao",
+                                    "ManifDestCiencia",
+                                    "ManifDestDesconhecimento",
+                                    "ManifDestOperNaoRealizada",
+                                    "Encerramento",
+                                    "EPEC",
+                                    "InclusaoCondutor",
+                                    "MultiModal",
+                                    "RegistroPassagem",
+                                    "RegistroPassagemBRId",
+                                    "EPECNFe",
+                                    "RegistroCTe",
+                                    "RegistroPassagemNFeCancelado",
+                                    "RegistroPassagemNFeRFID",
+                                    "CTeCancelado",
+                                    "MDFeCancelado",
+                                    "VistoriaSuframa",
+                                    "PedProrrog1",
+                                    "PedProrrog2",
+                                    "CanPedProrrog1",
+                                    "CanPedProrrog2",
+                                    "EventoFiscoPP1",
+                                    "EventoFiscoPP2",
+                                    "EventoFiscoCPP1",
+                                    "EventoFiscoCPP2",
+                                    "RegistroPassagemNFe",
+                                    "ConfInternalizacao",
+                                    "CTeAutorizado",
+                                    "MDFeAutorizado",
+                                    "PrestDesacordo",
+                                    "GTV",
+                                    "MDFeAutorizado2",
+                                    "NaoEmbarque",
+                                    "MDFeCancelado2",
+                                    "MDFeAutorizadoComCTe",
+                                    "RegPasNfeProMDFe",
+                                    "RegPasNfeProMDFeCte",
+                                    "RegPasAutMDFeComCte",
+                                    "CancelamentoMDFeAutComCTe",
+                                    "AverbacaoExportacao",
+                                    "AutCteComplementar",
+                                    "CancCteComplementar",
+                                    "CTeSubstituicao",
+                                    "CTeAnulacao",
+                                    "LiberacaoEPEC",
+                                    "LiberacaoPrazoCanc",
+                                    "AutorizadoRedespacho",
+                                    "autorizadoRedespIntermed",
+                                    "AutorizadoSubcontratacao",
+                                    "autorizadoServMultimodal",
+                                    "CancSubst",
+                                    "AlteracaoPoltrona",
+                                    "ComprEntrega",
+                                    "CancComprEntrega",
+                                    "InclusaoDFe",
+                                    "AutorizadoSubstituicao",
+                                    "AutorizadoAjuste",
+                                    "LiberacaoPrazoCancelado",
+                                    "PagamentoOperacao",
+                                    "ExcessoBagagem",
+                                    "EncerramentoFisco",
+                                    "ComprEntregaNFe",
+                                    "CancComprEntregaNFe",
+                                    "AtorInteressadoNFe",
+                                    "ComprEntregaCTe",
+                                    "CancComprEntregaCTe",
+                                    "ConfirmaServMDFe",
+                                    "AlteracaoPagtoServMDFe",
+                                    "CancPrestDesacordo",
+                                    "InsucessoEntregaCTe",
+                                    "CancInsucessoEntregaCTe",
+                                    "InsucessoEntregaNFe",
+                                    "CancInsucessoEntregaNFe",
+                                    "ConcFinanceira",
+                                    "CancConcFinanceira",
+                                    "RegistroPassagemMDFe",
+                                    "CancGenerico",
+                                    "PagIntegLibCredPresAdq",
+                                    "ImporALCZFM",
+                                    "PerecPerdaRouboFurtoTranspContratFornec",
+                                    "FornecNaoRealizPagAntec",
+                                    "SolicApropCredPres",
+                                    "DestItemConsPessoal",
+                                    "PerecPerdaRouboFurtoTranspContratAqu",
+                                    "AceiteDebitoApuracaoNotaCredito",
+                                    "ImobilizacaoItem",
+                                    "SolicApropCredCombustivel",
+                                    "SolicApropCredBensServicos",
+                                    "ManifPedTransfCredIBSSucessao",
+                                    "ManifPedTransfCredCBSSucessao",
+                                    "AtualizacaoDataPrevisaoEntrega",
+                                    "VinculoPgto",
+                                    "CancVinculoPgto"};
 
 template <typename E>
 E lerOrdinal(const TIniFile& ini, const QString& secao, const QString& chave, E atual, E ultimo)
@@ -58,8 +129,7 @@ void TGeralConfNFe::SetModeloDF(TpcnModeloDF v)
 
 void TGeralConfNFe::SetIdCSC(const QString& v)
 {
-    if (v == FIdCSC)
-        return;
+    if (v == FIdCSC) return;
     bool ok = false;
     const qlonglong n = v.trimmed().toLongLong(&ok);
     FIdCSC = QStringLiteral("%1").arg(ok && n >= 0 ? n : 0, 6, 10, QLatin1Char('0'));
@@ -67,8 +137,7 @@ void TGeralConfNFe::SetIdCSC(const QString& v)
 
 QString TGeralConfNFe::CSC() const
 {
-    if (FCSCCifrado.isEmpty())
-        return {};
+    if (FCSCCifrado.isEmpty()) return {};
     QByteArray claro;
     FiscSegredo::DecifrarComChave(FCSCCifrado, FChaveCSC, claro);
     return QString::fromUtf8(claro);
@@ -77,8 +146,7 @@ QString TGeralConfNFe::CSC() const
 void TGeralConfNFe::SetCSC(const QString& v)
 {
     const QString novo = v.trimmed();
-    if (novo == CSC())
-        return;
+    if (novo == CSC()) return;
     // A fresh key for every new value: nothing of the old one stays usable.
     FChaveCSC = FiscSegredo::Aleatorio(32);
     FCSCCifrado = novo.isEmpty() ? QByteArray() : FiscSegredo::CifrarComChave(novo.toUtf8(), FChaveCSC);
@@ -88,8 +156,7 @@ void TGeralConfNFe::Assign(const TGeralConf& src)
 {
     TGeralConf::Assign(src);
     const auto* n = dynamic_cast<const TGeralConfNFe*>(&src);
-    if (!n)
-        return;
+    if (!n) return;
     SetModeloDF(n->ModeloDF());
     SetVersaoDF(n->VersaoDF());
     SetAtualizarXMLCancelado(n->AtualizarXMLCancelado());
@@ -110,8 +177,7 @@ void TArquivosConfNFe::Assign(const TArquivosConf& src)
 {
     TArquivosConf::Assign(src);
     const auto* n = dynamic_cast<const TArquivosConfNFe*>(&src);
-    if (!n)
-        return;
+    if (!n) return;
     SetEmissaoPathNFe(n->EmissaoPathNFe());
     SetSalvarEvento(n->SalvarEvento());
     SetSalvarApenasNFeProcessadas(n->SalvarApenasNFeProcessadas());
@@ -132,12 +198,17 @@ QString TArquivosConfNFe::GetPathNFe(const QDateTime& Data, const QString& CNPJ,
 {
     QString modelo;
     switch (Modelo) {
-    case 55: modelo = QStringLiteral("NFe"); break;
-    case 65: modelo = QStringLiteral("NFCe"); break;
+    case 55:
+        modelo = QStringLiteral("NFe");
+        break;
+    case 65:
+        modelo = QStringLiteral("NFCe");
+        break;
     case 0:
         modelo = fpConfiguracoes->Owner() ? fpConfiguracoes->Owner()->GetNomeModeloDFe() : QStringLiteral("NFe");
         break;
-    default: break;
+    default:
+        break;
     }
     return GetPath(FPathNFe, modelo, CNPJ, IE, Data, modelo);
 }
@@ -152,11 +223,9 @@ QString TArquivosConfNFe::GetPathEvento(TFiscTipoEvento tipoEvento, const QStrin
 {
     QString dir = GetPath(FPathEvento, QStringLiteral("Evento"), CNPJ, IE, Data, QString());
     if (AdicionarLiteral()) {
-        if (!dir.endsWith(QLatin1Char('/')))
-            dir += QLatin1Char('/');
+        if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
         dir += NomeTipoEvento(tipoEvento);
-        if (!QDir().mkpath(dir))
-            throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
+        if (!QDir().mkpath(dir)) throw EFiscDFeException(QStringLiteral("Não foi possível criar a pasta: ") + dir);
     }
     return dir;
 }
@@ -168,7 +237,10 @@ TConfiguracoesNFe::TConfiguracoesNFe(TFiscDFe* AOwner) : TConfiguracoes(AOwner, 
     WebServices().SetResourceName(QStringLiteral("FiscNFeServicos"));
 }
 
-std::unique_ptr<TGeralConf> TConfiguracoesNFe::CreateGeralConf() { return std::make_unique<TGeralConfNFe>(this); }
+std::unique_ptr<TGeralConf> TConfiguracoesNFe::CreateGeralConf()
+{
+    return std::make_unique<TGeralConfNFe>(this);
+}
 
 std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CreateArquivosConf()
 {
@@ -190,7 +262,8 @@ void TConfiguracoesNFe::GravarIni(TIniFile& ini) const
     ini.WriteBool(s, QStringLiteral("CamposFatObrigatorios"), g.CamposFatObrigatorios());
     ini.WriteInteger(s, QStringLiteral("TagNT2018005"), int(g.ForcarGerarTagRejeicao938()));
     ini.WriteInteger(s, QStringLiteral("ForcarGerarTagRejeicao906"), int(g.ForcarGerarTagRejeicao906()));
-    ini.WriteString(s, QStringLiteral("UFsEntregaDomicilioProibida"), g.UFsEntregaDomicilioProibida().join(QLatin1Char(',')));
+    ini.WriteString(s, QStringLiteral("UFsEntregaDomicilioProibida"),
+                    g.UFsEntregaDomicilioProibida().join(QLatin1Char(',')));
     ini.WriteBool(s, QStringLiteral("SalvarEvento"), a.SalvarEvento());
     ini.WriteBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), a.SalvarApenasNFeProcessadas());
     ini.WriteBool(s, QStringLiteral("EmissaoPathNFe"), a.EmissaoPathNFe());
@@ -209,8 +282,7 @@ void TConfiguracoesNFe::LerIni(const TIniFile& ini, bool ValidarAmbiente)
     TArquivosConfNFe& a = Arquivos();
     g.SetIdCSC(ini.ReadString(s, QStringLiteral("IdCSC"), g.IdCSC()));
     QByteArray csc;
-    if (FiscIniSegredo::Ler(ini, s, QStringLiteral("CSC"), ChaveCryptINI(), csc))
-        g.SetCSC(QString::fromUtf8(csc));
+    if (FiscIniSegredo::Ler(ini, s, QStringLiteral("CSC"), ChaveCryptINI(), csc)) g.SetCSC(QString::fromUtf8(csc));
     g.SetModeloDF(lerOrdinal(ini, s, QStringLiteral("ModeloDF"), g.ModeloDF(), TpcnModeloDF::moNFCe));
     g.SetVersaoDF(lerOrdinal(ini, s, QStringLiteral("VersaoDF"), g.VersaoDF(), TpcnVersaoDF::ve400));
     g.SetAtualizarXMLCancelado(ini.ReadBool(s, QStringLiteral("AtualizarXMLCancelado"), g.AtualizarXMLCancelado()));
@@ -225,8 +297,7 @@ void TConfiguracoesNFe::LerIni(const TIniFile& ini, bool ValidarAmbiente)
         const QString lidas = ini.ReadString(s, QStringLiteral("UFsEntregaDomicilioProibida"),
                                              g.UFsEntregaDomicilioProibida().join(QLatin1Char(',')));
         for (const QString& uf : lidas.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (!uf.trimmed().isEmpty())
-                ufs << uf.trimmed();
+            if (!uf.trimmed().isEmpty()) ufs << uf.trimmed();
         g.SetUFsEntregaDomicilioProibida(ufs);
     }
     a.SetSalvarEvento(ini.ReadBool(s, QStringLiteral("SalvarEvento"), a.SalvarEvento()));

@@ -19,15 +19,16 @@ TFiscNFe::~TFiscNFe()
     FNotasFiscais.reset();
 }
 
-std::unique_ptr<TConfiguracoes> TFiscNFe::CreateConfiguracoes() { return std::make_unique<TConfiguracoesNFe>(this); }
+std::unique_ptr<TConfiguracoes> TFiscNFe::CreateConfiguracoes()
+{
+    return std::make_unique<TConfiguracoesNFe>(this);
+}
 
 void TFiscNFe::SetStatus(TStatusFiscNFe stNewStatus)
 {
-    if (stNewStatus == FStatus)
-        return;
+    if (stNewStatus == FStatus) return;
     FStatus = stNewStatus;
-    if (OnStatusChange)
-        OnStatusChange();
+    if (OnStatusChange) OnStatusChange();
 }
 
 QString TFiscNFe::GetNomeModeloDFe() const
@@ -35,7 +36,10 @@ QString TFiscNFe::GetNomeModeloDFe() const
     return Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
 }
 
-QString TFiscNFe::GetNameSpaceURI() const { return QString::fromLatin1(TNFeXmlWriter::kNamespace); }
+QString TFiscNFe::GetNameSpaceURI() const
+{
+    return QString::fromLatin1(TNFeXmlWriter::kNamespace);
+}
 
 QString TFiscNFe::NomeServicoToNomeSchema(const QString& NomeServico) const
 {
@@ -44,44 +48,46 @@ QString TFiscNFe::NomeServicoToNomeSchema(const QString& NomeServico) const
     return ok ? SchemaNFeToStr(LayOutToSchema(layout)) : QString();
 }
 
-bool TFiscNFe::CstatConfirmada(int AValue) { return AValue == 100 || AValue == 120 || AValue == 150; }
+bool TFiscNFe::CstatConfirmada(int AValue)
+{
+    return AValue == 100 || AValue == 120 || AValue == 150;
+}
 
-bool TFiscNFe::CstatProcessado(int AValue) { return AValue == 100 || AValue == 120 || AValue == 150; }
+bool TFiscNFe::CstatProcessado(int AValue)
+{
+    return AValue == 100 || AValue == 120 || AValue == 150;
+}
 
-bool TFiscNFe::CstatCancelada(int AValue) { return AValue == 101 || AValue == 135 || AValue == 151 || AValue == 155; }
+bool TFiscNFe::CstatCancelada(int AValue)
+{
+    return AValue == 101 || AValue == 135 || AValue == 151 || AValue == 155;
+}
 
 bool TFiscNFe::EhAutorizacao(TpcnVersaoDF AVersao, TpcnModeloDF AModelo, int AUFCodigo)
 {
-    if (AVersao < TpcnVersaoDF::ve310)
-        return false;
+    if (AVersao < TpcnVersaoDF::ve310) return false;
     // Amazonas kept the old reception of the NFC-e on layout 3.10.
     return !(AModelo == TpcnModeloDF::moNFCe && AVersao == TpcnVersaoDF::ve310 && AUFCodigo == 13);
 }
 
 TSchemaNFe TFiscNFe::IdentificaSchema(const QString& AXML)
 {
-    if (AXML.contains(QLatin1String("<infNFe")))
-        return TSchemaNFe::schNfe;
-    if (AXML.contains(QLatin1String("<infCanc")))
-        return TSchemaNFe::schcancNFe;
-    if (AXML.contains(QLatin1String("<infInut")))
-        return TSchemaNFe::schInutNFe;
+    if (AXML.contains(QLatin1String("<infNFe"))) return TSchemaNFe::schNfe;
+    if (AXML.contains(QLatin1String("<infCanc"))) return TSchemaNFe::schcancNFe;
+    if (AXML.contains(QLatin1String("<infInut"))) return TSchemaNFe::schInutNFe;
     if (AXML.contains(QLatin1String("<infEvento"))) {
         QString tipo;
         const qsizetype de = AXML.indexOf(QLatin1String("<tpEvento>"));
         if (de >= 0) {
             const qsizetype inicio = de + qsizetype(qstrlen("<tpEvento>"));
             const qsizetype ate = AXML.indexOf(QLatin1String("</tpEvento>"), inicio);
-            if (ate >= 0)
-                tipo = AXML.mid(inicio, ate - inicio).trimmed();
+            if (ate >= 0) tipo = AXML.mid(inicio, ate - inicio).trimmed();
         }
-        if (tipo == QLatin1String("110111"))
-            return TSchemaNFe::schEnvEventoCancNFe;
-        if (tipo == QLatin1String("210200") || tipo == QLatin1String("210210") || tipo == QLatin1String("210220")
-            || tipo == QLatin1String("210240"))
+        if (tipo == QLatin1String("110111")) return TSchemaNFe::schEnvEventoCancNFe;
+        if (tipo == QLatin1String("210200") || tipo == QLatin1String("210210") || tipo == QLatin1String("210220") ||
+            tipo == QLatin1String("210240"))
             return TSchemaNFe::schEnvConfRecebto;
-        if (tipo == QLatin1String("110140"))
-            return TSchemaNFe::schEnvEPEC;
+        if (tipo == QLatin1String("110140")) return TSchemaNFe::schEnvEPEC;
         return TSchemaNFe::schEnvCCe;
     }
     return TSchemaNFe::schNfe;
@@ -90,8 +96,7 @@ TSchemaNFe TFiscNFe::IdentificaSchema(const QString& AXML)
 QString TFiscNFe::GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico)
 {
     const QString schema = NomeServicoToNomeSchema(LayOutToServico(ALayOut));
-    if (schema.isEmpty())
-        return {};
+    if (schema.isEmpty()) return {};
     double versao = VersaoServico;
     QString arquivo;
     AchaArquivoSchema(schema, versao, arquivo);
@@ -100,14 +105,11 @@ QString TFiscNFe::GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico)
 
 QString TFiscNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico)
 {
-    if (VersaoServico == 0)
-        return {};
+    if (VersaoServico == 0) return {};
     QString pasta = Configuracoes().Arquivos().PathSchemas();
-    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
+    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
     QString nome = SchemaEventoToStr(ASchemaEventoNFe);
-    if (ASchemaEventoNFe == TSchemaNFe::schEnvEPEC)
-        nome += GetNomeModeloDFe();
+    if (ASchemaEventoNFe == TSchemaNFe::schEnvEPEC) nome += GetNomeModeloDFe();
     return pasta + nome + QStringLiteral("_v") + QString::number(VersaoServico, 'f', 2) + QStringLiteral(".xsd");
 }
 
@@ -117,9 +119,15 @@ void TFiscNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString
     TConfiguracoesNFe& c = Configuracoes();
     QString uf;
     switch (c.Geral().FormaEmissao()) {
-    case TFiscTipoEmissao::teSVCAN: uf = QStringLiteral("SVC-AN"); break;
-    case TFiscTipoEmissao::teSVCRS: uf = QStringLiteral("SVC-RS"); break;
-    default: uf = c.WebServices().UF(); break;
+    case TFiscTipoEmissao::teSVCAN:
+        uf = QStringLiteral("SVC-AN");
+        break;
+    case TFiscTipoEmissao::teSVCRS:
+        uf = QStringLiteral("SVC-RS");
+        break;
+    default:
+        uf = c.WebServices().UF();
+        break;
     }
     Versao = VersaoDFToDbl(c.Geral().VersaoDF());
     URL.clear();
@@ -151,16 +159,21 @@ void TFiscNFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const 
     SetStatus(TStatusFiscNFe::stIdle);
 }
 
-int TFiscNFe::NotasFiscaisCount() const { return FNotasFiscais ? FNotasFiscais->Count() : 0; }
+int TFiscNFe::NotasFiscaisCount() const
+{
+    return FNotasFiscais ? FNotasFiscais->Count() : 0;
+}
 
 const TNFe* TFiscNFe::NotaFiscalImpressao(int indice) const
 {
-    if (!FNotasFiscais || indice < 0 || indice >= FNotasFiscais->Count())
-        return nullptr;
+    if (!FNotasFiscais || indice < 0 || indice >= FNotasFiscais->Count()) return nullptr;
     return &FNotasFiscais->GetItem(indice).NFe();
 }
 
-QString TFiscNFe::QuebradeLinha() const { return Configuracoes().WebServices().QuebradeLinha(); }
+QString TFiscNFe::QuebradeLinha() const
+{
+    return Configuracoes().WebServices().QuebradeLinha();
+}
 
 QString TFiscNFe::PastaPDFDocumento(const QString& pasta, const TNFe& nfe) const
 {

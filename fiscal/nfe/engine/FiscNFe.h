@@ -249,8 +249,7 @@ public:
     // Address, WSDL service and SOAP action of a layout's service for the configured state
     // (or contingency environment), environment and layout version; Versao comes back as the
     // version found.
-    void LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString& URL, QString& Servico,
-                            QString& SoapAction);
+    void LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString& URL, QString& Servico, QString& SoapAction);
     // The version of the layout's service found for the configured state, as "4.00".
     QString LerVersaoDeParams(TLayOut LayOutServico);
 
@@ -267,9 +266,9 @@ public:
     // The QR-code text of the document; empty when versions 1 and 2 have no CSC configured
     // (UltimoAlertaQRCode then says why).
     QString GetURLQRCode(const TNFe& FNFe) const override;
-    QString GetURLQRCode(int CUF, TFiscTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
-                         const QString& Destinatario, const QDateTime& DataHoraEmissao, Currency ValorTotalNF,
-                         Currency ValorTotalICMS, const QString& DigestValue, double Versao) const;
+    QString GetURLQRCode(int CUF, TFiscTipoAmbiente TipoAmbiente, const QString& AChaveNFe, const QString& Destinatario,
+                         const QDateTime& DataHoraEmissao, Currency ValorTotalNF, Currency ValorTotalICMS,
+                         const QString& DigestValue, double Versao) const;
     // The 36-digit contingency key printed on a DANFE issued in contingency.
     QString GerarChaveContingencia(const TNFe& FNFe) const;
     // Why the last GetURLQRCode gave no text (empty when it gave one).

@@ -18,30 +18,43 @@ const QString kURLQRCode = QStringLiteral("URL-QRCode");
 const QString kURLConsulta = QStringLiteral("URL-ConsultaNFCe");
 
 // Every byte as two upper-case hexadecimal digits.
-QString hex(const QString& texto) { return QString::fromLatin1(texto.toUtf8().toHex().toUpper()); }
+QString hex(const QString& texto)
+{
+    return QString::fromLatin1(texto.toUtf8().toHex().toUpper());
+}
 
-bool hexMinusculo(int cUF) { return cUF == 35 || cUF == 41 || cUF == 50; }
+bool hexMinusculo(int cUF)
+{
+    return cUF == 35 || cUF == 41 || cUF == 50;
+}
 
-QString valor2(Currency v) { return v.toString(2); }
+QString valor2(Currency v)
+{
+    return v.toString(2);
+}
 
-QString tpAmbTexto(TFiscTipoAmbiente a) { return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2"); }
+QString tpAmbTexto(TFiscTipoAmbiente a)
+{
+    return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
+}
 
 // The digit of the emission form inside the key (position 35); 0 for a key of model 59.
 int tpEmisDaChave(const QString& chave)
 {
-    if (chave.size() < 35 || chave.mid(20, 2) == QLatin1String("59"))
-        return 0;
+    if (chave.size() < 35 || chave.mid(20, 2) == QLatin1String("59")) return 0;
     return chave.at(34).digitValue() < 0 ? 0 : chave.at(34).digitValue();
 }
 
 QString cDestDe(const TNFe& nfe)
 {
-    if (!nfe.Dest.idEstrangeiro.trimmed().isEmpty())
-        return nfe.Dest.idEstrangeiro.trimmed();
+    if (!nfe.Dest.idEstrangeiro.trimmed().isEmpty()) return nfe.Dest.idEstrangeiro.trimmed();
     return FiscTexto::SomenteLetrasEDigitos(nfe.Dest.CNPJCPF, true).trimmed();
 }
 
-QString dia(const QDateTime& d) { return QStringLiteral("%1").arg(d.date().day(), 2, 10, QLatin1Char('0')); }
+QString dia(const QDateTime& d)
+{
+    return QStringLiteral("%1").arg(d.date().day(), 2, 10, QLatin1Char('0'));
+}
 
 int idTokenNumero(const QString& idCSC)
 {
@@ -52,8 +65,7 @@ int idTokenNumero(const QString& idCSC)
 
 QString continuar(const QString& base, bool consulta)
 {
-    if (consulta)
-        return base + (base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'));
+    if (consulta) return base + (base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'));
     return base.contains(QLatin1String("?p=")) ? base : base + QStringLiteral("?p=");
 }
 
@@ -61,15 +73,14 @@ QString continuar(const QString& base, bool consulta)
 
 TpcnVersaoQrCode TFiscNFe::AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML)
 {
-    if (AVersaoXML <= TpcnVersaoDF::ve310)
-        return TpcnVersaoQrCode::veqr000;
+    if (AVersaoXML <= TpcnVersaoDF::ve310) return TpcnVersaoQrCode::veqr000;
     return std::max(AVersaoQRCode, TpcnVersaoQrCode::veqr100);
 }
 
 QString TFiscNFe::urlQRCodeBase(int CUF, TFiscTipoAmbiente tpAmb, double versaoQR) const
 {
     return const_cast<TFiscNFe*>(this)->LerURLDeParams(QStringLiteral("NFCe"), FiscUF::siglaDoCodigo(CUF), tpAmb,
-                                                         kURLQRCode, versaoQR);
+                                                       kURLQRCode, versaoQR);
 }
 
 QString TFiscNFe::GetURLConsultaNFCe(int CUF, TFiscTipoAmbiente TipoAmbiente, double Versao) const
@@ -77,8 +88,8 @@ QString TFiscNFe::GetURLConsultaNFCe(int CUF, TFiscTipoAmbiente TipoAmbiente, do
     bool ok = false;
     const TpcnVersaoDF layout = DblToVersaoDF(ok, Versao);
     const TpcnVersaoQrCode qr = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode(), layout);
-    return const_cast<TFiscNFe*>(this)->LerURLDeParams(QStringLiteral("NFCe"), FiscUF::siglaDoCodigo(CUF),
-                                                         TipoAmbiente, kURLConsulta, VersaoQrCodeToDbl(qr));
+    return const_cast<TFiscNFe*>(this)->LerURLDeParams(QStringLiteral("NFCe"), FiscUF::siglaDoCodigo(CUF), TipoAmbiente,
+                                                       kURLConsulta, VersaoQrCodeToDbl(qr));
 }
 
 QString TFiscNFe::hashSHA1(const QString& texto) const
@@ -89,8 +100,7 @@ QString TFiscNFe::hashSHA1(const QString& texto) const
 bool TFiscNFe::semCSC() const
 {
     const TGeralConfNFe& g = Configuracoes().Geral();
-    if (g.TemCSC() && idTokenNumero(g.IdCSC()) > 0)
-        return false;
+    if (g.TemCSC() && idTokenNumero(g.IdCSC()) > 0) return false;
     // No fallback token: a QR code hashed with anything but the taxpayer's own code would be
     // refused by the tax authority and would only hide the missing setting.
     FUltimoAlertaQRCode = kAlertaSemCSC;
@@ -104,16 +114,18 @@ QString TFiscNFe::GetURLQRCode(const TNFe& FNFe) const
     bool ok = false;
     const TpcnVersaoDF layout = DblToVersaoDF(ok, FNFe.infNFe.Versao);
     switch (AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode(), layout)) {
-    case TpcnVersaoQrCode::veqr200: return GetURLQRCodeV2(FNFe);
-    case TpcnVersaoQrCode::veqr300: return GetURLQRCodeV3(FNFe);
-    default: return GetURLQRCodeV1(FNFe);
+    case TpcnVersaoQrCode::veqr200:
+        return GetURLQRCodeV2(FNFe);
+    case TpcnVersaoQrCode::veqr300:
+        return GetURLQRCodeV3(FNFe);
+    default:
+        return GetURLQRCodeV1(FNFe);
     }
 }
 
 QString TFiscNFe::GetURLQRCodeV1(const TNFe& FNFe) const
 {
-    if (semCSC())
-        return {};
+    if (semCSC()) return {};
     const TGeralConfNFe& g = Configuracoes().Geral();
     const int cUF = FNFe.Ide.cUF;
     const QString base = urlQRCodeBase(cUF, FNFe.Ide.tpAmb, 1.0);
@@ -125,33 +137,30 @@ QString TFiscNFe::GetURLQRCodeV1(const TNFe& FNFe) const
     }
     const QString idToken = QStringLiteral("%1").arg(idTokenNumero(g.IdCSC()), 6, 10, QLatin1Char('0'));
     const QString cDest = cDestDe(FNFe);
-    QString entrada = QStringLiteral("chNFe=") + FiscDFeUtil::RemoverLiteralChave(FNFe.infNFe.ID)
-                      + QStringLiteral("&nVersao=100&tpAmb=") + tpAmbTexto(FNFe.Ide.tpAmb);
-    if (!cDest.isEmpty())
-        entrada += QStringLiteral("&cDest=") + cDest;
-    entrada += QStringLiteral("&dhEmi=") + hexDh + QStringLiteral("&vNF=") + valor2(FNFe.Total.ICMSTot.vNF)
-               + QStringLiteral("&vICMS=") + valor2(FNFe.Total.ICMSTot.vICMS) + QStringLiteral("&digVal=") + hexDig
-               + QStringLiteral("&cIdToken=");
+    QString entrada = QStringLiteral("chNFe=") + FiscDFeUtil::RemoverLiteralChave(FNFe.infNFe.ID) +
+                      QStringLiteral("&nVersao=100&tpAmb=") + tpAmbTexto(FNFe.Ide.tpAmb);
+    if (!cDest.isEmpty()) entrada += QStringLiteral("&cDest=") + cDest;
+    entrada += QStringLiteral("&dhEmi=") + hexDh + QStringLiteral("&vNF=") + valor2(FNFe.Total.ICMSTot.vNF) +
+               QStringLiteral("&vICMS=") + valor2(FNFe.Total.ICMSTot.vICMS) + QStringLiteral("&digVal=") + hexDig +
+               QStringLiteral("&cIdToken=");
     const QString hash = hashSHA1(entrada + idToken + g.CSC());
     return continuar(base, true) + entrada + idToken + QStringLiteral("&cHashQRCode=") + hash;
 }
 
 QString TFiscNFe::GetURLQRCodeV2(const TNFe& FNFe) const
 {
-    if (semCSC())
-        return {};
+    if (semCSC()) return {};
     const TGeralConfNFe& g = Configuracoes().Geral();
     const int cUF = FNFe.Ide.cUF;
     const QString base = urlQRCodeBase(cUF, FNFe.Ide.tpAmb, 2.0);
     QString hexDig = hex(FNFe.signature.DigestValue);
-    if (hexMinusculo(cUF))
-        hexDig = hexDig.toLower();
+    if (hexMinusculo(cUF)) hexDig = hexDig.toLower();
     const QString idToken = QString::number(idTokenNumero(g.IdCSC()));
     const QString chave = FiscDFeUtil::RemoverLiteralChave(FNFe.infNFe.ID);
     QString entrada = chave + QStringLiteral("|2|") + tpAmbTexto(FNFe.Ide.tpAmb) + QLatin1Char('|');
     if (tpEmisDaChave(chave) == 9)
-        entrada += dia(FNFe.Ide.dEmi) + QLatin1Char('|') + valor2(FNFe.Total.ICMSTot.vNF) + QLatin1Char('|') + hexDig
-                   + QLatin1Char('|');
+        entrada += dia(FNFe.Ide.dEmi) + QLatin1Char('|') + valor2(FNFe.Total.ICMSTot.vNF) + QLatin1Char('|') + hexDig +
+                   QLatin1Char('|');
     const QString hash = hashSHA1(entrada + idToken + g.CSC());
     return continuar(base, false) + entrada + idToken + QLatin1Char('|') + hash;
 }
@@ -162,15 +171,12 @@ QString TFiscNFe::GetURLQRCodeV3(const TNFe& FNFe) const
     QString entrada = chave + QStringLiteral("|3|") + tpAmbTexto(FNFe.Ide.tpAmb);
     if (tpEmisDaChave(chave) == 9) {
         QString tpIdDest;
-        if (!FNFe.Dest.idEstrangeiro.trimmed().isEmpty())
-            tpIdDest = QStringLiteral("3");
+        if (!FNFe.Dest.idEstrangeiro.trimmed().isEmpty()) tpIdDest = QStringLiteral("3");
         const QString doc = FiscTexto::SomenteLetrasEDigitos(FNFe.Dest.CNPJCPF, true);
-        if (doc.size() == 11)
-            tpIdDest = QStringLiteral("2");
-        if (doc.size() == 14)
-            tpIdDest = QStringLiteral("1");
-        entrada += QLatin1Char('|') + dia(FNFe.Ide.dEmi) + QLatin1Char('|') + valor2(FNFe.Total.ICMSTot.vNF)
-                   + QLatin1Char('|') + tpIdDest + QLatin1Char('|') + cDestDe(FNFe);
+        if (doc.size() == 11) tpIdDest = QStringLiteral("2");
+        if (doc.size() == 14) tpIdDest = QStringLiteral("1");
+        entrada += QLatin1Char('|') + dia(FNFe.Ide.dEmi) + QLatin1Char('|') + valor2(FNFe.Total.ICMSTot.vNF) +
+                   QLatin1Char('|') + tpIdDest + QLatin1Char('|') + cDestDe(FNFe);
         const QByteArray assinatura =
             const_cast<TFiscNFe*>(this)->SSL().CalcHash(entrada.toUtf8(), dgstSHA1, outBase64, true);
         entrada += QLatin1Char('|') + QString::fromLatin1(assinatura);
@@ -213,8 +219,11 @@ QString TFiscNFe::GerarChaveContingencia(const TNFe& FNFe) const
     case TFiscTipoEmissao::teContingencia:
     case TFiscTipoEmissao::teFSDA:
     case TFiscTipoEmissao::teSVCAN:
-    case TFiscTipoEmissao::teSVCRS: forma = pcnConversao::TpEmisToStr(FNFe.Ide.tpEmis); break;
-    default: break;
+    case TFiscTipoEmissao::teSVCRS:
+        forma = pcnConversao::TpEmisToStr(FNFe.Ide.tpEmis);
+        break;
+    default:
+        break;
     }
 
     const QString dest = exterior ? QString(14, QLatin1Char('0'))

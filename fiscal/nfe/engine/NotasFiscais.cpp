@@ -23,12 +23,14 @@ namespace {
 
 const QString kQuebra = QStringLiteral("\n");
 
-bool temPasta(const QString& nome) { return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')); }
+bool temPasta(const QString& nome)
+{
+    return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\'));
+}
 
 QString comBarra(const QString& p)
 {
-    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
-        return p;
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))) return p;
     return p + QLatin1Char('/');
 }
 
@@ -44,8 +46,7 @@ QString textoDaTag(const QString& xml, const QString& tag)
 {
     const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
     const qsizetype de = xml.indexOf(abre);
-    if (de < 0)
-        return {};
+    if (de < 0) return {};
     const qsizetype inicio = de + abre.size();
     const qsizetype ate = xml.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), inicio);
     return ate < 0 ? QString() : xml.mid(inicio, ate - inicio).trimmed();
@@ -93,21 +94,28 @@ NotaFiscal::NotaFiscal(TNotasFiscais& colecao)
     n.infNFe.Versao = VersaoDFToDbl(c.Geral().VersaoDF());
     n.Ide.tpAmb = c.WebServices().Ambiente();
     n.Ide.tpEmis = c.Geral().FormaEmissao();
-    if (const TFiscNFeDANFe* danfe = motor().DANFE())
-        n.Ide.tpImp = danfe->TipoImpressaoDANFE();
+    if (const TFiscNFeDANFe* danfe = motor().DANFE()) n.Ide.tpImp = danfe->TipoImpressaoDANFE();
 }
 
 NotaFiscal::~NotaFiscal() = default;
 
-TFiscNFe& NotaFiscal::motor() const { return FColecao->FiscNFe(); }
-TConfiguracoesNFe& NotaFiscal::configuracoes() const { return FColecao->Configuracoes(); }
+TFiscNFe& NotaFiscal::motor() const
+{
+    return FColecao->FiscNFe();
+}
+TConfiguracoesNFe& NotaFiscal::configuracoes() const
+{
+    return FColecao->Configuracoes();
+}
 
-int NotaFiscal::Index() const { return FColecao->IndexOf(this); }
+int NotaFiscal::Index() const
+{
+    return FColecao->IndexOf(this);
+}
 
 void NotaFiscal::Assign(const NotaFiscal& src)
 {
-    if (&src == this)
-        return;
+    if (&src == this) return;
     FNFe->Assign(*src.FNFe);
     FXMLAssinado = src.FXMLAssinado;
     FXMLOriginal = src.FXMLOriginal;
@@ -136,17 +144,34 @@ bool NotaFiscal::LerXML(const QString& AXML)
 
 QString NotaFiscal::GetXMLAssinado()
 {
-    if (FXMLAssinado.isEmpty())
-        Assinar();
+    if (FXMLAssinado.isEmpty()) Assinar();
     return FXMLAssinado;
 }
 
-bool NotaFiscal::Confirmada() const { return TFiscNFe::CstatConfirmada(FNFe->procNFe.cStat); }
-bool NotaFiscal::Processada() const { return TFiscNFe::CstatProcessado(FNFe->procNFe.cStat); }
-bool NotaFiscal::Cancelada() const { return TFiscNFe::CstatCancelada(FNFe->procNFe.cStat); }
-int NotaFiscal::cStat() const { return FNFe->procNFe.cStat; }
-QString NotaFiscal::Msg() const { return FNFe->procNFe.xMotivo; }
-QString NotaFiscal::NumID() const { return FiscDFeUtil::RemoverLiteralChave(FNFe->infNFe.ID); }
+bool NotaFiscal::Confirmada() const
+{
+    return TFiscNFe::CstatConfirmada(FNFe->procNFe.cStat);
+}
+bool NotaFiscal::Processada() const
+{
+    return TFiscNFe::CstatProcessado(FNFe->procNFe.cStat);
+}
+bool NotaFiscal::Cancelada() const
+{
+    return TFiscNFe::CstatCancelada(FNFe->procNFe.cStat);
+}
+int NotaFiscal::cStat() const
+{
+    return FNFe->procNFe.cStat;
+}
+QString NotaFiscal::Msg() const
+{
+    return FNFe->procNFe.xMotivo;
+}
+QString NotaFiscal::NumID() const
+{
+    return FiscDFeUtil::RemoverLiteralChave(FNFe->infNFe.ID);
+}
 
 QString NotaFiscal::GerarXML()
 {
@@ -187,8 +212,7 @@ void NotaFiscal::Assinar()
 {
     TFiscNFe& m = motor();
     TDFeSSL& ssl = m.SSL();
-    if (!m.OnAntesDeAssinar())
-        ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
+    if (!m.OnAntesDeAssinar()) ssl.ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
     // Signed from the writer's tree: the same bytes as signing its text, without writing it out.
     // The tree is handed to the signer, not copied; the writer is left empty until it generates
@@ -217,8 +241,8 @@ void NotaFiscal::Assinar()
     s.SignatureValue = textoDaTag(assinado, QStringLiteral("SignatureValue"));
     s.X509Certificate = textoDaTag(assinado, QStringLiteral("X509Certificate"));
 
-    if (FNFe->Ide.modelo == 65
-        || (FNFe->Ide.modelo == 55 && FNFe->Ide.tpImp == TFiscTipoImpressao::tiSimplificadoTipo2))
+    if (FNFe->Ide.modelo == 65 ||
+        (FNFe->Ide.modelo == 55 && FNFe->Ide.tpImp == TFiscTipoImpressao::tiSimplificadoTipo2))
         montarInfNFeSupl();
 
     const TConfiguracoesNFe& c = configuracoes();
@@ -252,8 +276,7 @@ QString NotaFiscal::textoParaVerificar(QString& erro) const
 {
     const QString xml = FXMLAssinado.isEmpty() ? FXMLOriginal : FXMLAssinado;
     const QString nfe = FiscDFeUtil::ObterDFeXML(xml, QStringLiteral("NFe"), motor().GetNameSpaceURI());
-    if (nfe.isEmpty())
-        erro = QStringLiteral("NFe não encontrada no XML");
+    if (nfe.isEmpty()) erro = QStringLiteral("NFe não encontrada no XML");
     return nfe;
 }
 
@@ -269,16 +292,15 @@ void NotaFiscal::Validar()
     QString erro;
     const QString nfe = textoParaVerificar(erro);
     bool valido = false;
-    if (!nfe.isEmpty())
-        valido = m.SSL().Validar(nfe, m.GerarNomeArqSchema(layout, FNFe->infNFe.Versao), erro);
+    if (!nfe.isEmpty()) valido = m.SSL().Validar(nfe, m.GerarNomeArqSchema(layout, FNFe->infNFe.Versao), erro);
 
     if (valido) {
         FErroValidacao.clear();
         FErroValidacaoCompleto.clear();
         return;
     }
-    FErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(FNFe->Ide.nNF) + kQuebra
-                     + FAlertas;
+    FErroValidacao =
+        QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(FNFe->Ide.nNF) + kQuebra + FAlertas;
     FErroValidacaoCompleto = FErroValidacao + kQuebra + erro;
     throw EFiscNFeException(configuracoes().Geral().ExibirErroSchema() ? FErroValidacaoCompleto : FErroValidacao);
 }
@@ -288,11 +310,10 @@ bool NotaFiscal::VerificarAssinatura()
     QString erro;
     const QString nfe = textoParaVerificar(erro);
     bool ok = false;
-    if (!nfe.isEmpty())
-        ok = motor().SSL().VerificarAssinatura(nfe, erro, QStringLiteral("infNFe"));
+    if (!nfe.isEmpty()) ok = motor().SSL().VerificarAssinatura(nfe, erro, QStringLiteral("infNFe"));
     if (!ok)
-        FErroValidacao = QStringLiteral("Falha na validação da assinatura da nota: ") + QString::number(FNFe->Ide.nNF)
-                         + kQuebra + erro;
+        FErroValidacao = QStringLiteral("Falha na validação da assinatura da nota: ") + QString::number(FNFe->Ide.nNF) +
+                         kQuebra + erro;
     return ok;
 }
 
@@ -313,8 +334,7 @@ QString NotaFiscal::CalcularNomeArquivo() const
 {
     // The identifier may come from an outside file: only a 44-digit key ever names a file.
     const QString chave = chaveDeArquivo(NumID());
-    if (chave.isEmpty())
-        throw EFiscNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    if (chave.isEmpty()) throw EFiscNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
     return chave + QStringLiteral("-nfe.xml");
 }
 
@@ -327,26 +347,22 @@ QString NotaFiscal::CalcularPathArquivo()
 
 QString NotaFiscal::CalcularNomeArquivoCompleto(QString NomeArquivo, QString PathArquivo)
 {
-    if (NomeArquivo.isEmpty())
-        NomeArquivo = CalcularNomeArquivo();
-    if (temPasta(NomeArquivo))
-        return NomeArquivo;
+    if (NomeArquivo.isEmpty()) NomeArquivo = CalcularNomeArquivo();
+    if (temPasta(NomeArquivo)) return NomeArquivo;
     PathArquivo = PathArquivo.isEmpty() ? CalcularPathArquivo() : comBarra(PathArquivo);
     return PathArquivo + NomeArquivo;
 }
 
 bool NotaFiscal::GravarXML(const QString& NomeArquivo, const QString& PathArquivo)
 {
-    if (FXMLOriginal.isEmpty())
-        GerarXML();
+    if (FXMLOriginal.isEmpty()) GerarXML();
     FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
     return motor().Gravar(FNomeArq, FXMLOriginal);
 }
 
 bool NotaFiscal::GravarStream(QIODevice& AStream)
 {
-    if (FXMLOriginal.isEmpty())
-        GerarXML();
+    if (FXMLOriginal.isEmpty()) GerarXML();
     esvaziar(AStream);
     AStream.write(FXMLOriginal.toUtf8());
     return true;
@@ -357,8 +373,7 @@ bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquiv
     FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
     const QFileInfo info(FNomeArq);
     QSaveFile f(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".txt"));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(GerarTXT().toUtf8());
     return f.commit();
 }
@@ -367,8 +382,8 @@ void NotaFiscal::Imprimir()
 {
     TFiscNFeDANFe* danfe = motor().DANFE();
     if (!danfe)
-        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
-                                + QStringLiteral(" não associado."));
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe() +
+                                QStringLiteral(" não associado."));
     danfe->ImprimirDANFE(FNFe.get());
 }
 
@@ -376,12 +391,11 @@ void NotaFiscal::ImprimirPDF()
 {
     TFiscNFeDANFe* danfe = motor().DANFE();
     if (!danfe)
-        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
-                                + QStringLiteral(" não associado."));
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe() +
+                                QStringLiteral(" não associado."));
     int indice = Index();
     const QString classe = danfe->NomeClasse();
-    if (classe == QLatin1String("TFiscNFeDANFCEFR") || classe == QLatin1String("TFiscNFeDANFEFR"))
-        ++indice;
+    if (classe == QLatin1String("TFiscNFeDANFCEFR") || classe == QLatin1String("TFiscNFeDANFEFR")) ++indice;
     danfe->SetIndexImpressaoIndividual(indice);
     danfe->ImprimirDANFEPDF(FNFe.get());
 }
@@ -390,20 +404,19 @@ bool NotaFiscal::ImprimirPDF(QIODevice& AStream)
 {
     TFiscNFeDANFe* danfe = motor().DANFE();
     if (!danfe)
-        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe()
-                                + QStringLiteral(" não associado."));
+        throw EFiscNFeException(QStringLiteral("Componente DA") + motor().GetNomeModeloDFe() +
+                                QStringLiteral(" não associado."));
     esvaziar(AStream);
     danfe->ImprimirDANFEPDF(AStream, FNFe.get());
     return true;
 }
 
-void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem,
-                             bool EnviaPDF, const QStringList& sCC, const QStringList& Anexos,
-                             const QStringList& sReplyTo, bool ManterPDFSalvo, const QStringList& sBCC)
+void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem, bool EnviaPDF,
+                             const QStringList& sCC, const QStringList& Anexos, const QStringList& sReplyTo,
+                             bool ManterPDFSalvo, const QStringList& sBCC)
 {
     TFiscNFe& m = motor();
-    if (!m.MAIL())
-        throw EFiscNFeException(QStringLiteral("Componente FiscMail não associado"));
+    if (!m.MAIL()) throw EFiscNFeException(QStringLiteral("Componente FiscMail não associado"));
     // The attachment is named after the key: checked before anything is produced.
     const QString nomeAnexo = CalcularNomeArquivo();
     QStringList anexos = Anexos;
@@ -418,33 +431,35 @@ void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, cons
             if (TFiscNFeDANFe* danfe = m.DANFE()) {
                 danfe->ImprimirDANFEPDF(FNFe.get());
                 pdf = danfe->ArquivoPDF();
-                if (!pdf.isEmpty())
-                    anexos << pdf;
+                if (!pdf.isEmpty()) anexos << pdf;
             }
         }
         m.EnviarEmail(sPara, sAssunto, &sMensagem, &sCC, &anexos, &xml, nomeAnexo, &sReplyTo, &sBCC);
     } catch (...) {
-        if (!ManterPDFSalvo && !pdf.isEmpty())
-            QFile::remove(pdf);
+        if (!ManterPDFSalvo && !pdf.isEmpty()) QFile::remove(pdf);
         throw;
     }
-    if (!ManterPDFSalvo && !pdf.isEmpty())
-        QFile::remove(pdf);
+    if (!ManterPDFSalvo && !pdf.isEmpty()) QFile::remove(pdf);
 }
 
 // ================================================================ TNotasFiscais
 
 TNotasFiscais::TNotasFiscais(TFiscDFe* AOwner) : FFiscNFe(dynamic_cast<TFiscNFe*>(AOwner))
 {
-    if (!FFiscNFe)
-        throw EFiscNFeException(QStringLiteral("AOwner deve ser do tipo TFiscNFe"));
+    if (!FFiscNFe) throw EFiscNFeException(QStringLiteral("AOwner deve ser do tipo TFiscNFe"));
 }
 
 TNotasFiscais::~TNotasFiscais() = default;
 
-TConfiguracoesNFe& TNotasFiscais::Configuracoes() const { return FFiscNFe->Configuracoes(); }
+TConfiguracoesNFe& TNotasFiscais::Configuracoes() const
+{
+    return FFiscNFe->Configuracoes();
+}
 
-std::unique_ptr<NotaFiscal> TNotasFiscais::novoItem() { return std::make_unique<NotaFiscal>(*this); }
+std::unique_ptr<NotaFiscal> TNotasFiscais::novoItem()
+{
+    return std::make_unique<NotaFiscal>(*this);
+}
 
 NotaFiscal& TNotasFiscais::Add()
 {
@@ -466,9 +481,15 @@ NotaFiscal& TNotasFiscais::GetItem(int Index) const
     return *FItens[size_t(Index)];
 }
 
-void TNotasFiscais::SetItem(int Index, const NotaFiscal& Value) { GetItem(Index).Assign(Value); }
+void TNotasFiscais::SetItem(int Index, const NotaFiscal& Value)
+{
+    GetItem(Index).Assign(Value);
+}
 
-void TNotasFiscais::Clear() { FItens.clear(); }
+void TNotasFiscais::Clear()
+{
+    FItens.clear();
+}
 
 void TNotasFiscais::Delete(int Index)
 {
@@ -479,27 +500,23 @@ void TNotasFiscais::Delete(int Index)
 int TNotasFiscais::IndexOf(const NotaFiscal* item) const
 {
     for (size_t i = 0; i < FItens.size(); ++i)
-        if (FItens[i].get() == item)
-            return int(i);
+        if (FItens[i].get() == item) return int(i);
     return -1;
 }
 
 void TNotasFiscais::GerarNFe()
 {
-    for (auto& n : FItens)
-        n->GerarXML();
+    for (auto& n : FItens) n->GerarXML();
 }
 
 void TNotasFiscais::Assinar()
 {
-    for (auto& n : FItens)
-        n->Assinar();
+    for (auto& n : FItens) n->Assinar();
 }
 
 void TNotasFiscais::Validar()
 {
-    for (auto& n : FItens)
-        n->Validar();
+    for (auto& n : FItens) n->Validar();
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString& Erros)
@@ -526,8 +543,7 @@ bool TNotasFiscais::ValidarRegrasdeNegocios(QString& Erros)
         if (!n->ValidarRegrasdeNegocios()) {
             ok = false;
             const QString texto = n->ErroRegrasdeNegocios() + kQuebra;
-            if (!Erros.contains(texto))
-                Erros += texto;
+            if (!Erros.contains(texto)) Erros += texto;
         }
     return ok;
 }
@@ -536,8 +552,8 @@ bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo)
 {
     QString nome, pasta;
     if (!APathNomeArquivo.isEmpty()) {
-        const qsizetype barra = std::max(APathNomeArquivo.lastIndexOf(QLatin1Char('/')),
-                                         APathNomeArquivo.lastIndexOf(QLatin1Char('\\')));
+        const qsizetype barra =
+            std::max(APathNomeArquivo.lastIndexOf(QLatin1Char('/')), APathNomeArquivo.lastIndexOf(QLatin1Char('\\')));
         nome = APathNomeArquivo.mid(barra + 1);
         pasta = barra >= 0 ? APathNomeArquivo.left(barra + 1) : QString();
     }
@@ -552,8 +568,7 @@ bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo)
                                 : nome + QLatin1Char('-') + chave;
         }
         ok = n->GravarXML(nomeDoc, pasta);
-        if (!ok)
-            break;
+        if (!ok) break;
     }
     return ok;
 }
@@ -563,19 +578,16 @@ bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
     QStringList linhas;
     for (auto& n : FItens) {
         const QString t = n->GerarTXT();
-        if (!t.isEmpty())
-            linhas << t;
+        if (!t.isEmpty()) linhas << t;
     }
-    if (linhas.isEmpty())
-        return false;
+    if (linhas.isEmpty()) return false;
     linhas.prepend(QStringLiteral("NOTA FISCAL|") + QString::number(Count()));
     linhas.removeAll(QString());
     const QString arquivo = APathNomeArquivo.isEmpty()
                                 ? Configuracoes().Arquivos().PathSalvar() + QStringLiteral("NFe.TXT")
                                 : APathNomeArquivo;
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
     f.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
     return f.commit();
 }
@@ -583,8 +595,7 @@ bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
 bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
 {
     QString resto = AXMLString;
-    if (resto.startsWith(QChar(0xFEFF)))
-        resto.remove(0, 1);
+    if (resto.startsWith(QChar(0xFEFF))) resto.remove(0, 1);
     resto = resto.trimmed();
     if (resto.startsWith(QLatin1String("<?xml"))) {
         const qsizetype fim = resto.indexOf(QLatin1String("?>"));
@@ -606,16 +617,13 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
         QString peca;
         if (inicioProc >= 0 && (inicioNFe < 0 || inicioProc < inicioNFe)) {
             const qsizetype p = resto.indexOf(fimProc, inicioProc);
-            if (p < 0)
-                break;
+            if (p < 0) break;
             peca = resto.mid(inicioProc, p + fimProc.size() - inicioProc);
             resto = resto.mid(p + fimProc.size()).trimmed();
         } else {
-            if (inicioNFe < 0)
-                break;
+            if (inicioNFe < 0) break;
             const qsizetype n = resto.indexOf(kFimNFe, inicioNFe);
-            if (n < 0)
-                break;
+            if (n < 0) break;
             peca = resto.mid(inicioNFe, n + kFimNFe.size() - inicioNFe);
             resto = resto.mid(n + kFimNFe.size()).trimmed();
         }
@@ -627,8 +635,7 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
             Delete(Count() - 1);
             throw;
         }
-        if (AGerarNFe)
-            nota.GerarXML();
+        if (AGerarNFe) nota.GerarXML();
     }
     return Count() > 0;
 }
@@ -642,15 +649,13 @@ bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe)
     const int antes = Count();
     const bool ok = LoadFromString(leitor.Arquivo, AGerarNFe);
     if (ok)
-        for (int i = antes; i < Count(); ++i)
-            GetItem(i).SetNomeArq(CaminhoArquivo);
+        for (int i = antes; i < Count(); ++i) GetItem(i).SetNomeArq(CaminhoArquivo);
     return ok;
 }
 
 bool TNotasFiscais::LoadFromStream(QIODevice& AStream, bool AGerarNFe)
 {
-    if (!AStream.isSequential())
-        AStream.seek(0);
+    if (!AStream.isSequential()) AStream.seek(0);
     TNFeXmlReader leitor(nullptr);
     leitor.CarregarArquivo(AStream);
     return LoadFromString(leitor.Arquivo, AGerarNFe);
@@ -659,17 +664,34 @@ bool TNotasFiscais::LoadFromStream(QIODevice& AStream, bool AGerarNFe)
 TFiscNFeDANFe& TNotasFiscais::VerificarDANFE() const
 {
     TFiscNFeDANFe* danfe = FFiscNFe->DANFE();
-    if (!danfe)
-        throw EFiscNFeException(QStringLiteral("Componente DANFE não associado."));
+    if (!danfe) throw EFiscNFeException(QStringLiteral("Componente DANFE não associado."));
     return *danfe;
 }
 
-void TNotasFiscais::Imprimir() { VerificarDANFE().ImprimirDANFE(nullptr); }
-void TNotasFiscais::ImprimirCancelado() { VerificarDANFE().ImprimirDANFECancelado(nullptr); }
-void TNotasFiscais::ImprimirResumido() { VerificarDANFE().ImprimirDANFEResumido(nullptr); }
-void TNotasFiscais::ImprimirPDF() { VerificarDANFE().ImprimirDANFEPDF(nullptr); }
-void TNotasFiscais::ImprimirPDF(QIODevice& AStream) { VerificarDANFE().ImprimirDANFEPDF(AStream, nullptr); }
-void TNotasFiscais::ImprimirResumidoPDF() { VerificarDANFE().ImprimirDANFEResumidoPDF(nullptr); }
+void TNotasFiscais::Imprimir()
+{
+    VerificarDANFE().ImprimirDANFE(nullptr);
+}
+void TNotasFiscais::ImprimirCancelado()
+{
+    VerificarDANFE().ImprimirDANFECancelado(nullptr);
+}
+void TNotasFiscais::ImprimirResumido()
+{
+    VerificarDANFE().ImprimirDANFEResumido(nullptr);
+}
+void TNotasFiscais::ImprimirPDF()
+{
+    VerificarDANFE().ImprimirDANFEPDF(nullptr);
+}
+void TNotasFiscais::ImprimirPDF(QIODevice& AStream)
+{
+    VerificarDANFE().ImprimirDANFEPDF(AStream, nullptr);
+}
+void TNotasFiscais::ImprimirResumidoPDF()
+{
+    VerificarDANFE().ImprimirDANFEResumidoPDF(nullptr);
+}
 void TNotasFiscais::ImprimirResumidoPDF(QIODevice& AStream)
 {
     VerificarDANFE().ImprimirDANFEResumidoPDF(AStream, nullptr);

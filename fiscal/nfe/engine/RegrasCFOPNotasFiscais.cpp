@@ -19,8 +19,7 @@ QString CSTItem(const TICMS& icms)
 
 QString CSOSNItem(const TICMS& icms)
 {
-    return icms.CSOSN == TCSOSNIcms::csosnVazio ? QString()
-                                                : FiscDFe::Conversao::CSOSNIcmsToStr(icms.CSOSN);
+    return icms.CSOSN == TCSOSNIcms::csosnVazio ? QString() : FiscDFe::Conversao::CSOSNIcmsToStr(icms.CSOSN);
 }
 
 } // namespace
@@ -28,19 +27,16 @@ QString CSOSNItem(const TICMS& icms)
 bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem)
 {
     mensagem.clear();
-    if (!notas)
-        return true;
+    if (!notas) return true;
     bool ok = true;
     for (int n = 0; n < notas->Count(); ++n) {
         const TNFe& nfe = notas->Items(n).NFe();
-        if (nfe.Ide.modelo != 65)
-            continue;
+        if (nfe.Ide.modelo != 65) continue;
         const QString uf = nfe.Emit.EnderEmit.UF.trimmed().toUpper();
         for (int i = 0; i < nfe.Det.Count(); ++i) {
             const auto& det = nfe.Det[i];
-            const QString linha =
-                ValidarItemCFOP(uf, SomenteDigitos(det.Prod.CFOP), CSTItem(det.Imposto.ICMS),
-                                CSOSNItem(det.Imposto.ICMS), det.Prod.nItem, det.Prod.xProd);
+            const QString linha = ValidarItemCFOP(uf, SomenteDigitos(det.Prod.CFOP), CSTItem(det.Imposto.ICMS),
+                                                  CSOSNItem(det.Imposto.ICMS), det.Prod.nItem, det.Prod.xProd);
             if (!linha.isEmpty()) {
                 mensagem += linha + QLatin1Char('\n');
                 ok = false;
@@ -48,18 +44,15 @@ bool ValidarCFOPNFCe(const TNotasFiscais* notas, QString& mensagem)
         }
     }
     if (!ok)
-        TLog::Aviso(QStringLiteral("Fiscal"),
-                    QStringLiteral("CFOP recusado antes de transmitir a NFC-e"), mensagem);
+        TLog::Aviso(QStringLiteral("Fiscal"), QStringLiteral("CFOP recusado antes de transmitir a NFC-e"), mensagem);
     return ok;
 }
 
 bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
 {
-    if (!notas || mensagem.trimmed().isEmpty() || notas->Count() != 1)
-        return false;
+    if (!notas || mensagem.trimmed().isEmpty() || notas->Count() != 1) return false;
     const TNFe& nfe = notas->Items(0).NFe();
-    if (nfe.Ide.modelo != 65)
-        return false;
+    if (nfe.Ide.modelo != 65) return false;
     const QString uf = nfe.Emit.EnderEmit.UF.trimmed().toUpper();
     QStringList linhas = mensagem.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     int toleradas = 0;
@@ -69,11 +62,9 @@ bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
             linhas.removeAt(i);
             continue;
         }
-        if (!linha.trimmed().startsWith(QLatin1String("725-"), Qt::CaseInsensitive))
-            return false;
+        if (!linha.trimmed().startsWith(QLatin1String("725-"), Qt::CaseInsensitive)) return false;
         const int p = linha.indexOf(QLatin1String("[NITEM:"), 0, Qt::CaseInsensitive);
-        if (p < 0)
-            return false;
+        if (p < 0) return false;
         const QString digitos = SomenteDigitos(linha.mid(p));
         const int nItem = digitos.isEmpty() ? 0 : digitos.left(9).toInt();
         QString cfop;
@@ -85,8 +76,7 @@ bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
                 break;
             }
         const auto idx = achou ? IndiceExcecao(uf, cfop) : std::nullopt;
-        if (!idx)
-            return false;
+        if (!idx) return false;
         linhas.removeAt(i);
         ++toleradas;
         TLog::Aviso(QStringLiteral("Fiscal"), QStringLiteral("rejeicao 725 do Fisc tolerada"),

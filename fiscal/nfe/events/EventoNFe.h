@@ -118,8 +118,7 @@ public:
 };
 
 class TgConsumoZFMCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueZFM>
-{
-};
+{};
 using TgConsumoZFMCollection = TFiscObjectList<TgConsumoZFMCollectionItem>;
 
 class TgControleEstoquePerecimento
@@ -130,8 +129,7 @@ public:
 };
 
 class TgPerecimentoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoquePerecimento>
-{
-};
+{};
 using TgPerecimentoCollection = TFiscObjectList<TgPerecimentoCollectionItem>;
 
 class TgControleEstoquePerecimentoForn
@@ -144,8 +142,7 @@ public:
 };
 
 class TgPerecimentoFornCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoquePerecimentoForn>
-{
-};
+{};
 using TgPerecimentoFornCollection = TFiscObjectList<TgPerecimentoFornCollectionItem>;
 
 class TgControleEstoqueImobilizacao
@@ -156,8 +153,7 @@ public:
 };
 
 class TgImobilizacaoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueImobilizacao>
-{
-};
+{};
 using TgImobilizacaoCollection = TFiscObjectList<TgImobilizacaoCollectionItem>;
 
 class TgControleEstoqueComb
@@ -168,8 +164,7 @@ public:
 };
 
 class TgConsumoCombCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueComb>
-{
-};
+{};
 using TgConsumoCombCollection = TFiscObjectList<TgConsumoCombCollectionItem>;
 
 class TgCreditoCollectionItem
@@ -189,8 +184,7 @@ public:
 };
 
 class TgItemNaoFornecidoCollectionItem : public TItemIBSCBSComEstoque<TgControleEstoqueItemNaoFornecido>
-{
-};
+{};
 using TgItemNaoFornecidoCollection = TFiscObjectList<TgItemNaoFornecidoCollectionItem>;
 
 // ---------------------------------------------------------------- the event

@@ -13,8 +13,8 @@ namespace {
 
 bool ehManifestacao(TFiscTipoEvento t)
 {
-    return t == T::teManifDestConfirmacao || t == T::teManifDestCiencia || t == T::teManifDestDesconhecimento
-           || t == T::teManifDestOperNaoRealizada;
+    return t == T::teManifDestConfirmacao || t == T::teManifDestCiencia || t == T::teManifDestDesconhecimento ||
+           t == T::teManifDestOperNaoRealizada;
 }
 
 // Puts the accents switch back once an event is written, also when the writing fails: a
@@ -38,8 +38,8 @@ QString EventoNFeWriterUtil::apenasAlfanumericos(const QString& s)
 {
     QString r;
     for (QChar c : s)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
             r += c;
     return r.toUpper();
 }
@@ -47,7 +47,10 @@ QString EventoNFeWriterUtil::apenasAlfanumericos(const QString& s)
 TEventoNFe::TEventoNFe() = default;
 TEventoNFe::~TEventoNFe() = default;
 
-std::unique_ptr<TFiscXmlWriterOptions> TEventoNFe::CreateOptions() { return std::make_unique<TFiscXmlWriterOptions>(); }
+std::unique_ptr<TFiscXmlWriterOptions> TEventoNFe::CreateOptions()
+{
+    return std::make_unique<TFiscXmlWriterOptions>();
+}
 
 void TEventoNFe::Alerta(const QString& id, const QString& tag, const QString& descricao, const QString& mensagem)
 {
@@ -68,8 +71,8 @@ QString TEventoNFe::DataHoraComZonaDaUF(const QDateTime& dh, const QString& uf)
 
 QString TEventoNFe::GerarIdEvento(const TInfEvento& e)
 {
-    return QStringLiteral("ID") + e.getTipoEvento() + FiscDFeUtil::RemoverLiteralChave(e.chNFe)
-           + QString::number(e.nSeqEvento).rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("ID") + e.getTipoEvento() + FiscDFeUtil::RemoverLiteralChave(e.chNFe) +
+           QString::number(e.nSeqEvento).rightJustified(2, QLatin1Char('0'));
 }
 
 bool TEventoNFe::DescricaoEventoPrecisaDeAcentos(TFiscTipoEvento t)
@@ -90,8 +93,10 @@ bool TEventoNFe::DescricaoEventoPrecisaDeAcentos(TFiscTipoEvento t)
     case T::teSolicApropCredBensServicos:
     case T::teManifPedTransfCredIBSSucessao:
     case T::teManifPedTransfCredCBSSucessao:
-    case T::teAtualizacaoDataPrevisaoEntrega: return true;
-    default: return false;
+    case T::teAtualizacaoDataPrevisaoEntrega:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -104,12 +109,11 @@ bool TEventoNFe::GerarXml()
     TFiscXmlNode* raiz = Document().SetRoot(std::move(env));
     anexar(raiz, AddNode(TC::tcInt, QStringLiteral("#1"), QStringLiteral("idLote"), 1, 15, 1, idLote,
                          QStringLiteral("Numero do Lote")));
-    for (int i = 0; i < FEvento.Count(); ++i)
-        anexar(raiz, Gerar_Evento(FEvento.Items(i)));
+    for (int i = 0; i < FEvento.Count(); ++i) anexar(raiz, Gerar_Evento(FEvento.Items(i)));
     if (FEvento.Count() > kMaximoEventos)
         Alerta(QStringLiteral("#1"), QStringLiteral("evento"), QString(),
-               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ")
-                   + QString::number(kMaximoEventos));
+               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+                   QString::number(kMaximoEventos));
     QString xml = QString::fromUtf8(Document().Xml());
     xml.remove(QLatin1Char('\r'));
     xml.remove(QLatin1Char('\n'));
@@ -129,8 +133,7 @@ TEventoNFe::No TEventoNFe::Gerar_Evento(TInfEventoCollectionItem& item)
         GuardaAcentos guarda(Opcoes());
         anexar(evento.get(), Gerar_InfEvento(e));
     }
-    if (!item.signature.URI.isEmpty())
-        anexar(evento.get(), GerarSignature(item.signature));
+    if (!item.signature.URI.isEmpty()) anexar(evento.get(), GerarSignature(item.signature));
     return evento;
 }
 
@@ -145,14 +148,12 @@ TEventoNFe::No TEventoNFe::Gerar_InfEvento(TInfEvento& e)
 
     const QString chave = FiscDFeUtil::RemoverLiteralChave(e.chNFe);
     QString autor = apenasAlfanumericos(e.CNPJ);
-    if (autor.isEmpty())
-        autor = FiscDFeUtil::ExtrairCNPJCPFChaveAcesso(chave);
+    if (autor.isEmpty()) autor = FiscDFeUtil::ExtrairCNPJCPFChaveAcesso(chave);
     if (autor.size() == 14 && !ehManifestacao(e.tpEvento)) {
         bool ok = false;
         const int serie = chave.mid(22, 3).toInt(&ok);
         // An issuer that is a person carries "000" and its CPF in the key (series 910-969).
-        if (ok && serie >= 910 && serie <= 969)
-            autor = autor.mid(3);
+        if (ok && serie >= 910 && serie <= 969) autor = autor.mid(3);
     }
     if (autor.size() == 14) {
         anexar(p, AddNode(TC::tcStr, QStringLiteral("HP10"), QStringLiteral("CNPJ"), 14, 14, 1, autor,
@@ -178,8 +179,7 @@ TEventoNFe::No TEventoNFe::Gerar_InfEvento(TInfEvento& e)
     anexar(p, AddNode(TC::tcInt, QStringLiteral("HP15"), QStringLiteral("nSeqEvento"), 1, 2, 1, e.nSeqEvento));
     anexar(p, AddNode(TC::tcStr, QStringLiteral("HP16"), QStringLiteral("verEvento"), 1, 4, 1, Versao));
 
-    if (DescricaoEventoPrecisaDeAcentos(e.tpEvento))
-        Opcoes().RetirarAcentos = false;
+    if (DescricaoEventoPrecisaDeAcentos(e.tpEvento)) Opcoes().RetirarAcentos = false;
     Gerar_DetEvento(p, e);
     return inf;
 }
@@ -188,8 +188,8 @@ TEventoNFe::No TEventoNFe::NovoDetEvento(const TInfEvento& e, const char* idDesc
 {
     No d = CreateElement(QStringLiteral("detEvento"));
     d->SetAttribute(QStringLiteral("versao"), Versao);
-    anexar(d.get(), AddNode(TC::tcStr, QString::fromLatin1(idDesc), QStringLiteral("descEvento"), 4, 60, 1,
-                            e.getDescEvento()));
+    anexar(d.get(),
+           AddNode(TC::tcStr, QString::fromLatin1(idDesc), QStringLiteral("descEvento"), 4, 60, 1, e.getDescEvento()));
     return d;
 }
 
@@ -201,29 +201,59 @@ void TEventoNFe::Gerar_DetEvento(TFiscXmlNode* inf, const TInfEvento& e)
         anexar(inf, std::move(d));
     };
     switch (e.tpEvento) {
-    case T::teCCe: escrever("HP19", &TEventoNFe::Gerar_Evento_CCe); break;
-    case T::teCancelamento: escrever("HP19", &TEventoNFe::Gerar_Evento_Cancelamento); break;
-    case T::teCancSubst: escrever("HP19", &TEventoNFe::Gerar_Evento_CancSubstituicao); break;
+    case T::teCCe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CCe);
+        break;
+    case T::teCancelamento:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_Cancelamento);
+        break;
+    case T::teCancSubst:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CancSubstituicao);
+        break;
     case T::teManifDestConfirmacao:
     case T::teManifDestCiencia:
     case T::teManifDestDesconhecimento:
-    case T::teManifDestOperNaoRealizada: escrever("HP19", &TEventoNFe::Gerar_Evento_ManifDest); break;
-    case T::teEPECNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_EPEC); break;
+    case T::teManifDestOperNaoRealizada:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_ManifDest);
+        break;
+    case T::teEPECNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_EPEC);
+        break;
     case T::tePedProrrog1:
-    case T::tePedProrrog2: escrever("HP19", &TEventoNFe::Gerar_Evento_PedProrrogacao); break;
+    case T::tePedProrrog2:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_PedProrrogacao);
+        break;
     case T::teCanPedProrrog1:
-    case T::teCanPedProrrog2: escrever("HP19", &TEventoNFe::Gerar_Evento_CancPedProrrogacao); break;
-    case T::teComprEntregaNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_ComprEntrega); break;
-    case T::teCancComprEntregaNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_CancComprEntrega); break;
-    case T::teAtorInteressadoNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_AtorInteressado); break;
-    case T::teInsucessoEntregaNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_InsucessoEntrega); break;
-    case T::teCancInsucessoEntregaNFe: escrever("HP19", &TEventoNFe::Gerar_Evento_CancInsucessoEntrega); break;
+    case T::teCanPedProrrog2:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CancPedProrrogacao);
+        break;
+    case T::teComprEntregaNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_ComprEntrega);
+        break;
+    case T::teCancComprEntregaNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CancComprEntrega);
+        break;
+    case T::teAtorInteressadoNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_AtorInteressado);
+        break;
+    case T::teInsucessoEntregaNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_InsucessoEntrega);
+        break;
+    case T::teCancInsucessoEntregaNFe:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CancInsucessoEntrega);
+        break;
     case T::teAtualizacaoDataPrevisaoEntrega:
         escrever("P19", &TEventoNFe::Gerar_Evento_AtualizacaoDataPrevisaoEntrega);
         break;
-    case T::teConcFinanceira: escrever("P19", &TEventoNFe::Gerar_Evento_ConciliacaoFinanceira); break;
-    case T::teCancConcFinanceira: escrever("P19", &TEventoNFe::Gerar_Evento_CancConciliacaoFinanceira); break;
-    case T::teCancGenerico: escrever("HP19", &TEventoNFe::Gerar_Evento_CancelamentoGenerico); break;
+    case T::teConcFinanceira:
+        escrever("P19", &TEventoNFe::Gerar_Evento_ConciliacaoFinanceira);
+        break;
+    case T::teCancConcFinanceira:
+        escrever("P19", &TEventoNFe::Gerar_Evento_CancConciliacaoFinanceira);
+        break;
+    case T::teCancGenerico:
+        escrever("HP19", &TEventoNFe::Gerar_Evento_CancelamentoGenerico);
+        break;
     case T::tePagIntegLibCredPresAdq:
     case T::teImporALCZFM:
     case T::tePerecPerdaRouboFurtoTranspContratFornec:
@@ -236,8 +266,11 @@ void TEventoNFe::Gerar_DetEvento(TFiscXmlNode* inf, const TInfEvento& e)
     case T::teSolicApropCredCombustivel:
     case T::teSolicApropCredBensServicos:
     case T::teManifPedTransfCredIBSSucessao:
-    case T::teManifPedTransfCredCBSSucessao: escrever("P19", &TEventoNFe::Gerar_Evento_Reforma); break;
-    default: break; // no detail: infEvento ends after verEvento
+    case T::teManifPedTransfCredCBSSucessao:
+        escrever("P19", &TEventoNFe::Gerar_Evento_Reforma);
+        break;
+    default:
+        break; // no detail: infEvento ends after verEvento
     }
 }
 
@@ -245,8 +278,8 @@ void TEventoNFe::Gerar_DetEvento(TFiscXmlNode* inf, const TInfEvento& e)
 
 void TEventoNFe::Gerar_Evento_CCe(TFiscXmlNode* d, const TInfEvento& e)
 {
-    anexar(d, AddNode(TC::tcStr, QStringLiteral("HP20"), QStringLiteral("xCorrecao"), 15, 1000, 1,
-                      e.detEvento.xCorrecao));
+    anexar(d,
+           AddNode(TC::tcStr, QStringLiteral("HP20"), QStringLiteral("xCorrecao"), 15, 1000, 1, e.detEvento.xCorrecao));
     const QString cond = e.detEvento.xCondUso().isEmpty() ? TDetEvento::kCondUsoCCe : e.detEvento.xCondUso();
     anexar(d, AddNode(TC::tcStr, QStringLiteral("HP20a"), QStringLiteral("xCondUso"), 1, 5000, 1, cond));
 }
@@ -301,8 +334,8 @@ void TEventoNFe::Gerar_Evento_EPEC(TFiscXmlNode* d, const TInfEvento& e)
 void TEventoNFe::Gerar_DocumentoDest(TFiscXmlNode* dest, const TDestinatario& r)
 {
     if (!r.idEstrangeiro.isEmpty() || r.UF == QLatin1String("EX")) {
-        anexar(dest, AddNode(TC::tcStr, QStringLiteral("HP30"), QStringLiteral("idEstrangeiro"), 5, 20, 1,
-                             r.idEstrangeiro));
+        anexar(dest,
+               AddNode(TC::tcStr, QStringLiteral("HP30"), QStringLiteral("idEstrangeiro"), 5, 20, 1, r.idEstrangeiro));
         return;
     }
     const QString doc = apenasAlfanumericos(r.CNPJCPF);
@@ -360,8 +393,8 @@ void TEventoNFe::Gerar_Evento_PedProrrogacao(TFiscXmlNode* d, const TInfEvento& 
         const TitemPedidoCollectionItem& it = x.itemPedido.Items(i);
         No item = CreateElement(QStringLiteral("itemPedido"));
         item->SetAttribute(QStringLiteral("numItem"), QString::number(it.numItem));
-        anexar(item.get(), AddNode(TC::tcDe2, QStringLiteral("HP22"), QStringLiteral("qtdeItem"), 1, 15, 1,
-                                   valor(it.qtdeItem)));
+        anexar(item.get(),
+               AddNode(TC::tcDe2, QStringLiteral("HP22"), QStringLiteral("qtdeItem"), 1, 15, 1, valor(it.qtdeItem)));
         anexar(d, std::move(item));
     }
     limite(x.itemPedido.Count(), 990, QStringLiteral("itemPedido"));
@@ -378,7 +411,8 @@ void TEventoNFe::limite(int quantidade, int maximo, const QString& tag)
 {
     if (quantidade > maximo)
         Alerta(QStringLiteral("#1"), tag, QString(),
-               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + QString::number(maximo));
+               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+                   QString::number(maximo));
 }
 
 QString TEventoNFe::ObterNomeArquivo(TFiscTipoEvento ATipo) const
@@ -386,21 +420,31 @@ QString TEventoNFe::ObterNomeArquivo(TFiscTipoEvento ATipo) const
     const QString lote = QString::number(idLote);
     const QString chave = FEvento.Count() > 0 ? FEvento.Items(0).InfEvento.chNFe : QString();
     switch (ATipo) {
-    case T::teCCe: return lote + QStringLiteral("-cce.xml");
+    case T::teCCe:
+        return lote + QStringLiteral("-cce.xml");
     case T::teCancelamento:
-    case T::teCancSubst: return lote + QStringLiteral("-can-eve.xml");
+    case T::teCancSubst:
+        return lote + QStringLiteral("-can-eve.xml");
     case T::teManifDestConfirmacao:
     case T::teManifDestCiencia:
     case T::teManifDestDesconhecimento:
-    case T::teManifDestOperNaoRealizada: return lote + QStringLiteral("-man-des.xml");
-    case T::teEPECNFe: return chave + QStringLiteral("-ped-epec.xml");
+    case T::teManifDestOperNaoRealizada:
+        return lote + QStringLiteral("-man-des.xml");
+    case T::teEPECNFe:
+        return chave + QStringLiteral("-ped-epec.xml");
     case T::tePedProrrog1:
-    case T::tePedProrrog2: return chave + QStringLiteral("-ped-prorr.xml");
+    case T::tePedProrrog2:
+        return chave + QStringLiteral("-ped-prorr.xml");
     case T::teCanPedProrrog1:
-    case T::teCanPedProrrog2: return chave + QStringLiteral("-can-prorr.xml");
-    case T::teComprEntregaNFe: return chave + QStringLiteral("-comp-entr.xml");
-    case T::teCancComprEntregaNFe: return chave + QStringLiteral("-can-entr.xml");
-    case T::teAtorInteressadoNFe: return chave + QStringLiteral("-ator-inter.xml");
-    default: throw EventoException(QStringLiteral("Obter nome do arquivo de Evento não Implementado!"));
+    case T::teCanPedProrrog2:
+        return chave + QStringLiteral("-can-prorr.xml");
+    case T::teComprEntregaNFe:
+        return chave + QStringLiteral("-comp-entr.xml");
+    case T::teCancComprEntregaNFe:
+        return chave + QStringLiteral("-can-entr.xml");
+    case T::teAtorInteressadoNFe:
+        return chave + QStringLiteral("-ator-inter.xml");
+    default:
+        throw EventoException(QStringLiteral("Obter nome do arquivo de Evento não Implementado!"));
     }
 }

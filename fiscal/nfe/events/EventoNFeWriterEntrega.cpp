@@ -13,7 +13,10 @@ const QString kCondUsoAtorInteressado = QStringLiteral(
     "O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
     "evento a autorizar os transportadores subcontratados ou redespachados a terem acesso ao download da NF-e");
 
-QString codigoTpAutor(TpcnTipoAutor t) { return pcnConversaoNFe::TipoAutorToStr(t); }
+QString codigoTpAutor(TpcnTipoAutor t)
+{
+    return pcnConversaoNFe::TipoAutorToStr(t);
+}
 
 } // namespace
 
@@ -38,8 +41,8 @@ void TEventoNFe::Gerar_Evento_ComprEntrega(TFiscXmlNode* d, const TInfEvento& e)
     anexar(d, AddNode(TC::tcStr, QStringLiteral("HP25"), QStringLiteral("xNome"), 2, 60, 1, x.xNome));
     anexar(d, AddNode(TC::tcDe6, QStringLiteral("HP26"), QStringLiteral("latGPS"), 1, 10, 0, x.latGPS));
     anexar(d, AddNode(TC::tcDe6, QStringLiteral("HP27"), QStringLiteral("longGPS"), 1, 11, 0, x.longGPS));
-    anexar(d, AddNode(TC::tcStr, QStringLiteral("HP28"), QStringLiteral("hashComprovante"), 28, 28, 1,
-                      x.hashComprovante));
+    anexar(d,
+           AddNode(TC::tcStr, QStringLiteral("HP28"), QStringLiteral("hashComprovante"), 28, 28, 1, x.hashComprovante));
     anexar(d, AddNode(TC::tcStr, QStringLiteral("HP29"), QStringLiteral("dhHashComprovante"), 25, 25, 1,
                       DataHoraComZonaDoOrgao(x.dhHashComprovante, x.cOrgaoAutor), QStringLiteral("Data de emissão")));
 }
@@ -157,8 +160,8 @@ void TEventoNFe::Gerar_Evento_CancConciliacaoFinanceira(TFiscXmlNode* d, const T
 void TEventoNFe::Gerar_Evento_CancelamentoGenerico(TFiscXmlNode* d, const TInfEvento& e)
 {
     Gerar_Autor(d, e, "HP20", nullptr, QString(), "P21");
-    anexar(d, AddNode(TC::tcStr, QStringLiteral("HP22"), QStringLiteral("tpEventoAut"), 6, 6, 1,
-                      e.detEvento.tpEventoAut));
+    anexar(d,
+           AddNode(TC::tcStr, QStringLiteral("HP22"), QStringLiteral("tpEventoAut"), 6, 6, 1, e.detEvento.tpEventoAut));
     anexar(d, AddNode(TC::tcStr, QStringLiteral("HP23"), QStringLiteral("nProtEvento"), 15, 17, 1,
                       e.detEvento.nProtEvento));
 }
@@ -200,7 +203,8 @@ void TEventoNFe::Gerar_Evento_Reforma(TFiscXmlNode* d, const TInfEvento& e)
     switch (e.tpEvento) {
     case T::tePagIntegLibCredPresAdq:
         Gerar_Autor(d, e, "HP20", "HP21", tpAutor, "P22");
-        anexar(d, AddNode(TC::tcStr, QStringLiteral("P23"), QStringLiteral("indQuitacao"), 1, 1, 1, QStringLiteral("1")));
+        anexar(d,
+               AddNode(TC::tcStr, QStringLiteral("P23"), QStringLiteral("indQuitacao"), 1, 1, 1, QStringLiteral("1")));
         break;
     case T::teImporALCZFM:
         Gerar_Autor(d, e, "P20", "P21", tpAutor, "P22");
@@ -228,13 +232,14 @@ void TEventoNFe::Gerar_Evento_Reforma(TFiscXmlNode* d, const TInfEvento& e)
         break;
     case T::teFornecNaoRealizPagAntec:
         Gerar_Autor(d, e, "P20", "P21", tpAutor, "P22");
-        grupos(*this, d, x.gItemNaoFornecido, QStringLiteral("gItemNaoFornecido"), [&](TFiscXmlNode* g, const auto& it) {
-            dec2(g, "P24", "vIBS", it.vIBS);
-            dec2(g, "P25", "vCBS", it.vCBS);
-            TFiscXmlNode* c = estoque(g);
-            dec4(c, "P28", "qNaoFornecida", it.gControleEstoque.qNaoFornecida, 14);
-            unidade(c, "P29", "uNaoFornecida", it.gControleEstoque.uNaoFornecida);
-        });
+        grupos(*this, d, x.gItemNaoFornecido, QStringLiteral("gItemNaoFornecido"),
+               [&](TFiscXmlNode* g, const auto& it) {
+                   dec2(g, "P24", "vIBS", it.vIBS);
+                   dec2(g, "P25", "vCBS", it.vCBS);
+                   TFiscXmlNode* c = estoque(g);
+                   dec4(c, "P28", "qNaoFornecida", it.gControleEstoque.qNaoFornecida, 14);
+                   unidade(c, "P29", "uNaoFornecida", it.gControleEstoque.uNaoFornecida);
+               });
         limite(x.gItemNaoFornecido.Count(), 990, QStringLiteral("gItemNaoFornecido"));
         break;
     case T::teSolicApropCredPres:
@@ -247,7 +252,8 @@ void TEventoNFe::Gerar_Evento_Reforma(TFiscXmlNode* d, const TInfEvento& e)
                 TFiscXmlNode* n = g->AppendChild(CreateElement(QString::fromLatin1(nome)));
                 anexar(n, AddNode(TC::tcStr, QStringLiteral("P25a"), QStringLiteral("cCredPres"), 1, 2, 1,
                                   FiscDFe::Conversao::cCredPresToStr(it.cCredPres)));
-                anexar(n, AddNode(TC::tcDe2, QStringLiteral("HP28"), QStringLiteral("pCredPres"), 1, 7, 1, c.pCredPres));
+                anexar(n,
+                       AddNode(TC::tcDe2, QStringLiteral("HP28"), QStringLiteral("pCredPres"), 1, 7, 1, c.pCredPres));
                 dec2(n, "HP29", "vCredPres", c.vCredPres);
             };
             credito("gIBS", it.gIBSCredPres);
@@ -323,6 +329,7 @@ void TEventoNFe::Gerar_Evento_Reforma(TFiscXmlNode* d, const TInfEvento& e)
         anexar(d, AddNode(TC::tcStr, QStringLiteral("P23"), QStringLiteral("indAceitacao"), 1, 1, 1,
                           FiscDFe::Conversao::indAceitacaoToStr(x.indAceitacao)));
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -18,11 +18,13 @@ inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe
 
 inline void anexar(TFiscXmlNode* pai, std::unique_ptr<TFiscXmlNode> filho)
 {
-    if (pai && filho)
-        pai->AppendChild(std::move(filho));
+    if (pai && filho) pai->AppendChild(std::move(filho));
 }
 
-inline QVariant valor(const Currency& c) { return QVariant::fromValue(c); }
+inline QVariant valor(const Currency& c)
+{
+    return QVariant::fromValue(c);
+}
 
 // Letters and digits only, in upper case.
 QString apenasAlfanumericos(const QString& s);

@@ -12,7 +12,10 @@ namespace {
 using TC = TFiscTipoCampo;
 using T = TFiscTipoEvento;
 
-TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome) { return no ? no->Childrens().FindAnyNs(nome) : nullptr; }
+TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome)
+{
+    return no ? no->Childrens().FindAnyNs(nome) : nullptr;
+}
 
 QString texto(TFiscXmlNode* no, const QString& nome)
 {
@@ -38,15 +41,13 @@ Currency moeda(TFiscXmlNode* no, const QString& nome, TC tipo = TC::tcDe2)
 QDateTime dataHora(TFiscXmlNode* no, const QString& nome, TC tipo = TC::tcDatHor)
 {
     TFiscXmlNode* f = filho(no, nome);
-    if (!f || f->Content().trimmed().isEmpty())
-        return QDateTime();
+    if (!f || f->Content().trimmed().isEmpty()) return QDateTime();
     return FiscXmlBase::ObterConteudoTag(f, tipo).toDateTime();
 }
 
 QString atributo(TFiscXmlNode* no, const QString& nome)
 {
-    if (!no)
-        return QString();
+    if (!no) return QString();
     return FiscXmlBase::ObterConteudoTag(no->Attributes().Items(nome));
 }
 
@@ -75,11 +76,9 @@ int numeroItem(TFiscXmlNode* no, int posicao)
 template <typename F>
 void cadaFilho(TFiscXmlNode* no, const QString& nome, F&& f)
 {
-    if (!no)
-        return;
+    if (!no) return;
     int i = 0;
-    for (TFiscXmlNode* c : no->Childrens().FindAllAnyNs(nome))
-        f(c, ++i);
+    for (TFiscXmlNode* c : no->Childrens().FindAllAnyNs(nome)) f(c, ++i);
 }
 
 // What the items of the events that use up, lose or keep goods share: the item's number, its
@@ -109,8 +108,7 @@ TRetEventoNFe::~TRetEventoNFe() = default;
 
 bool TRetEventoNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         TFiscXmlDocument doc;
         QString t = XmlRetorno;
@@ -118,8 +116,7 @@ bool TRetEventoNFe::LerXml()
             t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
         doc.LoadFromXml(t.toUtf8(), "UTF-8");
         TFiscXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return false;
+        if (!raiz) return false;
         const QString nome = raiz->LocalName();
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
             versao = atributo(raiz, QStringLiteral("versao"));
@@ -140,8 +137,7 @@ bool TRetEventoNFe::LerXml()
 
 void TRetEventoNFe::Ler_RetEvento(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     LerRetornoComum(no, no, TLeituraRetorno(TLeituraRetorno::TValores::Campo, TLeituraRetorno::TAmbiente::SeInformado));
     idLote = FiscXmlBase::ObterConteudoTag(filho(no, QStringLiteral("idLote")), TC::tcInt64).toLongLong();
     cOrgao = inteiro(no, QStringLiteral("cOrgao"));
@@ -151,8 +147,7 @@ void TRetEventoNFe::Ler_RetEvento(TFiscXmlNode* no)
 
 void TRetEventoNFe::Ler_InfEventos(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TRetInfEvento& r = retEvento.New().RetInfEvento;
     r.XML = no->OuterXml();
     r.Id = atributo(no, QStringLiteral("Id"));
@@ -169,8 +164,7 @@ void TRetEventoNFe::Ler_InfEventos(TFiscXmlNode* no)
     r.nProt = texto(no, QStringLiteral("nProt"));
     r.tpEvento = tipoEvento(texto(no, QStringLiteral("tpEvento")));
     r.CNPJDest = texto(no, QStringLiteral("CNPJDest"));
-    if (r.CNPJDest.isEmpty())
-        r.CNPJDest = texto(no, QStringLiteral("CPFDest"));
+    if (r.CNPJDest.isEmpty()) r.CNPJDest = texto(no, QStringLiteral("CPFDest"));
     r.dhRegEvento = dataHora(no, QStringLiteral("dhRegEvento"));
     Ler_chNFePend(no, r);
 }
@@ -183,8 +177,7 @@ void TRetEventoNFe::Ler_chNFePend(TFiscXmlNode* no, TRetInfEvento& r)
 
 void TRetEventoNFe::Ler_InfEvento(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TInfEvento& e = InfEvento;
     e.id = atributo(no, QStringLiteral("Id"));
     e.cOrgao = inteiro(no, QStringLiteral("cOrgao"));
@@ -200,8 +193,7 @@ void TRetEventoNFe::Ler_InfEvento(TFiscXmlNode* no)
 
 void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TDetEvento& d = InfEvento.detEvento;
     d.descEvento = texto(no, QStringLiteral("descEvento"));
     d.xCorrecao = texto(no, QStringLiteral("xCorrecao"));
@@ -221,14 +213,11 @@ void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
     d.nTentativa = inteiro(no, QStringLiteral("nTentativa"));
     bool ok = false;
     QString t = texto(no, QStringLiteral("tpAutor"));
-    if (!t.isEmpty())
-        d.tpAutor = pcnConversaoNFe::StrToTipoAutor(ok, t);
+    if (!t.isEmpty()) d.tpAutor = pcnConversaoNFe::StrToTipoAutor(ok, t);
     t = texto(no, QStringLiteral("tpNF"));
-    if (!t.isEmpty())
-        d.tpNF = pcnConversao::StrToTpNF(ok, t);
+    if (!t.isEmpty()) d.tpNF = pcnConversao::StrToTpNF(ok, t);
     t = texto(no, QStringLiteral("tpAutorizacao"));
-    if (!t.isEmpty())
-        d.tpAutorizacao = pcnConversaoNFe::StrToAutorizacao(ok, t);
+    if (!t.isEmpty()) d.tpAutorizacao = pcnConversaoNFe::StrToAutorizacao(ok, t);
     d.tpMotivo = pcnConversaoNFe::StrTotpMotivo(ok, texto(no, QStringLiteral("tpMotivo")));
     d.dhEmi = dataHora(no, QStringLiteral("dhEmi"));
     d.dhEntrega = dataHora(no, QStringLiteral("dhEntrega"));
@@ -248,7 +237,9 @@ void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
     cadaFilho(no, QStringLiteral("detPag"), [&](TFiscXmlNode* c, int) { Ler_detPag(c); });
 
     switch (InfEvento.tpEvento) {
-    case T::teCancSubst: d.chNFeRef = texto(no, QStringLiteral("chNFeRef")); break;
+    case T::teCancSubst:
+        d.chNFeRef = texto(no, QStringLiteral("chNFeRef"));
+        break;
     case T::teCancGenerico:
         d.tpEventoAut = texto(no, QStringLiteral("tpEventoAut"));
         d.nProtEvento = texto(no, QStringLiteral("nProtEvento"));
@@ -260,7 +251,8 @@ void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
         cadaFilho(no, QStringLiteral("gPerecimento"), [&](TFiscXmlNode* c, int i) { Ler_gPerecimentoForn(c, i); });
         break;
     case T::teFornecNaoRealizPagAntec:
-        cadaFilho(no, QStringLiteral("gItemNaoFornecido"), [&](TFiscXmlNode* c, int i) { Ler_gItemNaoFornecido(c, i); });
+        cadaFilho(no, QStringLiteral("gItemNaoFornecido"),
+                  [&](TFiscXmlNode* c, int i) { Ler_gItemNaoFornecido(c, i); });
         break;
     case T::teSolicApropCredPres:
         cadaFilho(no, QStringLiteral("gCredPres"), [&](TFiscXmlNode* c, int i) { Ler_gCredPres(c, i); });
@@ -291,14 +283,14 @@ void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
         d.dPrevEntrega = p.isValid() ? p.date() : QDate();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void TRetEventoNFe::Ler_Dest(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TDetEvento& d = InfEvento.detEvento;
     d.dest.UF = texto(no, QStringLiteral("UF"));
     d.dest.CNPJCPF = FiscXmlBase::ObterConteudoTagCNPJCPF(no);
@@ -311,8 +303,7 @@ void TRetEventoNFe::Ler_Dest(TFiscXmlNode* no)
 
 void TRetEventoNFe::Ler_autXML(TFiscXmlNode* no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     InfEvento.detEvento.autXML.New().CNPJCPF = FiscXmlBase::ObterConteudoTagCNPJCPF(no);
 }
 
@@ -320,8 +311,7 @@ void TRetEventoNFe::Ler_itemPedido(TFiscXmlNode* no)
 {
     TitemPedidoCollectionItem& it = InfEvento.detEvento.itemPedido.New();
     it.numItem = atributo(no, QStringLiteral("numItem")).toInt();
-    if (it.numItem == 0)
-        it.numItem = inteiro(no, QStringLiteral("numItem"));
+    if (it.numItem == 0) it.numItem = inteiro(no, QStringLiteral("numItem"));
     it.qtdeItem = moeda(no, QStringLiteral("qtdeItem"), TC::tcDe4);
 }
 
@@ -331,8 +321,7 @@ void TRetEventoNFe::Ler_detPag(TFiscXmlNode* no)
     bool ok = false;
     p.indPag = pcnConversaoNFe::StrToIndpagEX(texto(no, QStringLiteral("indPag")));
     QString t = texto(no, QStringLiteral("tPag"));
-    if (!t.isEmpty())
-        p.tPag = pcnConversaoNFe::StrToFormaPagamento(ok, t);
+    if (!t.isEmpty()) p.tPag = pcnConversaoNFe::StrToFormaPagamento(ok, t);
     p.xPag = texto(no, QStringLiteral("xPag"));
     p.vPag = moeda(no, QStringLiteral("vPag"));
     const QDateTime dPag = dataHora(no, QStringLiteral("dPag"), TC::tcDat);
@@ -341,8 +330,7 @@ void TRetEventoNFe::Ler_detPag(TFiscXmlNode* no)
     p.UFPag = texto(no, QStringLiteral("UFPag"));
     p.CNPJIF = texto(no, QStringLiteral("CNPJIF"));
     t = texto(no, QStringLiteral("tBand"));
-    if (!t.isEmpty())
-        p.tBand = pcnConversaoNFe::StrToBandeiraCartao(ok, t);
+    if (!t.isEmpty()) p.tBand = pcnConversaoNFe::StrToBandeiraCartao(ok, t);
     p.cAut = texto(no, QStringLiteral("cAut"));
     p.CNPJReceb = texto(no, QStringLiteral("CNPJReceb"));
     p.UFReceb = texto(no, QStringLiteral("UFReceb"));
@@ -353,19 +341,15 @@ void TRetEventoNFe::Ler_gCredPres(TFiscXmlNode* no, int posicao)
     TgCredPresCollectionItem& it = InfEvento.detEvento.gCredPres.New();
     it.nItem = numeroItem(no, posicao);
     it.vBCCredPres = filho(no, QStringLiteral("vBC")) ? decimal(no, QStringLiteral("vBC"))
-                                                       : decimal(no, QStringLiteral("vBCCredPres"));
+                                                      : decimal(no, QStringLiteral("vBCCredPres"));
     TFiscXmlNode* ibs = filho(no, QStringLiteral("gIBS"));
-    if (!ibs)
-        ibs = filho(no, QStringLiteral("gIBSCredPres"));
+    if (!ibs) ibs = filho(no, QStringLiteral("gIBSCredPres"));
     TFiscXmlNode* cbs = filho(no, QStringLiteral("gCBS"));
-    if (!cbs)
-        cbs = filho(no, QStringLiteral("gCBSCredPres"));
+    if (!cbs) cbs = filho(no, QStringLiteral("gCBSCredPres"));
     // The code stands in each tax's group (or, in the older form, in the item).
     QString codigo = texto(no, QStringLiteral("cCredPres"));
-    if (codigo.isEmpty())
-        codigo = texto(ibs, QStringLiteral("cCredPres"));
-    if (codigo.isEmpty())
-        codigo = texto(cbs, QStringLiteral("cCredPres"));
+    if (codigo.isEmpty()) codigo = texto(ibs, QStringLiteral("cCredPres"));
+    if (codigo.isEmpty()) codigo = texto(cbs, QStringLiteral("cCredPres"));
     it.cCredPres = FiscDFe::Conversao::StrTocCredPres(codigo);
     it.gIBSCredPres.pCredPres = decimal(ibs, QStringLiteral("pCredPres"));
     it.gIBSCredPres.vCredPres = decimal(ibs, QStringLiteral("vCredPres"));
@@ -412,8 +396,8 @@ void TRetEventoNFe::Ler_gItemNaoFornecido(TFiscXmlNode* no, int posicao)
 {
     TgItemNaoFornecidoCollectionItem& it = InfEvento.detEvento.gItemNaoFornecido.New();
     TFiscXmlNode* c = lerItemIBSCBS(it, no, posicao);
-    lerQuantidade(c, QStringLiteral("qNaoFornecida"), it.gControleEstoque.qNaoFornecida, QStringLiteral("uNaoFornecida"),
-                  it.gControleEstoque.uNaoFornecida);
+    lerQuantidade(c, QStringLiteral("qNaoFornecida"), it.gControleEstoque.qNaoFornecida,
+                  QStringLiteral("uNaoFornecida"), it.gControleEstoque.uNaoFornecida);
 }
 
 void TRetEventoNFe::Ler_gPerecimento(TFiscXmlNode* no, int posicao)

@@ -125,7 +125,7 @@ public:
     int cMunFG = 0;
     TNFrefCollection NFref;
     TFiscTipoImpressao tpImp{};
-    TFiscTipoEmissao tpEmis{};  // teNormal
+    TFiscTipoEmissao tpEmis{}; // teNormal
     int cDV = 0;
     TFiscTipoAmbiente tpAmb{}; // taProducao
     TpcnFinalidadeNFe finNFe{};
@@ -603,7 +603,7 @@ class TICMS
 {
 public:
     TOrigemMercadoria orig{};
-    TCSTIcms CST{};   // cstVazio under the Simples Nacional
+    TCSTIcms CST{};     // cstVazio under the Simples Nacional
     TCSOSNIcms CSOSN{}; // csosnVazio under the normal regime
     TpcnDeterminacaoBaseIcms modBC{};
     Currency pRedBC;

@@ -18,15 +18,15 @@ class TFiscNFeDANFe;
 // One event of an NF-e with the tax authority's answer, as its receipt prints it.
 struct TFiscEventoImpressao
 {
-    QString tpEvento;     // event type code, "110111"
-    QString DescEvento;   // "Cancelamento"
+    QString tpEvento;   // event type code, "110111"
+    QString DescEvento; // "Cancelamento"
     int cOrgao = 0;
     TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
     QDateTime dhEvento;
     int nSeqEvento = 1;
     QString versaoEvento;
-    QString xJust;        // justification (cancellation)
-    QString xCorrecao;    // correction text (correction letter)
+    QString xJust;     // justification (cancellation)
+    QString xCorrecao; // correction text (correction letter)
     // answer
     QString xMotivo;
     QString nProt;

@@ -20,8 +20,7 @@ const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe
 QString entre(const QString& texto, const QString& inicio, const QString& fim)
 {
     const qsizetype a = texto.indexOf(inicio);
-    if (a < 0)
-        return QString();
+    if (a < 0) return QString();
     const qsizetype de = a + inicio.size();
     const qsizetype b = texto.indexOf(fim, de);
     return b < 0 ? QString() : texto.mid(de, b - de);
@@ -32,8 +31,7 @@ QString chaveDoId(const QString& xml)
 {
     const QString marca = QStringLiteral("Id=\"NFe");
     const qsizetype a = xml.indexOf(marca);
-    if (a < 0)
-        return QString();
+    if (a < 0) return QString();
     const qsizetype de = a + marca.size();
     const qsizetype b = xml.indexOf(QLatin1Char('"'), de);
     return b < 0 ? xml.mid(de) : xml.mid(de, b - de);
@@ -44,21 +42,22 @@ QString chaveDoId(const QString& xml)
 QString lerArquivo(const QString& caminho)
 {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
+    if (!f.open(QIODevice::ReadOnly)) return QString();
     TLeitor leitor;
     leitor.CarregarArquivo(f);
     return leitor.Arquivo;
 }
 
-bool existe(const QString& caminho) { return !caminho.isEmpty() && QFileInfo(caminho).isFile(); }
+bool existe(const QString& caminho)
+{
+    return !caminho.isEmpty() && QFileInfo(caminho).isFile();
+}
 
 // Offset "±hh:mm" of the state on the date of `quando` (a wall-clock time of that state).
 QString offsetDaUF(const QString& uf, const QDateTime& quando)
 {
     const QTimeZone zona = FiscUF::zonaDaUF(uf);
-    if (zona.isValid())
-        return FiscUF::textoOffset(QDateTime(quando.date(), quando.time(), zona).offsetFromUtc());
+    if (zona.isValid()) return FiscUF::textoOffset(QDateTime(quando.date(), quando.time(), zona).offsetFromUtc());
     return TimeZoneGlobal().OffsetTexto(uf, quando);
 }
 
@@ -66,8 +65,7 @@ QString offsetDaUF(const QString& uf, const QDateTime& quando)
 
 TProcNFe& TProcNFe::operator=(const TProcNFe& other)
 {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     PathNFe = other.PathNFe;
     PathRetConsReciNFe = other.PathRetConsReciNFe;
     PathRetConsSitNFe = other.PathRetConsSitNFe;
@@ -99,29 +97,28 @@ QString TProcNFe::protocoloDasPropriedades() const
     // The state whose clock the receipt time follows: the authority's application names it,
     // except a contingency server (SV...), whose state is the document's.
     QString uf = verAplic.left(2);
-    if (uf == QLatin1String("SV"))
-        uf = pcnConversao::CUFtoUF(chNFe.left(2).toInt());
+    if (uf == QLatin1String("SV")) uf = pcnConversao::CUFtoUF(chNFe.left(2).toInt());
 
     QString recebimento;
     if (dhRecbto.isValid()) {
         recebimento = dhRecbto.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-        if (Versao >= QLatin1String("3.10"))
-            recebimento += offsetDaUF(uf, dhRecbto);
+        if (Versao >= QLatin1String("3.10")) recebimento += offsetDaUF(uf, dhRecbto);
     }
 
-    QString xml = QStringLiteral("<protNFe versao=\"") + FiscCodificacao::EscaparXml(Versao) + QLatin1Char('"') + QLatin1Char('>');
+    QString xml = QStringLiteral("<protNFe versao=\"") + FiscCodificacao::EscaparXml(Versao) + QLatin1Char('"') +
+                  QLatin1Char('>');
     const QString id = IdProtocolo();
     xml += id.isEmpty() ? QStringLiteral("<infProt>")
                         : QStringLiteral("<infProt Id=\"") + FiscCodificacao::EscaparXml(id) + QStringLiteral("\">");
     for (const auto& [tag, valor] : CamposProtocolo(recebimento))
-        xml += QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QLatin1String("</") + tag + QLatin1Char('>');
+        xml += QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QLatin1String("</") +
+               tag + QLatin1Char('>');
     return xml + QStringLiteral("</infProt></protNFe>");
 }
 
 QString TProcNFe::IdProtocolo() const
 {
-    if (nProt.trimmed().isEmpty())
-        return QString();
+    if (nProt.trimmed().isEmpty()) return QString();
     return nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
 }
 
@@ -150,8 +147,7 @@ QString TProcNFe::protocoloDoRecibo()
     leitor.Arquivo = lerArquivo(PathRetConsReciNFe);
     for (int i = 1;; ++i) {
         const QString grupo = leitor.rExtrai(1, QStringLiteral("protNFe"), QString(), i);
-        if (grupo.isEmpty())
-            break;
+        if (grupo.isEmpty()) break;
         const QString chave = leitor.rCampo(TFiscTipoCampo::tcStr, QStringLiteral("chNFe")).toString();
         if (!chave.isEmpty() && chave == chNFe) {
             nProt = leitor.rCampo(TFiscTipoCampo::tcStr, QStringLiteral("nProt")).toString();
@@ -159,15 +155,15 @@ QString TProcNFe::protocoloDoRecibo()
                 QString protocolo = grupo;
                 if (!protocolo.contains(QLatin1String("infProt Id")))
                     protocolo.replace(QLatin1String("<infProt>"),
-                                      QStringLiteral("<infProt Id=\"ID") + entre(protocolo, QStringLiteral("<nProt>"),
-                                                                                QStringLiteral("</nProt>"))
-                                          + QStringLiteral("\">"));
+                                      QStringLiteral("<infProt Id=\"ID") +
+                                          entre(protocolo, QStringLiteral("<nProt>"), QStringLiteral("</nProt>")) +
+                                          QStringLiteral("\">"));
                 m_gerador.ListaDeAlertas.clear();
                 return protocolo;
             }
         }
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), TDescricaoCampo(QStringLiteral("Numero do protocolo")),
-                          kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"),
+                          TDescricaoCampo(QStringLiteral("Numero do protocolo")), kNenhumValor);
     }
     return QString();
 }
@@ -175,18 +171,18 @@ QString TProcNFe::protocoloDoRecibo()
 QString TProcNFe::protocoloDaSituacao(const QString& resposta) const
 {
     const QString situacao = entre(resposta, QStringLiteral("<cStat>"), QStringLiteral("</cStat>")).trimmed();
-    const bool cancelada = situacao == QLatin1String("101") || situacao == QLatin1String("151")
-                           || situacao == QLatin1String("155");
+    const bool cancelada =
+        situacao == QLatin1String("101") || situacao == QLatin1String("151") || situacao == QLatin1String("155");
     const QString parte = cancelada ? entre(resposta, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
                                     : entre(resposta, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
     const QString numero = entre(parte, QStringLiteral("<nProt>"), QStringLiteral("</nProt>"));
-    return QStringLiteral("<protNFe versao=\"") + Versao + QStringLiteral("\"><infProt Id=\"ID") + numero
-           + QStringLiteral("\">") + PreencherTAG(QStringLiteral("tpAmb"), resposta)
-           + PreencherTAG(QStringLiteral("verAplic"), resposta) + PreencherTAG(QStringLiteral("chNFe"), resposta)
-           + PreencherTAG(QStringLiteral("dhRecbto"), parte) + PreencherTAG(QStringLiteral("nProt"), parte)
-           + PreencherTAG(QStringLiteral("digVal"), resposta) + PreencherTAG(QStringLiteral("cStat"), resposta)
-           + PreencherTAG(QStringLiteral("xMotivo"), resposta) + PreencherTAG(QStringLiteral("cMsg"), resposta)
-           + PreencherTAG(QStringLiteral("xMsg"), resposta) + QStringLiteral("</infProt></protNFe>");
+    return QStringLiteral("<protNFe versao=\"") + Versao + QStringLiteral("\"><infProt Id=\"ID") + numero +
+           QStringLiteral("\">") + PreencherTAG(QStringLiteral("tpAmb"), resposta) +
+           PreencherTAG(QStringLiteral("verAplic"), resposta) + PreencherTAG(QStringLiteral("chNFe"), resposta) +
+           PreencherTAG(QStringLiteral("dhRecbto"), parte) + PreencherTAG(QStringLiteral("nProt"), parte) +
+           PreencherTAG(QStringLiteral("digVal"), resposta) + PreencherTAG(QStringLiteral("cStat"), resposta) +
+           PreencherTAG(QStringLiteral("xMotivo"), resposta) + PreencherTAG(QStringLiteral("cMsg"), resposta) +
+           PreencherTAG(QStringLiteral("xMsg"), resposta) + QStringLiteral("</infProt></protNFe>");
 }
 
 void TProcNFe::carregarArquivos()
@@ -200,8 +196,8 @@ void TProcNFe::carregarArquivos()
 
     chNFe = chaveDoId(nfe);
     if (chNFe.trimmed().isEmpty())
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), TDescricaoCampo(QStringLiteral("Numero da chave da NFe")),
-                          kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"),
+                          TDescricaoCampo(QStringLiteral("Numero da chave da NFe")), kNenhumValor);
 
     QString protocolo;
     const bool semRecibo = PathRetConsReciNFe.isEmpty();
@@ -210,18 +206,18 @@ void TProcNFe::carregarArquivos()
         if (!chNFe.isEmpty() || !nProt.isEmpty())
             protocolo = protocoloDasPropriedades();
         else
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), TDescricaoCampo(QStringLiteral("RECIBO/SITUAÇÃO")),
-                          kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
+                              TDescricaoCampo(QStringLiteral("RECIBO/SITUAÇÃO")), kNaoEncontrado);
     } else if (semSituacao) {
         if (!existe(PathRetConsReciNFe))
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), TDescricaoCampo(QStringLiteral("PROTOCOLO")),
-                          kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"),
+                              TDescricaoCampo(QStringLiteral("PROTOCOLO")), kNaoEncontrado);
         else
             protocolo = protocoloDoRecibo();
     } else if (semRecibo) {
         if (!existe(PathRetConsSitNFe))
-            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"), TDescricaoCampo(QStringLiteral("SITUAÇÃO")),
-                          kNaoEncontrado);
+            m_gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("SITUAÇÃO"),
+                              TDescricaoCampo(QStringLiteral("SITUAÇÃO")), kNaoEncontrado);
         else
             protocolo = protocoloDaSituacao(lerArquivo(PathRetConsSitNFe));
     }
@@ -236,8 +232,7 @@ bool TProcNFe::protocoloDaChave(QString& protocolo) const
     // Several protocols, or one of another document: only the protocol of this document's
     // key joins it. A protocol text without protNFe groups is taken as it is.
     QString chave = chaveDoId(XML_NFe).trimmed();
-    if (chave.isEmpty())
-        chave = chNFe.trimmed();
+    if (chave.isEmpty()) chave = chNFe.trimmed();
 
     TLeitor leitor;
     leitor.Arquivo = XML_prot;
@@ -245,14 +240,12 @@ bool TProcNFe::protocoloDaChave(QString& protocolo) const
     QStringList chaves;
     for (int i = 1;; ++i) {
         const QString grupo = leitor.rExtrai(1, QStringLiteral("protNFe"), QString(), i);
-        if (grupo.isEmpty())
-            break;
+        if (grupo.isEmpty()) break;
         grupos.append(grupo);
         chaves.append(leitor.rCampo(TFiscTipoCampo::tcStr, QStringLiteral("chNFe")).toString().trimmed());
     }
     if (grupos.size() <= 1) {
-        if (!grupos.isEmpty() && !chave.isEmpty() && !chaves.first().isEmpty() && chaves.first() != chave)
-            return false;
+        if (!grupos.isEmpty() && !chave.isEmpty() && !chaves.first().isEmpty() && chaves.first() != chave) return false;
         protocolo = XML_prot;
         return true;
     }
@@ -275,8 +268,8 @@ bool TProcNFe::GerarXML()
         m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), TDescricaoCampo(QStringLiteral("XML da NFe")),
                           kNenhumValor);
     } else if (XML_prot.isEmpty()) {
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO"), TDescricaoCampo(QStringLiteral("XML do protocolo")),
-                          kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO"),
+                          TDescricaoCampo(QStringLiteral("XML do protocolo")), kNenhumValor);
     }
 
     if (!m_gerador.ListaDeAlertas.isEmpty() || XML_NFe.isEmpty() || XML_prot.isEmpty())
@@ -284,8 +277,8 @@ bool TProcNFe::GerarXML()
 
     QString protocolo;
     if (!protocoloDaChave(protocolo))
-        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), TDescricaoCampo(QStringLiteral("Protocolo da chave da NFe")),
-                          kNenhumValor);
+        m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"),
+                          TDescricaoCampo(QStringLiteral("Protocolo da chave da NFe")), kNenhumValor);
 
     const QString marca = QStringLiteral("<NFe xmlns");
     const qsizetype inicio = XML_NFe.indexOf(marca);
@@ -294,13 +287,12 @@ bool TProcNFe::GerarXML()
         m_gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), TDescricaoCampo(QStringLiteral("NFE")),
                           kNenhumValor);
 
-    if (!m_gerador.ListaDeAlertas.isEmpty())
-        return false;
+    if (!m_gerador.ListaDeAlertas.isEmpty()) return false;
 
     m_gerador.ArquivoFormatoXML.clear();
     m_gerador.wGrupo(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QString(), false);
-    m_gerador.wGrupo(QStringLiteral("nfeProc versao=\"") + Versao + QStringLiteral("\" xmlns=\"") + kNamespaceNFe
-                     + QLatin1Char('"'));
+    m_gerador.wGrupo(QStringLiteral("nfeProc versao=\"") + Versao + QStringLiteral("\" xmlns=\"") + kNamespaceNFe +
+                     QLatin1Char('"'));
     m_gerador.wTexto(XML_NFe.mid(inicio, fim - inicio) + QLatin1String("</NFe>"));
     m_gerador.wTexto(protocolo);
     m_gerador.wGrupo(QStringLiteral("/nfeProc"));

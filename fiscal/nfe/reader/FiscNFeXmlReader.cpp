@@ -36,10 +36,8 @@ double lerVersao(const QString& texto)
 
 bool TNFeXmlReader::LerXml()
 {
-    if (!NFe)
-        throw EFiscDFeException(L("Destino não informado, informe a classe [TNFe] de destino."));
-    if (Arquivo.isEmpty())
-        throw EFiscDFeException(L("Arquivo xml da Nfe não carregado."));
+    if (!NFe) throw EFiscDFeException(L("Destino não informado, informe a classe [TNFe] de destino."));
+    if (Arquivo.isEmpty()) throw EFiscDFeException(L("Arquivo xml da Nfe não carregado."));
 
     Document().Clear();
     CarregarDocumento();
@@ -51,19 +49,15 @@ bool TNFeXmlReader::LerXml()
         LerProtNFe(filho(raiz, L("protNFe")));
         documento = filho(raiz, L("NFe"));
     }
-    if (!documento)
-        return true;
+    if (!documento) return true;
 
     No inf = filho(documento, L("infNFe"));
-    if (!inf)
-        throw EFiscDFeException(L("Arquivo xml incorreto."));
+    if (!inf) throw EFiscDFeException(L("Arquivo xml incorreto."));
     const TFiscXmlAttribute* id = inf->Attributes().Items(L("Id"));
-    if (!id)
-        throw EFiscDFeException(L("Não encontrei o atributo: Id"));
+    if (!id) throw EFiscDFeException(L("Não encontrei o atributo: Id"));
     NFe->infNFe.ID = id->Content();
     const TFiscXmlAttribute* versaoAttr = inf->Attributes().Items(L("versao"));
-    if (!versaoAttr)
-        throw EFiscDFeException(L("Não encontrei o atributo: versao"));
+    if (!versaoAttr) throw EFiscDFeException(L("Não encontrei o atributo: versao"));
     NFe->infNFe.Versao = lerVersao(versaoAttr->Content());
 
     LerInfNFe(inf);
@@ -77,8 +71,7 @@ bool TNFeXmlReader::LerXml()
 void TNFeXmlReader::LerProtNFe(No no)
 {
     No inf = filho(no, L("infProt"));
-    if (!inf)
-        return;
+    if (!inf) return;
     TProcNFe& p = NFe->procNFe;
     p.tpAmb = leniente(pcnConversao::StrToTpAmb, texto(inf, L("tpAmb")), TFiscTipoAmbiente::taProducao);
     p.verAplic = texto(inf, L("verAplic"));
@@ -100,8 +93,7 @@ void TNFeXmlReader::LerInfNFe(No no)
     LerDest(filho(no, L("dest")));
     LerLocal(filho(no, L("retirada")), NFe->Retirada);
     LerLocal(filho(no, L("entrega")), NFe->Entrega);
-    for (No aut : filhos(no, L("autXML")))
-        NFe->autXML.New().CNPJCPF = ObterCNPJCPF(aut);
+    for (No aut : filhos(no, L("autXML"))) NFe->autXML.New().CNPJCPF = ObterCNPJCPF(aut);
     // Every item costs its whole tree: an outside text with more items than the layout allows
     // is refused before any is made.
     const TFiscXmlNodeArray itens = filhos(no, L("det"));
@@ -109,8 +101,7 @@ void TNFeXmlReader::LerInfNFe(No no)
         throw EFiscDFeException(QStringLiteral("Arquivo xml com %1 itens (det): o leiaute aceita no máximo %2.")
                                     .arg(itens.size())
                                     .arg(kMaximoItens));
-    for (No det : itens)
-        LerDet(det);
+    for (No det : itens) LerDet(det);
     LerTotal(filho(no, L("total")));
     LerTransp(filho(no, L("transp")));
     LerCobr(no);
@@ -125,13 +116,11 @@ void TNFeXmlReader::LerInfNFe(No no)
 
 void TNFeXmlReader::LerIde(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TIde& ide = NFe->Ide;
     ide.cUF = inteiro(no, L("cUF"));
     ide.cNF = inteiro(no, L("cNF"));
-    if (ide.cNF == 0)
-        ide.cNF = -2;
+    if (ide.cNF == 0) ide.cNF = -2;
     ide.natOp = texto(no, L("natOp"));
     ide.indPag = StrToIndpagEX(texto(no, L("indPag")));
     ide.modelo = inteiro(no, L("mod"));
@@ -167,14 +156,13 @@ void TNFeXmlReader::LerIde(No no)
     }
     if (versao(4.00))
         ide.indIntermed = leniente(StrToIndIntermed, texto(no, L("indIntermed")), TindIntermed::iiSemOperacao);
-    ide.procEmi = leniente(pcnConversao::StrToprocEmi, texto(no, L("procEmi")),
-                           TFiscProcessoEmissao::peAplicativoContribuinte);
+    ide.procEmi =
+        leniente(pcnConversao::StrToprocEmi, texto(no, L("procEmi")), TFiscProcessoEmissao::peAplicativoContribuinte);
     ide.verProc = texto(no, L("verProc"));
     ide.dhCont = dataHora(no, L("dhCont"));
     ide.xJust = texto(no, L("xJust"));
     ide.cIndOp = texto(no, L("cIndOp"));
-    for (No ref : filhos(no, L("NFref")))
-        LerIdeNFref(ref);
+    for (No ref : filhos(no, L("NFref"))) LerIdeNFref(ref);
     Ler_gCompraGov(ide.gCompraGov, filho(no, L("gCompraGov")));
     Ler_gPagAntecipado(ide.gPagAntecipado, filho(no, L("gPagAntecipado")));
 }
@@ -211,8 +199,7 @@ void TNFeXmlReader::LerIdeNFref(No no)
 
 void TNFeXmlReader::LerEmit(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TEmit& e = NFe->Emit;
     e.CNPJCPF = ObterCNPJCPF(no);
     e.xNome = texto(no, L("xNome"));
@@ -231,8 +218,7 @@ void TNFeXmlReader::LerEmit(No no)
 void TNFeXmlReader::LerEndereco(No no, QString& xLgr, QString& nro, QString& xCpl, QString& xBairro, int& cMun,
                                 QString& xMun, QString& UF, int& CEP, int& cPais, QString& xPais, QString& fone)
 {
-    if (!no)
-        return;
+    if (!no) return;
     xLgr = texto(no, L("xLgr"));
     nro = texto(no, L("nro"));
     xCpl = texto(no, L("xCpl"));
@@ -242,18 +228,15 @@ void TNFeXmlReader::LerEndereco(No no, QString& xLgr, QString& nro, QString& xCp
     UF = texto(no, L("UF"));
     CEP = inteiro(no, L("CEP"));
     cPais = inteiro(no, L("cPais"));
-    if (cPais == 0)
-        cPais = 1058;
+    if (cPais == 0) cPais = 1058;
     xPais = texto(no, L("xPais"));
-    if (xPais.isEmpty())
-        xPais = L("BRASIL");
+    if (xPais.isEmpty()) xPais = L("BRASIL");
     fone = texto(no, L("fone"));
 }
 
 void TNFeXmlReader::LerAvulsa(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TAvulsa& a = NFe->Avulsa;
     a.CNPJ = texto(no, L("CNPJ"));
     a.xOrgao = texto(no, L("xOrgao"));
@@ -276,15 +259,13 @@ void TNFeXmlReader::LerDest(No no)
         return;
     }
     d.CNPJCPF = ObterCNPJCPF(no);
-    if (versao(3.00))
-        d.idEstrangeiro = texto(no, L("idEstrangeiro"));
+    if (versao(3.00)) d.idEstrangeiro = texto(no, L("idEstrangeiro"));
     d.xNome = DecodeHTMLEntities(texto(no, L("xNome")));
     if (versao(3.00))
         d.indIEDest = leniente(pcnConversao::StrToindIEDest, texto(no, L("indIEDest")), TindIEDest::inContribuinte);
     d.IE = texto(no, L("IE"));
     d.ISUF = texto(no, L("ISUF"));
-    if (versao(3.00))
-        d.IM = texto(no, L("IM"));
+    if (versao(3.00)) d.IM = texto(no, L("IM"));
     d.Email = texto(no, L("email"));
     TEnderDest& e = d.EnderDest;
     LerEndereco(filho(no, L("enderDest")), e.xLgr, e.nro, e.xCpl, e.xBairro, e.cMun, e.xMun, e.UF, e.CEP, e.cPais,
@@ -294,8 +275,7 @@ void TNFeXmlReader::LerDest(No no)
 template <typename Local>
 void TNFeXmlReader::LerLocal(No no, Local& l)
 {
-    if (!no)
-        return;
+    if (!no) return;
     l.CNPJCPF = ObterCNPJCPF(no);
     l.xNome = DecodeHTMLEntities(texto(no, L("xNome")));
     l.xLgr = texto(no, L("xLgr"));
@@ -315,23 +295,19 @@ void TNFeXmlReader::LerLocal(No no, Local& l)
 
 void TNFeXmlReader::LerInfNFeSupl(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     QString qr = texto(no, L("qrCode"));
     const qsizetype abre = qr.indexOf(QLatin1String("<![CDATA["));
-    if (abre >= 0)
-        qr.remove(abre, 9);
+    if (abre >= 0) qr.remove(abre, 9);
     const qsizetype fecha = qr.indexOf(QLatin1String("]]>"));
-    if (fecha >= 0)
-        qr.remove(fecha, 3);
+    if (fecha >= 0) qr.remove(fecha, 3);
     NFe->infNFeSupl.qrCode = qr;
     NFe->infNFeSupl.urlChave = texto(no, L("urlChave"));
 }
 
 void TNFeXmlReader::LerInfPAA(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TinfPAA& p = NFe->infPAA;
     p.CNPJPAA = texto(no, L("CNPJPAA"));
     if (No ass = filho(no, L("PAASignature"))) {
@@ -349,27 +325,27 @@ QString TNFeXmlReader::DecodeHTMLEntities(const QString& texto)
 {
     static const QHash<QString, QChar> nomeadas = [] {
         QHash<QString, QChar> h;
-        const struct { const char* nome; char16_t c; } tabela[] = {
-            {"nbsp", 0xA0}, {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"#39", '\''},
-            {"cent", 0xA2}, {"pound", 0xA3}, {"yen", 0xA5}, {"euro", 0x20AC}, {"copy", 0xA9}, {"reg", 0xAE},
-            {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Atilde", 0xC3}, {"Auml", 0xC4},
-            {"Egrave", 0xC8}, {"Eacute", 0xC9}, {"Ecirc", 0xCA}, {"Euml", 0xCB},
-            {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE}, {"Iuml", 0xCF},
-            {"Ograve", 0xD2}, {"Oacute", 0xD3}, {"Ocirc", 0xD4}, {"Otilde", 0xD5}, {"Ouml", 0xD6},
-            {"Ugrave", 0xD9}, {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Uuml", 0xDC}, {"Ccedil", 0xC7},
-            {"agrave", 0xE0}, {"aacute", 0xE1}, {"acirc", 0xE2}, {"atilde", 0xE3}, {"auml", 0xE4},
-            {"egrave", 0xE8}, {"eacute", 0xE9}, {"ecirc", 0xEA}, {"euml", 0xEB},
-            {"igrave", 0xEC}, {"iacute", 0xED}, {"icirc", 0xEE}, {"iuml", 0xEF},
-            {"ograve", 0xF2}, {"oacute", 0xF3}, {"ocirc", 0xF4}, {"otilde", 0xF5}, {"ouml", 0xF6},
-            {"ugrave", 0xF9}, {"uacute", 0xFA}, {"ucirc", 0xFB}, {"uuml", 0xFC}, {"ccedil", 0xE7},
+        const struct
+        {
+            const char* nome;
+            char16_t c;
+        } tabela[] = {
+            {"nbsp", 0xA0},   {"amp", '&'},     {"lt", '<'},      {"gt", '>'},      {"quot", '"'},    {"#39", '\''},
+            {"cent", 0xA2},   {"pound", 0xA3},  {"yen", 0xA5},    {"euro", 0x20AC}, {"copy", 0xA9},   {"reg", 0xAE},
+            {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2},  {"Atilde", 0xC3}, {"Auml", 0xC4},   {"Egrave", 0xC8},
+            {"Eacute", 0xC9}, {"Ecirc", 0xCA},  {"Euml", 0xCB},   {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE},
+            {"Iuml", 0xCF},   {"Ograve", 0xD2}, {"Oacute", 0xD3}, {"Ocirc", 0xD4},  {"Otilde", 0xD5}, {"Ouml", 0xD6},
+            {"Ugrave", 0xD9}, {"Uacute", 0xDA}, {"Ucirc", 0xDB},  {"Uuml", 0xDC},   {"Ccedil", 0xC7}, {"agrave", 0xE0},
+            {"aacute", 0xE1}, {"acirc", 0xE2},  {"atilde", 0xE3}, {"auml", 0xE4},   {"egrave", 0xE8}, {"eacute", 0xE9},
+            {"ecirc", 0xEA},  {"euml", 0xEB},   {"igrave", 0xEC}, {"iacute", 0xED}, {"icirc", 0xEE},  {"iuml", 0xEF},
+            {"ograve", 0xF2}, {"oacute", 0xF3}, {"ocirc", 0xF4},  {"otilde", 0xF5}, {"ouml", 0xF6},   {"ugrave", 0xF9},
+            {"uacute", 0xFA}, {"ucirc", 0xFB},  {"uuml", 0xFC},   {"ccedil", 0xE7},
         };
-        for (const auto& e : tabela)
-            h.insert(QString::fromLatin1(e.nome), QChar(e.c));
+        for (const auto& e : tabela) h.insert(QString::fromLatin1(e.nome), QChar(e.c));
         return h;
     }();
 
-    if (!texto.contains(QLatin1Char('&')))
-        return texto;
+    if (!texto.contains(QLatin1Char('&'))) return texto;
     QString saida;
     saida.reserve(texto.size());
     const qsizetype n = texto.size();

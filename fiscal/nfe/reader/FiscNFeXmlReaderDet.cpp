@@ -17,8 +17,7 @@ void TNFeXmlReader::LerDet(No no)
     LerDetImposto(item, filho(no, L("imposto")));
     if (No devol = filho(no, L("impostoDevol"))) {
         item.pDevol = moeda(devol, L("pDevol"));
-        if (No ipi = filho(devol, L("IPI")))
-            item.vIPIDevol = moeda(ipi, L("vIPIDevol"));
+        if (No ipi = filho(devol, L("IPI"))) item.vIPIDevol = moeda(ipi, L("vIPIDevol"));
     }
     LerDetObsItem(item, filho(no, L("obsItem")));
     item.vItem = moeda(no, L("vItem"));
@@ -27,8 +26,7 @@ void TNFeXmlReader::LerDet(No no)
 
 void TNFeXmlReader::LerDetProd(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TProd& p = item.Prod;
     p.cProd = texto(no, L("cProd"));
     p.cEAN = texto(no, L("cEAN"));
@@ -68,26 +66,20 @@ void TNFeXmlReader::LerDetProd(TDetCollectionItem& item, No no)
     p.nItemPed = texto(no, L("nItemPed"));
     p.nRECOPI = texto(no, L("nRECOPI"));
     p.nFCI = texto(no, L("nFCI"));
-    p.indBemMovelUsado = leniente(pcnConversao::StrToTIndicadorEx, texto(no, L("indBemMovelUsado")),
-                                  TIndicadorEx::tieNenhum);
-    for (No nve : filhos(no, L("NVE")))
-        p.NVE.New().NVE = conteudo(nve, T::tcStr).toString();
+    p.indBemMovelUsado =
+        leniente(pcnConversao::StrToTIndicadorEx, texto(no, L("indBemMovelUsado")), TIndicadorEx::tieNenhum);
+    for (No nve : filhos(no, L("NVE"))) p.NVE.New().NVE = conteudo(nve, T::tcStr).toString();
     p.DI.Clear();
-    for (No di : filhos(no, L("DI")))
-        LerDetProdDI(item, di);
+    for (No di : filhos(no, L("DI"))) LerDetProdDI(item, di);
     p.detExport.Clear();
-    for (No e : filhos(no, L("detExport")))
-        LerDetProdDetExport(item, e);
+    for (No e : filhos(no, L("detExport"))) LerDetProdDetExport(item, e);
     p.rastro.Clear();
-    for (No r : filhos(no, L("rastro")))
-        LerDetProdRastro(item, r);
+    for (No r : filhos(no, L("rastro"))) LerDetProdRastro(item, r);
     LerDetProdVeicProd(item, filho(no, L("veicProd")));
     p.med.Clear();
-    for (No m : filhos(no, L("med")))
-        LerDetProdMed(item, m);
+    for (No m : filhos(no, L("med"))) LerDetProdMed(item, m);
     p.arma.Clear();
-    for (No a : filhos(no, L("arma")))
-        LerDetProdArma(item, a);
+    for (No a : filhos(no, L("arma"))) LerDetProdArma(item, a);
     LerDetProdComb(item, filho(no, L("comb")));
 }
 
@@ -99,8 +91,8 @@ void TNFeXmlReader::LerDetProdDI(TDetCollectionItem& item, No no)
     di.xLocDesemb = texto(no, L("xLocDesemb"));
     di.UFDesemb = texto(no, L("UFDesemb"));
     di.dDesemb = data(no, L("dDesemb"));
-    di.tpViaTransp = leniente(StrToTipoViaTransp, QString::number(inteiro(no, L("tpViaTransp"))),
-                              TpcnTipoViaTransp::tvMaritima);
+    di.tpViaTransp =
+        leniente(StrToTipoViaTransp, QString::number(inteiro(no, L("tpViaTransp"))), TpcnTipoViaTransp::tvMaritima);
     di.vAFRMM = moeda(no, L("vAFRMM"));
     di.tpIntermedio = leniente(StrToTipoIntermedio, QString::number(inteiro(no, L("tpIntermedio"))),
                                TpcnTipoIntermedio::tiContaPropria);
@@ -141,8 +133,7 @@ void TNFeXmlReader::LerDetProdRastro(TDetCollectionItem& item, No no)
 
 void TNFeXmlReader::LerDetProdVeicProd(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TveicProd& v = item.Prod.veicProd;
     v.tpOP = leniente(StrTotpOP, texto(no, L("tpOp")), TpcnTipoOperacao::toVendaConcessionaria);
     v.chassi = texto(no, L("chassi"));
@@ -193,8 +184,7 @@ void TNFeXmlReader::LerDetProdArma(TDetCollectionItem& item, No no)
 
 void TNFeXmlReader::LerDetProdComb(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TComb& c = item.Prod.comb;
     c.cProdANP = inteiro(no, L("cProdANP"));
     c.pMixGN = Currency::fromDouble(conteudo(filhoDe(no, L("pMixGN"), L("qMixGN")), T::tcDe10).toDouble());
@@ -245,19 +235,17 @@ void TNFeXmlReader::LerDetProdComb(TDetCollectionItem& item, No no)
 
 void TNFeXmlReader::LerDetImposto(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TImposto& imp = item.Imposto;
     imp.vTotTrib = moeda(no, L("vTotTrib"));
 
     if (No icms = filho(no, L("ICMS"))) {
         static const char* const variantes[] = {
-            "ICMS00", "ICMS02", "ICMS10", "ICMS15", "ICMS20", "ICMS30", "ICMS40",
-            "ICMS51", "ICMS53", "ICMS60", "ICMS61", "ICMS70", "ICMS90", "ICMSSN101",
+            "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",   "ICMS40",
+            "ICMS51",    "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS90",   "ICMSSN101",
             "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart", "ICMSST"};
         for (const char* v : variantes)
-            if (No g = filho(icms, QString::fromLatin1(v)))
-                LerICMS(imp.ICMS, g);
+            if (No g = filho(icms, QString::fromLatin1(v))) LerICMS(imp.ICMS, g);
         if (filho(icms, L("ICMSPart"))) {
             if (imp.ICMS.CST == TCSTIcms::cst10)
                 imp.ICMS.CST = TCSTIcms::cstPart10;
@@ -301,8 +289,7 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem& item, No no)
             ipi.pIPI = moeda(t, L("pIPI"));
             ipi.vIPI = moeda(t, L("vIPI"));
         }
-        if (No nt = filho(g, L("IPINT")))
-            ipi.CST = leniente(StrToCSTIPI, texto(nt, L("CST")), TpcnCstIpi::ipi00);
+        if (No nt = filho(g, L("IPINT"))) ipi.CST = leniente(StrToCSTIPI, texto(nt, L("CST")), TpcnCstIpi::ipi00);
     }
 
     if (No g = filho(no, L("II"))) {
@@ -312,9 +299,7 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem& item, No no)
         imp.II.vIOF = moeda(g, L("vIOF"));
     }
 
-    const auto cstPIS = [](No g) {
-        return leniente(pcnConversao::StrToCSTPIS, texto(g, L("CST")), TCSTPis::pis01);
-    };
+    const auto cstPIS = [](No g) { return leniente(pcnConversao::StrToCSTPIS, texto(g, L("CST")), TCSTPis::pis01); };
     if (No g = filho(no, L("PIS"))) {
         TPIS& pis = imp.PIS;
         if (No s = filho(g, L("PISAliq"))) {
@@ -329,8 +314,7 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem& item, No no)
             pis.vAliqProd = moeda(s, L("vAliqProd"));
             pis.vPIS = moeda(s, L("vPIS"));
         }
-        if (No s = filho(g, L("PISNT")))
-            pis.CST = cstPIS(s);
+        if (No s = filho(g, L("PISNT"))) pis.CST = cstPIS(s);
         if (No s = filho(g, L("PISOutr"))) {
             pis.CST = cstPIS(s);
             pis.vBC = moeda(s, L("vBC"));
@@ -367,8 +351,7 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem& item, No no)
             cof.vAliqProd = moeda(s, L("vAliqProd"));
             cof.vCOFINS = moeda(s, L("vCOFINS"));
         }
-        if (No s = filho(g, L("COFINSNT")))
-            cof.CST = cstCOFINS(s);
+        if (No s = filho(g, L("COFINSNT"))) cof.CST = cstCOFINS(s);
         if (No s = filho(g, L("COFINSOutr"))) {
             cof.CST = cstCOFINS(s);
             cof.vBC = moeda(s, L("vBC"));
@@ -491,8 +474,7 @@ void TNFeXmlReader::LerICMS(TICMS& i, No no)
 
 void TNFeXmlReader::LerDetObsItem(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     if (No o = filho(no, L("obsCont"))) {
         item.obsCont.xCampo = atributo(o, L("xCampo"));
         item.obsCont.xTexto = texto(o, L("xTexto"));

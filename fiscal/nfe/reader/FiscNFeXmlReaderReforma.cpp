@@ -17,8 +17,7 @@ QDateTime competencia(No no)
 {
     const QString t = texto(no, L("competApur")) + L("-01");
     const QDate d = QDate::fromString(t, L("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(t));
+    if (!d.isValid()) throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(t));
     return QDateTime(d, QTime(0, 0));
 }
 
@@ -26,27 +25,22 @@ QDateTime competencia(No no)
 
 void TNFeXmlReader::Ler_gCompraGov(TgCompraGov& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.tpEnteGov = C::StrTotpEnteGov(texto(no, L("tpEnteGov")));
     g.pRedutor = decimal(no, L("pRedutor"));
     g.tpOperGov = C::StrTotpOperGov(texto(no, L("tpOperGov")));
-    for (No r : filhos(no, L("refDFeAnt")))
-        g.refDFeAnt.New().refDFEChave = conteudo(r, T::tcStr).toString();
+    for (No r : filhos(no, L("refDFeAnt"))) g.refDFeAnt.New().refDFEChave = conteudo(r, T::tcStr).toString();
 }
 
 void TNFeXmlReader::Ler_gPagAntecipado(TgPagAntecipado& g, No no)
 {
-    if (!no)
-        return;
-    for (No r : filhos(no, L("refNFe")))
-        g.refNFe.New().refDFEChave = conteudo(r, T::tcStr).toString();
+    if (!no) return;
+    for (No r : filhos(no, L("refNFe"))) g.refNFe.New().refDFEChave = conteudo(r, T::tcStr).toString();
 }
 
 void TNFeXmlReader::Ler_ISel(TgIS& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.CSTIS = texto(no, L("CSTIS"));
     g.cClassTribIS = texto(no, L("cClassTribIS"));
     g.vBCIS = decimal(no, L("vBCIS"));
@@ -59,8 +53,7 @@ void TNFeXmlReader::Ler_ISel(TgIS& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS(TIBSCBS& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.CST = C::StrToCSTIBSCBS(texto(no, L("CST")));
     g.cClassTrib = texto(no, L("cClassTrib"));
     g.indDoacao = leniente(pcnConversao::StrToTIndicadorEx, texto(no, L("indDoacao")), TIndicadorEx::tieNenhum);
@@ -102,8 +95,7 @@ void TNFeXmlReader::Ler_gDifDevTribRed(Grupo& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS_gIBSCBS(TgIBSCBS& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.vBC = decimal(no, L("vBC"));
     if (No uf = filho(no, L("gIBSUF"))) {
         g.gIBSUF.pIBSUF = decimal(uf, L("pIBSUF"));
@@ -146,8 +138,7 @@ void TNFeXmlReader::Ler_IBSCBS_gIBSCBS(TgIBSCBS& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS_gALCZFMCBS(TgALCZFMCBS& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.tpALCZFMCBS = C::StrTotpALCZFMCBS(texto(no, L("tpALCZFMCBS")));
     g.nProcSuframa = texto(no, L("nProcSuframa"));
     g.pAliqEfetRegCBS = decimal(no, L("pAliqEfetRegCBS"));
@@ -156,8 +147,7 @@ void TNFeXmlReader::Ler_IBSCBS_gALCZFMCBS(TgALCZFMCBS& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS_gIBSCBSMono(TgIBSCBSMono& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     if (No p = filho(no, L("gMonoPadrao"))) {
         g.gMonoPadrao.qBCMono = decimal(p, L("qBCMono"));
         g.gMonoPadrao.adRemIBS = decimal(p, L("adRemIBS"));
@@ -191,13 +181,11 @@ void TNFeXmlReader::Ler_IBSCBS_gIBSCBSMono(TgIBSCBSMono& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS_gCredPresOper(TgCredPresOper& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.vBCCredPres = decimal(no, L("vBCCredPres"));
     g.cCredPres = C::StrTocCredPres(texto(no, L("cCredPres")));
     const auto credito = [](TgIBSCBSCredPres& c, No n) {
-        if (!n)
-            return;
+        if (!n) return;
         c.pCredPres = decimal(n, L("pCredPres"));
         c.vCredPres = decimal(n, L("vCredPres"));
         c.vCredPresCondSus = decimal(n, L("vCredPresCondSus"));
@@ -208,8 +196,7 @@ void TNFeXmlReader::Ler_IBSCBS_gCredPresOper(TgCredPresOper& g, No no)
 
 void TNFeXmlReader::Ler_IBSCBS_gCredPresIBSZFM(TCredPresIBSZFM& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.competApur = competencia(no);
     g.tpCredPresIBSZFM = StrToTpCredPresIBSZFM(texto(no, L("tpCredPresIBSZFM")));
     g.vCredPresIBSZFM = decimal(no, L("vCredPresIBSZFM"));
@@ -217,23 +204,20 @@ void TNFeXmlReader::Ler_IBSCBS_gCredPresIBSZFM(TCredPresIBSZFM& g, No no)
 
 void TNFeXmlReader::Ler_Det_DFeReferenciado(TDetCollectionItem& item, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     item.DFeReferenciado.chaveAcesso = texto(no, L("chaveAcesso"));
     item.DFeReferenciado.nItem = inteiro(no, L("nItem"));
 }
 
 void TNFeXmlReader::Ler_ISTot(TISTot& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.vIS = decimal(no, L("vIS"));
 }
 
 void TNFeXmlReader::Ler_IBSCBSTot(TIBSCBSTot& g, No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     g.vBCIBSCBS = decimal(no, L("vBCIBSCBS"));
     if (No ibs = filho(no, L("gIBS"))) {
         if (No uf = filho(ibs, L("gIBSUF"))) {

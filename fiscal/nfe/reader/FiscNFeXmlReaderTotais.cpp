@@ -10,8 +10,7 @@ using namespace pcnConversaoNFe;
 
 void TNFeXmlReader::LerTotal(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TTotal& t = NFe->Total;
     if (No g = filho(no, L("ICMSTot"))) {
         TICMSTot& i = t.ICMSTot;
@@ -60,8 +59,7 @@ void TNFeXmlReader::LerTotal(No no)
             s.vDescCond = moeda(g, L("vDescCond"));
             s.vISSRet = moeda(g, L("vISSRet"));
             QString reg = texto(g, L("cRegTrib"));
-            if (reg.isEmpty())
-                reg = L("0");
+            if (reg.isEmpty()) reg = L("0");
             s.cRegTrib = leniente(pcnConversao::StrToRegTribISSQN, reg, TRegTribISSQN::RTISSNenhum);
         }
     }
@@ -82,8 +80,7 @@ void TNFeXmlReader::LerTotal(No no)
 
 void TNFeXmlReader::LerTransp(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TTransp& t = NFe->Transp;
     t.modFrete = leniente(StrTomodFrete, texto(no, L("modFrete")), TpcnModalidadeFrete::mfContaEmitente);
     t.vagao = texto(no, L("vagao"));
@@ -117,8 +114,7 @@ void TNFeXmlReader::LerTransp(No no)
         r.RNTC = texto(g, L("RNTC"));
     }
     t.Vol.Clear();
-    for (No g : filhos(no, L("vol")))
-        LerTranspVol(g);
+    for (No g : filhos(no, L("vol"))) LerTranspVol(g);
 }
 
 void TNFeXmlReader::LerTranspVol(No no)
@@ -131,8 +127,7 @@ void TNFeXmlReader::LerTranspVol(No no)
     v.pesoL = moeda(no, L("pesoL"));
     v.pesoB = moeda(no, L("pesoB"));
     v.Lacres.Clear();
-    for (No l : filhos(no, L("lacres")))
-        v.Lacres.New().nLacre = texto(l, L("nLacre"));
+    for (No l : filhos(no, L("lacres"))) v.Lacres.New().nLacre = texto(l, L("nLacre"));
 }
 
 void TNFeXmlReader::LerCobr(No infNFe)
@@ -154,8 +149,7 @@ void TNFeXmlReader::LerCobr(No infNFe)
         }
     }
 
-    if (!versao(3.00))
-        return;
+    if (!versao(3.00)) return;
     TpagCollection& pag = NFe->pag;
     pag.Clear();
     TFiscXmlNodeArray entradas;
@@ -177,8 +171,8 @@ void TNFeXmlReader::LerCobr(No infNFe)
         p.CNPJPag = texto(e, L("CNPJPag"));
         p.UFPag = texto(e, L("UFPag"));
         if (No card = filho(e, L("card"))) {
-            p.tpIntegra = leniente(pcnConversao::StrTotpIntegra, texto(card, L("tpIntegra")),
-                                   TtpIntegra::tiNaoInformado);
+            p.tpIntegra =
+                leniente(pcnConversao::StrTotpIntegra, texto(card, L("tpIntegra")), TtpIntegra::tiNaoInformado);
             p.CNPJ = texto(card, L("CNPJ"));
             p.tBand = leniente(StrToBandeiraCartao, texto(card, L("tBand")), TpcnBandeiraCartao::bcVisa);
             p.cAut = texto(card, L("cAut"));
@@ -190,16 +184,14 @@ void TNFeXmlReader::LerCobr(No infNFe)
 
 void TNFeXmlReader::LerInfIntermed(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     NFe->infIntermed.CNPJ = texto(no, L("CNPJ"));
     NFe->infIntermed.idCadIntTran = texto(no, L("idCadIntTran"));
 }
 
 void TNFeXmlReader::LerInfAdic(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TInfAdic& a = NFe->InfAdic;
     a.infAdFisco = texto(no, L("infAdFisco"));
     a.infCpl = texto(no, L("infCpl"));
@@ -226,8 +218,7 @@ void TNFeXmlReader::LerInfAdic(No no)
 
 void TNFeXmlReader::LerExporta(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TExporta& e = NFe->exporta;
     e.UFembarq = texto(no, L("UFEmbarq"));
     e.xLocEmbarq = texto(no, L("xLocEmbarq"));
@@ -238,8 +229,7 @@ void TNFeXmlReader::LerExporta(No no)
 
 void TNFeXmlReader::LerCompra(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     NFe->compra.xNEmp = texto(no, L("xNEmp"));
     NFe->compra.xPed = texto(no, L("xPed"));
     NFe->compra.xCont = texto(no, L("xCont"));
@@ -247,8 +237,7 @@ void TNFeXmlReader::LerCompra(No no)
 
 void TNFeXmlReader::LerCana(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     Tcana& c = NFe->cana;
     c.safra = texto(no, L("safra"));
     c.ref = texto(no, L("ref"));
@@ -265,8 +254,7 @@ void TNFeXmlReader::LerCana(No no)
             bool ok = false;
             const QString t = dia->Content();
             f.dia = t.trimmed().toInt(&ok);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
+            if (!ok) throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
         }
         f.qtde = moeda(d, L("qtde"));
     }
@@ -280,8 +268,7 @@ void TNFeXmlReader::LerCana(No no)
 
 void TNFeXmlReader::LerInfRespTec(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     TinfRespTec& r = NFe->infRespTec;
     r.CNPJ = texto(no, L("CNPJ"));
     r.xContato = texto(no, L("xContato"));
@@ -293,8 +280,7 @@ void TNFeXmlReader::LerInfRespTec(No no)
 
 void TNFeXmlReader::LerAgropecuario(No no)
 {
-    if (!no)
-        return;
+    if (!no) return;
     Tagropecuario& a = NFe->agropecuario;
     for (No d : filhos(no, L("defensivo"))) {
         TdefensivoCollectionItem& i = a.defensivo.New();

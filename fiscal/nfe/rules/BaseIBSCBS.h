@@ -10,10 +10,9 @@ namespace uBaseIBSCBS {
 // vProd + vFrete + vSeg + vOutro + vII + vIS - vDesc - vPIS - vCOFINS - vICMS - vICMSUFDest
 // - vFCP - vFCPUFDest - vICMSMono - vISSQN, rounded to cents (halves away from zero), never
 // negative.
-Currency SomarBaseIBSCBS(Currency vProd, Currency vFrete, Currency vSeg, Currency vOutro,
-                         Currency vDesc, Currency vICMS, Currency vPIS, Currency vCOFINS,
-                         Currency vII, Currency vIS, Currency vICMSUFDest, Currency vFCP,
-                         Currency vFCPUFDest, Currency vICMSMono, Currency vISSQN);
+Currency SomarBaseIBSCBS(Currency vProd, Currency vFrete, Currency vSeg, Currency vOutro, Currency vDesc,
+                         Currency vICMS, Currency vPIS, Currency vCOFINS, Currency vII, Currency vIS,
+                         Currency vICMSUFDest, Currency vFCP, Currency vFCPUFDest, Currency vICMSMono, Currency vISSQN);
 
 Currency CalcularBaseIBSCBS(const TProd& prod, const TImposto& imposto);
 

@@ -15,22 +15,39 @@ bool umDe(int v, std::initializer_list<int> lista)
     return false;
 }
 
-bool autorizado(int c) { return umDe(c, {100, 150}); }
-bool cancelado(int c) { return umDe(c, {101, 151, 155}); }
-bool denegado(int c) { return umDe(c, {110, 301, 302, 303}); }
-bool duplicado(int c) { return umDe(c, {204, 539}); }
-bool inutilizado(int c) { return umDe(c, {206, 563}); }
+bool autorizado(int c)
+{
+    return umDe(c, {100, 150});
+}
+bool cancelado(int c)
+{
+    return umDe(c, {101, 151, 155});
+}
+bool denegado(int c)
+{
+    return umDe(c, {110, 301, 302, 303});
+}
+bool duplicado(int c)
+{
+    return umDe(c, {204, 539});
+}
+bool inutilizado(int c)
+{
+    return umDe(c, {206, 563});
+}
 // The authority answered but its service is down: the document goes offline like any other
 // failure to reach it.
-bool servicoParalisado(int c) { return umDe(c, {108, 109}); }
+bool servicoParalisado(int c)
+{
+    return umDe(c, {108, 109});
+}
 
 constexpr int kBaseCurl = 20000;
 
 bool contemAlgum(const QString& maiusculo, std::initializer_list<const char*> termos)
 {
     for (const char* t : termos)
-        if (maiusculo.contains(QLatin1String(t)))
-            return true;
+        if (maiusculo.contains(QLatin1String(t))) return true;
     return false;
 }
 
@@ -56,8 +73,7 @@ TDesfechoNFCe desfecho(TAcaoNFCe acao, int cStat, const QString& xMotivo)
                                int(TAcaoNFCe::Duplicidade), int(TAcaoNFCe::Inutilizada)});
     d.cStat = cStat;
     d.xMotivo = xMotivo;
-    if (duplicado(cStat))
-        d.ChaveCitada = ChaveNoTexto(xMotivo);
+    if (duplicado(cStat)) d.ChaveCitada = ChaveNoTexto(xMotivo);
     return d;
 }
 
@@ -67,14 +83,17 @@ TDesfechoNFCe desfecho(TAcaoNFCe acao, int cStat, const QString& xMotivo)
 TDesfechoNFCe semProva(int cStat, const QString& xMotivo)
 {
     TDesfechoNFCe d = desfecho(TAcaoNFCe::FalhaComunicacao, cStat, xMotivo);
-    d.xMotivo = QStringLiteral("Autorizacao sem protocolo desta chave e deste documento (%1 - %2)").arg(cStat).arg(xMotivo.trimmed());
+    d.xMotivo = QStringLiteral("Autorizacao sem protocolo desta chave e deste documento (%1 - %2)")
+                    .arg(cStat)
+                    .arg(xMotivo.trimmed());
     return d;
 }
 
 std::optional<TDesfechoNFCe> porCodigo(const TRetornoEnvioNFCe& e)
 {
     const int c = e.cStatEnvio;
-    if (autorizado(c)) return e.Comprovada ? desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio) : semProva(c, e.xMotivoEnvio);
+    if (autorizado(c))
+        return e.Comprovada ? desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio) : semProva(c, e.xMotivoEnvio);
     if (cancelado(c)) return desfecho(TAcaoNFCe::Cancelada, c, e.xMotivoEnvio);
     if (denegado(c)) return desfecho(TAcaoNFCe::Denegada, c, e.xMotivoEnvio);
     if (duplicado(c)) return desfecho(TAcaoNFCe::Consultar, c, e.xMotivoEnvio);
@@ -98,16 +117,21 @@ QString ChaveNoTexto(const QString& texto)
             if (inicio < 0) inicio = i;
             continue;
         }
-        if (inicio >= 0 && i - inicio >= 44)
-            return texto.mid(inicio, 44);
+        if (inicio >= 0 && i - inicio >= 44) return texto.mid(inicio, 44);
         inicio = -1;
     }
     return {};
 }
 
-int CodigoTransporteNoTexto(const QString& texto) { return numeroDaLinha(texto, QStringLiteral("Erro Interno:")); }
+int CodigoTransporteNoTexto(const QString& texto)
+{
+    return numeroDaLinha(texto, QStringLiteral("Erro Interno:"));
+}
 
-int CodigoHttpNoTexto(const QString& texto) { return numeroDaLinha(texto, QStringLiteral("Erro HTTP:")); }
+int CodigoHttpNoTexto(const QString& texto)
+{
+    return numeroDaLinha(texto, QStringLiteral("Erro HTTP:"));
+}
 
 bool EhFalhaComunicacao(const QString& texto)
 {
@@ -119,8 +143,7 @@ bool EhFalhaComunicacao(const QString& texto)
 
 bool CodigoEhFalhaComunicacao(int codigo)
 {
-    if (umDe(codigo, {10053, 10054, 10060, 10061, 11001, 10051, 10065}))
-        return true;
+    if (umDe(codigo, {10053, 10054, 10060, 10061, 11001, 10051, 10065})) return true;
     // libcurl: resolve, connect, partial or empty transfer, an answer cut at the size limit (write
     // error), send/receive failure, time-out, HTTP/2 stream closed.
     return codigo > kBaseCurl && umDe(codigo - kBaseCurl, {5, 6, 7, 8, 16, 18, 23, 28, 52, 55, 56, 92});
@@ -128,20 +151,19 @@ bool CodigoEhFalhaComunicacao(int codigo)
 
 bool EhFalhaTLS(int codigo, const QString& texto)
 {
-    if (codigo > kBaseCurl
-        && umDe(codigo - kBaseCurl, {35, 53, 54, 58, 59, 60, 64, 66, 77, 80, 82, 83, 90, 91, 98}))
+    if (codigo > kBaseCurl && umDe(codigo - kBaseCurl, {35, 53, 54, 58, 59, 60, 64, 66, 77, 80, 82, 83, 90, 91, 98}))
         return true;
     const QString t = texto.toUpper();
     return contemAlgum(t, {"ALERT", "CERTIFICA", "HANDSHAKE", "X509", "PKCS", "UNKNOWN CA", "WRONG VERSION NUMBER",
-                           "NO SHARED CIPHER", "SSL CERTIFICATE", "TLSV1", "SSLV3", "CHAVE PRIVADA",
-                           "PRIVATE KEY"});
+                           "NO SHARED CIPHER", "SSL CERTIFICATE", "TLSV1", "SSLV3", "CHAVE PRIVADA", "PRIVATE KEY"});
 }
 
 TDesfechoNFCe DespacharEnvio(const TRetornoEnvioNFCe& e)
 {
     if (e.RespostaIlegivel) {
-        TDesfechoNFCe d = desfecho(TAcaoNFCe::FalhaComunicacao, 0,
-                                   QStringLiteral("Resposta da SEFAZ ilegivel ou fora do padrao; situacao desconhecida"));
+        TDesfechoNFCe d =
+            desfecho(TAcaoNFCe::FalhaComunicacao, 0,
+                     QStringLiteral("Resposta da SEFAZ ilegivel ou fora do padrao; situacao desconhecida"));
         return d;
     }
     if (e.Sucesso && !e.Excecao && (e.cStatEnvio == 0 || autorizado(e.cStatEnvio))) {
@@ -149,16 +171,17 @@ TDesfechoNFCe DespacharEnvio(const TRetornoEnvioNFCe& e)
         return e.Comprovada ? desfecho(TAcaoNFCe::Autorizada, c, e.xMotivoEnvio) : semProva(c, e.xMotivoEnvio);
     }
 
-    if (auto d = porCodigo(e))
-        return *d;
+    if (auto d = porCodigo(e)) return *d;
 
     const QString texto = e.TextoErro;
     const QString maiusculo = texto.toUpper();
-    if (maiusculo.contains(QLatin1String("DUPLICIDADE")) || e.xMotivoEnvio.toUpper().contains(QLatin1String("DUPLICIDADE"))
-        || e.xMotivoRetorno.toUpper().contains(QLatin1String("DUPLICIDADE"))) {
+    if (maiusculo.contains(QLatin1String("DUPLICIDADE")) ||
+        e.xMotivoEnvio.toUpper().contains(QLatin1String("DUPLICIDADE")) ||
+        e.xMotivoRetorno.toUpper().contains(QLatin1String("DUPLICIDADE"))) {
         const int c = e.cStatEnvio != 0 ? e.cStatEnvio : e.cStatRetorno;
-        TDesfechoNFCe d = desfecho(TAcaoNFCe::Consultar, c, e.cStatEnvio != 0 ? e.xMotivoEnvio
-                                                                                : (e.cStatRetorno != 0 ? e.xMotivoRetorno : texto));
+        TDesfechoNFCe d =
+            desfecho(TAcaoNFCe::Consultar, c,
+                     e.cStatEnvio != 0 ? e.xMotivoEnvio : (e.cStatRetorno != 0 ? e.xMotivoRetorno : texto));
         d.ChaveCitada = ChaveNoTexto(d.xMotivo);
         return d;
     }
@@ -178,8 +201,8 @@ TDesfechoNFCe DespacharEnvio(const TRetornoEnvioNFCe& e)
         return d;
     }
     const bool httpErro = http != 0 && (http < 200 || http > 202);
-    if (CodigoEhFalhaComunicacao(transporte) || httpErro || soapFault(maiusculo) || EhFalhaComunicacao(texto)
-        || (!e.Excecao && texto.trimmed().isEmpty()))
+    if (CodigoEhFalhaComunicacao(transporte) || httpErro || soapFault(maiusculo) || EhFalhaComunicacao(texto) ||
+        (!e.Excecao && texto.trimmed().isEmpty()))
         return desfecho(TAcaoNFCe::FalhaComunicacao, 0, texto);
     return desfecho(TAcaoNFCe::RejeitadaLocal, 0, texto);
 }
@@ -206,8 +229,7 @@ TDesfechoNFCe DespacharConsultaDuplicidade(const TRetornoEnvioNFCe& envio, const
 
 TDesfechoNFCe DespacharChaveGravada(const TRetornoConsultaNFCe& c, bool mesmaChave)
 {
-    if (!c.Respondeu || c.cStat == 0)
-        return desfecho(TAcaoNFCe::FalhaComunicacao, 0, c.xMotivo);
+    if (!c.Respondeu || c.cStat == 0) return desfecho(TAcaoNFCe::FalhaComunicacao, 0, c.xMotivo);
     TDesfechoNFCe d;
     if (autorizado(c.cStat) && c.Comprovada)
         d = desfecho(TAcaoNFCe::Autorizada, c.cStat, c.xMotivo);
@@ -226,21 +248,31 @@ TDesfechoNFCe DespacharChaveGravada(const TRetornoConsultaNFCe& c, bool mesmaCha
     return d;
 }
 
-bool ChaveAusente(const TRetornoConsultaNFCe& c) { return c.Respondeu && c.cStat == 217; }
+bool ChaveAusente(const TRetornoConsultaNFCe& c)
+{
+    return c.Respondeu && c.cStat == 217;
+}
 
 QString LetraDaAcao(TAcaoNFCe acao)
 {
     switch (acao) {
-    case TAcaoNFCe::Autorizada: return QStringLiteral("T");
-    case TAcaoNFCe::Cancelada: return QStringLiteral("C");
-    case TAcaoNFCe::Denegada: return QStringLiteral("X");
+    case TAcaoNFCe::Autorizada:
+        return QStringLiteral("T");
+    case TAcaoNFCe::Cancelada:
+        return QStringLiteral("C");
+    case TAcaoNFCe::Denegada:
+        return QStringLiteral("X");
     case TAcaoNFCe::Duplicidade:
-    case TAcaoNFCe::Inutilizada: return QStringLiteral("D");
+    case TAcaoNFCe::Inutilizada:
+        return QStringLiteral("D");
     case TAcaoNFCe::Rejeitada:
-    case TAcaoNFCe::RejeitadaLocal: return QStringLiteral("R");
-    case TAcaoNFCe::FalhaComunicacao: return QStringLiteral("O");
+    case TAcaoNFCe::RejeitadaLocal:
+        return QStringLiteral("R");
+    case TAcaoNFCe::FalhaComunicacao:
+        return QStringLiteral("O");
     case TAcaoNFCe::Consultar:
-    case TAcaoNFCe::Reenviar: return {};
+    case TAcaoNFCe::Reenviar:
+        return {};
     }
     return {};
 }
@@ -248,16 +280,26 @@ QString LetraDaAcao(TAcaoNFCe acao)
 QString NomeDaAcao(TAcaoNFCe acao)
 {
     switch (acao) {
-    case TAcaoNFCe::Autorizada: return QStringLiteral("Autorizada");
-    case TAcaoNFCe::Cancelada: return QStringLiteral("Cancelada");
-    case TAcaoNFCe::Denegada: return QStringLiteral("Denegada");
-    case TAcaoNFCe::Duplicidade: return QStringLiteral("Duplicidade");
-    case TAcaoNFCe::Inutilizada: return QStringLiteral("Inutilizada");
-    case TAcaoNFCe::Rejeitada: return QStringLiteral("Rejeitada");
-    case TAcaoNFCe::RejeitadaLocal: return QStringLiteral("RejeitadaLocal");
-    case TAcaoNFCe::FalhaComunicacao: return QStringLiteral("FalhaComunicacao");
-    case TAcaoNFCe::Consultar: return QStringLiteral("Consultar");
-    case TAcaoNFCe::Reenviar: return QStringLiteral("Reenviar");
+    case TAcaoNFCe::Autorizada:
+        return QStringLiteral("Autorizada");
+    case TAcaoNFCe::Cancelada:
+        return QStringLiteral("Cancelada");
+    case TAcaoNFCe::Denegada:
+        return QStringLiteral("Denegada");
+    case TAcaoNFCe::Duplicidade:
+        return QStringLiteral("Duplicidade");
+    case TAcaoNFCe::Inutilizada:
+        return QStringLiteral("Inutilizada");
+    case TAcaoNFCe::Rejeitada:
+        return QStringLiteral("Rejeitada");
+    case TAcaoNFCe::RejeitadaLocal:
+        return QStringLiteral("RejeitadaLocal");
+    case TAcaoNFCe::FalhaComunicacao:
+        return QStringLiteral("FalhaComunicacao");
+    case TAcaoNFCe::Consultar:
+        return QStringLiteral("Consultar");
+    case TAcaoNFCe::Reenviar:
+        return QStringLiteral("Reenviar");
     }
     return {};
 }

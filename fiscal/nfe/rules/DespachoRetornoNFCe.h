@@ -24,28 +24,28 @@ namespace uDespachoRetornoNFCe {
 
 // What the caller does next.
 enum class TAcaoNFCe {
-    Autorizada,        // "T": store key, protocol, authorised XML; finish the sale
-    Cancelada,         // "C"
-    Denegada,          // "X"
-    Duplicidade,       // "D": number used by another document, not authorised for this one
-    Inutilizada,       // "D": number inutilised at the authority
-    Rejeitada,         // "R": refused by the authority (cStat in Codigo)
-    RejeitadaLocal,    // "R": refused before reaching the authority (validation, TLS, certificate)
-    FalhaComunicacao,  // no usable answer, the outcome is unknown: the key is consulted; unless
-                       // found authorised the number is abandoned and a new one issued offline
-    Consultar,         // consult the document's own key, then DespacharConsultaDuplicidade
-    Reenviar,          // the stored key is unknown to the authority and the rebuilt document
-                       // has that same key: send it
+    Autorizada,       // "T": store key, protocol, authorised XML; finish the sale
+    Cancelada,        // "C"
+    Denegada,         // "X"
+    Duplicidade,      // "D": number used by another document, not authorised for this one
+    Inutilizada,      // "D": number inutilised at the authority
+    Rejeitada,        // "R": refused by the authority (cStat in Codigo)
+    RejeitadaLocal,   // "R": refused before reaching the authority (validation, TLS, certificate)
+    FalhaComunicacao, // no usable answer, the outcome is unknown: the key is consulted; unless
+                      // found authorised the number is abandoned and a new one issued offline
+    Consultar,        // consult the document's own key, then DespacharConsultaDuplicidade
+    Reenviar,         // the stored key is unknown to the authority and the rebuilt document
+                      // has that same key: send it
 };
 
 // The answer of one send as the engine left it.
 struct TRetornoEnvioNFCe
 {
-    bool Sucesso = false;     // the engine's send returned success (authorised)
-    bool Excecao = false;     // the engine's send raised
-    int cStatEnvio = 0;       // status of the send (the document's protocol when there is one)
+    bool Sucesso = false; // the engine's send returned success (authorised)
+    bool Excecao = false; // the engine's send raised
+    int cStatEnvio = 0;   // status of the send (the document's protocol when there is one)
     QString xMotivoEnvio;
-    int cStatRetorno = 0;     // status of the processing return (asynchronous answer)
+    int cStatRetorno = 0; // status of the processing return (asynchronous answer)
     QString xMotivoRetorno;
     int CodigoTransporte = 0; // the transport's internal code (10060 ...; 20000 + libcurl's)
     int CodigoHttp = 0;       // HTTP status, 0 when none
@@ -60,7 +60,7 @@ struct TRetornoEnvioNFCe
 // The answer of one consultation by key.
 struct TRetornoConsultaNFCe
 {
-    bool Respondeu = false;   // the authority answered (false: transport failure)
+    bool Respondeu = false; // the authority answered (false: transport failure)
     int cStat = 0;
     QString xMotivo;
     QString Protocolo;
@@ -71,15 +71,15 @@ struct TRetornoConsultaNFCe
 struct TDesfechoNFCe
 {
     TAcaoNFCe Acao = TAcaoNFCe::FalhaComunicacao;
-    QString Situacao;      // status letter for NFCE_MASTER.SITUACAO; empty: the row keeps its own
-    bool Fecha = false;    // FLAG and ABERTO "N": a final outcome
-    int cStat = 0;         // the code the outcome rests on (0: none)
+    QString Situacao;   // status letter for NFCE_MASTER.SITUACAO; empty: the row keeps its own
+    bool Fecha = false; // FLAG and ABERTO "N": a final outcome
+    int cStat = 0;      // the code the outcome rests on (0: none)
     QString xMotivo;
-    QString Protocolo;     // a consultation's protocol (duplicate authorised, stored key)
+    QString Protocolo; // a consultation's protocol (duplicate authorised, stored key)
     // A key the authority named in its reason (539): for ULTIMO_XMOTIVO and the log only, never
     // for CHAVE.
     QString ChaveCitada;
-    bool TLS = false;      // the failure was of TLS or certificates
+    bool TLS = false; // the failure was of TLS or certificates
 };
 
 // Texts of the transport that mean "no answer": the keywords of the operator's connection

@@ -6,8 +6,8 @@ namespace uFormaPagamentoNFCe {
 
 struct TPagNFCe
 {
-    QString tPag;  // two digits, e.g. "01"
-    QString xPag;  // description, filled only for tPag "99"
+    QString tPag; // two digits, e.g. "01"
+    QString xPag; // description, filled only for tPag "99"
 };
 
 // The text xPag of a store-credit line.

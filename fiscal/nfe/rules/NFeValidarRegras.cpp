@@ -17,18 +17,20 @@ using FiscDFeUtil::ValidarMunicipio;
 const QString kCRLF = QStringLiteral("\r\n");
 constexpr qint64 kMsDia = 86400000;
 const Currency kZero;
-const Currency kTol = Currency::fromRaw(10);   // 0.001
+const Currency kTol = Currency::fromRaw(10); // 0.001
 
 // Empty after dropping leading and trailing blanks and control characters.
 bool vazio(const QString& s)
 {
     for (QChar c : s)
-        if (c.unicode() > 32)
-            return false;
+        if (c.unicode() > 32) return false;
     return true;
 }
 
-bool mesmoTexto(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool mesmoTexto(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 // IBGE code of one of the 27 upper-case state abbreviations; 0 for any other text.
 int codigoUF(const QString& uf)
@@ -49,8 +51,7 @@ QString caracteresDocumento(const QString& s)
 {
     QString r;
     for (QChar c : s)
-        if (c.isLetterOrNumber())
-            r += c.toUpper();
+        if (c.isLetterOrNumber()) r += c.toUpper();
     return r.trimmed();
 }
 
@@ -58,16 +59,27 @@ QString caracteresDocumento(const QString& s)
 // date-time is 0, and dates compare as the written wall clock without the offset.
 qint64 ms(const QDateTime& d)
 {
-    if (!d.isValid())
-        return 0;
+    if (!d.isValid()) return 0;
     static const qint64 base = QDate(1899, 12, 30).toJulianDay();
     return (d.date().toJulianDay() - base) * kMsDia + d.time().msecsSinceStartOfDay();
 }
-qint64 dia(const QDateTime& d) { return ms(d) / kMsDia; }
+qint64 dia(const QDateTime& d)
+{
+    return ms(d) / kMsDia;
+}
 
-bool difere(Currency a, Currency b, Currency t = kTol) { return CompararValor(a, b, t) != 0; }
-bool excede(Currency a, Currency b, Currency t = kTol) { return CompararValor(a, b, t) > 0; }
-bool ficaAbaixo(Currency a, Currency b, Currency t = kTol) { return CompararValor(a, b, t) < 0; }
+bool difere(Currency a, Currency b, Currency t = kTol)
+{
+    return CompararValor(a, b, t) != 0;
+}
+bool excede(Currency a, Currency b, Currency t = kTol)
+{
+    return CompararValor(a, b, t) > 0;
+}
+bool ficaAbaixo(Currency a, Currency b, Currency t = kTol)
+{
+    return CompararValor(a, b, t) < 0;
+}
 
 // a differs from the exact product base x rate / 100 by more than 0.01.
 bool difereDoProduto(Currency valor, Currency base, Currency aliquota)
@@ -76,10 +88,9 @@ bool difereDoProduto(Currency valor, Currency base, Currency aliquota)
     const __int128 produto = __int128(base.raw()) * aliquota.raw();
     const __int128 v = __int128(valor.raw()) * 1000000;
     __int128 d = v - produto;
-    if (d < 0)
-        d = -d;
-    const __int128 d9 = (d + 5) / 10;   // to nine places, halves away from zero
-    return d9 > __int128(10000000);     // 0.01 at nine places
+    if (d < 0) d = -d;
+    const __int128 d9 = (d + 5) / 10; // to nine places, halves away from zero
+    return d9 > __int128(10000000);   // 0.01 at nine places
 }
 
 } // namespace
@@ -87,8 +98,7 @@ bool difereDoProduto(Currency valor, Currency base, Currency aliquota)
 int CompararValor(Currency a, Currency b, Currency t)
 {
     const Currency d = (a - b).abs();
-    if (d <= t)
-        return 0;
+    if (d <= t) return 0;
     return a < b ? -1 : 1;
 }
 
@@ -96,8 +106,7 @@ int CompararValor(double a, double b, double t)
 {
     double d = std::fabs(a - b);
     d = std::round(d * 1e9) / 1e9;
-    if (d <= t)
-        return 0;
+    if (d <= t) return 0;
     return a < b ? -1 : 1;
 }
 
@@ -106,8 +115,7 @@ QDateTime AgoraRegrasNegocio(TFiscDFe& AOwner)
     const QDateTime agora = AOwner.Relogio().Agora();
     const TWebServicesConf& ws = AOwner.Configuracoes().WebServices();
     const TTimeZoneConf& conf = ws.TimeZoneConf();
-    if (conf.ModoDeteccao() == tzSistema)
-        return agora.toLocalTime();
+    if (conf.ModoDeteccao() == tzSistema) return agora.toLocalTime();
     const QDateTime utc = agora.toUTC();
     return utc.toOffsetFromUtc(conf.OffsetSegundos(ws.UF(), utc));
 }
@@ -121,7 +129,10 @@ void TNFeValidarRegras::Configurar(const TFiscDFe& AOwner)
     UF = conf.WebServices().UF();
 }
 
-void TNFeValidarRegras::AdicionaErro(const QString& mensagem) { FErros += mensagem + kCRLF; }
+void TNFeValidarRegras::AdicionaErro(const QString& mensagem)
+{
+    FErros += mensagem + kCRLF;
+}
 
 bool TNFeValidarRegras::Validar(const QDateTime& Agora)
 {
@@ -137,10 +148,9 @@ bool TNFeValidarRegras::Validar(const QDateTime& Agora)
     RegrasAutorizacaoDownload();
     RegrasItensTotaisPagamentos();
 
-    if (FErros.isEmpty())
-        return true;
-    FErros = QStringLiteral("Erro(s) nas Regras de negócios da NF-e: ") + QString::number(FNFe.Ide.nNF) + kCRLF +
-             FErros;
+    if (FErros.isEmpty()) return true;
+    FErros =
+        QStringLiteral("Erro(s) nas Regras de negócios da NF-e: ") + QString::number(FNFe.Ide.nNF) + kCRLF + FErros;
     return false;
 }
 
@@ -152,8 +162,7 @@ void TNFeValidarRegras::RegrasValidasParaAmbosModelos()
         AdicionaErro(QStringLiteral("226-Rejeição: Código da UF do Emitente diverge da UF autorizadora"));
     if (agora - ms(n.Ide.dEmi) > 30 * kMsDia)
         AdicionaErro(QStringLiteral("228-Rejeição: Data de Emissão muito atrasada"));
-    if (n.infNFe.Versao < 3.10 - 1e-9)
-        AdicionaErro(QStringLiteral("701-Rejeição: Versão inválida"));
+    if (n.infNFe.Versao < 3.10 - 1e-9) AdicionaErro(QStringLiteral("701-Rejeição: Versão inválida"));
     if (ms(n.Ide.dEmi) > agora + 5 * 60000)
         AdicionaErro(QStringLiteral("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento"));
     if (!FiscDFeUtil::ValidarCodigoDFe(n.Ide.cNF, n.Ide.nNF, 8))
@@ -211,8 +220,7 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFe()
         ide.indFinal != TpcnConsumidorFinal::cfConsumidorFinal)
         AdicionaErro(QStringLiteral(
             "723-Rejeição: Operação interna com idEstrangeiro informado deve ser para consumidor final"));
-    if (vazio(n.Dest.xNome))
-        AdicionaErro(QStringLiteral("724-Rejeição: NF-e sem o nome do destinatário"));
+    if (vazio(n.Dest.xNome)) AdicionaErro(QStringLiteral("724-Rejeição: NF-e sem o nome do destinatário"));
     if (vazio(n.Dest.EnderDest.xLgr))
         AdicionaErro(QStringLiteral("726-Rejeição: NF-e sem a informação de endereço do destinatário"));
     const QString ufDest = n.Dest.EnderDest.UF;
@@ -224,8 +232,8 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFe()
     if (ide.idDest == D::doInterestadual && mesmoTexto(ufDest, QStringLiteral("EX")))
         AdicionaErro(QStringLiteral("771-Rejeição: Operação Interestadual e UF de destino com EX"));
     if (ide.idDest == D::doInterna && !mesmoTexto(ufDest, n.Emit.EnderEmit.UF) && ide.indPres != P::pcPresencial)
-        AdicionaErro(QStringLiteral(
-            "773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial"));
+        AdicionaErro(
+            QStringLiteral("773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial"));
     if (ide.idDest == D::doExterior && n.Dest.indIEDest != TindIEDest::inNaoContribuinte)
         AdicionaErro(QStringLiteral("790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS"));
     const bool v400 = n.infNFe.Versao >= 4.00 - 1e-9;
@@ -233,8 +241,7 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFe()
         AdicionaErro(QStringLiteral("768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento"));
     if (v400 && n.pag.Count() == 0)
         AdicionaErro(QStringLiteral("769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento"));
-    if (!v400)
-        return;
+    if (!v400) return;
 
     if (ide.indPres == P::pcPresencialForaEstabelecimento && ide.NFref.Count() == 0)
         AdicionaErro(QStringLiteral("864-Rejeição: NF-e com indicativo de Operação presencial, fora do "
@@ -244,15 +251,13 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFe()
         (!vazio(veic.placa) || !vazio(veic.UF) || !vazio(veic.RNTC) || n.Transp.Reboque.Count() > 0))
         AdicionaErro(QStringLiteral("868-Rejeição: Grupos Veiculo Transporte e Reboque não devem ser informados"));
 
-    if (ide.finNFe != F::fnNormal && ide.finNFe != F::fnComplementar)
-        return;
+    if (ide.finNFe != F::fnNormal && ide.finNFe != F::fnComplementar) return;
     const TFat& fat = n.Cobr.Fat;
     if (excede(fat.vDesc, fat.vOrig))
-        AdicionaErro(
-            QStringLiteral("895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura"));
+        AdicionaErro(QStringLiteral("895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura"));
     if (difere(fat.vLiq, fat.vOrig - fat.vDesc))
-        AdicionaErro(QStringLiteral(
-            "902-Rejeição: Valor Liquido da Fatura difere do Valor Original menos o Valor do Desconto"));
+        AdicionaErro(
+            QStringLiteral("902-Rejeição: Valor Liquido da Fatura difere do Valor Original menos o Valor do Desconto"));
     const qint64 diaEmissao = dia(ide.dEmi) * kMsDia;
     qint64 anterior = diaEmissao;
     Currency soma;
@@ -271,8 +276,8 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFe()
         soma += dup.vDup;
     }
     if (n.Cobr.Dup.Count() > 0) {
-        const bool falha = (excede(fat.vLiq, kZero) && ficaAbaixo(soma, fat.vLiq)) ||
-                           ficaAbaixo(soma, fat.vOrig - fat.vDesc);
+        const bool falha =
+            (excede(fat.vLiq, kZero) && ficaAbaixo(soma, fat.vLiq)) || ficaAbaixo(soma, fat.vOrig - fat.vDesc);
         if (falha)
             AdicionaErro(QStringLiteral("851-Rejeição: Soma do valor das parcelas difere do Valor Líquido da Fatura"));
     }
@@ -291,19 +296,15 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFCe()
     if (n.Dest.indIEDest != TindIEDest::inNaoContribuinte)
         AdicionaErro(QStringLiteral("789-Rejeição: NFC-e para destinatário contribuinte de ICMS"));
     if (ms(ide.dEmi) < agora - 10 * 60000 &&
-        (ide.tpEmis == E::teNormal || ide.tpEmis == E::teSCAN || ide.tpEmis == E::teSVCAN ||
-         ide.tpEmis == E::teSVCRS))
+        (ide.tpEmis == E::teNormal || ide.tpEmis == E::teSCAN || ide.tpEmis == E::teSVCAN || ide.tpEmis == E::teSVCRS))
         AdicionaErro(QStringLiteral("704-Rejeição: NFC-e com Data-Hora de emissão atrasada"));
-    if (ms(ide.dSaiEnt) != 0)
-        AdicionaErro(QStringLiteral("705-Rejeição: NFC-e com data de entrada/saída"));
-    if (ide.tpNF == TTipoNFe::tnEntrada)
-        AdicionaErro(QStringLiteral("706-Rejeição: NFC-e para operação de entrada"));
+    if (ms(ide.dSaiEnt) != 0) AdicionaErro(QStringLiteral("705-Rejeição: NFC-e com data de entrada/saída"));
+    if (ide.tpNF == TTipoNFe::tnEntrada) AdicionaErro(QStringLiteral("706-Rejeição: NFC-e para operação de entrada"));
     if (ide.idDest != TpcnDestinoOperacao::doInterna)
         AdicionaErro(QStringLiteral("707-NFC-e para operação interestadual ou com o exterior"));
     if (ide.tpImp != I::tiNFCe && ide.tpImp != I::tiMsgEletronica)
         AdicionaErro(QStringLiteral("709-Rejeição: NFC-e com formato de DANFE inválido"));
-    if (ide.tpEmis == E::teSCAN)
-        AdicionaErro(QStringLiteral("782-Rejeição: NFC-e não é autorizada pelo SCAN"));
+    if (ide.tpEmis == E::teSCAN) AdicionaErro(QStringLiteral("782-Rejeição: NFC-e não é autorizada pelo SCAN"));
     if (ide.tpEmis == E::teSVCAN || ide.tpEmis == E::teSVCRS)
         AdicionaErro(QStringLiteral("783-Rejeição: NFC-e não é autorizada pela SVC"));
     if (ide.finNFe != TpcnFinalidadeNFe::fnNormal)
@@ -319,18 +320,15 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFCe()
     if (!vazio(n.Emit.IEST))
         AdicionaErro(QStringLiteral("718-Rejeição: NFC-e não deve informar IE de Substituto Tributário"));
     if (domicilio && vazio(n.Entrega.xLgr) && vazio(n.Dest.EnderDest.xLgr))
-        AdicionaErro(
-            QStringLiteral("787-Rejeição: NFC-e de entrega a domicílio sem a identificação do destinatário"));
-    if (!vazio(n.Dest.IE))
-        AdicionaErro(QStringLiteral("729-Rejeição: NFC-e com informação da IE do destinatário"));
-    if (!vazio(n.Dest.ISUF))
-        AdicionaErro(QStringLiteral("730-Rejeição: NFC-e com Inscrição Suframa"));
+        AdicionaErro(QStringLiteral("787-Rejeição: NFC-e de entrega a domicílio sem a identificação do destinatário"));
+    if (!vazio(n.Dest.IE)) AdicionaErro(QStringLiteral("729-Rejeição: NFC-e com informação da IE do destinatário"));
+    if (!vazio(n.Dest.ISUF)) AdicionaErro(QStringLiteral("730-Rejeição: NFC-e com Inscrição Suframa"));
     const TTransp& tr = n.Transp;
     if (tr.modFrete != TpcnModalidadeFrete::mfSemFrete && !domicilio)
         AdicionaErro(QStringLiteral("753-Rejeição: NFC-e com Frete"));
     const TTransporta& t = tr.Transporta;
-    if (!domicilio && (!vazio(t.CNPJCPF) || !vazio(t.xNome) || !vazio(t.IE) || !vazio(t.xEnder) ||
-                       !vazio(t.xMun) || !vazio(t.UF)))
+    if (!domicilio &&
+        (!vazio(t.CNPJCPF) || !vazio(t.xNome) || !vazio(t.IE) || !vazio(t.xEnder) || !vazio(t.xMun) || !vazio(t.UF)))
         AdicionaErro(QStringLiteral("754-Rejeição: NFC-e com dados do Transportador"));
     if (domicilio && (vazio(t.CNPJCPF) || vazio(t.xNome)))
         AdicionaErro(QStringLiteral("786-Rejeição: NFC-e de entrega a domicílio sem dados do Transportador"));
@@ -342,10 +340,8 @@ void TNFeValidarRegras::RegrasValidasSomenteParaNFCe()
         AdicionaErro(QStringLiteral("756-Rejeição: NFC-e com dados do veículo de Transporte"));
     if (tr.Reboque.Count() > 0)
         AdicionaErro(QStringLiteral("757-Rejeição: NFC-e com dados de Reboque do veículo de Transporte"));
-    if (!vazio(tr.vagao))
-        AdicionaErro(QStringLiteral("758-Rejeição: NFC-e com dados do Vagão de Transporte"));
-    if (!vazio(tr.balsa))
-        AdicionaErro(QStringLiteral("759-Rejeição: NFC-e com dados da Balsa de Transporte"));
+    if (!vazio(tr.vagao)) AdicionaErro(QStringLiteral("758-Rejeição: NFC-e com dados do Vagão de Transporte"));
+    if (!vazio(tr.balsa)) AdicionaErro(QStringLiteral("759-Rejeição: NFC-e com dados da Balsa de Transporte"));
     const TFat& fat = n.Cobr.Fat;
     if (!vazio(fat.nFat) || excede(fat.vOrig, kZero) || excede(fat.vDesc, kZero) || excede(fat.vLiq, kZero) ||
         n.Cobr.Dup.Count() > 0)
@@ -375,8 +371,8 @@ void TNFeValidarRegras::RegrasDocumento()
     if ((ide.tpEmis == E::teSCAN || contingenciaSVC) && tpEmis == 1)
         AdicionaErro(QStringLiteral("570-Rejeição: Tipo de Emissão 3, 6 ou 7 só é válido nas contingências SCAN/SVC"));
     if ((tpEmis == 6 || tpEmis == 7) && !contingenciaSVC)
-        AdicionaErro(QStringLiteral(
-            "713-Rejeição: Tipo de Emissão diferente de 6 ou 7 para contingência da SVC acessada"));
+        AdicionaErro(
+            QStringLiteral("713-Rejeição: Tipo de Emissão diferente de 6 ou 7 para contingência da SVC acessada"));
     if (ide.tpAmb != Ambiente)
         AdicionaErro(QStringLiteral("252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do "
                                     "ambiente da NF-e difere do ambiente do Web Service)"));
@@ -391,8 +387,7 @@ void TNFeValidarRegras::RegrasDocumento()
         ide.xJust.isEmpty())
         AdicionaErro(QStringLiteral("557-A Justificativa de entrada em contingência deve ser informada"));
     if (dia(ide.dhCont) > dia(FAgora))
-        AdicionaErro(
-            QStringLiteral("558-Rejeição: Data de entrada em contingência posterior a data de recebimento"));
+        AdicionaErro(QStringLiteral("558-Rejeição: Data de entrada em contingência posterior a data de recebimento"));
     if (ms(ide.dhCont) > 0 && ms(FAgora) - ms(ide.dhCont) > 30 * kMsDia)
         AdicionaErro(QStringLiteral("569-Rejeição: Data de entrada em contingência muito atrasada"));
     if (!FiscDFeUtil::ValidarCNPJouCPF(n.Emit.CNPJCPF))
@@ -401,8 +396,7 @@ void TNFeValidarRegras::RegrasDocumento()
         AdicionaErro(QStringLiteral("272-Rejeição: Código Município do Emitente: dígito inválido"));
     if (prefixoUF(n.Emit.EnderEmit.cMun) != codigoUF(ufEmit))
         AdicionaErro(QStringLiteral("273-Rejeição: Código Município do Emitente: difere da UF do emitente"));
-    if (n.Emit.IE.isEmpty())
-        AdicionaErro(QStringLiteral("229-Rejeição: IE do emitente não informada"));
+    if (n.Emit.IE.isEmpty()) AdicionaErro(QStringLiteral("229-Rejeição: IE do emitente não informada"));
     if (!FiscDFeUtil::ValidarIE(n.Emit.IE, ufEmit))
         AdicionaErro(QStringLiteral("209-Rejeição: IE do emitente inválida "));
     if (caracteresDocumento(n.Dest.CNPJCPF).size() > 13 && !ValidarCNPJ(n.Dest.CNPJCPF))
@@ -416,8 +410,8 @@ void TNFeValidarRegras::RegrasDocumento()
         AdicionaErro(QStringLiteral("276-Rejeição: Código Município do Local de Retirada: dígito inválido"));
     if (!n.Retirada.UF.isEmpty() && n.Retirada.cMun > 0 &&
         prefixoUF(n.Retirada.cMun) != (mesmoTexto(n.Retirada.UF, ex) ? 99 : codigoUF(n.Retirada.UF)))
-        AdicionaErro(QStringLiteral(
-            "277-Rejeição: Código Município do Local de Retirada: difere da UF do Local de Retirada"));
+        AdicionaErro(
+            QStringLiteral("277-Rejeição: Código Município do Local de Retirada: difere da UF do Local de Retirada"));
     if (n.Entrega.UF == ex && n.Entrega.cMun != 9999999)
         AdicionaErro(QStringLiteral("515-Rejeição: Código Município do Local de Entrega deve ser 9999999 para UF "
                                     "entrega = \"EX\""));
@@ -425,8 +419,8 @@ void TNFeValidarRegras::RegrasDocumento()
         AdicionaErro(QStringLiteral("278-Rejeição: Código Município do Local de Entrega: dígito inválido"));
     if (!n.Entrega.UF.isEmpty() && n.Entrega.cMun > 0 &&
         prefixoUF(n.Entrega.cMun) != (mesmoTexto(n.Entrega.UF, ex) ? 99 : codigoUF(n.Entrega.UF)))
-        AdicionaErro(QStringLiteral(
-            "279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega"));
+        AdicionaErro(
+            QStringLiteral("279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega"));
 
     const TTransporta& t = n.Transp.Transporta;
     const int nTransp = caracteresDocumento(t.CNPJCPF).size();
@@ -434,8 +428,7 @@ void TNFeValidarRegras::RegrasDocumento()
         AdicionaErro(QStringLiteral("542-Rejeição: CNPJ do Transportador inválido"));
     if (!vazio(t.CNPJCPF) && nTransp <= 11 && !ValidarCPF(t.CNPJCPF))
         AdicionaErro(QStringLiteral("543-Rejeição: CPF do Transportador inválido"));
-    if (!vazio(t.IE) && vazio(t.UF))
-        AdicionaErro(QStringLiteral("559-Rejeição: UF do Transportador não informada"));
+    if (!vazio(t.IE) && vazio(t.UF)) AdicionaErro(QStringLiteral("559-Rejeição: UF do Transportador não informada"));
     if (!vazio(t.IE) && !FiscDFeUtil::ValidarIE(t.IE, t.UF))
         AdicionaErro(QStringLiteral("544-Rejeição: IE do Transportador inválida"));
 }
@@ -497,28 +490,24 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
                 icms.CST == C::cst70)
                 erro(QStringLiteral("766-Rejeição: NFC-e Item com CST indevido"));
             // Whole codes only: "510" or "0,51" are not CFOPs of the list.
-            static const QStringList cfopsNFCe = QStringLiteral("5101,5102,5103,5104,5115,5405,5656,5667,5933,5949")
-                                                     .split(QLatin1Char(','));
+            static const QStringList cfopsNFCe =
+                QStringLiteral("5101,5102,5103,5104,5115,5405,5656,5667,5933,5949").split(QLatin1Char(','));
             QString digitos;
             for (QChar c : prod.CFOP)
-                if (c.isDigit())
-                    digitos += c;
+                if (c.isDigit()) digitos += c;
             if (digitos.isEmpty() || !cfopsNFCe.contains(digitos))
                 erro(QStringLiteral("725-Rejeição: NFC-e com CFOP inválido"));
             if (prod.IndTot == TpcnIndicadorTotal::itNaoSomaTotalNFe)
                 erro(QStringLiteral("774-Rejeição: NFC-e com indicador de item não participante do total"));
             if (!prod.veicProd.chassi.isEmpty())
                 erro(QStringLiteral("736-Rejeição: NFC-e com grupo de Veículos novos"));
-            if (prod.arma.Count() > 0)
-                erro(QStringLiteral("738-Rejeição: NFC-e com grupo de Armamentos"));
-            if (!prod.nRECOPI.isEmpty())
-                erro(QStringLiteral("348-Rejeição: NFC-e com grupo RECOPI"));
-            if (icms.CST == C::cst51)
-                erro(QStringLiteral("740-Rejeição: NFC-e com CST 51-Diferimento"));
+            if (prod.arma.Count() > 0) erro(QStringLiteral("738-Rejeição: NFC-e com grupo de Armamentos"));
+            if (!prod.nRECOPI.isEmpty()) erro(QStringLiteral("348-Rejeição: NFC-e com grupo RECOPI"));
+            if (icms.CST == C::cst51) erro(QStringLiteral("740-Rejeição: NFC-e com CST 51-Diferimento"));
             if (icms.CST == C::cstPart10 || icms.CST == C::cstPart90)
                 erro(QStringLiteral("741-Rejeição: NFC-e com Partilha de ICMS entre UF"));
-            if (!ipi.cEnq.isEmpty() || difere(ipi.vBC, kZero) || difere(ipi.qUnid, kZero) ||
-                difere(ipi.vUnid, kZero) || difere(ipi.pIPI, kZero) || difere(ipi.vIPI, kZero))
+            if (!ipi.cEnq.isEmpty() || difere(ipi.vBC, kZero) || difere(ipi.qUnid, kZero) || difere(ipi.vUnid, kZero) ||
+                difere(ipi.pIPI, kZero) || difere(ipi.vIPI, kZero))
                 erro(QStringLiteral("742-Rejeição: NFC-e com grupo do IPI"));
             if (excede(ii.vBc, kZero) || excede(ii.vDespAdu, kZero) || excede(ii.vII, kZero) ||
                 excede(ii.vIOF, kZero) || prod.CFOP.left(1) == QLatin1String("3"))
@@ -535,12 +524,10 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
             ide.finNFe == F::fnNormal && difereDoProduto(icms.vICMS, icms.vBC, icms.pICMS))
             erro(QStringLiteral("528-Rejeição: Valor do ICMS difere do produto BC e Alíquota"));
         if (icms.motDesICMS == TpcnMotivoDesoneracaoICMS::mdiSuframa && n.Dest.ISUF.isEmpty())
-            erro(QStringLiteral(
-                "625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM"));
-        if (n.Emit.IM.isEmpty() && (excede(iss.vBC, kZero) || excede(iss.vAliq, kZero) ||
-                                    excede(iss.vISSQN, kZero) || iss.cMunFG > 0 || !iss.cListServ.isEmpty()))
-            erro(QStringLiteral(
-                "530-Rejeição: Operação com tributação de ISSQN sem informar a Inscrição Municipal"));
+            erro(QStringLiteral("625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM"));
+        if (n.Emit.IM.isEmpty() && (excede(iss.vBC, kZero) || excede(iss.vAliq, kZero) || excede(iss.vISSQN, kZero) ||
+                                    iss.cMunFG > 0 || !iss.cListServ.isEmpty()))
+            erro(QStringLiteral("530-Rejeição: Operação com tributação de ISSQN sem informar a Inscrição Municipal"));
         if (iss.cMunFG > 0 && !ValidarMunicipio(iss.cMunFG))
             erro(QStringLiteral("287-Rejeição: Código Município do FG - ISSQN: dígito inválido"));
 
@@ -551,28 +538,23 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
             if (temEAN && !FiscDFeUtil::ValidarPrefixoGTIN(prod.cEAN))
                 erro(QStringLiteral("882-Rejeição: GTIN (cEAN) com prefixo inválido"));
             if (temEAN && (prod.cEANTrib.trimmed().isEmpty() || mesmoTexto(prod.cEANTrib.trimmed(), semGTIN)))
-                erro(QStringLiteral(
-                    "885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável"));
+                erro(QStringLiteral("885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável"));
             const bool temEANTrib = !vazio(prod.cEANTrib) && !mesmoTexto(prod.cEANTrib, semGTIN);
             if (temEANTrib && !FiscDFeUtil::ValidarGTIN(prod.cEANTrib))
                 erro(QStringLiteral("612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido"));
             if (temEANTrib && !FiscDFeUtil::ValidarPrefixoGTIN(prod.cEANTrib))
                 erro(QStringLiteral("884-Rejeição: GTIN da unidade tributável (cEANTrib) com prefixo inválido"));
             if (temEANTrib && (prod.cEAN.trimmed().isEmpty() || mesmoTexto(prod.cEAN.trimmed(), semGTIN)))
-                erro(QStringLiteral(
-                    "886-Rejeição: GTIN da unidade tributável informado, mas não informado o GTIN"));
-            if (vazio(prod.cEAN))
-                erro(QStringLiteral("889-Rejeição: Obrigatória a informação do GTIN para o produto"));
+                erro(QStringLiteral("886-Rejeição: GTIN da unidade tributável informado, mas não informado o GTIN"));
+            if (vazio(prod.cEAN)) erro(QStringLiteral("889-Rejeição: Obrigatória a informação do GTIN para o produto"));
             if (prod.indEscala == TpcnIndEscala::ieNaoRelevante && prod.CNPJFab.isEmpty())
                 erro(QStringLiteral("879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não "
                                     "informado CNPJ do Fabricante"));
             if (!prod.CNPJFab.isEmpty() && !ValidarCNPJ(prod.CNPJFab))
                 erro(QStringLiteral("489-Rejeição: CNPJFab informado inválido (DV ou zeros)"));
             if (prod.comb.cProdANP == 210203001 && !mesmoTexto(prod.uTrib, QStringLiteral("KG")))
-                erro(QStringLiteral(
-                    "854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado"));
-            if (!ufCons)
-                ufCons = !prod.comb.UFcons.isEmpty() && !mesmoTexto(prod.comb.UFcons, n.Emit.EnderEmit.UF);
+                erro(QStringLiteral("854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado"));
+            if (!ufCons) ufCons = !prod.comb.UFcons.isEmpty() && !mesmoTexto(prod.comb.UFcons, n.Emit.EnderEmit.UF);
             for (int r = 0; r < prod.rastro.Count(); ++r) {
                 const TRastroCollectionItem& rastro = prod.rastro[r];
                 if (ms(rastro.dFab) > ms(ide.dEmi))
@@ -580,13 +562,12 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
                 if (ms(rastro.dVal) < ms(rastro.dFab))
                     erro(QStringLiteral("870-Rejeição: Data de validade incompatível com data de fabricação"));
             }
-            static const QStringList cfopsSemRastro = {QStringLiteral("5922"), QStringLiteral("6922"),
-                                                       QStringLiteral("5118"), QStringLiteral("6118"),
-                                                       QStringLiteral("5119"), QStringLiteral("6119"),
-                                                       QStringLiteral("5120"), QStringLiteral("6120")};
+            static const QStringList cfopsSemRastro = {
+                QStringLiteral("5922"), QStringLiteral("6922"), QStringLiteral("5118"), QStringLiteral("6118"),
+                QStringLiteral("5119"), QStringLiteral("6119"), QStringLiteral("5120"), QStringLiteral("6120")};
             for (int m = 0; m < prod.med.Count(); ++m) {
-                if (!prod.med[m].cProdANVISA.isEmpty() && prod.rastro.Count() == 0 &&
-                    ide.finNFe != F::fnComplementar && ide.finNFe != F::fnAjuste && ide.finNFe != F::fnDevolucao &&
+                if (!prod.med[m].cProdANVISA.isEmpty() && prod.rastro.Count() == 0 && ide.finNFe != F::fnComplementar &&
+                    ide.finNFe != F::fnAjuste && ide.finNFe != F::fnDevolucao &&
                     ide.indPres != TpcnPresencaComprador::pcInternet &&
                     ide.indPres != TpcnPresencaComprador::pcTeleatendimento &&
                     !cfopsSemRastro.contains(prod.CFOP, Qt::CaseSensitive) && ide.tpNF == TTipoNFe::tnSaida)
@@ -627,18 +608,13 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
             fsvFCPST += icms.vFCPST;
             fsvFCPSTRet += icms.vFCPSTRet;
             fsvICMSMonoReten += icms.vICMSMonoReten;
-            if (pisst.indSomaPISST == TIndSomaPISST::ispPISSTCompoe)
-                fsvPISST += pisst.vPIS;
-            if (cofst.indSomaCOFINSST == TIndSomaCOFINSST::iscCOFINSSTCompoe)
-                fsvCOFINSST += cofst.vCOFINS;
-            if (!servico || ide.finNFe == F::fnAjuste)
-                fsvProd += prod.vProd;
+            if (pisst.indSomaPISST == TIndSomaPISST::ispPISSTCompoe) fsvPISST += pisst.vPIS;
+            if (cofst.indSomaCOFINSST == TIndSomaCOFINSST::iscCOFINSSTCompoe) fsvCOFINSST += cofst.vCOFINS;
+            if (!servico || ide.finNFe == F::fnAjuste) fsvProd += prod.vProd;
         }
 
-        if (prod.veicProd.tpOP == TpcnTipoOperacao::toFaturamentoDireto)
-            faturamentoDireto = true;
-        if (prod.CFOP.left(1) == QLatin1String("3"))
-            nfImportacao = true;
+        if (prod.veicProd.tpOP == TpcnTipoOperacao::toFaturamentoDireto) faturamentoDireto = true;
+        if (prod.CFOP.left(1) == QLatin1String("3")) nfImportacao = true;
     }
 
     // Totals
@@ -655,8 +631,7 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
     const Soma somas[] = {
         {tot.vBC, fsvBC, u"531-Rejeição: Total da BC ICMS difere do somatório dos itens", false},
         {tot.vICMS, fsvICMS, u"532-Rejeição: Total do ICMS difere do somatório dos itens", false},
-        {tot.vICMSDeson, fsvICMSDeson, u"795-Rejeição: Total do ICMS desonerado difere do somatório dos itens",
-         false},
+        {tot.vICMSDeson, fsvICMSDeson, u"795-Rejeição: Total do ICMS desonerado difere do somatório dos itens", false},
         {tot.vBCST, fsvBCST, u"533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens", false},
         {tot.vST, fsvST, u"534-Rejeição: Total do ICMS-ST difere do somatório dos itens", false},
         {tot.vProd, fsvProd, u"564-Rejeição: Total do Produto / Serviço difere do somatório dos itens", false},
@@ -682,32 +657,29 @@ void TNFeValidarRegras::RegrasItensTotaisPagamentos()
         {tot.vIPIDevol, fsvIPIDevol, u"863-Rejeição: Total do IPI devolvido difere do somatório dos itens", true},
     };
     for (const Soma& s : somas)
-        if ((!s.soNFe || ide.modelo == 55) && difere(s.total, s.soma))
-            AdicionaErro(QString::fromUtf16(s.msg));
+        if ((!s.soNFe || ide.modelo == 55) && difere(s.total, s.soma)) AdicionaErro(QString::fromUtf16(s.msg));
 
     Currency fsvNF = fsvProd + fsvFrete + fsvSeg + fsvOutro + fsvII + fsvIPI + fsvServ + fsvPISST + fsvCOFINSST -
                      (fsvDesc + fsvICMSDeson);
-    if (!faturamentoDireto)
-        fsvNF += fsvST + fsvFCPST + fsvICMSMonoReten + fsvIPIDevol;
+    if (!faturamentoDireto) fsvNF += fsvST + fsvFCPST + fsvICMSMonoReten + fsvIPIDevol;
     const Currency tol610 = Currency::fromRaw(90);
     if (!nfImportacao && difere(tot.vNF, fsvNF, tol610) && difere(tot.vNF, fsvNF + fsvICMSDeson, tol610))
-        AdicionaErro(QStringLiteral(
-            "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."));
+        AdicionaErro(
+            QStringLiteral("610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."));
     if (difere(tot.vTotTrib, fsvTotTrib))
-        AdicionaErro(QStringLiteral("685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"));
+        AdicionaErro(
+            QStringLiteral("685-Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"));
 
     // Payments
     Currency fsvTotPag;
-    for (int i = 0; i < n.pag.Count(); ++i)
-        fsvTotPag += n.pag[i].vPag;
+    for (int i = 0; i < n.pag.Count(); ++i) fsvTotPag += n.pag[i].vPag;
     if (nfce && !v400) {
         if (difere(fsvTotPag, tot.vNF))
-            AdicionaErro(QStringLiteral(
-                "767-Rejeição: NFC-e com somatório dos pagamentos diferente do total da Nota Fiscal"));
+            AdicionaErro(
+                QStringLiteral("767-Rejeição: NFC-e com somatório dos pagamentos diferente do total da Nota Fiscal"));
         return;
     }
-    if (!v400)
-        return;
+    if (!v400) return;
     if (ide.finNFe == F::fnNormal || ide.finNFe == F::fnComplementar) {
         if (nfce) {
             for (int i = 0; i < n.pag.Count(); ++i)

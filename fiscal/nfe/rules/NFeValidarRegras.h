@@ -31,8 +31,8 @@ public:
     const TNFe& NFe() const { return FNFe; }
 
     TFiscTipoAmbiente Ambiente = TFiscTipoAmbiente::taProducao;
-    int tpEmis = 1;     // configured emission form: ordinal of TFiscTipoEmissao + 1
-    int CodigoUF = 0;   // IBGE code of the authorising state
+    int tpEmis = 1;   // configured emission form: ordinal of TFiscTipoEmissao + 1
+    int CodigoUF = 0; // IBGE code of the authorising state
     TpcnVersaoDF VersaoDF = TpcnVersaoDF::ve400;
     QString UF;
     // States that forbid the NFC-e with home delivery (rule 785), compared exactly.

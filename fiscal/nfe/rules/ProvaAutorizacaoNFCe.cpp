@@ -10,21 +10,23 @@ const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe
 
 namespace {
 
-bool autorizado(int c) { return c == 100 || c == 150; }
+bool autorizado(int c)
+{
+    return c == 100 || c == 150;
+}
 
 } // namespace
 
 TRespostaLida LerResposta(const QString& mensagem)
 {
     TRespostaLida r;
-    if (mensagem.trimmed().isEmpty())
-        return r;
+    if (mensagem.trimmed().isEmpty()) return r;
     QXmlStreamReader x(mensagem);
     int profundidade = 0;
-    bool emProtocolo = false;   // inside a protNFe of the authority, child of the root
+    bool emProtocolo = false; // inside a protNFe of the authority, child of the root
     bool emInfProt = false;
     TProtocoloLido atual;
-    QString campo;              // the element whose text is being read
+    QString campo; // the element whose text is being read
     QString texto;
     bool raizLida = false;
     while (!x.atEnd()) {
@@ -34,8 +36,7 @@ TRespostaLida LerResposta(const QString& mensagem)
             const bool daAutoridade = x.namespaceUri() == kNamespaceNFe;
             const QString nome = x.name().toString();
             if (profundidade == 1) {
-                if (raizLida)
-                    return TRespostaLida();
+                if (raizLida) return TRespostaLida();
                 raizLida = true;
                 r.Raiz = nome;
                 r.DaAutoridade = daAutoridade;
@@ -52,14 +53,21 @@ TRespostaLida LerResposta(const QString& mensagem)
         } else if (t == QXmlStreamReader::EndElement) {
             const QString nome = x.name().toString();
             if (profundidade == 2 && campo == nome) {
-                if (nome == QLatin1String("cStat")) r.cStat = texto.trimmed().toInt();
-                else if (nome == QLatin1String("xMotivo")) r.xMotivo = texto.trimmed();
+                if (nome == QLatin1String("cStat"))
+                    r.cStat = texto.trimmed().toInt();
+                else if (nome == QLatin1String("xMotivo"))
+                    r.xMotivo = texto.trimmed();
             } else if (profundidade == 4 && emInfProt && campo == nome) {
-                if (nome == QLatin1String("chNFe")) atual.Chave = texto.trimmed();
-                else if (nome == QLatin1String("digVal")) atual.Digest = texto.trimmed();
-                else if (nome == QLatin1String("cStat")) atual.cStat = texto.trimmed().toInt();
-                else if (nome == QLatin1String("xMotivo")) atual.xMotivo = texto.trimmed();
-                else if (nome == QLatin1String("nProt")) atual.Protocolo = texto.trimmed();
+                if (nome == QLatin1String("chNFe"))
+                    atual.Chave = texto.trimmed();
+                else if (nome == QLatin1String("digVal"))
+                    atual.Digest = texto.trimmed();
+                else if (nome == QLatin1String("cStat"))
+                    atual.cStat = texto.trimmed().toInt();
+                else if (nome == QLatin1String("xMotivo"))
+                    atual.xMotivo = texto.trimmed();
+                else if (nome == QLatin1String("nProt"))
+                    atual.Protocolo = texto.trimmed();
             } else if (profundidade == 3 && emInfProt && nome == QLatin1String("infProt")) {
                 emInfProt = false;
             } else if (profundidade == 2 && emProtocolo && nome == QLatin1String("protNFe")) {
@@ -71,8 +79,7 @@ TRespostaLida LerResposta(const QString& mensagem)
             --profundidade;
         }
     }
-    if (x.hasError() || !raizLida)
-        return TRespostaLida();
+    if (x.hasError() || !raizLida) return TRespostaLida();
     r.Legivel = true;
     if (!r.DaAutoridade) {
         // Nothing of a foreign message counts.
@@ -85,8 +92,7 @@ TRespostaLida LerResposta(const QString& mensagem)
 
 const TProtocoloLido* ProtocoloComprovado(const TRespostaLida& resposta, const QString& chave, const QString& digest)
 {
-    if (!resposta.Legivel || !resposta.DaAutoridade || chave.size() != 44 || digest.trimmed().isEmpty())
-        return nullptr;
+    if (!resposta.Legivel || !resposta.DaAutoridade || chave.size() != 44 || digest.trimmed().isEmpty()) return nullptr;
     for (const TProtocoloLido& p : resposta.Protocolos)
         if (p.Chave == chave && p.Digest == digest.trimmed() && autorizado(p.cStat) && !p.Protocolo.isEmpty())
             return &p;
@@ -112,11 +118,9 @@ QString protocoloDaChave(const QString& resposta, const QString& chave)
             --profundidade;
             continue;
         }
-        if (t != QXmlStreamReader::StartElement)
-            continue;
+        if (t != QXmlStreamReader::StartElement) continue;
         ++profundidade;
-        if (profundidade != 2 || x.name() != QLatin1String("protNFe") || x.namespaceUri() != kNamespaceNFe)
-            continue;
+        if (profundidade != 2 || x.name() != QLatin1String("protNFe") || x.namespaceUri() != kNamespaceNFe) continue;
         QString saida;
         QXmlStreamWriter w(&saida);
         w.setAutoFormatting(false);
@@ -132,12 +136,10 @@ QString protocoloDaChave(const QString& resposta, const QString& chave)
                 else
                     w.writeStartElement(x.namespaceUri().toString(), x.name().toString());
                 for (const QXmlStreamAttribute& a : x.attributes())
-                    if (a.namespaceUri().isEmpty())
-                        w.writeAttribute(a.name().toString(), a.value().toString());
+                    if (a.namespaceUri().isEmpty()) w.writeAttribute(a.name().toString(), a.value().toString());
                 campo = x.name().toString();
             } else if (k == QXmlStreamReader::Characters) {
-                if (campo == QLatin1String("chNFe") && x.text().trimmed() == chave)
-                    daChave = true;
+                if (campo == QLatin1String("chNFe") && x.text().trimmed() == chave) daChave = true;
                 w.writeCharacters(x.text().toString());
             } else if (k == QXmlStreamReader::EndElement) {
                 --nivel;
@@ -146,8 +148,7 @@ QString protocoloDaChave(const QString& resposta, const QString& chave)
             }
         } while (nivel > 0 && !x.atEnd() && !x.hasError());
         --profundidade;
-        if (daChave && !x.hasError())
-            return saida;
+        if (daChave && !x.hasError()) return saida;
     }
     return {};
 }
@@ -157,15 +158,14 @@ QString protocoloDaChave(const QString& resposta, const QString& chave)
 QString MontarNfeProc(const QString& xmlAssinado, const QString& resposta)
 {
     const QString chave = ChaveDoDocumento(xmlAssinado);
-    if (!AutorizacaoComprovada(resposta, chave, DigestDoDocumento(xmlAssinado)))
-        return {};
+    if (!AutorizacaoComprovada(resposta, chave, DigestDoDocumento(xmlAssinado))) return {};
     const qsizetype a = xmlAssinado.indexOf(QLatin1String("<NFe"));
     const qsizetype b = a < 0 ? -1 : xmlAssinado.indexOf(QLatin1String("</NFe>"), a);
     const QString protocolo = protocoloDaChave(resposta, chave);
-    if (a < 0 || b < 0 || protocolo.isEmpty())
-        return {};
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNamespaceNFe
-           + QStringLiteral("\">") + xmlAssinado.mid(a, b + 6 - a) + protocolo + QStringLiteral("</nfeProc>");
+    if (a < 0 || b < 0 || protocolo.isEmpty()) return {};
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") +
+           kNamespaceNFe + QStringLiteral("\">") + xmlAssinado.mid(a, b + 6 - a) + protocolo +
+           QStringLiteral("</nfeProc>");
 }
 
 QString DigestDoDocumento(const QString& xmlAssinado)

@@ -27,12 +27,12 @@ struct TProtocoloLido
 
 struct TRespostaLida
 {
-    bool Legivel = false;       // whole, well-formed XML
-    bool DaAutoridade = false;  // its root element is of the authority's namespace
-    QString Raiz;               // local name of the root element
-    int cStat = 0;              // the root's status
+    bool Legivel = false;      // whole, well-formed XML
+    bool DaAutoridade = false; // its root element is of the authority's namespace
+    QString Raiz;              // local name of the root element
+    int cStat = 0;             // the root's status
     QString xMotivo;
-    std::vector<TProtocoloLido> Protocolos;   // protNFe of the authority's namespace, in order
+    std::vector<TProtocoloLido> Protocolos; // protNFe of the authority's namespace, in order
 };
 
 // Reads a message (an empty or blank text is not readable).

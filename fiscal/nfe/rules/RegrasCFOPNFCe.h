@@ -28,8 +28,8 @@ QString UFsComExcecao(const QString& cfop);
 
 bool CFOPLiberadoNFCe(const QString& cfop);
 // One item's refusal line, or an empty text when the item passes. cfop: digits only.
-QString ValidarItemCFOP(const QString& uf, const QString& cfop, const QString& cst,
-                        const QString& csosn, int nItem, const QString& xProd);
+QString ValidarItemCFOP(const QString& uf, const QString& cfop, const QString& cst, const QString& csosn, int nItem,
+                        const QString& xProd);
 bool RegraCFOP5949(const QString& uf);
 
 } // namespace uRegrasCFOPNFCe

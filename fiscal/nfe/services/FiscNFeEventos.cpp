@@ -21,12 +21,14 @@ QString apenasDigitos(const QString& s)
 {
     QString r;
     for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) r += c;
     return r;
 }
 
-bool registrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
+bool registrado(int cStat)
+{
+    return cStat == 135 || cStat == 136 || cStat == 155;
+}
 
 } // namespace
 
@@ -46,8 +48,7 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
     s.SetNumeroInicial(NumeroInicial);
     s.SetNumeroFinal(NumeroFinal);
     s.SetJustificativa(AJustificativa);
-    if (!s.Executar())
-        FFiscNFe->GerarException(s.Msg());
+    if (!s.Executar()) FFiscNFe->GerarException(s.Msg());
 }
 
 // ==================================================================== component
@@ -56,65 +57,56 @@ bool TFiscNFeServicos::EnviarEvento(qint64 idLote)
 {
     TInfEventoCollection& eventos = FEventoNFe->Evento();
     const int n = eventos.Count();
-    if (n <= 0)
-        GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    if (n <= 0) GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     if (n > TEventoNFe::kMaximoEventos)
-        GerarException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
-                       + QString::number(n));
+        GerarException(
+            QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+            QString::number(n));
     TNFeEnvEvento& envio = FWebServices->EnvEvento();
     envio.SetidLote(idLote);
     for (int i = 0; i < n; ++i) {
         TInfEvento& e = eventos.Items(i).InfEvento;
-        if (e.nSeqEvento == 0)
-            e.nSeqEvento = 1;
+        if (e.nSeqEvento == 0) e.nSeqEvento = 1;
         e.tpAmb = Configuracoes().WebServices().Ambiente();
-        if (NotasFiscais().Count() == 0)
-            continue;
+        if (NotasFiscais().Count() == 0) continue;
         const QString chave = FiscDFeUtil::RemoverLiteralChave(e.chNFe);
         NotaFiscal* nota = nullptr;
         if (chave.isEmpty()) {
             nota = &NotasFiscais().Items(0);
         } else {
             for (int k = 0; k < NotasFiscais().Count() && !nota; ++k)
-                if (NotasFiscais().Items(k).NumID() == chave)
-                    nota = &NotasFiscais().Items(k);
+                if (NotasFiscais().Items(k).NumID() == chave) nota = &NotasFiscais().Items(k);
             if (!nota) {
                 GerarException(QStringLiteral("Não existe NFe com a chave [") + chave + QStringLiteral("] carregada"));
                 continue;
             }
         }
-        if (e.CNPJ.trimmed().isEmpty())
-            e.CNPJ = nota->NFe().Emit.CNPJCPF;
-        if (e.chNFe.isEmpty())
-            e.chNFe = nota->NumID();
-        if (e.detEvento.nProt.trimmed().isEmpty()
-            && (e.tpEvento == T::teCancelamento || e.tpEvento == T::teCancSubst)) {
+        if (e.CNPJ.trimmed().isEmpty()) e.CNPJ = nota->NFe().Emit.CNPJCPF;
+        if (e.chNFe.isEmpty()) e.chNFe = nota->NumID();
+        if (e.detEvento.nProt.trimmed().isEmpty() &&
+            (e.tpEvento == T::teCancelamento || e.tpEvento == T::teCancSubst)) {
             e.detEvento.nProt = nota->NFe().procNFe.nProt;
             if (e.detEvento.nProt.trimmed().isEmpty()) {
                 TNFeConsulta& c = FWebServices->Consulta();
                 c.SetNFeChave(e.chNFe);
-                if (!c.Executar())
-                    GerarException(c.Msg());
+                if (!c.Executar()) GerarException(c.Msg());
                 e.detEvento.nProt = c.Protocolo();
             }
         }
     }
     const bool resultado = envio.Executar();
-    if (!resultado)
-        GerarException(envio.Msg());
+    if (!resultado) GerarException(envio.Msg());
     return resultado;
 }
 
 bool TFiscNFeServicos::Cancelamento(const QString& AJustificativa, qint64 ALote)
 {
-    if (NotasFiscais().Count() == 0)
-        GerarException(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"));
+    if (NotasFiscais().Count() == 0) GerarException(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"));
     for (int i = 0; i < NotasFiscais().Count(); ++i) {
         NotaFiscal& nota = NotasFiscais().Items(i);
         TNFeConsulta& c = FWebServices->Consulta();
         c.SetNFeChave(nota.NumID());
-        if (!c.Executar())
-            GerarException(c.Msg());
+        if (!c.Executar()) GerarException(c.Msg());
 
         FEventoNFe->Evento().Clear();
         TInfEvento& e = FEventoNFe->Evento().New().InfEvento;
@@ -134,8 +126,7 @@ bool TFiscNFeServicos::Cancelamento(const QString& AJustificativa, qint64 ALote)
             // The authority's reason when it gave one; otherwise what went wrong here (a
             // schema, signing or transport failure), never an empty message.
             QString motivo = FWebServices->EnvEvento().EventoRetorno().xMotivo;
-            if (motivo.trimmed().isEmpty())
-                motivo = MensagemDe(ex);
+            if (motivo.trimmed().isEmpty()) motivo = MensagemDe(ex);
             GerarException(motivo);
             continue;
         }
@@ -268,8 +259,7 @@ void TFiscNFeServicos::ImprimirInutilizacaoPDF()
 
 bool TFiscNFeServicos::GravarStream(QIODevice& AStream)
 {
-    if (FEventoNFe->XmlEnvio().isEmpty())
-        FEventoNFe->GerarXml();
+    if (FEventoNFe->XmlEnvio().isEmpty()) FEventoNFe->GerarXml();
     if (auto* b = qobject_cast<QBuffer*>(&AStream)) {
         b->buffer().clear();
         b->seek(0);
@@ -282,8 +272,7 @@ bool TFiscNFeServicos::GravarStream(QIODevice& AStream)
 }
 
 void TFiscNFeServicos::EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList& sMensagem,
-                                         const QStringList& sCC, const QStringList& Anexos,
-                                         const QStringList& sReplyTo)
+                                         const QStringList& sCC, const QStringList& Anexos, const QStringList& sReplyTo)
 {
     QStringList anexos = Anexos;
     QByteArray dados;
@@ -299,10 +288,9 @@ void TFiscNFeServicos::EnviarEmailEvento(const QString& sPara, const QString& sA
         GravarStream(b);
     }
     ImprimirEventoPDF();
-    if (DANFE())
-        anexos << DANFE()->ArquivoPDF();
-    const QString nome = (eventos.Count() > 0 ? FiscDFeUtil::RemoverLiteralChave(eventos.Items(0).InfEvento.id)
-                                              : QString())
-                         + QStringLiteral("-procEventoNFe.xml");
+    if (DANFE()) anexos << DANFE()->ArquivoPDF();
+    const QString nome =
+        (eventos.Count() > 0 ? FiscDFeUtil::RemoverLiteralChave(eventos.Items(0).InfEvento.id) : QString()) +
+        QStringLiteral("-procEventoNFe.xml");
     EnviarEmail(sPara, sAssunto, &sMensagem, &sCC, &anexos, &dados, nome, &sReplyTo, nullptr);
 }

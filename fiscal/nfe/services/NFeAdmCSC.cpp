@@ -20,15 +20,15 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString TAdmCSCNFCe::GerarXML() const
 {
-    QString x = QStringLiteral("<admCscNFCe xmlns=\"") + kNs + QStringLiteral("\" versao=\"")
-                + FiscCodificacao::EscaparXml(Versao) + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb)
-                + QStringLiteral("</tpAmb><indOp>") + pcnConversaoNFe::IndOperacaoToStr(indOP)
-                + QStringLiteral("</indOp><raizCNPJ>") + FiscCodificacao::EscaparXml(raizCNPJ)
-                + QStringLiteral("</raizCNPJ>");
+    QString x = QStringLiteral("<admCscNFCe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") +
+                FiscCodificacao::EscaparXml(Versao) + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) +
+                QStringLiteral("</tpAmb><indOp>") + pcnConversaoNFe::IndOperacaoToStr(indOP) +
+                QStringLiteral("</indOp><raizCNPJ>") + FiscCodificacao::EscaparXml(raizCNPJ) +
+                QStringLiteral("</raizCNPJ>");
     if (indOP == TpcnIndOperacao::ioRevogaCSC)
-        x += QStringLiteral("<dadosCsc><idCsc>") + QString::number(idCsc).rightJustified(6, QLatin1Char('0'))
-             + QStringLiteral("</idCsc><codigoCsc>") + FiscCodificacao::EscaparXml(codigoCsc)
-             + QStringLiteral("</codigoCsc></dadosCsc>");
+        x += QStringLiteral("<dadosCsc><idCsc>") + QString::number(idCsc).rightJustified(6, QLatin1Char('0')) +
+             QStringLiteral("</idCsc><codigoCsc>") + FiscCodificacao::EscaparXml(codigoCsc) +
+             QStringLiteral("</codigoCsc></dadosCsc>");
     return x + QStringLiteral("</admCscNFCe>");
 }
 
@@ -41,13 +41,11 @@ QString TAdmCSCNFCe::ObterNomeArquivo() const
 
 bool TRetAdmCSCNFCe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         auto doc = Analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz)
-            return true;
+        if (!raiz) return true;
         LerRetornoComum(raiz, raiz, TLeituraRetorno());
         bool ok = false;
         const QString op = Texto(raiz, QStringLiteral("indOp"));
@@ -160,8 +158,7 @@ void TAdministrarCSCNFCe::EnviarDados()
 void TAdministrarCSCNFCe::VerificarSemResposta()
 {
     // The answer may hold codes: it never goes into the message.
-    if (FPRetWS.isEmpty())
-        throw EFiscDFeException(QStringLiteral("Erro ao obter resposta do webservice."));
+    if (FPRetWS.isEmpty()) throw EFiscDFeException(QStringLiteral("Erro ao obter resposta do webservice."));
 }
 
 bool TAdministrarCSCNFCe::TratarResposta()

@@ -13,11 +13,14 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString elemento(const QString& tag, const QString& valor)
 {
-    return QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QStringLiteral("</") + tag
-           + QLatin1Char('>');
+    return QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(valor) + QStringLiteral("</") + tag +
+           QLatin1Char('>');
 }
 
-QString zeros(const QString& v, int n) { return v.isEmpty() || v.size() >= n ? v : v.rightJustified(n, QLatin1Char('0')); }
+QString zeros(const QString& v, int n)
+{
+    return v.isEmpty() || v.size() >= n ? v : v.rightJustified(n, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -25,9 +28,9 @@ QString zeros(const QString& v, int n) { return v.isEmpty() || v.size() >= n ? v
 
 QString TConsCad::GerarXML() const
 {
-    QString x = QStringLiteral("<ConsCad xmlns=\"") + kNs + QStringLiteral("\" versao=\"")
-                + FiscCodificacao::EscaparXml(Versao) + QStringLiteral("\"><infCons><xServ>CONS-CAD</xServ>")
-                + elemento(QStringLiteral("UF"), UF);
+    QString x = QStringLiteral("<ConsCad xmlns=\"") + kNs + QStringLiteral("\" versao=\"") +
+                FiscCodificacao::EscaparXml(Versao) + QStringLiteral("\"><infCons><xServ>CONS-CAD</xServ>") +
+                elemento(QStringLiteral("UF"), UF);
     if (!IE.isEmpty())
         x += elemento(QStringLiteral("IE"), IE);
     else if (!CNPJ.isEmpty())
@@ -41,17 +44,14 @@ QString TConsCad::GerarXML() const
 
 bool TRetConsCad::LerXML()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         auto doc = Analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz)
-            return true;
+        if (!raiz) return true;
         TFiscXmlNode* inf = Filho(raiz, QStringLiteral("infCons"));
         LerRetornoComum(raiz, inf, TLeituraRetorno());
-        if (!inf)
-            return true;
+        if (!inf) return true;
         CNPJ = zeros(Texto(inf, QStringLiteral("CNPJ")), 14);
         CPF = zeros(Texto(inf, QStringLiteral("CPF")), 11);
         UF = Texto(inf, QStringLiteral("UF"));
@@ -150,8 +150,7 @@ void TNFeConsultaCadastro::InicializarServico()
 {
     TNFeWebService::InicializarServico();
     OldBodyElement = FPBodyElement;
-    if (ehMT())
-        FPBodyElement = QStringLiteral("consultaCadastro");
+    if (ehMT()) FPBodyElement = QStringLiteral("consultaCadastro");
 }
 
 void TNFeConsultaCadastro::FinalizarServico()
@@ -167,8 +166,7 @@ void TNFeConsultaCadastro::DefinirURL()
     FPServico.clear();
     FPSoapAction.clear();
     double versao = pcnConversaoNFe::VersaoDFToDbl(ConfNFe().Geral().VersaoDF());
-    if (FUF.isEmpty())
-        FUF = ConfNFe().WebServices().UF();
+    if (FUF.isEmpty()) FUF = ConfNFe().WebServices().UF();
     FPOwnerNFe->TFiscDFe::LerServicoDeParams(FPOwnerNFe->GetNomeModeloDFe(), FUF, ConfNFe().WebServices().Ambiente(),
                                              pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL);
     FPVersaoServico = QString::number(versao, 'f', 2);
@@ -178,10 +176,8 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
 {
     const QString wsdl = GetUrlWsd();
     if (ConfNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
-        if (FPServico.isEmpty())
-            FPServico = wsdl + QStringLiteral("CadConsultaCadastro4");
-        if (FPSoapAction.isEmpty())
-            FPSoapAction = FPServico + QStringLiteral("/consultaCadastro");
+        if (FPServico.isEmpty()) FPServico = wsdl + QStringLiteral("CadConsultaCadastro4");
+        if (FPSoapAction.isEmpty()) FPSoapAction = FPServico + QStringLiteral("/consultaCadastro");
     } else {
         FPServico = wsdl + QStringLiteral("CadConsultaCadastro2");
         FPSoapAction = FPServico;
@@ -206,8 +202,7 @@ void TNFeConsultaCadastro::DefinirDadosMsg()
     c.CPF = FCPF;
     c.Versao = FPVersaoServico;
     FPDadosMsg = c.GerarXML();
-    if (ehMT())
-        FPDadosMsg = QStringLiteral("<nfeDadosMsg>") + FPDadosMsg + QStringLiteral("</nfeDadosMsg>");
+    if (ehMT()) FPDadosMsg = QStringLiteral("<nfeDadosMsg>") + FPDadosMsg + QStringLiteral("</nfeDadosMsg>");
 }
 
 QString TNFeConsultaCadastro::GerarUFSoap()
@@ -231,8 +226,9 @@ bool TNFeConsultaCadastro::TratarResposta()
 
 QString TNFeConsultaCadastro::GerarMsgLog()
 {
-    return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n"
-                          "UF: %5 \r\nConsulta: %6 \r\n")
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n"
+               "UF: %5 \r\nConsulta: %6 \r\n")
         .arg(versao(), verAplic(), QString::number(cStat()), xMotivo(), pcnConversao::CUFtoUF(cUF()),
              FDhCons.isValid() ? FDhCons.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString());
 }

@@ -39,24 +39,20 @@ auto& analisar = NFeLeituraRespostas::Analisar;
 double decimal(TFiscXmlNode* no, const QString& nome)
 {
     QString t = texto(no, nome);
-    if (t.isEmpty())
-        return 0;
+    if (t.isEmpty()) return 0;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("Valor decimal inválido em ") + nome + QStringLiteral(": ") + t);
+    if (!ok) throw EConvertError(QStringLiteral("Valor decimal inválido em ") + nome + QStringLiteral(": ") + t);
     return v;
 }
 
 Currency valor(TFiscXmlNode* no, const QString& nome)
 {
     const QString t = texto(no, nome);
-    if (t.isEmpty())
-        return Currency();
+    if (t.isEmpty()) return Currency();
     const auto c = Currency::parse(t);
-    if (!c)
-        throw EConvertError(QStringLiteral("Valor inválido em ") + nome + QStringLiteral(": ") + t);
+    if (!c) throw EConvertError(QStringLiteral("Valor inválido em ") + nome + QStringLiteral(": ") + t);
     return *c;
 }
 
@@ -75,8 +71,7 @@ TFiscTipoAmbiente ambiente(const QString& t)
 QString comDeclaracao(const QString& xml)
 {
     QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
     return kDeclaracao + t;
 }
 
@@ -92,18 +87,15 @@ QString nsu15(const QString& s)
     const QString t = s.trimmed();
     bool ok = false;
     const qulonglong v = t.toULongLong(&ok);
-    if (!ok || !somenteDigitos(t))
-        return QStringLiteral("000000000000000");
+    if (!ok || !somenteDigitos(t)) return QStringLiteral("000000000000000");
     return QString::number(v).rightJustified(15, QLatin1Char('0'));
 }
 
 QString juntar(const QString& pasta, const QString& nome)
 {
-    if (pasta.isEmpty() && nome.isEmpty())
-        return QString();
+    if (pasta.isEmpty() && nome.isEmpty()) return QString();
     QString p = pasta;
-    while (p.endsWith(QLatin1Char('/')) || p.endsWith(QDir::separator()))
-        p.chop(1);
+    while (p.endsWith(QLatin1Char('/')) || p.endsWith(QDir::separator())) p.chop(1);
     return p + QDir::separator() + nome;
 }
 
@@ -119,8 +111,7 @@ QString juntar(const QString& pasta, const QString& nome)
 QByteArray inflar(const char* dados, qint64 tamanho, int janela, qint64 limite)
 {
     z_stream z{};
-    if (inflateInit2(&z, janela) != Z_OK)
-        falhaDescompactar(QStringLiteral("falha ao iniciar a descompactação"));
+    if (inflateInit2(&z, janela) != Z_OK) falhaDescompactar(QStringLiteral("falha ao iniciar a descompactação"));
     QByteArray saida;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados));
     z.avail_in = uInt(tamanho);
@@ -131,59 +122,54 @@ QByteArray inflar(const char* dados, qint64 tamanho, int janela, qint64 limite)
         z.next_out = reinterpret_cast<Bytef*>(buf);
         z.avail_out = sizeof buf;
         rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
         saida.append(buf, qsizetype(sizeof buf - z.avail_out));
         if (saida.size() > limite) {
             excedeu = true;
             break;
         }
-        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
-            break; // the stream ends before its end mark
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break; // the stream ends before its end mark
     }
     inflateEnd(&z);
     if (excedeu)
-        throw EFiscDFeException(QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.")
-                                    .arg(limite));
-    if (rc != Z_STREAM_END)
-        falhaDescompactar(QStringLiteral("fluxo incompleto ou corrompido"));
+        throw EFiscDFeException(
+            QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.").arg(limite));
+    if (rc != Z_STREAM_END) falhaDescompactar(QStringLiteral("fluxo incompleto ou corrompido"));
     return saida;
 }
 
 quint32 le32(const QByteArray& b, qsizetype i)
 {
-    return quint32(quint8(b[i])) | (quint32(quint8(b[i + 1])) << 8) | (quint32(quint8(b[i + 2])) << 16)
-           | (quint32(quint8(b[i + 3])) << 24);
+    return quint32(quint8(b[i])) | (quint32(quint8(b[i + 1])) << 8) | (quint32(quint8(b[i + 2])) << 16) |
+           (quint32(quint8(b[i + 3])) << 24);
 }
 
-quint16 le16(const QByteArray& b, qsizetype i) { return quint16(quint8(b[i]) | (quint8(b[i + 1]) << 8)); }
+quint16 le16(const QByteArray& b, qsizetype i)
+{
+    return quint16(quint8(b[i]) | (quint8(b[i + 1]) << 8));
+}
 
 // The first entry of a zip archive (stored or deflated).
 QByteArray primeiraEntradaZip(const QByteArray& b, qint64 limite)
 {
-    if (b.size() < 30)
-        falhaDescompactar(QStringLiteral("arquivo zip truncado"));
+    if (b.size() < 30) falhaDescompactar(QStringLiteral("arquivo zip truncado"));
     const quint16 flags = le16(b, 6);
     const quint16 metodo = le16(b, 8);
     const quint32 compactado = le32(b, 18);
     const quint32 original = le32(b, 22);
     const qsizetype inicio = 30 + qsizetype(le16(b, 26)) + qsizetype(le16(b, 28));
-    if (flags & 0x1)
-        falhaDescompactar(QStringLiteral("arquivo zip cifrado"));
-    if (inicio > b.size())
-        falhaDescompactar(QStringLiteral("arquivo zip truncado"));
+    if (flags & 0x1) falhaDescompactar(QStringLiteral("arquivo zip cifrado"));
+    if (inicio > b.size()) falhaDescompactar(QStringLiteral("arquivo zip truncado"));
     if (metodo == 0) {
-        if (flags & 0x8)
-            falhaDescompactar(QStringLiteral("entrada zip sem tamanho"));
+        if (flags & 0x8) falhaDescompactar(QStringLiteral("entrada zip sem tamanho"));
         if (qint64(original) > limite)
-            throw EFiscDFeException(QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.")
-                                        .arg(limite));
+            throw EFiscDFeException(
+                QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.").arg(limite));
         if (inicio + qsizetype(compactado) > b.size() || compactado != original)
             falhaDescompactar(QStringLiteral("arquivo zip truncado"));
         return b.mid(inicio, qsizetype(compactado));
     }
-    if (metodo != 8)
-        falhaDescompactar(QStringLiteral("método de compactação zip %1 não suportado").arg(metodo));
+    if (metodo != 8) falhaDescompactar(QStringLiteral("método de compactação zip %1 não suportado").arg(metodo));
     return inflar(b.constData() + inicio, b.size() - inicio, -MAX_WBITS, limite);
 }
 
@@ -195,8 +181,7 @@ TDistDFeInt::TDistDFeInt(const QString& AVersao, const QString& ANameSpace, cons
                          const QString& AtagconsChDFe, const QString& AtagchDFe, bool AGerarcUFAutor)
     : pVersao(AVersao), pNameSpace(ANameSpace), ptagGrupoMsg(AtagGrupoMsg), ptagconsChDFe(AtagconsChDFe),
       ptagchDFe(AtagchDFe), pGerarcUFAutor(AGerarcUFAutor)
-{
-}
+{}
 
 QString TDistDFeInt::GerarXML()
 {
@@ -214,28 +199,27 @@ QString TDistDFeInt::GerarXML()
     if (!NSU.isEmpty())
         forma = QStringLiteral("<consNSU><NSU>") + nsu15(NSU) + QStringLiteral("</NSU></consNSU>");
     else if (!Chave.isEmpty())
-        forma = QLatin1Char('<') + ptagconsChDFe + QStringLiteral("><") + ptagchDFe + QLatin1Char('>')
-                + FiscCodificacao::EscaparXml(Chave) + QStringLiteral("</") + ptagchDFe + QStringLiteral("></")
-                + ptagconsChDFe + QLatin1Char('>');
+        forma = QLatin1Char('<') + ptagconsChDFe + QStringLiteral("><") + ptagchDFe + QLatin1Char('>') +
+                FiscCodificacao::EscaparXml(Chave) + QStringLiteral("</") + ptagchDFe + QStringLiteral("></") +
+                ptagconsChDFe + QLatin1Char('>');
     else
         forma = QStringLiteral("<distNSU><ultNSU>") + nsu15(ultNSU) + QStringLiteral("</ultNSU></distNSU>");
 
     QString x;
-    if (!ptagGrupoMsg.isEmpty())
-        x += QLatin1Char('<') + ptagGrupoMsg + QLatin1Char('>');
+    if (!ptagGrupoMsg.isEmpty()) x += QLatin1Char('<') + ptagGrupoMsg + QLatin1Char('>');
     x += QStringLiteral("<distDFeInt ") + pNameSpace + QStringLiteral(" versao=\"") + pVersao + QStringLiteral("\">");
     x += QStringLiteral("<tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb>");
     if (pGerarcUFAutor && cUFAutor > 0)
         x += QStringLiteral("<cUFAutor>") + QString::number(cUFAutor) + QStringLiteral("</cUFAutor>");
     x += doc + forma + QStringLiteral("</distDFeInt>");
-    if (!ptagGrupoMsg.isEmpty())
-        x += QStringLiteral("</") + ptagGrupoMsg + QLatin1Char('>');
+    if (!ptagGrupoMsg.isEmpty()) x += QStringLiteral("</") + ptagGrupoMsg + QLatin1Char('>');
     return x;
 }
 
 QString TDistDFeInt::ObterNomeArquivo() const
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("-con-dist-dfe.xml");
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QStringLiteral("-con-dist-dfe.xml");
 }
 
 // ==================================================================== answer
@@ -248,23 +232,23 @@ qint64 TRetDistDFeInt::TamanhoMaximoDescompactado()
     return v > 0 ? v : FiscXmlEntrada::TamanhoMaximo();
 }
 
-void TRetDistDFeInt::DefinirTamanhoMaximoDescompactado(qint64 bytes) { g_tamanhoMaximo.store(bytes > 0 ? bytes : 0); }
+void TRetDistDFeInt::DefinirTamanhoMaximoDescompactado(qint64 bytes)
+{
+    g_tamanhoMaximo.store(bytes > 0 ? bytes : 0);
+}
 
 QByteArray TRetDistDFeInt::Descompactar(const QString& AInfZip)
 {
-    const auto dec = QByteArray::fromBase64Encoding(AInfZip.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!dec || dec.decoded.isEmpty())
-        falhaDescompactar(QStringLiteral("texto Base64 inválido"));
+    const auto dec =
+        QByteArray::fromBase64Encoding(AInfZip.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!dec || dec.decoded.isEmpty()) falhaDescompactar(QStringLiteral("texto Base64 inválido"));
     const QByteArray& b = dec.decoded;
     const qint64 limite = TamanhoMaximoDescompactado();
     const quint8 b0 = quint8(b[0]);
     const quint8 b1 = b.size() > 1 ? quint8(b[1]) : 0;
-    if (b0 == 0x1F && b1 == 0x8B)
-        return inflar(b.constData(), b.size(), 16 + MAX_WBITS, limite);
-    if (b0 == 0x78 && (b0 * 256 + b1) % 31 == 0)
-        return inflar(b.constData(), b.size(), MAX_WBITS, limite);
-    if (b.startsWith(QByteArrayLiteral("PK\x03\x04")))
-        return primeiraEntradaZip(b, limite);
+    if (b0 == 0x1F && b1 == 0x8B) return inflar(b.constData(), b.size(), 16 + MAX_WBITS, limite);
+    if (b0 == 0x78 && (b0 * 256 + b1) % 31 == 0) return inflar(b.constData(), b.size(), MAX_WBITS, limite);
+    if (b.startsWith(QByteArrayLiteral("PK\x03\x04"))) return primeiraEntradaZip(b, limite);
     falhaDescompactar(QStringLiteral("formato de compactação desconhecido"));
 }
 
@@ -284,8 +268,7 @@ bool TRetDistDFeInt::LerXMLFromFile(const QString& CaminhoArquivo, const QString
     if (Owner && Owner->Configuracoes().Arquivos().Salvar())
         for (int i = 0; i < docZip.Count(); ++i) {
             const TdocZipCollectionItem& it = docZip.Items(i);
-            if (it.XML.isEmpty() || GerarNomeArquivo(it).isEmpty())
-                continue;
+            if (it.XML.isEmpty() || GerarNomeArquivo(it).isEmpty()) continue;
             Owner->Gravar(GerarNomeArquivo(it), it.XML, it.NomeArq.left(it.NomeArq.lastIndexOf(QDir::separator())));
         }
     return ok;
@@ -345,45 +328,48 @@ struct LeitorDocumento
 
     void LerGrupo_ide(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         item.resDFe.dhEmi = dataHora(no, QStringLiteral("dhEmi"));
-        if (!item.resDFe.dhEmi.isValid())
-            item.resDFe.dhEmi = dataHora(no, QStringLiteral("dEmi"));
+        if (!item.resDFe.dhEmi.isValid()) item.resDFe.dhEmi = dataHora(no, QStringLiteral("dEmi"));
         item.resDFe.tpNF =
             texto(no, QStringLiteral("tpNF")) == QLatin1String("1") ? TTipoNFe::tnSaida : TTipoNFe::tnEntrada;
     }
     void LerGrupo_emit(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         item.resDFe.CNPJCPF = cnpjCpf(no);
         item.resDFe.xNome = texto(no, QStringLiteral("xNome"));
         item.resDFe.IE = texto(no, QStringLiteral("IE"));
     }
     void LerGrupo_total(TFiscXmlNode* no)
     {
-        if (no)
-            item.resDFe.vNF = valor(filho(no, QStringLiteral("ICMSTot")), QStringLiteral("vNF"));
+        if (no) item.resDFe.vNF = valor(filho(no, QStringLiteral("ICMSTot")), QStringLiteral("vNF"));
     }
     void LerGrupo_vPrest(TFiscXmlNode* no)
     {
-        if (no)
-            item.resDFe.vNF = valor(no, QStringLiteral("vTPrest"));
+        if (no) item.resDFe.vNF = valor(no, QStringLiteral("vTPrest"));
     }
     void LerGrupo_infProt(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         item.resDFe.digVal = texto(no, QStringLiteral("digVal"));
         item.resDFe.dhRecbto = dataHora(no, QStringLiteral("dhRecbto"));
         item.resDFe.nProt = texto(no, QStringLiteral("nProt"));
         switch (inteiro(no, QStringLiteral("cStat"))) {
-        case 100: item.resDFe.cSitDFe = TSituacaoDFe::snAutorizado; break;
-        case 101: item.resDFe.cSitDFe = TSituacaoDFe::snCancelado; break;
-        case 110: item.resDFe.cSitDFe = TSituacaoDFe::snDenegado; break;
-        case 132: item.resDFe.cSitDFe = TSituacaoDFe::snEncerrado; break;
-        default: break;
+        case 100:
+            item.resDFe.cSitDFe = TSituacaoDFe::snAutorizado;
+            break;
+        case 101:
+            item.resDFe.cSitDFe = TSituacaoDFe::snCancelado;
+            break;
+        case 110:
+            item.resDFe.cSitDFe = TSituacaoDFe::snDenegado;
+            break;
+        case 132:
+            item.resDFe.cSitDFe = TSituacaoDFe::snEncerrado;
+            break;
+        default:
+            break;
         }
     }
 
@@ -392,10 +378,10 @@ struct LeitorDocumento
         TFiscXmlNode* doc = filho(raiz, tp);
         if (!doc && tp == QLatin1String("CTe")) {
             doc = filho(raiz, QStringLiteral("CTeOS"));
-            if (!doc)
-                doc = filho(raiz, QStringLiteral("CTeSimp"));
+            if (!doc) doc = filho(raiz, QStringLiteral("CTeSimp"));
         }
-        TFiscXmlNode* inf = filho(doc, tp == QLatin1String("CTe") ? QStringLiteral("infCte") : QStringLiteral("inf") + tp);
+        TFiscXmlNode* inf =
+            filho(doc, tp == QLatin1String("CTe") ? QStringLiteral("infCte") : QStringLiteral("inf") + tp);
         if (inf) {
             item.resDFe.chDFe = atributo(inf, QStringLiteral("Id")).right(44);
             LerGrupo_ide(filho(inf, QStringLiteral("ide")));
@@ -409,8 +395,7 @@ struct LeitorDocumento
 
     void LerGrupo_detEvento_CTe(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         TDetEventoCTe& c = item.procEvento.detEvento.CTe;
         c.chCTe = texto(no, QStringLiteral("chCTe"));
         const int m = texto(no, QStringLiteral("modal")).toInt();
@@ -421,8 +406,7 @@ struct LeitorDocumento
     }
     void LerGrupo_detEvento_emit(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         TDetEventoEmit& e = item.procEvento.detEvento.Emit;
         e.CNPJ = texto(no, QStringLiteral("CNPJ"));
         e.IE = texto(no, QStringLiteral("IE"));
@@ -432,8 +416,7 @@ struct LeitorDocumento
     {
         TitensAverbadosCollection& l = item.procEvento.detEvento.itensAverbados;
         l.Clear();
-        if (!no)
-            return;
+        if (!no) return;
         for (TFiscXmlNode* it : no->Childrens().FindAllAnyNs(QStringLiteral("itensAverbados"))) {
             TitensAverbadosCollectionItem& a = l.New();
             a.dhEmbarque = dataHora(it, QStringLiteral("dhEmbarque"));
@@ -447,8 +430,7 @@ struct LeitorDocumento
     }
     void LerGrupo_detEvento(TFiscXmlNode* no)
     {
-        if (!no)
-            return;
+        if (!no) return;
         TprocEvento_DetEvento& d = item.procEvento.detEvento;
         d.versao = atributo(no, QStringLiteral("versao"));
         d.nProt = texto(no, QStringLiteral("nProt"));
@@ -465,8 +447,7 @@ struct LeitorDocumento
     void LerGrupo_retEvento(TFiscXmlNode* no)
     {
         TFiscXmlNode* inf = filho(no, QStringLiteral("infEvento"));
-        if (!inf)
-            return;
+        if (!inf) return;
         TprocEvento_RetInfEvento& r = item.procEvento.RetinfEvento;
         r.Id = atributo(inf, QStringLiteral("Id"));
         r.tpAmb = ambiente(texto(inf, QStringLiteral("tpAmb")));
@@ -479,8 +460,7 @@ struct LeitorDocumento
         r.xEvento = texto(inf, QStringLiteral("xEvento"));
         r.nSeqEvento = inteiro(inf, QStringLiteral("nSeqEvento"));
         r.CNPJDest = cnpjCpf(inf);
-        if (r.CNPJDest.isEmpty())
-            r.CNPJDest = texto(inf, QStringLiteral("CNPJDest"));
+        if (r.CNPJDest.isEmpty()) r.CNPJDest = texto(inf, QStringLiteral("CNPJDest"));
         r.emailDest = texto(inf, QStringLiteral("emailDest"));
         r.cOrgaoAutor = inteiro(inf, QStringLiteral("cOrgaoAutor"));
         r.dhRegEvento = dataHora(inf, QStringLiteral("dhRegEvento"));
@@ -491,13 +471,10 @@ struct LeitorDocumento
     TFiscXmlNode* LerEvento(TFiscXmlNode* raiz)
     {
         TFiscXmlNode* ev = filho(raiz, QStringLiteral("evento"));
-        if (!ev)
-            ev = filho(raiz, QStringLiteral("evento") + tp);
-        if (!ev)
-            return nullptr;
+        if (!ev) ev = filho(raiz, QStringLiteral("evento") + tp);
+        if (!ev) return nullptr;
         TFiscXmlNode* inf = filho(ev, QStringLiteral("infEvento"));
-        if (!inf)
-            return ev;
+        if (!inf) return ev;
         TprocEvento& p = item.procEvento;
         p.Id = atributo(inf, QStringLiteral("Id"));
         p.cOrgao = inteiro(inf, QStringLiteral("cOrgao"));
@@ -521,8 +498,8 @@ void TRetDistDFeInt::LerDocumentoDecodificado(const QString& ADocumento, int AIn
     auto doc = analisar(ADocumento);
     TFiscXmlNode* raiz = doc->Root();
     if (!raiz)
-        throw EFiscDFeException(QStringLiteral("Documento distribuído sem elemento raiz (NSU ") + item.NSU
-                                + QLatin1Char(')'));
+        throw EFiscDFeException(QStringLiteral("Documento distribuído sem elemento raiz (NSU ") + item.NSU +
+                                QLatin1Char(')'));
     const QString nome = raiz->LocalName();
     const QString tp = ptpDFe;
     LeitorDocumento l{item, tp, [this](const QString& c) {
@@ -538,8 +515,8 @@ void TRetDistDFeInt::LerDocumentoDecodificado(const QString& ADocumento, int AIn
     } else if (nome == QLatin1String("resEvento")) {
         item.XML = comDeclaracao(ADocumento);
         l.LerResumoEvento(raiz);
-    } else if (nome == minusculo + QLatin1String("Proc") || nome == minusculo + QLatin1String("OSProc")
-               || nome == minusculo + QLatin1String("SimpProc") || nome == QLatin1String("GTVeProc")) {
+    } else if (nome == minusculo + QLatin1String("Proc") || nome == minusculo + QLatin1String("OSProc") ||
+               nome == minusculo + QLatin1String("SimpProc") || nome == QLatin1String("GTVeProc")) {
         item.XML = comDeclaracao(ADocumento);
         l.LerDocumento(raiz);
     } else if (nome == QStringLiteral("procEvento") + tp) {
@@ -556,8 +533,7 @@ void TRetDistDFeInt::LerDocumentoDecodificado(const QString& ADocumento, int AIn
 void TRetDistDFeInt::LerLoteDistDFeInt(Leitura& L)
 {
     TFiscXmlNode* lote = filho(L.raiz, QStringLiteral("loteDistDFeInt"));
-    if (!lote)
-        return;
+    if (!lote) return;
     docZip.Clear();
     for (TFiscXmlNode* dz : lote->Childrens().FindAllAnyNs(QStringLiteral("docZip"))) {
         TdocZipCollectionItem& item = docZip.New();
@@ -586,8 +562,7 @@ bool TRetDistDFeInt::LerXml()
         auto doc = analisar(XmlRetorno);
         Leitura L;
         L.raiz = doc->Root();
-        if (!L.raiz)
-            return true;
+        if (!L.raiz) return true;
         LerRetornoComum(L.raiz, L.raiz, TLeituraRetorno());
         dhResp = dataHora(L.raiz, QStringLiteral("dhResp"));
         ultNSU = texto(L.raiz, QStringLiteral("ultNSU"));
@@ -613,8 +588,8 @@ QString TRetDistDFeInt::GerarNomeArquivo(const TdocZipCollectionItem& AItem) con
     case TSchemaDFe::schresNFe:
         return nome(AItem.resDFe.chDFe, "-resNFe.xml");
     case TSchemaDFe::schresEvento:
-        return nome(pcnConversao::TpEventoToStr(AItem.resEvento.tpEvento) + AItem.resEvento.chDFe
-                        + QStringLiteral("%1").arg(int(AItem.resEvento.nSeqEvento), 2, 10, QLatin1Char('0')),
+        return nome(pcnConversao::TpEventoToStr(AItem.resEvento.tpEvento) + AItem.resEvento.chDFe +
+                        QStringLiteral("%1").arg(int(AItem.resEvento.nSeqEvento), 2, 10, QLatin1Char('0')),
                     "-resEventoNFe.xml");
     case TSchemaDFe::schprocNFe:
         return nome(AItem.resDFe.chDFe, "-nfe.xml");
@@ -638,8 +613,7 @@ QString TRetDistDFeInt::GerarNomeArquivo(const TdocZipCollectionItem& AItem) con
 
 QString TRetDistDFeInt::GerarPathDistribuicao(TdocZipCollectionItem& AItem)
 {
-    if (!Owner)
-        return QString();
+    if (!Owner) return QString();
     TArquivosConf& a = Owner->Configuracoes().Arquivos();
     switch (AItem.schema) {
     case TSchemaDFe::schresEvento:
@@ -691,8 +665,7 @@ void TDistribuicaoDFe::DefinirURL()
     FPVersaoServico.clear();
     FPURL.clear();
     double versao = pcnConversaoNFe::VersaoDFToDbl(ConfNFe().Geral().VersaoDF());
-    const QString modelo =
-        ModeloDFe(FchNFe) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+    const QString modelo = ModeloDFe(FchNFe) == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
     FPOwnerNFe->TFiscDFe::LerServicoDeParams(modelo, QStringLiteral("AN"), ConfNFe().WebServices().Ambiente(),
                                              pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL);
     FPVersaoServico = QString::number(versao, 'f', 2);
@@ -722,13 +695,10 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(TdocZipCollectionItem& AItem)
     QDateTime data;
     if (ConfNFe().Arquivos().EmissaoPathNFe()) {
         data = AItem.resDFe.dhEmi;
-        if (!data.isValid())
-            data = AItem.resEvento.dhEvento;
-        if (!data.isValid())
-            data = AItem.procEvento.dhEvento;
+        if (!data.isValid()) data = AItem.resEvento.dhEvento;
+        if (!data.isValid()) data = AItem.procEvento.dhEvento;
     }
-    if (!data.isValid())
-        data = FPOwnerNFe->Relogio().Agora();
+    if (!data.isValid()) data = FPOwnerNFe->Relogio().Agora();
     TArquivosConfNFe& a = ConfNFe().Arquivos();
     switch (AItem.schema) {
     case TSchemaDFe::schresNFe:
@@ -756,8 +726,7 @@ bool TDistribuicaoDFe::TratarResposta()
     for (int i = 0; i < r.docZip.Count(); ++i) {
         TdocZipCollectionItem& it = r.docZip.Items(i);
         it.NomeArq.clear();
-        if (it.XML.isEmpty())
-            continue;
+        if (it.XML.isEmpty()) continue;
         QString nome;
         switch (it.schema) {
         case TSchemaDFe::schresNFe:
@@ -770,15 +739,12 @@ bool TDistribuicaoDFe::TratarResposta()
             break;
         }
         const QString pasta = GerarPathDistribuicao(it);
-        if (!nome.isEmpty())
-            FListaArqs << juntar(pasta, nome);
+        if (!nome.isEmpty()) FListaArqs << juntar(pasta, nome);
         it.NomeArq = juntar(pasta, nome);
         FNomeArq = it.NomeArq;
         if (ConfNFe().Arquivos().Salvar() && !nome.isEmpty()) {
-            const bool evento =
-                it.schema == TSchemaDFe::schresEvento || it.schema == TSchemaDFe::schprocEventoNFe;
-            if (!evento || ConfNFe().Arquivos().SalvarEvento())
-                FPOwnerNFe->Gravar(nome, it.XML, pasta);
+            const bool evento = it.schema == TSchemaDFe::schresEvento || it.schema == TSchemaDFe::schprocEventoNFe;
+            if (!evento || ConfNFe().Arquivos().SalvarEvento()) FPOwnerNFe->Gravar(nome, it.XML, pasta);
         }
     }
 

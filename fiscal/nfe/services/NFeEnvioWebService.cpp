@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 
-TNFeEnvioWebService::TNFeEnvioWebService(TFiscNFe* AOwner) : TNFeWebService(AOwner) { Clear(); }
+TNFeEnvioWebService::TNFeEnvioWebService(TFiscNFe* AOwner) : TNFeWebService(AOwner)
+{
+    Clear();
+}
 
 void TNFeEnvioWebService::Clear()
 {
@@ -13,7 +16,10 @@ void TNFeEnvioWebService::Clear()
     FVersao.clear();
 }
 
-void TNFeEnvioWebService::DefinirURL() { FPURL = FURLEnvio; }
+void TNFeEnvioWebService::DefinirURL()
+{
+    FPURL = FURLEnvio;
+}
 
 void TNFeEnvioWebService::DefinirServicoEAction()
 {
@@ -37,8 +43,7 @@ void TNFeEnvioWebService::DefinirDadosMsg()
             a = s;
         if (a >= 0) {
             const qsizetype b = resto.indexOf(resto.at(a), a + 1);
-            if (b > a)
-                FVersao = resto.mid(a + 1, b - a - 1);
+            if (b > a) FVersao = resto.mid(a + 1, b - a - 1);
         }
     }
     FPDadosMsg = FXMLEnvio;
@@ -57,8 +62,7 @@ bool TNFeEnvioWebService::TratarResposta()
     const auto m = abre.match(FPRetornoWS);
     if (m.hasMatch()) {
         const qsizetype f = FPRetornoWS.indexOf(QLatin1String("</soap:Body>"), m.capturedEnd(), Qt::CaseInsensitive);
-        if (f >= 0)
-            FPRetWS = FPRetornoWS.mid(m.capturedEnd(), f - m.capturedEnd()).trimmed();
+        if (f >= 0) FPRetWS = FPRetornoWS.mid(m.capturedEnd(), f - m.capturedEnd()).trimmed();
     }
     VerificarSemResposta();
     return true;

@@ -16,19 +16,27 @@ using TC = TFiscTipoCampo;
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 // Zeros on the left to the width; a longer text keeps its first `largura` characters.
-QString zeros(const QString& s, int largura) { return s.size() > largura ? s.left(largura) : s.rightJustified(largura, QLatin1Char('0')); }
-QString zeros(qint64 v, int largura) { return zeros(QString::number(v), largura); }
+QString zeros(const QString& s, int largura)
+{
+    return s.size() > largura ? s.left(largura) : s.rightJustified(largura, QLatin1Char('0'));
+}
+QString zeros(qint64 v, int largura)
+{
+    return zeros(QString::number(v), largura);
+}
 
 QString emitente(int cUF, const QString& cnpj)
 {
     QString r;
     for (QChar c : cnpj)
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r += c.toUpper();
+        if (c.isLetterOrNumber() && c.unicode() < 128) r += c.toUpper();
     return r;
 }
 
-TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome) { return no ? no->Childrens().FindAnyNs(nome) : nullptr; }
+TFiscXmlNode* filho(TFiscXmlNode* no, const QString& nome)
+{
+    return no ? no->Childrens().FindAnyNs(nome) : nullptr;
+}
 
 QString texto(TFiscXmlNode* no, const QString& nome)
 {
@@ -55,16 +63,14 @@ TFiscTipoAmbiente ambiente(const QString& t)
 void carregar(TFiscXmlDocument& doc, const QString& xml)
 {
     QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     doc.LoadFromXml(t.toUtf8(), "UTF-8");
 }
 
 QString semDeclaracao(const QString& xml)
 {
     QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     return t;
 }
 
@@ -74,17 +80,14 @@ QString semDeclaracao(const QString& xml)
 
 bool TRetInutNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         TFiscXmlDocument doc;
         carregar(doc, XmlRetorno);
         TFiscXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return true;
+        if (!raiz) return true;
         TFiscXmlNode* grupo = filho(raiz, QStringLiteral("retInutNFe"));
-        if (!grupo)
-            grupo = raiz;
+        if (!grupo) grupo = raiz;
         TFiscXmlNode* inf = filho(grupo, QStringLiteral("infInut"));
         LerRetornoComum(raiz, inf, TLeituraRetorno(TLeituraRetorno::TValores::Campo));
         Id = atributo(inf, QStringLiteral("Id"));
@@ -110,34 +113,31 @@ TinutNFe::~TinutNFe() = default;
 QString TinutNFe::GerarID(int cUF, int ano, const QString& CNPJ, int modelo, int serie, int nNFIni, int nNFFin)
 {
     QString doc = emitente(cUF, CNPJ);
-    if (cUF == 51 && doc.size() == 11)
-        doc = QStringLiteral("000") + doc;
-    return QStringLiteral("ID") + zeros(cUF, 2) + zeros(ano, 4).mid(2, 2) + zeros(doc, 14) + zeros(modelo, 2)
-           + zeros(serie, 3) + zeros(nNFIni, 9) + zeros(nNFFin, 9);
+    if (cUF == 51 && doc.size() == 11) doc = QStringLiteral("000") + doc;
+    return QStringLiteral("ID") + zeros(cUF, 2) + zeros(ano, 4).mid(2, 2) + zeros(doc, 14) + zeros(modelo, 2) +
+           zeros(serie, 3) + zeros(nNFIni, 9) + zeros(nNFFin, 9);
 }
 
 QString TinutNFe::GerarXML()
 {
     ID = GerarID(cUF, ano, CNPJ, modelo, serie, nNFIni, nNFFin);
-    if (ano > 2000)
-        ano -= 2000;
+    if (ano > 2000) ano -= 2000;
     const QString doc = emitente(cUF, CNPJ);
     const QString tagDoc = cUF == 51 && doc.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
     const auto el = [](const QString& tag, const QString& v) {
-        return QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(v) + QStringLiteral("</") + tag
-               + QLatin1Char('>');
+        return QLatin1Char('<') + tag + QLatin1Char('>') + FiscCodificacao::EscaparXml(v) + QStringLiteral("</") + tag +
+               QLatin1Char('>');
     };
-    QString x = QStringLiteral("<inutNFe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + Versao
-                + QStringLiteral("\"><infInut Id=\"") + ID + QStringLiteral("\">")
-                + el(QStringLiteral("tpAmb"), pcnConversao::TpAmbToStr(tpAmb))
-                + el(QStringLiteral("xServ"), QStringLiteral("INUTILIZAR")) + el(QStringLiteral("cUF"), QString::number(cUF))
-                + el(QStringLiteral("ano"), QString::number(ano)) + el(tagDoc, doc)
-                + el(QStringLiteral("mod"), QString::number(modelo)) + el(QStringLiteral("serie"), QString::number(serie))
-                + el(QStringLiteral("nNFIni"), QString::number(nNFIni))
-                + el(QStringLiteral("nNFFin"), QString::number(nNFFin)) + el(QStringLiteral("xJust"), xJust)
-                + QStringLiteral("</infInut>");
-    if (!signature.URI.isEmpty())
-        x += signature.GerarXML();
+    QString x =
+        QStringLiteral("<inutNFe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + Versao +
+        QStringLiteral("\"><infInut Id=\"") + ID + QStringLiteral("\">") +
+        el(QStringLiteral("tpAmb"), pcnConversao::TpAmbToStr(tpAmb)) +
+        el(QStringLiteral("xServ"), QStringLiteral("INUTILIZAR")) + el(QStringLiteral("cUF"), QString::number(cUF)) +
+        el(QStringLiteral("ano"), QString::number(ano)) + el(tagDoc, doc) +
+        el(QStringLiteral("mod"), QString::number(modelo)) + el(QStringLiteral("serie"), QString::number(serie)) +
+        el(QStringLiteral("nNFIni"), QString::number(nNFIni)) + el(QStringLiteral("nNFFin"), QString::number(nNFFin)) +
+        el(QStringLiteral("xJust"), xJust) + QStringLiteral("</infInut>");
+    if (!signature.URI.isEmpty()) x += signature.GerarXML();
     return x + QStringLiteral("</inutNFe>");
 }
 
@@ -149,8 +149,7 @@ QString TinutNFe::ObterNomeArquivo() const
 bool TinutNFe::LerXML(const QString& CaminhoArquivo)
 {
     QFile f(CaminhoArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    if (!f.open(QIODevice::ReadOnly)) return false;
     return LerXMLFromString(QString::fromUtf8(f.readAll()));
 }
 
@@ -160,8 +159,7 @@ bool TinutNFe::LerXMLFromString(const QString& AXML)
         TFiscXmlDocument doc;
         carregar(doc, AXML);
         TFiscXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return true;
+        if (!raiz) return true;
         FXML = AXML;
         TFiscXmlNode* grupo = raiz;
         if (raiz->LocalName().toLower() == QLatin1String("procinutnfe")) {
@@ -217,7 +215,10 @@ bool TinutNFe::LerXMLFromString(const QString& AXML)
 
 // ==================================================================== web service
 
-TNFeInutilizacao::TNFeInutilizacao(TFiscNFe* AOwner) : TNFeWebService(AOwner) { Clear(); }
+TNFeInutilizacao::TNFeInutilizacao(TFiscNFe* AOwner) : TNFeWebService(AOwner)
+{
+    Clear();
+}
 
 void TNFeInutilizacao::Clear()
 {
@@ -235,7 +236,8 @@ void TNFeInutilizacao::SetJustificativa(const QString& Value)
 {
     const QString t = Value.trimmed();
     if (t.isEmpty())
-        GerarException(QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+        GerarException(
+            QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
     else if (t.size() < 15)
         GerarException(QStringLiteral(
             "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"));
@@ -257,8 +259,9 @@ void TNFeInutilizacao::DefinirURL()
     else
         throw EFiscNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(FModelo));
     double versao = pcnConversaoNFe::VersaoDFToDbl(ConfNFe().Geral().VersaoDF());
-    FPOwnerNFe->TFiscDFe::LerServicoDeParams(nomeModelo, ConfNFe().WebServices().UF(), ConfNFe().WebServices().Ambiente(),
-                                             QStringLiteral("NfeInutilizacao"), versao, FPURL, FPServico, FPSoapAction);
+    FPOwnerNFe->TFiscDFe::LerServicoDeParams(nomeModelo, ConfNFe().WebServices().UF(),
+                                             ConfNFe().WebServices().Ambiente(), QStringLiteral("NfeInutilizacao"),
+                                             versao, FPURL, FPServico, FPSoapAction);
     FPVersaoServico = QString::number(versao, 'f', 2);
 }
 
@@ -267,14 +270,11 @@ void TNFeInutilizacao::DefinirServicoEAction()
     const TpcnVersaoDF v = ConfNFe().Geral().VersaoDF();
     const QString wsdl = kNs + QStringLiteral("/wsdl/");
     if (v >= TpcnVersaoDF::ve400) {
-        if (FPServico.isEmpty())
-            FPServico = wsdl + QStringLiteral("NFeInutilizacao4");
-        if (FPSoapAction.isEmpty())
-            FPSoapAction = FPServico + QStringLiteral("/nfeInutilizacaoNF");
-    } else if (ConfNFe().WebServices().UFCodigo() == 29 && FModelo == 55 && v == TpcnVersaoDF::ve310
-               && ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal) {
-        if (FPServico.isEmpty())
-            FPServico = wsdl + QStringLiteral("NfeInutilizacao");
+        if (FPServico.isEmpty()) FPServico = wsdl + QStringLiteral("NFeInutilizacao4");
+        if (FPSoapAction.isEmpty()) FPSoapAction = FPServico + QStringLiteral("/nfeInutilizacaoNF");
+    } else if (ConfNFe().WebServices().UFCodigo() == 29 && FModelo == 55 && v == TpcnVersaoDF::ve310 &&
+               ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal) {
+        if (FPServico.isEmpty()) FPServico = wsdl + QStringLiteral("NfeInutilizacao");
         FPSoapAction = FPServico + QStringLiteral("/NfeInutilizacao");
     } else {
         FPServico = wsdl + QStringLiteral("NfeInutilizacao2");
@@ -316,7 +316,10 @@ QString TNFeInutilizacao::GerarPathPorCNPJ()
                         FModelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe"));
 }
 
-QString TNFeInutilizacao::GerarPrefixoArquivo() { return FiscDFeUtil::RemoverLiteralChave(FID).trimmed(); }
+QString TNFeInutilizacao::GerarPrefixoArquivo()
+{
+    return FiscDFeUtil::RemoverLiteralChave(FID).trimmed();
+}
 
 bool TNFeInutilizacao::TratarResposta()
 {
@@ -331,16 +334,14 @@ bool TNFeInutilizacao::TratarResposta()
     FProtocolo = r.nProt;
     FPMsg = r.xMotivo;
     if (cStat() == 102 || cStat() == 563) {
-        FXML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
-                           + FPVersaoServico + QStringLiteral("\" xmlns=\"") + kNs + QStringLiteral("\">")
-                           + semDeclaracao(FPDadosMsg) + semDeclaracao(FPRetWS) + QStringLiteral("</ProcInutNFe>");
+        FXML_ProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"") +
+                           FPVersaoServico + QStringLiteral("\" xmlns=\"") + kNs + QStringLiteral("\">") +
+                           semDeclaracao(FPDadosMsg) + semDeclaracao(FPRetWS) + QStringLiteral("</ProcInutNFe>");
         QString pasta = GerarPathPorCNPJ();
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
+        if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
         const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
         FNomeArquivo = pasta + nome;
-        if (ConfNFe().Arquivos().Salvar())
-            FPOwnerNFe->Gravar(nome, FXML_ProcInutNFe, pasta);
+        if (ConfNFe().Arquivos().Salvar()) FPOwnerNFe->Gravar(nome, FXML_ProcInutNFe, pasta);
     }
     return cStat() == 102;
 }

@@ -28,12 +28,10 @@ inline QString Texto(TFiscXmlNode* no, const QString& nome)
 inline int Inteiro(TFiscXmlNode* no, const QString& nome)
 {
     const QString t = Texto(no, nome);
-    if (t.isEmpty())
-        return 0;
+    if (t.isEmpty()) return 0;
     bool ok = false;
     const int v = t.toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("Valor inteiro inválido em ") + nome + QStringLiteral(": ") + t);
+    if (!ok) throw EConvertError(QStringLiteral("Valor inteiro inválido em ") + nome + QStringLiteral(": ") + t);
     return v;
 }
 
@@ -43,12 +41,14 @@ inline QDateTime DataHora(TFiscXmlNode* no, const QString& nome)
     return t.isEmpty() ? QDateTime() : FiscDataHora::LerIso8601(t);
 }
 
-inline QDate Data(TFiscXmlNode* no, const QString& nome) { return DataHora(no, nome).date(); }
+inline QDate Data(TFiscXmlNode* no, const QString& nome)
+{
+    return DataHora(no, nome).date();
+}
 
 inline QString Atributo(TFiscXmlNode* no, const QString& nome)
 {
-    if (!no)
-        return QString();
+    if (!no) return QString();
     TFiscXmlAttribute* a = no->Attributes().Items(nome);
     return a ? a->Content() : QString();
 }
@@ -58,8 +58,7 @@ inline std::unique_ptr<TFiscXmlDocument> Analisar(const QString& xml)
 {
     auto doc = std::make_unique<TFiscXmlDocument>();
     QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     doc->LoadFromXml(t.toUtf8(), "UTF-8");
     return doc;
 }

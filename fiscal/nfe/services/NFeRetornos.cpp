@@ -46,16 +46,14 @@ std::unique_ptr<TFiscXmlDocument> analisar(const QString& xml)
 TConsStatServ::TConsStatServ(const QString& AVersao, const QString& ANameSpace, const QString& AtagGrupoMsg,
                              bool AGerarcUF)
     : Versao(AVersao), NameSpace(ANameSpace), tagGrupoMsg(AtagGrupoMsg), GerarcUF(AGerarcUF)
-{
-}
+{}
 
 QString TConsStatServ::GerarXML() const
 {
     const QString nome = QStringLiteral("consStatServ") + tagGrupoMsg;
-    QString x = QLatin1Char('<') + nome + QLatin1Char(' ') + NameSpace + QStringLiteral(" versao=\"") + Versao
-                + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb>");
-    if (GerarcUF)
-        x += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+    QString x = QLatin1Char('<') + nome + QLatin1Char(' ') + NameSpace + QStringLiteral(" versao=\"") + Versao +
+                QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb>");
+    if (GerarcUF) x += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
     return x + QStringLiteral("<xServ>STATUS</xServ></") + nome + QLatin1Char('>');
 }
 
@@ -66,13 +64,11 @@ QString TConsStatServ::ObterNomeArquivo() const
 
 bool TRetConsStatServ::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         auto doc = analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz)
-            return false;
+        if (!raiz) return false;
         LerRetornoComum(raiz, raiz, kAmbienteObrigatorio);
         tMed = Inteiro(raiz, QStringLiteral("tMed"));
         dhRetorno = DataHora(raiz, QStringLiteral("dhRetorno"));
@@ -87,13 +83,11 @@ bool TRetConsStatServ::LerXml()
 
 bool TretEnvDFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         auto doc = analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz)
-            return true;
+        if (!raiz) return true;
         LerRetornoComum(raiz, raiz, kAmbienteObrigatorio);
         if (TFiscXmlNode* rec = Filho(raiz, QStringLiteral("infRec"))) {
             infRec.nRec = Texto(rec, QStringLiteral("nRec"));
@@ -110,20 +104,18 @@ bool TretEnvDFe::LerXml()
 
 TConsReciDFe::TConsReciDFe(const QString& AVersao, const QString& ANameSpace, const QString& AtagGrupoMsg)
     : Versao(AVersao), NameSpace(ANameSpace), tagGrupoMsg(AtagGrupoMsg)
-{
-}
+{}
 
 bool TConsReciDFe::GerarXML()
 {
     Alertas.clear();
     const QString n = nRec.trimmed();
     static const QRegularExpression digitos(QStringLiteral("^\\d{15}$"));
-    if (!digitos.match(n).hasMatch())
-        Alertas << QStringLiteral("BP04 nRec: Numero do recibo inválido");
+    if (!digitos.match(n).hasMatch()) Alertas << QStringLiteral("BP04 nRec: Numero do recibo inválido");
     const QString nome = QStringLiteral("consReci") + tagGrupoMsg;
-    FXml = QLatin1Char('<') + nome + QLatin1Char(' ') + NameSpace + QStringLiteral(" versao=\"") + Versao
-           + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><nRec>") + FiscCodificacao::EscaparXml(n)
-           + QStringLiteral("</nRec></") + nome + QLatin1Char('>');
+    FXml = QLatin1Char('<') + nome + QLatin1Char(' ') + NameSpace + QStringLiteral(" versao=\"") + Versao +
+           QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><nRec>") +
+           FiscCodificacao::EscaparXml(n) + QStringLiteral("</nRec></") + nome + QLatin1Char('>');
     return Alertas.isEmpty();
 }
 
@@ -176,9 +168,10 @@ bool TRetConsReciDFe::LerXML()
 
 QString TConsSitNFe::GerarXML() const
 {
-    return QStringLiteral("<consSitNFe xmlns=\"") + kNsNFe + QStringLiteral("\" versao=\"") + Versao
-           + QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>")
-           + FiscCodificacao::EscaparXml(chNFe) + QStringLiteral("</chNFe></consSitNFe>");
+    return QStringLiteral("<consSitNFe xmlns=\"") + kNsNFe + QStringLiteral("\" versao=\"") + Versao +
+           QStringLiteral("\"><tpAmb>") + pcnConversao::TpAmbToStr(tpAmb) +
+           QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>") + FiscCodificacao::EscaparXml(chNFe) +
+           QStringLiteral("</chNFe></consSitNFe>");
 }
 
 QString TConsSitNFe::ObterNomeArquivo() const
@@ -191,8 +184,7 @@ QString TConsSitNFe::ObterNomeArquivo() const
 TRetConsSitNFe::TRetConsSitNFe(const QString& AVersao)
     : protNFe(std::make_unique<TProcDFe>(AVersao, QStringLiteral("xmlns=\"") + kNsNFe + QLatin1Char('"'),
                                          QStringLiteral("nfeProc"), QStringLiteral("NFe")))
-{
-}
+{}
 
 bool NFeRetornos::CStatComProtocolo(int c)
 {
@@ -201,13 +193,11 @@ bool NFeRetornos::CStatComProtocolo(int c)
 
 bool TRetConsSitNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
+    if (XmlRetorno.isEmpty()) return false;
     try {
         auto doc = analisar(XmlRetorno);
         TFiscXmlNode* raiz = doc->Root();
-        if (!raiz)
-            return false;
+        if (!raiz) return false;
         LerRetornoComum(raiz, raiz, kAmbienteTolerante);
         nRec = Texto(raiz, QStringLiteral("nRec"));
         chNfe = Texto(raiz, QStringLiteral("chNFe"));

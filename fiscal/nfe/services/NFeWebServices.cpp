@@ -28,30 +28,37 @@ namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString versaoTexto(double v) { return QString::number(v, 'f', 2); }
+QString versaoTexto(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 double versaoNumero(TpcnVersaoDF v)
 {
     switch (v) {
-    case TpcnVersaoDF::ve200: return 2.0;
-    case TpcnVersaoDF::ve300: return 3.0;
-    case TpcnVersaoDF::ve310: return 3.1;
-    default: return 4.0;
+    case TpcnVersaoDF::ve200:
+        return 2.0;
+    case TpcnVersaoDF::ve300:
+        return 3.0;
+    case TpcnVersaoDF::ve310:
+        return 3.1;
+    default:
+        return 4.0;
     }
 }
 
 TpcnVersaoDF versaoDeNumero(double v)
 {
-    if (v < 3)
-        return TpcnVersaoDF::ve200;
-    if (v < 3.1)
-        return TpcnVersaoDF::ve300;
-    if (v < 4)
-        return TpcnVersaoDF::ve310;
+    if (v < 3) return TpcnVersaoDF::ve200;
+    if (v < 3.1) return TpcnVersaoDF::ve300;
+    if (v < 4) return TpcnVersaoDF::ve310;
     return TpcnVersaoDF::ve400;
 }
 
-QString ambienteTexto(TFiscTipoAmbiente a) { return a == TFiscTipoAmbiente::taHomologacao ? "2" : "1"; }
+QString ambienteTexto(TFiscTipoAmbiente a)
+{
+    return a == TFiscTipoAmbiente::taHomologacao ? "2" : "1";
+}
 
 QString dataLog(const QDateTime& d)
 {
@@ -61,13 +68,15 @@ QString dataLog(const QDateTime& d)
 QString semDeclaracao(const QString& xml)
 {
     QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml")))
-        t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     return t;
 }
 
 // The key without a literal prefix: from its first two consecutive digits on.
-QString semLiteral(const QString& chave) { return FiscDFeUtil::RemoverLiteralChave(chave); }
+QString semLiteral(const QString& chave)
+{
+    return FiscDFeUtil::RemoverLiteralChave(chave);
+}
 
 } // namespace
 
@@ -94,10 +103,8 @@ TpcnModeloDF TNFeWebService::ModeloDFe(const QString& AChave) const
 {
     const QString chave = semLiteral(AChave.trimmed());
     const QString mod = chave.mid(20, 2);
-    if (mod == QLatin1String("55"))
-        return TpcnModeloDF::moNFe;
-    if (mod == QLatin1String("65"))
-        return TpcnModeloDF::moNFCe;
+    if (mod == QLatin1String("55")) return TpcnModeloDF::moNFe;
+    if (mod == QLatin1String("65")) return TpcnModeloDF::moNFCe;
     return ConfNFe().Geral().ModeloDF();
 }
 
@@ -106,8 +113,7 @@ void TNFeWebService::InicializarServico()
     TDFeWebService::InicializarServico();
     FOldSSLType = FPOwnerNFe->SSL().SSLType();
     FOldHeaderElement = FPHeaderElement;
-    if (ConfNFe().Geral().VersaoDF() > TpcnVersaoDF::ve310)
-        FPHeaderElement.clear();
+    if (ConfNFe().Geral().VersaoDF() > TpcnVersaoDF::ve310) FPHeaderElement.clear();
     FPOwnerNFe->SetStatus(FPStatus);
 }
 
@@ -133,10 +139,8 @@ void TNFeWebService::DefinirServicoEActionPorVersao(TpcnVersaoDF AVersao, const 
     if (AVersao >= TpcnVersaoDF::ve400) {
         QString servico, acao;
         if (FiscServicosSoap::Procurar(kNs, pcnConversaoNFe::LayOutToServico(FPLayout), servico, acao)) {
-            if (FPServico.isEmpty())
-                FPServico = servico;
-            if (FPSoapAction.isEmpty())
-                FPSoapAction = FPServico + acao.mid(servico.size());
+            if (FPServico.isEmpty()) FPServico = servico;
+            if (FPSoapAction.isEmpty()) FPSoapAction = FPServico + acao.mid(servico.size());
         }
         return;
     }
@@ -154,7 +158,7 @@ void TNFeWebService::DefinirDadosIntegrador()
     TDFeWebService::DefinirDadosIntegrador();
     if (TFiscIntegrador* i = FPOwnerNFe->Integrador())
         i->SetNomeComponente(ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe ? QStringLiteral("NFCE")
-                                                                                   : QStringLiteral("NFE"));
+                                                                                  : QStringLiteral("NFE"));
 }
 
 void TNFeWebService::SetNomeMetodoIntegrador(const QString& ANome)
@@ -185,14 +189,12 @@ void TNFeWebService::FinalizarServico()
 {
     FPOwnerNFe->SSL().SetSSLType(FOldSSLType);
     FPHeaderElement = FOldHeaderElement;
-    if (FPAnunciarFim)
-        FPOwnerNFe->SetStatus(TStatusFiscNFe::stIdle);
+    if (FPAnunciarFim) FPOwnerNFe->SetStatus(TStatusFiscNFe::stIdle);
 }
 
 QString TNFeWebService::GerarVersaoDadosSoap()
 {
-    if (FPVersaoServico.isEmpty())
-        FPVersaoServico = FPOwnerNFe->LerVersaoDeParams(FPLayout);
+    if (FPVersaoServico.isEmpty()) FPVersaoServico = FPOwnerNFe->LerVersaoDeParams(FPLayout);
     return QStringLiteral("<versaoDados>") + FPVersaoServico + QStringLiteral("</versaoDados>");
 }
 
@@ -217,22 +219,20 @@ void TNFeWebService::DefinirURLPorDocumento(TNotasFiscais* ANotas, TpcnVersaoDF 
     const QString parte = forma == TFiscTipoEmissao::teSVCAN   ? QStringLiteral("SVC-AN")
                           : forma == TFiscTipoEmissao::teSVCRS ? QStringLiteral("SVC-RS")
                                                                : pcnConversao::CUFtoUF(cUF);
-    FPOwnerNFe->TFiscDFe::LerServicoDeParams(modelo == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                                             parte, ConfNFe().WebServices().Ambiente(), pcnConversaoNFe::LayOutToServico(FPLayout),
-                                             versao, FPURL, FPServico, FPSoapAction);
+    FPOwnerNFe->TFiscDFe::LerServicoDeParams(
+        modelo == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"), parte,
+        ConfNFe().WebServices().Ambiente(), pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL, FPServico,
+        FPSoapAction);
     FPVersaoServico = versaoTexto(versao);
 }
 
 NotaFiscal* TNFeWebService::DocumentoDaChave(TNotasFiscais* ANotas, const QString& AChave) const
 {
-    if (!ANotas)
-        return nullptr;
+    if (!ANotas) return nullptr;
     const QString chave = semLiteral(AChave);
-    if (chave.isEmpty())
-        return nullptr;
+    if (chave.isEmpty()) return nullptr;
     for (int i = 0; i < ANotas->Count(); ++i)
-        if (ANotas->Items(i).NumID() == chave)
-            return &ANotas->Items(i);
+        if (ANotas->Items(i).NumID() == chave) return &ANotas->Items(i);
     return nullptr;
 }
 
@@ -250,30 +250,25 @@ QString TNFeWebService::ProcessarNFe(NotaFiscal& ANota, const QString& AProtocol
 void TNFeWebService::SalvarDocumento(NotaFiscal& ANota, bool ARegraSalvarApenasProcessadas)
 {
     TArquivosConfNFe& arq = ConfNFe().Arquivos();
-    if (!arq.Salvar())
-        return;
-    if (ARegraSalvarApenasProcessadas && arq.SalvarApenasNFeProcessadas() && !ANota.Processada())
-        return;
+    if (!arq.Salvar()) return;
+    if (ARegraSalvarApenasProcessadas && arq.SalvarApenasNFeProcessadas() && !ANota.Processada()) return;
     const QString nome = ANota.NomeArq();
-    if (!nome.isEmpty() && QFileInfo::exists(nome))
-        FPOwnerNFe->Gravar(nome, ANota.XMLOriginal());
-    if (nome.isEmpty() || nome != ANota.CalcularNomeArquivoCompleto())
-        ANota.GravarXML();
+    if (!nome.isEmpty() && QFileInfo::exists(nome)) FPOwnerNFe->Gravar(nome, ANota.XMLOriginal());
+    if (nome.isEmpty() || nome != ANota.CalcularNomeArquivoCompleto()) ANota.GravarXML();
 }
 
 bool TNFeWebService::AnexarProtocolo(TNotasFiscais* ANotas, const ProtocoloLido& p, bool ARegraSalvarApenasProcessadas,
                                      bool ADigestSemCaixa)
 {
     NotaFiscal* nota = DocumentoDaChave(ANotas, p.chNFe);
-    if (!nota)
-        return false;
+    if (!nota) return false;
     TNFe& nfe = nota->NFe();
     if (ConfNFe().Geral().ValidarDigest() && !p.digVal.isEmpty() && !nfe.signature.DigestValue.isEmpty()) {
         const bool iguais = ADigestSemCaixa ? p.digVal.compare(nfe.signature.DigestValue, Qt::CaseInsensitive) == 0
                                             : p.digVal == nfe.signature.DigestValue;
         if (!iguais)
-            throw EFiscNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID()
-                                    + QStringLiteral(" não confere."));
+            throw EFiscNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
+                                    QStringLiteral(" não confere."));
     }
     TProcNFe& r = nfe.procNFe;
     r.tpAmb = p.tpAmb;
@@ -292,8 +287,7 @@ bool TNFeWebService::AnexarProtocolo(TNotasFiscais* ANotas, const ProtocoloLido&
     if (TFiscNFe::CstatProcessado(p.cStat)) {
         r.Versao = FPVersaoServico;
         const QString proc = ProcessarNFe(*nota, p.XMLprot, FPVersaoServico);
-        if (!proc.isEmpty())
-            nota->SetXMLOriginal(proc);
+        if (!proc.isEmpty()) nota->SetXMLOriginal(proc);
         SalvarDocumento(*nota, ARegraSalvarApenasProcessadas);
     }
     return true;
@@ -303,7 +297,10 @@ bool TNFeWebService::AnexarProtocolo(TNotasFiscais* ANotas, const ProtocoloLido&
 
 QString TNFeStatusServico::HostSVRS = QStringLiteral("svrs.rs.gov.br");
 
-TNFeStatusServico::TNFeStatusServico(TFiscNFe* AOwner) : TNFeWebService(AOwner) { Clear(); }
+TNFeStatusServico::TNFeStatusServico(TFiscNFe* AOwner) : TNFeWebService(AOwner)
+{
+    Clear();
+}
 
 void TNFeStatusServico::Clear()
 {
@@ -320,10 +317,11 @@ void TNFeStatusServico::Clear()
 void TNFeStatusServico::DefinirServicoEAction()
 {
     const TpcnVersaoDF v = ConfNFe().Geral().VersaoDF();
-    if (v < TpcnVersaoDF::ve400 && ConfNFe().WebServices().UFCodigo() == 29
-        && ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && v == TpcnVersaoDF::ve310
-        && ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal)
-        DefinirServicoEActionPorVersao(v, QStringLiteral("NfeStatusServico"), true, QStringLiteral("/NfeStatusServicoNF"));
+    if (v < TpcnVersaoDF::ve400 && ConfNFe().WebServices().UFCodigo() == 29 &&
+        ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && v == TpcnVersaoDF::ve310 &&
+        ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal)
+        DefinirServicoEActionPorVersao(v, QStringLiteral("NfeStatusServico"), true,
+                                       QStringLiteral("/NfeStatusServicoNF"));
     else
         DefinirServicoEActionPorVersao(v, QStringLiteral("NfeStatusServico2"), false);
 }
@@ -359,8 +357,7 @@ bool TNFeStatusServico::TratarResposta()
         const QDateTime agora = FPOwnerNFe->Relogio().Agora();
         const QTimeZone zona = FiscUF::zonaDoCodigoUF(r.cUF);
         const bool verao = zona.isValid() && zona.isDaylightTime(agora);
-        if (std::abs(agora.secsTo(r.dhRecbto)) / 60 > 50 && !verao)
-            FPRetornoComum.dhRecbto = r.dhRecbto.addSecs(-3600);
+        if (std::abs(agora.secsTo(r.dhRecbto)) / 60 > 50 && !verao) FPRetornoComum.dhRecbto = r.dhRecbto.addSecs(-3600);
     }
     FTMed = r.tMed;
     FdhRetorno = r.dhRetorno;
@@ -414,11 +411,14 @@ void TNFeRecepcao::InicializarServico()
     if (ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
         FSincrono = true;
         if (n > 1)
-            GerarException(QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: ")
-                           + QString::number(n));
+            GerarException(
+                QStringLiteral(
+                    "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: ") +
+                QString::number(n));
     } else if (n > 50) {
-        GerarException(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
-                       + QString::number(n));
+        GerarException(
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QString::number(n));
     }
     FVersaoDF = n > 0 ? versaoDeNumero(FNotasFiscais->Items(0).NFe().infNFe.Versao) : ConfNFe().Geral().VersaoDF();
     TNFeWebService::InicializarServico();
@@ -435,8 +435,8 @@ void TNFeRecepcao::DefinirServicoEAction()
 {
     const bool autorizacao = FPLayout == TLayOut::LayNfeAutorizacao;
     const bool diretorioDeuAcao = !FPSoapAction.isEmpty();
-    DefinirServicoEActionPorVersao(FVersaoDF, autorizacao ? QStringLiteral("NfeAutorizacao") : QStringLiteral("NfeRecepcao2"),
-                                   false);
+    DefinirServicoEActionPorVersao(
+        FVersaoDF, autorizacao ? QStringLiteral("NfeAutorizacao") : QStringLiteral("NfeRecepcao2"), false);
     if (FZipado) {
         if (FVersaoDF < TpcnVersaoDF::ve400) {
             FPSoapAction += QStringLiteral("LoteZip");
@@ -471,29 +471,28 @@ void TNFeRecepcao::DefinirDadosIntegrador()
 void TNFeRecepcao::DefinirDadosMsg()
 {
     QString indSinc;
-    if (FPLayout == TLayOut::LayNfeAutorizacao || ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
-        || FVersaoDF >= TpcnVersaoDF::ve310)
-        indSinc = QStringLiteral("<indSinc>") + (FSincrono ? QStringLiteral("1") : QStringLiteral("0"))
-                  + QStringLiteral("</indSinc>");
+    if (FPLayout == TLayOut::LayNfeAutorizacao || ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe ||
+        FVersaoDF >= TpcnVersaoDF::ve310)
+        indSinc = QStringLiteral("<indSinc>") + (FSincrono ? QStringLiteral("1") : QStringLiteral("0")) +
+                  QStringLiteral("</indSinc>");
     QString documentos;
     for (int i = 0; i < (FNotasFiscais ? FNotasFiscais->Count() : 0); ++i) {
         const QString x = FNotasFiscais->Items(i).XMLAssinado();
         const qsizetype a = x.indexOf(QLatin1String("<NFe"));
         const qsizetype b = a < 0 ? -1 : x.indexOf(QLatin1String("</NFe>"), a);
-        if (a >= 0 && b >= 0)
-            documentos += x.mid(a, b + 6 - a);
+        if (a >= 0 && b >= 0) documentos += x.mid(a, b + 6 - a);
     }
-    FPDadosMsg = QStringLiteral("<enviNFe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + FPVersaoServico
-                 + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + indSinc + documentos
-                 + QStringLiteral("</enviNFe>");
+    FPDadosMsg = QStringLiteral("<enviNFe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + FPVersaoServico +
+                 QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + indSinc + documentos +
+                 QStringLiteral("</enviNFe>");
     if (FZipado)
         FPDadosMsg = QString::fromLatin1(
             FiscCodificacao::CompactarGZip(
                 (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + FPDadosMsg).toUtf8())
                 .toBase64());
     if (FPDadosMsg.size() > kTamanhoMaximoDados)
-        GerarException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
-                       + QString::number(FPDadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+        GerarException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
+                       QString::number(FPDadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
     FRecibo.clear();
 }
 
@@ -502,8 +501,8 @@ bool TNFeRecepcao::TratarResposta()
     ExtrairResposta({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
                      QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                      QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
-    const bool assincrono = (ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && FVersaoDF < TpcnVersaoDF::ve310)
-                            || !FSincrono;
+    const bool assincrono =
+        (ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && FVersaoDF < TpcnVersaoDF::ve310) || !FSincrono;
     if (assincrono) {
         FNFeRetorno->XmlRetorno = FPRetWS;
         // Not examined: the header is read whole or not at all, so an answer that cannot be read
@@ -529,10 +528,8 @@ bool TNFeRecepcao::TratarResposta()
     (void)r.LerXml();
     FPRetornoComum = r.RetornoComum();
     FRecibo = r.nRec;
-    if (r.protNFe->cStat > 0)
-        FPRetornoComum.cStat = r.protNFe->cStat;
-    if (!r.protNFe->xMotivo.isEmpty())
-        FPRetornoComum.xMotivo = r.protNFe->xMotivo;
+    if (r.protNFe->cStat > 0) FPRetornoComum.cStat = r.protNFe->cStat;
+    if (!r.protNFe->xMotivo.isEmpty()) FPRetornoComum.xMotivo = r.protNFe->xMotivo;
     FPMsg = xMotivo();
     // The authority may take a synchronous batch and answer with a receipt (103): the batch
     // was received and the result query follows.
@@ -540,8 +537,7 @@ bool TNFeRecepcao::TratarResposta()
         FNFeRetorno->XmlRetorno = FPRetWS;
         // Not examined: a receipt that cannot be read stays empty, which the check below refuses.
         (void)FNFeRetorno->LerXml();
-        if (FRecibo.isEmpty())
-            FRecibo = FNFeRetorno->infRec.nRec;
+        if (FRecibo.isEmpty()) FRecibo = FNFeRetorno->infRec.nRec;
         FTMed = FNFeRetorno->infRec.tMed;
         return !FRecibo.isEmpty();
     }
@@ -577,20 +573,18 @@ QString TNFeRecepcao::GerarMsgLog()
     const TretEnvDFe& r = *FNFeRetorno;
     return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                           "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
-        .arg(r.versao, ambienteTexto(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo, pcnConversao::CUFtoUF(r.cUF),
-             r.infRec.nRec, dataLog(r.infRec.dhRecbto), QString::number(r.infRec.tMed));
+        .arg(r.versao, ambienteTexto(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+             pcnConversao::CUFtoUF(r.cUF), r.infRec.nRec, dataLog(r.infRec.dhRecbto), QString::number(r.infRec.tMed));
 }
 
 QString TNFeRecepcao::GerarPrefixoArquivo()
 {
-    if (!FSincrono)
-        return FLote.trimmed();
+    if (!FSincrono) return FLote.trimmed();
     if (!FRecibo.trimmed().isEmpty()) {
         FPArqResp = QStringLiteral("pro-rec");
         return FRecibo.trimmed();
     }
-    if (!FPRetWS.isEmpty())
-        FPArqResp = QStringLiteral("pro-lot");
+    if (!FPRetWS.isEmpty()) FPArqResp = QStringLiteral("pro-lot");
     return FLote.trimmed();
 }
 
@@ -649,7 +643,7 @@ void TNFeRetRecepcao::DefinirServicoEAction()
 {
     DefinirServicoEActionPorVersao(FVersaoDF,
                                    FPLayout == TLayOut::LayNfeRetAutorizacao ? QStringLiteral("NfeRetAutorizacao")
-                                                                              : QStringLiteral("NfeRetRecepcao2"),
+                                                                             : QStringLiteral("NfeRetRecepcao2"),
                                    false);
 }
 
@@ -687,8 +681,7 @@ bool TNFeRetRecepcao::TratarResposta()
 
 bool TNFeRetRecepcao::Executar()
 {
-    if (!FAplicar)
-        return TNFeWebService::Executar();
+    if (!FAplicar) return TNFeWebService::Executar();
     TFiscRelogio& relogio = FPOwnerNFe->Relogio();
     FPOwnerNFe->SetStatus(TStatusFiscNFe::stNFeRetRecepcao);
     FPAnunciarFim = false;
@@ -749,8 +742,8 @@ bool TNFeRetRecepcao::TratarRespostaFinal()
         for (int i = 0; i < FNotasFiscais->Count(); ++i) {
             NotaFiscal& n = FNotasFiscais->Items(i);
             if (!n.Confirmada())
-                FPMsg += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat())
-                         + QStringLiteral("-") + n.Msg() + QStringLiteral("\r\n");
+                FPMsg += QString::number(n.NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n.cStat()) +
+                         QStringLiteral("-") + n.Msg() + QStringLiteral("\r\n");
         }
     }
     if (!prots.empty()) {
@@ -768,8 +761,7 @@ QString TNFeRetRecepcao::GerarMsgLog()
                                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\n")
                     .arg(r.versao, ambienteTexto(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
                          pcnConversao::CUFtoUF(r.cUF));
-    if (FAplicar)
-        s += QStringLiteral("cMsg: %1 \r\nxMsg: %2 \r\n").arg(r.cMsg).arg(r.xMsg);
+    if (FAplicar) s += QStringLiteral("cMsg: %1 \r\nxMsg: %2 \r\n").arg(r.cMsg).arg(r.xMsg);
     return s;
 }
 
@@ -804,8 +796,7 @@ void TNFeConsulta::Clear()
 
 void TNFeConsulta::SetNFeChave(const QString& Value)
 {
-    if (Value == FNFeChave)
-        return;
+    if (Value == FNFeChave) return;
     const QString chave = semLiteral(Value);
     if (!FiscDFeUtil::ValidarChave(chave))
         throw EFiscNFeException(QStringLiteral("Chave \"") + Value + QStringLiteral("\" inválida."));
@@ -819,8 +810,7 @@ void TNFeConsulta::DefinirURL()
     const TpcnModeloDF modelo = ModeloDFe(FNFeChave);
     bool ok = false;
     FPRetornoComum.cUF = FNFeChave.left(2).toInt(&ok);
-    if (!ok)
-        FPRetornoComum.cUF = 0;
+    if (!ok) FPRetornoComum.cUF = 0;
     double versao = versaoNumero(ConfNFe().Geral().VersaoDF());
     FPRetornoComum.tpAmb = FNotasFiscais && FNotasFiscais->Count() > 0 ? FNotasFiscais->Items(0).NFe().Ide.tpAmb
                                                                        : ConfNFe().WebServices().Ambiente();
@@ -828,17 +818,18 @@ void TNFeConsulta::DefinirURL()
     const QString parte = forma == TFiscTipoEmissao::teSVCAN   ? QStringLiteral("SVC-AN")
                           : forma == TFiscTipoEmissao::teSVCRS ? QStringLiteral("SVC-RS")
                                                                : pcnConversao::CUFtoUF(cUF());
-    FPOwnerNFe->TFiscDFe::LerServicoDeParams(modelo == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"),
-                                             parte, tpAmb(), pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL, FPServico,
-                                             FPSoapAction);
+    FPOwnerNFe->TFiscDFe::LerServicoDeParams(
+        modelo == TpcnModeloDF::moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe"), parte, tpAmb(),
+        pcnConversaoNFe::LayOutToServico(FPLayout), versao, FPURL, FPServico, FPSoapAction);
     FPVersaoServico = versaoTexto(versao);
 }
 
 void TNFeConsulta::DefinirServicoEAction()
 {
     const TpcnVersaoDF v = ConfNFe().Geral().VersaoDF();
-    const bool bahia = ConfNFe().WebServices().UFCodigo() == 29 && ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe
-                       && v == TpcnVersaoDF::ve310 && ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal;
+    const bool bahia = ConfNFe().WebServices().UFCodigo() == 29 &&
+                       ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && v == TpcnVersaoDF::ve310 &&
+                       ConfNFe().Geral().FormaEmissao() == TFiscTipoEmissao::teNormal;
     DefinirServicoEActionPorVersao(v, bahia ? QStringLiteral("NfeConsulta") : QStringLiteral("NfeConsulta2"), false);
 }
 
@@ -859,9 +850,15 @@ void TNFeConsulta::DefinirDadosMsg()
     FPDadosMsg = c.GerarXML();
 }
 
-QString TNFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF()) + QStringLiteral("</cUF>"); }
+QString TNFeConsulta::GerarUFSoap()
+{
+    return QStringLiteral("<cUF>") + QString::number(cUF()) + QStringLiteral("</cUF>");
+}
 
-QString TNFeConsulta::GerarPrefixoArquivo() { return FNFeChave.trimmed(); }
+QString TNFeConsulta::GerarPrefixoArquivo()
+{
+    return FNFeChave.trimmed();
+}
 
 bool TNFeConsulta::TratarResposta()
 {
@@ -888,8 +885,7 @@ bool TNFeConsulta::TratarResposta()
         const TRetEventoNFe& ev = FprocEventoNFe.Items(i).RetEventoNFe;
         const TRetInfEvento* ret = ev.retEvento.Count() > 0 ? &ev.retEvento.Items(0).RetInfEvento : nullptr;
         TFiscTipoEvento tipo = ev.InfEvento.tpEvento;
-        if (tipo == TFiscTipoEvento::teNaoMapeado && ret)
-            tipo = ret->tpEvento;
+        if (tipo == TFiscTipoEvento::teNaoMapeado && ret) tipo = ret->tpEvento;
         if (tipo == TFiscTipoEvento::teCancelamento || tipo == TFiscTipoEvento::teCancSubst) {
             deCancelamento = true;
             FProtocolo = ret ? ret->nProt : QString();
@@ -904,8 +900,7 @@ bool TNFeConsulta::TratarResposta()
     }
 
     const bool resultado = TFiscNFe::CstatProcessado(cStat()) || TFiscNFe::CstatCancelada(cStat());
-    if (!resultado)
-        return false;
+    if (!resultado) return false;
 
     QString bloco, versaoEventos;
     const qsizetype ini = FPRetWS.indexOf(QLatin1String("<procEventoNFe"));
@@ -916,18 +911,17 @@ bool TNFeConsulta::TratarResposta()
         versaoEventos = reV.match(bloco).captured(1);
     }
 
-    NotaFiscal* nota = FNotasFiscais && FNotasFiscais->Count() > 0 ? DocumentoDaChave(FNotasFiscais, FNFeChave) : nullptr;
+    NotaFiscal* nota =
+        FNotasFiscais && FNotasFiscais->Count() > 0 ? DocumentoDaChave(FNotasFiscais, FNFeChave) : nullptr;
     if (nota) {
         bool atualizar = !r.XMLprotNFe.isEmpty();
-        if (TFiscNFe::CstatCancelada(cStat()) && !FPOwnerNFe->AtualizarXMLCancelado())
-            atualizar = false;
-        if (TFiscNFe::CstatProcessado(FprotNFe->cStat))
-            atualizar = true;
+        if (TFiscNFe::CstatCancelada(cStat()) && !FPOwnerNFe->AtualizarXMLCancelado()) atualizar = false;
+        if (TFiscNFe::CstatProcessado(FprotNFe->cStat)) atualizar = true;
         TNFe& nfe = nota->NFe();
-        if (ConfNFe().Geral().ValidarDigest() && !FprotNFe->digVal.isEmpty() && !nfe.signature.DigestValue.isEmpty()
-            && FprotNFe->digVal.toUpper() != nfe.signature.DigestValue.toUpper())
-            throw EFiscNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID()
-                                    + QStringLiteral(" não confere."));
+        if (ConfNFe().Geral().ValidarDigest() && !FprotNFe->digVal.isEmpty() && !nfe.signature.DigestValue.isEmpty() &&
+            FprotNFe->digVal.toUpper() != nfe.signature.DigestValue.toUpper())
+            throw EFiscNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
+                                    QStringLiteral(" não confere."));
         nfe.procNFe.cStat = cStat();
         if (atualizar) {
             TProcNFe& rec = nfe.procNFe;
@@ -957,8 +951,7 @@ bool TNFeConsulta::TratarResposta()
                 QString prot = r.XMLprotNFe;
                 prot.replace(QLatin1Char('\''), QLatin1Char('"'));
                 const QString proc = ProcessarNFe(*nota, prot, versao().isEmpty() ? FPVersaoServico : versao());
-                if (!proc.isEmpty())
-                    nota->SetXMLOriginal(proc);
+                if (!proc.isEmpty()) nota->SetXMLOriginal(proc);
             }
         }
         if (!bloco.isEmpty()) {
@@ -967,23 +960,21 @@ bool TNFeConsulta::TratarResposta()
             const qsizetype a2 = a < 0 ? -1 : xml.indexOf(QLatin1Char('>'), a);
             const qsizetype b = xml.lastIndexOf(QLatin1String("</nfeProc>"));
             const QString conteudo = a2 >= 0 && b > a2 ? xml.mid(a2 + 1, b - a2 - 1) : QString();
-            FRetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") + versao()
-                         + QStringLiteral("\">") + conteudo + QStringLiteral("</procNFe>") + bloco
-                         + QStringLiteral("</NFeDFe>");
+            FRetNFeDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") +
+                         versao() + QStringLiteral("\">") + conteudo + QStringLiteral("</procNFe>") + bloco +
+                         QStringLiteral("</NFeDFe>");
         }
         if (ConfNFe().Arquivos().Salvar() && atualizar) {
             const TNFe& n = nota->NFe();
             const QString pasta = ConfNFe().Arquivos().GetPathNFe(
                 ConfNFe().Arquivos().EmissaoPathNFe() ? n.Ide.dEmi : QDateTime::currentDateTime(), n.Emit.CNPJCPF,
                 n.Emit.IE, n.Ide.modelo);
-            if (!FRetNFeDFe.isEmpty())
-                FPOwnerNFe->Gravar(FNFeChave + QStringLiteral("-NFeDFe.xml"), FRetNFeDFe, pasta);
+            if (!FRetNFeDFe.isEmpty()) FPOwnerNFe->Gravar(FNFeChave + QStringLiteral("-NFeDFe.xml"), FRetNFeDFe, pasta);
             SalvarDocumento(*nota, false);
-            if (FExtrairEventos && !bloco.isEmpty())
-                SalvarEventos(bloco, versaoEventos);
+            if (FExtrairEventos && !bloco.isEmpty()) SalvarEventos(bloco, versaoEventos);
         }
-    } else if ((!FNotasFiscais || FNotasFiscais->Count() == 0) && FExtrairEventos
-               && ConfNFe().Arquivos().SalvarEvento() && !bloco.isEmpty()) {
+    } else if ((!FNotasFiscais || FNotasFiscais->Count() == 0) && FExtrairEventos &&
+               ConfNFe().Arquivos().SalvarEvento() && !bloco.isEmpty()) {
         SalvarEventos(bloco, versaoEventos);
     }
     return true;
@@ -995,20 +986,18 @@ void TNFeConsulta::SalvarEventos(QString ABloco, const QString& AVersao)
     while (!ABloco.isEmpty()) {
         const qsizetype a = ABloco.indexOf(QLatin1String("<procEventoNFe"));
         const qsizetype b = a < 0 ? -1 : ABloco.indexOf(fimTag, a);
-        if (a < 0 || b < 0)
-            break;
+        if (a < 0 || b < 0) break;
         const QString evento = ABloco.mid(a, b + fimTag.size() - a);
         ABloco = ABloco.mid(b + fimTag.size());
         const qsizetype abre = evento.indexOf(QLatin1Char('>'));
         const QString conteudo = evento.mid(abre + 1, evento.size() - fimTag.size() - abre - 1);
-        const QString xml = QStringLiteral("<procEventoNFe versao=\"") + AVersao + QStringLiteral("\" xmlns=\"") + kNs
-                            + QStringLiteral("\">") + conteudo + fimTag;
+        const QString xml = QStringLiteral("<procEventoNFe versao=\"") + AVersao + QStringLiteral("\" xmlns=\"") + kNs +
+                            QStringLiteral("\">") + conteudo + fimTag;
         // The file is named by the event identifier only when that is plain digits (a name
         // taken from an answer never carries a path or other characters).
         QString nome;
         const qsizetype id = evento.indexOf(QLatin1String("Id="));
-        if (id >= 0)
-            nome = evento.mid(id + 6, 52);
+        if (id >= 0) nome = evento.mid(id + 6, 52);
         static const QRegularExpression digitos(QStringLiteral("^\\d{52}$"));
         if (!digitos.match(nome).hasMatch())
             nome = FPOwnerNFe->Relogio().Agora().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -1017,10 +1006,10 @@ void TNFeConsulta::SalvarEventos(QString ABloco, const QString& AVersao)
         bool ok = false;
         const TFiscTipoEvento tipo = pcnConversaoNFe::StrToTpEventoNFe(ok, tipoTexto);
         const QRegularExpression reData(QStringLiteral("<dhEvento>(\\d{4}-\\d\\d-\\d\\d)"));
-        const QDateTime data(QDate::fromString(reData.match(evento).captured(1), QStringLiteral("yyyy-MM-dd")), QTime());
+        const QDateTime data(QDate::fromString(reData.match(evento).captured(1), QStringLiteral("yyyy-MM-dd")),
+                             QTime());
         QString doc = QRegularExpression(QStringLiteral("<CNPJ>([^<]*)</CNPJ>")).match(evento).captured(1);
-        if (doc.isEmpty())
-            doc = QRegularExpression(QStringLiteral("<CPF>([^<]*)</CPF>")).match(evento).captured(1);
+        if (doc.isEmpty()) doc = QRegularExpression(QStringLiteral("<CPF>([^<]*)</CPF>")).match(evento).captured(1);
         if (ConfNFe().Arquivos().SalvarEvento())
             FPOwnerNFe->Gravar(nome + QStringLiteral("-procEventoNFe.xml"), xml,
                                ConfNFe().Arquivos().GetPathEvento(tipo, doc, QString(), data));
@@ -1033,8 +1022,9 @@ QString TNFeConsulta::GerarMsgLog()
                           "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                           "Recebimento: %9 \r\n")
                .arg(versao(), FNFeChave, ambienteTexto(tpAmb()), verAplic(), QString::number(cStat()), xMotivo(),
-                    pcnConversao::CUFtoUF(cUF()), FNFeChave, FDhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
-           + QStringLiteral("Protocolo: %1 \r\nDigest Value: %2 \r\n").arg(FProtocolo, FprotNFe->digVal);
+                    pcnConversao::CUFtoUF(cUF()), FNFeChave,
+                    FDhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))) +
+           QStringLiteral("Protocolo: %1 \r\nDigest Value: %2 \r\n").arg(FProtocolo, FprotNFe->digVal);
 }
 
 // ==================================================================== the set
@@ -1073,13 +1063,10 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
     FEnviar->SetLote(ALote);
     FEnviar->SetSincrono(ASincrono);
     FEnviar->SetZipado(AZipado);
-    if (!FEnviar->Executar())
-        FFiscNFe->GerarException(FEnviar->Msg());
-    if (ASincrono && (FEnviar->Recibo().isEmpty() || FEnviar->cStat() != 103))
-        return true;
+    if (!FEnviar->Executar()) FFiscNFe->GerarException(FEnviar->Msg());
+    if (ASincrono && (FEnviar->Recibo().isEmpty() || FEnviar->cStat() != 103)) return true;
     FRetorno->SetRecibo(FEnviar->Recibo());
-    if (!FRetorno->Executar())
-        FFiscNFe->GerarException(FRetorno->Msg());
+    if (!FRetorno->Executar()) FFiscNFe->GerarException(FRetorno->Msg());
     return true;
 }
 
@@ -1088,8 +1075,7 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado)
 TFiscNFeServicos::TFiscNFeServicos()
     : FCartaCorrecao(std::make_unique<TCartaCorrecao>()), FEventoNFe(std::make_unique<TEventoNFe>()),
       FInutNFe(std::make_unique<TinutNFe>()), FWebServices(std::make_unique<TWebServices>(*this, FEventoNFe.get()))
-{
-}
+{}
 
 TFiscNFeServicos::~TFiscNFeServicos() = default;
 
@@ -1103,18 +1089,17 @@ bool TFiscNFeServicos::Enviar(const QString& ALote, bool Imprimir, bool Sincrono
     FWebServices->Enviar().Clear();
     FWebServices->Retorno().Clear();
     const int n = NotasFiscais().Count();
-    if (n <= 0)
-        GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    if (n <= 0) GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
     if (n > 50)
-        GerarException(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
-                       + QString::number(n));
+        GerarException(
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QString::number(n));
     NotasFiscais().Assinar();
     NotasFiscais().Validar();
     const bool resultado = FWebServices->Envia(ALote, Sincrono, Zipado);
     if (Imprimir && DANFE())
         for (int i = 0; i < NotasFiscais().Count(); ++i)
-            if (NotasFiscais().Items(i).Confirmada())
-                NotasFiscais().Items(i).Imprimir();
+            if (NotasFiscais().Items(i).Confirmada()) NotasFiscais().Items(i).Imprimir();
     return resultado;
 }
 
@@ -1147,13 +1132,12 @@ bool TFiscNFeServicos::AdministrarCSC(const QString& ARaizCNPJ, TpcnIndOperacao 
     a.SetidCsc(AIdCSC);
     a.SetcodigoCsc(ACodigoCSC);
     const bool ok = a.Executar();
-    if (!ok)
-        GerarException(a.Msg());
+    if (!ok) GerarException(a.Msg());
     return ok;
 }
 
-bool TFiscNFeServicos::Distribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU,
-                                    const QString& ANSU, const QString& AchNFe)
+bool TFiscNFeServicos::Distribuicao(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                                    const QString& AchNFe)
 {
     TDistribuicaoDFe& d = FWebServices->DistribuicaoDFe();
     d.SetcUFAutor(AcUFAutor);
@@ -1162,8 +1146,7 @@ bool TFiscNFeServicos::Distribuicao(int AcUFAutor, const QString& ACNPJCPF, cons
     d.SetNSU(ANSU);
     d.SetchNFe(AchNFe);
     const bool ok = d.Executar();
-    if (!ok)
-        GerarException(d.Msg());
+    if (!ok) GerarException(d.Msg());
     return ok;
 }
 

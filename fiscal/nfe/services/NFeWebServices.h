@@ -46,8 +46,8 @@ protected:
     void DefinirURLPorDocumento(TNotasFiscais* ANotas, TpcnVersaoDF AVersao, TLayOut AAutorizacao, TLayOut AAntiga);
     // Namespace and SOAP action of the layout's service: the official WSDL names from 4.00
     // on (filling what the directory left empty), the older names before.
-    void DefinirServicoEActionPorVersao(TpcnVersaoDF AVersao, const QString& AServicoAntigo, bool AAcaoAntigaComOperacao,
-                                        const QString& AOperacaoAntiga = QString());
+    void DefinirServicoEActionPorVersao(TpcnVersaoDF AVersao, const QString& AServicoAntigo,
+                                        bool AAcaoAntigaComOperacao, const QString& AOperacaoAntiga = QString());
     // The header rule of the authorisation services: below 4.00 the header is sent.
     void AplicarRegraCabecalho(TpcnVersaoDF AVersao);
     void SetNomeMetodoIntegrador(const QString& ANome);
@@ -261,7 +261,7 @@ class TNFeConsultaCadastro;
 class TAdministrarCSCNFCe;
 class TDistribuicaoDFe;
 class TNFeEnvioWebService;
-class TNFeEnvEvento;     // NFeEnvEvento.h
+class TNFeEnvEvento;    // NFeEnvEvento.h
 class TNFeInutilizacao; // NFeInutilizacao.h
 class TinutNFe;         // NFeInutilizacao.h
 

@@ -27,12 +27,14 @@ QString TNFeXmlWriter::ObterNomeArquivo() const
 QString TNFeXmlWriter::Xml() const
 {
     QString xml = QString::fromUtf8(Document().Xml());
-    while (xml.endsWith(QLatin1Char('\n')) || xml.endsWith(QLatin1Char('\r')))
-        xml.chop(1);
+    while (xml.endsWith(QLatin1Char('\n')) || xml.endsWith(QLatin1Char('\r'))) xml.chop(1);
     return xml;
 }
 
-QString TNFeXmlWriter::DataHoraComZona(const QDateTime& dh) const { return DataHoraComOffset(dh, FNFe.Ide.cUF); }
+QString TNFeXmlWriter::DataHoraComZona(const QDateTime& dh) const
+{
+    return DataHoraComOffset(dh, FNFe.Ide.cUF);
+}
 
 void TNFeXmlWriter::Alerta(const char* id, const char* tag, const QString& descricao, const QString& mensagem)
 {
@@ -43,19 +45,23 @@ void TNFeXmlWriter::Ocorrencias(int quantidade, int maximo, const char* id, cons
 {
     if (quantidade > maximo)
         Alerta(id, tag, QString::fromUtf8(descricao),
-               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + QString::number(maximo));
+               QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+                   QString::number(maximo));
 }
 
 namespace {
 
 bool forcar(TForcarGeracaoTag f, TFiscTipoAmbiente amb)
 {
-    return f == TForcarGeracaoTag::fgtSempre
-           || (f == TForcarGeracaoTag::fgtSomenteProducao && amb == TFiscTipoAmbiente::taProducao)
-           || (f == TForcarGeracaoTag::fgtSomenteHomologacao && amb == TFiscTipoAmbiente::taHomologacao);
+    return f == TForcarGeracaoTag::fgtSempre ||
+           (f == TForcarGeracaoTag::fgtSomenteProducao && amb == TFiscTipoAmbiente::taProducao) ||
+           (f == TForcarGeracaoTag::fgtSomenteHomologacao && amb == TFiscTipoAmbiente::taHomologacao);
 }
 
-QString versaoTexto(double v) { return QString::number(v, 'f', 2); }
+QString versaoTexto(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 } // namespace
 
@@ -66,8 +72,8 @@ int TNFeXmlWriter::OcorrenciasVICMSSubstituto() const
 
 int TNFeXmlWriter::OcorrenciasICMSEfetivo() const
 {
-    return FNFe.Ide.indFinal == TpcnConsumidorFinal::cfConsumidorFinal
-                   && forcar(const_cast<TNFeXmlWriter*>(this)->Opcoes().ForcarGerarTagRejeicao906, FNFe.Ide.tpAmb)
+    return FNFe.Ide.indFinal == TpcnConsumidorFinal::cfConsumidorFinal &&
+                   forcar(const_cast<TNFeXmlWriter*>(this)->Opcoes().ForcarGerarTagRejeicao906, FNFe.Ide.tpAmb)
                ? 1
                : 0;
 }
@@ -127,8 +133,7 @@ bool TNFeXmlWriter::GerarXml()
         if (versao(4.00))
             AppendNode(supl.get(), T::tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1,
                        FNFe.infNFeSupl.urlChave,
-                       QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"),
-                       false);
+                       QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
         anexar(noNFe, std::move(supl));
     }
 
@@ -137,18 +142,24 @@ bool TNFeXmlWriter::GerarXml()
     const bool vazia = s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
     bool assinatura = false;
     switch (Opcoes().GerarTagAssinatura) {
-    case TFiscTagAssinatura::taSempre: assinatura = true; break;
-    case TFiscTagAssinatura::taNunca: break;
-    case TFiscTagAssinatura::taSomenteSeAssinada: assinatura = assinada; break;
-    case TFiscTagAssinatura::taSomenteParaNaoAssinada: assinatura = vazia; break;
+    case TFiscTagAssinatura::taSempre:
+        assinatura = true;
+        break;
+    case TFiscTagAssinatura::taNunca:
+        break;
+    case TFiscTagAssinatura::taSomenteSeAssinada:
+        assinatura = assinada;
+        break;
+    case TFiscTagAssinatura::taSomenteParaNaoAssinada:
+        assinatura = vazia;
+        break;
     }
     if (assinatura) {
         FNFe.signature.URI = QStringLiteral("#NFe") + FiscDFeUtil::RemoverLiteralChave(FNFe.infNFe.ID);
         anexar(noNFe, GerarSignature(FNFe.signature));
     }
 
-    if (processada)
-        anexar(raiz, GerarProtNFe());
+    if (processada) anexar(raiz, GerarProtNFe());
     return false;
 }
 
@@ -163,17 +174,16 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarInfNFe()
     anexar(p, GerarEmit());
     anexar(p, GerarAvulsa());
     const TDest& d = FNFe.Dest;
-    const bool semDest = FNFe.Ide.modelo == 65 && d.CNPJCPF.trimmed().isEmpty() && d.idEstrangeiro.trimmed().isEmpty()
-                         && d.EnderDest.UF != QLatin1String("EX");
-    if (!semDest)
-        anexar(p, GerarDest());
+    const bool semDest = FNFe.Ide.modelo == 65 && d.CNPJCPF.trimmed().isEmpty() &&
+                         d.idEstrangeiro.trimmed().isEmpty() && d.EnderDest.UF != QLatin1String("EX");
+    if (!semDest) anexar(p, GerarDest());
     {
         const TRetirada& r = FNFe.Retirada;
         anexar(p, GerarLocal("retirada", "F", r.CNPJCPF, r.xNome, r.xLgr, r.nro, r.xCpl, r.xBairro, r.cMun, r.xMun,
                              r.UF, r.CEP, r.cPais, r.xPais, r.fone, r.Email, r.IE, true));
         const TEntrega& e = FNFe.Entrega;
-        anexar(p, GerarLocal("entrega", "G", e.CNPJCPF, e.xNome, e.xLgr, e.nro, e.xCpl, e.xBairro, e.cMun, e.xMun,
-                             e.UF, e.CEP, e.cPais, e.xPais, e.fone, e.Email, e.IE, false));
+        anexar(p, GerarLocal("entrega", "G", e.CNPJCPF, e.xNome, e.xLgr, e.nro, e.xCpl, e.xBairro, e.cMun, e.xMun, e.UF,
+                             e.CEP, e.cPais, e.xPais, e.fone, e.Email, e.IE, false));
     }
     Lista lista;
     GerarautXML(lista);
@@ -192,8 +202,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarInfNFe()
     anexar(p, GerarExporta());
     anexar(p, GerarCompra());
     anexar(p, GerarCana());
-    if (versao(4.00))
-        anexar(p, GerarinfRespTec());
+    if (versao(4.00)) anexar(p, GerarinfRespTec());
     anexar(p, GerarAgropecuario());
     return inf;
 }
@@ -205,8 +214,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarIde()
     TFiscXmlNode* p = no.get();
 
     NFE_ADD(p, T::tcInt, "B02", "cUF", 2, 2, 1, ide.cUF, "Código IBGE da UF");
-    if (!FiscDFeUtil::ValidarCodigoUF(ide.cUF))
-        Alerta("B02", "cUF", QStringLiteral("Código IBGE da UF"));
+    if (!FiscDFeUtil::ValidarCodigoUF(ide.cUF)) Alerta("B02", "cUF", QStringLiteral("Código IBGE da UF"));
     NFE_ADD(p, T::tcInt, "B03", "cNF", 8, 8, 1, ide.cNF, "Código do Documento Fiscal");
     NFE_ADD(p, T::tcStr, "B04", "natOp", 1, 60, 1, ide.natOp, "Descrição da Natureza da Operação");
     if (!versao(4.00))
@@ -221,17 +229,18 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarIde()
                     "Data de saída ou entrada da mercadoria/produto");
     } else {
         NFE_ADD(p, T::tcDat, "B09", "dEmi", 10, 10, 1, ide.dEmi, "Data de emissão");
-        NFE_ADD(p, T::tcDat, "B10", "dSaiEnt", 10, 10, 0, ide.dSaiEnt, "Data de saída ou entrada da mercadoria/produto");
+        NFE_ADD(p, T::tcDat, "B10", "dSaiEnt", 10, 10, 0, ide.dSaiEnt,
+                "Data de saída ou entrada da mercadoria/produto");
         if (ide.dSaiEnt.isValid())
-            NFE_ADD(p, T::tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt, "Hora de saída ou entrada da mercadoria/produto");
+            NFE_ADD(p, T::tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt,
+                    "Hora de saída ou entrada da mercadoria/produto");
     }
     NFE_ADD(p, T::tcDat, "B09", "dPrevEntrega", 10, 10, 0, ide.dPrevEntrega, "Data de previsão de entrega");
     NFE_ADD(p, T::tcStr, "B11", "tpNF", 1, 1, 1, pcnConversao::tpNFToStr(ide.tpNF), "Tipo do Documento Fiscal");
     if (versao(3.00))
         NFE_ADD(p, T::tcStr, "B11a", "idDest", 1, 1, 1, DestinoOperacaoToStr(ide.idDest), "Destino da Operação");
     NFE_ADD(p, T::tcInt, "B12", "cMunFG", 7, 7, 1, ide.cMunFG, "Código do Município FG");
-    if (!FiscDFeUtil::ValidarMunicipio(ide.cMunFG))
-        Alerta("B12", "cMunFG", QStringLiteral("Código do Município FG"));
+    if (!FiscDFeUtil::ValidarMunicipio(ide.cMunFG)) Alerta("B12", "cMunFG", QStringLiteral("Código do Município FG"));
     if (ide.cMunFGIBS > 0) {
         NFE_ADD(p, T::tcInt, "B12a", "cMunFGIBS", 7, 7, 0, ide.cMunFGIBS,
                 "Código do Município de consumo, fato gerador do IBS / CBS");
@@ -306,8 +315,7 @@ void TNFeXmlWriter::GerarIdeNFref(Lista& lista)
         if (r.RefNF.nNF > 0) {
             No g = CreateElement(QStringLiteral("refNF"));
             NFE_ADD(g.get(), T::tcInt, "B15", "cUF", 2, 2, 1, r.RefNF.cUF, "Código IBGE da UF");
-            if (!FiscDFeUtil::ValidarCodigoUF(r.RefNF.cUF))
-                Alerta("B15", "cUF", QStringLiteral("Código IBGE da UF"));
+            if (!FiscDFeUtil::ValidarCodigoUF(r.RefNF.cUF)) Alerta("B15", "cUF", QStringLiteral("Código IBGE da UF"));
             NFE_ADD(g.get(), T::tcEsp, "B16", "AAMM", 4, 4, 1, r.RefNF.AAMM, "Ano e Mês");
             if (!FiscDFeUtil::ValidarAAMM(r.RefNF.AAMM))
                 Alerta("B16", "AAMM", QStringLiteral("Ano e Mês"), QStringLiteral("Periodo inválido"));
@@ -323,8 +331,7 @@ void TNFeXmlWriter::GerarIdeNFref(Lista& lista)
         if (r.RefNFP.nNF > 0) {
             No g = CreateElement(QStringLiteral("refNFP"));
             NFE_ADD(g.get(), T::tcInt, "B20b", "cUF", 2, 2, 1, r.RefNFP.cUF, "Código IBGE da UF");
-            if (!FiscDFeUtil::ValidarCodigoUF(r.RefNFP.cUF))
-                Alerta("B20b", "cUF", QStringLiteral("Código IBGE da UF"));
+            if (!FiscDFeUtil::ValidarCodigoUF(r.RefNFP.cUF)) Alerta("B20b", "cUF", QStringLiteral("Código IBGE da UF"));
             NFE_ADD(g.get(), T::tcEsp, "B20c", "AAMM", 4, 4, 1, r.RefNFP.AAMM, "Ano e Mês");
             if (!FiscDFeUtil::ValidarAAMM(r.RefNFP.AAMM))
                 Alerta("B20c", "AAMM", QStringLiteral("Ano e Mês"), QStringLiteral("Periodo inválido"));
@@ -362,8 +369,7 @@ void TNFeXmlWriter::AjustarMunicipioUF(int& cMun, QString& xMun, QString& UF, in
         xMun = QStringLiteral("EXTERIOR");
         UF = QStringLiteral("EX");
     }
-    if (!Opcoes().NormatizarMunicipios)
-        return;
+    if (!Opcoes().NormatizarMunicipios) return;
     if (cMun == 0 && xMun != QLatin1String("EXTERIOR")) {
         cMun = FiscDFeUtil::ObterCodigoMunicipio(xMun, UF, Opcoes().PathArquivoMunicipios);
     } else if (xMun.isEmpty() && cMun != 9999999) {
@@ -394,8 +400,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarEmit()
     NFE_ADD(p, T::tcStr, "C19", "IM", 1, 15, 0, e.IM, "Inscrição Municipal");
     if (!e.IM.isEmpty())
         NFE_ADD(p, T::tcStr, "C20", "CNAE", 7, 7, 0, e.CNAE, "Classificação Nacional de Atividades Econômicas");
-    if (versao(2.00))
-        NFE_ADD(p, T::tcStr, "C21", "CRT", 1, 1, 1, CRTToStr(e.CRT), "Código de Regime Tributário");
+    if (versao(2.00)) NFE_ADD(p, T::tcStr, "C21", "CRT", 1, 1, 1, CRTToStr(e.CRT), "Código de Regime Tributário");
     NFE_ADD(p, T::tcStr, "C22", "ISUFEmit", 8, 9, 0, e.ISUFEmit, "Inscrição do emitente da Suframa");
     return no;
 }
@@ -414,12 +419,10 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarEmitEnderEmit()
     NFE_ADD(p, T::tcStr, "C08", "xCpl", 1, 60, 0, a.xCpl, "Complemento");
     NFE_ADD(p, T::tcStr, "C09", "xBairro", 2, 60, 1, a.xBairro, "Bairro");
     NFE_ADD(p, T::tcInt, "C10", "cMun", 1, 7, 1, cMun, "Código IBGE do município");
-    if (!FiscDFeUtil::ValidarMunicipio(cMun))
-        Alerta("C10", "cMun", QStringLiteral("Código IBGE do município"));
+    if (!FiscDFeUtil::ValidarMunicipio(cMun)) Alerta("C10", "cMun", QStringLiteral("Código IBGE do município"));
     NFE_ADD(p, T::tcStr, "C11", "xMun", 2, 60, 1, xMun, "Nome do município");
     NFE_ADD(p, T::tcStr, "C12", "UF", 2, 2, 1, UF, "Sigla da UF");
-    if (!FiscDFeUtil::ValidarUF(UF))
-        Alerta("C12", "UF", QStringLiteral("Sigla da UF"));
+    if (!FiscDFeUtil::ValidarUF(UF)) Alerta("C12", "UF", QStringLiteral("Sigla da UF"));
     NFE_ADD(p, T::tcInt, "C13", "CEP", 8, 8, 1, a.CEP, "CEP");
     NFE_ADD(p, T::tcInt, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
     NFE_ADD(p, T::tcStr, "C15", "xPais", 1, 60, 0, a.xPais, "Nome do País");
@@ -430,8 +433,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarEmitEnderEmit()
 TNFeXmlWriter::No TNFeXmlWriter::GerarAvulsa()
 {
     const TAvulsa& a = FNFe.Avulsa;
-    if (a.CNPJ.trimmed().isEmpty())
-        return nullptr;
+    if (a.CNPJ.trimmed().isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("avulsa"));
     TFiscXmlNode* p = no.get();
     NFE_ADD(p, T::tcStr, "D02", "CNPJ", 14, 14, 1, a.CNPJ, "CNPJ(MF)");
@@ -440,8 +442,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarAvulsa()
     NFE_ADD(p, T::tcStr, "D05", "xAgente", 1, 60, 1, a.xAgente, "Nome do agente");
     NFE_ADD(p, T::tcStr, "D06", "fone", 6, 14, 0, FiscTexto::SomenteDigitos(a.fone), "Telefone");
     NFE_ADD(p, T::tcStr, "D07", "UF", 2, 2, 1, a.UF, "Sigla da UF");
-    if (!FiscDFeUtil::ValidarUF(a.UF))
-        Alerta("D07", "UF", QStringLiteral("Sigla da UF"));
+    if (!FiscDFeUtil::ValidarUF(a.UF)) Alerta("D07", "UF", QStringLiteral("Sigla da UF"));
     NFE_ADD(p, T::tcStr, "D08", "nDAR", 1, 60, 0, a.nDAR, "Número do Documento Arrecadação de Receita");
     NFE_ADD(p, T::tcDat, "D09", "dEmi", 10, 10, 0, a.dEmi, "Data de emissão");
     NFE_ADD(p, T::tcDe2, "D10", "vDAR", 1, 15, 0, v(a.vDAR),
@@ -468,8 +469,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDest()
     NFE_ADD(p, T::tcStr, "E04", "xNome", 2, 60, nfe ? 1 : 0, d.xNome, "Razão social ou Nome");
 
     QString UFDest;
-    if (nfe || !d.EnderDest.xLgr.isEmpty())
-        anexar(p, GerarDestEnderDest(UFDest));
+    if (nfe || !d.EnderDest.xLgr.isEmpty()) anexar(p, GerarDestEnderDest(UFDest));
 
     if (versao(3.10))
         NFE_ADD(p, T::tcStr, "E16a", "indIEDest", 1, 1, 1, pcnConversao::indIEDestToStr(d.indIEDest),
@@ -484,8 +484,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDest()
             NFE_ADD(p, T::tcStr, "E17", "IE", 0, 14, 1, d.IE, "Inscrição Estadual");
         else if (!(FNFe.Ide.modelo == 65 && d.IE.trimmed().isEmpty()))
             NFE_ADD(p, T::tcStr, "E17", "IE", 0, 14, 1, FiscTexto::SomenteDigitos(d.IE), "Inscrição Estadual");
-        if (Opcoes().ValidarInscricoes && !d.IE.isEmpty() && d.IE != QLatin1String("ISENTO")
-            && !FiscDFeUtil::ValidarIE(d.IE, UFDest))
+        if (Opcoes().ValidarInscricoes && !d.IE.isEmpty() && d.IE != QLatin1String("ISENTO") &&
+            !FiscDFeUtil::ValidarIE(d.IE, UFDest))
             Alerta("E17", "IE", QStringLiteral("Inscrição Estadual"));
     }
     NFE_ADD(p, T::tcStr, "E18", "ISUF", 8, 9, 0, d.ISUF, "Inscrição na SUFRAMA");
@@ -511,16 +511,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDestEnderDest(QString& UFDest)
     NFE_ADD(p, T::tcStr, "E08", "xCpl", 1, 60, 0, a.xCpl, "Complemento");
     NFE_ADD(p, T::tcStr, "E09", "xBairro", 1, 60, 1, a.xBairro, "Bairro");
     NFE_ADD(p, T::tcInt, "E10", "cMun", 1, 7, 1, cMun, "Código IBGE do município");
-    if (!FiscDFeUtil::ValidarMunicipio(cMun))
-        Alerta("E10", "cMun", QStringLiteral("Código IBGE do município"));
+    if (!FiscDFeUtil::ValidarMunicipio(cMun)) Alerta("E10", "cMun", QStringLiteral("Código IBGE do município"));
     NFE_ADD(p, T::tcStr, "E11", "xMun", 2, 60, 1, xMun, "Nome do município");
     NFE_ADD(p, T::tcStr, "E12", "UF", 2, 2, 1, UF, "Sigla da UF");
-    if (!FiscDFeUtil::ValidarUF(UF))
-        Alerta("E12", "UF", QStringLiteral("Sigla da UF"));
+    if (!FiscDFeUtil::ValidarUF(UF)) Alerta("E12", "UF", QStringLiteral("Sigla da UF"));
     NFE_ADD(p, T::tcInt, "E13", "CEP", 8, 8, 0, a.CEP, "CEP");
     NFE_ADD(p, T::tcInt, "E14", "cPais", 2, 4, 0, a.cPais, "Código do País");
-    if (!FiscDFeUtil::ValidarCodigoPais(a.cPais))
-        Alerta("E14", "cPais", QStringLiteral("Código do País"));
+    if (!FiscDFeUtil::ValidarCodigoPais(a.cPais)) Alerta("E14", "cPais", QStringLiteral("Código do País"));
     NFE_ADD(p, T::tcStr, "E15", "xPais", 2, 60, 0, a.xPais, "Nome do País");
     NFE_ADD(p, T::tcStr, "E16", "fone", 6, 14, 0, FiscTexto::SomenteDigitos(a.fone), "Telefone");
     return no;
@@ -533,8 +530,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarLocal(const char* nome, const char* letra,
                                             const QString& xPais, const QString& fone, const QString& email,
                                             const QString& IE, bool validarAjustado)
 {
-    if (xLgr.trimmed().isEmpty())
-        return nullptr;
+    if (xLgr.trimmed().isEmpty()) return nullptr;
     int cMun = cMunModelo;
     QString xMun = xMunModelo, UF = UFModelo;
     AjustarMunicipioUF(cMun, xMun, UF, cPais);
@@ -543,11 +539,11 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarLocal(const char* nome, const char* letra,
     No no = CreateElement(QString::fromLatin1(nome));
     TFiscXmlNode* p = no.get();
     anexar(p, AddNodeCNPJCPF(id("02"), id("02a"), CNPJCPF, true, false));
-    AppendNode(p, T::tcStr, id("02b"), QStringLiteral("xNome"), 2, 60, 0, xNome, QStringLiteral("Razão social ou Nome"));
+    AppendNode(p, T::tcStr, id("02b"), QStringLiteral("xNome"), 2, 60, 0, xNome,
+               QStringLiteral("Razão social ou Nome"));
     AppendNode(p, T::tcStr, id("03"), QStringLiteral("xLgr"), 2, 60, 1, xLgr, QStringLiteral("Logradouro"));
     AppendNode(p, T::tcStr, id("04"), QStringLiteral("nro"), 1, 60, 1,
-               FiscDFeUtil::ExecutarAjusteTagNro(Opcoes().AjustarTagNro, nro),
-               QStringLiteral("Número do Logradouro"));
+               FiscDFeUtil::ExecutarAjusteTagNro(Opcoes().AjustarTagNro, nro), QStringLiteral("Número do Logradouro"));
     AppendNode(p, T::tcStr, id("05"), QStringLiteral("xCpl"), 1, 60, 0, xCpl, QStringLiteral("Complemento"));
     AppendNode(p, T::tcStr, id("06"), QStringLiteral("xBairro"), 2, 60, 1, xBairro, QStringLiteral("Bairro"));
     AppendNode(p, T::tcInt, id("07"), QStringLiteral("cMun"), 1, 7, 1, cMun,
@@ -566,9 +562,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarLocal(const char* nome, const char* letra,
         wAlerta(id("11"), QStringLiteral("cPais"), TMensagemAlerta(QStringLiteral("Conteúdo inválido")),
                 TDescricaoCampo(QStringLiteral("Código do País")));
     AppendNode(p, T::tcStr, id("12"), QStringLiteral("xPais"), 2, 60, 0, xPais, QStringLiteral("Nome do País"));
-    AppendNode(p, T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, FiscTexto::SomenteDigitos(fone), QStringLiteral("Telefone"));
-    AppendNode(p, T::tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, email,
-               QStringLiteral("Endereço de E-mail"));
+    AppendNode(p, T::tcStr, id("13"), QStringLiteral("fone"), 6, 14, 0, FiscTexto::SomenteDigitos(fone),
+               QStringLiteral("Telefone"));
+    AppendNode(p, T::tcStr, id("14"), QStringLiteral("email"), 1, 60, 0, email, QStringLiteral("Endereço de E-mail"));
     AppendNode(p, T::tcStr, id("15"), QStringLiteral("IE"), 2, 14, 0, FiscTexto::SomenteDigitos(IE),
                QStringLiteral("Inscrição Estadual"));
     return no;

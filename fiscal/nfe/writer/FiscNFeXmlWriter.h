@@ -75,8 +75,8 @@ private:
     No GerarDestEnderDest(QString& UFDest);
     No GerarLocal(const char* nome, const char* letra, const QString& CNPJCPF, const QString& xNome,
                   const QString& xLgr, const QString& nro, const QString& xCpl, const QString& xBairro, int cMun,
-                  const QString& xMun, const QString& UF, int CEP, int cPais, const QString& xPais,
-                  const QString& fone, const QString& email, const QString& IE, bool validarAjustado);
+                  const QString& xMun, const QString& UF, int CEP, int cPais, const QString& xPais, const QString& fone,
+                  const QString& email, const QString& IE, bool validarAjustado);
     void GerarautXML(Lista& lista);
 
     // Items.

@@ -11,8 +11,7 @@ using namespace pcnConversaoNFe;
 TNFeXmlWriter::No TNFeXmlWriter::GerarInfIntermed()
 {
     const TinfIntermed& t = FNFe.infIntermed;
-    if (!versao(4.00) || (t.CNPJ.trimmed().isEmpty() && t.idCadIntTran.trimmed().isEmpty()))
-        return nullptr;
+    if (!versao(4.00) || (t.CNPJ.trimmed().isEmpty() && t.idCadIntTran.trimmed().isEmpty())) return nullptr;
     No no = CreateElement(QStringLiteral("infIntermed"));
     NFE_ADD(no.get(), T::tcStr, "YB02", "CNPJ", 14, 14, 1, t.CNPJ, "CNPJ do Intermediador da Transação");
     NFE_ADD(no.get(), T::tcStr, "YB03", "idCadIntTran", 2, 60, 1, t.idCadIntTran,
@@ -23,8 +22,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarInfIntermed()
 TNFeXmlWriter::No TNFeXmlWriter::GerarInfAdic()
 {
     const TInfAdic& a = FNFe.InfAdic;
-    if (a.infAdFisco.trimmed().isEmpty() && a.infCpl.trimmed().isEmpty() && a.obsCont.isEmpty()
-        && a.obsFisco.isEmpty() && a.procRef.isEmpty())
+    if (a.infAdFisco.trimmed().isEmpty() && a.infCpl.trimmed().isEmpty() && a.obsCont.isEmpty() &&
+        a.obsFisco.isEmpty() && a.procRef.isEmpty())
         return nullptr;
     No no = CreateElement(QStringLiteral("infAdic"));
     TFiscXmlNode* p = no.get();
@@ -51,12 +50,10 @@ void TNFeXmlWriter::GerarInfAdicObs(Lista& lista, bool fisco)
     };
     if (fisco) {
         Ocorrencias(FNFe.InfAdic.obsFisco.Count(), 10, "Z07", "obsFisco", "Observações de interesse do Fisco");
-        for (const TobsFiscoCollectionItem& o : FNFe.InfAdic.obsFisco)
-            gerar(o.xCampo, o.xTexto);
+        for (const TobsFiscoCollectionItem& o : FNFe.InfAdic.obsFisco) gerar(o.xCampo, o.xTexto);
     } else {
         Ocorrencias(FNFe.InfAdic.obsCont.Count(), 10, "Z04", "obsCont", "Observações de interesse do Contribuite");
-        for (const TobsContCollectionItem& o : FNFe.InfAdic.obsCont)
-            gerar(o.xCampo, o.xTexto);
+        for (const TobsContCollectionItem& o : FNFe.InfAdic.obsCont) gerar(o.xCampo, o.xTexto);
     }
 }
 
@@ -80,26 +77,22 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarExporta()
     const TExporta& e = FNFe.exporta;
     const char* descricaoUF = "Sigla da UF onde ocorrerá o embarque dos produtos";
     if (versao(3.10)) {
-        if (e.UFSaidaPais.trimmed().isEmpty() && e.xLocExporta.trimmed().isEmpty())
-            return nullptr;
+        if (e.UFSaidaPais.trimmed().isEmpty() && e.xLocExporta.trimmed().isEmpty()) return nullptr;
         No no = CreateElement(QStringLiteral("exporta"));
         TFiscXmlNode* p = no.get();
         NFE_ADD(p, T::tcStr, "ZA02", "UFSaidaPais", 2, 2, 1, e.UFSaidaPais,
                 "Sigla da UF onde ocorrerá o embarque dos produtos");
-        if (!FiscDFeUtil::ValidarUF(e.UFSaidaPais))
-            Alerta("ZA02", "UFSaidaPais", QString::fromUtf8(descricaoUF));
+        if (!FiscDFeUtil::ValidarUF(e.UFSaidaPais)) Alerta("ZA02", "UFSaidaPais", QString::fromUtf8(descricaoUF));
         NFE_ADD(p, T::tcStr, "ZA03", "xLocExporta", 1, 60, 1, e.xLocExporta,
                 "Local onde ocorrerá o embarque dos produtos");
         NFE_ADD(p, T::tcStr, "ZA04", "xLocDespacho", 1, 60, 0, e.xLocDespacho, "Local de Despacho");
         return no;
     }
-    if (e.UFembarq.trimmed().isEmpty() && e.xLocEmbarq.trimmed().isEmpty())
-        return nullptr;
+    if (e.UFembarq.trimmed().isEmpty() && e.xLocEmbarq.trimmed().isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("exporta"));
     NFE_ADD(no.get(), T::tcStr, "ZA02", "UFEmbarq", 2, 2, 1, e.UFembarq,
             "Sigla da UF onde ocorrerá o embarque dos produtos");
-    if (!FiscDFeUtil::ValidarUF(e.UFembarq))
-        Alerta("ZA02", "UFEmbarq", QString::fromUtf8(descricaoUF));
+    if (!FiscDFeUtil::ValidarUF(e.UFembarq)) Alerta("ZA02", "UFEmbarq", QString::fromUtf8(descricaoUF));
     NFE_ADD(no.get(), T::tcStr, "ZA03", "xLocEmbarq", 1, 60, 1, e.xLocEmbarq,
             "Local onde ocorrerá o embarque dos produtos");
     return no;
@@ -108,8 +101,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarExporta()
 TNFeXmlWriter::No TNFeXmlWriter::GerarCompra()
 {
     const TCompra& c = FNFe.compra;
-    if (c.xNEmp.trimmed().isEmpty() && c.xPed.trimmed().isEmpty() && c.xCont.trimmed().isEmpty())
-        return nullptr;
+    if (c.xNEmp.trimmed().isEmpty() && c.xPed.trimmed().isEmpty() && c.xCont.trimmed().isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("compra"));
     TFiscXmlNode* p = no.get();
     NFE_ADD(p, T::tcStr, "ZB02", "xNEmp", 1, 22, 0, c.xNEmp, "Nota de Empenho");
@@ -153,8 +145,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarCana()
 TNFeXmlWriter::No TNFeXmlWriter::GerarinfRespTec()
 {
     const TinfRespTec& r = FNFe.infRespTec;
-    if (r.CNPJ.isEmpty())
-        return nullptr;
+    if (r.CNPJ.isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("infRespTec"));
     TFiscXmlNode* p = no.get();
     anexar(p, AddNodeCNPJ(QStringLiteral("#82"), r.CNPJ, 1058, true));

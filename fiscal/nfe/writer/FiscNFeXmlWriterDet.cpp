@@ -42,8 +42,8 @@ const Catalogo kCatalogo[] = {
     {"CST", "N12", Formato::Texto, 2, 2, "Código da situação tributária ", ICMS_T(C::CSTICMSToStr(i.CST))},
     {"modBC", "N13", Formato::Texto, 1, 1, "Modalidade de determinação da BC do ICMS", ICMS_T(modBCToStr(i.modBC))},
     {"pRedBC", "N14", Formato::Taxa, 0, 0, "Percentual da Redução de BC", ICMS_C(pRedBC)},
-    {"cBenefRBC", "N14a", Formato::Texto, 8, 10,
-     "Código de Benefício Fiscal na UF aplicado ao item quando houver RBC.", ICMS_C(cBenefRBC)},
+    {"cBenefRBC", "N14a", Formato::Texto, 8, 10, "Código de Benefício Fiscal na UF aplicado ao item quando houver RBC.",
+     ICMS_C(cBenefRBC)},
     {"vBC", "N15", Formato::Valor, 0, 0, "Valor da BC do ICMS", ICMS_C(vBC)},
     {"pICMS", "N16", Formato::Taxa, 0, 0, "Alíquota do imposto", ICMS_C(pICMS)},
     {"vICMSOp", "N16a", Formato::Valor, 0, 0, "Valor do ICMS", ICMS_C(vICMSOp)},
@@ -109,8 +109,7 @@ const Catalogo kCatalogo[] = {
 const Catalogo& catalogo(const char* tag)
 {
     for (const Catalogo& c : kCatalogo)
-        if (std::strcmp(c.tag, tag) == 0)
-            return c;
+        if (std::strcmp(c.tag, tag) == 0) return c;
     static const Catalogo vazio{"", "", Formato::Texto, 0, 0, "", [](const TICMS&) { return QVariant(); }};
     return vazio;
 }
@@ -133,8 +132,7 @@ TextosCatalogo textosCatalogo(const Catalogo& c, const char* tag)
         return t;
     }();
     const std::ptrdiff_t i = &c - kCatalogo;
-    if (i >= 0 && i < std::ptrdiff_t(std::size(kCatalogo)))
-        return todos[size_t(i)];
+    if (i >= 0 && i < std::ptrdiff_t(std::size(kCatalogo))) return todos[size_t(i)];
     return {QString::fromLatin1(tag), QString::fromLatin1(c.id), QString::fromUtf8(c.descricao)};
 }
 
@@ -176,8 +174,7 @@ void TNFeXmlWriter::GerarDet(Lista& lista)
         TFiscXmlNode* p = det.get();
         anexar(p, GerarDetProd(i));
         anexar(p, GerarDetImposto(i));
-        if (positivo(d.pDevol))
-            anexar(p, GerarDetDevol(i));
+        if (positivo(d.pDevol)) anexar(p, GerarDetDevol(i));
         NFE_ADD(p, T::tcStr, "V01", "infAdProd", 1, 500, 0, d.infAdProd, "Informações adicionais do Produto");
         anexar(p, GerarDetObsItem(i));
         NFE_ADD(p, T::tcDe2, "V01", "vItem", 1, 15, 0, v(d.vItem), "Valor total do Item");
@@ -192,14 +189,11 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
     TProd& pr = FNFe.Det[i].Prod;
     const bool v400 = versao(4.00);
     if (v400 && FNFe.Ide.dEmi.date() > QDate(2018, 12, 1)) {
-        if (pr.cEAN.trimmed().isEmpty())
-            pr.cEAN = QStringLiteral("SEM GTIN");
-        if (pr.cEANTrib.trimmed().isEmpty())
-            pr.cEANTrib = QStringLiteral("SEM GTIN");
+        if (pr.cEAN.trimmed().isEmpty()) pr.cEAN = QStringLiteral("SEM GTIN");
+        if (pr.cEANTrib.trimmed().isEmpty()) pr.cEANTrib = QStringLiteral("SEM GTIN");
     }
-    if (pr.nItem == 1 && FNFe.Ide.tpAmb == TFiscTipoAmbiente::taHomologacao
-        && (FNFe.Ide.modelo == 65
-            || (FNFe.Ide.modelo == 55 && FNFe.Ide.tpImp == TFiscTipoImpressao::tiSimplificadoTipo2)))
+    if (pr.nItem == 1 && FNFe.Ide.tpAmb == TFiscTipoAmbiente::taHomologacao &&
+        (FNFe.Ide.modelo == 65 || (FNFe.Ide.modelo == 55 && FNFe.Ide.tpImp == TFiscTipoImpressao::tiSimplificadoTipo2)))
         pr.xProd = kHomologacaoItem;
 
     No no = CreateElement(QStringLiteral("prod"));
@@ -230,7 +224,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
                     "Indicador de Escala de Produção");
             NFE_ADD(p, T::tcStr, "I05e", "CNPJFab", 14, 14, 0, pr.CNPJFab, "CNPJ do Fabricante da Mercadoria");
         }
-        NFE_ADD(p, T::tcStr, "I05f", "cBenef", 8, 10, 0, pr.cBenef, "Código de Benefício Fiscal na UF aplicado ao item");
+        NFE_ADD(p, T::tcStr, "I05f", "cBenef", 8, 10, 0, pr.cBenef,
+                "Código de Benefício Fiscal na UF aplicado ao item");
         Lista creditos;
         GerarDetProdgCred(i, creditos);
         anexar(p, creditos);
@@ -292,7 +287,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
             NFE_ADD(ga.get(), T::tcInt, "I27", "nSeqAdic", 1, 3, 1, a.nSeqAdi,
                     "Numero seqüencial do item dentro da adição");
             NFE_ADD(ga.get(), T::tcStr, "I28", "cFabricante", 1, 60, 1, a.cFabricante, "Fabricante");
-            NFE_ADD(ga.get(), T::tcDe2, "I29", "vDescDI", 0, 15, 0, v(a.vDescDI), "Valor do desconto do item da DI – adição");
+            NFE_ADD(ga.get(), T::tcDe2, "I29", "vDescDI", 0, 15, 0, v(a.vDescDI),
+                    "Valor do desconto do item da DI – adição");
             NFE_ADD(ga.get(), T::tcStr, "I29a", "nDraw", 9, 20, 0, a.nDraw, "Número do Drawback");
             if (!a.nDraw.trimmed().isEmpty() && !FiscDFeUtil::ValidaDrawback(a.nDraw))
                 Alerta("I29a", "nDraw", QStringLiteral("Número do Drawback"));
@@ -311,8 +307,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
         if (!e.nRE.isEmpty() || !e.chNFe.isEmpty()) {
             No ind = CreateElement(QStringLiteral("exportInd"));
             NFE_ADD(ind.get(), T::tcStr, "I53", "nRE", 0, 12, 1, e.nRE, "Número do Registro de Exportação");
-            if (!FiscDFeUtil::ValidaRE(e.nRE))
-                Alerta("I53", "nRE", QStringLiteral("Número do Registro de Exportação"));
+            if (!FiscDFeUtil::ValidaRE(e.nRE)) Alerta("I53", "nRE", QStringLiteral("Número do Registro de Exportação"));
             NFE_ADD(ind.get(), T::tcStr, "I54", "chNFe", 44, 44, 1, FiscDFeUtil::RemoverLiteralChave(e.chNFe),
                     "Chave de acesso das NF-e referenciadas");
             if (!FiscDFeUtil::ValidarChave(e.chNFe))
@@ -325,13 +320,15 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProd(int i)
     Ocorrencias(pr.detExport.Count(), 500, "I50", "detExport", "Numero do item");
 
     NFE_ADD(p, T::tcStr, "I30", "xPed", 1, 15, 0, pr.xPed, "Pedido");
-    NFE_ADD(p, T::tcStr, "I31", "nItemPed", 1, 6, 0, FiscTexto::SomenteDigitos(pr.nItemPed), "Item do Pedido de Compra da DI – adição");
+    NFE_ADD(p, T::tcStr, "I31", "nItemPed", 1, 6, 0, FiscTexto::SomenteDigitos(pr.nItemPed),
+            "Item do Pedido de Compra da DI – adição");
     NFE_ADD(p, T::tcStr, "I70", "nFCI", 36, 36, 0, pr.nFCI, "Número de Controle da FCI");
     if (v400) {
         for (const TRastroCollectionItem& r : pr.rastro) {
             No g = CreateElement(QStringLiteral("rastro"));
             NFE_ADD(g.get(), T::tcStr, "I81", "nLote", 1, 20, 1, r.nLote, "Número do Lote do medicamento");
-            NFE_ADD(g.get(), T::tcDe3, "I82", "qLote", 0, 11, 1, v(r.qLote), "Quantidade de produto no Lote do medicamento");
+            NFE_ADD(g.get(), T::tcDe3, "I82", "qLote", 0, 11, 1, v(r.qLote),
+                    "Quantidade de produto no Lote do medicamento");
             NFE_ADD(g.get(), T::tcDat, "I83", "dFab", 10, 10, 1, r.dFab, "Data de fabricação");
             NFE_ADD(g.get(), T::tcDat, "I84", "dVal", 10, 10, 1, r.dVal, "Data de validade");
             NFE_ADD(g.get(), T::tcStr, "I85", "cAgreg", 1, 20, 0, r.cAgreg, "Código de Agregação");
@@ -361,31 +358,28 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImposto(int i)
     NFE_ADD(p, T::tcDe2, "M02", "vTotTrib", 1, 15, 0, v(imp.vTotTrib), "Valor Aproximado Total de Tributos");
 
     const bool classicos =
-        (ide.finNFe != TpcnFinalidadeNFe::fnCredito && ide.finNFe != TpcnFinalidadeNFe::fnDebito
-         && ide.gCompraGov.tpOperGov != TtpOperGov::togRecebimentoPag)
-        || ide.tpNFCredito == TtpNFCredito::tcRetorno || ide.tpNFCredito == TtpNFCredito::tcReducaoValores
-        || ide.tpNFCredito == TtpNFCredito::tcRetornoRecusaParcial || ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque;
+        (ide.finNFe != TpcnFinalidadeNFe::fnCredito && ide.finNFe != TpcnFinalidadeNFe::fnDebito &&
+         ide.gCompraGov.tpOperGov != TtpOperGov::togRecebimentoPag) ||
+        ide.tpNFCredito == TtpNFCredito::tcRetorno || ide.tpNFCredito == TtpNFCredito::tcReducaoValores ||
+        ide.tpNFCredito == TtpNFCredito::tcRetornoRecusaParcial || ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque;
     if (classicos) {
-        const bool servico = imp.ISSQN.cSitTrib != TpcnISSQNcSitTrib::ISSQNcSitTribVazio
-                             || (FNFe.infNFe.Versao > 3.00 + 1e-9 && !imp.ISSQN.cListServ.isEmpty());
+        const bool servico = imp.ISSQN.cSitTrib != TpcnISSQNcSitTrib::ISSQNcSitTribVazio ||
+                             (FNFe.infNFe.Versao > 3.00 + 1e-9 && !imp.ISSQN.cListServ.isEmpty());
         if (!servico) {
             anexar(p, GerarDetImpostoICMS(i));
             anexar(p, GerarDetImpostoIPI(i));
             anexar(p, GerarDetImpostoII(i));
         } else {
-            if (versao(3.00))
-                anexar(p, GerarDetImpostoIPI(i));
+            if (versao(3.00)) anexar(p, GerarDetImpostoIPI(i));
             anexar(p, GerarDetImpostoISSQN(i));
         }
         anexar(p, GerarDetImpostoPIS(i));
         anexar(p, GerarDetImpostoPISST(i));
         anexar(p, GerarDetImpostoCOFINS(i));
         anexar(p, GerarDetImpostoCOFINSST(i));
-        if (positivo(imp.ICMSUFDest.pICMSInterPart))
-            anexar(p, GerarDetImpostoICMSUFDest(i));
+        if (positivo(imp.ICMSUFDest.pICMSInterPart)) anexar(p, GerarDetImpostoICMSUFDest(i));
     }
-    if (!imp.ISel.CSTIS.isEmpty() && imp.ISel.vBCIS > 0)
-        anexar(p, Gerar_ISel(imp.ISel));
+    if (!imp.ISel.CSTIS.isEmpty() && imp.ISel.vBCIS > 0) anexar(p, Gerar_ISel(imp.ISel));
     anexar(p, Gerar_IBSCBS(imp.IBSCBS));
     return no;
 }
@@ -405,29 +399,66 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
     const bool v310 = versao(3.10), v400 = versao(4.00);
     QString sufixo;
     switch (icms.CST) {
-    case S::cst00: sufixo = QStringLiteral("00"); break;
-    case S::cst02: sufixo = QStringLiteral("02"); break;
-    case S::cst10: sufixo = QStringLiteral("10"); break;
-    case S::cst15: sufixo = QStringLiteral("15"); break;
+    case S::cst00:
+        sufixo = QStringLiteral("00");
+        break;
+    case S::cst02:
+        sufixo = QStringLiteral("02");
+        break;
+    case S::cst10:
+        sufixo = QStringLiteral("10");
+        break;
+    case S::cst15:
+        sufixo = QStringLiteral("15");
+        break;
     case S::cst20:
-    case S::cstPart20: sufixo = QStringLiteral("20"); break;
-    case S::cst30: sufixo = QStringLiteral("30"); break;
+    case S::cstPart20:
+        sufixo = QStringLiteral("20");
+        break;
+    case S::cst30:
+        sufixo = QStringLiteral("30");
+        break;
     case S::cst40:
     case S::cst41:
-    case S::cst50: sufixo = QStringLiteral("40"); break;
-    case S::cst51: sufixo = QStringLiteral("51"); break;
-    case S::cst53: sufixo = QStringLiteral("53"); break;
-    case S::cst60: sufixo = QStringLiteral("60"); break;
-    case S::cst61: sufixo = QStringLiteral("61"); break;
-    case S::cst70: sufixo = QStringLiteral("70"); break;
-    case S::cst80: sufixo = QStringLiteral("80"); break;
-    case S::cst81: sufixo = QStringLiteral("81"); break;
-    case S::cst90: sufixo = QStringLiteral("90"); break;
+    case S::cst50:
+        sufixo = QStringLiteral("40");
+        break;
+    case S::cst51:
+        sufixo = QStringLiteral("51");
+        break;
+    case S::cst53:
+        sufixo = QStringLiteral("53");
+        break;
+    case S::cst60:
+        sufixo = QStringLiteral("60");
+        break;
+    case S::cst61:
+        sufixo = QStringLiteral("61");
+        break;
+    case S::cst70:
+        sufixo = QStringLiteral("70");
+        break;
+    case S::cst80:
+        sufixo = QStringLiteral("80");
+        break;
+    case S::cst81:
+        sufixo = QStringLiteral("81");
+        break;
+    case S::cst90:
+        sufixo = QStringLiteral("90");
+        break;
     case S::cstPart10:
-    case S::cstPart90: sufixo = QStringLiteral("Part"); break;
-    case S::cstRep41: sufixo = QStringLiteral("ST"); break;
-    case S::cstRep60: sufixo = v400 ? QStringLiteral("ST") : QStringLiteral("60"); break;
-    default: break;
+    case S::cstPart90:
+        sufixo = QStringLiteral("Part");
+        break;
+    case S::cstRep41:
+        sufixo = QStringLiteral("ST");
+        break;
+    case S::cstRep60:
+        sufixo = v400 ? QStringLiteral("ST") : QStringLiteral("60");
+        break;
+    default:
+        break;
     }
     No g = CreateElement(QStringLiteral("ICMS") + sufixo);
     TFiscXmlNode* q = g.get();
@@ -447,8 +478,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         else if (c.formato == Formato::Valor)
             AppendNode(q, T::tcDe2, id, tag, 1, 15, ocorrencia, valor, desc);
         else
-            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor,
-                       desc);
+            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, valor, desc);
     };
     const int oc938 = OcorrenciasVICMSSubstituto();
     const int oc906 = OcorrenciasICMSEfetivo();
@@ -479,8 +509,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         if (positivo(icms.vICMSDeson)) {
             e("vICMSDeson", 1);
             e("motDesICMS", 1);
-            if (v400)
-                e("indDeduzDeson", 0);
+            if (v400) e("indDeduzDeson", 0);
         }
     };
     auto blocoDesonST = [&]() {
@@ -496,8 +525,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         }
     };
     auto blocoRetido = [&](Variante vbc = {}) {
-        if (positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto)
-            || positivo(icms.vICMSSTRet) || oc938 == 1) {
+        if (positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto) ||
+            positivo(icms.vICMSSTRet) || oc938 == 1) {
             e("vBCSTRet", 1, vbc);
             if (v400) {
                 e("pST", 1);
@@ -514,8 +543,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         }
     };
     auto blocoEfetivo = [&]() {
-        if (positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet) || positivo(icms.vICMSEfet)
-            || oc906 == 1) {
+        if (positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet) ||
+            positivo(icms.vICMSEfet) || oc906 == 1) {
             e("pRedBCEfet", 1);
             e("vBCEfet", 1);
             e("pICMSEfet", 1);
@@ -532,12 +561,12 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
     auto mono4 = [&](const char* tag, const char* desc, int oc = 1) {
         const Catalogo& c = catalogo(tag);
         Q_UNUSED(c);
-        const QVariant valor = std::strcmp(tag, "qBCMono") == 0           ? v(icms.qBCMono)
-                               : std::strcmp(tag, "adRemICMS") == 0       ? v(icms.adRemICMS)
-                               : std::strcmp(tag, "qBCMonoReten") == 0    ? v(icms.qBCMonoReten)
-                               : std::strcmp(tag, "adRemICMSReten") == 0  ? v(icms.adRemICMSReten)
-                               : std::strcmp(tag, "qBCMonoRet") == 0      ? v(icms.qBCMonoRet)
-                                                                          : v(icms.adRemICMSRet);
+        const QVariant valor = std::strcmp(tag, "qBCMono") == 0          ? v(icms.qBCMono)
+                               : std::strcmp(tag, "adRemICMS") == 0      ? v(icms.adRemICMS)
+                               : std::strcmp(tag, "qBCMonoReten") == 0   ? v(icms.qBCMonoReten)
+                               : std::strcmp(tag, "adRemICMSReten") == 0 ? v(icms.adRemICMSReten)
+                               : std::strcmp(tag, "qBCMonoRet") == 0     ? v(icms.qBCMonoRet)
+                                                                         : v(icms.adRemICMSRet);
         const int digitos = std::strncmp(tag, "qBC", 3) == 0 ? 15 : 7;
         AppendNode(q, T::tcDe4, QStringLiteral("N15"), QString::fromLatin1(tag), 1, digitos, oc, valor,
                    QString::fromUtf8(desc));
@@ -565,8 +594,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         const bool particao = !icms.UFST.isEmpty() || !icms.pBCOp.isZero() || icms.CST == S::cstPart10;
         e("modBC", 1);
         e("vBC", 1);
-        if (particao)
-            e("pRedBC", 0, {nullptr, nullptr, 5});
+        if (particao) e("pRedBC", 0, {nullptr, nullptr, 5});
         e("pICMS", 1);
         e("vICMS", 1);
         blocoFCP();
@@ -574,8 +602,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         blocoFCPST();
         blocoPartilha(S::cstPart10);
         blocoDesonST();
-        if (icms.CST == S::cstPart10 && v400)
-            blocoDeson();
+        if (icms.CST == S::cstPart10 && v400) blocoDeson();
         break;
     }
     case S::cst20:
@@ -586,14 +613,12 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         e("pICMS", 1);
         e("vICMS", 1);
         blocoFCP();
-        if ((icms.CST == S::cst20 && v310) || (icms.CST == S::cstPart20 && v400))
-            blocoDeson();
+        if ((icms.CST == S::cst20 && v310) || (icms.CST == S::cstPart20 && v400)) blocoDeson();
         break;
     case S::cst30:
         blocoST();
         blocoFCPST();
-        if (v310)
-            blocoDeson();
+        if (v310) blocoDeson();
         break;
     case S::cst40:
     case S::cst41:
@@ -602,8 +627,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
             if (positivo(icms.vICMSDeson)) {
                 e("vICMSDeson", 1, {"N13a"});
                 e("motDesICMS", 1, {"N13b"});
-                if (v400)
-                    e("indDeduzDeson", 0, {"N13c"});
+                if (v400) e("indDeduzDeson", 0, {"N13c"});
             }
         } else {
             e("vICMS", 0);
@@ -614,8 +638,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         break;
     case S::cst51: {
         const int R = (FNFe.Ide.cUF == 33 || FNFe.Ide.cUF == 35 || FNFe.Ide.cUF == 41) ? 1 : 0;
-        if (icms.modBC != TpcnDeterminacaoBaseIcms::dbiNenhum)
-            e("modBC", R);
+        if (icms.modBC != TpcnDeterminacaoBaseIcms::dbiNenhum) e("modBC", R);
         e("pRedBC", R);
         e("cBenefRBC", 0);
         e("vBC", R);
@@ -649,8 +672,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
         blocoFCP({"N23a"}, {"N23b"}, {"N23d"});
         blocoST();
         blocoFCPST();
-        if (versao(3.00))
-            blocoDeson();
+        if (versao(3.00)) blocoDeson();
         blocoDesonST();
         break;
     case S::cst90:
@@ -669,18 +691,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoICMS(int i)
             }
             e("vICMS", 1);
         }
-        if (c90)
-            blocoFCP({}, {}, {}, 0);
+        if (c90) blocoFCP({}, {}, {}, 0);
         blocoFCPDif();
-        if (positivo(icms.vBCST) || positivo(icms.vICMSST) || positivo(icms.pICMSST))
-            blocoST({nullptr, nullptr, 5});
-        if (c90)
-            blocoFCPST(0);
-        if (v310)
-            blocoDeson();
+        if (positivo(icms.vBCST) || positivo(icms.vICMSST) || positivo(icms.pICMSST)) blocoST({nullptr, nullptr, 5});
+        if (c90) blocoFCPST(0);
+        if (v310) blocoDeson();
         blocoPartilha(S::cstPart90);
-        if (c90)
-            blocoDesonST();
+        if (c90) blocoDesonST();
         break;
     }
     case S::cstRep41:
@@ -759,12 +776,11 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
         else if (c.formato == Formato::Valor)
             AppendNode(q, T::tcDe2, id, tag, 1, 15, ocorrencia, c.valor(icms), desc);
         else
-            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia,
-                       c.valor(icms), desc);
+            AppendNode(q, FormatoValor4ou2, id, tag, 1, FpUsar_tcDe4 ? 7 : 5, ocorrencia, c.valor(icms), desc);
     };
     const N cs = icms.CSOSN;
-    const bool origOpcional = cs == N::csosn102 || cs == N::csosn103 || cs == N::csosn300 || cs == N::csosn400
-                              || cs == N::csosn900;
+    const bool origOpcional =
+        cs == N::csosn102 || cs == N::csosn103 || cs == N::csosn300 || cs == N::csosn400 || cs == N::csosn900;
     e("orig", origOpcional ? 0 : 1);
     e("CSOSN", 1);
     auto st = [&]() {
@@ -788,7 +804,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
     };
     const int oc938 = OcorrenciasVICMSSubstituto();
     switch (cs) {
-    case N::csosn101: credito(); break;
+    case N::csosn101:
+        credito();
+        break;
     case N::csosn201:
         st();
         fcpst();
@@ -800,8 +818,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
         fcpst();
         break;
     case N::csosn500:
-        if (positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto)
-            || positivo(icms.vICMSSTRet) || oc938 == 1) {
+        if (positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto) ||
+            positivo(icms.vICMSSTRet) || oc938 == 1) {
             e("vBCSTRet", 1);
             if (v400) {
                 e("pST", 1);
@@ -815,8 +833,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
                 e("pFCPSTRet", 1);
                 e("vFCPSTRet", 1);
             }
-            if (positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet)
-                || positivo(icms.vICMSEfet) || OcorrenciasICMSEfetivo() == 1) {
+            if (positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet) ||
+                positivo(icms.vICMSEfet) || OcorrenciasICMSEfetivo() == 1) {
                 e("pRedBCEfet", 1);
                 e("vBCEfet", 1);
                 e("pICMSEfet", 1);
@@ -832,20 +850,22 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarICMSSN(const TICMS& icms)
             e("pICMS", 1);
             e("vICMS", 1);
         }
-        if (positivo(icms.vBCST) || positivo(icms.vICMSST))
-            st();
+        if (positivo(icms.vBCST) || positivo(icms.vICMSST)) st();
         fcpst();
-        if (positivo(icms.pCredSN))
-            credito();
+        if (positivo(icms.pCredSN)) credito();
         break;
-    default: break;
+    default:
+        break;
     }
     return g;
 }
 
 namespace {
 
-bool entre(int codigo, int de, int ate) { return codigo >= de && codigo <= ate; }
+bool entre(int codigo, int de, int ate)
+{
+    return codigo >= de && codigo <= ate;
+}
 
 } // namespace
 
@@ -855,16 +875,16 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPIS(int i)
     const QString cstTexto = C::CSTPISToStr(pis.CST);
     const int cst = cstTexto.toInt();
     const bool nt = entre(cst, 4, 9) || cst == 49 || cst == 99;
-    if (FNFe.Ide.modelo != 55 && pis.vBC.isZero() && pis.pPIS.isZero() && pis.vPIS.isZero() && pis.qBCProd.isZero()
-        && pis.vAliqProd.isZero() && !nt)
+    if (FNFe.Ide.modelo != 55 && pis.vBC.isZero() && pis.pPIS.isZero() && pis.vPIS.isZero() && pis.qBCProd.isZero() &&
+        pis.vAliqProd.isZero() && !nt)
         return nullptr;
     No no = CreateElement(QStringLiteral("PIS"));
     auto aliquota = [&](const QString& nome) {
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "Q06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");
         NFE_ADD(g.get(), T::tcDe2, "Q07", "vBC", 1, 15, 1, v(pis.vBC), "Valor da BC do ICMS");
-        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1,
-                   FpUsar_tcDe4 ? 7 : 5, 1, v(pis.pPIS), QStringLiteral("Alíquota do PIS (em percentual)"));
+        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1, FpUsar_tcDe4 ? 7 : 5, 1,
+                   v(pis.pPIS), QStringLiteral("Alíquota do PIS (em percentual)"));
         NFE_ADD(g.get(), T::tcDe2, "Q09", "vPIS", 1, 15, 1, v(pis.vPIS), "Valor do PIS");
         return g;
     };
@@ -902,17 +922,16 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINS(int i)
     const QString cstTexto = C::CSTCOFINSToStr(cof.CST);
     const int cst = cstTexto.toInt();
     const bool nt = entre(cst, 4, 9) || cst == 49 || cst == 99;
-    if (FNFe.Ide.modelo != 55 && cof.vBC.isZero() && cof.pCOFINS.isZero() && cof.vCOFINS.isZero()
-        && cof.qBCProd.isZero() && cof.vAliqProd.isZero() && !nt)
+    if (FNFe.Ide.modelo != 55 && cof.vBC.isZero() && cof.pCOFINS.isZero() && cof.vCOFINS.isZero() &&
+        cof.qBCProd.isZero() && cof.vAliqProd.isZero() && !nt)
         return nullptr;
     No no = CreateElement(QStringLiteral("COFINS"));
     auto aliquota = [&](const QString& nome) {
         No g = CreateElement(nome);
         NFE_ADD(g.get(), T::tcStr, "S06", "CST", 2, 2, 1, cstTexto, "Código da situação tributária ");
         NFE_ADD(g.get(), T::tcDe2, "S07", "vBC", 1, 15, 1, v(cof.vBC), "Valor da BC do ICMS");
-        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1,
-                   FpUsar_tcDe4 ? 7 : 5, 1, v(cof.pCOFINS),
-                   QStringLiteral("Alíquota da COFINS (em percentual)"));
+        AppendNode(g.get(), FormatoValor4ou2, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1, FpUsar_tcDe4 ? 7 : 5,
+                   1, v(cof.pCOFINS), QStringLiteral("Alíquota da COFINS (em percentual)"));
         NFE_ADD(g.get(), T::tcDe2, "S11", "vCOFINS", 1, 15, 1, v(cof.vCOFINS), "Valor do COFINS");
         return g;
     };
@@ -947,8 +966,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINS(int i)
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPISST(int i)
 {
     const TPISST& st = FNFe.Det[i].Imposto.PISST;
-    if (!positivo(st.vBc) && !positivo(st.pPis) && !positivo(st.qBCProd) && !positivo(st.vAliqProd)
-        && !positivo(st.vPIS))
+    if (!positivo(st.vBc) && !positivo(st.pPis) && !positivo(st.qBCProd) && !positivo(st.vAliqProd) &&
+        !positivo(st.vPIS))
         return nullptr;
     const bool porValor = positivo(st.pPis + st.vBc);
     const bool porQtde = positivo(st.vAliqProd + st.qBCProd);
@@ -956,8 +975,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPISST(int i)
         Alerta("R01", "PISST", QStringLiteral("Grupo PIS outras operações"),
                QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
                               "<vAliqProd>"));
-    if (!porValor && !porQtde)
-        return nullptr;
+    if (!porValor && !porQtde) return nullptr;
     No no = CreateElement(QStringLiteral("PISST"));
     TFiscXmlNode* p = no.get();
     if (porQtde) {
@@ -978,8 +996,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoPISST(int i)
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINSST(int i)
 {
     const TCOFINSST& st = FNFe.Det[i].Imposto.COFINSST;
-    if (!positivo(st.vBC) && !positivo(st.pCOFINS) && !positivo(st.qBCProd) && !positivo(st.vAliqProd)
-        && !positivo(st.vCOFINS))
+    if (!positivo(st.vBC) && !positivo(st.pCOFINS) && !positivo(st.qBCProd) && !positivo(st.vAliqProd) &&
+        !positivo(st.vCOFINS))
         return nullptr;
     const bool porValor = positivo(st.pCOFINS + st.vBC);
     const bool porQtde = positivo(st.vAliqProd + st.qBCProd);
@@ -987,8 +1005,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINSST(int i)
         Alerta("T01", "COFINSST", QStringLiteral("Grupo de COFINS Substituição Tributária"),
                QStringLiteral("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e "
                               "<vAliqProd>"));
-    if (!porValor && !porQtde)
-        return nullptr;
+    if (!porValor && !porQtde) return nullptr;
     No no = CreateElement(QStringLiteral("COFINSST"));
     TFiscXmlNode* p = no.get();
     if (porQtde) {
@@ -996,8 +1013,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoCOFINSST(int i)
         NFE_ADD(p, T::tcDe4, "T05", "vAliqProd", 1, 15, 1, v(st.vAliqProd), "Valor da alíquota (em reais)");
     } else {
         NFE_ADD(p, T::tcDe2, "T02", "vBC", 1, 15, 1, v(st.vBC), "Valor da BC do ICMS");
-        AppendNode(p, FormatoValor4ou2, QStringLiteral("T03"), QStringLiteral("pCOFINS"), 1, FpUsar_tcDe4 ? 7 : 5,
-                   1, v(st.pCOFINS), QStringLiteral("Alíquota da COFINS (em percentual)"));
+        AppendNode(p, FormatoValor4ou2, QStringLiteral("T03"), QStringLiteral("pCOFINS"), 1, FpUsar_tcDe4 ? 7 : 5, 1,
+                   v(st.pCOFINS), QStringLiteral("Alíquota da COFINS (em percentual)"));
     }
     NFE_ADD(p, T::tcDe2, "T06", "vCOFINS", 1, 15, 1, v(st.vCOFINS), "Valor do COFINS");
     if (versao(4.00) && st.indSomaCOFINSST != TIndSomaCOFINSST::iscNenhum)

@@ -10,24 +10,22 @@ namespace C = FiscDFe::Conversao;
 
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoIPI(int i)
 {
-    if (FNFe.Ide.modelo != 55)
-        return nullptr;
+    if (FNFe.Ide.modelo != 55) return nullptr;
     TIPI& ipi = FNFe.Det[i].Imposto.IPI;
     using I = TpcnCstIpi;
     const bool tributado = ipi.CST == I::ipi00 || ipi.CST == I::ipi49 || ipi.CST == I::ipi50 || ipi.CST == I::ipi99;
-    if (!tributado && !Opcoes().GerarTagIPIparaNaoTributado)
-        return nullptr;
-    if (ipi.cEnq.isEmpty() && ipi.CST == I::ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero()
-        && ipi.pIPI.isZero() && ipi.vIPI.isZero())
+    if (!tributado && !Opcoes().GerarTagIPIparaNaoTributado) return nullptr;
+    if (ipi.cEnq.isEmpty() && ipi.CST == I::ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero() &&
+        ipi.pIPI.isZero() && ipi.vIPI.isZero())
         return nullptr;
 
     No no = CreateElement(QStringLiteral("IPI"));
     TFiscXmlNode* p = no.get();
     // The legal framing "999" (no framing) stays in the item.
-    if (ipi.cEnq.isEmpty())
-        ipi.cEnq = QStringLiteral("999");
+    if (ipi.cEnq.isEmpty()) ipi.cEnq = QStringLiteral("999");
     if (!versao(4.00))
-        NFE_ADD(p, T::tcStr, "O02", "clEnq", 1, 5, 0, ipi.clEnq, "Classe de enquadramento do IPI para Cigarros e Bebidas");
+        NFE_ADD(p, T::tcStr, "O02", "clEnq", 1, 5, 0, ipi.clEnq,
+                "Classe de enquadramento do IPI para Cigarros e Bebidas");
     NFE_ADD(p, T::tcStr, "O03", "CNPJProd", 14, 14, 0, ipi.CNPJProd,
             "CNPJ do produtor da mercadoria, quando diferente do emitente");
     NFE_ADD(p, T::tcStr, "O04", "cSelo", 1, 60, 0, ipi.cSelo, "Código do selo");
@@ -44,8 +42,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoIPI(int i)
 
     const bool porUnidade = positivo(ipi.vUnid + ipi.qUnid);
     if (positivo(ipi.vBC + ipi.pIPI) && porUnidade)
-        Alerta("O07", "IPITrib", QStringLiteral("IPI Tributável"),
-               QStringLiteral("As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"));
+        Alerta(
+            "O07", "IPITrib", QStringLiteral("IPI Tributável"),
+            QStringLiteral("As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"));
     No trib = CreateElement(QStringLiteral("IPITrib"));
     TFiscXmlNode* q = trib.get();
     NFE_ADD(q, T::tcStr, "O09", "CST", 2, 2, 1, cst, "Código da situação tributária ");
@@ -66,8 +65,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoII(int i)
 {
     const TDetCollectionItem& d = FNFe.Det[i];
     const TII& ii = d.Imposto.II;
-    if (!positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF)
-        && !d.Prod.CFOP.startsWith(QLatin1Char('3')))
+    if (!positivo(ii.vBc) && !positivo(ii.vDespAdu) && !positivo(ii.vII) && !positivo(ii.vIOF) &&
+        !d.Prod.CFOP.startsWith(QLatin1Char('3')))
         return nullptr;
     No no = CreateElement(QStringLiteral("II"));
     TFiscXmlNode* p = no.get();
@@ -113,8 +112,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoISSQN(int i)
     NFE_TAXA(p, "U03", "vAliq", 1, v(s.vAliq), "Alíquota");
     NFE_ADD(p, T::tcDe2, "U04", "vISSQN", 1, 15, 1, v(s.vISSQN), "Valor do Imposto sobre Serviço de Qualquer Natureza");
     NFE_ADD(p, T::tcInt, "U05", "cMunFG", 7, 7, 1, s.cMunFG, "Código do Município FG");
-    if (!FiscDFeUtil::ValidarMunicipio(s.cMunFG))
-        Alerta("U05", "cMunFG", QStringLiteral("Código do Município FG"));
+    if (!FiscDFeUtil::ValidarMunicipio(s.cMunFG)) Alerta("U05", "cMunFG", QStringLiteral("Código do Município FG"));
     NFE_ADD(p, T::tcStr, "U06", "cListServ", v310 ? 5 : 3, v310 ? 5 : 4, 1, s.cListServ, "Lista Prestação de Serviços");
     if (Opcoes().ValidarListaServicos && !s.cListServ.isEmpty()) {
         // From 3.10 the item is written "14.01": its number is the digits around the dot.
@@ -125,9 +123,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoISSQN(int i)
             Alerta("U06", "cListServ", QStringLiteral("Lista Prestação de Serviços"));
     }
     if (versao(2.00) && !versao(3.00))
-        NFE_ADD(p, T::tcStr, "U07", "cSitTrib", 1, 1, 1, ISSQNcSitTribToStr(s.cSitTrib), "Código de Tributação do ISSQN");
-    if (!v310)
-        return no;
+        NFE_ADD(p, T::tcStr, "U07", "cSitTrib", 1, 1, 1, ISSQNcSitTribToStr(s.cSitTrib),
+                "Código de Tributação do ISSQN");
+    if (!v310) return no;
     NFE_ADD(p, T::tcDe2, "U07", "vDeducao", 1, 15, 0, v(s.vDeducao), "Valor da Dedução");
     NFE_ADD(p, T::tcDe2, "U08", "vOutro", 1, 15, 0, v(s.vOutro), "Valor Outras Deduções");
     NFE_ADD(p, T::tcDe2, "U09", "vDescIncond", 1, 15, 0, v(s.vDescIncond), "Valor Desconto Incondicionado");
@@ -144,7 +142,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetImpostoISSQN(int i)
 }
 
 TNFeXmlWriter::No TNFeXmlWriter::GerarObsItem(const char* nome, const QString& xCampo, const QString& xTexto,
-                                               const char* idCampo, const char* idTexto)
+                                              const char* idCampo, const char* idTexto)
 {
     No no = CreateElement(QString::fromLatin1(nome));
     // The attribute keeps the text as given; the checks look at it trimmed.
@@ -163,8 +161,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarObsItem(const char* nome, const QString& x
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetObsItem(int i)
 {
     const TDetCollectionItem& d = FNFe.Det[i];
-    if (d.obsCont.xTexto.isEmpty() && d.obsFisco.xTexto.isEmpty())
-        return nullptr;
+    if (d.obsCont.xTexto.isEmpty() && d.obsFisco.xTexto.isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("obsItem"));
     if (!d.obsCont.xTexto.isEmpty())
         anexar(no.get(), GerarObsItem("obsCont", d.obsCont.xCampo, d.obsCont.xTexto, "VA03", "VA04"));

@@ -10,8 +10,7 @@ using namespace pcnConversaoNFe;
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdVeicProd(int i)
 {
     const TveicProd& vp = FNFe.Det[i].Prod.veicProd;
-    if (vp.chassi.trimmed().isEmpty())
-        return nullptr;
+    if (vp.chassi.trimmed().isEmpty()) return nullptr;
     const bool v200 = versao(2.00);
     No no = CreateElement(QStringLiteral("veicProd"));
     TFiscXmlNode* p = no.get();
@@ -91,8 +90,7 @@ void TNFeXmlWriter::GerarDetProdArma(int i, Lista& lista)
 TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdComb(int i)
 {
     const TComb& c = FNFe.Det[i].Prod.comb;
-    if (c.cProdANP < 1)
-        return nullptr;
+    if (c.cProdANP < 1) return nullptr;
     No no = CreateElement(QStringLiteral("comb"));
     TFiscXmlNode* p = no.get();
     NFE_ADD(p, T::tcInt, "L102", "cProdANP", 9, 9, 1, c.cProdANP, "Código do produto ANP");
@@ -119,8 +117,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdComb(int i)
                 "Quantidade de combustível faturada à temperatura ambiente.");
 
     auto cide = [&]() {
-        if (!positivo(c.CIDE.qBCProd) && !positivo(c.CIDE.vAliqProd) && !positivo(c.CIDE.vCIDE))
-            return;
+        if (!positivo(c.CIDE.qBCProd) && !positivo(c.CIDE.vAliqProd) && !positivo(c.CIDE.vCIDE)) return;
         No g = CreateElement(QStringLiteral("CIDE"));
         NFE_ADD(g.get(), T::tcDe4, "L106", "qBCProd", 1, 16, 1, v(c.CIDE.qBCProd), "BC da CIDE");
         NFE_ADD(g.get(), T::tcDe4, "L107", "vAliqProd", 1, 15, 1, v(c.CIDE.vAliqProd), "Valor da alíquota (em reais)");
@@ -129,13 +126,12 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdComb(int i)
     };
     auto ufCons = [&](TFiscXmlNode* pai, const QString& uf) {
         NFE_ADD(pai, T::tcStr, "L120", "UFCons", 2, 2, 1, uf, "Sigla da UF de consumo");
-        if (!FiscDFeUtil::ValidarUF(uf))
-            Alerta("L120", "UFcons", QStringLiteral("Sigla da UF de consumo"));
+        if (!FiscDFeUtil::ValidarUF(uf)) Alerta("L120", "UFcons", QStringLiteral("Sigla da UF de consumo"));
     };
-    const bool icmsAntigo = positivo(c.ICMS.vBCICMS) || positivo(c.ICMS.vICMS) || positivo(c.ICMS.vBCICMSST)
-                            || positivo(c.ICMS.vICMSST) || positivo(c.ICMSInter.vBCICMSSTDest)
-                            || positivo(c.ICMSInter.vICMSSTDest) || positivo(c.ICMSCons.vBCICMSSTCons)
-                            || positivo(c.ICMSCons.vICMSSTCons);
+    const bool icmsAntigo = positivo(c.ICMS.vBCICMS) || positivo(c.ICMS.vICMS) || positivo(c.ICMS.vBCICMSST) ||
+                            positivo(c.ICMS.vICMSST) || positivo(c.ICMSInter.vBCICMSSTDest) ||
+                            positivo(c.ICMSInter.vICMSSTDest) || positivo(c.ICMSCons.vBCICMSSTCons) ||
+                            positivo(c.ICMSCons.vICMSSTCons);
     if (versao(2.00) || !icmsAntigo) {
         ufCons(p, c.UFcons);
         cide();
@@ -177,8 +173,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarDetProdComb(int i)
                     "Valor do ICMS Substituição Tributaria da UF de Destino");
             anexar(p, std::move(g));
         }
-        if (positivo(c.ICMSCons.vBCICMSSTCons) || positivo(c.ICMSCons.vICMSSTCons)
-            || !c.ICMSCons.UFcons.trimmed().isEmpty()) {
+        if (positivo(c.ICMSCons.vBCICMSSTCons) || positivo(c.ICMSCons.vICMSSTCons) ||
+            !c.ICMSCons.UFcons.trimmed().isEmpty()) {
             No g = CreateElement(QStringLiteral("ICMSCons"));
             NFE_ADD(g.get(), T::tcDe2, "L118", "vBCICMSSTCons", 1, 15, 1, v(c.ICMSCons.vBCICMSSTCons),
                     "Valor do ICMS ST da UF de consumo");
@@ -206,8 +202,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarAgropecuario()
         return no;
     }
     const TguiaTransito& g = a.guiaTransito;
-    if (g.tpGuia == TtpGuia::tpgNenhum)
-        return nullptr;
+    if (g.tpGuia == TtpGuia::tpgNenhum) return nullptr;
     No no = CreateElement(QStringLiteral("agropecuario"));
     No guia = CreateElement(QStringLiteral("guiaTransito"));
     NFE_ADD(guia.get(), T::tcStr, "ZF06", "tpGuia", 0, 1, 1, TtpGuiaToStr(g.tpGuia), "");

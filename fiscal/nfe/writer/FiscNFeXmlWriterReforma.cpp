@@ -13,7 +13,10 @@ namespace C = FiscDFe::Conversao;
 
 namespace {
 
-QString competencia(const QDateTime& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM")) : QString(); }
+QString competencia(const QDateTime& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM")) : QString();
+}
 
 } // namespace
 
@@ -30,8 +33,7 @@ bool TNFeXmlWriter::CompraGovernamental() const
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_Ide_CompraGov()
 {
-    if (!CompraGovernamental())
-        return nullptr;
+    if (!CompraGovernamental()) return nullptr;
     const TgCompraGov& g = FNFe.Ide.gCompraGov;
     No no = CreateElement(QStringLiteral("gCompraGov"));
     TFiscXmlNode* p = no.get();
@@ -47,11 +49,11 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_Ide_CompraGov()
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_gPagAntecipado()
 {
     const TDFErefCollection& refs = FNFe.Ide.gPagAntecipado.refNFe;
-    if (refs.isEmpty())
-        return nullptr;
+    if (refs.isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("gPagAntecipado"));
     for (const TDFErefCollectionItem& r : refs)
-        NFE_ADD(no.get(), T::tcStr, "BC02", "refNFe", 44, 44, 1, r.refDFEChave, "Chave de acesso das NF-e referenciadas");
+        NFE_ADD(no.get(), T::tcStr, "BC02", "refNFe", 44, 44, 1, r.refDFEChave,
+                "Chave de acesso das NF-e referenciadas");
     return no;
 }
 
@@ -65,7 +67,8 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_ISel(const TgIS& is)
     RTC_VALOR(p, "UB06", "vBCIS", is.vBCIS, "Valor da Base de Cálculo do Imposto Seletivo");
     NFE_ADD(p, T::tcDe2, "UB07", "pIS", 1, 5, 1, is.pIS, "Alíquota do Imposto Seletivo");
     // The model's specific rate per unit (adRemIS) is the schema's pISEspec.
-    NFE_ADD(p, T::tcDe2, "UB08", "pISEspec", 1, 5, 0, is.adRemIS, "Alíquota específica por unidade de medida apropriada");
+    NFE_ADD(p, T::tcDe2, "UB08", "pISEspec", 1, 5, 0, is.adRemIS,
+            "Alíquota específica por unidade de medida apropriada");
     if (!is.uTrib.isEmpty() || is.qTrib > 0) {
         NFE_ADD(p, T::tcStr, "UB09", "uTrib", 1, 6, 1, is.uTrib, "Unidade Tributável");
         NFE_ADD(p, T::tcDe4, "UB10", "qTrib", 1, 15, 0, is.qTrib, "Quantidade Tributável");
@@ -76,14 +79,14 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_ISel(const TgIS& is)
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS(const TIBSCBS& t)
 {
-    if (t.CST == TCSTIBSCBS::cstNenhum || t.cClassTrib.isEmpty())
-        return nullptr;
+    if (t.CST == TCSTIBSCBS::cstNenhum || t.cClassTrib.isEmpty()) return nullptr;
     FpGerarGrupoIBSCBSTot = true;
     const bool nfe = FNFe.Ide.modelo == 55;
     No no = CreateElement(QStringLiteral("IBSCBS"));
     TFiscXmlNode* p = no.get();
     NFE_ADD(p, T::tcStr, "UB12", "CST", 3, 3, 1, C::CSTIBSCBSToStr(t.CST), "Código da situação tributária ");
-    NFE_ADD(p, T::tcStr, "UB13", "cClassTrib", 6, 6, 1, t.cClassTrib, "Código de Classificação Tributária do IBS e CBS");
+    NFE_ADD(p, T::tcStr, "UB13", "cClassTrib", 6, 6, 1, t.cClassTrib,
+            "Código de Classificação Tributária do IBS e CBS");
     if (t.indDoacao == TIndicadorEx::tieSim)
         NFE_ADD(p, T::tcStr, "#3", "indDoacao", 1, 1, 0, QStringLiteral("1"), "Informar quando doação");
 
@@ -92,27 +95,29 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS(const TIBSCBS& t)
     case S::cst000:
     case S::cst200:
     case S::cst220:
-    case S::cst510: anexar(p, Gerar_IBSCBS_gIBSCBS(t.gIBSCBS)); break;
+    case S::cst510:
+        anexar(p, Gerar_IBSCBS_gIBSCBS(t.gIBSCBS));
+        break;
     case S::cst515:
     case S::cst550:
     case S::cst830:
-        if (nfe)
-            anexar(p, Gerar_IBSCBS_gIBSCBS(t.gIBSCBS));
+        if (nfe) anexar(p, Gerar_IBSCBS_gIBSCBS(t.gIBSCBS));
         break;
-    case S::cst620: anexar(p, Gerar_IBSCBS_gIBSCBSMono(t.gIBSCBSMono)); break;
+    case S::cst620:
+        anexar(p, Gerar_IBSCBS_gIBSCBSMono(t.gIBSCBSMono));
+        break;
     case S::cst800:
-        if (nfe)
-            anexar(p, Gerar_IBSCBS_gTransfCred(t.gTransfCred));
+        if (nfe) anexar(p, Gerar_IBSCBS_gTransfCred(t.gTransfCred));
         break;
     case S::cst811:
-        if (nfe)
-            anexar(p, Gerar_IBSCBS_gAjusteCompet(t.gAjusteCompet));
+        if (nfe) anexar(p, Gerar_IBSCBS_gAjusteCompet(t.gAjusteCompet));
         break;
-    default: break;
+    default:
+        break;
     }
 
-    if (t.rUzavonoCred.vIBSEstCred > 0 || t.rUzavonoCred.vCBSEstCred > 0
-        || (nfe && FNFe.Ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque))
+    if (t.rUzavonoCred.vIBSEstCred > 0 || t.rUzavonoCred.vCBSEstCred > 0 ||
+        (nfe && FNFe.Ide.tpNFDebito == TtpNFDebito::tdPerdaEmEstoque))
         anexar(p, Gerar_IBSCBS_gEstornoCred(t.rUzavonoCred));
 
     if (t.gCredPresOper.cCredPres != TcCredPres::cpNenhum)
@@ -131,22 +136,17 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS(const TgIBSCBS& g)
     anexar(p, Gerar_IBSCBS_gIBSCBS_gIBSMun(g.gIBSMun));
     RTC_VALOR(p, "UB35", "vIBS", g.vIBS, "Valor da IBS");
     anexar(p, Gerar_IBSCBS_gIBSCBS_gCBS(g.gCBS));
-    if (g.gTribRegular.CSTReg != TCSTIBSCBS::cstNenhum)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gTribRegular(g.gTribRegular));
-    if (CompraGovernamental())
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gTribCompraGov(g.gTribCompraGov));
+    if (g.gTribRegular.CSTReg != TCSTIBSCBS::cstNenhum) anexar(p, Gerar_IBSCBS_gIBSCBS_gTribRegular(g.gTribRegular));
+    if (CompraGovernamental()) anexar(p, Gerar_IBSCBS_gIBSCBS_gTribCompraGov(g.gTribCompraGov));
     return no;
 }
 
 // Deferral, returned tax and rate reduction, in this order, inside gIBSUF, gIBSMun and gCBS.
 void TNFeXmlWriter::Gerar_IBSCBS_DifDevRed(TFiscXmlNode* p, const TgDif& dif, const TgDevTrib& dev, const TgRed& red)
 {
-    if (dif.pDif > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(dif));
-    if (dev.vDevTrib > 0)
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(dev));
-    if (red.pRedAliq > 0 || red.pAliqEfet > 0 || CompraGovernamental())
-        anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(red));
+    if (dif.pDif > 0) anexar(p, Gerar_IBSCBS_gIBSCBS_gDif(dif));
+    if (dev.vDevTrib > 0) anexar(p, Gerar_IBSCBS_gIBSCBS_gDevTrib(dev));
+    if (red.pRedAliq > 0 || red.pAliqEfet > 0 || CompraGovernamental()) anexar(p, Gerar_IBSCBS_gIBSCBS_gRed(red));
 }
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBS_gIBSUF(const TgIBSUF& g)
@@ -240,8 +240,7 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBSMono(const TgIBSCBSMono& g)
     No no = CreateElement(QStringLiteral("gIBSCBSMono"));
     TFiscXmlNode* p = no.get();
     const TgMonoPadrao& pa = g.gMonoPadrao;
-    if (pa.adRemIBS > 0 || pa.adRemCBS > 0 || pa.vIBSMono > 0 || pa.vCBSMono > 0)
-        anexar(p, Gerar_gMonoPadrao(pa));
+    if (pa.adRemIBS > 0 || pa.adRemCBS > 0 || pa.vIBSMono > 0 || pa.vCBSMono > 0) anexar(p, Gerar_gMonoPadrao(pa));
     const TgMonoReten& re = g.gMonoReten;
     if (re.adRemIBSReten > 0 || re.vIBSMonoReten > 0 || re.adRemCBSReten > 0 || re.vCBSMonoReten > 0)
         anexar(p, Gerar_gMonoReten(re));
@@ -249,8 +248,7 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBSMono(const TgIBSCBSMono& g)
     if (rt.adRemIBSRet > 0 || rt.vIBSMonoRet > 0 || rt.adRemCBSRet > 0 || rt.vCBSMonoRet > 0)
         anexar(p, Gerar_gMonoRet(rt));
     const TgMonoDif& di = g.gMonoDif;
-    if (di.pDifIBS > 0 || di.vIBSMonoDif > 0 || di.pDifCBS > 0 || di.vCBSMonoDif > 0)
-        anexar(p, Gerar_gMonoDif(di));
+    if (di.pDifIBS > 0 || di.vIBSMonoDif > 0 || di.pDifCBS > 0 || di.vCBSMonoDif > 0) anexar(p, Gerar_gMonoDif(di));
     RTC_VALOR(p, "UB104", "vTotIBSMonoItem", g.vTotIBSMonoItem, "Total de IBS Monofásico.");
     RTC_VALOR(p, "UB105", "vTotCBSMonoItem", g.vTotCBSMonoItem, "Total da CBS Monofásica");
     return no;
@@ -350,7 +348,8 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gIBSCBSCredPres(const TgIBSCBSCred
     RTC_TAXA(p, "UB57", "pCredPres", g.pCredPres, "Percentual do Crédito Presumido");
     // One of the two values: the suspended credit wins.
     if (g.vCredPresCondSus > 0)
-        RTC_VALOR(p, "UB59", "vCredPresCondSus", g.vCredPresCondSus, "Valor do Crédito Presumido em condição suspensiva.");
+        RTC_VALOR(p, "UB59", "vCredPresCondSus", g.vCredPresCondSus,
+                  "Valor do Crédito Presumido em condição suspensiva.");
     else
         RTC_VALOR(p, "UB58", "vCredPres", g.vCredPres, "Valor do Crédito Presumido");
     return no;
@@ -370,10 +369,10 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBS_gCredPresIBSZFM(const TCredPresIBS
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_Det_DFeReferenciado(const TDFeReferenciado& r)
 {
-    if (r.chaveAcesso.trimmed().isEmpty())
-        return nullptr;
+    if (r.chaveAcesso.trimmed().isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("DFeReferenciado"));
-    NFE_ADD(no.get(), T::tcStr, "VB02", "chaveAcesso", 44, 44, 1, r.chaveAcesso, "Chave de acesso do DF-e referenciado");
+    NFE_ADD(no.get(), T::tcStr, "VB02", "chaveAcesso", 44, 44, 1, r.chaveAcesso,
+            "Chave de acesso do DF-e referenciado");
     if (!FiscDFeUtil::ValidarChave(r.chaveAcesso))
         Alerta("VB02", "chaveAcesso", QStringLiteral("Chave de acesso do DF-e referenciado"));
     NFE_ADD(no.get(), T::tcInt, "VB03", "nItem", 1, 3, 0, r.nItem, "Numero do item");
@@ -382,8 +381,7 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_Det_DFeReferenciado(const TDFeReferenciad
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_ISTot(const TISTot& t)
 {
-    if (!(t.vIS > 0))
-        return nullptr;
+    if (!(t.vIS > 0)) return nullptr;
     No no = CreateElement(QStringLiteral("ISTot"));
     RTC_VALOR(no.get(), "W35", "vIS", t.vIS, "Valor Total do Imposto Seletivo");
     return no;
@@ -391,15 +389,14 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_ISTot(const TISTot& t)
 
 TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBSTot(const TIBSCBSTot& t)
 {
-    if (!FpGerarGrupoIBSCBSTot)
-        return nullptr;
+    if (!FpGerarGrupoIBSCBSTot) return nullptr;
     No no = CreateElement(QStringLiteral("IBSCBSTot"));
     TFiscXmlNode* p = no.get();
     RTC_VALOR(p, "W35", "vBCIBSCBS", t.vBCIBSCBS, "Valor total da BC do IBS e da CBS");
 
     const TgIBSTot& i = t.gIBS;
-    if (i.vIBS > 0 || i.gIBSUFTot.vDif > 0 || i.gIBSMunTot.vDif > 0 || i.gIBSUFTot.vDevTrib > 0
-        || i.gIBSMunTot.vDevTrib > 0 || i.vCredPres > 0 || i.vCredPresCondSus > 0) {
+    if (i.vIBS > 0 || i.gIBSUFTot.vDif > 0 || i.gIBSMunTot.vDif > 0 || i.gIBSUFTot.vDevTrib > 0 ||
+        i.gIBSMunTot.vDevTrib > 0 || i.vCredPres > 0 || i.vCredPresCondSus > 0) {
         No g = CreateElement(QStringLiteral("gIBS"));
         No uf = CreateElement(QStringLiteral("gIBSUF"));
         RTC_VALOR(uf.get(), "W38", "vDif", i.gIBSUFTot.vDif, "Valor do Diferimento");
@@ -431,8 +428,8 @@ TNFeXmlWriter::No TNFeXmlWriter::Gerar_IBSCBSTot(const TIBSCBSTot& t)
     }
 
     const TgMono& m = t.gMono;
-    if (m.vIBSMono > 0 || m.vCBSMono > 0 || m.vIBSMonoReten > 0 || m.vCBSMonoReten > 0 || m.vIBSMonoRet > 0
-        || m.vCBSMonoRet > 0) {
+    if (m.vIBSMono > 0 || m.vCBSMono > 0 || m.vIBSMonoReten > 0 || m.vCBSMonoReten > 0 || m.vIBSMonoRet > 0 ||
+        m.vCBSMonoRet > 0) {
         No g = CreateElement(QStringLiteral("gMono"));
         RTC_VALOR(g.get(), "W58", "vIBSMono", m.vIBSMono, "Valor do IBS monofásico");
         RTC_VALOR(g.get(), "W59", "vCBSMono", m.vCBSMono, "Valor da CBS monofásica");

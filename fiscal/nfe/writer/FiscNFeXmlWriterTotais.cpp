@@ -43,7 +43,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTotalICMSTotal()
     NFE_ADD(p, T::tcDe2, "W05", "vBCST", 1, 15, 1, v(t.vBCST), "Valor da BC do ICMS ST");
     NFE_ADD(p, T::tcDe2, "W06", "vST", 1, 15, 1, v(t.vST), "Valor TOTAL Icms substituição Tributária");
     if (v400) {
-        NFE_ADD(p, T::tcDe2, "W06a", "vFCPST", 1, 15, 1, v(t.vFCPST), "Valor do FCP retido por Substituição Tributária");
+        NFE_ADD(p, T::tcDe2, "W06a", "vFCPST", 1, 15, 1, v(t.vFCPST),
+                "Valor do FCP retido por Substituição Tributária");
         NFE_ADD(p, T::tcDe2, "W06b", "vFCPSTRet", 1, 15, 1, v(t.vFCPSTRet),
                 "Valor do FCP retido por Substituição Tributária");
         NFE_ADD(p, T::tcDe2, "W06b1", "qBCMono", 1, 15, 0, v(t.qBCMono), "Quantidade tributada");
@@ -61,8 +62,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTotalICMSTotal()
     NFE_ADD(p, T::tcDe2, "W10", "vDesc", 1, 15, 1, v(t.vDesc), "Valor do desconto");
     NFE_ADD(p, T::tcDe2, "W11", "vII", 1, 15, 1, v(t.vII), "Valor do Imposto de Importação");
     NFE_ADD(p, T::tcDe2, "W12", "vIPI", 1, 15, 1, v(t.vIPI), "Valor do Imposto sobre Produtos Industrializados");
-    if (v400)
-        NFE_ADD(p, T::tcDe2, "W12a", "vIPIDevol", 1, 15, 1, v(t.vIPIDevol), "Valor do IPI Devolvido");
+    if (v400) NFE_ADD(p, T::tcDe2, "W12a", "vIPIDevol", 1, 15, 1, v(t.vIPIDevol), "Valor do IPI Devolvido");
     NFE_ADD(p, T::tcDe2, "W13", "vPIS", 1, 15, 1, v(t.vPIS), "Valor do PIS");
     NFE_ADD(p, T::tcDe2, "W14", "vCOFINS", 1, 15, 1, v(t.vCOFINS), "Valor do COFINS");
     NFE_ADD(p, T::tcDe2, "W15", "vOutro", 1, 15, 1, v(t.vOutro), "Outras Despesas Acessórias");
@@ -101,8 +101,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTotalISSQNtot()
 TNFeXmlWriter::No TNFeXmlWriter::GerarTotalretTrib()
 {
     const TretTrib& t = FNFe.Total.retTrib;
-    if (!positivo(t.vRetPIS) && !positivo(t.vRetCOFINS) && !positivo(t.vRetCSLL) && !positivo(t.vBCIRRF)
-        && !positivo(t.vIRRF) && !positivo(t.vBCRetPrev) && !positivo(t.vRetPrev))
+    if (!positivo(t.vRetPIS) && !positivo(t.vRetCOFINS) && !positivo(t.vRetCSLL) && !positivo(t.vBCIRRF) &&
+        !positivo(t.vIRRF) && !positivo(t.vBCRetPrev) && !positivo(t.vRetPrev))
         return nullptr;
     No no = CreateElement(QStringLiteral("retTrib"));
     TFiscXmlNode* p = no.get();
@@ -111,7 +111,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTotalretTrib()
     NFE_ADD(p, T::tcDe2, "W26", "vRetCSLL", 1, 15, 0, v(t.vRetCSLL), "Valor Retido de CSLL");
     NFE_ADD(p, T::tcDe2, "W27", "vBCIRRF", 1, 15, 0, v(t.vBCIRRF), "Base de Cálculo do IRRF");
     NFE_ADD(p, T::tcDe2, "W28", "vIRRF", 1, 15, 0, v(t.vIRRF), "Valor Retido do IRRF");
-    NFE_ADD(p, T::tcDe2, "W29", "vBCRetPrev", 1, 15, 0, v(t.vBCRetPrev), "Base de Cálculo da Retenção da Previdência Social");
+    NFE_ADD(p, T::tcDe2, "W29", "vBCRetPrev", 1, 15, 0, v(t.vBCRetPrev),
+            "Base de Cálculo da Retenção da Previdência Social");
     NFE_ADD(p, T::tcDe2, "W30", "vRetPrev", 1, 15, 0, v(t.vRetPrev), "Valor da Retenção da Previdência Social");
     return no;
 }
@@ -124,30 +125,30 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
     NFE_ADD(p, T::tcStr, "X02", "modFrete", 1, 1, 1, modFreteToStr(t.modFrete), "Modalidade do Frete");
 
     const TTransporta& tr = t.Transporta;
-    if (!tr.CNPJCPF.trimmed().isEmpty() || !tr.xNome.trimmed().isEmpty() || !tr.IE.trimmed().isEmpty()
-        || !tr.xEnder.trimmed().isEmpty() || !tr.xMun.trimmed().isEmpty() || !tr.UF.trimmed().isEmpty()) {
+    if (!tr.CNPJCPF.trimmed().isEmpty() || !tr.xNome.trimmed().isEmpty() || !tr.IE.trimmed().isEmpty() ||
+        !tr.xEnder.trimmed().isEmpty() || !tr.xMun.trimmed().isEmpty() || !tr.UF.trimmed().isEmpty()) {
         No g = CreateElement(QStringLiteral("transporta"));
         TFiscXmlNode* q = g.get();
         if (!tr.CNPJCPF.trimmed().isEmpty())
             anexar(q, AddNodeCNPJCPF(QStringLiteral("X04"), QStringLiteral("X05"), tr.CNPJCPF));
         NFE_ADD(q, T::tcStr, "X06", "xNome", 1, 60, 0, tr.xNome, "Razão social ou Nome");
         const bool isento = tr.IE.trimmed() == QLatin1String("ISENTO");
-        NFE_ADD(q, T::tcStr, "X07", "IE", 2, 14, 0, isento ? tr.IE : FiscTexto::SomenteDigitos(tr.IE), "Inscrição Estadual");
+        NFE_ADD(q, T::tcStr, "X07", "IE", 2, 14, 0, isento ? tr.IE : FiscTexto::SomenteDigitos(tr.IE),
+                "Inscrição Estadual");
         if (!isento && Opcoes().ValidarInscricoes && !tr.IE.isEmpty() && !FiscDFeUtil::ValidarIE(tr.IE, tr.UF))
             Alerta("X07", "IE", QStringLiteral("Inscrição Estadual"));
         NFE_ADD(q, T::tcStr, "X08", "xEnder", 1, 60, 0, tr.xEnder, "Endereço Completo");
         NFE_ADD(q, T::tcStr, "X09", "xMun", 1, 60, 0, tr.xMun, "Nome do município");
         if (!tr.UF.trimmed().isEmpty()) {
             NFE_ADD(q, T::tcStr, "X10", "UF", 1, 2, 0, tr.UF, "Sigla da UF");
-            if (!FiscDFeUtil::ValidarUF(tr.UF))
-                Alerta("X10", "UF", QStringLiteral("Sigla da UF"));
+            if (!FiscDFeUtil::ValidarUF(tr.UF)) Alerta("X10", "UF", QStringLiteral("Sigla da UF"));
         }
         anexar(p, std::move(g));
     }
 
     const TretTransp& r = t.retTransp;
-    if (positivo(r.vServ) || positivo(r.vBCRet) || positivo(r.pICMSRet) || positivo(r.vICMSRet)
-        || !r.CFOP.trimmed().isEmpty() || r.cMunFG >= 1) {
+    if (positivo(r.vServ) || positivo(r.vBCRet) || positivo(r.pICMSRet) || positivo(r.vICMSRet) ||
+        !r.CFOP.trimmed().isEmpty() || r.cMunFG >= 1) {
         No g = CreateElement(QStringLiteral("retTransp"));
         TFiscXmlNode* q = g.get();
         NFE_ADD(q, T::tcDe2, "X12", "vServ", 1, 15, 1, v(r.vServ),
@@ -157,8 +158,7 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
         NFE_ADD(q, T::tcDe2, "X15", "vICMSRet", 1, 15, 1, v(r.vICMSRet), "Valor do ICMS Retido");
         NFE_ADD(q, T::tcEsp, "X16", "CFOP", 4, 4, 1, FiscTexto::SomenteDigitos(r.CFOP), "CFOP");
         NFE_ADD(q, T::tcInt, "X17", "cMunFG", 7, 7, 1, r.cMunFG, "Código do Município FG");
-        if (!FiscDFeUtil::ValidarMunicipio(r.cMunFG))
-            Alerta("X17", "cMunFG", QStringLiteral("Código do Município FG"));
+        if (!FiscDFeUtil::ValidarMunicipio(r.cMunFG)) Alerta("X17", "cMunFG", QStringLiteral("Código do Município FG"));
         anexar(p, std::move(g));
     }
 
@@ -167,9 +167,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
         No g = CreateElement(QStringLiteral("veicTransp"));
         NFE_ADD(g.get(), T::tcStr, "X19", "placa", 6, 7, 1, vt.placa, "Placa do Veículo");
         NFE_ADD(g.get(), T::tcStr, "X20", "UF", 2, 2, 0, vt.UF, "Sigla da UF");
-        if (!vt.UF.isEmpty() && !FiscDFeUtil::ValidarUF(vt.UF))
-            Alerta("X20", "UF", QStringLiteral("Sigla da UF"));
-        NFE_ADD(g.get(), T::tcStr, "X21", "RNTC", 1, 20, 0, vt.RNTC, "Registro Nacional de Transportador de Carga (ANTT)");
+        if (!vt.UF.isEmpty() && !FiscDFeUtil::ValidarUF(vt.UF)) Alerta("X20", "UF", QStringLiteral("Sigla da UF"));
+        NFE_ADD(g.get(), T::tcStr, "X21", "RNTC", 1, 20, 0, vt.RNTC,
+                "Registro Nacional de Transportador de Carga (ANTT)");
         anexar(p, std::move(g));
     }
 
@@ -178,9 +178,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
         No g = CreateElement(QStringLiteral("reboque"));
         NFE_ADD(g.get(), T::tcStr, "X23", "placa", 6, 7, 1, rb.placa, "Placa do Veículo");
         NFE_ADD(g.get(), T::tcStr, "X24", "UF", 2, 2, 0, rb.UF, "Sigla da UF");
-        if (!rb.UF.isEmpty() && !FiscDFeUtil::ValidarUF(rb.UF))
-            Alerta("X24", "UF", QStringLiteral("Sigla da UF"));
-        NFE_ADD(g.get(), T::tcStr, "X25", "RNTC", 1, 20, 0, rb.RNTC, "Registro Nacional de Transportador de Carga (ANTT)");
+        if (!rb.UF.isEmpty() && !FiscDFeUtil::ValidarUF(rb.UF)) Alerta("X24", "UF", QStringLiteral("Sigla da UF"));
+        NFE_ADD(g.get(), T::tcStr, "X25", "RNTC", 1, 20, 0, rb.RNTC,
+                "Registro Nacional de Transportador de Carga (ANTT)");
         anexar(p, std::move(g));
     }
     NFE_ADD(p, T::tcStr, "X25a", "vagao", 1, 20, 0, t.vagao, "Identificação do vagão");
@@ -208,10 +208,9 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarTransp()
 TNFeXmlWriter::No TNFeXmlWriter::GerarCobr()
 {
     const TCobr& c = FNFe.Cobr;
-    const bool temFat = !c.Fat.nFat.trimmed().isEmpty() || positivo(c.Fat.vOrig) || positivo(c.Fat.vDesc)
-                        || positivo(c.Fat.vLiq);
-    if (!temFat && c.Dup.isEmpty())
-        return nullptr;
+    const bool temFat =
+        !c.Fat.nFat.trimmed().isEmpty() || positivo(c.Fat.vOrig) || positivo(c.Fat.vDesc) || positivo(c.Fat.vLiq);
+    if (!temFat && c.Dup.isEmpty()) return nullptr;
     No no = CreateElement(QStringLiteral("cobr"));
     TFiscXmlNode* p = no.get();
     if (temFat) {
@@ -239,13 +238,13 @@ void TNFeXmlWriter::Gerarpag(Lista& lista)
 {
     const bool v400 = versao(4.00);
     No pag;
-    if (v400)
-        pag = CreateElement(QStringLiteral("pag"));
+    if (v400) pag = CreateElement(QStringLiteral("pag"));
     for (const TpagCollectionItem& i : FNFe.pag) {
         No item = CreateElement(v400 ? QStringLiteral("detPag") : QStringLiteral("pag"));
         TFiscXmlNode* q = item.get();
         if (v400)
-            NFE_ADD(q, T::tcStr, "YA01b", "indPag", 1, 1, 0, IndpagToStrEX(i.indPag), "Indicador da forma de pagamento");
+            NFE_ADD(q, T::tcStr, "YA01b", "indPag", 1, 1, 0, IndpagToStrEX(i.indPag),
+                    "Indicador da forma de pagamento");
         NFE_ADD(q, T::tcStr, "YA02", "tPag", 2, 2, 1, FormaPagamentoToStr(i.tPag), "Forma de Pagamento");
         NFE_ADD(q, T::tcStr, "YA02a", "xPag", 2, 60, 0, i.xPag, "Descrição da forma de Pagamento");
         NFE_ADD(q, T::tcDe2, "YA03", "vPag", 1, 15, 1, v(i.vPag), "Valor do Pagamento");
@@ -262,7 +261,8 @@ void TNFeXmlWriter::Gerarpag(Lista& lista)
                     "Tipo de Integração para pagamento");
             NFE_ADD(c, T::tcStr, "YA05", "CNPJ", 14, 14, 0, i.CNPJ, "CNPJ(MF)");
             // The "no brand" value has no code and writes no element.
-            NFE_ADD(c, T::tcStr, "YA06", "tBand", 2, 2, 0, BandeiraCartaoToStr(i.tBand), "Bandeira da Operadora de Cartão");
+            NFE_ADD(c, T::tcStr, "YA06", "tBand", 2, 2, 0, BandeiraCartaoToStr(i.tBand),
+                    "Bandeira da Operadora de Cartão");
             NFE_ADD(c, T::tcStr, "YA07", "cAut", 1, 128, 0, i.cAut, "Número da Autorização");
             NFE_ADD(c, T::tcStr, "YA07a", "CNPJReceb", 14, 14, 0, i.CNPJReceb, "CNPJ do beneficiário do pagamento");
             NFE_ADD(c, T::tcStr, "YA07b", "idTermPag", 0, 40, 0, i.idTermPag, "Identificador do terminal de pagamento");
@@ -287,14 +287,13 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarProtNFe()
     const TProcNFe& pr = FNFe.procNFe;
     QString recebimento;
     if (pr.dhRecbto.isValid())
-        recebimento = versao(3.10) ? DataHoraComZona(pr.dhRecbto)
-                                   : pr.dhRecbto.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+        recebimento =
+            versao(3.10) ? DataHoraComZona(pr.dhRecbto) : pr.dhRecbto.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     No no = CreateElement(QStringLiteral("protNFe"));
     no->SetAttribute(QStringLiteral("versao"), QString::number(FNFe.infNFe.Versao, 'f', 2));
     No inf = CreateElement(QStringLiteral("infProt"));
     const QString id = pr.IdProtocolo();
-    if (!id.isEmpty())
-        inf->SetAttribute(QStringLiteral("Id"), id);
+    if (!id.isEmpty()) inf->SetAttribute(QStringLiteral("Id"), id);
     for (const auto& [tag, valor] : pr.CamposProtocolo(recebimento)) {
         No campo = CreateElement(tag);
         campo->SetText(valor);

@@ -21,13 +21,17 @@
 
 namespace {
 
-const char* const kNomes[16] = {"BANCO DO BRASIL", "GERENCIANET/EFI", "SANTANDER", "SICOOB",      "BRADESCO", "PIX ESTATICO",
-                                "MERCADO PAGO",    "ITAU",            "SICREDI",   "BANCO INTER", "C6 BANK",  "BANRISUL",
-                                "AILOS",           "PAGSEGURO",       "CIELO",     "SHIPAY"};
+const char* const kNomes[16] = {"BANCO DO BRASIL", "GERENCIANET/EFI", "SANTANDER",    "SICOOB",
+                                "BRADESCO",        "PIX ESTATICO",    "MERCADO PAGO", "ITAU",
+                                "SICREDI",         "BANCO INTER",     "C6 BANK",      "BANRISUL",
+                                "AILOS",           "PAGSEGURO",       "CIELO",        "SHIPAY"};
 
 const QString kSemPSP = QStringLiteral("PSP nao configurado (chame ConfigurarPSP antes).");
 
-QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+QString texto(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
 
 } // namespace
 
@@ -37,7 +41,8 @@ QString FormatarReais(Currency v)
     return QStringLiteral("R$ ") + br.toString(v.roundCents().toDouble(), 'f', 2);
 }
 
-TDmPix::TDmPix(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(pasta.isEmpty() ? dados.PastaExe() : pasta)
+TDmPix::TDmPix(TDados& dados, const QString& pasta)
+    : m_dados(dados), m_pasta(pasta.isEmpty() ? dados.PastaExe() : pasta)
 {
     m_chaveMemoria = FiscSegredo::Aleatorio(32);
     FPixCD.TimeOut = 30000;
@@ -66,8 +71,14 @@ TFiscPSPPadrao* TDmPix::ClientePSP(int banco) const
     return FPSPs.emplace(banco, std::move(cliente)).first->second.get();
 }
 
-QString TDmPix::ArquivoLogPix() const { return QDir(m_pasta).filePath(QStringLiteral("LogPIX.txt")); }
-QString TDmPix::ArquivoLogFisc() const { return QDir(m_pasta).filePath(QStringLiteral("logs/pixfisc.log")); }
+QString TDmPix::ArquivoLogPix() const
+{
+    return QDir(m_pasta).filePath(QStringLiteral("LogPIX.txt"));
+}
+QString TDmPix::ArquivoLogFisc() const
+{
+    return QDir(m_pasta).filePath(QStringLiteral("logs/pixfisc.log"));
+}
 
 void TDmPix::rotacionarLogFisc()
 {
@@ -82,7 +93,8 @@ QDateTime TDmPix::agora() const
 void TDmPix::GravarLogPix(const QString& texto)
 {
     try {
-        LogPix::Anexar(ArquivoLogPix(), agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" - ") + texto);
+        LogPix::Anexar(ArquivoLogPix(),
+                       agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(" - ") + texto);
     } catch (...) {
         IgnorarFalha(QStringLiteral("PIX"), QStringLiteral("LogPIX.txt"));
     }
@@ -96,9 +108,15 @@ QString TDmPix::NomePSP(int ABanco)
 
 QString TDmPix::LerCampoEmpresa(const QString& coluna)
 {
-    static const QStringList permitidas{QStringLiteral("API_PIX_BANCO"), QStringLiteral("CHAVE_PIX"), QStringLiteral("RAZAO"),
-                                        QStringLiteral("FANTASIA"),      QStringLiteral("CNPJ"),      QStringLiteral("CIDADE"),
-                                        QStringLiteral("UF"),            QStringLiteral("CEP"),       QStringLiteral("API_PIX_AMBIENTE")};
+    static const QStringList permitidas{QStringLiteral("API_PIX_BANCO"),
+                                        QStringLiteral("CHAVE_PIX"),
+                                        QStringLiteral("RAZAO"),
+                                        QStringLiteral("FANTASIA"),
+                                        QStringLiteral("CNPJ"),
+                                        QStringLiteral("CIDADE"),
+                                        QStringLiteral("UF"),
+                                        QStringLiteral("CEP"),
+                                        QStringLiteral("API_PIX_AMBIENTE")};
     if (!permitidas.contains(coluna)) throw EDmPix(QStringLiteral("Coluna de EMPRESA nao permitida: ") + coluna);
     QVariant v;
     if (m_dados.idEmpresa > 0)
@@ -128,11 +146,14 @@ QString TDmPix::ChavePixEstatica()
 void TDmPix::ConfigurarPSP(int ABanco)
 {
     FExpiracaoSeg = 3600;
-    const QString sqlEmp = QStringLiteral("RAZAO, CIDADE, UF, CEP, API_PIX_AMBIENTE, CLIENTID_BB, CLIENTSECRET_BB, APPKEY_BB, "
-                                          "CHAVE_PIX_BB, ACCESSTOKEN_MERCADOPAGO FROM EMPRESA");
-    QSqlQuery e = m_dados.idEmpresa > 0
-                      ? m_dados.Executa(QStringLiteral("SELECT ") + sqlEmp + QStringLiteral(" WHERE CODIGO = ?"), {m_dados.idEmpresa})
-                      : m_dados.Executa(QStringLiteral("SELECT FIRST 1 ") + sqlEmp + QStringLiteral(" ORDER BY CODIGO"));
+    const QString sqlEmp =
+        QStringLiteral("RAZAO, CIDADE, UF, CEP, API_PIX_AMBIENTE, CLIENTID_BB, CLIENTSECRET_BB, APPKEY_BB, "
+                       "CHAVE_PIX_BB, ACCESSTOKEN_MERCADOPAGO FROM EMPRESA");
+    QSqlQuery e =
+        m_dados.idEmpresa > 0
+            ? m_dados.Executa(QStringLiteral("SELECT ") + sqlEmp + QStringLiteral(" WHERE CODIGO = ?"),
+                              {m_dados.idEmpresa})
+            : m_dados.Executa(QStringLiteral("SELECT FIRST 1 ") + sqlEmp + QStringLiteral(" ORDER BY CODIGO"));
     if (!e.next()) throw EDmPix(QStringLiteral("Cadastro da EMPRESA nao encontrado."));
     FPixCD.Recebedor.SetNome(texto(e.value(0)));
     FPixCD.Recebedor.SetCidade(texto(e.value(1)));
@@ -155,18 +176,19 @@ void TDmPix::ConfigurarPSP(int ABanco)
     const QVariant codigoEmpresa = m_dados.idEmpresa > 0 ? QVariant(m_dados.idEmpresa) : QVariant();
     auto cifrarEmpresa = [&](const char* coluna, const QString& valor) {
         if (codigoEmpresa.isValid() && !valor.isEmpty() && !TCrypt::EhFormaNova(valor))
-            CifrarSegredoLegado(m_dados.Conexao(), QStringLiteral("EMPRESA"), QLatin1String(coluna), QStringLiteral("CODIGO"),
-                                codigoEmpresa, valor);
+            CifrarSegredoLegado(m_dados.Conexao(), QStringLiteral("EMPRESA"), QLatin1String(coluna),
+                                QStringLiteral("CODIGO"), codigoEmpresa, valor);
     };
     cifrarEmpresa("CLIENTSECRET_BB", empresa.clientSecretBB);
     cifrarEmpresa("APPKEY_BB", empresa.appKeyBB);
     cifrarEmpresa("ACCESSTOKEN_MERCADOPAGO", empresa.accessTokenMercadoPago);
 
     TCredenciaisPix c;
-    QSqlQuery p = m_dados.Executa(QStringLiteral("SELECT CHAVE_PIX, CLIENT_ID, CLIENT_SECRET, ACCESS_TOKEN, DEVELOPER_KEY, ARQ_CERTIFICADO, "
-                                                 "ARQ_CHAVE_PRIVADA, ARQ_PFX, SENHA_PFX, EXPIRACAO_SEG, URL_PRODUCAO, URL_SANDBOX, URL_TOKEN "
-                                                 "FROM PIX_PSP_CONFIG WHERE CODIGO = ?"),
-                                  {ABanco});
+    QSqlQuery p = m_dados.Executa(
+        QStringLiteral("SELECT CHAVE_PIX, CLIENT_ID, CLIENT_SECRET, ACCESS_TOKEN, DEVELOPER_KEY, ARQ_CERTIFICADO, "
+                       "ARQ_CHAVE_PRIVADA, ARQ_PFX, SENHA_PFX, EXPIRACAO_SEG, URL_PRODUCAO, URL_SANDBOX, URL_TOKEN "
+                       "FROM PIX_PSP_CONFIG WHERE CODIGO = ?"),
+        {ABanco});
     if (p.next()) {
         c.chave = texto(p.value(0));
         c.clientId = texto(p.value(1));
@@ -182,8 +204,8 @@ void TDmPix::ConfigurarPSP(int ABanco)
         c.urlProducao = texto(p.value(10));
         c.urlSandbox = texto(p.value(11));
         c.urlToken = texto(p.value(12));
-        const std::pair<int, const char*> segredos[] = {{2, "CLIENT_SECRET"}, {3, "ACCESS_TOKEN"}, {4, "DEVELOPER_KEY"},
-                                                         {8, "SENHA_PFX"}};
+        const std::pair<int, const char*> segredos[] = {
+            {2, "CLIENT_SECRET"}, {3, "ACCESS_TOKEN"}, {4, "DEVELOPER_KEY"}, {8, "SENHA_PFX"}};
         for (const auto& [i, coluna] : segredos) {
             const QString valor = texto(p.value(i));
             if (!valor.isEmpty() && !TCrypt::EhFormaNova(valor))
@@ -225,7 +247,8 @@ bool TDmPix::ConfiguracaoValida(int ABanco, QString& AMsg)
     AMsg.clear();
     if (ABanco == 5) {
         try {
-            if (ChavePixEstatica().isEmpty()) AMsg = QStringLiteral("Informe a Chave PIX estatica em \"Configurar credenciais\".");
+            if (ChavePixEstatica().isEmpty())
+                AMsg = QStringLiteral("Informe a Chave PIX estatica em \"Configurar credenciais\".");
         } catch (const std::exception& e) {
             AMsg = QString::fromUtf8(e.what());
         }
@@ -296,8 +319,10 @@ bool TDmPix::CriarCobranca(const TCobrancaPix& cobranca, QString& ATxId, QString
         if (!cobranca.descricao.isEmpty()) ep.CobSolicitada.solicitacaoPagador = cobranca.descricao.left(140);
         const QString doc = cobranca.docDevedor.trimmed();
         if (!doc.isEmpty()) {
-            if (doc.length() < 12) ep.CobSolicitada.devedor.cpf = doc;
-            else ep.CobSolicitada.devedor.cnpj = doc;
+            if (doc.length() < 12)
+                ep.CobSolicitada.devedor.cpf = doc;
+            else
+                ep.CobSolicitada.devedor.cnpj = doc;
             ep.CobSolicitada.devedor.nome = cobranca.nomeDevedor.trimmed().left(200);
         }
         if (!ep.CriarCobrancaImediata()) {
@@ -367,7 +392,8 @@ bool TDmPix::RemoverCobranca(const QString& ATxId, QString& AErro)
     }
 }
 
-bool TDmPix::EstornarPix(const QString& AE2EId, Currency AValor, const QString& AIdDevolucao, QString& AErro, QString* AStatus)
+bool TDmPix::EstornarPix(const QString& AE2EId, Currency AValor, const QString& AIdDevolucao, QString& AErro,
+                         QString* AStatus)
 {
     AErro.clear();
     if (AStatus) AStatus->clear();
@@ -424,7 +450,8 @@ bool TDmPix::ConsultarDevolucao(const QString& AE2EId, const QString& AIdDevoluc
     }
 }
 
-bool TDmPix::ConsultarPixRecebidos(const QDateTime& inicio, const QDateTime& fim, std::vector<TPixRecebido>& lista, QString& AErro)
+bool TDmPix::ConsultarPixRecebidos(const QDateTime& inicio, const QDateTime& fim, std::vector<TPixRecebido>& lista,
+                                   QString& AErro)
 {
     lista.clear();
     AErro.clear();
@@ -437,7 +464,8 @@ bool TDmPix::ConsultarPixRecebidos(const QDateTime& inicio, const QDateTime& fim
         }
         for (int i = 0; i < ep.PixConsultados.pix.Count(); ++i) {
             const TFiscPIX& px = ep.PixConsultados.pix[i];
-            lista.push_back({px.endToEndId.valor(), px.txid.valor(), px.valor.valor(), px.horario.valor(), px.infoPagador.valor().left(140)});
+            lista.push_back({px.endToEndId.valor(), px.txid.valor(), px.valor.valor(), px.horario.valor(),
+                             px.infoPagador.valor().left(140)});
         }
         return true;
     } catch (const std::exception& e) {
@@ -454,8 +482,9 @@ int TDmPix::InserirCobranca(int venda, int linhaFpg, const QString& txid, const 
         TransacaoDados t(m_dados.Conexao());
         const int codigo = m_dados.Valor(QStringLiteral("SELECT GEN_ID(GEN_PIX_ID, 1) FROM RDB$DATABASE")).toInt();
         QSqlQuery q(m_dados.Conexao());
-        q.prepare(QStringLiteral("INSERT INTO PIX (CODIGO, FK_VENDA, FK_VENDA_FPG, ID_PIX, TXID, STATUS, PSP, VALOR, DATAHORA) "
-                                 "VALUES (?, ?, ?, ?, ?, 'ATIVA', ?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO PIX (CODIGO, FK_VENDA, FK_VENDA_FPG, ID_PIX, TXID, STATUS, PSP, VALOR, DATAHORA) "
+            "VALUES (?, ?, ?, ?, ?, 'ATIVA', ?, ?, ?)"));
         for (const QVariant& v : QVariantList{codigo, venda, linhaFpg, txid.left(80), txid.left(40), psp.left(30),
                                               valor.roundCents().toVariant(), agora()})
             q.addBindValue(v);
@@ -464,13 +493,16 @@ int TDmPix::InserirCobranca(int venda, int linhaFpg, const QString& txid, const 
             return codigo;
         }
         const QSqlError erro = q.lastError();
-        if (tentativa > 0 || ErroBanco::Classifica(erro) != TipoErroBanco::ChaveDuplicada) throw ErroBanco(erro, QStringLiteral("PIX"));
+        if (tentativa > 0 || ErroBanco::Classifica(erro) != TipoErroBanco::ChaveDuplicada)
+            throw ErroBanco(erro, QStringLiteral("PIX"));
         // A writer that still takes the largest code plus one got there first: the sequence
         // goes past it and the row is tried once more.
         t.Desfaz();
         const qint64 maior = m_dados.Valor(QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM PIX")).toLongLong();
-        const qint64 atual = m_dados.Valor(QStringLiteral("SELECT GEN_ID(GEN_PIX_ID, 0) FROM RDB$DATABASE")).toLongLong();
-        if (maior > atual) m_dados.Valor(QStringLiteral("SELECT GEN_ID(GEN_PIX_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
+        const qint64 atual =
+            m_dados.Valor(QStringLiteral("SELECT GEN_ID(GEN_PIX_ID, 0) FROM RDB$DATABASE")).toLongLong();
+        if (maior > atual)
+            m_dados.Valor(QStringLiteral("SELECT GEN_ID(GEN_PIX_ID, %1) FROM RDB$DATABASE").arg(maior - atual));
     }
 }
 
@@ -485,35 +517,39 @@ void TDmPix::AtualizarStatusPix(int codigo, const QString& status)
 void TDmPix::GravarReferenciaPagamento(int venda, const QString& referencia)
 {
     if (venda <= 0 || referencia.trimmed().isEmpty()) return;
-    m_dados.Executa(QStringLiteral("UPDATE VENDAS_FPG SET CODIGOPAGAMENTOPIX = ? WHERE VENDAS_MASTER = ? AND TIPO = 'I' "
-                                   "AND (CODIGOPAGAMENTOPIX IS NULL OR TRIM(CODIGOPAGAMENTOPIX) = '')"),
-                    {referencia.trimmed().left(250), venda});
+    m_dados.Executa(
+        QStringLiteral("UPDATE VENDAS_FPG SET CODIGOPAGAMENTOPIX = ? WHERE VENDAS_MASTER = ? AND TIPO = 'I' "
+                       "AND (CODIGOPAGAMENTOPIX IS NULL OR TRIM(CODIGOPAGAMENTOPIX) = '')"),
+        {referencia.trimmed().left(250), venda});
 }
 
 void TDmPix::RegistrarPagamentoPix(int codigo, int venda, const QString& e2eid, const QString& txid)
 {
     TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("UPDATE PIX SET STATUS = 'CONCLUIDA', E2EID = ?, DATAHORA_PAGO = ? WHERE CODIGO = ?"),
-                    {e2eid.trimmed().left(40), agora(), codigo});
+    m_dados.Executa(
+        QStringLiteral("UPDATE PIX SET STATUS = 'CONCLUIDA', E2EID = ?, DATAHORA_PAGO = ? WHERE CODIGO = ?"),
+        {e2eid.trimmed().left(40), agora(), codigo});
     GravarReferenciaPagamento(venda, e2eid.trimmed().isEmpty() ? txid : e2eid);
     t.Confirma();
 }
 
 Currency TDmPix::RecebidoVenda(int venda)
 {
-    return Currency::fromVariant(
-        m_dados.Valor(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM PIX WHERE FK_VENDA = ? AND STATUS = 'CONCLUIDA'"), {venda}));
+    return Currency::fromVariant(m_dados.Valor(
+        QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM PIX WHERE FK_VENDA = ? AND STATUS = 'CONCLUIDA'"),
+        {venda}));
 }
 
 std::vector<TRegistroPix> TDmPix::CobrancasDaVenda(int venda, const QString& status)
 {
     std::vector<TRegistroPix> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, E2EID, STATUS, PSP, ID_DEVOLUCAO, VALOR FROM PIX "
-                                                 "WHERE FK_VENDA = ? AND STATUS = ? ORDER BY CODIGO"),
-                                  {venda, status});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, E2EID, STATUS, PSP, ID_DEVOLUCAO, VALOR FROM PIX "
+                       "WHERE FK_VENDA = ? AND STATUS = ? ORDER BY CODIGO"),
+        {venda, status});
     while (q.next())
-        r.push_back({q.value(0).toInt(), q.value(1).toInt(), texto(q.value(2)), texto(q.value(3)), texto(q.value(4)), texto(q.value(5)),
-                     texto(q.value(6)), Currency::fromVariant(q.value(7))});
+        r.push_back({q.value(0).toInt(), q.value(1).toInt(), texto(q.value(2)), texto(q.value(3)), texto(q.value(4)),
+                     texto(q.value(5)), texto(q.value(6)), Currency::fromVariant(q.value(7))});
     return r;
 }
 
@@ -536,10 +572,12 @@ QString TDmPix::AtualizarCobrancaAtiva(const TRegistroPix& r, bool remover, cons
     return statusRemocao;
 }
 
-std::vector<TCobrancaListadaPix> TDmPix::CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim, const QString& status)
+std::vector<TCobrancaListadaPix> TDmPix::CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim,
+                                                            const QString& status)
 {
-    QString sql = QStringLiteral("SELECT CODIGO, DATAHORA, FK_VENDA AS VENDA, VALOR, STATUS, PSP, TXID, E2EID, DATAHORA_PAGO FROM PIX "
-                                 "WHERE DATAHORA >= ? AND DATAHORA < ?");
+    QString sql = QStringLiteral(
+        "SELECT CODIGO, DATAHORA, FK_VENDA AS VENDA, VALOR, STATUS, PSP, TXID, E2EID, DATAHORA_PAGO FROM PIX "
+        "WHERE DATAHORA >= ? AND DATAHORA < ?");
     QVariantList p{inicio, fim};
     const QString filtro = status.trimmed();
     if (filtro == QLatin1String("REMOVIDA")) {
@@ -570,13 +608,14 @@ std::vector<TCobrancaListadaPix> TDmPix::CobrancasDoPeriodo(const QDateTime& ini
 std::vector<TRegistroPix> TDmPix::CobrancasAConferir(const QDateTime& inicio, const QDateTime& fim)
 {
     std::vector<TRegistroPix> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, PSP, STATUS, E2EID, ID_DEVOLUCAO, VALOR FROM PIX "
-                                                 "WHERE DATAHORA >= ? AND DATAHORA < ? AND STATUS IN ('ATIVA', 'DEVOLUCAO_SOLICITADA') "
-                                                 "ORDER BY CODIGO"),
-                                  {inicio, fim});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, FK_VENDA, TXID, PSP, STATUS, E2EID, ID_DEVOLUCAO, VALOR FROM PIX "
+                       "WHERE DATAHORA >= ? AND DATAHORA < ? AND STATUS IN ('ATIVA', 'DEVOLUCAO_SOLICITADA') "
+                       "ORDER BY CODIGO"),
+        {inicio, fim});
     while (q.next())
-        r.push_back({q.value(0).toInt(), q.value(1).toInt(), texto(q.value(2)), texto(q.value(5)), texto(q.value(4)), texto(q.value(3)),
-                     texto(q.value(6)), Currency::fromVariant(q.value(7))});
+        r.push_back({q.value(0).toInt(), q.value(1).toInt(), texto(q.value(2)), texto(q.value(5)), texto(q.value(4)),
+                     texto(q.value(3)), texto(q.value(6)), Currency::fromVariant(q.value(7))});
     return r;
 }
 
@@ -601,9 +640,10 @@ int TDmPix::LinhaPixDaVenda(int venda)
 TDevedorVendaPix TDmPix::DevedorDaVenda(int venda)
 {
     TDevedorVendaPix d;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT V.CPF_NOTA, P.RAZAO FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
-                                                 "WHERE V.CODIGO = ?"),
-                                  {venda});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT V.CPF_NOTA, P.RAZAO FROM VENDAS_MASTER V LEFT JOIN PESSOA P ON P.CODIGO = V.ID_CLIENTE "
+                       "WHERE V.CODIGO = ?"),
+        {venda});
     if (q.next()) {
         d.documento = q.value(0).toString().trimmed();
         d.nome = q.value(1).toString().trimmed();
@@ -613,10 +653,12 @@ TDevedorVendaPix TDmPix::DevedorDaVenda(int venda)
 
 std::optional<TRecebedorPix> TDmPix::RecebedorDoCnpj(const QString& cnpj)
 {
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT FIRST 1 CNPJ, RAZAO, CIDADE, UF, CEP FROM EMPRESA WHERE CNPJ = ?"), {cnpj});
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT FIRST 1 CNPJ, RAZAO, CIDADE, UF, CEP FROM EMPRESA WHERE CNPJ = ?"), {cnpj});
     if (!q.next()) return std::nullopt;
-    return TRecebedorPix{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                         q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+    return TRecebedorPix{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                         q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                         q.value(4).toString().trimmed()};
 }
 
 // --- Refunds -----------------------------------------------------------------------------------
@@ -636,8 +678,10 @@ void TDmPix::MarcarPixDevolvido(int ACodigoPix, const QString& AStatusDevolucao,
     try {
         const QString s = AStatusDevolucao.trimmed().toUpper();
         QString novo = QStringLiteral("DEVOLUCAO_SOLICITADA");
-        if (s == QLatin1String("DEVOLVIDO")) novo = QStringLiteral("DEVOLVIDA");
-        else if (s == QLatin1String("NAO_REALIZADO")) novo = QStringLiteral("CONCLUIDA");
+        if (s == QLatin1String("DEVOLVIDO"))
+            novo = QStringLiteral("DEVOLVIDA");
+        else if (s == QLatin1String("NAO_REALIZADO"))
+            novo = QStringLiteral("CONCLUIDA");
         TransacaoDados t(m_dados.Conexao());
         if (AIdDevolucao.trimmed().isEmpty())
             m_dados.Executa(QStringLiteral("UPDATE PIX SET STATUS = ? WHERE CODIGO = ?"), {novo, ACodigoPix});
@@ -646,7 +690,9 @@ void TDmPix::MarcarPixDevolvido(int ACodigoPix, const QString& AStatusDevolucao,
                             {novo, AIdDevolucao.trimmed().left(35), ACodigoPix});
         t.Confirma();
         if (novo == QLatin1String("CONCLUIDA"))
-            GravarLogPix(QStringLiteral("Devolucao nao realizada pix codigo=%1 id=%2").arg(ACodigoPix).arg(AIdDevolucao.trimmed()));
+            GravarLogPix(QStringLiteral("Devolucao nao realizada pix codigo=%1 id=%2")
+                             .arg(ACodigoPix)
+                             .arg(AIdDevolucao.trimmed()));
     } catch (const std::exception& e) {
         GravarLogPix(QStringLiteral("MarcarPixDevolvido: ") + QString::fromUtf8(e.what()));
     }
@@ -662,7 +708,9 @@ void TDmPix::OferecerDevolucaoVenda(int AVenda)
             try {
                 AtualizarCobrancaAtiva(r, true);
             } catch (const std::exception& e) {
-                GravarLogPix(QStringLiteral("Falha ao atualizar cobranca pix codigo=%1: %2").arg(r.codigo).arg(QString::fromUtf8(e.what())));
+                GravarLogPix(QStringLiteral("Falha ao atualizar cobranca pix codigo=%1: %2")
+                                 .arg(r.codigo)
+                                 .arg(QString::fromUtf8(e.what())));
             }
         }
         std::vector<TRegistroPix> linhas;
@@ -673,10 +721,11 @@ void TDmPix::OferecerDevolucaoVenda(int AVenda)
                 soma += r.valor;
             }
         if (linhas.empty()) return;
-        const QString pergunta = QStringLiteral("A venda %1 possui %2 recebido(s) via PIX.\nDeseja DEVOLVER o(s) PIX ao pagador agora?\n"
-                                                "(Tambem pode ser feito depois em Financeiro > PIX - Conciliacao e Devolucao)")
-                                     .arg(AVenda)
-                                     .arg(FormatarReais(soma));
+        const QString pergunta =
+            QStringLiteral("A venda %1 possui %2 recebido(s) via PIX.\nDeseja DEVOLVER o(s) PIX ao pagador agora?\n"
+                           "(Tambem pode ser feito depois em Financeiro > PIX - Conciliacao e Devolucao)")
+                .arg(AVenda)
+                .arg(FormatarReais(soma));
         if (!TDialogo::Confirmar(QStringLiteral("PIX"), pergunta)) return;
         if (!AutorizarDevolucao || !AutorizarDevolucao()) {
             GravarLogPix(QStringLiteral("Devolucao da venda %1 nao autorizada pelo supervisor").arg(AVenda));
@@ -702,7 +751,10 @@ void TDmPix::OferecerDevolucaoVenda(int AVenda)
         }
         QString msg = QStringLiteral("%1 devolucao(oes) solicitada(s)").arg(ok);
         if (falhas > 0)
-            msg += QStringLiteral(", %1 falha(s). Acompanhe em Financeiro > PIX - Conciliacao e Devolucao (detalhes no LogPIX.txt).").arg(falhas);
+            msg +=
+                QStringLiteral(
+                    ", %1 falha(s). Acompanhe em Financeiro > PIX - Conciliacao e Devolucao (detalhes no LogPIX.txt).")
+                    .arg(falhas);
         TDialogo::Informar(QStringLiteral("PIX"), msg);
     } catch (const std::exception& e) {
         GravarLogPix(QStringLiteral("OferecerDevolucaoVenda: ") + QString::fromUtf8(e.what()));

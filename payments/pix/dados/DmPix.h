@@ -38,7 +38,7 @@ struct TCobrancaPix
     Currency valor;
     QString descricao;
     QString nomeDevedor;
-    QString docDevedor;   // CPF or CNPJ digits; empty: no debtor
+    QString docDevedor; // CPF or CNPJ digits; empty: no debtor
 };
 
 // One PIX the provider says it received.
@@ -64,10 +64,10 @@ struct TCobrancaListadaPix
 {
     int codigo = 0;
     QDateTime datahora;
-    QVariant venda;   // null without a sale
+    QVariant venda; // null without a sale
     Currency valor;
     QString status, psp, txid, e2eid;
-    QDateTime pago;   // null until paid
+    QDateTime pago; // null until paid
 };
 
 // The company of a CNPJ as the static charge's receiver.
@@ -79,8 +79,8 @@ struct TRecebedorPix
 // The consumer document and customer of a sale, as stored.
 struct TDevedorVendaPix
 {
-    QString documento;   // VENDAS_MASTER.CPF_NOTA, trimmed
-    QString nome;        // the customer's PESSOA.RAZAO, trimmed
+    QString documento; // VENDAS_MASTER.CPF_NOTA, trimmed
+    QString nome;      // the customer's PESSOA.RAZAO, trimmed
 };
 
 class TDmPix
@@ -116,7 +116,8 @@ public:
                      QString* AStatus = nullptr);
     bool ConsultarDevolucao(const QString& AE2EId, const QString& AIdDevolucao, QString& AStatus, QString& AErro);
     // The first page (100 items) of the PIX received in the period.
-    bool ConsultarPixRecebidos(const QDateTime& inicio, const QDateTime& fim, std::vector<TPixRecebido>& lista, QString& AErro);
+    bool ConsultarPixRecebidos(const QDateTime& inicio, const QDateTime& fim, std::vector<TPixRecebido>& lista,
+                               QString& AErro);
 
     // Interactive refund of a cancelled sale's received PIX; never raises.
     void OferecerDevolucaoVenda(int AVenda);
@@ -162,7 +163,8 @@ public:
                                    const QString& statusRemocao = QStringLiteral("REMOVIDA_PELO_USUARIO_RECEBEDOR"));
     // The rows of a period (DATAHORA from `inicio`, before `fim`), newest first; `status` "TODOS" or
     // empty: every row, "REMOVIDA": every removal status, else that status.
-    std::vector<TCobrancaListadaPix> CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim, const QString& status);
+    std::vector<TCobrancaListadaPix> CobrancasDoPeriodo(const QDateTime& inicio, const QDateTime& fim,
+                                                        const QString& status);
     // The rows of a period the provider still has to settle ("ATIVA", "DEVOLUCAO_SOLICITADA"), by code.
     std::vector<TRegistroPix> CobrancasAConferir(const QDateTime& inicio, const QDateTime& fim);
     // ID_DEVOLUCAO of a row ("" when none).
@@ -191,8 +193,8 @@ private:
     TDados& m_dados;
     QString m_pasta;
     TFiscPixCD FPixCD;
-    mutable std::map<int, std::unique_ptr<TFiscPSPPadrao>> FPSPs;   // clients by provider code
-    std::shared_ptr<const TProvedorPix> m_provedor;                 // of the code configured
+    mutable std::map<int, std::unique_ptr<TFiscPSPPadrao>> FPSPs; // clients by provider code
+    std::shared_ptr<const TProvedorPix> m_provedor;               // of the code configured
     int FBancoAtual = -1;
     int FExpiracaoSeg = 3600;
     // Values the provider clients here do not send (application key, API version, tokens),

@@ -23,13 +23,12 @@ public:
         const QByteArray caminho = QFile::encodeName(arquivo + QStringLiteral(".lock"));
         m_fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd >= 0) {
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
         }
     }
     ~Trava()
     {
-        if (m_fd >= 0) ::close(m_fd);   // closing releases the lock
+        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
     }
 
 private:
@@ -38,7 +37,8 @@ private:
 
 void moverSeGrande(const QByteArray& caminho, qint64 limite)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(caminho.constData(), &st) != 0 || st.st_size <= limite) return;
     const QByteArray antigo = caminho + ".1";
     ::rename(caminho.constData(), antigo.constData());
@@ -75,7 +75,8 @@ bool Anexar(const QString& arquivo, const QString& linha, qint64 limite)
 void RotacionarSeGrande(const QString& arquivo, qint64 limite)
 {
     const QByteArray caminho = QFile::encodeName(arquivo);
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(caminho.constData(), &st) != 0 || st.st_size <= limite) return;
     Trava trava(arquivo);
     moverSeGrande(caminho, limite);

@@ -84,9 +84,10 @@ public:
     void CompletarCredenciais(TCredenciaisPix& c, const TEmpresaPix& e) const override
     {
         if (!e.producao)
-            throw EDmPix(QStringLiteral("O Mercado Pago so gera PIX em PRODUCAO - nao funciona em homologacao/teste.\n\n"
-                                        "Na aba \"API PIX\" do cadastro da Empresa, defina o Ambiente como \"Producao\" e use as "
-                                        "credenciais de producao do Mercado Pago."));
+            throw EDmPix(QStringLiteral(
+                "O Mercado Pago so gera PIX em PRODUCAO - nao funciona em homologacao/teste.\n\n"
+                "Na aba \"API PIX\" do cadastro da Empresa, defina o Ambiente como \"Producao\" e use as "
+                "credenciais de producao do Mercado Pago."));
         if (c.accessToken.isEmpty()) c.accessToken = SegredoPix(e.accessTokenMercadoPago);
     }
 };
@@ -95,47 +96,58 @@ std::map<int, std::shared_ptr<const TProvedorPix>> ProvedoresPadrao()
 {
     std::map<int, std::shared_ptr<const TProvedorPix>> r;
     r[0] = std::make_shared<TProvedorBancoDoBrasil>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId || !c.clientSecret,
-                          QStringLiteral("Informe Client ID e Client Secret do Banco do Brasil (aba PIX do cadastro da Empresa).")},
-                         {!c.appKey, QStringLiteral("Informe a Application Key (APPKEY) do Banco do Brasil.")},
-                         {!c.chave, QStringLiteral("Informe a Chave PIX do Banco do Brasil.")}});
+        return Primeira(
+            {{!c.clientId || !c.clientSecret,
+              QStringLiteral("Informe Client ID e Client Secret do Banco do Brasil (aba PIX do cadastro da Empresa).")},
+             {!c.appKey, QStringLiteral("Informe a Application Key (APPKEY) do Banco do Brasil.")},
+             {!c.chave, QStringLiteral("Informe a Chave PIX do Banco do Brasil.")}});
     });
     r[1] = std::make_shared<TProvedorPadrao>([](const TConferenciaPix& c) {
         return Primeira(
             {{!c.clientId || !c.clientSecret,
-              QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 1 - GerenciaNet/Efi).")},
+              QStringLiteral(
+                  "Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 1 - GerenciaNet/Efi).")},
              {!c.certificado,
-              QStringLiteral("GerenciaNet/Efi exige certificado: preencha ARQ_PFX (e SENHA_PFX) na tabela PIX_PSP_CONFIG (codigo 1).")},
+              QStringLiteral(
+                  "GerenciaNet/Efi exige certificado: preencha ARQ_PFX (e SENHA_PFX) na tabela PIX_PSP_CONFIG (codigo 1).")},
              {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 1).")}});
     });
     r[2] = std::make_shared<TProvedorPadrao>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId || !c.clientSecret,
-                          QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 2 - Santander).")},
-                         {!c.certificado, QStringLiteral("Santander exige certificado: preencha ARQ_PFX ou ARQ_CERTIFICADO/ARQ_CHAVE_PRIVADA "
-                                                         "na PIX_PSP_CONFIG (codigo 2).")},
-                         {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 2).")}});
+        return Primeira(
+            {{!c.clientId || !c.clientSecret,
+              QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 2 - Santander).")},
+             {!c.certificado,
+              QStringLiteral("Santander exige certificado: preencha ARQ_PFX ou ARQ_CERTIFICADO/ARQ_CHAVE_PRIVADA "
+                             "na PIX_PSP_CONFIG (codigo 2).")},
+             {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 2).")}});
     });
     r[3] = std::make_shared<TProvedorPadrao>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId, QStringLiteral("Preencha CLIENT_ID na tabela PIX_PSP_CONFIG (codigo 3 - Sicoob).")},
-                         {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 3).")}});
+        return Primeira(
+            {{!c.clientId, QStringLiteral("Preencha CLIENT_ID na tabela PIX_PSP_CONFIG (codigo 3 - Sicoob).")},
+             {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 3).")}});
     });
     r[4] = std::make_shared<TProvedorPadrao>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId || !c.clientSecret,
-                          QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 4 - Bradesco).")},
-                         {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 4).")}});
+        return Primeira(
+            {{!c.clientId || !c.clientSecret,
+              QStringLiteral("Preencha CLIENT_ID e CLIENT_SECRET na tabela PIX_PSP_CONFIG (codigo 4 - Bradesco).")},
+             {!c.chave, QStringLiteral("Preencha CHAVE_PIX na PIX_PSP_CONFIG (codigo 4).")}});
     });
     r[6] = std::make_shared<TProvedorMercadoPago>([](const TConferenciaPix& c) {
-        return Primeira({{!c.accessToken, QStringLiteral("Informe o Access Token do Mercado Pago (botao Configurar credenciais).")}});
+        return Primeira({{!c.accessToken,
+                          QStringLiteral("Informe o Access Token do Mercado Pago (botao Configurar credenciais).")}});
     });
     const auto geral = std::make_shared<TProvedorPadrao>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId || !c.clientSecret,
-                          QStringLiteral("Preencha Client ID e Client Secret de ") + c.nome + QStringLiteral(" (botao Configurar credenciais).")},
-                         {!c.chave, QStringLiteral("Preencha a Chave PIX de ") + c.nome + QStringLiteral(".")}});
+        return Primeira(
+            {{!c.clientId || !c.clientSecret, QStringLiteral("Preencha Client ID e Client Secret de ") + c.nome +
+                                                  QStringLiteral(" (botao Configurar credenciais).")},
+             {!c.chave, QStringLiteral("Preencha a Chave PIX de ") + c.nome + QStringLiteral(".")}});
     });
     for (int codigo = 7; codigo <= 14; ++codigo) r[codigo] = geral;
     r[15] = std::make_shared<TProvedorSemApi>([](const TConferenciaPix& c) {
-        return Primeira({{!c.clientId || !c.clientSecret || !c.accessToken,
-                          QStringLiteral("Preencha Client ID, Secret Key e Access Key do Shipay (botao Configurar credenciais).")}});
+        return Primeira(
+            {{!c.clientId || !c.clientSecret || !c.accessToken,
+              QStringLiteral(
+                  "Preencha Client ID, Secret Key e Access Key do Shipay (botao Configurar credenciais).")}});
     });
     return r;
 }
@@ -159,8 +171,10 @@ void TProvedorPix::CompletarCredenciais(TCredenciaisPix&, const TEmpresaPix&) co
 void TRegistroProvedoresPix::Registrar(int codigo, std::shared_ptr<const TProvedorPix> provedor)
 {
     std::lock_guard<std::mutex> t(Trava());
-    if (provedor) Registro()[codigo] = std::move(provedor);
-    else Registro().erase(codigo);
+    if (provedor)
+        Registro()[codigo] = std::move(provedor);
+    else
+        Registro().erase(codigo);
 }
 
 void TRegistroProvedoresPix::Remover(int codigo)
@@ -190,11 +204,14 @@ TRegistroProvedoresPix::Troca::Troca(int codigo, std::shared_ptr<const TProvedor
     Registrar(codigo, std::move(provedor));
 }
 
-TRegistroProvedoresPix::Troca::~Troca() { Registrar(m_codigo, std::move(m_anterior)); }
+TRegistroProvedoresPix::Troca::~Troca()
+{
+    Registrar(m_codigo, std::move(m_anterior));
+}
 
 QString SegredoPix(const QString& armazenado)
 {
     const QString v = armazenado.trimmed();
-    if (v.isEmpty() || !TCrypt::EhFormaNova(v)) return v;   // a plain value of an older database
+    if (v.isEmpty() || !TCrypt::EhFormaNova(v)) return v; // a plain value of an older database
     return TDados::Crypt(QStringLiteral("D"), v);
 }

@@ -35,10 +35,10 @@ struct TEmpresaPix
 struct TConferenciaPix
 {
     int codigo = 0;
-    QString nome;   // TDmPix::NomePSP
+    QString nome; // TDmPix::NomePSP
     bool clientId = false, clientSecret = false, chave = false, certificado = false;
     bool appKey = false, accessToken = false;
-    bool endereco = false;   // the API address of the environment in use
+    bool endereco = false; // the API address of the environment in use
 };
 
 class TProvedorPix

@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAguardarGeracaoPix::TfrmAguardarGeracaoPix(TDados& dados, TDmPix& dm, QWidget* parent) : QDialog(parent), FDados(dados), FDm(dm)
+TfrmAguardarGeracaoPix::TfrmAguardarGeracaoPix(TDados& dados, TDmPix& dm, QWidget* parent)
+    : QDialog(parent), FDados(dados), FDm(dm)
 {
     setObjectName(QStringLiteral("frmAguardarGeracaoPix"));
     setWindowTitle(QString::fromUtf8("Pagamento PIX - Estático"));
@@ -128,7 +129,8 @@ void TfrmAguardarGeracaoPix::FormShow()
         img.save(sDirQrCodePNG, "PNG");
         imgQr->setPixmap(QPixmap::fromImage(img.scaled(300, 300, Qt::KeepAspectRatio)));
     } catch (const std::exception& e) {
-        TDialogo::Erro(QStringLiteral("Falha"), QStringLiteral("Falha ao carregar QrCode: \n") + QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("Falha"),
+                       QStringLiteral("Falha ao carregar QrCode: \n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -142,7 +144,8 @@ void TfrmAguardarGeracaoPix::showEvent(QShowEvent* e)
     } catch (const std::exception& ex) {
         TDialogo::Erro(QStringLiteral("PIX"), QString::fromUtf8(ex.what()));
         bAprovado = false;
-        QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
     }
 }
 
@@ -189,9 +192,16 @@ void TfrmAguardarGeracaoPix::keyPressEvent(QKeyEvent* e)
     }
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: btnSaprovadoClick(); return;
-    case Qt::Key_Escape: btnNaprovadoClick(); return;
-    case Qt::Key_F4: btnFluxoCopiaEColaClick(); return;
-    default: QDialog::keyPressEvent(e);
+    case Qt::Key_Enter:
+        btnSaprovadoClick();
+        return;
+    case Qt::Key_Escape:
+        btnNaprovadoClick();
+        return;
+    case Qt::Key_F4:
+        btnFluxoCopiaEColaClick();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
     }
 }

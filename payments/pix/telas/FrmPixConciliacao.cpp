@@ -23,7 +23,10 @@
 
 namespace {
 
-QDate hoje() { return TAmbiente::Atual().Agora().date(); }
+QDate hoje()
+{
+    return TAmbiente::Atual().Agora().date();
+}
 
 QString textoCampo(const QVariant& v, bool dataHora = false)
 {
@@ -51,7 +54,8 @@ void TfrmPixConciliacao::Registrar()
     });
 }
 
-TfrmPixConciliacao::TfrmPixConciliacao(TDados& dados, TDmPix& dm, QWidget* parent) : QWidget(parent), FDados(dados), FDm(dm)
+TfrmPixConciliacao::TfrmPixConciliacao(TDados& dados, TDmPix& dm, QWidget* parent)
+    : QWidget(parent), FDados(dados), FDm(dm)
 {
     // FormCreate
     setObjectName(QStringLiteral("frmPixConciliacao"));
@@ -79,8 +83,9 @@ TfrmPixConciliacao::TfrmPixConciliacao(TDados& dados, TDmPix& dm, QWidget* paren
     filtro->addWidget(new QLabel(QStringLiteral("Status:"), this));
     cbStatus = new QComboBox(this);
     cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    cbStatus->addItems({QStringLiteral("TODOS"), QStringLiteral("ATIVA"), QStringLiteral("CONCLUIDA"), QStringLiteral("DEVOLVIDA"),
-                        QStringLiteral("EXPIRADA"), QStringLiteral("REMOVIDA"), QStringLiteral("DEVOLUCAO_SOLICITADA")});
+    cbStatus->addItems({QStringLiteral("TODOS"), QStringLiteral("ATIVA"), QStringLiteral("CONCLUIDA"),
+                        QStringLiteral("DEVOLVIDA"), QStringLiteral("EXPIRADA"), QStringLiteral("REMOVIDA"),
+                        QStringLiteral("DEVOLUCAO_SOLICITADA")});
     filtro->addWidget(cbStatus);
     btnFiltrar = new QPushButton(QStringLiteral("Atualizar lista"), this);
     btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));
@@ -109,8 +114,9 @@ TfrmPixConciliacao::TfrmPixConciliacao(TDados& dados, TDmPix& dm, QWidget* paren
     auto* ll = new QVBoxLayout(tabLocal);
     dbgPix = new QTableWidget(0, 9, tabLocal);
     dbgPix->setObjectName(QStringLiteral("dbgPix"));
-    dbgPix->setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("DATAHORA"), QStringLiteral("VENDA"), QStringLiteral("VALOR"),
-                                       QStringLiteral("STATUS"), QStringLiteral("PSP"), QStringLiteral("TXID"), QStringLiteral("E2EID"),
+    dbgPix->setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("DATAHORA"), QStringLiteral("VENDA"),
+                                       QStringLiteral("VALOR"), QStringLiteral("STATUS"), QStringLiteral("PSP"),
+                                       QStringLiteral("TXID"), QStringLiteral("E2EID"),
                                        QStringLiteral("DATAHORA_PAGO")});
     dbgPix->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPix->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -125,8 +131,8 @@ TfrmPixConciliacao::TfrmPixConciliacao(TDados& dados, TDmPix& dm, QWidget* paren
     lp->addWidget(lblAvisoPSP);
     dbgPSP = new QTableWidget(0, 5, tabPSP);
     dbgPSP->setObjectName(QStringLiteral("dbgPSP"));
-    dbgPSP->setHorizontalHeaderLabels({QStringLiteral("E2EID"), QStringLiteral("TXID"), QStringLiteral("VALOR"), QStringLiteral("HORARIO"),
-                                       QStringLiteral("PAGADOR")});
+    dbgPSP->setHorizontalHeaderLabels({QStringLiteral("E2EID"), QStringLiteral("TXID"), QStringLiteral("VALOR"),
+                                       QStringLiteral("HORARIO"), QStringLiteral("PAGADOR")});
     dbgPSP->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lp->addWidget(dbgPSP);
     pgcGrids->addTab(tabPSP, QStringLiteral("PIX recebidos no PSP"));
@@ -159,12 +165,27 @@ void TfrmPixConciliacao::showEvent(QShowEvent* e)
     }
 }
 
-void TfrmPixConciliacao::FormShow() { CarregarLista(); }
-void TfrmPixConciliacao::btnFiltrarClick() { CarregarLista(); }
-void TfrmPixConciliacao::btnFecharClick() { close(); }
+void TfrmPixConciliacao::FormShow()
+{
+    CarregarLista();
+}
+void TfrmPixConciliacao::btnFiltrarClick()
+{
+    CarregarLista();
+}
+void TfrmPixConciliacao::btnFecharClick()
+{
+    close();
+}
 
-QDateTime TfrmPixConciliacao::InicioPeriodo() const { return QDateTime(dtpDe->date(), QTime(0, 0)); }
-QDateTime TfrmPixConciliacao::FimPeriodo() const { return QDateTime(dtpAte->date().addDays(1), QTime(0, 0)); }
+QDateTime TfrmPixConciliacao::InicioPeriodo() const
+{
+    return QDateTime(dtpDe->date(), QTime(0, 0));
+}
+QDateTime TfrmPixConciliacao::FimPeriodo() const
+{
+    return QDateTime(dtpAte->date().addDays(1), QTime(0, 0));
+}
 
 void TfrmPixConciliacao::CarregarLista()
 {
@@ -172,10 +193,18 @@ void TfrmPixConciliacao::CarregarLista()
     dbgPix->setRowCount(0);
     int n = 0;
     Currency total;
-    for (const TCobrancaListadaPix& c : FDm.CobrancasDoPeriodo(InicioPeriodo(), FimPeriodo(), cbStatus->currentText())) {
+    for (const TCobrancaListadaPix& c :
+         FDm.CobrancasDoPeriodo(InicioPeriodo(), FimPeriodo(), cbStatus->currentText())) {
         dbgPix->insertRow(n);
-        const QVariant colunas[9] = {c.codigo, c.datahora.isValid() ? QVariant(c.datahora) : QVariant(), c.venda, c.valor.toVariant(),
-                                     c.status, c.psp, c.txid, c.e2eid, c.pago.isValid() ? QVariant(c.pago) : QVariant()};
+        const QVariant colunas[9] = {c.codigo,
+                                     c.datahora.isValid() ? QVariant(c.datahora) : QVariant(),
+                                     c.venda,
+                                     c.valor.toVariant(),
+                                     c.status,
+                                     c.psp,
+                                     c.txid,
+                                     c.e2eid,
+                                     c.pago.isValid() ? QVariant(c.pago) : QVariant()};
         for (int k = 0; k < 9; ++k) {
             QString t = textoCampo(colunas[k], k == 1 || k == 8);
             if (k == 3) t = FormatarValorPix(c.valor);
@@ -220,8 +249,7 @@ void TfrmPixConciliacao::btnConsultarPSPClick()
             const QString s = FDm.AtualizarCobrancaAtiva(r, false);
             if (s == QLatin1String("CONCLUIDA")) {
                 ++confirmados;
-                if (r.venda > 0 && FDm.SituacaoVenda(r.venda) == QLatin1String("C"))
-                    vendasCanceladas.insert(r.venda);
+                if (r.venda > 0 && FDm.SituacaoVenda(r.venda) == QLatin1String("C")) vendasCanceladas.insert(r.venda);
             } else if (s.startsWith(QLatin1String("REMOVIDA"))) {
                 ++removidos;
             } else {
@@ -229,7 +257,8 @@ void TfrmPixConciliacao::btnConsultarPSPClick()
             }
         } catch (const std::exception& e) {
             ++falhas;
-            FDm.GravarLogPix(QStringLiteral("Consultar ATIVAs: pix codigo=%1: %2").arg(r.codigo).arg(QString::fromUtf8(e.what())));
+            FDm.GravarLogPix(
+                QStringLiteral("Consultar ATIVAs: pix codigo=%1: %2").arg(r.codigo).arg(QString::fromUtf8(e.what())));
         }
     }
     // Refunds the provider was still processing.
@@ -244,18 +273,24 @@ void TfrmPixConciliacao::btnConsultarPSPClick()
                 FDm.MarcarPixDevolvido(r.codigo, status, r.idDevolucao);
         } catch (const std::exception& e) {
             ++falhas;
-            FDm.GravarLogPix(QStringLiteral("Consultar devolucao: pix codigo=%1: %2").arg(r.codigo).arg(QString::fromUtf8(e.what())));
+            FDm.GravarLogPix(QStringLiteral("Consultar devolucao: pix codigo=%1: %2")
+                                 .arg(r.codigo)
+                                 .arg(QString::fromUtf8(e.what())));
         }
     }
-    QString msg = QStringLiteral("Consulta concluida:\n%1 pagamento(s) confirmado(s) (CONCLUIDA)\n%2 ainda ATIVA(s)\n%3 removida(s)\n%4 falha(s) de consulta")
-                      .arg(confirmados)
-                      .arg(ativos)
-                      .arg(removidos)
-                      .arg(falhas);
+    QString msg =
+        QStringLiteral(
+            "Consulta concluida:\n%1 pagamento(s) confirmado(s) (CONCLUIDA)\n%2 ainda ATIVA(s)\n%3 removida(s)\n%4 falha(s) de consulta")
+            .arg(confirmados)
+            .arg(ativos)
+            .arg(removidos)
+            .arg(falhas);
     if (!devolucoes.empty())
-        msg += QStringLiteral("\n%1 devolucao(oes) concluida(s), %2 nao realizada(s)").arg(devolvidos).arg(naoRealizados);
+        msg +=
+            QStringLiteral("\n%1 devolucao(oes) concluida(s), %2 nao realizada(s)").arg(devolvidos).arg(naoRealizados);
     if (!vendasCanceladas.empty())
-        msg += QStringLiteral("\n%1 venda(s) cancelada(s) com PIX pago - devolucao oferecida a seguir").arg(vendasCanceladas.size());
+        msg += QStringLiteral("\n%1 venda(s) cancelada(s) com PIX pago - devolucao oferecida a seguir")
+                   .arg(vendasCanceladas.size());
     TDialogo::Informar(QStringLiteral("PIX"), msg);
     for (int venda : vendasCanceladas) FDm.OferecerDevolucaoVenda(venda);
     btnConsultarPSP->setEnabled(true);
@@ -275,14 +310,16 @@ void TfrmPixConciliacao::btnDevolverClick()
     }
     const QString e2e = textoCampo(campo(7));
     if (e2e.isEmpty()) {
-        TDialogo::Avisar(QStringLiteral("PIX"), QStringLiteral("Este registro nao possui endToEndId (e2eid). Use \"Consultar ATIVAs no PSP\" "
-                                                               "para atualiza-lo antes."));
+        TDialogo::Avisar(QStringLiteral("PIX"),
+                         QStringLiteral("Este registro nao possui endToEndId (e2eid). Use \"Consultar ATIVAs no PSP\" "
+                                        "para atualiza-lo antes."));
         return;
     }
     const Currency valor = Currency::fromVariant(campo(3));
-    if (!TDialogo::Confirmar(QStringLiteral("PIX"), QStringLiteral("Devolver o PIX de ") + FormatarReais(valor) + QStringLiteral(" da venda ") +
-                                                        textoCampo(campo(2)) +
-                                                        QStringLiteral("?\nA devolucao e enviada ao PSP e nao pode ser desfeita.")))
+    if (!TDialogo::Confirmar(QStringLiteral("PIX"),
+                             QStringLiteral("Devolver o PIX de ") + FormatarReais(valor) +
+                                 QStringLiteral(" da venda ") + textoCampo(campo(2)) +
+                                 QStringLiteral("?\nA devolucao e enviada ao PSP e nao pode ser desfeita.")))
         return;
     if (!FDm.AutorizarDevolucao || !FDm.AutorizarDevolucao()) return;
     {
@@ -324,19 +361,23 @@ void TfrmPixConciliacao::btnRecebidosClick()
                 dbgPSP->setItem(n, 0, new QTableWidgetItem(px.e2eid));
                 dbgPSP->setItem(n, 1, new QTableWidgetItem(px.txid));
                 dbgPSP->setItem(n, 2, new QTableWidgetItem(FormatarValorPix(px.valor)));
-                dbgPSP->setItem(n, 3, new QTableWidgetItem(px.horario.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+                dbgPSP->setItem(
+                    n, 3,
+                    new QTableWidgetItem(px.horario.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
                 dbgPSP->setItem(n, 4, new QTableWidgetItem(px.pagador.left(140)));
                 ++n;
             }
             if (n > 0) dbgPSP->selectRow(0);
-            lblAvisoPSP->setText(n < 100 ? QStringLiteral("%1 PIX recebidos no PSP %2.").arg(n).arg(TDmPix::NomePSP(banco))
-                                         : QStringLiteral("%1 PIX recebidos (pagina 1 - podem existir mais registros no PSP).").arg(n));
+            lblAvisoPSP->setText(
+                n < 100 ? QStringLiteral("%1 PIX recebidos no PSP %2.").arg(n).arg(TDmPix::NomePSP(banco))
+                        : QStringLiteral("%1 PIX recebidos (pagina 1 - podem existir mais registros no PSP).").arg(n));
             pgcGrids->setCurrentWidget(tabPSP);
         } else {
             TDialogo::Erro(QStringLiteral("PIX"), QStringLiteral("Falha ao consultar PIX recebidos: \n") + erro);
         }
     } catch (const std::exception& e) {
-        TDialogo::Erro(QStringLiteral("PIX"), QStringLiteral("Falha ao consultar PIX recebidos: \n") + QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("PIX"),
+                       QStringLiteral("Falha ao consultar PIX recebidos: \n") + QString::fromUtf8(e.what()));
     }
     btnRecebidos->setEnabled(true);
 }

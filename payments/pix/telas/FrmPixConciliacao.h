@@ -46,9 +46,9 @@ public:
     QTabWidget* pgcGrids = nullptr;
     QWidget* tabLocal = nullptr;
     QWidget* tabPSP = nullptr;
-    QTableWidget* dbgPix = nullptr;   // over qryPix
+    QTableWidget* dbgPix = nullptr; // over qryPix
     QLabel* lblAvisoPSP = nullptr;
-    QTableWidget* dbgPSP = nullptr;   // over mtPSP
+    QTableWidget* dbgPSP = nullptr; // over mtPSP
     QLabel* lblResumo = nullptr;
 
 protected:

@@ -33,7 +33,10 @@ QString FormatarValorPix(Currency v)
 
 namespace {
 
-QDateTime agora() { return TAmbiente::Atual().Agora(); }
+QDateTime agora()
+{
+    return TAmbiente::Atual().Agora();
+}
 
 // The QR image of a BR Code scaled to about 512 pixels, saved as PNG.
 bool SalvarQrPng(const QString& brcode, const QString& arquivo, QImage* imagem)
@@ -134,7 +137,10 @@ TfrmPixDinamico::~TfrmPixDinamico()
     QFile::remove(FDirQrCodePNG);
 }
 
-void TfrmPixDinamico::Log(const QString& texto) { FDm.GravarLogPix(texto); }
+void TfrmPixDinamico::Log(const QString& texto)
+{
+    FDm.GravarLogPix(texto);
+}
 
 void TfrmPixDinamico::Encerrar(bool aprovado)
 {
@@ -143,8 +149,10 @@ void TfrmPixDinamico::Encerrar(bool aprovado)
     tmrPoll->stop();
     QFile::remove(FDirQrCodePNG);
     if (isVisible()) {
-        if (m_mostrado) QDialog::done(aprovado ? Accepted : Rejected);
-        else QTimer::singleShot(0, this, [this, aprovado] { QDialog::done(aprovado ? Accepted : Rejected); });
+        if (m_mostrado)
+            QDialog::done(aprovado ? Accepted : Rejected);
+        else
+            QTimer::singleShot(0, this, [this, aprovado] { QDialog::done(aprovado ? Accepted : Rejected); });
     } else {
         setResult(aprovado ? Accepted : Rejected);
     }
@@ -215,9 +223,11 @@ void TfrmPixDinamico::AcertarPendentesDaVenda()
     }
     FDm.ConfigurarPSP(iBanco);
     if (!falhas.isEmpty())
-        TDialogo::Avisar(QStringLiteral("PIX"), QStringLiteral("Nao foi possivel cancelar no PSP cobranca(s) PIX anterior(es) desta venda; "
-                                                               "elas continuam ATIVAS (confira em Financeiro > PIX - Conciliacao e Devolucao)."),
-                         falhas);
+        TDialogo::Avisar(
+            QStringLiteral("PIX"),
+            QStringLiteral("Nao foi possivel cancelar no PSP cobranca(s) PIX anterior(es) desta venda; "
+                           "elas continuam ATIVAS (confira em Financeiro > PIX - Conciliacao e Devolucao)."),
+            falhas);
 }
 
 void TfrmPixDinamico::FormShow()
@@ -229,7 +239,8 @@ void TfrmPixDinamico::FormShow()
         FValorRestante = rValorTotalPix;
         if (!bModoOS && iCodVenda > 0) FValorRestante = rValorTotalPix - FDm.RecebidoVenda(iCodVenda);
     } catch (const std::exception& e) {
-        TDialogo::Erro(QStringLiteral("PIX"), QStringLiteral("Falha na configuracao do PIX: \n") + QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("PIX"),
+                       QStringLiteral("Falha na configuracao do PIX: \n") + QString::fromUtf8(e.what()));
         Encerrar(false);
         return;
     }
@@ -271,7 +282,11 @@ void TfrmPixDinamico::GerarCobranca()
     }
     btnGerar->setEnabled(false);
     lblStatus->setText(QStringLiteral("Gerando cobranca PIX..."));
-    struct R { bool ok = false; QString txid, br, erro; };
+    struct R
+    {
+        bool ok = false;
+        QString txid, br, erro;
+    };
     auto r = std::make_shared<R>();
     TDmPix* dm = &FDm;
     const TCobrancaPix c{valor, sDescricao, sNome, sDoc};
@@ -288,7 +303,8 @@ void TfrmPixDinamico::GerarCobranca()
             // The row first: a charge that cannot be recorded is removed, never shown.
             try {
                 const int fpg = bModoOS ? 0 : FDm.LinhaPixDaVenda(iCodVenda);
-                FCodigoPixTab = FDm.InserirCobranca(bModoOS ? 0 : iCodVenda, fpg, r->txid, TDmPix::NomePSP(iBanco), valor);
+                FCodigoPixTab =
+                    FDm.InserirCobranca(bModoOS ? 0 : iCodVenda, fpg, r->txid, TDmPix::NomePSP(iBanco), valor);
             } catch (const std::exception& e) {
                 const QString msg = QString::fromUtf8(e.what());
                 Log(QStringLiteral("RegistrarCobrancaGerada: ") + msg);
@@ -298,7 +314,8 @@ void TfrmPixDinamico::GerarCobranca()
                 lblStatus->setText(QStringLiteral("Falha ao gerar a cobranca."));
                 TDialogo::Erro(QStringLiteral("Falha ao gerar PIX"),
                                QStringLiteral("A cobranca nao pode ser registrada no banco de dados") +
-                                   (removida ? QStringLiteral(" e foi cancelada no PSP.") : QStringLiteral(" e o PSP nao confirmou o cancelamento: ") + erro) +
+                                   (removida ? QStringLiteral(" e foi cancelada no PSP.")
+                                             : QStringLiteral(" e o PSP nao confirmou o cancelamento: ") + erro) +
                                    QStringLiteral("\n") + msg);
                 return;
             }
@@ -308,7 +325,8 @@ void TfrmPixDinamico::GerarCobranca()
             edtValor->setText(FormatarValorPix(valor));
             QImage img;
             try {
-                if (!SalvarQrPng(FBRCode, FDirQrCodePNG, &img)) Log(QStringLiteral("Salvar QrCode.png: falha ao gravar ") + FDirQrCodePNG);
+                if (!SalvarQrPng(FBRCode, FDirQrCodePNG, &img))
+                    Log(QStringLiteral("Salvar QrCode.png: falha ao gravar ") + FDirQrCodePNG);
             } catch (const std::exception& e) {
                 Log(QStringLiteral("Salvar QrCode.png: ") + QString::fromUtf8(e.what()));
             }
@@ -343,17 +361,18 @@ void TfrmPixDinamico::tmrPollTimer()
         auto c = std::make_shared<Consulta>();
         TDmPix* dm = &FDm;
         const QString txid = FTxId;
-        m_trab.Executar(this, [dm, c, txid] { c->ok = dm->ConsultarCobranca(txid, c->status, c->e2e, c->erro); },
-                        [this, c, txid] {
-                            FConsultando = false;
-                            TratarConsulta(txid, *c);
-                        });
+        m_trab.Executar(
+            this, [dm, c, txid] { c->ok = dm->ConsultarCobranca(txid, c->status, c->e2e, c->erro); },
+            [this, c, txid] {
+                FConsultando = false;
+                TratarConsulta(txid, *c);
+            });
     }
 }
 
 void TfrmPixDinamico::TratarConsulta(const QString& txid, const Consulta& c)
 {
-    if (txid != FTxId) return;   // the charge was left meanwhile
+    if (txid != FTxId) return; // the charge was left meanwhile
     if (!c.ok) {
         lblStatus->setText(QStringLiteral("Aguardando pagamento... (consulta falhou)"));
         Log(QStringLiteral("ConsultarCobranca: ") + c.erro);
@@ -394,7 +413,8 @@ void TfrmPixDinamico::Pago(const QString& e2eid)
     FValorRestante = FValorRestante - valor;
     AtualizarTotais();
     ImprimirComprovante(e2eid);
-    TDialogo::Informar(QStringLiteral("PIX"), QStringLiteral("PAGAMENTO PIX DE ") + FormatarReais(valor) + QStringLiteral(" CONFIRMADO!"));
+    TDialogo::Informar(QStringLiteral("PIX"),
+                       QStringLiteral("PAGAMENTO PIX DE ") + FormatarReais(valor) + QStringLiteral(" CONFIRMADO!"));
     if (FValorRestante <= Currency()) {
         FTxId.clear();
         Encerrar(true);
@@ -424,8 +444,10 @@ void TfrmPixDinamico::Expirou()
         FDm.AtualizarStatusPix(FCodigoPixTab, QStringLiteral("EXPIRADA"));
     } else {
         Log(QStringLiteral("RemoverCobranca: ") + erro);
-        TDialogo::Avisar(QStringLiteral("PIX"), QStringLiteral("Nao foi possivel cancelar a cobranca expirada no PSP: ") + erro +
-                                                    QStringLiteral("\nEla continua ATIVA (confira em Financeiro > PIX - Conciliacao e Devolucao)."));
+        TDialogo::Avisar(
+            QStringLiteral("PIX"),
+            QStringLiteral("Nao foi possivel cancelar a cobranca expirada no PSP: ") + erro +
+                QStringLiteral("\nEla continua ATIVA (confira em Financeiro > PIX - Conciliacao e Devolucao)."));
     }
     LimparCobranca(QStringLiteral("TEMPO EXPIRADO. Gere um novo QR Code (F2)."));
 }
@@ -447,8 +469,10 @@ void TfrmPixDinamico::Abandonar()
         FDm.AtualizarStatusPix(FCodigoPixTab, QStringLiteral("REMOVIDA_PELO_USUARIO_RECEBEDOR"));
     } else {
         Log(QStringLiteral("RemoverCobranca: ") + erro);
-        TDialogo::Avisar(QStringLiteral("PIX"), QStringLiteral("Nao foi possivel cancelar a cobranca no PSP: ") + erro +
-                                                    QStringLiteral("\nEla continua ATIVA (confira em Financeiro > PIX - Conciliacao e Devolucao)."));
+        TDialogo::Avisar(
+            QStringLiteral("PIX"),
+            QStringLiteral("Nao foi possivel cancelar a cobranca no PSP: ") + erro +
+                QStringLiteral("\nEla continua ATIVA (confira em Financeiro > PIX - Conciliacao e Devolucao)."));
     }
     LimparCobranca();
 }
@@ -476,8 +500,8 @@ QString TfrmPixDinamico::TextoComprovante(const QString& e2eid) const
     l << QStringLiteral("</linha_simples>");
     l << QStringLiteral("<n><ce>COMPROVANTE PIX</ce></n>");
     l << agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    l << (bModoOS ? QStringLiteral("OS: ") : QStringLiteral("Venda: ")) + QString::number(iCodVenda) + QStringLiteral("<ad><n>") +
-             FormatarReais(FValorAtual) + QStringLiteral("</n></ad>");
+    l << (bModoOS ? QStringLiteral("OS: ") : QStringLiteral("Venda: ")) + QString::number(iCodVenda) +
+             QStringLiteral("<ad><n>") + FormatarReais(FValorAtual) + QStringLiteral("</n></ad>");
     l << QStringLiteral("PSP: ") + esc(TDmPix::NomePSP(iBanco));
     l << QStringLiteral("TXID: ") + esc(FTxId);
     if (!e2eid.isEmpty()) l << QStringLiteral("E2E: ") + esc(e2eid);
@@ -524,19 +548,25 @@ void TfrmPixDinamico::btnCopiarClick()
     TDialogo::Informar(QStringLiteral("PIX"), QStringLiteral("Chave copiada para a area de transferencia."));
 }
 
-void TfrmPixDinamico::AguardarChamada() { m_trab.Aguardar(this); }
+void TfrmPixDinamico::AguardarChamada()
+{
+    m_trab.Aguardar(this);
+}
 
 bool TfrmPixDinamico::FormCloseQuery()
 {
-    m_trab.Aguardar(this);   // a running call is never abandoned
+    m_trab.Aguardar(this); // a running call is never abandoned
     if (m_fechado || bAprovado) return true;
     if (!FTxId.isEmpty()) {
-        if (!TDialogo::Confirmar(QStringLiteral("PIX"), QStringLiteral("Existe um QR Code aguardando pagamento.\nCancelar mesmo assim?")))
+        if (!TDialogo::Confirmar(QStringLiteral("PIX"),
+                                 QStringLiteral("Existe um QR Code aguardando pagamento.\nCancelar mesmo assim?")))
             return false;
         Abandonar();
         if (bAprovado) return true;
     } else if (m_recebeuParte) {
-        if (!TDialogo::Confirmar(QStringLiteral("PIX"), QStringLiteral("Parte do PIX ja foi recebida.\nCancelar mesmo assim?"))) return false;
+        if (!TDialogo::Confirmar(QStringLiteral("PIX"),
+                                 QStringLiteral("Parte do PIX ja foi recebida.\nCancelar mesmo assim?")))
+            return false;
     }
     tmrPoll->stop();
     QFile::remove(FDirQrCodePNG);
@@ -550,7 +580,7 @@ void TfrmPixDinamico::reject()
         return;
     }
     if (!FormCloseQuery()) return;
-    if (m_fechado) return;   // approved while closing
+    if (m_fechado) return; // approved while closing
     Encerrar(false);
 }
 
@@ -567,14 +597,23 @@ void TfrmPixDinamico::closeEvent(QCloseEvent* e)
 void TfrmPixDinamico::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_Escape: reject(); return;
-    case Qt::Key_F2: GerarCobranca(); return;
-    case Qt::Key_F3: btnImprimirQRClick(); return;
-    case Qt::Key_F4: btnCopiarClick(); return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_F2:
+        GerarCobranca();
+        return;
+    case Qt::Key_F3:
+        btnImprimirQRClick();
+        return;
+    case Qt::Key_F4:
+        btnCopiarClick();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (edtValor->hasFocus()) GerarCobranca();
         return;
-    default: QDialog::keyPressEvent(e);
+    default:
+        QDialog::keyPressEvent(e);
     }
 }

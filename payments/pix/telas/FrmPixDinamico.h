@@ -81,7 +81,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    struct Consulta { bool ok = false; QString status, e2e, erro; };
+    struct Consulta
+    {
+        bool ok = false;
+        QString status, e2e, erro;
+    };
     Consulta ConsultarAgora(const QString& txid);
     bool RemoverAgora(const QString& txid, QString& erro);
     void TratarConsulta(const QString& txid, const Consulta& c);

@@ -30,7 +30,8 @@ TfrmPreviaQrPix::TfrmPreviaQrPix(QStringList linhas, QImage qr, QWidget* parent)
             y += altura + altura / 3;
         }
         const int lado = std::min(area.width(), area.height() - y) * 2 / 3;
-        if (!m_qr.isNull() && lado > 0) pt.drawImage(QRect(area.left() + (area.width() - lado) / 2, y + altura, lado, lado), m_qr);
+        if (!m_qr.isNull() && lado > 0)
+            pt.drawImage(QRect(area.left() + (area.width() - lado) / 2, y + altura, lado, lado), m_qr);
     });
 }
 
@@ -91,7 +92,8 @@ void ReceberPixDinamico(TDados& dados, TDmPix& dm, int venda, Currency valor, QW
         QString digitos;
         for (const QChar c : doc)
             if (c.isDigit()) digitos += c;
-        if (!digitos.isEmpty() && (digitos.length() == 11 || digitos.length() == 14) && TFechamentoVenda::ValidarDocumento(doc)) {
+        if (!digitos.isEmpty() && (digitos.length() == 11 || digitos.length() == 14) &&
+            TFechamentoVenda::ValidarDocumento(doc)) {
             f.sDoc = digitos;
             f.sNome = devedor.nome;
         }
@@ -114,10 +116,13 @@ void InstalarPixNoCheckout(TServicosCheckout& s, TDados& dados, QWidget* parent,
 {
     TDados* d = &dados;
     auto modulo = [dm]() -> TDmPix& { return dm ? *dm : DmPix(); };
-    s.receberPixEstatico = [d, parent, modulo](int venda, Currency valor) { ReceberPixEstatico(*d, modulo(), venda, valor, parent); };
-    s.receberPixDinamico = [d, parent, modulo](int venda, Currency valor) { ReceberPixDinamico(*d, modulo(), venda, valor, parent); };
+    s.receberPixEstatico = [d, parent, modulo](int venda, Currency valor) {
+        ReceberPixEstatico(*d, modulo(), venda, valor, parent);
+    };
+    s.receberPixDinamico = [d, parent, modulo](int venda, Currency valor) {
+        ReceberPixDinamico(*d, modulo(), venda, valor, parent);
+    };
 }
-
 
 void TMeioPagamentoPix::InstalarNoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
 {

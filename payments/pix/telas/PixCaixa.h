@@ -32,7 +32,9 @@ void PrepararSupervisorPix(TDmPix& dm, TDados& dados);
 class TMeioPagamentoPix : public TMeioPagamento
 {
 public:
-    explicit TMeioPagamentoPix(bool ofereceDevolucao = false, TDmPix* dm = nullptr) : m_devolucao(ofereceDevolucao), m_dm(dm) {}
+    explicit TMeioPagamentoPix(bool ofereceDevolucao = false, TDmPix* dm = nullptr)
+        : m_devolucao(ofereceDevolucao), m_dm(dm)
+    {}
     QString Nome() const override { return QStringLiteral("PIX"); }
     void InstalarNoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela) override;
     // The supervisor of refunds prepared (PrepararSupervisorPix), then TDmPix::OferecerDevolucaoVenda.

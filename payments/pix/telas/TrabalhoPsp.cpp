@@ -58,7 +58,9 @@ void TTrabalhoPsp::Executar(QObject* contexto, std::function<void()> tarefa, std
             m_prontas.push_back(std::move(depois));
         }
         // The screen's loop runs the continuation; Aguardar runs it itself when it waits.
-        if (alvo) QMetaObject::invokeMethod(alvo.data(), [this] { Drenar(); }, Qt::QueuedConnection);
+        if (alvo)
+            QMetaObject::invokeMethod(
+                alvo.data(), [this] { Drenar(); }, Qt::QueuedConnection);
     };
     {
         std::lock_guard lk(m_trava);

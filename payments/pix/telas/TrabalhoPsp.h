@@ -14,7 +14,7 @@ class TTrabalhoPsp
 {
 public:
     TTrabalhoPsp();
-    ~TTrabalhoPsp();   // waits for the running task; queued ones are dropped
+    ~TTrabalhoPsp(); // waits for the running task; queued ones are dropped
     TTrabalhoPsp(const TTrabalhoPsp&) = delete;
     TTrabalhoPsp& operator=(const TTrabalhoPsp&) = delete;
 
@@ -34,9 +34,9 @@ private:
     std::mutex m_trava;
     std::condition_variable m_cv, m_cvLivre;
     std::deque<std::function<void()>> m_fila;
-    std::deque<std::function<void()>> m_prontas;   // continuations of finished tasks
+    std::deque<std::function<void()>> m_prontas; // continuations of finished tasks
     bool m_fim = false;
     bool m_rodando = false;
     int m_pendentes = 0;
-    std::thread m_thread;   // last: started once everything it uses exists
+    std::thread m_thread; // last: started once everything it uses exists
 };

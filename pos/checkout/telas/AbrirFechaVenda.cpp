@@ -15,7 +15,8 @@ TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFe
     const bool caixa = dados.TerminalCaixa;
     const TConsultasCheckout consultas(dados);
     if (!consultas.VendaTemItens(venda)) {
-        r.mensagem = retaguarda && caixa ? QStringLiteral("OPS!, NAO TEM ITENS PRA FECHAR VENDA") : QStringLiteral("Digite os itens!");
+        r.mensagem = retaguarda && caixa ? QStringLiteral("OPS!, NAO TEM ITENS PRA FECHAR VENDA")
+                                         : QStringLiteral("Digite os itens!");
         TDialogo::Avisar(QStringLiteral("Atenção"), r.mensagem);
         return r;
     }
@@ -24,12 +25,14 @@ TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFe
     consultas.ZerarLinhasNaoPagas(venda);
     std::unique_ptr<TFechaVendaTela> tela = CriarFechaVenda(dados, parent);
     tela->vPessoa = consultas.NomeDaVenda(venda);
-    tela->Tag = dados.Empresa(QStringLiteral("TABELA_PRECO")).toString().trimmed().toUpper() == QLatin1String("S") ? 2 : 1;
+    tela->Tag =
+        dados.Empresa(QStringLiteral("TABELA_PRECO")).toString().trimmed().toUpper() == QLatin1String("S") ? 2 : 1;
     tela->setWindowTitle(QStringLiteral("Forma de Pagamento"));
     tela->vCodigoVenda = venda;
     tela->vTerminalCaixa = caixa;
     tela->vNFCeEmitida = caixa && dados.checanfce(venda);
-    if (auto* f = dynamic_cast<TfrmFechaVenda*>(tela.get())) f->vTelaPEDIDO = retaguarda ? QStringLiteral("S") : QStringLiteral("N");
+    if (auto* f = dynamic_cast<TfrmFechaVenda*>(tela.get()))
+        f->vTelaPEDIDO = retaguarda ? QStringLiteral("S") : QStringLiteral("N");
     if (retaguarda && caixa) tela->resize(tela->width(), 778);
     dados.tela = QStringLiteral("FPG");
     try {

@@ -13,9 +13,10 @@ enum class TOrigemFechaVenda { PontoDeVenda, Retaguarda };
 
 struct TResultadoAberturaFechaVenda
 {
-    bool aberto = false;     // the window was shown
-    bool finalizou = false;  // vFinalizou of the window
-    QString mensagem;        // why it did not open ("" when it did)
+    bool aberto = false;    // the window was shown
+    bool finalizou = false; // vFinalizou of the window
+    QString mensagem;       // why it did not open ("" when it did)
 };
 
-TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFechaVenda origem, QWidget* parent = nullptr);
+TResultadoAberturaFechaVenda AbrirFechaVenda(TDados& dados, int venda, TOrigemFechaVenda origem,
+                                             QWidget* parent = nullptr);

@@ -26,7 +26,8 @@ QLineEdit* caixa(const char* nome, const QString& texto, int tamanho, QWidget* p
 
 } // namespace
 
-TFrmCompletarCliente::TFrmCompletarCliente(TDados& dados, const TFechamentoVenda::TCadastroClienteNFe& cadastro, QWidget* parent)
+TFrmCompletarCliente::TFrmCompletarCliente(TDados& dados, const TFechamentoVenda::TCadastroClienteNFe& cadastro,
+                                           QWidget* parent)
     : QDialog(parent), FDados(dados), m_cadastro(cadastro)
 {
     setObjectName(QStringLiteral("frmCompletarCliente"));
@@ -53,7 +54,8 @@ TFrmCompletarCliente::TFrmCompletarCliente(TDados& dados, const TFechamentoVenda
     edtBairro = caixa("edtBairro", cadastro.bairro, 35, this);
     f->addRow(QStringLiteral("Bairro:"), edtBairro);
     edtCEP = caixa("edtCEP", cadastro.cep, 9, this);
-    edtCEP->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{5}-?[0-9]{0,3}")), edtCEP));
+    edtCEP->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{5}-?[0-9]{0,3}")), edtCEP));
     f->addRow(QStringLiteral("CEP:"), edtCEP);
     edtMunicipio = caixa("edtMunicipio", cadastro.municipio, 35, this);
     f->addRow(QStringLiteral("Município:"), edtMunicipio);
@@ -75,7 +77,8 @@ TFrmCompletarCliente::TFrmCompletarCliente(TDados& dados, const TFechamentoVenda
         b->addWidget(p);
     }
     raiz->addLayout(b);
-    for (auto* e : {edtMunicipio, edtUF}) connect(e, &QLineEdit::editingFinished, this, &TFrmCompletarCliente::BuscarCodigoMunicipio);
+    for (auto* e : {edtMunicipio, edtUF})
+        connect(e, &QLineEdit::editingFinished, this, &TFrmCompletarCliente::BuscarCodigoMunicipio);
     for (auto* e : {edtMunicipio, edtUF})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) e->setText(t.toUpper());

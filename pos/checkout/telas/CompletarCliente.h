@@ -15,7 +15,8 @@ class TFrmCompletarCliente : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmCompletarCliente(TDados& dados, const TFechamentoVenda::TCadastroClienteNFe& cadastro, QWidget* parent = nullptr);
+    TFrmCompletarCliente(TDados& dados, const TFechamentoVenda::TCadastroClienteNFe& cadastro,
+                         QWidget* parent = nullptr);
 
     // The registration as the form holds it now.
     TFechamentoVenda::TCadastroClienteNFe Cadastro() const;
@@ -25,7 +26,7 @@ public:
     void edtIEExit();
     void btnGravarClick();
 
-    QComboBox* cbIsento = nullptr;     // "Tipo de Cont.": 0 CONTRIBUINTE, 1 ISENTO, 2 NÃO CONTRIBUINTE
+    QComboBox* cbIsento = nullptr; // "Tipo de Cont.": 0 CONTRIBUINTE, 1 ISENTO, 2 NÃO CONTRIBUINTE
     QLineEdit* edtIE = nullptr;
     QLineEdit* edtEndereco = nullptr;
     QLineEdit* edtNumero = nullptr;

@@ -22,7 +22,8 @@ TFrmContaDeposito::TFrmContaDeposito(TDados& dados, QWidget* parent) : QDialog(p
     DBLookupComboboxEh1 = new QComboBox(this);
     DBLookupComboboxEh1->setObjectName(QStringLiteral("DBLookupComboboxEh1"));
     DBLookupComboboxEh1->addItem(QString(), 0);
-    for (const TOpcaoCheckout& c : TConsultasCheckout(dados).ContasDeposito()) DBLookupComboboxEh1->addItem(c.descricao.left(40), c.codigo);
+    for (const TOpcaoCheckout& c : TConsultasCheckout(dados).ContasDeposito())
+        DBLookupComboboxEh1->addItem(c.descricao.left(40), c.codigo);
     l->addWidget(DBLookupComboboxEh1);
     auto* b = new QHBoxLayout;
     btnAvancar = new QPushButton(QStringLiteral("F4|Concluir"), this);
@@ -72,12 +73,20 @@ void TFrmContaDeposito::btnVoltarClick()
 void TFrmContaDeposito::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_F4: btnAvancarClick(); return;
-    case Qt::Key_F5: btnVoltarClick(); return;
+    case Qt::Key_F4:
+        btnAvancarClick();
+        return;
+    case Qt::Key_F5:
+        btnVoltarClick();
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: DBLookupComboboxEh1->setFocus(); return;
-    case Qt::Key_Escape: return;
-    default: QDialog::keyPressEvent(e);
+    case Qt::Key_Enter:
+        DBLookupComboboxEh1->setFocus();
+        return;
+    case Qt::Key_Escape:
+        return;
+    default:
+        QDialog::keyPressEvent(e);
     }
 }
 

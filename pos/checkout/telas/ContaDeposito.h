@@ -23,8 +23,8 @@ public:
     // Shows the dialog; the chosen account, or nullopt when cancelled.
     static std::optional<int> Perguntar(TDados& dados, int venda, int forma, Currency valor, QWidget* parent = nullptr);
 
-    void btnAvancarClick();   // "F4|Concluir"
-    void btnVoltarClick();    // "F5|Cancelar"
+    void btnAvancarClick(); // "F4|Concluir"
+    void btnVoltarClick();  // "F5|Cancelar"
     std::optional<int> Conta() const { return FConta; }
 
     QComboBox* DBLookupComboboxEh1 = nullptr;

@@ -31,7 +31,10 @@
 
 namespace {
 
-QString mostra(Currency c) { return c.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString mostra(Currency c)
+{
+    return c.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 Currency lido(const QLineEdit* e)
 {
@@ -136,7 +139,8 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     lp->addLayout(form);
     DBGrid1 = new QTableWidget(0, 3, pag);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("F8 Forma de Pagamento"), QStringLiteral("Valor"), QStringLiteral("Atalho")});
+    DBGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("F8 Forma de Pagamento"), QStringLiteral("Valor"), QStringLiteral("Atalho")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     lp->addWidget(DBGrid1);
     pnRateio = new QWidget(pag);
@@ -242,7 +246,8 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
         if (m_carregando || coluna != 1 || !m_fech) return;
         const int codigo = DBGrid1->item(linha, 0)->data(Qt::UserRole).toInt();
-        const auto valor = Currency::parse(DBGrid1->item(linha, 1)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
+        const auto valor =
+            Currency::parse(DBGrid1->item(linha, 1)->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
         Rodar([&] { m_fech->InformarValor(codigo, valor.value_or(Currency())); });
         Atualizar();
     });
@@ -264,15 +269,20 @@ bool TfrmFechaVenda::Rodar(F&& f)
     return false;
 }
 
-bool TfrmFechaVenda::PaginaFinalizacao() const { return pcPrincipal->currentIndex() == 1; }
+bool TfrmFechaVenda::PaginaFinalizacao() const
+{
+    return pcPrincipal->currentIndex() == 1;
+}
 
 void TfrmFechaVenda::AbrirVenda()
 {
     m_fech = std::make_unique<TFechamentoVenda>(FDados, vCodigoVenda, m_servicos);
     m_fech->vTelaPEDIDO = vTelaPEDIDO;
     FDados.tela = QStringLiteral("FPG");
-    const bool descontoVisivel = FDados.Empresa(QStringLiteral("HABILITA_DESCONTO_TARNELO")).toString().trimmed() == QLatin1String("S");
-    const bool acrescimoVisivel = FDados.Empresa(QStringLiteral("HABILITA_ACRESCIMO")).toString().trimmed() == QLatin1String("S");
+    const bool descontoVisivel =
+        FDados.Empresa(QStringLiteral("HABILITA_DESCONTO_TARNELO")).toString().trimmed() == QLatin1String("S");
+    const bool acrescimoVisivel =
+        FDados.Empresa(QStringLiteral("HABILITA_ACRESCIMO")).toString().trimmed() == QLatin1String("S");
     edtPercenutal->setVisible(Tag == 1 && descontoVisivel);
     edtDesconto->setVisible(Tag == 1 && descontoVisivel);
     edtPercentualAcrescimo->setVisible(Tag == 1 && acrescimoVisivel);
@@ -313,11 +323,15 @@ void TfrmFechaVenda::Atualizar()
         if (!DBEdit27->hasFocus()) DBEdit27->setText(nome);
         lblSubTotal->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("SUBTOTAL")))));
         lblTotal->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("TOTAL")))));
-        if (!edtPercenutal->hasFocus()) edtPercenutal->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("PERCENTUAL")))));
-        if (!edtDesconto->hasFocus()) edtDesconto->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("DESCONTO")))));
+        if (!edtPercenutal->hasFocus())
+            edtPercenutal->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("PERCENTUAL")))));
+        if (!edtDesconto->hasFocus())
+            edtDesconto->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("DESCONTO")))));
         if (!edtPercentualAcrescimo->hasFocus())
-            edtPercentualAcrescimo->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("PERCENTUAL_ACRESCIMO")))));
-        if (!edtAcrescimo->hasFocus()) edtAcrescimo->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("ACRESCIMO")))));
+            edtPercentualAcrescimo->setText(
+                mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("PERCENTUAL_ACRESCIMO")))));
+        if (!edtAcrescimo->hasFocus())
+            edtAcrescimo->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("ACRESCIMO")))));
         if (!DBEdit5->hasFocus()) DBEdit5->setText(m_fech->Campo(QStringLiteral("CPF_NOTA")).toString());
         lblRestante->setText(mostra(m_fech->ValorRestante()));
         lblTroco->setText(mostra(m_fech->TrocoExibido()));
@@ -354,8 +368,8 @@ void TfrmFechaVenda::DBEdit27Exit()
 {
     if (!m_fech || !!DBGridPes->isHidden()) return;
     if (auto* i = DBGridPes->currentItem()) {
-        TFechamentoVenda::TClienteEncontrado c{i->data(Qt::UserRole).toInt(), i->data(Qt::UserRole + 1).toString(), {},
-                                               i->data(Qt::UserRole + 2).toInt()};
+        TFechamentoVenda::TClienteEncontrado c{
+            i->data(Qt::UserRole).toInt(), i->data(Qt::UserRole + 1).toString(), {}, i->data(Qt::UserRole + 2).toInt()};
         Rodar([&] { m_fech->SelecionarCliente(c); });
     }
     DBGridPes->hide();
@@ -510,15 +524,16 @@ void TfrmFechaVenda::cxNFeClick()
     bool completar = false;
     const bool segue = Rodar([&] {
         if (!m_fech->ClienteIdentificadoNFe())
-            throw EFechaVenda(QStringLiteral("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
-                                             "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
+            throw EFechaVenda(
+                QStringLiteral("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
+                               "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
         QString faltas;
         if (!m_fech->CadastroClienteCompletoNFe(faltas)) {
-            const QString texto = QStringLiteral("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n") + faltas
-                + QStringLiteral("\n\nDeseja completar o cadastro do cliente agora?");
-            completar = ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, QStringLiteral("Atenção"), texto,
-                                                          {QStringLiteral("Não"), QStringLiteral("Sim")}, {}, {}, 1)
-                == 1;
+            const QString texto = QStringLiteral("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n") +
+                                  faltas + QStringLiteral("\n\nDeseja completar o cadastro do cliente agora?");
+            completar =
+                ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdAviso, QStringLiteral("Atenção"), texto,
+                                                  {QStringLiteral("Não"), QStringLiteral("Sim")}, {}, {}, 1) == 1;
             throw EFechaVenda(QString());
         }
         const QString impedimento = m_fech->VendaJaTemDocumentoNFe();

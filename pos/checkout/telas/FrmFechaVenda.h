@@ -58,19 +58,19 @@ public:
     void AtualizarRateio();
 
     QStackedWidget* pcPrincipal = nullptr;
-    QLineEdit* DBEdit27 = nullptr;        // customer name
-    QListWidget* DBGridPes = nullptr;     // customer search result
+    QLineEdit* DBEdit27 = nullptr;    // customer name
+    QListWidget* DBGridPes = nullptr; // customer search result
     QLineEdit* edtPercenutal = nullptr;
     QLineEdit* edtDesconto = nullptr;
     QLineEdit* edtPercentualAcrescimo = nullptr;
     QLineEdit* edtAcrescimo = nullptr;
-    QComboBox* DBLookupComboBox4 = nullptr;   // price table
+    QComboBox* DBLookupComboBox4 = nullptr; // price table
     QLabel* lblSubTotal = nullptr;
     QLabel* lblTotal = nullptr;
-    QTableWidget* DBGrid1 = nullptr;      // payment lines
+    QTableWidget* DBGrid1 = nullptr; // payment lines
     QLabel* lblRestante = nullptr;
     QLabel* lblTroco = nullptr;
-    QLineEdit* DBEdit5 = nullptr;         // "F6 - CPF na Nota:"
+    QLineEdit* DBEdit5 = nullptr; // "F6 - CPF na Nota:"
     QPlainTextEdit* mmObservacoes = nullptr;
     QPushButton* btnConcluir = nullptr;
     QPushButton* btnCancelar = nullptr;
@@ -81,7 +81,7 @@ public:
     QPushButton* cxPedido = nullptr;
     QPushButton* cxTransmitir = nullptr;
     QPushButton* cxNFe = nullptr;
-    QWidget* pnRateio = nullptr;          // "Dividir a conta por: " / "Valor por Pessoa:"
+    QWidget* pnRateio = nullptr; // "Dividir a conta por: " / "Valor por Pessoa:"
     QSpinBox* edtDividir = nullptr;
     QLabel* lblValorPessoa = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -103,12 +103,13 @@ private:
     void AtualizarLinhas();
     void VoltarPagamento();
     void Finalizou();
-    template <class F> bool Rodar(F&& f);
+    template <class F>
+    bool Rodar(F&& f);
 
     TDados& FDados;
     TServicosCheckout m_servicos;
     std::unique_ptr<TFechamentoVenda> m_fech;
     bool m_carregando = false;
     bool m_fechar = false;
-    QString m_observacoes;   // as read or last written
+    QString m_observacoes; // as read or last written
 };

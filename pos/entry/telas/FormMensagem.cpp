@@ -41,8 +41,7 @@ TFormMensagem::TFormMensagem(const QString& AMensagem, QWidget* parent) : QDialo
     lblRodape->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblRodape->setGeometry(10, 140, largura, 20);
 
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->geometry().center() - rect().center());
+    if (QScreen* tela = QGuiApplication::primaryScreen()) move(tela->geometry().center() - rect().center());
 }
 
 void TFormMensagem::keyPressEvent(QKeyEvent* e)

@@ -24,8 +24,9 @@ TFormSimuladorEtiqueta::TFormSimuladorEtiqueta(QWidget* parent) : QDialog(parent
     f.setBold(true);
     f.setPointSize(10);
     titulo->setFont(f);
-    QLabel* sub = rotulo(QStringLiteral("Pegue uma etiqueta REAL e digite o que esta impresso nela -- o sistema descobre o layout."),
-                         16, 34, 508, 16);
+    QLabel* sub = rotulo(
+        QStringLiteral("Pegue uma etiqueta REAL e digite o que esta impresso nela -- o sistema descobre o layout."), 16,
+        34, 508, 16);
     sub->setStyleSheet(QStringLiteral("color: grey"));
     rotulo(QStringLiteral("Codigo da etiqueta (13 digitos):"), 16, 60, 260, 16);
     edtCodigo = new QLineEdit(this);

@@ -15,12 +15,9 @@ QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroBanco(q.lastError());
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw ErroBanco(q.lastError());
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (const QVariant& v : params) q.addBindValue(v);
+    if (!q.exec()) throw ErroBanco(q.lastError());
     return q;
 }
 
@@ -40,13 +37,11 @@ TGravarLogNFCe GravarNoLogNFCe(TLogNFCe& log)
 
 TContingenciaNFCe::TContingenciaNFCe(const QSqlDatabase& conexao, TFiscNFeServicos* motor, TGravarLogNFCe log)
     : FConexao(conexao), FFiscNFe(motor), FLog(std::move(log))
-{
-}
+{}
 
 void TContingenciaNFCe::log(const QString& tipo, int nfce, const QString& mensagem) const
 {
-    if (!FLog)
-        return;
+    if (!FLog) return;
     try {
         FLog(tipo, nfce, 0, mensagem);
     } catch (...) {
@@ -74,28 +69,26 @@ TStatusEmissao TContingenciaNFCe::Avaliar()
     } else if (FFiscNFe) {
         try {
             TNFeStatusServico& s = FFiscNFe->WebServices().StatusServico();
-            if (s.Executar() && s.cStat() == 107)
-                status = TStatusEmissao::seOnline;
+            if (s.Executar() && s.cStat() == 107) status = TStatusEmissao::seOnline;
         } catch (...) {
             status = TStatusEmissao::seOffline;
         }
     }
     if (FFiscNFe)
-        FFiscNFe->Configuracoes().Geral().SetFormaEmissao(status == TStatusEmissao::seOnline ? TFiscTipoEmissao::teNormal
-                                                                                            : TFiscTipoEmissao::teOffLine);
+        FFiscNFe->Configuracoes().Geral().SetFormaEmissao(
+            status == TStatusEmissao::seOnline ? TFiscTipoEmissao::teNormal : TFiscTipoEmissao::teOffLine);
     if (status != TStatusEmissao::seOnline) {
         const int cStat = FFiscNFe ? FFiscNFe->WebServices().StatusServico().cStat() : 0;
         log(QStringLiteral("CONTINGENCIA"), 0,
-            QStringLiteral("Modo: ") + StatusParaTexto(status) + QStringLiteral(" | StatusServico.cStat=")
-                + QString::number(cStat));
+            QStringLiteral("Modo: ") + StatusParaTexto(status) + QStringLiteral(" | StatusServico.cStat=") +
+                QString::number(cStat));
     }
     return status;
 }
 
 void TContingenciaNFCe::MarcarContingencia(int AFkNfceMaster, const QString& AMotivo, const QString& AJustificativa)
 {
-    if (AFkNfceMaster < 1)
-        return;
+    if (AFkNfceMaster < 1) return;
     try {
         executar(FConexao,
                  QStringLiteral("UPDATE NFCE_MASTER SET FLAG_CONTINGENCIA = 'S', DH_CONTINGENCIA = CURRENT_TIMESTAMP, "
@@ -116,19 +109,24 @@ void TContingenciaNFCe::DefinirContingenciaManual(bool AAtiva)
         executar(FConexao, QStringLiteral("UPDATE VENDAS_TERMINAIS SET CONTINGENCIA = ? WHERE NOME = ?"),
                  {AAtiva ? QStringLiteral("S") : QStringLiteral("N"), nome});
         log(QStringLiteral("CONTINGENCIA"), 0,
-            QStringLiteral("Contingencia manual ") + (AAtiva ? QStringLiteral("ATIVADA") : QStringLiteral("DESATIVADA"))
-                + QStringLiteral(" no terminal ") + nome);
+            QStringLiteral("Contingencia manual ") +
+                (AAtiva ? QStringLiteral("ATIVADA") : QStringLiteral("DESATIVADA")) + QStringLiteral(" no terminal ") +
+                nome);
     } catch (const std::exception& e) {
-        log(QStringLiteral("EXCECAO"), 0, QStringLiteral("Falha ao alternar contingencia manual: ") + QString::fromUtf8(e.what()));
+        log(QStringLiteral("EXCECAO"), 0,
+            QStringLiteral("Falha ao alternar contingencia manual: ") + QString::fromUtf8(e.what()));
     }
 }
 
 QString TContingenciaNFCe::StatusParaTexto(TStatusEmissao AStatus)
 {
     switch (AStatus) {
-    case TStatusEmissao::seOnline: return QStringLiteral("Online (SEFAZ respondendo)");
-    case TStatusEmissao::seOffline: return QStringLiteral("Offline (SEFAZ indisponivel)");
-    case TStatusEmissao::seContingenciaManual: return QStringLiteral("Contingencia manual");
+    case TStatusEmissao::seOnline:
+        return QStringLiteral("Online (SEFAZ respondendo)");
+    case TStatusEmissao::seOffline:
+        return QStringLiteral("Offline (SEFAZ indisponivel)");
+    case TStatusEmissao::seContingenciaManual:
+        return QStringLiteral("Contingencia manual");
     }
     return QStringLiteral("Desconhecido");
 }
@@ -136,9 +134,11 @@ QString TContingenciaNFCe::StatusParaTexto(TStatusEmissao AStatus)
 QString TContingenciaNFCe::StatusParaTipoEmissao(TStatusEmissao AStatus)
 {
     switch (AStatus) {
-    case TStatusEmissao::seOnline: return QStringLiteral("ON");
+    case TStatusEmissao::seOnline:
+        return QStringLiteral("ON");
     case TStatusEmissao::seOffline:
-    case TStatusEmissao::seContingenciaManual: return QStringLiteral("OF");
+    case TStatusEmissao::seContingenciaManual:
+        return QStringLiteral("OF");
     }
     return QString();
 }

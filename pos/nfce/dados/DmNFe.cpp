@@ -24,8 +24,7 @@ const QString kModulo = QStringLiteral("NFe");
 
 int inteiroOu(const QVariant& v, int padrao)
 {
-    if (v.isNull())
-        return padrao;
+    if (v.isNull()) return padrao;
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : padrao;
@@ -33,8 +32,7 @@ int inteiroOu(const QVariant& v, int padrao)
 
 double realOu(const QVariant& v, double padrao)
 {
-    if (v.isNull())
-        return padrao;
+    if (v.isNull()) return padrao;
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     return ok ? d : padrao;
@@ -61,7 +59,7 @@ TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? 
     FiscNFe.OnStatusChange = [this] { FiscNFeStatusChange(); };
 
     // The roll printer driver.
-    FiscPosPrinter1.Modelo = ppTexto;  // the design's custom protocol prints as plain text here
+    FiscPosPrinter1.Modelo = ppTexto; // the design's custom protocol prints as plain text here
     FiscPosPrinter1.PaginaDeCodigo = pc860;
     FiscPosPrinter1.ColunasFonteNormal = 42;
     FiscPosPrinter1.ConfigQRCode.Tipo = 2;
@@ -104,7 +102,8 @@ TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? 
         r->CasasDecimais.SetqCom(2);
         r->CasasDecimais.SetvUnCom(2);
         r->CasasDecimais.SetAliquota(2);
-        r->CasasDecimais.MaskqCom = r->CasasDecimais.MaskvUnCom = r->CasasDecimais.MaskAliquota = QStringLiteral(",0.00");
+        r->CasasDecimais.MaskqCom = r->CasasDecimais.MaskvUnCom = r->CasasDecimais.MaskAliquota =
+            QStringLiteral(",0.00");
     }
 
     // The mail sender.
@@ -122,8 +121,7 @@ TdmNFe::~TdmNFe()
     FiscNFe.OnStatusChange = nullptr;
     FiscNFe.SetDANFE(nullptr);
     FiscNFe.SetMAIL(nullptr);
-    if (dmNFe == this)
-        dmNFe = nullptr;
+    if (dmNFe == this) dmNFe = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,8 +131,7 @@ TParametrosNFe TdmNFe::LerParametros(bool comSegredos) const
 {
     TDados& d = Dados();
     int empresa = d.idEmpresa;
-    if (empresa <= 0)
-        empresa = d.Empresa(QStringLiteral("CODIGO")).toInt();
+    if (empresa <= 0) empresa = d.Empresa(QStringLiteral("CODIGO")).toInt();
     return TParametrosNFe::Ler(d.Conexao(), empresa, TDados::Getcomputer(), comSegredos);
 }
 
@@ -150,48 +147,52 @@ void TdmNFe::ConfiguraNFe(const QString& Tipo, const QString& Evento)
 
 TPosPaginaCodigo TdmNFe::StrToPaginaCodigo(const QString& AValor, bool* ok)
 {
-    static const struct { const char* nome; TPosPaginaCodigo pagina; } paginas[] = {
-        {"pcNone", pcNone}, {"pc437", pc437}, {"pc850", pc850}, {"pc852", pc852},
+    static const struct
+    {
+        const char* nome;
+        TPosPaginaCodigo pagina;
+    } paginas[] = {
+        {"pcNone", pcNone}, {"pc437", pc437},   {"pc850", pc850},   {"pc852", pc852},
         {"pc860", pc860},   {"pcUTF8", pcUTF8}, {"pc1252", pc1252},
     };
     for (const auto& p : paginas)
         if (AValor.compare(QLatin1String(p.nome), Qt::CaseInsensitive) == 0) {
-            if (ok)
-                *ok = true;
+            if (ok) *ok = true;
             return p.pagina;
         }
-    if (ok)
-        *ok = false;
+    if (ok) *ok = false;
     return pc860;
 }
 
 TPosPrinterModelo TdmNFe::ModeloDaImpressora(const QString& modelo)
 {
-    static const struct { const char* nome; TPosPrinterModelo m; } modelos[] = {
-        {"DARUMA", ppEscDaruma},     {"BEMATECH", ppEscBematech}, {"ELGIN", ppEscPosEpson},
-        {"DIEBOLD", ppEscDiebold},   {"EPSON", ppEscPosEpson},    {"VOX", ppEscVox},
-        {"POSSTAR", ppEscPosStar},   {"JIANG", ppEscZJiang},      {"GPRINTER", ppEscGPrinter},
-        {"EPSONP2", ppEscEpsonP2},
+    static const struct
+    {
+        const char* nome;
+        TPosPrinterModelo m;
+    } modelos[] = {
+        {"DARUMA", ppEscDaruma},     {"BEMATECH", ppEscBematech}, {"ELGIN", ppEscPosEpson},  {"DIEBOLD", ppEscDiebold},
+        {"EPSON", ppEscPosEpson},    {"VOX", ppEscVox},           {"POSSTAR", ppEscPosStar}, {"JIANG", ppEscZJiang},
+        {"GPRINTER", ppEscGPrinter}, {"EPSONP2", ppEscEpsonP2},
     };
     for (const auto& m : modelos)
-        if (modelo == QLatin1String(m.nome))
-            return m.m;
+        if (modelo == QLatin1String(m.nome)) return m.m;
     return ppTexto;
 }
 
 void TdmNFe::rodape(TFiscDFeReport& r) const
 {
     const TParametrosNFe& p = m_parametros;
-    r.Sistema = p.TextoParametro(QStringLiteral("EMPRESA")) + QStringLiteral(" | ") + p.TextoParametro(QStringLiteral("FONE1"))
-                + QStringLiteral(" ") + p.TextoParametro(QStringLiteral("FONE2"));
+    r.Sistema = p.TextoParametro(QStringLiteral("EMPRESA")) + QStringLiteral(" | ") +
+                p.TextoParametro(QStringLiteral("FONE1")) + QStringLiteral(" ") +
+                p.TextoParametro(QStringLiteral("FONE2"));
     r.Site = p.TextoParametro(QStringLiteral("SITE"));
 }
 
 void TdmNFe::logo(TFiscDFeReport& r) const
 {
     const QString arquivo = m_parametros.Logomarca();
-    if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile())
-        r.Logo = arquivo;
+    if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile()) r.Logo = arquivo;
 }
 
 void TdmNFe::ImpressoraBobina(const QString&)
@@ -210,8 +211,8 @@ void TdmNFe::ImpressoraBobina(const QString&)
     pp.Porta = p.TextoTerminal(QStringLiteral("PORTA")).trimmed();
     pp.Velocidade = inteiroOu(p.ValorTerminal(QStringLiteral("VELOCIDADE")), pp.Velocidade);
     bool paginaConhecida = false;
-    const TPosPaginaCodigo pagina = StrToPaginaCodigo(p.TextoTerminal(QStringLiteral("PAGINA_CODIGO")).trimmed(),
-                                                      &paginaConhecida);
+    const TPosPaginaCodigo pagina =
+        StrToPaginaCodigo(p.TextoTerminal(QStringLiteral("PAGINA_CODIGO")).trimmed(), &paginaConhecida);
     pp.PaginaDeCodigo = paginaConhecida ? pagina : pc860;
     pp.EspacoEntreLinhas = inteiroOu(p.ValorTerminal(QStringLiteral("ESPACO_ENTRE_LINHAS")), 0);
     pp.LinhasEntreCupons = inteiroOu(p.ValorTerminal(QStringLiteral("LINHAS_ENTRE_CUPOM")), 0);
@@ -277,9 +278,15 @@ void TdmNFe::impressoraRelatorio(TFiscNFeDANFCEClass& danfe)
     danfe.MostraPreview = p.TextoTerminal(QStringLiteral("IMPRIME_PREVIEW")).trimmed() == QLatin1String("S");
 }
 
-void TdmNFe::ImpressoraA4NFCe(const QString&) { impressoraRelatorio(FiscNFeDANFCeFortesA41); }
+void TdmNFe::ImpressoraA4NFCe(const QString&)
+{
+    impressoraRelatorio(FiscNFeDANFCeFortesA41);
+}
 
-void TdmNFe::ImpressoraGraficoNFCe(const QString&) { impressoraRelatorio(DANFCeFortesBobina); }
+void TdmNFe::ImpressoraGraficoNFCe(const QString&)
+{
+    impressoraRelatorio(DANFCeFortesBobina);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Status
@@ -287,18 +294,30 @@ void TdmNFe::ImpressoraGraficoNFCe(const QString&) { impressoraRelatorio(DANFCeF
 QString TdmNFe::TextoStatus(TStatusFiscNFe status)
 {
     switch (status) {
-    case TStatusFiscNFe::stNFeStatusServico: return QStringLiteral("Verificando Status do servico...");
-    case TStatusFiscNFe::stNFeRecepcao: return QStringLiteral("Enviando dados da NFe...");
-    case TStatusFiscNFe::stNFeRetRecepcao: return QStringLiteral("Recebendo dados da NFe...");
-    case TStatusFiscNFe::stNFeConsulta: return QStringLiteral("Consultando NFe...");
-    case TStatusFiscNFe::stNFeCancelamento: return QStringLiteral("Enviando cancelamento de NFe...");
-    case TStatusFiscNFe::stNFeInutilizacao: return QStringLiteral("Enviando pedido de Inutilização...");
-    case TStatusFiscNFe::stNFeRecibo: return QStringLiteral("Consultando Recibo de Lote...");
-    case TStatusFiscNFe::stNFeCadastro: return QStringLiteral("Consultando Cadastro...");
-    case TStatusFiscNFe::stNFeEmail: return QStringLiteral("Enviando Email...");
-    case TStatusFiscNFe::stNFeCCe: return QStringLiteral("Enviando Carta de Correção...");
-    case TStatusFiscNFe::stNFeEvento: return QStringLiteral("Enviando Evento...");
-    default: return QString();
+    case TStatusFiscNFe::stNFeStatusServico:
+        return QStringLiteral("Verificando Status do servico...");
+    case TStatusFiscNFe::stNFeRecepcao:
+        return QStringLiteral("Enviando dados da NFe...");
+    case TStatusFiscNFe::stNFeRetRecepcao:
+        return QStringLiteral("Recebendo dados da NFe...");
+    case TStatusFiscNFe::stNFeConsulta:
+        return QStringLiteral("Consultando NFe...");
+    case TStatusFiscNFe::stNFeCancelamento:
+        return QStringLiteral("Enviando cancelamento de NFe...");
+    case TStatusFiscNFe::stNFeInutilizacao:
+        return QStringLiteral("Enviando pedido de Inutilização...");
+    case TStatusFiscNFe::stNFeRecibo:
+        return QStringLiteral("Consultando Recibo de Lote...");
+    case TStatusFiscNFe::stNFeCadastro:
+        return QStringLiteral("Consultando Cadastro...");
+    case TStatusFiscNFe::stNFeEmail:
+        return QStringLiteral("Enviando Email...");
+    case TStatusFiscNFe::stNFeCCe:
+        return QStringLiteral("Enviando Carta de Correção...");
+    case TStatusFiscNFe::stNFeEvento:
+        return QStringLiteral("Enviando Evento...");
+    default:
+        return QString();
     }
 }
 
@@ -347,10 +366,8 @@ TpcnBandeiraCartao TdmNFe::BandeiraNFCeResolvida(int AIdForma, const QString& AN
         if (!q.prepare(QStringLiteral("SELECT BANDEIRA_PADRAO FROM FORMA_PAGAMENTO WHERE CODIGO = ?")))
             throw ErroBanco(q.lastError());
         q.addBindValue(AIdForma);
-        if (!q.exec())
-            throw ErroBanco(q.lastError());
-        if (q.next())
-            padrao = q.value(0).toString().trimmed();
+        if (!q.exec()) throw ErroBanco(q.lastError());
+        if (q.next()) padrao = q.value(0).toString().trimmed();
     }
     return uCredenciadorasNFCe::BandeiraNFCeResolvida(padrao, ANome);
 }
@@ -376,4 +393,7 @@ int TdmNFe::DeduzirCredenciadoraSAT(const TFiscTEFResp& ATEFResp)
     return uCredenciadorasNFCe::CodigoCredenciadoraSAT(ATEFResp.NFCeSAT.CodCredenciadora, ATEFResp.Rede);
 }
 
-QObject* CriarDmNFe(QObject* dono) { return new TdmNFe(dono); }
+QObject* CriarDmNFe(QObject* dono)
+{
+    return new TdmNFe(dono);
+}

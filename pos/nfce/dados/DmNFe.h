@@ -120,13 +120,13 @@ public:
     // One UPDATE of the NFE_MASTER (NFCE_MASTER) row `codigo`, committed.
     void AtualizaNFe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
                      const QString& situacao, const QString& flag, int codigo);
-    void AtualizaNFCe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
-                      const QString& situacao, const QString& flag, int codigo);
+    void AtualizaNFCe(const QString& chave, const QString& protocolo, const QString& xml,
+                      const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo);
     // Consults the stored document at the authority and stores an authorisation (100, or 150
     // authorised late) as the processed document; any other status raises "Status:\r<cStat>-<reason>".
     // False, after the consultation, for a type other than "NFe"/"NFCe".
-    [[nodiscard]] bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
-                     const QString& Tipo);
+    [[nodiscard]] bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST,
+                                   Currency TRIB_MUN, const QString& Tipo);
     // Prints the stored document on the printer its type and the terminal choose; the PDF is also
     // written for an authorised document when the chosen printer writes PDFs (never the roll).
     void ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF, Currency TRIBM,
@@ -139,15 +139,16 @@ public:
     // XML_CANCELAMENTO and the event's procEventoNFe goes to the events folder. Every failure
     // raises "Falha técnica no Cancelamento: " + its message.
     [[nodiscard]] bool CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
-                    const QString& Situacao);
+                                  const QString& Situacao);
     // Sends a correction letter (a company of type "FÍSICA" sends its CPF as "000" + 11 digits)
     // and prints it; failures raise "Erro:" + line break + the event service's reason.
     [[nodiscard]] bool CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequencia, const QString& Texto,
-                       const QString& Tipo);
+                                     const QString& Tipo);
     // Voids numbers: True for 102, and for 256/563 (already voided or requested); another answer
     // raises "<code>|<reason>".
-    [[nodiscard]] bool Inutilizar(const QString& Justificativa, const QString& CNPJ, const QString& Ano, const QString& Modelo,
-                    const QString& Serie, int nInicial, int nFinal, const QString& Tipo);
+    [[nodiscard]] bool Inutilizar(const QString& Justificativa, const QString& CNPJ, const QString& Ano,
+                                  const QString& Modelo, const QString& Serie, int nInicial, int nFinal,
+                                  const QString& Tipo);
     // Deletes an open NF-e, giving its number back when it is still the last of its series;
     // otherwise offers to void the number at the authority.
     TExclusaoNotaAberta ExcluirNotaAberta(int aCodigo, int aEmpresa, const QString& aSerie, int aNumero,
@@ -181,7 +182,7 @@ private:
 
     TDados* m_dados;
     TParametrosNFe m_parametros;
-    std::unique_ptr<TEspera> m_espera;  // the wait window while the engine works
+    std::unique_ptr<TEspera> m_espera; // the wait window while the engine works
 };
 
 // The program's NF-e data module (set while one exists).

@@ -16,8 +16,7 @@ const QString kModulo = QStringLiteral("NFe");
 
 QString xmlParaGravar(NotaFiscal& n)
 {
-    if (n.XMLOriginal().contains(QLatin1String("<nfeProc")))
-        return n.XMLOriginal();
+    if (n.XMLOriginal().contains(QLatin1String("<nfeProc"))) return n.XMLOriginal();
     return n.XMLAssinado();
 }
 
@@ -48,8 +47,7 @@ bool TdmNFe::CancelaNFe(const QString& xml, const QString& Justificativa, int Co
         throw EFiscException(QStringLiteral("A justificativa de cancelamento deve ter no mínimo 15 caracteres."));
     ConfiguraNFe(Tipo, QStringLiteral("CANCELAMENTO"));
     try {
-        if (!carregar(xml))
-            throw EFiscException(QStringLiteral("Não foi possível carregar o XML para cancelamento."));
+        if (!carregar(xml)) throw EFiscException(QStringLiteral("Não foi possível carregar o XML para cancelamento."));
         NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
         TInfEventoCollection& eventos = FiscNFe.EventoNFe().Evento();
         eventos.Clear();
@@ -99,12 +97,15 @@ bool TdmNFe::CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequen
     try {
         ConfiguraNFe(Tipo, QStringLiteral("CCE"));
         QString documento = TDados::SoNumero(CNPJ);
-        const int empresa = Dados().idEmpresa > 0 ? Dados().idEmpresa : Dados().Empresa(QStringLiteral("CODIGO")).toInt();
-        const QString tipoEmpresa =
-            Dados().Valor(QStringLiteral("SELECT TIPO FROM EMPRESA WHERE CODIGO = ?"), {empresa}).toString().trimmed().toUpper();
+        const int empresa =
+            Dados().idEmpresa > 0 ? Dados().idEmpresa : Dados().Empresa(QStringLiteral("CODIGO")).toInt();
+        const QString tipoEmpresa = Dados()
+                                        .Valor(QStringLiteral("SELECT TIPO FROM EMPRESA WHERE CODIGO = ?"), {empresa})
+                                        .toString()
+                                        .trimmed()
+                                        .toUpper();
         // A person's CPF goes in the 14 digits of the event's CNPJ.
-        if (tipoEmpresa.startsWith(QLatin1Char('F')))
-            documento = QStringLiteral("000") + documento;
+        if (tipoEmpresa.startsWith(QLatin1Char('F'))) documento = QStringLiteral("000") + documento;
         TInfEventoCollection& cartas = FiscNFe.CartaCorrecao().CCe().Evento();
         cartas.Clear();
         TInfEvento& e = cartas.New().InfEvento;
@@ -119,16 +120,14 @@ bool TdmNFe::CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequen
             enviado = FiscNFe.EnviarCartaCorrecao(1);
         } catch (const std::exception& ex) {
             motivo = FiscNFe.WebServices().EnvEvento().xMotivo();
-            if (motivo.trimmed().isEmpty())
-                motivo = QString::fromUtf8(ex.what());
+            if (motivo.trimmed().isEmpty()) motivo = QString::fromUtf8(ex.what());
             throw;
         }
         int cStat = 0;
         QString chave, protocolo;
         respostaDoEvento(FiscNFe, cStat, motivo, chave, protocolo);
         // A letter the authority refused is no letter.
-        if (!enviado || (cStat != 135 && cStat != 136))
-            throw EFiscException(motivo);
+        if (!enviado || (cStat != 135 && cStat != 136)) throw EFiscException(motivo);
         try {
             FiscNFe.ImprimirEvento();
         } catch (const std::exception& ex) {
@@ -136,8 +135,7 @@ bool TdmNFe::CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequen
         }
         return true;
     } catch (const std::exception& ex) {
-        if (motivo.trimmed().isEmpty())
-            motivo = QString::fromUtf8(ex.what());
+        if (motivo.trimmed().isEmpty()) motivo = QString::fromUtf8(ex.what());
         throw EFiscException(QStringLiteral("Erro:\n") + motivo);
     }
 }
@@ -153,8 +151,7 @@ bool TdmNFe::Inutilizar(const QString& Justificativa, const QString& CNPJ, const
         FiscNFe.WebServices().Inutiliza(CNPJ, Justificativa.trimmed(), Ano.trimmed().toInt(), Modelo.trimmed().toInt(),
                                         Serie.trimmed().toInt(), nInicial, nFinal);
     } catch (const std::exception&) {
-        if (s.cStat() == 256 || s.cStat() == 563)
-            return true;
+        if (s.cStat() == 256 || s.cStat() == 563) return true;
         throw EFiscException(QString::number(s.cStat()) + QLatin1Char('|') + s.xMotivo());
     }
     return s.cStat() == 102;
@@ -164,43 +161,44 @@ TExclusaoNotaAberta TdmNFe::ExcluirNotaAberta(int aCodigo, int aEmpresa, const Q
                                               const QDate& aDataEmissao)
 {
     const QString numero = QString::number(aNumero);
-    const QString situacao =
-        Dados().Valor(QStringLiteral("SELECT SITUACAO FROM NFE_MASTER WHERE CODIGO = ?"), {aCodigo}).toString().trimmed();
-    if (situacao != QLatin1String("1"))
-        return TExclusaoNotaAberta::enMantidaAberta;
+    const QString situacao = Dados()
+                                 .Valor(QStringLiteral("SELECT SITUACAO FROM NFE_MASTER WHERE CODIGO = ?"), {aCodigo})
+                                 .toString()
+                                 .trimmed();
+    if (situacao != QLatin1String("1")) return TExclusaoNotaAberta::enMantidaAberta;
 
     if (Dados().DevolverNumeroFiscal(QStringLiteral("55"), aEmpresa, aSerie, aNumero, aCodigo)) {
         TLog::Info(kModulo, QStringLiteral("nota aberta excluida"),
-                   QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie
-                       + QStringLiteral(" devolvido ao contador (proxima nota o reutiliza)"));
+                   QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie +
+                       QStringLiteral(" devolvido ao contador (proxima nota o reutiliza)"));
         return TExclusaoNotaAberta::enExcluida;
     }
 
     const QString pergunta =
-        QStringLiteral("O número ") + numero + QStringLiteral(" (série ") + aSerie
-        + QStringLiteral(") já não é o último da série. Excluir a nota ")
-        + QStringLiteral("deixaria essa numeração sem nenhum registro - é o buraco que o ") + QStringLiteral("contador cobra.")
-        + QStringLiteral("\n\nDeseja INUTILIZAR o número na Sefaz agora?\n\n")
-        + QStringLiteral("Sim - inutiliza e a nota fica registrada como INUTILIZADA.\n")
-        + QStringLiteral("Não - a nota permanece ABERTA para ser aproveitada ou inutilizada depois.");
-    const int resposta = ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, QStringLiteral("Numeração fiscal"),
-                                                           pergunta, {QStringLiteral("Sim"), QStringLiteral("Não")}, {},
-                                                           {}, 1);
+        QStringLiteral("O número ") + numero + QStringLiteral(" (série ") + aSerie +
+        QStringLiteral(") já não é o último da série. Excluir a nota ") +
+        QStringLiteral("deixaria essa numeração sem nenhum registro - é o buraco que o ") +
+        QStringLiteral("contador cobra.") + QStringLiteral("\n\nDeseja INUTILIZAR o número na Sefaz agora?\n\n") +
+        QStringLiteral("Sim - inutiliza e a nota fica registrada como INUTILIZADA.\n") +
+        QStringLiteral("Não - a nota permanece ABERTA para ser aproveitada ou inutilizada depois.");
+    const int resposta =
+        ServicoDialogo::Atual().Perguntar(TTipoDialogo::tdPergunta, QStringLiteral("Numeração fiscal"), pergunta,
+                                          {QStringLiteral("Sim"), QStringLiteral("Não")}, {}, {}, 1);
     if (resposta != 0) {
         TLog::Info(kModulo, QStringLiteral("exclusao de nota aberta recusada"),
-                   QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie
-                       + QStringLiteral(" mantido em nota ABERTA (operador nao quis inutilizar)"));
+                   QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie +
+                       QStringLiteral(" mantido em nota ABERTA (operador nao quis inutilizar)"));
         return TExclusaoNotaAberta::enMantidaAberta;
     }
     const std::optional<QString> digitada = ServicoDialogo::Atual().PedirTexto(
         QStringLiteral("Inutilizar número ") + numero, QStringLiteral("Justificativa (mínimo 15 caracteres):"),
         QStringLiteral("Numeracao de nota iniciada e abandonada sem emissao"), {}, {});
-    if (!digitada)
-        return TExclusaoNotaAberta::enMantidaAberta;
+    if (!digitada) return TExclusaoNotaAberta::enMantidaAberta;
     const QString justificativa = digitada->trimmed();
     if (justificativa.size() < 15) {
-        TDialogo::Avisar(QStringLiteral("Numeração fiscal"),
-                         QStringLiteral("Justificativa de Inutilização deve ter mais de 15 caracteres! A nota permanecerá ABERTA."));
+        TDialogo::Avisar(
+            QStringLiteral("Numeração fiscal"),
+            QStringLiteral("Justificativa de Inutilização deve ter mais de 15 caracteres! A nota permanecerá ABERTA."));
         return TExclusaoNotaAberta::enMantidaAberta;
     }
     const QDate data = aDataEmissao.isValid() ? aDataEmissao : QDate::currentDate();
@@ -208,25 +206,28 @@ TExclusaoNotaAberta TdmNFe::ExcluirNotaAberta(int aCodigo, int aEmpresa, const Q
     const QString cnpj =
         Dados().Valor(QStringLiteral("SELECT CNPJ FROM EMPRESA WHERE CODIGO = ?"), {aEmpresa}).toString().trimmed();
     try {
-        if (Inutilizar(justificativa, cnpj, ano, QStringLiteral("55"), aSerie, aNumero, aNumero, QStringLiteral("NFe"))) {
+        if (Inutilizar(justificativa, cnpj, ano, QStringLiteral("55"), aSerie, aNumero, aNumero,
+                       QStringLiteral("NFe"))) {
             Dados().Executa(QStringLiteral("UPDATE NFE_MASTER SET SITUACAO = '5' WHERE CODIGO = ?"), {aCodigo});
             Dados().Commit();
             TLog::Info(kModulo, QStringLiteral("numero inutilizado na exclusao de nota aberta"),
-                       QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie + QStringLiteral(" ano ") + ano);
+                       QStringLiteral("numero ") + numero + QStringLiteral(" serie ") + aSerie +
+                           QStringLiteral(" ano ") + ano);
             TDialogo::Informar(QStringLiteral("Numeração fiscal"),
-                               QStringLiteral("Número ") + numero + QStringLiteral(" inutilizado na Sefaz. ")
-                                   + QStringLiteral("A nota ficará registrada como INUTILIZADA."));
+                               QStringLiteral("Número ") + numero + QStringLiteral(" inutilizado na Sefaz. ") +
+                                   QStringLiteral("A nota ficará registrada como INUTILIZADA."));
             return TExclusaoNotaAberta::enInutilizada;
         }
-        TDialogo::Avisar(QStringLiteral("Numeração fiscal"), QStringLiteral("A Sefaz não homologou a inutilização do número ")
-                                                               + numero + QStringLiteral(". A nota permanecerá ABERTA."));
+        TDialogo::Avisar(QStringLiteral("Numeração fiscal"),
+                         QStringLiteral("A Sefaz não homologou a inutilização do número ") + numero +
+                             QStringLiteral(". A nota permanecerá ABERTA."));
     } catch (const std::exception& e) {
         const QString erro = QString::fromUtf8(e.what());
         TLog::Erro(kModulo, QStringLiteral("inutilizar numero de nota abandonada"), erro);
         TDialogo::Avisar(QStringLiteral("Numeração fiscal"),
-                         QStringLiteral("Não foi possível inutilizar o número ") + numero + QStringLiteral(":\n") + erro
-                             + QStringLiteral("\n\nA nota permanecerá ABERTA. Inutilize a numeração ")
-                             + QStringLiteral("depois pela tela de NF-e Emitidas."));
+                         QStringLiteral("Não foi possível inutilizar o número ") + numero + QStringLiteral(":\n") +
+                             erro + QStringLiteral("\n\nA nota permanecerá ABERTA. Inutilize a numeração ") +
+                             QStringLiteral("depois pela tela de NF-e Emitidas."));
     }
     return TExclusaoNotaAberta::enMantidaAberta;
 }

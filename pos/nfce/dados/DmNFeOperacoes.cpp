@@ -17,12 +17,14 @@ const QString kModulo = QStringLiteral("NFe");
 // The document's text to store: the processed document once the protocol reached it.
 QString xmlParaGravar(NotaFiscal& n)
 {
-    if (n.XMLOriginal().contains(QLatin1String("<nfeProc")))
-        return n.XMLOriginal();
+    if (n.XMLOriginal().contains(QLatin1String("<nfeProc"))) return n.XMLOriginal();
     return n.XMLAssinado();
 }
 
-QString chaveDe(const NotaFiscal& n) { return n.NFe().infNFe.ID.trimmed().mid(3); }
+QString chaveDe(const NotaFiscal& n)
+{
+    return n.NFe().infNFe.ID.trimmed().mid(3);
+}
 
 } // namespace
 
@@ -30,21 +32,22 @@ void TdmNFe::atualizar(const char* tabela, const QString& chave, const QString& 
                        const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo)
 {
     const auto texto = [](const QString& s) { return s.isNull() ? QString(QLatin1String("")) : s; };
-    Dados().Executa(QStringLiteral("UPDATE %1 SET CHAVE = ?, PROTOCOLO = ?, XML = ?, XML_CANCELAMENTO = ?, SITUACAO = ?, "
-                                   "FLAG = ? WHERE CODIGO = ?")
-                        .arg(QLatin1String(tabela)),
-                    {texto(chave), texto(protocolo), texto(xml), texto(xmlCancelamento), texto(situacao), texto(flag), codigo});
+    Dados().Executa(
+        QStringLiteral("UPDATE %1 SET CHAVE = ?, PROTOCOLO = ?, XML = ?, XML_CANCELAMENTO = ?, SITUACAO = ?, "
+                       "FLAG = ? WHERE CODIGO = ?")
+            .arg(QLatin1String(tabela)),
+        {texto(chave), texto(protocolo), texto(xml), texto(xmlCancelamento), texto(situacao), texto(flag), codigo});
     Dados().Commit();
 }
 
-void TdmNFe::AtualizaNFe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
-                         const QString& situacao, const QString& flag, int codigo)
+void TdmNFe::AtualizaNFe(const QString& chave, const QString& protocolo, const QString& xml,
+                         const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo)
 {
     atualizar("NFE_MASTER", chave, protocolo, xml, xmlCancelamento, situacao, flag, codigo);
 }
 
-void TdmNFe::AtualizaNFCe(const QString& chave, const QString& protocolo, const QString& xml, const QString& xmlCancelamento,
-                          const QString& situacao, const QString& flag, int codigo)
+void TdmNFe::AtualizaNFCe(const QString& chave, const QString& protocolo, const QString& xml,
+                          const QString& xmlCancelamento, const QString& situacao, const QString& flag, int codigo)
 {
     atualizar("NFCE_MASTER", chave, protocolo, xml, xmlCancelamento, situacao, flag, codigo);
 }
@@ -72,28 +75,30 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Curr
     try {
         FiscNFe.Consultar();
     } catch (const std::exception&) {
-        if (c.cStat() == 0)
-            throw;
+        if (c.cStat() == 0) throw;
     }
     // 150 is an authorisation too (granted after the deadline).
     if (c.cStat() != 100 && c.cStat() != 150)
         throw EFiscException(QStringLiteral("Status:\r%1-%2").arg(c.cStat()).arg(c.XMotivo()));
-    if (FiscNFe.NotasFiscais().Count() == 0)
-        return false;
+    if (FiscNFe.NotasFiscais().Count() == 0) return false;
     NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
     const QString protocolo = !n.NFe().procNFe.nProt.isEmpty() ? n.NFe().procNFe.nProt : c.Protocolo();
     if (Tipo == QLatin1String("NFe"))
-        AtualizaNFe(chaveDe(n), protocolo, xmlParaGravar(n), QString(), QStringLiteral("2"), QStringLiteral("N"), Codigo);
+        AtualizaNFe(chaveDe(n), protocolo, xmlParaGravar(n), QString(), QStringLiteral("2"), QStringLiteral("N"),
+                    Codigo);
     else if (Tipo == QLatin1String("NFCe"))
-        AtualizaNFCe(chaveDe(n), protocolo, xmlParaGravar(n), QString(), QStringLiteral("T"), QStringLiteral("N"), Codigo);
+        AtualizaNFCe(chaveDe(n), protocolo, xmlParaGravar(n), QString(), QStringLiteral("T"), QStringLiteral("N"),
+                     Codigo);
     else
         return false;
     n.GravarXML();
     FiscNFeDANFeRL1.vTribFed = TRIB_FED;
     FiscNFeDANFeRL1.vTribEst = TRIB_EST;
     FiscNFeDANFeRL1.vTribMun = TRIB_MUN;
-    FiscNFeDANFeRL1.SetPathPDF(m_parametros.TextoConfig(Tipo == QLatin1String("NFe") ? QStringLiteral("PATHPDF_NFE")
-                                                                                      : QStringLiteral("PATHPDF")).trimmed());
+    FiscNFeDANFeRL1.SetPathPDF(
+        m_parametros
+            .TextoConfig(Tipo == QLatin1String("NFe") ? QStringLiteral("PATHPDF_NFE") : QStringLiteral("PATHPDF"))
+            .trimmed());
     try {
         FiscNFe.NotasFiscais().ImprimirPDF();
     } catch (const std::exception& e) {
@@ -103,13 +108,14 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Curr
     return true;
 }
 
-void TdmNFe::ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF, Currency TRIBM,
-                         Currency TRIBE)
+void TdmNFe::ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF,
+                         Currency TRIBM, Currency TRIBE)
 {
     if (!carregar(xml))
-        throw EFiscException(QStringLiteral("Não há XML gravado para este documento - nada a imprimir.\n"
-                                            "Acontece com registro inutilizado, gravado sem transmitir ou com o XML "
-                                            "corrompido no banco. Confira a situação do documento na consulta de NFC-e."));
+        throw EFiscException(
+            QStringLiteral("Não há XML gravado para este documento - nada a imprimir.\n"
+                           "Acontece com registro inutilizado, gravado sem transmitir ou com o XML "
+                           "corrompido no banco. Confira a situação do documento na consulta de NFC-e."));
     int tipoImpressora = 0;
     if (Tipo == QLatin1String("NFe")) {
         ImpressoraA4NFe(Tipo);
@@ -125,8 +131,7 @@ void TdmNFe::ImprimirNFe(const QString& xml, const QString& Situacao, const QStr
         ConfiguraNFe(QStringLiteral("NFCe"));
     }
     auto* danfe = dynamic_cast<TFiscDFeDANFeReport*>(FiscNFe.DANFE());
-    if (!danfe)
-        throw EFiscException(QStringLiteral("Nenhuma impressora de DANFE escolhida para o tipo %1.").arg(Tipo));
+    if (!danfe) throw EFiscException(QStringLiteral("Nenhuma impressora de DANFE escolhida para o tipo %1.").arg(Tipo));
     const bool cancelada = Situacao == QLatin1String("3") || Situacao == QLatin1String("C");
     danfe->vTribFed = TRIBF;
     danfe->vTribEst = TRIBE;
@@ -140,15 +145,13 @@ void TdmNFe::ImprimirNFe(const QString& xml, const QString& Situacao, const QStr
     FiscNFe.NotasFiscais().Imprimir();
     // The roll prints the tag language and writes no PDF.
     const bool autorizada = Situacao == QLatin1String("2") || Situacao == QLatin1String("T");
-    if (autorizada && danfe != &FiscNFeDANFeESCPOS1)
-        FiscNFe.NotasFiscais().ImprimirPDF();
+    if (autorizada && danfe != &FiscNFeDANFeESCPOS1) FiscNFe.NotasFiscais().ImprimirPDF();
 }
 
 QString TdmNFe::ConsultaIE(const QString& aDocumento, const QString& uf, TConjuntoDados* pessoa)
 {
     QString resultado;
-    if (aDocumento.trimmed().isEmpty() || uf.trimmed().isEmpty())
-        return resultado;
+    if (aDocumento.trimmed().isEmpty() || uf.trimmed().isEmpty()) return resultado;
     try {
         ConfiguraNFe(QStringLiteral("NFe"));
         TNFeConsultaCadastro& c = FiscNFe.WebServices().ConsultaCadastro();
@@ -163,8 +166,9 @@ QString TdmNFe::ConsultaIE(const QString& aDocumento, const QString& uf, TConjun
         resultado = c.xMotivo();
         if (ok && pessoa && pessoa->EmEdicao() && c.RetConsCad().InfCad.Count() > 0) {
             const auto& inf = c.RetConsCad().InfCad.Items(0);
-            pessoa->Define(QStringLiteral("REGIME_TRIBUTARIO"),
-                           inf.xRegApur == QLatin1String("NORMAL") ? QStringLiteral("NORMAL") : QStringLiteral("SIMPLES"));
+            pessoa->Define(QStringLiteral("REGIME_TRIBUTARIO"), inf.xRegApur == QLatin1String("NORMAL")
+                                                                    ? QStringLiteral("NORMAL")
+                                                                    : QStringLiteral("SIMPLES"));
             pessoa->Define(QStringLiteral("IE"), TDados::SoNumero(inf.IE));
         }
     } catch (const std::exception& e) {
@@ -175,17 +179,15 @@ QString TdmNFe::ConsultaIE(const QString& aDocumento, const QString& uf, TConjun
 
 void TdmNFe::EnviarEmal(const QString& email, const QString& Numero, const QString& xml, const QString& Cliente)
 {
-    const QString emailEmpresa = Dados()
-                                     .Valor(QStringLiteral("SELECT EMAIL FROM EMPRESA WHERE CODIGO = ?"),
-                                            {Dados().idEmpresa > 0 ? Dados().idEmpresa
-                                                                   : Dados().Empresa(QStringLiteral("CODIGO")).toInt()})
-                                     .toString()
-                                     .trimmed();
-    if (emailEmpresa.isEmpty())
-        return;
+    const QString emailEmpresa =
+        Dados()
+            .Valor(QStringLiteral("SELECT EMAIL FROM EMPRESA WHERE CODIGO = ?"),
+                   {Dados().idEmpresa > 0 ? Dados().idEmpresa : Dados().Empresa(QStringLiteral("CODIGO")).toInt()})
+            .toString()
+            .trimmed();
+    if (emailEmpresa.isEmpty()) return;
     const QStringList corpo{QStringLiteral("SEGUE EM ANEXO XML e DANFE NFE nº ") + Numero};
-    if (!carregar(xml))
-        throw EFiscException(QStringLiteral("Não foi possível carregar o XML para envio por e-mail."));
+    if (!carregar(xml)) throw EFiscException(QStringLiteral("Não foi possível carregar o XML para envio por e-mail."));
     TMailSMTP& s = FiscMail1.Servidor;
     s.Clear();
     TEmailSMTP::Configurar(s, Dados());

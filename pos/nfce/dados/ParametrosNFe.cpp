@@ -24,12 +24,9 @@ QSqlQuery executar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroBanco(q.lastError());
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw ErroBanco(q.lastError());
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (const QVariant& v : params) q.addBindValue(v);
+    if (!q.exec()) throw ErroBanco(q.lastError());
     return q;
 }
 
@@ -57,16 +54,17 @@ qint64 inteiro(const QVariant& v, bool* ok = nullptr)
         n = t.toLongLong(&bom);
         if (!bom) {
             const double d = t.toDouble(&bom);
-            if (bom)
-                n = qint64(d);
+            if (bom) n = qint64(d);
         }
     }
-    if (ok)
-        *ok = bom;
+    if (ok) *ok = bom;
     return bom ? n : 0;
 }
 
-bool vazio(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool vazio(const QVariant& v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
 
 // One line per replaced value and run: the settings screen names Windows components by default.
 void avisarUmaVez(const QString& detalhe)
@@ -75,8 +73,7 @@ void avisarUmaVez(const QString& detalhe)
     static QSet<QString> vistos;
     {
         QMutexLocker l(&trava);
-        if (vistos.contains(detalhe))
-            return;
+        if (vistos.contains(detalhe)) return;
         vistos.insert(detalhe);
     }
     TLog::Info(kModulo, QStringLiteral("biblioteca substituida"), detalhe);
@@ -105,8 +102,7 @@ E biblioteca(const QVariant& v, const char* coluna, const char* const (&nomes)[N
 {
     bool ok = false;
     const qint64 n = inteiro(v, &ok);
-    if (!ok || n == qint64(existente))
-        return existente;
+    if (!ok || n == qint64(existente)) return existente;
     avisarUmaVez(QStringLiteral("%1 %2 (%3) -> %4")
                      .arg(QString::fromLatin1(coluna))
                      .arg(n)
@@ -116,7 +112,8 @@ E biblioteca(const QVariant& v, const char* coluna, const char* const (&nomes)[N
 
 TSSLLib mapearSSLLib(const QVariant& v)
 {
-    static const char* const nomes[] = {"libNone", "libOpenSSL", "libCapicom", "libCapicomDelphiSoap", "libWinCrypt", "libCustom"};
+    static const char* const nomes[] = {"libNone",     "libOpenSSL", "libCapicom", "libCapicomDelphiSoap",
+                                        "libWinCrypt", "libCustom"};
     return biblioteca(v, "TIPO_EMISSAO", nomes, libOpenSSL);
 }
 
@@ -155,8 +152,7 @@ void TSegredoNFe::Definir(const QString& claro)
 
 QString TSegredoNFe::Claro() const
 {
-    if (m_cifrado.isEmpty())
-        return QString();
+    if (m_cifrado.isEmpty()) return QString();
     QByteArray claro;
     if (!FiscSegredo::DecifrarComChave(m_cifrado, m_chave, claro))
         throw EConfiguraNFe(QStringLiteral("Segredo da configuração NF-e corrompido na memória."));
@@ -166,7 +162,7 @@ QString TSegredoNFe::Claro() const
 QString DecifrarParametroNFe(const QString& armazenado, const QString& coluna)
 {
     if (armazenado.isEmpty() || !TCrypt::EhFormaNova(armazenado))
-        return armazenado;  // a value of an older database, never protected
+        return armazenado; // a value of an older database, never protected
     const QString claro = TDados::Crypt(QStringLiteral("D"), armazenado);
     if (claro.isEmpty())
         throw EConfiguraNFe(QStringLiteral("Não foi possível decifrar %1 dos parâmetros de emissão NFe/NFCe. "
@@ -178,8 +174,7 @@ QString DecifrarParametroNFe(const QString& armazenado, const QString& coluna)
 QString TParametrosNFe::Logomarca() const
 {
     const QString propria = TextoConfig(QStringLiteral("LOGOMARCA")).trimmed();
-    if (!propria.isEmpty())
-        return propria;
+    if (!propria.isEmpty()) return propria;
     return TextoParametro(QStringLiteral("LOGOMARCA")).trimmed();
 }
 
@@ -190,8 +185,7 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
     p.NomeTerminal = nomeTerminal;
     {
         QSqlQuery q = executar(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresa});
-        if (!q.next())
-            throw EConfiguraNFe(QString::fromUtf8(kSemParametros));
+        if (!q.next()) throw EConfiguraNFe(QString::fromUtf8(kSemParametros));
         p.Config = linha(q);
     }
     // The protected columns never stay in the row map.
@@ -200,33 +194,32 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
     const QString proxy = p.Config.take(QStringLiteral("PROXY_SENHA")).toString();
     if (comSegredos) {
         // Secrets an older database keeps in clear are enciphered where they lie.
-        for (const auto& [coluna, valor] : {std::pair{"SENHACERTIFICADO", senha}, std::pair{"TOKEN", token},
-                                           std::pair{"PROXY_SENHA", proxy}})
+        for (const auto& [coluna, valor] :
+             {std::pair{"SENHACERTIFICADO", senha}, std::pair{"TOKEN", token}, std::pair{"PROXY_SENHA", proxy}})
             if (!valor.isEmpty() && !TCrypt::EhFormaNova(valor))
-                CifrarSegredoLegado(db, QStringLiteral("VENDAS_PARAMETROS"), QLatin1String(coluna), QStringLiteral("EMPRESA"),
-                                    empresa, valor);
+                CifrarSegredoLegado(db, QStringLiteral("VENDAS_PARAMETROS"), QLatin1String(coluna),
+                                    QStringLiteral("EMPRESA"), empresa, valor);
         p.SenhaCertificado.Definir(DecifrarParametroNFe(senha, QStringLiteral("SENHACERTIFICADO")));
         p.Token.Definir(DecifrarParametroNFe(token, QStringLiteral("TOKEN")));
         p.ProxySenha.Definir(DecifrarParametroNFe(proxy, QStringLiteral("PROXY_SENHA")));
     }
     {
         QSqlQuery q = executar(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {nomeTerminal});
-        if (q.next())
-            p.Terminal = linha(q);
+        if (q.next()) p.Terminal = linha(q);
     }
     {
         QSqlQuery q = executar(db, QStringLiteral("SELECT FIRST 1 * FROM CONFIG"), {});
-        if (q.next())
-            p.Parametro = linha(q);
+        if (q.next()) p.Parametro = linha(q);
     }
     {
-        QSqlQuery q = executar(db, QStringLiteral("SELECT RESPONSAVEL_TECNICO, UF FROM EMPRESA WHERE CODIGO = ?"), {empresa});
+        QSqlQuery q =
+            executar(db, QStringLiteral("SELECT RESPONSAVEL_TECNICO, UF FROM EMPRESA WHERE CODIGO = ?"), {empresa});
         const bool temEmpresa = q.next();
         const bool marcado = temEmpresa && q.value(0).toString().trimmed() == QLatin1String("S");
-        if (temEmpresa)
-            p.UFEmpresa = q.value(1).toString().trimmed().toUpper();
+        if (temEmpresa) p.UFEmpresa = q.value(1).toString().trimmed().toUpper();
         if (marcado) {
-            QSqlQuery r = executar(db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
+            QSqlQuery r = executar(
+                db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
             if (r.next()) {
                 p.ResponsavelTecnico = true;
                 p.IdCSRT = r.value(0).toString();
@@ -239,15 +232,13 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
 
 unsigned AguardarEmMs(qint64 valor)
 {
-    if (valor < 0)
-        valor = 0;
+    if (valor < 0) valor = 0;
     return unsigned(valor < 1000 ? valor * 1000 : valor);
 }
 
 unsigned IntervaloEmMs(qint64 valor)
 {
-    if (valor < 0)
-        valor = 0;
+    if (valor < 0) valor = 0;
     return unsigned(valor <= 999 ? valor * 1000 : valor);
 }
 
@@ -285,12 +276,9 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
 
     // Certificate: each value only when the column holds one.
     TCertificadosConf& cert = c.Certificados();
-    if (!p.SenhaCertificado.Vazio())
-        cert.SetSenha(p.SenhaCertificado.Claro().toUtf8());
-    if (!txt("CAMINHO_CERTIFICADO").isEmpty())
-        cert.SetArquivoPFX(txt("CAMINHO_CERTIFICADO"));
-    if (!txt("NUMEROSERIECERTFICADO").isEmpty())
-        cert.SetNumeroSerie(txt("NUMEROSERIECERTFICADO"));
+    if (!p.SenhaCertificado.Vazio()) cert.SetSenha(p.SenhaCertificado.Claro().toUtf8());
+    if (!txt("CAMINHO_CERTIFICADO").isEmpty()) cert.SetArquivoPFX(txt("CAMINHO_CERTIFICADO"));
+    if (!txt("NUMEROSERIECERTFICADO").isEmpty()) cert.SetNumeroSerie(txt("NUMEROSERIECERTFICADO"));
 
     // Web services.
     // The authority's state; left empty it is the company's own (the settings form's default).
@@ -301,12 +289,9 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
     w.SetVisualizar(sim("VISUALIZAR"));
     w.SetSalvar(sim("SALVARSOAP"));
     w.SetAjustaAguardaConsultaRet(sim("AJUSTARAUTO"));
-    if (!vazio(cfg("AGUARDAR")))
-        w.SetAguardarConsultaRet(AguardarEmMs(inteiro(cfg("AGUARDAR"))));
-    if (!vazio(cfg("TENTATIVAS")))
-        w.SetTentativas(int(inteiro(cfg("TENTATIVAS"))));
-    if (!vazio(cfg("INTERVALO")))
-        w.SetIntervaloTentativas(IntervaloEmMs(inteiro(cfg("INTERVALO"))));
+    if (!vazio(cfg("AGUARDAR"))) w.SetAguardarConsultaRet(AguardarEmMs(inteiro(cfg("AGUARDAR"))));
+    if (!vazio(cfg("TENTATIVAS"))) w.SetTentativas(int(inteiro(cfg("TENTATIVAS"))));
+    if (!vazio(cfg("INTERVALO"))) w.SetIntervaloTentativas(IntervaloEmMs(inteiro(cfg("INTERVALO"))));
     w.SetProxyHost(txt("PROXY_HOST"));
     w.SetProxyPort(txt("PROXY_PORTA"));
     w.SetProxyUser(txt("PROXY_USUARIO"));

@@ -45,11 +45,11 @@ struct TParametrosNFe
 
     int Empresa = 0;
     QString NomeTerminal;
-    QVariantMap Config;      // VENDAS_PARAMETROS (without SENHACERTIFICADO, TOKEN, PROXY_SENHA)
-    QVariantMap Terminal;    // VENDAS_TERMINAIS of NomeTerminal; empty when the computer has none
-    QVariantMap Parametro;   // CONFIG
-    QString UFEmpresa;       // EMPRESA.UF: the authority's state when the settings leave UF empty
-    bool ResponsavelTecnico = false;  // EMPRESA.RESPONSAVEL_TECNICO = "S" and a RESPONSAVEL_TECNICO row
+    QVariantMap Config;              // VENDAS_PARAMETROS (without SENHACERTIFICADO, TOKEN, PROXY_SENHA)
+    QVariantMap Terminal;            // VENDAS_TERMINAIS of NomeTerminal; empty when the computer has none
+    QVariantMap Parametro;           // CONFIG
+    QString UFEmpresa;               // EMPRESA.UF: the authority's state when the settings leave UF empty
+    bool ResponsavelTecnico = false; // EMPRESA.RESPONSAVEL_TECNICO = "S" and a RESPONSAVEL_TECNICO row
     QString IdCSRT;
     QString CSRT;
     TSegredoNFe SenhaCertificado;
@@ -60,7 +60,8 @@ struct TParametrosNFe
     // with kSemParametros; a protected column that holds a value the program cannot read back
     // raises EConfiguraNFe naming the column. Database errors raise ErroBanco.
     // With `comSegredos` false the protected columns are not read at all (the printers need none).
-    static TParametrosNFe Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal, bool comSegredos = true);
+    static TParametrosNFe Ler(const QSqlDatabase& db, int empresa, const QString& nomeTerminal,
+                              bool comSegredos = true);
 
     // Column values (upper-case names); texts are not trimmed.
     QVariant ValorConfig(const QString& coluna) const { return Config.value(coluna); }

@@ -20,8 +20,7 @@ QString digitos(const QString& t)
 {
     QString r;
     for (const QChar c : t)
-        if (c.isDigit())
-            r += c;
+        if (c.isDigit()) r += c;
     return r;
 }
 
@@ -50,31 +49,33 @@ QList<TFaltaNFCe> TProntidaoNFCe::Faltas(const TConfiguracoesNFe& c) const
               local(kConfig, QStringLiteral("Certificado"), QStringLiteral("Caminho do Certificado")));
     }
     if (cert.NumeroSerie().isEmpty() && cert.Senha().isEmpty())
-        falta(QStringLiteral("Senha do certificado digital"), local(kConfig, QStringLiteral("Certificado"), QStringLiteral("Senha")));
+        falta(QStringLiteral("Senha do certificado digital"),
+              local(kConfig, QStringLiteral("Certificado"), QStringLiteral("Senha")));
     // The engine keeps an empty id as "000000": the authority numbers the CSCs from 1.
     if (c.Geral().IdCSC().trimmed().toLongLong() <= 0)
-        falta(QStringLiteral("Identificador do CSC"), local(kConfig, QStringLiteral("Certificado"), QStringLiteral("IdToken/IdCSC")));
+        falta(QStringLiteral("Identificador do CSC"),
+              local(kConfig, QStringLiteral("Certificado"), QStringLiteral("IdToken/IdCSC")));
     if (c.Geral().CSC().trimmed().isEmpty())
         falta(QStringLiteral("CSC (código de segurança do contribuinte)"),
               local(kConfig, QStringLiteral("Certificado"), QStringLiteral("Token/CSC")));
 
     // Layouts: the authorities take 4.00 only.
     if (c.Geral().VersaoDF() != TpcnVersaoDF::ve400)
-        falta(QStringLiteral("Versão do leiaute da NF-e: 4.00"), local(kConfig, QStringLiteral("NF-e"), QStringLiteral("Versão")));
+        falta(QStringLiteral("Versão do leiaute da NF-e: 4.00"),
+              local(kConfig, QStringLiteral("NF-e"), QStringLiteral("Versão")));
     bool ok = false;
     const int versao = versaoNFCe.toString().trimmed().toInt(&ok);
     if (ok && versao >= 0 && versao < int(TpcnVersaoDF::ve400))
-        falta(QStringLiteral("Versão da NFC-e: 4.00"), local(kConfig, QStringLiteral("NFC-e"), QStringLiteral("Versão NFC-e")));
+        falta(QStringLiteral("Versão da NFC-e: 4.00"),
+              local(kConfig, QStringLiteral("NFC-e"), QStringLiteral("Versão NFC-e")));
     return f;
 }
 
 QString TProntidaoNFCe::Mensagem(const QList<TFaltaNFCe>& faltas)
 {
-    if (faltas.isEmpty())
-        return {};
+    if (faltas.isEmpty()) return {};
     QString m = QStringLiteral("A NFC-e não pode ser emitida: faltam configurações.\n"
                                "Preencha no Zorovezida e emita de novo (não é preciso reiniciar o caixa):\n");
-    for (const TFaltaNFCe& f : faltas)
-        m += QStringLiteral("\n- %1: %2").arg(f.campo, f.onde);
+    for (const TFaltaNFCe& f : faltas) m += QStringLiteral("\n- %1: %2").arg(f.campo, f.onde);
     return m;
 }

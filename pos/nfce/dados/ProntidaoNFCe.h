@@ -11,8 +11,8 @@ class TConfiguracoesNFe;
 // One missing or unusable setting.
 struct TFaltaNFCe
 {
-    QString campo;   // what is missing, in the shop's words
-    QString onde;    // screen, page and field where it is set
+    QString campo; // what is missing, in the shop's words
+    QString onde;  // screen, page and field where it is set
 };
 
 // What the check reads: the engine as configured for the receipt, the company row's identity

@@ -7,15 +7,18 @@
 #include "fiscal/nfe/services/NFeEnvEvento.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 
-
 namespace {
 
-void traduzir(TResultadoTransmissaoNFCe& r) { r.Mensagem = uTradutorRetornoSEFAZ::TraduzirCStat(r.cStat, r.xMotivo); }
+void traduzir(TResultadoTransmissaoNFCe& r)
+{
+    r.Mensagem = uTradutorRetornoSEFAZ::TraduzirCStat(r.cStat, r.xMotivo);
+}
 
 namespace desp = uDespachoRetornoNFCe;
 
 // The send's answer as the shared outcome dispatch reads it.
-desp::TRetornoEnvioNFCe retornoEnvio(const TResultadoTransmissaoNFCe& r, bool envioOk, bool levantou, const QString& erro)
+desp::TRetornoEnvioNFCe retornoEnvio(const TResultadoTransmissaoNFCe& r, bool envioOk, bool levantou,
+                                     const QString& erro)
 {
     desp::TRetornoEnvioNFCe e;
     e.Sucesso = envioOk && !levantou;
@@ -46,27 +49,31 @@ QChar TTransmissorNFCe::SituacaoDoEnvio(int cStat, bool envioOk)
 {
     switch (cStat) {
     case 100:
-    case 150: return QLatin1Char('T');
+    case 150:
+        return QLatin1Char('T');
     case 101:
     case 135:
     case 151:
     case 155:
-    case 218: return QLatin1Char('C');
+    case 218:
+        return QLatin1Char('C');
     case 102:
-    case 563: return QLatin1Char('D');
+    case 563:
+        return QLatin1Char('D');
     case 110:
     case 301:
     case 302:
-    case 303: return QLatin1Char('X');
-    default: return envioOk ? QLatin1Char('T') : QLatin1Char('R');
+    case 303:
+        return QLatin1Char('X');
+    default:
+        return envioOk ? QLatin1Char('T') : QLatin1Char('R');
     }
 }
 
 QString TTransmissorNFCe::ChaveDaNota(int indice) const
 {
     try {
-        if (!FFiscNFe || indice < 0 || indice >= FFiscNFe->NotasFiscais().Count())
-            return QString();
+        if (!FFiscNFe || indice < 0 || indice >= FFiscNFe->NotasFiscais().Count()) return QString();
         return FFiscNFe->NotasFiscais().Items(indice).NFe().infNFe.ID.trimmed().mid(3, 44);
     } catch (...) {
         return QString();
@@ -76,12 +83,10 @@ QString TTransmissorNFCe::ChaveDaNota(int indice) const
 QString TTransmissorNFCe::xmlDaPrimeiraNota() const
 {
     try {
-        if (!FFiscNFe || FFiscNFe->NotasFiscais().Count() == 0)
-            return QString();
+        if (!FFiscNFe || FFiscNFe->NotasFiscais().Count() == 0) return QString();
         NotaFiscal& n = FFiscNFe->NotasFiscais().Items(0);
         // Once authorised the note holds the processed document (NFe + protNFe).
-        if (n.XMLOriginal().contains(QLatin1String("<nfeProc")))
-            return n.XMLOriginal();
+        if (n.XMLOriginal().contains(QLatin1String("<nfeProc"))) return n.XMLOriginal();
         return n.XMLAssinado();
     } catch (...) {
         return QString();
@@ -91,8 +96,7 @@ QString TTransmissorNFCe::xmlDaPrimeiraNota() const
 QString TTransmissorNFCe::documentoDaPrimeiraNota() const
 {
     try {
-        if (!FFiscNFe || FFiscNFe->NotasFiscais().Count() == 0)
-            return QString();
+        if (!FFiscNFe || FFiscNFe->NotasFiscais().Count() == 0) return QString();
         return FFiscNFe->NotasFiscais().Items(0).XMLAssinado();
     } catch (...) {
         return QString();
@@ -102,27 +106,28 @@ QString TTransmissorNFCe::documentoDaPrimeiraNota() const
 bool TTransmissorNFCe::provar(TResultadoTransmissaoNFCe& r, const QString& resposta) const
 {
     const QString proc = uProvaAutorizacaoNFCe::MontarNfeProc(documentoDaPrimeiraNota(), resposta);
-    if (proc.isEmpty())
-        return false;
+    if (proc.isEmpty()) return false;
     r.Comprovada = true;
     r.XMLAssinado = proc;
     return true;
 }
 
-QString TTransmissorNFCe::ExtrairChaveDeTexto(const QString& ATexto) { return uChaveAcessoTexto::ExtrairChaveAcesso(ATexto); }
+QString TTransmissorNFCe::ExtrairChaveDeTexto(const QString& ATexto)
+{
+    return uChaveAcessoTexto::ExtrairChaveAcesso(ATexto);
+}
 
 QString TTransmissorNFCe::ExtrairChave() const
 {
     QString chave = ChaveDaNota(0);
-    if (chave.size() == 44 || !FFiscNFe)
-        return chave;
+    if (chave.size() == 44 || !FFiscNFe) return chave;
     chave = ExtrairChaveDeTexto(FFiscNFe->WebServices().Consulta().XMotivo());
-    if (chave.size() == 44)
-        return chave;
+    if (chave.size() == 44) return chave;
     return ExtrairChaveDeTexto(FFiscNFe->WebServices().Enviar().xMotivo());
 }
 
-void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio)
+void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r,
+                                            const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio)
 {
     const QString propria = ChaveDaNota(0);
     r.ConsultouDuplicidade = true;
@@ -137,8 +142,7 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const 
     consulta.Comprovada = c.Comprovada;
     const desp::TDesfechoNFCe d = desp::DespacharConsultaDuplicidade(envio, consulta);
     QString citada = d.ChaveCitada.isEmpty() ? ExtrairChaveDeTexto(envio.xMotivoEnvio) : d.ChaveCitada;
-    if (!citada.isEmpty() && citada != propria)
-        r.ChaveCitada = citada;
+    if (!citada.isEmpty() && citada != propria) r.ChaveCitada = citada;
     r.cStat = c.cStat;
     r.xMotivo = c.xMotivo;
     r.Protocolo = d.Protocolo.isEmpty() ? c.Protocolo : d.Protocolo;
@@ -146,23 +150,19 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r, const 
     r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
     r.Sucesso = c.cStat == 100 && c.Comprovada;
     r.Comprovada = c.Comprovada;
-    if (d.Acao == desp::TAcaoNFCe::FalhaComunicacao)
-        r.SituacaoSugerida = QLatin1Char('N');
+    if (d.Acao == desp::TAcaoNFCe::FalhaComunicacao) r.SituacaoSugerida = QLatin1Char('N');
     // The key and the XML are always the document's own.
-    if (!propria.isEmpty())
-        r.Chave = propria;
+    if (!propria.isEmpty()) r.Chave = propria;
     r.XMLAssinado = c.Comprovada ? c.XMLAssinado : xmlDaPrimeiraNota();
 }
 
 TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, bool AImprimir, bool ASincrono)
 {
     TResultadoTransmissaoNFCe r;
-    if (!FFiscNFe)
-        return r;
+    if (!FFiscNFe) return r;
     bool ok = false;
     qint64 lote = ANumeroLote.trimmed().toLongLong(&ok);
-    if (!ok)
-        lote = 1;
+    if (!ok) lote = 1;
     TWebServices& ws = FFiscNFe->WebServices();
     bool envioOk = false;
     bool levantou = false;
@@ -189,8 +189,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
                 if (n.cStat() != 0) {
                     r.cStat = n.cStat();
                     r.xMotivo = n.Msg();
-                    if (!n.NFe().procNFe.nProt.isEmpty())
-                        r.Protocolo = n.NFe().procNFe.nProt;
+                    if (!n.NFe().procNFe.nProt.isEmpty()) r.Protocolo = n.NFe().procNFe.nProt;
                 }
             }
         } catch (...) {
@@ -214,7 +213,8 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
         consultarDuplicidade(r, envio);
         return r;
     }
-    if (envio.RespostaIlegivel || (desfecho.Acao == desp::TAcaoNFCe::FalhaComunicacao && (r.cStat == 100 || r.cStat == 150))) {
+    if (envio.RespostaIlegivel ||
+        (desfecho.Acao == desp::TAcaoNFCe::FalhaComunicacao && (r.cStat == 100 || r.cStat == 150))) {
         // An answer that proves nothing: the document's fate is unknown until its key is consulted.
         r.SituacaoSugerida = QLatin1Char('N');
         r.Sucesso = false;
@@ -235,14 +235,12 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
 TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
 {
     TResultadoTransmissaoNFCe r;
-    if (!FFiscNFe)
-        return r;
+    if (!FFiscNFe) return r;
     TNFeConsulta& c = FFiscNFe->WebServices().Consulta();
     try {
         const QString chave = AChave.trimmed();
         bool daNota = chave.isEmpty();
-        for (int i = 0; !daNota && i < FFiscNFe->NotasFiscais().Count(); ++i)
-            daNota = ChaveDaNota(i) == chave;
+        for (int i = 0; !daNota && i < FFiscNFe->NotasFiscais().Count(); ++i) daNota = ChaveDaNota(i) == chave;
         // A held note is consulted in place, so the protocol reaches it; a key alone empties the
         // engine's collection first.
         FFiscNFe->Consultar(daNota ? QString() : chave);
@@ -251,13 +249,11 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
         r.Protocolo = c.Protocolo();
         traduzir(r);
         r.Chave = ExtrairChave();
-        if (r.Chave.isEmpty())
-            r.Chave = chave;
+        if (r.Chave.isEmpty()) r.Chave = chave;
         r.XMLAssinado = xmlDaPrimeiraNota();
         // Only a protocol of the held document proves its authorisation; a key consulted alone
         // proves nothing.
-        if (daNota)
-            provar(r, c.RetWS());
+        if (daNota) provar(r, c.RetWS());
         r.Sucesso = r.cStat == 100 && r.Comprovada;
         if ((r.cStat == 100 || r.cStat == 150) && r.Comprovada)
             r.SituacaoSugerida = QLatin1Char('T');
@@ -275,8 +271,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Consultar(const QString& AChave)
 TResultadoTransmissaoNFCe TTransmissorNFCe::EnviarEvento()
 {
     TResultadoTransmissaoNFCe r;
-    if (!FFiscNFe)
-        return r;
+    if (!FFiscNFe) return r;
     bool levantou = false;
     try {
         FFiscNFe->EnviarEvento(1);
@@ -301,7 +296,6 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::EnviarEvento()
     }
     traduzir(r);
     r.Sucesso = !levantou && (r.cStat == 128 || r.cStat == 135 || r.cStat == 136 || r.cStat == 155);
-    if (r.cStat == 135 || r.cStat == 155)
-        r.SituacaoSugerida = QLatin1Char('C');
+    if (r.cStat == 135 || r.cStat == 155) r.SituacaoSugerida = QLatin1Char('C');
     return r;
 }

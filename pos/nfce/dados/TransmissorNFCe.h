@@ -16,15 +16,15 @@ struct TRetornoEnvioNFCe;
 
 struct TResultadoTransmissaoNFCe
 {
-    bool Sucesso = false;      // authorised (100), consulted as authorised, event registered
-    int cStat = 0;             // the authority's status (0: none)
+    bool Sucesso = false; // authorised (100), consulted as authorised, event registered
+    int cStat = 0;        // the authority's status (0: none)
     QString xMotivo;
-    QString Chave;             // 44 characters when known: always the document's own when the engine holds it
+    QString Chave; // 44 characters when known: always the document's own when the engine holds it
     QString Protocolo;
     // The XML to store: the processed document (NFe + protNFe) once authorised, else the
     // signed document of the first note the engine holds.
     QString XMLAssinado;
-    TMensagemSEFAZ Mensagem;   // translation of cStat and xMotivo
+    TMensagemSEFAZ Mensagem; // translation of cStat and xMotivo
     // Suggested NFCE_MASTER.SITUACAO; a null QChar when the operation has no opinion. "N"
     // means "no answer: nothing is known" and is never a status to store.
     QChar SituacaoSugerida;

@@ -72,8 +72,8 @@ void comPrefixo(const QString& prefixo, F&& f)
 struct TEmissaoNFCe::Estado
 {
     int venda = 0;
-    TVenda valor;   // the sale as this issue read it; every build of its document uses it
-    bool finalizada = false;   // this issue finished the sale ("F", committed)
+    TVenda valor;            // the sale as this issue read it; every build of its document uses it
+    bool finalizada = false; // this issue finished the sale ("F", committed)
     int cupom = 0;
     int numero = 0;
     QString serie;
@@ -82,11 +82,11 @@ struct TEmissaoNFCe::Estado
     // The outcome rests on the consultation of a stored key other than the rebuilt document's:
     // that key (and the XML stored with it) stays.
     bool chaveDaConsulta = false;
-    QString xmlGravado;        // the row's XML as read before the send (the stored key's document)
+    QString xmlGravado; // the row's XML as read before the send (the stored key's document)
     // The authority's message that proved the authorisation, and its protocol number.
     QString respostaProva;
     QString protocoloProva;
-    QString documentoProva;    // the signed document that message proves
+    QString documentoProva; // the signed document that message proves
     // The key whose send or consultation had no usable answer is known to be absent from the
     // authority (217): its number is voided rather than consulted again.
     bool chaveAusente = false;
@@ -100,7 +100,9 @@ TServicosEmissaoNFCe TServicosEmissaoNFCe::Padrao()
     s.ConfigurarNFCe = [](int) {};
     s.EstoqueFiscal = [](int) { return false; };
     s.VincularPagamentosCartao = [](int) {};
-    s.EmitirCFe = [](int) { TDialogo::Avisar(QStringLiteral("SAT"), QStringLiteral("Emissão de CF-e não disponível nesta instalação.")); };
+    s.EmitirCFe = [](int) {
+        TDialogo::Avisar(QStringLiteral("SAT"), QStringLiteral("Emissão de CF-e não disponível nesta instalação."));
+    };
     s.ImprimirDANFCe = [](int, TImpressaoNFCe) {};
     s.AbrirGaveta = [] {};
     s.ImprimirDAV = [](int) {};
@@ -137,7 +139,9 @@ TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log
 {
     TServicosEmissaoNFCe p = TServicosEmissaoNFCe::Padrao();
     p.CriarNFCeMaster = [this](const TVenda& venda) { return m_registro->CriarNFCeMaster(venda).Codigo; };
-    p.Reivindicar = [this](int cupom, const QString& chave, const QString& xml) { return m_registro->ReivindicarEnvio(cupom, chave, xml); };
+    p.Reivindicar = [this](int cupom, const QString& chave, const QString& xml) {
+        return m_registro->ReivindicarEnvio(cupom, chave, xml);
+    };
     auto completa = [](auto& f, const auto& padrao) {
         if (!f) f = padrao;
     };
@@ -168,9 +172,12 @@ TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log
             };
         TContingenciaNFCe c(m_dados.Conexao(), &m_motor, gravar);
         switch (c.Avaliar()) {
-        case TStatusEmissao::seOnline: return TStatusEmissaoNFCe::Online;
-        case TStatusEmissao::seContingenciaManual: return TStatusEmissaoNFCe::ContingenciaManual;
-        default: return TStatusEmissaoNFCe::Offline;
+        case TStatusEmissao::seOnline:
+            return TStatusEmissaoNFCe::Online;
+        case TStatusEmissao::seContingenciaManual:
+            return TStatusEmissaoNFCe::ContingenciaManual;
+        default:
+            return TStatusEmissaoNFCe::Offline;
         }
     };
     m_montar->Alertar = [this](int cupom, int venda, const QString& texto) {
@@ -196,8 +203,8 @@ void TEmissaoNFCe::Mensagem(const QString& titulo, const QStringList& linhas)
     TDialogo::Avisar(titulo, linhas.join(QLatin1Char('\n')));
 }
 
-void TEmissaoNFCe::Log(const QString& evento, int cStat, const QString& xMotivo, const QString& mensagem, const QString& tipoEmissao,
-                       const QString& chave)
+void TEmissaoNFCe::Log(const QString& evento, int cStat, const QString& xMotivo, const QString& mensagem,
+                       const QString& tipoEmissao, const QString& chave)
 {
     if (!m_log) return;
     TLinhaLogNFCe l;
@@ -223,9 +230,10 @@ bool TEmissaoNFCe::TemItemSemEstoqueFiscal(const TVenda& venda)
     }
     if (produtos.isEmpty()) return false;
     std::map<int, Currency> saldo;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, CAST(COALESCE(QTD_FISCAL, 0) AS VARCHAR(40)) FROM PRODUTO WHERE CODIGO IN (%1)")
-                                      .arg(marcas.join(QStringLiteral(", "))),
-                                  produtos);
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, CAST(COALESCE(QTD_FISCAL, 0) AS VARCHAR(40)) FROM PRODUTO WHERE CODIGO IN (%1)")
+            .arg(marcas.join(QStringLiteral(", "))),
+        produtos);
     while (q.next()) saldo[q.value(0).toInt()] = Currency::parse(q.value(1).toString()).value_or(Currency());
     for (const TItemVenda& i : venda.Itens) {
         const auto s = saldo.find(i.Produto);
@@ -257,8 +265,10 @@ void TEmissaoNFCe::Falhar(const QString& causa)
     const QString texto = QStringLiteral("Erro ao transmitir venda: ") + causa;
     Resultado.falhou = true;
     Resultado.mensagem = texto;
-    TDialogo::Avisar(QStringLiteral("Atenção"),
-                     texto + QStringLiteral("\n\nOs lancamentos financeiros foram mantidos; reimporte o pedido (F5) para reemitir a NFC-e."));
+    TDialogo::Avisar(
+        QStringLiteral("Atenção"),
+        texto + QStringLiteral(
+                    "\n\nOs lancamentos financeiros foram mantidos; reimporte o pedido (F5) para reemitir a NFC-e."));
     throw EPassoEmissao(texto);
 }
 
@@ -278,8 +288,11 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
         return Resultado;
     }
     const QVariantList p{m_dados.idEmpresa};
-    const QString tipoApp = m_dados.Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), p)
-                                .toString().trimmed().toUpper();
+    const QString tipoApp =
+        m_dados.Valor(QStringLiteral("SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), p)
+            .toString()
+            .trimmed()
+            .toUpper();
 
     // 1. Consumer document: a company (14 digits) asks first. Without one typed, the registered
     // customer's (other than the walk-in one).
@@ -287,16 +300,18 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
         QString doc = digitos(venda.Cabecalho.CpfNota);
         if (doc.size() != 14) {
             const int cliente = venda.Cabecalho.Cliente;
-            QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT (SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?), "
-                                                         "(SELECT CNPJ FROM PESSOA WHERE CODIGO = ?) FROM RDB$DATABASE"),
-                                          {m_dados.idEmpresa, cliente > 0 ? QVariant(cliente) : QVariant(QMetaType(QMetaType::Int))});
+            QSqlQuery q = m_dados.Executa(
+                QStringLiteral("SELECT (SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?), "
+                               "(SELECT CNPJ FROM PESSOA WHERE CODIGO = ?) FROM RDB$DATABASE"),
+                {m_dados.idEmpresa, cliente > 0 ? QVariant(cliente) : QVariant(QMetaType(QMetaType::Int))});
             if (q.next() && cliente != q.value(0).toInt() && !q.value(1).isNull()) doc = digitos(q.value(1).toString());
         }
         if (tipoApp == QLatin1String("N") && doc.size() == 14) {
-            const QString texto = QStringLiteral("O cliente desta venda é Pessoa Jurídica (CNPJ).\n"
-                                                 "A NFCe destina-se a consumidor final (pessoa física).\n\n"
-                                                 "Deseja emitir a NFCe mesmo assim?\n\n"
-                                                 "Não = voltar e usar o botão F7 | NFe Online para emitir NF-e (modelo 55).");
+            const QString texto =
+                QStringLiteral("O cliente desta venda é Pessoa Jurídica (CNPJ).\n"
+                               "A NFCe destina-se a consumidor final (pessoa física).\n\n"
+                               "Deseja emitir a NFCe mesmo assim?\n\n"
+                               "Não = voltar e usar o botão F7 | NFe Online para emitir NF-e (modelo 55).");
             if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), texto)) return Resultado;
         }
     }
@@ -310,8 +325,9 @@ TResultadoEmissaoNFCe TEmissaoNFCe::cxTransmitirClick(const TVenda& venda)
     vFinalizou = m_estado->finalizada;
     Resultado.emitida = vFinalizou;
     if (m_estado->cupom > 0) {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT SITUACAO, CHAVE, PROTOCOLO, ULTIMO_CSTAT FROM NFCE_MASTER WHERE CODIGO = ?"),
-                                      {m_estado->cupom});
+        QSqlQuery q = m_dados.Executa(
+            QStringLiteral("SELECT SITUACAO, CHAVE, PROTOCOLO, ULTIMO_CSTAT FROM NFCE_MASTER WHERE CODIGO = ?"),
+            {m_estado->cupom});
         if (q.next()) {
             Resultado.situacao = q.value(0).toString().trimmed();
             Resultado.chave = q.value(1).toString().trimmed();
@@ -327,7 +343,8 @@ TProntidaoNFCe TEmissaoNFCe::ProntidaoDaEmpresa(const QVariant& versaoNFCe)
 {
     TProntidaoNFCe p;
     p.versaoNFCe = versaoNFCe;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CNPJ, IE, UF, ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa});
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CNPJ, IE, UF, ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"),
+                                  {m_dados.idEmpresa});
     if (q.next()) {
         p.cnpj = q.value(0).toString();
         p.ie = q.value(1).toString();
@@ -341,7 +358,8 @@ void TEmissaoNFCe::Emitir()
 {
     TDados& d = m_dados;
     Estado& e = *m_estado;
-    QSqlQuery par = d.Executa(QStringLiteral("SELECT TIPO_APLICATIVO, VERSAODF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
+    QSqlQuery par = d.Executa(
+        QStringLiteral("SELECT TIPO_APLICATIVO, VERSAODF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {d.idEmpresa});
     const bool temPar = par.next();
     const QString tipoApp = temPar ? par.value(0).toString().trimmed().toUpper() : QString();
     const QVariant versao = temPar ? par.value(1) : QVariant();
@@ -365,8 +383,10 @@ void TEmissaoNFCe::Emitir()
     m_motor.NotasFiscais().Clear();
 
     // Fiscal stock. Items the operator changed in the dialog make a sale to read again.
-    if (d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa}).toString().trimmed().toUpper()
-        == QLatin1String("S")) {
+    if (d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa})
+            .toString()
+            .trimmed()
+            .toUpper() == QLatin1String("S")) {
         if (TemItemSemEstoqueFiscal(e.valor)) {
             d.vMudouEstoque = m_servicos.EstoqueFiscal(e.venda);
             if (d.vMudouEstoque) {
@@ -381,7 +401,10 @@ void TEmissaoNFCe::Emitir()
 
     comPrefixo(QStringLiteral("[Importar Pedido] "), [&] { e.cupom = m_servicos.CriarNFCeMaster(e.valor); });
     if (d.Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ?"), {e.cupom}).toInt() == 0) {
-        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Não Existe Produto Cadastrado Para Venda!\rV? na tela cadastro de produtos\r e marque a opção Permitir Venda"));
+        TDialogo::Avisar(
+            QStringLiteral("Atenção"),
+            QStringLiteral(
+                "Não Existe Produto Cadastrado Para Venda!\rV? na tela cadastro de produtos\r e marque a opção Permitir Venda"));
         Resultado.falhou = true;
         return;
     }
@@ -395,7 +418,8 @@ void TEmissaoNFCe::Emitir()
         m_servicos.VincularPagamentosCartao(e.venda);
         // The binding writes the card lines it binds (only where it is required): those are read again.
         if (d.VinculacaoPagObrigatoriaCE()) e.valor.Pagamentos = m_repositorio.LerPagamentos(d, e.venda);
-        const QString numero = d.Valor(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?"), {e.cupom}).toString();
+        const QString numero =
+            d.Valor(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?"), {e.cupom}).toString();
         m_montar->ConsultarEmissao = true;
         m_montar->voffline = false;
         m_montar->MontarNFCe(e.valor, numero);
@@ -410,8 +434,12 @@ void TEmissaoNFCe::Finalizar(const std::function<void()>& gravarDesfecho, bool a
     gravarDesfecho();
     GravarFechamentoVendaCheckout(m_dados, m_estado->valor, QStringLiteral("S"));
     if (autorizada) {
-        const QString fiscal = m_dados.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa})
-                                   .toString().trimmed().toUpper();
+        const QString fiscal =
+            m_dados
+                .Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa})
+                .toString()
+                .trimmed()
+                .toUpper();
         TDMEstoque estoque(&m_dados);
         estoque.AtualizaEstoqueFiscal(QStringLiteral("NFCE"), m_estado->cupom, QStringLiteral("S"), fiscal);
     }
@@ -426,9 +454,11 @@ void TEmissaoNFCe::EnviarNFCe()
     if (notas.Count() == 0) throw EPassoEmissao("NFCe nao foi gerada (nenhuma nota na colecao).");
     Estado& e = *m_estado;
     {
-        QSqlQuery q = d.Executa(QStringLiteral("SELECT CODIGO, CHAVE, NUMERO, SERIE, COALESCE(TENTATIVAS_TRANSMISSAO, 0), XML FROM NFCE_MASTER "
-                                               "WHERE CODIGO = ?"),
-                                {e.cupom});
+        QSqlQuery q = d.Executa(
+            QStringLiteral(
+                "SELECT CODIGO, CHAVE, NUMERO, SERIE, COALESCE(TENTATIVAS_TRANSMISSAO, 0), XML FROM NFCE_MASTER "
+                "WHERE CODIGO = ?"),
+            {e.cupom});
         if (!q.next()) throw EPassoEmissao("Cupom não encontrado.");
         e.chaveGravada = q.value(1).toString().trimmed();
         e.numero = q.value(2).toInt();
@@ -448,8 +478,9 @@ void TEmissaoNFCe::EnviarNFCe()
     // Keeps `resposta` as the proof when it proves the authorisation of the signed `documento`.
     auto provar = [&](const QString& resposta, const QString& documento) {
         const uProvaAutorizacaoNFCe::TRespostaLida lida = uProvaAutorizacaoNFCe::LerResposta(resposta);
-        const uProvaAutorizacaoNFCe::TProtocoloLido* p = uProvaAutorizacaoNFCe::ProtocoloComprovado(
-            lida, uProvaAutorizacaoNFCe::ChaveDoDocumento(documento), uProvaAutorizacaoNFCe::DigestDoDocumento(documento));
+        const uProvaAutorizacaoNFCe::TProtocoloLido* p =
+            uProvaAutorizacaoNFCe::ProtocoloComprovado(lida, uProvaAutorizacaoNFCe::ChaveDoDocumento(documento),
+                                                       uProvaAutorizacaoNFCe::DigestDoDocumento(documento));
         if (!p) return false;
         e.respostaProva = resposta;
         e.protocoloProva = p->Protocolo;
@@ -458,7 +489,9 @@ void TEmissaoNFCe::EnviarNFCe()
     };
     // The document stored with the row's key (the one that went out under it), else this one.
     auto documentoGravado = [&] {
-        return uProvaAutorizacaoNFCe::ChaveDoDocumento(e.xmlGravado) == e.chaveGravada && !e.chaveGravada.isEmpty() ? e.xmlGravado : xml;
+        return uProvaAutorizacaoNFCe::ChaveDoDocumento(e.xmlGravado) == e.chaveGravada && !e.chaveGravada.isEmpty()
+                   ? e.xmlGravado
+                   : xml;
     };
 
     const int limite = m_motor.Configuracoes().WebServices().TimeOut();
@@ -469,7 +502,8 @@ void TEmissaoNFCe::EnviarNFCe()
     auto consultar = [&](const QString& chaveConsulta, const QString& documento) {
         TRetornoConsultaNFCe c;
         try {
-            m_servicos.Aguardar(QStringLiteral("Consultando NFC-e na SEFAZ..."), [&] { m_motor.Consultar(chaveConsulta); });
+            m_servicos.Aguardar(QStringLiteral("Consultando NFC-e na SEFAZ..."),
+                                [&] { m_motor.Consultar(chaveConsulta); });
             c.Respondeu = true;
         } catch (const std::exception&) {
             c.Respondeu = m_motor.WebServices().Consulta().cStat() != 0;
@@ -504,30 +538,35 @@ void TEmissaoNFCe::EnviarNFCe()
     if (e.chaveGravada.isEmpty() || desfecho.Acao == TAcaoNFCe::Reenviar) {
         if (!m_servicos.Reivindicar(e.cupom, chave, xml)) {
             // Another program holds the row within its minute: it sends it; the sale is finished.
-            Log(QStringLiteral("ALERTA"), 0, QString(), QStringLiteral("Cupom em processamento por outra instancia; nao enviado pelo TARNELO"),
+            Log(QStringLiteral("ALERTA"), 0, QString(),
+                QStringLiteral("Cupom em processamento por outra instancia; nao enviado pelo TARNELO"),
                 QStringLiteral("ON"), chave);
             Finalizar([] {}, false);
             Mensagem(QStringLiteral("NFC-e"), {QStringLiteral("NFC-e em processamento por outra estação."),
                                                QStringLiteral("Acompanhe na aba \"Contingência\" do Zorovezida.")});
             return;
         }
-        if (d.Valor(QStringLiteral("SELECT COUNT(*) FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'"), {e.cupom})
-                .toInt()
-            > 0) {
+        if (d.Valor(QStringLiteral(
+                        "SELECT COUNT(*) FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'"),
+                    {e.cupom})
+                .toInt() > 0) {
             // An earlier number of this receipt may be authorised: the queue consults its key before
             // this document (stored by the claim) is sent. The sale is finished.
             Log(QStringLiteral("ALERTA"), 0, QString(),
-                QStringLiteral("Chave anterior do cupom aguardando consulta; documento guardado para a fila, nao enviado pelo TARNELO"),
+                QStringLiteral(
+                    "Chave anterior do cupom aguardando consulta; documento guardado para a fila, nao enviado pelo TARNELO"),
                 QStringLiteral("ON"), chave);
             Finalizar([] {}, false);
-            Mensagem(QStringLiteral("NFC-e"), {QStringLiteral("NFC-e aguardando a consulta da chave anterior na SEFAZ."),
-                                               QStringLiteral("Acompanhe na aba \"Contingência\" do Zorovezida.")});
+            Mensagem(QStringLiteral("NFC-e"),
+                     {QStringLiteral("NFC-e aguardando a consulta da chave anterior na SEFAZ."),
+                      QStringLiteral("Acompanhe na aba \"Contingência\" do Zorovezida.")});
             return;
         }
         {
             try {
                 bool ok = false;
-                m_servicos.Aguardar(QStringLiteral("Transmitindo NFC-e..."), [&] { ok = m_motor.Enviar(QStringLiteral("1"), false, true); });
+                m_servicos.Aguardar(QStringLiteral("Transmitindo NFC-e..."),
+                                    [&] { ok = m_motor.Enviar(QStringLiteral("1"), false, true); });
                 envio.Sucesso = ok;
             } catch (const std::exception& x) {
                 envio.Excecao = true;
@@ -541,12 +580,16 @@ void TEmissaoNFCe::EnviarNFCe()
             envio.xMotivoRetorno = m_motor.WebServices().Retorno().xMotivo();
             // An answer that came and is not the authority's readable message proves nothing.
             auto ilegivel = [](const TDFeWebService& ws) {
-                return !ws.RetornoWS().trimmed().isEmpty() && !uProvaAutorizacaoNFCe::LerResposta(ws.RetWS()).DaAutoridade;
+                return !ws.RetornoWS().trimmed().isEmpty() &&
+                       !uProvaAutorizacaoNFCe::LerResposta(ws.RetWS()).DaAutoridade;
             };
-            envio.RespostaIlegivel = ilegivel(m_motor.WebServices().Enviar()) || ilegivel(m_motor.WebServices().Retorno());
-            envio.Comprovada = provar(m_motor.WebServices().Enviar().RetWS(), xml) || provar(m_motor.WebServices().Retorno().RetWS(), xml);
+            envio.RespostaIlegivel =
+                ilegivel(m_motor.WebServices().Enviar()) || ilegivel(m_motor.WebServices().Retorno());
+            envio.Comprovada = provar(m_motor.WebServices().Enviar().RetWS(), xml) ||
+                               provar(m_motor.WebServices().Retorno().RetWS(), xml);
             desfecho = DespacharEnvio(envio);
-            if (desfecho.Acao == TAcaoNFCe::Consultar) desfecho = DespacharConsultaDuplicidade(envio, consultar(QString(), xml));
+            if (desfecho.Acao == TAcaoNFCe::Consultar)
+                desfecho = DespacharConsultaDuplicidade(envio, consultar(QString(), xml));
             if (desfecho.Acao == TAcaoNFCe::FalhaComunicacao && !offline) {
                 // No usable answer: the document may be authorised. The authority is asked about its
                 // key before any replacement is built; found authorised (proven), cancelled or denied,
@@ -575,21 +618,26 @@ bool TEmissaoNFCe::ValidarAntesDeEnviar()
     const bool ok = uRegrasCFOPNFCe::ValidarCFOPNFCe(&m_motor.NotasFiscais(), erros);
     if (ok) return true;
     const QTime t = QTime(0, 0).addMSecs(int(relogio.elapsed()));
-    TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Erros encontrados\r") + erros + QStringLiteral("\r\n\rTempo: ")
-                                                    + t.toString(QStringLiteral("hh:mm:ss:zzz")));
+    TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Erros encontrados\r") + erros +
+                                                    QStringLiteral("\r\n\rTempo: ") +
+                                                    t.toString(QStringLiteral("hh:mm:ss:zzz")));
     return false;
 }
 
 QString TEmissaoNFCe::MontarMensagemRetorno(const QString& texto, const TRetornoEnvioNFCe& envio)
 {
     QString r = texto.trimmed();
-    if (envio.cStatEnvio != 0) r += QStringLiteral("\n\nRetorno SEFAZ: %1 - %2").arg(envio.cStatEnvio).arg(envio.xMotivoEnvio.trimmed());
+    if (envio.cStatEnvio != 0)
+        r += QStringLiteral("\n\nRetorno SEFAZ: %1 - %2").arg(envio.cStatEnvio).arg(envio.xMotivoEnvio.trimmed());
     if (envio.cStatRetorno != 0 && envio.cStatRetorno != envio.cStatEnvio)
-        r += QStringLiteral("\nRetorno Processamento: %1 - %2").arg(envio.cStatRetorno).arg(envio.xMotivoRetorno.trimmed());
+        r += QStringLiteral("\nRetorno Processamento: %1 - %2")
+                 .arg(envio.cStatRetorno)
+                 .arg(envio.xMotivoRetorno.trimmed());
     return r;
 }
 
-void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetornoEnvioNFCe& envio, bool construidaOffline)
+void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetornoEnvioNFCe& envio,
+                                   bool construidaOffline)
 {
     TDados& d = m_dados;
     Estado& e = *m_estado;
@@ -614,17 +662,17 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
             g.Chave = nota.NumID();
             try {
                 nota.GravarXML();
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         g.Protocolo = e.protocoloProva;
         Finalizar(gravar, true);
-        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Envio sincrono direto pelo TARNELO (sucesso)"), QStringLiteral("ON"), g.Chave);
-        Log(QStringLiteral("RETORNO"), 100, QStringLiteral("Autorizado o uso da NF-e"), QString(), QStringLiteral("ON"), g.Chave);
+        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Envio sincrono direto pelo TARNELO (sucesso)"),
+            QStringLiteral("ON"), g.Chave);
+        Log(QStringLiteral("RETORNO"), 100, QStringLiteral("Autorizado o uso da NF-e"), QString(), QStringLiteral("ON"),
+            g.Chave);
         try {
             if (d.VinculacaoPagObrigatoriaCE()) m_servicos.EnviarECONF(e.venda);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         Imprimir(TImpressaoNFCe::Autorizada);
         return;
     }
@@ -636,19 +684,24 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
         g.Chave = e.chaveDaConsulta ? e.chaveGravada : nota.NumID();
         if (!e.chaveDaConsulta) g.Xml = desfecho.Acao == TAcaoNFCe::Cancelada ? nota.XMLOriginal() : nota.XMLAssinado();
         Finalizar(gravar, false);
-        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Tentativa de envio pelo TARNELO"), tipoEmis, g.Chave);
-        Log(QStringLiteral("RETORNO"), desfecho.cStat, desfecho.xMotivo, TRegistroNFCe::MotivoPadrao(desfecho), tipoEmis, g.Chave);
+        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Tentativa de envio pelo TARNELO"), tipoEmis,
+            g.Chave);
+        Log(QStringLiteral("RETORNO"), desfecho.cStat, desfecho.xMotivo, TRegistroNFCe::MotivoPadrao(desfecho),
+            tipoEmis, g.Chave);
         QStringList linhas;
         switch (desfecho.Acao) {
         case TAcaoNFCe::Cancelada:
-            linhas = {QStringLiteral("NFC-e CANCELADA pelo SEFAZ."), QStringLiteral("A nota foi registrada como cancelada e não gerará efeitos fiscais.")};
+            linhas = {QStringLiteral("NFC-e CANCELADA pelo SEFAZ."),
+                      QStringLiteral("A nota foi registrada como cancelada e não gerará efeitos fiscais.")};
             break;
         case TAcaoNFCe::Denegada:
-            linhas = {QStringLiteral("Uso DENEGADO pelo SEFAZ."), QStringLiteral("O CNPJ/CPF do emitente ou destinatário pode estar com pendências fiscais."),
+            linhas = {QStringLiteral("Uso DENEGADO pelo SEFAZ."),
+                      QStringLiteral("O CNPJ/CPF do emitente ou destinatário pode estar com pendências fiscais."),
                       QStringLiteral("Verifique a situação cadastral antes de tentar nova emissão.")};
             break;
         case TAcaoNFCe::Duplicidade:
-            linhas = {QStringLiteral("NFC-e em DUPLICIDADE no SEFAZ."), QStringLiteral("A numeração já foi utilizada e autorizada em outra emissão."),
+            linhas = {QStringLiteral("NFC-e em DUPLICIDADE no SEFAZ."),
+                      QStringLiteral("A numeração já foi utilizada e autorizada em outra emissão."),
                       QStringLiteral("Consulte a chave da nota no portal da SEFAZ antes de reemitir.")};
             break;
         default:
@@ -668,12 +721,25 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
         QStringList linhas;
         if (desfecho.Acao == TAcaoNFCe::Rejeitada) {
             m = uTradutorRetornoSEFAZ::TraduzirCStat(desfecho.cStat, desfecho.xMotivo);
-            linhas = {QStringLiteral("NFC-e REJEITADA pela SEFAZ"), QString(), m.Titulo, m.Descricao, m.AcaoSugerida, QString(),
-                      QStringLiteral("cStat %1").arg(m.cStat), QString(), QStringLiteral("Acompanhe e corrija na aba \"Rejeitadas\" do Zorovezida.")};
+            linhas = {QStringLiteral("NFC-e REJEITADA pela SEFAZ"),
+                      QString(),
+                      m.Titulo,
+                      m.Descricao,
+                      m.AcaoSugerida,
+                      QString(),
+                      QStringLiteral("cStat %1").arg(m.cStat),
+                      QString(),
+                      QStringLiteral("Acompanhe e corrija na aba \"Rejeitadas\" do Zorovezida.")};
         } else {
             const QString texto = envio.TextoErro.isEmpty() ? desfecho.xMotivo : envio.TextoErro;
-            m = desfecho.TLS ? uTradutorRetornoSEFAZ::TraduzirMensagem(texto) : uTradutorRetornoSEFAZ::TraduzirErroSchema(texto);
-            linhas = {QStringLiteral("NFC-e REJEITADA na validação local"), QString(), m.Titulo, m.Descricao, m.AcaoSugerida, QString(),
+            m = desfecho.TLS ? uTradutorRetornoSEFAZ::TraduzirMensagem(texto)
+                             : uTradutorRetornoSEFAZ::TraduzirErroSchema(texto);
+            linhas = {QStringLiteral("NFC-e REJEITADA na validação local"),
+                      QString(),
+                      m.Titulo,
+                      m.Descricao,
+                      m.AcaoSugerida,
+                      QString(),
                       QStringLiteral("Acompanhe e corrija na aba \"Rejeitadas\" do Zorovezida.")};
         }
         TDialogo::Avisar(QStringLiteral("NFC-e"), linhas.join(QLatin1Char('\n')));
@@ -686,8 +752,10 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
             gravar();
             t.Confirma();
         }
-        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Tentativa de envio pelo TARNELO"), QStringLiteral("ON"), g.Chave);
-        Log(QStringLiteral("RETORNO"), desfecho.cStat, (desfecho.xMotivo.isEmpty() ? envio.TextoErro : desfecho.xMotivo).left(1024),
+        Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Tentativa de envio pelo TARNELO"),
+            QStringLiteral("ON"), g.Chave);
+        Log(QStringLiteral("RETORNO"), desfecho.cStat,
+            (desfecho.xMotivo.isEmpty() ? envio.TextoErro : desfecho.xMotivo).left(1024),
             TRegistroNFCe::MotivoPadrao(desfecho), QStringLiteral("ON"), g.Chave);
         return;
     }
@@ -702,11 +770,11 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
     // document built offline keeps its number.
     const QString enviada = notas[0].NumID();
     Log(QStringLiteral("ENVIO"), 0, QString(), QStringLiteral("Tentativa de envio pelo TARNELO"), tipoEmis, enviada);
-    Log(QStringLiteral("EXCECAO"), 0, QStringLiteral("Sem conexao com SEFAZ - emissao em contingencia"), envio.TextoErro.left(4000), tipoEmis,
-        enviada);
+    Log(QStringLiteral("EXCECAO"), 0, QStringLiteral("Sem conexao com SEFAZ - emissao em contingencia"),
+        envio.TextoErro.left(4000), tipoEmis, enviada);
     if (!construidaOffline) {
-        const TReciboNFCe r = m_registro->RenumerarAposFalha(e.cupom, envio.TextoErro.isEmpty() ? desfecho.xMotivo : envio.TextoErro,
-                                                             e.chaveAusente);
+        const TReciboNFCe r = m_registro->RenumerarAposFalha(
+            e.cupom, envio.TextoErro.isEmpty() ? desfecho.xMotivo : envio.TextoErro, e.chaveAusente);
         e.numero = r.Numero;
         m_montar->ConsultarEmissao = false;
         m_montar->TipoEmissao = QStringLiteral("OFF");
@@ -714,9 +782,11 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
         m_montar->MontarNFCe(e.valor, QString::number(r.Numero));
         notas.Assinar();
     }
-    TDialogo::Avisar(QStringLiteral("NFC-e"), QStringLiteral("Falha na comunicação com o servidor SEFAZ.\n\nA NFC-e foi emitida em CONTINGÊNCIA e será "
-                                                             "retransmitida automaticamente quando a conexão voltar.\n\nAcompanhe na aba "
-                                                             "\"Contingência\" do Zorovezida."));
+    TDialogo::Avisar(
+        QStringLiteral("NFC-e"),
+        QStringLiteral("Falha na comunicação com o servidor SEFAZ.\n\nA NFC-e foi emitida em CONTINGÊNCIA e será "
+                       "retransmitida automaticamente quando a conexão voltar.\n\nAcompanhe na aba "
+                       "\"Contingência\" do Zorovezida."));
     NotaFiscal& off = notas[0];
     const QString chave = off.NumID();
     const QString xml = off.XMLAssinado();
@@ -729,7 +799,8 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
     g.Desfecho.cStat = 0;
     auto gravarO = [&] {
         gravar();
-        TRegistroNFCe::GravarContingencia(d.Conexao(), e.cupom, chave, xml, QStringLiteral("Sem conexao com SEFAZ"), off.NFe().Ide.xJust);
+        TRegistroNFCe::GravarContingencia(d.Conexao(), e.cupom, chave, xml, QStringLiteral("Sem conexao com SEFAZ"),
+                                          off.NFe().Ide.xJust);
     };
     const bool valido = ValidarAntesDeEnviar();
     if (valido) {
@@ -740,7 +811,8 @@ void TEmissaoNFCe::AplicarDesfecho(const TDesfechoNFCe& desfecho, const TRetorno
         t.Confirma();
     }
     Log(QStringLiteral("CONTINGENCIA"), 0, QString(),
-        assinado ? QStringLiteral("NFCe emitida em contingencia (tpEmis=9). XML assinado localmente, aguardando retransmissao.")
+        assinado ? QStringLiteral(
+                       "NFCe emitida em contingencia (tpEmis=9). XML assinado localmente, aguardando retransmissao.")
                  : QStringLiteral("NFCe entrou em contingencia mas XML nao foi assinado. Use F5 manual no Zorovezida."),
         QStringLiteral("CT"), chave);
     if (valido) Imprimir(TImpressaoNFCe::Contingencia);
@@ -752,13 +824,14 @@ void TEmissaoNFCe::Imprimir(TImpressaoNFCe tipo)
     d.AbreTerminalRow();
     const bool gaveta = d.Terminal(QStringLiteral("USAGAVETA")).toString().trimmed().toUpper() == QLatin1String("S");
     const bool pergunta = d.Terminal(QStringLiteral("IMPRIME")).toString().trimmed().toUpper() == QLatin1String("S");
-    const bool dav = d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa}).toString().trimmed().toUpper()
-                         == QLatin1String("S")
-                     && d.vMudouEstoque;
+    const bool dav = d.Valor(QStringLiteral("SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = ?"), {d.idEmpresa})
+                             .toString()
+                             .trimmed()
+                             .toUpper() == QLatin1String("S") &&
+                     d.vMudouEstoque;
     try {
         if (gaveta) m_servicos.AbrirGaveta();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     auto imprimir = [&] {
         try {
             m_servicos.ImprimirDANFCe(m_estado->cupom, tipo);
@@ -768,7 +841,9 @@ void TEmissaoNFCe::Imprimir(TImpressaoNFCe tipo)
         }
     };
     if (tipo == TImpressaoNFCe::Contingencia) {
-        if (!vImprime || TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir Contingência?"))) imprimir();
+        if (!vImprime ||
+            TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir Contingência?")))
+            imprimir();
         return;
     }
     if (!pergunta) {
@@ -776,13 +851,15 @@ void TEmissaoNFCe::Imprimir(TImpressaoNFCe tipo)
         return;
     }
     switch (m_servicos.PerguntarDestino()) {
-    case TDestinoCupom::Imprimir: imprimir(); break;
+    case TDestinoCupom::Imprimir:
+        imprimir();
+        break;
     case TDestinoCupom::WhatsApp:
         try {
             m_servicos.EnviarWhatsApp(m_estado->cupom);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         break;
-    case TDestinoCupom::Cancelar: break;
+    case TDestinoCupom::Cancelar:
+        break;
     }
 }

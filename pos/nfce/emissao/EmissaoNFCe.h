@@ -30,7 +30,7 @@ struct TProntidaoNFCe;
 namespace uDespachoRetornoNFCe {
 struct TDesfechoNFCe;
 struct TRetornoEnvioNFCe;
-}
+} // namespace uDespachoRetornoNFCe
 class TLogNFCe;
 class TRegistroNFCe;
 class TRepositorioVenda;
@@ -80,12 +80,12 @@ struct TResultadoEmissaoNFCe
     bool emitida = false;
     // The issue failed (an error, or a step that stopped it): TEF is undone.
     bool falhou = false;
-    QString situacao;   // the receipt's status letter afterwards
+    QString situacao; // the receipt's status letter afterwards
     int cupom = 0;
     QString chave;
     QString protocolo;
     int cStat = 0;
-    QString mensagem;   // the text shown for a failure
+    QString mensagem; // the text shown for a failure
 };
 
 class TEmissaoNFCe
@@ -119,7 +119,7 @@ public:
     TServicosEmissaoNFCe& Servicos() { return m_servicos; }
 
     bool vFinalizou = false;
-    bool vImprime = false;      // the terminal asks before printing (IMPRIME "S")
+    bool vImprime = false; // the terminal asks before printing (IMPRIME "S")
     // Time-out of one send or consultation, under the claim's minute.
     int TempoLimiteMs = 45000;
     // Prints made, for the tests and the screen (what the stand-ins recorded is theirs).
@@ -133,11 +133,11 @@ private:
     // Shows "Erro ao transmitir venda: " + the cause and raises it.
     [[noreturn]] void Falhar(const QString& causa);
     void Finalizar(const std::function<void()>& gravarDesfecho, bool autorizada);
-    void AplicarDesfecho(const uDespachoRetornoNFCe::TDesfechoNFCe& desfecho, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio,
-                         bool construidaOffline);
+    void AplicarDesfecho(const uDespachoRetornoNFCe::TDesfechoNFCe& desfecho,
+                         const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio, bool construidaOffline);
     void Imprimir(TImpressaoNFCe tipo);
-    void Log(const QString& evento, int cStat, const QString& xMotivo, const QString& mensagem, const QString& tipoEmissao,
-             const QString& chave);
+    void Log(const QString& evento, int cStat, const QString& xMotivo, const QString& mensagem,
+             const QString& tipoEmissao, const QString& chave);
     void Mensagem(const QString& titulo, const QStringList& linhas);
 
     TDados& m_dados;

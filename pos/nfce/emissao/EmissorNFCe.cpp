@@ -44,13 +44,21 @@ std::unique_ptr<TEmissorNFCe> TEmissorNFCe::DoModuloNFe()
     };
     a.completar = [](TServicosEmissaoNFCe& s, TDados& dados, QWidget* janela) {
         // Ceará's binding of card lines taken on a stand-alone machine, before the document is built.
-        s.VincularPagamentosCartao = [&dados, janela](int venda) { VincularPagamentosCartao(dados, venda, {}, janela); };
+        s.VincularPagamentosCartao = [&dados, janela](int venda) {
+            VincularPagamentosCartao(dados, venda, {}, janela);
+        };
         s.ConfigurarNFCe = [](int tipoImpressora) {
             if (!dmNFe) return;
             switch (tipoImpressora) {
-            case 1: dmNFe->ImpressoraA4NFCe(QStringLiteral("NFCe")); break;
-            case 3: dmNFe->ImpressoraGraficoNFCe(QStringLiteral("NFCe")); break;
-            default: dmNFe->ImpressoraBobina(QStringLiteral("NFCe")); break;
+            case 1:
+                dmNFe->ImpressoraA4NFCe(QStringLiteral("NFCe"));
+                break;
+            case 3:
+                dmNFe->ImpressoraGraficoNFCe(QStringLiteral("NFCe"));
+                break;
+            default:
+                dmNFe->ImpressoraBobina(QStringLiteral("NFCe"));
+                break;
             }
             dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
         };

@@ -23,8 +23,7 @@ QString semPontuacao(const QString& s)
     QString r;
     r.reserve(s.size());
     for (QChar c : s)
-        if (c != u' ' && c != u'(' && c != u')' && c != u',' && c != u'-' && c != u'.' && c != u'/')
-            r += c;
+        if (c != u' ' && c != u'(' && c != u')' && c != u',' && c != u'-' && c != u'.' && c != u'/') r += c;
     return r;
 }
 
@@ -60,20 +59,33 @@ Currency arredondaPar(Currency v, int casas)
     int64_t q = raw / passo;
     const int64_t r = raw % passo;
     const int64_t dobro = std::llabs(r) * 2;
-    if (dobro > passo || (dobro == passo && (q % 2 != 0)))
-        q += raw < 0 ? -1 : 1;
+    if (dobro > passo || (dobro == passo && (q % 2 != 0))) q += raw < 0 ? -1 : 1;
     return Currency::fromRaw(q * passo);
 }
 
-Currency naoNegativo(Currency v) { return v < Currency() ? Currency() : v; }
+Currency naoNegativo(Currency v)
+{
+    return v < Currency() ? Currency() : v;
+}
 
 TCSTIcms cstNormal(const QString& par)
 {
     static const std::array<std::pair<const char*, TCSTIcms>, 15> tabela{{
-        {"00", TCSTIcms::cst00}, {"10", TCSTIcms::cst10}, {"20", TCSTIcms::cst20}, {"30", TCSTIcms::cst30},
-        {"40", TCSTIcms::cst40}, {"41", TCSTIcms::cst41}, {"45", TCSTIcms::cst45}, {"50", TCSTIcms::cst50},
-        {"51", TCSTIcms::cst51}, {"60", TCSTIcms::cst60}, {"61", TCSTIcms::cst61}, {"70", TCSTIcms::cst70},
-        {"80", TCSTIcms::cst80}, {"81", TCSTIcms::cst81}, {"90", TCSTIcms::cst90},
+        {"00", TCSTIcms::cst00},
+        {"10", TCSTIcms::cst10},
+        {"20", TCSTIcms::cst20},
+        {"30", TCSTIcms::cst30},
+        {"40", TCSTIcms::cst40},
+        {"41", TCSTIcms::cst41},
+        {"45", TCSTIcms::cst45},
+        {"50", TCSTIcms::cst50},
+        {"51", TCSTIcms::cst51},
+        {"60", TCSTIcms::cst60},
+        {"61", TCSTIcms::cst61},
+        {"70", TCSTIcms::cst70},
+        {"80", TCSTIcms::cst80},
+        {"81", TCSTIcms::cst81},
+        {"90", TCSTIcms::cst90},
     }};
     for (const auto& [codigo, cst] : tabela)
         if (par == QLatin1String(codigo)) return cst;
@@ -83,9 +95,15 @@ TCSTIcms cstNormal(const QString& par)
 TCSOSNIcms csosn(const QString& codigo)
 {
     static const std::array<std::pair<const char*, TCSOSNIcms>, 10> tabela{{
-        {"101", TCSOSNIcms::csosn101}, {"102", TCSOSNIcms::csosn102}, {"103", TCSOSNIcms::csosn103},
-        {"201", TCSOSNIcms::csosn201}, {"202", TCSOSNIcms::csosn202}, {"203", TCSOSNIcms::csosn203},
-        {"300", TCSOSNIcms::csosn300}, {"400", TCSOSNIcms::csosn400}, {"500", TCSOSNIcms::csosn500},
+        {"101", TCSOSNIcms::csosn101},
+        {"102", TCSOSNIcms::csosn102},
+        {"103", TCSOSNIcms::csosn103},
+        {"201", TCSOSNIcms::csosn201},
+        {"202", TCSOSNIcms::csosn202},
+        {"203", TCSOSNIcms::csosn203},
+        {"300", TCSOSNIcms::csosn300},
+        {"400", TCSOSNIcms::csosn400},
+        {"500", TCSOSNIcms::csosn500},
         {"900", TCSOSNIcms::csosn900},
     }};
     const QString c = codigo.trimmed();
@@ -150,11 +168,20 @@ void MapearEmitente(TEmit& em, const TEmpresa& emp)
     em.IM = emp.IM;
     em.IEST.clear();
     switch (emp.Crt) {
-    case 1: em.CRT = TpcnCRT::crtSimplesNacional; break;
-    case 2: em.CRT = TpcnCRT::crtSimplesExcessoReceita; break;
-    case 3: em.CRT = TpcnCRT::crtRegimeNormal; break;
-    case 4: em.CRT = TpcnCRT::crtMEI; break;
-    default: break;
+    case 1:
+        em.CRT = TpcnCRT::crtSimplesNacional;
+        break;
+    case 2:
+        em.CRT = TpcnCRT::crtSimplesExcessoReceita;
+        break;
+    case 3:
+        em.CRT = TpcnCRT::crtRegimeNormal;
+        break;
+    case 4:
+        em.CRT = TpcnCRT::crtMEI;
+        break;
+    default:
+        break;
     }
     em.EnderEmit.xLgr = emp.Endereco;
     em.EnderEmit.nro = emp.Numero;
@@ -232,7 +259,8 @@ Currency MapearProduto(TProd& prod, const TLinha& linha, bool informarGtin)
     prod.vUnCom = vUnCom.toDouble();
     prod.uTrib = prod.uCom;
     prod.qTrib = prod.qCom;
-    prod.vUnTrib = prod.qTrib > Currency() ? naoNegativo((prod.vProd / prod.qTrib).roundTo(4)).toDouble() : linha.Preco.toDouble();
+    prod.vUnTrib =
+        prod.qTrib > Currency() ? naoNegativo((prod.vProd / prod.qTrib).roundTo(4)).toDouble() : linha.Preco.toDouble();
     prod.vFrete = Currency();
     prod.vSeg = Currency();
     prod.vDesc = linha.Desconto;
@@ -251,8 +279,8 @@ void MapearRastro(TProd& prod, const TLinha& linha)
     if (linha.Lote->Validade) r.dVal = QDateTime(*linha.Lote->Validade, QTime(0, 0));
 }
 
-std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha& linha, Currency vUnCom, const QString& ufEmpresa,
-                                          const QString& ufConsumo, TAcumulados& acc)
+std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha& linha, Currency vUnCom,
+                                          const QString& ufEmpresa, const QString& ufConsumo, TAcumulados& acc)
 {
     const TProduto& p = linha.Fiscal;
     if (p.Combustivel.toUpper() != QLatin1String("S")) return std::nullopt;
@@ -275,7 +303,8 @@ std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha&
     if (uTrib.isEmpty()) uTrib = glp ? QStringLiteral("KG") : prod.uCom;
     prod.uTrib = uTrib;
     prod.qTrib = arredondaPar(prod.qCom * fator, 4);
-    prod.vUnTrib = prod.qTrib > Currency() ? arredondaPar(vUnCom * prod.qCom / prod.qTrib, 4).toDouble() : vUnCom.toDouble();
+    prod.vUnTrib =
+        prod.qTrib > Currency() ? arredondaPar(vUnCom * prod.qCom / prod.qTrib, 4).toDouble() : vUnCom.toDouble();
 
     const Currency q = prod.qTrib;
     Currency a = p.AdRemIcmsRet;
@@ -325,8 +354,9 @@ std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha&
         o.pOrig = Currency::fromInt(100);
     }
     if (mono) {
-        det.infAdProd = QStringLiteral("ICMS monofasico sobre combustiveis (Convenio ICMS 199/2022). Qtd tributada (kg/L): ")
-                        + numeroBR(prod.qTrib, 4) + QStringLiteral(", adRem (R$/kg): ") + numeroBR(a, 4);
+        det.infAdProd =
+            QStringLiteral("ICMS monofasico sobre combustiveis (Convenio ICMS 199/2022). Qtd tributada (kg/L): ") +
+            numeroBR(prod.qTrib, 4) + QStringLiteral(", adRem (R$/kg): ") + numeroBR(a, 4);
         if (icms.vICMSMonoRet.isZero())
             det.infAdProd += QStringLiteral(", ICMS monofasico: R$ ") + numeroBR(icms.vICMSMono, 2);
         else
@@ -341,8 +371,9 @@ void MapearICMS(TICMS& icms, const TLinha& linha, int crt, std::optional<TCSTIcm
     if (!p.CodBeneficio.isEmpty() && linha.AliqIcmsDesoneracao) {
         const Currency taxa = *linha.AliqIcmsDesoneracao / Currency::fromInt(100);
         const int pos = p.MotivoDesoneracao;
-        icms.motDesICMS = pos >= 0 && pos <= int(TpcnMotivoDesoneracaoICMS::mdiSolicitadoFisco) ? TpcnMotivoDesoneracaoICMS(pos)
-                                                                                                 : TpcnMotivoDesoneracaoICMS::mdiOutros;
+        icms.motDesICMS = pos >= 0 && pos <= int(TpcnMotivoDesoneracaoICMS::mdiSolicitadoFisco)
+                              ? TpcnMotivoDesoneracaoICMS(pos)
+                              : TpcnMotivoDesoneracaoICMS::mdiOutros;
         if (taxa < Currency::fromInt(1)) {
             icms.vICMSDeson = (linha.Total / (Currency::fromInt(1) - taxa) * taxa).roundCents();
             acc.vICMSDeson += icms.vICMSDeson;
@@ -475,7 +506,8 @@ std::optional<QString> MapearPagamentos(TpagCollection& pag, const std::vector<T
             const QString letra = l.Letra().trimmed().toUpper();
             const QString codigoPix = l.CodigoPix.trimmed();
             const bool pixVinculado = vinculacao && !codigoPix.isEmpty();
-            const auto tp = uFormaPagamentoNFCe::TPagPorLetra(letra, l.DescricaoForma.trimmed(), l.TipoTef.trimmed(), pixVinculado);
+            const auto tp =
+                uFormaPagamentoNFCe::TPagPorLetra(letra, l.DescricaoForma.trimmed(), l.TipoTef.trimmed(), pixVinculado);
             TpagCollectionItem& pg = pag.New();
             bool okPag = false;
             pg.tPag = pcnConversaoNFe::StrToFormaPagamento(okPag, tp.tPag);

@@ -38,9 +38,9 @@ struct TEmpresa
     QString CNPJ, IE, Razao, Fantasia, IM, Endereco, Numero, Complemento, Bairro, Cidade, UF, Fone, ObsNFCe;
     int Crt = 0, IdCidade = 0, IdUF = 0, CEP = 0;
     bool InformarGtin = false;
-    bool AtivarReforma = true;            // null: on
+    bool AtivarReforma = true; // null: on
     bool ResponsavelTecnico = false;
-    Currency AliqIbs, AliqCbs;            // the reform's rates (0.1 and 0.9 when not numbers)
+    Currency AliqIbs, AliqCbs; // the reform's rates (0.1 and 0.9 when not numbers)
 
     // CRT 1 or 4.
     bool Simples() const { return Crt == 1 || Crt == 4; }
@@ -52,7 +52,7 @@ struct TEmpresa
 struct TParametros
 {
     int Ambiente = 0;
-    bool CFe = false;                     // TIPO_APLICATIVO "S": model 59
+    bool CFe = false; // TIPO_APLICATIVO "S": model 59
     int ClientePadrao = 0;
     int Serie = 0;
     QString TipoImpressora;
@@ -86,7 +86,7 @@ struct TLote
 struct TMonofasico
 {
     Currency QtdBC, AdRemIbsUf, AdRemIbsMun, AdRemCbs;
-    bool Retido = false;                  // IND_GMONO_RET 1
+    bool Retido = false; // IND_GMONO_RET 1
 };
 
 // One receipt line (NFCE_DETALHE) with what the document needs of its product.
@@ -95,7 +95,7 @@ struct TLinha
     int Produto = 0;
     int Item = 0;
     QString CodBarra, NCM, CFOP, CEST, Unidade, CST, CSOSN, CstPis, CstCofins;
-    QString Descricao;                    // product description and variant suffix
+    QString Descricao; // product description and variant suffix
     Currency Qtd, Preco, ValorItem, Desconto, Outros, Total;
     Currency TribFed, TribEst, TribMun, TribImp;
     Currency BaseIcms, AliqIcms, ValorIcms;
@@ -107,7 +107,7 @@ struct TLinha
     // The reform's class and situation (when the reform is on).
     QString ClasseTributaria;
     TCSTIBSCBS CstIbsCbs = TCSTIBSCBS::cst000;
-    std::optional<TMonofasico> Monofasico;   // CST 620
+    std::optional<TMonofasico> Monofasico; // CST 620
 };
 
 // The technical contact (RESPONSAVEL_TECNICO).
@@ -138,8 +138,8 @@ QString DocumentoConsumidor(const QString& cpfNota);
 Currency MapearProduto(TProd& prod, const TLinha& linha, bool informarGtin);
 void MapearRastro(TProd& prod, const TLinha& linha);
 // The fuel group and its single-phase ICMS; the CST the item takes, when it is single-phase.
-std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha& linha, Currency vUnCom, const QString& ufEmpresa,
-                                          const QString& ufConsumo, TAcumulados& acc);
+std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha& linha, Currency vUnCom,
+                                          const QString& ufEmpresa, const QString& ufConsumo, TAcumulados& acc);
 void MapearICMS(TICMS& icms, const TLinha& linha, int crt, std::optional<TCSTIcms> cstCombustivel, TAcumulados& acc);
 void MapearPisCofins(TImposto& imp, const TLinha& linha);
 void MapearIBSCBS(TIBSCBS& ibs, const TProd& prod, Currency base, const TLinha& linha, Currency pIBS, Currency pCBS,

@@ -105,10 +105,12 @@ TCupom lerCupom(const QSqlRecord& m)
 
 TEmpresa lerEmpresa(TDados& d, int codigo)
 {
-    const QSqlRecord e = primeiraLinha(d, QStringLiteral("SELECT CNPJ, IE, RAZAO, FANTASIA, IM, CRT, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, ID_CIDADE, "
-                                                         "CIDADE, UF, ID_UF, CEP, FONE, INFORMAR_GTIN, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, "
-                                                         "RESPONSAVEL_TECNICO, OBSNFCE FROM EMPRESA WHERE CODIGO = ?"),
-                                       {codigo});
+    const QSqlRecord e = primeiraLinha(
+        d,
+        QStringLiteral("SELECT CNPJ, IE, RAZAO, FANTASIA, IM, CRT, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, ID_CIDADE, "
+                       "CIDADE, UF, ID_UF, CEP, FONE, INFORMAR_GTIN, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, "
+                       "RESPONSAVEL_TECNICO, OBSNFCE FROM EMPRESA WHERE CODIGO = ?"),
+        {codigo});
     TEmpresa r;
     r.CNPJ = texto(e, "CNPJ");
     r.IE = texto(e, "IE");
@@ -130,7 +132,8 @@ TEmpresa lerEmpresa(TDados& d, int codigo)
     const QVariant ativar = e.value(QStringLiteral("ATIVAR_REFORMA"));
     r.AtivarReforma = ativar.isNull() ? true : ativar.toBool();
     r.AliqIbs = TMontarNFCe::LerAliquota(e.value(QStringLiteral("ALIQ_IBS"))).value_or(Currency::fromRaw(1000));
-    r.AliqCbs = TMontarNFCe::LerAliquota(e.value(QStringLiteral("ALIQ_CBS"))).value_or(Currency::fromRaw(9000)).roundTo(4);
+    r.AliqCbs =
+        TMontarNFCe::LerAliquota(e.value(QStringLiteral("ALIQ_CBS"))).value_or(Currency::fromRaw(9000)).roundTo(4);
     r.ResponsavelTecnico = texto(e, "RESPONSAVEL_TECNICO").toUpper() == QLatin1String("S");
     r.ObsNFCe = texto(e, "OBSNFCE");
     return r;
@@ -138,10 +141,12 @@ TEmpresa lerEmpresa(TDados& d, int codigo)
 
 TParametros lerParametros(TDados& d, int empresa)
 {
-    const QSqlRecord p = primeiraLinha(d, QStringLiteral("SELECT AMBIENTE, TIPO_APLICATIVO, CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                       {empresa});
-    const QSqlRecord t = primeiraLinha(d, QStringLiteral("SELECT SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = ?"),
-                                       {TDados::Getcomputer()});
+    const QSqlRecord p = primeiraLinha(
+        d, QStringLiteral("SELECT AMBIENTE, TIPO_APLICATIVO, CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+        {empresa});
+    const QSqlRecord t =
+        primeiraLinha(d, QStringLiteral("SELECT SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = ?"),
+                      {TDados::Getcomputer()});
     TParametros r;
     r.Ambiente = inteiro(p, "AMBIENTE");
     r.CFe = texto(p, "TIPO_APLICATIVO").toUpper() == QLatin1String("S");
@@ -153,9 +158,11 @@ TParametros lerParametros(TDados& d, int empresa)
 
 TPessoa lerPessoa(TDados& d, const QVariant& cliente)
 {
-    const QSqlRecord p = primeiraLinha(d, QStringLiteral("SELECT RAZAO, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF FROM PESSOA "
-                                                         "WHERE CODIGO = ?"),
-                                       {cliente});
+    const QSqlRecord p = primeiraLinha(
+        d,
+        QStringLiteral("SELECT RAZAO, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF FROM PESSOA "
+                       "WHERE CODIGO = ?"),
+        {cliente});
     TPessoa r;
     r.Razao = texto(p, "RAZAO");
     r.Fone1 = texto(p, "FONE1");
@@ -190,11 +197,13 @@ std::map<int, TProdutoLido> lerProdutos(TDados& d, const std::set<int>& codigos)
             marcas << QStringLiteral("?");
             params << lista[i];
         }
-        QSqlQuery q = d.Executa(QStringLiteral("SELECT CODIGO, COD_BENEFICIO, ORIGEM, MOTIVO_DESONERACAO, COMBUSTIVEL, ANP, PBIO, GLP, GNN, GNI, "
-                                               "ADREMICMSRET, PESO_LIQ, DESCRICAO, CSTICMS, FATOR_CONV_TRIBUTAVEL, UNIDADE_TRIBUTAVEL, "
-                                               "PERC_DIF_MONO, MEDIDAS FROM PRODUTO WHERE CODIGO IN (%1)")
-                                    .arg(marcas.join(QStringLiteral(", "))),
-                                params);
+        QSqlQuery q = d.Executa(
+            QStringLiteral(
+                "SELECT CODIGO, COD_BENEFICIO, ORIGEM, MOTIVO_DESONERACAO, COMBUSTIVEL, ANP, PBIO, GLP, GNN, GNI, "
+                "ADREMICMSRET, PESO_LIQ, DESCRICAO, CSTICMS, FATOR_CONV_TRIBUTAVEL, UNIDADE_TRIBUTAVEL, "
+                "PERC_DIF_MONO, MEDIDAS FROM PRODUTO WHERE CODIGO IN (%1)")
+                .arg(marcas.join(QStringLiteral(", "))),
+            params);
         while (q.next()) {
             const QSqlRecord p = q.record();
             TProdutoLido l;
@@ -262,20 +271,23 @@ TLinha lerLinha(const QSqlRecord& it)
 // The receipt's lines with what their products, batches and tax classes say.
 std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool reforma)
 {
-    QSqlQuery itens = d.Executa(QStringLiteral("SELECT D.ID_PRODUTO, D.ITEM, D.COD_BARRA, D.FK_GRADE, D.FK_LOTE, D.NCM, D.CFOP, D.CEST, D.UNIDADE, D.QTD, "
-                                               "D.PRECO, D.VALOR_ITEM, D.VDESCONTO, D.OUTROS, D.TOTAL, D.TRIB_FED, D.TRIB_EST, D.TRIB_MUN, D.TRIB_IMP, "
-                                               "D.CST, D.CSOSN, D.BASE_ICMS, D.ALIQ_ICMS, D.VALOR_ICMS, D.CST_PIS, D.BASE_PIS_ICMS, D.ALIQ_PIS_ICMS, "
-                                               "D.VALOR_PIS_ICMS, D.CST_COFINS, D.BASE_COFINS_ICMS, D.ALIQ_COFINS_ICMS, D.VALOR_COFINS_ICMS, "
-                                               "P.DESCRICAO AS DESCRICAO_PRODUTO FROM NFCE_DETALHE D "
-                                               "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
-                                {cupom});
+    QSqlQuery itens = d.Executa(
+        QStringLiteral(
+            "SELECT D.ID_PRODUTO, D.ITEM, D.COD_BARRA, D.FK_GRADE, D.FK_LOTE, D.NCM, D.CFOP, D.CEST, D.UNIDADE, D.QTD, "
+            "D.PRECO, D.VALOR_ITEM, D.VDESCONTO, D.OUTROS, D.TOTAL, D.TRIB_FED, D.TRIB_EST, D.TRIB_MUN, D.TRIB_IMP, "
+            "D.CST, D.CSOSN, D.BASE_ICMS, D.ALIQ_ICMS, D.VALOR_ICMS, D.CST_PIS, D.BASE_PIS_ICMS, D.ALIQ_PIS_ICMS, "
+            "D.VALOR_PIS_ICMS, D.CST_COFINS, D.BASE_COFINS_ICMS, D.ALIQ_COFINS_ICMS, D.VALOR_COFINS_ICMS, "
+            "P.DESCRICAO AS DESCRICAO_PRODUTO FROM NFCE_DETALHE D "
+            "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.ITEM, D.CODIGO"),
+        {cupom});
     std::vector<TLinha> linhas;
     std::vector<std::pair<int, int>> gradeLote;
     std::set<int> produtos;
     while (itens.next()) {
         const QSqlRecord it = itens.record();
         linhas.push_back(lerLinha(it));
-        gradeLote.emplace_back(it.value(QStringLiteral("FK_GRADE")).toInt(), it.value(QStringLiteral("FK_LOTE")).toInt());
+        gradeLote.emplace_back(it.value(QStringLiteral("FK_GRADE")).toInt(),
+                               it.value(QStringLiteral("FK_LOTE")).toInt());
         produtos.insert(linhas.back().Produto);
     }
     itens.finish();
@@ -295,13 +307,16 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
         }
 
         if (lote > 0) {
-            const QSqlRecord r = primeiraLinha(d, QStringLiteral("SELECT NUMERO_LOTE, DT_FABRICACAO, DT_VALIDADE FROM ESTOQUE_LOTE WHERE CODIGO = ?"),
-                                               {lote});
+            const QSqlRecord r = primeiraLinha(
+                d, QStringLiteral("SELECT NUMERO_LOTE, DT_FABRICACAO, DT_VALIDADE FROM ESTOQUE_LOTE WHERE CODIGO = ?"),
+                {lote});
             if (!r.isEmpty()) {
                 TLote t;
                 t.Numero = texto(r, "NUMERO_LOTE");
-                if (!r.value(QStringLiteral("DT_FABRICACAO")).isNull()) t.Fabricacao = r.value(QStringLiteral("DT_FABRICACAO")).toDate();
-                if (!r.value(QStringLiteral("DT_VALIDADE")).isNull()) t.Validade = r.value(QStringLiteral("DT_VALIDADE")).toDate();
+                if (!r.value(QStringLiteral("DT_FABRICACAO")).isNull())
+                    t.Fabricacao = r.value(QStringLiteral("DT_FABRICACAO")).toDate();
+                if (!r.value(QStringLiteral("DT_VALIDADE")).isNull())
+                    t.Validade = r.value(QStringLiteral("DT_VALIDADE")).toDate();
                 l.Lote = t;
             }
         }
@@ -310,20 +325,24 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
             l.AliqIcmsDesoneracao = Currency::fromDouble(d.BuscaIcms(QString(), emp.UFMaiuscula(), emp.UFMaiuscula()));
 
         if (reforma) {
-            const QSqlRecord cl = primeiraLinha(d, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFCe', 0)"),
-                                                {l.Produto});
+            const QSqlRecord cl = primeiraLinha(
+                d, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFCe', 0)"),
+                {l.Produto});
             l.ClasseTributaria = texto(cl, "R_CCLASSTRIB");
             TCSTIBSCBS cst = TCSTIBSCBS::cst000;
             // No code, or no valid one (the empty text is the "no situation" member), is 000.
-            if (!FiscDFe::Conversao::TryStrToCSTIBSCBS(texto(cl, "R_CST"), cst) || cst == TCSTIBSCBS::cstNenhum) cst = TCSTIBSCBS::cst000;
+            if (!FiscDFe::Conversao::TryStrToCSTIBSCBS(texto(cl, "R_CST"), cst) || cst == TCSTIBSCBS::cstNenhum)
+                cst = TCSTIBSCBS::cst000;
             l.CstIbsCbs = cst;
             if (cst == TCSTIBSCBS::cst620) {
                 // Single-phase fuel: a failure here stops the build, never a silently empty item.
                 const QString classe = l.ClasseTributaria.isEmpty() ? QStringLiteral("000001") : l.ClasseTributaria;
-                const QSqlRecord m = primeiraLinha(d, QStringLiteral("SELECT P.QTD_BC_MONO, P.AD_REM_IBS_UF, P.AD_REM_IBS_MUN, P.AD_REM_CBS, "
-                                                                     "(SELECT FIRST 1 O.IND_GMONO_RET FROM CCLASSTRIB_OFICIAL O WHERE O.CCLASSTRIB = ?) "
-                                                                     "AS IND_GMONO_RET FROM PRODUTO P WHERE P.CODIGO = ?"),
-                                                   {classe, l.Produto});
+                const QSqlRecord m = primeiraLinha(
+                    d,
+                    QStringLiteral("SELECT P.QTD_BC_MONO, P.AD_REM_IBS_UF, P.AD_REM_IBS_MUN, P.AD_REM_CBS, "
+                                   "(SELECT FIRST 1 O.IND_GMONO_RET FROM CCLASSTRIB_OFICIAL O WHERE O.CCLASSTRIB = ?) "
+                                   "AS IND_GMONO_RET FROM PRODUTO P WHERE P.CODIGO = ?"),
+                    {classe, l.Produto});
                 TMonofasico mono;
                 mono.QtdBC = valor(m, "QTD_BC_MONO");
                 mono.AdRemIbsUf = valor(m, "AD_REM_IBS_UF");
@@ -359,7 +378,8 @@ TMontarNFCe::TMontarNFCe(TDados& dados, TFiscNFeServicos& motor) : m_dados(dados
 
 QString TMontarNFCe::TextoCreditoPresumido()
 {
-    return QStringLiteral("Credito presumido na base de calculo do icms 77,5% de acordo com a resolução nº004 de 17 de janeiro de 2017");
+    return QStringLiteral(
+        "Credito presumido na base de calculo do icms 77,5% de acordo com a resolução nº004 de 17 de janeiro de 2017");
 }
 
 QString TMontarNFCe::TextoContingencia()
@@ -382,7 +402,8 @@ std::optional<Currency> TMontarNFCe::LerAliquota(const QVariant& v)
 TStatusEmissaoNFCe TMontarNFCe::AvaliarEmissaoPadrao()
 {
     try {
-        const QVariant c = m_dados.Valor(QStringLiteral("SELECT CONTINGENCIA FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()});
+        const QVariant c = m_dados.Valor(QStringLiteral("SELECT CONTINGENCIA FROM VENDAS_TERMINAIS WHERE NOME = ?"),
+                                         {TDados::Getcomputer()});
         if (c.toString().trimmed().toUpper() == QLatin1String("S")) return TStatusEmissaoNFCe::ContingenciaManual;
     } catch (const std::exception&) {
         // An unreadable switch is no manual contingency.
@@ -390,8 +411,7 @@ TStatusEmissaoNFCe TMontarNFCe::AvaliarEmissaoPadrao()
     try {
         TNFeStatusServico& s = m_motor.WebServices().StatusServico();
         if (s.Executar() && s.cStat() == 107) return TStatusEmissaoNFCe::Online;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return TStatusEmissaoNFCe::Offline;
 }
 
@@ -422,11 +442,15 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     int empresa = d.idEmpresa;
     QVariant clienteCupom;
     {
-        const QSqlRecord m = primeiraLinha(d, QStringLiteral("SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, "
-                                                             "TOTAL, TROCO, BASEICMS, TOTALICMS, TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, "
-                                                             "TRIB_MUN, TRIB_IMP FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
-                                           {venda.Codigo()});
-        if (m.isEmpty()) throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda.Codigo()));
+        const QSqlRecord m = primeiraLinha(
+            d,
+            QStringLiteral(
+                "SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, "
+                "TOTAL, TROCO, BASEICMS, TOTALICMS, TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, "
+                "TRIB_MUN, TRIB_IMP FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
+            {venda.Codigo()});
+        if (m.isEmpty())
+            throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda.Codigo()));
         r.cupom = lerCupom(m);
         if (!m.value(QStringLiteral("FKEMPRESA")).isNull()) empresa = m.value(QStringLiteral("FKEMPRESA")).toInt();
         clienteCupom = m.value(QStringLiteral("ID_CLIENTE"));
@@ -450,7 +474,8 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
 
     MapearIdentificacao(nfe.Ide, r.cupom, r.parametros, r.empresa, nNF, momento, TipoEmissao);
     MapearEmitente(nfe.Emit, r.empresa);
-    MapearDestinatario(nfe.Dest, r.cupom.CpfNota, venda.Cabecalho.Cliente == r.parametros.ClientePadrao, r.pessoa, r.empresa);
+    MapearDestinatario(nfe.Dest, r.cupom.CpfNota, venda.Cabecalho.Cliente == r.parametros.ClientePadrao, r.pessoa,
+                       r.empresa);
 
     TAcumulados acc;
     for (const TLinha& linha : r.linhas) {
@@ -463,7 +488,8 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
         MapearICMS(det.Imposto.ICMS, linha, r.empresa.Crt, cstCombustivel, acc);
         MapearPisCofins(det.Imposto, linha);
         const Currency base = uBaseIBSCBS::CalcularBaseIBSCBS(det.Prod, det.Imposto);
-        if (m_reforma) MapearIBSCBS(det.Imposto.IBSCBS, det.Prod, base, linha, r.empresa.AliqIbs, r.empresa.AliqCbs, acc);
+        if (m_reforma)
+            MapearIBSCBS(det.Imposto.IBSCBS, det.Prod, base, linha, r.empresa.AliqIbs, r.empresa.AliqCbs, acc);
     }
 
     MapearTotais(nfe.Total, r.cupom, acc, m_reforma);
@@ -482,8 +508,8 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
         m_tributos.vTribMun = r.cupom.TribMun;
     }
 
-    MapearInformacoesAdicionais(nfe.InfAdic, r.cupom.Observacoes, r.empresa.ObsNFCe, voffline, acc.temCst20, TextoContingencia(),
-                                TextoCreditoPresumido());
+    MapearInformacoesAdicionais(nfe.InfAdic, r.cupom.Observacoes, r.empresa.ObsNFCe, voffline, acc.temCst20,
+                                TextoContingencia(), TextoCreditoPresumido());
 
     notas.GerarNFe();
 }

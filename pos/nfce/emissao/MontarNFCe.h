@@ -35,7 +35,7 @@ enum class TStatusEmissaoNFCe { Online, Offline, ContingenciaManual };
 // Approximate taxes of the receipt for the DANFCe footer (vTribFed includes the imported part).
 struct TTributosDANFCe
 {
-    bool informar = false;   // the terminal's printer type prints them ("1" or "2")
+    bool informar = false; // the terminal's printer type prints them ("1" or "2")
     Currency vTribFed;
     Currency vTribEst;
     Currency vTribMun;

@@ -30,9 +30,15 @@ struct TLogNFCe::Conexao
 
 namespace {
 
-QVariant chaveOuNulo(int v) { return v < 1 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v); }
+QVariant chaveOuNulo(int v)
+{
+    return v < 1 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v);
+}
 
-QVariant textoNulo() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant textoNulo()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
 
 } // namespace
 
@@ -43,15 +49,24 @@ TLogNFCe::~TLogNFCe() = default;
 QString TLogNFCe::EventoParaTexto(EventoLogNFCe evento)
 {
     switch (evento) {
-    case EventoLogNFCe::elEnvio: return QStringLiteral("ENVIO");
-    case EventoLogNFCe::elRetorno: return QStringLiteral("RETORNO");
-    case EventoLogNFCe::elExcecao: return QStringLiteral("EXCECAO");
-    case EventoLogNFCe::elConsulta: return QStringLiteral("CONSULTA");
-    case EventoLogNFCe::elCancelamento: return QStringLiteral("CANCELAMENTO");
-    case EventoLogNFCe::elInutilizacao: return QStringLiteral("INUTILIZACAO");
-    case EventoLogNFCe::elContingencia: return QStringLiteral("CONTINGENCIA");
-    case EventoLogNFCe::elAlerta: return QStringLiteral("ALERTA");
-    case EventoLogNFCe::elRetry: return QStringLiteral("RETRY");
+    case EventoLogNFCe::elEnvio:
+        return QStringLiteral("ENVIO");
+    case EventoLogNFCe::elRetorno:
+        return QStringLiteral("RETORNO");
+    case EventoLogNFCe::elExcecao:
+        return QStringLiteral("EXCECAO");
+    case EventoLogNFCe::elConsulta:
+        return QStringLiteral("CONSULTA");
+    case EventoLogNFCe::elCancelamento:
+        return QStringLiteral("CANCELAMENTO");
+    case EventoLogNFCe::elInutilizacao:
+        return QStringLiteral("INUTILIZACAO");
+    case EventoLogNFCe::elContingencia:
+        return QStringLiteral("CONTINGENCIA");
+    case EventoLogNFCe::elAlerta:
+        return QStringLiteral("ALERTA");
+    case EventoLogNFCe::elRetry:
+        return QStringLiteral("RETRY");
     }
     return {};
 }
@@ -96,10 +111,8 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
             conexao = m_conexao.get();
         }
         QSqlDatabase db = conexao->db();
-        if (!db.isOpen() && !db.open())
-            throw ErroBanco(db.lastError());
-        if (!db.transaction())
-            throw ErroBanco(db.lastError());
+        if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
+        if (!db.transaction()) throw ErroBanco(db.lastError());
         const int codigo = ProximoCodigo(db);
         QSqlQuery q(db);
         q.prepare(QStringLiteral(

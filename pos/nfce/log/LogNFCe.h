@@ -35,14 +35,14 @@ struct TLinhaLogNFCe
 {
     int FkNfceMaster = 0;
     int FkVenda = 0;
-    QString Evento;          // cut to 20
+    QString Evento; // cut to 20
     int CStat = 0;
-    QString XMotivo;         // cut to 1024
-    QString Mensagem;        // cut to 4000
-    QString TipoEmissao;     // cut to 2
-    QString Chave;           // cut to 50
+    QString XMotivo;     // cut to 1024
+    QString Mensagem;    // cut to 4000
+    QString TipoEmissao; // cut to 2
+    QString Chave;       // cut to 50
     QString XmlRecebido;
-    QString Terminal;        // empty: this computer's name; cut to 60
+    QString Terminal; // empty: this computer's name; cut to 60
 };
 
 class TLogNFCe

@@ -7,14 +7,29 @@ namespace uLinhasNFCe {
 
 namespace {
 
-Currency cem() { return Currency::fromInt(100); }
+Currency cem()
+{
+    return Currency::fromInt(100);
+}
 // value × percentage / 100, rounded to cents (halves away from zero).
-Currency percentual(Currency valor, Currency pct) { return (valor * pct / cem()).roundCents(); }
+Currency percentual(Currency valor, Currency pct)
+{
+    return (valor * pct / cem()).roundCents();
+}
 
-QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
-QVariant chaveOuNulo(int v) { return v > 0 ? QVariant(v) : nulo(QMetaType::Int); }
+QVariant nulo(QMetaType::Type t)
+{
+    return QVariant(QMetaType(t));
+}
+QVariant chaveOuNulo(int v)
+{
+    return v > 0 ? QVariant(v) : nulo(QMetaType::Int);
+}
 // The sale's own text: null stays null.
-QVariant texto(const QString& s) { return s.isNull() ? nulo(QMetaType::QString) : QVariant(s); }
+QVariant texto(const QString& s)
+{
+    return s.isNull() ? nulo(QMetaType::QString) : QVariant(s);
+}
 
 } // namespace
 
@@ -66,19 +81,20 @@ TTributosLinha TributosLinha(Currency base, const TAliquotasIBPT& aliquotas, con
     r.municipal = percentual(base, aliquotas.municipal);
     r.estadual = percentual(base, aliquotas.estadual);
     const QString origem = cstIcms.trimmed().left(1);
-    if (origem == QLatin1String("1") || origem == QLatin1String("2") || origem == QLatin1String("6") || origem == QLatin1String("7"))
+    if (origem == QLatin1String("1") || origem == QLatin1String("2") || origem == QLatin1String("6") ||
+        origem == QLatin1String("7"))
         r.importados = percentual(base, aliquotas.importados);
     else
         r.federal = percentual(base, aliquotas.nacional);
     return r;
 }
 
-TIBSCBSLinha IBSCBSLinha(const TLinhaBase& linha, Currency valorIcms, Currency valorPis, Currency valorCofins, Currency aliqIbs,
-                         Currency aliqCbs)
+TIBSCBSLinha IBSCBSLinha(const TLinhaBase& linha, Currency valorIcms, Currency valorPis, Currency valorCofins,
+                         Currency aliqIbs, Currency aliqCbs)
 {
     TIBSCBSLinha r;
-    r.base = uBaseIBSCBS::SomarBaseIBSCBS(linha.valor, {}, {}, linha.acrescimo, linha.desconto, valorIcms, valorPis, valorCofins, {},
-                                          {}, {}, {}, {}, {}, {});
+    r.base = uBaseIBSCBS::SomarBaseIBSCBS(linha.valor, {}, {}, linha.acrescimo, linha.desconto, valorIcms, valorPis,
+                                          valorCofins, {}, {}, {}, {}, {}, {}, {});
     r.valorIbs = percentual(r.base, aliqIbs);
     r.valorCbs = percentual(r.base, aliqCbs);
     return r;

@@ -18,7 +18,7 @@ namespace uLinhasNFCe {
 struct TLinhaBase
 {
     int produto = 0;
-    int similar = 0;     // the product shown on fiscal documents when fiscal stock is apart
+    int similar = 0; // the product shown on fiscal documents when fiscal stock is apart
     Currency qtd;
     Currency preco;
     Currency valor;
@@ -26,16 +26,16 @@ struct TLinhaBase
     Currency acrescimo;
     int lote = 0;
     int grade = 0;
-    QString descricao;   // of the sale item, for the operator's messages
+    QString descricao; // of the sale item, for the operator's messages
 };
 
 // What the company's settings say of every line.
 struct TRegrasLinhas
 {
-    bool crtSimples = false;     // CRT 1 or 4: no ICMS on the lines
-    bool reforma = false;        // IBS and CBS on the lines
-    bool fiscalApart = false;    // EXIBE_ESTOQUE_FISCAL "S": a line with a stand-in product goes out as it
-    bool linhaTaxa = false;      // the service fee on a line of its own (its surcharge off the lines)
+    bool crtSimples = false;  // CRT 1 or 4: no ICMS on the lines
+    bool reforma = false;     // IBS and CBS on the lines
+    bool fiscalApart = false; // EXIBE_ESTOQUE_FISCAL "S": a line with a stand-in product goes out as it
+    bool linhaTaxa = false;   // the service fee on a line of its own (its surcharge off the lines)
     QString cfopTaxa, cstTaxa, csosnTaxa;
     Currency aliqIbs, aliqCbs;
 };
@@ -46,7 +46,7 @@ struct TLinhaFiscal
 {
     TLinhaBase linha;
     int produtoFiscal = 0;
-    Currency base;               // value - discount + surcharge (before the stand-in)
+    Currency base; // value - discount + surcharge (before the stand-in)
 };
 TLinhaFiscal LinhaFiscal(TLinhaBase linha, const TRegrasLinhas& regras);
 
@@ -83,8 +83,8 @@ struct TIBSCBSLinha
 {
     Currency base, valorIbs, valorCbs;
 };
-TIBSCBSLinha IBSCBSLinha(const TLinhaBase& linha, Currency valorIcms, Currency valorPis, Currency valorCofins, Currency aliqIbs,
-                         Currency aliqCbs);
+TIBSCBSLinha IBSCBSLinha(const TLinhaBase& linha, Currency valorIcms, Currency valorPis, Currency valorCofins,
+                         Currency aliqIbs, Currency aliqCbs);
 
 // The service-fee line's value (the sale's surcharge to the cent) and its PIS/COFINS.
 struct TLinhaTaxa
@@ -98,23 +98,23 @@ TLinhaTaxa LinhaTaxa(Currency acrescimoVenda, Currency aliqPis, Currency aliqCof
 // The row's columns that come from the sale.
 struct TCabecalhoRecibo
 {
-    QVariant dinheiro, observacoes, cliente, usuario, caixa, vendedor, cpfNota, subtotal, outros, desconto, total, tipoDesconto,
-        troco;
+    QVariant dinheiro, observacoes, cliente, usuario, caixa, vendedor, cpfNota, subtotal, outros, desconto, total,
+        tipoDesconto, troco;
 };
 TCabecalhoRecibo CabecalhoRecibo(const TCabecalhoVenda& venda, bool linhaTaxa);
 
 // Sums of the lines as stored, in the order SomasLinhas' statement selects them.
 struct TSomasLinhas
 {
-    Currency valorItem, baseIcms, valorIcms, basePis, valorPis, baseCofins, valorCofins, baseIss, valorIss, tribMun, tribFed,
-        tribEst, tribImp, desconto, outros;
+    Currency valorItem, baseIcms, valorIcms, basePis, valorPis, baseCofins, valorCofins, baseIss, valorIss, tribMun,
+        tribFed, tribEst, tribImp, desconto, outros;
 };
 // The row's totals: the sums to the cent (a simple-regime company has no ICMS), TOTAL the exact
 // value less discount plus other charges.
 struct TTotaisRecibo
 {
-    Currency baseIcms, valorIcms, basePis, valorPis, baseCofins, valorCofins, baseIss, valorIss, tribMun, tribFed, tribEst,
-        tribImp, subtotal, desconto, total;
+    Currency baseIcms, valorIcms, basePis, valorPis, baseCofins, valorCofins, baseIss, valorIss, tribMun, tribFed,
+        tribEst, tribImp, subtotal, desconto, total;
 };
 TTotaisRecibo TotaisRecibo(const TSomasLinhas& somas, bool crtSimples);
 

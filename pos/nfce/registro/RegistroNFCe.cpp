@@ -26,8 +26,8 @@ using uDespachoRetornoNFCe::TDesfechoNFCe;
 
 namespace {
 
-constexpr int kTentativasChave = 5;     // a key taken by another terminal at the same moment
-constexpr int kEsperaTravaSeg = 5;      // the record's own connection never waits longer
+constexpr int kTentativasChave = 5; // a key taken by another terminal at the same moment
+constexpr int kEsperaTravaSeg = 5;  // the record's own connection never waits longer
 
 QSqlQuery executa(QSqlDatabase db, const QString& sql, const QVariantList& params = {})
 {
@@ -54,10 +54,22 @@ std::optional<QVariantMap> primeira(QSqlDatabase db, const QString& sql, const Q
     return linhaDe(q);
 }
 
-QString texto(const QVariantMap& m, const char* coluna) { return m.value(QLatin1String(coluna)).toString().trimmed(); }
-QString flag(const QVariantMap& m, const char* coluna) { return texto(m, coluna).toUpper(); }
-int inteiro(const QVariantMap& m, const char* coluna) { return m.value(QLatin1String(coluna)).toInt(); }
-Currency dinheiro(const QVariantMap& m, const char* coluna) { return Currency::fromVariant(m.value(QLatin1String(coluna))); }
+QString texto(const QVariantMap& m, const char* coluna)
+{
+    return m.value(QLatin1String(coluna)).toString().trimmed();
+}
+QString flag(const QVariantMap& m, const char* coluna)
+{
+    return texto(m, coluna).toUpper();
+}
+int inteiro(const QVariantMap& m, const char* coluna)
+{
+    return m.value(QLatin1String(coluna)).toInt();
+}
+Currency dinheiro(const QVariantMap& m, const char* coluna)
+{
+    return Currency::fromVariant(m.value(QLatin1String(coluna)));
+}
 
 // A number setting kept as text (NUMERACAO_INICIAL): 1 when it is not a number.
 int numeroInicial(const QVariantMap& terminal)
@@ -67,14 +79,23 @@ int numeroInicial(const QVariantMap& terminal)
     return ok ? n : 1;
 }
 
-QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
-QVariant chaveOuNulo(int v) { return v > 0 ? QVariant(v) : nulo(QMetaType::Int); }
-QVariant textoOuNulo(const QString& s) { return s.isEmpty() ? nulo(QMetaType::QString) : QVariant(s); }
+QVariant nulo(QMetaType::Type t)
+{
+    return QVariant(QMetaType(t));
+}
+QVariant chaveOuNulo(int v)
+{
+    return v > 0 ? QVariant(v) : nulo(QMetaType::Int);
+}
+QVariant textoOuNulo(const QString& s)
+{
+    return s.isEmpty() ? nulo(QMetaType::QString) : QVariant(s);
+}
 
 bool ehFinal(const QString& situacao)
 {
-    return situacao == QLatin1String("T") || situacao == QLatin1String("C") || situacao == QLatin1String("X")
-           || situacao == QLatin1String("D") || situacao == QLatin1String("I");
+    return situacao == QLatin1String("T") || situacao == QLatin1String("C") || situacao == QLatin1String("X") ||
+           situacao == QLatin1String("D") || situacao == QLatin1String("I");
 }
 
 // The settings the record reads for a sale: its company's rows and the terminal's.
@@ -95,9 +116,9 @@ struct TRegistroNFCe::Interno
     static int proximaChave(FbTransacao& t, const char* sequencia, const char* tabela)
     {
         auto passo = [&](qint64 n) {
-            return t.ConsultarValor(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
-                                        .arg(QLatin1String(sequencia))
-                                        .arg(n))
+            return t
+                .ConsultarValor(
+                    QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(QLatin1String(sequencia)).arg(n))
                 .toLongLong();
         };
         const qint64 c = passo(1);
@@ -111,11 +132,13 @@ struct TRegistroNFCe::Interno
         QSqlDatabase db = r.m_dados.Conexao();
         Contexto cx;
         cx.empresa = venda.Cabecalho.Empresa >= 1 ? venda.Cabecalho.Empresa : r.m_dados.idEmpresa;
-        cx.linhaEmpresa = primeira(db, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {cx.empresa}).value_or(QVariantMap());
+        cx.linhaEmpresa = primeira(db, QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {cx.empresa})
+                              .value_or(QVariantMap());
         cx.parametros = primeira(db, QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {cx.empresa})
                             .value_or(QVariantMap());
-        cx.terminal = primeira(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()})
-                          .value_or(QVariantMap());
+        cx.terminal =
+            primeira(db, QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"), {TDados::Getcomputer()})
+                .value_or(QVariantMap());
         cx.hoje = r.Agora().date();
         return cx;
     }
@@ -128,9 +151,10 @@ struct TRegistroNFCe::Interno
         TReciboNFCe recibo = r.ReciboDaVenda(venda);
         if (recibo.Codigo > 0) {
             if (ehFinal(recibo.Situacao))
-                throw ERegistroNFCe(QStringLiteral("A NFC-e %1 desta venda ja tem situacao final (%2) e nao pode ser gerada de novo.")
-                                        .arg(recibo.Numero)
-                                        .arg(recibo.Situacao));
+                throw ERegistroNFCe(
+                    QStringLiteral("A NFC-e %1 desta venda ja tem situacao final (%2) e nao pode ser gerada de novo.")
+                        .arg(recibo.Numero)
+                        .arg(recibo.Situacao));
             // The row keeps its series with its number; an empty series takes the terminal's.
             if (recibo.Serie.isEmpty()) recibo.Serie = texto(cx.terminal, "SERIE");
             if (recibo.Modelo != QLatin1String("59") && recibo.Numero <= 0) {
@@ -141,15 +165,17 @@ struct TRegistroNFCe::Interno
                     FbConexao& c = r.ConexaoPropria();
                     FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
                     t.Iniciar();
-                    t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, SERIE = ? WHERE CODIGO = ?"),
-                               {QString::number(recibo.Numero), recibo.CNF, recibo.Serie, QString::number(recibo.Codigo)});
+                    t.Executar(
+                        QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, SERIE = ? WHERE CODIGO = ?"),
+                        {QString::number(recibo.Numero), recibo.CNF, recibo.Serie, QString::number(recibo.Codigo)});
                     t.Commit();
                 } catch (const std::exception& e) {
                     if (r.m_log)
-                        r.m_log->RegistrarAlerta(recibo.Codigo,
-                                                 QStringLiteral("Numero %1 da serie %2 reservado sem gravar no recibo (%3): inutilize-o.")
-                                                     .arg(recibo.Numero)
-                                                     .arg(recibo.Serie, QString::fromUtf8(e.what())));
+                        r.m_log->RegistrarAlerta(
+                            recibo.Codigo,
+                            QStringLiteral("Numero %1 da serie %2 reservado sem gravar no recibo (%3): inutilize-o.")
+                                .arg(recibo.Numero)
+                                .arg(recibo.Serie, QString::fromUtf8(e.what())));
                     throw;
                 }
             }
@@ -160,11 +186,13 @@ struct TRegistroNFCe::Interno
         recibo = TReciboNFCe();
         recibo.Venda = venda;
         recibo.Serie = texto(cx.terminal, "SERIE");
-        recibo.Modelo = flag(cx.parametros, "TIPO_APLICATIVO") == QLatin1String("S") ? QStringLiteral("59") : QStringLiteral("65");
+        recibo.Modelo =
+            flag(cx.parametros, "TIPO_APLICATIVO") == QLatin1String("S") ? QStringLiteral("59") : QStringLiteral("65");
         const bool usarInicial = flag(cx.terminal, "USAR_NUMERO_INICIAL") == QLatin1String("S");
         const int inicial = numeroInicial(cx.terminal);
         if (recibo.Modelo == QLatin1String("65"))
-            recibo.Numero = r.m_dados.ProximoNumeroFiscal(QStringLiteral("65"), cx.empresa, recibo.Serie, inicial, usarInicial);
+            recibo.Numero =
+                r.m_dados.ProximoNumeroFiscal(QStringLiteral("65"), cx.empresa, recibo.Serie, inicial, usarInicial);
         auto alertaReservado = [&](const QString& erro) {
             if (r.m_log && recibo.Modelo == QLatin1String("65"))
                 r.m_log->RegistrarAlerta(0, QStringLiteral("Numero %1 da serie %2 reservado para a venda %3 sem recibo "
@@ -191,12 +219,13 @@ struct TRegistroNFCe::Interno
                 }
                 recibo.CNF = r.NovoCNF(recibo.Numero);
                 recibo.Codigo = proximaChave(t, "GEN_NFCE_MASTER_ID", "NFCE_MASTER");
-                t.Executar(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, "
-                                          "SITUACAO, DATA_EMISSAO, FLAG_CONTINGENCIA, TENTATIVAS_TRANSMISSAO) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'O', ?, 'N', 0)"),
-                           {QString::number(recibo.Codigo), QString::number(venda), QString::number(cx.empresa),
-                            QString::number(recibo.Numero), recibo.Serie, recibo.Modelo, recibo.CNF,
-                            cx.hoje.toString(Qt::ISODate)});
+                t.Executar(
+                    QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, "
+                                   "SITUACAO, DATA_EMISSAO, FLAG_CONTINGENCIA, TENTATIVAS_TRANSMISSAO) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 'O', ?, 'N', 0)"),
+                    {QString::number(recibo.Codigo), QString::number(venda), QString::number(cx.empresa),
+                     QString::number(recibo.Numero), recibo.Serie, recibo.Modelo, recibo.CNF,
+                     cx.hoje.toString(Qt::ISODate)});
                 if (usarInicial)
                     t.Executar(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USAR_NUMERO_INICIAL = 'N' WHERE NOME = ?"),
                                {TDados::Getcomputer()});
@@ -204,8 +233,7 @@ struct TRegistroNFCe::Interno
                 break;
             } catch (const FbErro& e) {
                 const bool chaveDuplicada = e.Texto().contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
-                if (chaveDuplicada && tentativa < kTentativasChave)
-                    continue;
+                if (chaveDuplicada && tentativa < kTentativasChave) continue;
                 alertaReservado(e.Texto());
                 throw;
             } catch (const std::exception& e) {
@@ -228,8 +256,10 @@ struct TRegistroNFCe::Interno
         const QVariant ativar = cx.linhaEmpresa.value(QStringLiteral("ATIVAR_REFORMA"));
         const bool reformaLigada = ativar.isNull() ? true : ativar.toBool();
         g.reforma = uLinhasNFCe::ReformaNasLinhas(cx.hoje, inteiro(cx.parametros, "AMBIENTE"), ativar);
-        g.aliqIbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_IBS")).toString(), Currency::fromRaw(1000));
-        g.aliqCbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_CBS")).toString(), Currency::fromRaw(9000))
+        g.aliqIbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_IBS")).toString(),
+                                                 Currency::fromRaw(1000));
+        g.aliqCbs = uNumeroTextoNFCe::LerDecimal(cx.linhaEmpresa.value(QStringLiteral("ALIQ_CBS")).toString(),
+                                                 Currency::fromRaw(9000))
                         .roundTo(4);
         g.fiscalApart = flag(cx.linhaEmpresa, "EXIBE_ESTOQUE_FISCAL") == QLatin1String("S");
 
@@ -310,7 +340,8 @@ struct TRegistroNFCe::Interno
         int Proxima()
         {
             auto passo = [&](qint64 n) {
-                QSqlQuery q = executa(m_db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
+                QSqlQuery q =
+                    executa(m_db, QStringLiteral("SELECT GEN_ID(GEN_NFCE_DETALHE_ID, %1) FROM RDB$DATABASE").arg(n));
                 q.next();
                 return q.value(0).toLongLong();
             };
@@ -324,8 +355,9 @@ struct TRegistroNFCe::Interno
     };
 
     // One line with its taxes. An alert for a line whose NCM has no IBPT row.
-    static void GravarLinha(QSqlDatabase db, ChavesLinhas& chaves, int recibo, int item, const uLinhasNFCe::TLinhaBase& base,
-                            const uLinhasNFCe::TRegrasLinhas& regras, const QDate& hoje, std::vector<QString>& alertas)
+    static void GravarLinha(QSqlDatabase db, ChavesLinhas& chaves, int recibo, int item,
+                            const uLinhasNFCe::TLinhaBase& base, const uLinhasNFCe::TRegrasLinhas& regras,
+                            const QDate& hoje, std::vector<QString>& alertas)
     {
         using namespace uLinhasNFCe;
         const TLinhaFiscal f = LinhaFiscal(base, regras);
@@ -340,17 +372,19 @@ struct TRegistroNFCe::Interno
 
         const Currency aliqIcm = dinheiro(prod, "ALIQ_ICM");
         const TICMSLinha icms = ICMSLinha(f.base, aliqIcm, dinheiro(prod, "REDUCAO_BASE"), regras.crtSimples);
-        const TPisCofinsLinha pc = PisCofinsLinha(f.base, aliqIcm, dinheiro(prod, "ALIQ_PIS"), dinheiro(prod, "ALIQ_COF"));
+        const TPisCofinsLinha pc =
+            PisCofinsLinha(f.base, aliqIcm, dinheiro(prod, "ALIQ_PIS"), dinheiro(prod, "ALIQ_COF"));
 
         // Approximate tax burden from the IBPT row of the NCM; no row: zero and an alert.
         const QString ncm = texto(prod, "NCM");
         TTributosLinha trib;
-        const auto ibpt = ncm.isEmpty() ? std::nullopt
-                                        : primeira(db,
-                                                   QStringLiteral("SELECT FIRST 1 MUNICIPAL, ESTADUAL, NACIONALFEDERAL, "
-                                                                  "IMPORTADOSFEDERAL FROM IBPT WHERE CODIGO = ? "
-                                                                  "ORDER BY COALESCE(EX, '')"),
-                                                   {ncm});
+        const auto ibpt = ncm.isEmpty()
+                              ? std::nullopt
+                              : primeira(db,
+                                         QStringLiteral("SELECT FIRST 1 MUNICIPAL, ESTADUAL, NACIONALFEDERAL, "
+                                                        "IMPORTADOSFEDERAL FROM IBPT WHERE CODIGO = ? "
+                                                        "ORDER BY COALESCE(EX, '')"),
+                                         {ncm});
         if (ibpt) {
             using uNumeroTextoNFCe::LerDecimal;
             TAliquotasIBPT a;
@@ -371,15 +405,16 @@ struct TRegistroNFCe::Interno
 
         // IBS and CBS.
         const QVariant semValor = nulo(QMetaType::QString);
-        QVariant baseIbsCbs = semValor, cclass = semValor, cstIbsCbs = semValor, aliqIbsUf = semValor, aliqIbsMun = semValor,
-                 aliqCbs = semValor, valorIbsMun = semValor, valorIs = semValor;
+        QVariant baseIbsCbs = semValor, cclass = semValor, cstIbsCbs = semValor, aliqIbsUf = semValor,
+                 aliqIbsMun = semValor, aliqCbs = semValor, valorIbsMun = semValor, valorIs = semValor;
         TIBSCBSLinha ibs;
         if (regras.reforma) {
             ibs = IBSCBSLinha(l, icms.valor, pc.valorPis, pc.valorCofins, regras.aliqIbs, regras.aliqCbs);
             QString classe, cst;
             {
-                QSqlQuery r = executa(db, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, ?, 'NFCe', 0)"),
-                                      {f.produtoFiscal, hoje});
+                QSqlQuery r = executa(
+                    db, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, ?, 'NFCe', 0)"),
+                    {f.produtoFiscal, hoje});
                 if (r.next()) {
                     classe = r.value(0).toString().trimmed();
                     cst = r.value(1).toString().trimmed();
@@ -405,16 +440,52 @@ struct TRegistroNFCe::Interno
                     "CST_IBS_CBS, ALIQ_IBS_UF, VALOR_IBS_UF, ALIQ_IBS_MUN, VALOR_IBS_MUN, ALIQ_CBS, VALOR_CBS, "
                     "VALOR_IS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                     "?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {chaves.Proxima(), recibo, f.produtoFiscal, item, chaveOuNulo(l.lote), chaveOuNulo(l.grade),
-                 texto(prod, "CODBARRA").left(14), ncm, texto(prod, "CFOP").left(4), texto(prod, "CSTICMS").left(3),
-                 texto(prod, "CSTS").left(2), texto(prod, "CSTS").left(2), texto(prod, "CSOSN").left(4), texto(prod, "CEST").left(8),
-                 texto(prod, "TIPO").left(1), texto(prod, "UNIDADE").left(3), l.qtd.toVariant(), l.preco.toVariant(),
-                 l.valor.toVariant(), l.desconto.toVariant(), l.acrescimo.toVariant(), (l.valor - l.desconto + l.acrescimo).toVariant(),
-                 icms.aliquota.toVariant(), icms.reducao ? icms.reducao->toVariant() : semValor, icms.base.toVariant(),
-                 icms.valor.toVariant(), pc.aliqCofins.toVariant(), pc.baseCofins.toVariant(), pc.valorCofins.toVariant(),
-                 pc.aliqPis.toVariant(), pc.basePis.toVariant(), pc.valorPis.toVariant(), trib.municipal.toVariant(),
-                 trib.estadual.toVariant(), trib.federal.toVariant(), trib.importados.toVariant(), baseIbsCbs, cclass, cstIbsCbs,
-                 aliqIbsUf, ibs.valorIbs.toVariant(), aliqIbsMun, valorIbsMun, aliqCbs, ibs.valorCbs.toVariant(), valorIs});
+                {chaves.Proxima(),
+                 recibo,
+                 f.produtoFiscal,
+                 item,
+                 chaveOuNulo(l.lote),
+                 chaveOuNulo(l.grade),
+                 texto(prod, "CODBARRA").left(14),
+                 ncm,
+                 texto(prod, "CFOP").left(4),
+                 texto(prod, "CSTICMS").left(3),
+                 texto(prod, "CSTS").left(2),
+                 texto(prod, "CSTS").left(2),
+                 texto(prod, "CSOSN").left(4),
+                 texto(prod, "CEST").left(8),
+                 texto(prod, "TIPO").left(1),
+                 texto(prod, "UNIDADE").left(3),
+                 l.qtd.toVariant(),
+                 l.preco.toVariant(),
+                 l.valor.toVariant(),
+                 l.desconto.toVariant(),
+                 l.acrescimo.toVariant(),
+                 (l.valor - l.desconto + l.acrescimo).toVariant(),
+                 icms.aliquota.toVariant(),
+                 icms.reducao ? icms.reducao->toVariant() : semValor,
+                 icms.base.toVariant(),
+                 icms.valor.toVariant(),
+                 pc.aliqCofins.toVariant(),
+                 pc.baseCofins.toVariant(),
+                 pc.valorCofins.toVariant(),
+                 pc.aliqPis.toVariant(),
+                 pc.basePis.toVariant(),
+                 pc.valorPis.toVariant(),
+                 trib.municipal.toVariant(),
+                 trib.estadual.toVariant(),
+                 trib.federal.toVariant(),
+                 trib.importados.toVariant(),
+                 baseIbsCbs,
+                 cclass,
+                 cstIbsCbs,
+                 aliqIbsUf,
+                 ibs.valorIbs.toVariant(),
+                 aliqIbsMun,
+                 valorIbsMun,
+                 aliqCbs,
+                 ibs.valorCbs.toVariant(),
+                 valorIs});
     }
 
     // The service fee as a line of its own.
@@ -422,8 +493,9 @@ struct TRegistroNFCe::Interno
                                 Currency acrescimoVenda, const uLinhasNFCe::TRegrasLinhas& regras)
     {
         if (acrescimoVenda.roundCents() <= Currency()) return;
-        const auto p = primeira(db, QStringLiteral("SELECT CODIGO, NCM, UNIDADE, TIPO, CSTS, ALIQ_PIS, ALIQ_COF, "
-                                                   "CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
+        const auto p = primeira(db,
+                                QStringLiteral("SELECT CODIGO, NCM, UNIDADE, TIPO, CSTS, ALIQ_PIS, ALIQ_COF, "
+                                               "CODBARRA FROM PRODUTO WHERE CODIGO = ?"),
                                 {produtoTaxa});
         if (!p)
             throw ERegistroNFCe(QStringLiteral("O produto %1, configurado como Taxa de Servico no cadastro da "
@@ -431,20 +503,39 @@ struct TRegistroNFCe::Interno
                                                "desmarque \"Acrescimo e Taxa de Servico\".")
                                     .arg(produtoTaxa));
         const QString ncm = texto(*p, "NCM");
-        const uLinhasNFCe::TLinhaTaxa t = uLinhasNFCe::LinhaTaxa(acrescimoVenda, dinheiro(*p, "ALIQ_PIS"), dinheiro(*p, "ALIQ_COF"));
+        const uLinhasNFCe::TLinhaTaxa t =
+            uLinhasNFCe::LinhaTaxa(acrescimoVenda, dinheiro(*p, "ALIQ_PIS"), dinheiro(*p, "ALIQ_COF"));
         executa(db,
-                QStringLiteral("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, "
-                               "CSOSN, CST_PIS, CST_COFINS, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, TOTAL, VDESCONTO, OUTROS, "
-                               "ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, P_REDUCAO_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, "
-                               "VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_ISS, ALIQ_ISS, "
-                               "VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, VALOR_IBS_UF, VALOR_CBS) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, "
-                               "?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                {chaves.Proxima(), recibo, produtoTaxa, item, texto(*p, "CODBARRA").left(14), ncm.isEmpty() ? QStringLiteral("00") : ncm,
-                 regras.cfopTaxa, regras.cstTaxa, regras.csosnTaxa, texto(*p, "CSTS").left(2), texto(*p, "CSTS").left(2),
-                 texto(*p, "TIPO").left(1), texto(*p, "UNIDADE").left(3), t.valor.toVariant(), t.valor.toVariant(), t.valor.toVariant(),
-                 t.aliqPis.toVariant(), t.basePis.toVariant(), t.valorPis.toVariant(), t.aliqCofins.toVariant(),
-                 t.baseCofins.toVariant(), t.valorCofins.toVariant()});
+                QStringLiteral(
+                    "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, "
+                    "CSOSN, CST_PIS, CST_COFINS, TIPO, UNIDADE, QTD, PRECO, VALOR_ITEM, TOTAL, VDESCONTO, OUTROS, "
+                    "ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, P_REDUCAO_ICMS, ALIQ_PIS_ICMS, BASE_PIS_ICMS, "
+                    "VALOR_PIS_ICMS, ALIQ_COFINS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_ISS, ALIQ_ISS, "
+                    "VALOR_ISS, TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP, VALOR_IBS_UF, VALOR_CBS) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, ?, ?, "
+                    "?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                {chaves.Proxima(),
+                 recibo,
+                 produtoTaxa,
+                 item,
+                 texto(*p, "CODBARRA").left(14),
+                 ncm.isEmpty() ? QStringLiteral("00") : ncm,
+                 regras.cfopTaxa,
+                 regras.cstTaxa,
+                 regras.csosnTaxa,
+                 texto(*p, "CSTS").left(2),
+                 texto(*p, "CSTS").left(2),
+                 texto(*p, "TIPO").left(1),
+                 texto(*p, "UNIDADE").left(3),
+                 t.valor.toVariant(),
+                 t.valor.toVariant(),
+                 t.valor.toVariant(),
+                 t.aliqPis.toVariant(),
+                 t.basePis.toVariant(),
+                 t.valorPis.toVariant(),
+                 t.aliqCofins.toVariant(),
+                 t.baseCofins.toVariant(),
+                 t.valorCofins.toVariant()});
         TLog::Info(QStringLiteral("Fiscal"), QStringLiteral("taxa de servico lancada na NFC-e"),
                    QStringLiteral("item %1, CFOP %2, CST %3 / CSOSN %4, valor %5")
                        .arg(item)
@@ -454,17 +545,21 @@ struct TRegistroNFCe::Interno
     // The row's totals from its lines as stored.
     static void GravarTotais(QSqlDatabase db, int recibo, bool crtSimples)
     {
-        QSqlQuery s = executa(db, QStringLiteral("SELECT CAST(SUM(VALOR_ITEM) AS VARCHAR(40)), CAST(SUM(BASE_ICMS) AS VARCHAR(40)), "
-                                                 "CAST(SUM(VALOR_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_PIS_ICMS) AS VARCHAR(40)), "
-                                                 "CAST(SUM(VALOR_PIS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_COFINS_ICMS) AS VARCHAR(40)), "
-                                                 "CAST(SUM(VALOR_COFINS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_ISS) AS VARCHAR(40)), "
-                                                 "CAST(SUM(VALOR_ISS) AS VARCHAR(40)), CAST(SUM(TRIB_MUN) AS VARCHAR(40)), "
-                                                 "CAST(SUM(TRIB_FED) AS VARCHAR(40)), CAST(SUM(TRIB_EST) AS VARCHAR(40)), "
-                                                 "CAST(SUM(TRIB_IMP) AS VARCHAR(40)), CAST(SUM(VDESCONTO) AS VARCHAR(40)), "
-                                                 "CAST(SUM(OUTROS) AS VARCHAR(40)) FROM NFCE_DETALHE WHERE FKVENDA = ?"),
-                              {recibo});
+        QSqlQuery s = executa(
+            db,
+            QStringLiteral("SELECT CAST(SUM(VALOR_ITEM) AS VARCHAR(40)), CAST(SUM(BASE_ICMS) AS VARCHAR(40)), "
+                           "CAST(SUM(VALOR_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_PIS_ICMS) AS VARCHAR(40)), "
+                           "CAST(SUM(VALOR_PIS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_COFINS_ICMS) AS VARCHAR(40)), "
+                           "CAST(SUM(VALOR_COFINS_ICMS) AS VARCHAR(40)), CAST(SUM(BASE_ISS) AS VARCHAR(40)), "
+                           "CAST(SUM(VALOR_ISS) AS VARCHAR(40)), CAST(SUM(TRIB_MUN) AS VARCHAR(40)), "
+                           "CAST(SUM(TRIB_FED) AS VARCHAR(40)), CAST(SUM(TRIB_EST) AS VARCHAR(40)), "
+                           "CAST(SUM(TRIB_IMP) AS VARCHAR(40)), CAST(SUM(VDESCONTO) AS VARCHAR(40)), "
+                           "CAST(SUM(OUTROS) AS VARCHAR(40)) FROM NFCE_DETALHE WHERE FKVENDA = ?"),
+            {recibo});
         s.next();
-        auto soma = [&](int i) { return s.value(i).isNull() ? Currency() : Currency::parse(s.value(i).toString()).value_or(Currency()); };
+        auto soma = [&](int i) {
+            return s.value(i).isNull() ? Currency() : Currency::parse(s.value(i).toString()).value_or(Currency());
+        };
         uLinhasNFCe::TSomasLinhas m;
         m.valorItem = soma(0);
         m.baseIcms = soma(1);
@@ -489,8 +584,8 @@ struct TRegistroNFCe::Interno
                                "WHERE CODIGO = ?"),
                 {t.baseIcms.toVariant(), t.valorIcms.toVariant(), t.basePis.toVariant(), t.valorPis.toVariant(),
                  t.baseCofins.toVariant(), t.valorCofins.toVariant(), t.baseIss.toVariant(), t.valorIss.toVariant(),
-                 t.tribMun.toVariant(), t.tribFed.toVariant(), t.tribEst.toVariant(), t.tribImp.toVariant(), t.subtotal.toVariant(),
-                 t.desconto.toVariant(), t.total.toVariant(), recibo});
+                 t.tribMun.toVariant(), t.tribFed.toVariant(), t.tribEst.toVariant(), t.tribImp.toVariant(),
+                 t.subtotal.toVariant(), t.desconto.toVariant(), t.total.toVariant(), recibo});
     }
 };
 
@@ -523,10 +618,11 @@ FbConexao& TRegistroNFCe::ConexaoPropria()
 TReciboNFCe TRegistroNFCe::Recibo(int codigo)
 {
     TReciboNFCe r;
-    const auto m = primeira(m_dados.Conexao(),
-                            QStringLiteral("SELECT CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, SITUACAO, CHAVE "
-                                           "FROM NFCE_MASTER WHERE CODIGO = ?"),
-                            {codigo});
+    const auto m =
+        primeira(m_dados.Conexao(),
+                 QStringLiteral("SELECT CODIGO, FK_VENDA, FKEMPRESA, NUMERO, SERIE, MODELO, CNF, SITUACAO, CHAVE "
+                                "FROM NFCE_MASTER WHERE CODIGO = ?"),
+                 {codigo});
     if (!m) return r;
     r.Codigo = inteiro(*m, "CODIGO");
     r.Venda = inteiro(*m, "FK_VENDA");
@@ -542,8 +638,8 @@ TReciboNFCe TRegistroNFCe::Recibo(int codigo)
 
 TReciboNFCe TRegistroNFCe::ReciboDaVenda(int venda)
 {
-    const QVariant c = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
-                                     {venda});
+    const QVariant c = m_dados.Valor(
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"), {venda});
     if (c.isNull() || !c.isValid()) return {};
     return Recibo(c.toInt());
 }
@@ -565,15 +661,16 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
         alertas.clear();
         try {
             TransacaoDados tx(db);
-            executa(db,
-                    QStringLiteral("UPDATE NFCE_MASTER SET FKEMPRESA = ?, DATA_EMISSAO = ?, DATA_SAIDA = ?, DINHEIRO = ?, "
-                                   "OBSERVACOES = ?, ID_CLIENTE = COALESCE(NULLIF(ID_CLIENTE, 0), ?), FK_USUARIO = ?, "
-                                   "FK_CAIXA = ?, SERIE = ?, FK_VENDEDOR = ?, CPF_NOTA = ?, SUBTOTAL = ?, OUTROS = ?, "
-                                   "DESCONTO = ?, TOTAL = ?, TIPO_DESCONTO = ?, TROCO = ? WHERE CODIGO = ?"),
-                    {cx.empresa, cx.hoje, cx.hoje, cabecalho.dinheiro, cabecalho.observacoes, cabecalho.cliente,
-                     cabecalho.usuario, cabecalho.caixa, recibo.Serie, cabecalho.vendedor, cabecalho.cpfNota, cabecalho.subtotal,
-                     cabecalho.outros, cabecalho.desconto, cabecalho.total, cabecalho.tipoDesconto, cabecalho.troco,
-                     recibo.Codigo});
+            executa(
+                db,
+                QStringLiteral("UPDATE NFCE_MASTER SET FKEMPRESA = ?, DATA_EMISSAO = ?, DATA_SAIDA = ?, DINHEIRO = ?, "
+                               "OBSERVACOES = ?, ID_CLIENTE = COALESCE(NULLIF(ID_CLIENTE, 0), ?), FK_USUARIO = ?, "
+                               "FK_CAIXA = ?, SERIE = ?, FK_VENDEDOR = ?, CPF_NOTA = ?, SUBTOTAL = ?, OUTROS = ?, "
+                               "DESCONTO = ?, TOTAL = ?, TIPO_DESCONTO = ?, TROCO = ? WHERE CODIGO = ?"),
+                {cx.empresa, cx.hoje, cx.hoje, cabecalho.dinheiro, cabecalho.observacoes, cabecalho.cliente,
+                 cabecalho.usuario, cabecalho.caixa, recibo.Serie, cabecalho.vendedor, cabecalho.cpfNota,
+                 cabecalho.subtotal, cabecalho.outros, cabecalho.desconto, cabecalho.total, cabecalho.tipoDesconto,
+                 cabecalho.troco, recibo.Codigo});
             executa(db, QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?"), {recibo.Codigo});
 
             Interno::ChavesLinhas chaves(db);
@@ -588,8 +685,7 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
             break;
         } catch (const ErroBanco& e) {
             // Two terminals took the same line key at once: build the lines again.
-            if (e.tipo() == TipoErroBanco::ChaveDuplicada && tentativa < kTentativasChave)
-                continue;
+            if (e.tipo() == TipoErroBanco::ChaveDuplicada && tentativa < kTentativasChave) continue;
             throw;
         }
     }
@@ -630,7 +726,7 @@ bool TRegistroNFCe::ReivindicarEnvio(int codigo, const QString& chave, const QSt
         t.Commit();
     } catch (const FbErro& e) {
         if (!e.EhConflitoDeTrava()) throw;
-        return false;   // another program holds the row now
+        return false; // another program holds the row now
     }
     if (reivindicado && !xml.isEmpty()) {
         // The row is this program's for the minute: the document follows its key.
@@ -661,25 +757,29 @@ QString TRegistroNFCe::MotivoPadrao(const TDesfechoNFCe& d)
 {
     QString m;
     switch (d.Acao) {
-    case TAcaoNFCe::Autorizada: m = QStringLiteral("Autorizado o uso da NFCe."); break;
+    case TAcaoNFCe::Autorizada:
+        m = QStringLiteral("Autorizado o uso da NFCe.");
+        break;
     case TAcaoNFCe::FalhaComunicacao:
-        m = QStringLiteral("NFCe emitida em contingencia (sem conexao SEFAZ). Retransmissao automatica quando a conexao voltar.");
+        m = QStringLiteral(
+            "NFCe emitida em contingencia (sem conexao SEFAZ). Retransmissao automatica quando a conexao voltar.");
         break;
     case TAcaoNFCe::Rejeitada:
     case TAcaoNFCe::RejeitadaLocal: {
         // The plain-language title and advice; the raw text when the translation says nothing.
-        const TMensagemSEFAZ t = d.Acao == TAcaoNFCe::Rejeitada ? uTradutorRetornoSEFAZ::TraduzirCStat(d.cStat, d.xMotivo)
-                                                                : uTradutorRetornoSEFAZ::TraduzirErroSchema(d.xMotivo);
+        const TMensagemSEFAZ t = d.Acao == TAcaoNFCe::Rejeitada
+                                     ? uTradutorRetornoSEFAZ::TraduzirCStat(d.cStat, d.xMotivo)
+                                     : uTradutorRetornoSEFAZ::TraduzirErroSchema(d.xMotivo);
         m = (t.Titulo + QLatin1Char(' ') + t.AcaoSugerida).trimmed();
         if (m.isEmpty()) m = d.xMotivo.trimmed().left(200);
         break;
     }
     default:
-        m = d.cStat != 0 ? QStringLiteral("%1 - %2").arg(d.cStat).arg(d.xMotivo.trimmed()) : d.xMotivo.trimmed().left(200);
+        m = d.cStat != 0 ? QStringLiteral("%1 - %2").arg(d.cStat).arg(d.xMotivo.trimmed())
+                         : d.xMotivo.trimmed().left(200);
         break;
     }
-    if (!d.ChaveCitada.isEmpty())
-        m += QStringLiteral(" [chave citada pela SEFAZ: %1]").arg(d.ChaveCitada);
+    if (!d.ChaveCitada.isEmpty()) m += QStringLiteral(" [chave citada pela SEFAZ: %1]").arg(d.ChaveCitada);
     return m.left(1024);
 }
 
@@ -715,13 +815,10 @@ bool TRegistroNFCe::GravarDesfecho(QSqlDatabase db, const TGravacaoDesfechoNFCe&
     sets << QStringLiteral("TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1");
     params << g.Codigo;
     QString sql = QStringLiteral("UPDATE NFCE_MASTER SET %1 WHERE CODIGO = ?").arg(sets.join(QStringLiteral(", ")));
-    if (somentePendente)
-        sql += QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')");
+    if (somentePendente) sql += QStringLiteral(" AND SITUACAO IN ('G', 'R', 'O', 'D')");
     QSqlQuery q = executa(db, sql, params);
-    if (q.numRowsAffected() > 0)
-        return true;
-    if (somentePendente
-        && executa(db, QStringLiteral("SELECT 1 FROM NFCE_MASTER WHERE CODIGO = ?"), {g.Codigo}).next())
+    if (q.numRowsAffected() > 0) return true;
+    if (somentePendente && executa(db, QStringLiteral("SELECT 1 FROM NFCE_MASTER WHERE CODIGO = ?"), {g.Codigo}).next())
         return false;
     throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada ao gravar o retorno.").arg(g.Codigo));
 }
@@ -730,35 +827,40 @@ TReciboNFCe TRegistroNFCe::RenumerarAposFalha(int codigo, const QString& motivo,
 {
     const TReciboNFCe antes = Recibo(codigo);
     if (antes.Codigo == 0) throw ERegistroNFCe(QStringLiteral("NFCE_MASTER %1 nao encontrada.").arg(codigo));
-    const QVariantMap terminal = primeira(m_dados.Conexao(), QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"),
-                                          {TDados::Getcomputer()})
-                                     .value_or(QVariantMap());
-    const int numero = m_dados.ProximoNumeroFiscal(QStringLiteral("65"), antes.Empresa, antes.Serie, numeroInicial(terminal),
-                                                   false);
+    const QVariantMap terminal =
+        primeira(m_dados.Conexao(), QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = ?"),
+                 {TDados::Getcomputer()})
+            .value_or(QVariantMap());
+    const int numero =
+        m_dados.ProximoNumeroFiscal(QStringLiteral("65"), antes.Empresa, antes.Serie, numeroInicial(terminal), false);
     const QString cnf = NovoCNF(numero);
     const bool inutilizar = ausente || antes.Chave.size() != 44;
-    const QString alerta = QStringLiteral("Numero %1 da serie %2 (chave %3) abandonado apos envio sem resposta da SEFAZ (%4); "
-                                          "o recibo segue com o numero %5. %6")
-                               .arg(antes.Numero)
-                               .arg(antes.Serie, antes.Chave.isEmpty() ? QStringLiteral("sem chave") : antes.Chave,
-                                    motivo.left(300))
-                               .arg(numero)
-                               .arg(inutilizar ? QStringLiteral("A SEFAZ nao tem a chave: o numero %1 vai para a proxima inutilizacao da fila.")
-                                                     .arg(antes.Numero)
-                                               : QStringLiteral("A chave sera consultada antes do envio do novo numero: se autorizada, "
-                                                                "ela fica sendo o recibo da venda; senao, o numero %1 sera inutilizado.")
-                                                     .arg(antes.Numero));
+    const QString alerta =
+        QStringLiteral("Numero %1 da serie %2 (chave %3) abandonado apos envio sem resposta da SEFAZ (%4); "
+                       "o recibo segue com o numero %5. %6")
+            .arg(antes.Numero)
+            .arg(antes.Serie, antes.Chave.isEmpty() ? QStringLiteral("sem chave") : antes.Chave, motivo.left(300))
+            .arg(numero)
+            .arg(inutilizar
+                     ? QStringLiteral("A SEFAZ nao tem a chave: o numero %1 vai para a proxima inutilizacao da fila.")
+                           .arg(antes.Numero)
+                     : QStringLiteral("A chave sera consultada antes do envio do novo numero: se autorizada, "
+                                      "ela fica sendo o recibo da venda; senao, o numero %1 sera inutilizado.")
+                           .arg(antes.Numero));
     try {
         FbConexao& c = ConexaoPropria();
         FbTransacao t(c, FbTransacao::Opcoes{false, true, kEsperaTravaSeg});
         t.Iniciar();
-        t.Executar(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
-                                  "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
-                                  "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, ?, ?, "
-                                  "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ?"),
-                   {inutilizar ? QStringLiteral("I") : QStringLiteral("P"), motivo.left(1024), QString::number(codigo)});
-        t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = NULL, XML = NULL WHERE CODIGO = ?"),
-                   {QString::number(numero), cnf, QString::number(codigo)});
+        t.Executar(
+            QStringLiteral(
+                "INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
+                "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
+                "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, ?, ?, "
+                "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ?"),
+            {inutilizar ? QStringLiteral("I") : QStringLiteral("P"), motivo.left(1024), QString::number(codigo)});
+        t.Executar(
+            QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = NULL, XML = NULL WHERE CODIGO = ?"),
+            {QString::number(numero), cnf, QString::number(codigo)});
         t.Commit();
     } catch (const std::exception& e) {
         if (m_log)

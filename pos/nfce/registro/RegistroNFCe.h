@@ -41,7 +41,7 @@ public:
 // The receipt row of a sale as it stands.
 struct TReciboNFCe
 {
-    int Codigo = 0;       // 0: the sale has no receipt row
+    int Codigo = 0; // 0: the sale has no receipt row
     int Venda = 0;
     int Empresa = 0;
     int Numero = 0;
@@ -50,7 +50,7 @@ struct TReciboNFCe
     QString CNF;
     QString Situacao;
     QString Chave;
-    bool Novo = false;    // inserted by this call
+    bool Novo = false; // inserted by this call
 };
 
 // What GravarDesfecho writes besides the outcome itself.
@@ -59,10 +59,10 @@ struct TGravacaoDesfechoNFCe
     int Codigo = 0;
     int Venda = 0;
     uDespachoRetornoNFCe::TDesfechoNFCe Desfecho;
-    QString Chave;       // the document's own key (never a key named by the authority)
-    QString Protocolo;   // the document's protocol; empty: the outcome's (a consultation's)
-    QString Xml;         // authorised or signed XML; empty keeps the stored one
-    QString Motivo;      // ULTIMO_XMOTIVO; empty: built from the outcome
+    QString Chave;     // the document's own key (never a key named by the authority)
+    QString Protocolo; // the document's protocol; empty: the outcome's (a consultation's)
+    QString Xml;       // authorised or signed XML; empty keeps the stored one
+    QString Motivo;    // ULTIMO_XMOTIVO; empty: built from the outcome
 };
 
 class TRegistroNFCe

@@ -23,7 +23,7 @@ class IServicoNFCe
 {
 public:
     virtual ~IServicoNFCe();
-    virtual void ConfiguraNFCe() = 0;                       // raises on failure
+    virtual void ConfiguraNFCe() = 0; // raises on failure
     virtual TResultadoRetransmissao RetransmitirContingencia(int codigoNFCe) = 0;
     virtual void RegistrarTentativa(int codigoNFCe, int status, const QString& texto) = 0;
     virtual void RegistrarExcecao(int codigoNFCe, int codigoVenda, const QString& texto) = 0;

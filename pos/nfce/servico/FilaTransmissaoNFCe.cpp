@@ -36,8 +36,8 @@ struct Pendente
     int codigo = 0;
     int venda = 0;
     int tentativas = 0;
-    bool semTentativa = true;   // ULTIMA_TENTATIVA is null
-    qint64 minutos = 0;         // whole minutes since the last attempt, by the database's clock
+    bool semTentativa = true; // ULTIMA_TENTATIVA is null
+    qint64 minutos = 0;       // whole minutes since the last attempt, by the database's clock
 };
 
 QSqlDatabase abrirClone(const QString& modelo, const QString& nome)
@@ -53,11 +53,11 @@ QSqlDatabase abrirClone(const QString& modelo, const QString& nome)
 void TRodadaFila::Liberar()
 {
     m_objetos.clear();
-    while (!m_ordem.empty())
-        m_ordem.pop_back();
+    while (!m_ordem.empty()) m_ordem.pop_back();
 }
 
-TFilaTransmissaoNFCe::TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback, QObject* parent)
+TFilaTransmissaoNFCe::TFilaTransmissaoNFCe(const QSqlDatabase& AConexao, TCallbackRetransmissao ACallback,
+                                           QObject* parent)
     : QObject(parent), m_modelo(AConexao.connectionName()), FCallback(std::move(ACallback))
 {
     FTimer = new QTimer(this);
@@ -69,8 +69,7 @@ TFilaTransmissaoNFCe::~TFilaTransmissaoNFCe()
 {
     FTimer->stop();
     m_interromper = true;
-    if (m_trabalhador.joinable())
-        m_trabalhador.join();
+    if (m_trabalhador.joinable()) m_trabalhador.join();
     if (!m_nomeLog.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nomeLog, false);
@@ -111,7 +110,10 @@ int TFilaTransmissaoNFCe::MinutosEspera(int ATentativas)
     }
 }
 
-TRodadaFila* TFilaTransmissaoNFCe::RodadaAtual() { return g_rodada; }
+TRodadaFila* TFilaTransmissaoNFCe::RodadaAtual()
+{
+    return g_rodada;
+}
 
 QString TFilaTransmissaoNFCe::NomeClasse(const std::exception& e)
 {
@@ -123,21 +125,21 @@ QString TFilaTransmissaoNFCe::NomeClasse(const std::exception& e)
     return nome;
 }
 
-void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda, int nfce)
+void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda,
+                                     int nfce)
 {
     try {
-        if (!db.isOpen())
-            return;
+        if (!db.isOpen()) return;
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, ID_TERMINAL) "
-                                 "VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, DATAHORA, EVENTO, MENSAGEM, ID_TERMINAL) "
+            "VALUES (GEN_ID(GEN_LOG_NFCE, 1), ?, ?, CURRENT_TIMESTAMP, ?, ?, 'FILA')"));
         q.addBindValue(nfce >= 1 ? QVariant(nfce) : QVariant(QMetaType(QMetaType::Int)));
         q.addBindValue(venda >= 1 ? QVariant(venda) : QVariant(QMetaType(QMetaType::Int)));
         q.addBindValue(evento.left(20));
         q.addBindValue(mensagem.left(3990));
         // The connection is the queue's own: the statement commits on its own.
-        if (!q.exec())
-            TLog::Aviso(kModulo, QStringLiteral("log da fila"), q.lastError().text());
+        if (!q.exec()) TLog::Aviso(kModulo, QStringLiteral("log da fila"), q.lastError().text());
     } catch (...) {
         // The queue goes on without this row.
         IgnorarFalha(kModulo, QStringLiteral("log da fila: ") + evento);
@@ -146,8 +148,7 @@ void TFilaTransmissaoNFCe::GravarLog(QSqlDatabase& db, const QString& evento, co
 
 void TFilaTransmissaoNFCe::GravarLogUI(const QString& evento, const QString& mensagem)
 {
-    if (m_nomeLog.isEmpty())
-        m_nomeLog = QStringLiteral("FilaNFCe_log_") + QUuid::createUuid().toString(QUuid::Id128);
+    if (m_nomeLog.isEmpty()) m_nomeLog = QStringLiteral("FilaNFCe_log_") + QUuid::createUuid().toString(QUuid::Id128);
     QSqlDatabase db = QSqlDatabase::database(m_nomeLog, false);
     if (!db.isValid())
         db = abrirClone(m_modelo, m_nomeLog);
@@ -204,8 +205,7 @@ void TFilaTransmissaoNFCe::ProcessarAgora()
         return;
     }
     // The previous worker cleared the flag as its last step: joining it returns at once.
-    if (m_trabalhador.joinable())
-        m_trabalhador.join();
+    if (m_trabalhador.joinable()) m_trabalhador.join();
     m_trabalhador = std::thread([this] { Trabalhador(); });
 }
 
@@ -214,13 +214,11 @@ bool TFilaTransmissaoNFCe::AguardarRodada(int ms)
     QElapsedTimer t;
     t.start();
     while (m_processando.load()) {
-        if (t.elapsed() > ms)
-            return false;
+        if (t.elapsed() > ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
-    if (m_trabalhador.joinable())
-        m_trabalhador.join();
+    if (m_trabalhador.joinable()) m_trabalhador.join();
     QCoreApplication::processEvents();
     return true;
 }
@@ -267,11 +265,9 @@ bool TFilaTransmissaoNFCe::FilaLigada(QSqlDatabase& db)
 {
     // On when CONFIG has no row or cannot be read; a null value counts as "S".
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT AUTO_RETRY_NFCE FROM CONFIG")) || !q.next())
-        return true;
+    if (!q.exec(QStringLiteral("SELECT AUTO_RETRY_NFCE FROM CONFIG")) || !q.next()) return true;
     const QVariant v = q.value(0);
-    if (v.isNull())
-        return true;
+    if (v.isNull()) return true;
     return v.toString().trimmed().toUpper() == QLatin1String("S");
 }
 
@@ -295,12 +291,11 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
             // that wrote ULTIMA_TENTATIVA.
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral(
-                    "SELECT CODIGO, FK_VENDA, COALESCE(TENTATIVAS_TRANSMISSAO, 0), "
-                    "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) / 60 "
-                    "FROM NFCE_MASTER "
-                    "WHERE SITUACAO IN ('G', 'R', 'O') AND COALESCE(ABERTO, 'S') <> 'N' "
-                    "ORDER BY DATA_EMISSAO, NUMERO")))
+            if (!q.exec(QStringLiteral("SELECT CODIGO, FK_VENDA, COALESCE(TENTATIVAS_TRANSMISSAO, 0), "
+                                       "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) / 60 "
+                                       "FROM NFCE_MASTER "
+                                       "WHERE SITUACAO IN ('G', 'R', 'O') AND COALESCE(ABERTO, 'S') <> 'N' "
+                                       "ORDER BY DATA_EMISSAO, NUMERO")))
                 throw EFilaBanco(q.lastError());
             while (q.next()) {
                 Pendente p;
@@ -311,8 +306,7 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
                 p.minutos = q.value(3).toLongLong();
                 pendentes.push_back(p);
             }
-            if (q.lastError().isValid())
-                throw EFilaBanco(q.lastError());
+            if (q.lastError().isValid()) throw EFilaBanco(q.lastError());
         }
         for (const Pendente& p : pendentes) {
             if (m_interromper.load()) {
@@ -331,23 +325,28 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
                 ok = callback(p.venda, p.codigo);
             } catch (const std::exception& e) {
                 GravarLog(db, QStringLiteral("RETRY_FAIL"),
-                          QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+                          QStringLiteral("Excecao no callback: ") + NomeClasse(e) + QStringLiteral(": ") +
+                              QString::fromUtf8(e.what()),
                           p.venda, p.codigo);
                 ok = false;
             } catch (...) {
-                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: (desconhecida)"), p.venda, p.codigo);
+                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Excecao no callback: (desconhecida)"),
+                          p.venda, p.codigo);
                 ok = false;
             }
             if (ok)
-                GravarLog(db, QStringLiteral("RETRY_OK"), QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
+                GravarLog(db, QStringLiteral("RETRY_OK"),
+                          QStringLiteral("Callback retornou True (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
             else
-                GravarLog(db, QStringLiteral("RETRY_FAIL"), QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
+                GravarLog(db, QStringLiteral("RETRY_FAIL"),
+                          QStringLiteral("Callback retornou False (tentativa=%1)").arg(tentativa), p.venda, p.codigo);
         }
         GravarLog(db, QStringLiteral("TICK_FIM"),
                   QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(r.candidatos).arg(r.despachados).arg(r.aguardando));
     } catch (const std::exception& e) {
         GravarLog(db, QStringLiteral("TICK_FIM"),
-                  QStringLiteral("Excecao na consulta: ") + NomeClasse(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                  QStringLiteral("Excecao na consulta: ") + NomeClasse(e) + QStringLiteral(": ") +
+                      QString::fromUtf8(e.what()));
     }
     return r;
 }

@@ -68,7 +68,7 @@ struct TResumoRodadaFila
     int candidatos = 0;
     int despachados = 0;
     int aguardando = 0;
-    bool executada = false;   // false: the pass was skipped (switch off, no connection)
+    bool executada = false; // false: the pass was skipped (switch off, no connection)
 };
 
 class TFilaTransmissaoNFCe : public QObject
@@ -117,12 +117,13 @@ private:
     TResumoRodadaFila ExecutarRodada(QSqlDatabase& db);
     bool FilaLigada(QSqlDatabase& db);
     void GravarLogUI(const QString& evento, const QString& mensagem);
-    static void GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda = 0, int nfce = 0);
+    static void GravarLog(QSqlDatabase& db, const QString& evento, const QString& mensagem, int venda = 0,
+                          int nfce = 0);
 
-    QString m_modelo;                 // connection whose settings are cloned
-    QString m_nomeLog;                // this thread's log connection (opened on first use)
+    QString m_modelo;  // connection whose settings are cloned
+    QString m_nomeLog; // this thread's log connection (opened on first use)
     TCallbackRetransmissao FCallback;
-    mutable std::mutex m_mutex;       // FCallback, m_ultima
+    mutable std::mutex m_mutex; // FCallback, m_ultima
     QTimer* FTimer = nullptr;
     int FIntervaloMinutos = 5;
     bool m_primeiraAntecipada = false;

@@ -26,7 +26,10 @@ const QString kModulo = QStringLiteral("ServiceNFCe");
 // Attempts of one update that meets a row held by another transaction (about 2 s in all).
 constexpr int kTentativasConflito = 9;
 
-QString classe(const std::exception& e) { return TFilaTransmissaoNFCe::NomeClasse(e); }
+QString classe(const std::exception& e)
+{
+    return TFilaTransmissaoNFCe::NomeClasse(e);
+}
 
 // The engine's waits and time-outs cut to fit the deadline of one retransmission (send, the
 // result query a synchronous send may still need, and the consultation of a duplicate), and put
@@ -62,8 +65,14 @@ private:
     int m_tentativas;
 };
 
-bool autorizado(int cStat) { return cStat == 100 || cStat == 150; }
-bool cancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+bool autorizado(int cStat)
+{
+    return cStat == 100 || cStat == 150;
+}
+bool cancelado(int cStat)
+{
+    return cStat == 101 || cStat == 151 || cStat == 155;
+}
 
 } // namespace
 
@@ -110,8 +119,7 @@ bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int
             if (erro) *erro = q.lastError().text();
             return false;
         }
-        for (const QVariant& v : params)
-            q.addBindValue(v);
+        for (const QVariant& v : params) q.addBindValue(v);
         if (q.exec()) {
             if (linhas) *linhas = q.numRowsAffected();
             return true;
@@ -138,7 +146,7 @@ bool TServiceNFCe::Reservar(int AFkNfceMaster, bool* conflito)
         FReserva = std::move(c);
     }
     FbTransacao::Opcoes o;
-    o.espera = false;   // a row another transaction holds fails at once
+    o.espera = false; // a row another transaction holds fails at once
     FbTransacao t(*FReserva, o);
     try {
         t.Iniciar();
@@ -160,7 +168,8 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     r.SituacaoSugerida = QLatin1Char('O');
     Trace(AFkNfceMaster, QStringLiteral("SVC_INI"), QStringLiteral("RetransmitirContingencia entrou"));
     if (!FFiscNFe) {
-        Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"), QStringLiteral("FFiscNFe esta nil - configuracao incompleta"));
+        Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"),
+              QStringLiteral("FFiscNFe esta nil - configuracao incompleta"));
         r.xMotivo = QStringLiteral("FFiscNFe nil");
         return r;
     }
@@ -185,9 +194,11 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
             return r;
         }
         desdeReserva.start();
-        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_OK"), QStringLiteral("Reserva otimista adquirida (janela 1 minuto)"));
+        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_OK"),
+              QStringLiteral("Reserva otimista adquirida (janela 1 minuto)"));
     } catch (const std::exception& e) {
-        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"),
+              classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         r.xMotivo = QStringLiteral("Falha ao reservar NFCE_MASTER: ") + QString::fromUtf8(e.what());
         return r;
     }
@@ -202,13 +213,15 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         if (!q.exec()) {
             const QString msg = q.lastError().text();
             Trace(AFkNfceMaster, QStringLiteral("SVC_ERR_SELECT"), QStringLiteral("ErroBanco: ") + msg);
-            FLog->RegistrarExcecao(AFkNfceMaster, 0, QStringLiteral("RetransmitirContingencia: erro lendo NFCE_MASTER: ") + msg);
+            FLog->RegistrarExcecao(AFkNfceMaster, 0,
+                                   QStringLiteral("RetransmitirContingencia: erro lendo NFCE_MASTER: ") + msg);
             r.xMotivo = QStringLiteral("Erro lendo NFCE_MASTER: ") + msg;
             return r;
         }
         if (!q.next()) {
             Trace(AFkNfceMaster, QStringLiteral("SVC_NOTFOUND"), QStringLiteral("NFCE_MASTER nao encontrada"));
-            FLog->RegistrarExcecao(AFkNfceMaster, 0, QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
+            FLog->RegistrarExcecao(AFkNfceMaster, 0,
+                                   QStringLiteral("RetransmitirContingencia: NFCE_MASTER nao encontrada"));
             r.xMotivo = QStringLiteral("NFCE_MASTER nao encontrada");
             return r;
         }
@@ -221,8 +234,9 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
           QStringLiteral("num=%1 chave_len=%2 xml_len=%3").arg(numero).arg(chave.size()).arg(xml.size()));
     if (xml.trimmed().isEmpty()) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_XML"), QStringLiteral("XML vazio - sai sem enviar"));
-        FLog->RegistrarAlerta(AFkNfceMaster, QStringLiteral("XML vazio em NFCE_MASTER - retransmissao automatica nao consegue. "
-                                                            "Use F5 no Zorovezida para regenerar o XML."));
+        FLog->RegistrarAlerta(AFkNfceMaster,
+                              QStringLiteral("XML vazio em NFCE_MASTER - retransmissao automatica nao consegue. "
+                                             "Use F5 no Zorovezida para regenerar o XML."));
         r.xMotivo = QStringLiteral("XML vazio - requer regeneracao manual");
         r.SituacaoSugerida = QLatin1Char('G');
         return r;
@@ -233,19 +247,20 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     // 2b. Keys this receipt abandoned: consulted before the replacement goes out.
     switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
     case TAbandonados::Adotada:
-        (void)InutilizarAbandonados(AFkNfceMaster);   // the replacement's number; a failure waits for the next pass
+        (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
         return r;
     case TAbandonados::Pendente:
         return r;
     case TAbandonados::Livre:
-        (void)InutilizarAbandonados(AFkNfceMaster);   // a failure waits for the next pass
+        (void)InutilizarAbandonados(AFkNfceMaster); // a failure waits for the next pass
         break;
     }
 
     // 3a. A document never signed but with its key: it may have reached the authority by
     // another road, so it is consulted, not sent.
     if (!xml.contains(QLatin1String("<Signature")) && chave.size() == 44) {
-        Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_ASSIN"), QStringLiteral("XML sem assinatura - vai consultar chave na SEFAZ"));
+        Trace(AFkNfceMaster, QStringLiteral("SVC_SEM_ASSIN"),
+              QStringLiteral("XML sem assinatura - vai consultar chave na SEFAZ"));
         try {
             FFiscNFe->NotasFiscais().Clear();
             // Whether a document was found is the count traced and tested below.
@@ -254,8 +269,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
                   QStringLiteral("NotasFiscais.Count=") + QString::number(FFiscNFe->NotasFiscais().Count()));
             // Signed before the consultation, so an authorised answer joins the signed document
             // and its protocol (nfeProc): the form the receipt is kept in once authorised.
-            if (FFiscNFe->NotasFiscais().Count() > 0)
-                FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
+            if (FFiscNFe->NotasFiscais().Count() > 0) FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
             const TResultadoTransmissaoNFCe c = FTransmissor->Consultar(QString());
             r.cStat = c.cStat;
             r.xMotivo = c.xMotivo;
@@ -298,15 +312,18 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         if ((r.cStat == 215 || r.cStat == 217) && TentativasAtuais(AFkNfceMaster) >= 3) {
             if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ABERTO = 'N' WHERE CODIGO = ?"), {AFkNfceMaster}))
                 Trace(AFkNfceMaster, QStringLiteral("SVC_PAUSA_FILA"),
-                      QStringLiteral("NFCe marcada ABERTO=N apos 3+ cStat 215/217. F5 manual reabilita automaticamente."));
+                      QStringLiteral(
+                          "NFCe marcada ABERTO=N apos 3+ cStat 215/217. F5 manual reabilita automaticamente."));
         }
         return r;
     }
 
     // 3b. Sent again from the stored XML.
-    Trace(AFkNfceMaster, QStringLiteral("SVC_ENVIANDO"), QStringLiteral("Vai carregar XML assinado no Fisc e chamar Enviar"));
+    Trace(AFkNfceMaster, QStringLiteral("SVC_ENVIANDO"),
+          QStringLiteral("Vai carregar XML assinado no Fisc e chamar Enviar"));
     FLog->RegistrarEnvio(AFkNfceMaster, venda, QStringLiteral("CT"),
-                         QStringLiteral("Retransmissao em lote a partir do XML em NFCE_MASTER (chave ") + chave + QStringLiteral(")"));
+                         QStringLiteral("Retransmissao em lote a partir do XML em NFCE_MASTER (chave ") + chave +
+                             QStringLiteral(")"));
     try {
         FFiscNFe->NotasFiscais().Clear();
         // Whether a document was found is the count traced below (an empty batch is refused).
@@ -337,20 +354,22 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     if (r.ConsultouDuplicidade) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_DUPLICIDADE"),
               QStringLiteral("envio cStat=%1 motivo=%2; consulta da propria chave cStat=%3")
-                  .arg(r.cStatEnvio).arg(r.xMotivoEnvio.left(200)).arg(r.cStat));
+                  .arg(r.cStatEnvio)
+                  .arg(r.xMotivoEnvio.left(200))
+                  .arg(r.cStat));
         if (!r.ChaveCitada.isEmpty())
-            FLog->RegistrarAlerta(AFkNfceMaster, QStringLiteral("Duplicidade: a SEFAZ citou a chave ") + r.ChaveCitada
-                                                     + QStringLiteral(" (nao gravada; a NFC-e segue com a propria chave)"));
+            FLog->RegistrarAlerta(AFkNfceMaster,
+                                  QStringLiteral("Duplicidade: a SEFAZ citou a chave ") + r.ChaveCitada +
+                                      QStringLiteral(" (nao gravada; a NFC-e segue com a propria chave)"));
     }
-    if (r.Chave.size() != 44 && chave.size() == 44)
-        r.Chave = chave;
+    if (r.Chave.size() != 44 && chave.size() == 44) r.Chave = chave;
     if (desdeReserva.elapsed() > kJanelaReservaSeg * 1000)
-        Trace(AFkNfceMaster, QStringLiteral("SVC_PRAZO"), QStringLiteral("Envio passou da janela da reserva: %1 ms").arg(desdeReserva.elapsed()));
+        Trace(AFkNfceMaster, QStringLiteral("SVC_PRAZO"),
+              QStringLiteral("Envio passou da janela da reserva: %1 ms").arg(desdeReserva.elapsed()));
     FLog->RegistrarRetorno(AFkNfceMaster, venda, r.cStat, r.xMotivo, r.Chave, r.XMLAssinado);
     AplicarResultado(AFkNfceMaster, r);
     // "N" (no answer at all) is never a status: the receipt stays in contingency.
-    if (r.SituacaoSugerida == QLatin1Char('N') || r.SituacaoSugerida.isNull())
-        r.SituacaoSugerida = QLatin1Char('O');
+    if (r.SituacaoSugerida == QLatin1Char('N') || r.SituacaoSugerida.isNull()) r.SituacaoSugerida = QLatin1Char('O');
     return r;
 }
 
@@ -366,8 +385,9 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
     std::vector<Abandonado> pendentes;
     {
         QSqlQuery q(FConexao);
-        q.prepare(QStringLiteral("SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P' "
-                                 "ORDER BY CODIGO"));
+        q.prepare(QStringLiteral(
+            "SELECT CODIGO, NUMERO, CHAVE, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P' "
+            "ORDER BY CODIGO"));
         q.addBindValue(K);
         if (!q.exec()) {
             Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), q.lastError().text());
@@ -375,10 +395,12 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             return TAbandonados::Pendente;
         }
         while (q.next())
-            pendentes.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString()});
+            pendentes.push_back(
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toString()});
     }
     for (const Abandonado& a : pendentes) {
-        Trace(K, QStringLiteral("SVC_ABANDONO_CONS"), QStringLiteral("Consultando chave abandonada %1 (numero %2)").arg(a.chave).arg(a.numero));
+        Trace(K, QStringLiteral("SVC_ABANDONO_CONS"),
+              QStringLiteral("Consultando chave abandonada %1 (numero %2)").arg(a.chave).arg(a.numero));
         TResultadoTransmissaoNFCe c;
         bool daAutoridade = false;
         try {
@@ -387,16 +409,19 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             (void)FFiscNFe->NotasFiscais().LoadFromString(a.xml);
             if (FFiscNFe->NotasFiscais().Count() > 0 && a.chave.size() == 44) {
                 c = FTransmissor->Consultar(QString());
-                daAutoridade = uProvaAutorizacaoNFCe::LerResposta(FFiscNFe->WebServices().Consulta().RetWS()).DaAutoridade;
+                daAutoridade =
+                    uProvaAutorizacaoNFCe::LerResposta(FFiscNFe->WebServices().Consulta().RetWS()).DaAutoridade;
             }
         } catch (const std::exception& e) {
-            Trace(K, QStringLiteral("SVC_ABANDONO_EX"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
+            Trace(K, QStringLiteral("SVC_ABANDONO_EX"),
+                  classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
         }
         auto marcar = [&](const QString& situacao) {
             QString erro;
-            if (!Atualizar(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, MOTIVO = ?, "
-                                          "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'P'"),
-                           {situacao, c.cStat, c.xMotivo.left(1024), a.codigo}, nullptr, &erro))
+            if (!Atualizar(
+                    QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, MOTIVO = ?, "
+                                   "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'P'"),
+                    {situacao, c.cStat, c.xMotivo.left(1024), a.codigo}, nullptr, &erro))
                 Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), erro);
         };
         if (c.Comprovada) {
@@ -405,19 +430,21 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             try {
                 TransacaoDados t(FConexao);
                 QSqlQuery q(FConexao);
-                q.prepare(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
-                                         "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
-                                         "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, 'I', ?, "
-                                         "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ? AND NUMERO <> ? "
-                                         "AND SITUACAO IN ('G', 'R', 'O', 'D')"));
+                q.prepare(QStringLiteral(
+                    "INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, "
+                    "MOTIVO, DH_REGISTRO, DH_ATUALIZACAO) "
+                    "SELECT NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, CODIGO, NUMERO, SERIE, CHAVE, XML, 'I', ?, "
+                    "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP FROM NFCE_MASTER WHERE CODIGO = ? AND NUMERO <> ? "
+                    "AND SITUACAO IN ('G', 'R', 'O', 'D')"));
                 q.addBindValue(QStringLiteral("Substituta nunca enviada: a chave %1 foi autorizada").arg(a.chave));
                 q.addBindValue(K);
                 q.addBindValue(a.numero);
                 if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("numero da substituta"));
                 QSqlQuery u(FConexao);
-                u.prepare(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = ?, XML = ?, PROTOCOLO = ?, SITUACAO = 'T', "
-                                         "FLAG = 'N', ABERTO = 'N', FLAG_CONTINGENCIA = 'N', ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ?, "
-                                         "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"));
+                u.prepare(QStringLiteral(
+                    "UPDATE NFCE_MASTER SET NUMERO = ?, CNF = ?, CHAVE = ?, XML = ?, PROTOCOLO = ?, SITUACAO = 'T', "
+                    "FLAG = 'N', ABERTO = 'N', FLAG_CONTINGENCIA = 'N', ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ?, "
+                    "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"));
                 u.addBindValue(a.numero);
                 u.addBindValue(a.chave.mid(35, 8));
                 u.addBindValue(a.chave);
@@ -428,27 +455,31 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
                 u.addBindValue(K);
                 if (!u.exec()) throw ErroBanco(u.lastError(), QStringLiteral("recibo autorizado na consulta"));
                 if (u.numRowsAffected() == 0) {
-                    Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+                    Trace(K, QStringLiteral("SVC_APL_RACE"),
+                          QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
                     r.xMotivo = QStringLiteral("Em processamento por outra instancia");
                     return TAbandonados::Pendente;
                 }
                 QSqlQuery m(FConexao);
-                m.prepare(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = 'A', PROTOCOLO = ?, ULTIMO_CSTAT = ?, "
-                                         "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ?"));
+                m.prepare(
+                    QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = 'A', PROTOCOLO = ?, ULTIMO_CSTAT = ?, "
+                                   "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ?"));
                 m.addBindValue(c.Protocolo.trimmed().left(20));
                 m.addBindValue(c.cStat);
                 m.addBindValue(a.codigo);
                 if (!m.exec()) throw ErroBanco(m.lastError(), QStringLiteral("numero abandonado autorizado"));
                 t.Confirma();
             } catch (const std::exception& e) {
-                Trace(K, QStringLiteral("SVC_ABANDONO_ERR"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                Trace(K, QStringLiteral("SVC_ABANDONO_ERR"),
+                      classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
                 r.xMotivo = QStringLiteral("Falha ao gravar a chave autorizada: ") + QString::fromUtf8(e.what());
                 return TAbandonados::Pendente;
             }
-            FLog->RegistrarAlerta(K, QStringLiteral("Chave %1 (numero %2) autorizada na consulta apos envio sem resposta: ela e o recibo "
-                                                    "da venda; o numero da substituta, nunca enviada, vai para inutilizacao.")
-                                         .arg(a.chave)
-                                         .arg(a.numero));
+            FLog->RegistrarAlerta(
+                K, QStringLiteral("Chave %1 (numero %2) autorizada na consulta apos envio sem resposta: ela e o recibo "
+                                  "da venda; o numero da substituta, nunca enviada, vai para inutilizacao.")
+                       .arg(a.chave)
+                       .arg(a.numero));
             FLog->RegistrarRetorno(K, venda, c.cStat, c.xMotivo, a.chave, c.XMLAssinado);
             r = c;
             r.Chave = a.chave;
@@ -457,21 +488,25 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
             return TAbandonados::Adotada;
         }
         if (daAutoridade && c.cStat == 217) {
-            Trace(K, QStringLiteral("SVC_ABANDONO_AUSENTE"), QStringLiteral("Chave %1 nao consta na SEFAZ: numero %2 para inutilizacao")
-                                                               .arg(a.chave)
-                                                               .arg(a.numero));
+            Trace(
+                K, QStringLiteral("SVC_ABANDONO_AUSENTE"),
+                QStringLiteral("Chave %1 nao consta na SEFAZ: numero %2 para inutilizacao").arg(a.chave).arg(a.numero));
             marcar(QStringLiteral("I"));
             continue;
         }
-        if (daAutoridade && (cancelado(c.cStat) || c.cStat == 110 || c.cStat == 301 || c.cStat == 302 || c.cStat == 303)) {
+        if (daAutoridade &&
+            (cancelado(c.cStat) || c.cStat == 110 || c.cStat == 301 || c.cStat == 302 || c.cStat == 303)) {
             // The number is used at the authority (cancelled or denied): nothing to void.
             marcar(QStringLiteral("C"));
             continue;
         }
         Trace(K, QStringLiteral("SVC_ABANDONO_PENDENTE"),
-              QStringLiteral("Chave %1 sem resposta utilizavel (cStat=%2): a substituta espera").arg(a.chave).arg(c.cStat));
+              QStringLiteral("Chave %1 sem resposta utilizavel (cStat=%2): a substituta espera")
+                  .arg(a.chave)
+                  .arg(c.cStat));
         r = TResultadoTransmissaoNFCe();
-        r.xMotivo = QStringLiteral("Chave abandonada %1 ainda nao consultada; a NFC-e substituta nao foi enviada").arg(a.chave);
+        r.xMotivo =
+            QStringLiteral("Chave abandonada %1 ainda nao consultada; a NFC-e substituta nao foi enviada").arg(a.chave);
         r.SituacaoSugerida = QLatin1Char('O');
         return TAbandonados::Pendente;
     }
@@ -492,10 +527,11 @@ int TServiceNFCe::InutilizarAbandonados(int K)
         QSqlQuery q(FConexao);
         // The receipt's own, and those of receipts no longer pending (no pass comes back to them:
         // a voiding that got no answer after the receipt was settled).
-        q.prepare(QStringLiteral("SELECT FIRST 20 a.CODIGO, a.FK_NFCE_MASTER, a.NUMERO, a.CHAVE FROM NFCE_NUMERO_ABANDONADO a "
-                                 "LEFT JOIN NFCE_MASTER m ON m.CODIGO = a.FK_NFCE_MASTER WHERE a.SITUACAO = 'I' "
-                                 "AND (CAST(? AS INTEGER) = 0 OR a.FK_NFCE_MASTER = ? OR m.SITUACAO IS NULL "
-                                 "OR m.SITUACAO NOT IN ('G', 'R', 'O')) ORDER BY a.CODIGO"));
+        q.prepare(QStringLiteral(
+            "SELECT FIRST 20 a.CODIGO, a.FK_NFCE_MASTER, a.NUMERO, a.CHAVE FROM NFCE_NUMERO_ABANDONADO a "
+            "LEFT JOIN NFCE_MASTER m ON m.CODIGO = a.FK_NFCE_MASTER WHERE a.SITUACAO = 'I' "
+            "AND (CAST(? AS INTEGER) = 0 OR a.FK_NFCE_MASTER = ? OR m.SITUACAO IS NULL "
+            "OR m.SITUACAO NOT IN ('G', 'R', 'O')) ORDER BY a.CODIGO"));
         q.addBindValue(K);
         q.addBindValue(K);
         if (!q.exec()) {
@@ -503,35 +539,41 @@ int TServiceNFCe::InutilizarAbandonados(int K)
             return 0;
         }
         while (q.next())
-            numeros.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed()});
+            numeros.push_back(
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString().trimmed()});
     }
     int inutilizados = 0;
     for (const Numero& n : numeros) {
         if (n.chave.size() != 44) {
             // The issuer, year, model and series come from the key; a number without one waits for
             // the operator.
-            Trace(n.nfce, QStringLiteral("SVC_INUT_SEM_CHAVE"), QStringLiteral("Numero %1 sem chave: inutilize pelo painel").arg(n.numero));
+            Trace(n.nfce, QStringLiteral("SVC_INUT_SEM_CHAVE"),
+                  QStringLiteral("Numero %1 sem chave: inutilize pelo painel").arg(n.numero));
             continue;
         }
         TNFeInutilizacao& s = FFiscNFe->WebServices().Inutilizacao();
         try {
-            FFiscNFe->WebServices().Inutiliza(n.chave.mid(6, 14), QStringLiteral("Numero abandonado apos envio sem resposta da SEFAZ"),
-                                              n.chave.mid(2, 2).toInt(), n.chave.mid(20, 2).toInt(), n.chave.mid(22, 3).toInt(), n.numero,
-                                              n.numero);
+            FFiscNFe->WebServices().Inutiliza(
+                n.chave.mid(6, 14), QStringLiteral("Numero abandonado apos envio sem resposta da SEFAZ"),
+                n.chave.mid(2, 2).toInt(), n.chave.mid(20, 2).toInt(), n.chave.mid(22, 3).toInt(), n.numero, n.numero);
         } catch (const std::exception& e) {
-            Trace(n.nfce, QStringLiteral("SVC_INUT_EX"), classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
+            Trace(n.nfce, QStringLiteral("SVC_INUT_EX"),
+                  classe(e) + QStringLiteral(": ") + QString::fromUtf8(e.what()).left(200));
         }
         const int cStat = s.cStat();
         // 102 voided now; 206 and 563 voided before.
         const bool feito = cStat == 102 || cStat == 206 || cStat == 563;
         QString erro;
-        if (!Atualizar(QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, PROTOCOLO = ?, MOTIVO = ?, "
-                                      "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'I'"),
-                       {feito ? QStringLiteral("V") : QStringLiteral("I"), cStat, feito ? s.Protocolo().left(20) : QString(),
-                        s.xMotivo().left(1024), n.codigo},
-                       nullptr, &erro))
+        if (!Atualizar(
+                QStringLiteral(
+                    "UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = ?, ULTIMO_CSTAT = ?, PROTOCOLO = ?, MOTIVO = ?, "
+                    "DH_ATUALIZACAO = CURRENT_TIMESTAMP WHERE CODIGO = ? AND SITUACAO = 'I'"),
+                {feito ? QStringLiteral("V") : QStringLiteral("I"), cStat, feito ? s.Protocolo().left(20) : QString(),
+                 s.xMotivo().left(1024), n.codigo},
+                nullptr, &erro))
             Trace(n.nfce, QStringLiteral("SVC_INUT_ERR"), erro);
-        Trace(n.nfce, QStringLiteral("SVC_INUT"), QStringLiteral("Numero %1: cStat=%2 %3").arg(n.numero).arg(cStat).arg(s.xMotivo().left(100)));
+        Trace(n.nfce, QStringLiteral("SVC_INUT"),
+              QStringLiteral("Numero %1: cStat=%2 %3").arg(n.numero).arg(cStat).arg(s.xMotivo().left(100)));
         if (feito) {
             ++inutilizados;
             FLog->RegistrarAlerta(n.nfce, QStringLiteral("Numero %1 (chave %2) inutilizado na SEFAZ, protocolo %3.")
@@ -560,7 +602,8 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         consulta.xMotivo = R.xMotivo;
         consulta.Protocolo = R.Protocolo;
         consulta.Comprovada = R.Comprovada;
-        const uDespachoRetornoNFCe::TDesfechoNFCe d = uDespachoRetornoNFCe::DespacharConsultaDuplicidade(envio, consulta);
+        const uDespachoRetornoNFCe::TDesfechoNFCe d =
+            uDespachoRetornoNFCe::DespacharConsultaDuplicidade(envio, consulta);
         letra = d.Situacao;
         fechar = d.Fecha;
     } else {
@@ -574,7 +617,8 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
                 letra = QStringLiteral("T");
                 fechar = true;
             } else {
-                Trace(K, QStringLiteral("SVC_SEM_PROVA"), QStringLiteral("cStat=%1 sem protocolo desta chave e deste documento").arg(R.cStat));
+                Trace(K, QStringLiteral("SVC_SEM_PROVA"),
+                      QStringLiteral("cStat=%1 sem protocolo desta chave e deste documento").arg(R.cStat));
             }
             break;
         case 101:
@@ -600,9 +644,11 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
             letra = QStringLiteral("R");
             if (TentativasAtuais(K) >= 3) {
                 fechar = true;
-                Trace(K, QStringLiteral("SVC_PAUSA_FILA"),
-                      QStringLiteral("Rejeicao persistente cStat=%1 apos 3+ tentativas. Marcando ABERTO=N. Use F5 manual para reativar.")
-                          .arg(R.cStat));
+                Trace(
+                    K, QStringLiteral("SVC_PAUSA_FILA"),
+                    QStringLiteral(
+                        "Rejeicao persistente cStat=%1 apos 3+ tentativas. Marcando ABERTO=N. Use F5 manual para reativar.")
+                        .arg(R.cStat));
             }
             break;
         }
@@ -611,11 +657,13 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
     if (!letra.isEmpty()) {
         int linhas = 0;
         QString erro;
-        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"),
+        if (!Atualizar(QStringLiteral(
+                           "UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"),
                        {letra, K}, &linhas, &erro)) {
             Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
         } else if (linhas == 0) {
-            Trace(K, QStringLiteral("SVC_APL_RACE"), QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+            Trace(K, QStringLiteral("SVC_APL_RACE"),
+                  QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
             return;
         } else {
             Trace(K, QStringLiteral("SVC_APL_SIT"), QStringLiteral("SITUACAO=") + letra);
@@ -625,31 +673,36 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
     // Nothing of an authorisation without proof is stored (its protocol or processed document).
     const bool semProva = autorizado(R.cStat) && !R.Comprovada;
     if (fechar) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K}, nullptr, &erro))
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N' WHERE CODIGO = ?"), {K}, nullptr,
+                      &erro))
             Trace(K, QStringLiteral("SVC_APL_FECHA"), QStringLiteral("FLAG=N ABERTO=N"));
         else
             Trace(K, QStringLiteral("SVC_APL_ERR_FECHA"), erro);
     }
     if (!R.Protocolo.trimmed().isEmpty() && !semProva) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"), {R.Protocolo.trimmed(), K}, nullptr, &erro))
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET PROTOCOLO = ? WHERE CODIGO = ?"),
+                      {R.Protocolo.trimmed(), K}, nullptr, &erro))
             Trace(K, QStringLiteral("SVC_APL_PROT"), R.Protocolo.trimmed());
         else
             Trace(K, QStringLiteral("SVC_APL_ERR_PROT"), erro);
     }
     if (R.Chave.size() == 44) {
-        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K}, nullptr, &erro))
+        if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = ? WHERE CODIGO = ?"), {R.Chave, K}, nullptr,
+                       &erro))
             Trace(K, QStringLiteral("SVC_APL_ERR_CHV"), erro);
     }
     // The stored document changes only for the processed one (NFe + protNFe): any other answer
     // leaves the document as it was sent.
     if (!R.XMLAssinado.trimmed().isEmpty() && R.XMLAssinado.contains(QLatin1String("<protNFe")) && !semProva) {
-        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K}, nullptr, &erro))
+        if (Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET XML = ? WHERE CODIGO = ?"), {R.XMLAssinado, K}, nullptr,
+                      &erro))
             Trace(K, QStringLiteral("SVC_APL_XML"), QStringLiteral("len=") + QString::number(R.XMLAssinado.size()));
         else
             Trace(K, QStringLiteral("SVC_APL_ERR_XML"), erro);
     }
     Trace(K, QStringLiteral("SVC_APL_FIM"),
-          QStringLiteral("Concluido sit=") + letra + QStringLiteral(" fechar=") + (fechar ? QStringLiteral("True") : QStringLiteral("False")));
+          QStringLiteral("Concluido sit=") + letra + QStringLiteral(" fechar=") +
+              (fechar ? QStringLiteral("True") : QStringLiteral("False")));
 }
 
 // ---- attempts ---------------------------------------------------------------------------------
@@ -660,18 +713,21 @@ void TServiceNFCe::RegistrarTentativa(int AFkNfceMaster, int ACStat, const QStri
     QString erro;
     bool registrada = false;
     if (!motivo.isEmpty())
-        registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-                                 "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?"),
-                  {ACStat, motivo.left(1024), AFkNfceMaster}, nullptr, &erro);
+        registrada = Atualizar(
+            QStringLiteral(
+                "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+                "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, ULTIMO_CSTAT = ?, ULTIMO_XMOTIVO = ? WHERE CODIGO = ?"),
+            {ACStat, motivo.left(1024), AFkNfceMaster}, nullptr, &erro);
     else
-        registrada = Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
-                                 "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
-                                 "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
-                                 "WHERE CODIGO = ?"),
-                  {ACStat, ACStat, AFkNfceMaster}, nullptr, &erro);
+        registrada = Atualizar(
+            QStringLiteral(
+                "UPDATE NFCE_MASTER SET TENTATIVAS_TRANSMISSAO = COALESCE(TENTATIVAS_TRANSMISSAO, 0) + 1, "
+                "ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, "
+                "ULTIMO_CSTAT = CASE WHEN CAST(? AS INTEGER) <> 0 THEN CAST(? AS INTEGER) ELSE ULTIMO_CSTAT END "
+                "WHERE CODIGO = ?"),
+            {ACStat, ACStat, AFkNfceMaster}, nullptr, &erro);
     // Without it the queue sees no attempt and tries again at its next pass.
-    if (!registrada)
-        Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
+    if (!registrada) Trace(AFkNfceMaster, QStringLiteral("SVC_TENT_ERR"), erro);
 }
 
 int TServiceNFCe::TentativasAtuais(int AFkNfceMaster)
@@ -679,8 +735,7 @@ int TServiceNFCe::TentativasAtuais(int AFkNfceMaster)
     QSqlQuery q(FConexao);
     q.prepare(QStringLiteral("SELECT COALESCE(TENTATIVAS_TRANSMISSAO, 0) FROM NFCE_MASTER WHERE CODIGO = ?"));
     q.addBindValue(AFkNfceMaster);
-    if (!q.exec() || !q.next())
-        return 0;
+    if (!q.exec() || !q.next()) return 0;
     return q.value(0).toInt();
 }
 
@@ -689,8 +744,7 @@ int TServiceNFCe::CodigoMasterPorVenda(int AFkVenda)
     QSqlQuery q(FConexao);
     q.prepare(QStringLiteral("SELECT FIRST 1 CODIGO FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"));
     q.addBindValue(AFkVenda);
-    if (!q.exec() || !q.next())
-        return 0;
+    if (!q.exec() || !q.next()) return 0;
     return q.value(0).toInt();
 }
 
@@ -699,7 +753,8 @@ int TServiceNFCe::CodigoMasterPorVenda(int AFkVenda)
 void TServiceNFCe::CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& AFiltro)
 {
     QStringList sql;
-    sql << QStringLiteral("SELECT m.CODIGO, m.FK_VENDA, m.NUMERO, m.SERIE, m.DATA_EMISSAO, m.HORA_EMISSAO, m.CHAVE, m.SITUACAO,")
+    sql << QStringLiteral(
+               "SELECT m.CODIGO, m.FK_VENDA, m.NUMERO, m.SERIE, m.DATA_EMISSAO, m.HORA_EMISSAO, m.CHAVE, m.SITUACAO,")
         << QStringLiteral("  m.FLAG, m.ABERTO, m.FLAG_CONTINGENCIA, m.DH_CONTINGENCIA, m.TENTATIVAS_TRANSMISSAO,")
         << QStringLiteral("  m.ULTIMA_TENTATIVA, m.ULTIMO_CSTAT, m.ULTIMO_XMOTIVO, m.TOTAL, m.CPF_NOTA, m.ID_CLIENTE,")
         << QStringLiteral("  p.RAZAO AS CLIENTE_RAZAO")
@@ -715,8 +770,7 @@ void TServiceNFCe::CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& 
     if (AFiltro.IncluiRejeitada) letras << QStringLiteral("'R'");
     if (!letras.isEmpty())
         sql << QStringLiteral("  AND m.SITUACAO IN (") + letras.join(QStringLiteral(", ")) + QStringLiteral(")");
-    if (AFiltro.IncluiContingencia)
-        sql << QStringLiteral("  AND m.FLAG_CONTINGENCIA = 'S'");
+    if (AFiltro.IncluiContingencia) sql << QStringLiteral("  AND m.FLAG_CONTINGENCIA = 'S'");
     if (AFiltro.Serie > 0) {
         sql << QStringLiteral("  AND m.SERIE = ?");
         params << QString::number(AFiltro.Serie);
@@ -734,21 +788,19 @@ void TServiceNFCe::CarregarPainel(QSqlQuery& ADataSet, const TFiltroPainelNFCe& 
     ADataSet.finish();
     if (!ADataSet.prepare(sql.join(QLatin1Char('\n'))))
         throw ErroBanco(ADataSet.lastError(), QStringLiteral("painel de NFC-e"));
-    for (const QVariant& v : params)
-        ADataSet.addBindValue(v);
-    if (!ADataSet.exec())
-        throw ErroBanco(ADataSet.lastError(), QStringLiteral("painel de NFC-e"));
+    for (const QVariant& v : params) ADataSet.addBindValue(v);
+    if (!ADataSet.exec()) throw ErroBanco(ADataSet.lastError(), QStringLiteral("painel de NFC-e"));
 }
 
 void TServiceNFCe::CarregarLog(QSqlQuery& ADataSet, int AFkNfceMaster)
 {
     ADataSet.finish();
-    if (!ADataSet.prepare(QStringLiteral("SELECT DATAHORA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, ID_TERMINAL, TIPO_EMISSAO, CHAVE "
-                                         "FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY DATAHORA DESC, CODIGO DESC")))
+    if (!ADataSet.prepare(QStringLiteral(
+            "SELECT DATAHORA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, ID_TERMINAL, TIPO_EMISSAO, CHAVE "
+            "FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY DATAHORA DESC, CODIGO DESC")))
         throw ErroBanco(ADataSet.lastError(), QStringLiteral("log de NFC-e"));
     ADataSet.addBindValue(AFkNfceMaster);
-    if (!ADataSet.exec())
-        throw ErroBanco(ADataSet.lastError(), QStringLiteral("log de NFC-e"));
+    if (!ADataSet.exec()) throw ErroBanco(ADataSet.lastError(), QStringLiteral("log de NFC-e"));
 }
 
 void TServiceNFCe::ContarResumo(int& APendentes, int& AContingencia, int& ARejeitadas, int& AAutorizadasHoje)
@@ -761,8 +813,8 @@ void TServiceNFCe::ContarResumo(int& APendentes, int& AContingencia, int& ARejei
             "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O') AS CONTINGENCIA, "
             "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'R' AND DATA_EMISSAO = CURRENT_DATE) AS REJEITADAS, "
             "(SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T' AND DATA_EMISSAO = CURRENT_DATE) AS AUT_HOJE "
-            "FROM RDB$DATABASE"))
-        || !q.next())
+            "FROM RDB$DATABASE")) ||
+        !q.next())
         return;
     APendentes = q.value(0).toInt();
     AContingencia = q.value(1).toInt();

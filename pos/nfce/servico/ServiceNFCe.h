@@ -39,11 +39,11 @@ struct TFiltroPainelNFCe
     bool IncluiRejeitada = false;
     bool IncluiAutorizada = false;
     bool IncluiCancelada = false;
-    bool IncluiDenegada = false;      // status "X"
+    bool IncluiDenegada = false; // status "X"
     bool IncluiContingencia = false;
-    bool IncluiInutilizada = false;   // status "I"
-    int Serie = 0;                    // 0: any
-    int Numero = 0;                   // 0: any
+    bool IncluiInutilizada = false; // status "I"
+    int Serie = 0;                  // 0: any
+    int Numero = 0;                 // 0: any
     QString BuscaTexto;
 };
 
@@ -94,7 +94,8 @@ private:
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
     int TentativasAtuais(int AFkNfceMaster);
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
-    [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr, QString* erro = nullptr);
+    [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr,
+                                 QString* erro = nullptr);
 
     QSqlDatabase FConexao;
     TFiscNFeServicos* FFiscNFe;
@@ -102,5 +103,5 @@ private:
     std::unique_ptr<TLogNFCe> FLog;
     std::unique_ptr<TContingenciaNFCe> FContingencia;
     std::unique_ptr<TTransmissorNFCe> FTransmissor;
-    std::unique_ptr<FbConexao> FReserva;   // the claim's own client connection, opened on first use
+    std::unique_ptr<FbConexao> FReserva; // the claim's own client connection, opened on first use
 };

@@ -27,7 +27,10 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Lançamento Pré-Venda");
 
-bool ehEnter(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
+bool ehEnter(int k)
+{
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
 
 QTableWidgetItem* celula(const QString& t, bool direita = false)
 {
@@ -88,8 +91,9 @@ TFrmCadQuarvel::TFrmCadQuarvel(TDados& dados, int tag, int codigo, QWidget* pare
     raiz->addWidget(edtPesquisa);
     DBGridBusca = new QTableWidget(0, 6, this);
     DBGridBusca->setObjectName(QStringLiteral("DBGridBusca"));
-    DBGridBusca->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Cod. Barras"), QStringLiteral("Descrição"),
-                                            QStringLiteral("Und"), QStringLiteral("Valor"), QStringLiteral("Estoque Atual")});
+    DBGridBusca->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Cod. Barras"),
+                                            QStringLiteral("Descrição"), QStringLiteral("Und"), QStringLiteral("Valor"),
+                                            QStringLiteral("Estoque Atual")});
     DBGridBusca->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridBusca->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridBusca->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -98,8 +102,8 @@ TFrmCadQuarvel::TFrmCadQuarvel(TDados& dados, int tag, int codigo, QWidget* pare
     raiz->addWidget(DBGridBusca);
 
     auto* caixas = new QGridLayout();
-    const QStringList rotulos{QStringLiteral("Preço"), QStringLiteral("Qtd"), QStringLiteral("Desc. %"), QStringLiteral("Desc. R$"),
-                              QStringLiteral("Total")};
+    const QStringList rotulos{QStringLiteral("Preço"), QStringLiteral("Qtd"), QStringLiteral("Desc. %"),
+                              QStringLiteral("Desc. R$"), QStringLiteral("Total")};
     QLineEdit** eds[] = {&edtPreco, &edtQtd, &edtDescPerc, &edtDescValor, &edtValorLinha};
     const char* nomes[] = {"edtPreco", "edtQtd", "edtDescPerc", "edtDescValor", "edtValorLinha"};
     for (int i = 0; i < 5; ++i) {
@@ -114,14 +118,16 @@ TFrmCadQuarvel::TFrmCadQuarvel(TDados& dados, int tag, int codigo, QWidget* pare
 
     DBGrid1 = new QTableWidget(0, 10, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Cód."), QStringLiteral("Produto"), QStringLiteral("Und"),
-                                        QStringLiteral("Qtde"), QStringLiteral("Valor"), QStringLiteral("Sub Total"),
-                                        QStringLiteral("Desconto R$"), QStringLiteral("Desconto %"), QStringLiteral("Total")});
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Cód."), QStringLiteral("Produto"),
+                                        QStringLiteral("Und"), QStringLiteral("Qtde"), QStringLiteral("Valor"),
+                                        QStringLiteral("Sub Total"), QStringLiteral("Desconto R$"),
+                                        QStringLiteral("Desconto %"), QStringLiteral("Total")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(231, 236, 241); background: white; color: black; }"
-                                          "QTableWidget::item:selected { background: rgb(192, 192, 192); color: black; font-weight: bold; }"));
+    DBGrid1->setStyleSheet(QStringLiteral(
+        "QTableWidget { alternate-background-color: rgb(231, 236, 241); background: white; color: black; }"
+        "QTableWidget::item:selected { background: rgb(192, 192, 192); color: black; font-weight: bold; }"));
     DBGrid1->verticalHeader()->hide();
     raiz->addWidget(DBGrid1, 1);
 
@@ -236,7 +242,8 @@ void TFrmCadQuarvel::FormShow()
     FMostrado = true;
     lblEmpresa->setText(FDados.Empresa(QStringLiteral("FANTASIA")).toString());
     // With the operator's login the seller comes from the signed-in user.
-    cbVendedor->setEnabled(FDados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed() != QLatin1String("S"));
+    cbVendedor->setEnabled(FDados.Empresa(QStringLiteral("LOGIN_OPERADOR_PRE_VENDA")).toString().trimmed() !=
+                           QLatin1String("S"));
     CarregarVendedores();
     if (Tag == 0) {
         inserequarvel();
@@ -385,7 +392,8 @@ void TFrmCadQuarvel::LocalizarProd()
 
 int TFrmCadQuarvel::ChamaGrade(int produto)
 {
-    TFrmGrade grade(FDados, produto, [](const TFrmGrade::TLinha&) {}, this);
+    TFrmGrade grade(
+        FDados, produto, [](const TFrmGrade::TLinha&) {}, this);
     return grade.Executar();
 }
 
@@ -420,11 +428,16 @@ void TFrmCadQuarvel::AdicionarProduto(int linha)
 void TFrmCadQuarvel::SairCaixa(QLineEdit* caixa)
 {
     if (!FEdicao.EmEdicao()) return;
-    if (caixa == edtPreco) FEdicao.SairPreco(caixa->text());
-    else if (caixa == edtQtd) FEdicao.SairQuantidade(caixa->text());
-    else if (caixa == edtDescPerc) FEdicao.SairPercentual(caixa->text());
-    else if (caixa == edtDescValor) FEdicao.SairDesconto(caixa->text());
-    else return;
+    if (caixa == edtPreco)
+        FEdicao.SairPreco(caixa->text());
+    else if (caixa == edtQtd)
+        FEdicao.SairQuantidade(caixa->text());
+    else if (caixa == edtDescPerc)
+        FEdicao.SairPercentual(caixa->text());
+    else if (caixa == edtDescValor)
+        FEdicao.SairDesconto(caixa->text());
+    else
+        return;
     MostrarItemEmEdicao();
     Mostrar();
 }
@@ -458,7 +471,7 @@ void TFrmCadQuarvel::ExcluirItemSelecionado()
     if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir o registro?"))) return;
     try {
         if (codigo <= 0)
-            FEdicao.CancelarEdicao();   // the item being entered, never saved
+            FEdicao.CancelarEdicao(); // the item being entered, never saved
         else
             FEdicao.ExcluirItem(codigo);
     } catch (const std::exception& e) {
@@ -533,7 +546,8 @@ void TFrmCadQuarvel::Encerrar(bool finalizar)
     LimparCaixas();
     Mostrar();
     if (finalizar) ImprimirQuarvel();
-    if (Tag == 0 && TDialogo::Confirmar(QStringLiteral("Pré-Venda"), QStringLiteral("Deseja iniciar uma nova Pré-Venda?"))) {
+    if (Tag == 0 &&
+        TDialogo::Confirmar(QStringLiteral("Pré-Venda"), QStringLiteral("Deseja iniciar uma nova Pré-Venda?"))) {
         inserequarvel();
         edtPesquisa->setFocus();
         return;
@@ -541,8 +555,14 @@ void TFrmCadQuarvel::Encerrar(bool finalizar)
     accept();
 }
 
-void TFrmCadQuarvel::cxFinalizarClick() { Encerrar(true); }
-void TFrmCadQuarvel::cxCancelarClick() { Encerrar(false); }
+void TFrmCadQuarvel::cxFinalizarClick()
+{
+    Encerrar(true);
+}
+void TFrmCadQuarvel::cxCancelarClick()
+{
+    Encerrar(false);
+}
 
 void TFrmCadQuarvel::cxImpClick()
 {
@@ -564,19 +584,29 @@ bool TFrmCadQuarvel::FormKeyDown(QKeyEvent* k, QObject* alvo)
         return alvo == DBGrid1;
     }
     switch (tecla) {
-    case Qt::Key_F2: cxFinalizarClick(); return true;
-    case Qt::Key_F3: cxImpClick(); return true;
-    case Qt::Key_F4: cxCancelarClick(); return true;
+    case Qt::Key_F2:
+        cxFinalizarClick();
+        return true;
+    case Qt::Key_F3:
+        cxImpClick();
+        return true;
+    case Qt::Key_F4:
+        cxCancelarClick();
+        return true;
     case Qt::Key_F7:
         AplicarCaixaComFoco();
         edtPesquisa->setFocus();
         edtPesquisa->selectAll();
         return true;
-    case Qt::Key_F8: BuscaCliente(); return true;
+    case Qt::Key_F8:
+        BuscaCliente();
+        return true;
     case Qt::Key_F10:
         if (cbVendedor->isEnabled()) cbVendedor->setFocus();
         return true;
-    case Qt::Key_F12: SalvarItem(); return true;
+    case Qt::Key_F12:
+        SalvarItem();
+        return true;
     case Qt::Key_Escape:
         if (alvo == DBGridBusca) {
             edtPesquisa->clear();
@@ -597,7 +627,8 @@ bool TFrmCadQuarvel::FormKeyDown(QKeyEvent* k, QObject* alvo)
             return true;
         }
         return false;
-    default: break;
+    default:
+        break;
     }
     if (!ehEnter(tecla)) return false;
     if (alvo == edtPesquisa) {

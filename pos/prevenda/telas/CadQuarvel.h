@@ -32,13 +32,13 @@ public:
     void AdicionarProduto(int linhaResultado);
     // The variant picker (the sale screen's TFrmGrade): the chosen PRODUTO_GRADE code, 0 when closed.
     int ChamaGrade(int produto);
-    void SalvarItem();            // F12
+    void SalvarItem();             // F12
     void ExcluirItemSelecionado(); // Ctrl+Del in the item grid
-    void BuscaCliente();          // F8
-    void DescontoQuarvel();       // Ctrl+D
-    void cxFinalizarClick();      // F2
-    void cxImpClick();            // F3
-    void cxCancelarClick();       // F4
+    void BuscaCliente();           // F8
+    void DescontoQuarvel();        // Ctrl+D
+    void cxFinalizarClick();       // F2
+    void cxImpClick();             // F3
+    void cxCancelarClick();        // F4
     // Returns true when the key was used.
     bool FormKeyDown(QKeyEvent* k, QObject* alvo);
     // Leaving one of the boxes "Preço", "Qtd", "Desc. %", "Desc. R$".

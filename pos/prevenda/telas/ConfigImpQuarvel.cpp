@@ -66,7 +66,9 @@ void TfrmConfigImpQuarvel::FormShow()
     FLido = true;
     const TConfigQuarvel c = TConfigQuarvel::Ler(FArquivo);
     // A printer no longer installed leaves the box empty.
-    cbImpressora->setCurrentIndex(c.Impressora.isEmpty() ? -1 : cbImpressora->findText(c.Impressora, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    cbImpressora->setCurrentIndex(
+        c.Impressora.isEmpty() ? -1
+                               : cbImpressora->findText(c.Impressora, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     ckPreview->setChecked(c.Preview);
     ckPergunta->setChecked(c.Pergunta);
     (c.Tipo == 1 ? rbA4 : rbCupom)->setChecked(true);

@@ -5,11 +5,11 @@
 
 struct TConfigQuarvel
 {
-    QString Impressora;          // "Impressora": empty = this computer's receipt printer / default printer
-    bool Preview = false;        // "Preview"
-    bool Pergunta = false;       // "Pergunta": ask before every print
-    int Tipo = 0;                // "Tipo": 0 receipt, 1 A4
-    bool PerguntaTipo = false;   // "Pergunta Tipo de Impressao": show the chooser after finishing
+    QString Impressora;        // "Impressora": empty = this computer's receipt printer / default printer
+    bool Preview = false;      // "Preview"
+    bool Pergunta = false;     // "Pergunta": ask before every print
+    int Tipo = 0;              // "Tipo": 0 receipt, 1 A4
+    bool PerguntaTipo = false; // "Pergunta Tipo de Impressao": show the chooser after finishing
 
     // The file beside the executable.
     static QString Arquivo();

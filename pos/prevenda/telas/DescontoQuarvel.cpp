@@ -36,7 +36,8 @@ TfrmDescontoQuarvel::TfrmDescontoQuarvel(Currency valorQuarvel, QWidget* parent)
     btnConfirmar->setAutoDefault(false);
     v->addWidget(btnConfirmar);
     connect(btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
-    for (QWidget* w : {static_cast<QWidget*>(edtPercentual), static_cast<QWidget*>(edtValor), static_cast<QWidget*>(btnConfirmar)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(edtPercentual), static_cast<QWidget*>(edtValor), static_cast<QWidget*>(btnConfirmar)})
         w->installEventFilter(this);
     rResultadoDesconto = valorQuarvel;
     lblValorQuarvel->setText(FLogica.TextoValorPreVenda());
@@ -118,9 +119,9 @@ bool TfrmDescontoQuarvel::eventFilter(QObject* o, QEvent* e)
         }
         return true;
     }
-    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Backspace ||
-        k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Home ||
-        k->key() == Qt::Key_End || k->text().isEmpty())
+    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
+        k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right ||
+        k->key() == Qt::Key_Delete || k->key() == Qt::Key_Home || k->key() == Qt::Key_End || k->text().isEmpty())
         return QDialog::eventFilter(o, e);
     // Only digits and the comma are typed.
     const QString t = k->text();

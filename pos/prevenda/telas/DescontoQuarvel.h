@@ -15,9 +15,9 @@ class TfrmDescontoQuarvel : public QDialog
 public:
     explicit TfrmDescontoQuarvel(Currency valorQuarvel, QWidget* parent = nullptr);
 
-    Currency rValorQuarvel;        // in: the order's subtotal
-    Currency rValorDesconto;       // out: the amount confirmed (0: none, also after Esc)
-    Currency rResultadoDesconto;   // out: the amount after the discount
+    Currency rValorQuarvel;      // in: the order's subtotal
+    Currency rValorDesconto;     // out: the amount confirmed (0: none, also after Esc)
+    Currency rResultadoDesconto; // out: the amount after the discount
 
     // Shows the dialog modally, through ServicoJanelas.
     int Executar();

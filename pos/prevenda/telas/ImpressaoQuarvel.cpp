@@ -23,8 +23,14 @@
 
 namespace {
 
-QString v(const QVariantMap& m, const char* k) { return m.value(QString::fromLatin1(k)).toString().trimmed(); }
-QString valor(Currency c) { return TDescontoPreVenda::Formatar(c); }
+QString v(const QVariantMap& m, const char* k)
+{
+    return m.value(QString::fromLatin1(k)).toString().trimmed();
+}
+QString valor(Currency c)
+{
+    return TDescontoPreVenda::Formatar(c);
+}
 QString qtd(Currency c)
 {
     QString s = c.roundTo(3).toString(3);
@@ -78,7 +84,9 @@ std::vector<TLinhaImpressaoQuarvel> LinhasPreVenda(const TImpressaoPreVenda& d, 
                   v(e, "IE").isEmpty() ? QString() : QStringLiteral("IE: ") + v(e, "IE")},
                  QStringLiteral("  ")),
           false, true);
-    linha(juntar({juntar({v(e, "ENDERECO"), v(e, "NUMERO")}, QStringLiteral(", ")), v(e, "BAIRRO")}, QStringLiteral(" - ")), false, true);
+    linha(juntar({juntar({v(e, "ENDERECO"), v(e, "NUMERO")}, QStringLiteral(", ")), v(e, "BAIRRO")},
+                 QStringLiteral(" - ")),
+          false, true);
     linha(juntar({v(e, "CIDADE"), v(e, "UF")}, QStringLiteral("/")), false, true);
     linha(juntar({v(e, "EMAIL"), v(e, "FONE")}, QStringLiteral("  ")), false, true);
     regua();
@@ -105,9 +113,11 @@ std::vector<TLinhaImpressaoQuarvel> LinhasPreVenda(const TImpressaoPreVenda& d, 
     for (const TItemPreVenda& i : d.itens) {
         for (const QString& l : quebrar(QString::number(i.ID_PRODUTO) + QLatin1Char(' ') + i.PRODUTO, n))
             r.push_back({l, false, false, sombra, false});
-        r.push_back({ladoALado(qtd(i.QTD) + QStringLiteral(" x ") + valor(i.PRECO) + QStringLiteral(" = ") + valor(i.VALOR_ITEM),
-                               valor(i.VDESCONTO) + QLatin1Char(' ') + valor(i.TOTAL).rightJustified(9, QLatin1Char(' ')), n),
-                     false, false, sombra, false});
+        r.push_back(
+            {ladoALado(qtd(i.QTD) + QStringLiteral(" x ") + valor(i.PRECO) + QStringLiteral(" = ") +
+                           valor(i.VALOR_ITEM),
+                       valor(i.VDESCONTO) + QLatin1Char(' ') + valor(i.TOTAL).rightJustified(9, QLatin1Char(' ')), n),
+             false, false, sombra, false});
         sombra = !sombra;
     }
     regua();
@@ -142,8 +152,9 @@ void DesenharPreVenda(QPrinter& impressora, const TImpressaoPreVenda& d, const Q
     impressora.setPageMargins(QMarginsF(3, 3, 3, 3), QPageLayout::Millimeter);
     QPainter p;
     if (!p.begin(&impressora))
-        throw EFiscException(QStringLiteral("Impressora não disponível: ") +
-                             (impressora.printerName().isEmpty() ? QStringLiteral("(padrão)") : impressora.printerName()));
+        throw EFiscException(QStringLiteral("Impressora não disponível: ") + (impressora.printerName().isEmpty()
+                                                                                  ? QStringLiteral("(padrão)")
+                                                                                  : impressora.printerName()));
     const QRect area = impressora.pageLayout().paintRectPixels(impressora.resolution());
     const int largura = area.width();
     QFont fonte = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -200,7 +211,10 @@ TfrmImpressaoQuarvel::TfrmImpressaoQuarvel(TDados& dados, int codigo, QWidget* p
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TfrmImpressaoQuarvel::Executar() { return ServicoJanelas::Atual().Exibir(*this); }
+int TfrmImpressaoQuarvel::Executar()
+{
+    return ServicoJanelas::Atual().Exibir(*this);
+}
 
 void TfrmImpressaoQuarvel::Imprimir(int T)
 {
@@ -208,7 +222,8 @@ void TfrmImpressaoQuarvel::Imprimir(int T)
         ImprimirOuFalhar(T);
     } catch (const std::exception& e) {
         TLog::Erro(QStringLiteral("Quarvel"), QStringLiteral("impressão"), QString::fromUtf8(e.what()));
-        TDialogo::Erro(QStringLiteral("Impressão Pré Venda"), QStringLiteral("Falha na impressão:\r\n") + QString::fromUtf8(e.what()));
+        TDialogo::Erro(QStringLiteral("Impressão Pré Venda"),
+                       QStringLiteral("Falha na impressão:\r\n") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -218,7 +233,9 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
     if (!dados) throw EPreVenda(QStringLiteral("Pré-venda %1 não encontrada.").arg(iCodQuarvel));
     const QVariantMap empresa = TPreVenda(FDados).DadosEmpresa();
     const TConfigQuarvel& cfg = ConfigQuarvel();
-    if (cfg.Pergunta && !TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir Pré Venda?"))) return;
+    if (cfg.Pergunta &&
+        !TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir Pré Venda?")))
+        return;
 
     if (T == 0 && cfg.Impressora.trimmed().isEmpty()) {
         // This computer's receipt printer.
@@ -240,7 +257,8 @@ void TfrmImpressaoQuarvel::ImprimirOuFalhar(int T)
             return;
         }
         DMImpressao->ImprimeTexto(texto);
-        TLog::Info(QStringLiteral("Quarvel"), QStringLiteral("impressa"), QStringLiteral("%1 | cupom").arg(iCodQuarvel));
+        TLog::Info(QStringLiteral("Quarvel"), QStringLiteral("impressa"),
+                   QStringLiteral("%1 | cupom").arg(iCodQuarvel));
         return;
     }
 

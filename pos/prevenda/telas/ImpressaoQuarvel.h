@@ -19,15 +19,16 @@ class TDados;
 // One line of the built-in layouts.
 struct TLinhaImpressaoQuarvel
 {
-    QString texto;            // data text, unescaped
+    QString texto; // data text, unescaped
     bool negrito = false;
     bool centro = false;
-    bool sombreada = false;   // alternate item lines
-    bool regua = false;       // a rule across the line (texto ignored)
+    bool sombreada = false; // alternate item lines
+    bool regua = false;     // a rule across the line (texto ignored)
 };
 
 // The lines of an order at `colunas` characters a line.
-std::vector<TLinhaImpressaoQuarvel> LinhasPreVenda(const TImpressaoPreVenda& d, const QVariantMap& empresa, int colunas);
+std::vector<TLinhaImpressaoQuarvel> LinhasPreVenda(const TImpressaoPreVenda& d, const QVariantMap& empresa,
+                                                   int colunas);
 // The same lines in the receipt printer's tag language, every data text escaped.
 QString TextoCupomPreVenda(const TImpressaoPreVenda& d, const QVariantMap& empresa, int colunas);
 // Draws the lines on a printer page by page (monospaced); type 1 is A4, anything else 72 mm.

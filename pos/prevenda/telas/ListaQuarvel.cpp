@@ -25,9 +25,9 @@ namespace {
 
 const QStringList& titulos()
 {
-    static const QStringList t{QStringLiteral("Código"),   QStringLiteral("Cliente"),  QStringLiteral("Vendedor"),
+    static const QStringList t{QStringLiteral("Código"),      QStringLiteral("Cliente"),   QStringLiteral("Vendedor"),
                                QStringLiteral("Dt. Emissão"), QStringLiteral("Sub Total"), QStringLiteral("Desconto"),
-                               QStringLiteral("Total"),    QStringLiteral("Status")};
+                               QStringLiteral("Total"),       QStringLiteral("Status")};
     return t;
 }
 
@@ -112,7 +112,8 @@ TFrmListaQuarvel::TFrmListaQuarvel(TDados& dados, QWidget* parent) : QDialog(par
     auto* pv = new QVBoxLayout(paginaPedidos);
     TabSet1 = new QTabBar(paginaPedidos);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
-    for (const char* t : {"Todas", "Aberta", "Finalizada", "Cancelada", "Importada"}) TabSet1->addTab(QString::fromUtf8(t));
+    for (const char* t : {"Todas", "Aberta", "Finalizada", "Cancelada", "Importada"})
+        TabSet1->addTab(QString::fromUtf8(t));
     TabSet1->setFocusPolicy(Qt::NoFocus);
     pv->addWidget(TabSet1);
     DBGrid1 = new QTableWidget(0, 8, paginaPedidos);
@@ -121,8 +122,9 @@ TFrmListaQuarvel::TFrmListaQuarvel(TDados& dados, QWidget* parent) : QDialog(par
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(245, 248, 250); background: rgb(231, 236, 241); }"
-                                          "QTableWidget::item:selected { background: rgb(128, 128, 128); color: white; font-weight: bold; }"));
+    DBGrid1->setStyleSheet(QStringLiteral(
+        "QTableWidget { alternate-background-color: rgb(245, 248, 250); background: rgb(231, 236, 241); }"
+        "QTableWidget::item:selected { background: rgb(128, 128, 128); color: white; font-weight: bold; }"));
     DBGrid1->verticalHeader()->hide();
     pv->addWidget(DBGrid1);
     PageControl1->addTab(paginaPedidos, QStringLiteral("Pré-Venda"));
@@ -228,8 +230,9 @@ void TFrmListaQuarvel::TituloClick(int coluna)
 void TFrmListaQuarvel::Localiza()
 {
     TFiltroListaPreVenda filtro;
-    static const std::optional<SituacaoPreVenda> abas[] = {std::nullopt, SituacaoPreVenda::Aberta, SituacaoPreVenda::Finalizada,
-                                                           SituacaoPreVenda::Cancelada, SituacaoPreVenda::Importada};
+    static const std::optional<SituacaoPreVenda> abas[] = {std::nullopt, SituacaoPreVenda::Aberta,
+                                                           SituacaoPreVenda::Finalizada, SituacaoPreVenda::Cancelada,
+                                                           SituacaoPreVenda::Importada};
     const int aba = TabSet1->currentIndex();
     if (aba >= 0 && aba < 5) filtro.situacao = abas[aba];
     filtro.coluna = ColunaListaPreVenda(idx);
@@ -242,8 +245,8 @@ void TFrmListaQuarvel::Localiza()
         FPedidos.clear();
         MostrarPedidos();
         const auto* f = dynamic_cast<const EFiscException*>(&e);
-        TDialogo::Erro(QStringLiteral("Lista de Pré-Vendas"),
-                       QStringLiteral("Falha ao fazer consulta: \r\n") + (f ? f->Message() : QString::fromUtf8(e.what())));
+        TDialogo::Erro(QStringLiteral("Lista de Pré-Vendas"), QStringLiteral("Falha ao fazer consulta: \r\n") +
+                                                                  (f ? f->Message() : QString::fromUtf8(e.what())));
         return;
     }
     MostrarPedidos();
@@ -351,16 +354,23 @@ bool TFrmListaQuarvel::FormKeyDown(QKeyEvent* k, QObject* alvo)
         return true;
     }
     switch (k->key()) {
-    case Qt::Key_F3: btnAlterarClick(); return true;
-    case Qt::Key_F4: btnImprimirClick(); return true;
+    case Qt::Key_F3:
+        btnAlterarClick();
+        return true;
+    case Qt::Key_F4:
+        btnImprimirClick();
+        return true;
     case Qt::Key_F8:
         if (!grpPeriodo->isHidden())
             edtDataIni->setFocus();
         else
             edtLocalizar->setFocus();
         return true;
-    case Qt::Key_Escape: reject(); return true;
-    default: break;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        break;
     }
     if (alvo == edtLocalizar && !k->text().isEmpty() && k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Tab &&
         k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) {
@@ -368,7 +378,8 @@ bool TFrmListaQuarvel::FormKeyDown(QKeyEvent* k, QObject* alvo)
         const QChar c = k->text().at(0);
         const auto col = ColunaListaPreVenda(idx);
         if (col == ColunaListaPreVenda::Codigo && !c.isDigit()) return true;
-        if ((col == ColunaListaPreVenda::SubTotal || col == ColunaListaPreVenda::Desconto || col == ColunaListaPreVenda::Total) &&
+        if ((col == ColunaListaPreVenda::SubTotal || col == ColunaListaPreVenda::Desconto ||
+             col == ColunaListaPreVenda::Total) &&
             !c.isDigit() && c != QLatin1Char('.'))
             return true;
     }

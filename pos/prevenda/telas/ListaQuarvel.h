@@ -26,11 +26,11 @@ public:
 
     // Handlers.
     void FormShow();
-    void TituloClick(int coluna);      // idx = coluna
+    void TituloClick(int coluna); // idx = coluna
     void Localiza();
-    void btnAlterarClick();           // F3
-    void btnImprimirClick();          // F4
-    void ExcluirSelecionado();        // Ctrl+Delete
+    void btnAlterarClick();    // F3
+    void btnImprimirClick();   // F4
+    void ExcluirSelecionado(); // Ctrl+Delete
     bool FormKeyDown(QKeyEvent* k, QObject* alvo);
 
     int idx = 0;
@@ -39,8 +39,8 @@ public:
 
     QTabWidget* PageControl1 = nullptr;
     QTabBar* TabSet1 = nullptr;
-    QTableWidget* DBGrid1 = nullptr;       // orders
-    QTableWidget* DBGrid2 = nullptr;       // items
+    QTableWidget* DBGrid1 = nullptr; // orders
+    QTableWidget* DBGrid2 = nullptr; // items
     QGroupBox* grpLocalizar = nullptr;
     QLineEdit* edtLocalizar = nullptr;
     QGroupBox* grpPeriodo = nullptr;

@@ -104,12 +104,14 @@ void TFrmPrincipalQuarvel::ChamaLogin()
         TLog::Aviso(QStringLiteral("Quarvel"), QStringLiteral("login"), QString::fromUtf8(e.what()));
         pede = true;
     }
-    TLog::Info(QStringLiteral("Quarvel"), QStringLiteral("login"), pede ? QStringLiteral("pedido") : QStringLiteral("dispensado"));
+    TLog::Info(QStringLiteral("Quarvel"), QStringLiteral("login"),
+               pede ? QStringLiteral("pedido") : QStringLiteral("dispensado"));
     if (!pede) {
         FLogado = true;
         return;
     }
-    if (ServicoAcesso::Atual().MostrarLogin(this, ServicoAcesso::TModoLogin::PreVenda) == ServicoAcesso::TResultadoLogin::Entrou) {
+    if (ServicoAcesso::Atual().MostrarLogin(this, ServicoAcesso::TModoLogin::PreVenda) ==
+        ServicoAcesso::TResultadoLogin::Entrou) {
         FLogado = true;
         return;
     }
@@ -118,7 +120,10 @@ void TFrmPrincipalQuarvel::ChamaLogin()
     SolicitarTermino();
 }
 
-void TFrmPrincipalQuarvel::LerIni() { ConfigQuarvel() = TConfigQuarvel::Ler(); }
+void TFrmPrincipalQuarvel::LerIni()
+{
+    ConfigQuarvel() = TConfigQuarvel::Ler();
+}
 
 void TFrmPrincipalQuarvel::tmrRelogioTimer()
 {
@@ -162,11 +167,20 @@ bool TFrmPrincipalQuarvel::FormKeyDown(QKeyEvent* k)
     // The windows open from the event loop, not inside the key's delivery: whoever sent the
     // key (a replay of keystrokes too) goes on before the modal window takes over.
     switch (k->key()) {
-    case Qt::Key_F2: QTimer::singleShot(0, this, [this] { IniciaQuarvel(); }); return true;
-    case Qt::Key_F3: QTimer::singleShot(0, this, [this] { ConsultaQuarvel(); }); return true;
-    case Qt::Key_F4: QTimer::singleShot(0, this, [this] { Configuracoes(); }); return true;
-    case Qt::Key_Escape: QTimer::singleShot(0, this, [this] { close(); }); return true;
-    default: return false;
+    case Qt::Key_F2:
+        QTimer::singleShot(0, this, [this] { IniciaQuarvel(); });
+        return true;
+    case Qt::Key_F3:
+        QTimer::singleShot(0, this, [this] { ConsultaQuarvel(); });
+        return true;
+    case Qt::Key_F4:
+        QTimer::singleShot(0, this, [this] { Configuracoes(); });
+        return true;
+    case Qt::Key_Escape:
+        QTimer::singleShot(0, this, [this] { close(); });
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -18,9 +18,9 @@ public:
     void Padroes();
     void ChamaLogin();
     void LerIni();
-    void IniciaQuarvel();        // F2
-    void ConsultaQuarvel();      // F3
-    void Configuracoes();        // F4
+    void IniciaQuarvel();   // F2
+    void ConsultaQuarvel(); // F3
+    void Configuracoes();   // F4
     void tmrRelogioTimer();
     bool FormKeyDown(QKeyEvent* k);
     // True once the login ran (or was not needed) and the program goes on.

@@ -91,8 +91,10 @@ void Tfrmdesconhecido::edtpercenExit()
     const __int128 divisor = 100000000;
     __int128 centavos = produto / divisor;
     const __int128 resto = produto % divisor;
-    if (resto * 2 >= divisor) ++centavos;
-    else if (resto * 2 <= -divisor) --centavos;
+    if (resto * 2 >= divisor)
+        ++centavos;
+    else if (resto * 2 <= -divisor)
+        --centavos;
     edtPreco->setText(FormataMoedaTela(Currency::fromRaw(static_cast<int64_t>(centavos) * 100)));
 }
 
@@ -198,7 +200,8 @@ void TfrmAlteraPrecoItem::closeEvent(QCloseEvent* e)
 
 void TfrmAlteraPrecoItem::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_F10 || ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && edtPreco->hasFocus())) {
+    if (e->key() == Qt::Key_F10 ||
+        ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && edtPreco->hasFocus())) {
         btnConcluirClick();
         return;
     }
@@ -211,7 +214,8 @@ void TfrmAlteraPrecoItem::keyPressEvent(QKeyEvent* e)
 
 // ------------------------------------------------------------------------------------------------
 
-TfrmLoginOperador::TfrmLoginOperador(TDados& dados, int caixa, QWidget* parent) : TFrmSupervisor(dados, parent), FDadosLogin(dados)
+TfrmLoginOperador::TfrmLoginOperador(TDados& dados, int caixa, QWidget* parent)
+    : TFrmSupervisor(dados, parent), FDadosLogin(dados)
 {
     setObjectName(QStringLiteral("frmLoginOperador"));
     setWindowTitle(QStringLiteral("Operador"));
@@ -319,7 +323,8 @@ void TFrmBuscaPreco::EdtProdutoChange()
 
 // ------------------------------------------------------------------------------------------------
 
-TfrmPesquisa::TfrmPesquisa(TDados& dados, int empresa, QWidget* parent) : QDialog(parent), FDados(dados), FEmpresa(empresa)
+TfrmPesquisa::TfrmPesquisa(TDados& dados, int empresa, QWidget* parent)
+    : QDialog(parent), FDados(dados), FEmpresa(empresa)
 {
     setObjectName(QStringLiteral("frmPesquisa"));
     setWindowTitle(QStringLiteral("Pesquisa Detalhada"));
@@ -363,9 +368,10 @@ void TfrmPesquisa::Pesquisar()
 {
     QString codigo = edtCod->text();
     codigo.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    const TFiltroPesquisa f{codigo, edtDescricao->text(), edtReferencia->text(), edtAplicacao->text(), edtMarca->text(),
-                            edtBarra->text()};
-    const bool checa = FDados.Empresa(QStringLiteral("CHECA_ESTOQUE_FISCAL")).toString().trimmed() != QLatin1String("N");
+    const TFiltroPesquisa f{codigo,           edtDescricao->text(), edtReferencia->text(), edtAplicacao->text(),
+                            edtMarca->text(), edtBarra->text()};
+    const bool checa =
+        FDados.Empresa(QStringLiteral("CHECA_ESTOQUE_FISCAL")).toString().trimmed() != QLatin1String("N");
     const bool parte = FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE")).toString().trimmed() == QLatin1String("S");
     QList<TLinhaPesquisa> linhas;
     try {
@@ -395,23 +401,40 @@ void TfrmPesquisa::GridDblClick()
 void TfrmPesquisa::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_F2: edtCod->setFocus(); return;
-    case Qt::Key_F3: edtDescricao->setFocus(); return;
-    case Qt::Key_F4: edtReferencia->setFocus(); return;
-    case Qt::Key_F5: edtAplicacao->setFocus(); return;
-    case Qt::Key_F6: edtMarca->setFocus(); return;
-    case Qt::Key_F7: edtBarra->setFocus(); return;
+    case Qt::Key_F2:
+        edtCod->setFocus();
+        return;
+    case Qt::Key_F3:
+        edtDescricao->setFocus();
+        return;
+    case Qt::Key_F4:
+        edtReferencia->setFocus();
+        return;
+    case Qt::Key_F5:
+        edtAplicacao->setFocus();
+        return;
+    case Qt::Key_F6:
+        edtMarca->setFocus();
+        return;
+    case Qt::Key_F7:
+        edtBarra->setFocus();
+        return;
     case Qt::Key_F8:
         Pesquisar();
         Grid->setFocus();
         return;
-    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Escape:
+        reject();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (Grid->hasFocus()) GridDblClick();
-        else focusNextChild();
+        if (Grid->hasFocus())
+            GridDblClick();
+        else
+            focusNextChild();
         return;
-    default: QDialog::keyPressEvent(e);
+    default:
+        QDialog::keyPressEvent(e);
     }
 }
 

@@ -49,8 +49,8 @@ public:
     Currency preco_padrao;
     Currency novo_preco;
     void Preparar();
-    void btnConcluirClick();   // "F10 - Concluir"
-    void btnSairClick();       // "Esc - Sair"
+    void btnConcluirClick(); // "F10 - Concluir"
+    void btnSairClick();     // "Esc - Sair"
     // "1.234,50" -> 1234.50; 0 when it does not parse.
     static Currency LerPreco(const QString& texto);
 
@@ -137,7 +137,7 @@ public:
     int idVendedor = 0;
     QString vNome;
     void Consultar();
-    void Escolher();   // the row under the cursor into idVendedor and vNome
+    void Escolher(); // the row under the cursor into idVendedor and vNome
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

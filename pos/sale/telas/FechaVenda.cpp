@@ -15,7 +15,8 @@ std::unique_ptr<TFechaVendaTela> CriarFechaVenda(TDados& dados, QWidget* parent)
 
 QString TfrmFechaVendaIndisponivel::Texto()
 {
-    return QStringLiteral("O fechamento de venda não está disponível nesta versão.\nA venda continua aberta com os seus itens.");
+    return QStringLiteral(
+        "O fechamento de venda não está disponível nesta versão.\nA venda continua aberta com os seus itens.");
 }
 
 TfrmFechaVendaIndisponivel::TfrmFechaVendaIndisponivel(QWidget* parent) : TFechaVendaTela(parent)

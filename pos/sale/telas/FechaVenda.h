@@ -16,10 +16,10 @@ public:
     using QDialog::QDialog;
     // Handed in by the sale screen before the window is shown.
     QString vPessoa;
-    int Tag = 1;                 // 2 when the company works with price tables
+    int Tag = 1; // 2 when the company works with price tables
     int vCodigoVenda = 0;
-    bool vTerminalCaixa = true;  // false: an order terminal (no items dataset, second page)
-    bool vNFCeEmitida = false;   // totals locked: an NFC-e was already issued for the sale
+    bool vTerminalCaixa = true; // false: an order terminal (no items dataset, second page)
+    bool vNFCeEmitida = false;  // totals locked: an NFC-e was already issued for the sale
     // Read by the sale screen after the window closed: true only when the sale was concluded.
     bool vFinalizou = false;
     // Opens the sale's data; called once the fields above are set.

@@ -61,7 +61,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TFrmGrade::TFrmGrade(TDados& dados, int produto, TCursor aoMoverCursor, QWidget* parent)
     : QDialog(parent), FDados(dados), FCursor(std::move(aoMoverCursor))
@@ -73,13 +73,15 @@ TFrmGrade::TFrmGrade(TDados& dados, int produto, TCursor aoMoverCursor, QWidget*
     lblCabecalho->setObjectName(QStringLiteral("lblCabecalho"));
     qryGrade = new QTableWidget(0, 4, this);
     qryGrade->setObjectName(QStringLiteral("qryGrade"));
-    qryGrade->setHorizontalHeaderLabels({QStringLiteral("Tamanho"), QStringLiteral("Cor"), QStringLiteral("Estoque"), QStringLiteral("Preço")});
+    qryGrade->setHorizontalHeaderLabels(
+        {QStringLiteral("Tamanho"), QStringLiteral("Cor"), QStringLiteral("Estoque"), QStringLiteral("Preço")});
     qryGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
     qryGrade->setSelectionMode(QAbstractItemView::SingleSelection);
     qryGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     qryGrade->verticalHeader()->hide();
     qryGrade->setItemDelegateForColumn(ColEstoque, new TEstoqueDelegate(qryGrade));
-    lblRodape = new QLabel(QStringLiteral("Setas para navegar     |     Enter para selecionar     |     Esc para cancelar"), this);
+    lblRodape = new QLabel(
+        QStringLiteral("Setas para navegar     |     Enter para selecionar     |     Esc para cancelar"), this);
     lblRodape->setObjectName(QStringLiteral("lblRodape"));
     v->addWidget(lblCabecalho);
     v->addWidget(qryGrade, 1);

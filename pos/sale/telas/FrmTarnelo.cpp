@@ -29,7 +29,6 @@
 #include <QTableWidget>
 #include <QTimer>
 
-
 namespace {
 int exibir(QDialog& d)
 {
@@ -88,7 +87,9 @@ void TFrmTarnelo::edtProdutoDChange()
 void TFrmTarnelo::produtoDigitado(TAbaVenda aba)
 {
     const TCamposAba c = campos(aba);
-    QTableWidget* lista = aba == TAbaVenda::Mesas ? DBGridBuscaR : aba == TAbaVenda::Delivery ? DBGridBuscaD : DBGridBuscaP;
+    QTableWidget* lista = aba == TAbaVenda::Mesas      ? DBGridBuscaR
+                          : aba == TAbaVenda::Delivery ? DBGridBuscaD
+                                                       : DBGridBuscaP;
     const TControleTarnelo::TDigitacao d = FControle->ProdutoDigitado(aba, c.produto->text(), PesquisaProduto);
     if (d.quantidadeUm) c.qtd->setText(QStringLiteral("1"));
     if (d.esconderLista) lista->hide();
@@ -128,9 +129,13 @@ void TFrmTarnelo::PesquisarPorDescricao(const QString& texto)
     for (const TLinhaBusca& l : linhas) {
         const int r = g->rowCount();
         g->insertRow(r);
-        const QStringList cels = {g == DBGridBuscaP ? l.CODBARRA : QString::number(l.CODIGO), l.DESCRICAO,
-                                  FormataMoedaTarnelo(l.PRECO), TEntradaProduto::FormataNumero(l.QTD_ATUAL), l.UNIDADE,
-                                  l.LOCALIZACAO, TEntradaProduto::FormataNumero(l.QTD_FISCAL)};
+        const QStringList cels = {g == DBGridBuscaP ? l.CODBARRA : QString::number(l.CODIGO),
+                                  l.DESCRICAO,
+                                  FormataMoedaTarnelo(l.PRECO),
+                                  TEntradaProduto::FormataNumero(l.QTD_ATUAL),
+                                  l.UNIDADE,
+                                  l.LOCALIZACAO,
+                                  TEntradaProduto::FormataNumero(l.QTD_FISCAL)};
         for (int col = 0; col < g->columnCount(); ++col) {
             auto* it = new QTableWidgetItem(cels.value(col));
             if (g == DBGridBuscaP && l.EmPromocao(hoje)) it->setForeground(Qt::darkGreen);
@@ -265,7 +270,8 @@ void TFrmTarnelo::FormCreate()
     }
     if (!FDados.vZorovezida) {
         const auto login = ServicoAcesso::Atual().MostrarLogin(this, ServicoAcesso::TModoLogin::PontoDeVenda);
-        if (login != ServicoAcesso::TResultadoLogin::SemLogin) FLogado = login == ServicoAcesso::TResultadoLogin::Entrou;
+        if (login != ServicoAcesso::TResultadoLogin::SemLogin)
+            FLogado = login == ServicoAcesso::TResultadoLogin::Entrou;
     }
 }
 
@@ -299,8 +305,9 @@ void TFrmTarnelo::FormShow()
 
 bool TFrmTarnelo::FormClose()
 {
-    if (!Tform_msg_confirmacao::Confirmar(QStringLiteral("Deseja sair do Tarnelo?"),
-                                          QStringLiteral("O Tarnelo será fechado, certifique de salvar suas alterações."), this))
+    if (!Tform_msg_confirmacao::Confirmar(
+            QStringLiteral("Deseja sair do Tarnelo?"),
+            QStringLiteral("O Tarnelo será fechado, certifique de salvar suas alterações."), this))
         return false;
     FControle->FormClose();
     return true;
@@ -377,10 +384,10 @@ bool TFrmTarnelo::eventFilter(QObject* o, QEvent* e)
         if (w == c.produto && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) return EdtProdutoPKeyDown(k->key());
         if (w == c.produto) {
             EdtProdutoPKeyPress(c.produto, tecla);
-            return tecla == Qt::Key_Return || tecla == Qt::Key_Enter || (c.produto->text().startsWith(QLatin1Char('*')) &&
-                                                                        !k->text().isEmpty() && !QStringLiteral("123456789").contains(k->text()) &&
-                                                                        tecla != Qt::Key_Backspace && tecla != Qt::Key_Tab &&
-                                                                        tecla != Qt::Key_Escape);
+            return tecla == Qt::Key_Return || tecla == Qt::Key_Enter ||
+                   (c.produto->text().startsWith(QLatin1Char('*')) && !k->text().isEmpty() &&
+                    !QStringLiteral("123456789").contains(k->text()) && tecla != Qt::Key_Backspace &&
+                    tecla != Qt::Key_Tab && tecla != Qt::Key_Escape);
         }
         if (w == c.qtd && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
             edtQtdPKeyPress(c.qtd, tecla);
@@ -407,36 +414,67 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     QWidget* foco = QApplication::focusWidget();
     TContextoTecla contexto;
     contexto.buscaVisivel = BuscaVisivel();
-    contexto.focoNaGrade = foco && (qobject_cast<QTableWidget*>(foco) || qobject_cast<QTableWidget*>(foco->parentWidget()));
+    contexto.focoNaGrade =
+        foco && (qobject_cast<QTableWidget*>(foco) || qobject_cast<QTableWidget*>(foco->parentWidget()));
     contexto.produtoVazio = foco == CampoProduto() && CampoProduto()->text().isEmpty();
     const TTeclaTarnelo t = FControle->DecidirTecla(e->key(), e->modifiers(), contexto);
     switch (t.acao) {
-    case TAcaoTecla::Nenhuma: return false;
-    case TAcaoTecla::Usada: break;
-    case TAcaoTecla::Indisponivel: FControle->Indisponivel(t.funcao); break;
+    case TAcaoTecla::Nenhuma:
+        return false;
+    case TAcaoTecla::Usada:
+        break;
+    case TAcaoTecla::Indisponivel:
+        FControle->Indisponivel(t.funcao);
+        break;
     case TAcaoTecla::FecharBusca:
         for (QTableWidget* g : {DBGridBuscaP, DBGridBuscaR, DBGridBuscaD}) g->hide();
         break;
     case TAcaoTecla::Sair:
         if (FControle->ConfirmarSaida()) close();
         break;
-    case TAcaoTecla::Menu: PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); break;
-    case TAcaoTecla::Vendedor: btnVendedorClick(); break;
-    case TAcaoTecla::Avancada: btnAvancadaClick(); break;
-    case TAcaoTecla::CancelarVenda: btnCancVendaClick(); break;
-    case TAcaoTecla::Finalizar: btnFinalizaClick(); break;
-    case TAcaoTecla::RemoverProdutos: btnRemoveProdutoClick(); break;
-    case TAcaoTecla::Espera: btnEsperaClick(); break;
+    case TAcaoTecla::Menu:
+        PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0)));
+        break;
+    case TAcaoTecla::Vendedor:
+        btnVendedorClick();
+        break;
+    case TAcaoTecla::Avancada:
+        btnAvancadaClick();
+        break;
+    case TAcaoTecla::CancelarVenda:
+        btnCancVendaClick();
+        break;
+    case TAcaoTecla::Finalizar:
+        btnFinalizaClick();
+        break;
+    case TAcaoTecla::RemoverProdutos:
+        btnRemoveProdutoClick();
+        break;
+    case TAcaoTecla::Espera:
+        btnEsperaClick();
+        break;
     case TAcaoTecla::SelecionarProduto:
         CampoProduto()->setFocus();
         CampoProduto()->selectAll();
         break;
-    case TAcaoTecla::ExcluirItem: btnDelItemClick(); break;
-    case TAcaoTecla::AlterarPreco: AlterarPrecoItem(); break;
-    case TAcaoTecla::Desconto: btnDescontoClick(); break;
-    case TAcaoTecla::BuscaPreco: btnBuscaPrecoClick(); break;
-    case TAcaoTecla::Tef: btnTefClick(); break;
-    case TAcaoTecla::TransferirMesa: btnTransferirMesaClick(); break;
+    case TAcaoTecla::ExcluirItem:
+        btnDelItemClick();
+        break;
+    case TAcaoTecla::AlterarPreco:
+        AlterarPrecoItem();
+        break;
+    case TAcaoTecla::Desconto:
+        btnDescontoClick();
+        break;
+    case TAcaoTecla::BuscaPreco:
+        btnBuscaPrecoClick();
+        break;
+    case TAcaoTecla::Tef:
+        btnTefClick();
+        break;
+    case TAcaoTecla::TransferirMesa:
+        btnTransferirMesaClick();
+        break;
     }
     return true;
 }
@@ -468,7 +506,8 @@ void TFrmTarnelo::EdtProdutoPKeyPress(QLineEdit* campo, int tecla)
     }
     escreverCampos(c);
     switch (r.acao) {
-    case TAcaoEntrada::Nada: break;
+    case TAcaoEntrada::Nada:
+        break;
     case TAcaoEntrada::NaoEncontrado:
         TFormMensagem::MostrarMensagem(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         campo->clear();
@@ -485,8 +524,12 @@ void TFrmTarnelo::EdtProdutoPKeyPress(QLineEdit* campo, int tecla)
         else
             c.obs->setFocus();
         break;
-    case TAcaoEntrada::EscolherGrade: escolherGrade(c); break;
-    case TAcaoEntrada::Inserir: insereItemTela(c); break;
+    case TAcaoEntrada::EscolherGrade:
+        escolherGrade(c);
+        break;
+    case TAcaoEntrada::Inserir:
+        insereItemTela(c);
+        break;
     }
     if (r.limparProduto) {
         campo->clear();
@@ -523,11 +566,14 @@ void TFrmTarnelo::escolherGrade(const TCamposAba& c)
     int id = 0;
     {
         // The counter shows the price of the row under the cursor.
-        TFrmGrade grade(FDados, en.produto->CODIGO, [this](const TFrmGrade::TLinha& l) {
-            const Currency q = Currency::parse(edtQtdP->text().trimmed()).value_or(Currency::fromInt(1));
-            edtPrecoP->setText(FormataMoedaTarnelo(l.PRECO));
-            lblTotalP->setText(FormataMoedaTarnelo(l.PRECO * q));
-        }, this);
+        TFrmGrade grade(
+            FDados, en.produto->CODIGO,
+            [this](const TFrmGrade::TLinha& l) {
+                const Currency q = Currency::parse(edtQtdP->text().trimmed()).value_or(Currency::fromInt(1));
+                edtPrecoP->setText(FormataMoedaTarnelo(l.PRECO));
+                lblTotalP->setText(FormataMoedaTarnelo(l.PRECO * q));
+            },
+            this);
         id = grade.Executar();
     }
     // Closed without a choice: nothing is rung up.
@@ -553,7 +599,8 @@ void TFrmTarnelo::insereItemTela(const TCamposAba& c)
     FItemPendente = false;
     if (Venda().vendaAtual < 1) return;
     lerCampos(c);
-    const TItemDigitado d{c.produto->text(), c.obs ? c.obs->text() : QString(), c.total->text(), c.qtd->text(), c.preco->text()};
+    const TItemDigitado d{c.produto->text(), c.obs ? c.obs->text() : QString(), c.total->text(), c.qtd->text(),
+                          c.preco->text()};
     TResultadoItem r;
     try {
         r = Itens().InsereItem(Entrada(), Venda().vendaAtual, d);
@@ -584,8 +631,10 @@ void TFrmTarnelo::btnFinalizaClick()
     const std::optional<TResultadoVenda> r = FControle->PrepararCheckout();
     if (!r) return;
     if (!r->ok) {
-        if (r->mensagem == QLatin1String("Informe o Cliente!") && edtFone->isEnabled()) edtFone->setFocus();
-        else FocarEntrada();
+        if (r->mensagem == QLatin1String("Informe o Cliente!") && edtFone->isEnabled())
+            edtFone->setFocus();
+        else
+            FocarEntrada();
         return;
     }
     const int entregue = Venda().vendaAtual;
@@ -627,9 +676,13 @@ void TFrmTarnelo::btnCancVendaClick()
 {
     const int venda = Venda().vendaAtual;
     switch (FControle->btnCancVendaClick()) {
-    case TFimCancelamento::Nada: return;
-    case TFimCancelamento::Recusado: FocarEntrada(); return;
-    case TFimCancelamento::Cancelado: break;
+    case TFimCancelamento::Nada:
+        return;
+    case TFimCancelamento::Recusado:
+        FocarEntrada();
+        return;
+    case TFimCancelamento::Cancelado:
+        break;
     }
     // The refund offer of the payment methods (PIX) follows the committed cancellation.
     try {
@@ -707,7 +760,8 @@ void TFrmTarnelo::TimerOciosoTimer()
 
 void TFrmTarnelo::BloquearPorInatividade()
 {
-    TDialogo::Mensagem(QStringLiteral("Tarnelo bloqueado por inatividade. Informe login e senha do operador para liberar"));
+    TDialogo::Mensagem(
+        QStringLiteral("Tarnelo bloqueado por inatividade. Informe login e senha do operador para liberar"));
     FDados.vAutorizar = false;
     TfrmLoginOperador dlg(FDados, FDados.idCaixa, this);
     exibir(dlg);

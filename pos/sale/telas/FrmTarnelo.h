@@ -67,7 +67,8 @@ public:
     // Button bars and the options menu.
     QPushButton *btnImportarBarra = nullptr, *btnCadProduto = nullptr, *btnSangriaBarra = nullptr,
                 *btnCancelaBarra = nullptr, *btnEspera = nullptr, *btnSuprimentoBarra = nullptr,
-                *btnCadClientes = nullptr, *btnResumoBarra = nullptr, *btnFinalizarBarra = nullptr, *cxButton3 = nullptr;
+                *btnCadClientes = nullptr, *btnResumoBarra = nullptr, *btnFinalizarBarra = nullptr,
+                *cxButton3 = nullptr;
     QMenu* PopupMenu_opcoes = nullptr;
     QAction *mnVendedor = nullptr, *mnAvancada = nullptr, *mnRemoverItens = nullptr, *mnDeletaItem = nullptr,
             *mnDesconto = nullptr, *mnImprimirPedido = nullptr, *mnAbrirMesa = nullptr, *mnImprimirItem = nullptr,
@@ -75,13 +76,14 @@ public:
 
     // Totals, status and clock.
     QLabel *lb_subtt = nullptr, *lb_dec = nullptr, *lb_adc = nullptr, *lb_total = nullptr, *lb_cliente = nullptr,
-           *lb_CodVenda = nullptr, *lb_dth = nullptr, *lblTempoOcioso = nullptr, *lbl_StatusCaixa = nullptr, *Image2 = nullptr;
+           *lb_CodVenda = nullptr, *lb_dth = nullptr, *lblTempoOcioso = nullptr, *lbl_StatusCaixa = nullptr,
+           *Image2 = nullptr;
     QLabel* StatusBar1[4] = {nullptr, nullptr, nullptr, nullptr};
     QTimer* FTimerBusca = nullptr;
     QTimer* TimerRelogio = nullptr;
     QTimer* TimerOcioso = nullptr;
 
-    bool PesquisaProduto = false;   // typing in a product field searches
+    bool PesquisaProduto = false; // typing in a product field searches
 
     // --- Handlers ---------------------------------------------------------------------------------
     void FormCreate();
@@ -94,13 +96,13 @@ public:
     void edtQtdPKeyPress(QLineEdit* campo, int tecla);
     void edtPrecoPKeyPress(QLineEdit* campo, int tecla);
     void btnFinalizaClick();
-    void btnTefClick();   // Ctrl+T
+    void btnTefClick(); // Ctrl+T
     void btnEsperaClick();
     void btnCancVendaClick();
     void btnDelItemClick();
     void btnRemoveProdutoClick();
-    void btnTransferirMesaClick();   // Ctrl+B on the tables tab
-    void Image2DblClick();           // the shop-wide background picture (CONFIG.TELA_FUNDO)
+    void btnTransferirMesaClick(); // Ctrl+B on the tables tab
+    void Image2DblClick();         // the shop-wide background picture (CONFIG.TELA_FUNDO)
     void MostrarFundo();
     void btnDescontoClick();
     void AlterarPrecoItem();

@@ -258,40 +258,66 @@ void TFrmTarnelo::montarTela()
         QObject::connect(a, &QAction::triggered, this, [f] { f(); });
         return a;
     };
-    item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] { if (Ligado(btnCaixa)) FControle->Indisponivel(QStringLiteral("Abrir/Fechar Caixa")); });
+    item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] {
+        if (Ligado(btnCaixa)) FControle->Indisponivel(QStringLiteral("Abrir/Fechar Caixa"));
+    });
     mnVendedor = item(QStringLiteral("F3 - Vendedor"), [this] { btnVendedorClick(); });
-    mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] { if (Ligado(btnAvancada)) btnAvancadaClick(); });
+    mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] {
+        if (Ligado(btnAvancada)) btnAvancadaClick();
+    });
     mnRemoverItens = item(QStringLiteral("F11 - Remover Itens"), [this] { btnRemoveProdutoClick(); });
     mnDeletaItem = item(QStringLiteral("DEL - Deleta Item"), [this] { btnDelItemClick(); });
     mnDesconto = item(QStringLiteral("Ctrl+D - Desconto Item"), [this] { btnDescontoClick(); });
     item(QStringLiteral("Ctrl+A - Abrir Gaveta"), [this] { FControle->Indisponivel(QStringLiteral("Abrir Gaveta")); });
-    item(QStringLiteral("Ctrl + R | Receber"), [this] { if (Mostrado(btnReceber)) FControle->Indisponivel(QStringLiteral("Receber")); });
+    item(QStringLiteral("Ctrl + R | Receber"), [this] {
+        if (Mostrado(btnReceber)) FControle->Indisponivel(QStringLiteral("Receber"));
+    });
     item(QStringLiteral("Ctrl+L - Busca Preço"), [this] { btnBuscaPrecoClick(); });
-    item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] { if (Mostrado(btnTef)) btnTefClick(); });
-    item(QStringLiteral("Ctrl+I - Reimprimir NFCe"), [this] { FControle->Indisponivel(QStringLiteral("Reimprimir NFCe")); });
-    item(QStringLiteral("Ctrl+C - Selecionar Cliente "), [this] { FControle->Indisponivel(QStringLiteral("Selecionar Cliente")); });
-    item(QStringLiteral("Ctrl+P - Reimprimir Pedido"), [this] { FControle->Indisponivel(QStringLiteral("Reimprimir Pedido")); });
-    item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"), [this] { FControle->Indisponivel(QStringLiteral("Devolução Rápida")); });
+    item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] {
+        if (Mostrado(btnTef)) btnTefClick();
+    });
+    item(QStringLiteral("Ctrl+I - Reimprimir NFCe"),
+         [this] { FControle->Indisponivel(QStringLiteral("Reimprimir NFCe")); });
+    item(QStringLiteral("Ctrl+C - Selecionar Cliente "),
+         [this] { FControle->Indisponivel(QStringLiteral("Selecionar Cliente")); });
+    item(QStringLiteral("Ctrl+P - Reimprimir Pedido"),
+         [this] { FControle->Indisponivel(QStringLiteral("Reimprimir Pedido")); });
+    item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"),
+         [this] { FControle->Indisponivel(QStringLiteral("Devolução Rápida")); });
     PopupMenu_opcoes->addSeparator();
     PopupMenu_opcoes->addAction(QStringLiteral("Atalhos p/ Módulo Mesas"))->setEnabled(false);
-    mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"), [this] { FControle->Indisponivel(QStringLiteral("Imprimir Pedido")); });
-    mnAbrirMesa = item(QStringLiteral("Ctrl+N - Abrir Mesa"), [this] { FControle->Indisponivel(QStringLiteral("Abrir Mesa")); });
-    mnImprimirItem = item(QStringLiteral("Ctrl+E - Imprimir Item"), [this] { FControle->Indisponivel(QStringLiteral("Imprimir Item")); });
+    mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"),
+                            [this] { FControle->Indisponivel(QStringLiteral("Imprimir Pedido")); });
+    mnAbrirMesa =
+        item(QStringLiteral("Ctrl+N - Abrir Mesa"), [this] { FControle->Indisponivel(QStringLiteral("Abrir Mesa")); });
+    mnImprimirItem = item(QStringLiteral("Ctrl+E - Imprimir Item"),
+                          [this] { FControle->Indisponivel(QStringLiteral("Imprimir Item")); });
     mnTransferirMesa = item(QStringLiteral("Ctrl+B - Transferir Mesa"), [this] { btnTransferirMesaClick(); });
-    mnAtualizaMesas = item(QStringLiteral("Ctrl+M - Atualiza Mesas"), [this] { FControle->Indisponivel(QStringLiteral("Atualiza Mesas")); });
+    mnAtualizaMesas = item(QStringLiteral("Ctrl+M - Atualiza Mesas"),
+                           [this] { FControle->Indisponivel(QStringLiteral("Atualiza Mesas")); });
     connect(PopupMenu_opcoes, &QMenu::aboutToShow, this, &TFrmTarnelo::PopupMenu_opcoesPopup);
-    connect(cxButton3, &QPushButton::clicked, this, [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });
+    connect(cxButton3, &QPushButton::clicked, this,
+            [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });
 
-    connect(btnImportarBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnImportar)) FControle->Indisponivel(QStringLiteral("Importar")); });
+    connect(btnImportarBarra, &QPushButton::clicked, this, [this] {
+        if (Ligado(btnImportar)) FControle->Indisponivel(QStringLiteral("Importar"));
+    });
     connect(btnCadProduto, &QPushButton::clicked, this, &TFrmTarnelo::SpeedButton8Click);
     for (QTableWidget* g : {DBGridP, DBGridD})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g] { DBGridPDblClick(g); });
-    connect(btnSangriaBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnSangria)) FControle->Indisponivel(QStringLiteral("Sangria")); });
+    connect(btnSangriaBarra, &QPushButton::clicked, this, [this] {
+        if (Ligado(btnSangria)) FControle->Indisponivel(QStringLiteral("Sangria"));
+    });
     connect(btnCancelaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnCancVendaClick);
     connect(btnEspera, &QPushButton::clicked, this, &TFrmTarnelo::btnEsperaClick);
-    connect(btnSuprimentoBarra, &QPushButton::clicked, this, [this] { if (Ligado(BtnSuprimento)) FControle->Indisponivel(QStringLiteral("Suprimento")); });
-    connect(btnCadClientes, &QPushButton::clicked, this, [this] { FControle->Indisponivel(QStringLiteral("Cadastro de Clientes")); });
-    connect(btnResumoBarra, &QPushButton::clicked, this, [this] { if (Ligado(btnResumo)) FControle->Indisponivel(QStringLiteral("Resumo do Caixa")); });
+    connect(btnSuprimentoBarra, &QPushButton::clicked, this, [this] {
+        if (Ligado(BtnSuprimento)) FControle->Indisponivel(QStringLiteral("Suprimento"));
+    });
+    connect(btnCadClientes, &QPushButton::clicked, this,
+            [this] { FControle->Indisponivel(QStringLiteral("Cadastro de Clientes")); });
+    connect(btnResumoBarra, &QPushButton::clicked, this, [this] {
+        if (Ligado(btnResumo)) FControle->Indisponivel(QStringLiteral("Resumo do Caixa"));
+    });
     connect(btnFinalizarBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnFinalizaClick);
     connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
     connect(EdtProdutoP, &QLineEdit::textChanged, this, [this] { EdtProdutoPChange(); });
@@ -326,10 +352,11 @@ void TFrmTarnelo::montarTela()
 void TFrmTarnelo::MostrarPainel()
 {
     const TPainelTarnelo& p = FControle->Painel();
-    QLabel* const chaves[] = {btnCaixa, btnVendedor, btnAvancada, btnImportar, btnCancVenda, btnFinaliza, btnResumo, btnSangria,
-                              BtnSuprimento, btnRemoveProduto, btnDelItem, btnReceber, btnBuscaPreco, btnGaveta, btnClientes,
-                              btnReimprimir, btnTef, btnDesconto, btnAtualizaMesa, btnTransferirMesa, btnImprimirPedidos,
-                              btnImprimeItem, btnAbrirMesa};
+    QLabel* const chaves[] = {btnCaixa,           btnVendedor,    btnAvancada,   btnImportar,     btnCancVenda,
+                              btnFinaliza,        btnResumo,      btnSangria,    BtnSuprimento,   btnRemoveProduto,
+                              btnDelItem,         btnReceber,     btnBuscaPreco, btnGaveta,       btnClientes,
+                              btnReimprimir,      btnTef,         btnDesconto,   btnAtualizaMesa, btnTransferirMesa,
+                              btnImprimirPedidos, btnImprimeItem, btnAbrirMesa};
     static_assert(std::size(chaves) == size_t(TFuncaoTarnelo::Quantidade));
     for (size_t i = 0; i < std::size(chaves); ++i) {
         chaves[i]->setVisible(p.chaves[i].mostrada);
@@ -345,7 +372,8 @@ void TFrmTarnelo::MostrarPainel()
     lbl_StatusCaixa->setText(p.statusCaixa);
     lb_CodVenda->setText(p.codigoVenda);
     lb_dth->setText(p.dataHora);
-    for (QAction* a : {mnImprimirPedido, mnAbrirMesa, mnImprimirItem, mnTransferirMesa, mnAtualizaMesas}) a->setEnabled(p.menuMesas);
+    for (QAction* a : {mnImprimirPedido, mnAbrirMesa, mnImprimirItem, mnTransferirMesa, mnAtualizaMesas})
+        a->setEnabled(p.menuMesas);
     for (QAction* a : {mnVendedor, mnAvancada, mnRemoverItens, mnDeletaItem, mnDesconto}) a->setEnabled(p.menuCaixa);
 }
 
@@ -402,9 +430,12 @@ QString TFrmTarnelo::produtoAtual() const
 QTableWidget* TFrmTarnelo::GradeBusca() const
 {
     switch (Aba()) {
-    case TAbaVenda::Mesas: return DBGridBuscaR;
-    case TAbaVenda::Delivery: return DBGridBuscaD;
-    default: return DBGridBuscaP;
+    case TAbaVenda::Mesas:
+        return DBGridBuscaR;
+    case TAbaVenda::Delivery:
+        return DBGridBuscaD;
+    default:
+        return DBGridBuscaP;
     }
 }
 

@@ -23,7 +23,8 @@ std::optional<QString> TJanelasTelaTarnelo::PerguntarMotivo(const QString& titul
 std::optional<QString> TJanelasTelaTarnelo::PedirNumeroSerie()
 {
     TfrmSerial dlg(FPai);
-    if (ServicoJanelas::Atual().Exibir(dlg) != QDialog::Accepted || dlg.edtSerial->text().trimmed().isEmpty()) return std::nullopt;
+    if (ServicoJanelas::Atual().Exibir(dlg) != QDialog::Accepted || dlg.edtSerial->text().trimmed().isEmpty())
+        return std::nullopt;
     return dlg.edtSerial->text().trimmed();
 }
 
@@ -61,16 +62,20 @@ void TJanelasTelaTarnelo::RemoverProdutos(const std::function<TRemocaoItem(const
     TFrmRemoveProduto dlg(FPai);
     dlg.Remover = [&remover](const QString& codigo) {
         switch (remover(codigo)) {
-        case TRemocaoItem::Removido: return TFrmRemoveProduto::TRemocao::Removido;
-        case TRemocaoItem::NaoEncontrado: return TFrmRemoveProduto::TRemocao::NaoEncontrado;
-        case TRemocaoItem::Recusado: break;
+        case TRemocaoItem::Removido:
+            return TFrmRemoveProduto::TRemocao::Removido;
+        case TRemocaoItem::NaoEncontrado:
+            return TFrmRemoveProduto::TRemocao::NaoEncontrado;
+        case TRemocaoItem::Recusado:
+            break;
         }
         return TFrmRemoveProduto::TRemocao::Recusado;
     };
     ServicoJanelas::Atual().Exibir(dlg);
 }
 
-void TJanelasTelaTarnelo::TransferirMesa(TTransfereMesa& transfere, const std::function<void(int mesa, int venda)>& transferido)
+void TJanelasTelaTarnelo::TransferirMesa(TTransfereMesa& transfere,
+                                         const std::function<void(int mesa, int venda)>& transferido)
 {
     TfrmTransfComanda dlg(transfere, FPai);
     dlg.Transferido = transferido;

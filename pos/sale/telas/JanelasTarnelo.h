@@ -18,7 +18,8 @@ public:
     Currency PedirPreco(const QString& produto, Currency referencia) override;
     TVendedorVenda EscolherVendedor(const TVendedorVenda& atual) override;
     void RemoverProdutos(const std::function<TRemocaoItem(const QString& codBarra)>& remover) override;
-    void TransferirMesa(TTransfereMesa& transfere, const std::function<void(int mesa, int venda)>& transferido) override;
+    void TransferirMesa(TTransfereMesa& transfere,
+                        const std::function<void(int mesa, int venda)>& transferido) override;
 
 private:
     TDados& FDados;

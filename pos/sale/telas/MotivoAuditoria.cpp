@@ -21,7 +21,8 @@ const QStringList& TfrmMotivoAuditoria::Motivos()
     return m;
 }
 
-TfrmMotivoAuditoria::TfrmMotivoAuditoria(const QString& titulo, const QString& pergunta, QWidget* parent) : QDialog(parent)
+TfrmMotivoAuditoria::TfrmMotivoAuditoria(const QString& titulo, const QString& pergunta, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMotivoAuditoria"));
     setWindowTitle(titulo);

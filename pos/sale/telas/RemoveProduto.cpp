@@ -41,8 +41,13 @@ void TFrmRemoveProduto::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: EdtProdutoEnter(); return;
-    case Qt::Key_Escape: reject(); return;
-    default: QDialog::keyPressEvent(e);
+    case Qt::Key_Enter:
+        EdtProdutoEnter();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
     }
 }

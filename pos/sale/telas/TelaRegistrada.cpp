@@ -43,7 +43,7 @@ void executarModal(QWidget* w, QWidget* parent)
     if (vivo) vivo->setParent(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produto, QWidget* parent)
 {

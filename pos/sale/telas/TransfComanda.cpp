@@ -11,7 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TfrmTransfComanda::TfrmTransfComanda(TTransfereMesa& transfere, QWidget* parent) : QDialog(parent), FTransfere(transfere)
+TfrmTransfComanda::TfrmTransfComanda(TTransfereMesa& transfere, QWidget* parent)
+    : QDialog(parent), FTransfere(transfere)
 {
     setObjectName(QStringLiteral("frmTransfComanda"));
     setWindowTitle(QStringLiteral("Transferir Mesa / Comanda"));
@@ -54,13 +55,20 @@ void TfrmTransfComanda::btnTransferirClick()
 void TfrmTransfComanda::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_F5: btnTransferirClick(); return;
-    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_F5:
+        btnTransferirClick();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (edtOrigem->hasFocus()) edtDestino->setFocus();
-        else if (edtDestino->hasFocus()) btnTransferir->setFocus();
+        if (edtOrigem->hasFocus())
+            edtDestino->setFocus();
+        else if (edtDestino->hasFocus())
+            btnTransferir->setFocus();
         return;
-    default: QDialog::keyPressEvent(e);
+    default:
+        QDialog::keyPressEvent(e);
     }
 }

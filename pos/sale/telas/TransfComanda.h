@@ -16,8 +16,8 @@ public:
     TfrmTransfComanda(TTransfereMesa& transfere, QWidget* parent = nullptr);
     QLineEdit* edtOrigem = nullptr;
     QLineEdit* edtDestino = nullptr;
-    QPushButton* btnTransferir = nullptr;   // "F5 | Transferir"
-    QPushButton* btnCancelar = nullptr;     // "Esc | Cancelar"
+    QPushButton* btnTransferir = nullptr; // "F5 | Transferir"
+    QPushButton* btnCancelar = nullptr;   // "Esc | Cancelar"
     // After a transfer that moved lines: the destination table and its sale.
     std::function<void(int mesaDestino, int vendaDestino)> Transferido;
     // F5: checks and transfers; errors leave the window open.

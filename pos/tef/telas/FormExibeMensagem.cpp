@@ -48,21 +48,22 @@ TFormExibeMensagem::TFormExibeMensagem(QWidget* owner) : QDialog(owner)
     resize(420, 140);
 }
 
-QString TFormExibeMensagem::Mensagem() const { return lMensagem->text(); }
+QString TFormExibeMensagem::Mensagem() const
+{
+    return lMensagem->text();
+}
 
 void TFormExibeMensagem::SetMensagem(const QString& texto)
 {
     lMensagem->setText(texto);
     const int linhas = int(texto.count(QLatin1Char('\r')));
-    if (linhas > 0)
-        resize(width(), height() + linhas * QFontMetrics(lMensagem->font()).height());
+    if (linhas > 0) resize(width(), height() + linhas * QFontMetrics(lMensagem->font()).height());
 }
 
 void TFormExibeMensagem::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
     if (fTempoEspera < 1) {
         tEspera->stop();
         return;

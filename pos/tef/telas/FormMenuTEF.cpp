@@ -51,14 +51,19 @@ TFormMenuTEF::TFormMenuTEF(QWidget* owner) : QDialog(owner)
     resize(480, 320);
 }
 
-QString TFormMenuTEF::Titulo() const { return pTitulo->text(); }
-void TFormMenuTEF::SetTitulo(const QString& titulo) { pTitulo->setText(titulo); }
+QString TFormMenuTEF::Titulo() const
+{
+    return pTitulo->text();
+}
+void TFormMenuTEF::SetTitulo(const QString& titulo)
+{
+    pTitulo->setText(titulo);
+}
 
 QStringList TFormMenuTEF::Opcoes() const
 {
     QStringList r;
-    for (int i = 0; i < lbOpcoes->count(); ++i)
-        r << lbOpcoes->item(i)->text();
+    for (int i = 0; i < lbOpcoes->count(); ++i) r << lbOpcoes->item(i)->text();
     return r;
 }
 
@@ -71,23 +76,27 @@ void TFormMenuTEF::SetOpcoes(const QStringList& opcoes)
     }
 }
 
-int TFormMenuTEF::ItemSelecionado() const { return lbOpcoes->currentRow(); }
-void TFormMenuTEF::SetItemSelecionado(int indice) { lbOpcoes->setCurrentRow(indice); }
+int TFormMenuTEF::ItemSelecionado() const
+{
+    return lbOpcoes->currentRow();
+}
+void TFormMenuTEF::SetItemSelecionado(int indice)
+{
+    lbOpcoes->setCurrentRow(indice);
+}
 
 void TFormMenuTEF::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
     if (!mOpcao->toPlainText().isEmpty()) {
         mOpcao->setVisible(true);
         Splitter1->setSizes({width() / 2, width() / 2 - 10});
     }
     lbOpcoes->setFocus();
     const bool atalhos = FUsaTeclasDeAtalho;
-    FUsaTeclasDeAtalho = false;   // selecting the first option is no pick
-    if (lbOpcoes->count() > 0 && lbOpcoes->currentRow() < 0)
-        lbOpcoes->setCurrentRow(0);
+    FUsaTeclasDeAtalho = false; // selecting the first option is no pick
+    if (lbOpcoes->count() > 0 && lbOpcoes->currentRow() < 0) lbOpcoes->setCurrentRow(0);
     FUsaTeclasDeAtalho = atalhos;
     FNumeroPressionado = false;
 }
@@ -117,6 +126,5 @@ bool TFormMenuTEF::eventFilter(QObject* obj, QEvent* e)
 
 void TFormMenuTEF::lbOpcoesClick()
 {
-    if (FUsaTeclasDeAtalho && FNumeroPressionado && isVisible())
-        done(mrOk);
+    if (FUsaTeclasDeAtalho && FNumeroPressionado && isVisible()) done(mrOk);
 }

@@ -51,14 +51,16 @@ TFormObtemCampo::TFormObtemCampo(QWidget* owner) : QDialog(owner)
     resize(420, 170);
 }
 
-QString TFormObtemCampo::Titulo() const { return lTitulo->text(); }
+QString TFormObtemCampo::Titulo() const
+{
+    return lTitulo->text();
+}
 
 void TFormObtemCampo::SetTitulo(const QString& titulo)
 {
     lTitulo->setText(titulo);
     const int linhas = int(titulo.count(QLatin1Char('\r')));
-    if (linhas > 0)
-        resize(width(), height() + linhas * QFontMetrics(lTitulo->font()).height());
+    if (linhas > 0) resize(width(), height() + linhas * QFontMetrics(lTitulo->font()).height());
 }
 
 void TFormObtemCampo::SetMascara(const QString& mascara)
@@ -68,7 +70,10 @@ void TFormObtemCampo::SetMascara(const QString& mascara)
     fMascara = m;
 }
 
-bool TFormObtemCampo::Ocultar() const { return edtResposta->echoMode() == QLineEdit::Password; }
+bool TFormObtemCampo::Ocultar() const
+{
+    return edtResposta->echoMode() == QLineEdit::Password;
+}
 
 void TFormObtemCampo::SetOcultar(bool ocultar)
 {
@@ -95,15 +100,13 @@ QString TFormObtemCampo::RemoverMascara(const QString& mascara, const QString& t
     QString saida;
     int m = 0;
     for (const QChar c : texto) {
-        while (m < mascara.size() && mascara[m] != QLatin1Char('*') && c != mascara[m])
-            ++m;   // a literal the text lacks
+        while (m < mascara.size() && mascara[m] != QLatin1Char('*') && c != mascara[m]) ++m; // a literal the text lacks
         if (m < mascara.size() && mascara[m] != QLatin1Char('*') && c == mascara[m]) {
-            ++m;   // the mask's own literal
+            ++m; // the mask's own literal
             continue;
         }
         saida += c;
-        if (m < mascara.size())
-            ++m;
+        if (m < mascara.size()) ++m;
     }
     return saida;
 }
@@ -112,8 +115,7 @@ qint64 TFormObtemCampo::Centavos() const
 {
     QString digitos;
     for (const QChar c : edtResposta->text())
-        if (c.isDigit())
-            digitos += c;
+        if (c.isDigit()) digitos += c;
     digitos = digitos.right(17);
     return digitos.isEmpty() ? 0 : digitos.toLongLong();
 }
@@ -124,31 +126,29 @@ QString TFormObtemCampo::Resposta() const
         const qint64 c = Centavos();
         return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
     }
-    if (!fMascara.isEmpty())
-        return RemoverMascara(fMascara, edtResposta->text());
+    if (!fMascara.isEmpty()) return RemoverMascara(fMascara, edtResposta->text());
     return edtResposta->text();
 }
 
-void TFormObtemCampo::SetResposta(const QString& resposta) { edtResposta->setText(resposta); }
+void TFormObtemCampo::SetResposta(const QString& resposta)
+{
+    edtResposta->setText(resposta);
+}
 
 void TFormObtemCampo::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
     if (EhValor()) {
         edtResposta->setText(fTipoCampo == tcoCurrency ? QStringLiteral("R$ 0,00") : QStringLiteral("0,00"));
         edtResposta->setCursorPosition(int(edtResposta->text().size()));
         edtResposta->deselect();
-        if (FTamanhoMaximo > 0)
-            ++FTamanhoMaximo;
+        if (FTamanhoMaximo > 0) ++FTamanhoMaximo;
     } else {
         if (!fMascara.isEmpty()) {
             const int posicoes = int(fMascara.count(QLatin1Char('*')));
-            if (FTamanhoMaximo == 0)
-                FTamanhoMaximo = posicoes;
-            if (FTamanhoMinimo == 0)
-                FTamanhoMinimo = posicoes;
+            if (FTamanhoMaximo == 0) FTamanhoMaximo = posicoes;
+            if (FTamanhoMinimo == 0) FTamanhoMinimo = posicoes;
         }
     }
     edtResposta->setFocus();
@@ -156,18 +156,15 @@ void TFormObtemCampo::showEvent(QShowEvent* e)
 
 void TFormObtemCampo::edtRespostaChange()
 {
-    if (fAjustando)
-        return;
+    if (fAjustando) return;
     fAjustando = true;
     if (EhValor()) {
         const qint64 c = Centavos();
         QLocale br(QLocale::Portuguese, QLocale::Brazil);
-        if (fTipoCampo == tcoDecimal)
-            br.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (fTipoCampo == tcoDecimal) br.setNumberOptions(QLocale::OmitGroupSeparator);
         const QString inteiro = br.toString(c / 100);
         QString texto = inteiro + QLatin1Char(',') + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
-        if (fTipoCampo == tcoCurrency)
-            texto = QStringLiteral("R$ ") + texto;
+        if (fTipoCampo == tcoCurrency) texto = QStringLiteral("R$ ") + texto;
         edtResposta->setText(texto);
         edtResposta->setCursorPosition(int(texto.size()));
     } else if (!fMascara.isEmpty()) {
@@ -180,47 +177,37 @@ void TFormObtemCampo::edtRespostaChange()
 
 bool TFormObtemCampo::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj != edtResposta || e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(obj, e);
+    if (obj != edtResposta || e->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const int tecla = k->key();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-        if (FTamanhoMinimo > 0 && Resposta().size() < FTamanhoMinimo)
-            return true;   // swallowed while too short
+        if (FTamanhoMinimo > 0 && Resposta().size() < FTamanhoMinimo) return true; // swallowed while too short
         return QDialog::eventFilter(obj, e);
     }
-    if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Escape)
-        return QDialog::eventFilter(obj, e);
+    if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Escape) return QDialog::eventFilter(obj, e);
     const QString texto = k->text();
-    if (texto.isEmpty() || !texto[0].isPrint())
-        return QDialog::eventFilter(obj, e);   // navigation and editing keys
+    if (texto.isEmpty() || !texto[0].isPrint()) return QDialog::eventFilter(obj, e); // navigation and editing keys
     const QChar c = texto[0];
     QString aceito;
     switch (fTipoCampo) {
     case tcoNumeric:
     case tcoCurrency:
     case tcoDecimal:
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            aceito = c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) aceito = c;
         break;
     case tcoAlfa:
-        if (c.isLetter())
-            aceito = c.toUpper();
+        if (c.isLetter()) aceito = c.toUpper();
         break;
     case tcoAlfaNum:
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c.isLetter())
-            aceito = c.toUpper();
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c.isLetter()) aceito = c.toUpper();
         break;
     case tcoString:
         aceito = c;
         break;
     }
-    if (aceito.isEmpty())
-        return true;
-    if (FTamanhoMaximo > 0 && Resposta().size() >= FTamanhoMaximo)
-        return true;
-    if (aceito == texto)
-        return QDialog::eventFilter(obj, e);
+    if (aceito.isEmpty()) return true;
+    if (FTamanhoMaximo > 0 && Resposta().size() >= FTamanhoMaximo) return true;
+    if (aceito == texto) return QDialog::eventFilter(obj, e);
     edtResposta->insert(aceito);
     return true;
 }

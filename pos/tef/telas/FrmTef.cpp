@@ -38,8 +38,14 @@ class OperadorFrmTef : public TTefOperador
 {
 public:
     explicit OperadorFrmTef(TFrmTef* f) : F(f) {}
-    void ExibirMensagem(const QString& m, TFiscTEFAPITela t, int ms) override { F->FiscTEFAPI1QuandoExibirMensagem(m, t, ms); }
-    int PerguntarMenu(const QString& titulo, const QStringList& o, int s) override { return F->FiscTEFAPI1QuandoPerguntarMenu(titulo, o, s); }
+    void ExibirMensagem(const QString& m, TFiscTEFAPITela t, int ms) override
+    {
+        F->FiscTEFAPI1QuandoExibirMensagem(m, t, ms);
+    }
+    int PerguntarMenu(const QString& titulo, const QStringList& o, int s) override
+    {
+        return F->FiscTEFAPI1QuandoPerguntarMenu(titulo, o, s);
+    }
     QString PerguntarCampo(const TFiscTEFAPIDefinicaoCampo& c, bool& cancelado) override
     {
         return F->FiscTEFAPI1QuandoPerguntarCampo(c, cancelado);
@@ -49,18 +55,24 @@ public:
     void FinalizarOperacao(TFiscTEFResp* r) override { F->FiscTEFAPI1QuandoFinalizarOperacao(r); }
     void FinalizarTransacao(TFiscTEFResp*, TFiscTEFStatusTransacao) override {}
     void GravarLog(const QString& linha) override { F->FiscTEFAPI1QuandoGravarLog(linha); }
-    TFiscTEFStatusTransacao DecidirPendenteNaInicializacao(TFiscTEFResp* r) override { return F->DecidirPendenteNaInicializacao(r); }
+    TFiscTEFStatusTransacao DecidirPendenteNaInicializacao(TFiscTEFResp* r) override
+    {
+        return F->DecidirPendenteNaInicializacao(r);
+    }
     bool ConfirmarPendente(TFiscTEFResp* r) override { return F->ConfirmarPendente(r); }
 
 private:
     TFrmTef* F;
 };
 
-int Modal(QDialog& d) { return ServicoJanelas::Atual().Exibir(d); }
+int Modal(QDialog& d)
+{
+    return ServicoJanelas::Atual().Exibir(d);
+}
 
-const QStringList kFinanciamentos = {QStringLiteral("Não Definido (Perguntar)"), QStringLiteral("A VISTA"),
-                                     QStringLiteral("Parcelado Emissor"), QStringLiteral("Parcelado Estabelecimento"),
-                                     QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
+const QStringList kFinanciamentos = {
+    QStringLiteral("Não Definido (Perguntar)"),  QStringLiteral("A VISTA"),    QStringLiteral("Parcelado Emissor"),
+    QStringLiteral("Parcelado Estabelecimento"), QStringLiteral("Pré Datado"), QStringLiteral("Crédito Emissor")};
 
 } // namespace
 
@@ -124,24 +136,26 @@ TFrmTef::TFrmTef(const QString& diretorioTrabalho, QWidget* parent) : QDialog(pa
 
 TFrmTef::~TFrmTef() = default;
 
-TDados* TFrmTef::Banco() const { return FDados ? FDados : Dados; }
+TDados* TFrmTef::Banco() const
+{
+    return FDados ? FDados : Dados;
+}
 
 // --- log and messages ------------------------------------------------------------------------
 
 void TFrmTef::AdicionarLinhaLog(const QString& linha)
 {
-    if (mLog->blockCount() > 1000)
-        mLog->clear();
-    mLog->appendPlainText(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-                          + QStringLiteral("] ") + linha);
+    if (mLog->blockCount() > 1000) mLog->clear();
+    mLog->appendPlainText(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) +
+                          QStringLiteral("] ") + linha);
 }
 
 void TFrmTef::FiscTEFAPI1QuandoGravarLog(const QString& linha)
 {
     // Lines of the component arrive with "[Fisc] "; the steps of the front without it.
     if (linha.startsWith(QLatin1String("[Fisc] ")))
-        mLog->appendPlainText(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-                              + QStringLiteral("] ") + linha);
+        mLog->appendPlainText(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) +
+                              QStringLiteral("] ") + linha);
     else
         AdicionarLinhaLog(linha);
 }
@@ -154,10 +168,8 @@ void TFrmTef::actLimparLogExecute()
 
 void TFrmTef::MensagemTEF(const QString& operador, const QString& cliente)
 {
-    if (!operador.isEmpty())
-        pMensagemOperador->setText(operador);
-    if (!cliente.isEmpty())
-        pMensagemCliente->setText(cliente);
+    if (!operador.isEmpty()) pMensagemOperador->setText(operador);
+    if (!cliente.isEmpty()) pMensagemCliente->setText(cliente);
     pMensagemOperador->setVisible(!pMensagemOperador->text().trimmed().isEmpty());
     pMensagemCliente->setVisible(!pMensagemCliente->text().trimmed().isEmpty());
     const bool algum = !pMensagemOperador->isHidden() || !pMensagemCliente->isHidden();
@@ -189,26 +201,27 @@ void TFrmTef::OcultarPainelQRCode()
 
 QImage TFrmTef::ImagemQRCode(const QString& dados)
 {
-    const QByteArray bytes = dados.toUtf8();   // no byte-order mark: readers would take it as data
+    const QByteArray bytes = dados.toUtf8(); // no byte-order mark: readers would take it as data
     QRcode* qr = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
                                    QR_ECLEVEL_M);
-    if (!qr)
-        return {};
+    if (!qr) return {};
     const int margem = 2;
     const int lado = qr->width + 2 * margem;
     QImage img(lado, lado, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int y = 0; y < qr->width; ++y)
         for (int x = 0; x < qr->width; ++x)
-            if (qr->data[y * qr->width + x] & 1)
-                img.setPixel(x + margem, y + margem, qRgb(0, 0, 0));
+            if (qr->data[y * qr->width + x] & 1) img.setPixel(x + margem, y + margem, qRgb(0, 0, 0));
     QRcode_free(qr);
     return img;
 }
 
 // --- configuration ---------------------------------------------------------------------------
 
-bool TFrmTef::GetIniciado() const { return FControle->GetIniciado(); }
+bool TFrmTef::GetIniciado() const
+{
+    return FControle->GetIniciado();
+}
 
 void TFrmTef::ConfigurarTEF(const TConfigTef& cfg)
 {
@@ -245,20 +258,19 @@ QString TFrmTef::SituacaoVenda(const QString& venda)
     bool ok = false;
     venda.trimmed().toInt(&ok);
     TDados* d = Banco();
-    if (!ok || !d)
-        return {};
+    if (!ok || !d) return {};
     try {
         return SituacaoVendaTef(*d, venda);
     } catch (const std::exception& e) {
-        AdicionarLinhaLog(QStringLiteral("Situação da venda ") + venda + QStringLiteral(" não lida: ") + QString::fromUtf8(e.what()));
+        AdicionarLinhaLog(QStringLiteral("Situação da venda ") + venda + QStringLiteral(" não lida: ") +
+                          QString::fromUtf8(e.what()));
         return {};
     }
 }
 
 void TFrmTef::LimparLinhasTEF(int venda, const QStringList& nsus)
 {
-    if (TDados* d = Banco())
-        LimparLinhasTef(*d, venda, nsus);
+    if (TDados* d = Banco()) LimparLinhasTef(*d, venda, nsus);
 }
 
 void TFrmTef::ResolverPendentesDeOutrasVendas(int venda)
@@ -268,16 +280,14 @@ void TFrmTef::ResolverPendentesDeOutrasVendas(int venda)
     const QString doc = QString::number(venda);
     for (int i = rs->Count() - 1; i >= 0; --i) {
         TFiscTEFResp* r = rs->GetItem(i);
-        if (r->DocumentoVinculado.trimmed() == doc || !r->Confirmar || r->CNFEnviado())
-            continue;
+        if (r->DocumentoVinculado.trimmed() == doc || !r->Confirmar || r->CNFEnviado()) continue;
         const QString outra = r->DocumentoVinculado.trimmed();
         const bool finalizada = SituacaoVenda(outra) == QLatin1String("F");
         const QString nsu = r->NSU;
-        AdicionarLinhaLog(QStringLiteral("Pendente da venda ") + outra + QStringLiteral(" (NSU ") + nsu
-                          + (finalizada ? QStringLiteral(") confirmada.") : QStringLiteral(") desfeita.")));
+        AdicionarLinhaLog(QStringLiteral("Pendente da venda ") + outra + QStringLiteral(" (NSU ") + nsu +
+                          (finalizada ? QStringLiteral(") confirmada.") : QStringLiteral(") desfeita.")));
         tef.FinalizarTransacao(r->Rede, nsu, r->Finalizacao, finalizada ? tefstsSucessoManual : tefstsErroDiverso);
-        if (!finalizada)
-            LimparLinhasTEF(outra.toInt(), {nsu});
+        if (!finalizada) LimparLinhasTEF(outra.toInt(), {nsu});
         for (int j = rs->Count() - 1; j >= 0; --j)
             if (rs->GetItem(j)->NSU == nsu && rs->GetItem(j)->DocumentoVinculado.trimmed() == outra)
                 rs->ApagarRespostaTEF(j);
@@ -285,12 +295,14 @@ void TFrmTef::ResolverPendentesDeOutrasVendas(int venda)
     }
 }
 
-bool TFrmTef::AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda)
+bool TFrmTef::AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha,
+                                 int venda)
 {
-    AdicionarLinhaLog(QStringLiteral("- AdicionarPagamento com Indice: ") + indice + QStringLiteral(", Valor: ")
-                      + valor.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')));
+    AdicionarLinhaLog(QStringLiteral("- AdicionarPagamento com Indice: ") + indice + QStringLiteral(", Valor: ") +
+                      valor.toString(2).replace(QLatin1Char('.'), QLatin1Char(',')));
     show();
-    struct Fim {
+    struct Fim
+    {
         TFrmTef* f;
         ~Fim()
         {
@@ -322,8 +334,7 @@ bool TFrmTef::AdicionarPagamento(const QString& indice, int financiamento, int p
 void TFrmTef::GravaTEF(int linha, const TParametrosPagamentoTef& p, const QString& indice, TFiscTEFResp* r)
 {
     TDados* d = Banco();
-    if (!d)
-        throw EFiscException(QStringLiteral("Banco de dados não disponível para gravar o TEF."));
+    if (!d) throw EFiscException(QStringLiteral("Banco de dados não disponível para gravar o TEF."));
     GravarPagamentoTef(*d, linha, p, indice, *r);
     AdicionarLinhaLog(QStringLiteral("Dados do TEF gravados no banco. Venda FPG Código: ") + QString::number(linha));
 }
@@ -338,12 +349,10 @@ bool TFrmTef::FinalizarVenda(int venda)
     bool todas = true;
     QList<int> daVenda;
     for (int i = 0; i < rs->Count(); ++i)
-        if (rs->GetItem(i)->DocumentoVinculado.trimmed() == doc)
-            daVenda << i;
+        if (rs->GetItem(i)->DocumentoVinculado.trimmed() == doc) daVenda << i;
     for (int i : daVenda) {
         TFiscTEFResp* r = rs->GetItem(i);
-        if (!r->Confirmar || r->CNFEnviado())
-            continue;
+        if (!r->Confirmar || r->CNFEnviado()) continue;
         try {
             tef.FinalizarTransacao(r->Rede, r->NSU, r->Finalizacao, tefstsSucessoAutomatico);
         } catch (const std::exception& e) {
@@ -365,12 +374,12 @@ bool TFrmTef::FinalizarVenda(int venda)
     // Confirmed responses of the sale leave the store; a failed one stays for the pending rule.
     for (int k = int(daVenda.size()) - 1; k >= 0; --k) {
         TFiscTEFResp* r = rs->GetItem(daVenda[k]);
-        if (!r->Confirmar || r->CNFEnviado())
-            rs->ApagarRespostaTEF(daVenda[k]);
+        if (!r->Confirmar || r->CNFEnviado()) rs->ApagarRespostaTEF(daVenda[k]);
     }
     if (!todas)
-        TDialogo::Avisar(QStringLiteral("TEF"), QStringLiteral("Não foi possível confirmar todas as transações TEF desta venda. "
-                                                             "Elas continuam pendentes e serão confirmadas na próxima operação."));
+        TDialogo::Avisar(QStringLiteral("TEF"),
+                         QStringLiteral("Não foi possível confirmar todas as transações TEF desta venda. "
+                                        "Elas continuam pendentes e serão confirmadas na próxima operação."));
     return todas;
 }
 
@@ -417,7 +426,8 @@ bool TFrmTef::TestarComunicacao()
     bool ok = false;
     if (!GetIniciado()) {
         AdicionarLinhaLog(QStringLiteral("TEF não está iniciado. Teste abortado."));
-        TDialogo::Avisar(QStringLiteral("TEF"), QStringLiteral("O TEF não está iniciado. É preciso configurar e ativar primeiro."));
+        TDialogo::Avisar(QStringLiteral("TEF"),
+                         QStringLiteral("O TEF não está iniciado. É preciso configurar e ativar primeiro."));
         hide();
         return false;
     }
@@ -473,10 +483,8 @@ void TFrmTef::FiscTEFAPI1QuandoExibirMensagem(const QString& mensagem, TFiscTEFA
     const bool operador = tela == telaTodas || tela == telaOperador;
     const bool cliente = tela == telaTodas || tela == telaCliente;
     if (mensagem.isEmpty()) {
-        if (operador)
-            pMensagemOperador->setText(QStringLiteral(" "));
-        if (cliente)
-            pMensagemCliente->setText(QStringLiteral(" "));
+        if (operador) pMensagemOperador->setText(QStringLiteral(" "));
+        if (cliente) pMensagemCliente->setText(QStringLiteral(" "));
         MensagemTEF({}, {});
         return;
     }
@@ -501,50 +509,56 @@ QString TFrmTef::FiscTEFAPI1QuandoPerguntarCampo(const TFiscTEFAPIDefinicaoCampo
     f.SetMascara(campo.MascaraDeCaptura);
     f.btVoltar->setVisible(false);
     const QString m = campo.MascaraDeCaptura;
-    if (m.contains(QLatin1String("R$")) || m.contains(QLatin1String("@.@@@,@@")) || m.contains(QLatin1String("@@@@@@,@@"))) {
+    if (m.contains(QLatin1String("R$")) || m.contains(QLatin1String("@.@@@,@@")) ||
+        m.contains(QLatin1String("@@@@@@,@@"))) {
         f.fTipoCampo = tcoCurrency;
     } else {
         switch (campo.TipoDeEntrada) {
-        case tedApenasLeitura: f.edtResposta->setReadOnly(true); break;
-        case tedNumerico: f.fTipoCampo = m.contains(QLatin1String("@,@@")) ? tcoDecimal : tcoNumeric; break;
-        case tedAlfabetico: f.fTipoCampo = tcoAlfa; break;
-        case tedAlfaNum: f.fTipoCampo = tcoAlfaNum; break;
-        default: f.fTipoCampo = tcoString; break;
+        case tedApenasLeitura:
+            f.edtResposta->setReadOnly(true);
+            break;
+        case tedNumerico:
+            f.fTipoCampo = m.contains(QLatin1String("@,@@")) ? tcoDecimal : tcoNumeric;
+            break;
+        case tedAlfabetico:
+            f.fTipoCampo = tcoAlfa;
+            break;
+        case tedAlfaNum:
+            f.fTipoCampo = tcoAlfaNum;
+            break;
+        default:
+            f.fTipoCampo = tcoString;
+            break;
         }
     }
     const int r = Modal(f);
     cancelado = r == mrCancel;
-    if (r == mrOk)
-        return f.Resposta();   // never logged: it may be hidden (a password)
-    if (r == mrRetry)
-        return QStringLiteral(":-2");
+    if (r == mrOk) return f.Resposta(); // never logged: it may be hidden (a password)
+    if (r == mrRetry) return QStringLiteral(":-2");
     cancelado = true;
     return QStringLiteral(":-1");
 }
 
 int TFrmTef::FiscTEFAPI1QuandoPerguntarMenu(const QString& titulo, const QStringList& opcoes, int selecionado)
 {
-    AdicionarLinhaLog(QStringLiteral("QuandoPerguntarMenu: ") + titulo + QLatin1Char('\n') + opcoes.join(QLatin1Char('\n')));
-    if (opcoes.isEmpty())
-        return -1;
+    AdicionarLinhaLog(QStringLiteral("QuandoPerguntarMenu: ") + titulo + QLatin1Char('\n') +
+                      opcoes.join(QLatin1Char('\n')));
+    if (opcoes.isEmpty()) return -1;
     TFormMenuTEF f(this);
     f.SetTitulo(titulo);
     f.SetOpcoes(opcoes);
     f.FUsaTeclasDeAtalho = opcoes.first().startsWith(QLatin1String("1 - "));
     f.SetItemSelecionado(selecionado);
     const int r = Modal(f);
-    if (r == mrOk)
-        return f.ItemSelecionado();
-    if (r == mrRetry)
-        return -2;
+    if (r == mrOk) return f.ItemSelecionado();
+    if (r == mrRetry) return -2;
     return -1;
 }
 
 bool TFrmTef::FiscTEFAPI1QuandoEsperarOperacao(TFiscTEFAPIOperacaoAPI operacao)
 {
     AdicionarLinhaLog(QStringLiteral("QuandoEsperarOperacao: ") + NomeValor(operacao));
-    if (StatusVenda != stsAguardandoTEF)
-        StatusVenda = stsAguardandoTEF;
+    if (StatusVenda != stsAguardandoTEF) StatusVenda = stsAguardandoTEF;
     QCoreApplication::processEvents();
     return false;
 }
@@ -565,7 +579,8 @@ void TFrmTef::FiscTEFAPI1QuandoFinalizarOperacao(TFiscTEFResp* r)
 {
     AdicionarLinhaLog(QStringLiteral("------ Fim da Operação TEF ------"));
     AdicionarLinhaLog(QStringLiteral("Sucesso: ") + (r->Sucesso ? QStringLiteral("True") : QStringLiteral("False")));
-    AdicionarLinhaLog(QStringLiteral("Transação Aprovada: ") + (r->TransacaoAprovada() ? QStringLiteral("True") : QStringLiteral("False")));
+    AdicionarLinhaLog(QStringLiteral("Transação Aprovada: ") +
+                      (r->TransacaoAprovada() ? QStringLiteral("True") : QStringLiteral("False")));
     AdicionarLinhaLog(QStringLiteral("Rede: ") + r->Rede + QStringLiteral(", NSU: ") + r->NSU);
     AdicionarLinhaLog(QStringLiteral("---------------------------------"));
     LimparMensagensTEF();
@@ -591,11 +606,13 @@ TFiscTEFStatusTransacao TFrmTef::DecidirPendenteNaInicializacao(TFiscTEFResp* r)
     // A payment of a sale that was finished is confirmed; any other is undone, without asking.
     if (r && r->Header() == QLatin1String("CRT") && SituacaoVenda(r->DocumentoVinculado) == QLatin1String("F")) {
         AdicionarLinhaLog(QStringLiteral("Confirmando transação pendente de venda finalizada."));
-        TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"), QStringLiteral("confirmada: venda finalizada"));
+        TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"),
+                   QStringLiteral("confirmada: venda finalizada"));
         return tefstsSucessoManual;
     }
     AdicionarLinhaLog(QStringLiteral("Desfazendo por queda de energia (PWCNF_REV_PWR_AUT)."));
-    TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"), QStringLiteral("desfeita por queda de energia"));
+    TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"),
+               QStringLiteral("desfeita por queda de energia"));
     if (r && r->Header() == QLatin1String("CRT")) {
         try {
             LimparLinhasTEF(r->DocumentoVinculado.trimmed().toInt(), {r->NSU});
@@ -623,8 +640,7 @@ bool TFrmTef::ConfirmarPendente(TFiscTEFResp*)
 
 bool TFrmTef::ImprimirViaCliente()
 {
-    if (FImprimeViaClienteIndex == 0)
-        return true;
+    if (FImprimeViaClienteIndex == 0) return true;
     if (FImprimeViaClienteIndex == 1)
         return TDialogo::Confirmar(QStringLiteral("TEF"), QStringLiteral("Imprimir via do cliente?"));
     return false;
@@ -643,10 +659,8 @@ void TFrmTef::ImprimirRelatorio(const QString& texto)
 
 void TFrmTef::ImprimirComprovantes(const TFiscTEFResp* r)
 {
-    if (!r)
-        return;
-    if (!r->ImagemComprovante2aVia.isEmpty())
-        ImprimirRelatorio(r->ImagemComprovante2aVia.join(QLatin1Char('\n')));
+    if (!r) return;
+    if (!r->ImagemComprovante2aVia.isEmpty()) ImprimirRelatorio(r->ImagemComprovante2aVia.join(QLatin1Char('\n')));
     if (!r->ImagemComprovante1aVia.isEmpty() && ImprimirViaCliente())
         ImprimirRelatorio(r->ImagemComprovante1aVia.join(QLatin1Char('\n')));
 }
@@ -659,7 +673,10 @@ class TTefProgramaPdv : public TTefPrograma
 public:
     explicit TTefProgramaPdv(QString pasta) : m_pasta(std::move(pasta)) {}
     std::unique_ptr<TFrmTefBase> CriarFrmTef() override { return std::make_unique<TFrmTef>(m_pasta); }
-    int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta) override { return DesfazerPendentesDaLoja(Dados, pasta); }
+    int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta) override
+    {
+        return DesfazerPendentesDaLoja(Dados, pasta);
+    }
 
 private:
     QString m_pasta;
@@ -678,8 +695,7 @@ int TPerguntasTefTelas::TipoFinanciamento(QWidget* parent)
     TFormMenuTEF m(parent);
     m.SetTitulo(QStringLiteral("Selecione o Tipo de Financiamento"));
     QStringList opcoes;
-    for (int i = 1; i <= 3; ++i)
-        opcoes << QStringLiteral(" %1 - %2").arg(i).arg(kFinanciamentos[i]);
+    for (int i = 1; i <= 3; ++i) opcoes << QStringLiteral(" %1 - %2").arg(i).arg(kFinanciamentos[i]);
     m.SetOpcoes(opcoes);
     m.FUsaTeclasDeAtalho = true;
     m.SetItemSelecionado(0);
@@ -692,14 +708,17 @@ int TPerguntasTefTelas::Parcelas(int maximo, QWidget* parent)
     m.SetTitulo(QStringLiteral("Selecione Quantidade de Parcelas"));
     QStringList opcoes;
     for (int n = 1; n <= maximo; ++n)
-        opcoes << QStringLiteral("%1 - (%1x) %2").arg(n).arg(n == 1 ? QStringLiteral("Parcela") : QStringLiteral("Parcelas"));
+        opcoes << QStringLiteral("%1 - (%1x) %2")
+                      .arg(n)
+                      .arg(n == 1 ? QStringLiteral("Parcela") : QStringLiteral("Parcelas"));
     m.SetOpcoes(opcoes);
     m.FUsaTeclasDeAtalho = false;
     m.SetItemSelecionado(0);
     return Modal(m) == mrOk && m.ItemSelecionado() >= 0 ? m.ItemSelecionado() + 1 : 0;
 }
 
-bool TPerguntasTefTelas::VinculoCartao(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent)
+bool TPerguntasTefTelas::VinculoCartao(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo,
+                                       QWidget* parent)
 {
     return TfrmVinculaPagamento::Capturar(dados, descricao, vinculo, parent);
 }

@@ -19,7 +19,15 @@ class QPlainTextEdit;
 class QPushButton;
 class TDados;
 
-enum TStatusVenda { stsLivre, stsIniciada, stsEmPagamento, stsCancelada, stsAguardandoTEF, stsOperacaoTEF, stsFinalizada };
+enum TStatusVenda {
+    stsLivre,
+    stsIniciada,
+    stsEmPagamento,
+    stsCancelada,
+    stsAguardandoTEF,
+    stsOperacaoTEF,
+    stsFinalizada
+};
 
 class TFrmTef : public QDialog, public TFrmTefBase, public TTefCaixa
 {
@@ -39,7 +47,8 @@ public:
     bool Iniciado() const override { return GetIniciado(); }
     // One payment of a sale's line; true only when approved and stored on the line. The sale's
     // code identifies the transaction, so all of a sale's payments stay in one store.
-    bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha, int venda) override;
+    bool AdicionarPagamento(const QString& indice, int financiamento, int parcelas, Currency valor, int linha,
+                            int venda) override;
     // Confirms the sale's pending payments, prints their receipts and removes their responses. A
     // confirmation that fails stays pending (reported; settled later); a print failure undoes nothing.
     // False when a confirmation failed.

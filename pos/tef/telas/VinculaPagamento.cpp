@@ -45,8 +45,7 @@ TfrmVinculaPagamento::TfrmVinculaPagamento(TDados& dados, QWidget* parent) : QDi
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the active machines by name.
-    for (const TMaquinaCartao& m : FMaquinas.Ativas())
-        cbMaquina->addItem(m.nome, m.codigo);
+    for (const TMaquinaCartao& m : FMaquinas.Ativas()) cbMaquina->addItem(m.nome, m.codigo);
     cbMaquina->setCurrentIndex(cbMaquina->count() == 1 ? 0 : -1);
     cbMaquinaChange();
     connect(cbMaquina, &QComboBox::currentIndexChanged, this, [this] { cbMaquinaChange(); });
@@ -55,8 +54,7 @@ TfrmVinculaPagamento::TfrmVinculaPagamento(TDados& dados, QWidget* parent) : QDi
 void TfrmVinculaPagamento::cbMaquinaChange()
 {
     cbBandeira->clear();
-    if (cbMaquina->currentIndex() < 0)
-        return;
+    if (cbMaquina->currentIndex() < 0) return;
     for (const QString& codigo : FMaquinas.Bandeiras(cbMaquina->currentData().toInt()))
         cbBandeira->addItem(uVinculaPagamento::NomeBandeira(codigo), codigo);
     cbBandeira->setCurrentIndex(cbBandeira->count() == 1 ? 0 : -1);
@@ -95,14 +93,14 @@ void TfrmVinculaPagamento::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-bool TfrmVinculaPagamento::Capturar(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent)
+bool TfrmVinculaPagamento::Capturar(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo,
+                                    QWidget* parent)
 {
     vinculo = {};
     TfrmVinculaPagamento f(dados, parent);
     f.lblInfo->setText(descricao);
     const int r = ServicoJanelas::Atual().Exibir(f);
-    if (r != QDialog::Accepted)
-        return false;
+    if (r != QDialog::Accepted) return false;
     vinculo = f.Resultado();
     return true;
 }

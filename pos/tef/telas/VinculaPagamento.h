@@ -22,7 +22,8 @@ public:
     static bool Capturar(TDados& dados, const QString& descricao, QString& cnpj, QString& idTerminal, QString& bandeira,
                          QString& autorizacao, QWidget* parent = nullptr);
     // The same, with the brand's code too.
-    static bool Capturar(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo, QWidget* parent = nullptr);
+    static bool Capturar(TDados& dados, const QString& descricao, TVinculoPagamento& vinculo,
+                         QWidget* parent = nullptr);
 
     void cbMaquinaChange();
     void btnOkClick();

@@ -73,9 +73,9 @@ QString SoDigitos(QString s)
 
 TEST(DigitoGtin, CalculaODigitoDeVerificacao)
 {
-    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789123456789")), 5);   // 7891234567895
-    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789100031550")), 7);   // 7891000315507
-    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("400638133393")), 1);   // 4006381333931
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789123456789")), 5); // 7891234567895
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("789100031550")), 7); // 7891000315507
+    EXPECT_EQ(demonstracao::DigitoGtin(QStringLiteral("400638133393")), 1); // 4006381333931
 }
 
 TEST_F(LojaDemonstracaoTest, EmpresaDeSaoPauloComDadosFiscaisValidos)
@@ -110,9 +110,10 @@ TEST_F(LojaDemonstracaoTest, SupervisorECaixaComSeusDireitos)
     const int telas = Valor(QStringLiteral("SELECT COUNT(*) FROM TELAS")).toInt();
     ASSERT_GT(telas, 0);
     int vistas = 0;
-    for (const QVariantMap& p : Linhas(QStringLiteral("SELECT T.TELA, P.VISUALIZAR, P.INCLUIR FROM PEMISSOES P "
-                                                      "JOIN TELAS T ON T.CODIGO = P.FKTELA JOIN USUARIOS U ON U.CODIGO = P.FKUSUARIO "
-                                                      "WHERE U.LOGIN = 'CAIXA'"))) {
+    for (const QVariantMap& p :
+         Linhas(QStringLiteral("SELECT T.TELA, P.VISUALIZAR, P.INCLUIR FROM PEMISSOES P "
+                               "JOIN TELAS T ON T.CODIGO = P.FKTELA JOIN USUARIOS U ON U.CODIGO = P.FKUSUARIO "
+                               "WHERE U.LOGIN = 'CAIXA'"))) {
         ++vistas;
         const bool soSupervisor = TelasSoDeSupervisor().contains(T(p["TELA"]));
         EXPECT_EQ(T(p["VISUALIZAR"]), soSupervisor ? "N" : "S") << T(p["TELA"]).toStdString();
@@ -123,8 +124,8 @@ TEST_F(LojaDemonstracaoTest, SupervisorECaixaComSeusDireitos)
 
 TEST_F(LojaDemonstracaoTest, TerminalDeBalcaoComNFCeImpressoraETef)
 {
-    const QVariantMap t = Linhas(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = '") + TDados::Getcomputer()
-                                 + QStringLiteral("'"))
+    const QVariantMap t = Linhas(QStringLiteral("SELECT * FROM VENDAS_TERMINAIS WHERE NOME = '") +
+                                 TDados::Getcomputer() + QStringLiteral("'"))
                               .value(0);
     ASSERT_FALSE(t.isEmpty());
     EXPECT_EQ(T(t["EH_CAIXA"]), "S");
@@ -179,8 +180,8 @@ TEST_F(LojaDemonstracaoTest, ProdutosComCodigosValidosEIbpt)
         }
         if (T(p["GRADE"]) == "S") {
             ++grades;
-            const QList<QVariantMap> tamanhos =
-                Linhas(QStringLiteral("SELECT CODBARRAS FROM PRODUTO_GRADE WHERE FK_PRODUTO = ") + p["CODIGO"].toString());
+            const QList<QVariantMap> tamanhos = Linhas(
+                QStringLiteral("SELECT CODBARRAS FROM PRODUTO_GRADE WHERE FK_PRODUTO = ") + p["CODIGO"].toString());
             EXPECT_GE(tamanhos.size(), 2) << nome;
             for (const QVariantMap& g : tamanhos) {
                 EXPECT_TRUE(Validadores::ValidarGTIN(T(g["CODBARRAS"]))) << nome;
@@ -190,8 +191,9 @@ TEST_F(LojaDemonstracaoTest, ProdutosComCodigosValidosEIbpt)
         }
         if (T(p["COMPOSICAO"]) == "S") {
             ++kits;
-            EXPECT_GE(Valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO C JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
-                                           "WHERE C.FK_PRODUTO = ?"),
+            EXPECT_GE(Valor(QStringLiteral(
+                                "SELECT COUNT(*) FROM PRODUTO_COMPOSICAO C JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
+                                "WHERE C.FK_PRODUTO = ?"),
                             {p["CODIGO"]})
                           .toInt(),
                       2)
@@ -221,10 +223,30 @@ TEST_F(LojaDemonstracaoTest, ClientesComCpfOuCnpjValidos)
 TEST_F(LojaDemonstracaoTest, ParametrosDaNFCeCompletosEmHomologacao)
 {
     const QVariantMap v = Linhas(QStringLiteral("SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = 1")).value(0);
-    for (const char* c : {"AMBIENTE", "VERSAONFE", "VERSAOQRCODE", "UF", "IDTOKEN", "TOKEN", "CAMINHO_CERTIFICADO",
-                          "SENHACERTIFICADO", "TIPO_EMISSAO", "CRYPTLIB", "HTTPLIB", "XMLSIGN", "SSL_TIPO", "PATHSCHEMAS",
-                          "PATHSALVAR", "PATHNFE", "PATHCAN", "PATHEVENTO", "PATHINUTI", "PATHPDF", "AGUARDAR", "TENTATIVAS",
-                          "INTERVALO", "SERIE"})
+    for (const char* c : {"AMBIENTE",
+                          "VERSAONFE",
+                          "VERSAOQRCODE",
+                          "UF",
+                          "IDTOKEN",
+                          "TOKEN",
+                          "CAMINHO_CERTIFICADO",
+                          "SENHACERTIFICADO",
+                          "TIPO_EMISSAO",
+                          "CRYPTLIB",
+                          "HTTPLIB",
+                          "XMLSIGN",
+                          "SSL_TIPO",
+                          "PATHSCHEMAS",
+                          "PATHSALVAR",
+                          "PATHNFE",
+                          "PATHCAN",
+                          "PATHEVENTO",
+                          "PATHINUTI",
+                          "PATHPDF",
+                          "AGUARDAR",
+                          "TENTATIVAS",
+                          "INTERVALO",
+                          "SERIE"})
         EXPECT_FALSE(T(v[QString::fromLatin1(c)]).isEmpty()) << c;
 
     const TParametrosNFe p = TParametrosNFe::Ler(dados->Conexao(), 1, TDados::Getcomputer());
@@ -245,8 +267,8 @@ TEST_F(LojaDemonstracaoTest, ParametrosDaNFCeCompletosEmHomologacao)
     EXPECT_TRUE(loja.arquivoCertificado.startsWith(opcoes.pasta + '/'));
     EXPECT_TRUE(QFileInfo::exists(c.Arquivos().PathSchemas() + QStringLiteral("nfe_v4.00.xsd")))
         << c.Arquivos().PathSchemas().toStdString();
-    for (const QString& pasta : {c.Arquivos().PathSalvar(), c.Arquivos().PathNFe(), c.Arquivos().PathEvento(),
-                                 c.Arquivos().PathInu()})
+    for (const QString& pasta :
+         {c.Arquivos().PathSalvar(), c.Arquivos().PathNFe(), c.Arquivos().PathEvento(), c.Arquivos().PathInu()})
         EXPECT_TRUE(QDir::cleanPath(pasta).startsWith(opcoes.pasta + '/')) << pasta.toStdString();
 }
 
@@ -273,7 +295,8 @@ TEST_F(LojaDemonstracaoTest, ParametrosAlcancamOServidorDoSandbox)
     }
     qputenv("FISC_SERVICOS_PASTA", opcoes.pasta.toUtf8());
     TFiscNFeServicos motor;
-    AplicarParametrosNFe(motor, TParametrosNFe::Ler(dados->Conexao(), 1, TDados::Getcomputer()), QStringLiteral("NFCe"));
+    AplicarParametrosNFe(motor, TParametrosNFe::Ler(dados->Conexao(), 1, TDados::Getcomputer()),
+                         QStringLiteral("NFCe"));
     TNFeStatusServico& s = motor.WebServices().StatusServico();
     const bool ok = s.Executar();
     qunsetenv("FISC_SERVICOS_PASTA");

@@ -12,8 +12,10 @@ protected:
         BancoTeste::SetUp();
         dados->Executa("DELETE FROM FORMA_PAGAMENTO");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')");
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'N', 'S')");
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (2, 'CARTAO', 'C', 'R', 'S')");
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'N', 'S')");
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (2, 'CARTAO', 'C', 'R', 'S')");
         dados->Commit();
         dados->idEmpresa = 1;
         dados->AbreEmpresa();
@@ -70,7 +72,7 @@ TEST_F(FormaPagamentoTeste, ProvedorEFinanciamento)
 {
     TCadastroFPG cad(*dados);
     ASSERT_TRUE(cad.Alterar(2));
-    EXPECT_EQ(cad.Gravar(3, 0), "");   // "API Integracao": both flags empty
+    EXPECT_EQ(cad.Gravar(3, 0), ""); // "API Integracao": both flags empty
     EXPECT_TRUE(campo(2, "USA_TEF").isNull());
     EXPECT_TRUE(campo(2, "USA_SUPERTEF").isNull());
     EXPECT_EQ(TCadastroFPG::ProvedorDaLinha(campo(2, "USA_TEF"), campo(2, "USA_SUPERTEF")), 0);
@@ -78,9 +80,14 @@ TEST_F(FormaPagamentoTeste, ProvedorEFinanciamento)
     EXPECT_EQ(cad.Gravar(1, 2), "");
     EXPECT_EQ(campo(2, "USA_TEF").toString().trimmed(), "S");
     EXPECT_EQ(campo(2, "TIPO_FINANCIAMENTOTEF").toInt(), 2);
-    struct Caso { const char* letra; int oferecidos; bool parcelas; };
-    for (const Caso& c : {Caso{"C", 4, true}, Caso{"E", 2, false}, Caso{"R", 1, false}, Caso{"O", 1, false}, Caso{"P", 1, false},
-                          Caso{"A", 1, true}, Caso{"I", 0, true}, Caso{"D", 0, true}}) {
+    struct Caso
+    {
+        const char* letra;
+        int oferecidos;
+        bool parcelas;
+    };
+    for (const Caso& c : {Caso{"C", 4, true}, Caso{"E", 2, false}, Caso{"R", 1, false}, Caso{"O", 1, false},
+                          Caso{"P", 1, false}, Caso{"A", 1, true}, Caso{"I", 0, true}, Caso{"D", 0, true}}) {
         SCOPED_TRACE(c.letra);
         EXPECT_EQ(TCadastroFPG::FinanciamentosOferecidos(c.letra), c.oferecidos);
         EXPECT_EQ(TCadastroFPG::ParcelasEditaveis(c.letra), c.parcelas);
@@ -110,11 +117,12 @@ TEST_F(FormaPagamentoTeste, ContasEValoresDaListagem)
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (7, 'BANCO', 'B')");
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (8, 'AGENDA', 'S')");
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (9, 'CAIXA', 'C')");
-    dados->Executa("UPDATE FORMA_PAGAMENTO SET ENTRADA = 10.5, PARCELAS = 3, INTERVALO = 30, TAXA = 2.75 WHERE CODIGO = 2");
+    dados->Executa(
+        "UPDATE FORMA_PAGAMENTO SET ENTRADA = 10.5, PARCELAS = 3, INTERVALO = 30, TAXA = 2.75 WHERE CODIGO = 2");
     dados->Commit();
     TCadastroFPG cad(*dados);
     const auto contas = cad.ContasDestino();
-    ASSERT_EQ(contas.size(), 2u);   // type "S" is no destination
+    ASSERT_EQ(contas.size(), 2u); // type "S" is no destination
     EXPECT_EQ(contas[0].codigo, 7);
     EXPECT_EQ(contas[1].descricao, "CAIXA");
     const TValoresListagemFPG v = cad.ValoresListagem(2);

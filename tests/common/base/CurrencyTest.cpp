@@ -4,30 +4,51 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-struct ParseCase { const char* text; bool ok; int64_t raw; };
+struct ParseCase
+{
+    const char* text;
+    bool ok;
+    int64_t raw;
+};
 
 TEST(Currency, ParsesExactlyOrRefuses)
 {
     const ParseCase cases[] = {
-        {"0", true, 0}, {"1234.5678", true, 12345678}, {"1234,5", true, 12345000},
-        {"-0.0001", true, -1}, {"  7 ", true, 70000}, {"0.00005", true, 0}, {"0.00015", true, 2},
-        {"0.000051", true, 1}, {"", false, 0}, {"abc", false, 0}, {"1.2.3", false, 0}, {"1,234.5", false, 0},
-        {"+3", true, 30000}, {"-", false, 0},
+        {"0", true, 0},
+        {"1234.5678", true, 12345678},
+        {"1234,5", true, 12345000},
+        {"-0.0001", true, -1},
+        {"  7 ", true, 70000},
+        {"0.00005", true, 0},
+        {"0.00015", true, 2},
+        {"0.000051", true, 1},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"1.2.3", false, 0},
+        {"1,234.5", false, 0},
+        {"+3", true, 30000},
+        {"-", false, 0},
     };
     for (const auto& c : cases) {
         auto v = Currency::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v && c.ok) { EXPECT_EQ(v->raw(), c.raw) << c.text; }
+        if (v && c.ok) {
+            EXPECT_EQ(v->raw(), c.raw) << c.text;
+        }
     }
 }
 
 TEST(Currency, RoundsCentsHalfAwayFromZero)
 {
-    struct { int64_t raw; int64_t cents; } cases[] = {
-        {12345, 12300}, {12350, 12400}, {12349, 12300}, {-12350, -12400}, {-12349, -12300}, {5, 0}, {50, 100}, {-50, -100},
+    struct
+    {
+        int64_t raw;
+        int64_t cents;
+    } cases[] = {
+        {12345, 12300},   {12350, 12400}, {12349, 12300}, {-12350, -12400},
+        {-12349, -12300}, {5, 0},         {50, 100},      {-50, -100},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Currency::fromRaw(c.raw).roundCents().raw(), c.cents) << c.raw;
+    for (const auto& c : cases) EXPECT_EQ(Currency::fromRaw(c.raw).roundCents().raw(), c.cents) << c.raw;
 }
 
 TEST(Currency, FromDoubleTiesToEvenOnDecimalText)
@@ -57,7 +78,7 @@ TEST(Currency, ArithmeticAndText)
 // largest and smallest amounts themselves are reached exactly.
 TEST(Currency, OverflowRaisesAtTheBoundaries)
 {
-    const Currency um = Currency::fromRaw(1);   // 0.0001
+    const Currency um = Currency::fromRaw(1); // 0.0001
     const Currency maior = Currency::max();
     const Currency menor = Currency::min();
     const Currency grande = Currency::fromInt(99999999);
@@ -65,11 +86,12 @@ TEST(Currency, OverflowRaisesAtTheBoundaries)
     {
         const char* nome;
         std::function<Currency()> conta;
-        std::optional<int64_t> raw;   // nullopt: raises
+        std::optional<int64_t> raw; // nullopt: raises
     };
     const Caso casos[] = {
         {"99,999,999 x 99,999,999", [&] { return grande * grande; }, std::nullopt},
-        {"30,000,000 x 30,000,000", [] { return Currency::fromInt(30000000) * Currency::fromInt(30000000); }, int64_t(9000000000000000000)},
+        {"30,000,000 x 30,000,000", [] { return Currency::fromInt(30000000) * Currency::fromInt(30000000); },
+         int64_t(9000000000000000000)},
         {"max + 0.0001", [&] { return maior + um; }, std::nullopt},
         {"max + 0", [&] { return maior + Currency(); }, INT64_MAX},
         {"max - 0.0001", [&] { return maior - um; }, INT64_MAX - 1},
@@ -78,8 +100,20 @@ TEST(Currency, OverflowRaisesAtTheBoundaries)
         {"-min", [&] { return -menor; }, std::nullopt},
         {"-max", [&] { return -maior; }, -INT64_MAX},
         {"abs(min)", [&] { return menor.abs(); }, std::nullopt},
-        {"max += 0.0001", [&] { Currency c = maior; c += um; return c; }, std::nullopt},
-        {"min -= 0.0001", [&] { Currency c = menor; c -= um; return c; }, std::nullopt},
+        {"max += 0.0001",
+         [&] {
+             Currency c = maior;
+             c += um;
+             return c;
+         },
+         std::nullopt},
+        {"min -= 0.0001",
+         [&] {
+             Currency c = menor;
+             c -= um;
+             return c;
+         },
+         std::nullopt},
         {"max x int 2", [&] { return maior * int64_t(2); }, std::nullopt},
         {"max x int -1", [&] { return maior * int64_t(-1); }, -INT64_MAX},
         {"max x 1", [&] { return maior * Currency::fromInt(1); }, INT64_MAX},
@@ -88,7 +122,8 @@ TEST(Currency, OverflowRaisesAtTheBoundaries)
         {"max / 0.0001", [&] { return maior / um; }, std::nullopt},
         {"min / -1", [&] { return menor / Currency::fromInt(-1); }, std::nullopt},
         {"max / 1", [&] { return maior / Currency::fromInt(1); }, INT64_MAX},
-        {"fromInt 922,337,203,685,477", [] { return Currency::fromInt(922337203685477); }, int64_t(9223372036854770000)},
+        {"fromInt 922,337,203,685,477", [] { return Currency::fromInt(922337203685477); },
+         int64_t(9223372036854770000)},
         {"fromInt 922,337,203,685,478", [] { return Currency::fromInt(922337203685478); }, std::nullopt},
         {"fromInt -922,337,203,685,478", [] { return Currency::fromInt(-922337203685478); }, std::nullopt},
         {"fromDouble 1e15", [] { return Currency::fromDouble(1e15); }, std::nullopt},
@@ -127,7 +162,9 @@ TEST(Currency, ParseRefusesTextPastTheRange)
     for (const auto& c : cases) {
         auto v = Currency::parse(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v && c.ok) { EXPECT_EQ(v->raw(), c.raw) << c.text; }
+        if (v && c.ok) {
+            EXPECT_EQ(v->raw(), c.raw) << c.text;
+        }
     }
     // A value read from the database or a screen: a number past the range raises, text that is no
     // number still reads as zero.

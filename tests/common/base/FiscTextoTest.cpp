@@ -11,13 +11,12 @@ TEST(FiscTexto, CP1252TabelaDosBytesAltos)
         unsigned char byte;
     };
     const Caso casos[] = {
-        {u'€', 0x80}, {u'‚', 0x82}, {u'ƒ', 0x83}, {u'„', 0x84}, {u'…', 0x85}, {u'†', 0x86},
-        {u'‡', 0x87}, {u'ˆ', 0x88}, {u'‰', 0x89}, {u'Š', 0x8A}, {u'‹', 0x8B}, {u'Œ', 0x8C},
-        {u'Ž', 0x8E}, {u'‘', 0x91}, {u'’', 0x92}, {u'“', 0x93}, {u'”', 0x94}, {u'•', 0x95},
-        {u'–', 0x96}, {u'—', 0x97}, {u'˜', 0x98}, {u'™', 0x99}, {u'š', 0x9A}, {u'›', 0x9B},
-        {u'œ', 0x9C}, {u'ž', 0x9E}, {u'Ÿ', 0x9F},
-        {0x0081, 0x81}, {0x008D, 0x8D}, {0x008F, 0x8F}, {0x0090, 0x90}, {0x009D, 0x9D},
-        {0x00A0, 0xA0}, {u'º', 0xBA}, {u'Ç', 0xC7}, {u'ã', 0xE3}, {u'ÿ', 0xFF}, {u'A', 0x41},
+        {u'€', 0x80},   {u'‚', 0x82},   {u'ƒ', 0x83},   {u'„', 0x84},   {u'…', 0x85},   {u'†', 0x86}, {u'‡', 0x87},
+        {u'ˆ', 0x88},   {u'‰', 0x89},   {u'Š', 0x8A},   {u'‹', 0x8B},   {u'Œ', 0x8C},   {u'Ž', 0x8E}, {u'‘', 0x91},
+        {u'’', 0x92},   {u'“', 0x93},   {u'”', 0x94},   {u'•', 0x95},   {u'–', 0x96},   {u'—', 0x97}, {u'˜', 0x98},
+        {u'™', 0x99},   {u'š', 0x9A},   {u'›', 0x9B},   {u'œ', 0x9C},   {u'ž', 0x9E},   {u'Ÿ', 0x9F}, {0x0081, 0x81},
+        {0x008D, 0x8D}, {0x008F, 0x8F}, {0x0090, 0x90}, {0x009D, 0x9D}, {0x00A0, 0xA0}, {u'º', 0xBA}, {u'Ç', 0xC7},
+        {u'ã', 0xE3},   {u'ÿ', 0xFF},   {u'A', 0x41},
     };
     for (const Caso& c : casos) {
         const QString s(QChar(c.unicode));
@@ -31,8 +30,7 @@ TEST(FiscTexto, CP1252TabelaDosBytesAltos)
 TEST(FiscTexto, CP1252RoundTripOfEveryByte)
 {
     QByteArray todos;
-    for (int b = 0; b < 256; ++b)
-        todos.append(char(b));
+    for (int b = 0; b < 256; ++b) todos.append(char(b));
     EXPECT_EQ(ParaCP1252(DeCP1252(todos)), todos);
 }
 
@@ -57,9 +55,9 @@ TEST(FiscTexto, RetirarAcentos)
         {"ÈÉÊË èéêë ÌÍÎÏ ìíîï", "EEEE eeee IIII iiii"},
         {"ÒÓÔÕÖØ òóôõöø ÙÚÛÜ ùúûü", "OOOOOO oooooo UUUU uuuu"},
         {"Ýýÿ Ÿ Šš Žž", "Yyy Y Ss Zz"},
-        {"ő ǎ ẽ", "o a e"},                   // beyond the table: base letter of the decomposition
-        {"a\xcc\x81gua", "agua"},              // decomposed "á"
-        {"q\xcc\x81", "q"},                    // a combining mark with no precomposed letter
+        {"ő ǎ ẽ", "o a e"},                           // beyond the table: base letter of the decomposition
+        {"a\xcc\x81gua", "agua"},                     // decomposed "á"
+        {"q\xcc\x81", "q"},                           // a combining mark with no precomposed letter
         {"Nº 1ª ß Æ œ € & <>", "Nº 1ª ß Æ œ € & <>"}, // not accented letters: kept
         {"", ""},
         {"sem acento 123", "sem acento 123"},

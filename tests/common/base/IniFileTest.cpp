@@ -8,7 +8,8 @@
 TEST(IniFile, NomesSemDistincaoDeCaixaEOrdemPreservada)
 {
     TIniFile ini;
-    ini.SetText("; cabeçalho\n[NFe_SP_P]\nNfeStatusServico_4.00=https://a\n; nota\nUsar = NFe_SVRS_P\n\n[Outra]\nx=1\n");
+    ini.SetText(
+        "; cabeçalho\n[NFe_SP_P]\nNfeStatusServico_4.00=https://a\n; nota\nUsar = NFe_SVRS_P\n\n[Outra]\nx=1\n");
     EXPECT_TRUE(ini.SectionExists("nfe_sp_p"));
     EXPECT_EQ(ini.ReadString("NFE_SP_P", "NFESTATUSSERVICO_4.00"), "https://a");
     EXPECT_EQ(ini.ReadString("nfe_sp_p", "usar"), " NFe_SVRS_P");
@@ -44,7 +45,8 @@ TEST(IniFile, GravaComPermissaoDoDonoApenas)
         ini.WriteString("DFe", "UF", "RS");
         ASSERT_TRUE(ini.Save()) << ini.ErrorString().toStdString();
     }
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(stat(nome.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     TIniFile lido(nome);

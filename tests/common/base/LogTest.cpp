@@ -54,9 +54,12 @@ TEST_F(LogFixture, LineLayoutAndContext)
 
 TEST_F(LogFixture, ModuleNamesAreSafeFileNames)
 {
-    struct { const char* modulo; const char* arquivo; } casos[] = {
-        {"  Notas fiscais ", "Notas_fiscais.log"}, {"", "Sistema.log"}, {"   ", "Sistema.log"},
-        {"../../etc/passwd", "____etc_passwd.log"}, {"a/b\\c", "a_b_c.log"}, {"..", "_.log"}};
+    struct
+    {
+        const char* modulo;
+        const char* arquivo;
+    } casos[] = {{"  Notas fiscais ", "Notas_fiscais.log"},  {"", "Sistema.log"},     {"   ", "Sistema.log"},
+                 {"../../etc/passwd", "____etc_passwd.log"}, {"a/b\\c", "a_b_c.log"}, {"..", "_.log"}};
     for (const auto& c : casos) {
         const QString caminho = TLog::Caminho(c.modulo);
         EXPECT_EQ(QFileInfo(caminho).fileName(), c.arquivo) << c.modulo;
@@ -98,13 +101,18 @@ TEST_F(LogFixture, HousekeepingMovesOldFilesAndDeletesOldFolders)
 {
     const QString raiz = dir.path() + "/logs";
     QDir().mkpath(raiz);
-    auto criar = [&](const QString& rel) { QDir().mkpath(QFileInfo(raiz + "/" + rel).absolutePath()); QFile f(raiz + "/" + rel); f.open(QIODevice::WriteOnly); f.write("x"); };
+    auto criar = [&](const QString& rel) {
+        QDir().mkpath(QFileInfo(raiz + "/" + rel).absolutePath());
+        QFile f(raiz + "/" + rel);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    };
     criar("Compras_20240105.log");
     criar("20240105_Compras.log");
     criar("Compras_2024010.log");
     criar("NFe_20240105_2.log");
-    criar("2025-01-06/a.log");   // 60 days before 2025-03-07: kept
-    criar("2025-01-05/a.log");   // 61 days: deleted
+    criar("2025-01-06/a.log"); // 60 days before 2025-03-07: kept
+    criar("2025-01-05/a.log"); // 61 days: deleted
     criar("2024-13-01/a.log");
     criar("backup/a.log");
     TLog::Arrumar(0);

@@ -86,7 +86,7 @@ TEST(Ambiente, FixedMachineRecordsWaitsInsteadOfSleeping)
     EXPECT_EQ(TAmbiente::Atual().Agora(), inicio.addSecs(60));
     EXPECT_EQ(TAmbiente::Atual().NomeComputador(), "CAIXA07");
     EXPECT_EQ(static_cast<TAmbienteFixo&>(TAmbiente::Atual()).Esperado(), 60000);
-    EXPECT_EQ(static_cast<TAmbienteFixo&>(TAmbiente::Atual()).Esperas(), 2);  // the refused one counted too
+    EXPECT_EQ(static_cast<TAmbienteFixo&>(TAmbiente::Atual()).Esperas(), 2); // the refused one counted too
 }
 
 TEST(Ambiente, MachineOnTheRealClockIsShiftedByItsWaitsAndStopsWhenSet)

@@ -48,8 +48,7 @@ TEST(DFeOpenSSL, LoadsModernAndLegacyFilesWithTheirData)
     } fontes[] = {{&pki.clientePfx, {}}, {&pki.clientePfxLegado, {}}, {nullptr, pki.clientePfxLegadoFile}};
     for (const Fonte& fonte : fontes) {
         ComOpenSSL s(fonte.pfx ? *fonte.pfx : QByteArray());
-        if (!fonte.arquivo.isEmpty())
-            s.f.SetArquivoPFX(fonte.arquivo);
+        if (!fonte.arquivo.isEmpty()) s.f.SetArquivoPFX(fonte.arquivo);
         TDFeOpenSSL& c = s.crypt;
         ASSERT_EQ(c.ClassName(), QStringLiteral("TDFeOpenSSL"));
         c.CarregarCertificado();
@@ -63,7 +62,8 @@ TEST(DFeOpenSSL, LoadsModernAndLegacyFilesWithTheirData)
         const TDadosCertificado& d = c.DadosCertificado();
         const QByteArray der = pki.cliente.certDer();
         EXPECT_EQ(d.DERBase64(), QString::fromLatin1(der.toBase64()));
-        EXPECT_EQ(d.ThumbPrint(), QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex().toUpper()));
+        EXPECT_EQ(d.ThumbPrint(),
+                  QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex().toUpper()));
         EXPECT_FALSE(d.NumeroSerie().isEmpty());
         EXPECT_GT(c.GetCertDataVenc(), QDateTime::currentDateTime().addDays(360));
         EXPECT_LT(d.DataInicioValidade(), QDateTime::currentDateTime());
@@ -100,7 +100,9 @@ TEST(DFeOpenSSL, LoadingFailures)
 
     // Not PKCS#12 at all.
     ComOpenSSL lixo("lixo");
-    EXPECT_TRUE(mensagemDe([&] { lixo.crypt.CarregarCertificado(); }).startsWith(QStringLiteral("Erro ao ler informações do Certificado.")));
+    EXPECT_TRUE(mensagemDe([&] {
+                    lixo.crypt.CarregarCertificado();
+                }).startsWith(QStringLiteral("Erro ao ler informações do Certificado.")));
 
     // A serial number (Windows store) is not a source here.
     FachadaTeste n;
@@ -108,8 +110,10 @@ TEST(DFeOpenSSL, LoadingFailures)
     n.SetNumeroSerie(QStringLiteral("0A1B"));
     EXPECT_EQ(mensagemDe([&] { c.CarregarCertificado(); }),
               QStringLiteral("\"CarregarCertificadoDeNumeroSerie\" não suportado em: TDFeOpenSSL"));
-    EXPECT_EQ(mensagemDe([&] { c.SelecionarCertificado(); }), QStringLiteral("\"SelecionarCertificado\" não suportado em: TDFeOpenSSL"));
-    EXPECT_EQ(mensagemDe([&] { c.LerCertificadosStore(); }), QStringLiteral("\"LerCertificadosStore\" não suportado em: TDFeOpenSSL"));
+    EXPECT_EQ(mensagemDe([&] { c.SelecionarCertificado(); }),
+              QStringLiteral("\"SelecionarCertificado\" não suportado em: TDFeOpenSSL"));
+    EXPECT_EQ(mensagemDe([&] { c.LerCertificadosStore(); }),
+              QStringLiteral("\"LerCertificadosStore\" não suportado em: TDFeOpenSSL"));
 }
 
 TEST(DFeOpenSSL, SignAndVerify)
@@ -200,7 +204,8 @@ TEST(DFeOpenSSL, DigestNamesAsOpenSSLKnowsThem)
     // MD2 and the old "sha" (SHA-0) are gone from OpenSSL 3.
     for (TSSLDgst d : {dgstMD2, dgstSHA}) {
         const QString msg = mensagemDe([&] { hexa(d); });
-        EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro ao carregar Digest: ") + TDFeOpenSSL::NomeDigest(d) + QStringLiteral("\r\n")))
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro ao carregar Digest: ") + TDFeOpenSSL::NomeDigest(d) +
+                                   QStringLiteral("\r\n")))
             << msg.toStdString();
     }
 }

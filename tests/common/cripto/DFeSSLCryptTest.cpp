@@ -26,12 +26,10 @@ public:
     void CarregarCertificadoDeDadosPFX() override
     {
         const QByteArray d = FpDFeSSL->DadosPFX();
-        if (!d.startsWith("PFX;"))
-            throw EFiscDFeException(QStringLiteral("dados inválidos"));
+        if (!d.startsWith("PFX;")) throw EFiscDFeException(QStringLiteral("dados inválidos"));
         FpDadosCertificado->Clear();
         for (const QByteArray& campo : d.split(';')) {
-            if (campo.startsWith("cnpj="))
-                FpDadosCertificado->SetCNPJ(QString::fromLatin1(campo.mid(5)));
+            if (campo.startsWith("cnpj=")) FpDadosCertificado->SetCNPJ(QString::fromLatin1(campo.mid(5)));
             if (campo.startsWith("venc="))
                 FpDadosCertificado->SetDataVenc(
                     QDateTime(QDate::fromString(QString::fromLatin1(campo.mid(5)), Qt::ISODate), QTime(12, 0)));
@@ -48,8 +46,8 @@ TEST(DadosCertificado, CertificateNameDerivations)
     {
         QString subject, razao, cnpj;
     } casos[] = {
-        {QStringLiteral("C=BR, O=ICP-Brasil, CN=EMPRESA TESTE LTDA:11222333000181"), QStringLiteral("EMPRESA TESTE LTDA"),
-         QStringLiteral("11222333000181")},
+        {QStringLiteral("C=BR, O=ICP-Brasil, CN=EMPRESA TESTE LTDA:11222333000181"),
+         QStringLiteral("EMPRESA TESTE LTDA"), QStringLiteral("11222333000181")},
         {QStringLiteral("OU=RFB e-CPF A1, CN=FULANO DE TAL:52998224725"), QStringLiteral("FULANO DE TAL"),
          QStringLiteral("52998224725")},
         // Only the 14 characters after ":" count: a CPF followed by more attributes is not read.
@@ -127,7 +125,8 @@ TEST_F(DownloadPFX, DownloadsAndWritesAnOwnerOnlyCache)
     EXPECT_TRUE(s->UseCertificateHTTP()); // restored after the download
     EXPECT_EQ(crypt->GetCertCNPJ(), QStringLiteral("11222333000181"));
     EXPECT_EQ(lerCache(), s->resposta);
-    struct stat st{};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -161,7 +160,8 @@ TEST_F(DownloadPFX, Failures)
 {
     const QString url = QStringLiteral("https://certs.exemplo/c.pfx");
     // Another company's certificate does not replace the cache.
-    const QByteArray antigo = "PFX;cnpj=11222333000181;venc=" + QDate::currentDate().addDays(3).toString(Qt::ISODate).toLatin1();
+    const QByteArray antigo =
+        "PFX;cnpj=11222333000181;venc=" + QDate::currentDate().addDays(3).toString(Qt::ISODate).toLatin1();
     gravarCache(antigo, QDateTime::currentDateTime().addDays(-2));
     s->resposta = "PFX;cnpj=11444777000161;venc=2099-01-01";
     configurar();
@@ -187,12 +187,14 @@ TEST_F(DownloadPFX, Failures)
     SetUp();
     s->resposta.clear();
     configurar();
-    EXPECT_EQ(mensagemDe([&] { crypt->CarregarCertificado(); }), QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
+    EXPECT_EQ(mensagemDe([&] { crypt->CarregarCertificado(); }),
+              QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
 
     SetUp();
     s->resposta = "lixo";
     configurar();
-    EXPECT_EQ(mensagemDe([&] { crypt->CarregarCertificado(); }), QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
+    EXPECT_EQ(mensagemDe([&] { crypt->CarregarCertificado(); }),
+              QStringLiteral("Certificado obtido de %1 é inválido").arg(url));
     EXPECT_FALSE(QFileInfo::exists(cache));
     // The next load downloads again once the address serves a good file.
     s->resposta = "PFX;cnpj=11222333000181;venc=2099-01-01";

@@ -40,8 +40,7 @@ public:
     QString ArquivoPFX() const override { return m_arquivo; }
     void SetArquivoPFX(const QString& v) override
     {
-        if (v == m_arquivo)
-            return;
+        if (v == m_arquivo) return;
         m_arquivo = v;
         if (!v.isEmpty()) {
             m_serie.clear();
@@ -52,8 +51,7 @@ public:
     QByteArray DadosPFX() const override { return m_dados; }
     void SetDadosPFX(const QByteArray& v) override
     {
-        if (v == m_dados)
-            return;
+        if (v == m_dados) return;
         m_dados = v;
         if (!v.isEmpty()) {
             m_arquivo.clear();
@@ -65,8 +63,7 @@ public:
     QString URLPFX() const override { return m_url; }
     void SetURLPFX(const QString& v) override
     {
-        if (v == m_url)
-            return;
+        if (v == m_url) return;
         m_url = v;
         if (!v.isEmpty()) {
             m_serie.clear();
@@ -114,8 +111,7 @@ public:
 private:
     void Descarregar()
     {
-        if (m_crypt)
-            m_crypt->DescarregarCertificado();
+        if (m_crypt) m_crypt->DescarregarCertificado();
     }
 
     QString m_arquivo, m_url, m_serie;

@@ -16,7 +16,10 @@ using testsupport::TestPki;
 
 namespace {
 
-X509Ptr cert(const testsupport::PkiPar& p) { return lerCertificadoPem(p.certPem); }
+X509Ptr cert(const testsupport::PkiPar& p)
+{
+    return lerCertificadoPem(p.certPem);
+}
 
 // Runs the openssl command line tool with the given arguments and stdin.
 QByteArray opensslCli(const QStringList& args, const QByteArray& in = {})
@@ -92,7 +95,8 @@ TEST(FiscOpenSSLCertificado, DataInTheEngineForms)
     // Thumbprint and DER agree with an independent computation.
     const QByteArray der = pki.cliente.certDer();
     EXPECT_EQ(i.derBase64, QString::fromLatin1(der.toBase64()));
-    EXPECT_EQ(i.thumbPrint, QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex().toUpper()));
+    EXPECT_EQ(i.thumbPrint,
+              QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha1).toHex().toUpper()));
 
     // Serial as the openssl tool prints it (upper-case hex, most significant first).
     const QByteArray serialCli = opensslCli({"x509", "-noout", "-serial"}, pki.cliente.certPem).trimmed();
@@ -133,7 +137,8 @@ TEST(FiscOpenSSLCertificado, TaxIdFromTheIcpBrasilAlternativeNames)
     testsupport::PkiCertSpec s;
     s.rsa = false;
     s.subject = {{"CN", "ambos"}};
-    s.icpPessoaFisica = "01011980" "12345678909";
+    s.icpPessoaFisica = "01011980"
+                        "12345678909";
     s.icpCnpj = "  11222333000181XYZ";
     EXPECT_EQ(taxIdDasExtensoes(lerCertificadoPem(testsupport::makeCertificate(s).certPem).get()),
               QStringLiteral("11222333000181"));
@@ -151,9 +156,15 @@ TEST(FiscOpenSSLCertificado, SpecialCharactersAreQuotedAsWindowsDoes)
 TEST(FiscOpenSSLDigest, DigestsAgreeWithIndependentImplementations)
 {
     const QByteArray dados = QByteArray(100000, 'x') + "fim"; // spans several blocks of a file
-    struct Caso { const char* nome; QCryptographicHash::Algorithm alg; };
-    const Caso casos[] = {{"md5", QCryptographicHash::Md5}, {"sha1", QCryptographicHash::Sha1},
-                          {"sha256", QCryptographicHash::Sha256}, {"sha512", QCryptographicHash::Sha512},
+    struct Caso
+    {
+        const char* nome;
+        QCryptographicHash::Algorithm alg;
+    };
+    const Caso casos[] = {{"md5", QCryptographicHash::Md5},
+                          {"sha1", QCryptographicHash::Sha1},
+                          {"sha256", QCryptographicHash::Sha256},
+                          {"sha512", QCryptographicHash::Sha512},
                           {"md4", QCryptographicHash::Md4}};
     for (const Caso& c : casos) {
         MdPtr md = buscarDigest(QString::fromLatin1(c.nome));
@@ -198,12 +209,23 @@ TEST(FiscOpenSSLDigest, RsaSignatureVerifiesHereAndWithTheOpensslTool)
 
         // The openssl tool, given the public key, accepts the signature (PKCS#1 v1.5).
         QTemporaryDir dir;
-        const QString sigFile = dir.filePath("sig.bin"), keyFile = dir.filePath("pub.pem"), dataFile = dir.filePath("d");
-        QFile f1(sigFile); f1.open(QIODevice::WriteOnly); f1.write(ass); f1.close();
-        QFile f3(dataFile); f3.open(QIODevice::WriteOnly); f3.write(dados); f3.close();
+        const QString sigFile = dir.filePath("sig.bin"), keyFile = dir.filePath("pub.pem"),
+                      dataFile = dir.filePath("d");
+        QFile f1(sigFile);
+        f1.open(QIODevice::WriteOnly);
+        f1.write(ass);
+        f1.close();
+        QFile f3(dataFile);
+        f3.open(QIODevice::WriteOnly);
+        f3.write(dados);
+        f3.close();
         const QByteArray pubPem = opensslCli({"x509", "-noout", "-pubkey"}, pki.cliente.certPem);
-        QFile f2(keyFile); f2.open(QIODevice::WriteOnly); f2.write(pubPem); f2.close();
-        const QByteArray out = opensslCli({"dgst", QStringLiteral("-%1").arg(nome), "-verify", keyFile, "-signature", sigFile, dataFile});
+        QFile f2(keyFile);
+        f2.open(QIODevice::WriteOnly);
+        f2.write(pubPem);
+        f2.close();
+        const QByteArray out =
+            opensslCli({"dgst", QStringLiteral("-%1").arg(nome), "-verify", keyFile, "-signature", sigFile, dataFile});
         EXPECT_TRUE(out.contains("Verified OK")) << nome << " " << out.toStdString();
     }
 }

@@ -13,7 +13,10 @@ using testsupport::BancoTeste;
 
 namespace {
 
-Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency dec(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 class Boletos : public BancoTeste
 {
@@ -31,8 +34,9 @@ protected:
         auto b = std::make_unique<TFiscBoletoSubstituto>();
         boleto = b.get();
         dm = std::make_unique<TdmForte>(std::move(b));
-        d->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, CEP) "
-                   "VALUES (10, 'Cliente Ltda', '12.ABC.345/0001-9x', 'Rua A', '100', 'Centro', 'Fortaleza', 'CE', '6000-010')");
+        d->Executa(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, CEP) "
+            "VALUES (10, 'Cliente Ltda', '12.ABC.345/0001-9x', 'Rua A', '100', 'Centro', 'Fortaleza', 'CE', '6000-010')");
     }
     void TearDown() override
     {
@@ -45,8 +49,9 @@ protected:
     bool inclui(const QString& doc = "NF123/1", const QString& i1 = "5", const QString& i2 = "", int cliente = 10)
     {
         QString barras;
-        const bool ok = d->IncluiBoleto(*dm, cliente, QDate(2025, 4, 10), doc, dec("150.5"), dec("0.1"), dec("2"), dec("0"),
-                                        dec("2"), "11/04/2025", "", "31/02/2025", "xx", i1, i2, QDate(2025, 3, 10), barras);
+        const bool ok =
+            d->IncluiBoleto(*dm, cliente, QDate(2025, 4, 10), doc, dec("150.5"), dec("0.1"), dec("2"), dec("0"),
+                            dec("2"), "11/04/2025", "", "31/02/2025", "xx", i1, i2, QDate(2025, 3, 10), barras);
         ultimoCodigoBarras = barras;
         return ok;
     }
@@ -65,9 +70,14 @@ protected:
 
 TEST_F(Boletos, NumberingStartsFromTheSettingsThenFollowsTheReceivables)
 {
-    struct Caso { const char* nome; QVariant inicial; int primeiro; };
+    struct Caso
+    {
+        const char* nome;
+        QVariant inicial;
+        int primeiro;
+    };
     const Caso casos[] = {
-        {"no settings row", QVariant(), 1},  // marker: no CBR_CONFIG row at all
+        {"no settings row", QVariant(), 1}, // marker: no CBR_CONFIG row at all
         {"first number 500", 500, 500},
         {"first number 0", 0, 1},
         {"first number null", QVariant(QMetaType(QMetaType::Int)), 1},
@@ -103,7 +113,7 @@ TEST_F(Boletos, TitleFilledFromThePayerAndTheArguments)
     EXPECT_EQ(t.Sacado.NomeSacado, "Cliente Ltda");
     EXPECT_EQ(t.Sacado.CNPJCPF, "12ABC34500019X");
     EXPECT_EQ(t.Sacado.CEP, "6000010");
-    EXPECT_EQ(t.EspecieDoc, "DM");  // no settings rows
+    EXPECT_EQ(t.EspecieDoc, "DM"); // no settings rows
     EXPECT_EQ(t.Aceite, TAceiteTitulo::atNao);
     EXPECT_EQ(t.DataMoraJuros, QDate(2025, 4, 11));
     EXPECT_FALSE(t.DataDesconto.isValid());   // empty
@@ -127,7 +137,11 @@ TEST_F(Boletos, TitleFilledFromThePayerAndTheArguments)
 
 TEST_F(Boletos, InstructionsAreTwoCharacters)
 {
-    struct Caso { const char* dada; const char* guardada; };
+    struct Caso
+    {
+        const char* dada;
+        const char* guardada;
+    };
     for (const Caso& c : {Caso{"5", "50"}, Caso{"", "00"}, Caso{"123", "12"}, Caso{" 7 ", "70"}, Caso{"09", "09"}}) {
         SCOPED_TRACE(c.dada);
         d->ZerarListaBoleto(*dm);
@@ -139,7 +153,14 @@ TEST_F(Boletos, InstructionsAreTwoCharacters)
 
 TEST_F(Boletos, LayoutFromTheSettingsRows)
 {
-    struct Caso { const char* nome; const char* parametro; QVariant cbr; int layout; int detalhes; };
+    struct Caso
+    {
+        const char* nome;
+        const char* parametro;
+        QVariant cbr;
+        int layout;
+        int detalhes;
+    };
     const Caso casos[] = {
         {"detailed invoice by name", "lFaturaDetal", QVariant(), 6, 2},
         {"unknown name", "lNaoExiste", QVariant(), 0, 0},
@@ -152,11 +173,14 @@ TEST_F(Boletos, LayoutFromTheSettingsRows)
         d->Executa("DELETE FROM BOLETO_PARAMETROS");
         d->Executa("DELETE FROM CBR_CONFIG");
         if (c.parametro)
-            d->Executa("INSERT INTO BOLETO_PARAMETROS (FK_EMPRESA, ESPECIE_DOCTO, ACEITE, CARTEIRA, LAYOUT, IMP_VERSO_FATURA) "
-                       "VALUES (1, 'DS', 'SIM', '17', ?, 'S')", {c.parametro});
+            d->Executa(
+                "INSERT INTO BOLETO_PARAMETROS (FK_EMPRESA, ESPECIE_DOCTO, ACEITE, CARTEIRA, LAYOUT, IMP_VERSO_FATURA) "
+                "VALUES (1, 'DS', 'SIM', '17', ?, 'S')",
+                {c.parametro});
         else
             d->Executa("INSERT INTO CBR_CONFIG (ID_EMPRESA, ESPECIEDOC, COBACEITE, CARTEIRA, LAYOUT_IMPRESSAO) "
-                       "VALUES (1, ' RC', ' sim', ' 09 ', ?)", {c.cbr});
+                       "VALUES (1, ' RC', ' sim', ' 09 ', ?)",
+                       {c.cbr});
         d->ZerarListaBoleto(*dm);
         ASSERT_TRUE(inclui("77"));
         const TTituloBoleto& t = boleto->ListadeBoletos.first();
@@ -186,7 +210,7 @@ TEST_F(Boletos, NoPayerIsAFailureNotASilentSuccess)
 TEST_F(Boletos, PdfNamedByTitleInTheMonthsFolder)
 {
     QString caminho, erro;
-    d->GerarBoleto(*dm, caminho, erro, false);  // empty list
+    d->GerarBoleto(*dm, caminho, erro, false); // empty list
     EXPECT_TRUE(caminho.isEmpty());
     EXPECT_TRUE(erro.startsWith("Falha ao Gerar Boleto.\r\nFalha: \r\n")) << erro.toStdString();
 
@@ -202,7 +226,13 @@ TEST_F(Boletos, PdfNamedByTitleInTheMonthsFolder)
 TEST_F(Boletos, RegistrationResultAndReportWithoutSecrets)
 {
     const QString relatorio = exe + "Boleto/RetornoRegistro.txt";
-    struct Caso { const char* nome; int http; int rejeicoes; bool esperado; };
+    struct Caso
+    {
+        const char* nome;
+        int http;
+        int rejeicoes;
+        bool esperado;
+    };
     const Caso casos[] = {
         {"accepted", 200, 0, true},
         {"HTTP 400 without rejections", 400, 0, false},
@@ -225,7 +255,8 @@ TEST_F(Boletos, RegistrationResultAndReportWithoutSecrets)
         EXPECT_EQ(d->RegistraBoleto(*dm), c.esperado);
         const QString texto = lerArquivo(relatorio);
         ASSERT_FALSE(texto.isEmpty());
-        EXPECT_TRUE(texto.startsWith("Cod_Retorno=0\r\nMsg_Retorno=\r\nOri_Retorno=\r\nHTTP_Result=" + QString::number(c.http) + "\r\nJSON="));
+        EXPECT_TRUE(texto.startsWith(
+            "Cod_Retorno=0\r\nMsg_Retorno=\r\nOri_Retorno=\r\nHTTP_Result=" + QString::number(c.http) + "\r\nJSON="));
         EXPECT_FALSE(texto.contains("abc.def"));
         EXPECT_FALSE(texto.contains("s3"));
         EXPECT_FALSE(texto.contains("segredo-do-banco"));
@@ -250,7 +281,7 @@ TEST_F(Boletos, RegistrationResultAndReportWithoutSecrets)
 TEST_F(Boletos, RegisterRowOfTheFirstTitle)
 {
     dialogos->registros.clear();
-    d->GravarNoGerenciadorBoleto(*dm, "NFE", "x.pdf", 5, 0, "123");  // empty list: error box only
+    d->GravarNoGerenciadorBoleto(*dm, "NFE", "x.pdf", 5, 0, "123"); // empty list: error box only
     EXPECT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM BOLETO_GERENCIADOR").toInt(), 0);
 
@@ -258,9 +289,10 @@ TEST_F(Boletos, RegisterRowOfTheFirstTitle)
     ASSERT_TRUE(inclui("DOC9", "1", "2"));
     ASSERT_TRUE(inclui("DOC10"));
     d->GravarNoGerenciadorBoleto(*dm, "NFE", exe + "b.pdf", 5, 7, "2379.0000 1");
-    QSqlQuery q = d->Executa("SELECT NUMERO_DOCUMENTO, LINHA_DIGITAVEL, VALOR_DOCUMENTO, SACADO_CNPJCPF, INSTRUCAO1, INSTRUCAO2, "
-                             "PATH_PDF_BOLETO, FK_CRECEBER, FK_NFE_FATURA, DATA_MORA_JUROS, DATA_DESCONTO, RETORNO_WEB_SERVICE, "
-                             "PERCENTUAL_MULTA FROM BOLETO_GERENCIADOR WHERE CODIGO <> 8");
+    QSqlQuery q =
+        d->Executa("SELECT NUMERO_DOCUMENTO, LINHA_DIGITAVEL, VALOR_DOCUMENTO, SACADO_CNPJCPF, INSTRUCAO1, INSTRUCAO2, "
+                   "PATH_PDF_BOLETO, FK_CRECEBER, FK_NFE_FATURA, DATA_MORA_JUROS, DATA_DESCONTO, RETORNO_WEB_SERVICE, "
+                   "PERCENTUAL_MULTA FROM BOLETO_GERENCIADOR WHERE CODIGO <> 8");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "DOC9");
     EXPECT_EQ(q.value(1).toString(), "2379.0000 1");
@@ -296,7 +328,12 @@ TEST_F(Boletos, RemittanceCancelledAndOnlyItsOwnFilesDeleted)
     d->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'U-1', 'N')");
     d->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (2, 'U-2', 'N')");
 
-    struct Caso { const char* nome; QString caminho; bool apagado; };
+    struct Caso
+    {
+        const char* nome;
+        QString caminho;
+        bool apagado;
+    };
     const Caso casos[] = {
         {"outside the folder", fora, false},
         {"climbing out with ..", remessas + "/../../../fora/importante.txt", false},

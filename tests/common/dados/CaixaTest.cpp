@@ -24,8 +24,9 @@ protected:
     {
         BancoTeste::SetUp();
         ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 4, 15), QTime(10, 20, 30))));
-        dados->Executa("INSERT INTO EMPRESA (CODIGO, ID_PLANO_TRANSFERENCIA_C, ID_PLANO_TRANSFERENCIA_D, CARENCIA_JUROS, JUROS_DIA) "
-                       "VALUES (1, 31, 32, 3, 0.50)");
+        dados->Executa(
+            "INSERT INTO EMPRESA (CODIGO, ID_PLANO_TRANSFERENCIA_C, ID_PLANO_TRANSFERENCIA_D, CARENCIA_JUROS, JUROS_DIA) "
+            "VALUES (1, 31, 32, 3, 0.50)");
         dados->idEmpresa = 1;
         dados->AbreEmpresa();
     }
@@ -71,10 +72,10 @@ TEST_F(Caixa, TransferWritesItsMirrorEntry)
     EXPECT_EQ(m.value("DOC").toString(), "TRF.1");
     EXPECT_EQ(m.value("HISTORICO").toString(), "TRANSFERENCIA P/ CAIXA Nº1");
     EXPECT_EQ(m.value("BLOQUEADO").toString().trimmed(), "S");
-    EXPECT_EQ(m.value("FKPLANO").toInt(), 31);  // incoming-transfer chart entry
+    EXPECT_EQ(m.value("FKPLANO").toInt(), 31); // incoming-transfer chart entry
     EXPECT_EQ(m.value("TRANSFERENCIA").toInt(), 1);
     EXPECT_EQ(m.value("EMISSAO").toDate(), QDate(2025, 4, 15));
-    EXPECT_EQ(m.value("EMPRESA").toInt(), 1);  // shows in the company's cash book
+    EXPECT_EQ(m.value("EMPRESA").toInt(), 1); // shows in the company's cash book
 
     // An incoming transfer mirrors as an exit with the outgoing chart entry.
     linha.insert("SAIDA", 0);
@@ -126,7 +127,7 @@ TEST_F(Caixa, InsereCaixaWritesAnIncomingEntryInTheCallersTransaction)
     EXPECT_EQ(m.value("EMISSAO").toDate(), QDate(2025, 4, 15));
     EXPECT_EQ(m.value("DT_CADASTRO").toDate(), QDate(2025, 4, 15));
     EXPECT_EQ(m.value("HORA_EMISSAO").toTime(), QTime(10, 20, 30));
-    db.rollback();  // the caller decides
+    db.rollback(); // the caller decides
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 0);
 }
 
@@ -136,7 +137,7 @@ TEST_F(Caixa, SmallCleanUps)
     dados->Executa("INSERT INTO CAIXA (CODIGO, FKRECEBER) VALUES (2, 0)");
     dados->Executa("INSERT INTO CAIXA (CODIGO, FKRECEBER) VALUES (3, 6)");
     dados->LimpaCaixa(5);
-    dados->LimpaCaixa(0);  // key 0 names no receivable
+    dados->LimpaCaixa(0); // key 0 names no receivable
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 2);
     dados->Executa("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, FLAG) VALUES (1, 9, 'S')");
     dados->Executa("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, FLAG) VALUES (2, 8, 'S')");
@@ -153,18 +154,24 @@ TEST_F(Caixa, SmallCleanUps)
 TEST(DiasAtraso, GraceDecidesDaysCountFromTheDueDate)
 {
     const QDate venc(2025, 3, 1);
-    struct Caso { QDate hoje; int carencia; double dias; };
+    struct Caso
+    {
+        QDate hoje;
+        int carencia;
+        double dias;
+    };
     const Caso casos[] = {
-        {QDate(2025, 3, 4), 3, 0},   // last day of grace
-        {QDate(2025, 3, 5), 3, 4},   // grace over: all days since the due date
-        {QDate(2025, 3, 1), 0, 0},   // due today
+        {QDate(2025, 3, 4), 3, 0}, // last day of grace
+        {QDate(2025, 3, 5), 3, 4}, // grace over: all days since the due date
+        {QDate(2025, 3, 1), 0, 0}, // due today
         {QDate(2025, 3, 2), 0, 1},
-        {QDate(2025, 2, 20), 0, 0},  // not due yet
-        {QDate(2025, 4, 1), 3, 31},  // across a month
+        {QDate(2025, 2, 20), 0, 0}, // not due yet
+        {QDate(2025, 4, 1), 3, 31}, // across a month
         {QDate(), 3, 0},
     };
     for (const Caso& c : casos)
-        EXPECT_DOUBLE_EQ(TDados::DiasAtraso(venc, c.hoje, c.carencia), c.dias) << c.hoje.toString().toStdString() << " " << c.carencia;
+        EXPECT_DOUBLE_EQ(TDados::DiasAtraso(venc, c.hoje, c.carencia), c.dias)
+            << c.hoje.toString().toStdString() << " " << c.carencia;
 }
 
 TEST_F(Caixa, LateInterestUsesTheCompanysGraceAndRate)
@@ -210,8 +217,10 @@ protected:
             dados->Executa("INSERT INTO CRECEBER (CODIGO, FK_VENDA, VALOR) VALUES (?, ?, 50)", {b + 2, venda});
             dados->Executa("INSERT INTO PESSOA_CONTA (CODIGO, FKVENDA, ENTRADA) VALUES (?, ?, 50)", {b + 1, venda});
             dados->Executa("INSERT INTO CONTAS_MOVIMENTO (CODIGO, FKVENDA, ENTRADA) VALUES (?, ?, 30)", {b + 1, venda});
-            dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'U', 10)", {b + 1, venda});
-            dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'C', 10)", {b + 2, venda});
+            dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'U', 10)",
+                           {b + 1, venda});
+            dados->Executa("INSERT INTO CLIENTE_CREDITO (CODIGO, FK_VENDA, TIPO, VALOR) VALUES (?, ?, 'C', 10)",
+                           {b + 2, venda});
         }
         // The remittance file lies in the remittance folder; a file of the same name elsewhere.
         QDir().mkpath(pasta.filePath("Remessa"));
@@ -222,20 +231,25 @@ protected:
             ASSERT_TRUE(a.open(QIODevice::WriteOnly));
         }
         dados->Executa("INSERT INTO CRECEBER (CODIGO, FK_VENDA, VALOR, REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID) "
-                       "VALUES (71, 7, 50, ?, 'UUID-7')", {arquivoRemessa});
-        dados->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'UUID-7', 'N')");
+                       "VALUES (71, 7, 50, ?, 'UUID-7')",
+                       {arquivoRemessa});
+        dados->Executa(
+            "INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'UUID-7', 'N')");
         dados->Executa("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (2, '', 'N')");
     }
     int linhasDaVenda(int v)
     {
-        return conta("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = ?", {v}) + conta("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = ?", {v})
-            + conta("SELECT COUNT(*) FROM PESSOA_CONTA WHERE FKVENDA = ?", {v})
-            + conta("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?", {v})
-            + conta("SELECT COUNT(*) FROM CLIENTE_CREDITO WHERE FK_VENDA = ?", {v});
+        return conta("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = ?", {v}) +
+               conta("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = ?", {v}) +
+               conta("SELECT COUNT(*) FROM PESSOA_CONTA WHERE FKVENDA = ?", {v}) +
+               conta("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?", {v}) +
+               conta("SELECT COUNT(*) FROM CLIENTE_CREDITO WHERE FK_VENDA = ?", {v});
     }
     QString cancelada(const char* uuid)
     {
-        return dados->Valor("SELECT CANCELADA FROM CBR_REMESSA WHERE ID_CBR_REMESSA_UUID = ?", {uuid}).toString().trimmed();
+        return dados->Valor("SELECT CANCELADA FROM CBR_REMESSA WHERE ID_CBR_REMESSA_UUID = ?", {uuid})
+            .toString()
+            .trimmed();
     }
     QString arquivoRemessa;
 };
@@ -252,7 +266,7 @@ TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
     dados->idUsuario = 12;
     ASSERT_EQ(linhasDaVenda(8), 7);
     dados->EstornaFinanceiro(7);
-    EXPECT_EQ(caixaNaAuditoria, 2);  // the audit saw the cash rows
+    EXPECT_EQ(caixaNaAuditoria, 2); // the audit saw the cash rows
     // Only the credit the sale received (not "U") remains.
     EXPECT_EQ(linhasDaVenda(7), 1);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CLIENTE_CREDITO WHERE FK_VENDA = 7 AND TIPO = 'C'"), 1);
@@ -261,7 +275,7 @@ TEST_F(Estorno, UndoesEverythingOfTheSaleAndNothingElse)
     EXPECT_EQ(cancelada(""), "N");
     EXPECT_FALSE(QFile::exists(arquivoRemessa));
     EXPECT_TRUE(QFile::exists(pasta.filePath("CB0101.REM")));
-    auto outro = OutraConexao();  // committed
+    auto outro = OutraConexao(); // committed
     EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 7").toInt(), 0);
 }
 
@@ -326,7 +340,7 @@ TEST_F(Caixa, CashBookDatasetRules)
     TConjuntoDados caixa(*dados, "qryCaixa");
     ASSERT_TRUE(caixa.Inserir());
     EXPECT_EQ(caixa.Campo("DT_CADASTRO").toDate(), QDate(2025, 4, 15));
-    caixa.Define("CODIGO", 999);  // the key is the module's, on insert
+    caixa.Define("CODIGO", 999); // the key is the module's, on insert
     caixa.Define("SAIDA", 25);
     caixa.Define("FKCONTA", 1);
     caixa.Define("FK_CONTA1", 3);
@@ -334,14 +348,15 @@ TEST_F(Caixa, CashBookDatasetRules)
     caixa.Define("EMPRESA", 1);
     caixa.Postar();
     EXPECT_EQ(caixa.Campo("CODIGO").toInt(), 1);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA WHERE FKCONTA = 3 AND FK_PAI = 1 AND DOC = 'TRF.1' AND ENTRADA = 25"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA WHERE FKCONTA = 3 AND FK_PAI = 1 AND DOC = 'TRF.1' AND ENTRADA = 25"),
+              1);
     // Editing the transfer writes no second mirror.
     caixa.Editar();
     caixa.Define("HISTORICO", "CORRIGIDO");
     caixa.Postar();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CAIXA"), 2);
     auto outro = OutraConexao();
-    EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CAIXA").toInt(), 2);  // committed
+    EXPECT_EQ(outro->Valor("SELECT COUNT(*) FROM CAIXA").toInt(), 2); // committed
 
     TConjuntoDados cc(*dados, "qryCC");
     ASSERT_TRUE(cc.Inserir());

@@ -31,21 +31,24 @@ protected:
     void forma(int codigo, const QVariant& tipo, const QVariant& atalho, const QVariant& taxa = {},
                const QVariant& intervalo = {}, const QString& tef = "N", const QString& superTef = "N")
     {
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATALHO, TAXA, INTERVALO, USA_TEF, USA_SUPERTEF) "
-                       "VALUES (?, 'F', ?, ?, ?, ?, ?, ?)",
-                       {codigo, tipo, atalho, taxa, intervalo, tef, superTef});
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATALHO, TAXA, INTERVALO, USA_TEF, USA_SUPERTEF) "
+            "VALUES (?, 'F', ?, ?, ?, ?, ?, ?)",
+            {codigo, tipo, atalho, taxa, intervalo, tef, superTef});
     }
     void venda(int codigo, const QString& situacao, int caixa = 0, const QVariant& mesa = {})
     {
-        dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_CAIXA, FK_MESA, LOTE, FK_USUARIO) VALUES (?, ?, ?, ?, 7, 3)",
-                       {codigo, situacao, caixa, mesa});
+        dados->Executa(
+            "INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_CAIXA, FK_MESA, LOTE, FK_USUARIO) VALUES (?, ?, ?, ?, 7, 3)",
+            {codigo, situacao, caixa, mesa});
     }
     void pagamento(int codigo, int vendaCod, const QString& tipo, const QString& valor, int idForma = 0,
                    const QVariant& nsu = {})
     {
-        dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, TIPO, VALOR, ID_FORMA, NSU, INDICE, REDE, REDECNPJ, FEZ_TEF) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 'I', 'R', 'C', 'S')",
-                       {codigo, vendaCod, tipo, valor, idForma, nsu});
+        dados->Executa(
+            "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, TIPO, VALOR, ID_FORMA, NSU, INDICE, REDE, REDECNPJ, FEZ_TEF) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'I', 'R', 'C', 'S')",
+            {codigo, vendaCod, tipo, valor, idForma, nsu});
     }
     void item(int codigo, int vendaCod, int produto, const QString& qtd, const QString& total)
     {
@@ -63,14 +66,17 @@ TEST_F(Consultas, IbgeCodeByExactNameThenTrimmedCaseInsensitiveScan)
 {
     dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (3550308, 'São Paulo', 'SP')");
     dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (2611606, 'Recife', 'PE')");
-    struct Caso { const char* cidade; const char* uf; int codigo; };
+    struct Caso
+    {
+        const char* cidade;
+        const char* uf;
+        int codigo;
+    };
     const Caso casos[] = {
-        {"São Paulo", "SP", 3550308},
-        {"SÃO PAULO", "SP", 3550308},  // letter case only
-        {"SAO PAULO", "SP", 0},        // the accent differs
-        {"  Recife ", "PE", 2611606},  // blanks around
-        {"recife", "PE", 2611606},
-        {"Recife", "SP", 0},           // other state
+        {"São Paulo", "SP", 3550308}, {"SÃO PAULO", "SP", 3550308}, // letter case only
+        {"SAO PAULO", "SP", 0},                                     // the accent differs
+        {"  Recife ", "PE", 2611606},                               // blanks around
+        {"recife", "PE", 2611606},    {"Recife", "SP", 0},          // other state
         {"Olinda", "PE", 0},
     };
     for (const Caso& c : casos) {
@@ -86,8 +92,8 @@ TEST_F(Consultas, IcmsRateColumnOnlyFromTheStates)
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "TO"), 7);
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "PI"), 7.5);
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "rj"), 12);
-    EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "BA", "SP"), 0);  // origin without a row
-    EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "AC"), 0);  // null column
+    EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "BA", "SP"), 0); // origin without a row
+    EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "AC"), 0); // null column
     for (const char* ruim : {"XX", "ORIGEM", "SP FROM RDB$DATABASE --", "", "P_I"}) {
         SCOPED_TRACE(ruim);
         EXPECT_THROW(dados->BuscaIcms("", "MG", ruim), EArgumentoInvalido);
@@ -100,7 +106,15 @@ TEST_F(Consultas, PaymentBindingInCeara)
 {
     dados->Executa("INSERT INTO EMPRESA (CODIGO, UF, CRT, OBRIG_VINC_PAG) VALUES (1, 'CE', 1, 'S')");
     auto relogio = TServico<TAmbiente>::Troca::De<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-    struct Caso { const char* nome; const char* uf; int crt; const char* obrig; QVariant vigencia; bool esperado; };
+    struct Caso
+    {
+        const char* nome;
+        const char* uf;
+        int crt;
+        const char* obrig;
+        QVariant vigencia;
+        bool esperado;
+    };
     const Caso casos[] = {
         {"all hold, no start date", "CE", 1, "S", QVariant(), true},
         {"start date today", "CE", 1, "S", QDate(2026, 3, 10), true},
@@ -123,14 +137,16 @@ TEST_F(Consultas, PaymentBindingInCeara)
 
 TEST(VinculacaoPagamento, StartDateByTaxpayerGroup)
 {
-    struct Caso { const char* grupo; QDateTime override; QDate esperado; };
+    struct Caso
+    {
+        const char* grupo;
+        QDateTime override;
+        QDate esperado;
+    };
     const Caso casos[] = {
-        {"1", {}, QDate(2026, 1, 5)},
-        {" 2 ", {}, QDate(2026, 3, 2)},
-        {"3", {}, QDate(2026, 7, 1)},
-        {"x", {}, QDate(2026, 7, 1)},
-        {"", {}, QDate(2026, 7, 1)},
-        {"2", QDateTime(QDate(2025, 11, 20), QTime(0, 0)), QDate(2025, 11, 20)},
+        {"1", {}, QDate(2026, 1, 5)}, {" 2 ", {}, QDate(2026, 3, 2)},
+        {"3", {}, QDate(2026, 7, 1)}, {"x", {}, QDate(2026, 7, 1)},
+        {"", {}, QDate(2026, 7, 1)},  {"2", QDateTime(QDate(2025, 11, 20), QTime(0, 0)), QDate(2025, 11, 20)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.grupo);
@@ -205,7 +221,11 @@ TEST_F(Consultas, ChartCfopAndSaleChecks)
     EXPECT_FALSE(dados->VerificaCodigoVenda(2));
     EXPECT_FALSE(dados->VerificaCodigoVenda(3));
 
-    struct Devolucao { const char* situacao; bool ativa; };
+    struct Devolucao
+    {
+        const char* situacao;
+        bool ativa;
+    };
     for (const Devolucao& d : {Devolucao{"C", false}, Devolucao{"A", true}, Devolucao{"F", true}}) {
         SCOPED_TRACE(d.situacao);
         dados->Executa("DELETE FROM DEVOLUCAO_MASTER");
@@ -216,7 +236,12 @@ TEST_F(Consultas, ChartCfopAndSaleChecks)
 
 TEST_F(Consultas, SaleHasAReceiptBeyondSavedAndOffline)
 {
-    struct Caso { const char* nome; QVector<QPair<QString, int>> notas; bool esperado; };
+    struct Caso
+    {
+        const char* nome;
+        QVector<QPair<QString, int>> notas;
+        bool esperado;
+    };
     const Caso casos[] = {
         {"no receipt", {}, false},
         {"saved only", {{"G", 10}}, false},
@@ -238,14 +263,14 @@ TEST_F(Consultas, SaleHasAReceiptBeyondSavedAndOffline)
 
 TEST_F(Consultas, EmptyOpenSalesOfTheRegisterAreRemoved)
 {
-    venda(1, "X", 5);           // empty, this register: removed
-    venda(2, "X", 5);           // has an item: stays
+    venda(1, "X", 5); // empty, this register: removed
+    venda(2, "X", 5); // has an item: stays
     item(1, 2, 8, "1", "1");
-    venda(3, "X", 5, 4);        // attached to a table: stays
-    venda(4, "X", 5);           // the sale in progress: stays
-    venda(5, "X", 6);           // other register: stays
-    venda(6, "F", 5);           // finished: stays
-    venda(7, "X", 5, 0);        // table 0 counts as none: removed
+    venda(3, "X", 5, 4); // attached to a table: stays
+    venda(4, "X", 5);    // the sale in progress: stays
+    venda(5, "X", 6);    // other register: stays
+    venda(6, "F", 5);    // finished: stays
+    venda(7, "X", 5, 0); // table 0 counts as none: removed
 
     dados->LimpaReservadasVazias(0, 4);
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_MASTER").toInt(), 7);
@@ -273,8 +298,10 @@ TEST_F(Consultas, TargetedChanges)
     dados->Executa("INSERT INTO PRODUTO_SERIAL (CODIGO, DOC_SAIDA, SITUACAO, DATA_BAIXA, NUMERO_SERIE) "
                    "VALUES (1, 'V1', 'B', CURRENT_DATE, 'SN1')");
     dados->estornaserial(1);
-    EXPECT_TRUE(dados->Valor("SELECT 1 FROM PRODUTO_SERIAL WHERE CODIGO=1 AND DOC_SAIDA IS NULL AND SITUACAO IS NULL "
-                             "AND DATA_BAIXA IS NULL AND NUMERO_SERIE='SN1'").isValid());
+    EXPECT_TRUE(dados
+                    ->Valor("SELECT 1 FROM PRODUTO_SERIAL WHERE CODIGO=1 AND DOC_SAIDA IS NULL AND SITUACAO IS NULL "
+                            "AND DATA_BAIXA IS NULL AND NUMERO_SERIE='SN1'")
+                    .isValid());
 
     dados->Executa("INSERT INTO PESSOA (CODIGO, CNPJ) VALUES (1, '000.000.000-00')");
     dados->Executa("INSERT INTO PESSOA (CODIGO, CNPJ) VALUES (2, '123.456.789-09')");
@@ -290,13 +317,18 @@ TEST_F(Consultas, TargetedChanges)
 TEST_F(Consultas, CannedAnswerByCaseInsensitivePartOfTheReference)
 {
     dados->Executa("INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('Como emitir NF-e', 'Use o menu Fiscal.')");
-    dados->Executa("INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('Desconto 10% à vista', 'Configure em Empresa.')");
+    dados->Executa(
+        "INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('Desconto 10% à vista', 'Configure em Empresa.')");
     const QString naoSei = QString::fromUtf8("Ainda Não Tenho a resposta, mais estou trabalhando nisso.");
-    struct Caso { const char* pergunta; const char* resposta; };
+    struct Caso
+    {
+        const char* pergunta;
+        const char* resposta;
+    };
     const Caso casos[] = {
         {"EMITIR nf-e", "Use o menu Fiscal."},
         {"10%", "Configure em Empresa."},
-        {"%", "Configure em Empresa."},   // a literal percent sign, not a wildcard
+        {"%", "Configure em Empresa."}, // a literal percent sign, not a wildcard
         {"_", nullptr},
         {"Como%NF", nullptr},
         {"o' OR '1'='1", nullptr},
@@ -317,7 +349,12 @@ TEST_F(Consultas, ReceivedXmlPath)
     Dados = &local;
     ASSERT_TRUE(local.Conectar(dados->Config()));
     const QString esperado = base + "Xml_Compra/12345678000195/202401/" + chave + "-entNFe.xml";
-    struct Caso { const char* nome; QString chave; bool valida; };
+    struct Caso
+    {
+        const char* nome;
+        QString chave;
+        bool valida;
+    };
     const Caso casos[] = {
         {"bare digits", chave, true},
         {"blanks and dots", "3524 0112.3456.7800 0195 5500 1000 0000 0110 0000 0011", true},
@@ -334,7 +371,8 @@ TEST_F(Consultas, ReceivedXmlPath)
 
     // A configured folder of the working company wins.
     local.idEmpresa = 1;
-    local.Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, PATHXMLENTRADA) VALUES (1, ?)", {" " + pasta.filePath("entrada") + " "});
+    local.Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, PATHXMLENTRADA) VALUES (1, ?)",
+                  {" " + pasta.filePath("entrada") + " "});
     EXPECT_EQ(CaminhoXmlCompra(chave), pasta.filePath("entrada") + "/12345678000195/202401/" + chave + "-entNFe.xml");
 
     // Saved with a byte-order mark and CR LF lines, replacing an older file.
@@ -357,9 +395,12 @@ TEST_F(Consultas, CashSummaryOfALot)
     EXPECT_FALSE(AbrirResumoCaixa(0, 7, 3, q, erro));
     EXPECT_EQ(erro, "Não exite dados Para Exibir!!");
 
-    dados->Executa("INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (1, 7, 3, 'B', 'Sangria', 0)");
-    dados->Executa("INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (2, 7, 3, 'A', 'Abertura', 50)");
-    dados->Executa("INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (3, 7, 4, 'A', 'Outro', 1)");
+    dados->Executa(
+        "INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (1, 7, 3, 'B', 'Sangria', 0)");
+    dados->Executa(
+        "INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (2, 7, 3, 'A', 'Abertura', 50)");
+    dados->Executa(
+        "INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FLAG, HISTORICO, ENTRADA) VALUES (3, 7, 4, 'A', 'Outro', 1)");
     ASSERT_TRUE(AbrirResumoCaixa(0, 7, 3, q, erro)) << erro.toStdString();
     EXPECT_TRUE(erro.isEmpty());
     EXPECT_EQ(q.value("HISTORICO").toString(), "Abertura");
@@ -375,7 +416,7 @@ TEST_F(Consultas, CashSummaryOfALot)
     item(1, 1, 8, "2", "10");
     item(2, 2, 8, "1", "5");
     item(3, 2, 9, "3", "9");
-    item(4, 3, 9, "100", "300");  // open sale: not counted
+    item(4, 3, 9, "100", "300"); // open sale: not counted
     ASSERT_TRUE(AbrirResumoCaixa(1, 7, 3, q, erro)) << erro.toStdString();
     EXPECT_EQ(q.value("DESCRICAO").toString(), "Açúcar");
     EXPECT_EQ(Currency::fromVariant(q.value("QTD")).toString(0), "3");
@@ -394,7 +435,15 @@ TEST_F(Consultas, CardPaymentThroughTef)
     forma(2, "C", "2", {}, {}, "S", "N");
     forma(3, "C", "3", {}, {}, "N", "S");
     forma(4, "C", "4", {}, {}, "N", "N");
-    struct Caso { const char* nome; QString tipo; QString valor; int forma; QString flag; bool esperado; };
+    struct Caso
+    {
+        const char* nome;
+        QString tipo;
+        QString valor;
+        int forma;
+        QString flag;
+        bool esperado;
+    };
     const Caso casos[] = {
         {"cash only", "D", "10", 1, "S", false},
         {"card with TEF", "C", "10", 2, "S", true},
@@ -456,7 +505,7 @@ TEST_F(Consultas, CustomerSearchHandsBackTheChoiceAndSwallowsErrors)
         FabricaTelaClienteFalsa* f = fabrica.get();
         const TServico<TFabricaConsultaCliente>::Troca tela(std::move(fabrica));
         dados->ConsultaCliente(codigo, razao, fantasia);
-        EXPECT_EQ(f->dadosDaTela, dados.get());   // the screen works over the data module that asked
+        EXPECT_EQ(f->dadosDaTela, dados.get()); // the screen works over the data module that asked
         EXPECT_EQ(codigo, 12);
         EXPECT_EQ(razao, "Razão");
         EXPECT_EQ(fantasia, "Fantasia");

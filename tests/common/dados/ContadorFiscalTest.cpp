@@ -41,14 +41,16 @@ protected:
     void nfe(int codigo, int empresa, const QString& serie, int numero, const QString& situacao = "2",
              const QString& protocolo = "135000000000001")
     {
-        dados->Executa("INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, SITUACAO, PROTOCOLO) "
-                       "VALUES (?, ?, '55', ?, ?, ?, ?)",
-                       {codigo, empresa, serie, numero, situacao, protocolo.isEmpty() ? QVariant() : QVariant(protocolo)});
+        dados->Executa(
+            "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, SITUACAO, PROTOCOLO) "
+            "VALUES (?, ?, '55', ?, ?, ?, ?)",
+            {codigo, empresa, serie, numero, situacao, protocolo.isEmpty() ? QVariant() : QVariant(protocolo)});
     }
     void nfce(int codigo, int empresa, const QString& modelo, const QString& serie, int numero)
     {
-        dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, SITUACAO) VALUES (?, ?, ?, ?, ?, 'T')",
-                       {codigo, empresa, modelo, serie, numero});
+        dados->Executa(
+            "INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, SITUACAO) VALUES (?, ?, ?, ?, ?, 'T')",
+            {codigo, empresa, modelo, serie, numero});
     }
     std::string mensagem(const std::function<void()>& f)
     {
@@ -75,24 +77,30 @@ TEST_F(ContadorFiscal, FirstCallSeedsFromHighestIssuedNumberOfItsSeries)
     nfe(10, 1, "1", 41);
     nfe(11, 1, "3", 99);
 
-    struct Caso { QString modelo; int empresa; QString serie; int primeiro; };
+    struct Caso
+    {
+        QString modelo;
+        int empresa;
+        QString serie;
+        int primeiro;
+    };
     const Caso casos[] = {
-        {"65", 1, "1", 121},  // receipts up to 120
-        {"55", 1, "1", 42},   // NF-e up to 41
-        {"55", 1, "2", 1},    // nothing issued in that series
-        {"65", 3, "1", 1},    // nor for that company
+        {"65", 1, "1", 121}, // receipts up to 120
+        {"55", 1, "1", 42},  // NF-e up to 41
+        {"55", 1, "2", 1},   // nothing issued in that series
+        {"65", 3, "1", 1},   // nor for that company
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.modelo.toStdString() + "/" + c.serie.toStdString());
         EXPECT_EQ(dados->ProximoNumeroFiscal(c.modelo, c.empresa, c.serie, 500, false), c.primeiro);
-        EXPECT_EQ(linha(c.empresa, c.modelo, c.serie), std::make_pair(c.primeiro, -1));  // NUMERO_INICIAL null
+        EXPECT_EQ(linha(c.empresa, c.modelo, c.serie), std::make_pair(c.primeiro, -1)); // NUMERO_INICIAL null
         EXPECT_EQ(dados->ProximoNumeroFiscal(c.modelo, c.empresa, c.serie, 500, false), c.primeiro + 1);
     }
 }
 
 TEST_F(ContadorFiscal, ForcedRestartAndItsRefusalOverIssuedNumbers)
 {
-    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 0, true), 1);  // at least 1
+    EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 0, true), 1); // at least 1
     EXPECT_EQ(linha(1, "65", "1"), std::make_pair(1, 1));
     EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 0, false), 2);
 
@@ -104,16 +112,18 @@ TEST_F(ContadorFiscal, ForcedRestartAndItsRefusalOverIssuedNumbers)
     // With receipts up to 350 issued, a restart at 340 would hand out 340..350 again.
     nfce(1, 1, "65", "1", 350);
     const std::string m = mensagem([&] { dados->ProximoNumeroFiscal("65", 1, "1", 340, true); });
-    EXPECT_EQ(m, "ProximoNumeroFiscal: reinicio em 340 recusado p/ modelo 65 serie 1: o numero 350 ja foi usado por documento emitido.");
-    EXPECT_EQ(linha(1, "65", "1"), std::make_pair(301, 300));  // untouched
+    EXPECT_EQ(
+        m,
+        "ProximoNumeroFiscal: reinicio em 340 recusado p/ modelo 65 serie 1: o numero 350 ja foi usado por documento emitido.");
+    EXPECT_EQ(linha(1, "65", "1"), std::make_pair(301, 300)); // untouched
     EXPECT_THROW(dados->ProximoNumeroFiscal("65", 1, "1", 350, true), std::runtime_error);
     EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 351, true), 351);
 
     nfe(1, 1, "1", 10);
     EXPECT_THROW(dados->ProximoNumeroFiscal("55", 1, "1", 1, true), std::runtime_error);
-    EXPECT_EQ(linha(1, "55", "1").first, -2);  // no row was created
+    EXPECT_EQ(linha(1, "55", "1").first, -2); // no row was created
     EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 11, true), 11);
-    EXPECT_EQ(maquina->Esperas(), 0);  // refusals are not retried
+    EXPECT_EQ(maquina->Esperas(), 0); // refusals are not retried
 }
 
 TEST_F(ContadorFiscal, OtherModelsNeedTheirRow)
@@ -126,7 +136,7 @@ TEST_F(ContadorFiscal, OtherModelsNeedTheirRow)
     EXPECT_EQ(dados->ProximoNumeroFiscal("RPS", 1, "1", 1, false), 1);
     dados->Executa("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = 57 WHERE MODELO = 'RPS'");
     EXPECT_EQ(dados->ProximoNumeroFiscal("RPS", 1, "1", 1, false), 58);
-    EXPECT_EQ(dados->ProximoNumeroFiscal("RPS", 1, "1", 5, true), 5);  // no documents to check
+    EXPECT_EQ(dados->ProximoNumeroFiscal("RPS", 1, "1", 5, true), 5); // no documents to check
 
     // A row whose next value is not positive is refused, not handed out.
     dados->Executa("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '65', '9', -4)");
@@ -141,7 +151,7 @@ TEST_F(ContadorFiscal, NumbersAreCommittedWhateverTheCallerDoes)
     ASSERT_TRUE(db.transaction());
     dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO) VALUES (1, 1, '65', '1', 7)");
     const int n = dados->ProximoNumeroFiscal("65", 1, "1", 1, false);
-    EXPECT_EQ(n, 1);  // the caller's uncommitted receipt is not seen
+    EXPECT_EQ(n, 1); // the caller's uncommitted receipt is not seen
     db.rollback();
     auto outro = OutraConexao();
     EXPECT_EQ(outro->Valor("SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE MODELO = '65'").toInt(), 1);
@@ -151,7 +161,7 @@ TEST_F(ContadorFiscal, NumbersAreCommittedWhateverTheCallerDoes)
 TEST_F(ContadorFiscal, TwoTerminalsGetDistinctConsecutiveNumbers)
 {
     // No row yet: both terminals race on seeding it, then on the increments.
-    ambiente.emplace(std::make_unique<TAmbiente>());  // the real machine: two threads wait on it
+    ambiente.emplace(std::make_unique<TAmbiente>()); // the real machine: two threads wait on it
     const ConfigBanco cfg = dados->Config();
     constexpr int kChamadas = 200;
     std::vector<int> numeros[2];
@@ -203,7 +213,7 @@ TEST_F(ContadorFiscal, NumbersComeFromTheDatabaseTheModuleIsConnectedTo)
     ConfigBanco primeira = outra;
     primeira.caminho = arquivo;
     ASSERT_TRUE(dados->Conectar(primeira, &erro)) << erro.toStdString();
-    EXPECT_EQ(linha(1, "65", "1").first, 2);  // untouched while the module was elsewhere
+    EXPECT_EQ(linha(1, "65", "1").first, 2); // untouched while the module was elsewhere
     EXPECT_EQ(dados->ProximoNumeroFiscal("65", 1, "1", 1, false), 3);
 }
 
@@ -214,7 +224,8 @@ protected:
     void SetUp() override
     {
         ContadorFiscal::SetUp();
-        dados->Executa("INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 15)");
+        dados->Executa(
+            "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 15)");
         nfe(19, 1, "1", 14);
         nfe(20, 1, "1", 15, "1", "");
         dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD) VALUES (1, 20, 1, 2)");
@@ -225,8 +236,10 @@ protected:
     int conta(const char* sql) { return dados->Valor(sql).toInt(); }
     int linhasDaNota20()
     {
-        return conta("SELECT COUNT(*) FROM NFE_MASTER WHERE CODIGO = 20") + conta("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = 20")
-            + conta("SELECT COUNT(*) FROM NFE_FATURA WHERE FKNFE = 20") + conta("SELECT COUNT(*) FROM NFE_REFERENCIA WHERE FK_NFE = 20");
+        return conta("SELECT COUNT(*) FROM NFE_MASTER WHERE CODIGO = 20") +
+               conta("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = 20") +
+               conta("SELECT COUNT(*) FROM NFE_FATURA WHERE FKNFE = 20") +
+               conta("SELECT COUNT(*) FROM NFE_REFERENCIA WHERE FK_NFE = 20");
     }
 };
 
@@ -235,20 +248,32 @@ TEST_F(DevolucaoNumero, LastNumberOfAnOpenNoteIsGivenBack)
     EXPECT_TRUE(dados->DevolverNumeroFiscal("55", 1, "1", 15, 20));
     EXPECT_EQ(linha(1, "55", "1").first, 14);
     EXPECT_EQ(linhasDaNota20(), 0);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = 19"), 1);  // the other note stays
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = 19"), 1); // the other note stays
     EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 1, false), 15);
 }
 
 TEST_F(DevolucaoNumero, RefusedCasesChangeNothing)
 {
-    struct Caso { const char* nome; std::function<void()> prepara; int numero; int nota; };
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> prepara;
+        int numero;
+        int nota;
+    };
     const Caso casos[] = {
         {"a later number was handed out", [&] { dados->ProximoNumeroFiscal("55", 1, "1", 1, false); }, 15, 20},
         {"another note holds the number too",
-         [&] { dados->Executa("INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, SERIE, NUMERO, SITUACAO) VALUES (21, 1, '1', 15, '2')"); },
+         [&] {
+             dados->Executa(
+                 "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, SERIE, NUMERO, SITUACAO) VALUES (21, 1, '1', 15, '2')");
+         },
          15, 20},
-        {"the note was sent", [&] { dados->Executa("UPDATE NFE_MASTER SET SITUACAO = '2', PROTOCOLO = '1350001' WHERE CODIGO = 20"); }, 15, 20},
-        {"the note is in contingency", [&] { dados->Executa("UPDATE NFE_MASTER SET SITUACAO = '7' WHERE CODIGO = 20"); }, 15, 20},
+        {"the note was sent",
+         [&] { dados->Executa("UPDATE NFE_MASTER SET SITUACAO = '2', PROTOCOLO = '1350001' WHERE CODIGO = 20"); }, 15,
+         20},
+        {"the note is in contingency",
+         [&] { dados->Executa("UPDATE NFE_MASTER SET SITUACAO = '7' WHERE CODIGO = 20"); }, 15, 20},
         {"the note holds another number", [] {}, 14, 20},
         {"the note does not exist", [] {}, 15, 99},
     };

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct CofreTemporario : ::testing::Test {
+struct CofreTemporario : ::testing::Test
+{
     QTemporaryDir dir;
     void SetUp() override
     {
@@ -83,7 +84,7 @@ TEST_F(CryptTest, FormaAntigaSemAlfabetosVoltaComoEsta)
 {
     TCrypt::DefinirAlfabetosLegados("curto", "curto");
     EXPECT_EQ(TCrypt::Crypt("D", "XyZ!q"), "XyZ!q");
-    TCrypt::RecarregarAlfabetosLegados();   // no file in the folder either
+    TCrypt::RecarregarAlfabetosLegados(); // no file in the folder either
     EXPECT_EQ(TCrypt::Crypt("D", "XyZ!q"), "XyZ!q");
     EXPECT_EQ(TCrypt::Crypt("D", ""), "");
     EXPECT_EQ(TCrypt::Crypt("C", ""), "");
@@ -104,8 +105,9 @@ TEST_F(SeloTest, SeloVerificavelComAChave)
                                          "2025-03-07", "14:23:07"));
     // The messaging program recomputes it as plain HMAC-SHA256 over the joined UTF-8 text.
     const QByteArray juntado = QStringLiteral("5511987654321@c.us|Olá|2025-03-07|14:23:07").toUtf8();
-    EXPECT_EQ(TTalvaneSelo::Calcular(chave, "5511987654321@c.us", QStringLiteral("Olá"), "2025-03-07", "14:23:07"),
-              QString::fromLatin1(QMessageAuthenticationCode::hash(juntado, chave, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        TTalvaneSelo::Calcular(chave, "5511987654321@c.us", QStringLiteral("Olá"), "2025-03-07", "14:23:07"),
+        QString::fromLatin1(QMessageAuthenticationCode::hash(juntado, chave, QCryptographicHash::Sha256).toHex()));
 }
 
 TEST_F(SeloTest, SemChaveConfiguradaNaoSela)

@@ -62,7 +62,8 @@ TEST(BancoIni, ShippedDefaultPasswordComesFromConfiguration)
     EXPECT_TRUE(f.readAll().contains("PASS=plumtreex"));
 }
 
-class ConexaoFalha : public BancoTeste {};
+class ConexaoFalha : public BancoTeste
+{};
 
 TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
 {
@@ -76,7 +77,8 @@ TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
     for (const auto& r : dialogos->registros)
         if (r.texto.startsWith("Não foi possivel conectar na base de dados!")) {
             ++conexao;
-            EXPECT_TRUE(r.texto.contains("Banco    : /nao/existe/loja.fdb\r\nServidor : \r\n\r\n Se não encontrar esse arquivo restaure um backup. \r\nOu contate o suporte do sistema !"))
+            EXPECT_TRUE(r.texto.contains(
+                "Banco    : /nao/existe/loja.fdb\r\nServidor : \r\n\r\n Se não encontrar esse arquivo restaure um backup. \r\nOu contate o suporte do sistema !"))
                 << r.texto.toStdString();
         }
     EXPECT_EQ(conexao, 1);
@@ -86,7 +88,7 @@ TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
 // operator and the log are told, and the program goes on.
 TEST_F(ConexaoFalha, CompanyThatCannotBeReadIsReported)
 {
-    dados->Executa("GRANT SELECT, UPDATE ON USUARIOS TO CONSULTA");   // the password conversion only
+    dados->Executa("GRANT SELECT, UPDATE ON USUARIOS TO CONSULTA"); // the password conversion only
     dados->Commit();
     QTemporaryDir exe;
     escrever(exe.filePath("Banco.ini"), ("[BD]\nUSER=CONSULTA\nPath=" + arquivo + "\n").toUtf8());
@@ -99,7 +101,7 @@ TEST_F(ConexaoFalha, CompanyThatCannotBeReadIsReported)
     for (const auto& r : dialogos->registros)
         if (r.texto.startsWith("Não foi possível carregar o cadastro da empresa e os parâmetros do sistema.\r\n")) {
             ++avisos;
-            EXPECT_TRUE(r.texto.contains("no permission")) << r.texto.toStdString();   // the database's own reason
+            EXPECT_TRUE(r.texto.contains("no permission")) << r.texto.toStdString(); // the database's own reason
         }
     EXPECT_EQ(avisos, 1);
     QFile log(TLog::Caminho("Banco"));
@@ -107,7 +109,8 @@ TEST_F(ConexaoFalha, CompanyThatCannotBeReadIsReported)
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("falha ao carregar a empresa e os parâmetros"));
 }
 
-class Senhas : public BancoTeste {};
+class Senhas : public BancoTeste
+{};
 
 TEST_F(Senhas, ConvertedOnceAndVerifiable)
 {
@@ -149,7 +152,8 @@ TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
     EXPECT_FALSE(TDados::VerificaSenha("1234", "PBKDF2-SHA256$x$y$z"));
     // Older reversible values are read back by the module that owns the scrambler.
     {
-        auto legado = TServico<TCifraCredenciais>::Troca::De<SenhaLegada>(QStringLiteral("LEGADO"), QStringLiteral("1234"));
+        auto legado =
+            TServico<TCifraCredenciais>::Troca::De<SenhaLegada>(QStringLiteral("LEGADO"), QStringLiteral("1234"));
         EXPECT_TRUE(TDados::VerificaSenha("1234", "LEGADO"));
         EXPECT_FALSE(TDados::VerificaSenha("", "OUTRO"));
     }
@@ -157,7 +161,8 @@ TEST(SenhaProtegida, SaltedAndLegacyFormsAreToldApart)
     EXPECT_FALSE(TDados::VerificaSenha("1234", "LEGADO"));
 }
 
-class Chaves : public BancoTeste {};
+class Chaves : public BancoTeste
+{};
 
 TEST_F(Chaves, NumeradorOnEmptyAndFilledTables)
 {
@@ -204,7 +209,8 @@ TEST_F(Chaves, GravarLogWritesMasterAndDetail)
     EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
-class Terminal : public BancoTeste {};
+class Terminal : public BancoTeste
+{};
 
 TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
 {
@@ -228,7 +234,12 @@ TEST_F(Terminal, FirstStartCreatesRowSecondOnlyRefreshes)
 TEST_F(Terminal, SaleScreenMode)
 {
     TServico<TAmbiente>::Troca nome(TAmbienteFixo::RelogioReal(QStringLiteral("PDV1")));
-    struct { const char* delivery; const char* restaurante; const char* modo; } casos[] = {
+    struct
+    {
+        const char* delivery;
+        const char* restaurante;
+        const char* modo;
+    } casos[] = {
         {"S", "S", "DELIVERY"}, {"N", "S", "RESTAURANTE"}, {"N", "N", "Tarnelo"}, {nullptr, nullptr, "Tarnelo"}};
     for (const auto& c : casos) {
         dados->Executa("DELETE FROM VENDAS_TERMINAIS");
@@ -242,20 +253,21 @@ TEST_F(Terminal, SaleScreenMode)
 
 // The second process of TwoProcessesShareOneEmbeddedFile: inserts a row into the database it is
 // given, while the test's own process holds that file open.
-static const bool g_filhoInsere = testsupport::RegistrarFilho(QStringLiteral("insere-usuario"), [](const QStringList& a) {
-    TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = "SYSDBA";
-    cfg.caminho = a.value(0);
-    QString erro;
-    if (!d.Conectar(cfg, &erro)) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 2;
-    }
-    d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
-    d.Commit();
-    return 0;
-});
+static const bool g_filhoInsere =
+    testsupport::RegistrarFilho(QStringLiteral("insere-usuario"), [](const QStringList& a) {
+        TDados d(nullptr, testsupport::binDir());
+        ConfigBanco cfg;
+        cfg.usuario = "SYSDBA";
+        cfg.caminho = a.value(0);
+        QString erro;
+        if (!d.Conectar(cfg, &erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 2;
+        }
+        d.Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ECAIXA) VALUES (2, 'filho', 'C')");
+        d.Commit();
+        return 0;
+    });
 
 // Another process opens the same embedded database while this one holds it.
 TEST_F(Terminal, TwoProcessesShareOneEmbeddedFile)

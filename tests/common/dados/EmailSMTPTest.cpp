@@ -44,16 +44,21 @@ TEST(ConfigSMTP, RegrasDoRegistro)
     c.Porta = "587";
     c.Usuario = "a@b.com";
     c.Senha = "   ";
-    EXPECT_FALSE(c.Completa());   // blanks only
+    EXPECT_FALSE(c.Completa()); // blanks only
     c.Senha = "x";
     EXPECT_TRUE(c.Completa());
     c.Modo = TModoSMTP::msSTARTTLS;
     EXPECT_EQ(c.Resumo(), "host=smtp.gmail.com porta=587 usuario=a@b.com seguranca=STARTTLS");
     EXPECT_FALSE(c.Resumo().contains("x "));
 
-    struct Caso { TModoSMTP modo; const char* porta; bool bate; };
+    struct Caso
+    {
+        TModoSMTP modo;
+        const char* porta;
+        bool bate;
+    };
     const Caso casos[] = {
-        {TModoSMTP::msSSL, "465", true},  {TModoSMTP::msSSL, " 465 ", true}, {TModoSMTP::msSSL, "587", false},
+        {TModoSMTP::msSSL, "465", true},      {TModoSMTP::msSSL, " 465 ", true},     {TModoSMTP::msSSL, "587", false},
         {TModoSMTP::msSTARTTLS, "587", true}, {TModoSMTP::msSTARTTLS, "465", false}, {TModoSMTP::msNenhum, "465", true},
     };
     for (const auto& k : casos) {
@@ -68,7 +73,11 @@ TEST(ConfigSMTP, RegrasDoRegistro)
 
 TEST(ConfigSMTP, SenhaDeAplicativoEmGrupos)
 {
-    struct Caso { const char* digitada; const char* usada; };
+    struct Caso
+    {
+        const char* digitada;
+        const char* usada;
+    };
     const Caso casos[] = {
         {"abcd efgh ijkl mnop", "abcdefghijklmnop"},
         {"  abcd efgh ijkl mnop  ", "abcdefghijklmnop"},
@@ -80,15 +89,18 @@ TEST(ConfigSMTP, SenhaDeAplicativoEmGrupos)
         {"senha da conta", "senha da conta"},
         {"", ""},
     };
-    for (const auto& k : casos)
-        EXPECT_EQ(LimpaSenhaAplicativo(k.digitada), QString(k.usada)) << k.digitada;
+    for (const auto& k : casos) EXPECT_EQ(LimpaSenhaAplicativo(k.digitada), QString(k.usada)) << k.digitada;
 }
 
 TEST(ConfigSMTP, ConselhoParaCadaErro)
 {
     const QString versao = TEmailSMTP::OpenSSLCarregado();
     EXPECT_TRUE(versao.startsWith("OpenSSL 3")) << versao.toStdString();
-    struct Caso { const char* erro; const char* inicio; };
+    struct Caso
+    {
+        const char* erro;
+        const char* inicio;
+    };
     const Caso casos[] = {
         {"error:0A00010B:SSL routines::wrong version number", "A porta e o tipo de seguranca nao combinam"},
         {"535 5.7.8 Username and Password not accepted", "O servidor recusou o usuario ou a senha."},
@@ -102,7 +114,8 @@ TEST(ConfigSMTP, ConselhoParaCadaErro)
         {"Failed to connect to 127.0.0.1 port 1: Couldn't connect to server", "A conexao foi recusada nessa porta."},
         {"Socket Error # 11001 Host not found.", "O endereco do servidor SMTP nao foi encontrado."},
         {"Could not resolve host: smtp.naoexiste.test", "O endereco do servidor SMTP nao foi encontrado."},
-        {"SSL certificate problem: unable to get local issuer certificate", "O certificado do servidor nao pode ser validado."},
+        {"SSL certificate problem: unable to get local issuer certificate",
+         "O certificado do servidor nao pode ser validado."},
         {"error:0A000086:SSL routines::certificate verify failed", "O certificado do servidor nao pode ser validado."},
         {"Unable to send MailFrom", "O servidor recusou o remetente."},
         {"SMTP Server not informed", "O servidor SMTP nao esta preenchido"},
@@ -122,7 +135,8 @@ TEST(ConfigSMTP, ConselhoParaCadaErro)
 }
 
 // ---------------------------------------------------------------------------
-class EnvioTeste : public ::testing::Test {
+class EnvioTeste : public ::testing::Test
+{
 protected:
     QTemporaryDir logs;
     void SetUp() override
@@ -142,7 +156,8 @@ TEST_F(EnvioTeste, TesteSemCriptografiaVaiParaAPropriaConta)
     ServidorSmtpTeste srv(ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local", "SENHA-SMTP");
     QString msg;
     ASSERT_TRUE(TEmailSMTP::Testar(Config(srv.Porta(), TModoSMTP::msNenhum), "  ", msg)) << msg.toStdString();
-    EXPECT_TRUE(msg.startsWith("E-mail de teste enviado para loja@teste.local.\r\nhost=127.0.0.1")) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith("E-mail de teste enviado para loja@teste.local.\r\nhost=127.0.0.1"))
+        << msg.toStdString();
     const auto ms = srv.Mensagens();
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(ms[0].de, "loja@teste.local");
@@ -192,7 +207,8 @@ TEST_F(EnvioTeste, TlsImplicitoEmPortaIncomumTrazObservacao)
     ASSERT_TRUE(TEmailSMTP::Testar(Config(srv.Porta(), TModoSMTP::msSSL), {}, msg)) << msg.toStdString();
     EXPECT_TRUE(srv.Mensagens().at(0).tls);
     EXPECT_TRUE(msg.endsWith(QStringLiteral("\r\n\r\nObservacao: a porta %1 normalmente nao usa SSL/TLS implicito. "
-                                            "Funcionou, entao mantenha como esta.").arg(srv.Porta())))
+                                            "Funcionou, entao mantenha como esta.")
+                                 .arg(srv.Porta())))
         << msg.toStdString();
     EXPECT_TRUE(LerLog("Email").contains("porta x seguranca"));
 }
@@ -270,7 +286,8 @@ TEST(FiscMailMensagem, CabecalhosSemQuebraENomesCodificados)
 }
 
 // ---------------------------------------------------------------------------
-class LerSMTP : public testsupport::BancoTeste {
+class LerSMTP : public testsupport::BancoTeste
+{
 protected:
     QTemporaryDir cofre;
     void SetUp() override
@@ -289,9 +306,10 @@ protected:
     void Gravar(const QString& porta, const QString& ssl, const QString& tls, const QString& senhaClara)
     {
         dados->Executa("DELETE FROM VENDAS_PARAMETROS");
-        dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, EMAILHOST, EMAILPORTA, EMAILUSER, EMAILSENHA, EMAILSSL, EMAILTLS) "
-                       "VALUES (1, ' smtp.gmail.com ', ?, ' Loja@Gmail.com ', ?, ?, ?)",
-                       {porta, TCrypt::Crypt("C", senhaClara), ssl, tls});
+        dados->Executa(
+            "INSERT INTO VENDAS_PARAMETROS (EMPRESA, EMAILHOST, EMAILPORTA, EMAILUSER, EMAILSENHA, EMAILSSL, EMAILTLS) "
+            "VALUES (1, ' smtp.gmail.com ', ?, ' Loja@Gmail.com ', ?, ?, ?)",
+            {porta, TCrypt::Crypt("C", senhaClara), ssl, tls});
     }
 };
 
@@ -326,13 +344,19 @@ TEST_F(LerSMTP, LeDecifraELimpaASenha)
 
 TEST_F(LerSMTP, AsDuasMarcasSeguemAPorta)
 {
-    struct Caso { const char* porta; TModoSMTP modo; const char* descricao; };
+    struct Caso
+    {
+        const char* porta;
+        TModoSMTP modo;
+        const char* descricao;
+    };
     const Caso casos[] = {{"587", TModoSMTP::msSTARTTLS, "STARTTLS"}, {"465", TModoSMTP::msSSL, "SSL/TLS implicito"}};
     for (const auto& k : casos) {
         Gravar(k.porta, "S", "S", "x");
         EXPECT_EQ(TEmailSMTP::Ler(*dados).Modo, k.modo);
-        EXPECT_TRUE(LerLog("Email").contains(QStringLiteral("config incoerente | SSL e TLS marcados juntos; assumido %1 pela porta %2")
-                                                 .arg(k.descricao, k.porta)));
+        EXPECT_TRUE(LerLog("Email").contains(
+            QStringLiteral("config incoerente | SSL e TLS marcados juntos; assumido %1 pela porta %2")
+                .arg(k.descricao, k.porta)));
     }
     Gravar("465", "S", "N", "x");
     EXPECT_EQ(TEmailSMTP::Ler(*dados).Modo, TModoSMTP::msSSL);

@@ -40,9 +40,10 @@ protected:
     {
         auto opt = [](std::optional<double> v) { return v ? QVariant(*v) : QVariant(); };
         auto txt = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
-        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_ATUAL, QTD_FISCAL, SERVICO, COMPOSICAO, FABRICADO, PR_VENDA) "
-                       "VALUES (?, 'P', ?, ?, ?, ?, ?, ?)",
-                       {p.codigo, opt(p.real), opt(p.fiscal), txt(p.servico), txt(p.composicao), txt(p.fabricado), p.preco});
+        dados->Executa(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_ATUAL, QTD_FISCAL, SERVICO, COMPOSICAO, FABRICADO, PR_VENDA) "
+            "VALUES (?, 'P', ?, ?, ?, ?, ?, ?)",
+            {p.codigo, opt(p.real), opt(p.fiscal), txt(p.servico), txt(p.composicao), txt(p.fabricado), p.preco});
     }
     void receita(int kit, int componente, double qtd, double preco = 0)
     {
@@ -68,17 +69,23 @@ protected:
 TEST_F(Estoque, ALineChangedMovesOnlyTheDifference)
 {
     produto({1, 100, 50});
-    struct Passo { double qtd, anterior; const char* mov; const char* tipo; double real, fiscal; };
+    struct Passo
+    {
+        double qtd, anterior;
+        const char* mov;
+        const char* tipo;
+        double real, fiscal;
+    };
     const Passo passos[] = {
-        {5, 0, "S", "R", 95, 50},   // sold 5
-        {3, 5, "S", "R", 97, 50},   // line changed to 3: 2 come back
-        {8, 3, "S", "R", 92, 50},   // then to 8: 5 more go
-        {8, 8, "S", "R", 92, 50},   // unchanged line: nothing
-        {2.5, 0, "E", "F", 92, 52.5},  // fiscal entry
-        {1, 2.5, "E", "F", 92, 51},    // entry reduced: fiscal exit of 1.5
-        {4, 0, "X", "R", 92, 51},      // unknown movement: nothing
-        {0, 4, "X", "R", 96, 51},      // ... but a negative difference turns any letter into an entry
-        {4, 0, "E", "Q", 96, 51},      // unknown balance: nothing
+        {5, 0, "S", "R", 95, 50},     // sold 5
+        {3, 5, "S", "R", 97, 50},     // line changed to 3: 2 come back
+        {8, 3, "S", "R", 92, 50},     // then to 8: 5 more go
+        {8, 8, "S", "R", 92, 50},     // unchanged line: nothing
+        {2.5, 0, "E", "F", 92, 52.5}, // fiscal entry
+        {1, 2.5, "E", "F", 92, 51},   // entry reduced: fiscal exit of 1.5
+        {4, 0, "X", "R", 92, 51},     // unknown movement: nothing
+        {0, 4, "X", "R", 96, 51},     // ... but a negative difference turns any letter into an entry
+        {4, 0, "E", "Q", 96, 51},     // unknown balance: nothing
     };
     for (const Passo& p : passos) {
         SCOPED_TRACE(std::to_string(p.qtd) + " after " + std::to_string(p.anterior) + " " + p.mov + p.tipo);
@@ -93,12 +100,12 @@ TEST_F(Estoque, ALineChangedMovesOnlyTheDifference)
 
 TEST_F(Estoque, KindsOfProduct)
 {
-    produto({1, 10, 10});                                            // ordinary
-    produto({2, std::nullopt, std::nullopt});                        // no balance yet
-    produto({3, 10, 10, "S"});                                       // service
-    produto({4, 10, 10, nullptr, "S", "N"});                         // kit
-    produto({5, 10, 10, nullptr, "S", "S"});                         // manufactured from components
-    produto({6, 10, 10, "N"});                                       // SERVICO "N"
+    produto({1, 10, 10});                     // ordinary
+    produto({2, std::nullopt, std::nullopt}); // no balance yet
+    produto({3, 10, 10, "S"});                // service
+    produto({4, 10, 10, nullptr, "S", "N"});  // kit
+    produto({5, 10, 10, nullptr, "S", "S"});  // manufactured from components
+    produto({6, 10, 10, "N"});                // SERVICO "N"
     produto({10, 100, 100});
     produto({11, 100, 100});
     receita(4, 10, 3);
@@ -111,7 +118,7 @@ TEST_F(Estoque, KindsOfProduct)
     };
     linha(1, 4, "S");
     EXPECT_DOUBLE_EQ(real(1), 6);
-    linha(2, 4, "E");  // a null balance counts as 0
+    linha(2, 4, "E"); // a null balance counts as 0
     EXPECT_DOUBLE_EQ(real(2), 4);
     linha(3, 4, "S");
     EXPECT_DOUBLE_EQ(real(3), 10);
@@ -147,9 +154,9 @@ TEST_F(Estoque, OlderDataModulePaths)
     produto({5, std::nullopt, std::nullopt});
     for (int p : {1, 2, 3, 4, 5}) dados->AtualizaEstoque(-3, p);
     EXPECT_DOUBLE_EQ(real(1), 7);
-    EXPECT_DOUBLE_EQ(real(2), 10);   // service
-    EXPECT_DOUBLE_EQ(real(3), 10);   // kit
-    EXPECT_DOUBLE_EQ(real(4), 7);    // manufactured
+    EXPECT_DOUBLE_EQ(real(2), 10); // service
+    EXPECT_DOUBLE_EQ(real(3), 10); // kit
+    EXPECT_DOUBLE_EQ(real(4), 7);  // manufactured
     EXPECT_DOUBLE_EQ(real(5), -3);
 
     dados->EstornaEstoque(1, 2, 5, 0);
@@ -163,15 +170,21 @@ TEST_F(Estoque, BatchesAreConsumedByExpiryDate)
 {
     produto({1, 100, 100});
     // key, expiry, quantity, active
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (1, 1, '2025-03-10', 4, 'S')");
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (2, 1, '2025-03-05', 3, NULL)");
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (3, 1, NULL, 2, 'S')");
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (4, 1, '2025-03-01', 9, 'N')");  // inactive
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (5, 1, '2025-03-02', 0, 'S')");  // empty
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (6, 2, '2025-01-01', 5, 'S')");  // other product
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (1, 1, '2025-03-10', 4, 'S')");
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (2, 1, '2025-03-05', 3, NULL)");
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (3, 1, NULL, 2, 'S')");
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (4, 1, '2025-03-01', 9, 'N')"); // inactive
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (5, 1, '2025-03-02', 0, 'S')"); // empty
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, DT_VALIDADE, QTD, ATIVO) VALUES (6, 2, '2025-01-01', 5, 'S')"); // other product
     ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 3, 7), QTime(9, 0))));
 
-    EXPECT_EQ(estoque->LoteFEFO(1, false), 3);  // undated batch first
+    EXPECT_EQ(estoque->LoteFEFO(1, false), 3); // undated batch first
     EXPECT_EQ(estoque->LoteFEFO(1, true), 3);
     // Consume one unit at a time, always from the batch to go first.
     std::vector<int> ordem;
@@ -202,8 +215,10 @@ TEST_F(Estoque, VariantsAndPurchases)
     produto({1, 0, 0});
     produto({2, 0, 0, nullptr, "S", "N"});
     receita(2, 1, 2);
-    dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (1, 1, 'M', 'AZUL', 5, 10)");
-    dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (2, 1, 'G', NULL, NULL, 10)");
+    dados->Executa(
+        "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (1, 1, 'M', 'AZUL', 5, 10)");
+    dados->Executa(
+        "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (2, 1, 'G', NULL, NULL, 10)");
     estoque->AtualizaGrade(1, 1, 2, "S", 0, false);
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 1), 3);
     estoque->AtualizaGrade(1, 2, 4, "E", 12.5, false);
@@ -226,25 +241,29 @@ TEST_F(Estoque, VariantsAndPurchases)
     EXPECT_DOUBLE_EQ(fiscal(1), 10);
     dados->Executa("UPDATE EMPRESA SET EXIBE_ESTOQUE_FISCAL = 'N'");
     dados->AbreEmpresa();
-    estoque->AddEstoqueCompra(7, "S");  // the company does not keep the fiscal balance
+    estoque->AddEstoqueCompra(7, "S"); // the company does not keep the fiscal balance
     EXPECT_DOUBLE_EQ(fiscal(1), 10);
 
     estoque->AddEstoqueGRadeCompra(7);
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 1), 9);
     EXPECT_EQ(dados->Valor("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = 1").toString(), "11");
-    EXPECT_EQ(dados->Valor("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = 2").toString(), "12.5");  // QTD 0 row skipped
+    EXPECT_EQ(dados->Valor("SELECT PRECO FROM PRODUTO_GRADE WHERE CODIGO = 2").toString(), "12.5"); // QTD 0 row skipped
     estoque->RemoveEstoqueGRadeCompra(7);
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 1), 3);
     estoque->ApagaCompra_GRade(7);
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM COMPRA_GRADE WHERE FK_COMPRA = 7").toInt(), 1);
 
     // Purchase return 3: items and variants go out; zero rows are skipped and then deleted.
-    dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (1, 3, 1, 4)");
-    dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (2, 3, 2, 1)");
-    dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (3, 1, 1, 1)");
-    dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (3, 1, 2, 0)");
+    dados->Executa(
+        "INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (1, 3, 1, 4)");
+    dados->Executa(
+        "INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (2, 3, 2, 1)");
+    dados->Executa(
+        "INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (3, 1, 1, 1)");
+    dados->Executa(
+        "INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (3, 1, 2, 0)");
     estoque->EstoqueDevCompra(3);
-    EXPECT_DOUBLE_EQ(real(1), 10 - 4 - 2);  // 4 returned plus the kit's 2 components
+    EXPECT_DOUBLE_EQ(real(1), 10 - 4 - 2); // 4 returned plus the kit's 2 components
     estoque->EstoqueGRadeDevCompra(3);
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 1), 2);
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 2), 4);
@@ -258,12 +277,13 @@ TEST_F(Estoque, ServiceOrders)
     produto({2, 10, 10, "S"});
     dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, QTD) VALUES (1, 1, 5)");
     dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, FK_GRADE, QTD) VALUES (1, 9, 1, 1, 2)");
-    dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, FK_GRADE, QTD) VALUES (2, 9, 2, NULL, 1)");
+    dados->Executa(
+        "INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, FK_GRADE, QTD) VALUES (2, 9, 2, NULL, 1)");
     estoque->EstoqueGradeOS(9, "S");
     EXPECT_DOUBLE_EQ(qtd("PRODUTO_GRADE", 1), 3);
     estoque->CancelaOS(9);
     EXPECT_DOUBLE_EQ(real(1), 12);
-    EXPECT_DOUBLE_EQ(real(2), 10);  // the service has no stock
+    EXPECT_DOUBLE_EQ(real(2), 10); // the service has no stock
 }
 
 TEST_F(Estoque, DocumentsFromSalesAndManualOnes)
@@ -274,9 +294,9 @@ TEST_F(Estoque, DocumentsFromSalesAndManualOnes)
     dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD, GERA_ES) VALUES (2, 5, 2, 3, 'N')");
     dados->Executa("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD, GERA_ES) VALUES (1, 8, 1, 1, 'S')");
 
-    estoque->AtualizaEstoqueReal("NFE", 5, "S", 44);  // generated from sale 44: moved when rung up
+    estoque->AtualizaEstoqueReal("NFE", 5, "S", 44); // generated from sale 44: moved when rung up
     EXPECT_DOUBLE_EQ(real(1), 10);
-    estoque->AtualizaEstoqueReal("NFE", 5, "S", 0);   // manual: only items that move stock
+    estoque->AtualizaEstoqueReal("NFE", 5, "S", 0); // manual: only items that move stock
     EXPECT_DOUBLE_EQ(real(1), 8);
     EXPECT_DOUBLE_EQ(real(2), 10);
     estoque->AtualizaEstoqueReal("NFCE", 8, "E", 0);
@@ -284,7 +304,7 @@ TEST_F(Estoque, DocumentsFromSalesAndManualOnes)
 
     estoque->AtualizaEstoqueFiscal("NFE", 5, "S", "N");
     EXPECT_DOUBLE_EQ(fiscal(1), 10);
-    estoque->AtualizaEstoqueFiscal("NFE", 5, "S", "S");  // every item, whatever GERA_ES
+    estoque->AtualizaEstoqueFiscal("NFE", 5, "S", "S"); // every item, whatever GERA_ES
     EXPECT_DOUBLE_EQ(fiscal(1), 8);
     EXPECT_DOUBLE_EQ(fiscal(2), 7);
     estoque->AtualizaEstoqueFiscal("NFCE", 8, "S", "S");
@@ -307,14 +327,23 @@ protected:
         for (int p : {1, 2, 3}) produto({p, 10, 10});
         // Every document has the failing product in its middle line.
         for (int i = 1; i <= 3; ++i) {
-            dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD, GERA_ES) VALUES (?, 5, ?, 1, 'S')", {i, i});
-            dados->Executa("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD, GERA_ES) VALUES (?, 5, ?, 1, 'S')", {i, i});
+            dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD, GERA_ES) VALUES (?, 5, ?, 1, 'S')",
+                           {i, i});
+            dados->Executa(
+                "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD, GERA_ES) VALUES (?, 5, ?, 1, 'S')",
+                {i, i});
             dados->Executa("INSERT INTO COMPRA_ITENS (ID, FK_COMPRA, FK_PRODUTO, QTD) VALUES (?, 5, ?, 1)", {i, i});
-            dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (?, 5, ?, 1)", {i, i});
-            dados->Executa("INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, FK_GRADE, QTD) VALUES (?, 5, ?, ?, 1)", {i, i, i});
+            dados->Executa(
+                "INSERT INTO DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_DEVOLVIDA) VALUES (?, 5, ?, 1)",
+                {i, i});
+            dados->Executa(
+                "INSERT INTO OS_DETALHE (CODIGO, FK_OS_MASTER, FK_PRODUTO, FK_GRADE, QTD) VALUES (?, 5, ?, ?, 1)",
+                {i, i, i});
             dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, QTD) VALUES (?, 1, 10)", {i});
             dados->Executa("INSERT INTO COMPRA_GRADE (FK_COMPRA, FK_PRODUTO, FK_GRADE, QTD) VALUES (5, 1, ?, 1)", {i});
-            dados->Executa("INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (5, 1, ?, 1)", {i});
+            dados->Executa(
+                "INSERT INTO DEVOLUCAO_COMPRA_GRADE (FK_DEVOLUCAO, FK_PRODUTO, FK_GRADE, QTD_DEVOLVIDA) VALUES (5, 1, ?, 1)",
+                {i});
         }
     }
     QString saldos()
@@ -348,7 +377,7 @@ TEST_F(EstoqueFalha, AFailingMoveLeavesEveryBalanceAsItWas)
         SCOPED_TRACE(nome);
         EXPECT_THROW(mover(), std::runtime_error);
         EXPECT_EQ(saldos(), antes);
-        auto outro = OutraConexao();  // nothing was left pending or committed
+        auto outro = OutraConexao(); // nothing was left pending or committed
         EXPECT_EQ(outro->Valor("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = 1").toString(), "10");
     }
 }
@@ -357,7 +386,7 @@ TEST_F(EstoqueFalha, InsideTheCallersTransactionOnlyTheDocumentIsUndone)
 {
     QSqlDatabase db = dados->Conexao();
     ASSERT_TRUE(db.transaction());
-    estoque->AtualizaEstoque(3, 4, 0, "S", "R", true);  // the caller's own pending move
+    estoque->AtualizaEstoque(3, 4, 0, "S", "R", true); // the caller's own pending move
     EXPECT_THROW(estoque->AtualizaEstoqueFiscal("NFE", 5, "S", "S"), std::runtime_error);
     // The caller's transaction is still open with its move; the document's moves are gone.
     EXPECT_DOUBLE_EQ(real(3), 6);
@@ -376,7 +405,8 @@ TEST_F(Estoque, ManufactureRecord)
     ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(14, 30))));
     estoque->InsereProdutoFabricado(5, "E", 3, 2, "FABRICACAO", 77);
     estoque->InsereProdutoFabricado(5, "S", 1, 1, "FABRICACAO", 77);
-    QSqlQuery q = dados->Executa("SELECT CODIGO, FKPRODUTO, DATA, E_S, QTD_A, QTD_F, TRANSACAO, FK_FABRICA FROM ACERTA_ESTOQUE ORDER BY CODIGO");
+    QSqlQuery q = dados->Executa(
+        "SELECT CODIGO, FKPRODUTO, DATA, E_S, QTD_A, QTD_F, TRANSACAO, FK_FABRICA FROM ACERTA_ESTOQUE ORDER BY CODIGO");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 5);
@@ -393,13 +423,14 @@ TEST_F(Estoque, ManufactureRecord)
 // ---------------------------------------------------------------------------------------------
 // Kits on fiscal documents and variant suffixes
 
-class KitFiscal : public Estoque {};
+class KitFiscal : public Estoque
+{};
 
 TEST_F(KitFiscal, LineValueIsSpreadByWeightAndAddsUpExactly)
 {
     produto({1, 0, 0, nullptr, "S", "N"});
     dados->Executa("UPDATE PRODUTO SET EXPLODIR_NF = 'S' WHERE CODIGO = 1");
-    produto({2, 0, 0, nullptr, "S", "N"});  // kit that is not exploded
+    produto({2, 0, 0, nullptr, "S", "N"}); // kit that is not exploded
     produto({10, 0, 0, nullptr, nullptr, nullptr, 5});
     produto({11, 0, 0, nullptr, nullptr, nullptr, 5});
     produto({12, 0, 0, nullptr, nullptr, nullptr, 5});
@@ -411,7 +442,8 @@ TEST_F(KitFiscal, LineValueIsSpreadByWeightAndAddsUpExactly)
 
     // Sale line 30 sold the three components, one unit each, equal prices.
     for (int i = 0; i < 3; ++i)
-        dados->Executa("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (?, 30, ?, 1)", {i + 1, 10 + i});
+        dados->Executa("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (?, 30, ?, 1)",
+                       {i + 1, 10 + i});
     const TItensKitFiscal itens = dados->ExplodirKitFiscal(30, 1, 10.00, 1.00, 0);
     ASSERT_EQ(itens.size(), 3u);
     const double valores[] = {3.33, 3.33, 3.34}, descontos[] = {0.33, 0.33, 0.34};
@@ -464,12 +496,17 @@ TEST_F(KitFiscal, VariantSuffix)
     dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR) VALUES (1, 1, 'M', 'AZUL')");
     dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR) VALUES (2, 1, ' M ', '  ')");
     dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR) VALUES (3, 1, NULL, 'VERDE')");
-    struct Caso { int produto, grade; QString esperado; };
-    const Caso casos[] = {
-        {0, 1, " - M AZUL"}, {0, 2, " - M"}, {0, 3, " - VERDE"}, {2, 1, " - M AZUL"},
-        {2, 0, " - 10x20"}, {1, 0, ""}, {0, 99, ""}, {99, 0, ""}, {0, 0, ""},
+    struct Caso
+    {
+        int produto, grade;
+        QString esperado;
     };
-    for (const Caso& c : casos) EXPECT_EQ(dados->SufixoGrade(c.produto, c.grade), c.esperado) << c.produto << "/" << c.grade;
+    const Caso casos[] = {
+        {0, 1, " - M AZUL"}, {0, 2, " - M"}, {0, 3, " - VERDE"}, {2, 1, " - M AZUL"}, {2, 0, " - 10x20"},
+        {1, 0, ""},          {0, 99, ""},    {99, 0, ""},        {0, 0, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(dados->SufixoGrade(c.produto, c.grade), c.esperado) << c.produto << "/" << c.grade;
 
     QString texto;
     dados->GradeGetText("CAMISA", texto, true, 1);

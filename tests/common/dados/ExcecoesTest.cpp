@@ -13,7 +13,12 @@
 // with its message, and so does a handler of std::runtime_error (as before the common root).
 TEST(Excecoes, EveryProjectErrorHasTheCommonRoot)
 {
-    struct Caso { const char* nome; std::function<void()> lancar; const char* texto; };
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> lancar;
+        const char* texto;
+    };
     const Caso casos[] = {
         {"ECrypt", [] { throw ECrypt("chave ausente"); }, "chave ausente"},
         {"EMailSMTP", [] { throw EMailSMTP(std::string("falha no envio: ção")); }, "falha no envio: ção"},

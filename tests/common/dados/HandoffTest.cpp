@@ -20,25 +20,22 @@ namespace {
 
 TEST(FoneWhatsApp, NormalizaUmaVezSo)
 {
-    struct Caso { const char* digitado; const char* fone; };
-    const Caso casos[] = {
-        {"11987654321", "5511987654321@c.us"},
-        {"(11) 98765-4321", "5511987654321@c.us"},
-        {" 11 9.8765/4321 ", "5511987654321@c.us"},
-        {"5511987654321", "5511987654321@c.us"},
-        {"+55 (11) 98765-4321", "5511987654321@c.us"},
-        {"55 11 98765-4321", "5511987654321@c.us"},
-        {"1133334444", "551133334444@c.us"},
-        {"551133334444", "551133334444@c.us"},
-        {"(55) 99123-4567", "5555991234567@c.us"},      // area code 55, no country code
-        {"5555991234567", "5555991234567@c.us"},
-        {"(55) 3221-1234", "555532211234@c.us"},
-        {"(011) 98765-4321", "5511987654321@c.us"},     // trunk prefix before the area code
-        {"0 11 3333-4444", "551133334444@c.us"},
-        {"+55 (011) 98765-4321", "5511987654321@c.us"},
+    struct Caso
+    {
+        const char* digitado;
+        const char* fone;
     };
-    for (const auto& k : casos)
-        EXPECT_EQ(TDados::FoneWhatsApp(k.digitado), QString(k.fone)) << k.digitado;
+    const Caso casos[] = {
+        {"11987654321", "5511987654321@c.us"},         {"(11) 98765-4321", "5511987654321@c.us"},
+        {" 11 9.8765/4321 ", "5511987654321@c.us"},    {"5511987654321", "5511987654321@c.us"},
+        {"+55 (11) 98765-4321", "5511987654321@c.us"}, {"55 11 98765-4321", "5511987654321@c.us"},
+        {"1133334444", "551133334444@c.us"},           {"551133334444", "551133334444@c.us"},
+        {"(55) 99123-4567", "5555991234567@c.us"}, // area code 55, no country code
+        {"5555991234567", "5555991234567@c.us"},       {"(55) 3221-1234", "555532211234@c.us"},
+        {"(011) 98765-4321", "5511987654321@c.us"}, // trunk prefix before the area code
+        {"0 11 3333-4444", "551133334444@c.us"},       {"+55 (011) 98765-4321", "5511987654321@c.us"},
+    };
+    for (const auto& k : casos) EXPECT_EQ(TDados::FoneWhatsApp(k.digitado), QString(k.fone)) << k.digitado;
 }
 
 // Records the addresses it is asked to open instead of opening them.
@@ -56,7 +53,8 @@ private:
     QList<QUrl>& m_abertos;
 };
 
-class Handoff : public testsupport::BancoTeste {
+class Handoff : public testsupport::BancoTeste
+{
 protected:
     QTemporaryDir tmp;
     const QByteArray chave = "chave-do-selo-da-loja-para-testes";
@@ -96,8 +94,8 @@ protected:
 TEST_F(Handoff, LinhaSeladaComAChaveEAnexoJunto)
 {
     const QString pdf = Arquivo("pedido 12.pdf", 2048);
-    ASSERT_TRUE(dados->InsereMensagemZap(pdf, "(11) 98765-4321", "Seu pedido 12 está pronto", "padrão", "Maria",
-                                         "LOJA", "PEDIDO"));
+    ASSERT_TRUE(dados->InsereMensagemZap(pdf, "(11) 98765-4321", "Seu pedido 12 está pronto", "padrão", "Maria", "LOJA",
+                                         "PEDIDO"));
     // Seen from another terminal, as the messaging program would.
     auto outro = OutraConexao();
     QSqlQuery q = outro->Executa("SELECT CODIGO, DATA, HORA, FONE, MENSAGEM, STATUS, SELO, ANEXO, ANEXO_ARQUIVO, NOME, "
@@ -138,7 +136,7 @@ TEST_F(Handoff, LimiteDeDezMiB)
               TDados::TAMANHO_MAX_ANEXO_ZAP);
 
     EXPECT_FALSE(dados->InsereMensagemZap(umAMais, "11987654321", "nao cabe", "", "A", "LOJA", "NFE"));
-    EXPECT_EQ(Linhas(*dados), 1);   // nothing queued without its file
+    EXPECT_EQ(Linhas(*dados), 1); // nothing queued without its file
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_TRUE(dialogos->registros[0].texto.contains("grande.pdf"));
     EXPECT_TRUE(dialogos->registros[0].texto.contains("mais de 10 MB"));
@@ -191,7 +189,8 @@ TEST_F(Handoff, DentroDaTransacaoDoChamadorVaiJuntoComEla)
     // A failing queue inside the caller's transaction undoes only its own row.
     ASSERT_TRUE(dados->Conexao().transaction());
     ASSERT_TRUE(dados->InsereMensagemZap("", "11987654321", "fica", "", "A", "LOJA", "CR"));
-    EXPECT_ANY_THROW(dados->InsereMensagemZap("", "11987654321", QString(5000, QLatin1Char('x')), "", "A", "LOJA", "CR"));
+    EXPECT_ANY_THROW(
+        dados->InsereMensagemZap("", "11987654321", QString(5000, QLatin1Char('x')), "", "A", "LOJA", "CR"));
     ASSERT_TRUE(dados->Conexao().commit());
     EXPECT_EQ(Linhas(*OutraConexao()), 2);
 }
@@ -211,7 +210,7 @@ TEST_F(Handoff, ComparadorDePrecosEsperadoOuAvisado)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     dados->ExecutarPython();
-    EXPECT_TRUE(QFile::exists(QFileInfo(prog).path() + "/rodou"));   // waited for its end
+    EXPECT_TRUE(QFile::exists(QFileInfo(prog).path() + "/rodou")); // waited for its end
     EXPECT_EQ(dialogos->registros.size(), 1);
 }
 
@@ -225,11 +224,12 @@ TEST_F(Handoff, WhatsWebSoAbreEnderecoWeb)
     }
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_EQ(abertos[0].host(), "web.whatsapp.com");
-    dados->FecharNavegador();   // nothing to do, nothing raised
+    dados->FecharNavegador(); // nothing to do, nothing raised
 }
 
 // ---------------------------------------------------------------------------
-struct TefFalso : TFrmTefBase {
+struct TefFalso : TFrmTefBase
+{
     bool iniciado = false;
     int configuracoes = 0;
     int ativacoes = 0;
@@ -243,8 +243,7 @@ struct TefFalso : TFrmTefBase {
     {
         ++configuracoes;
         ultima = c;
-        if (falharAo == "configurar")
-            throw std::runtime_error("componente TEF ausente");
+        if (falharAo == "configurar") throw std::runtime_error("componente TEF ausente");
     }
     QString DiretorioPGWeb() const override { return "/tef/PGWeb/"; }
     void AtivarTEF(int tipo) override
@@ -252,8 +251,7 @@ struct TefFalso : TFrmTefBase {
         ++ativacoes;
         provedor = tipo;
         statusVisto = dialogos->esperaAberta;
-        if (falharAo == "ativar")
-            throw std::runtime_error("PW_iInit retornou 12");
+        if (falharAo == "ativar") throw std::runtime_error("PW_iInit retornou 12");
         iniciado = true;
     }
 };
@@ -267,7 +265,8 @@ struct ProgramaTefTeste : TTefPrograma
     int DesfazerPendentesPorQuedaDeEnergia(const QString& pasta) override { return desfazer ? desfazer(pasta) : 0; }
 };
 
-class TefInicio : public testsupport::BancoTeste {
+class TefInicio : public testsupport::BancoTeste
+{
 protected:
     TefFalso* tef = nullptr;
     QStringList pastasDesfeitas;
@@ -287,7 +286,10 @@ protected:
             f->dialogos = dialogos;
             return f;
         };
-        programa->desfazer = [this](const QString& pasta) { pastasDesfeitas << pasta; return 0; };
+        programa->desfazer = [this](const QString& pasta) {
+            pastasDesfeitas << pasta;
+            return 0;
+        };
         troca.emplace(std::move(p));
         dados->Executa("INSERT INTO CONFIG (CODIGO, EMPRESA, CNPJ) VALUES (1, 'SOFTHOUSE LTDA', '11222333000181')");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, CNPJ) VALUES (3, 'LOJA LTDA', '99888777000166')");
@@ -306,11 +308,12 @@ protected:
 
 TEST_F(TefInicio, ConfiguraComOTerminalEIniciaUmaVez)
 {
-    dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, TEF_LOG, TEF_TERMINAL_AUTOATENDIMENTO, TEF_VIA_REDUZIDA, "
-                   "TEF_CONFIRMA_TRANS_AUTO, TEF_SUPORTA_SAQUE, TEF_APLICACAO, TEF_VERSAO, TEF_REGISTRO, TEF_SERVIDOR_PROD, "
-                   "TEF_QRCODE, TEF_VIA_CLIENTE, TEF_TRANSACAO_PENDENTE, TEF_PENDENCIA_INICIALIZACAO, TEF_GERENCIADOR) "
-                   "VALUES ('CAIXA01', 'tef.log', 'S', 'N', 'S', 'S', 'Fisc', '1.0', 'T001', 'tef.exemplo.test:443', "
-                   "' 2 ', 3, 'x', NULL, ' 4 ')");
+    dados->Executa(
+        "INSERT INTO VENDAS_TERMINAIS (NOME, TEF_LOG, TEF_TERMINAL_AUTOATENDIMENTO, TEF_VIA_REDUZIDA, "
+        "TEF_CONFIRMA_TRANS_AUTO, TEF_SUPORTA_SAQUE, TEF_APLICACAO, TEF_VERSAO, TEF_REGISTRO, TEF_SERVIDOR_PROD, "
+        "TEF_QRCODE, TEF_VIA_CLIENTE, TEF_TRANSACAO_PENDENTE, TEF_PENDENCIA_INICIALIZACAO, TEF_GERENCIADOR) "
+        "VALUES ('CAIXA01', 'tef.log', 'S', 'N', 'S', 'S', 'Fisc', '1.0', 'T001', 'tef.exemplo.test:443', "
+        "' 2 ', 3, 'x', NULL, ' 4 ')");
     ASSERT_TRUE(dados->InicializaTef());
     ASSERT_NE(tef, nullptr);
     const TConfigTef& c = tef->ultima;
@@ -333,8 +336,8 @@ TEST_F(TefInicio, ConfiguraComOTerminalEIniciaUmaVez)
     EXPECT_EQ(c.FTermServidor, "tef.exemplo.test:443");
     EXPECT_EQ(c.FQRCodeItemIndex, 2);
     EXPECT_EQ(c.FImprimeViaItemIndex, 3);
-    EXPECT_EQ(c.FTratamentoPendenteItemIndex, 0);        // not a number
-    EXPECT_EQ(c.FTratamentoInicializacaoItemIndex, 1);   // null
+    EXPECT_EQ(c.FTratamentoPendenteItemIndex, 0);      // not a number
+    EXPECT_EQ(c.FTratamentoInicializacaoItemIndex, 1); // null
     EXPECT_EQ(tef->provedor, 4);
     EXPECT_EQ(pastasDesfeitas, QStringList{"/tef/PGWeb/"});
     EXPECT_EQ(tef->statusVisto, "Aguarde, Iniciando o TEF... ");
@@ -350,25 +353,23 @@ TEST_F(TefInicio, ConfiguraComOTerminalEIniciaUmaVez)
 
 TEST_F(TefInicio, FalhaAvisaEDeixaTentarDeNovo)
 {
-    ASSERT_TRUE(dados->InicializaTef());   // creates the form through the factory
+    ASSERT_TRUE(dados->InicializaTef()); // creates the form through the factory
     ASSERT_NE(tef, nullptr);
-    tef->iniciado = false;                 // the provider dropped out
+    tef->iniciado = false; // the provider dropped out
     tef->falharAo = "ativar";
     EXPECT_FALSE(dados->InicializaTef());
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(dialogos->registros[0].texto, "Falha ao inicializar o TEF Digital: PW_iInit retornou 12");
-    EXPECT_TRUE(dialogos->esperaAberta.isEmpty());   // the wait window went away
+    EXPECT_TRUE(dialogos->esperaAberta.isEmpty()); // the wait window went away
 
     tef->falharAo.clear();
     EXPECT_TRUE(dados->InicializaTef());
-    EXPECT_EQ(tef->configuracoes, 3);   // configured again after the failure
+    EXPECT_EQ(tef->configuracoes, 3); // configured again after the failure
 }
 
 TEST_F(TefInicio, DesfazimentoQueFalhaNaoImpedeOInicio)
 {
-    programa->desfazer = [](const QString&) -> int {
-        throw std::runtime_error("PGWebLib ausente");
-    };
+    programa->desfazer = [](const QString&) -> int { throw std::runtime_error("PGWebLib ausente"); };
     EXPECT_TRUE(dados->InicializaTef());
     ASSERT_NE(tef, nullptr);
     EXPECT_EQ(tef->ativacoes, 1);
@@ -377,7 +378,7 @@ TEST_F(TefInicio, DesfazimentoQueFalhaNaoImpedeOInicio)
 
 TEST_F(TefInicio, ProgramaSemTef)
 {
-    troca.emplace(nullptr);   // a program without TEF
+    troca.emplace(nullptr); // a program without TEF
     EXPECT_FALSE(dados->InicializaTef());
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_TRUE(dialogos->registros[0].texto.startsWith("Falha ao inicializar o TEF Digital: "));

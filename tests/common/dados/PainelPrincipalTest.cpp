@@ -37,10 +37,17 @@ protected:
 
 TEST_F(PainelPrincipal, HeaderFollowsTheSettingsTitle)
 {
-    struct Caso { const char* nome; QVariant titulo, subtitulo, certificado; const char* esperado; const char* cert; };
+    struct Caso
+    {
+        const char* nome;
+        QVariant titulo, subtitulo, certificado;
+        const char* esperado;
+        const char* cert;
+    };
     const Caso casos[] = {
         {"sem titulo", QVariant(), QVariant(), QVariant(), "Zorovezida | LOJA DEMONSTRACAO", ""},
-        {"titulo em branco", QStringLiteral("   "), QStringLiteral("x"), QStringLiteral("v1"), "Zorovezida | LOJA DEMONSTRACAO", "v1"},
+        {"titulo em branco", QStringLiteral("   "), QStringLiteral("x"), QStringLiteral("v1"),
+         "Zorovezida | LOJA DEMONSTRACAO", "v1"},
         {"titulo proprio", QStringLiteral(" MEU SISTEMA "), QStringLiteral("Filial 2"), QStringLiteral("2027.1"),
          "MEU SISTEMA | Filial 2 | LOJA DEMONSTRACAO LTDA", "2027.1"},
     };
@@ -65,12 +72,17 @@ TEST_F(PainelPrincipal, HeaderFollowsTheSettingsTitle)
 
 TEST_F(PainelPrincipal, TheNFCeMenuOpensTheSatScreenOnlyForSat)
 {
-    struct Caso { QVariant tipo; int empresa; const char* tela; };
+    struct Caso
+    {
+        QVariant tipo;
+        int empresa;
+        const char* tela;
+    };
     const Caso casos[] = {
         {QStringLiteral("S"), 1, "TfrmSat"},
         {QStringLiteral("N"), 1, "TfrmNFCe"},
         {QVariant(), 1, "TfrmNFCe"},
-        {QStringLiteral("S"), 9, "TfrmNFCe"},  // no settings row for the working company
+        {QStringLiteral("S"), 9, "TfrmNFCe"}, // no settings row for the working company
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo.toString().toStdString() + " " + std::to_string(c.empresa));
@@ -82,7 +94,14 @@ TEST_F(PainelPrincipal, TheNFCeMenuOpensTheSatScreenOnlyForSat)
 
 TEST_F(PainelPrincipal, TheOpenCashAccountMustBeTheUsers)
 {
-    struct Caso { const char* nome; const char* situacao; QVariant dono; int usuario; bool aberto; };
+    struct Caso
+    {
+        const char* nome;
+        const char* situacao;
+        QVariant dono;
+        int usuario;
+        bool aberto;
+    };
     const Caso casos[] = {
         {"fechado", "F", 1, 1, false},
         {"aberto pelo usuario", "A", 1, 1, true},
@@ -91,7 +110,8 @@ TEST_F(PainelPrincipal, TheOpenCashAccountMustBeTheUsers)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Executa("UPDATE CONTAS SET SITUACAO = ?, ID_USUARIO = ? WHERE CODIGO = 1", {QString::fromUtf8(c.situacao), c.dono});
+        Executa("UPDATE CONTAS SET SITUACAO = ?, ID_USUARIO = ? WHERE CODIGO = 1",
+                {QString::fromUtf8(c.situacao), c.dono});
         dados->idUsuario = c.usuario;
         EXPECT_EQ(TPainelPrincipal(*dados).CaixaDoUsuarioAberto(), c.aberto);
     }
@@ -102,7 +122,14 @@ TEST_F(PainelPrincipal, TheOpenCashAccountMustBeTheUsers)
 TEST_F(PainelPrincipal, CashTerminalsAreWarnedOfOldOfflineReceipts)
 {
     const QDate hoje = QDate::currentDate();
-    struct Caso { const char* nome; const char* caixa; const char* situacao; int diasAtras; bool aviso; };
+    struct Caso
+    {
+        const char* nome;
+        const char* caixa;
+        const char* situacao;
+        int diasAtras;
+        bool aviso;
+    };
     const Caso casos[] = {
         {"caixa com offline de ontem", "S", "O", 1, true},
         {"caixa com offline de hoje", "S", "O", 0, false},

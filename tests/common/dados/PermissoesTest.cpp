@@ -24,7 +24,8 @@ protected:
 
     void tela(int codigo, const QString& menu, const QString& nome)
     {
-        dados->Executa("INSERT INTO TELAS (CODIGO, NIVEL, PAI, TELA, NOME) VALUES (?, 1, 0, ?, ?)", {codigo, menu, nome});
+        dados->Executa("INSERT INTO TELAS (CODIGO, NIVEL, PAI, TELA, NOME) VALUES (?, 1, 0, ?, ?)",
+                       {codigo, menu, nome});
     }
 
     int contaPermissoes(const QString& filtro = "1=1")
@@ -52,7 +53,9 @@ TEST_F(Permissoes, EveryUserGetsFullRightsOnEveryScreenOnceAndRestrictionsStay)
     dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (3, 'novo', 'x', 'C')");
     tela(13, "mnuBoletos", "Boletos");
     EXPECT_EQ(dados->AjustaPermissoes(), 4 + 2); // the new user on four screens, the others on the new one
-    EXPECT_EQ(contaPermissoes("FKUSUARIO=3 AND VISUALIZAR='S' AND EXCLUIR='S' AND EDITAR='S' AND INCLUIR='S' AND VISIVEL='S'"), 4);
+    EXPECT_EQ(contaPermissoes(
+                  "FKUSUARIO=3 AND VISUALIZAR='S' AND EXCLUIR='S' AND EDITAR='S' AND INCLUIR='S' AND VISIVEL='S'"),
+              4);
     EXPECT_EQ(contaPermissoes("FKTELA=13"), 3);
 }
 
@@ -84,7 +87,12 @@ TEST_F(Permissoes, LoadsTheRightsOfTheScreenBoundToTheCurrentMenuEntry)
 TEST_F(Permissoes, UnboundScreenOrUserWithoutRowsLoadsNothing)
 {
     dados->AjustaPermissoes();
-    struct Caso { const char* nome; int usuario; QString menu; };
+    struct Caso
+    {
+        const char* nome;
+        int usuario;
+        QString menu;
+    };
     const Caso casos[] = {
         {"menu entry unknown: screen never bound", 1, "mnuNaoExiste"},
         {"user without permission rows", 99, "mnuCaixa"},

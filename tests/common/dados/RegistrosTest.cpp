@@ -14,7 +14,10 @@ using testsupport::BancoTeste;
 
 namespace {
 
-Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency dec(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A protection that marks what it protects.
 class CifraMarcada : public TCifraCredenciais
@@ -43,7 +46,8 @@ protected:
         dados->Executa("DELETE FROM FORMA_PAGAMENTO"); // the seed rows of the migrations
         ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(9, 0))));
         dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (2304400, 'Fortaleza', 'CE', 23)");
-        dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) VALUES (3, 'Loja', 'CE', 2304400, 'Fortaleza')");
+        dados->Executa(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) VALUES (3, 'Loja', 'CE', 2304400, 'Fortaleza')");
         dados->idEmpresa = 3;
         dados->AbreEmpresa();
     }
@@ -134,8 +138,9 @@ TEST_F(Registros, EmailPasswordIsStoredEncipheredOnlyWhenChanged)
 TEST_F(Registros, RemoteDatabaseSettingsReadBackWhenTheSettingsRowIsEdited)
 {
     TCofre::DefinirPasta(pasta.filePath("cofre"));
-    dados->Executa("INSERT INTO CONFIG (CODIGO, SERVIDOR_APP, USUARIO_APP, SENHA_APP, DATABASE_APP) VALUES (1, ?, ?, ?, ?)",
-                   {"app.exemplo", TCrypt::Crypt("C", "vendas"), TCrypt::Crypt("C", "s3nha"), TCrypt::Crypt("C", "forca")});
+    dados->Executa(
+        "INSERT INTO CONFIG (CODIGO, SERVIDOR_APP, USUARIO_APP, SENHA_APP, DATABASE_APP) VALUES (1, ?, ?, ?, ?)",
+        {"app.exemplo", TCrypt::Crypt("C", "vendas"), TCrypt::Crypt("C", "s3nha"), TCrypt::Crypt("C", "forca")});
     TConjuntoDados parametro(*dados, "qryParametro");
     ASSERT_TRUE(parametro.Localizar({1}));
     EXPECT_TRUE(dados->SenhaAPP.isEmpty());
@@ -154,7 +159,12 @@ TEST_F(Registros, RemoteDatabaseSettingsReadBackWhenTheSettingsRowIsEdited)
 
 TEST_F(Registros, PaymentMethodIntervalInstalmentsAndDays)
 {
-    struct Caso { const char* nome; QVariant intervalo, parcelas; int eIntervalo, eParcelas, eDias; };
+    struct Caso
+    {
+        const char* nome;
+        QVariant intervalo, parcelas;
+        int eIntervalo, eParcelas, eDias;
+    };
     const Caso casos[] = {
         {"both empty", {}, {}, 0, 1, 0},
         {"given", 30, 3, 30, 3, 30},
@@ -168,7 +178,8 @@ TEST_F(Registros, PaymentMethodIntervalInstalmentsAndDays)
         fpg.Define("INTERVALO", c.intervalo);
         fpg.Define("PARCELAS", c.parcelas);
         fpg.Postar();
-        QSqlQuery q = dados->Executa("SELECT INTERVALO, PARCELAS, DIAS FROM FORMA_PAGAMENTO WHERE CODIGO = ?", {codigo});
+        QSqlQuery q =
+            dados->Executa("SELECT INTERVALO, PARCELAS, DIAS FROM FORMA_PAGAMENTO WHERE CODIGO = ?", {codigo});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), c.eIntervalo);
         EXPECT_EQ(q.value(1).toInt(), c.eParcelas);
@@ -181,7 +192,7 @@ TEST_F(Registros, ValueBeyondAnIntegerColumnFailsInsteadOfWrapping)
     TConjuntoDados fpg(*dados, "qryFPG");
     ASSERT_TRUE(fpg.Inserir());
     fpg.Define("CODIGO", 1);
-    fpg.Define("INTERVALO", 70000);  // DIAS is a small integer
+    fpg.Define("INTERVALO", 70000); // DIAS is a small integer
     EXPECT_THROW(fpg.Postar(), std::runtime_error);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FORMA_PAGAMENTO").toInt(), 0);
 }
@@ -220,14 +231,18 @@ TEST_F(Registros, LabelTakesAtMostFiveFieldsMappedToColumns)
     etiqueta.Define("DESCRICAO", "Gôndola");
     const int codigo = etiqueta.Campo("CODIGO").toInt();
 
-    struct Caso { const char* descricao; const char* campo; };
+    struct Caso
+    {
+        const char* descricao;
+        const char* campo;
+    };
     const Caso casos[] = {
-        {"CÓDIGO", "FK_PRODUTO"}, {"PREÇO ATACADO", "PRECO_ATACADO"}, {"LOCALIZAÇÃO", "LOCALIZACAO"},
+        {"CÓDIGO", "FK_PRODUTO"},        {"PREÇO ATACADO", "PRECO_ATACADO"}, {"LOCALIZAÇÃO", "LOCALIZACAO"},
         {"CÓDIGO DE BARRA", "CODBARRA"}, {"OUTRO NOME", "ORIGINAL"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.descricao);
-        ASSERT_TRUE(campos.Inserir());  // the first one posts the new label before it
+        ASSERT_TRUE(campos.Inserir()); // the first one posts the new label before it
         EXPECT_EQ(campos.Campo("FK_ETIQUETAS").toInt(), codigo);
         campos.Define("DESCRICAO", QString::fromUtf8(c.descricao));
         campos.Define("CAMPO", "ORIGINAL");
@@ -235,7 +250,7 @@ TEST_F(Registros, LabelTakesAtMostFiveFieldsMappedToColumns)
         EXPECT_EQ(campos.Campo("CAMPO").toString(), c.campo);
     }
     EXPECT_EQ(texto("SELECT DESCRICAO FROM ETIQUETAS WHERE CODIGO = ?", {codigo}), "Gôndola");
-    EXPECT_FALSE(campos.Inserir());  // a sixth is refused silently
+    EXPECT_FALSE(campos.Inserir()); // a sixth is refused silently
     EXPECT_EQ(valor("SELECT COUNT(*) FROM ETIQUETA_CAMPOS WHERE FK_ETIQUETAS = ?", {codigo}).toInt(), 5);
     EXPECT_EQ(TRegrasLinha::CampoDaEtiqueta("PREÇO"), "PR_VENDA");
 }
@@ -271,7 +286,14 @@ TEST_F(Registros, SupplierInvoiceItemConversionsAndCheckFlag)
 
     dados->vCodGrupo = 0;
     item.Define("FK_GRUPO", 9);
-    struct Caso { const char* nome; QVariant produto; const char* descricao; const char* barra; const char* checar; };
+    struct Caso
+    {
+        const char* nome;
+        QVariant produto;
+        const char* descricao;
+        const char* barra;
+        const char* checar;
+    };
     const Caso casos[] = {
         {"same description", 7, "ARROZ 5KG", "1", "N"},
         {"same bar code", 7, "OUTRO", "789100", "N"},
@@ -297,7 +319,14 @@ TEST_F(Registros, SupplierInvoiceItemConversionsAndCheckFlag)
 
 TEST_F(Registros, CalculatedTextsOfTablesAndQuotes)
 {
-    struct Mesa { int codigo; const char* descricao; const char* situacao; const char* vMesa; const char* vSituacao; };
+    struct Mesa
+    {
+        int codigo;
+        const char* descricao;
+        const char* situacao;
+        const char* vMesa;
+        const char* vSituacao;
+    };
     const Mesa mesas[] = {
         {7, "MESA VARANDA", "L", "MESA 007", "LIVRE"},
         {12, "COMANDA", "O", "COMANDA 012", "OCUPADA"},
@@ -307,7 +336,8 @@ TEST_F(Registros, CalculatedTextsOfTablesAndQuotes)
     TConjuntoDados qry(*dados, "qryMesas");
     for (const Mesa& m : mesas) {
         SCOPED_TRACE(m.descricao);
-        dados->Executa("INSERT INTO MESAS (CODIGO, DESCRICAO, SITUACAO) VALUES (?, ?, ?)", {m.codigo, m.descricao, m.situacao});
+        dados->Executa("INSERT INTO MESAS (CODIGO, DESCRICAO, SITUACAO) VALUES (?, ?, ?)",
+                       {m.codigo, m.descricao, m.situacao});
         ASSERT_TRUE(qry.Localizar({m.codigo}));
         EXPECT_EQ(qry.Campo("VIRTUAL_MESA").toString(), m.vMesa);
         EXPECT_EQ(qry.Campo("VIRTUAL_SITUACAO").toString(), m.vSituacao);
@@ -331,7 +361,8 @@ TEST_F(Registros, UnknownDatasetIsRefused)
 class Precos : public Registros
 {
 protected:
-    void produto(int codigo, const char* venda, const char* custo, const char* custo2, const char* perc, const char* margem)
+    void produto(int codigo, const char* venda, const char* custo, const char* custo2, const char* perc,
+                 const char* margem)
     {
         dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, PR_VENDA, PR_CUSTO, PR_CUSTO2, PERC_CUSTO, MARGEM) "
                        "VALUES (?, 'P', ?, ?, ?, ?, ?)",
@@ -339,7 +370,8 @@ protected:
     }
     QString col(int codigo, const char* coluna)
     {
-        return Currency::fromVariant(valor(QString("SELECT %1 FROM PRODUTO WHERE CODIGO = ?").arg(coluna), {codigo})).toString(2);
+        return Currency::fromVariant(valor(QString("SELECT %1 FROM PRODUTO WHERE CODIGO = ?").arg(coluna), {codigo}))
+            .toString(2);
     }
 };
 
@@ -348,16 +380,22 @@ TEST_F(Precos, PurchasePriceAdjustment)
     struct Caso
     {
         const char* nome;
-        const char *venda, *custo, *custo2, *perc, *margem;  // product before
-        const char *preco, *novaVenda; bool ajusteCompra, atualizaCusto;
+        const char *venda, *custo, *custo2, *perc, *margem; // product before
+        const char *preco, *novaVenda;
+        bool ajusteCompra, atualizaCusto;
         const char *eVenda, *eCusto, *eCusto2, *eMargem;
     };
     const Caso casos[] = {
-        {"given sale price, cost kept", "11", "10", "10", "0", "10", "0", "12.346", true, false, "12.35", "10.00", "10.00", "23.50"},
-        {"margin drives the price", "11", "10", "10", "0", "30", "0", "0", false, false, "13.00", "10.00", "10.00", "30.00"},
-        {"new cost with cost percentage", "11", "10", "10", "10", "50", "8.005", "0", false, true, "13.22", "8.01", "8.81", "50.00"},  // 13.215 stored in cents
-        {"no margin: given price", "11", "10", "10", "0", "0", "0", "9", false, false, "9.00", "10.00", "10.00", "0.00"},
-        {"price below cost: margin floors at 0", "11", "10", "10", "0", "0", "0", "5", true, false, "5.00", "10.00", "10.00", "0.00"},
+        {"given sale price, cost kept", "11", "10", "10", "0", "10", "0", "12.346", true, false, "12.35", "10.00",
+         "10.00", "23.50"},
+        {"margin drives the price", "11", "10", "10", "0", "30", "0", "0", false, false, "13.00", "10.00", "10.00",
+         "30.00"},
+        {"new cost with cost percentage", "11", "10", "10", "10", "50", "8.005", "0", false, true, "13.22", "8.01",
+         "8.81", "50.00"}, // 13.215 stored in cents
+        {"no margin: given price", "11", "10", "10", "0", "0", "0", "9", false, false, "9.00", "10.00", "10.00",
+         "0.00"},
+        {"price below cost: margin floors at 0", "11", "10", "10", "0", "0", "0", "5", true, false, "5.00", "10.00",
+         "10.00", "0.00"},
     };
     int codigo = 0;
     for (const Caso& c : casos) {
@@ -379,17 +417,17 @@ TEST_F(Precos, PurchasePriceAdjustment)
 TEST_F(Precos, PurchaseCostAdjustment)
 {
     produto(1, "20", "10", "11", "10", "0");
-    EXPECT_FALSE(dados->AjustaCusto(1, dec("0"), dec("15")));  // no purchase cost: untouched
+    EXPECT_FALSE(dados->AjustaCusto(1, dec("0"), dec("15"))); // no purchase cost: untouched
     EXPECT_FALSE(dados->AjustaCusto(0, dec("5"), dec("15")));
     EXPECT_EQ(col(1, "PR_CUSTO"), "10.00");
 
-    ASSERT_TRUE(dados->AjustaCusto(1, dec("12.005"), dec("0")));  // final cost from the percentage
+    ASSERT_TRUE(dados->AjustaCusto(1, dec("12.005"), dec("0"))); // final cost from the percentage
     EXPECT_EQ(col(1, "PR_CUSTO_ANTERIOR"), "10.00");
     EXPECT_EQ(col(1, "PR_CUSTO"), "12.01");
     EXPECT_EQ(col(1, "PR_CUSTO2"), "13.21");
-    EXPECT_EQ(col(1, "MARGEM"), "51.40");  // 20 * 100 / 13.21 - 100
+    EXPECT_EQ(col(1, "MARGEM"), "51.40"); // 20 * 100 / 13.21 - 100
 
-    ASSERT_TRUE(dados->AjustaCusto(1, dec("16"), dec("20")));  // given final cost: percentage follows
+    ASSERT_TRUE(dados->AjustaCusto(1, dec("16"), dec("20"))); // given final cost: percentage follows
     EXPECT_EQ(col(1, "PERC_CUSTO"), "25.00");
     EXPECT_EQ(col(1, "MARGEM"), "0.00");
 }
@@ -450,7 +488,7 @@ TEST_F(Registros, DescriptiveColumnsFilledWhereEmpty)
     EXPECT_TRUE(valor("SELECT NOME FROM COMPRA WHERE ID = 1").isNull());
 
     for (const char* tela : {"compra", "orcamento", "os", "nfe"}) dados->AjustaCamposNovos(tela);
-    EXPECT_EQ(texto("SELECT NOME FROM COMPRA WHERE ID = 1"), QString(50, 'R'));  // cut to the column
+    EXPECT_EQ(texto("SELECT NOME FROM COMPRA WHERE ID = 1"), QString(50, 'R')); // cut to the column
     EXPECT_EQ(texto("SELECT NOME FROM COMPRA WHERE ID = 2"), "Já tem");
     EXPECT_EQ(texto("SELECT DESCRICAO FROM COMPRA_ITENS WHERE ID = 1"), "Parafuso");
     EXPECT_EQ(texto("SELECT CLIENTE FROM ORCAMENTO WHERE CODIGO = 1"), "Cliente Dois");
@@ -464,8 +502,13 @@ TEST_F(Registros, DescriptiveColumnsFilledWhereEmpty)
 
 TEST(CustoEntrada, CentsHalfAwayFromZero)
 {
-    struct Caso { double valor; const char* esperado; };
-    for (const Caso& c : {Caso{1.005, "1.01"}, Caso{-1.005, "-1.01"}, Caso{2.0049, "2.00"}, Caso{2.00499, "2.01"}, Caso{0.125, "0.13"}}) {
+    struct Caso
+    {
+        double valor;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{1.005, "1.01"}, Caso{-1.005, "-1.01"}, Caso{2.0049, "2.00"}, Caso{2.00499, "2.01"},
+                          Caso{0.125, "0.13"}}) {
         SCOPED_TRACE(c.valor);
         EXPECT_EQ(TCustoEntrada::ArredondaCentavo(c.valor).toString(2), c.esperado);
     }

@@ -5,12 +5,21 @@
 
 TEST(Arredondamento, TruncarAndTBRound)
 {
-    struct { double v; int casas; double esperado; } truncar[] = {
-        {2.999, 2, 2.99}, {-2.999, 2, -2.99}, {1.23456, 5, 1.23}, {1.23456, 3, 1.234}, {1.23456, 0, 1.23},
-        {2.99, 2, 2.99}, {1.9999, 4, 1.9999}, {1e300, 2, 0}};
+    struct
+    {
+        double v;
+        int casas;
+        double esperado;
+    } truncar[] = {{2.999, 2, 2.99},   {-2.999, 2, -2.99}, {1.23456, 5, 1.23},  {1.23456, 3, 1.234},
+                   {1.23456, 0, 1.23}, {2.99, 2, 2.99},    {1.9999, 4, 1.9999}, {1e300, 2, 0}};
     for (const auto& c : truncar) EXPECT_DOUBLE_EQ(TDados::Truncar(c.v, c.casas), c.esperado) << c.v << " " << c.casas;
-    struct { double v; int casas; double esperado; } arred[] = {
-        {2.675, 2, 2.68}, {-2.675, 2, -2.68}, {2.5, 0, 3}, {2.4999, 0, 2}, {1.005, 2, 1.01}, {-0.5, 0, -1}, {0.125, 2, 0.13}};
+    struct
+    {
+        double v;
+        int casas;
+        double esperado;
+    } arred[] = {{2.675, 2, 2.68}, {-2.675, 2, -2.68}, {2.5, 0, 3},     {2.4999, 0, 2},
+                 {1.005, 2, 1.01}, {-0.5, 0, -1},      {0.125, 2, 0.13}};
     for (const auto& c : arred) EXPECT_DOUBLE_EQ(TDados::TBRound(c.v, c.casas), c.esperado) << c.v << " " << c.casas;
 }
 
@@ -34,10 +43,22 @@ TEST(Caracteres, TestsAndFilters)
 
 TEST(Caracteres, GtinCheckDigit)
 {
-    struct { const char* gtin; bool ok; } casos[] = {
-        {"7891000315507", true}, {"7891000315508", false}, {"96385074", true}, {"96385075", false},
-        {"036000291452", true}, {"036000291453", false}, {"17891000315504", true}, {"17891000315505", false},
-        {"789100031550", false}, {"78910003155a7", false}, {"", false}, {"123", false}};
+    struct
+    {
+        const char* gtin;
+        bool ok;
+    } casos[] = {{"7891000315507", true},
+                 {"7891000315508", false},
+                 {"96385074", true},
+                 {"96385075", false},
+                 {"036000291452", true},
+                 {"036000291453", false},
+                 {"17891000315504", true},
+                 {"17891000315505", false},
+                 {"789100031550", false},
+                 {"78910003155a7", false},
+                 {"", false},
+                 {"123", false}};
     for (const auto& c : casos) EXPECT_EQ(TDados::ValidaGTIN(c.gtin), c.ok) << c.gtin;
 }
 

@@ -32,7 +32,7 @@ using testsupport::BancoTeste;
 
 namespace {
 
-constexpr int kEsperaTravaS = 4;   // the lock time-out of every process here
+constexpr int kEsperaTravaS = 4; // the lock time-out of every process here
 
 std::unique_ptr<TDados> Conectar(const QString& arquivo)
 {
@@ -165,7 +165,8 @@ protected:
 
     void Iniciar(QProcess& p, const QString& modo, const QStringList& args = {})
     {
-        p.start(QCoreApplication::applicationFilePath(), testsupport::ArgumentosFilho(modo, QStringList{arquivo} + args));
+        p.start(QCoreApplication::applicationFilePath(),
+                testsupport::ArgumentosFilho(modo, QStringList{arquivo} + args));
         ASSERT_TRUE(p.waitForStarted(30000));
     }
 
@@ -190,7 +191,7 @@ TEST_F(TravaMorto, MortoEmCadaPontoNaoPrendeOsOutros)
 {
     if (qEnvironmentVariable("FISC_TABELA_MORTES") != QLatin1String("1"))
         GTEST_SKIP() << "tabela de mortes: FISC_TABELA_MORTES=1 (docs/banco.md)";
-    dados.reset();   // only the programs below use the file from here on
+    dados.reset(); // only the programs below use the file from here on
     QProcess sobrevivente;
     Iniciar(sobrevivente, QStringLiteral("trava-sobrevivente"));
     QByteArray saidaSobrevivente;
@@ -239,13 +240,14 @@ TEST_F(TravaMorto, MortoEmCadaPontoNaoPrendeOsOutros)
     const QString resumo = QString::fromLatin1(saidaSobrevivente.mid(saidaSobrevivente.indexOf("feitas")));
     const QStringList partes = resumo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(partes.size(), 6) << saidaSobrevivente.toStdString() << sobrevivente.readAllStandardError().toStdString();
-    EXPECT_GT(partes[1].toInt(), 40) << resumo.toStdString();           // it kept working all along
-    EXPECT_LT(partes[5].toLongLong(), limiteMs) << resumo.toStdString();  // never waited past its time-out
+    EXPECT_GT(partes[1].toInt(), 40) << resumo.toStdString();            // it kept working all along
+    EXPECT_LT(partes[5].toLongLong(), limiteMs) << resumo.toStdString(); // never waited past its time-out
     // Every unit the killed programs left open was undone; those they finished stayed.
     QProcess conta;
     Iniciar(conta, QStringLiteral("trava-conta"));
     ASSERT_TRUE(conta.waitForFinished(limiteMs + 5000)) << "contagem presa";
-    EXPECT_EQ(conta.exitCode(), 0) << conta.readAllStandardOutput().toStdString() << conta.readAllStandardError().toStdString();
+    EXPECT_EQ(conta.exitCode(), 0) << conta.readAllStandardOutput().toStdString()
+                                   << conta.readAllStandardError().toStdString();
 }
 
 // A row another terminal keeps locked (a transaction left open) is waited for up to the lock

@@ -5,7 +5,11 @@
 
 namespace catalogo {
 
-struct Coluna { const char* tabela; const char* coluna; };
+struct Coluna
+{
+    const char* tabela;
+    const char* coluna;
+};
 
 inline constexpr const char* TabelasCriadas[] = {
     "OS_MATERIAIS",
@@ -919,45 +923,33 @@ inline constexpr const char* Indices[] = {
 };
 
 inline constexpr const char* Sequencias[] = {
-    "GEN_ORCAMENTO_ID",
-    "GEN_PESSOA_ID",
-    "GEN_ORCAMENTO_ITEM_ID",
-    "GEN_MDFE_VALE_PEDAGIO",
-    "GEN_MDFE_LACRES",
-    "GEN_MDFE_PAGTO",
-    "GEN_MDFE_PAGTO_COMP",
-    "GEN_MDFE_PAGTO_BANCO",
-    "GEN_MDFE_EVENTOS",
-    "GEN_MDFE_CIOT",
-    "GEN_LOG_NFCE",
-    "GEN_B_REFORMA_OBSOLETA",
-    "GEN_AUDITORIA_TARNELO",
-    "GEN_AUDITORIA_TARNELO_ITEM",
-    "GEN_LOTE_CAIXA",
-    "GEN_CONTAS_MOVIMENTO_ID",
-    "GEN_CAIXA_ID",
-    "GEN_VENDAS_FPG_ID",
-    "GEN_CRECEBER_ID",
-    "GEN_PESSOA_CONTA_ID",
-    "GEN_LOG_MASTER_ID",
-    "GEN_LOG_DETALHE_ID",
-    "GEN_MENSAGEM_ZAP_ID",
-    "GEN_PROD_ULTIMOS_PRECOS_ID",
-    "GEN_ACERTA_ESTOQUE_ID",
-    "GEN_BOLETO_GERENCIADOR_ID",
+    "GEN_ORCAMENTO_ID",      "GEN_PESSOA_ID",
+    "GEN_ORCAMENTO_ITEM_ID", "GEN_MDFE_VALE_PEDAGIO",
+    "GEN_MDFE_LACRES",       "GEN_MDFE_PAGTO",
+    "GEN_MDFE_PAGTO_COMP",   "GEN_MDFE_PAGTO_BANCO",
+    "GEN_MDFE_EVENTOS",      "GEN_MDFE_CIOT",
+    "GEN_LOG_NFCE",          "GEN_B_REFORMA_OBSOLETA",
+    "GEN_AUDITORIA_TARNELO", "GEN_AUDITORIA_TARNELO_ITEM",
+    "GEN_LOTE_CAIXA",        "GEN_CONTAS_MOVIMENTO_ID",
+    "GEN_CAIXA_ID",          "GEN_VENDAS_FPG_ID",
+    "GEN_CRECEBER_ID",       "GEN_PESSOA_CONTA_ID",
+    "GEN_LOG_MASTER_ID",     "GEN_LOG_DETALHE_ID",
+    "GEN_MENSAGEM_ZAP_ID",   "GEN_PROD_ULTIMOS_PRECOS_ID",
+    "GEN_ACERTA_ESTOQUE_ID", "GEN_BOLETO_GERENCIADOR_ID",
 };
 
 inline constexpr const char* Restricoes[] = {
-    "PK_RESPONSAVEL_TECNICO", "FK_DEV_DET_ITEM_ORIGEM", "FK_DEV_COMPRA_D_ITEM_ORIGEM",
+    "PK_RESPONSAVEL_TECNICO",    "FK_DEV_DET_ITEM_ORIGEM", "FK_DEV_COMPRA_D_ITEM_ORIGEM",
     "FK_CLIENTE_CREDITO_PESSOA", "FK_XML_DUPLICATA_1",
 };
 
-inline constexpr const char* Gatilhos[] = {"TRG_VENDAS_DET_GUARD_DEV", "TRG_COMPRA_ITENS_GUARD_DEV", "TRG_VENDAS_DET_AUD_DEL"};
+inline constexpr const char* Gatilhos[] = {"TRG_VENDAS_DET_GUARD_DEV", "TRG_COMPRA_ITENS_GUARD_DEV",
+                                           "TRG_VENDAS_DET_AUD_DEL"};
 
 // Columns the script removes.
 inline constexpr Coluna Removidas[] = {
-    {"PRODUTO", "CCLASS_TRIB"}, {"PRODUTO", "CST_IBS"}, {"PRODUTO", "CST_CBS"}, {"PRODUTO", "ALIQ_EFET_CBS"},
-    {"EMPRESA", "RAMO_ATIVIDADE"}, {"MDFE_MASTER", "CIOT"},
+    {"PRODUTO", "CCLASS_TRIB"},   {"PRODUTO", "CST_IBS"},        {"PRODUTO", "CST_CBS"},
+    {"PRODUTO", "ALIQ_EFET_CBS"}, {"EMPRESA", "RAMO_ATIVIDADE"}, {"MDFE_MASTER", "CIOT"},
 };
 
 } // namespace catalogo

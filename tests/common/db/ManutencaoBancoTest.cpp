@@ -57,21 +57,32 @@ TEST(ManutencaoBanco, ReconheceOLimiteDeFormatosENomeiaATabela)
     EXPECT_TRUE(TManutencaoBanco::EhLimiteDeFormatos(QStringLiteral("... Too Many Versions ...")));
     EXPECT_FALSE(TManutencaoBanco::EhLimiteDeFormatos(QStringLiteral("lock conflict")));
     EXPECT_EQ(TManutencaoBanco::TabelaDoErro(erro), QStringLiteral("PRODUTO"));
-    EXPECT_EQ(TManutencaoBanco::TabelaDoErro(QStringLiteral("x\r  table Vendas_Master \ry")), QStringLiteral("Vendas_Master"));
+    EXPECT_EQ(TManutencaoBanco::TabelaDoErro(QStringLiteral("x\r  table Vendas_Master \ry")),
+              QStringLiteral("Vendas_Master"));
     EXPECT_EQ(TManutencaoBanco::TabelaDoErro(QStringLiteral("too many versions")), QString());
-    EXPECT_TRUE(TManutencaoBanco::Explicacao(QString()).contains(QStringLiteral("A tabela apontada no erro chegou ao limite")));
-    EXPECT_TRUE(TManutencaoBanco::Explicacao(QStringLiteral("PRODUTO"))
-                    .startsWith(QStringLiteral("O Firebird guarda no máximo 255 versões de estrutura por tabela, e cada "
-                                               "alteração de coluna consome uma. A tabela PRODUTO chegou ao limite, então")));
+    EXPECT_TRUE(
+        TManutencaoBanco::Explicacao(QString()).contains(QStringLiteral("A tabela apontada no erro chegou ao limite")));
+    EXPECT_TRUE(
+        TManutencaoBanco::Explicacao(QStringLiteral("PRODUTO"))
+            .startsWith(QStringLiteral("O Firebird guarda no máximo 255 versões de estrutura por tabela, e cada "
+                                       "alteração de coluna consome uma. A tabela PRODUTO chegou ao limite, então")));
 }
 
 TEST(ManutencaoBanco, ImpedimentosDaAvaliacao)
 {
-    struct Caso { bool local; const char* servidor; int conexoes; qint64 tamanho, livre; const char* inicio; };
+    struct Caso
+    {
+        bool local;
+        const char* servidor;
+        int conexoes;
+        qint64 tamanho, livre;
+        const char* inicio;
+    };
     const Caso casos[] = {
         {false, "SERVIDOR2", 0, 10, 1000, "Este banco fica em outra máquina (SERVIDOR2). A compactação troca"},
         {true, "", 1, 10, 100000, "Ainda há 1 conexão(ões) ao banco além desta. Feche o sistema em TODOS os terminais"},
-        {true, "", 0, 1000, 2000, "Espaço em disco insuficiente: o banco tem 1000 MB e há 2000 MB livres. São necessários cerca de 2500 MB"},
+        {true, "", 0, 1000, 2000,
+         "Espaço em disco insuficiente: o banco tem 1000 MB e há 2000 MB livres. São necessários cerca de 2500 MB"},
         {true, "", 0, 1000, 2500, ""},
         {true, "", 0, 1000, -1, ""},
     };
@@ -98,8 +109,8 @@ TEST(ManutencaoBanco, MinutosETamanhos)
 {
     EXPECT_EQ(TManutencaoBanco::Minutos(10), 1);
     EXPECT_EQ(TManutencaoBanco::Minutos(600), 12);
-    EXPECT_EQ(TManutencaoBanco::Minutos(75), 2);    // 1.5 -> even
-    EXPECT_EQ(TManutencaoBanco::Minutos(125), 2);   // 2.5 -> even
+    EXPECT_EQ(TManutencaoBanco::Minutos(75), 2);  // 1.5 -> even
+    EXPECT_EQ(TManutencaoBanco::Minutos(125), 2); // 2.5 -> even
     EXPECT_EQ(TManutencaoBanco::Tamanho(1023), QStringLiteral("1023 MB"));
     EXPECT_EQ(TManutencaoBanco::Tamanho(-1), QStringLiteral("não foi possível medir"));
     EXPECT_EQ(TManutencaoBanco::Tamanho(1536), QLocale::system().toString(1.5, 'f', 1) + QStringLiteral(" GB"));
@@ -125,7 +136,8 @@ TEST_F(Manutencao, AvaliarNaoContaAsConexoesDoProprioPrograma)
     TPreVoo fora = pre;
     fora.Servidor = remoto.host;
     fora.Local = TManutencaoBanco::EhServidorLocal(fora.Servidor, QStringLiteral("ESTE"));
-    EXPECT_TRUE(TManutencaoBanco::Impedimento(fora).startsWith(QStringLiteral("Este banco fica em outra máquina (SERVIDOR_REMOTO)")));
+    EXPECT_TRUE(TManutencaoBanco::Impedimento(fora).startsWith(
+        QStringLiteral("Este banco fica em outra máquina (SERVIDOR_REMOTO)")));
 }
 
 TEST_F(Manutencao, CompactarGuardaOsDadosEACopia)
@@ -142,19 +154,22 @@ TEST_F(Manutencao, CompactarGuardaOsDadosEACopia)
     amb.agora = [] { return QDateTime(QDate(2026, 9, 1), QTime(22, 15, 7)); };
     amb.pausar = [](int) {};
     amb.fecharConexoes = [this] { dados->Conexao().close(); };
-    const bool ok = TManutencaoBanco::Compactar(p, pre, [&](const QString& t) { andamento << t; }, anterior, erro, amb);
+    const bool ok = TManutencaoBanco::Compactar(
+        p, pre, [&](const QString& t) { andamento << t; }, anterior, erro, amb);
     ASSERT_TRUE(ok) << erro.toStdString();
     const QString base = QFileInfo(pre.Caminho).completeBaseName();
     const QString dir = QFileInfo(pre.Caminho).absolutePath();
     EXPECT_EQ(anterior, QDir(dir).filePath(base + QStringLiteral("_ANTES_20260901_221507.FDB")));
     EXPECT_TRUE(QFileInfo::exists(anterior));
-    EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("backup/") + base + QStringLiteral("_20260901_221507.fbk"))));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(dir).filePath(QStringLiteral("backup/") + base + QStringLiteral("_20260901_221507.fbk"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral("_NOVO_20260901_221507.FDB"))));
     EXPECT_TRUE(andamento.contains(QStringLiteral("Conferência bateu: o banco reconstruído tem o mesmo conteúdo.")));
-    EXPECT_GT(andamento.size(), 10);   // the services' verbose lines reach the sink
+    EXPECT_GT(andamento.size(), 10); // the services' verbose lines reach the sink
     // The rebuilt file is in place with the same data and a fresh format counter.
     EXPECT_EQ(Valor(p, "SELECT DESCRICAO FROM PRODUTO WHERE CODIGO = 1"), "ARROZ");
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO"), Valor(p.ComArquivo(anterior), "SELECT COUNT(*) FROM SCHEMA_MIGRACAO"));
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO"),
+              Valor(p.ComArquivo(anterior), "SELECT COUNT(*) FROM SCHEMA_MIGRACAO"));
     int qtd = -1;
     EXPECT_FALSE(TfrmExecute::HaPendentes(p, qtd));
     EXPECT_EQ(qtd, 0);
@@ -169,12 +184,16 @@ TEST_F(Manutencao, RenomeacaoQueFalhaDeixaOBancoOriginal)
     TManutencaoBanco::Ambiente amb;
     int pausas = 0, tentativas = 0;
     amb.pausar = [&](int ms) { pausas += ms; };
-    amb.renomearFalha = [&](const QString&) { ++tentativas; return QStringLiteral("ocupado"); };
+    amb.renomearFalha = [&](const QString&) {
+        ++tentativas;
+        return QStringLiteral("ocupado");
+    };
     amb.fecharConexoes = [this] { dados->Conexao().close(); };
     EXPECT_FALSE(TManutencaoBanco::Compactar(p, pre, {}, anterior, erro, amb));
     EXPECT_EQ(tentativas, 30);
     EXPECT_EQ(pausas, 15000);
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("O banco reconstruído ficou pronto e conferido, mas o arquivo atual não pôde ser renomeado")));
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("O banco reconstruído ficou pronto e conferido, mas o arquivo atual não pôde ser renomeado")));
     EXPECT_TRUE(erro.contains(QStringLiteral("_NOVO_")));
     EXPECT_TRUE(QFileInfo::exists(pre.Caminho));
     EXPECT_FALSE(QFileInfo::exists(anterior));
@@ -211,7 +230,8 @@ TEST_F(Manutencao, SemConferirAsConexoesAntesDaTrocaNadaEhTrocado)
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(fechou);
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ")))
+    EXPECT_TRUE(
+        erro.startsWith(QStringLiteral("Não foi possível conferir as conexões ao banco antes da troca dos arquivos: ")))
         << erro.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("Nada foi alterado. A cópia de segurança está em ")));
     EXPECT_TRUE(QFileInfo::exists(pre.Caminho));
@@ -261,8 +281,9 @@ TEST_F(Manutencao, LimiteDeFormatosViraConselhoDeCompactar)
     m.Executar();
     EXPECT_EQ(m.Erros(), 1);
     const QString erro = Valor(p, "SELECT ERRO FROM SCHEMA_MIGRACAO WHERE ID = 'f_01'");
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("a tabela T_FORMATOS atingiu o limite de 255 alterações de estrutura do Firebird. "
-                                               "Compacte o banco: Configurações > Comandos > Compactar o Banco. (statement 1 de 1: ")))
+    EXPECT_TRUE(erro.startsWith(
+        QStringLiteral("a tabela T_FORMATOS atingiu o limite de 255 alterações de estrutura do Firebird. "
+                       "Compacte o banco: Configurações > Comandos > Compactar o Banco. (statement 1 de 1: ")))
         << erro.toStdString();
 
     const QString html = MostrarEstadoBanco(p, nullptr, false);
@@ -274,20 +295,26 @@ TEST(EstadoBanco, LinhasInformativas)
     std::vector<TLinhaEstado> linhas = {Linha(1, "a", "APLICADA"), Linha(2, "b", "APLICADA")};
     QStringList info = LinhasInformativasEstado(linhas, {});
     ASSERT_EQ(info.size(), 2);
-    EXPECT_EQ(info[0], QStringLiteral("2 migrações na versão instalada  |  aplicadas: 2  |  pendentes: 0  |  com erro: 0"));
+    EXPECT_EQ(info[0],
+              QStringLiteral("2 migrações na versão instalada  |  aplicadas: 2  |  pendentes: 0  |  com erro: 0"));
     EXPECT_EQ(info[1], QStringLiteral("Banco em dia: nenhuma migração pendente."));
 
     linhas.push_back(Linha(3, "c", "PENDENTE"));
     linhas.push_back(Linha(4, "d", "ERRO", QStringLiteral("falhou")));
     linhas.push_back(Linha(0, "velho", "ORFA"));
-    info = LinhasInformativasEstado(linhas, {TTabelaFormato{QStringLiteral("PRODUTO"), 230}, TTabelaFormato{QStringLiteral("PESSOA"), 201}});
+    info = LinhasInformativasEstado(
+        linhas, {TTabelaFormato{QStringLiteral("PRODUTO"), 230}, TTabelaFormato{QStringLiteral("PESSOA"), 201}});
     ASSERT_EQ(info.size(), 5);
-    EXPECT_EQ(info[0], QStringLiteral("4 migrações na versão instalada  |  aplicadas: 2  |  pendentes: 1  |  com erro: 1"));
-    EXPECT_EQ(info[1], QStringLiteral("ATENÇÃO: 1 migração(ões) PENDENTE(S) - serão aplicadas na próxima abertura do sistema."));
+    EXPECT_EQ(info[0],
+              QStringLiteral("4 migrações na versão instalada  |  aplicadas: 2  |  pendentes: 1  |  com erro: 1"));
+    EXPECT_EQ(info[1],
+              QStringLiteral("ATENÇÃO: 1 migração(ões) PENDENTE(S) - serão aplicadas na próxima abertura do sistema."));
     EXPECT_TRUE(info[2].startsWith(QStringLiteral("1 migração(ões) FALHOU/FALHARAM")));
-    EXPECT_TRUE(info[3].startsWith(QStringLiteral("ATENÇÃO: PRODUTO (230), PESSOA (201) se aproxima(m) do limite de 255 versões")));
-    EXPECT_EQ(info[4], QStringLiteral("1 registro(s) ÓRFÃO(S): constam no livro deste banco mas não existem mais na versão "
-                                      "instalada (bloco removido ou editado). Não rodam mais."));
+    EXPECT_TRUE(info[3].startsWith(
+        QStringLiteral("ATENÇÃO: PRODUTO (230), PESSOA (201) se aproxima(m) do limite de 255 versões")));
+    EXPECT_EQ(info[4],
+              QStringLiteral("1 registro(s) ÓRFÃO(S): constam no livro deste banco mas não existem mais na versão "
+                             "instalada (bloco removido ou editado). Não rodam mais."));
 
     info = LinhasInformativasEstado(linhas, {TTabelaFormato{QStringLiteral("PRODUTO"), 255}});
     EXPECT_TRUE(info[3].startsWith(QStringLiteral("LIMITE ATINGIDO: PRODUTO (255). O Firebird aceita no máximo 255")));
@@ -319,14 +346,16 @@ TEST_F(Manutencao, EstadoDoBancoEmDiaEScriptAusente)
     EXPECT_TRUE(MostrarEstadoBanco(p, nullptr, false, QString(), true).isEmpty());
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(dialogos->registros[0].titulo, QStringLiteral("Estado do Banco"));
-    EXPECT_TRUE(dialogos->registros[0].texto.startsWith(QStringLiteral("Nao foi possivel ler a fonte de migracoes deste executavel.")));
+    EXPECT_TRUE(dialogos->registros[0].texto.startsWith(
+        QStringLiteral("Nao foi possivel ler a fonte de migracoes deste executavel.")));
 }
 
 TEST_F(Manutencao, TelaDeCompactacaoMostraASituacaoECompacta)
 {
     const FbParametros p = Banco();
     bool terminou = false;
-    TFormCompactar f(nullptr, p, QString(), [this] { dados->Conexao().close(); }, [&] { terminou = true; });
+    TFormCompactar f(
+        nullptr, p, QString(), [this] { dados->Conexao().close(); }, [&] { terminou = true; });
     EXPECT_TRUE(f.PreVoo().Pode());
     EXPECT_TRUE(f.BotaoIr()->isEnabled());
     EXPECT_TRUE(f.LinhasDaSituacao().contains(QStringLiteral("Servidor: este computador")));

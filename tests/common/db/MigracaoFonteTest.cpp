@@ -11,33 +11,35 @@ struct Coletor
     TRegistraLog log()
     {
         return [this](const QString& tipo, const QString& texto) {
-            if (tipo == QLatin1String("AVISO"))
-                avisos << texto;
+            if (tipo == QLatin1String("AVISO")) avisos << texto;
         };
     }
 };
 
 std::vector<TMigracao> Parse(const QString& texto, Coletor* c = nullptr)
 {
-    return TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(texto.toUtf8()), c ? c->log() : TRegistraLog());
+    return TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(texto.toUtf8()),
+                                           c ? c->log() : TRegistraLog());
 }
 
 } // namespace
 
 TEST(MigracaoFonte, DivideLinhasAceitaTodosOsFinsDeLinha)
 {
-    const QStringList l = TFonteMigracoes::DivideLinhas(QByteArray("\xEF\xBB\xBF" "a\r\nb\nc\rd\r\r\ne\n"));
+    const QStringList l = TFonteMigracoes::DivideLinhas(QByteArray("\xEF\xBB\xBF"
+                                                                   "a\r\nb\nc\rd\r\r\ne\n"));
     EXPECT_EQ(l, (QStringList{"a", "b", "c", "d", "", "e"}));
 }
 
 TEST(MigracaoFonte, TrechosLegadosViramBlocosAutoComDuplicataNumerada)
 {
     Coletor c;
-    const auto m = Parse(QStringLiteral("-- primeiro\nALTER TABLE X ADD A INTEGER;\nCOMMIT;\n\n"
-                                        "UPDATE VENDAS_MASTER SET A = 1;\ncommit work;\n"
-                                        "-- primeiro\nALTER TABLE X ADD A INTEGER;\nCOMMIT;\n"
-                                        "--#MIGRACAO 20260101_01_x | Primeiro explicito\nSELECT 1 FROM RDB$DATABASE;\n"),
-                         &c);
+    const auto m =
+        Parse(QStringLiteral("-- primeiro\nALTER TABLE X ADD A INTEGER;\nCOMMIT;\n\n"
+                             "UPDATE VENDAS_MASTER SET A = 1;\ncommit work;\n"
+                             "-- primeiro\nALTER TABLE X ADD A INTEGER;\nCOMMIT;\n"
+                             "--#MIGRACAO 20260101_01_x | Primeiro explicito\nSELECT 1 FROM RDB$DATABASE;\n"),
+              &c);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0].ID, QStringLiteral("auto_") + m[0].Checksum);
     EXPECT_FALSE(m[0].Explicita);
@@ -47,7 +49,8 @@ TEST(MigracaoFonte, TrechosLegadosViramBlocosAutoComDuplicataNumerada)
     EXPECT_EQ(m[2].ID, m[0].ID + QStringLiteral("_2"));
     EXPECT_EQ(m[2].Checksum, m[0].Checksum);
     ASSERT_EQ(c.avisos.size(), 1);
-    EXPECT_EQ(c.avisos[0], QStringLiteral("Bloco duplicado na fonte de migracoes (-- primeiro) - registrado como %1").arg(m[2].ID));
+    EXPECT_EQ(c.avisos[0],
+              QStringLiteral("Bloco duplicado na fonte de migracoes (-- primeiro) - registrado como %1").arg(m[2].ID));
     EXPECT_EQ(m[3].ID, QStringLiteral("20260101_01_x"));
     EXPECT_EQ(m[3].Descricao, QStringLiteral("Primeiro explicito"));
     EXPECT_TRUE(m[3].Explicita);
@@ -55,11 +58,20 @@ TEST(MigracaoFonte, TrechosLegadosViramBlocosAutoComDuplicataNumerada)
 
 TEST(MigracaoFonte, Cabecalhos)
 {
-    struct Caso { const char* cabecalho; const char* id; const char* desc; char tipo; bool explicita; bool aviso; };
+    struct Caso
+    {
+        const char* cabecalho;
+        const char* id;
+        const char* desc;
+        char tipo;
+        bool explicita;
+        bool aviso;
+    };
     const Caso casos[] = {
         {"--#migracao R: abc|texto", "abc", "texto", 'R', true, false},
         {"--#MIGRACAO x", "x", "", 'U', true, false},
-        {"  --#Migracao   20260102_01_y   |  Desc com | barra  ", "20260102_01_y", "Desc com | barra", 'U', true, false},
+        {"  --#Migracao   20260102_01_y   |  Desc com | barra  ", "20260102_01_y", "Desc com | barra", 'U', true,
+         false},
         {"--#MIGRACAO |so descricao", nullptr, nullptr, 'U', false, true},
     };
     for (const Caso& k : casos) {
@@ -76,7 +88,8 @@ TEST(MigracaoFonte, Cabecalhos)
         }
         if (k.aviso) {
             ASSERT_EQ(c.avisos.size(), 1);
-            EXPECT_EQ(c.avisos[0], QStringLiteral("Cabecalho de migracao sem ID na linha 1 - bloco tratado como legado"));
+            EXPECT_EQ(c.avisos[0],
+                      QStringLiteral("Cabecalho de migracao sem ID na linha 1 - bloco tratado como legado"));
         } else {
             EXPECT_TRUE(c.avisos.isEmpty()) << k.cabecalho;
         }
@@ -113,7 +126,8 @@ TEST(MigracaoFonte, BlocoVazioEIdRepetidoExplicito)
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[1].ID, QStringLiteral("a_2"));
     ASSERT_EQ(c.avisos.size(), 1);
-    EXPECT_EQ(c.avisos[0], QStringLiteral("ID de migracao REPETIDO: a (registrado como a_2) - IDs explicitos devem ser unicos"));
+    EXPECT_EQ(c.avisos[0],
+              QStringLiteral("ID de migracao REPETIDO: a (registrado como a_2) - IDs explicitos devem ser unicos"));
 }
 
 TEST(MigracaoFonte, ChecksumIgnoraBrancosEFinsDeLinhaMasNaoIndentacao)
@@ -123,7 +137,8 @@ TEST(MigracaoFonte, ChecksumIgnoraBrancosEFinsDeLinhaMasNaoIndentacao)
     EXPECT_EQ(ck.size(), 32);
     EXPECT_EQ(ck, ck.toLower());
     EXPECT_EQ(ck, TFonteMigracoes::Checksum({"", "ALTER TABLE X   ", "", "  ADD A INTEGER;\t", "  "}));
-    EXPECT_EQ(ck, TFonteMigracoes::Checksum(TFonteMigracoes::DivideLinhas("ALTER TABLE X\r\n\r\n  ADD A INTEGER;\r\r\n")));
+    EXPECT_EQ(ck,
+              TFonteMigracoes::Checksum(TFonteMigracoes::DivideLinhas("ALTER TABLE X\r\n\r\n  ADD A INTEGER;\r\r\n")));
     EXPECT_NE(ck, TFonteMigracoes::Checksum({"ALTER TABLE X", "ADD A INTEGER;"}));
     EXPECT_NE(ck, TFonteMigracoes::Checksum({"ALTER TABLE X", "  ADD B INTEGER;"}));
     EXPECT_EQ(TFonteMigracoes::NormalizaParaHash(base), QStringLiteral("ALTER TABLE X\n  ADD A INTEGER;\n"));
@@ -131,10 +146,15 @@ TEST(MigracaoFonte, ChecksumIgnoraBrancosEFinsDeLinhaMasNaoIndentacao)
 
 TEST(MigracaoFonte, DescreveBloco)
 {
-    struct Caso { QStringList linhas; QString esperado; };
+    struct Caso
+    {
+        QStringList linhas;
+        QString esperado;
+    };
     const QString longa = QString(80, QLatin1Char('x'));
     const Caso casos[] = {
-        {{"", "-----", "/* == */", "INSERT INTO nfe_detalhe (A) VALUES (1);"}, "Inserindo em nfe_detalhe (pode demorar)"},
+        {{"", "-----", "/* == */", "INSERT INTO nfe_detalhe (A) VALUES (1);"},
+         "Inserindo em nfe_detalhe (pode demorar)"},
         {{"delete from PRODUTO where 1=0;"}, "Removendo de PRODUTO"},
         {{"ALTER TABLE  EMPRESA ADD X INTEGER;"}, "Alterando EMPRESA"},
         {{"ALTER TABLE\tEMPRESA ADD X INTEGER;"}, "ALTER TABLE\tEMPRESA ADD X INTEGER;"},
@@ -191,9 +211,9 @@ TEST(MigracaoFonte, CalculaPendentes)
         m.Checksum = QString::fromLatin1(ck);
         return m;
     };
-    const std::vector<TMigracao> ms = {bloco("nunca", 'U', "aa"), bloco("falhou", 'U', "bb"), bloco("ok", 'U', "cc"),
-                                       bloco("editada", 'U', "dd"), bloco("rep_igual", 'R', "ee"),
-                                       bloco("rep_mudou", 'R', "ff")};
+    const std::vector<TMigracao> ms = {bloco("nunca", 'U', "aa"),     bloco("falhou", 'U', "bb"),
+                                       bloco("ok", 'U', "cc"),        bloco("editada", 'U', "dd"),
+                                       bloco("rep_igual", 'R', "ee"), bloco("rep_mudou", 'R', "ff")};
     QHash<QString, TMigracaoAplicada> ap;
     auto linha = [](char sit, const char* ck) {
         TMigracaoAplicada a;
@@ -210,5 +230,8 @@ TEST(MigracaoFonte, CalculaPendentes)
     const auto p = TFonteMigracoes::CalculaPendentes(ms, ap, c.log());
     EXPECT_EQ(p, (std::vector<int>{0, 1, 5}));
     ASSERT_EQ(c.avisos.size(), 1);
-    EXPECT_EQ(c.avisos[0], QStringLiteral("Migracao editada foi EDITADA depois de aplicada - nao sera reaplicada. Correcao deve virar migracao nova."));
+    EXPECT_EQ(
+        c.avisos[0],
+        QStringLiteral(
+            "Migracao editada foi EDITADA depois de aplicada - nao sera reaplicada. Correcao deve virar migracao nova."));
 }

@@ -25,8 +25,7 @@ QStringList Consulta(const FbParametros& p, const QString& sql)
     c.Abrir(p);
     FbTransacao t(c, FbTransacao::Opcoes{true, true, 0});
     QStringList r;
-    for (const QStringList& l : t.Consultar(sql))
-        r << l.join(QLatin1Char('|'));
+    for (const QStringList& l : t.Consultar(sql)) r << l.join(QLatin1Char('|'));
     return r;
 }
 
@@ -50,26 +49,35 @@ void Executa(const FbParametros& p, const QString& sql)
 QStringList Estrutura(const FbParametros& p)
 {
     QStringList r;
-    r << Consulta(p, QStringLiteral(
-        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
-        "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH, "
-        "COALESCE(RF.RDB$NULL_FLAG, 0), CAST(RF.RDB$DEFAULT_SOURCE AS VARCHAR(200)) "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
-    r << Consulta(p, QStringLiteral(
-        "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
-        "(SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
-        "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
-        "ORDER BY 1"));
-    r << Consulta(p, QStringLiteral(
-        "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
-    r << Consulta(p, QStringLiteral(
-        "SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
-        "WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1"));
-    r << Consulta(p, QStringLiteral(
-        "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
-        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    r << Consulta(
+        p, QStringLiteral(
+               "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+               "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH, "
+               "COALESCE(RF.RDB$NULL_FLAG, 0), CAST(RF.RDB$DEFAULT_SOURCE AS VARCHAR(200)) "
+               "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+               "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+               "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
+    r << Consulta(
+        p,
+        QStringLiteral(
+            "SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+            "(SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+            "FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' "
+            "ORDER BY 1"));
+    r << Consulta(
+        p,
+        QStringLiteral(
+            "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    r << Consulta(
+        p,
+        QStringLiteral(
+            "SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
+            "WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1"));
+    r << Consulta(
+        p,
+        QStringLiteral(
+            "SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
     return r;
 }
 
@@ -77,11 +85,12 @@ QStringList Estrutura(const FbParametros& p)
 QStringList Sementes(const FbParametros& p)
 {
     QStringList r;
-    for (const char* t : {"TELAS", "PEMISSOES", "OS_TIPO", "OS_STATUS", "OS_STATUS_TRANSICAO", "OS_TIPO_CAMPO",
-                          "OS_CHECKLIST_TEMPLATE", "OS_CHECKLIST_TEMPLATE_ITEM", "OS_MSG_TEMPLATE", "PIX_PSP_CONFIG",
-                          "EMBALAGEM_TERMO", "CCLASSTRIB_OFICIAL", "NFSE_NBS_INDOP", "SPED_NAT_REC_PADRAO", "FORMA_PAGAMENTO",
-                          "CONTADOR_FISCAL", "CFOP", "RESPONSAVEL_TECNICO"})
-        r << QStringLiteral("%1=%2").arg(QLatin1String(t), Valor(p, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+    for (const char* t :
+         {"TELAS", "PEMISSOES", "OS_TIPO", "OS_STATUS", "OS_STATUS_TRANSICAO", "OS_TIPO_CAMPO", "OS_CHECKLIST_TEMPLATE",
+          "OS_CHECKLIST_TEMPLATE_ITEM", "OS_MSG_TEMPLATE", "PIX_PSP_CONFIG", "EMBALAGEM_TERMO", "CCLASSTRIB_OFICIAL",
+          "NFSE_NBS_INDOP", "SPED_NAT_REC_PADRAO", "FORMA_PAGAMENTO", "CONTADOR_FISCAL", "CFOP", "RESPONSAVEL_TECNICO"})
+        r << QStringLiteral("%1=%2").arg(QLatin1String(t),
+                                         Valor(p, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
     return r;
 }
 
@@ -89,8 +98,7 @@ bool TemColuna(const FbParametros& p, const QString& t, const QString& c)
 {
     return Valor(p, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) = '%1' "
                                    "AND TRIM(RDB$FIELD_NAME) = '%2'")
-                        .arg(t, c))
-        == QLatin1String("1");
+                        .arg(t, c)) == QLatin1String("1");
 }
 
 struct Rodada
@@ -102,8 +110,7 @@ struct Rodada
 Rodada Rodar(const FbParametros& p, TOpcoesMigrador op = {}, TObservadorMigracao obs = {})
 {
     op.usarThread = false;
-    if (op.computador.isEmpty())
-        op.computador = QStringLiteral("TESTE");
+    if (op.computador.isEmpty()) op.computador = QStringLiteral("TESTE");
     Rodada r;
     r.m = std::make_unique<TMigrador>(p, op, obs);
     r.m->Executar();
@@ -122,8 +129,7 @@ TOpcoesMigrador ComScript(const QString& script)
 bool Contem(const QStringList& log, const QString& trecho)
 {
     for (const QString& l : log)
-        if (l.contains(trecho))
-            return true;
+        if (l.contains(trecho)) return true;
     return false;
 }
 
@@ -139,10 +145,8 @@ protected:
         QString id;
         for (const TMigracao& m :
              TFonteMigracoes::ParseMigracoes(TFonteMigracoes::DivideLinhas(TMigrador::ScriptEmbutido().toUtf8()), {}))
-            if (!m.Explicita && m.Descricao.startsWith(inicio))
-                id = m.ID;
-        if (id.isEmpty())
-            return false;
+            if (!m.Explicita && m.Descricao.startsWith(inicio)) id = m.ID;
+        if (id.isEmpty()) return false;
         Executa(p, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(id));
         const auto r = Rodar(p);
         EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
@@ -160,8 +164,9 @@ TEST_F(Migrador, CriacaoDeixaTodosOsObjetosDoScript)
     const FbParametros p = Banco();
     const QSet<QString> colunas = [&] {
         QSet<QString> s;
-        for (const QString& l : Consulta(p, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) "
-                                                           "FROM RDB$RELATION_FIELDS")))
+        for (const QString& l :
+             Consulta(p, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) "
+                                        "FROM RDB$RELATION_FIELDS")))
             s.insert(l);
         return s;
     }();
@@ -172,22 +177,19 @@ TEST_F(Migrador, CriacaoDeixaTodosOsObjetosDoScript)
     const QSet<QString> tabelas = conjunto(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS"));
     const QSet<QString> indices = conjunto(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES"));
     const QSet<QString> geradores = conjunto(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
-    const QSet<QString> restricoes = conjunto(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS"));
-    const QSet<QString> gatilhos = conjunto(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
+    const QSet<QString> restricoes =
+        conjunto(QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS"));
+    const QSet<QString> gatilhos = conjunto(
+        QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"));
 
-    for (const char* t : catalogo::TabelasCriadas)
-        EXPECT_TRUE(tabelas.contains(QLatin1String(t))) << t;
+    for (const char* t : catalogo::TabelasCriadas) EXPECT_TRUE(tabelas.contains(QLatin1String(t))) << t;
     for (const auto& c : catalogo::Colunas)
         EXPECT_TRUE(colunas.contains(QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QLatin1String(c.coluna))))
             << c.tabela << "." << c.coluna;
-    for (const char* i : catalogo::Indices)
-        EXPECT_TRUE(indices.contains(QLatin1String(i))) << i;
-    for (const char* g : catalogo::Sequencias)
-        EXPECT_TRUE(geradores.contains(QLatin1String(g))) << g;
-    for (const char* r : catalogo::Restricoes)
-        EXPECT_TRUE(restricoes.contains(QLatin1String(r))) << r;
-    for (const char* g : catalogo::Gatilhos)
-        EXPECT_TRUE(gatilhos.contains(QLatin1String(g))) << g;
+    for (const char* i : catalogo::Indices) EXPECT_TRUE(indices.contains(QLatin1String(i))) << i;
+    for (const char* g : catalogo::Sequencias) EXPECT_TRUE(geradores.contains(QLatin1String(g))) << g;
+    for (const char* r : catalogo::Restricoes) EXPECT_TRUE(restricoes.contains(QLatin1String(r))) << r;
+    for (const char* g : catalogo::Gatilhos) EXPECT_TRUE(gatilhos.contains(QLatin1String(g))) << g;
     for (const auto& c : catalogo::Removidas)
         EXPECT_FALSE(colunas.contains(QStringLiteral("%1.%2").arg(QLatin1String(c.tabela), QLatin1String(c.coluna))))
             << c.tabela << "." << c.coluna;
@@ -195,19 +197,28 @@ TEST_F(Migrador, CriacaoDeixaTodosOsObjetosDoScript)
     EXPECT_TRUE(tabelas.contains(QStringLiteral("SCHEMA_MIGRACAO_LOCK")));
 
     // Type changes end where they should.
-    struct Tipo { const char* t; const char* c; const char* esperado; };
+    struct Tipo
+    {
+        const char* t;
+        const char* c;
+        const char* esperado;
+    };
     const Tipo tipos[] = {
-        {"PRODUTO", "PST_RET", "15|-2"},        {"NFE_DETALHE", "PST_RET", "15|-2"},
-        {"PRODUTO", "VBCSTRET", "15|-2"},       {"XML_DETAIL", "DESCRICAO_LOCAL", "|100"},
-        {"VENDAS_FPG", "CODIGOAUTORIZACAO", "|60"}, {"BOLETO_GERENCIADOR", "STATUS", "|20"},
+        {"PRODUTO", "PST_RET", "15|-2"},
+        {"NFE_DETALHE", "PST_RET", "15|-2"},
+        {"PRODUTO", "VBCSTRET", "15|-2"},
+        {"XML_DETAIL", "DESCRICAO_LOCAL", "|100"},
+        {"VENDAS_FPG", "CODIGOAUTORIZACAO", "|60"},
+        {"BOLETO_GERENCIADOR", "STATUS", "|20"},
     };
     for (const Tipo& k : tipos) {
-        const QString v = Valor(p, QStringLiteral("SELECT COALESCE(CAST(F.RDB$FIELD_PRECISION AS VARCHAR(5)), '') || '|' || "
-                                                  "COALESCE(CASE WHEN F.RDB$FIELD_TYPE IN (14, 37) THEN F.RDB$CHARACTER_LENGTH "
-                                                  "ELSE F.RDB$FIELD_SCALE END, '') "
-                                                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                                  "WHERE TRIM(RF.RDB$RELATION_NAME) = '%1' AND TRIM(RF.RDB$FIELD_NAME) = '%2'")
-                                       .arg(QLatin1String(k.t), QLatin1String(k.c)));
+        const QString v = Valor(
+            p, QStringLiteral("SELECT COALESCE(CAST(F.RDB$FIELD_PRECISION AS VARCHAR(5)), '') || '|' || "
+                              "COALESCE(CASE WHEN F.RDB$FIELD_TYPE IN (14, 37) THEN F.RDB$CHARACTER_LENGTH "
+                              "ELSE F.RDB$FIELD_SCALE END, '') "
+                              "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                              "WHERE TRIM(RF.RDB$RELATION_NAME) = '%1' AND TRIM(RF.RDB$FIELD_NAME) = '%2'")
+                   .arg(QLatin1String(k.t), QLatin1String(k.c)));
         EXPECT_EQ(v, QString::fromLatin1(k.esperado)) << k.t << "." << k.c;
     }
 
@@ -221,11 +232,18 @@ TEST_F(Migrador, CriacaoDeixaTodosOsObjetosDoScript)
     EXPECT_EQ(Valor(p, "SELECT DESCRICAO FROM OS_TIPO WHERE CODIGO = 1"), "GERAL");
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM OS_STATUS WHERE SITUACAO_ESPELHO = 'O'"), "6");
     EXPECT_EQ(Valor(p, "SELECT INDOP FROM NFSE_NBS_INDOP WHERE NBS = '101011100'"), "020201");
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM NFSE_NBS_INDOP WHERE CHAR_LENGTH(NBS) <> 9 OR CHAR_LENGTH(INDOP) <> 6"), "0");
-    EXPECT_EQ(Valor(p, "SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE FKEMPRESA = 0 AND MODELO = 'OS' AND SERIE = '0'"), "0");
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM FORMA_PAGAMENTO WHERE USA_CREDITO_CLIENTE = 'S' AND DESCRICAO = 'CREDITO CLIENTE'"), "1");
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM TELAS WHERE TELA IN ('MnConcFinanceira', 'MnMaquinaCartao', 'MnEstadoBanco', "
-                       "'MnDivergenciaEstoque', 'MnRegularizaSaldo', 'MnCompactarBanco', 'MnConfigVisual')"),
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM NFSE_NBS_INDOP WHERE CHAR_LENGTH(NBS) <> 9 OR CHAR_LENGTH(INDOP) <> 6"),
+              "0");
+    EXPECT_EQ(
+        Valor(p, "SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE FKEMPRESA = 0 AND MODELO = 'OS' AND SERIE = '0'"),
+        "0");
+    EXPECT_EQ(
+        Valor(p,
+              "SELECT COUNT(*) FROM FORMA_PAGAMENTO WHERE USA_CREDITO_CLIENTE = 'S' AND DESCRICAO = 'CREDITO CLIENTE'"),
+        "1");
+    EXPECT_EQ(Valor(p,
+                    "SELECT COUNT(*) FROM TELAS WHERE TELA IN ('MnConcFinanceira', 'MnMaquinaCartao', 'MnEstadoBanco', "
+                    "'MnDivergenciaEstoque', 'MnRegularizaSaldo', 'MnCompactarBanco', 'MnConfigVisual')"),
               "7");
     EXPECT_EQ(Valor(p, "SELECT NAO_ONEROSA FROM CFOP WHERE CODIGO = 5933"), "N");
 }
@@ -261,8 +279,11 @@ TEST_F(Migrador, TodosOsBlocosDeNovoComLivroLimpoNaoMudamAEstrutura)
     EXPECT_EQ(QString::number(r.m->Aplicadas()), blocos);
     EXPECT_EQ(Estrutura(p), estrutura);
     EXPECT_EQ(Sementes(p), sementes);
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O' AND TENTATIVAS = 1 AND ID NOT STARTING WITH '@'"),
-              blocos);
+    EXPECT_EQ(
+        Valor(
+            p,
+            "SELECT COUNT(*) FROM SCHEMA_MIGRACAO WHERE SITUACAO = 'O' AND TENTATIVAS = 1 AND ID NOT STARTING WITH '@'"),
+        blocos);
 }
 
 TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
@@ -272,25 +293,26 @@ TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
     criacao::CriarBanco(arq, QStringLiteral("SYSDBA"), QStringLiteral("x"), false, true);
     FbParametros p = Banco();
     p.arquivo = arq;
-    for (const char* sql : {
-             "INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')",
-             "INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (2, 'FILIAL')",
-             "INSERT INTO CONFIG (CODIGO, EMPRESA) VALUES (1, 'LOJA')",
-             "INSERT INTO VENDAS_FPG (CODIGO, TIPO, FEZ_TEF) VALUES (1, 'C', 'S')",
-             "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO) VALUES (1, 1, '55', '1', 10)",
-             "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO) VALUES (2, 1, '55', '1', 10)",
-             "INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, DATA_EMISSAO, HORA_EMISSAO) "
-             "VALUES (1, 1, '65', '1', 7, '2026-01-02', '10:20:30')",
-             "ALTER TABLE PRODUTO ADD COD_TRIB_MUN VARCHAR(20)",
-             "CREATE TABLE XML_DUPLICATA (CODIGO INTEGER NOT NULL, FK_XML_MASTER INTEGER, DATA_VENCIMENTO DATE, "
-             "DOCUMENTO VARCHAR(20), VALOR NUMERIC(15,4))",
-             "CREATE TABLE CONTADOR_FISCAL (FKEMPRESA INTEGER NOT NULL, MODELO VARCHAR(10) NOT NULL, SERIE VARCHAR(10) NOT NULL, "
-             "ULTIMO_NUMERO INTEGER DEFAULT 0 NOT NULL, NUMERO_INICIAL INTEGER, "
-             "CONSTRAINT PK_CONTADOR_FISCAL PRIMARY KEY (FKEMPRESA, MODELO, SERIE))",
-             "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 50)",
-             "CREATE TABLE NFSE_MASTER (CODIGO INTEGER NOT NULL PRIMARY KEY, NUMERO INTEGER)",
-             "INSERT INTO NFSE_MASTER (CODIGO, NUMERO) VALUES (1, 123)",
-         })
+    for (
+        const char* sql : {
+            "INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')",
+            "INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (2, 'FILIAL')",
+            "INSERT INTO CONFIG (CODIGO, EMPRESA) VALUES (1, 'LOJA')",
+            "INSERT INTO VENDAS_FPG (CODIGO, TIPO, FEZ_TEF) VALUES (1, 'C', 'S')",
+            "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO) VALUES (1, 1, '55', '1', 10)",
+            "INSERT INTO NFE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO) VALUES (2, 1, '55', '1', 10)",
+            "INSERT INTO NFCE_MASTER (CODIGO, FKEMPRESA, MODELO, SERIE, NUMERO, DATA_EMISSAO, HORA_EMISSAO) "
+            "VALUES (1, 1, '65', '1', 7, '2026-01-02', '10:20:30')",
+            "ALTER TABLE PRODUTO ADD COD_TRIB_MUN VARCHAR(20)",
+            "CREATE TABLE XML_DUPLICATA (CODIGO INTEGER NOT NULL, FK_XML_MASTER INTEGER, DATA_VENCIMENTO DATE, "
+            "DOCUMENTO VARCHAR(20), VALOR NUMERIC(15,4))",
+            "CREATE TABLE CONTADOR_FISCAL (FKEMPRESA INTEGER NOT NULL, MODELO VARCHAR(10) NOT NULL, SERIE VARCHAR(10) NOT NULL, "
+            "ULTIMO_NUMERO INTEGER DEFAULT 0 NOT NULL, NUMERO_INICIAL INTEGER, "
+            "CONSTRAINT PK_CONTADOR_FISCAL PRIMARY KEY (FKEMPRESA, MODELO, SERIE))",
+            "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 50)",
+            "CREATE TABLE NFSE_MASTER (CODIGO INTEGER NOT NULL PRIMARY KEY, NUMERO INTEGER)",
+            "INSERT INTO NFSE_MASTER (CODIGO, NUMERO) VALUES (1, 123)",
+        })
         Executa(p, QString::fromLatin1(sql));
 
     const auto r = Rodar(p);
@@ -300,21 +322,25 @@ TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
     EXPECT_EQ(qtd, 0);
 
     // Columns added with a default carry it on the rows that existed.
-    EXPECT_EQ(Valor(p, "SELECT LIST(INFADPROD || EXIBIR_FOTO_PRODUTO || ALTERA_PRECO_ITEM_TARNELO || NFSE_CIND_OP || "
-                       "CUSTEIO_BONIFICACAO || ACRESCIMO_TAXA_SERVICO || SUPER_TEF_ATIVO || FK_OS_TIPO_PADRAO, ',') FROM "
-                       "(SELECT * FROM EMPRESA ORDER BY CODIGO)"),
+    EXPECT_EQ(Valor(p,
+                    "SELECT LIST(INFADPROD || EXIBIR_FOTO_PRODUTO || ALTERA_PRECO_ITEM_TARNELO || NFSE_CIND_OP || "
+                    "CUSTEIO_BONIFICACAO || ACRESCIMO_TAXA_SERVICO || SUPER_TEF_ATIVO || FK_OS_TIPO_PADRAO, ',') FROM "
+                    "(SELECT * FROM EMPRESA ORDER BY CODIGO)"),
               "TSS050101DN01,TSS050101DN01");
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM EMPRESA WHERE ATIVAR_REFORMA"), "2");
     EXPECT_EQ(Valor(p, "SELECT AUTO_RETRY_NFCE || USAR_NOVO_SERVICE_NFCE || MDFE_VERSAO FROM CONFIG"), "SS1");
     EXPECT_EQ(Valor(p, "SELECT IND_PAG || TP_INTEGRA FROM VENDAS_FPG"), "01");
-    EXPECT_EQ(Valor(p, "SELECT FLAG_CONTINGENCIA || TENTATIVAS_TRANSMISSAO || '|' || DH_EMISSAO_ORIGINAL FROM NFCE_MASTER"),
-              "N0|2026-01-02 10:20:30.0000");
+    EXPECT_EQ(
+        Valor(p, "SELECT FLAG_CONTINGENCIA || TENTATIVAS_TRANSMISSAO || '|' || DH_EMISSAO_ORIGINAL FROM NFCE_MASTER"),
+        "N0|2026-01-02 10:20:30.0000");
     // Counters only go up; duplicated fiscal numbers leave the unique index out.
     EXPECT_EQ(Valor(p, "SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE FKEMPRESA = 1 AND MODELO = '55'"), "50");
     EXPECT_EQ(Valor(p, "SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE FKEMPRESA = 1 AND MODELO = '65'"), "7");
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = 'IDX_UNQ_NFE_MASTER'"), "0");
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = 'IDX_UNQ_NFCE_MASTER'"), "1");
-    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM CONTADOR_FISCAL WHERE MODELO = 'RPS' AND SERIE = '1' AND ULTIMO_NUMERO = 0"), "2");
+    EXPECT_EQ(
+        Valor(p, "SELECT COUNT(*) FROM CONTADOR_FISCAL WHERE MODELO = 'RPS' AND SERIE = '1' AND ULTIMO_NUMERO = 0"),
+        "2");
     // The table made by hand got its key and foreign key.
     EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE TRIM(RDB$RELATION_NAME) = 'XML_DUPLICATA' "
                        "AND TRIM(RDB$CONSTRAINT_NAME) IN ('PK_XML_DUPLICATA', 'FK_XML_DUPLICATA_1')"),
@@ -329,16 +355,17 @@ TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
 TEST_F(Migrador, PrefixoDeBalancaGeradoNaoCortaOCodigo)
 {
     const FbParametros p = Banco();
-    for (const char* sql : {
-             "UPDATE OR INSERT INTO VENDAS_PARAMETROS (EMPRESA, MODELO_BALANCA, ZERO_BALANCA, BAL_POS_VALOR) "
-             "VALUES (1, 1, 4, 8) MATCHING (EMPRESA)",
-             "UPDATE CONFIG SET PREFIXO_BALANCA = NULL",
-             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (7, 'CURTO', 'S')",
-             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (123456, 'LONGO', 'S')",
-             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (12345678, 'LONGO DEMAIS', 'S')",
-             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (8, 'NAO PESADO', 'N')",
-             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO, PREFIXO_BALANCA) VALUES (9, 'JA TEM', 'S', '2999')",
-         })
+    for (
+        const char* sql : {
+            "UPDATE OR INSERT INTO VENDAS_PARAMETROS (EMPRESA, MODELO_BALANCA, ZERO_BALANCA, BAL_POS_VALOR) "
+            "VALUES (1, 1, 4, 8) MATCHING (EMPRESA)",
+            "UPDATE CONFIG SET PREFIXO_BALANCA = NULL",
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (7, 'CURTO', 'S')",
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (123456, 'LONGO', 'S')",
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (12345678, 'LONGO DEMAIS', 'S')",
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO) VALUES (8, 'NAO PESADO', 'N')",
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRODUTO_PESADO, PREFIXO_BALANCA) VALUES (9, 'JA TEM', 'S', '2999')",
+        })
         Executa(p, QString::fromLatin1(sql));
     ASSERT_TRUE(RodaBlocoLegadoDeNovo(p, QStringLiteral("-- Balanca: prefixo gerado")));
 
@@ -357,12 +384,14 @@ TEST_F(Migrador, MateriaisAntigosViramItensSemPerderTexto)
     Executa(p, "INSERT INTO OS_MATERIAIS (CODIGO, FK_OS, DISCRIMINACAO, QTD, PRECO, TOTAL, GARANTIA) "
                "VALUES (1, 501, 'FILTRO', 2, 10, 20, 90)");
     Executa(p, QStringLiteral("INSERT INTO OS_MATERIAIS (CODIGO, FK_OS, DISCRIMINACAO, QTD, PRECO, TOTAL) "
-                              "VALUES (2, 501, '%1', 1, 300, 300)").arg(longo));
+                              "VALUES (2, 501, '%1', 1, 300, 300)")
+                   .arg(longo));
     ASSERT_TRUE(RodaBlocoLegadoDeNovo(p, QStringLiteral("-- OS: materiais antigos")));
 
-    EXPECT_EQ(Valor(p, "SELECT LIST(FK_ORIGEM_MATERIAL || ':' || TIPO || ':' || DISCRIMINACAO || ':' || TOTAL || ':' || "
-                       "COALESCE(GARANTIA_DIAS, 0), '|') FROM (SELECT * FROM OS_DETALHE WHERE FK_OS_MASTER = 501 "
-                       "ORDER BY FK_ORIGEM_MATERIAL)"),
+    EXPECT_EQ(Valor(p,
+                    "SELECT LIST(FK_ORIGEM_MATERIAL || ':' || TIPO || ':' || DISCRIMINACAO || ':' || TOTAL || ':' || "
+                    "COALESCE(GARANTIA_DIAS, 0), '|') FROM (SELECT * FROM OS_DETALHE WHERE FK_OS_MASTER = 501 "
+                    "ORDER BY FK_ORIGEM_MATERIAL)"),
               QStringLiteral("1:M:FILTRO:20.00:90|2:M:%1:300.00:0").arg(longo.left(50)));
     // The moved row goes; the one whose text did not fit stays whole.
     EXPECT_EQ(Valor(p, "SELECT LIST(CODIGO || ':' || CHAR_LENGTH(DISCRIMINACAO)) FROM OS_MATERIAIS"), "2:120");
@@ -377,20 +406,21 @@ TEST_F(Migrador, MateriaisAntigosViramItensSemPerderTexto)
 TEST_F(Migrador, BlocoComFalhaNoMeioRegistraErroESegueParaOsOutros)
 {
     const FbParametros p = Banco();
-    const QString script = QStringLiteral(
-        "--#MIGRACAO t_01_falha | Bloco que falha\n"
-        "CREATE TABLE T_UM (A INTEGER);\n"
-        "INSERT INTO TABELA_QUE_NAO_EXISTE VALUES (1);\n"
-        "CREATE TABLE T_TRES (A INTEGER);\n"
-        "--#MIGRACAO t_02_ok | Bloco seguinte\n"
-        "CREATE TABLE T_DOIS (A INTEGER);\n");
+    const QString script = QStringLiteral("--#MIGRACAO t_01_falha | Bloco que falha\n"
+                                          "CREATE TABLE T_UM (A INTEGER);\n"
+                                          "INSERT INTO TABELA_QUE_NAO_EXISTE VALUES (1);\n"
+                                          "CREATE TABLE T_TRES (A INTEGER);\n"
+                                          "--#MIGRACAO t_02_ok | Bloco seguinte\n"
+                                          "CREATE TABLE T_DOIS (A INTEGER);\n");
     auto r = Rodar(p, ComScript(script));
     EXPECT_EQ(r.m->Erros(), 1);
     EXPECT_TRUE(TemColuna(p, "T_UM", "A"));
     EXPECT_FALSE(TemColuna(p, "T_TRES", "A"));
     EXPECT_TRUE(TemColuna(p, "T_DOIS", "A"));
-    const QString erro = Valor(p, "SELECT SITUACAO || '|' || TENTATIVAS || '|' || ERRO FROM SCHEMA_MIGRACAO WHERE ID = 't_01_falha'");
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("E|1|statement 2 de 3 (Inserindo em TABELA_QUE_NAO_EXISTE): "))) << erro.toStdString();
+    const QString erro =
+        Valor(p, "SELECT SITUACAO || '|' || TENTATIVAS || '|' || ERRO FROM SCHEMA_MIGRACAO WHERE ID = 't_01_falha'");
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("E|1|statement 2 de 3 (Inserindo em TABELA_QUE_NAO_EXISTE): ")))
+        << erro.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
     EXPECT_EQ(Valor(p, "SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = 't_02_ok'"), "O");
     EXPECT_TRUE(Contem(r.log, QStringLiteral("Migracoes aplicadas: 1 ok, 1 com erro (retentam no proximo login)")));
@@ -405,20 +435,21 @@ TEST_F(Migrador, BlocoComFalhaNoMeioRegistraErroESegueParaOsOutros)
 TEST_F(Migrador, BlocoUnicoEditadoAvisaERepetivelEditadoRodaDeNovo)
 {
     const FbParametros p = Banco();
-    const QString v1 = QStringLiteral(
-        "--#MIGRACAO u_01 | Unico\nCREATE TABLE T_U (A INTEGER);\n"
-        "--#MIGRACAO R:seed_x | Repetivel\nUPDATE OR INSERT INTO T_U (A) VALUES (1) MATCHING (A);\n");
+    const QString v1 =
+        QStringLiteral("--#MIGRACAO u_01 | Unico\nCREATE TABLE T_U (A INTEGER);\n"
+                       "--#MIGRACAO R:seed_x | Repetivel\nUPDATE OR INSERT INTO T_U (A) VALUES (1) MATCHING (A);\n");
     Rodar(p, ComScript(v1));
-    const QString v2 = QStringLiteral(
-        "--#MIGRACAO u_01 | Unico\nCREATE TABLE T_U (A INTEGER, B INTEGER);\n"
-        "--#MIGRACAO R:seed_x | Repetivel\nUPDATE OR INSERT INTO T_U (A) VALUES (2) MATCHING (A);\n");
+    const QString v2 =
+        QStringLiteral("--#MIGRACAO u_01 | Unico\nCREATE TABLE T_U (A INTEGER, B INTEGER);\n"
+                       "--#MIGRACAO R:seed_x | Repetivel\nUPDATE OR INSERT INTO T_U (A) VALUES (2) MATCHING (A);\n");
     int qtd = 0;
     EXPECT_TRUE(TfrmExecute::HaPendentes(p, qtd, nullptr, v2, true));
     EXPECT_EQ(qtd, 1);
     const auto r = Rodar(p, ComScript(v2));
     EXPECT_EQ(r.m->Erros(), 0);
     EXPECT_EQ(r.m->Aplicadas(), 1);
-    EXPECT_TRUE(Contem(r.log, QStringLiteral("AVISO - Migracao u_01 foi EDITADA depois de aplicada - nao sera reaplicada.")));
+    EXPECT_TRUE(
+        Contem(r.log, QStringLiteral("AVISO - Migracao u_01 foi EDITADA depois de aplicada - nao sera reaplicada.")));
     EXPECT_FALSE(TemColuna(p, "T_U", "B"));
     EXPECT_EQ(Valor(p, "SELECT LIST(A, ',') FROM (SELECT A FROM T_U ORDER BY A)"), "1,2");
     EXPECT_EQ(Valor(p, "SELECT TENTATIVAS FROM SCHEMA_MIGRACAO WHERE ID = 'seed_x'"), "2");
@@ -540,8 +571,7 @@ TEST_F(Migrador, DesistirDaTravaEhErroENadaEhAplicado)
     TObservadorMigracao obs;
     int errosInformados = -1;
     obs.Passo = [&](int i, int total, const QString& t) {
-        if (i == 0 && total == 0)
-            passos << t;
+        if (i == 0 && total == 0) passos << t;
     };
     obs.Concluir = [&](int erros, int) { errosInformados = erros; };
     const auto r = Rodar(p, op, obs);
@@ -549,8 +579,9 @@ TEST_F(Migrador, DesistirDaTravaEhErroENadaEhAplicado)
     EXPECT_EQ(r.m->Erros(), 1);
     EXPECT_EQ(errosInformados, 1);
     EXPECT_EQ(pausas, 1200);
-    EXPECT_TRUE(Contem(r.log, QStringLiteral("ERRO - Desisti de esperar apos 10 min: outro terminal segue atualizando o banco. "
-                                             "Nada foi aplicado aqui - sera tentado no proximo login.")));
+    EXPECT_TRUE(
+        Contem(r.log, QStringLiteral("ERRO - Desisti de esperar apos 10 min: outro terminal segue atualizando o banco. "
+                                     "Nada foi aplicado aqui - sera tentado no proximo login.")));
     ASSERT_FALSE(passos.isEmpty());
     EXPECT_EQ(passos.first(), QStringLiteral("Outro terminal esta atualizando o banco. Aguardando... (0 s)"));
     EXPECT_EQ(passos.last(), QStringLiteral("Outro terminal esta atualizando o banco. Aguardando... (599 s)"));
@@ -574,8 +605,7 @@ TEST_F(Migrador, ConexaoDaTravaQueNaoAbreEhTentadaDeNovo)
     int pausas = 0;
     TOpcoesMigrador op = ComScript("--#MIGRACAO k_01 | A\nCREATE TABLE T_K (A INTEGER);\n");
     op.pausar = [&](int) {
-        if (++pausas == 3)
-            controle.ExecutarComCommit(QStringLiteral("DELETE FROM T_BLOQUEIO"));
+        if (++pausas == 3) controle.ExecutarComCommit(QStringLiteral("DELETE FROM T_BLOQUEIO"));
     };
     TObservadorMigracao obs;
     obs.Iniciar = [&](int) { controle.ExecutarComCommit(QStringLiteral("INSERT INTO T_BLOQUEIO VALUES (1)")); };
@@ -603,8 +633,7 @@ TEST_F(Migrador, DoisTerminaisUmAplicaOOutroEsperaENaoAchaNada)
     TObservadorMigracao obsA;
     bool iniciouB = false;
     obsA.Passo = [&](int i, int, const QString&) {
-        if (i != 1 || iniciouB)
-            return;
+        if (i != 1 || iniciouB) return;
         iniciouB = true;
         // A holds the lock: start the other terminal and wait until it is waiting for it.
         tb = std::thread([&] {
@@ -688,8 +717,7 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
         }
         void Mensagem(const QString& tipo, const QString&) override
         {
-            if (tipo == QLatin1String("ERRO"))
-                m_eventos << QStringLiteral("erro");
+            if (tipo == QLatin1String("ERRO")) m_eventos << QStringLiteral("erro");
         }
         void Concluir(int erros, int) override { m_eventos << QStringLiteral("concluir %1").arg(erros); }
 
@@ -697,8 +725,9 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
         QStringList& m_eventos;
     };
     auto acompanhamento = TServico<TAcompanhamentoMigracao>::Troca::De<Acompanhamento>(eventos);
-    TOpcoesMigrador op = ComScript(QStringLiteral("--#MIGRACAO j_01 | Primeiro\nCREATE TABLE T_J1 (A INTEGER);\n"
-                                                  "--#MIGRACAO j_02 | Segundo\nCREATE TABLE T_J2 (A INTEGER);\nSELEC 2;\n"));
+    TOpcoesMigrador op =
+        ComScript(QStringLiteral("--#MIGRACAO j_01 | Primeiro\nCREATE TABLE T_J1 (A INTEGER);\n"
+                                 "--#MIGRACAO j_02 | Segundo\nCREATE TABLE T_J2 (A INTEGER);\nSELEC 2;\n"));
     op.usarThread = true;
     op.pastaLog = pasta.filePath(QStringLiteral("logs/hoje"));
     {
@@ -713,7 +742,8 @@ TEST_F(Migrador, JanelaDoExecutorRepassaOProgressoAosObservadores)
     EXPECT_EQ(eventos.last(), QStringLiteral("concluir 1"));
     EXPECT_TRUE(TemColuna(p, "T_J2", "A"));
     // A run with errors leaves its log in the day's folder.
-    const QStringList arquivos = QDir(pasta.filePath(QStringLiteral("logs/hoje"))).entryList({QStringLiteral("Atualizacao_*.log")});
+    const QStringList arquivos =
+        QDir(pasta.filePath(QStringLiteral("logs/hoje"))).entryList({QStringLiteral("Atualizacao_*.log")});
     ASSERT_EQ(arquivos.size(), 1);
     QFile f(QDir(pasta.filePath(QStringLiteral("logs/hoje"))).filePath(arquivos.first()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

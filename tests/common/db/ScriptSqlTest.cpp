@@ -5,23 +5,26 @@
 
 TEST(ScriptSql, DivideRespeitandoTerminadorAspasEComentarios)
 {
-    const QString script = QStringLiteral(
-        "SET SQL DIALECT 3;\n"
-        "/* cabecalho; com ponto e virgula */\n"
-        "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b', \"Y;\" INTEGER); -- fim; da linha\n"
-        "INSERT INTO A (X) VALUES ('it''s; ok');\n"
-        "COMMIT;\n"
-        "SET TERM ^ ;\n"
-        "EXECUTE BLOCK AS BEGIN\n"
-        "  IF (1 = 1) THEN EXECUTE STATEMENT 'UPDATE A SET X = ''1'';';\n"
-        "END^\n"
-        "set term ; ^\n"
-        "COMMIT WORK;\n"
-        "-- so comentario;\n"
-        "UPDATE A SET X = '2'\n");
+    const QString script =
+        QStringLiteral("SET SQL DIALECT 3;\n"
+                       "/* cabecalho; com ponto e virgula */\n"
+                       "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b', \"Y;\" INTEGER); -- fim; da linha\n"
+                       "INSERT INTO A (X) VALUES ('it''s; ok');\n"
+                       "COMMIT;\n"
+                       "SET TERM ^ ;\n"
+                       "EXECUTE BLOCK AS BEGIN\n"
+                       "  IF (1 = 1) THEN EXECUTE STATEMENT 'UPDATE A SET X = ''1'';';\n"
+                       "END^\n"
+                       "set term ; ^\n"
+                       "COMMIT WORK;\n"
+                       "-- so comentario;\n"
+                       "UPDATE A SET X = '2'\n");
     const auto st = TScriptSql::Dividir(script);
     ASSERT_EQ(st.size(), 4);
-    EXPECT_EQ(st[0].texto, QStringLiteral("/* cabecalho; com ponto e virgula */\nCREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b', \"Y;\" INTEGER)"));
+    EXPECT_EQ(
+        st[0].texto,
+        QStringLiteral(
+            "/* cabecalho; com ponto e virgula */\nCREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b', \"Y;\" INTEGER)"));
     EXPECT_EQ(st[0].linha, 2);
     EXPECT_EQ(st[1].texto, QStringLiteral("-- fim; da linha\nINSERT INTO A (X) VALUES ('it''s; ok')"));
     EXPECT_TRUE(st[2].texto.startsWith(QStringLiteral("EXECUTE BLOCK AS BEGIN")));

@@ -11,7 +11,10 @@ using testsupport::BancoTeste;
 
 namespace {
 
-QString golden(const QString& nome) { return QStringLiteral(FISC_GOLDENS_DMIMPRESSAO "/") + nome; }
+QString golden(const QString& nome)
+{
+    return QStringLiteral(FISC_GOLDENS_DMIMPRESSAO "/") + nome;
+}
 
 QString mensagem(const std::function<void()>& f)
 {
@@ -23,7 +26,10 @@ QString mensagem(const std::function<void()>& f)
     return QStringLiteral("<nenhuma exceção>");
 }
 
-int cortes(const QByteArray& b) { return int(b.count(QByteArray("\x1d\x56", 2))); }
+int cortes(const QByteArray& b)
+{
+    return int(b.count(QByteArray("\x1d\x56", 2)));
+}
 
 class Impressao : public BancoTeste
 {
@@ -65,13 +71,14 @@ protected:
     std::unique_ptr<TDMImpressao> dm;
 };
 
-const QString kTicket = QStringLiteral(
-    "<ce><n>PEDIDO 000123</n></ce>\n"
-    "</ae><c>Cliente: ") + PosTags::EscaparTexto(QStringLiteral("José <Ltda>")) + QStringLiteral("</c>\n"
-    "</linha_simples>\n"
-    "<n>1 x Café 500g</n>\n"
-    "<ad>TOTAL R$ 12,90</ad>\n"
-    "</linha_dupla>");
+const QString kTicket = QStringLiteral("<ce><n>PEDIDO 000123</n></ce>\n"
+                                       "</ae><c>Cliente: ") +
+                        PosTags::EscaparTexto(QStringLiteral("José <Ltda>")) +
+                        QStringLiteral("</c>\n"
+                                       "</linha_simples>\n"
+                                       "<n>1 x Café 500g</n>\n"
+                                       "<ad>TOTAL R$ 12,90</ad>\n"
+                                       "</linha_dupla>");
 
 } // namespace
 
@@ -197,17 +204,37 @@ TEST_F(Impressao, LogoDosParametrosDaEmpresa)
     {
         // 8x1 monochrome: index 0 black; the row 0x0F prints the first four dots.
         QByteArray bmp("BM");
-        auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) bmp += char((v >> (8 * i)) & 0xFF); };
-        auto u16 = [&](quint16 v) { bmp += char(v & 0xFF); bmp += char(v >> 8); };
-        u32(14 + 40 + 8 + 4); u32(0); u32(14 + 40 + 8);
-        u32(40); u32(8); u32(1); u16(1); u16(1); u32(0); u32(4); u32(2835); u32(2835); u32(2); u32(0);
-        u32(0x00000000); u32(0x00FFFFFF); u32(0x0000000F);
+        auto u32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i) bmp += char((v >> (8 * i)) & 0xFF);
+        };
+        auto u16 = [&](quint16 v) {
+            bmp += char(v & 0xFF);
+            bmp += char(v >> 8);
+        };
+        u32(14 + 40 + 8 + 4);
+        u32(0);
+        u32(14 + 40 + 8);
+        u32(40);
+        u32(8);
+        u32(1);
+        u16(1);
+        u16(1);
+        u32(0);
+        u32(4);
+        u32(2835);
+        u32(2835);
+        u32(2);
+        u32(0);
+        u32(0x00000000);
+        u32(0x00FFFFFF);
+        u32(0x0000000F);
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bmp);
     }
     dados->idEmpresa = 1;
-    dados->Executa(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, LOGOMARCA) VALUES (1, ?)"), {arquivo.toUtf8()});
+    dados->Executa(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, LOGOMARCA) VALUES (1, ?)"),
+                   {arquivo.toUtf8()});
     dm->ConfiguraImpressora();
     dm->ImprimeLogo();
     const QByteArray b = recebido();

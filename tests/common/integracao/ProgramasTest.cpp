@@ -54,7 +54,11 @@ TEST(ProgramasTest, SoAbreEnderecosHttpEHttps)
 {
     QList<QUrl> abertos;
     auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
-    struct Caso { const char* url; bool abre; };
+    struct Caso
+    {
+        const char* url;
+        bool abre;
+    };
     const Caso casos[] = {
         {"https://web.whatsapp.com/send?phone=5511987654321&text=Ol%C3%A1", true},
         {"http://127.0.0.1:8080/catalogo.html", true},
@@ -67,15 +71,14 @@ TEST(ProgramasTest, SoAbreEnderecosHttpEHttps)
         {"ftp://exemplo.com.br/x", false},
         {"", false},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(TProgramas::AbrirUrl(c.url), c.abre) << c.url;
+    for (const auto& c : casos) EXPECT_EQ(TProgramas::AbrirUrl(c.url), c.abre) << c.url;
     EXPECT_EQ(abertos.size(), 3);
 }
 
 TEST(ProgramasTest, CaminhoDoComparador)
 {
-    EXPECT_TRUE(TProgramas::CaminhoComparador("/opt/fisc/").endsWith("/opt/fisc/comparaweb/buscaweb")
-                || TProgramas::CaminhoComparador("/opt/fisc/").endsWith("buscaweb.exe"));
+    EXPECT_TRUE(TProgramas::CaminhoComparador("/opt/fisc/").endsWith("/opt/fisc/comparaweb/buscaweb") ||
+                TProgramas::CaminhoComparador("/opt/fisc/").endsWith("buscaweb.exe"));
 }
 
 } // namespace

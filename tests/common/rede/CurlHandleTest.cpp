@@ -62,7 +62,10 @@ int portaSemServidor()
     return ntohs(a.sin_port);
 }
 
-size_t descartar(char*, size_t size, size_t n, void*) { return size * n; }
+size_t descartar(char*, size_t size, size_t n, void*)
+{
+    return size * n;
+}
 
 // A GET through a handle with the policy; the internal code (0 when it worked).
 int obter(const QString& url, const CurlPolitica& politica)

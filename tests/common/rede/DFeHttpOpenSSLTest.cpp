@@ -104,7 +104,8 @@ public:
     }
 };
 
-const QString kEnvelope = QStringLiteral("<soap12:Envelope><soap12:Body><nfeDadosMsg>ção</nfeDadosMsg></soap12:Body></soap12:Envelope>");
+const QString kEnvelope =
+    QStringLiteral("<soap12:Envelope><soap12:Body><nfeDadosMsg>ção</nfeDadosMsg></soap12:Body></soap12:Envelope>");
 const QString kAcao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
 
 } // namespace
@@ -162,7 +163,8 @@ TEST(DFeHttpOpenSSL, PlainRequestsLoadTheConfiguredCertificate)
 
     // Without a configured certificate a plain request still goes out (and this server refuses it).
     Fachada semCert{QByteArray()};
-    EXPECT_TRUE(mensagemDe([&] { semCert.HTTPGet(srv.url("/consulta")); }).startsWith(QStringLiteral("Erro Interno: ")));
+    EXPECT_TRUE(
+        mensagemDe([&] { semCert.HTTPGet(srv.url("/consulta")); }).startsWith(QStringLiteral("Erro Interno: ")));
     EXPECT_EQ(srv.requisicoes().size(), 2u);
 }
 
@@ -191,8 +193,7 @@ TEST(DFeHttpOpenSSL, RefusedConnectionsGiveTheCompositeText)
         srv.start();
         Fachada s;
         s.usarCertificado = c.comCertificado;
-        if (c.comCertificado)
-            s.crypt->CarregarCertificado();
+        if (c.comCertificado) s.crypt->CarregarCertificado();
         const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
         const QStringList linhas = msg.split(QStringLiteral("\r\n"));
         ASSERT_EQ(linhas.size(), 5) << c.nome << ": " << msg.toStdString();
@@ -219,7 +220,8 @@ TEST(DFeHttpOpenSSL, AnErrorStatusKeepsTheBodyInTheText)
     srv.start();
     Fachada s;
     const QString msg = mensagemDe([&] { s.Enviar(kEnvelope, srv.url(), kAcao); });
-    EXPECT_EQ(msg, QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: %1\r\n\r\n<soap:Fault>falhou</soap:Fault>").arg(srv.url()));
+    EXPECT_EQ(msg, QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: %1\r\n\r\n<soap:Fault>falhou</soap:Fault>")
+                       .arg(srv.url()));
     // Without the status check the body is the answer.
     EXPECT_EQ(s.Enviar(kEnvelope, srv.url(), kAcao, {}, false), QStringLiteral("<soap:Fault>falhou</soap:Fault>"));
 }

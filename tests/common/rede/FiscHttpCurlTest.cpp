@@ -83,11 +83,13 @@ TEST(FiscHttpCurl, MutualTlsWithModernAndLegacyPfx)
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.erroInterno, 0);
         EXPECT_EQ(r.body, QByteArray("<resposta>ok</resposta>"));
-        EXPECT_TRUE(r.headers.contains(QStringLiteral("Content-Type: application/soap+xml; charset=utf-8"))) << r.headers.join('|').toStdString();
+        EXPECT_TRUE(r.headers.contains(QStringLiteral("Content-Type: application/soap+xml; charset=utf-8")))
+            << r.headers.join('|').toStdString();
     }
     const auto reqs = srv.requisicoes();
     ASSERT_EQ(reqs.size(), 2u);
-    for (const auto& q : reqs) EXPECT_NE(q.clienteSubject.find("11222333000181"), std::string::npos) << q.clienteSubject;
+    for (const auto& q : reqs)
+        EXPECT_NE(q.clienteSubject.find("11222333000181"), std::string::npos) << q.clienteSubject;
 
     // "localhost" is a name of the certificate too.
     HttpCurl http;
@@ -166,7 +168,8 @@ TEST(FiscHttpCurl, CertificateProblemsFailTheRequest)
         EXPECT_NE(r.erroInterno, 0) << c.nome;
         EXPECT_NE(r.erroInterno, kErroInternoTimeOut) << c.nome;
         EXPECT_TRUE(r.body.isEmpty()) << c.nome;
-        EXPECT_TRUE(r.erroDescricao.contains(QString::fromLatin1(c.causa))) << c.nome << ": " << r.erroDescricao.toStdString();
+        EXPECT_TRUE(r.erroDescricao.contains(QString::fromLatin1(c.causa)))
+            << c.nome << ": " << r.erroDescricao.toStdString();
         EXPECT_FALSE(r.erroDescricao.isEmpty()) << c.nome;
         EXPECT_TRUE(srv.requisicoes().empty()) << c.nome;
     }
@@ -279,7 +282,10 @@ TEST(FiscHttpCurl, ProxyIsTheConfiguredOneOnly)
     qputenv("https_proxy", QByteArray("http://127.0.0.1:") + portaMorta.toLatin1());
     HttpCurl http;
     EXPECT_TRUE(http.executar(configCliente(), post(srv.url())).ok);
-    if (antes.isEmpty()) qunsetenv("https_proxy"); else qputenv("https_proxy", antes);
+    if (antes.isEmpty())
+        qunsetenv("https_proxy");
+    else
+        qputenv("https_proxy", antes);
 
     // ...and the configured one is used (here it refuses the connection).
     HttpCurlConfig cfg = configCliente();
@@ -295,7 +301,8 @@ TEST(FiscHttpCurl, RefusedConnectionAndUnsupportedScheme)
 {
     const quint16 porta = portaSemServidor();
     HttpCurl http;
-    const HttpCurlResposta r = http.executar(configCliente(), post(QStringLiteral("https://127.0.0.1:%1/ws").arg(porta)));
+    const HttpCurlResposta r =
+        http.executar(configCliente(), post(QStringLiteral("https://127.0.0.1:%1/ws").arg(porta)));
     EXPECT_EQ(r.erroInterno, 10061);
 
     HttpCurlRequisicao arq;
@@ -311,7 +318,8 @@ TEST(FiscHttpCurl, OfficialIcpBrasilRootsAreRead)
     ASSERT_GE(raizes.size(), 7u);
     bool v10 = false;
     for (const auto& c : raizes)
-        if (openssl::subjectName(c.get()).contains(QStringLiteral("Autoridade Certificadora Raiz Brasileira v10"))) v10 = true;
+        if (openssl::subjectName(c.get()).contains(QStringLiteral("Autoridade Certificadora Raiz Brasileira v10")))
+            v10 = true;
     EXPECT_TRUE(v10);
     // The default finds them too (beside the program or in the build's reference data).
     EXPECT_FALSE(raizesConfiaveisPadrao().isEmpty());

@@ -12,15 +12,17 @@ TEST(CodigosOficiais, UFsECodigos)
     EXPECT_TRUE(ValidarUF("EX"));
     EXPECT_FALSE(ValidarUF("sp"));
     EXPECT_FALSE(ValidarUF("XX"));
-    for (int c : {11, 35, 53, 90, 91})
-        EXPECT_TRUE(ValidarCodigoUF(c)) << c;
-    for (int c : {0, 10, 19, 99})
-        EXPECT_FALSE(ValidarCodigoUF(c)) << c;
+    for (int c : {11, 35, 53, 90, 91}) EXPECT_TRUE(ValidarCodigoUF(c)) << c;
+    for (int c : {0, 10, 19, 99}) EXPECT_FALSE(ValidarCodigoUF(c)) << c;
 }
 
 TEST(CodigosOficiais, Municipios)
 {
-    struct { int codigo; bool valido; } casos[] = {
+    struct
+    {
+        int codigo;
+        bool valido;
+    } casos[] = {
         {3550308, true},  // São Paulo
         {4314902, true},  // Porto Alegre
         {3550307, false}, // wrong check digit
@@ -31,8 +33,7 @@ TEST(CodigosOficiais, Municipios)
         {3500000, false}, // 0000 in the middle
         {355030, false},  // six digits
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(ValidarMunicipio(c.codigo), c.valido) << c.codigo;
+    for (const auto& c : casos) EXPECT_EQ(ValidarMunicipio(c.codigo), c.valido) << c.codigo;
     EXPECT_EQ(CompletarCodigoMunicipio("355030"), "3550308");
     EXPECT_EQ(CompletarCodigoMunicipio("3550300"), "3550308");
     EXPECT_EQ(CompletarCodigoMunicipio("220191"), "2201919");
@@ -68,16 +69,16 @@ TEST(CodigosOficiais, TabelaDeMunicipiosEmbutidaEPorPasta)
 
 TEST(CodigosOficiais, PaisesEServicos)
 {
-    EXPECT_TRUE(ValidarCodigoPais(1058));  // Brazil
-    EXPECT_TRUE(ValidarCodigoPais(132));   // in the table
-    EXPECT_TRUE(ValidarCodigoPais(153));   // in the table, breaks the check digit
+    EXPECT_TRUE(ValidarCodigoPais(1058)); // Brazil
+    EXPECT_TRUE(ValidarCodigoPais(132));  // in the table
+    EXPECT_TRUE(ValidarCodigoPais(153));  // in the table, breaks the check digit
     EXPECT_FALSE(ValidarCodigoPais(1059));
     EXPECT_FALSE(ValidarCodigoPais(-1));
     EXPECT_FALSE(ValidarCodigoPais(10000));
     EXPECT_TRUE(ValidarCListServ(101));
     EXPECT_TRUE(ValidarCListServ(1401));
     EXPECT_TRUE(ValidarCListServ(4001));
-    EXPECT_FALSE(ValidarCListServ(301));   // vetoed
+    EXPECT_FALSE(ValidarCListServ(301)); // vetoed
     EXPECT_FALSE(ValidarCListServ(199));
     EXPECT_FALSE(ValidarCListServ(4101));
 }
@@ -87,8 +88,7 @@ TEST(CodigosOficiais, InscricaoSuframa)
     // SUFRAMA: nine characters weighted 9..1; 11 - (S mod 11), 0 above 9, must equal the ninth.
     // Exactly one ninth digit completes a given eight-digit prefix.
     int validos = 0;
-    for (int d = 0; d <= 9; ++d)
-        validos += ValidarISUF(QStringLiteral("20000000%1").arg(d)) ? 1 : 0;
+    for (int d = 0; d <= 9; ++d) validos += ValidarISUF(QStringLiteral("20000000%1").arg(d)) ? 1 : 0;
     EXPECT_EQ(validos, 1);
     EXPECT_FALSE(ValidarISUF("12345"));
 }

@@ -26,14 +26,30 @@ protected:
 
 TEST(NumeroDigitado, BrazilianAndPlainForms)
 {
-    struct { const char* texto; bool ok; double valor; } casos[] = {
-        {"1.234,50", true, 1234.5}, {"12,5", true, 12.5}, {"12.5", true, 12.5}, {" 7 ", true, 7},
-        {"1.234.567", true, 1234567}, {"-3,25", true, -3.25}, {"abc", false, 0}, {"", false, 0},
-        {"12,5,1", false, 0}, {"1.23,4", false, 0}, {"1,2.3", false, 0}, {"-", false, 0}, {"12a", false, 0}};
+    struct
+    {
+        const char* texto;
+        bool ok;
+        double valor;
+    } casos[] = {{"1.234,50", true, 1234.5},
+                 {"12,5", true, 12.5},
+                 {"12.5", true, 12.5},
+                 {" 7 ", true, 7},
+                 {"1.234.567", true, 1234567},
+                 {"-3,25", true, -3.25},
+                 {"abc", false, 0},
+                 {"", false, 0},
+                 {"12,5,1", false, 0},
+                 {"1.23,4", false, 0},
+                 {"1,2.3", false, 0},
+                 {"-", false, 0},
+                 {"12a", false, 0}};
     for (const auto& c : casos) {
         const auto v = LerNumeroDigitado(c.texto);
         EXPECT_EQ(v.has_value(), c.ok) << c.texto;
-        if (v && c.ok) { EXPECT_DOUBLE_EQ(*v, c.valor) << c.texto; }
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.valor) << c.texto;
+        }
     }
 }
 
@@ -53,8 +69,8 @@ TEST_F(RoteiroFixture, PedirValorRefusesUnreadableText)
 TEST_F(RoteiroFixture, ConfirmationsAndQuestions)
 {
     roteiro->respostas = {QVariant(), 1, QVariant(), 0};
-    EXPECT_FALSE(TDialogo::Confirmar("T", "Apagar?"));   // Esc
-    EXPECT_TRUE(TDialogo::Confirmar("T", "Apagar?"));    // affirmative is the right-hand button
+    EXPECT_FALSE(TDialogo::Confirmar("T", "Apagar?")); // Esc
+    EXPECT_TRUE(TDialogo::Confirmar("T", "Apagar?"));  // affirmative is the right-hand button
     EXPECT_EQ(TDialogo::Perguntar("T", "Qual?", {"A", "B", "C"}), -1);
     EXPECT_TRUE(Confirmar("  ", "Continuar?"));
     EXPECT_EQ(roteiro->registros.last().titulo, "Confirmar");
@@ -81,7 +97,8 @@ TEST(LayoutDoDialogo, WidthFollowsTheWidestDetailLine)
     EXPECT_EQ(l2.largura, w + 68);
     EXPECT_FALSE(l2.barraHorizontal);
     EXPECT_GE(l2.alturaDetalhes, 90);
-    EXPECT_EQ(LayoutDialogo::Calcular({}, {"12345678901234567", "1234567890123456"}).largurasBotoes, (QVector<int>{168, 132}));
+    EXPECT_EQ(LayoutDialogo::Calcular({}, {"12345678901234567", "1234567890123456"}).largurasBotoes,
+              (QVector<int>{168, 132}));
 }
 
 TEST(FormDialogo, ButtonAndEscapeResults)
@@ -91,7 +108,10 @@ TEST(FormDialogo, ButtonAndEscapeResults)
     f.exec();
     EXPECT_EQ(f.Resultado(), 1);
     TFormDialogo g(TTipoDialogo::tdErro, "Erro", "Texto", {"Fechar"}, {"linha 1", "linha 2"}, {}, 0);
-    QTimer::singleShot(0, &g, [&g] { QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); QApplication::sendEvent(&g, &esc); });
+    QTimer::singleShot(0, &g, [&g] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&g, &esc);
+    });
     g.exec();
     EXPECT_EQ(g.Resultado(), -1);
     EXPECT_EQ(g.width(), 620);
@@ -130,7 +150,7 @@ TEST_F(RoteiroFixture, EsperaIsRecordedWhileOpen)
     }
     EXPECT_TRUE(roteiro->esperaAberta.isEmpty());
     EXPECT_EQ(roteiro->esperas, QStringList{"Aguarde"});
-    EXPECT_EQ(StatusVisivel(), nullptr);   // no window from the scripted service
+    EXPECT_EQ(StatusVisivel(), nullptr); // no window from the scripted service
 }
 
 TEST(ServicoPadrao, QtDialogsWhenLinkedAutomaticUnderFiscDialogosAuto)
@@ -151,5 +171,5 @@ TEST(EsperaDoDialogo, HandleOutlivingTheScriptedServiceIsHarmless)
     auto roteiro = std::make_unique<ServicoDialogoRoteiro>();
     auto espera = roteiro->AbrirEspera("Aguarde");
     roteiro.reset();
-    espera.reset();   // nothing to clear any more
+    espera.reset(); // nothing to clear any more
 }

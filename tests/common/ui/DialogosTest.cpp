@@ -117,7 +117,7 @@ TEST(ConfirmacaoDialogo, SoConfirmarRespondeSim)
 {
     {
         Tform_msg_confirmacao dlg;
-        dlg.bResposta = true;   // whatever was left before: showing resets it
+        dlg.bResposta = true; // whatever was left before: showing resets it
         QuandoAbrir<Tform_msg_confirmacao>([](Tform_msg_confirmacao* d) {
             EXPECT_FALSE(d->bResposta);
             d->btn_confirma->click();
@@ -164,7 +164,7 @@ TEST(AvisoDialogo, GlobalExisteSoEnquantoAJanelaExiste)
 
 TEST(LoadingJanela, MostrarAtualizarFechar)
 {
-    AtualizarLoading("nada");   // no window: nothing happens
+    AtualizarLoading("nada"); // no window: nothing happens
     FecharLoading();
     EXPECT_EQ(LoadingAtual(), nullptr);
 
@@ -183,14 +183,16 @@ TEST(LoadingJanela, MostrarAtualizarFechar)
 }
 
 // ---------------------------------------------------------------------------
-class SupervisorDialogo : public testsupport::BancoTeste {
+class SupervisorDialogo : public testsupport::BancoTeste
+{
 protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
         auto usuario = [this](int cod, const char* login, const char* senha, const char* sup, const char* ativo) {
-            dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, SUPERVISOR, ATIVO) VALUES (?, ?, ?, 'C', ?, ?)",
-                           {cod, login, TDados::ProtegeSenha(senha), sup, ativo});
+            dados->Executa(
+                "INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, SUPERVISOR, ATIVO) VALUES (?, ?, ?, 'C', ?, ?)",
+                {cod, login, TDados::ProtegeSenha(senha), sup, ativo});
         };
         usuario(1, "ANA", "ANA123", "S", "S");
         usuario(2, "BETO", "BETO99", "S", "S");
@@ -207,8 +209,7 @@ protected:
     QStringList Mensagens() const
     {
         QStringList r;
-        for (const auto& reg : dialogos->registros)
-            r << reg.texto;
+        for (const auto& reg : dialogos->registros) r << reg.texto;
         return r;
     }
 };
@@ -222,8 +223,7 @@ TEST_F(SupervisorDialogo, ListaSoSupervisoresAtivosEZeraADecisao)
     EXPECT_EQ(dados->idSupervisorAutorizou, 0);
     EXPECT_EQ(d.windowTitle(), "Supervisor");
     QStringList logins;
-    for (int i = 0; i < d.cbUsuario->count(); ++i)
-        logins << d.cbUsuario->itemText(i);
+    for (int i = 0; i < d.cbUsuario->count(); ++i) logins << d.cbUsuario->itemText(i);
     EXPECT_EQ(logins, (QStringList{"ANA", "BETO"}));
     EXPECT_EQ(d.Edit2->maxLength(), 10);
     EXPECT_EQ(d.Edit2->echoMode(), QLineEdit::Password);
@@ -242,7 +242,7 @@ TEST_F(SupervisorDialogo, RecusaSenhaDeOutroSupervisorEDeNaoSupervisor)
 {
     TFrmSupervisor d(*dados);
     Selecionar(d, "ANA");
-    d.Edit2->setText("BETO99");   // BETO's password, ANA selected
+    d.Edit2->setText("BETO99"); // BETO's password, ANA selected
     d.BitBtn1Click();
     EXPECT_FALSE(dados->vAutorizar);
     EXPECT_EQ(dados->idSupervisorAutorizou, 0);
@@ -285,7 +285,7 @@ TEST_F(SupervisorDialogo, SenhaCertaAprovaENomeiaOSupervisor)
 
 TEST_F(SupervisorDialogo, FecharDeixaDecisaoFalsaEAprovadorZero)
 {
-    dados->vAutorizar = true;   // left over from an earlier, unrelated approval
+    dados->vAutorizar = true; // left over from an earlier, unrelated approval
     dados->idSupervisorAutorizou = 1;
     QuandoAbrir<TFrmSupervisor>([](TFrmSupervisor* d) {
         d->cbUsuario->setCurrentIndex(0);
@@ -309,15 +309,14 @@ TEST_F(SupervisorDialogo, JanelaAtivaRegistradaSoEnquantoExiste)
     QObject* vistoAberto = nullptr;
     QuandoAbrir<TFrmSupervisor>([&](TFrmSupervisor* d) {
         d->activateWindow();
-        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i)
-            QApplication::processEvents();
+        for (int i = 0; i < 50 && !d->isActiveWindow(); ++i) QApplication::processEvents();
         vistoAberto = dados->vForm;
         EXPECT_EQ(vistoAberto, d);
         d->BitBtn2->click();
     });
     EXPECT_FALSE(TFrmSupervisor::Autorizar(*dados));
     EXPECT_NE(vistoAberto, nullptr);
-    EXPECT_EQ(dados->vForm, nullptr);   // never left pointing at the freed window
+    EXPECT_EQ(dados->vForm, nullptr); // never left pointing at the freed window
 }
 
 } // namespace

@@ -25,11 +25,12 @@ TEST(Janelas, ScriptedWindowsAnswerByClassMostRecentFirst)
     janelas->Ao<TDialogoBase>([](TDialogoBase&) { return 7; });
     TDialogoFilho filho;
     QDialog outro;
-    EXPECT_EQ(ServicoJanelas::Atual().Exibir(filho), 7);  // a handler of a base class answers
+    EXPECT_EQ(ServicoJanelas::Atual().Exibir(filho), 7); // a handler of a base class answers
     EXPECT_EQ(ServicoJanelas::Atual().Exibir(outro), int(QDialog::Rejected));
     janelas->Ao<TDialogoFilho>([](TDialogoFilho&) { return 9; });
     EXPECT_EQ(ServicoJanelas::Atual().Exibir(filho), 9);
-    EXPECT_EQ(janelas->exibidas, (QStringList{"janelasteste::TDialogoFilho", "QDialog", "janelasteste::TDialogoFilho"}));
+    EXPECT_EQ(janelas->exibidas,
+              (QStringList{"janelasteste::TDialogoFilho", "QDialog", "janelasteste::TDialogoFilho"}));
 
     janelas->arquivos = {"/tmp/a.png"};
     EXPECT_EQ(ServicoJanelas::Atual().EscolherArquivo(nullptr, "Imagem", "*.png"), "/tmp/a.png");

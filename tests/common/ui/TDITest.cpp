@@ -12,7 +12,8 @@
 
 namespace {
 
-class TfrmTesteA : public QWidget {
+class TfrmTesteA : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmTesteA(QWidget* parent = nullptr) : QWidget(parent)
@@ -46,7 +47,8 @@ void Clicar(QWidget* alvo, Qt::MouseButton botao, QEvent::Type tipo, QPoint pos)
     QApplication::sendEvent(alvo, &e);
 }
 
-struct TDIFixture : ::testing::Test {
+struct TDIFixture : ::testing::Test
+{
     QWidget janela;
     QWidget* painelForms = nullptr;
     QWidget* home = nullptr;
@@ -122,7 +124,7 @@ TEST_F(TDIFixture, FormQueSeFechaSozinhoTiraAAbaELimpaAVariavel)
     ASSERT_EQ(pc()->count(), 3);
 
     QWidget* docked = frm;
-    docked->close();   // the screen's own close button
+    docked->close(); // the screen's own close button
     ProcessarExclusoes();
     EXPECT_EQ(frm, nullptr);
     EXPECT_EQ(pc()->count(), 2);
@@ -185,7 +187,8 @@ TEST_F(TDIFixture, FecharTodasFechaAsTelasEDepoisAFixa)
 
 TEST_F(TDIFixture, FormQueRecusaFecharMantemAAba)
 {
-    struct Teimoso : QWidget {
+    struct Teimoso : QWidget
+    {
         void closeEvent(QCloseEvent* e) override { e->ignore(); }
     };
     auto* t = new Teimoso;
@@ -249,7 +252,7 @@ TEST_F(TDIFixture, MensagemDeFecharPeloIndice)
     AbrirTela(a, &a);
     AbrirTela(b, &b);
     tdi->PostarFecharAba(1);
-    tdi->PostarFecharAba(99);   // out of range: nothing
+    tdi->PostarFecharAba(99); // out of range: nothing
     QCoreApplication::sendPostedEvents(tdi);
     ProcessarExclusoes();
     EXPECT_EQ(a, nullptr);
@@ -290,7 +293,8 @@ TEST_F(TDIFixture, MostrarFormularioReusaOuCriaPorClasse)
     tdi->MostrarFormulario(classe, false);
     EXPECT_EQ(pc()->currentIndex(), 1);
 
-    struct Coletor : IVisualizador {
+    struct Coletor : IVisualizador
+    {
         QList<QWidget*> vistos;
         void Visualizar(QWidget* f) override { vistos << f; }
     } col;
@@ -313,7 +317,7 @@ TEST_F(TDIFixture, FormPadraoApareceQuandoNaoHaAbas)
     EXPECT_EQ(tdi->Formulario(0)->metaObject(), &TfrmTesteA::staticMetaObject);
     tdi->Fechar(false);
     ProcessarExclusoes();
-    EXPECT_EQ(pc()->count(), 1);   // shown again
+    EXPECT_EQ(pc()->count(), 1); // shown again
 }
 
 } // namespace

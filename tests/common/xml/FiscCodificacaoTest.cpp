@@ -37,7 +37,8 @@ TEST(FiscCodificacao, ReferenciasDecodificadas)
 // Only an answer escaped whole is decoded; a message whose values hold "&lt;" keeps them.
 TEST(FiscCodificacao, SoCorpoInteiroEscapadoEhDecodificado)
 {
-    const QString escapado = QStringLiteral("  &lt;retConsReciNFe&gt;&lt;xMotivo&gt;a &amp;lt; b&lt;/xMotivo&gt;&lt;/retConsReciNFe&gt;");
+    const QString escapado =
+        QStringLiteral("  &lt;retConsReciNFe&gt;&lt;xMotivo&gt;a &amp;lt; b&lt;/xMotivo&gt;&lt;/retConsReciNFe&gt;");
     EXPECT_TRUE(FiscCodificacao::CorpoEscapado(escapado));
     EXPECT_EQ(FiscCodificacao::DecodificarSeEscapado(escapado),
               QStringLiteral("<retConsReciNFe><xMotivo>a &lt; b</xMotivo></retConsReciNFe>"));

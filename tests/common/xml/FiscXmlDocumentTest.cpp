@@ -11,7 +11,10 @@ namespace {
 const QByteArray kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const QString kNFeNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString outer(const TFiscXmlNode* n) { return n->OuterXml(); }
+QString outer(const TFiscXmlNode* n)
+{
+    return n->OuterXml();
+}
 
 template <typename F>
 QString messageOf(F&& f)
@@ -75,7 +78,7 @@ TEST(FiscXmlDocument, FindByQualifiedAndLocalName)
     EXPECT_EQ(kids.FindAnyNs(QStringLiteral("Signature")), kids.Find(QStringLiteral("ds:Signature")));
     EXPECT_EQ(kids.FindAnyNs(QStringLiteral("Signature"))->LocalName(), QStringLiteral("Signature"));
     EXPECT_EQ(kids.FindAllAnyNs(QStringLiteral("det")).size(), 2u);
-    EXPECT_EQ(kids.Find(QStringLiteral("DET")), nullptr);  // case-sensitive
+    EXPECT_EQ(kids.Find(QStringLiteral("DET")), nullptr); // case-sensitive
     EXPECT_TRUE(kids.FindAll(QStringLiteral("nada")).empty());
 }
 
@@ -95,7 +98,7 @@ TEST(FiscXmlDocument, ContentTwiceAppendsAndSetTextReplaces)
     TFiscXmlDocument doc(QStringLiteral("r"));
     TFiscXmlNode* n = doc.Root()->AddChild(QStringLiteral("x"));
     n->SetContent(QStringLiteral("ab"));
-    n->SetContent(QStringLiteral("cd"));  // libxml2 merges into the first text node
+    n->SetContent(QStringLiteral("cd")); // libxml2 merges into the first text node
     EXPECT_EQ(n->Content(), QStringLiteral("abcd"));
     EXPECT_EQ(n->Childrens().Count(), 1);
 
@@ -149,8 +152,8 @@ TEST(FiscXmlDocument, DetachedNodesOutlivingTheirDocumentAreFreedOnce)
         TFiscXmlDocument doc(QStringLiteral("r"));
         kept = doc.CreateElement(QStringLiteral("x"), kNFeNs);
         kept->SetContent(QStringLiteral("t"));
-        ASSERT_EQ(kept->Childrens().Count(), 1); // the text is wrapped from here on
-        auto dropped = doc.CreateElement(QStringLiteral("y"));  // freed here, never attached
+        ASSERT_EQ(kept->Childrens().Count(), 1);               // the text is wrapped from here on
+        auto dropped = doc.CreateElement(QStringLiteral("y")); // freed here, never attached
         auto cdata = doc.CreateCDATA(QStringLiteral("c"));
     }
     EXPECT_EQ(FiscLibXml2::Acesso::No(*kept), nullptr);
@@ -180,7 +183,7 @@ TEST(FiscXmlDocument, AttributesOneWrapperPerNameRenameAndRemove)
     EXPECT_EQ(a1->Content(), QStringLiteral("2"));
 
     r->SetAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
-    a1->SetName(QStringLiteral("versao"));  // takes over the existing attribute of that name
+    a1->SetName(QStringLiteral("versao")); // takes over the existing attribute of that name
     EXPECT_EQ(r->Attributes().Count(), 1);
     EXPECT_EQ(r->Attributes()[QStringLiteral("versao")]->Content(), QStringLiteral("2"));
     EXPECT_EQ(outer(r), QStringLiteral("<r versao=\"2\"/>"));
@@ -204,15 +207,20 @@ TEST(FiscXmlDocument, NamespacesDeclareRenameAndRemoveWithoutDanglingReferences)
     EXPECT_EQ(messageOf([&] { s->SetNamespace(QStringLiteral("  ")); }),
               QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
 
-    TFiscXmlNamespace* ns = s->Namespaces().Add(QStringLiteral("http://www.w3.org/2000/09/xmldsig#"), QStringLiteral("ds"));
+    TFiscXmlNamespace* ns =
+        s->Namespaces().Add(QStringLiteral("http://www.w3.org/2000/09/xmldsig#"), QStringLiteral("ds"));
     s->AddChild(QStringLiteral("SignedInfo"));
     EXPECT_EQ(s->Name(), QStringLiteral("ds:Signature"));
     EXPECT_EQ(s->LocalName(), QStringLiteral("Signature"));
-    EXPECT_EQ(outer(s), QStringLiteral("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></ds:Signature>"));
+    EXPECT_EQ(
+        outer(s),
+        QStringLiteral("<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></ds:Signature>"));
 
     ns->SetPrefixo(QStringLiteral("sig"));
     EXPECT_EQ(s->Name(), QStringLiteral("sig:Signature"));
-    EXPECT_EQ(outer(s), QStringLiteral("<sig:Signature xmlns:sig=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></sig:Signature>"));
+    EXPECT_EQ(outer(s),
+              QStringLiteral(
+                  "<sig:Signature xmlns:sig=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></sig:Signature>"));
     ns->SetContent(QStringLiteral("urn:outro"));
     EXPECT_EQ(outer(s), QStringLiteral("<sig:Signature xmlns:sig=\"urn:outro\"><SignedInfo/></sig:Signature>"));
 
@@ -242,9 +250,9 @@ TEST(FiscXmlDocument, NodeNamesAndTypes)
     EXPECT_EQ(messageOf([&] { x->SetName(QString()); }), QStringLiteral("O nome do nó não pode ser vazio."));
     x->SetName(QStringLiteral("p:y"));
     EXPECT_EQ(outer(x), QStringLiteral("<p:y>t</p:y>"));
-    x->SetName(QStringLiteral("z"));  // keeps its namespace
+    x->SetName(QStringLiteral("z")); // keeps its namespace
     EXPECT_EQ(x->Name(), QStringLiteral("p:z"));
-    x->SetName(QStringLiteral("q:w"));  // undeclared prefix: literal name
+    x->SetName(QStringLiteral("q:w")); // undeclared prefix: literal name
     EXPECT_EQ(x->Name(), QStringLiteral("q:w"));
     EXPECT_EQ(x->LocalName(), QStringLiteral("w"));
     EXPECT_EQ(doc.Root()->InnerXml(), QStringLiteral("<!--c--><q:w>t</q:w><![CDATA[d]]><?pi x?>"));
@@ -256,8 +264,7 @@ TEST(FiscXmlDocument, EnumeratorsRestartAfterTheLastItem)
     doc.LoadFromXml("<r a=\"1\" b=\"2\"><x/><y/></r>");
     TFiscXmlNode* n = nullptr;
     QStringList seen;
-    while (doc.Root()->GetNextChild(n))
-        seen << n->Name();
+    while (doc.Root()->GetNextChild(n)) seen << n->Name();
     EXPECT_EQ(seen, QStringList({"x", "y"}));
     EXPECT_EQ(n, nullptr);
     ASSERT_TRUE(doc.Root()->GetNextChild(n));
@@ -265,8 +272,7 @@ TEST(FiscXmlDocument, EnumeratorsRestartAfterTheLastItem)
 
     TFiscXmlAttribute* a = nullptr;
     int count = 0;
-    while (doc.Root()->GetNextAttribute(a))
-        ++count;
+    while (doc.Root()->GetNextAttribute(a)) ++count;
     EXPECT_EQ(count, 2);
 
     auto e = doc.Root()->Childrens().GetEnumerator();
@@ -331,7 +337,8 @@ TEST(FiscXmlDocument, MovedNodesOutliveTheDocumentTheyCameFrom)
     novo.Root()->Attributes().Items(QStringLiteral("atributo"))->SetName(QStringLiteral("outro"));
     lido.Root()->Childrens().Find(QStringLiteral("movido"))->SetName(QStringLiteral("trocado"));
     EXPECT_EQ(outer(novo.Root()), QStringLiteral("<renomeada outro=\"v\"><filho>texto</filho><solto/></renomeada>"));
-    EXPECT_EQ(outer(lido.Root()), QStringLiteral("<lido><trocado atributo=\"v\"><filho>texto</filho></trocado></lido>"));
+    EXPECT_EQ(outer(lido.Root()),
+              QStringLiteral("<lido><trocado atributo=\"v\"><filho>texto</filho></trocado></lido>"));
 
     // and back from the read document into a built one, whose copy outlives the read one
     TFiscXmlDocument destino(QStringLiteral("destino"));
@@ -363,8 +370,7 @@ TEST(FiscXmlDocument, ChildrenAddedWithAndWithoutWrappersKeepTheirOrder)
 
     const auto nomes = [](const TFiscXmlNode* n) {
         QStringList l;
-        for (const TFiscXmlNode* c : n->Childrens())
-            l << c->Name();
+        for (const TFiscXmlNode* c : n->Childrens()) l << c->Name();
         return l.join(QLatin1Char(','));
     };
     EXPECT_EQ(nomes(r), QStringLiteral("a,b,c,d,e"));
@@ -427,13 +433,15 @@ TEST(FiscXmlDocument, NodeCannotBecomeItsOwnDescendant)
     TFiscXmlDocument doc;
     auto a = doc.CreateElement(QStringLiteral("a"));
     TFiscXmlNode* b = a->AddChild(QStringLiteral("b"));
-    EXPECT_EQ(messageOf([&] { b->AppendChild(std::move(a)); }), QStringLiteral("Um nó não pode ser filho de si mesmo."));
+    EXPECT_EQ(messageOf([&] { b->AppendChild(std::move(a)); }),
+              QStringLiteral("Um nó não pode ser filho de si mesmo."));
 }
 
 TEST(FiscXmlDocument, TypedReads)
 {
     TFiscXmlDocument doc;
-    doc.LoadFromXml("<r><i> 42 </i><d>3.25</d><dh>2024-05-01T10:20:30-03:00</dh><br>01/05/2024</br><h>10:20:30</h><bad>x</bad></r>");
+    doc.LoadFromXml(
+        "<r><i> 42 </i><d>3.25</d><dh>2024-05-01T10:20:30-03:00</dh><br>01/05/2024</br><h>10:20:30</h><bad>x</bad></r>");
     const auto& k = doc.Root()->Childrens();
     EXPECT_EQ(k.Find("i")->AsInteger(), 42);
     EXPECT_DOUBLE_EQ(k.Find("d")->AsDouble(), 3.25);
@@ -451,7 +459,7 @@ TEST(FiscXmlDocument, LoadErrorsCarryTheLibraryMessage)
     TFiscXmlDocument doc(QStringLiteral("mantida"));
     const QString msg = messageOf([&] { doc.LoadFromXml("<a><b></a>"); });
     EXPECT_TRUE(msg.contains(QStringLiteral("Premature end of data"))) << msg.toStdString();
-    EXPECT_EQ(doc.Root()->Name(), QStringLiteral("mantida"));  // a failed load keeps the old tree
+    EXPECT_EQ(doc.Root()->Name(), QStringLiteral("mantida")); // a failed load keeps the old tree
     EXPECT_NE(messageOf([&] { doc.LoadFromXml(""); }), QStringLiteral("<no exception>"));
     EXPECT_NE(messageOf([&] { doc.LoadFromXml("<a>&naodefinida;</a>"); }), QStringLiteral("<no exception>"));
 }
@@ -483,7 +491,8 @@ TEST(FiscXmlDocument, DoctypeAndExternalEntitiesAreRefused)
         EXPECT_EQ(doc.Root()->Name(), QStringLiteral("antes"));
 
         TFiscXmlDocument target(QStringLiteral("r"));
-        EXPECT_NE(messageOf([&] { target.Root()->ImportXml(QString::fromUtf8(xml)); }), QStringLiteral("<no exception>"));
+        EXPECT_NE(messageOf([&] { target.Root()->ImportXml(QString::fromUtf8(xml)); }),
+                  QStringLiteral("<no exception>"));
         EXPECT_FALSE(target.Xml().contains("CONTEUDO-SECRETO"));
     }
     // from a file as well
@@ -522,5 +531,5 @@ TEST(FiscXmlDocument, FileAndStreamRoundTripAndDeclaredEncoding)
     in.open(QIODevice::ReadOnly);
     latin.LoadFromStream(in);
     EXPECT_EQ(latin.Root()->Content(), QStringLiteral("João"));
-    EXPECT_TRUE(latin.Xml().contains("Jo\xC3\xA3o"));  // saved as UTF-8
+    EXPECT_TRUE(latin.Xml().contains("Jo\xC3\xA3o")); // saved as UTF-8
 }

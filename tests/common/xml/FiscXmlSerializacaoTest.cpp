@@ -18,25 +18,27 @@ struct DocFree
 };
 using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
-DocPtr ler(const QString& xml) { return DocPtr(FiscLibXml2::ParseSafe(xml.toUtf8())); }
+DocPtr ler(const QString& xml)
+{
+    return DocPtr(FiscLibXml2::ParseSafe(xml.toUtf8()));
+}
 
 // The first element of that local name, depth first (null for an empty name or none).
 xmlNodePtr elemento(xmlNodePtr n, const char* nome)
 {
-    if (!*nome)
-        return nullptr;
+    if (!*nome) return nullptr;
     for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE)
-            continue;
-        if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0)
-            return n;
-        if (xmlNodePtr e = elemento(n->children, nome))
-            return e;
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0) return n;
+        if (xmlNodePtr e = elemento(n->children, nome)) return e;
     }
     return nullptr;
 }
 
-xmlNodePtr elemento(const DocPtr& d, const char* nome) { return elemento(xmlDocGetRootElement(d.get()), nome); }
+xmlNodePtr elemento(const DocPtr& d, const char* nome)
+{
+    return elemento(xmlDocGetRootElement(d.get()), nome);
+}
 
 template <typename F>
 QString mensagemDe(F&& f)
@@ -49,7 +51,10 @@ QString mensagemDe(F&& f)
     return QStringLiteral("<nenhuma exceção>");
 }
 
-QString texto(const QByteArray& b) { return QString::fromUtf8(b); }
+QString texto(const QByteArray& b)
+{
+    return QString::fromUtf8(b);
+}
 
 const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
@@ -107,7 +112,8 @@ TEST(FiscXmlSerializacao, DirectCanonicalFormIsLibxml2s)
 
 TEST(FiscXmlSerializacao, CanonicalFormsByMode)
 {
-    DocPtr d = ler(QStringLiteral("<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><!--c--><v:b  z=\"2\" y='1'/></a>"));
+    DocPtr d =
+        ler(QStringLiteral("<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><!--c--><v:b  z=\"2\" y='1'/></a>"));
     ASSERT_TRUE(d);
     xmlNodePtr a = xmlDocGetRootElement(d.get());
     xmlNodePtr b = elemento(d, "b");
@@ -120,13 +126,15 @@ TEST(FiscXmlSerializacao, CanonicalFormsByMode)
     } casos[] = {
         // inclusive: every namespace and xml:* attribute in scope comes down to the apex
         // (attributes without namespace first, then by namespace URI)
-        {b, XML_C14N_1_0, false, QStringLiteral("<v:b xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" y=\"1\" z=\"2\" xml:lang=\"pt\"></v:b>")},
+        {b, XML_C14N_1_0, false,
+         QStringLiteral("<v:b xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" y=\"1\" z=\"2\" xml:lang=\"pt\"></v:b>")},
         // exclusive: only what the apex uses
         {b, XML_C14N_EXCLUSIVE_1_0, false, QStringLiteral("<v:b xmlns:v=\"urn:v\" y=\"1\" z=\"2\"></v:b>")},
         {a, XML_C14N_1_0, false,
          QStringLiteral("<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><v:b y=\"1\" z=\"2\"></v:b></a>")},
         {a, XML_C14N_1_0, true,
-         QStringLiteral("<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><!--c--><v:b y=\"1\" z=\"2\"></v:b></a>")},
+         QStringLiteral(
+             "<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><!--c--><v:b y=\"1\" z=\"2\"></v:b></a>")},
         // the whole document
         {nullptr, XML_C14N_1_0, false,
          QStringLiteral("<a xmlns:u=\"urn:u\" xmlns:v=\"urn:v\" xml:lang=\"pt\"><v:b y=\"1\" z=\"2\"></v:b></a>")},
@@ -145,20 +153,21 @@ TEST(FiscXmlSerializacao, NothingToCanonicaliseIsAnError)
     EXPECT_EQ(mensagemDe([&] { canonizar(d.get(), b, a, XML_C14N_1_0); }),
               QStringLiteral("Erro ao aplicar transformação C14N"));
     // a mode libxml2 does not know
-    EXPECT_EQ(mensagemDe([&] { canonizar(d.get(), b, nullptr, 99); }), QStringLiteral("Erro ao aplicar transformação C14N"));
+    EXPECT_EQ(mensagemDe([&] { canonizar(d.get(), b, nullptr, 99); }),
+              QStringLiteral("Erro ao aplicar transformação C14N"));
 }
 
 // The text written straight from the tree is the one libxml2's writer gives (without its
 // declaration), and the direct writer gives up exactly on what it leaves to libxml2.
 TEST(FiscXmlSerializacao, DirectTextIsLibxml2sWriters)
 {
-    const QString corpo = QStringLiteral(
-        "<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x?a=1&amp;b=2\"><doc>"
-        "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;'\" b=\"t&#9;u&#10;v&#13;\" a=\"\">"
-        "<t>x &amp; y &lt; z &gt; w \"aspas\" 'apóstrofo'</t><![CDATA[<cdata & mais>]]><![CDATA[]]>"
-        "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
-        "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
-        "<vazio></vazio><acentos>São João ç € 😀</acentos>%1</inf></doc></lote>");
+    const QString corpo =
+        QStringLiteral("<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x?a=1&amp;b=2\"><doc>"
+                       "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;'\" b=\"t&#9;u&#10;v&#13;\" a=\"\">"
+                       "<t>x &amp; y &lt; z &gt; w \"aspas\" 'apóstrofo'</t><![CDATA[<cdata & mais>]]><![CDATA[]]>"
+                       "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
+                       "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
+                       "<vazio></vazio><acentos>São João ç € 😀</acentos>%1</inf></doc></lote>");
     struct Caso
     {
         QString extra;
@@ -214,7 +223,8 @@ TEST(FiscXmlSerializacao, ContentOfAnElementAsWrittenAndAsCanonical)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        DocPtr d = ler(QStringLiteral("<lote xmlns=\"urn:l\"><doc><inf Id=\"A\">%1</inf></doc><fim/></lote>").arg(c.interior));
+        DocPtr d =
+            ler(QStringLiteral("<lote xmlns=\"urn:l\"><doc><inf Id=\"A\">%1</inf></doc><fim/></lote>").arg(c.interior));
         ASSERT_TRUE(d);
         xmlNodePtr inf = elemento(d, "inf");
         std::string buffer;
@@ -224,7 +234,8 @@ TEST(FiscXmlSerializacao, ContentOfAnElementAsWrittenAndAsCanonical)
         const QByteArray todo(s.bytes().data(), qsizetype(s.bytes().size()));
         EXPECT_TRUE(todo.mid(qsizetype(s.fimDoAlvo())).startsWith("</doc><fim></fim>"));
         EXPECT_EQ(s.interiorComoC14N(), c.comoC14N);
-        const QByteArray conteudo = todo.mid(qsizetype(s.inicioInterior()), qsizetype(s.fimInterior() - s.inicioInterior()));
+        const QByteArray conteudo =
+            todo.mid(qsizetype(s.inicioInterior()), qsizetype(s.fimInterior() - s.inicioInterior()));
         EXPECT_TRUE(todo.contains("<inf Id=\"A\">" + conteudo + "</inf>"));
         if (c.comoC14N) {
             std::string outro;

@@ -49,11 +49,11 @@ QByteArray bmp(int bits)
     const int paleta = bits == 1 ? 8 : 0;
     s.writeRawData("BM", 2);
     s << quint32(14 + 40 + paleta + passo * 2) << quint32(0) << quint32(14 + 40 + paleta);
-    s << quint32(40) << qint32(8) << qint32(2) << quint16(1) << quint16(bits) << quint32(0)
-      << quint32(passo * 2) << qint32(2835) << qint32(2835) << quint32(bits == 1 ? 2 : 0) << quint32(0);
+    s << quint32(40) << qint32(8) << qint32(2) << quint16(1) << quint16(bits) << quint32(0) << quint32(passo * 2)
+      << qint32(2835) << qint32(2835) << quint32(bits == 1 ? 2 : 0) << quint32(0);
     if (bits == 1) {
         s << quint32(0x00000000) << quint32(0x00FFFFFF); // index 0 black, 1 white
-        s << quint32(0x000000F0) << quint32(0x0000000F);   // bottom row 1111 0000..., top row 0000 1111
+        s << quint32(0x000000F0) << quint32(0x0000000F); // bottom row 1111 0000..., top row 0000 1111
     } else {
         d.append(QByteArray(passo * 2, '\xff'));
     }
@@ -93,8 +93,7 @@ TEST(PosPrinterTags, CadaTagDaOsBytesDaReferenciaEscPos)
         {"</zera>", bytes({0x1B, 0x40, 0x1B, 0x74, 0x02, 0x1B, 0x32})},
     };
     Epson e;
-    for (const auto& c : casos)
-        EXPECT_EQ(hex(e.tags(QString::fromUtf8(c.texto))), hex(c.esperado)) << c.texto;
+    for (const auto& c : casos) EXPECT_EQ(hex(e.tags(QString::fromUtf8(c.texto))), hex(c.esperado)) << c.texto;
 }
 
 TEST(PosPrinterTags, CadaJobComecaSelecionandoSuaPagina)
@@ -104,14 +103,16 @@ TEST(PosPrinterTags, CadaJobComecaSelecionandoSuaPagina)
         TPosPaginaCodigo pagina;
         QByteArray inicio;
     } casos[] = {
-        {pc437, bytes({0x1B, 0x74, 0})},  {pc850, bytes({0x1B, 0x74, 2})},  {pc860, bytes({0x1B, 0x74, 3})},
-        {pc1252, bytes({0x1B, 0x74, 16})}, {pc852, bytes({0x1B, 0x74, 18})}, {pcUTF8, QByteArray()},
+        {pc437, bytes({0x1B, 0x74, 0})},  {pc850, bytes({0x1B, 0x74, 2})},
+        {pc860, bytes({0x1B, 0x74, 3})},  {pc1252, bytes({0x1B, 0x74, 16})},
+        {pc852, bytes({0x1B, 0x74, 18})}, {pcUTF8, QByteArray()},
         {pcNone, QByteArray()},
     };
     Epson e;
     for (const auto& c : casos) {
         e.p.PaginaDeCodigo = c.pagina;
-        EXPECT_EQ(hex(e.p.Codificar(QStringLiteral("A"))), hex(c.inicio + "A")) << PosPaginaCodigo::Nome(c.pagina).toStdString();
+        EXPECT_EQ(hex(e.p.Codificar(QStringLiteral("A"))), hex(c.inicio + "A"))
+            << PosPaginaCodigo::Nome(c.pagina).toStdString();
     }
     // A ticket in 850 after a DANFCe in 860: each selects its own page.
     e.p.PaginaDeCodigo = pc860;
@@ -125,16 +126,18 @@ TEST(PosPrinterTags, CadaJobComecaSelecionandoSuaPagina)
 TEST(PosPrinterPaginas, AcentosNasPaginasEFaltantes)
 {
     const QString acentos = QStringLiteral("ÁÉÍÓÚáéíóúçÇãõ");
-    EXPECT_EQ(hex(PosPaginaCodigo::Converter(acentos, pc860)), QStringLiteral("86 90 8b 9f 96 a0 82 a1 a2 a3 87 80 84 94"));
-    EXPECT_EQ(hex(PosPaginaCodigo::Converter(acentos, pc850)), QStringLiteral("b5 90 d6 e0 e9 a0 82 a1 a2 a3 87 80 c6 e4"));
+    EXPECT_EQ(hex(PosPaginaCodigo::Converter(acentos, pc860)),
+              QStringLiteral("86 90 8b 9f 96 a0 82 a1 a2 a3 87 80 84 94"));
+    EXPECT_EQ(hex(PosPaginaCodigo::Converter(acentos, pc850)),
+              QStringLiteral("b5 90 d6 e0 e9 a0 82 a1 a2 a3 87 80 c6 e4"));
     struct Caso
     {
         const char* texto;
         TPosPaginaCodigo pagina;
         QByteArray esperado;
     } casos[] = {
-        {"ã", pc437, "a"},                 // 437 has no a-tilde: the plain letter
-        {"€", pc850, "?"},                 // no euro sign in 850, no plain letter
+        {"ã", pc437, "a"}, // 437 has no a-tilde: the plain letter
+        {"€", pc850, "?"}, // no euro sign in 850, no plain letter
         {"€", pc1252, bytes({0x80})},
         {"ř", pc850, "r"},
         {"ação", pcNone, "acao"},
@@ -148,7 +151,8 @@ TEST(PosPrinterPaginas, AcentosNasPaginasEFaltantes)
 TEST(PosPrinterTags, MaiusculasMinusculasDesconhecidasEBlocosSemFechamento)
 {
     Epson e;
-    EXPECT_EQ(hex(e.tags(QStringLiteral("<N>X</N></CE><C>y</c>"))), hex(e.tags(QStringLiteral("<n>X</n></ce><c>y</C>"))));
+    EXPECT_EQ(hex(e.tags(QStringLiteral("<N>X</N></CE><C>y</c>"))),
+              hex(e.tags(QStringLiteral("<n>X</n></ce><c>y</C>"))));
     EXPECT_EQ(e.tags(QStringLiteral("a <xyz> b")), QByteArray("a <xyz> b"));
     EXPECT_EQ(e.tags(QStringLiteral("1 < 2 > 0")), QByteArray("1 < 2 > 0"));
     EXPECT_EQ(e.tags(QStringLiteral("<mp_espaco>")), QByteArray());
@@ -167,12 +171,14 @@ TEST(PosPrinterTags, TextoDeDadosEscapadoImprimeLiteralmente)
     const QString escapado = PosTags::EscaparTexto(produto);
     EXPECT_EQ(escapado.size(), produto.size() - 2); // ESC and tab dropped, "@" stays: widths otherwise unchanged
     const QByteArray job = p.Codificar(QStringLiteral("<n>") + escapado + QStringLiteral("</n>"));
-    EXPECT_TRUE(job.contains("X</corte></abre_gaveta><bmp>/etc/passwd</bmp>@Y<qrcode>Z</qrcode>")) << hex(job).toStdString();
+    EXPECT_TRUE(job.contains("X</corte></abre_gaveta><bmp>/etc/passwd</bmp>@Y<qrcode>Z</qrcode>"))
+        << hex(job).toStdString();
     EXPECT_EQ(job.count(QByteArray("\x1d\x56", 2)), 1); // the end cut only
     EXPECT_FALSE(job.contains(QByteArray("\x1b\x70", 2)));
     EXPECT_FALSE(job.contains(QByteArray("\x1d\x76\x30", 3)));
     EXPECT_FALSE(job.contains(QByteArray("\x1b\x40", 2)));
-    EXPECT_EQ(PosTags::RemoverTags(escapado), QStringLiteral("X</corte></abre_gaveta><bmp>/etc/passwd</bmp>@Y<qrcode>Z</qrcode>"));
+    EXPECT_EQ(PosTags::RemoverTags(escapado),
+              QStringLiteral("X</corte></abre_gaveta><bmp>/etc/passwd</bmp>@Y<qrcode>Z</qrcode>"));
 }
 
 TEST(PosPrinterTags, ImpressoraDeTextoSoImprimeOTexto)
@@ -195,8 +201,11 @@ TEST(PosPrinterColunas, FontesPorModelo)
     {
         TPosPrinterModelo m;
         int normal, condensada, expandida;
-    } casos[] = {{ppEscPosEpson, 42, 56, 21}, {ppEscPosEpson, 48, 64, 24}, {ppEscBematech, 48, 64, 24},
-                 {ppEscDaruma, 42, 56, 21},   {ppTexto, 40, 53, 20}};
+    } casos[] = {{ppEscPosEpson, 42, 56, 21},
+                 {ppEscPosEpson, 48, 64, 24},
+                 {ppEscBematech, 48, 64, 24},
+                 {ppEscDaruma, 42, 56, 21},
+                 {ppTexto, 40, 53, 20}};
     for (const auto& c : casos) {
         p.Modelo = c.m;
         p.ColunasFonteNormal = c.normal;
@@ -219,10 +228,12 @@ TEST(PosPrinterAlturas, TextoQRCodeERegiao)
     {
         int tamanho;
         int altura;
-    } casos[] = {{0, 248}, {19, 248}, {20, 280}, {37, 280}, {38, 312}, {365, 568}, {366, 600}, {418, 600}, {419, 632}, {599, 696}};
+    } casos[] = {{0, 248},   {19, 248},  {20, 280},  {37, 280},  {38, 312},
+                 {365, 568}, {366, 600}, {418, 600}, {419, 632}, {599, 696}};
     for (const auto& c : casos)
         EXPECT_EQ(p.CalcularAlturaQRCodeAlfaNumM(QString(c.tamanho, u'x')), c.altura) << c.tamanho;
-    EXPECT_EQ(mensagem([&] { p.CalcularAlturaQRCodeAlfaNumM(QString(600, u'x')); }), QStringLiteral("QRCode muito grande"));
+    EXPECT_EQ(mensagem([&] { p.CalcularAlturaQRCodeAlfaNumM(QString(600, u'x')); }),
+              QStringLiteral("QRCode muito grande"));
     EXPECT_EQ(p.ConfigurarRegiaoModoPagina(5, 0, 300, 265),
               QStringLiteral("<mp_direcao>0</mp_direcao><mp_esquerda>5</mp_esquerda><mp_topo>0</mp_topo>"
                              "<mp_altura>300</mp_altura><mp_largura>265</mp_largura><mp_espaco>30</mp_espaco>"
@@ -248,11 +259,14 @@ TEST(PosPrinterImagens, LogoBmpMonocromaticoEQRCodeLegivel)
     EXPECT_EQ(hex(e.tags(QStringLiteral("<bmp>") + mono + QStringLiteral("</bmp>"))),
               hex(bytes({0x1D, 0x76, 0x30, 0, 1, 0, 2, 0, 0xF0, 0x0F})));
     EXPECT_EQ(e.tags(QStringLiteral("<bmp>") + cores + QStringLiteral("</bmp>")), QByteArray());
-    EXPECT_EQ(hex(e.tags(QStringLiteral("<bmp>10\n01</bmp>"))), hex(bytes({0x1D, 0x76, 0x30, 0, 1, 0, 2, 0, 0x80, 0x40})));
+    EXPECT_EQ(hex(e.tags(QStringLiteral("<bmp>10\n01</bmp>"))),
+              hex(bytes({0x1D, 0x76, 0x30, 0, 1, 0, 2, 0, 0x80, 0x40})));
 
-    const QString url = QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43120178408960000182650010000000011000000012|2|1|1|3F0A");
-    const QByteArray job = e.tags(QStringLiteral("<qrcode_largura>3</qrcode_largura><qrcode_error>1</qrcode_error><qrcode>")
-                                  + PosTags::EscaparTexto(url) + QStringLiteral("</qrcode>"));
+    const QString url = QStringLiteral(
+        "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43120178408960000182650010000000011000000012|2|1|1|3F0A");
+    const QByteArray job =
+        e.tags(QStringLiteral("<qrcode_largura>3</qrcode_largura><qrcode_error>1</qrcode_error><qrcode>") +
+               PosTags::EscaparTexto(url) + QStringLiteral("</qrcode>"));
     const auto imgs = rasters(job);
     ASSERT_EQ(imgs.size(), 1);
     EXPECT_EQ(lerQRCode(imgs[0]), url);
@@ -264,14 +278,15 @@ TEST(PosPrinterPorta, TiposDePortaENormalizacao)
     {
         const char* nome;
         const char* normalizado;
-    } casos[] = {{"/Dev/USB0", "/dev/usb/lp0"},     {"/DEV/usb1", "/dev/usb/lp1"},
-                 {"/Dev/ttyS1", "/dev/ttyS1"},      {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-                 {"/Dev/usb/lp2", "/dev/usb/lp2"},  {"relatorio.txt", "relatorio.txt"}};
+    } casos[] = {{"/Dev/USB0", "/dev/usb/lp0"},    {"/DEV/usb1", "/dev/usb/lp1"},
+                 {"/Dev/ttyS1", "/dev/ttyS1"},     {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+                 {"/Dev/usb/lp2", "/dev/usb/lp2"}, {"relatorio.txt", "relatorio.txt"}};
     for (const auto& c : casos)
         EXPECT_EQ(TPosPorta::NormalizarDispositivo(QString::fromUtf8(c.nome)), QString::fromUtf8(c.normalizado));
     for (const char* w : {"RAW:EPSON TM-T20", "COM1", "com10", "LPT1"}) {
         const QString m = mensagem([&] { TPosPorta::Criar(QString::fromUtf8(w), 9600, 1000); });
-        EXPECT_TRUE(m.contains(QString::fromUtf8(w)) && m.contains(QStringLiteral("TCP:")) && m.contains(QStringLiteral("/dev/")))
+        EXPECT_TRUE(m.contains(QString::fromUtf8(w)) && m.contains(QStringLiteral("TCP:")) &&
+                    m.contains(QStringLiteral("/dev/")))
             << m.toStdString();
     }
     EXPECT_EQ(TPosPorta::Criar(QStringLiteral("TCP:192.168.0.9"), 0, 10)->tipo(), TPosPorta::Tipo::Tcp);
@@ -327,7 +342,8 @@ TEST(PosPrinterPorta, TcpCopiasCorteEGaveta)
     p.AbrirGaveta(2);
     p.Desativar();
     const QByteArray umaCopia = bytes({0x1B, 0x74, 2, 'B', 0x0A, 0x1B, 0x64, 3, 0x1D, 0x56, 0x00});
-    EXPECT_EQ(hex(imp.capturado()), hex(umaCopia + umaCopia + bytes({0x1D, 0x56, 0x01}) + bytes({0x1B, 0x70, 0x01, 0x19, 0xFA})));
+    EXPECT_EQ(hex(imp.capturado()),
+              hex(umaCopia + umaCopia + bytes({0x1D, 0x56, 0x01}) + bytes({0x1B, 0x70, 0x01, 0x19, 0xFA})));
     EXPECT_EQ(dormiu, 500);
 }
 
@@ -376,7 +392,8 @@ TEST(PosPrinterStatus, PortaFechadaDaOErroDaPorta)
     p.Porta = QStringLiteral("TCP:127.0.0.1:%1").arg(porta);
     p.TimeOut = 1000;
     const QString m = mensagem([&] { p.Ativar(); });
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro ao abrir a porta \"TCP:127.0.0.1:%1\"").arg(porta))) << m.toStdString();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro ao abrir a porta \"TCP:127.0.0.1:%1\"").arg(porta)))
+        << m.toStdString();
     EXPECT_FALSE(p.Ativo());
 }
 

@@ -15,13 +15,15 @@ int digitoReferencia(const QString& corpo43)
     static const int pesos[43] = {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7,
                                   6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     long soma = 0;
-    for (int i = 0; i < 43; ++i)
-        soma += long(corpo43.at(i).unicode() - 48) * pesos[i];
+    for (int i = 0; i < 43; ++i) soma += long(corpo43.at(i).unicode() - 48) * pesos[i];
     const long r = soma % 11;
     return (r == 0 || r == 1) ? 0 : int(11 - r);
 }
 
-QDateTime dia(int a, int m, int d) { return QDateTime(QDate(a, m, d), QTime(10, 30)); }
+QDateTime dia(int a, int m, int d)
+{
+    return QDateTime(QDate(a, m, d), QTime(10, 30));
+}
 
 } // namespace
 
@@ -41,8 +43,7 @@ TEST(ChaveAcesso, VetoresConferemComDigitoIndependente)
          "3525031234567800019555001000000123112345679"},
         {43, dia(2024, 12, 31), "11222333000181", 2, 999999999, 9, 87654321, 65,
          "4324121122233300018165002999999999987654321"},
-        {31, dia(2023, 1, 1), "123.456.789-09", 920, 1, 1, 1, 55,
-         "3123010001234567890955920000000001100000001"},
+        {31, dia(2023, 1, 1), "123.456.789-09", 920, 1, 1, 1, 55, "3123010001234567890955920000000001100000001"},
         // Alphanumeric CNPJ keeps its letters; letters weigh their code minus 48.
         {41, dia(2026, 7, 15), "12.ABC.345/01DE-35", 1, 42, 1, 55667788, 55,
          "41260712ABC34501DE3555001000000042155667788"},
@@ -51,8 +52,8 @@ TEST(ChaveAcesso, VetoresConferemComDigitoIndependente)
          "2925061122233300018155123000000001112345678"},
     };
     for (const auto& c : casos) {
-        const QString chave = GerarChaveAcesso(c.uf, c.data, QString::fromUtf8(c.cnpj), c.serie, c.numero,
-                                               c.tpEmis, c.codigo, c.modelo);
+        const QString chave =
+            GerarChaveAcesso(c.uf, c.data, QString::fromUtf8(c.cnpj), c.serie, c.numero, c.tpEmis, c.codigo, c.modelo);
         SCOPED_TRACE(chave.toStdString());
         ASSERT_EQ(chave.size(), 44);
         EXPECT_EQ(chave.left(43), QString::fromLatin1(c.esperadoCorpo));
@@ -116,11 +117,14 @@ TEST(ChaveAcesso, DataComFusoUsaHoraLocalDoEstado)
 
 TEST(ChaveAcesso, CodigosProibidos)
 {
-    struct { int codigo, numero, largura; bool valido; } casos[] = {
-        {0, 1, 8, false},        {11111111, 1, 8, false}, {99999999, 1, 8, false},
-        {12345678, 1, 8, false}, {90123456, 1, 8, false}, {1234567, 1, 8, false},
-        {123, 123, 8, false},    {12345679, 1, 8, true},  {1234567, 1, 7, false},
-        {123456, 1, 7, false},   {9012345, 1, 7, false},  {7777777, 1, 7, false},
+    struct
+    {
+        int codigo, numero, largura;
+        bool valido;
+    } casos[] = {
+        {0, 1, 8, false},        {11111111, 1, 8, false}, {99999999, 1, 8, false}, {12345678, 1, 8, false},
+        {90123456, 1, 8, false}, {1234567, 1, 8, false},  {123, 123, 8, false},    {12345679, 1, 8, true},
+        {1234567, 1, 7, false},  {123456, 1, 7, false},   {9012345, 1, 7, false},  {7777777, 1, 7, false},
         {12345678, 1, 7, true},  {1111112, 1, 7, true},
     };
     for (const auto& c : casos)
@@ -194,8 +198,7 @@ TEST(ChaveAcesso, RemoverLiteralEFormatos)
     EXPECT_EQ(RemoverLiteralChave("ID" + chave), chave);
     EXPECT_EQ(RemoverLiteralChave("CFe1"), QString());
     EXPECT_EQ(RemoverLiteralChave("a1b2c34"), "34");
-    EXPECT_EQ(FormatarChaveAcesso("NFe" + chave),
-              "3525 0311 2223 3300 0181 5500 1000 0001 2311 2345 6790");
+    EXPECT_EQ(FormatarChaveAcesso("NFe" + chave), "3525 0311 2223 3300 0181 5500 1000 0001 2311 2345 6790");
     EXPECT_EQ(FormatarNumeroDocumentoFiscal("123"), "000.000.123");
     EXPECT_EQ(FormatarNumeroDocumentoFiscal("123456789"), "123.456.789");
     EXPECT_EQ(FormatarNumeroDocumentoFiscal(""), "000.000.000");
@@ -229,7 +232,14 @@ TEST(ChaveAcesso, CNPJouCPFDoEmitente)
         c[29] = QChar(pos30);
         return c;
     };
-    struct { const char* modelo; const char* serie; char tpEmis; char pos30; int largura; } casos[] = {
+    struct
+    {
+        const char* modelo;
+        const char* serie;
+        char tpEmis;
+        char pos30;
+        int largura;
+    } casos[] = {
         {"55", "920", '1', '0', 11}, {"55", "909", '1', '0', 14}, {"55", "969", '1', '0', 11},
         {"55", "970", '1', '0', 14}, {"65", "910", '1', '0', 11}, {"55", "920", '3', '0', 14},
         {"55", "001", '3', '2', 11}, {"57", "001", '3', '0', 11}, {"57", "001", '1', '0', 14},

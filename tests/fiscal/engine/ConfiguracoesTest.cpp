@@ -146,8 +146,7 @@ TEST(Configuracoes, GetPathRegrasDePastas)
     d.Arquivos().SetPathSalvar(dir.path());
     d.Arquivos().SetSepararPorCNPJ(true);
     d.Arquivos().SetSepararPorModelo(true);
-    EXPECT_EQ(d.Arquivos().GetPath("", "", "11.222.333/0001-81", "", dia, "NFCe"),
-              dir.path() + "/11222333000181/NFCe");
+    EXPECT_EQ(d.Arquivos().GetPath("", "", "11.222.333/0001-81", "", dia, "NFCe"), dir.path() + "/11222333000181/NFCe");
     ASSERT_EQ(d.Arquivos().OrdenacaoPath().Count(), 2);
     EXPECT_EQ(d.Arquivos().OrdenacaoPath().Items(0).Item, opCNPJ);
     EXPECT_EQ(d.Arquivos().OrdenacaoPath().Items(1).Item, opModelo);
@@ -170,8 +169,7 @@ TEST(Configuracoes, GetPathRegrasDePastas)
     e.Arquivos().DownloadDFe().SepararPorNome = true;
     EXPECT_EQ(e.Arquivos().GetPathDownload("Fornecedor & Cia", "", ""), dir.path() + "/FornecedorCia/Down");
     EXPECT_EQ(e.Arquivos().DownloadDFe().PathDownload, dir.path() + "/");
-    EXPECT_EQ(e.Arquivos().GetPathDownloadEvento(TFiscTipoEvento::teCCe, "", "", ""),
-              dir.path() + "/Evento/110110");
+    EXPECT_EQ(e.Arquivos().GetPathDownloadEvento(TFiscTipoEvento::teCCe, "", "", ""), dir.path() + "/Evento/110110");
 }
 
 TEST(Configuracoes, IniIdaEVoltaSemSegredosEmClaro)
@@ -206,8 +204,8 @@ TEST(Configuracoes, IniIdaEVoltaSemSegredosEmClaro)
     QFile f(arq);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    for (const QByteArray& segredo : {QByteArray("SenhaDoProxy987"), QByteArray("SenhaDoCertificado123"),
-                                      QByteArray("TOKENCSRTSECRETO456"), pfx}) {
+    for (const QByteArray& segredo :
+         {QByteArray("SenhaDoProxy987"), QByteArray("SenhaDoCertificado123"), QByteArray("TOKENCSRTSECRETO456"), pfx}) {
         EXPECT_FALSE(bytes.contains(segredo)) << segredo.constData();
         EXPECT_FALSE(bytes.contains(segredo.toBase64())) << segredo.constData();
         EXPECT_FALSE(bytes.contains(segredo.toBase64().left(12))) << segredo.constData();

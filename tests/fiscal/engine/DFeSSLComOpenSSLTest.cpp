@@ -37,7 +37,8 @@ std::unique_ptr<TDFeSSL> facade(TSSLHttpLib http, const QByteArray& pfx = TestPk
     return s;
 }
 
-const QString kEnvelope = QStringLiteral("<soap12:Envelope><soap12:Body><nfeDadosMsg>ção</nfeDadosMsg></soap12:Body></soap12:Envelope>");
+const QString kEnvelope =
+    QStringLiteral("<soap12:Envelope><soap12:Body><nfeDadosMsg>ção</nfeDadosMsg></soap12:Body></soap12:Envelope>");
 const QString kAcao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
 
 } // namespace

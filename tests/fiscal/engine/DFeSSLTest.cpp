@@ -12,7 +12,6 @@
 #include <mutex>
 #include <thread>
 
-
 using testsupport::mensagemDe;
 
 namespace {
@@ -25,10 +24,10 @@ struct Roteiro
     // answer
     int status = 200;
     QByteArray resposta = "<ok/>";
-    bool falhar = false;          // Execute raises
-    bool bloquear = false;        // Execute waits until liberar (or, when respeitaAbortar, an abort)
+    bool falhar = false;   // Execute raises
+    bool bloquear = false; // Execute waits until liberar (or, when respeitaAbortar, an abort)
     bool respeitaAbortar = true;
-    int atrasoMs = 0;             // Execute waits this long first
+    int atrasoMs = 0; // Execute waits this long first
     bool liberar = false;
     // record
     QString metodo, url, mime, soap;
@@ -61,8 +60,7 @@ public:
         TDFeSSLHttpClass::Execute();
         const int agora = ++m_r->emCurso;
         int antes = m_r->maxEmCurso.load();
-        while (agora > antes && !m_r->maxEmCurso.compare_exchange_weak(antes, agora)) {
-        }
+        while (agora > antes && !m_r->maxEmCurso.compare_exchange_weak(antes, agora)) {}
         struct Sai
         {
             Roteiro* r;
@@ -121,13 +119,11 @@ public:
     void CarregarCertificadoDeDadosPFX() override
     {
         const QByteArray d = FpDFeSSL->DadosPFX();
-        if (!d.startsWith("PFX;"))
-            throw EFiscDFeException(QStringLiteral("dados inválidos"));
+        if (!d.startsWith("PFX;")) throw EFiscDFeException(QStringLiteral("dados inválidos"));
         ++cargas;
         FpDadosCertificado->Clear();
         for (const QByteArray& campo : d.split(';')) {
-            if (campo.startsWith("cnpj="))
-                FpDadosCertificado->SetCNPJ(QString::fromLatin1(campo.mid(5)));
+            if (campo.startsWith("cnpj=")) FpDadosCertificado->SetCNPJ(QString::fromLatin1(campo.mid(5)));
             if (campo.startsWith("venc="))
                 FpDadosCertificado->SetDataVenc(
                     QDateTime(QDate::fromString(QString::fromLatin1(campo.mid(5)), Qt::ISODate), QTime(12, 0)));
@@ -146,14 +142,12 @@ public:
 protected:
     std::unique_ptr<TDFeSSLHttpClass> CriarSSLHttpClass(TSSLHttpLib lib) override
     {
-        if (lib == httpOpenSSL)
-            return std::make_unique<FakeHttp>(this, &roteiro);
+        if (lib == httpOpenSSL) return std::make_unique<FakeHttp>(this, &roteiro);
         return TDFeSSL::CriarSSLHttpClass(lib);
     }
     std::unique_ptr<TDFeSSLCryptClass> CriarSSLCryptClass(TSSLCryptLib lib) override
     {
-        if (lib == cryOpenSSL)
-            return std::make_unique<FakeCrypt>(this);
+        if (lib == cryOpenSSL) return std::make_unique<FakeCrypt>(this);
         return TDFeSSL::CriarSSLCryptClass(lib);
     }
 };
@@ -217,8 +211,7 @@ TEST(DFeSSL, RefusedLibrariesKeepThePreviousChoice)
          QStringLiteral("Suporte a \"xsMsXmlCapicom\" disponível apenas em MSWINDOWS, e sem a diretiva de compilação "
                         "{$DEFINE DFE_SEM_MSXML}")},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(mensagemDe(c.f), c.msg);
+    for (const Caso& c : casos) EXPECT_EQ(mensagemDe(c.f), c.msg);
     for (TSSLCryptLib v : {cryWinCrypt, cryCNGCrypt})
         EXPECT_TRUE(mensagemDe([&] { s.SetSSLCryptLib(v); }).contains(SSLCryptLibNome(v)));
     EXPECT_EQ(s.SSLCryptLib(), cryNone);
@@ -294,9 +287,10 @@ TEST(DFeSSL, ValidarCNPJCertificadoComparesTheCompanyRoot)
         QString doc, msg;
     } casos[] = {
         {QStringLiteral("11.222.333/0001-81"), QString()},
-        {QStringLiteral("11222333000262"), QString()},           // another branch of the same company
-        {QStringLiteral("529.982.247-25"), QString()},           // a CPF is not checked
-        {QStringLiteral("11444777000161"), QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")},
+        {QStringLiteral("11222333000262"), QString()}, // another branch of the same company
+        {QStringLiteral("529.982.247-25"), QString()}, // a CPF is not checked
+        {QStringLiteral("11444777000161"),
+         QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital")},
         {QStringLiteral("11222333000182"), QStringLiteral("Erro CNPJ Documento: ")},
     };
     for (const Caso& c : casos) {
@@ -322,9 +316,10 @@ TEST(DFeSSL, HmacMatchesRfc4231ForEveryDigestSize)
     const QByteArray dados("Test Using Larger Than Block-Size Key - Hash Key First");
     EXPECT_EQ(s.CalcHMAC(dados, chave, dgstSHA256).toHex(),
               QByteArray("60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"));
-    EXPECT_EQ(s.CalcHMAC(dados, chave, dgstSHA512).toHex(),
-              QByteArray("80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e52"
-                         "95e64f73f63f0aec8b915a985d786598"));
+    EXPECT_EQ(
+        s.CalcHMAC(dados, chave, dgstSHA512).toHex(),
+        QByteArray("80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e52"
+                   "95e64f73f63f0aec8b915a985d786598"));
     // RFC 2202 test case 2 (HMAC-SHA-1).
     EXPECT_EQ(s.CalcHMAC("what do ya want for nothing?", "Jefe", dgstSHA1).toHex(),
               QByteArray("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
@@ -333,9 +328,11 @@ TEST(DFeSSL, HmacMatchesRfc4231ForEveryDigestSize)
 TEST(DFeSSL, HashInputChecks)
 {
     TDFeSSL s;
-    EXPECT_EQ(mensagemDe([&] { s.CalcHash(static_cast<QIODevice*>(nullptr), dgstSHA1); }), QStringLiteral("Stream inválido"));
+    EXPECT_EQ(mensagemDe([&] { s.CalcHash(static_cast<QIODevice*>(nullptr), dgstSHA1); }),
+              QStringLiteral("Stream inválido"));
     EXPECT_EQ(mensagemDe([&] { s.CalcHash(QByteArray(), dgstSHA1); }), QStringLiteral("Stream vazio"));
-    EXPECT_EQ(mensagemDe([&] { (void)s.ValidarHash(QByteArray("x"), dgstSHA1, QByteArray()); }), QStringLiteral("Hash vazio"));
+    EXPECT_EQ(mensagemDe([&] { (void)s.ValidarHash(QByteArray("x"), dgstSHA1, QByteArray()); }),
+              QStringLiteral("Hash vazio"));
 }
 
 TEST(DFeSSL, EnviarPreparesTheRequest)
@@ -350,7 +347,8 @@ TEST(DFeSSL, EnviarPreparesTheRequest)
     EXPECT_EQ(r.corpo, QByteArray("<env/>"));
     EXPECT_TRUE(r.headers.isEmpty());
 
-    s->Enviar(QString(), QStringLiteral("https://h/x"), QString(), QStringLiteral("text/xml"), QStringLiteral("Bearer t"));
+    s->Enviar(QString(), QStringLiteral("https://h/x"), QString(), QStringLiteral("text/xml"),
+              QStringLiteral("Bearer t"));
     EXPECT_EQ(r.metodo, QStringLiteral("GET"));
     EXPECT_EQ(r.mime, QStringLiteral("text/xml"));
     EXPECT_EQ(r.headers, QStringList{QStringLiteral("Authorization: Bearer t")});
@@ -361,8 +359,10 @@ TEST(DFeSSL, EnviarFailureGivesTheCompositeText)
     auto s = novoFake();
     s->roteiro.status = 500;
     s->roteiro.resposta = "<falha/>";
-    const QString esperado = QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://h/ws\r\ndescrição do erro\r\n<falha/>");
-    EXPECT_EQ(mensagemDe([&] { s->Enviar(QStringLiteral("<a/>"), QStringLiteral("https://h/ws"), QString()); }), esperado);
+    const QString esperado =
+        QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: https://h/ws\r\ndescrição do erro\r\n<falha/>");
+    EXPECT_EQ(mensagemDe([&] { s->Enviar(QStringLiteral("<a/>"), QStringLiteral("https://h/ws"), QString()); }),
+              esperado);
     // Without status validation the body comes back.
     EXPECT_EQ(s->Enviar(QStringLiteral("<a/>"), QStringLiteral("https://h/ws"), QString(), QString(), QString(), false),
               QStringLiteral("<falha/>"));
@@ -422,7 +422,8 @@ TEST(DFeSSL, ThreadModeTimeOutReleasesTheSendLock)
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(mensagemDe([&] { s->Enviar(QStringLiteral("<a/>"), QStringLiteral("https://h/ws"), QString()); }),
               QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 140);
     EXPECT_LT(ms, 2000);
     EXPECT_EQ(r.abortos, 1);
@@ -448,7 +449,8 @@ TEST(DFeSSL, ThreadModeErrorsAndEmptyAnswers)
     s->roteiro.status = 404;
     s->roteiro.resposta = "nao achei";
     const QString m = mensagemDe([&] { s->Enviar(QStringLiteral("<a/>"), QStringLiteral("https://h/ws"), QString()); });
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 404"))) << m.toStdString();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 404")))
+        << m.toStdString();
     EXPECT_EQ(mensagemDe([&] { s->Enviar(QString(), QStringLiteral("https://h/ws"), QString()); }),
               QStringLiteral("TDFeSendThread, parâmetros inválidos"));
 }
@@ -471,8 +473,9 @@ TEST(DFeSSL, ThreadModeSendsTheCallersRequest)
         EXPECT_EQ(r.headers, QStringList{QStringLiteral("Authorization: Bearer t0k3n")}) << "thread mode " << porThread;
         EXPECT_EQ(r.mime, QStringLiteral("application/json"));
         EXPECT_EQ(s->HTTPResultCode(), 400);
-        EXPECT_TRUE(mensagemDe([&] { s->Enviar(QStringLiteral("{}"), QStringLiteral("https://h/api"), QString()); })
-                        .contains(QStringLiteral("Erro HTTP: 400")))
+        EXPECT_TRUE(mensagemDe([&] {
+                        s->Enviar(QStringLiteral("{}"), QStringLiteral("https://h/api"), QString());
+                    }).contains(QStringLiteral("Erro HTTP: 400")))
             << "thread mode " << porThread;
     }
 }
@@ -482,8 +485,7 @@ TEST(DFeSSL, AssinarKeepsTheCallersDeclarationAndHonoursTheHandler)
     TDFeSSL s;
     s.AntesDeAssinar = [](QString& xml, const QString&, const QString& inf, const QString&, const QString&,
                           const QString&) {
-        if (inf == QLatin1String("assinar"))
-            xml = QStringLiteral("<assinado/>");
+        if (inf == QLatin1String("assinar")) xml = QStringLiteral("<assinado/>");
     };
     EXPECT_EQ(s.Assinar(QStringLiteral("<a/>"), QString(), QStringLiteral("assinar")), QStringLiteral("<assinado/>"));
     // A handler that leaves the text alone hands over to the signing strategy.

@@ -67,23 +67,26 @@ using testsupport::rodarXmlsec;
 using testsupport::Xmlsec;
 using testsupport::xmlsecVerifica;
 
-int contar(const QString& texto, const QString& sub) { return texto.count(sub); }
+int contar(const QString& texto, const QString& sub)
+{
+    return texto.count(sub);
+}
 
 } // namespace
 
 TEST(SignatureElement, TemplateText)
 {
-    EXPECT_EQ(SignatureElement(QStringLiteral("NFe1"), true, QString(), dgstSHA1, QString(), cmC14N_1_0),
-              QStringLiteral(
-                  "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-                  "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
-                  "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
-                  "<Reference URI=\"#NFe1\"><Transforms>"
-                  "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
-                  "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" /></Transforms>"
-                  "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
-                  "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>"
-                  "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>"));
+    EXPECT_EQ(
+        SignatureElement(QStringLiteral("NFe1"), true, QString(), dgstSHA1, QString(), cmC14N_1_0),
+        QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+                       "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+                       "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
+                       "<Reference URI=\"#NFe1\"><Transforms>"
+                       "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
+                       "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" /></Transforms>"
+                       "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
+                       "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>"
+                       "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>"));
     const QString t = SignatureElement(QString(), true, QStringLiteral(" Id=\"sig1\""), dgstSHA256,
                                        QStringLiteral(" Id=\"val1\""), cmC14N_EXCLUSIVE);
     EXPECT_TRUE(t.startsWith(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"sig1\">")));
@@ -107,12 +110,12 @@ TEST(SignatureElement, EncontrarURI)
     } casos[] = {
         {nfe(), QStringLiteral("NFe"), QString(), QStringLiteral("NFe") + kChave},
         {nfe(), QString(), QString(), QStringLiteral("NFe") + kChave},
-        {QStringLiteral("<a><b ID=\"x\"/><c Id=\"y\"/></a>"), QStringLiteral("a"), QStringLiteral("ID"), QStringLiteral("x")},
+        {QStringLiteral("<a><b ID=\"x\"/><c Id=\"y\"/></a>"), QStringLiteral("a"), QStringLiteral("ID"),
+         QStringLiteral("x")},
         {QStringLiteral("<a><b Id=\"x\"/><c Id=\"y\"/></a>"), QStringLiteral("c"), QString(), QStringLiteral("y")},
         {QStringLiteral("<a><b/></a>"), QStringLiteral("a"), QString(), QString()},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(EncontrarURI(c.xml, c.doc, c.attr), c.esperado) << c.xml.toStdString();
+    for (const Caso& c : casos) EXPECT_EQ(EncontrarURI(c.xml, c.doc, c.attr), c.esperado) << c.xml.toStdString();
     EXPECT_EQ(mensagemDe([] { EncontrarURI(QStringLiteral("<a Id=x/>")); }),
               QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
     EXPECT_EQ(mensagemDe([] { EncontrarURI(QStringLiteral("<a Id=\"x/>")); }),
@@ -181,19 +184,19 @@ TEST(XmlSign, DocumentSignedByXmlsecVerifiesWithOurs)
     for (TSSLDgst dgst : {dgstSHA1, dgstSHA256}) {
         // Template with the signature after infNFe, filled in by xmlsec1.
         QString modelo = nfe();
-        modelo.replace(QStringLiteral("</infNFe></NFe>"),
-                       QStringLiteral("</infNFe>") +
-                           SignatureElement(QStringLiteral("NFe") + kChave, true, QString(), dgst, QString(), cmC14N_1_0) +
-                           QStringLiteral("</NFe>"));
+        modelo.replace(QStringLiteral("</infNFe></NFe>"), QStringLiteral("</infNFe>") +
+                                                              SignatureElement(QStringLiteral("NFe") + kChave, true,
+                                                                               QString(), dgst, QString(), cmC14N_1_0) +
+                                                              QStringLiteral("</NFe>"));
         const QString entrada = dir.path() + QStringLiteral("/modelo.xml");
         const QString saida = dir.path() + QStringLiteral("/assinado.xml");
         QFile f(entrada);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(modelo.toUtf8());
         f.close();
-        const Xmlsec x = rodarXmlsec({QStringLiteral("--sign"), QStringLiteral("--privkey-pem"), chave + QLatin1Char(',') + cert,
-                                      QStringLiteral("--id-attr:Id"), kNs + QStringLiteral(":infNFe"),
-                                      QStringLiteral("--output"), saida, entrada});
+        const Xmlsec x = rodarXmlsec({QStringLiteral("--sign"), QStringLiteral("--privkey-pem"),
+                                      chave + QLatin1Char(',') + cert, QStringLiteral("--id-attr:Id"),
+                                      kNs + QStringLiteral(":infNFe"), QStringLiteral("--output"), saida, entrada});
         ASSERT_TRUE(x.ok) << x.saida.toStdString();
         QFile g(saida);
         ASSERT_TRUE(g.open(QIODevice::ReadOnly));
@@ -203,7 +206,8 @@ TEST(XmlSign, DocumentSignedByXmlsecVerifiesWithOurs)
         QString msg;
         TDadosCertificado signatario;
         EXPECT_TRUE(s->VerificarAssinatura(assinadoXmlsec, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario))
-            << msg.toStdString() << "\n" << assinadoXmlsec.toStdString();
+            << msg.toStdString() << "\n"
+            << assinadoXmlsec.toStdString();
         EXPECT_EQ(signatario.NumeroSerie().isEmpty(), false);
 
         // One changed byte of the signed content.
@@ -244,7 +248,8 @@ TEST(XmlSign, AlteredContentOrSignatureFails)
         EXPECT_EQ(msg, rsaFalha);
     }
     alterado = assinado;
-    alterado.replace(QRegularExpression(QStringLiteral("<X509Certificate>[^<]*")), QStringLiteral("<X509Certificate>bm8="));
+    alterado.replace(QRegularExpression(QStringLiteral("<X509Certificate>[^<]*")),
+                     QStringLiteral("<X509Certificate>bm8="));
     EXPECT_FALSE(s->VerificarAssinatura(alterado, msg, QStringLiteral("infNFe")));
     EXPECT_EQ(msg, QStringLiteral("Erro: Certificado da Assinatura inválido"));
 
@@ -253,7 +258,9 @@ TEST(XmlSign, AlteredContentOrSignatureFails)
     alterado = assinado;
     alterado.replace(QStringLiteral("URI=\"#NFe"), QStringLiteral("URI=\"#Nada"));
     EXPECT_FALSE(s->VerificarAssinatura(alterado, msg));
-    EXPECT_EQ(msg, QStringLiteral("Erro: Nenhum elemento do XML corresponde à referência \"#Nada%1\" da Assinatura").arg(kChave));
+    EXPECT_EQ(
+        msg,
+        QStringLiteral("Erro: Nenhum elemento do XML corresponde à referência \"#Nada%1\" da Assinatura").arg(kChave));
     EXPECT_FALSE(s->VerificarAssinatura(assinado, msg, QStringLiteral("infXYZ")));
     EXPECT_EQ(msg, QStringLiteral("Erro: Elemento \"infXYZ\" não encontrado no XML"));
 
@@ -266,7 +273,8 @@ TEST(XmlSign, AlteredContentOrSignatureFails)
     EXPECT_FALSE(s->VerificarAssinatura(nfe(), msg, QStringLiteral("infNFe")));
     EXPECT_EQ(msg, QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
     EXPECT_FALSE(s->VerificarAssinatura(QStringLiteral("<a>"), msg, QStringLiteral("infNFe")));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ")))
+        << msg.toStdString();
 }
 
 TEST(XmlSign, SigningTwiceLeavesOneSignature)
@@ -290,8 +298,7 @@ QString quebrarLinhas(QString assinado, const QString& tag)
     const int a = assinado.indexOf(abre) + abre.size();
     const int b = assinado.indexOf(QStringLiteral("</") + tag, a);
     QString valor = assinado.mid(a, b - a), quebrado;
-    for (int i = 0; i < valor.size(); i += 64)
-        quebrado += QLatin1Char('\n') + valor.mid(i, 64);
+    for (int i = 0; i < valor.size(); i += 64) quebrado += QLatin1Char('\n') + valor.mid(i, 64);
     return assinado.replace(a, b - a, quebrado + QLatin1Char('\n'));
 }
 
@@ -320,8 +327,9 @@ TEST(XmlSign, ProcessedDocumentWithDefaults)
     const QString assinada = emitente->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     const QString proc =
         QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + assinada +
-        QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000001\"><tpAmb>2</tpAmb>"
-                       "<chNFe>%1</chNFe><nProt>135240000000001</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>")
+        QStringLiteral(
+            "<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000001\"><tpAmb>2</tpAmb>"
+            "<chNFe>%1</chNFe><nProt>135240000000001</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>")
             .arg(kChave);
     auto autoridade = novoAssinador();
     autoridade->SetDadosPFX(TestPki::get().clienteCpfPfx);
@@ -331,7 +339,8 @@ TEST(XmlSign, ProcessedDocumentWithDefaults)
     auto verificador = novoAssinador();
     QString msg;
     TDadosCertificado signatario;
-    EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, {}, {}, {}, {}, {}, &signatario)) << msg.toStdString();
+    EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, {}, {}, {}, {}, {}, &signatario))
+        << msg.toStdString();
     EXPECT_EQ(signatario.CNPJ(), TestPki::get().cnpj); // the issuer's signature, not the protocol's
     EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, QStringLiteral("infNFe"))) << msg.toStdString();
     EXPECT_TRUE(verificador->VerificarAssinatura(comProtocolo, msg, QStringLiteral("infProt"))) << msg.toStdString();
@@ -369,7 +378,8 @@ TEST(XmlSign, VerifyingKeepsTheSigningKey)
     const QString alheia = outro->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     QString msg;
     TDadosCertificado signatario;
-    EXPECT_TRUE(s.VerificarAssinatura(alheia, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario)) << msg.toStdString();
+    EXPECT_TRUE(s.VerificarAssinatura(alheia, msg, QStringLiteral("infNFe"), {}, {}, {}, {}, &signatario))
+        << msg.toStdString();
     EXPECT_NE(signatario.NumeroSerie(), serie);
     EXPECT_TRUE(s.CertificadoLido());
     EXPECT_EQ(s.CertNumeroSerie(), serie);
@@ -392,7 +402,8 @@ TEST(XmlSign, DocumentInMemorySignsAsItsText)
                      {semNs, QString(), QString()}};
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.xml.toStdString());
-            for (int opcoes : {FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags, TFiscXmlDocument::DefaultSaveOptions}) {
+            for (int opcoes :
+                 {FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags, TFiscXmlDocument::DefaultSaveOptions}) {
                 TFiscXmlDocument d;
                 d.LoadFromXml(c.xml.toUtf8());
                 d.SetSaveOptions(opcoes);
@@ -454,8 +465,8 @@ TEST(XmlSign, DocumentHandedOverSignsAsTheCopy)
         SCOPED_TRACE(int(modo));
         auto s = novoAssinador(dgstSHA256, modo);
         // signed before, its Base64 wrapped in lines: the old signature goes, its breaks with it
-        const QString assinadoAntes =
-            quebrarLinhas(s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")), QStringLiteral("SignatureValue"));
+        const QString assinadoAntes = quebrarLinhas(s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")),
+                                                    QStringLiteral("SignatureValue"));
         // Parsed documents, in the tree path and (declaration, indentation) in the text path.
         struct Caso
         {
@@ -521,8 +532,7 @@ TEST(XmlSign, DocumentHandedOverWhenSigningFails)
         SCOPED_TRACE(c.erro.toStdString());
         TFiscXmlDocument d;
         d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
-        if (!c.xml.isEmpty())
-            d.LoadFromXml(c.xml.toUtf8());
+        if (!c.xml.isEmpty()) d.LoadFromXml(c.xml.toUtf8());
         EXPECT_EQ(mensagemDe([&] { s->Assinar(std::move(d), QStringLiteral("NFe"), c.inf); }), c.erro);
         EXPECT_EQ(d.Root(), nullptr);
         montarNFe(d);
@@ -550,27 +560,28 @@ TEST(XmlSign, DocumentHandedOverWhenSigningFails)
 // in both canonicalisations.
 TEST(XmlSign, CanonicalFormsOfHarderContent)
 {
-    const QString xml = QStringLiteral(
-        "<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x\" xmlns:nao=\"urn:nao-usado\"><doc>"
-        "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;\" b=\"t&#9;u\" a=\"1\">"
-        "<t>x &amp; y &lt; z &gt; w</t><![CDATA[<cdata & mais>]]><!-- comentario -->"
-        "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
-        "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
-        "<vazio></vazio><acentos>São João ç</acentos></inf></doc></lote>");
+    const QString xml =
+        QStringLiteral("<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x\" xmlns:nao=\"urn:nao-usado\"><doc>"
+                       "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;\" b=\"t&#9;u\" a=\"1\">"
+                       "<t>x &amp; y &lt; z &gt; w</t><![CDATA[<cdata & mais>]]><!-- comentario -->"
+                       "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
+                       "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
+                       "<vazio></vazio><acentos>São João ç</acentos></inf></doc></lote>");
     QString semAtributoPrefixado = xml;
     semAtributoPrefixado.replace(QStringLiteral(" x:q=\"1\""), QString());
     for (const QString& entrada : {xml, semAtributoPrefixado})
-    for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
-        auto s = novoAssinador(dgstSHA256, modo);
-        const QString assinado = s->Assinar(entrada, QStringLiteral("doc"), QStringLiteral("inf"));
-        const Xmlsec x = xmlsecVerifica(assinado, QStringLiteral("urn:lote:inf"));
-        EXPECT_TRUE(x.ok) << x.saida.toStdString() << "\n" << assinado.toStdString();
-        QString msg;
-        EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("inf"))) << msg.toStdString();
-        QString alterado = assinado;
-        alterado.replace(QStringLiteral("b=\"t&#9;u\""), QStringLiteral("b=\"t u\""));
-        EXPECT_FALSE(novoAssinador()->VerificarAssinatura(alterado, msg, QStringLiteral("inf")));
-    }
+        for (TSSLC14NMode modo : {cmC14N_1_0, cmC14N_EXCLUSIVE}) {
+            auto s = novoAssinador(dgstSHA256, modo);
+            const QString assinado = s->Assinar(entrada, QStringLiteral("doc"), QStringLiteral("inf"));
+            const Xmlsec x = xmlsecVerifica(assinado, QStringLiteral("urn:lote:inf"));
+            EXPECT_TRUE(x.ok) << x.saida.toStdString() << "\n" << assinado.toStdString();
+            QString msg;
+            EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("inf")))
+                << msg.toStdString();
+            QString alterado = assinado;
+            alterado.replace(QStringLiteral("b=\"t&#9;u\""), QStringLiteral("b=\"t u\""));
+            EXPECT_FALSE(novoAssinador()->VerificarAssinatura(alterado, msg, QStringLiteral("inf")));
+        }
 }
 
 // One construct at a time inside the signed element, each of which the canonical form writes
@@ -602,7 +613,8 @@ TEST(XmlSign, EachConstructAloneInTheSignedElement)
             const Xmlsec x = xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));
             EXPECT_TRUE(x.ok) << x.saida.toStdString() << "\n" << assinado.toStdString();
             QString msg;
-            EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+            EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, QStringLiteral("infNFe")))
+                << msg.toStdString();
             TFiscXmlDocument d;
             d.LoadFromXml(xml.toUtf8());
             d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
@@ -617,15 +629,15 @@ TEST(XmlSign, EachConstructAloneInTheSignedElement)
 // attribute values beyond ASCII, a CDATA section split around "]]>").
 TEST(XmlSign, SignedTextIsTheTreeAsLibxml2WritesIt)
 {
-    const QString corpo = QStringLiteral(
-        "<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;'\" b=\"t&#9;u\" a=\"\">"
-        "<t>x &amp; y &lt; z &gt; w \"aspas\" 'apóstrofo'</t><![CDATA[<cdata & mais>]]><![CDATA[]]>"
-        "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
-        "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
-        "<vazio></vazio><acentos>São João ç € 😀</acentos>%1</inf>");
+    const QString corpo =
+        QStringLiteral("<inf Id=\"A1\" z=\"&quot;a&amp;b&lt;c&gt;'\" b=\"t&#9;u\" a=\"\">"
+                       "<t>x &amp; y &lt; z &gt; w \"aspas\" 'apóstrofo'</t><![CDATA[<cdata & mais>]]><![CDATA[]]>"
+                       "<x:p x:q=\"1\" r=\"2\">prefixado</x:p><x:p xmlns:x=\"urn:x\">redeclarado</x:p>"
+                       "<outro xmlns=\"urn:outro\"><interno/></outro><semNs xmlns=\"\"><filho>v</filho></semNs>"
+                       "<vazio></vazio><acentos>São João ç € 😀</acentos>%1</inf>");
     const QString xml = QStringLiteral("<lote xmlns=\"urn:lote\" xmlns:x=\"urn:x?a=1&amp;b=2\"><doc>%1</doc></lote>");
-    const QStringList extras = {QString(), QStringLiteral("<!-- comentario -->"),
-                                QStringLiteral("<e n=\"São\"/>"), QStringLiteral("<![CDATA[a]]]]><![CDATA[>b]]>")};
+    const QStringList extras = {QString(), QStringLiteral("<!-- comentario -->"), QStringLiteral("<e n=\"São\"/>"),
+                                QStringLiteral("<![CDATA[a]]]]><![CDATA[>b]]>")};
     auto s = novoAssinador();
     for (const QString& extra : extras) {
         SCOPED_TRACE(extra.toStdString());
@@ -663,8 +675,7 @@ TEST(XmlSign, EachDocumentSignedInTurnNamesItsOwnElement)
     const QString outraChave = QStringLiteral("35240511222333000181550010000000021000000024");
     QString doc = nfe();
     const QString xmls[] = {doc, doc.replace(kChave, outraChave),
-                            QStringLiteral("<lote xmlns=\"urn:lote\"><inf Id=\"Ação 1\"><a>1</a></inf></lote>"),
-                            nfe()};
+                            QStringLiteral("<lote xmlns=\"urn:lote\"><inf Id=\"Ação 1\"><a>1</a></inf></lote>"), nfe()};
     const QString uris[] = {QStringLiteral("#NFe") + kChave, QStringLiteral("#NFe") + outraChave,
                             QStringLiteral("#Ação 1"), QStringLiteral("#NFe") + kChave};
     for (int i = 0; i < 4; ++i) {
@@ -675,8 +686,8 @@ TEST(XmlSign, EachDocumentSignedInTurnNamesItsOwnElement)
         EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"") + uris[i] + QLatin1Char('"')))
             << assinado.toStdString();
         QString msg;
-        EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg, lote ? QStringLiteral("inf")
-                                                                             : QStringLiteral("infNFe")))
+        EXPECT_TRUE(novoAssinador()->VerificarAssinatura(assinado, msg,
+                                                         lote ? QStringLiteral("inf") : QStringLiteral("infNFe")))
             << msg.toStdString();
         if (!lote) {
             EXPECT_TRUE(xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe")).ok) << assinado.toStdString();
@@ -698,7 +709,8 @@ TEST(XmlSign, EventWithNamespaceOnAnAncestor)
 
         // The signed batch is valid for the official event schema.
         if (modo == cmC14N_1_0) {
-            EXPECT_TRUE(s->Validar(assinado, testsupport::schemasDir() + QStringLiteral("/nfe/envEvento_v1.00.xsd"), msg))
+            EXPECT_TRUE(
+                s->Validar(assinado, testsupport::schemasDir() + QStringLiteral("/nfe/envEvento_v1.00.xsd"), msg))
                 << msg.toStdString();
         }
     }
@@ -707,7 +719,8 @@ TEST(XmlSign, EventWithNamespaceOnAnAncestor)
 TEST(XmlSign, WithoutIdTheWholeDocumentIsSigned)
 {
     auto s = novoAssinador();
-    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Lote xmlns=\"urn:lote\"><item>1</item></Lote>");
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Lote xmlns=\"urn:lote\"><item>1</item></Lote>");
     const QString assinado = s->Assinar(xml, QString(), QString());
     EXPECT_TRUE(assinado.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Lote")));
     EXPECT_TRUE(assinado.contains(QStringLiteral("<Reference URI=\"\">")));
@@ -725,7 +738,8 @@ TEST(XmlSign, DeclarationsAreKept)
 {
     auto s = novoAssinador();
     const QString minusculo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-    EXPECT_TRUE(s->Assinar(minusculo + nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe")).startsWith(minusculo + QStringLiteral("<NFe")));
+    EXPECT_TRUE(s->Assinar(minusculo + nfe(), QStringLiteral("NFe"), QStringLiteral("infNFe"))
+                    .startsWith(minusculo + QStringLiteral("<NFe")));
     // Another declared encoding: the text was already decoded, so it goes out without declaration.
     const QString latin = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
     const QString r = s->Assinar(latin + nfe(QStringLiteral("<infAdic>São Paulo</infAdic>")), QStringLiteral("NFe"),
@@ -750,10 +764,11 @@ TEST(XmlSign, LineBreaks)
 
     // A line break inside content would be stripped after the digest: refused.
     const QString esperado = QStringLiteral("Conteúdo do XML com quebra de linha (CR/LF) não pode ser assinado");
-    for (const QString& extra : {QStringLiteral("<infCpl>linha 1\nlinha 2</infCpl>"),
-                                 QStringLiteral("<infCpl>linha 1&#10;linha 2</infCpl>"),
-                                 QStringLiteral("<infCpl a=\"x&#13;y\">z</infCpl>")}) {
-        EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(extra), QStringLiteral("NFe"), QStringLiteral("infNFe")); }), esperado)
+    for (const QString& extra :
+         {QStringLiteral("<infCpl>linha 1\nlinha 2</infCpl>"), QStringLiteral("<infCpl>linha 1&#10;linha 2</infCpl>"),
+          QStringLiteral("<infCpl a=\"x&#13;y\">z</infCpl>")}) {
+        EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(extra), QStringLiteral("NFe"), QStringLiteral("infNFe")); }),
+                  esperado)
             << extra.toStdString();
     }
 }
@@ -761,14 +776,17 @@ TEST(XmlSign, LineBreaks)
 TEST(XmlSign, SigningErrors)
 {
     auto s = novoAssinador();
-    EXPECT_TRUE(mensagemDe([&] { s->Assinar(QStringLiteral("<NFe><infNFe Id=\"a\">"), QStringLiteral("NFe"), QStringLiteral("infNFe")); })
-                    .startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ")));
+    EXPECT_TRUE(mensagemDe([&] {
+                    s->Assinar(QStringLiteral("<NFe><infNFe Id=\"a\">"), QStringLiteral("NFe"),
+                               QStringLiteral("infNFe"));
+                }).startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ")));
     EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(), QStringLiteral("NFe"), QStringLiteral("infXYZ")); }),
               QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
     EXPECT_EQ(mensagemDe([&] { s->Assinar(nfe(), QStringLiteral("nada"), QStringLiteral("infNFe")); }),
               QStringLiteral("Nenhum elemento encontrado"));
     // Outside XML with a DOCTYPE is not parsed at all.
-    const QString comDoctype = QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") + nfe(QStringLiteral("<a>&x;</a>"));
+    const QString comDoctype = QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") +
+                               nfe(QStringLiteral("<a>&x;</a>"));
     const QString m = mensagemDe([&] { s->Assinar(comDoctype, QStringLiteral("NFe"), QStringLiteral("infNFe")); });
     EXPECT_TRUE(m.contains(QStringLiteral("DOCTYPE"))) << m.toStdString();
     QString msg;
@@ -797,8 +815,9 @@ TEST(XmlSchema, ValidarWithTheOfficialSchemas)
         << msg.toStdString();
 
     // Every error of the run, one line each with its line and element.
-    const QString tresErros = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\n"
-                                             "<tpAmb>9</tpAmb>\n<cUF>AB</cUF>\n<xServ>PARAR</xServ>\n</consStatServ>");
+    const QString tresErros =
+        QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\n"
+                       "<tpAmb>9</tpAmb>\n<cUF>AB</cUF>\n<xServ>PARAR</xServ>\n</consStatServ>");
     EXPECT_FALSE(s.Validar(tresErros, xsd, msg));
     const QStringList linhas = msg.split(QStringLiteral("\r\n"));
     ASSERT_EQ(linhas.size(), 3) << msg.toStdString();
@@ -808,10 +827,14 @@ TEST(XmlSchema, ValidarWithTheOfficialSchemas)
     EXPECT_TRUE(linhas[2].contains(QStringLiteral("PARAR"))) << msg.toStdString();
 
     EXPECT_FALSE(s.Validar(QStringLiteral("<consStatServ"), xsd, msg));
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> "))) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ")))
+        << msg.toStdString();
 
-    EXPECT_EQ(mensagemDe([&] { (void)s.Validar(valido, testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd"), msg); }),
-              QStringLiteral("Arquivo \r\n") + testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd\r\nNão encontrado"));
+    EXPECT_EQ(mensagemDe([&] {
+                  (void)s.Validar(valido, testsupport::schemasDir() + QStringLiteral("/nfe/naoexiste_v9.99.xsd"), msg);
+              }),
+              QStringLiteral("Arquivo \r\n") + testsupport::schemasDir() +
+                  QStringLiteral("/nfe/naoexiste_v9.99.xsd\r\nNão encontrado"));
 }
 
 TEST(XmlSchema, BrokenSchemaAndConcurrentUse)
@@ -821,7 +844,8 @@ TEST(XmlSchema, BrokenSchemaAndConcurrentUse)
     {
         QFile f(ruim);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"naoExiste\"/></xs:schema>");
+        f.write(
+            "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"naoExiste\"/></xs:schema>");
     }
     TDFeSSL s;
     s.SetSSLXmlSignLib(xsLibXml2);
@@ -837,11 +861,11 @@ TEST(XmlSchema, BrokenSchemaAndConcurrentUse)
         t.SetSSLXmlSignLib(xsLibXml2);
         for (int i = 0; i < 20; ++i) {
             QString m;
-            const QString xml = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
-                                               "<tpAmb>%1</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>")
-                                    .arg(valido ? 1 : 7);
-            if (t.Validar(xml, xsd, m) != valido)
-                ++erros;
+            const QString xml =
+                QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                               "<tpAmb>%1</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>")
+                    .arg(valido ? 1 : 7);
+            if (t.Validar(xml, xsd, m) != valido) ++erros;
         }
     };
     std::thread a(trabalho, true), b(trabalho, false), c(trabalho, true);

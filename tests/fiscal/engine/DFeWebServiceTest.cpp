@@ -28,11 +28,12 @@ namespace {
 
 const QString kNs = "http://www.portalfiscal.inf.br/nfe";
 const QString kServico = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4";
-const QString kPedido = "<consStatServ versao=\"4.00\" xmlns=\"" + kNs
-                        + "\"><tpAmb>2</tpAmb><cUF>43</cUF><xServ>STATUS</xServ></consStatServ>";
+const QString kPedido = "<consStatServ versao=\"4.00\" xmlns=\"" + kNs +
+                        "\"><tpAmb>2</tpAmb><cUF>43</cUF><xServ>STATUS</xServ></consStatServ>";
 const QString kResposta = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-                          "<nfeResultMsg xmlns=\"" + kServico + "\"><retConsStatServ versao=\"4.00\" xmlns=\"" + kNs
-                          + "\"><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>"
+                          "<nfeResultMsg xmlns=\"" +
+                          kServico + "\"><retConsStatServ versao=\"4.00\" xmlns=\"" + kNs +
+                          "\"><tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>"
                           "</retConsStatServ></nfeResultMsg></soap:Body></soap:Envelope>";
 
 // The engine with the document section "NFe" in its INI.
@@ -64,10 +65,10 @@ public:
     using TDFeWebService::TDFeWebService;
     QString ClassName() const override { return QStringLiteral("TServicoStatus"); }
 
-    QString urlFixa;          // when set, used instead of the directory
+    QString urlFixa; // when set, used instead of the directory
     bool semUrl = false;
     bool semCabecalho = false;
-    QString soapAction;       // empty: the service's own
+    QString soapAction; // empty: the service's own
     bool falharNaLeitura = false;
     QString prefixo = "20250305101112";
     int leituras = 0;
@@ -81,8 +82,7 @@ public:
 protected:
     void DefinirURL() override
     {
-        if (semUrl)
-            return;
+        if (semUrl) return;
         if (!urlFixa.isEmpty()) {
             FPURL = urlFixa;
         } else {
@@ -91,8 +91,7 @@ protected:
                                            FPConfiguracoes->WebServices().Ambiente(), "NfeStatusServico", v, FPURL);
             FPVersaoServico = FPDFeOwner->VersaoSchemaDoubleToString(v);
         }
-        if (semCabecalho)
-            FPHeaderElement.clear();
+        if (semCabecalho) FPHeaderElement.clear();
     }
     void DefinirServicoEAction() override
     {
@@ -104,8 +103,7 @@ protected:
     bool TratarResposta() override
     {
         ++leituras;
-        if (falharNaLeitura)
-            throw EFiscDFeException("resposta ilegível");
+        if (falharNaLeitura) throw EFiscDFeException("resposta ilegível");
         FPRetWS = FiscDFeUtil::ObterDFeXML(FPRetornoWS, "retConsStatServ", kNs);
         VerificarSemResposta();
         return true;
@@ -118,12 +116,14 @@ using testsupport::RaizesDeTeste;
 
 QString envelopeEsperado(const QString& corpo, bool cabecalho = true)
 {
-    QString e = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope " + TDFeWebService::kSoapEnvelopeAtributtesPadrao
-                + ">";
+    QString e = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope " +
+                TDFeWebService::kSoapEnvelopeAtributtesPadrao + ">";
     if (cabecalho)
-        e += "<soap12:Header><nfeCabecMsg xmlns=\"" + kServico + "\"><cUF>43</cUF><versaoDados>4.00</versaoDados>"
+        e += "<soap12:Header><nfeCabecMsg xmlns=\"" + kServico +
+             "\"><cUF>43</cUF><versaoDados>4.00</versaoDados>"
              "</nfeCabecMsg></soap12:Header>";
-    e += "<soap12:Body><nfeDadosMsg xmlns=\"" + kServico + "\">" + corpo + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+    e += "<soap12:Body><nfeDadosMsg xmlns=\"" + kServico + "\">" + corpo +
+         "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
     return e;
 }
 
@@ -154,9 +154,11 @@ TEST(DFeWebServiceFimAFim, StatusPorMTLSConfiguradoPorIni)
     {
         QFile f(dir.filePath("FiscServicos.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[NFe_RS_H]\nUsar=NFe_TESTE_H\n[NFe_TESTE_H]\nNfeStatusServico_4.00=" + servidor.url("/ws/NfeStatusServico4.asmx")
-                 + "\n[NFe_RS_P]\nUsar=NFe_PARADO_P\n[NFe_PARADO_P]\nNfeStatusServico_4.00="
-                 + parado.url("/ws/NfeStatusServico4.asmx") + "\n").toUtf8());
+        f.write(("[NFe_RS_H]\nUsar=NFe_TESTE_H\n[NFe_TESTE_H]\nNfeStatusServico_4.00=" +
+                 servidor.url("/ws/NfeStatusServico4.asmx") +
+                 "\n[NFe_RS_P]\nUsar=NFe_PARADO_P\n[NFe_PARADO_P]\nNfeStatusServico_4.00=" +
+                 parado.url("/ws/NfeStatusServico4.asmx") + "\n")
+                    .toUtf8());
     }
     // The engine's settings file, as the settings screen writes it.
     const QByteArray chaveIni = "chave configurada pelo usuario";
@@ -249,8 +251,8 @@ struct DFeWebServiceTest : ::testing::Test
         motor.Configuracoes().WebServices().SetUF("RS");
         motor.Configuracoes().Arquivos().SetPathSalvar(dir.filePath("docs"));
         motor.Configuracoes().Geral().SetSalvar(false);
-        motor.OnTransmit = [this](const QString& dados, const QString&, const QString&, const QString&,
-                                  QString& resp, int& http, int& interno) {
+        motor.OnTransmit = [this](const QString& dados, const QString&, const QString&, const QString&, QString& resp,
+                                  int& http, int& interno) {
             enviados << dados;
             resp = resposta;
             http = 200;
@@ -299,10 +301,10 @@ TEST_F(DFeWebServiceTest, BaseSemImplementacaoReportaCadaPasso)
     motor.tratarErros = true;
     EXPECT_FALSE(base.Executar());
     const QString log = motor.log.join('\n');
-    for (const char* passo : {"URL não definida para: TDFeWebService", "DefinirServicoEAction não implementado",
-                              "Servico não definido para", "SoapAction não definido para",
-                              "DefinirDadosMsg não implementado", "GerarVersaoDadosSoap não implementado",
-                              "TratarResposta não implementado"})
+    for (const char* passo :
+         {"URL não definida para: TDFeWebService", "DefinirServicoEAction não implementado",
+          "Servico não definido para", "SoapAction não definido para", "DefinirDadosMsg não implementado",
+          "GerarVersaoDadosSoap não implementado", "TratarResposta não implementado"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(passo))) << passo;
 }
 
@@ -449,8 +451,7 @@ protected:
     void FinalizarServico() override
     {
         ++finalizacoes;
-        if (falharAoFinalizar)
-            throw EFiscDFeException("falha ao finalizar");
+        if (falharAoFinalizar) throw EFiscDFeException("falha ao finalizar");
     }
 };
 } // namespace
@@ -556,8 +557,7 @@ TEST_F(DFeWebServiceTest, AjustarOpcoesCopiaAsDosEscritores)
     TFiscXmlWriterOptions ow;
     s.AjustarOpcoes(og);
     s.AjustarOpcoes(ow);
-    for (auto* o : {&og.FormatoAlerta, &ow.FormatoAlerta})
-        EXPECT_EQ(*o, "%TAG% - %MSG%");
+    for (auto* o : {&og.FormatoAlerta, &ow.FormatoAlerta}) EXPECT_EQ(*o, "%TAG% - %MSG%");
     EXPECT_FALSE(og.RetirarAcentos);
     EXPECT_FALSE(ow.RetirarEspacos);
     EXPECT_TRUE(og.IdentarXML);

@@ -26,7 +26,10 @@ struct Lido
     R r = R::Valor;
     QVariant v;
 };
-Lido valor(const QVariant& v) { return {R::Valor, v}; }
+Lido valor(const QVariant& v)
+{
+    return {R::Valor, v};
+}
 const Lido kRecusado{R::Recusado, {}};
 const Lido kFalha{R::Falha, {}};
 
@@ -51,7 +54,10 @@ void confereLeitura(const Lido& esperado, T tipo, const QString& texto, const Fi
         EXPECT_EQ(*v, esperado.v);
 }
 
-QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return QDateTime(QDate(y, m, d), QTime(h, mi, s)); }
+QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+}
 
 } // namespace
 
@@ -102,7 +108,8 @@ TEST(FiscCampo, EveryKindToTextAndBack)
         SCOPED_TRACE(std::string("tipo ") + std::to_string(int(c.tipo)) + " " + c.texto);
         vistos.insert(int(c.tipo));
         const int min = c.tipo == T::tcNumStr || c.tipo == T::tcInt ? 4 : 1;
-        for (const auto& op : {FiscCampo::EscritorDom(QLatin1Char('.'), false), FiscCampo::Gerador(QLatin1Char('.'), false)}) {
+        for (const auto& op :
+             {FiscCampo::EscritorDom(QLatin1Char('.'), false), FiscCampo::Gerador(QLatin1Char('.'), false)}) {
             const FiscCampo::Escrita e = FiscCampo::Escrever(c.tipo, c.valor, min, 30, 1, op);
             EXPECT_EQ(e.Texto, QString::fromUtf8(c.texto));
             EXPECT_EQ(e.Elemento, TElemento::ComTexto);
@@ -129,7 +136,7 @@ TEST(FiscCampo, ValueToTextByCaller)
         int min, max, ocorrencias;
         const char* texto;
         TElemento elemento;
-        QStringList alertasDom;     // nullopt-like: {"!"} means it raises
+        QStringList alertasDom; // nullopt-like: {"!"} means it raises
         QStringList alertasGerador;
         bool suprimir = false;
         QChar decimal = QLatin1Char('.');
@@ -139,34 +146,108 @@ TEST(FiscCampo, ValueToTextByCaller)
         {"casas demais", T::tcDe2, 10.555, 1, 15, 1, "10.56", TElemento::ComTexto, {}, {kCasas2}},
         {"meio para longe do zero", T::tcDe2, -2.345, 1, 15, 1, "-2.35", TElemento::ComTexto, {}, {kCasas2}},
         {"artefato binário não é casa demais", T::tcDe2, 0.1 + 0.2, 1, 15, 1, "0.30", TElemento::ComTexto, {}, {}},
-        {"uma letra abaixo do mínimo", T::tcStr, QStringLiteral("A"), 2, 60, 0, "A", TElemento::ComTexto, {},
+        {"uma letra abaixo do mínimo",
+         T::tcStr,
+         QStringLiteral("A"),
+         2,
+         60,
+         0,
+         "A",
+         TElemento::ComTexto,
+         {},
          {kMenor + " [A]"}},
-        {"duas letras abaixo do mínimo", T::tcStr, QStringLiteral("AB"), 3, 60, 1, "AB", TElemento::ComTexto,
-         {kMenor + " [AB]"}, {kMenor + " [AB]"}},
+        {"duas letras abaixo do mínimo",
+         T::tcStr,
+         QStringLiteral("AB"),
+         3,
+         60,
+         1,
+         "AB",
+         TElemento::ComTexto,
+         {kMenor + " [AB]"},
+         {kMenor + " [AB]"}},
         {"valor que não é data", T::tcDat, QStringLiteral("amanhã"), 10, 10, 1, "", TElemento::Vazio, falha, {kNenhum}},
-        {"lista não é data", T::tcDatHor, QVariant(QStringList{QStringLiteral("x")}), 19, 19, 0, "", TElemento::Nenhum,
-         falha, {}},
+        {"lista não é data",
+         T::tcDatHor,
+         QVariant(QStringList{QStringLiteral("x")}),
+         19,
+         19,
+         0,
+         "",
+         TElemento::Nenhum,
+         falha,
+         {}},
         {"obrigatório vazio", T::tcStr, QString(), 2, 60, 1, "", TElemento::Vazio, {kNenhum}, {kNenhum}},
         {"obrigatório vazio sem mínimo", T::tcStr, QString(), 0, 60, 1, "", TElemento::Vazio, {}, {}},
         {"opcional vazio", T::tcStr, QStringLiteral("   "), 2, 60, 0, "", TElemento::Nenhum, {}, {}},
-        {"acima do máximo", T::tcStr, QStringLiteral("ABCD"), 1, 3, 1, "ABCD", TElemento::ComTexto,
-         {kMaior + " [ABCD]"}, {kMaior + " [ABCD]"}},
-        {"tamanho em caracteres, não em unidades UTF-16", T::tcStr, QStringLiteral("😀😀"), 1, 2, 1, "😀😀",
-         TElemento::ComTexto, {}, {}},
+        {"acima do máximo",
+         T::tcStr,
+         QStringLiteral("ABCD"),
+         1,
+         3,
+         1,
+         "ABCD",
+         TElemento::ComTexto,
+         {kMaior + " [ABCD]"},
+         {kMaior + " [ABCD]"}},
+        {"tamanho em caracteres, não em unidades UTF-16",
+         T::tcStr,
+         QStringLiteral("😀😀"),
+         1,
+         2,
+         1,
+         "😀😀",
+         TElemento::ComTexto,
+         {},
+         {}},
         {"ocorrências negativas", T::tcStr, QStringLiteral("ABCDEF"), 2, 3, -1, "", TElemento::Nenhum, {}, {}},
-        {"16 caracteres cabem em 15", T::tcDe2, QStringLiteral("1234567890123.45"), 1, 15, 1, "1234567890123.45",
-         TElemento::ComTexto, {}, {}},
-        {"suprimido não conta o ponto", T::tcDe2, QStringLiteral("1234567890123.45"), 1, 15, 1, "1234567890123.45",
-         TElemento::ComTexto, {kMaior + " [1234567890123.45]"}, {kMaior + " [1234567890123.45]"}, true},
-        {"o alerta mostra o valor", T::tcDe2, 1.5, 1, 3, 1, "1.50", TElemento::ComTexto, {kMaior + " [1.5]"},
-         {kMaior + " [1.5]"}, true},
+        {"16 caracteres cabem em 15",
+         T::tcDe2,
+         QStringLiteral("1234567890123.45"),
+         1,
+         15,
+         1,
+         "1234567890123.45",
+         TElemento::ComTexto,
+         {},
+         {}},
+        {"suprimido não conta o ponto",
+         T::tcDe2,
+         QStringLiteral("1234567890123.45"),
+         1,
+         15,
+         1,
+         "1234567890123.45",
+         TElemento::ComTexto,
+         {kMaior + " [1234567890123.45]"},
+         {kMaior + " [1234567890123.45]"},
+         true},
+        {"o alerta mostra o valor",
+         T::tcDe2,
+         1.5,
+         1,
+         3,
+         1,
+         "1.50",
+         TElemento::ComTexto,
+         {kMaior + " [1.5]"},
+         {kMaior + " [1.5]"},
+         true},
         {"suprime decimais de inteiro", T::tcDe2, 5.0, 1, 15, 1, "5", TElemento::ComTexto, {}, {}, true},
         {"vírgula", T::tcDe2, 1.5, 1, 15, 1, "1,50", TElemento::ComTexto, {}, {}, false, QLatin1Char(',')},
         {"mínimo conta o separador", T::tcDe3, 1.5, 6, 15, 1, "001.500", TElemento::ComTexto, {}, {}},
         {"decimal zero obrigatório", T::tcDe2, 0.0, 1, 15, 1, "0.00", TElemento::ComTexto, {}, {}},
         {"decimal zero opcional", T::tcDe2, 0.0, 1, 15, 0, "0.00", TElemento::Nenhum, {}, {}},
-        {"decimal pequeno não é vazio", T::tcDe2, 0.001, 1, 15, 0, "0.00", TElemento::ComTexto, {}, {QStringLiteral(
-             "Numero máximo de casas decimais permitidas 2")}},
+        {"decimal pequeno não é vazio",
+         T::tcDe2,
+         0.001,
+         1,
+         15,
+         0,
+         "0.00",
+         TElemento::ComTexto,
+         {},
+         {QStringLiteral("Numero máximo de casas decimais permitidas 2")}},
         {"decimal ilegível", T::tcDe2, QStringLiteral("abc"), 1, 15, 1, "0.00", TElemento::ComTexto, {}, {}},
         {"decimal ilegível opcional", T::tcDe2, QStringLiteral("abc"), 1, 15, 0, "0.00", TElemento::Nenhum, {}, {}},
         {"inteiro negativo completa após o sinal", T::tcInt, -7, 3, 3, 1, "-07", TElemento::ComTexto, {}, {}},
@@ -174,15 +255,47 @@ TEST(FiscCampo, ValueToTextByCaller)
         {"inteiro fora de 32 bits", T::tcInt, QStringLiteral("4294967296"), 1, 12, 1, "0", TElemento::ComTexto, {}, {}},
         {"inteiro zero opcional", T::tcInt, 0, 1, 3, 0, "0", TElemento::Nenhum, {}, {}},
         {"tcEsp vazio opcional", T::tcEsp, QString(), 0, 14, 0, "", TElemento::Nenhum, {kInvalido}, {kInvalido}},
-        {"tcEsp vazio obrigatório", T::tcEsp, QString(), 1, 14, 1, "", TElemento::Vazio, {kInvalido, kNenhum},
+        {"tcEsp vazio obrigatório",
+         T::tcEsp,
+         QString(),
+         1,
+         14,
+         1,
+         "",
+         TElemento::Vazio,
+         {kInvalido, kNenhum},
          {kInvalido, kNenhum}},
-        {"tcEsp com letra", T::tcEsp, QStringLiteral("12a"), 1, 14, 1, "12a", TElemento::ComTexto, {kInvalido},
+        {"tcEsp com letra",
+         T::tcEsp,
+         QStringLiteral("12a"),
+         1,
+         14,
+         1,
+         "12a",
+         TElemento::ComTexto,
+         {kInvalido},
          {kInvalido}},
         {"data zero obrigatória", T::tcDat, QDate(1899, 12, 30), 10, 10, 1, "", TElemento::Vazio, {kNenhum}, {kNenhum}},
         {"data nula opcional", T::tcDat, QDateTime(), 10, 10, 0, "", TElemento::Nenhum, {}, {}},
-        {"data de texto ISO com fuso", T::tcDat, QStringLiteral("2024-05-01T10:00:00-03:00"), 10, 10, 1, "2024-05-01",
-         TElemento::ComTexto, {}, {}},
-        {"data-hora de número de dias", T::tcDatHor, 45413.5, 19, 19, 1, "2024-05-01T12:00:00", TElemento::ComTexto, {},
+        {"data de texto ISO com fuso",
+         T::tcDat,
+         QStringLiteral("2024-05-01T10:00:00-03:00"),
+         10,
+         10,
+         1,
+         "2024-05-01",
+         TElemento::ComTexto,
+         {},
+         {}},
+        {"data-hora de número de dias",
+         T::tcDatHor,
+         45413.5,
+         19,
+         19,
+         1,
+         "2024-05-01T12:00:00",
+         TElemento::ComTexto,
+         {},
          {}},
         {"meia-noite é hora vazia", T::tcHor, QTime(0, 0), 8, 8, 1, "", TElemento::Vazio, {kNenhum}, {kNenhum}},
         {"booleano de texto", T::tcBool, QStringLiteral("S"), 4, 5, 1, "true", TElemento::ComTexto, {}, {}},
@@ -287,7 +400,10 @@ TEST(FiscCampo, TextToValueByCaller)
 // The message and the description of an alert cannot change places in a call: the writer takes
 // the message first, the generator the description first, and each only in its own order.
 template <class W, class... A>
-concept AceitaAlerta = requires(W& w, A... a) { w.wAlerta(a...); };
+concept AceitaAlerta = requires(W& w, A... a)
+{
+    w.wAlerta(a...);
+};
 static_assert(AceitaAlerta<TFiscXmlWriter, QString, QString, TMensagemAlerta, TDescricaoCampo>);
 static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, TDescricaoCampo, TMensagemAlerta>);
 static_assert(!AceitaAlerta<TFiscXmlWriter, QString, QString, QString, QString>);
@@ -299,14 +415,39 @@ static_assert(!AceitaAlerta<TGerador, QString, QString, TMensagemAlerta, TDescri
 // kind, both callers, separators and the suppression of whole decimals.
 TEST(FiscCampo, MoneyAndWholeValuesWriteAsTheirDecimalText)
 {
-    const qint64 brutos[] = {0, 1, 4, 5, 49, 50, 51, 99, 149, 150, 9999, 10000, 10049, 10050, 12345, 99995, 99994,
-                             180000, 1234567, -1, -5, -49, -50, -10050, -99995, 922337203685477580LL,
+    const qint64 brutos[] = {0,
+                             1,
+                             4,
+                             5,
+                             49,
+                             50,
+                             51,
+                             99,
+                             149,
+                             150,
+                             9999,
+                             10000,
+                             10049,
+                             10050,
+                             12345,
+                             99995,
+                             99994,
+                             180000,
+                             1234567,
+                             -1,
+                             -5,
+                             -49,
+                             -50,
+                             -10050,
+                             -99995,
+                             922337203685477580LL,
                              -922337203685477580LL};
     const T tipos[] = {T::tcDe1, T::tcDe2, T::tcDe3, T::tcDe4, T::tcDe5, T::tcDe6, T::tcDe7, T::tcDe8, T::tcDe10};
     const auto texto = [](qint64 bruto, int escala) {
-        const QString digitos = QString::number(bruto < 0 ? -bruto : bruto).rightJustified(escala + 1, QLatin1Char('0'));
-        return (bruto < 0 ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - escala)
-               + (escala ? QLatin1Char('.') + digitos.right(escala) : QString());
+        const QString digitos =
+            QString::number(bruto < 0 ? -bruto : bruto).rightJustified(escala + 1, QLatin1Char('0'));
+        return (bruto < 0 ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - escala) +
+               (escala ? QLatin1Char('.') + digitos.right(escala) : QString());
     };
     for (const qint64 bruto : brutos)
         for (const T tipo : tipos)
@@ -314,9 +455,9 @@ TEST(FiscCampo, MoneyAndWholeValuesWriteAsTheirDecimalText)
                 for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')})
                     for (const auto& op : {FiscCampo::EscritorDom(sep, suprimir), FiscCampo::Gerador(sep, suprimir)})
                         for (const int ocorrencias : {0, 1}) {
-                            SCOPED_TRACE(texto(bruto, 4).toStdString() + " tipo " + std::to_string(int(tipo))
-                                         + (suprimir ? " suprimido" : "") + " sep " + char(sep.unicode())
-                                         + " ocorrencias " + std::to_string(ocorrencias));
+                            SCOPED_TRACE(texto(bruto, 4).toStdString() + " tipo " + std::to_string(int(tipo)) +
+                                         (suprimir ? " suprimido" : "") + " sep " + char(sep.unicode()) +
+                                         " ocorrencias " + std::to_string(ocorrencias));
                             const auto confere = [&](const QVariant& rapido, const QString& comoTexto) {
                                 const FiscCampo::Escrita a = FiscCampo::Escrever(tipo, rapido, 1, 15, ocorrencias, op);
                                 const FiscCampo::Escrita b =
@@ -336,16 +477,37 @@ TEST(FiscCampo, MoneyAndWholeValuesWriteAsTheirDecimalText)
                         }
 
     // doubles read as their 15 significant digits
-    const double duplos[] = {0.1, 0.1 + 0.2, 8.5, 2.345, -2.345, 1e-10, 1.5e-11, 1.23456789012, 99999.99999,
-                             99999.999995, 123456.7891, 123456.78915, 1e10 + 0.5, 99999999999.9999, 1e11, 123456789012.5,
-                             0.000123456789012345, 1 / 3.0, -0.0, 0.005, 0.015, 1e-4, 4503599627370496.0, 7.0};
+    const double duplos[] = {0.1,
+                             0.1 + 0.2,
+                             8.5,
+                             2.345,
+                             -2.345,
+                             1e-10,
+                             1.5e-11,
+                             1.23456789012,
+                             99999.99999,
+                             99999.999995,
+                             123456.7891,
+                             123456.78915,
+                             1e10 + 0.5,
+                             99999999999.9999,
+                             1e11,
+                             123456789012.5,
+                             0.000123456789012345,
+                             1 / 3.0,
+                             -0.0,
+                             0.005,
+                             0.015,
+                             1e-4,
+                             4503599627370496.0,
+                             7.0};
     for (const double x : duplos)
         for (const T tipo : tipos)
             for (const bool suprimir : {false, true})
                 for (const auto& op : {FiscCampo::EscritorDom(QLatin1Char('.'), suprimir),
                                        FiscCampo::Gerador(QLatin1Char('.'), suprimir)}) {
-                    SCOPED_TRACE(QString::number(x, 'g', 17).toStdString() + " tipo " + std::to_string(int(tipo))
-                                 + (suprimir ? " suprimido" : ""));
+                    SCOPED_TRACE(QString::number(x, 'g', 17).toStdString() + " tipo " + std::to_string(int(tipo)) +
+                                 (suprimir ? " suprimido" : ""));
                     const FiscCampo::Escrita a = FiscCampo::Escrever(tipo, x, 1, 30, 0, op);
                     const FiscCampo::Escrita b = FiscCampo::Escrever(tipo, QString::number(x, 'e', 14), 1, 30, 0, op);
                     EXPECT_EQ(a.Texto, b.Texto);

@@ -14,9 +14,9 @@ struct Familia
 {
     const char* tipo;
     QStringList codigos;
-    std::function<QString(int)> toStr;                      // may be empty
+    std::function<QString(int)> toStr;                        // may be empty
     std::function<std::optional<int>(const QString&)> tryStr; // may be empty
-    std::function<int(const QString&)> strTo;               // may be empty
+    std::function<int(const QString&)> strTo;                 // may be empty
 };
 
 template <typename E>
@@ -29,8 +29,7 @@ std::function<std::optional<int>(const QString&)> t(bool (*f)(const QString&, E&
 {
     return [f](const QString& s) -> std::optional<int> {
         E e = E(0xEE); // a value no table has: shows the out member is untouched on failure
-        if (f(s, e))
-            return int(e);
+        if (f(s, e)) return int(e);
         EXPECT_EQ(int(e), 0xEE) << "out member written on failure";
         return std::nullopt;
     };
@@ -41,7 +40,10 @@ std::function<int(const QString&)> r(E (*f)(const QString&))
     return [f](const QString& s) { return int(f(s)); };
 }
 
-QStringList cods(const char* s) { return QString::fromLatin1(s).split(QLatin1Char('|')); }
+QStringList cods(const char* s)
+{
+    return QString::fromLatin1(s).split(QLatin1Char('|'));
+}
 
 const std::vector<Familia>& familias()
 {
@@ -56,12 +58,19 @@ const std::vector<Familia>& familias()
         {"TTipoNFe", cods("0|1"), w(tpNFToStr), {}, {}},
         {"TOrigemMercadoria", cods("0|1|2|3|4|5|6|7|8|9|"), w(OrigToStr), {}, {}},
         {"TCSOSNIcms", cods("|101|102|103|201|202|203|300|400|500|900"), w(CSOSNIcmsToStr), {}, {}},
-        {"TCSTPis", cods("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
-         w(CSTPISToStr), {}, {}},
-        {"TCSTCofins", cods("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
-         w(CSTCOFINSToStr), {}, {}},
+        {"TCSTPis",
+         cods("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
+         w(CSTPISToStr),
+         {},
+         {}},
+        {"TCSTCofins",
+         cods("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
+         w(CSTCOFINSToStr),
+         {},
+         {}},
         {"TTipoRodado", cods("00|01|02|03|04|05|06"), w(TpRodadoToStr), t(TryStrToTpRodado), r(StrToTpRodado)},
-        {"TTipoCarroceria", cods("00|01|02|03|04|05"), w(TpCarroceriaToStr), t(TryStrToTpCarroceria), r(StrToTpCarroceria)},
+        {"TTipoCarroceria", cods("00|01|02|03|04|05"), w(TpCarroceriaToStr), t(TryStrToTpCarroceria),
+         r(StrToTpCarroceria)},
         {"TtpIntegra", cods("|1|2"), w(tpIntegraToStr), {}, {}},
         {"TUnidTransp", cods("1|2|3|4|5|6|7"), w(UnidTranspToStr), t(TryStrToUnidTransp), r(StrToUnidTransp)},
         {"TUnidCarga", cods("1|2|3|4"), w(UnidCargaToStr), t(TryStrToUnidCarga), r(StrToUnidCarga)},
@@ -75,7 +84,8 @@ const std::vector<Familia>& familias()
         {"TtpOperGov", cods("|1|2|3|4"), w(tpOperGovToStr), t(TryStrTotpOperGov), r(StrTotpOperGov)},
         {"TCSTIBSCBS", cods("|000|010|011|200|220|221|222|400|410|510|515|550|620|800|810|811|820|830"),
          w(CSTIBSCBSToStr), t(TryStrToCSTIBSCBS), r(StrToCSTIBSCBS)},
-        {"TcCredPres", cods("|01|02|03|04|05|06|07|08|09|10|11|12|13"), w(cCredPresToStr), t(TryStrTocCredPres), r(StrTocCredPres)},
+        {"TcCredPres", cods("|01|02|03|04|05|06|07|08|09|10|11|12|13"), w(cCredPresToStr), t(TryStrTocCredPres),
+         r(StrTocCredPres)},
         {"TIndAceitacao", cods("0|1"), w(indAceitacaoToStr), t(TryStrToIndAceitacao), r(StrToIndAceitacao)},
         {"TtpALCZFMCBS", cods("1|2"), w(tpALCZFMCBSToStr), t(TryStrTotpALCZFMCBS), r(StrTotpALCZFMCBS)},
     };
@@ -103,7 +113,8 @@ TEST(FiscConversao, CadaMembroTemSeuCodigoERetorna)
                 EXPECT_EQ(f.toStr(i), f.codigos.at(i)) << "membro " << i;
             }
             if (f.tryStr) {
-                EXPECT_EQ(f.tryStr(f.codigos.at(i)), std::optional<int>(i)) << "código " << f.codigos.at(i).toStdString();
+                EXPECT_EQ(f.tryStr(f.codigos.at(i)), std::optional<int>(i))
+                    << "código " << f.codigos.at(i).toStdString();
                 EXPECT_EQ(f.strTo(f.codigos.at(i)), i);
             }
         }
@@ -113,15 +124,13 @@ TEST(FiscConversao, CadaMembroTemSeuCodigoERetorna)
 TEST(FiscConversao, CodigoDesconhecidoLevantaComNomeDoTipo)
 {
     for (const Familia& f : familias()) {
-        if (!f.tryStr)
-            continue;
+        if (!f.tryStr) continue;
         SCOPED_TRACE(f.tipo);
         const bool temVazio = f.codigos.contains(QString());
         // Exact comparison: no trimming, no case folding; a code outside the table.
         QStringList ruins = {QStringLiteral("999"), QStringLiteral(" ") + f.codigos.last(),
                              f.codigos.last() + QStringLiteral(" "), QStringLiteral("x")};
-        if (!temVazio)
-            ruins << QString();
+        if (!temVazio) ruins << QString();
         for (const QString& s : ruins) {
             EXPECT_EQ(f.tryStr(s), std::nullopt) << "'" << s.toStdString() << "'";
             EXPECT_EQ(mensagemDe(f.strTo, s),
@@ -155,23 +164,18 @@ TEST(FiscConversao, CSTICMSEscritaELeituraDiferem)
     };
     using C = TCSTIcms;
     const Caso casos[] = {
-        {C::cstVazio, "", C::cstVazio},     {C::cst00, "00", C::cst00},
-        {C::cst10, "10", C::cst10},         {C::cst20, "20", C::cst20},
-        {C::cst30, "30", C::cst30},         {C::cst40, "40", C::cst40},
-        {C::cst41, "41", C::cst41},         {C::cst45, "45", C::cst45},
-        {C::cst50, "50", C::cst50},         {C::cst51, "51", C::cst51},
-        {C::cst60, "60", C::cst60},         {C::cst70, "70", C::cst70},
-        {C::cst80, "80", C::cst80},         {C::cst81, "81", C::cst81},
-        {C::cst90, "90", C::cst90},         {C::cstICMSOutraUF, "90", C::cst90},
-        {C::cstICMSSN, "SN", C::cstICMSSN}, {C::cstPart10, "10", C::cst10},
-        {C::cstPart90, "90", C::cst90},     {C::cstRep41, "41", C::cst41},
-        {C::cstRep60, "60", C::cst60},      {C::cst02, "02", C::cst02},
-        {C::cst15, "15", C::cst15},         {C::cst53, "53", C::cst53},
-        {C::cst61, "61", C::cst61},         {C::cst01, "01", C::cst01},
-        {C::cst12, "12", C::cst12},         {C::cst13, "13", C::cst13},
-        {C::cst14, "14", C::cst14},         {C::cst21, "21", C::cst21},
-        {C::cst72, "72", C::cst72},         {C::cst73, "73", C::cst73},
-        {C::cst74, "74", C::cst74},         {C::cstPart20, "20", C::cst20},
+        {C::cstVazio, "", C::cstVazio},      {C::cst00, "00", C::cst00},         {C::cst10, "10", C::cst10},
+        {C::cst20, "20", C::cst20},          {C::cst30, "30", C::cst30},         {C::cst40, "40", C::cst40},
+        {C::cst41, "41", C::cst41},          {C::cst45, "45", C::cst45},         {C::cst50, "50", C::cst50},
+        {C::cst51, "51", C::cst51},          {C::cst60, "60", C::cst60},         {C::cst70, "70", C::cst70},
+        {C::cst80, "80", C::cst80},          {C::cst81, "81", C::cst81},         {C::cst90, "90", C::cst90},
+        {C::cstICMSOutraUF, "90", C::cst90}, {C::cstICMSSN, "SN", C::cstICMSSN}, {C::cstPart10, "10", C::cst10},
+        {C::cstPart90, "90", C::cst90},      {C::cstRep41, "41", C::cst41},      {C::cstRep60, "60", C::cst60},
+        {C::cst02, "02", C::cst02},          {C::cst15, "15", C::cst15},         {C::cst53, "53", C::cst53},
+        {C::cst61, "61", C::cst61},          {C::cst01, "01", C::cst01},         {C::cst12, "12", C::cst12},
+        {C::cst13, "13", C::cst13},          {C::cst14, "14", C::cst14},         {C::cst21, "21", C::cst21},
+        {C::cst72, "72", C::cst72},          {C::cst73, "73", C::cst73},         {C::cst74, "74", C::cst74},
+        {C::cstPart20, "20", C::cst20},
     };
     static_assert(std::size(casos) == std::size_t(C::cstPart20) + 1);
     for (const Caso& c : casos) {
@@ -180,10 +184,9 @@ TEST(FiscConversao, CSTICMSEscritaELeituraDiferem)
     }
     // Codes only the reading array has.
     const std::pair<const char*, C> leitura[] = {{"91", C::cstICMSOutraUF}, {"10part", C::cstPart10},
-                                                 {"90part", C::cstPart90}, {"41rep", C::cstRep41},
-                                                 {"60rep", C::cstRep60}, {"20part", C::cstPart20}};
-    for (const auto& [codigo, membro] : leitura)
-        EXPECT_EQ(StrToCSTICMS(QLatin1String(codigo)), membro) << codigo;
+                                                 {"90part", C::cstPart90},  {"41rep", C::cstRep41},
+                                                 {"60rep", C::cstRep60},    {"20part", C::cstPart20}};
+    for (const auto& [codigo, membro] : leitura) EXPECT_EQ(StrToCSTICMS(QLatin1String(codigo)), membro) << codigo;
     C fora = C::cst74;
     EXPECT_FALSE(TryStrToCSTICMS("sn", fora));
     EXPECT_EQ(fora, C::cst74);
@@ -209,12 +212,11 @@ TEST(FiscConversao, EventosESufixoCSOSN)
     }
 
     using S = TCSOSNIcms;
-    const std::pair<S, const char*> sufixos[] = {
-        {S::csosnVazio, ""},  {S::csosn101, "101"}, {S::csosn102, "102"}, {S::csosn103, "102"},
-        {S::csosn201, "201"}, {S::csosn202, "202"}, {S::csosn203, "202"}, {S::csosn300, "102"},
-        {S::csosn400, "102"}, {S::csosn500, "500"}, {S::csosn900, "900"}};
-    for (const auto& [m, s] : sufixos)
-        EXPECT_EQ(CSOSNToStrTagPos(m), QLatin1String(s)) << int(m);
+    const std::pair<S, const char*> sufixos[] = {{S::csosnVazio, ""},  {S::csosn101, "101"}, {S::csosn102, "102"},
+                                                 {S::csosn103, "102"}, {S::csosn201, "201"}, {S::csosn202, "202"},
+                                                 {S::csosn203, "202"}, {S::csosn300, "102"}, {S::csosn400, "102"},
+                                                 {S::csosn500, "500"}, {S::csosn900, "900"}};
+    for (const auto& [m, s] : sufixos) EXPECT_EQ(CSOSNToStrTagPos(m), QLatin1String(s)) << int(m);
 }
 
 TEST(FiscConversao, GenericoPrimeiroAcertoSemDiferencaDeCaixa)
@@ -233,6 +235,7 @@ TEST(FiscConversao, GenericoPrimeiroAcertoSemDiferencaDeCaixa)
     EXPECT_EQ(EnumeradoToStr(7, {"0", "1", "3"}, QList<int>{7, 8, 7}), "3");
     EXPECT_EQ(EnumeradoToStr(9, {"0"}, QList<int>{7}), "");
     // Typed form.
-    EXPECT_EQ(StrToEnumerado(ok, "1", {"0", "1"}, QList<TRegTrib>{TRegTrib::RTRegimeNormal, TRegTrib::RTSimplesNacional}),
-              TRegTrib::RTSimplesNacional);
+    EXPECT_EQ(
+        StrToEnumerado(ok, "1", {"0", "1"}, QList<TRegTrib>{TRegTrib::RTRegimeNormal, TRegTrib::RTSimplesNacional}),
+        TRegTrib::RTSimplesNacional);
 }

@@ -16,8 +16,7 @@ namespace {
 QString lerArquivo(const QString& nome)
 {
     QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
@@ -39,11 +38,9 @@ struct Motor : TFiscDFe
     {
         OnGerarLog = [this](const QString& l, bool& tratado) {
             log << l;
-            if (tratarErros && l.startsWith("ERRO: "))
-                tratado = true;
+            if (tratarErros && l.startsWith("ERRO: ")) tratado = true;
         };
-        if (!params.isEmpty())
-            Configuracoes().WebServices().SetParams(params);
+        if (!params.isEmpty()) Configuracoes().WebServices().SetParams(params);
     }
     QString NomeServicoToNomeSchema(const QString&) const override { return esquema; }
 };
@@ -97,7 +94,12 @@ TEST(FiscDFeDiretorio, UsarDelegaParaOutraSessao)
 TEST(FiscDFeDiretorio, VersaoMaisAltaNaoAcimaDaPedida)
 {
     Motor m(kDiretorio);
-    struct { double pedida; double achada; const char* url; } casos[] = {
+    struct
+    {
+        double pedida;
+        double achada;
+        const char* url;
+    } casos[] = {
         {3.50, 3.10, "https://svrs.exemplo/aut310"},
         {4.00, 4.00, "https://svrs.exemplo/aut400"}, // key written in lower case
         {5.00, 4.00, "https://svrs.exemplo/aut400"},
@@ -160,8 +162,9 @@ TEST(FiscDFeDiretorio, Erros)
     };
     EXPECT_EQ(msg("", "AC", "NfeStatusServico"), QString::fromUtf8("ModeloDFe não pode ser vazio"));
     EXPECT_EQ(msg("NFe", "", "NfeStatusServico"), QString::fromUtf8("UF não pode ser vazia"));
-    EXPECT_EQ(msg("NFe", "XX", "NfeStatusServico"),
-              QString::fromUtf8("Redirecionamento circular detectado: Sessão \"NFe_XX_P\" no arquivo \"FiscServicos\""));
+    EXPECT_EQ(
+        msg("NFe", "XX", "NfeStatusServico"),
+        QString::fromUtf8("Redirecionamento circular detectado: Sessão \"NFe_XX_P\" no arquivo \"FiscServicos\""));
     EXPECT_EQ(msg("NFe", "QQ", "NfeStatusServico"),
               QString::fromUtf8("Sessão \"NFe_QQ_P\", não encontrada no arquivo \"FiscServicos\""));
     EXPECT_EQ(msg("NFe", "ZZ", "NfeStatusServico"),
@@ -184,7 +187,8 @@ TEST(FiscDFeDiretorio, RecursoEmbutidoEArquivoAoLado)
     m.LerServicoDeParams("NFe", "AC", TFiscTipoAmbiente::taProducao, "NfeStatusServico", v, url);
     EXPECT_TRUE(url.startsWith("https://nfe.svrs.rs.gov.br/")) << url.toStdString();
     EXPECT_DOUBLE_EQ(v, 4.0);
-    EXPECT_TRUE(m.log.join("\n").contains("Serviços: recurso interno FiscNFeServicos")) << m.log.join("\n").toStdString();
+    EXPECT_TRUE(m.log.join("\n").contains("Serviços: recurso interno FiscNFeServicos"))
+        << m.log.join("\n").toStdString();
     EXPECT_TRUE(m.IniParams().ReadString("Origem", "Vigencia").startsWith("20"));
     // Every state of both models resolves its status service from the built-in directory.
     for (const QString uf : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
@@ -245,7 +249,8 @@ TEST(FiscDFe, Gravar)
     EXPECT_EQ(lerArquivo(dir.filePath("docs/a.xml")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>1</a>");
     // Already UTF-8: unchanged, markers removed.
     EXPECT_TRUE(m.Gravar(dir.filePath("b.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><b>ç<-><-></b>"));
-    EXPECT_EQ(lerArquivo(dir.filePath("b.xml")), QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><b>ç</b>"));
+    EXPECT_EQ(lerArquivo(dir.filePath("b.xml")),
+              QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><b>ç</b>"));
     // Another declaration is replaced in both modes.
     EXPECT_TRUE(m.Gravar("c.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><c/>", dir.filePath("outra"), false));
     EXPECT_EQ(lerArquivo(dir.filePath("outra/c.xml")), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c/>");
@@ -282,15 +287,24 @@ TEST(FiscDFe, AchaArquivoSchema)
         (void)m.AchaArquivoSchema("nfe", v, arq);
         FAIL();
     } catch (const EFiscDFeException& e) {
-        EXPECT_EQ(e.Message(), QString::fromUtf8("Nenhum arquivo de Schema encontrado na pasta: \r\n") + dir.path() + "/");
+        EXPECT_EQ(e.Message(),
+                  QString::fromUtf8("Nenhum arquivo de Schema encontrado na pasta: \r\n") + dir.path() + "/");
     }
     for (const char* n : {"nfe_v4.00.xsd", "nfe_v3.10.xsd", "consStatServ_v4.00.xsd", "leiaute.xsd", "nfe_v9.txt"})
         escrever(dir.filePath(n), "<x/>");
     // The list is made for a folder; a new folder makes a new list.
     m.Configuracoes().Arquivos().SetPathSchemas(dir.path() + "/");
-    struct { double pedida; double achada; const char* arq; } casos[] = {
-        {4.5, 4.00, "nfe_v4.00.xsd"}, {3.5, 3.10, "nfe_v3.10.xsd"}, {4.0, 4.0, "nfe_v4.00.xsd"},
-        {3.0, 0, ""},                 {0, 0, "nfe.xsd"},
+    struct
+    {
+        double pedida;
+        double achada;
+        const char* arq;
+    } casos[] = {
+        {4.5, 4.00, "nfe_v4.00.xsd"},
+        {3.5, 3.10, "nfe_v3.10.xsd"},
+        {4.0, 4.0, "nfe_v4.00.xsd"},
+        {3.0, 0, ""},
+        {0, 0, "nfe.xsd"},
     };
     for (const auto& c : casos) {
         double ver = c.pedida;

@@ -64,15 +64,21 @@ TEST(FiscDFeUtil, ValidadoresDeCampos)
 TEST(FiscDFeUtil, ObterDFeXML)
 {
     const QString ns = "http://www.portalfiscal.inf.br/nfe";
-    const QString proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"" + ns
-                         + "\"><NFe xmlns=\"" + ns + "\"><infNFe Id=\"NFe1\"><a>1</a></infNFe></NFe>"
+    const QString proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"" + ns +
+                         "\"><NFe xmlns=\"" + ns +
+                         "\"><infNFe Id=\"NFe1\"><a>1</a></infNFe></NFe>"
                          "<protNFe versao=\"4.00\"><x/></protNFe></nfeProc>";
-    EXPECT_EQ(ObterDFeXML(proc, "NFe", ns), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"" + ns
-                                                + "\"><infNFe Id=\"NFe1\"><a>1</a></infNFe></NFe>");
+    EXPECT_EQ(ObterDFeXML(proc, "NFe", ns), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"" + ns +
+                                                "\"><infNFe Id=\"NFe1\"><a>1</a></infNFe></NFe>");
     // Without its own declaration first: any prefix, any case; the namespace is declared
     // and the element keeps its plain attributes (an answer read without its version
     // would be unreadable).
-    struct { const char* xml; const char* grupo; const char* esperado; } casos[] = {
+    struct
+    {
+        const char* xml;
+        const char* grupo;
+        const char* esperado;
+    } casos[] = {
         {"<soap:Body><ns1:protNFe versao=\"4.00\"><x>2</x></ns1:protNFe></soap:Body>", "protnfe",
          "<protnfe xmlns=\"NS\" versao=\"4.00\"><x>2</x></protnfe>"},
         {"<nfeResultMsg><retConsStatServ versao=\"4.00\" xmlns=\"NS\"><cStat>107</cStat></retConsStatServ>"
@@ -82,8 +88,7 @@ TEST(FiscDFeUtil, ObterDFeXML)
          "retEvento", "<retEvento xmlns=\"NS\" Id='ID1' versao=\"1.00\"><b/></retEvento>"},
         {"<a><infProt><c/></infProt></a>", "infProt", "<infProt xmlns=\"NS\"><c/></infProt>"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(ObterDFeXML(c.xml, c.grupo, "NS"), c.esperado) << c.xml;
+    for (const auto& c : casos) EXPECT_EQ(ObterDFeXML(c.xml, c.grupo, "NS"), c.esperado) << c.xml;
     EXPECT_EQ(ObterDFeXML(proc, "retEvento", ns), QString());
     EXPECT_TRUE(XmlEstaAssinado("<a><Signature xmlns=\"x\"/></a>"));
     EXPECT_FALSE(XmlEstaAssinado("<a/>"));

@@ -39,25 +39,56 @@ struct RegexpFree
 };
 using Regexp = std::unique_ptr<xmlRegexp, RegexpFree>;
 
-Regexp compilar(const std::string& padrao) { return Regexp(xmlRegexpCompile(reinterpret_cast<const xmlChar*>(padrao.c_str()))); }
+Regexp compilar(const std::string& padrao)
+{
+    return Regexp(xmlRegexpCompile(reinterpret_cast<const xmlChar*>(padrao.c_str())));
+}
 
-int executar(const Regexp& r, const std::string& valor) { return xmlRegexpExec(r.get(), reinterpret_cast<const xmlChar*>(valor.c_str())); }
+int executar(const Regexp& r, const std::string& valor)
+{
+    return xmlRegexpExec(r.get(), reinterpret_cast<const xmlChar*>(valor.c_str()));
+}
 
 // Characters at the edges of the ranges the patterns use, as UTF-8: the space and "!" (the first
 // visible one), "ÿ" (U+00FF, the last one accepted) and U+0100 (the first one past it), digits and
 // other characters a decimal may meet, tab / line breaks / a C0 control (refused everywhere), a
 // three-byte and a four-byte character, an Arabic-Indic and a full-width digit.
 const std::vector<std::string> kBordas = {
-    " ",  "!",  "~",  "a",  "Z",  "\xc3\xbf", "\xc3\xa9", "\xc4\x80", "0",  "1",  "5",  "9",
-    ".",  ",",  "-",  "+",  "e",  "\t",       "\n",       "\r",       "\x01", "\x1f", "\x7f",
-    "\xe2\x82\xac", "\xf0\x9d\x84\x9e", "\xd9\xa3", "\xef\xbc\x90",
+    " ",
+    "!",
+    "~",
+    "a",
+    "Z",
+    "\xc3\xbf",
+    "\xc3\xa9",
+    "\xc4\x80",
+    "0",
+    "1",
+    "5",
+    "9",
+    ".",
+    ",",
+    "-",
+    "+",
+    "e",
+    "\t",
+    "\n",
+    "\r",
+    "\x01",
+    "\x1f",
+    "\x7f",
+    "\xe2\x82\xac",
+    "\xf0\x9d\x84\x9e",
+    "\xd9\xa3",
+    "\xef\xbc\x90",
 };
 
 // Whether the value holds a C0 control character other than tab and line breaks (the only
 // characters of the generated values that XML does not allow).
 bool temControle(const std::string& v)
 {
-    return std::any_of(v.begin(), v.end(), [](char c) { return c > 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+    return std::any_of(v.begin(), v.end(),
+                       [](char c) { return c > 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
 }
 
 // Every string of up to `max` pieces of the alphabet.
@@ -68,8 +99,7 @@ void todasAte(const std::vector<std::string>& alfabeto, int max, std::vector<std
     for (int n = 1; n <= max; ++n) {
         std::vector<std::string> prox;
         for (const std::string& s : nivel)
-            for (const std::string& c : alfabeto)
-                prox.push_back(s + c);
+            for (const std::string& c : alfabeto) prox.push_back(s + c);
         saida.insert(saida.end(), prox.begin(), prox.end());
         nivel = std::move(prox);
     }
@@ -83,8 +113,7 @@ std::vector<std::string> numeros(std::mt19937& rng)
     std::vector<std::string> base;
     auto digitos = [&](int n, char fixo) {
         std::string s;
-        for (int i = 0; i < n; ++i)
-            s += fixo ? fixo : char('0' + rng() % 10);
+        for (int i = 0; i < n; ++i) s += fixo ? fixo : char('0' + rng() % 10);
         return s;
     };
     for (int inteiros = 0; inteiros <= 16; ++inteiros)
@@ -92,8 +121,7 @@ std::vector<std::string> numeros(std::mt19937& rng)
             for (const char primeiro : {'0', '1', '9', char(0)})
                 for (const char resto : {'0', '9', char(0)}) {
                     std::string s = inteiros > 0 ? digitos(1, primeiro) + digitos(inteiros - 1, resto) : std::string();
-                    if (decimais >= 0)
-                        s += "." + digitos(decimais, resto);
+                    if (decimais >= 0) s += "." + digitos(decimais, resto);
                     base.push_back(s);
                 }
     std::vector<std::string> r = base;
@@ -103,8 +131,7 @@ std::vector<std::string> numeros(std::mt19937& rng)
             r.push_back(c + s);
             r.push_back(s + c);
             r.push_back(s.substr(0, meio) + c + s.substr(meio));
-            if (!s.empty())
-                r.push_back(s.substr(0, meio) + c + s.substr(std::min(meio + 1, s.size())));
+            if (!s.empty()) r.push_back(s.substr(0, meio) + c + s.substr(std::min(meio + 1, s.size())));
         }
     todasAte({"0", "1", "9", ".", " ", "a"}, 5, r);
     // Far past the limits: libxml2 reads some patterns as accepting lengths that add up those of
@@ -113,8 +140,7 @@ std::vector<std::string> numeros(std::mt19937& rng)
         for (int decimais = -1; decimais <= 26; ++decimais)
             for (const char primeiro : {'0', '1'}) {
                 std::string s = inteiros > 0 ? digitos(1, primeiro) + digitos(inteiros - 1, 0) : std::string();
-                if (decimais >= 0)
-                    s += "." + digitos(decimais, 0);
+                if (decimais >= 0) s += "." + digitos(decimais, 0);
                 r.push_back(s);
             }
     return r;
@@ -132,7 +158,9 @@ std::vector<std::string> textos(std::mt19937& rng)
         std::string s;
         for (int j = 0; j < tamanho; ++j) {
             const unsigned sorte = rng() % 100;
-            s += sorte < 30 ? std::string(" ") : sorte < 97 ? std::string(1, char('!' + rng() % 94)) : kBordas[rng() % kBordas.size()];
+            s += sorte < 30   ? std::string(" ")
+                 : sorte < 97 ? std::string(1, char('!' + rng() % 94))
+                              : kBordas[rng() % kBordas.size()];
         }
         r.push_back(s);
     }
@@ -174,7 +202,8 @@ TEST(SchemaPadroes, EquivalentFormsAcceptExactlyTheSameValues)
                 }
                 aceitos += a == 1;
                 if (a != b && ++diferentes <= 5)
-                    ADD_FAILURE() << "value [" << QByteArray::fromStdString(v).toPercentEncoding().toStdString() << "]: original " << a << ", equivalent " << b;
+                    ADD_FAILURE() << "value [" << QByteArray::fromStdString(v).toPercentEncoding().toStdString()
+                                  << "]: original " << a << ", equivalent " << b;
             }
         EXPECT_EQ(diferentes, 0);
         // The generated values reach the accepting side of every pattern, not only the refusals.
@@ -185,9 +214,10 @@ TEST(SchemaPadroes, EquivalentFormsAcceptExactlyTheSameValues)
 TEST(SchemaPadroes, EquivalenteOnlyForPatternsInTheTable)
 {
     EXPECT_EQ(FiscSchemaPadroes::Equivalente("[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}"), "[!-ÿ]([!-ÿ]|( )+[!-ÿ])*");
-    EXPECT_EQ(FiscSchemaPadroes::Equivalente("0|0\\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\\.[0-9]{2})?"),
-              "0(\\.[0-9][0-9])?|[1-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9])?)?)?)?)?)?)?)?)?)?)?)?"
-              "(\\.[0-9][0-9])?");
+    EXPECT_EQ(
+        FiscSchemaPadroes::Equivalente("0|0\\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\\.[0-9]{2})?"),
+        "0(\\.[0-9][0-9])?|[1-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9]([0-9])?)?)?)?)?)?)?)?)?)?)?)?"
+        "(\\.[0-9][0-9])?");
     // A pattern that differs by one character, or one never seen, keeps its own automaton.
     EXPECT_EQ(FiscSchemaPadroes::Equivalente("0|0\\.[0-9]{2}|[1-9]{1}[0-9]{0,11}(\\.[0-9]{2})?"), "");
     EXPECT_EQ(FiscSchemaPadroes::Equivalente("[0-9]{7}"), "");
@@ -206,37 +236,40 @@ QString schemaDeTeste(const QString& pasta)
 {
     const QString nfe = testsupport::schemasDir() + QStringLiteral("/nfe/");
     const QString xsd =
-        QStringLiteral("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"%1\" targetNamespace=\"%1\" "
-                       "elementFormDefault=\"qualified\">"
-                       "<xs:include schemaLocation=\"%2tiposBasico_v4.00.xsd\"/>"
-                       "<xs:include schemaLocation=\"%2DFeTiposBasicos_v1.00.xsd\"/>"
-                       "<xs:simpleType name=\"TCurto\"><xs:restriction base=\"TString\"><xs:maxLength value=\"5\"/>"
-                       "<xs:pattern value=\"[a-z ]*\"/></xs:restriction></xs:simpleType>"
-                       "<xs:element name=\"r\"><xs:complexType><xs:sequence>"
-                       "<xs:element name=\"inf\"><xs:complexType><xs:choice maxOccurs=\"unbounded\">"
-                       "<xs:element name=\"TString\" type=\"TString\"/>"
-                       "<xs:element name=\"TStringRTC\" type=\"TStringRTC\"/>"
-                       "<xs:element name=\"TCurto\" type=\"TCurto\"/>"
-                       "<xs:element name=\"TDec_1302\" type=\"TDec_1302\"/>"
-                       "<xs:element name=\"TDec1302RTC\" type=\"TDec1302RTC\"/>"
-                       "<xs:element name=\"TDec_0302a04\" type=\"TDec_0302a04\"/>"
-                       "<xs:element name=\"TDec_1104\" type=\"TDec_1104\"/>"
-                       "<xs:element name=\"TDec_1104v\" type=\"TDec_1104v\"/>"
-                       "<xs:element name=\"TDec_1110v\" type=\"TDec_1110v\"/>"
-                       "<xs:element name=\"anonimo\"><xs:simpleType><xs:restriction base=\"xs:string\">"
-                       "<xs:pattern value=\"[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}\"/></xs:restriction></xs:simpleType></xs:element>"
-                       "</xs:choice><xs:attribute name=\"Id\" type=\"xs:ID\"/></xs:complexType></xs:element>"
-                       "<xs:any namespace=\"http://www.w3.org/2000/09/xmldsig#\" processContents=\"skip\" minOccurs=\"0\"/>"
-                       "</xs:sequence></xs:complexType></xs:element></xs:schema>")
+        QStringLiteral(
+            "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"%1\" targetNamespace=\"%1\" "
+            "elementFormDefault=\"qualified\">"
+            "<xs:include schemaLocation=\"%2tiposBasico_v4.00.xsd\"/>"
+            "<xs:include schemaLocation=\"%2DFeTiposBasicos_v1.00.xsd\"/>"
+            "<xs:simpleType name=\"TCurto\"><xs:restriction base=\"TString\"><xs:maxLength value=\"5\"/>"
+            "<xs:pattern value=\"[a-z ]*\"/></xs:restriction></xs:simpleType>"
+            "<xs:element name=\"r\"><xs:complexType><xs:sequence>"
+            "<xs:element name=\"inf\"><xs:complexType><xs:choice maxOccurs=\"unbounded\">"
+            "<xs:element name=\"TString\" type=\"TString\"/>"
+            "<xs:element name=\"TStringRTC\" type=\"TStringRTC\"/>"
+            "<xs:element name=\"TCurto\" type=\"TCurto\"/>"
+            "<xs:element name=\"TDec_1302\" type=\"TDec_1302\"/>"
+            "<xs:element name=\"TDec1302RTC\" type=\"TDec1302RTC\"/>"
+            "<xs:element name=\"TDec_0302a04\" type=\"TDec_0302a04\"/>"
+            "<xs:element name=\"TDec_1104\" type=\"TDec_1104\"/>"
+            "<xs:element name=\"TDec_1104v\" type=\"TDec_1104v\"/>"
+            "<xs:element name=\"TDec_1110v\" type=\"TDec_1110v\"/>"
+            "<xs:element name=\"anonimo\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+            "<xs:pattern value=\"[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}\"/></xs:restriction></xs:simpleType></xs:element>"
+            "</xs:choice><xs:attribute name=\"Id\" type=\"xs:ID\"/></xs:complexType></xs:element>"
+            "<xs:any namespace=\"http://www.w3.org/2000/09/xmldsig#\" processContents=\"skip\" minOccurs=\"0\"/>"
+            "</xs:sequence></xs:complexType></xs:element></xs:schema>")
             .arg(QString::fromLatin1(kNs), QUrl::fromLocalFile(nfe).toString());
     const QString caminho = pasta + QStringLiteral("/teste.xsd");
     QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(xsd.toUtf8());
+    if (f.open(QIODevice::WriteOnly)) f.write(xsd.toUtf8());
     return caminho;
 }
 
-std::string documento(const std::string& corpo) { return "<r xmlns=\"" + std::string(kNs) + "\"><inf>\n" + corpo + "\n</inf></r>"; }
+std::string documento(const std::string& corpo)
+{
+    return "<r xmlns=\"" + std::string(kNs) + "\"><inf>\n" + corpo + "\n</inf></r>";
+}
 
 struct SchemaFree
 {
@@ -264,8 +297,10 @@ std::string validar(const Schema& s, xmlDocPtr doc)
     std::string r;
     xmlSchemaValidCtxtPtr v = xmlSchemaNewValidCtxt(s.get());
     xmlSchemaSetValidStructuredErrors(
-        v, [](void* ud, xmlErrorPtr e) {
-            *static_cast<std::string*>(ud) += std::to_string(e->code) + "@" + std::to_string(e->line) + ": " + (e->message ? e->message : "") + "\n";
+        v,
+        [](void* ud, xmlErrorPtr e) {
+            *static_cast<std::string*>(ud) +=
+                std::to_string(e->code) + "@" + std::to_string(e->line) + ": " + (e->message ? e->message : "") + "\n";
         },
         &r);
     const int ret = xmlSchemaValidateDoc(v, doc);
@@ -292,13 +327,49 @@ TEST(SchemaPadroes, SchemaValidationGivesTheSameVerdictsAndMessages)
     // Not the anonymous type.
     EXPECT_EQ(FiscSchemaPadroes::Acelerar(acelerado.get()), 10);
 
-    const std::vector<std::string> elementos = {"TString",      "TStringRTC", "TCurto",     "TDec_1302", "TDec1302RTC",
+    const std::vector<std::string> elementos = {"TString",      "TStringRTC", "TCurto",     "TDec_1302",  "TDec1302RTC",
                                                 "TDec_0302a04", "TDec_1104",  "TDec_1104v", "TDec_1110v", "anonimo"};
-    const std::vector<std::string> valores = {
-        "", " ", "a", " a", "a ", "a  b", "abcde", "abcdef", "Rua Direita, 120", "\xc3\xbf", "\xc4\x80", "a\tb",
-        "0", "00", "0.0", "0.00", "0.000", "0.0000", "0.00000", "1", "01", "1.", ".5", "1.5", "1.50", "1.5000",
-        "1.5000000000", "1.50000000000", "100", "1000", "1234567890123", "12345678901234", "1234567890123.99",
-        "99999999999.9999", "999999999999.9999", "-1", "+1", "1e3", " 1.00", "1.00 ", "1,00"};
+    const std::vector<std::string> valores = {"",
+                                              " ",
+                                              "a",
+                                              " a",
+                                              "a ",
+                                              "a  b",
+                                              "abcde",
+                                              "abcdef",
+                                              "Rua Direita, 120",
+                                              "\xc3\xbf",
+                                              "\xc4\x80",
+                                              "a\tb",
+                                              "0",
+                                              "00",
+                                              "0.0",
+                                              "0.00",
+                                              "0.000",
+                                              "0.0000",
+                                              "0.00000",
+                                              "1",
+                                              "01",
+                                              "1.",
+                                              ".5",
+                                              "1.5",
+                                              "1.50",
+                                              "1.5000",
+                                              "1.5000000000",
+                                              "1.50000000000",
+                                              "100",
+                                              "1000",
+                                              "1234567890123",
+                                              "12345678901234",
+                                              "1234567890123.99",
+                                              "99999999999.9999",
+                                              "999999999999.9999",
+                                              "-1",
+                                              "+1",
+                                              "1e3",
+                                              " 1.00",
+                                              "1.00 ",
+                                              "1,00"};
     int recusas = 0;
     for (const std::string& el : elementos)
         for (const std::string& v : valores) {
@@ -309,8 +380,9 @@ TEST(SchemaPadroes, SchemaValidationGivesTheSameVerdictsAndMessages)
         }
     EXPECT_GT(recusas, 100);
     // Several values in one document: every error, in order.
-    const std::string varios = documento("<TString> x</TString><TDec_1302>1.5</TDec_1302>"
-                                         "<TDec_1110v>0.12345678901</TDec_1110v><TString>ok</TString><TCurto>ab </TCurto>");
+    const std::string varios =
+        documento("<TString> x</TString><TDec_1302>1.5</TDec_1302>"
+                  "<TDec_1110v>0.12345678901</TDec_1110v><TString>ok</TString><TCurto>ab </TCurto>");
     EXPECT_EQ(validar(acelerado, varios), validar(escrito, varios));
 }
 
@@ -321,16 +393,19 @@ TEST(SchemaPadroes, ValidarQuotesThePatternAsWritten)
     TDFeSSL s;
     s.SetSSLXmlSignLib(xsLibXml2);
     QString msg;
-    EXPECT_TRUE(s.Validar(QString::fromStdString(documento("<TString>Rua  Direita</TString><TDec_1302>10.50</TDec_1302>")),
-                          caminho, msg))
+    EXPECT_TRUE(s.Validar(
+        QString::fromStdString(documento("<TString>Rua  Direita</TString><TDec_1302>10.50</TDec_1302>")), caminho, msg))
         << msg.toStdString();
-    EXPECT_FALSE(s.Validar(QString::fromStdString(documento("<TString>Rua </TString><TDec_1302>10.5</TDec_1302>")), caminho, msg));
-    EXPECT_EQ(msg, QStringLiteral(
-                       "Linha 2, elemento /r/inf/TString: 1839 - Element '{http://www.portalfiscal.inf.br/nfe}TString': "
-                       "[facet 'pattern'] The value 'Rua ' is not accepted by the pattern '[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}'.\r\n"
-                       "Linha 2, elemento /r/inf/TDec_1302: 1839 - Element '{http://www.portalfiscal.inf.br/nfe}TDec_1302': "
-                       "[facet 'pattern'] The value '10.5' is not accepted by the pattern "
-                       "'0|0\\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\\.[0-9]{2})?'."));
+    EXPECT_FALSE(s.Validar(QString::fromStdString(documento("<TString>Rua </TString><TDec_1302>10.5</TDec_1302>")),
+                           caminho, msg));
+    EXPECT_EQ(
+        msg,
+        QStringLiteral(
+            "Linha 2, elemento /r/inf/TString: 1839 - Element '{http://www.portalfiscal.inf.br/nfe}TString': "
+            "[facet 'pattern'] The value 'Rua ' is not accepted by the pattern '[!-ÿ]{1}[ -ÿ]*[!-ÿ]{1}|[!-ÿ]{1}'.\r\n"
+            "Linha 2, elemento /r/inf/TDec_1302: 1839 - Element '{http://www.portalfiscal.inf.br/nfe}TDec_1302': "
+            "[facet 'pattern'] The value '10.5' is not accepted by the pattern "
+            "'0|0\\.[0-9]{2}|[1-9]{1}[0-9]{0,12}(\\.[0-9]{2})?'."));
 }
 
 // A tree built in memory may hold characters XML does not allow. On those the equivalent automata
@@ -348,7 +423,9 @@ TEST(SchemaPadroes, DocumentWithCharactersOutsideXmlKeepsTheSchemaAsWritten)
     auto s = testsupport::fachadaOpenSSL();
     s->SetSSLXmlSignLib(xsLibXml2);
     int discordam = 0;
-    for (const QString& valor : {QStringLiteral("\x01"), QStringLiteral("a\x1f"), QStringLiteral("\x01" "1.00")}) {
+    for (const QString& valor : {QStringLiteral("\x01"), QStringLiteral("a\x1f"),
+                                 QStringLiteral("\x01"
+                                                "1.00")}) {
         SCOPED_TRACE(valor.toStdString());
         TFiscXmlDocument d(QStringLiteral("r"), QString::fromLatin1(kNs));
         d.SetSaveOptions(FiscXmlSave::NoDeclaration | FiscXmlSave::NoEmptyTags);
@@ -378,7 +455,8 @@ TEST(SchemaPadroes, DocumentWithCharactersOutsideXmlKeepsTheSchemaAsWritten)
         QStringList esperadas;
         for (const QString& linha : QString::fromStdString(comoEscrito).split(QLatin1Char('\n')).mid(1))
             if (!linha.isEmpty())
-                esperadas << linha.section(QLatin1Char('@'), 0, 0) + QStringLiteral(" - ") + linha.section(QStringLiteral(": "), 1).trimmed();
+                esperadas << linha.section(QLatin1Char('@'), 0, 0) + QStringLiteral(" - ") +
+                                 linha.section(QStringLiteral(": "), 1).trimmed();
         ASSERT_FALSE(esperadas.isEmpty());
         QStringList obtidas;
         for (const QString& linha : msg.split(QStringLiteral("\r\n")))
@@ -406,7 +484,8 @@ TEST(SchemaPadroes, TemCaractereForaDoXml)
         {"U+FFFF", "<a><b>%</b></a>", "\xef\xbf\xbf", true},
         {"not UTF-8", "<a><b>%</b></a>", "\xc3", true},
         {"tab and line breaks", "<a><b v=\"%\">%</b></a>", "\t\n\r", false},
-        {"text beyond Latin-1", "<a><b v=\"%\">%</b></a>", "\xc3\xbf\xc4\x80\xe2\x82\xac\xf0\x9d\x84\x9e\xef\xbf\xbd", false},
+        {"text beyond Latin-1", "<a><b v=\"%\">%</b></a>", "\xc3\xbf\xc4\x80\xe2\x82\xac\xf0\x9d\x84\x9e\xef\xbf\xbd",
+         false},
         {"plain", "<a><b>%</b><!-- c --></a>", "Rua Direita, 120", false},
     };
     std::vector<Caso> todos(std::begin(casos), std::end(casos));
@@ -418,15 +497,15 @@ TEST(SchemaPadroes, TemCaractereForaDoXml)
             todos.push_back({"long text", "<a><b v=\"0123456789%\">%</b></a>", v, ch[0] == 1});
         }
     for (const Caso& c : todos) {
-        SCOPED_TRACE(c.onde + std::string(" ") + QByteArray::fromStdString(c.caractere).toPercentEncoding().toStdString());
+        SCOPED_TRACE(c.onde + std::string(" ") +
+                     QByteArray::fromStdString(c.caractere).toPercentEncoding().toStdString());
         Doc doc(xmlReadMemory(c.xml.data(), int(c.xml.size()), "t.xml", "UTF-8", XML_PARSE_NONET));
         ASSERT_TRUE(doc);
         // Put the character in where "%" stands, as a writer does in memory (the parser would refuse it).
         std::vector<xmlNodePtr> pilha{xmlDocGetRootElement(doc.get())};
         auto trocar = [&](xmlNodePtr t) {
             std::string v = reinterpret_cast<const char*>(t->content);
-            for (size_t p; (p = v.find('%')) != std::string::npos;)
-                v.replace(p, 1, c.caractere);
+            for (size_t p; (p = v.find('%')) != std::string::npos;) v.replace(p, 1, c.caractere);
             xmlNodeSetContent(t, nullptr);
             xmlFree(t->content);
             t->content = xmlStrdup(reinterpret_cast<const xmlChar*>(v.c_str()));
@@ -435,12 +514,9 @@ TEST(SchemaPadroes, TemCaractereForaDoXml)
             xmlNodePtr n = pilha.back();
             pilha.pop_back();
             for (xmlAttrPtr a = n->type == XML_ELEMENT_NODE ? n->properties : nullptr; a; a = a->next)
-                for (xmlNodePtr t = a->children; t; t = t->next)
-                    trocar(t);
-            if (n->type == XML_TEXT_NODE)
-                trocar(n);
-            for (xmlNodePtr f = n->children; f; f = f->next)
-                pilha.push_back(f);
+                for (xmlNodePtr t = a->children; t; t = t->next) trocar(t);
+            if (n->type == XML_TEXT_NODE) trocar(n);
+            for (xmlNodePtr f = n->children; f; f = f->next) pilha.push_back(f);
         }
         EXPECT_EQ(FiscSchemaPadroes::TemCaractereForaDoXml(doc.get()), c.fora);
     }
@@ -458,9 +534,9 @@ namespace mendados {
 struct No
 {
     enum Tipo { Literal, Classe, Grupo } tipo = Literal;
-    std::u32string chars;                // Literal: the character; Classe: characters to draw from
-    std::vector<std::vector<No>> ramos;  // Grupo: alternatives, each a sequence
-    int min = 1, max = 1;                // max -1: unbounded
+    std::u32string chars;               // Literal: the character; Classe: characters to draw from
+    std::vector<std::vector<No>> ramos; // Grupo: alternatives, each a sequence
+    int min = 1, max = 1;               // max -1: unbounded
 };
 
 struct Leitor
@@ -480,15 +556,37 @@ struct Leitor
     {
         std::u32string s;
         switch (c) {
-        case U'd': amostra(s, U'0', U'9'); break;
-        case U's': s = U" \t"; break;
-        case U'w': s = U"aZ0"; break;
-        case U'n': s = U"\n"; break;
-        case U'r': s = U"\r"; break;
-        case U't': s = U"\t"; break;
-        case U'i': case U'c': case U'I': case U'C': case U'D': case U'S': case U'W': case U'p': case U'P':
-            erro = true; break; // not used by the fiscal schemas; the reading here would be wrong
-        default: s += c;
+        case U'd':
+            amostra(s, U'0', U'9');
+            break;
+        case U's':
+            s = U" \t";
+            break;
+        case U'w':
+            s = U"aZ0";
+            break;
+        case U'n':
+            s = U"\n";
+            break;
+        case U'r':
+            s = U"\r";
+            break;
+        case U't':
+            s = U"\t";
+            break;
+        case U'i':
+        case U'c':
+        case U'I':
+        case U'C':
+        case U'D':
+        case U'S':
+        case U'W':
+        case U'p':
+        case U'P':
+            erro = true;
+            break; // not used by the fiscal schemas; the reading here would be wrong
+        default:
+            s += c;
         }
         return s;
     }
@@ -497,8 +595,7 @@ struct Leitor
     {
         std::u32string s;
         bool negada = i < p.size() && p[i] == U'^';
-        if (negada)
-            ++i;
+        if (negada) ++i;
         while (i < p.size() && p[i] != U']') {
             char32_t c = p[i++];
             if (c == U'[') {
@@ -516,16 +613,14 @@ struct Leitor
             if (i + 1 < p.size() && p[i] == U'-' && p[i + 1] != U']') {
                 ++i;
                 char32_t ate = p[i++];
-                if (ate == U'\\')
-                    ate = escape(p[i++])[0];
+                if (ate == U'\\') ate = escape(p[i++])[0];
                 amostra(s, c, ate);
             } else {
                 s += c;
             }
         }
         ++i;
-        if (negada)
-            s = U"a0 ~";
+        if (negada) s = U"a0 ~";
         return s;
     }
 
@@ -564,7 +659,9 @@ struct Leitor
                 const std::string q(p.begin() + long(i) + 1, p.begin() + long(fim));
                 const size_t virgula = q.find(',');
                 n.min = std::stoi(q.substr(0, virgula));
-                n.max = virgula == std::string::npos ? n.min : virgula + 1 == q.size() ? -1 : std::stoi(q.substr(virgula + 1));
+                n.max = virgula == std::string::npos ? n.min
+                        : virgula + 1 == q.size()    ? -1
+                                                     : std::stoi(q.substr(virgula + 1));
                 i = fim + 1;
             }
             ramos.back().push_back(std::move(n));
@@ -583,11 +680,20 @@ void gerar(const No& n, std::mt19937& rng, std::u32string& s, bool fora)
     int vezes = n.min + int(rng() % unsigned(teto - n.min + 1));
     if (fora) {
         switch (rng() % 6) {
-        case 0: vezes = n.min - 1; break;
-        case 1: vezes = teto + 1; break;
-        case 2: vezes = n.min + teto - 1; break;
-        case 3: vezes = n.min + teto; break;
-        default: break;
+        case 0:
+            vezes = n.min - 1;
+            break;
+        case 1:
+            vezes = teto + 1;
+            break;
+        case 2:
+            vezes = n.min + teto - 1;
+            break;
+        case 3:
+            vezes = n.min + teto;
+            break;
+        default:
+            break;
         }
     }
     for (int k = 0; k < std::max(vezes, 0); ++k) {
@@ -600,8 +706,7 @@ void gerar(const No& n, std::mt19937& rng, std::u32string& s, bool fora)
 
 void gerar(const std::vector<No>& seq, std::mt19937& rng, std::u32string& s, bool fora)
 {
-    for (const No& n : seq)
-        gerar(n, rng, s, fora && rng() % 3 == 0);
+    for (const No& n : seq) gerar(n, rng, s, fora && rng() % 3 == 0);
 }
 
 // The pattern for PCRE2: anchored, "." without line breaks, "^" and "$" literal as in XSD.
@@ -632,21 +737,19 @@ std::map<std::string, std::set<std::string>> padroesDosSchemas()
     std::map<std::string, std::set<std::string>> r;
     const QDir pasta(testsupport::schemasDir() + QStringLiteral("/nfe"));
     for (const QString& nome : pasta.entryList({QStringLiteral("*.xsd")}, QDir::Files)) {
-        Doc d(xmlReadFile(QFile::encodeName(pasta.filePath(nome)).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        Doc d(xmlReadFile(QFile::encodeName(pasta.filePath(nome)).constData(), nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
         std::vector<xmlNodePtr> pilha{d ? xmlDocGetRootElement(d.get()) : nullptr};
         while (!pilha.empty()) {
             xmlNodePtr n = pilha.back();
             pilha.pop_back();
-            if (!n)
-                continue;
+            if (!n) continue;
             if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "pattern")) {
                 xmlChar* v = xmlGetProp(n, BAD_CAST "value");
-                if (v)
-                    r[reinterpret_cast<const char*>(v)].insert(nome.toStdString());
+                if (v) r[reinterpret_cast<const char*>(v)].insert(nome.toStdString());
                 xmlFree(v);
             }
-            for (xmlNodePtr f = n->children; f; f = f->next)
-                pilha.push_back(f);
+            for (xmlNodePtr f = n->children; f; f = f->next) pilha.push_back(f);
         }
     }
     return r;
@@ -669,7 +772,8 @@ TEST(SchemaPadroes, EveryPatternOfTheSchemasReadAsPcreReadsIt)
         Leitor l{QString::fromStdString(padrao).toStdU32String()};
         const std::vector<No> ramo{No{No::Grupo, {}, l.alternativas(), 1, 1}};
         ASSERT_FALSE(l.erro);
-        const QRegularExpression pcre(paraPcre(QString::fromStdString(padrao)), QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpression pcre(paraPcre(QString::fromStdString(padrao)),
+                                      QRegularExpression::UseUnicodePropertiesOption);
         ASSERT_TRUE(pcre.isValid()) << pcre.errorString().toStdString();
         const std::string corrigido = FiscSchemaPadroes::Corrigido(padrao);
         const Regexp escrito = compilar(padrao);
@@ -685,13 +789,13 @@ TEST(SchemaPadroes, EveryPatternOfTheSchemasReadAsPcreReadsIt)
         // Runs of one character, as long as the sum of the largest counts and more.
         int teto = 4;
         for (size_t k = 0; k < padrao.size(); ++k)
-            if (std::isdigit(static_cast<unsigned char>(padrao[k])) && (k == 0 || !std::isdigit(static_cast<unsigned char>(padrao[k - 1]))))
+            if (std::isdigit(static_cast<unsigned char>(padrao[k])) &&
+                (k == 0 || !std::isdigit(static_cast<unsigned char>(padrao[k - 1]))))
                 teto = std::max(teto, std::atoi(padrao.c_str() + k));
         for (const char* c : {"0", "9", "A", "a", "!", "\xc3\xbf"})
             for (int n = 0; n <= std::min(2 * teto + 3, 130); ++n) {
                 std::string s;
-                for (int k = 0; k < n; ++k)
-                    s += c;
+                for (int k = 0; k < n; ++k) s += c;
                 valores.push_back(s);
             }
 
@@ -699,8 +803,7 @@ TEST(SchemaPadroes, EveryPatternOfTheSchemasReadAsPcreReadsIt)
         for (const std::string& v : valores) {
             const bool esperado = pcre.match(QString::fromStdString(v)).hasMatch();
             aceitos += esperado;
-            if (executar(escrito, v) != int(esperado))
-                erradosComoEscritos.insert(padrao);
+            if (executar(escrito, v) != int(esperado)) erradosComoEscritos.insert(padrao);
             const int obtido = executar(usado, v);
             if (obtido != int(esperado) && ++diferentes <= 3)
                 ADD_FAILURE() << "value [" << v << "]: automaton " << obtido << ", PCRE2 " << esperado;
@@ -724,8 +827,9 @@ QString schemaComPadroesMendados(const QString& pasta)
 {
     const QString nfe = testsupport::schemasDir() + QStringLiteral("/nfe/");
     const auto anonimo = [](const char* nome, const char* padrao, const char* extra = "") {
-        return QStringLiteral("<xs:element name=\"%1\"%3><xs:simpleType><xs:restriction base=\"xs:string\"><xs:pattern value=\"%2\"/>"
-                              "</xs:restriction></xs:simpleType></xs:element>")
+        return QStringLiteral(
+                   "<xs:element name=\"%1\"%3><xs:simpleType><xs:restriction base=\"xs:string\"><xs:pattern value=\"%2\"/>"
+                   "</xs:restriction></xs:simpleType></xs:element>")
             .arg(QLatin1String(nome), QString::fromUtf8(padrao), QLatin1String(extra));
     };
     const QString xsd =
@@ -747,8 +851,7 @@ QString schemaComPadroesMendados(const QString& pasta)
                        "</xs:choice></xs:complexType></xs:element></xs:schema>");
     const QString caminho = pasta + QStringLiteral("/mendados.xsd");
     QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(xsd.toUtf8());
+    if (f.open(QIODevice::WriteOnly)) f.write(xsd.toUtf8());
     return caminho;
 }
 
@@ -800,8 +903,7 @@ TEST(SchemaPadroes, ValidarRefusesWhatTheWronglyCompiledPatternsTook)
         QString msg;
         const bool valido = s.Validar(xml, caminho, msg);
         EXPECT_EQ(valido, c.elemento == nullptr) << msg.toStdString();
-        if (!c.elemento)
-            continue;
+        if (!c.elemento) continue;
         const qsizetype a = c.corpo.find(std::string("<") + c.elemento + ">") + std::strlen(c.elemento) + 2;
         const std::string valor = c.corpo.substr(size_t(a), c.corpo.find('<', size_t(a)) - size_t(a));
         EXPECT_TRUE(msg.endsWith(QString::fromStdString("Element '{" + std::string(kNs) + "}" + c.elemento +

@@ -7,7 +7,8 @@ using T = TFiscTipoCampo;
 
 namespace {
 
-struct ConteudoCase {
+struct ConteudoCase
+{
     T tipo;
     const char* texto;
     QVariant esperado;
@@ -29,8 +30,8 @@ TEST(FiscXmlBase, ObterConteudoTagByFieldType)
         {T::tcNumStr, "007", QStringLiteral("007")},
         {T::tcInt, "", 0},
         {T::tcInt, " 42 ", 42},
-        {T::tcInt, "-1.234", 1234},  // only the digits count: the sign is lost
-        {T::tcInt, "99999999999", 0},  // overflow
+        {T::tcInt, "-1.234", 1234},   // only the digits count: the sign is lost
+        {T::tcInt, "99999999999", 0}, // overflow
         {T::tcInt, "abc", 0},
         {T::tcInt64, "99999999999", qint64(99999999999LL)},
         {T::tcDe2, "", 0.0},
@@ -88,8 +89,8 @@ TEST(FiscXmlBase, ObterConteudoTagByFieldType)
 TEST(FiscXmlBase, ObterConteudoTagRaisesForMalformedDatesAndHours)
 {
     const std::pair<T, const char*> cases[] = {
-        {T::tcDat, "ontem"},       {T::tcDat, "2024-02-30"},       {T::tcDatHor, "2024-05-01T25:00:00"},
-        {T::tcDat, "31/12/2024"}, {T::tcHor, "ab:cd"},            {T::tcHorCFe, "1x2030"},
+        {T::tcDat, "ontem"},       {T::tcDat, "2024-02-30"},     {T::tcDatHor, "2024-05-01T25:00:00"},
+        {T::tcDat, "31/12/2024"},  {T::tcHor, "ab:cd"},          {T::tcHorCFe, "1x2030"},
         {T::tcDatBol, "0105202x"}, {T::tcDatVcto, "2024-05-01"},
     };
     for (const auto& [tipo, texto] : cases) {
@@ -114,7 +115,8 @@ TEST(FiscXmlBase, AbsentNodesGiveTheEmptyValueOfTheType)
 TEST(FiscXmlBase, AttributeAndCnpjCpfReads)
 {
     TFiscXmlDocument doc;
-    doc.LoadFromXml("<r><a x=\" 1 \"><CNPJ> </CNPJ><CPF>12345678909</CPF></a><b><CNPJ>11222333000181</CNPJ><CPF>1</CPF></b></r>");
+    doc.LoadFromXml(
+        "<r><a x=\" 1 \"><CNPJ> </CNPJ><CPF>12345678909</CPF></a><b><CNPJ>11222333000181</CNPJ><CPF>1</CPF></b></r>");
     const auto& k = doc.Root()->Childrens();
     EXPECT_EQ(ObterConteudoTag(k[0]->Attributes()[QStringLiteral("x")]), QStringLiteral("1"));
     EXPECT_EQ(ObterConteudoTagCNPJCPF(k[0]), QStringLiteral("12345678909"));
@@ -146,7 +148,8 @@ TEST(FiscXmlBase, SignatureTextAndReadingBack)
 
     // read back, also with a prefix and with line breaks inside the base64 text
     QString prefixed = xml;
-    prefixed.replace(QStringLiteral("<"), QStringLiteral("<ds:")).replace(QStringLiteral("<ds:/"), QStringLiteral("</ds:"));
+    prefixed.replace(QStringLiteral("<"), QStringLiteral("<ds:"))
+        .replace(QStringLiteral("<ds:/"), QStringLiteral("</ds:"));
     prefixed.replace(QStringLiteral("xmlns="), QStringLiteral("xmlns:ds="));
     prefixed.replace(QStringLiteral("c2lnbmF0dXJl"), QStringLiteral("\n  c2lnbmF0dXJl\n"));
     for (const QString& text : {xml, prefixed}) {
@@ -159,7 +162,7 @@ TEST(FiscXmlBase, SignatureTextAndReadingBack)
         EXPECT_EQ(back.DigestValue, s.DigestValue);
         EXPECT_EQ(back.SignatureValue, s.SignatureValue);
         EXPECT_EQ(back.X509Certificate, s.X509Certificate);
-        EXPECT_EQ(back.IdSignature, QStringLiteral("mantido"));  // not read
+        EXPECT_EQ(back.IdSignature, QStringLiteral("mantido")); // not read
     }
 
     TSignature partial;
@@ -168,7 +171,7 @@ TEST(FiscXmlBase, SignatureTextAndReadingBack)
     LerSignature(doc.Root(), partial);
     EXPECT_EQ(partial.SignatureValue, QStringLiteral("abc"));
     EXPECT_TRUE(partial.URI.isEmpty());
-    LerSignature(nullptr, partial);  // nothing happens
+    LerSignature(nullptr, partial); // nothing happens
 
     TSignature copy;
     copy.Assign(s);
@@ -179,7 +182,8 @@ TEST(FiscXmlBase, SignatureTextAndReadingBack)
 
 TEST(FiscXmlBase, FiltrarTextoXML)
 {
-    struct Case {
+    struct Case
+    {
         bool espacos;
         const char* texto;
         bool acentos;
@@ -199,8 +203,9 @@ TEST(FiscXmlBase, FiltrarTextoXML)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(FiltrarTextoXML(c.espacos, QString::fromUtf8(c.texto), c.acentos, c.quebras, QString::fromUtf8(c.marca)),
-                  QString::fromUtf8(c.esperado));
+        EXPECT_EQ(
+            FiltrarTextoXML(c.espacos, QString::fromUtf8(c.texto), c.acentos, c.quebras, QString::fromUtf8(c.marca)),
+            QString::fromUtf8(c.esperado));
     }
     EXPECT_EQ(NormatizarBoolean(QStringLiteral("TrUe")), QStringLiteral("True"));
     EXPECT_EQ(NormatizarBoolean(QStringLiteral("1")), QStringLiteral("False"));

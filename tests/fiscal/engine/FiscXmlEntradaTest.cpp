@@ -42,8 +42,7 @@ QByteArray elementosPequenos(qsizetype bytes, const QByteArray& elemento = "<a/>
     QByteArray x;
     x.reserve(bytes + 16);
     x += "<r>";
-    while (x.size() + elemento.size() + 4 < bytes)
-        x += elemento;
+    while (x.size() + elemento.size() + 4 < bytes) x += elemento;
     x += "</r>";
     return x;
 }
@@ -53,8 +52,7 @@ QByteArray risadas()
     QByteArray dtd = "<!DOCTYPE r [<!ENTITY a0 \"ha\">";
     for (int i = 1; i < 10; ++i) {
         dtd += "<!ENTITY a" + QByteArray::number(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            dtd += "&a" + QByteArray::number(i - 1) + ";";
+        for (int k = 0; k < 10; ++k) dtd += "&a" + QByteArray::number(i - 1) + ";";
         dtd += "\">";
     }
     return "<?xml version=\"1.0\"?>" + dtd + "]><r>&a9;</r>";
@@ -62,10 +60,8 @@ QByteArray risadas()
 
 QByteArray entrada(const QString& caso)
 {
-    if (caso == QLatin1String("acima-do-limite"))
-        return "<r>" + QByteArray(21 * 1024 * 1024, 'x') + "</r>";
-    if (caso == QLatin1String("risadas"))
-        return risadas();
+    if (caso == QLatin1String("acima-do-limite")) return "<r>" + QByteArray(21 * 1024 * 1024, 'x') + "</r>";
+    if (caso == QLatin1String("risadas")) return risadas();
     if (caso == QLatin1String("utf8-invalido"))
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>" + QByteArray(5 * 1024 * 1024, 'x') + "\xE9</r>";
     return elementosPequenos(10 * 1024 * 1024);
@@ -74,11 +70,9 @@ QByteArray entrada(const QString& caso)
 qint64 statusKb(const char* campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
+        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -90,8 +84,7 @@ const bool g_filho = testsupport::RegistrarFilho(QStringLiteral("memoria-xml"), 
     {
         // the peak so far (making the text) is not the parser's
         QFile limpar(QStringLiteral("/proc/self/clear_refs"));
-        if (limpar.open(QIODevice::WriteOnly))
-            limpar.write("5");
+        if (limpar.open(QIODevice::WriteOnly)) limpar.write("5");
     }
     const qint64 antes = statusKb("VmRSS:");
     QString msg;
@@ -99,10 +92,8 @@ const bool g_filho = testsupport::RegistrarFilho(QStringLiteral("memoria-xml"), 
         TFiscXmlDocument doc;
         msg = mensagem([&] {
             doc.LoadFromXml(xml);
-            if (a.value(1) == QLatin1String("busca"))
-                (void)doc.Root()->Childrens().FindAnyNs(QStringLiteral("infNFe"));
-            if (a.value(1) == QLatin1String("todos"))
-                (void)doc.Root()->Childrens().Count();
+            if (a.value(1) == QLatin1String("busca")) (void)doc.Root()->Childrens().FindAnyNs(QStringLiteral("infNFe"));
+            if (a.value(1) == QLatin1String("todos")) (void)doc.Root()->Childrens().Count();
         });
     }
     const qint64 pico = statusKb("VmHWM:");
@@ -120,10 +111,10 @@ struct Medida
 Medida medir(const QString& caso, const QString& passo = QString())
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), testsupport::ArgumentosFilho(QStringLiteral("memoria-xml"), {caso, passo}));
+    p.start(QCoreApplication::applicationFilePath(),
+            testsupport::ArgumentosFilho(QStringLiteral("memoria-xml"), {caso, passo}));
     Medida m;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return m;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return m;
     for (const QByteArray& linha : p.readAllStandardOutput().split('\n')) {
         if (linha.startsWith("crescimento="))
             m.crescimentoMb = linha.mid(12).toLongLong() / 1024;
@@ -144,8 +135,10 @@ TEST(FiscXmlEntrada, EntradasHostisRecusadasComMemoriaLimitada)
         QString mensagem;
         qint64 limiteMb;
     } casos[] = {
-        {"acima-do-limite", "", QStringLiteral("Documento XML com 22020103 bytes excede o tamanho máximo de 20971520 bytes."), 16},
-        {"utf8-invalido", "", QStringLiteral("Documento XML com bytes inválidos para a codificação UTF-8 (posição 5242921)."), 16},
+        {"acima-do-limite", "",
+         QStringLiteral("Documento XML com 22020103 bytes excede o tamanho máximo de 20971520 bytes."), 16},
+        {"utf8-invalido", "",
+         QStringLiteral("Documento XML com bytes inválidos para a codificação UTF-8 (posição 5242921)."), 16},
         {"risadas", "", kDoctype, 16},
         // accepted, but 10 MB of tiny elements stays far from a gigabyte: wrappers are made
         // only where the tree is walked and cost little where it is
@@ -173,7 +166,8 @@ TEST(FiscXmlEntrada, ModeloELeitorRecusamComAMesmaMensagem)
         QByteArray bytes;
         QString mensagem;
     } casos[] = {
-        {"acima do limite", elementosPequenos(5000), QStringLiteral("Documento XML com 4999 bytes excede o tamanho máximo de 4096 bytes.")},
+        {"acima do limite", elementosPequenos(5000),
+         QStringLiteral("Documento XML com 4999 bytes excede o tamanho máximo de 4096 bytes.")},
         {"byte Latin-1 sob UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>Jos\xE9</r>",
          QStringLiteral("Documento XML com bytes inválidos para a codificação UTF-8 (posição 45).")},
         {"byte Latin-1 sem declaração", "<r>Jos\xE9</r>",
@@ -257,7 +251,7 @@ TEST(FiscXmlEntrada, InvolucrosFeitosSoOndeAArvoreEPercorrida)
     EXPECT_EQ(raiz->Childrens().FindAnyNs(QStringLiteral("c")), raiz->Childrens()[2]);
     EXPECT_EQ(raiz->Childrens().Find(QStringLiteral("ds:c")), raiz->Childrens()[2]);
     EXPECT_EQ(raiz->Childrens().Count(), 4);
-    EXPECT_EQ(raiz->Childrens()[0], a);  // one wrapper per node
+    EXPECT_EQ(raiz->Childrens()[0], a); // one wrapper per node
 
     // a child appended to a list never walked before keeps the document order
     TFiscXmlDocument outro;
@@ -265,7 +259,8 @@ TEST(FiscXmlEntrada, InvolucrosFeitosSoOndeAArvoreEPercorrida)
     outro.Root()->AddChild(QStringLiteral("c"));
     ASSERT_EQ(outro.Root()->Childrens().Count(), 3);
     EXPECT_EQ(outro.Root()->Childrens()[2]->Name(), QStringLiteral("c"));
-    EXPECT_EQ(outro.Xml(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a/>\n  <b/>\n  <c/>\n</r>\n"));
+    EXPECT_EQ(outro.Xml(),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n  <a/>\n  <b/>\n  <c/>\n</r>\n"));
     outro.Root()->SetAttribute(QStringLiteral("v"), QStringLiteral("1"));
     EXPECT_EQ(outro.Root()->Attributes().Count(), 1);
 }

@@ -15,7 +15,8 @@ namespace {
 using T = TFiscTipoCampo;
 const QString kNs = QStringLiteral("urn:fisc:teste:pedido");
 
-struct Item {
+struct Item
+{
     int nItem = 0;
     QString xProd;
     Currency qCom;
@@ -23,7 +24,8 @@ struct Item {
     bool brinde = false;
 };
 
-struct Pedido {
+struct Pedido
+{
     QString cnpjcpf;
     QString xNome;
     QDateTime dhEmi;
@@ -52,22 +54,23 @@ public:
         root->SetAttribute(QStringLiteral("versao"), QStringLiteral("1.00"));
         TFiscXmlNode* ide = root->AddChild(QStringLiteral("ide"));
         ide->AppendChild(AddNodeCNPJCPF(QStringLiteral("P02"), QStringLiteral("P03"), m_p.cnpjcpf));
-        ide->AppendChild(AddNode(T::tcStr, QStringLiteral("P04"), QStringLiteral("xNome"), 2, 60, 1, m_p.xNome, QStringLiteral("Nome")));
+        ide->AppendChild(AddNode(T::tcStr, QStringLiteral("P04"), QStringLiteral("xNome"), 2, 60, 1, m_p.xNome,
+                                 QStringLiteral("Nome")));
         ide->AppendChild(AddNode(T::tcDatHor, QStringLiteral("P05"), QStringLiteral("dhEmi"), 19, 19, 1, m_p.dhEmi));
         ide->AppendChild(AddNode(T::tcDat, QStringLiteral("P06"), QStringLiteral("dVenc"), 10, 10, 0, m_p.dVenc));
         for (const Item& it : m_p.itens) {
             auto det = CreateElement(QStringLiteral("det"));
             det->SetAttribute(QStringLiteral("nItem"), QString::number(it.nItem));
             det->AppendChild(AddNode(T::tcStr, QStringLiteral("I02"), QStringLiteral("xProd"), 1, 120, 1, it.xProd));
-            det->AppendChild(AddNode(T::tcDe4, QStringLiteral("I03"), QStringLiteral("qCom"), 1, 15, 1, QVariant::fromValue(it.qCom)));
+            det->AppendChild(AddNode(T::tcDe4, QStringLiteral("I03"), QStringLiteral("qCom"), 1, 15, 1,
+                                     QVariant::fromValue(it.qCom)));
             det->AppendChild(AddNode(T::tcDe10, QStringLiteral("I04"), QStringLiteral("vUnit"), 1, 21, 1, it.vUnit));
             det->AppendChild(AddNode(T::tcBool, QStringLiteral("I05"), QStringLiteral("brinde"), 4, 5, 1, it.brinde));
             root->AppendChild(std::move(det));
         }
         if (Opcoes().GerarObs)
             root->AppendChild(AddNode(T::tcStr, QStringLiteral("P07"), QStringLiteral("obs"), 1, 500, 0, m_p.obs));
-        if (!m_p.assinatura.URI.isEmpty())
-            root->AppendChild(GerarSignature(m_p.assinatura));
+        if (!m_p.assinatura.URI.isEmpty()) root->AppendChild(GerarSignature(m_p.assinatura));
         Document().SetRoot(std::move(root));
         return ListaDeAlertas.isEmpty();
     }
@@ -97,7 +100,8 @@ public:
             Item it;
             it.nItem = FiscXmlBase::ObterConteudoTag(det->Attributes()[QStringLiteral("nItem")]).toInt();
             it.xProd = ObterConteudo(det->Childrens().Find(QStringLiteral("xProd")), T::tcStr).toString();
-            it.qCom = Currency::fromDouble(ObterConteudo(det->Childrens().Find(QStringLiteral("qCom")), T::tcDe4).toDouble());
+            it.qCom =
+                Currency::fromDouble(ObterConteudo(det->Childrens().Find(QStringLiteral("qCom")), T::tcDe4).toDouble());
             it.vUnit = ObterConteudo(det->Childrens().Find(QStringLiteral("vUnit")), T::tcDe10).toDouble();
             it.brinde = ObterConteudo(det->Childrens().Find(QStringLiteral("brinde")), T::tcBool).toBool();
             p.itens.push_back(it);
@@ -194,11 +198,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QString xmllint(const QString& xsd, const QString& xml)
 {
     QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, xml});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("xmllint não terminou");
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return QString();
+    p.start(QStringLiteral("xmllint"),
+            {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, xml});
+    if (!p.waitForFinished(30000)) return QStringLiteral("xmllint não terminou");
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return QString();
     return QString::fromUtf8(p.readAllStandardError());
 }
 
@@ -210,7 +213,8 @@ Pedido exemplo()
     p.dhEmi = QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30));
     p.dVenc = QDate(2024, 6, 1);
     p.obs = QStringLiteral("Entregar pela manhã\r\nportão lateral");
-    p.itens.push_back({1, QStringLiteral("Pão francês & cia <kg>"), Currency::parse("1.5").value(), 12.3456789012, false});
+    p.itens.push_back(
+        {1, QStringLiteral("Pão francês & cia <kg>"), Currency::parse("1.5").value(), 12.3456789012, false});
     p.itens.push_back({2, QStringLiteral("Brinde"), Currency::fromInt(1), 0.0, true});
     p.assinatura.URI = QStringLiteral("#PED1");
     p.assinatura.DigestValue = QStringLiteral("ZGlnZXN0ZQ==");
@@ -288,18 +292,25 @@ TEST(FiscXmlRoundTrip, ReaderDecodesStreamsAndLegacyFiles)
     QTemporaryDir dir;
     // a Windows-1252 file declared as such, with CR LF and lone LF line ends
     const QString path = dir.filePath(QStringLiteral("legado.xml"));
-    writeFile(path, QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<pedido xmlns=\"urn:fisc:teste:pedido\">"
-                               "<ide><CPF>12345678909</CPF><xNome>Jos\xE9 \x80</xNome></ide>\n</pedido>"));
-    struct R : TFiscXmlReader {
-        bool LerXml() override { CarregarDocumento(); return true; }
+    writeFile(path,
+              QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<pedido xmlns=\"urn:fisc:teste:pedido\">"
+                         "<ide><CPF>12345678909</CPF><xNome>Jos\xE9 \x80</xNome></ide>\n</pedido>"));
+    struct R : TFiscXmlReader
+    {
+        bool LerXml() override
+        {
+            CarregarDocumento();
+            return true;
+        }
     } r;
     r.CarregarArquivo(path);
-    EXPECT_EQ(r.Arquivo.count(QStringLiteral("\r\n")), 3);  // the last line gets one too
+    EXPECT_EQ(r.Arquivo.count(QStringLiteral("\r\n")), 3); // the last line gets one too
     EXPECT_FALSE(r.Arquivo.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
     r.LerXml();
     const TFiscXmlNode* ide = r.Document().Root()->Childrens().Find(QStringLiteral("ide"));
     EXPECT_EQ(r.ObterCNPJCPF(ide), QStringLiteral("12345678909"));
-    EXPECT_EQ(r.ObterConteudo(ide->Childrens().Find(QStringLiteral("xNome")), T::tcStr).toString(), QStringLiteral("José €"));
+    EXPECT_EQ(r.ObterConteudo(ide->Childrens().Find(QStringLiteral("xNome")), T::tcStr).toString(),
+              QStringLiteral("José €"));
     EXPECT_EQ(r.ObterConteudo(nullptr, T::tcInt), QVariant(0));
 
     // a UTF-8 stream read from its current position

@@ -13,22 +13,24 @@ public:
     bool GerarXml() override { return true; }
 
 protected:
-    std::unique_ptr<TFiscXmlWriterOptions> CreateOptions() override { return std::make_unique<TFiscXmlWriterOptions>(); }
+    std::unique_ptr<TFiscXmlWriterOptions> CreateOptions() override
+    {
+        return std::make_unique<TFiscXmlWriterOptions>();
+    }
 };
 
 // The written element as the writer's document serialises it; "-" when nothing was written.
 QString render(TWriterTeste& w, std::unique_ptr<TFiscXmlNode> node)
 {
-    if (!node)
-        return QStringLiteral("-");
+    if (!node) return QStringLiteral("-");
     w.Document().SetRoot(std::move(node));
     return QString::fromUtf8(w.Document().Xml()).trimmed();
 }
 
 QString alerta(const char* id, const char* tag, const char* desc, const QString& msg)
 {
-    return QStringLiteral("TAG:%TAGNIVEL% ID:%1/%2(%3) - %4.").arg(QLatin1String(id), QLatin1String(tag),
-                                                                   QString::fromUtf8(desc), msg);
+    return QStringLiteral("TAG:%TAGNIVEL% ID:%1/%2(%3) - %4.")
+        .arg(QLatin1String(id), QLatin1String(tag), QString::fromUtf8(desc), msg);
 }
 
 const QString kNenhum = QStringLiteral("Nenhum valor informado");
@@ -36,13 +38,14 @@ const QString kMaior = QStringLiteral("Tamanho maior que o máximo permitido");
 const QString kMenor = QStringLiteral("Tamanho menor que o mínimo permitido");
 const QString kInvalido = QStringLiteral("Conteúdo inválido");
 
-struct AddNodeCase {
+struct AddNodeCase
+{
     const char* nome;
     T tipo;
     int min, max, ocorrencias;
     QVariant valor;
-    const char* xml;         // "-" when no element is returned
-    QStringList mensagens;   // the %MSG% of each alert, in order
+    const char* xml;       // "-" when no element is returned
+    QStringList mensagens; // the %MSG% of each alert, in order
     bool suprimirDecimais = false;
     QChar decimal = QLatin1Char('.');
 };
@@ -72,16 +75,35 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         {"int longo", T::tcInt, 1, 2, 1, 123, "<x>123</x>", {kMaior + " [123]"}},
         {"de2 zero obrigatorio", T::tcDe2, 1, 15, 1, 0.0, "<x>0.00</x>", {}},
         {"de2 zero opcional", T::tcDe2, 1, 15, 0, 0.0, "-", {}},
-        {"de2 13 digitos cabem em 15", T::tcDe2, 1, 15, 1, QVariant::fromValue(Currency::parse("1234567890123.45").value()),
-         "<x>1234567890123.45</x>", {}},
-        {"de2 14 digitos nao cabem", T::tcDe2, 1, 15, 1, QStringLiteral("12345678901234"), "<x>12345678901234.00</x>",
+        {"de2 13 digitos cabem em 15",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         QVariant::fromValue(Currency::parse("1234567890123.45").value()),
+         "<x>1234567890123.45</x>",
+         {}},
+        {"de2 14 digitos nao cabem",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         QStringLiteral("12345678901234"),
+         "<x>12345678901234.00</x>",
          {kMaior + " [12345678901234]"}},
         {"de2 arredonda longe do zero", T::tcDe2, 1, 15, 1, 2.675, "<x>2.68</x>", {}},
         {"de2 arredonda 1.005", T::tcDe2, 1, 15, 1, 1.005, "<x>1.01</x>", {}},
         {"de2 negativo a zero", T::tcDe2, 1, 15, 1, -0.001, "<x>0.00</x>", {}},
         {"de2 pequeno nao e vazio", T::tcDe2, 1, 15, 0, 0.001, "<x>0.00</x>", {}},
         {"de4 de Currency", T::tcDe4, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(15)), "<x>0.0015</x>", {}},
-        {"de10 de Currency", T::tcDe10, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(12345)), "<x>1.2345000000</x>", {}},
+        {"de10 de Currency",
+         T::tcDe10,
+         1,
+         15,
+         1,
+         QVariant::fromValue(Currency::fromRaw(12345)),
+         "<x>1.2345000000</x>",
+         {}},
         {"de8 de texto", T::tcDe8, 1, 15, 1, QStringLiteral("0,123456789"), "<x>0.12345679</x>", {}},
         {"de2 carry", T::tcDe2, 1, 15, 1, 9.999, "<x>10.00</x>", {}},
         {"de2 texto invalido obrigatorio", T::tcDe2, 1, 15, 1, QStringLiteral("abc"), "<x>0.00</x>", {}},
@@ -89,8 +111,16 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         {"de2 minimo conta o separador", T::tcDe2, 4, 15, 1, 1.5, "<x>01.50</x>", {}},
         {"de2 negativo com zeros depois do sinal", T::tcDe2, 6, 15, 1, -1.5, "<x>-001.50</x>", {}},
         {"int negativo com zeros depois do sinal", T::tcInt, 4, 4, 1, -12, "<x>-012</x>", {}},
-        {"de2 virgula com zeros", T::tcDe2, 5, 15, 1, QVariant::fromValue(Currency::fromRaw(-15000)),
-         "<x>-01,50</x>", {}, false, QLatin1Char(',')},
+        {"de2 virgula com zeros",
+         T::tcDe2,
+         5,
+         15,
+         1,
+         QVariant::fromValue(Currency::fromRaw(-15000)),
+         "<x>-01,50</x>",
+         {},
+         false,
+         QLatin1Char(',')},
         {"de2 virgula", T::tcDe2, 1, 15, 1, 1.5, "<x>1,50</x>", {}, false, QLatin1Char(',')},
         {"de2 suprime decimais", T::tcDe2, 1, 15, 1, 5.0, "<x>5</x>", {}, true},
         {"de2 suprime so inteiros", T::tcDe2, 1, 15, 1, 5.5, "<x>5.50</x>", {}, true},
@@ -102,7 +132,14 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         {"dat de texto ISO", T::tcDat, 10, 10, 1, QStringLiteral("2024-05-01T10:00:00-03:00"), "<x>2024-05-01</x>", {}},
         {"datcfe", T::tcDatCFe, 8, 8, 1, QDate(2024, 5, 1), "<x>20240501</x>", {}},
         {"datvcto", T::tcDatVcto, 10, 10, 1, QDate(2024, 5, 1), "<x>01/05/2024</x>", {}},
-        {"dathor", T::tcDatHor, 19, 19, 1, QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)), "<x>2024-05-01T10:20:30</x>", {}},
+        {"dathor",
+         T::tcDatHor,
+         19,
+         19,
+         1,
+         QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)),
+         "<x>2024-05-01T10:20:30</x>",
+         {}},
         {"dathor de serial", T::tcDatHor, 19, 19, 1, 45413.5, "<x>2024-05-01T12:00:00</x>", {}},
         {"hor", T::tcHor, 8, 8, 1, QTime(10, 20, 30), "<x>10:20:30</x>", {}},
         {"hor meia-noite obrigatoria", T::tcHor, 8, 8, 1, QTime(0, 0), "<x></x>", {kNenhum}},
@@ -113,8 +150,14 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
         {"bool", T::tcBool, 4, 5, 1, true, "<x>true</x>", {}},
         {"bool falso", T::tcBool, 4, 5, 1, false, "<x>false</x>", {}},
         {"ocorrencia negativa", T::tcStr, 2, 2, -1, QStringLiteral("ABCDEF"), "-", {}},
-        {"filtro", T::tcStr, 1, 60, 1, QStringLiteral("Ação  com\r\nquebra & <tag>"),
-         "<x>Acao com;quebra &amp; &lt;tag&gt;</x>", {}},
+        {"filtro",
+         T::tcStr,
+         1,
+         60,
+         1,
+         QStringLiteral("Ação  com\r\nquebra & <tag>"),
+         "<x>Acao com;quebra &amp; &lt;tag&gt;</x>",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nome);
@@ -125,8 +168,7 @@ TEST(FiscXmlWriter, AddNodeFormatsChecksAndAlerts)
                                                 c.ocorrencias, c.valor, QStringLiteral("Descrição")));
         EXPECT_EQ(xml, QString::fromUtf8(c.xml));
         QStringList esperado;
-        for (const QString& m : c.mensagens)
-            esperado << alerta("B02", "x", "Descrição", m);
+        for (const QString& m : c.mensagens) esperado << alerta("B02", "x", "Descrição", m);
         EXPECT_EQ(w.ListaDeAlertas, esperado);
 
         // written straight under a parent, the same element and the same alerts
@@ -153,18 +195,20 @@ TEST(FiscXmlWriter, AddNodeOptionsAttributeAndPrefix)
                                   QStringLiteral(" versao = 4.00 "))),
               QStringLiteral("<infNFe versao=\"4.00\">v</infNFe>"));
     // CDATA content goes through as a CDATA section
-    EXPECT_EQ(render(w, w.AddNode(T::tcStr, "ZX02", "qrCode", 1, 600, 1, QStringLiteral("<![CDATA[https://a?b=1&c=2]]>"),
-                                  QString(), false)),
+    EXPECT_EQ(render(w, w.AddNode(T::tcStr, "ZX02", "qrCode", 1, 600, 1,
+                                  QStringLiteral("<![CDATA[https://a?b=1&c=2]]>"), QString(), false)),
               QStringLiteral("<qrCode><![CDATA[https://a?b=1&c=2]]></qrCode>"));
 
     w.PrefixoPadrao = QStringLiteral("nfse");
-    EXPECT_EQ(render(w, w.AddNode(T::tcStr, "1", "Numero", 1, 15, 1, QStringLiteral("7"))), QStringLiteral("<nfse:Numero>7</nfse:Numero>"));
+    EXPECT_EQ(render(w, w.AddNode(T::tcStr, "1", "Numero", 1, 15, 1, QStringLiteral("7"))),
+              QStringLiteral("<nfse:Numero>7</nfse:Numero>"));
     w.PrefixoPadrao.clear();
 
     w.Opcoes().SomenteValidar = true;
     EXPECT_EQ(w.AddNode(T::tcStr, "B04", "y", 1, 2, 1, QStringLiteral("ABC")), nullptr);
     EXPECT_EQ(w.AddNode(T::tcStr, "B05", "z", 1, 2, 1, QString()), nullptr);
-    EXPECT_EQ(w.ListaDeAlertas, QStringList({alerta("B04", "y", "", kMaior + " [ABC]"), alerta("B05", "z", "", kNenhum)}));
+    EXPECT_EQ(w.ListaDeAlertas,
+              QStringList({alerta("B04", "y", "", kMaior + " [ABC]"), alerta("B05", "z", "", kNenhum)}));
 
     w.ListaDeAlertas.clear();
     w.wAlerta("B06", "t", TMensagemAlerta(QStringLiteral("   ")), TDescricaoCampo(QStringLiteral("d")));
@@ -180,7 +224,8 @@ TEST(FiscXmlWriter, AddNodeOptionsAttributeAndPrefix)
 
 TEST(FiscXmlWriter, AddNodeCNPJCPF)
 {
-    struct Case {
+    struct Case
+    {
         const char* nome;
         const char* numero;
         bool obrigatorio, zeros;

@@ -29,8 +29,8 @@ public:
 
 QString envelope(const QString& corpo)
 {
-    return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>" + corpo
-           + "</soap:Body></soap:Envelope>";
+    return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>" + corpo +
+           "</soap:Body></soap:Envelope>";
 }
 
 const QString kStatus = "<retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
@@ -59,10 +59,12 @@ TEST(ExtracaoDaResposta, ElementoDeResultadoComOuSemPrefixoEscapadoOuNao)
         {"o sem prefixo antes do prefixado",
          envelope("<a:nfeResultMsg>x</a:nfeResultMsg><nfeResultMsg>" + kStatus + "</nfeResultMsg>"), kStatus},
         {"o primeiro nome pedido antes do segundo",
-         envelope("<nfeResultMsg>x</nfeResultMsg><nfeStatusServicoNF2Result>" + kStatus + "</nfeStatusServicoNF2Result>"),
+         envelope("<nfeResultMsg>x</nfeResultMsg><nfeStatusServicoNF2Result>" + kStatus +
+                  "</nfeStatusServicoNF2Result>"),
          kStatus},
         {"um elemento vazio passa ao nome seguinte",
-         envelope("<nfeStatusServicoNF2Result> </nfeStatusServicoNF2Result><nfeResultMsg>" + kStatus + "</nfeResultMsg>"),
+         envelope("<nfeStatusServicoNF2Result> </nfeStatusServicoNF2Result><nfeResultMsg>" + kStatus +
+                  "</nfeResultMsg>"),
          kStatus},
         {"um nome que apenas começa pelo pedido não conta",
          envelope("<nfeResultMsgZip>" + kStatus + "</nfeResultMsgZip>"), std::nullopt},
@@ -83,7 +85,8 @@ TEST(ExtracaoDaResposta, ElementoDeResultadoComOuSemPrefixoEscapadoOuNao)
                 s.Extrair(c.soap, nomes);
                 ADD_FAILURE() << "sem falha";
             } catch (const EFiscDFeException& e) {
-                EXPECT_TRUE(e.Message().startsWith("Erro ao obter resposta do webservice.")) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().startsWith("Erro ao obter resposta do webservice."))
+                    << e.Message().toStdString();
             }
         }
     }
@@ -114,7 +117,7 @@ TEST(CabecalhoDaResposta, LidoPelasRegrasDoLeitorEmQualquerTipoDeDocumento)
         const char* nome;
         QString xml;
         TLeituraRetorno leitura;
-        const char* grupo;                      // child of the root holding the fields; nullptr: the root
+        const char* grupo;                     // child of the root holding the fields; nullptr: the root
         std::optional<TRetornoComum> esperado; // nullopt: refused
     } casos[] = {
         {"NF-e com prefixo",
@@ -122,8 +125,7 @@ TEST(CabecalhoDaResposta, LidoPelasRegrasDoLeitorEmQualquerTipoDeDocumento)
          "<ns3:verAplic>SP</ns3:verAplic><ns3:cStat>107</ns3:cStat><ns3:xMotivo>ok</ns3:xMotivo><ns3:cUF>35</ns3:cUF>"
          "<ns3:dhRecbto>2025-03-05T10:11:12-03:00</ns3:dhRecbto></ns3:retConsStatServ>",
          TLeituraRetorno(V::Estritos, A::Obrigatorio, "retConsStatServ"), nullptr,
-         cabecalho("4.00", H, "SP", 107, "ok", 35,
-                   QDateTime(QDate(2025, 3, 5), QTime(10, 11, 12)))},
+         cabecalho("4.00", H, "SP", 107, "ok", 35, QDateTime(QDate(2025, 3, 5), QTime(10, 11, 12)))},
         {"CT-e em outro espaço de nomes",
          "<retConsStatServCte versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\"><tpAmb>1</tpAmb>"
          "<verAplic>RS</verAplic><cStat>107</cStat><xMotivo> Em operacao </xMotivo><cUF>43</cUF></retConsStatServCte>",

@@ -1,4 +1,7 @@
 #include "fiscal/engine/FiscVersao.h"
 #include <gtest/gtest.h>
 
-TEST(EngineBuild, HasVersion) { EXPECT_STREQ(fisc::kEngineVersion, "1.0"); }
+TEST(EngineBuild, HasVersion)
+{
+    EXPECT_STREQ(fisc::kEngineVersion, "1.0");
+}

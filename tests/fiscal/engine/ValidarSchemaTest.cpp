@@ -67,21 +67,25 @@ TEST(XmlSchema, DocumentAfterDocumentEachAsIfAlone)
     auto doc = [](const QString& nome, const QString& itens) {
         return QStringLiteral("<r xmlns=\"urn:t\">\n<nome>%1</nome>\n%2\n</r>").arg(nome, itens);
     };
-    const QString valido = doc(QStringLiteral("Ana Maria"), QStringLiteral("<item n=\"1\">1.5</item><item n=\"2\">2</item>"));
+    const QString valido =
+        doc(QStringLiteral("Ana Maria"), QStringLiteral("<item n=\"1\">1.5</item><item n=\"2\">2</item>"));
     struct Caso
     {
         QString xml, xsd;
         bool valido;
     } casos[] = {
         {valido, xsd, true},
-        {doc(QStringLiteral("Ana "), QStringLiteral("<item n=\"1\">1</item>")), xsd, false},                // pattern
-        {doc(QStringLiteral("Ana"), QStringLiteral("<item n=\"1\">1</item><item n=\"1\">2</item>")), xsd, false}, // duplicate key
-        {doc(QStringLiteral("Ana"), QStringLiteral("<item n=\"x\">y</item><extra/>")), xsd, false},          // types, structure
-        {doc(QStringLiteral("Ana"), QStringLiteral("<item n=\"1\">1</item><item n=\"2\">2</item><item n=\"3\">3</item>"
-                                                   "<item n=\"4\">4</item><item n=\"5\">5</item><item n=\"6\">6</item>")),
-         xsd, false},                                                                                         // too many
-        {QStringLiteral("<r xmlns=\"urn:t\"><nome>Ana</nome><item n=\"1\">1</item>"), xsd, false},            // not parsed
-        {QStringLiteral("<r xmlns=\"urn:t\"><nome>Ana</nome><item>1</item><item n=\"1\">2</item></r>"), xsd, false}, // no key
+        {doc(QStringLiteral("Ana "), QStringLiteral("<item n=\"1\">1</item>")), xsd, false}, // pattern
+        {doc(QStringLiteral("Ana"), QStringLiteral("<item n=\"1\">1</item><item n=\"1\">2</item>")), xsd,
+         false},                                                                                    // duplicate key
+        {doc(QStringLiteral("Ana"), QStringLiteral("<item n=\"x\">y</item><extra/>")), xsd, false}, // types, structure
+        {doc(QStringLiteral("Ana"),
+             QStringLiteral("<item n=\"1\">1</item><item n=\"2\">2</item><item n=\"3\">3</item>"
+                            "<item n=\"4\">4</item><item n=\"5\">5</item><item n=\"6\">6</item>")),
+         xsd, false},                                                                              // too many
+        {QStringLiteral("<r xmlns=\"urn:t\"><nome>Ana</nome><item n=\"1\">1</item>"), xsd, false}, // not parsed
+        {QStringLiteral("<r xmlns=\"urn:t\"><nome>Ana</nome><item>1</item><item n=\"1\">2</item></r>"), xsd,
+         false}, // no key
         {valido, xsd, true},
         {QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                         "<tpAmb>9</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"),

@@ -27,8 +27,9 @@ TEST(pcnAuxiliar, FiltrarTextoXML)
         {true, "€ Ω", false, true, "", "€ ?"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(FiltrarTextoXML(c.espacos, QString::fromUtf8(c.entrada), c.acentos, c.quebras, QString::fromUtf8(c.quebra)),
-                  QString::fromUtf8(c.saida))
+        EXPECT_EQ(
+            FiltrarTextoXML(c.espacos, QString::fromUtf8(c.entrada), c.acentos, c.quebras, QString::fromUtf8(c.quebra)),
+            QString::fromUtf8(c.saida))
             << c.entrada;
 }
 
@@ -56,17 +57,16 @@ TEST(pcnAuxiliar, ChaveDeAcesso)
         {"35240311222333000181550010000001231123456788", true},
         {"NFe35240311222333000181550010000001231123456788", true},
         {"3524 0311 2223 3300 0181 5500 1000 0001 2311 2345 6788", true},
-        {"35240312ABC34501DE35550010000001231123456789", true},   // alphanumeric CNPJ issuer
-        {"35240311222333000181550010000001231123456789", false},  // check digit
-        {"99240311222333000181550010000001231123456785", false},  // state code
-        {"35241311222333000181550010000001231123456780", false},  // month 13
-        {"35240011222333000181550010000001231123456787", false},  // month 00
-        {"35240311222333000182550010000001231123456780", false},  // issuer CNPJ
-        {"3524031122233300018155001000000123112345678", false},   // 43 digits
+        {"35240312ABC34501DE35550010000001231123456789", true},  // alphanumeric CNPJ issuer
+        {"35240311222333000181550010000001231123456789", false}, // check digit
+        {"99240311222333000181550010000001231123456785", false}, // state code
+        {"35241311222333000181550010000001231123456780", false}, // month 13
+        {"35240011222333000181550010000001231123456787", false}, // month 00
+        {"35240311222333000182550010000001231123456780", false}, // issuer CNPJ
+        {"3524031122233300018155001000000123112345678", false},  // 43 digits
         {"", false},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(ValidarChaveAcesso(c.chave), c.valida) << c.chave;
+    for (const auto& c : casos) EXPECT_EQ(ValidarChaveAcesso(c.chave), c.valida) << c.chave;
 
     int dv = -1;
     EXPECT_TRUE(GerarDigitoChaveAcesso(dv, "3524031122233300018155001000000123112345678"));

@@ -14,9 +14,15 @@ using Par = testsupport::ParConversao;
 using testsupport::emOrdem;
 
 template <typename F>
-auto w(F f) { return testsupport::paraTexto(f); }
+auto w(F f)
+{
+    return testsupport::paraTexto(f);
+}
 template <typename F>
-auto r(F f) { return testsupport::deTexto(f); }
+auto r(F f)
+{
+    return testsupport::deTexto(f);
+}
 
 // One flag-returning pair: the list of (member, code) and the member an unknown code gives.
 const std::vector<Par>& pares()
@@ -28,19 +34,41 @@ const std::vector<Par>& pares()
         {"TFiscProcessoEmissao", emOrdem("0|1|2|3|4"), 0, w(procEmiToStr), r(StrToprocEmi)},
         {"TOrigemMercadoria", emOrdem("0|1|2|3|4|5|6|7|8|9|"), 0, w(OrigToStr), r(StrToOrig)},
         {"TCSOSNIcms", emOrdem("|101|102|103|201|202|203|300|400|500|900"), 0, w(CSOSNIcmsToStr), r(StrToCSOSNIcms)},
-        {"TCSTPis", emOrdem("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
+        {"TCSTPis",
+         emOrdem("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
          0, w(CSTPISToStr), r(StrToCSTPIS)},
-        {"TCSTCofins", emOrdem("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
+        {"TCSTCofins",
+         emOrdem("01|02|03|04|05|06|07|08|09|49|50|51|52|53|54|55|56|60|61|62|63|64|65|66|67|70|71|72|73|74|75|98|99"),
          0, w(CSTCOFINSToStr), r(StrToCSTCOFINS)},
         {"TTipoRodado", emOrdem("00|01|02|03|04|05|06"), 0, w(TpRodadoToStr), r(StrToTpRodado)},
         {"TTipoCarroceria", emOrdem("00|01|02|03|04|05"), 0, w(TpCarroceriaToStr), r(StrToTpCarroceria)},
-        {"TRegTribISSQN", {{6, "0"}, {0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}, {4, "5"}, {5, "6"}}, 6,
-         w(RegTribISSQNToStr), r(StrToRegTribISSQN)},
+        {"TRegTribISSQN",
+         {{6, "0"}, {0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}, {4, "5"}, {5, "6"}},
+         6,
+         w(RegTribISSQNToStr),
+         r(StrToRegTribISSQN)},
         {"TindRatISSQN", {{0, "S"}, {1, "N"}}, 0, w(indRatISSQNToStr), r(StrToindRatISSQN)},
         {"TindRegra", {{0, "A"}, {1, "T"}}, 0, w(indRegraToStr), r(StrToindRegra)},
-        {"TCodigoMP", {{0, "01"}, {1, "02"}, {2, "03"}, {3, "04"}, {4, "05"}, {5, "10"}, {6, "11"}, {7, "12"},
-                       {8, "13"}, {9, "15"}, {10, "16"}, {11, "17"}, {12, "18"}, {13, "19"}, {14, "90"}, {15, "99"}},
-         0, w(CodigoMPToStr), r(StrToCodigoMP)},
+        {"TCodigoMP",
+         {{0, "01"},
+          {1, "02"},
+          {2, "03"},
+          {3, "04"},
+          {4, "05"},
+          {5, "10"},
+          {6, "11"},
+          {7, "12"},
+          {8, "13"},
+          {9, "15"},
+          {10, "16"},
+          {11, "17"},
+          {12, "18"},
+          {13, "19"},
+          {14, "90"},
+          {15, "99"}},
+         0,
+         w(CodigoMPToStr),
+         r(StrToCodigoMP)},
         {"TUnidTransp", emOrdem("1|2|3|4|5|6|7"), 0, w(UnidTranspToStr), r(StrToUnidTransp)},
         {"TUnidCarga", emOrdem("1|2|3|4"), 0, w(UnidCargaToStr), r(StrToUnidCarga)},
         {"TindIEDest", emOrdem("1|2|9"), 0, w(indIEDestToStr), r(StrToindIEDest)},
@@ -157,11 +185,9 @@ TEST(pcnConversao, Descricoes)
         {T::teComprEntrega, ""},
         {T::teInsucessoEntregaNFe, ""},
     };
-    for (const auto& [t, d] : casos)
-        EXPECT_EQ(TpEventoToDescStr(t), QLatin1String(d)) << int(t);
+    for (const auto& [t, d] : casos) EXPECT_EQ(TpEventoToDescStr(t), QLatin1String(d)) << int(t);
     int semDescricao = 0;
-    for (int i = 0; i <= int(T::teCancVinculoPgto); ++i)
-        semDescricao += TpEventoToDescStr(T(i)).isEmpty() ? 1 : 0;
+    for (int i = 0; i <= int(T::teCancVinculoPgto); ++i) semDescricao += TpEventoToDescStr(T(i)).isEmpty() ? 1 : 0;
     EXPECT_EQ(semDescricao, 11);
     EXPECT_EQ(TpEventoToStr(T::teCancSubst), "110112");
 }
@@ -169,10 +195,9 @@ TEST(pcnConversao, Descricoes)
 TEST(pcnConversao, Estados)
 {
     const std::pair<const char*, int> ufs[] = {
-        {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
-        {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
-        {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
-        {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17}};
+        {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53}, {"ES", 32}, {"GO", 52},
+        {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
+        {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17}};
     for (const auto& [uf, c] : ufs) {
         EXPECT_EQ(UFtoCUF(QLatin1String(uf)), c) << uf;
         EXPECT_EQ(CUFtoUF(c), QLatin1String(uf)) << c;

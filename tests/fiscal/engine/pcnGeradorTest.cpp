@@ -41,36 +41,107 @@ TEST(TGerador, wCampoPorTipo)
     const QTime h(14, 7, 9);
     const CasoCampo casos[] = {
         {"obrigatório vazio", T::tcStr, 2, 60, 1, QString(), "<t/>", {"B01|t||Nenhum valor informado"}},
-        {"obrigatório vazio, forma longa", T::tcStr, 2, 60, 1, QString(), "<t></t>", {"B01|t||Nenhum valor informado"},
+        {"obrigatório vazio, forma longa",
+         T::tcStr,
+         2,
+         60,
+         1,
+         QString(),
+         "<t></t>",
+         {"B01|t||Nenhum valor informado"},
          [](TGeradorOpcoes& o) { o.TagVaziaNoFormatoResumido = false; }},
         {"obrigatório vazio sem mínimo", T::tcStr, 0, 60, 1, QString(), "<t/>", {}},
         {"opcional vazio", T::tcStr, 2, 60, 0, QString(), "", {}},
         {"espaços são vazio", T::tcStr, 2, 60, 0, QStringLiteral("   "), "", {}},
-        {"acima do máximo", T::tcStr, 1, 3, 1, QStringLiteral("ABCD"), "<t>ABCD</t>",
+        {"acima do máximo",
+         T::tcStr,
+         1,
+         3,
+         1,
+         QStringLiteral("ABCD"),
+         "<t>ABCD</t>",
          {"B01|t||Tamanho maior que o máximo permitido [ABCD]"}},
-        {"abaixo do mínimo", T::tcStr, 2, 3, 0, QStringLiteral("A"), "<t>A</t>",
+        {"abaixo do mínimo",
+         T::tcStr,
+         2,
+         3,
+         0,
+         QStringLiteral("A"),
+         "<t>A</t>",
          {"B01|t||Tamanho menor que o mínimo permitido [A]"}},
         {"tcStr apara", T::tcStr, 1, 10, 1, QStringLiteral("  abc "), "<t>abc</t>", {}},
         {"tcStrOrig não apara", T::tcStrOrig, 1, 10, 1, QStringLiteral(" abc"), "<t>abc</t>", {}},
         {"tcNumStr completa zeros", T::tcNumStr, 4, 4, 1, QStringLiteral("12"), "<t>0012</t>", {}},
         {"tcDe2", T::tcDe2, 1, 15, 1, 10.5, "<t>10.50</t>", {}},
-        {"tcDe2 vírgula", T::tcDe2, 1, 15, 1, 10.5, "<t>10,50</t>", {},
+        {"tcDe2 vírgula",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         10.5,
+         "<t>10,50</t>",
+         {},
          [](TGeradorOpcoes& o) { o.DecimalChar = QLatin1Char(','); }},
-        {"tcDe2 suprimir", T::tcDe2, 1, 15, 1, 10, "<t>10</t>", {},
+        {"tcDe2 suprimir",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         10,
+         "<t>10</t>",
+         {},
          [](TGeradorOpcoes& o) { o.SuprimirDecimais = true; }},
-        {"tcDe2 suprimir com fração", T::tcDe2, 1, 15, 1, 10.25, "<t>10.25</t>", {},
+        {"tcDe2 suprimir com fração",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         10.25,
+         "<t>10.25</t>",
+         {},
          [](TGeradorOpcoes& o) { o.SuprimirDecimais = true; }},
-        {"tcDe2 16 caracteres cabem em 15", T::tcDe2, 1, 15, 1, QStringLiteral("1234567890123.45"),
-         "<t>1234567890123.45</t>", {}},
-        {"tcDe2 sem ponto extra com suprimir", T::tcDe2, 1, 15, 1, QStringLiteral("1234567890123.45"),
-         "<t>1234567890123.45</t>", {"B01|t||Tamanho maior que o máximo permitido [1234567890123.45]"},
+        {"tcDe2 16 caracteres cabem em 15",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         QStringLiteral("1234567890123.45"),
+         "<t>1234567890123.45</t>",
+         {}},
+        {"tcDe2 sem ponto extra com suprimir",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         QStringLiteral("1234567890123.45"),
+         "<t>1234567890123.45</t>",
+         {"B01|t||Tamanho maior que o máximo permitido [1234567890123.45]"},
          [](TGeradorOpcoes& o) { o.SuprimirDecimais = true; }},
-        {"casas demais", T::tcDe2, 1, 15, 1, 10.555, "<t>10.56</t>",
+        {"casas demais",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         10.555,
+         "<t>10.56</t>",
          {"B01|t||Numero máximo de casas decimais permitidas 2"}},
         {"artefato binário não é casa demais", T::tcDe2, 1, 15, 1, 0.1 + 0.2, "<t>0.30</t>", {}},
-        {"meio arredonda para longe do zero", T::tcDe2, 1, 15, 1, -2.345, "<t>-2.35</t>",
+        {"meio arredonda para longe do zero",
+         T::tcDe2,
+         1,
+         15,
+         1,
+         -2.345,
+         "<t>-2.35</t>",
          {"B01|t||Numero máximo de casas decimais permitidas 2"}},
-        {"Currency exato", T::tcDe4, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(123456789)), "<t>12345.6789</t>", {}},
+        {"Currency exato",
+         T::tcDe4,
+         1,
+         15,
+         1,
+         QVariant::fromValue(Currency::fromRaw(123456789)),
+         "<t>12345.6789</t>",
+         {}},
         {"tcDe10", T::tcDe10, 1, 20, 1, QStringLiteral("0.0000000001"), "<t>0.0000000001</t>", {}},
         {"tcDe3 completa o mínimo contando o ponto", T::tcDe3, 6, 15, 1, 1.5, "<t>001.500</t>", {}},
         {"decimal ilegível", T::tcDe2, 1, 15, 1, QStringLiteral("abc"), "<t>0.00</t>", {}},
@@ -86,7 +157,13 @@ TEST(TGerador, wCampoPorTipo)
         {"tcEsp vazio opcional", T::tcEsp, 0, 14, 0, QString(), "", {"B01|t||Conteúdo inválido"}},
         {"tcEsp não numérico", T::tcEsp, 1, 14, 1, QStringLiteral("12a"), "<t>12a</t>", {"B01|t||Conteúdo inválido"}},
         {"tcEsp numérico", T::tcEsp, 1, 14, 1, QStringLiteral("0123"), "<t>0123</t>", {}},
-        {"data zero obrigatória", T::tcDat, 10, 10, 1, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), "<t/>",
+        {"data zero obrigatória",
+         T::tcDat,
+         10,
+         10,
+         1,
+         QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+         "<t/>",
          {"B01|t||Nenhum valor informado"}},
         {"data inválida é zero", T::tcDat, 10, 10, 0, QDateTime(), "", {}},
         {"tcDat", T::tcDat, 10, 10, 1, d, "<t>2024-03-05</t>", {}},
@@ -100,13 +177,19 @@ TEST(TGerador, wCampoPorTipo)
         {"tcBoolStr", T::tcBoolStr, 4, 5, 1, true, "<t>true</t>", {}},
         {"tcBoolStr falso", T::tcBoolStr, 4, 5, 0, false, "<t>false</t>", {}},
         {"ocorrências negativas", T::tcStr, 2, 3, -1, QStringLiteral("ABCDEF"), "", {}},
-        {"somente validar", T::tcStr, 1, 3, 1, QStringLiteral("ABCD"), "",
-         {"B01|t||Tamanho maior que o máximo permitido [ABCD]"}, [](TGeradorOpcoes& o) { o.SomenteValidar = true; }},
+        {"somente validar",
+         T::tcStr,
+         1,
+         3,
+         1,
+         QStringLiteral("ABCD"),
+         "",
+         {"B01|t||Tamanho maior que o máximo permitido [ABCD]"},
+         [](TGeradorOpcoes& o) { o.SomenteValidar = true; }},
     };
     for (const CasoCampo& c : casos) {
         Gerador g;
-        if (c.opcoes)
-            c.opcoes(g.Opcoes);
+        if (c.opcoes) c.opcoes(g.Opcoes);
         g.wCampo(c.tipo, QStringLiteral(" B01 "), QStringLiteral(" t "), c.min, c.max, c.ocorrencias, c.valor);
         EXPECT_EQ(g.ArquivoFormatoXML, QString::fromUtf8(c.xml)) << c.nome;
         EXPECT_EQ(g.ListaDeAlertas, c.alertas) << c.nome;
@@ -124,7 +207,12 @@ TEST(TGerador, ConteudoFiltrado)
     } casos[] = {
         {"A & <b> \"c\" 'd'", "A &amp; &lt;b&gt; &quot;c&quot; &#39;d&#39;", {}, true},
         {"Ação  Ótima   já", "Acao Otima ja", {}, true},
-        {"Ação  Ótima", "Ação  Ótima", [](TGeradorOpcoes& o) { o.RetirarAcentos = false; o.RetirarEspacos = false; }, true},
+        {"Ação  Ótima", "Ação  Ótima",
+         [](TGeradorOpcoes& o) {
+             o.RetirarAcentos = false;
+             o.RetirarEspacos = false;
+         },
+         true},
         {"linha1\r\nlinha2\rlinha3\nfim", "linha1linha2linha3fim", {}, true},
         {"linha1\r\nlinha2", "linha1;linha2", [](TGeradorOpcoes& o) { o.QuebraLinha = QStringLiteral(";"); }, true},
         {"linha1\r\nlinha2", "linha1\nlinha2", [](TGeradorOpcoes& o) { o.QuebraLinha = QStringLiteral("\n"); }, true},
@@ -133,10 +221,9 @@ TEST(TGerador, ConteudoFiltrado)
     };
     for (const auto& c : casos) {
         Gerador g;
-        if (c.opcoes)
-            c.opcoes(g.Opcoes);
-        g.wCampo(T::tcStr, QStringLiteral("X"), QStringLiteral("x"), 0, 100, 1, QString::fromUtf8(c.entrada),
-                 QString(), c.parse);
+        if (c.opcoes) c.opcoes(g.Opcoes);
+        g.wCampo(T::tcStr, QStringLiteral("X"), QStringLiteral("x"), 0, 100, 1, QString::fromUtf8(c.entrada), QString(),
+                 c.parse);
         EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<x>") + QString::fromUtf8(c.saida) + QStringLiteral("</x>"))
             << c.entrada;
     }
@@ -161,7 +248,8 @@ TEST(TGerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
     g.wGrupo(QStringLiteral("infCFe versaoDadosEnt=\"0.08\""), QStringLiteral("A01"));
     g.wGrupo(QStringLiteral("det nItem=\"1\""), QStringLiteral("H01"));
     g.wGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
-    g.wCampo(T::tcStr, QStringLiteral("I04"), QStringLiteral("xProd"), 1, 120, 1, QString(), QStringLiteral(" Descrição "));
+    g.wCampo(T::tcStr, QStringLiteral("I04"), QStringLiteral("xProd"), 1, 120, 1, QString(),
+             QStringLiteral(" Descrição "));
     EXPECT_EQ(g.TagNivel(), QStringLiteral("<CFe><infCFe versaoDadosEnt=\"0.08\"><det nItem=\"1\"><prod>"));
     g.wGrupo(QStringLiteral("/prod"));
     g.wGrupo(QStringLiteral("imposto"));
@@ -173,12 +261,14 @@ TEST(TGerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
     g.IgnorarTagNivel = QStringLiteral("|Signature|");
     g.wGrupo(QStringLiteral("Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\""));
     EXPECT_EQ(g.TagNivel(), QStringLiteral("<CFe>"));
-    g.wAlerta(QStringLiteral("Z"), QStringLiteral("z"), TDescricaoCampo(QString()), TMensagemAlerta(QStringLiteral("   "))); // blank: ignored
+    g.wAlerta(QStringLiteral("Z"), QStringLiteral("z"), TDescricaoCampo(QString()),
+              TMensagemAlerta(QStringLiteral("   "))); // blank: ignored
 
     ASSERT_EQ(g.ListaDeAlertas.size(), 1);
-    EXPECT_EQ(g.ListaDeAlertas.at(0),
-              QStringLiteral("TAG:<CFe><infCFe versaoDadosEnt=\"0.08\"><det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - "
-                             "Nenhum valor informado."));
+    EXPECT_EQ(
+        g.ListaDeAlertas.at(0),
+        QStringLiteral("TAG:<CFe><infCFe versaoDadosEnt=\"0.08\"><det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - "
+                       "Nenhum valor informado."));
 }
 
 TEST(TGerador, Identacao)
@@ -190,7 +280,8 @@ TEST(TGerador, Identacao)
     g.wGrupo(QStringLiteral("a"));
     g.wGrupo(QStringLiteral("b"));
     g.wCampo(T::tcStr, QStringLiteral("1"), QStringLiteral("c"), 0, 5, 1, QStringLiteral("x"));
-    g.wCampo(T::tcStr, QStringLiteral("2"), QStringLiteral("d"), 0, 5, 1, QString(), QString(), true, QStringLiteral("k=\"v\""));
+    g.wCampo(T::tcStr, QStringLiteral("2"), QStringLiteral("d"), 0, 5, 1, QString(), QString(), true,
+             QStringLiteral("k=\"v\""));
     g.wGrupo(QStringLiteral("e/"));
     g.wGrupo(QStringLiteral("/b"));
     g.wGrupo(QStringLiteral("/a"));
@@ -222,16 +313,23 @@ TEST(TGerador, DocumentoCNPJCPF)
         {"", false, true, "", {}},
         {"", true, false, "<CNPJ/>", {}},
         {"123456000149", true, true, "<CNPJ>00123456000149</CNPJ>", {}},
-        {"123456000149", true, false, "<CNPJ>123456000149</CNPJ>",
+        {"123456000149",
+         true,
+         false,
+         "<CNPJ>123456000149</CNPJ>",
          {"C02|CNPJ|CNPJ|Conteúdo inválido", "C02-C03|CNPJ-CPF|CNPJ/CPF|Conteúdo inválido"}},
         {"52998224724", true, true, "<CPF>52998224724</CPF>", {"C03|CPF|CPF|Conteúdo inválido"}},
         {"2998224725", true, true, "<CPF>02998224725</CPF>", {"C03|CPF|CPF|Conteúdo inválido"}},
-        {"12345", false, false, "<CPF>12345</CPF>",
+        {"12345",
+         false,
+         false,
+         "<CPF>12345</CPF>",
          {"C03|CPF|CPF|Conteúdo inválido", "C02-C03|CNPJ-CPF|CNPJ/CPF|Conteúdo inválido"}},
     };
     for (const auto& c : casos) {
         Gerador g;
-        g.wCampoCNPJCPF(QStringLiteral("C02"), QStringLiteral("C03"), QString::fromUtf8(c.entrada), c.obrigatorio, c.zeros);
+        g.wCampoCNPJCPF(QStringLiteral("C02"), QStringLiteral("C03"), QString::fromUtf8(c.entrada), c.obrigatorio,
+                        c.zeros);
         EXPECT_EQ(g.ArquivoFormatoXML, QString::fromUtf8(c.xml)) << c.entrada << " " << c.obrigatorio << c.zeros;
         EXPECT_EQ(g.ListaDeAlertas, c.alertas) << c.entrada << " " << c.obrigatorio << c.zeros;
     }
@@ -253,7 +351,10 @@ TEST(TGerador, CNPJECPFPorPais)
         {true, "11222333000181", 1600, "<CNPJ/>", {}},
         {false, "529.982.247-25", 1058, "<CPF>52998224725</CPF>", {}},
         {false, "52998224725", 2496, "<CPF/>", {}},
-        {false, "5299822472", 1058, "<CPF>5299822472</CPF>",
+        {false,
+         "5299822472",
+         1058,
+         "<CPF>5299822472</CPF>",
          {"E02|CPF|CPF|Tamanho menor que o mínimo permitido [5299822472]", "E02|CPF|CPF|Conteúdo inválido"}},
     };
     for (const auto& c : casos) {
@@ -306,7 +407,8 @@ TEST(TGerador, SalvarArquivo)
 
     g.ArquivoFormatoXML = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>ç</a>");
     EXPECT_TRUE(g.SalvarArquivo(dir.filePath("w.xml")));
-    EXPECT_EQ(ler(dir.filePath("w.xml")), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xe7</a>\r\n"));
+    EXPECT_EQ(ler(dir.filePath("w.xml")),
+              QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xe7</a>\r\n"));
 
     g.ArquivoFormatoTXT = QStringLiteral("C|ç");
     EXPECT_TRUE(g.SalvarArquivo(dir.filePath("t.txt"), TpcnFormatoGravacao::fgTXT));

@@ -31,9 +31,8 @@ TLeitor leitorDe(const char* xml)
 TEST(TLeitor, GruposPorNivelEItem)
 {
     TLeitor l = leitorDe(kDoc);
-    EXPECT_EQ(l.rExtrai(1, "det", "", 2),
-              QStringLiteral("<det nItem=\"2\"><prod><xProd>B &amp; C &#233;&#xE9;</xProd>"
-                             "<vProd moeda=\"BRL\">10,5</vProd></prod></det>"));
+    EXPECT_EQ(l.rExtrai(1, "det", "", 2), QStringLiteral("<det nItem=\"2\"><prod><xProd>B &amp; C &#233;&#xE9;</xProd>"
+                                                         "<vProd moeda=\"BRL\">10,5</vProd></prod></det>"));
     EXPECT_EQ(l.Grupo, l.rExtrai(1, "det", "", 2));
     EXPECT_EQ(l.rCampo(T::tcStr, "xProd").toString(), QStringLiteral("B & C éé"));
     EXPECT_EQ(l.rCampo(T::tcEsp, "xProd").toString(), QStringLiteral("B &amp; C &#233;&#xE9;"));
@@ -188,9 +187,9 @@ TEST(TLeitor, CarregarArquivo)
         QByteArray bytes;
         QString texto;
     } casos[] = {
-        {QByteArray("<a>\xc3\xa7</a>\n<b/>"), QStringLiteral("<a>ç</a>\r\n<b/>\r\n")},       // UTF-8 without BOM
-        {QByteArray("\xef\xbb\xbf<a>\xc3\xa7</a>\r\n"), QStringLiteral("<a>ç</a>\r\n")},    // UTF-8 with BOM
-        {QByteArray("<a>\xe7\x80</a>\r<b/>"), QStringLiteral("<a>ç€</a>\r\n<b/>\r\n")},     // Windows-1252
+        {QByteArray("<a>\xc3\xa7</a>\n<b/>"), QStringLiteral("<a>ç</a>\r\n<b/>\r\n")},   // UTF-8 without BOM
+        {QByteArray("\xef\xbb\xbf<a>\xc3\xa7</a>\r\n"), QStringLiteral("<a>ç</a>\r\n")}, // UTF-8 with BOM
+        {QByteArray("<a>\xe7\x80</a>\r<b/>"), QStringLiteral("<a>ç€</a>\r\n<b/>\r\n")},  // Windows-1252
         {QByteArray(), QString()},
     };
     int i = 0;

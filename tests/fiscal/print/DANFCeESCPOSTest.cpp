@@ -14,11 +14,14 @@ using namespace testimpressao;
 
 namespace {
 
-Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency dec(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 const QString kChave = QStringLiteral("35260511222333000181650010000010011000010018");
-const QString kQRCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave
-                      + QStringLiteral("|2|2|1|3A8F1B2C4D5E6F708192A3B4C5D6E7F801234567");
+const QString kQRCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave +
+                        QStringLiteral("|2|2|1|3A8F1B2C4D5E6F708192A3B4C5D6E7F801234567");
 
 QString mensagem(const std::function<void()>& f)
 {
@@ -39,7 +42,10 @@ public:
     std::optional<TFiscInutilizacaoImpressao> inut;
     int NotasFiscaisCount() const override { return int(notas.size()); }
     const TNFe* NotaFiscalImpressao(int i) const override { return notas.at(size_t(i)).get(); }
-    QString GetURLQRCode(const TNFe& nfe) const override { return QStringLiteral("https://qr.exemplo/?p=") + nfe.infNFe.ID; }
+    QString GetURLQRCode(const TNFe& nfe) const override
+    {
+        return QStringLiteral("https://qr.exemplo/?p=") + nfe.infNFe.ID;
+    }
     QString GetURLConsultaNFCe(int, TFiscTipoAmbiente, double) const override
     {
         return QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
@@ -173,8 +179,7 @@ TEST_F(DANFCe, CuponsDeReferencia)
         d.Sistema = danfe.Sistema;
         d.Site = danfe.Site;
         d.ViaConsumidor = true;
-        if (c.ajuste)
-            c.ajuste(d);
+        if (c.ajuste) c.ajuste(d);
         impressora.ColunasFonteNormal = c.colunas;
         auto nfe = c.documento();
         d.ImprimirDANFE(nfe.get());
@@ -191,9 +196,13 @@ TEST_F(DANFCe, ConsumidorContingenciaETroco)
         QStringList contem;
         QStringList naoContem;
     } casos[] = {
-        {[](TNFe&) {}, {"CONSUMIDOR NÃO IDENTIFICADO", "Protocolo de Autorização:"}, {"Via Consumidor", "Via Empresa", "CONTINGÊNCIA"}},
+        {[](TNFe&) {},
+         {"CONSUMIDOR NÃO IDENTIFICADO", "Protocolo de Autorização:"},
+         {"Via Consumidor", "Via Empresa", "CONTINGÊNCIA"}},
         {[](TNFe& n) { n.Dest.CNPJCPF = QStringLiteral("52998224725"); }, {"CONSUMIDOR - CPF 529.982.247-25"}, {}},
-        {[](TNFe& n) { n.Dest.CNPJCPF = QStringLiteral("11222333000181"); }, {"CONSUMIDOR - CNPJ 11.222.333/0001-81"}, {}},
+        {[](TNFe& n) { n.Dest.CNPJCPF = QStringLiteral("11222333000181"); },
+         {"CONSUMIDOR - CNPJ 11.222.333/0001-81"},
+         {}},
         {[](TNFe& n) { n.Dest.idEstrangeiro = QStringLiteral("P-99"); }, {"CONSUMIDOR - Id. Estrangeiro P-99"}, {}},
         {[](TNFe& n) {
              n.Ide.tpEmis = TFiscTipoEmissao::teOffLine;
@@ -205,7 +214,8 @@ TEST_F(DANFCe, ConsumidorContingenciaETroco)
              n.Ide.tpEmis = TFiscTipoEmissao::teContingencia;
              n.procNFe.nProt.clear();
          },
-         {"EMITIDA EM CONTINGÊNCIA", "Protocolo de Autorização:"}, {}},
+         {"EMITIDA EM CONTINGÊNCIA", "Protocolo de Autorização:"},
+         {}},
         {[](TNFe& n) { n.pag.vTroco = Currency(); }, {}, {"Troco R$"}},
     };
     for (const auto& c : casos) {
@@ -216,8 +226,7 @@ TEST_F(DANFCe, ConsumidorContingenciaETroco)
         const QString impresso = PosTags::RemoverTags(texto()).simplified();
         for (const QString& s : c.contem)
             EXPECT_TRUE(impresso.contains(s)) << s.toStdString() << "\n" << texto().toStdString();
-        for (const QString& s : c.naoContem)
-            EXPECT_FALSE(impresso.contains(s)) << s.toStdString();
+        for (const QString& s : c.naoContem) EXPECT_FALSE(impresso.contains(s)) << s.toStdString();
     }
     // change from the setting when the document has none
     auto nfe = autorizada(nfefixtures::NFCeSimplesDinheiroPix);
@@ -241,8 +250,11 @@ TEST_F(DANFCe, ImpressaoLateralSoCom48ColunasECadaIndicador)
         bool qr, logo;
         int blocosMp;
         bool cabecalhoLateral;
-    } casos[] = {{42, true, true, 0, false}, {48, false, false, 0, false}, {48, true, false, 1, false},
-                 {48, false, true, 1, true},  {48, true, true, 2, true}};
+    } casos[] = {{42, true, true, 0, false},
+                 {48, false, false, 0, false},
+                 {48, true, false, 1, false},
+                 {48, false, true, 1, true},
+                 {48, true, true, 2, true}};
     for (const auto& c : casos) {
         impressora.ColunasFonteNormal = c.colunas;
         danfe.ImprimeQRCodeLateral = c.qr;
@@ -270,8 +282,8 @@ TEST_F(DANFCe, DescontoFreteEAcrescimoDoItem)
     const QStringList linhas = texto().split(u'\n');
     QStringList ajustes;
     for (const QString& l : linhas)
-        if (l.startsWith(QStringLiteral("</ae><c>Desconto")) || l.startsWith(QStringLiteral("</ae><c>Frete"))
-            || l.startsWith(QStringLiteral("</ae><c>Acréscimo")))
+        if (l.startsWith(QStringLiteral("</ae><c>Desconto")) || l.startsWith(QStringLiteral("</ae><c>Frete")) ||
+            l.startsWith(QStringLiteral("</ae><c>Acréscimo")))
             ajustes << l;
     ASSERT_EQ(ajustes.size(), 3) << texto().toStdString();
     EXPECT_TRUE(ajustes[0].trimmed().endsWith(QStringLiteral("-1,00")));
@@ -315,11 +327,13 @@ TEST_F(DANFCe, FalhasEBufferLimpo)
 {
     auto nfe = autorizada(nfefixtures::NFCeSimplesDinheiroPix);
     TFiscNFeDANFeESCPOS semImpressora;
-    EXPECT_EQ(mensagem([&] { semImpressora.ImprimirDANFE(nfe.get()); }), QStringLiteral("Componente PosPrinter não associado"));
+    EXPECT_EQ(mensagem([&] { semImpressora.ImprimirDANFE(nfe.get()); }),
+              QStringLiteral("Componente PosPrinter não associado"));
     TFiscNFeDANFeESCPOS semMotor;
     semMotor.SetPosPrinter(&impressora);
     EXPECT_EQ(mensagem([&] { semMotor.ImprimirDANFE(); }), QStringLiteral("Componente FiscNFe não atribuído"));
-    EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTO(); }), QStringLiteral("XML da NFe não informado, obrigatório para o modelo ESCPOS"));
+    EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTO(); }),
+              QStringLiteral("XML da NFe não informado, obrigatório para o modelo ESCPOS"));
     EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTO(nfe.get()); }), QStringLiteral("Arquivo de Evento não informado!"));
     EXPECT_EQ(mensagem([&] { danfe.ImprimirINUTILIZACAO(); }), QStringLiteral("Objeto de inutilização não atribuído."));
     EXPECT_EQ(mensagem([&] { danfe.ImprimirDANFEPDF(nfe.get()); }),

@@ -11,7 +11,10 @@ using namespace FiscTextoRelatorio;
 
 namespace {
 
-Currency dec(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency dec(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 QString mensagem(const std::function<void()>& f)
 {
@@ -77,8 +80,9 @@ TEST(TextoRelatorio, CasasDecimaisEQuantidades)
     r.SetNumCopias(3);
     r.SetNumCopias(-1);
     EXPECT_EQ(r.NumCopias(), 3);
-    EXPECT_EQ(TFiscDFeReport::DestacarTexto(QStringLiteral("total geral"), QStringLiteral("total"), QStringLiteral("<n>")),
-              QStringLiteral("<n>total</n> geral"));
+    EXPECT_EQ(
+        TFiscDFeReport::DestacarTexto(QStringLiteral("total geral"), QStringLiteral("total"), QStringLiteral("<n>")),
+        QStringLiteral("<n>total</n> geral"));
 }
 
 TEST(TextoRelatorio, PastaENomeDoPDF)
@@ -112,15 +116,16 @@ TEST(Mascaras, DocumentosFonesEInscricoes)
         {FiscMascaras::FormatarCEP(1310100), QStringLiteral("01310-100")},
         {FiscMascaras::FormatarFone(QStringLiteral("1132345678")), QStringLiteral("(11)3234-5678")},
         {FiscMascaras::FormatarFone(QStringLiteral("11987654321")), QStringLiteral("(11)98765-4321")},
-        {FiscMascaras::FormatarIE(QStringLiteral("110042490114"), QStringLiteral("SP")), QStringLiteral("110.042.490.114")},
-        {FiscMascaras::FormatarIE(QStringLiteral("0623079040081"), QStringLiteral("MG")), QStringLiteral("062.307.904/0081")},
+        {FiscMascaras::FormatarIE(QStringLiteral("110042490114"), QStringLiteral("SP")),
+         QStringLiteral("110.042.490.114")},
+        {FiscMascaras::FormatarIE(QStringLiteral("0623079040081"), QStringLiteral("MG")),
+         QStringLiteral("062.307.904/0081")},
         {FiscMascaras::FormatarIE(QStringLiteral("isento"), QStringLiteral("SP")), QStringLiteral("isento")},
         {FiscMascaras::FormatarIE(QStringLiteral("123"), QStringLiteral("SP")), QStringLiteral("123")},
         {FiscMascaras::FormatarChaveAcesso(QStringLiteral("35260411222333000181550010000009501123456786")),
          QStringLiteral("3526 0411 2223 3300 0181 5500 1000 0009 5011 2345 6786")},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(c.obtido, c.esperado);
+    for (const auto& c : casos) EXPECT_EQ(c.obtido, c.esperado);
 }
 
 TEST(DANFeConstrutores, TextosDoItemEDosAdicionais)
@@ -148,17 +153,19 @@ TEST(DANFeConstrutores, TextosDoItemEDosAdicionais)
     d.QuebraLinhaEmDetalhamentos = false;
     EXPECT_EQ(d.ManterXPedNItemPed(*nfe, 0), QStringLiteral(" - N.Pedido =   N.Item = 7"));
     item.infAdProd = QStringLiteral("lote A|validade B");
-    EXPECT_EQ(d.ManterXProd(*nfe, 0), QStringLiteral("Refrigerante de cola 2 L - lote A - validade B - N.Pedido =   N.Item = 7"));
+    EXPECT_EQ(d.ManterXProd(*nfe, 0),
+              QStringLiteral("Refrigerante de cola 2 L - lote A - validade B - N.Pedido =   N.Item = 7"));
     EXPECT_EQ(d.ManterXProd(*nfe, 9), QString());
 
     // references: two NF-e under one label; NF-e and CT-e both labels
     nfe->Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009501123456786");
     nfe->Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181650010000009511123456780");
     nfe->Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009521123456782");
-    EXPECT_EQ(d.ManterDocreferenciados(*nfe),
-              QStringLiteral("NFe Ref.:(3526 0411 2223 3300 0181 5500 1000 0009 5011 2345 6786), NFCe Ref.:(3526 0411 2223 "
-                             "3300 0181 6500 1000 0009 5111 2345 6780), (3526 0411 2223 3300 0181 5500 1000 0009 5211 2345 "
-                             "6782) - "));
+    EXPECT_EQ(
+        d.ManterDocreferenciados(*nfe),
+        QStringLiteral("NFe Ref.:(3526 0411 2223 3300 0181 5500 1000 0009 5011 2345 6786), NFCe Ref.:(3526 0411 2223 "
+                       "3300 0181 6500 1000 0009 5111 2345 6780), (3526 0411 2223 3300 0181 5500 1000 0009 5211 2345 "
+                       "6782) - "));
     nfe->Ide.NFref.Clear();
     nfe->Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009501123456786");
     nfe->Ide.NFref.New().refCTe = QStringLiteral("35260411222333000181570010000000011123456780");
@@ -196,11 +203,12 @@ TEST(DANFeConstrutores, ContingenciaPercentuaisEValores)
     {
         TFiscTipoEmissao tipo;
         const char* inicio;
-    } casos[] = {{TFiscTipoEmissao::teNormal, ""},
-                 {TFiscTipoEmissao::teOffLine, "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS|"},
-                 {TFiscTipoEmissao::teContingencia, "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS|"},
-                 {TFiscTipoEmissao::teDPEC, "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA "
-                                            "FEDERAL DO BRASIL|DATA/HORA INÍCIO:  |MOTIVO CONTINGÊNCIA:  |"}};
+    } casos[] = {
+        {TFiscTipoEmissao::teNormal, ""},
+        {TFiscTipoEmissao::teOffLine, "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS|"},
+        {TFiscTipoEmissao::teContingencia, "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS|"},
+        {TFiscTipoEmissao::teDPEC, "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA "
+                                   "FEDERAL DO BRASIL|DATA/HORA INÍCIO:  |MOTIVO CONTINGÊNCIA:  |"}};
     for (const auto& c : casos) {
         nfe->Ide.tpEmis = c.tipo;
         EXPECT_EQ(d.ManterContingencia(*nfe), QString::fromUtf8(c.inicio)) << int(c.tipo);
@@ -227,7 +235,8 @@ TEST(DANFeConstrutores, ContingenciaPercentuaisEValores)
     EXPECT_EQ(d.CalcularValorDescontoItem(*nfe, 1), dec("1.48"));
     nfe->Det[1].Prod.vFrete = dec("2");
     EXPECT_EQ(d.CalcularValorLiquidoItem(*nfe, 1), nfe->Det[1].Prod.vProd - dec("1.48") + dec("2"));
-    EXPECT_EQ(d.CalcularValorLiquidoItem(*nfe, 1, TFiscDFeDANFeReport::pvDesconto), nfe->Det[1].Prod.vProd - dec("1.48"));
+    EXPECT_EQ(d.CalcularValorLiquidoItem(*nfe, 1, TFiscDFeDANFeReport::pvDesconto),
+              nfe->Det[1].Prod.vProd - dec("1.48"));
     EXPECT_EQ(d.CalcularValorLiquidoItem(*nfe, 5), Currency());
 
     // payments in the additional information
@@ -242,7 +251,8 @@ TEST(DANFeInterface, OperacaoNaoImplementadaELigacaoSemReferenciaPendente)
 {
     TFiscNFeDANFCEClass base;
     QBuffer buffer;
-    EXPECT_EQ(mensagem([&] { base.ImprimirDANFE(); }), QStringLiteral("ImprimirDANFE não implementado em: TFiscNFeDANFCEClass"));
+    EXPECT_EQ(mensagem([&] { base.ImprimirDANFE(); }),
+              QStringLiteral("ImprimirDANFE não implementado em: TFiscNFeDANFCEClass"));
     EXPECT_EQ(mensagem([&] { base.ImprimirINUTILIZACAOPDF(buffer); }),
               QStringLiteral("ImprimirINUTILIZACAOPDF não implementado em: TFiscNFeDANFCEClass"));
     EXPECT_EQ(mensagem([&] { base.ImprimirCupomVerde(QString(), QString()); }),

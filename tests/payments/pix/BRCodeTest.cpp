@@ -97,12 +97,16 @@ TEST(BRCodeCrc, TamperedOrLowerCaseCrcIsRefused)
 
 TEST(BRCodeParse, InvalidTexts)
 {
-    struct Caso { const char* texto; };
+    struct Caso
+    {
+        const char* texto;
+    };
     const Caso casos[] = {{"000001"}, {"AB0201"}, {"00XX01"}, {"000201010"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         TFiscBRCode br;
-        EXPECT_EQ(mensagemDe([&] { br.SetAsString(QString::fromLatin1(c.texto)); }), QStringLiteral("String EMV inválida"));
+        EXPECT_EQ(mensagemDe([&] { br.SetAsString(QString::fromLatin1(c.texto)); }),
+                  QStringLiteral("String EMV inválida"));
     }
     // A value shorter than its length is taken up to the end; a later object replaces an earlier one.
     TFiscBRCode br;
@@ -118,13 +122,25 @@ TEST(BRCodeParse, InvalidTexts)
 
 TEST(BRCodeChave, KindOfKey)
 {
-    struct Caso { const char* chave; TFiscPIXTipoChave tipo; };
+    struct Caso
+    {
+        const char* chave;
+        TFiscPIXTipoChave tipo;
+    };
     const Caso casos[] = {
-        {"+5511987654321", tchCelular},   {"11987654321", tchNenhuma},       {"+551198765432", tchNenhuma},
-        {"12345678909", tchCPF},          {"12345678900", tchNenhuma},       {"11222333000181", tchCNPJ},
-        {"11222333000180", tchNenhuma},   {"fulano@example.com", tchEmail},  {"fulano@", tchNenhuma},
-        {"7d9f0335-8dcc-4054-9bf9-0dbd61d36906", tchAleatoria}, {"7d9f0335-8dcc-4054-9bf9-0dbd61d3690", tchNenhuma},
-        {"7d9f0335_8dcc-4054-9bf9-0dbd61d36906", tchNenhuma},   {"", tchNenhuma},
+        {"+5511987654321", tchCelular},
+        {"11987654321", tchNenhuma},
+        {"+551198765432", tchNenhuma},
+        {"12345678909", tchCPF},
+        {"12345678900", tchNenhuma},
+        {"11222333000181", tchCNPJ},
+        {"11222333000180", tchNenhuma},
+        {"fulano@example.com", tchEmail},
+        {"fulano@", tchNenhuma},
+        {"7d9f0335-8dcc-4054-9bf9-0dbd61d36906", tchAleatoria},
+        {"7d9f0335-8dcc-4054-9bf9-0dbd61d3690", tchNenhuma},
+        {"7d9f0335_8dcc-4054-9bf9-0dbd61d36906", tchNenhuma},
+        {"", tchNenhuma},
         {" 12345678909 ", tchCPF},
     };
     for (const Caso& c : casos) EXPECT_EQ(DetectarTipoChave(QString::fromLatin1(c.chave)), c.tipo) << c.chave;
@@ -140,13 +156,21 @@ TEST(BRCodeChave, KindOfKey)
 TEST(BRCodeTxId, StaticAndDynamicLimits)
 {
     const QString t26(26, QLatin1Char('A'));
-    struct Caso { QString txid; QString estatico; QString dinamico; };
+    struct Caso
+    {
+        QString txid;
+        QString estatico;
+        QString dinamico;
+    };
     const Caso casos[] = {
         {t26, QStringLiteral("Chave TxId excede 25 Caracteres"), QString()},
         {QStringLiteral("ABC"), QString(), QStringLiteral("Chave TxId inferior a 26 Caracteres")},
-        {QString(36, QLatin1Char('A')), QStringLiteral("Chave TxId excede 25 Caracteres"), QStringLiteral("Chave TxId excede 35 Caracteres")},
-        {QStringLiteral("AB-C"), QStringLiteral("Caracteres inválidos no TxId"), QStringLiteral("Chave TxId inferior a 26 Caracteres")},
-        {QString(27, QLatin1Char('A')) + QStringLiteral("-"), QStringLiteral("Chave TxId excede 25 Caracteres"), QStringLiteral("Caracteres inválidos no TxId")},
+        {QString(36, QLatin1Char('A')), QStringLiteral("Chave TxId excede 25 Caracteres"),
+         QStringLiteral("Chave TxId excede 35 Caracteres")},
+        {QStringLiteral("AB-C"), QStringLiteral("Caracteres inválidos no TxId"),
+         QStringLiteral("Chave TxId inferior a 26 Caracteres")},
+        {QString(27, QLatin1Char('A')) + QStringLiteral("-"), QStringLiteral("Chave TxId excede 25 Caracteres"),
+         QStringLiteral("Caracteres inválidos no TxId")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.txid.toStdString());
@@ -170,7 +194,7 @@ TEST(BRCodeDinamico, PointOfInitiationAndUrl)
     const QString t = qr.AsString();
     EXPECT_TRUE(t.startsWith(QStringLiteral("0002010102122647")));
     EXPECT_TRUE(t.contains(QStringLiteral("2525pix.example.com/qr/v2/abc")));
-    EXPECT_FALSE(t.contains(QStringLiteral("54")+QStringLiteral("0")));
+    EXPECT_FALSE(t.contains(QStringLiteral("54") + QStringLiteral("0")));
 
     TFiscPIXQRCodeDinamico semUrl;
     semUrl.SetMerchantName(QStringLiteral("Loja"));
@@ -200,9 +224,10 @@ TEST(BRCodeEstatico, FieldRules)
     TFiscPIXQRCodeEstatico semNome;
     semNome.SetPixKey(QStringLiteral("12345678909"));
     semNome.SetMerchantCity(QStringLiteral("Recife"));
-    EXPECT_EQ(mensagemDe([&] { semNome.AsString(); }), QStringLiteral("Campo obrigatório, não informado: MerchantName"));
+    EXPECT_EQ(mensagemDe([&] { semNome.AsString(); }),
+              QStringLiteral("Campo obrigatório, não informado: MerchantName"));
     semNome.SetIgnoreErrors(true);
-    EXPECT_FALSE(semNome.AsString().contains(QStringLiteral("59")+QStringLiteral("0")));
+    EXPECT_FALSE(semNome.AsString().contains(QStringLiteral("59") + QStringLiteral("0")));
 
     TFiscPIXQRCodeEstatico isp;
     EXPECT_EQ(mensagemDe([&] { isp.Setpss(100000000); }), QStringLiteral("Código ISPB fora da Faixa, 0-99999999"));
@@ -245,7 +270,8 @@ TEST(BRCodeTLV, TextForm)
 
     TFiscEMVList l;
     EXPECT_EQ(mensagemDe([&] { l.SetValueID(100, QStringLiteral("x")); }), QStringLiteral("O ID máximo para EMV é 99"));
-    EXPECT_EQ(mensagemDe([&] { l.SetValueID(1, QString(100, QLatin1Char('x'))); }), QStringLiteral("O tamanho máximo para conteúdo EMV é 99"));
+    EXPECT_EQ(mensagemDe([&] { l.SetValueID(1, QString(100, QLatin1Char('x'))); }),
+              QStringLiteral("O tamanho máximo para conteúdo EMV é 99"));
 }
 
 TEST(BRCodeUtil, IdentifiersAndMoney)
@@ -259,10 +285,14 @@ TEST(BRCodeUtil, IdentifiersAndMoney)
     EXPECT_TRUE(ValidarChaveAleatoria(FormatarGUID(tx)));
     EXPECT_EQ(ValidarEndToEndId(QStringLiteral("E1234567820200909122120200808008")), QString());
     EXPECT_EQ(ValidarEndToEndId(QString()), QString());
-    EXPECT_EQ(ValidarEndToEndId(QStringLiteral("E123")), QStringLiteral("EndToEndIdentification deve ser 32 caracteres alfanuméricos"));
+    EXPECT_EQ(ValidarEndToEndId(QStringLiteral("E123")),
+              QStringLiteral("EndToEndIdentification deve ser 32 caracteres alfanuméricos"));
     EXPECT_EQ(ValidarIdRec(QStringLiteral("RN1234567820240101abcdefghijk")), QString());
     EXPECT_EQ(ValidarIdRec(QStringLiteral("R")), QStringLiteral("Campo idRec deve conter 29 caracteres"));
-    EXPECT_EQ(ValidarIdRec(QStringLiteral("XN1234567820240101abcdefghijk")), QStringLiteral("O primeiro caractere do idRec deve ser R"));
-    EXPECT_EQ(ValidarIdRec(QStringLiteral("RX1234567820240101abcdefghijk")), QStringLiteral("O segundo caractere do idRec deve ser R/N"));
-    EXPECT_EQ(ValidarIdSolicRec(QStringLiteral("SX1234567820240101abcdefghijk")), QStringLiteral("O segundo caractere do idSolicRec deve ser C"));
+    EXPECT_EQ(ValidarIdRec(QStringLiteral("XN1234567820240101abcdefghijk")),
+              QStringLiteral("O primeiro caractere do idRec deve ser R"));
+    EXPECT_EQ(ValidarIdRec(QStringLiteral("RX1234567820240101abcdefghijk")),
+              QStringLiteral("O segundo caractere do idRec deve ser R/N"));
+    EXPECT_EQ(ValidarIdSolicRec(QStringLiteral("SX1234567820240101abcdefghijk")),
+              QStringLiteral("O segundo caractere do idSolicRec deve ser C"));
 }

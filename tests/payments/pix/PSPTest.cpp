@@ -72,13 +72,32 @@ TEST_F(PixFake, PSPTlsClientCertificateForms)
     const TestPki& pki = TestPki::get();
     const QString certFile = pki.escrever(QStringLiteral("pix-cliente.crt"), pki.cliente.certPem);
     const QString keyFile = pki.escrever(QStringLiteral("pix-cliente.key"), pki.cliente.keyPem);
-    struct Forma { const char* nome; std::function<void(TFiscPSPPadrao&)> configurar; };
+    struct Forma
+    {
+        const char* nome;
+        std::function<void(TFiscPSPPadrao&)> configurar;
+    };
     const std::vector<Forma> formas = {
         {"PFX file", [&](TFiscPSPPadrao& p) { p.SetArquivoPFX(pki.clientePfxFile); }},
         {"PFX bytes", [&](TFiscPSPPadrao& p) { p.SetPFX(pki.clientePfx); }},
-        {"PEM files", [&](TFiscPSPPadrao& p) { p.SetSenhaPFX({}); p.SetArquivoCertificado(certFile); p.SetArquivoChavePrivada(keyFile); }},
-        {"PEM bytes", [&](TFiscPSPPadrao& p) { p.SetSenhaPFX({}); p.SetCertificado(pki.cliente.certPem); p.SetChavePrivada(pki.cliente.keyPem); }},
-        {"DER bytes", [&](TFiscPSPPadrao& p) { p.SetSenhaPFX({}); p.SetCertificado(pki.cliente.certDer()); p.SetChavePrivada(pki.cliente.keyPem); }},
+        {"PEM files",
+         [&](TFiscPSPPadrao& p) {
+             p.SetSenhaPFX({});
+             p.SetArquivoCertificado(certFile);
+             p.SetArquivoChavePrivada(keyFile);
+         }},
+        {"PEM bytes",
+         [&](TFiscPSPPadrao& p) {
+             p.SetSenhaPFX({});
+             p.SetCertificado(pki.cliente.certPem);
+             p.SetChavePrivada(pki.cliente.keyPem);
+         }},
+        {"DER bytes",
+         [&](TFiscPSPPadrao& p) {
+             p.SetSenhaPFX({});
+             p.SetCertificado(pki.cliente.certDer());
+             p.SetChavePrivada(pki.cliente.keyPem);
+         }},
     };
     for (const Forma& f : formas) {
         SCOPED_TRACE(f.nome);
@@ -91,7 +110,8 @@ TEST_F(PixFake, PSPTlsClientCertificateForms)
         cd.SetPSP(&outro);
         preencherCob(outro.epCob().CobSolicitada);
         EXPECT_TRUE(outro.epCob().CriarCobrancaImediata()) << outro.epCob().Problema.detail.valor().toStdString();
-        EXPECT_NE(fake.ultimo().clienteSubject.find(pki.cnpj.toStdString()), std::string::npos) << fake.ultimo().clienteSubject;
+        EXPECT_NE(fake.ultimo().clienteSubject.find(pki.cnpj.toStdString()), std::string::npos)
+            << fake.ultimo().clienteSubject;
         cd.SetPSP(&psp);
     }
 }
@@ -105,8 +125,9 @@ TEST_F(PixFake, PSPTlsRefusedCertificatesSendNothing)
         << msg.toStdString();
     EXPECT_TRUE(psp.epCob().CobSolicitada.IsEmpty());
     psp.SetArquivoPFX(TestPki::get().clientePfxFile);
-    EXPECT_TRUE(mensagemDe([&] { psp.epCob().ConsultarCobrancaImediata(QString(26, QLatin1Char('A'))); })
-                    .contains(TestPki::get().clientePfxFile));
+    EXPECT_TRUE(mensagemDe([&] {
+                    psp.epCob().ConsultarCobrancaImediata(QString(26, QLatin1Char('A')));
+                }).contains(TestPki::get().clientePfxFile));
     EXPECT_TRUE(fake.pedidos().empty());
 
     const TestPki& pki = TestPki::get();
@@ -129,7 +150,10 @@ TEST_F(PixFake, PSPTlsRefusedCertificatesSendNothing)
 
 TEST_F(PixFake, PSPPipelineRedirects)
 {
-    struct Visto { std::string method, path, body, auth; };
+    struct Visto
+    {
+        std::string method, path, body, auth;
+    };
     std::vector<Visto> vistos;
     std::mutex mx;
     const int porta = fake.port();
@@ -140,12 +164,23 @@ TEST_F(PixFake, PSPPipelineRedirects)
             vistos.push_back({req.method, req.path, req.body, req.get_header_value("Authorization")});
         }
         const std::string alvo = req.path.substr(7);
-        if (alvo == "a/b") { res.status = 302; res.set_header("Location", "x/y"); }
-        else if (alvo == "p307") { res.status = 307; res.set_header("Location", "/api/r/final"); }
-        else if (alvo == "loop") { res.status = 302; res.set_header("Location", "/api/r/loop"); }
-        else if (alvo == "porta") { res.status = 302; res.set_header("Location", "https://127.0.0.1:" + std::to_string(fake.portaLocation()) + "/x"); }
-        else if (alvo == "http") { res.status = 301; res.set_header("Location", "http://127.0.0.1:" + std::to_string(porta) + "/api/r/final"); }
-        else res.set_content(R"({"ok":true})", "application/json");
+        if (alvo == "a/b") {
+            res.status = 302;
+            res.set_header("Location", "x/y");
+        } else if (alvo == "p307") {
+            res.status = 307;
+            res.set_header("Location", "/api/r/final");
+        } else if (alvo == "loop") {
+            res.status = 302;
+            res.set_header("Location", "/api/r/loop");
+        } else if (alvo == "porta") {
+            res.status = 302;
+            res.set_header("Location", "https://127.0.0.1:" + std::to_string(fake.portaLocation()) + "/x");
+        } else if (alvo == "http") {
+            res.status = 301;
+            res.set_header("Location", "http://127.0.0.1:" + std::to_string(porta) + "/api/r/final");
+        } else
+            res.set_content(R"({"ok":true})", "application/json");
         return true;
     };
     auto enviar = [&](const QString& metodo, const QString& endpoint, int& status) {
@@ -246,7 +281,8 @@ TEST_F(PixFake, PSPLogLevel4HoldsNoSecret)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString arquivo = QString::fromUtf8(f.readAll());
     const QString eventos = logTodo();
-    const QString basic = QString::fromLatin1(QByteArray::fromStdString(fake.clientId + ":" + fake.clientSecret).toBase64());
+    const QString basic =
+        QString::fromLatin1(QByteArray::fromStdString(fake.clientId + ":" + fake.clientSecret).toBase64());
     const QString linhaChave = QString::fromLatin1(pki.cliente.keyPem.split('\n').at(1));
     for (const QString& texto : {arquivo, eventos}) {
         EXPECT_TRUE(texto.contains(QStringLiteral("Authorization: Basic ***")));
@@ -280,10 +316,12 @@ TEST(PSPClient, ReceiverKeyAndBindings)
     EXPECT_EQ(r.UF(), QStringLiteral("PE"));
 
     TFiscPixCD cd;
-    EXPECT_EQ(mensagemDe([&] { cd.GerarQRCodeEstatico(Currency::fromInt(1)); }), QStringLiteral("Componente FiscPSP não atribuido"));
+    EXPECT_EQ(mensagemDe([&] { cd.GerarQRCodeEstatico(Currency::fromInt(1)); }),
+              QStringLiteral("Componente FiscPSP não atribuido"));
     EXPECT_EQ(mensagemDe([&] { cd.GerarQRCodeEstatico(QString(), Currency::fromInt(1)); }),
-              QStringLiteral("Nome do Recebedor não informado\r\nCidade do Recebedor não informada\r\nChave Pix não informada\r\n"
-                             "Chave Pix inválida\r\n"));
+              QStringLiteral(
+                  "Nome do Recebedor não informado\r\nCidade do Recebedor não informada\r\nChave Pix não informada\r\n"
+                  "Chave Pix inválida\r\n"));
     QStringList eventos;
     cd.QuandoGravarLog = [&](const QString& l, bool&) { eventos << l; };
     {
@@ -351,7 +389,10 @@ TEST(PSPClient, AuthenticationHooks)
     cd.SetPSP(&psp);
     int proprias = 0;
     // A token without validity is not adopted: the client authenticates by itself.
-    psp.OnAntesAutenticar = [&](QString& t, QDateTime& v) { t = QStringLiteral("tk"); v = QDateTime(); };
+    psp.OnAntesAutenticar = [&](QString& t, QDateTime& v) {
+        t = QStringLiteral("tk");
+        v = QDateTime();
+    };
     psp.OnDepoisAutenticar = [&](const QString&, const QDateTime&) { ++proprias; };
     psp.VerificarAutenticacao();
     EXPECT_TRUE(psp.Autenticado());

@@ -13,7 +13,8 @@ const QString kTxId = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
 
 void exemplo(TFiscPIXSchema& alvo, const char* nome)
 {
-    alvo.SetAsJSON(QString::fromStdString(pixteste::openApi().at("components").at("examples").at(nome).at("value").dump()));
+    alvo.SetAsJSON(
+        QString::fromStdString(pixteste::openApi().at("components").at("examples").at(nome).at("value").dump()));
 }
 
 } // namespace
@@ -51,14 +52,18 @@ TEST_F(PixFake, PixEndpointQueryParameters)
     const QDateTime fim(QDate(2024, 5, 1), QTime(23, 59, 59), Qt::OffsetFromUTC, -3 * 3600);
     ASSERT_TRUE(psp.epPix().ConsultarPixRecebidos(inicio, fim, QString(), QStringLiteral("123.456.789-09"), 0, 100));
     const std::string alvo = fake.ultimo().target;
-    EXPECT_NE(alvo.find("inicio=2024-05-01T03%3A00%3A00.000Z&fim=2024-05-02T02%3A59%3A59.000Z&cpf=12345678909"), std::string::npos) << alvo;
+    EXPECT_NE(alvo.find("inicio=2024-05-01T03%3A00%3A00.000Z&fim=2024-05-02T02%3A59%3A59.000Z&cpf=12345678909"),
+              std::string::npos)
+        << alvo;
     EXPECT_EQ(alvo.find("paginacao.paginaAtual"), std::string::npos);
     EXPECT_NE(alvo.find("paginacao.itensPorPagina=100"), std::string::npos);
 
-    ASSERT_TRUE(psp.epCob().ConsultarCobrancas(inicio, fim, QStringLiteral("11.222.333/0001-81"), true, stcATIVA, 2, 10));
-    EXPECT_NE(fake.ultimo().target.find("&cnpj=11222333000181&locationPresente=true&status=ATIVA&paginacao.paginaAtual=2&"
-                                        "paginacao.itensPorPagina=10"),
-              std::string::npos)
+    ASSERT_TRUE(
+        psp.epCob().ConsultarCobrancas(inicio, fim, QStringLiteral("11.222.333/0001-81"), true, stcATIVA, 2, 10));
+    EXPECT_NE(
+        fake.ultimo().target.find("&cnpj=11222333000181&locationPresente=true&status=ATIVA&paginacao.paginaAtual=2&"
+                                  "paginacao.itensPorPagina=10"),
+        std::string::npos)
         << fake.ultimo().target;
     ASSERT_TRUE(psp.epWebhook().ConsultarWebhooks(inicio, fim, -1, 0));
     EXPECT_NE(fake.ultimo().target.find("paginacao.paginaAtual=-1"), std::string::npos);
@@ -67,32 +72,50 @@ TEST_F(PixFake, PixEndpointQueryParameters)
 TEST_F(PixFake, PixEndpointFailedChecksSendNothing)
 {
     const QString e2e = QStringLiteral("E1234567820200909122120200808008");
-    struct Caso { const char* nome; std::function<void()> chamar; QString mensagem; };
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> chamar;
+        QString mensagem;
+    };
     const QString param = QStringLiteral("Parâmetros %1 inválido ou não informado");
     const std::vector<Caso> casos = {
-        {"revisar sem txid", [&] { psp.epCob().RevisarCobrancaImediata(QStringLiteral("  ")); }, param.arg(QStringLiteral("txid"))},
-        {"consultar sem txid", [&] { psp.epCob().ConsultarCobrancaImediata(QString()); }, param.arg(QStringLiteral("txid"))},
-        {"cob sem objeto", [&] { psp.epCob().CriarCobrancaImediata(); }, QStringLiteral("Objeto CobSolicitada não preenchido")},
+        {"revisar sem txid", [&] { psp.epCob().RevisarCobrancaImediata(QStringLiteral("  ")); },
+         param.arg(QStringLiteral("txid"))},
+        {"consultar sem txid", [&] { psp.epCob().ConsultarCobrancaImediata(QString()); },
+         param.arg(QStringLiteral("txid"))},
+        {"cob sem objeto", [&] { psp.epCob().CriarCobrancaImediata(); },
+         QStringLiteral("Objeto CobSolicitada não preenchido")},
         {"cobv sem txid", [&] { psp.epCobV().CriarCobranca(QString()); }, param.arg(QStringLiteral("txid"))},
         {"pix sem e2eid", [&] { psp.epPix().ConsultarPix(QString()); }, param.arg(QStringLiteral("e2eid"))},
         {"pix e2eid curto", [&] { psp.epPix().ConsultarPix(QStringLiteral("E123")); },
          QStringLiteral("EndToEndIdentification deve ser 32 caracteres alfanuméricos")},
-        {"devolução sem id", [&] { psp.epPix().SolicitarDevolucaoPix(e2e, QString()); }, param.arg(QStringLiteral("idDevolucao"))},
+        {"devolução sem id", [&] { psp.epPix().SolicitarDevolucaoPix(e2e, QString()); },
+         param.arg(QStringLiteral("idDevolucao"))},
         {"devolução sem objeto", [&] { psp.epPix().SolicitarDevolucaoPix(e2e, QStringLiteral("D1")); },
          QStringLiteral("Objeto DevolucaoSolicitada não preenchido")},
-        {"retentativa sem data", [&] { psp.epCobR().SolicitarRetentativa(kTxId, QDate()); }, param.arg(QStringLiteral("DataLiquidacao"))},
+        {"retentativa sem data", [&] { psp.epCobR().SolicitarRetentativa(kTxId, QDate()); },
+         param.arg(QStringLiteral("DataLiquidacao"))},
         {"rec sem id", [&] { psp.epRec().RevisarRecorrencia(QString()); }, param.arg(QStringLiteral("idRec"))},
-        {"solicrec sem id", [&] { psp.epSolicRec().ConsultarSolicitacao(QString()); }, param.arg(QStringLiteral("idSolicRec"))},
+        {"solicrec sem id", [&] { psp.epSolicRec().ConsultarSolicitacao(QString()); },
+         param.arg(QStringLiteral("idSolicRec"))},
         {"location 0", [&] { psp.epLocRec().DesvincularLocation(0); }, param.arg(QStringLiteral("Id"))},
-        {"webhook sem chave", [&] { psp.epWebhook().ConfigurarWebhook(QString()); }, param.arg(QStringLiteral("Chave"))},
-        {"webhook sem objeto", [&] { psp.epWebhook().ConfigurarWebhook(QStringLiteral("k")); }, QStringLiteral("Objeto WebhookSolicitado não preenchido")},
-        {"webhookrec sem objeto", [&] { psp.epWebhookRec().ConfigurarWebhookRec(); }, QStringLiteral("Objeto WebhookRecSolicitado não preenchido")},
-        {"cpf inválido", [&] { psp.epPix().ConsultarPixRecebidos(agora, agora, QString(), QStringLiteral("123.456.789-00")); }, QString()},
+        {"webhook sem chave", [&] { psp.epWebhook().ConfigurarWebhook(QString()); },
+         param.arg(QStringLiteral("Chave"))},
+        {"webhook sem objeto", [&] { psp.epWebhook().ConfigurarWebhook(QStringLiteral("k")); },
+         QStringLiteral("Objeto WebhookSolicitado não preenchido")},
+        {"webhookrec sem objeto", [&] { psp.epWebhookRec().ConfigurarWebhookRec(); },
+         QStringLiteral("Objeto WebhookRecSolicitado não preenchido")},
+        {"cpf inválido",
+         [&] { psp.epPix().ConsultarPixRecebidos(agora, agora, QString(), QStringLiteral("123.456.789-00")); },
+         QString()},
     };
     for (const Caso& c : casos) {
         const QString msg = mensagemDe(c.chamar);
-        if (c.mensagem.isEmpty()) EXPECT_NE(msg, QStringLiteral("<nenhuma exceção>")) << c.nome;
-        else EXPECT_EQ(msg, c.mensagem) << c.nome;
+        if (c.mensagem.isEmpty())
+            EXPECT_NE(msg, QStringLiteral("<nenhuma exceção>")) << c.nome;
+        else
+            EXPECT_EQ(msg, c.mensagem) << c.nome;
     }
     EXPECT_TRUE(fake.pedidos().empty());
     EXPECT_EQ(fake.tokens(), 0);
@@ -141,17 +164,34 @@ TEST_F(PixFake, PixEndpointEveryOperationFollowsTheDescription)
         d.cpf = QStringLiteral("12345678909");
         d.nome = QStringLiteral("Francisco da Silva");
     };
-    struct Caso { const char* rota; std::function<bool()> chamar; };
+    struct Caso
+    {
+        const char* rota;
+        std::function<bool()> chamar;
+    };
     const std::vector<Caso> casos = {
-        {"GET /api/pix/" , [&] { return pix.ConsultarPix(e2e); }},
+        {"GET /api/pix/", [&] { return pix.ConsultarPix(e2e); }},
         {"GET /api/pix", [&] { return pix.ConsultarPixRecebidos(ini, agora, txid, QString(), 1, 10); }},
-        {"PUT /api/pix/", [&] { pix.DevolucaoSolicitada.valor = Currency::fromInt(1); return pix.SolicitarDevolucaoPix(e2e, QStringLiteral("D1")); }},
+        {"PUT /api/pix/",
+         [&] {
+             pix.DevolucaoSolicitada.valor = Currency::fromInt(1);
+             return pix.SolicitarDevolucaoPix(e2e, QStringLiteral("D1"));
+         }},
         {"GET /api/pix/", [&] { return pix.ConsultarDevolucaoPix(e2e, QStringLiteral("D1")); }},
-        {"POST /api/cob", [&] { preencherCob(cob.CobSolicitada); return cob.CriarCobrancaImediata(); }},
-        {"PATCH /api/cob/", [&] { cob.CobRevisada.status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR; return cob.RevisarCobrancaImediata(txid); }},
+        {"POST /api/cob",
+         [&] {
+             preencherCob(cob.CobSolicitada);
+             return cob.CriarCobrancaImediata();
+         }},
+        {"PATCH /api/cob/",
+         [&] {
+             cob.CobRevisada.status = stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+             return cob.RevisarCobrancaImediata(txid);
+         }},
         {"GET /api/cob/", [&] { return cob.ConsultarCobrancaImediata(txid, 1); }},
         {"GET /api/cob", [&] { return cob.ConsultarCobrancas(ini, agora); }},
-        {"PUT /api/cobv/", [&] {
+        {"PUT /api/cobv/",
+         [&] {
              auto& c = cobv.CobVSolicitada;
              c.calendario.dataDeVencimento = QDate(2030, 12, 31);
              devedor(c.devedor);
@@ -159,42 +199,83 @@ TEST_F(PixFake, PixEndpointEveryOperationFollowsTheDescription)
              c.chave = chave;
              return cobv.CriarCobranca(kTxId);
          }},
-        {"PATCH /api/cobv/", [&] { cobv.CobVRevisada.valor.original = Currency::fromInt(60); return cobv.RevisarCobranca(kTxId); }},
+        {"PATCH /api/cobv/",
+         [&] {
+             cobv.CobVRevisada.valor.original = Currency::fromInt(60);
+             return cobv.RevisarCobranca(kTxId);
+         }},
         {"GET /api/cobv/", [&] { return cobv.ConsultarCobranca(kTxId, 2); }},
-        {"GET /api/cobv", [&] { return cobv.ConsultarCobrancas(ini, agora, QStringLiteral("12345678909"), false, stcATIVA); }},
-        {"PUT /api/cobr/", [&] { exemplo(cobr.CobRSolicitada, "cobRBody1");
-             cobr.CobRSolicitada.Json()["devedor"]["cep"] = "89256140"; // the published example breaks its own maxLength
-             return cobr.CriarCobranca(kTxId); }},
-        {"PATCH /api/cobr/", [&] { exemplo(cobr.CobRRevisada, "cobRBody2"); return cobr.RevisarCobranca(kTxId); }},
+        {"GET /api/cobv",
+         [&] { return cobv.ConsultarCobrancas(ini, agora, QStringLiteral("12345678909"), false, stcATIVA); }},
+        {"PUT /api/cobr/",
+         [&] {
+             exemplo(cobr.CobRSolicitada, "cobRBody1");
+             cobr.CobRSolicitada.Json()["devedor"]["cep"] =
+                 "89256140"; // the published example breaks its own maxLength
+             return cobr.CriarCobranca(kTxId);
+         }},
+        {"PATCH /api/cobr/",
+         [&] {
+             exemplo(cobr.CobRRevisada, "cobRBody2");
+             return cobr.RevisarCobranca(kTxId);
+         }},
         {"GET /api/cobr/", [&] { return cobr.ConsultarCobranca(kTxId); }},
         {"POST /api/cobr/", [&] { return cobr.SolicitarRetentativa(kTxId, QDate(2030, 1, 2)); }},
-        {"GET /api/cobr", [&] { return cobr.ConsultarCobrancas(ini, agora, idRec, QString(), srcATIVA, QStringLiteral("c1")); }},
-        {"POST /api/rec", [&] { exemplo(rec.RecorrenciaSolicitada, "recBody1");
-             rec.RecorrenciaSolicitada.Json()["idRec"] = idRec.toStdString(); // required by the description, absent from its example
+        {"GET /api/cobr",
+         [&] { return cobr.ConsultarCobrancas(ini, agora, idRec, QString(), srcATIVA, QStringLiteral("c1")); }},
+        {"POST /api/rec",
+         [&] {
+             exemplo(rec.RecorrenciaSolicitada, "recBody1");
+             rec.RecorrenciaSolicitada.Json()["idRec"] =
+                 idRec.toStdString(); // required by the description, absent from its example
              rec.RecorrenciaSolicitada.Json()["retentativa"] = "NAO_PERMITE";
-             return rec.CriarRecorrencia(); }},
-        {"PATCH /api/rec/", [&] { exemplo(rec.RecorrenciaRevisada, "recBody3");
+             return rec.CriarRecorrencia();
+         }},
+        {"PATCH /api/rec/",
+         [&] {
+             exemplo(rec.RecorrenciaRevisada, "recBody3");
              rec.RecorrenciaRevisada.Json()["vinculo"].erase("devedor"); // a name alone fits both kinds of person
-             return rec.RevisarRecorrencia(idRec); }},
+             return rec.RevisarRecorrencia(idRec);
+         }},
         {"GET /api/rec/", [&] { return rec.ConsultarRecorrencia(idRec, kTxId); }},
-        {"GET /api/rec", [&] { return rec.ConsultarRecorrencias(ini, agora, QString(), true, strAPROVADA, QStringLiteral("c1")); }},
-        {"POST /api/solicrec", [&] { exemplo(sol.SolicitacaoSolicitada, "solicRecBody1");
+        {"GET /api/rec",
+         [&] { return rec.ConsultarRecorrencias(ini, agora, QString(), true, strAPROVADA, QStringLiteral("c1")); }},
+        {"POST /api/solicrec",
+         [&] {
+             exemplo(sol.SolicitacaoSolicitada, "solicRecBody1");
              sol.SolicitacaoSolicitada.Json()["pagador"] = {{"cpf", "15231470190"}, {"nome", "Fulano de Tal"}};
-             return sol.CriarSolicitacaoConfirmacao(); }},
-        {"PATCH /api/solicrec/", [&] { exemplo(sol.SolicitacaoRevisada, "solicRecBody2"); return sol.RevisarSolicitacao(idSolic); }},
+             return sol.CriarSolicitacaoConfirmacao();
+         }},
+        {"PATCH /api/solicrec/",
+         [&] {
+             exemplo(sol.SolicitacaoRevisada, "solicRecBody2");
+             return sol.RevisarSolicitacao(idSolic);
+         }},
         {"GET /api/solicrec/", [&] { return sol.ConsultarSolicitacao(idSolic); }},
         {"POST /api/locrec", [&] { return loc.CriarLocation(); }},
         {"DELETE /api/locrec/", [&] { return loc.DesvincularLocation(7); }},
         {"GET /api/locrec/", [&] { return loc.ConsultarLocation(7); }},
         {"GET /api/locrec", [&] { return loc.ConsultarLocations(ini, agora, true, QStringLiteral("c1")); }},
-        {"PUT /api/webhook/", [&] { exemplo(wh.WebhookSolicitado, "webhookBody1"); return wh.ConfigurarWebhook(chave); }},
+        {"PUT /api/webhook/",
+         [&] {
+             exemplo(wh.WebhookSolicitado, "webhookBody1");
+             return wh.ConfigurarWebhook(chave);
+         }},
         {"GET /api/webhook/", [&] { return wh.ConsultarWebhook(chave); }},
         {"GET /api/webhook", [&] { return wh.ConsultarWebhooks(ini, agora); }},
         {"DELETE /api/webhook/", [&] { return wh.CancelarWebhook(chave); }},
-        {"PUT /api/webhookrec", [&] { exemplo(whr.WebhookRecSolicitado, "recWebhookBody1"); return whr.ConfigurarWebhookRec(); }},
+        {"PUT /api/webhookrec",
+         [&] {
+             exemplo(whr.WebhookRecSolicitado, "recWebhookBody1");
+             return whr.ConfigurarWebhookRec();
+         }},
         {"GET /api/webhookrec", [&] { return whr.ConsultarWebhookRec(); }},
         {"DELETE /api/webhookrec", [&] { return whr.CancelarWebhookRec(); }},
-        {"PUT /api/webhookcobr", [&] { exemplo(whc.WebhookCobRSolicitado, "cobRWebhookBody1"); return whc.ConfigurarWebhookCobR(); }},
+        {"PUT /api/webhookcobr",
+         [&] {
+             exemplo(whc.WebhookCobRSolicitado, "cobRWebhookBody1");
+             return whc.ConfigurarWebhookCobR();
+         }},
         {"GET /api/webhookcobr", [&] { return whc.ConsultarWebhookCobR(); }},
         {"DELETE /api/webhookcobr", [&] { return whc.CancelarWebhookCobR(); }},
     };
@@ -239,18 +320,45 @@ std::string alterado(const std::string& br, const std::function<void(TFiscBRCode
 TEST_F(PixFake, PixEndpointVerificationFindings)
 {
     const std::string outraChave = "fulano@example.com";
-    struct Caso { const char* nome; std::function<std::string(const std::string&)> adulterar; bool comTxid; QString inicio; };
+    struct Caso
+    {
+        const char* nome;
+        std::function<std::string(const std::string&)> adulterar;
+        bool comTxid;
+        QString inicio;
+    };
     const std::vector<Caso> casos = {
-        {"CRC", [](const std::string& b) { return b.substr(0, b.size() - 4) + (b.substr(b.size() - 4) == "0000" ? "FFFF" : "0000"); }, false,
+        {"CRC",
+         [](const std::string& b) {
+             return b.substr(0, b.size() - 4) + (b.substr(b.size() - 4) == "0000" ? "FFFF" : "0000");
+         },
+         false,
          QStringLiteral("Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada")},
-        {"location", [](const std::string& b) { return alterado(b, [](TFiscBRCode& c) { c.SetURL(QStringLiteral("pix.example.com/qr/v2/outra")); }); }, false,
-         QStringLiteral("Falha de seguranca: location \"pix.example.com/qr/v2/outra\" difere da location do PSP \"127.0.0.1:")},
-        {"chave", [&](const std::string& b) {
-             return alterado(b, [&](TFiscBRCode& c) { c.MerchantAccountInformation().SetValueID(1, QString::fromStdString(outraChave)); });
-         }, false, QStringLiteral("Falha de seguranca: QR dinamico com chave estatica(\"fulano@example.com\"). Possivel substituicao.")},
-        {"txid", [](const std::string& b) {
-             return alterado(b, [](TFiscBRCode& c) { c.AdditionalDataField().SetValueID(5, QStringLiteral("OUTROTXID0000000000000000000")); });
-         }, true, QStringLiteral("Falha de seguranca: txid \"OUTROTXID0000000000000000000\" difere do esperado \"") + kTxId + QLatin1Char('"')},
+        {"location",
+         [](const std::string& b) {
+             return alterado(b, [](TFiscBRCode& c) { c.SetURL(QStringLiteral("pix.example.com/qr/v2/outra")); });
+         },
+         false,
+         QStringLiteral(
+             "Falha de seguranca: location \"pix.example.com/qr/v2/outra\" difere da location do PSP \"127.0.0.1:")},
+        {"chave",
+         [&](const std::string& b) {
+             return alterado(b, [&](TFiscBRCode& c) {
+                 c.MerchantAccountInformation().SetValueID(1, QString::fromStdString(outraChave));
+             });
+         },
+         false,
+         QStringLiteral(
+             "Falha de seguranca: QR dinamico com chave estatica(\"fulano@example.com\"). Possivel substituicao.")},
+        {"txid",
+         [](const std::string& b) {
+             return alterado(b, [](TFiscBRCode& c) {
+                 c.AdditionalDataField().SetValueID(5, QStringLiteral("OUTROTXID0000000000000000000"));
+             });
+         },
+         true,
+         QStringLiteral("Falha de seguranca: txid \"OUTROTXID0000000000000000000\" difere do esperado \"") + kTxId +
+             QLatin1Char('"')},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -273,7 +381,8 @@ TEST_F(PixFake, PixEndpointVerificationFindings)
     criarCob();
     TFiscBRCode local;
     local.SetAsString(psp.epCob().CobGerada.pixCopiaECola.valor());
-    EXPECT_EQ(QStringLiteral("https://") + local.URL(), QStringLiteral("https://") + psp.epCob().CobGerada.location.valor());
+    EXPECT_EQ(QStringLiteral("https://") + local.URL(),
+              QStringLiteral("https://") + psp.epCob().CobGerada.location.valor());
     EXPECT_EQ(local.MerchantName(), QStringLiteral("LOJA TESTE"));
 }
 
@@ -282,7 +391,8 @@ TEST_F(PixFake, PixEndpointVerificationOfThePayload)
     fake.chaveJwt = "outra@example.com";
     preencherCob(psp.epCob().CobSolicitada);
     EXPECT_EQ(mensagemDe([&] { psp.epCob().CriarCobrancaImediata(); }),
-              QStringLiteral("Falha de seguranca: chave no JWT da location \"outra@example.com\" difere da chave configurada \"") +
+              QStringLiteral(
+                  "Falha de seguranca: chave no JWT da location \"outra@example.com\" difere da chave configurada \"") +
                   QString::fromStdString(fake.chave) + QLatin1Char('"'));
 
     fake.chaveJwt = QString::fromStdString(fake.chave).toUpper().toStdString();
@@ -320,7 +430,8 @@ TEST_F(PixFake, PixEndpointVerificationReceiverDifferencesOnlyLog)
     QTemporaryDir dir;
     cd.ArqLOG = dir.filePath(QStringLiteral("pix.log"));
     criarCob();
-    const QString linha = QStringLiteral("seguranca: nome do recebedor \"OUTRA LOJA\" difere do configurado \"LOJA TESTE\"");
+    const QString linha =
+        QStringLiteral("seguranca: nome do recebedor \"OUTRA LOJA\" difere do configurado \"LOJA TESTE\"");
     EXPECT_TRUE(linhas.contains(linha));
     QFile f(cd.ArqLOG);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -343,8 +454,9 @@ TEST(PixEndpointVerificacao, DirectChecks)
     const QString padaria = QStringLiteral(
         "00020126360014br.gov.bcb.pix011411222333000181520400005303986540510.505802BR5925Padaria Sao Joao Comercio"
         "6015Sao Jose dos Ca61081234567862070503***6304");
-    EXPECT_EQ(mensagemDe([&] { psp.ValidarSegurancaCopiaECola(padaria + QStringLiteral("8a4e"), QString(), QString()); }),
-              QStringLiteral("Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
+    EXPECT_EQ(
+        mensagemDe([&] { psp.ValidarSegurancaCopiaECola(padaria + QStringLiteral("8a4e"), QString(), QString()); }),
+        QStringLiteral("Falha de seguranca: CRC16 CopiaECola invalido. A resposta do PSP pode ter sido adulterada"));
     EXPECT_NO_THROW(psp.ValidarSegurancaCopiaECola(QStringLiteral("  "), QStringLiteral("x"), QString()));
 
     TFiscPIXQRCodeDinamico qr;
@@ -356,5 +468,6 @@ TEST(PixEndpointVerificacao, DirectChecks)
 
     // A location with scheme matches a code without it; a txid "***" skips the txid step.
     qr.SetURL(QStringLiteral("pix.example.com/qr/v2/abc"));
-    EXPECT_NO_THROW(psp.ValidarSegurancaCopiaECola(qr.AsString(), QStringLiteral("HTTPS://pix.example.com/qr/v2/ABC"), kTxId));
+    EXPECT_NO_THROW(
+        psp.ValidarSegurancaCopiaECola(qr.AsString(), QStringLiteral("HTTPS://pix.example.com/qr/v2/ABC"), kTxId));
 }

@@ -11,7 +11,10 @@ using pixteste::mensagemDe;
 
 namespace {
 
-nlohmann::json json(const QString& t) { return nlohmann::json::parse(t.toStdString()); }
+nlohmann::json json(const QString& t)
+{
+    return nlohmann::json::parse(t.toStdString());
+}
 
 // The schema class that carries an example of the API description.
 std::unique_ptr<TFiscPIXSchema> classeDoExemplo(const std::string& nome, const std::string& resumo)
@@ -19,11 +22,15 @@ std::unique_ptr<TFiscPIXSchema> classeDoExemplo(const std::string& nome, const s
     const bool vencimento = resumo.find("vencimento") != std::string::npos;
     const bool revisao = resumo.find("revis") != std::string::npos;
     if (nome.rfind("cobBody", 0) == 0) {
-        if (vencimento) return revisao ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobVRevisada) : std::make_unique<TFiscPIXCobVSolicitada>();
-        return revisao ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobRevisada) : std::make_unique<TFiscPIXCobSolicitada>();
+        if (vencimento)
+            return revisao ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobVRevisada)
+                           : std::make_unique<TFiscPIXCobVSolicitada>();
+        return revisao ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobRevisada)
+                       : std::make_unique<TFiscPIXCobSolicitada>();
     }
     if (nome.rfind("cobResponse", 0) == 0)
-        return vencimento ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobVCompleta) : std::make_unique<TFiscPIXCobCompleta>();
+        return vencimento ? std::unique_ptr<TFiscPIXSchema>(new TFiscPIXCobVCompleta)
+                          : std::make_unique<TFiscPIXCobCompleta>();
     if (nome.rfind("pixResponse", 0) == 0) return std::make_unique<TFiscPIX>();
     if (nome.rfind("devolucaoSolicitada", 0) == 0) return std::make_unique<TFiscPIXDevolucaoSolicitada>();
     if (nome.rfind("devolucao", 0) == 0) return std::make_unique<TFiscPIXDevolucao>();
@@ -73,9 +80,11 @@ TEST(PixSchemaBase, NotImplementedOperations)
         QString NomeClasse() const override { return QStringLiteral("Incompleto"); }
     } s;
     EXPECT_EQ(mensagemDe([&] { s.Clear(); }), QStringLiteral("Método Clear não implementado para Classe Incompleto"));
-    EXPECT_EQ(mensagemDe([&] { s.AsJSON(); }), QStringLiteral("Método DoWriteToJSon não implementado para Classe Incompleto"));
+    EXPECT_EQ(mensagemDe([&] { s.AsJSON(); }),
+              QStringLiteral("Método DoWriteToJSon não implementado para Classe Incompleto"));
     TFiscPIXSchemaArray a(QStringLiteral("itens"));
-    EXPECT_EQ(mensagemDe([&] { a.NewSchema(); }), QStringLiteral("Método NewSchema não implementado para Classe TFiscPIXSchemaArray"));
+    EXPECT_EQ(mensagemDe([&] { a.NewSchema(); }),
+              QStringLiteral("Método NewSchema não implementado para Classe TFiscPIXSchemaArray"));
 }
 
 TEST(PixSchemaBase, NamedObjectsListsAndCopies)
@@ -114,7 +123,8 @@ TEST(PixSchemaBase, NamedObjectsListsAndCopies)
 TEST(PixSchemaProblema, Rfc7807)
 {
     TFiscPIXProblema p;
-    p.SetAsJSON(QStringLiteral(R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobOperacaoInvalida","title":"Cobrança inválida.",
+    p.SetAsJSON(QStringLiteral(
+        R"({"type":"https://pix.bcb.gov.br/api/v2/error/CobOperacaoInvalida","title":"Cobrança inválida.",
         "status":400,"detail":"A requisição não respeita o schema.","violacoes":[{"razao":"valor.original","propriedade":"x"}]})"));
     EXPECT_EQ(p.status.valor(), 400);
     EXPECT_EQ(p.title.valor(), QStringLiteral("Cobrança inválida."));
@@ -127,7 +137,8 @@ TEST(PixSchemaBacen, IdentifiersCheckedWhenSet)
     TFiscPIXCobCompleta cob;
     cob.txid = QStringLiteral("abc"); // not checked outside the central bank's rules
     cob.SetIsBacen(true);
-    EXPECT_EQ(mensagemDe([&] { cob.txid = QStringLiteral("abc"); }), QStringLiteral("Chave TxId inferior a 26 Caracteres"));
+    EXPECT_EQ(mensagemDe([&] { cob.txid = QStringLiteral("abc"); }),
+              QStringLiteral("Chave TxId inferior a 26 Caracteres"));
     EXPECT_NO_THROW(cob.txid = QString(26, QLatin1Char('A')));
     auto* pix = cob.pix.New();
     pix->SetIsBacen(true);

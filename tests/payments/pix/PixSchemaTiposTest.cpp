@@ -22,17 +22,23 @@ TEST(PixSchemaEnum, TextPairs)
     conferir(PIXStatusCobrancaToString, StringToPIXStatusCobranca,
              {"ATIVA", "CONCLUIDA", "REMOVIDA_PELO_USUARIO_RECEBEDOR", "REMOVIDA_PELO_PSP"});
     conferir(PIXModalidadeAgenteToString, StringToPIXModalidadeAgente, {"AGTEC", "AGTOT", "AGPSS"});
-    conferir(PIXStatusDevolucaoToString, StringToPIXStatusDevolucao, {"EM_PROCESSAMENTO", "DEVOLVIDO", "NAO_REALIZADO"});
+    conferir(PIXStatusDevolucaoToString, StringToPIXStatusDevolucao,
+             {"EM_PROCESSAMENTO", "DEVOLVIDO", "NAO_REALIZADO"});
     conferir(PIXNaturezaDevolucaoToString, StringToPIXNaturezaDevolucao, {"ORIGINAL", "RETIRADA"});
     conferir(PIXTipoCobrancaToString, StringToPIXTipoCobranca, {"cob", "cobv", "cobr"});
-    conferir(PIXPeriodicidadeToString, StringToPIXPeriodicidade, {"SEMANAL", "MENSAL", "TRIMESTRAL", "SEMESTRAL", "ANUAL"});
-    conferir(PIXStatusRecorrenciaToString, StringToPIXStatusRecorrencia, {"CRIADA", "APROVADA", "REJEITADA", "EXPIRADA", "CANCELADA"});
+    conferir(PIXPeriodicidadeToString, StringToPIXPeriodicidade,
+             {"SEMANAL", "MENSAL", "TRIMESTRAL", "SEMESTRAL", "ANUAL"});
+    conferir(PIXStatusRecorrenciaToString, StringToPIXStatusRecorrencia,
+             {"CRIADA", "APROVADA", "REJEITADA", "EXPIRADA", "CANCELADA"});
     conferir(PIXRetentativaToString, StringToPIXRetentativa, {"NAO_PERMITE", "PERMITE_3R_7D"});
     conferir(PIXCodRejeicaoToString, StringToPIXCodRejeicao, {"AP13", "AP14"});
-    conferir(PIXCodCancelamentoToString, StringToPIXCodCancelamento, {"ACCL", "CPCL", "DCSD", "ERSL", "FRUD", "PCFD", "SLCR", "SLDB"});
+    conferir(PIXCodCancelamentoToString, StringToPIXCodCancelamento,
+             {"ACCL", "CPCL", "DCSD", "ERSL", "FRUD", "PCFD", "SLCR", "SLDB"});
     conferir(PIXTipoTentativaCobrancaToString, StringToPIXTipoTentativaCobranca, {"AGND", "NTAG", "RIFL"});
-    conferir(PIXSolicitanteToString, StringToPIXSolicitante, {"PSP_PAGADOR", "USUARIO_PAGADOR", "PSP_RECEBEDOR", "USUARIO_RECEBEDOR"});
-    conferir(PIXJornadaToString, StringToPIXJornada, {"JORNADA_1", "JORNADA_2", "JORNADA_3", "JORNADA_4", "AGUARDANDO_DEFINICAO"});
+    conferir(PIXSolicitanteToString, StringToPIXSolicitante,
+             {"PSP_PAGADOR", "USUARIO_PAGADOR", "PSP_RECEBEDOR", "USUARIO_RECEBEDOR"});
+    conferir(PIXJornadaToString, StringToPIXJornada,
+             {"JORNADA_1", "JORNADA_2", "JORNADA_3", "JORNADA_4", "AGUARDANDO_DEFINICAO"});
     conferir(PIXStatusSolicitacaoRecorrenciaToString, StringToPIXStatusSolicitacaoRecorrencia,
              {"CRIADA", "ENVIADA", "RECEBIDA", "REJEITADA", "ACEITA", "EXPIRADA", "CANCELADA"});
     conferir(PIXStatusRegistroCobrancaToString, StringToPIXStatusRegistroCobranca,

@@ -21,7 +21,10 @@ QString mensagemDe(F&& f)
     return QStringLiteral("<nenhuma exceção>");
 }
 
-inline QString arquivoOpenApi() { return testsupport::sharedDataDir() + QStringLiteral("/pix/bacen-pix-api-openapi.yaml"); }
+inline QString arquivoOpenApi()
+{
+    return testsupport::sharedDataDir() + QStringLiteral("/pix/bacen-pix-api-openapi.yaml");
+}
 
 // The BR Codes published in the central bank's API description: every value in it that
 // starts with "000201".

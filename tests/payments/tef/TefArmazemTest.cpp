@@ -31,7 +31,8 @@ public:
     }
 };
 
-class TefArmazem : public ::testing::Test {
+class TefArmazem : public ::testing::Test
+{
 protected:
     QTemporaryDir tmp;
     QString pasta() const { return tmp.path() + "/tef/"; }
@@ -47,15 +48,11 @@ protected:
         r.Conteudo().GravaInformacao(12, 0, nsu);
         r.Conteudo().GravaInformacao(899, 104, rede);
         r.Conteudo().GravaInformacao(899, 102, doc);
-        if (confirmar)
-            r.Conteudo().GravaInformacao(899, 105, "True");
+        if (confirmar) r.Conteudo().GravaInformacao(899, 105, "True");
         r.ConteudoToProperty();
         return p;
     }
-    QStringList arquivos() const
-    {
-        return QDir(pasta()).entryList({"*"}, QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QStringList arquivos() const { return QDir(pasta()).entryList({"*"}, QDir::Files | QDir::Hidden, QDir::Name); }
 };
 
 TEST_F(TefArmazem, ArquivoEmWindows1252ComCRLF)
@@ -69,7 +66,8 @@ TEST_F(TefArmazem, ArquivoEmWindows1252ComCRLF)
     QFile f(pasta() + "Fisc_000.tef");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();
-    EXPECT_TRUE(b.contains(QByteArray("\r\n050-000 = \x43\x61\x72\x74\xE3\x6F\x20\x80\r\n"))) << b.toHex(' ').toStdString();
+    EXPECT_TRUE(b.contains(QByteArray("\r\n050-000 = \x43\x61\x72\x74\xE3\x6F\x20\x80\r\n")))
+        << b.toHex(' ').toStdString();
     EXPECT_EQ(b.count("\r\n"), 5);
     EXPECT_EQ(b.count('\n'), 5);
     EXPECT_TRUE(b.endsWith("\r\n"));
@@ -87,7 +85,7 @@ TEST_F(TefArmazem, MesmaRedeENSUNaoDuplicaESemNSUSempreEntra)
 {
     auto s = novo();
     EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("10", true)), 0);
-    EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("10", true, "V1", " rede ")), 0);   // trimmed, any case
+    EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("10", true, "V1", " rede ")), 0); // trimmed, any case
     EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("11", true)), 1);
     EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("", true)), 2);
     EXPECT_EQ(s->AdicionarRespostaTEF(*resposta("", true)), 3);
@@ -118,17 +116,16 @@ TEST_F(TefArmazem, NovoArquivoNaoSobrescreveDepoisDeApagarUmDoMeio)
     auto lido = novo();
     lido->CarregarRespostasDoDiretorioTrabalho();
     QStringList nsus;
-    for (int i = 0; i < lido->Count(); ++i)
-        nsus << lido->GetItem(i)->NSU;
+    for (int i = 0; i < lido->Count(); ++i) nsus << lido->GetItem(i)->NSU;
     EXPECT_EQ(nsus, (QStringList{"1", "3", "4", "5"}));
-    s->ApagarRespostaTEF(7);   // out of range: nothing
+    s->ApagarRespostaTEF(7); // out of range: nothing
 }
 
 TEST_F(TefArmazem, LimparMantemOPendenteEmMemoriaENoDisco)
 {
     auto s = novo();
     s->SetIdentificadorTransacao("V1");
-    s->AdicionarRespostaTEF(*resposta("1", true));   // pending
+    s->AdicionarRespostaTEF(*resposta("1", true)); // pending
     s->AdicionarRespostaTEF(*resposta("2", true));
     s->AtualizarTransacaoComTerceiraPerna("REDE", "2", "");
     auto cp = resposta("3", false);
@@ -173,11 +170,11 @@ TEST_F(TefArmazem, Identificador)
     auto relogio = TServico<TAmbiente>::Troca::De<TAmbienteFixo>(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1)));
     auto s = novo();
     s->SetIdentificadorTransacao("");
-    EXPECT_TRUE(s->IdentificadorTransacao().isEmpty());   // empty over empty: nothing
+    EXPECT_TRUE(s->IdentificadorTransacao().isEmpty()); // empty over empty: nothing
     s->SetIdentificadorTransacao(" V1 ");
     s->AdicionarRespostaTEF(*resposta("1", false, "V1"));
     s->SetIdentificadorTransacao("V1");
-    EXPECT_EQ(s->Count(), 1);                               // same identifier: not cleared
+    EXPECT_EQ(s->Count(), 1); // same identifier: not cleared
     s->SetIdentificadorTransacao("");
     EXPECT_EQ(s->Count(), 0);
     EXPECT_EQ(s->IdentificadorTransacao(), "20260504030201");

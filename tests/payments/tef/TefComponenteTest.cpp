@@ -12,7 +12,8 @@ namespace {
 
 using teftest::ComponenteTef;
 
-class TefComponente : public ComponenteTef {};
+class TefComponente : public ComponenteTef
+{};
 
 QString mensagemDe(const std::function<void()>& f)
 {
@@ -39,7 +40,8 @@ TEST_F(TefComponente, SemProvedorPagamentoDaFalso)
     ligarEventos(t);
     t.Inicializar();
     EXPECT_FALSE(t.EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));
-    EXPECT_EQ(t.UltimaRespostaTEF()->TextoEspecialOperador, "TFiscTEFAPI.InterpretarDadosDaTransacao não implementado.");
+    EXPECT_EQ(t.UltimaRespostaTEF()->TextoEspecialOperador,
+              "TFiscTEFAPI.InterpretarDadosDaTransacao não implementado.");
     EXPECT_FALSE(t.UltimaRespostaTEF()->Sucesso);
     EXPECT_EQ(t.RespostasTEF()->Count(), 0);
     EXPECT_EQ(mensagemDe([&] { t.ExibirMensagemPinPad("OI"); }),
@@ -75,11 +77,12 @@ TEST_F(TefComponente, QRCodeNoPinPadEhOsBytesUTF8)
 {
     const QString zbar = QStandardPaths::findExecutable("zbarimg");
     ASSERT_FALSE(zbar.isEmpty()) << "zbarimg (zbar-tools) is needed";
-    tef->QuandoExibirQRCode = nullptr;   // no QR area in the application: the pin-pad shows it
+    tef->QuandoExibirQRCode = nullptr; // no QR area in the application: the pin-pad shows it
     tef->Inicializar();
     EXPECT_EQ(tef->ExibicaoQRCode, qrapiExibirPinPad);
-    const QString dados = QStringLiteral("00020101021226850014br.gov.bcb.pix2563pix.exemplo.test/qr/v2/cobv/"
-                                         "9d36b84f5204000053039865802BR5913Fulano de Tal6008BRASÍLIA62070503***6304ABCD");
+    const QString dados =
+        QStringLiteral("00020101021226850014br.gov.bcb.pix2563pix.exemplo.test/qr/v2/cobv/"
+                       "9d36b84f5204000053039865802BR5913Fulano de Tal6008BRASÍLIA62070503***6304ABCD");
     RespostaTefRoteiro r = aprovada();
     r.dialogo = {PassoTefRoteiro{PassoTefRoteiro::QRCode, dados, {}}};
     driver->roteiro = {r};
@@ -87,7 +90,7 @@ TEST_F(TefComponente, QRCodeNoPinPadEhOsBytesUTF8)
     EXPECT_EQ(driver->imagemNome, "QRCODE00");
     EXPECT_EQ(driver->imagensExibidas, QStringList{"QRCODE00"});
     const QImage img = QImage::fromData(driver->imagemPng, "PNG");
-    EXPECT_EQ(img.size(), QSize(130, 130));   // display 150 x 150 less 20
+    EXPECT_EQ(img.size(), QSize(130, 130)); // display 150 x 150 less 20
 
     const QString arquivo = tmp.path() + "/qr.png";
     QFile f(arquivo);
@@ -98,9 +101,8 @@ TEST_F(TefComponente, QRCodeNoPinPadEhOsBytesUTF8)
     z.start(zbar, {"--raw", "-q", "-Sbinary", arquivo});
     ASSERT_TRUE(z.waitForFinished(20000));
     QByteArray lido = z.readAllStandardOutput();
-    if (lido.endsWith('\n'))
-        lido.chop(1);
-    EXPECT_EQ(lido, dados.toUtf8());   // no byte-order mark in front
+    if (lido.endsWith('\n')) lido.chop(1);
+    EXPECT_EQ(lido, dados.toUtf8()); // no byte-order mark in front
 
     // Empty data clears the display.
     tef->ExibirQRCodePinPad("  ");
@@ -124,8 +126,7 @@ TEST_F(TefComponente, NumeroDoCartaoEmNenhumArquivoNemLog)
     EXPECT_EQ(u->PAN(), "411111******1111");
     tef->GravarLog("texto do provedor: " + u->TextoEspecialOperador + " / 4111111111111111");
 
-    for (const QString& n : arquivos())
-        EXPECT_FALSE(conteudo(n).contains("4111111111111111")) << n.toStdString();
+    for (const QString& n : arquivos()) EXPECT_FALSE(conteudo(n).contains("4111111111111111")) << n.toStdString();
     EXPECT_FALSE(textoDoLog().contains("4111111111111111"));
     EXPECT_TRUE(textoDoLog().contains("411111******1111"));
 
@@ -155,15 +156,20 @@ TEST_F(TefComponente, NumeroDoCartaoEmNenhumArquivoNemLog)
 
 TEST_F(TefComponente, MensagemENomeDeImagemDoPinPad)
 {
-    struct Caso { const char* msg; const char* visor; };
+    struct Caso
+    {
+        const char* msg;
+        const char* visor;
+    };
     const Caso casos[] = {
         {"OLA|MUNDO", "OLA             MUNDO           "},
-        {"12345678901234567890", "1234567890123456" "7890            "},
-        {"PRIMEIRA LINHA LONGA|X", "PRIMEIRA LINHA L" "X               "},
+        {"12345678901234567890", "1234567890123456"
+                                 "7890            "},
+        {"PRIMEIRA LINHA LONGA|X", "PRIMEIRA LINHA L"
+                                   "X               "},
         {"", "                                "},
     };
-    for (const Caso& k : casos)
-        EXPECT_EQ(FormatarMensagemPinPad(k.msg), k.visor) << k.msg;
+    for (const Caso& k : casos) EXPECT_EQ(FormatarMensagemPinPad(k.msg), k.visor) << k.msg;
     EXPECT_EQ(TratarNomeImagemPinPad("logo-1"), "LOGO1000");
     EXPECT_EQ(TratarNomeImagemPinPad("abcdefghij"), "ABCDEFGH");
 
@@ -178,12 +184,27 @@ TEST_F(TefComponente, MensagemENomeDeImagemDoPinPad)
 
 TEST_F(TefComponente, TamanhosPadraoDosDados)
 {
-    struct Caso { TFiscTEFAPIDadoPinPad tipo; qint16 min, max; };
+    struct Caso
+    {
+        TFiscTEFAPIDadoPinPad tipo;
+        qint16 min, max;
+    };
     const Caso casos[] = {
-        {dpDDD, 3, 3}, {dpCodSeguranca, 3, 3}, {dpFone, 8, 9}, {dpRedDDDeFone, 10, 11}, {dpCPF, 11, 11},
-        {dpRG, 5, 11}, {dp4UltDigitos, 4, 4}, {dpCNPJ, 14, 14}, {dpDataNascimentoDDMMAAAA, 8, 8},
-        {dpDataDDMMAA, 6, 6}, {dpAnoAAAA, 4, 4}, {dpMesNascimentoMM, 2, 2}, {dpNotaAtendimento, 1, 2},
-        {dpNumeroParcelas, 1, 3}, {dpPlacaVeiculo, 0, 0},
+        {dpDDD, 3, 3},
+        {dpCodSeguranca, 3, 3},
+        {dpFone, 8, 9},
+        {dpRedDDDeFone, 10, 11},
+        {dpCPF, 11, 11},
+        {dpRG, 5, 11},
+        {dp4UltDigitos, 4, 4},
+        {dpCNPJ, 14, 14},
+        {dpDataNascimentoDDMMAAAA, 8, 8},
+        {dpDataDDMMAA, 6, 6},
+        {dpAnoAAAA, 4, 4},
+        {dpMesNascimentoMM, 2, 2},
+        {dpNotaAtendimento, 1, 2},
+        {dpNumeroParcelas, 1, 3},
+        {dpPlacaVeiculo, 0, 0},
     };
     for (const Caso& k : casos) {
         qint16 mn = 0, mx = 0;
@@ -210,7 +231,7 @@ TEST_F(TefComponente, TrocaDeModeloApagaRespostasMasNaoAPendente)
     tef->DesInicializar();
     tef->CarregarRespostasDoDiretorioTrabalho();
     tef->SetModelo(tefApiNenhum);
-    EXPECT_EQ(arquivos(), QStringList{"Fisc_001.tef"});   // the pending payment keeps its record
+    EXPECT_EQ(arquivos(), QStringList{"Fisc_001.tef"}); // the pending payment keeps its record
     EXPECT_EQ(tef->RespostasTEF()->Count(), 1);
     EXPECT_TRUE(textoDoLog().contains("Resposta pendente mantida( REDE TESTE, 000002, "));
 }

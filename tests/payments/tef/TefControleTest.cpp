@@ -11,7 +11,8 @@
 namespace {
 
 // An operator that records what it was asked.
-struct OperadorGravado : TTefOperador {
+struct OperadorGravado : TTefOperador
+{
     QStringList* registro;
     bool confirmar = true;
     explicit OperadorGravado(QStringList* r) : registro(r) {}
@@ -35,17 +36,24 @@ struct OperadorGravado : TTefOperador {
     }
 };
 
-class TefComponenteControle : public teftest::ComponenteTef {};
+class TefComponenteControle : public teftest::ComponenteTef
+{};
 
 TEST_F(TefComponenteControle, RegraDoTerminalParaPendentes)
 {
-    struct Caso { int regra; bool resposta; const char* estado; QStringList perguntas; };
+    struct Caso
+    {
+        int regra;
+        bool resposta;
+        const char* estado;
+        QStringList perguntas;
+    };
     const Caso casos[] = {
         {0, true, "confirmada", {}},
         {1, true, "desfeita", {}},
         {2, true, "confirmada", {"pergunta 000002"}},
         {2, false, "desfeita", {"pergunta 000002"}},
-        {7, true, "confirmada", {}},   // unknown: confirm, the default
+        {7, true, "confirmada", {}}, // unknown: confirm, the default
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.regra);
@@ -113,7 +121,7 @@ TEST_F(TefComponenteControle, ConfiguracaoDoComponente)
     EXPECT_EQ(c.DiretorioPGWeb(), pasta + "PGWeb/");
     c.AtivarTEF(teftest::kModeloRoteiro);
     EXPECT_TRUE(c.GetIniciado());
-    c.ConfigurarTEF(cfg);   // a second configuration stops it first
+    c.ConfigurarTEF(cfg); // a second configuration stops it first
     EXPECT_FALSE(c.GetIniciado());
 }
 
@@ -125,8 +133,8 @@ TEST(TefComponenteOperadorDialogos, MenusECamposPeloServicoDeDialogos)
     TTefOperadorDialogos op;
     d->respostas = {1, 2, QVariant(), QString("1234"), QVariant()};
     EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista", "2 - Parcelado"}, 0), 1);
-    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista", "2 - Parcelado"}, 0), -1);   // "Cancelar"
-    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista"}, 0), -1);                    // Esc
+    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista", "2 - Parcelado"}, 0), -1); // "Cancelar"
+    EXPECT_EQ(op.PerguntarMenu("Parcelas", {"1 - A vista"}, 0), -1);                  // Esc
     EXPECT_EQ(op.PerguntarMenu("Vazio", {}, 0), -1);
     ASSERT_EQ(d->registros.size(), 3);
     EXPECT_EQ(d->registros[0].botoes, (QStringList{"1 - A vista", "2 - Parcelado", "Cancelar"}));
@@ -140,13 +148,14 @@ TEST(TefComponenteOperadorDialogos, MenusECamposPeloServicoDeDialogos)
     ServicoDialogo::Instalar(std::move(anterior));
 }
 
-class TefComponenteInicializaTef : public testsupport::BancoTeste {
+class TefComponenteInicializaTef : public testsupport::BancoTeste
+{
 protected:
     QTemporaryDir tmp;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::optional<TServico<TAmbiente>::Troca> computador;
-    std::optional<TServico<TTefPrograma>::Troca> fabricaTef;   // put back after the test
+    std::optional<TServico<TTefPrograma>::Troca> fabricaTef; // put back after the test
     void SetUp() override
     {
         BancoTeste::SetUp();
@@ -173,9 +182,10 @@ protected:
     }
     void terminal(int provedor)
     {
-        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, USA_TEF, TEF_GERENCIADOR, TEF_APLICACAO, TEF_TRANSACAO_PENDENTE) "
-                       "VALUES ('CAIXA01', 'S', ?, 'Tarnelo', NULL)",
-                       {provedor});
+        dados->Executa(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, USA_TEF, TEF_GERENCIADOR, TEF_APLICACAO, TEF_TRANSACAO_PENDENTE) "
+            "VALUES ('CAIXA01', 'S', ?, 'Tarnelo', NULL)",
+            {provedor});
     }
 };
 
@@ -202,7 +212,7 @@ TEST_F(TefComponenteInicializaTef, PendenteDeUmaQuedaEhDesfeitaNoInicio)
     EXPECT_EQ(p.Estado("000001"), "desfeita");
     EXPECT_EQ(p.Contar("confirmada"), 0);
     EXPECT_TRUE(p.Eventos().last().endsWith("tefstsErroEnergia"));
-    EXPECT_TRUE(dialogos->registros.isEmpty());   // no question at start
+    EXPECT_TRUE(dialogos->registros.isEmpty()); // no question at start
     EXPECT_EQ(dialogos->esperas, QStringList{"Aguarde, Iniciando o TEF... "});
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->mensagensPinPad.last().startsWith("Tarnelo - "));
@@ -219,18 +229,18 @@ TEST_F(TefComponenteInicializaTef, ProvedorSemDriverFalhaComAviso)
 
 TEST_F(TefComponenteInicializaTef, DialogosDoOperadorDepoisDoInicio)
 {
-    TTefControle c(nullptr, pasta);   // the dialog stand-in
+    TTefControle c(nullptr, pasta); // the dialog stand-in
     TConfigTef cfg;
     cfg.FTratamentoPendenteItemIndex = 2;
     c.ConfigurarTEF(cfg);
     c.AtivarTEF(teftest::kModeloRoteiro);
-    EXPECT_EQ(c.Componente().ExibicaoQRCode, qrapiExibirPinPad);   // no QR area in the stand-in
+    EXPECT_EQ(c.Componente().ExibicaoQRCode, qrapiExibirPinPad); // no QR area in the stand-in
     c.Componente().ConfirmarTransacaoAutomaticamente = false;
     RespostaTefRoteiro recusada;
     recusada.resultado = RespostaTefRoteiro::Recusada;
     driver->roteiro = {RespostaTefRoteiro(), recusada};
     ASSERT_TRUE(c.Componente().EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));
-    dialogos->respostas = {0};   // "Não": undo it
+    dialogos->respostas = {0}; // "Não": undo it
     c.Componente().VerificarTransacoesPendentes();
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "desfeita");

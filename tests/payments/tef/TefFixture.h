@@ -14,10 +14,11 @@ namespace teftest {
 
 constexpr int kModeloRoteiro = 90;
 
-class ComponenteTef : public ::testing::Test {
+class ComponenteTef : public ::testing::Test
+{
 protected:
     QTemporaryDir tmp;
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
+    std::optional<TServico<TAmbiente>::Troca> relogioTef; // the clock of the TEF files
     QString pasta, razao, log;
     std::unique_ptr<TFiscTEFAPI> tef;
     TefDriverRoteiro* driver = nullptr;
@@ -54,8 +55,8 @@ protected:
         t->SetTratamentoTransacaoInicializacao(ini);
         t->SetTratamentoTransacaoPendente(pen);
         t->QuandoFinalizarOperacao = [this](TFiscTEFResp* r) {
-            eventos << "Operacao " + r->Header() + " " + r->NSU + (r->Sucesso ? " sucesso" : " falha")
-                           + (r->CNFEnviado() ? " confirmada" : "");
+            eventos << "Operacao " + r->Header() + " " + r->NSU + (r->Sucesso ? " sucesso" : " falha") +
+                           (r->CNFEnviado() ? " confirmada" : "");
         };
         t->QuandoFinalizarTransacao = [this](TFiscTEFResp* r, TFiscTEFStatusTransacao s) {
             eventos << "Transacao " + r->NSU + " " + NomeValor(s);

@@ -10,15 +10,17 @@ namespace {
 
 using teftest::ComponenteTef;
 
-class TefNucleo : public ComponenteTef {};
+class TefNucleo : public ComponenteTef
+{};
 
 TEST_F(TefNucleo, TabelaDeInicio)
 {
-    struct Caso {
+    struct Caso
+    {
         TFiscTEFTratamentoTransacaoInicializacao ini;
         TFiscTEFTratamentoTransacaoPendente pen;
-        const char* estado1;     // ledger state of the pending payment afterwards
-        const char* status1;     // the status it was finished with
+        const char* estado1; // ledger state of the pending payment afterwards
+        const char* status1; // the status it was finished with
         QStringList eventos;
         QStringList arquivos;
     };
@@ -27,18 +29,42 @@ TEST_F(TefNucleo, TabelaDeInicio)
         {tefopiNenhum, tefpenConfirmar, "aprovada", "CRT", {}, tres},
         {tefopiNenhum, tefpenEstornar, "aprovada", "CRT", {}, tres},
         {tefopiNenhum, tefpenPerguntar, "aprovada", "CRT", {}, tres},
-        {tefopiProcessarPendentes, tefpenConfirmar, "confirmada", "tefstsSucessoManual",
-         {"Transacao 000001 tefstsSucessoManual"}, tres},
-        {tefopiProcessarPendentes, tefpenEstornar, "desfeita", "tefstsErroEnergia",
-         {"Transacao 000001 tefstsErroEnergia"}, tres},
-        {tefopiProcessarPendentes, tefpenPerguntar, "desfeita", "tefstsErroEnergia",
-         {"Pendente 000001", "Transacao 000001 tefstsErroEnergia"}, tres},
-        {tefopiCancelarOuEstornar, tefpenConfirmar, "desfeita", "tefstsErroEnergia",
-         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"}, {}},
-        {tefopiCancelarOuEstornar, tefpenEstornar, "desfeita", "tefstsErroEnergia",
-         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"}, {}},
-        {tefopiCancelarOuEstornar, tefpenPerguntar, "desfeita", "tefstsErroEnergia",
-         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"}, {}},
+        {tefopiProcessarPendentes,
+         tefpenConfirmar,
+         "confirmada",
+         "tefstsSucessoManual",
+         {"Transacao 000001 tefstsSucessoManual"},
+         tres},
+        {tefopiProcessarPendentes,
+         tefpenEstornar,
+         "desfeita",
+         "tefstsErroEnergia",
+         {"Transacao 000001 tefstsErroEnergia"},
+         tres},
+        {tefopiProcessarPendentes,
+         tefpenPerguntar,
+         "desfeita",
+         "tefstsErroEnergia",
+         {"Pendente 000001", "Transacao 000001 tefstsErroEnergia"},
+         tres},
+        {tefopiCancelarOuEstornar,
+         tefpenConfirmar,
+         "desfeita",
+         "tefstsErroEnergia",
+         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"},
+         {}},
+        {tefopiCancelarOuEstornar,
+         tefpenEstornar,
+         "desfeita",
+         "tefstsErroEnergia",
+         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"},
+         {}},
+        {tefopiCancelarOuEstornar,
+         tefpenPerguntar,
+         "desfeita",
+         "tefstsErroEnergia",
+         {"Transacao 000001 tefstsErroEnergia", "Operacao CNC C000002 sucesso"},
+         {}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(NomeValor(k.ini).toStdString() + " " + NomeValor(k.pen).toStdString());
@@ -100,7 +126,7 @@ TEST_F(TefNucleo, ConfirmacaoAutomaticaAntesDoFimDaOperacao)
     ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::parse("12.34").value(), tefmpCartao, {teftcCredito}));
     EXPECT_EQ(estadoNoEvento, "confirmada S");
     EXPECT_TRUE(conteudo("Fisc_000.tef").contains("899-001 = S\r\n"));
-    EXPECT_TRUE(conteudo("Fisc_000.tef").contains("899-102 = V1\r\n"));   // the sale it belongs to
+    EXPECT_TRUE(conteudo("Fisc_000.tef").contains("899-102 = V1\r\n")); // the sale it belongs to
     EXPECT_TRUE(conteudo("Fisc_000.tef").contains("899-100 = CRT\r\n"));
 
     // Off: the end of the sale confirms it.
@@ -150,17 +176,17 @@ TEST_F(TefNucleo, CancelamentoDaVendaDesfazConfirmaECancelaEmOrdem)
     tef->ConfirmarTransacaoAutomaticamente = false;
     tef->Inicializar();
     driver->roteiro = {aprovada(), aprovada(), aprovada()};
-    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));   // 000001 unconfirmed
-    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(20), tefmpCartao));   // 000002 confirmed
+    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao)); // 000001 unconfirmed
+    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(20), tefmpCartao)); // 000002 confirmed
     tef->FinalizarTransacao(tefstsSucessoAutomatico);
-    ASSERT_TRUE(tef->EfetuarAdministrativa(tefopAdministrativo, "V1"));             // 000003 administrative
+    ASSERT_TRUE(tef->EfetuarAdministrativa(tefopAdministrativo, "V1")); // 000003 administrative
     ASSERT_EQ(arquivos().size(), 3);
     ProvedorTefFalso p(razao);
     const int antes = p.Eventos().size();
 
     tef->CancelarOuEstornarTransacoesDiretorioTrabalho();
     QStringList depois = p.Eventos().mid(antes);
-    depois = depois.filter(QRegularExpression("^0000"));   // the ledger's own transactions
+    depois = depois.filter(QRegularExpression("^0000")); // the ledger's own transactions
     EXPECT_EQ(depois, (QStringList{"000001;desfeita;tefstsErroDiverso", "000003;confirmada;tefstsSucessoManual",
                                    "000002;cancelada;"}));
     EXPECT_TRUE(arquivos().isEmpty());
@@ -197,7 +223,7 @@ TEST_F(TefNucleo, DriverQueFalhaNoMeioDaOperacao)
     } catch (const EFiscTEFErro& e) {
         EXPECT_EQ(e.Message(), "Falha de comunicação com o provedor");
     }
-    EXPECT_EQ(eventos, QStringList{"Operacao CRT falha"});   // the processing ran
+    EXPECT_EQ(eventos, QStringList{"Operacao CRT falha"}); // the processing ran
     EXPECT_TRUE(emTransacaoNoEvento);
     EXPECT_FALSE(tef->EmTransacao());
     EXPECT_TRUE(arquivos().isEmpty());
@@ -214,7 +240,7 @@ TEST_F(TefNucleo, ReentradaRecusada)
 {
     tef->ConfirmarTransacaoAutomaticamente = false;
     tef->Inicializar();
-    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao));   // pending, stored
+    ASSERT_TRUE(tef->EfetuarPagamento("V1", Currency::fromInt(10), tefmpCartao)); // pending, stored
     RespostaTefRoteiro espera = aprovada();
     espera.dialogo = {PassoTefRoteiro{PassoTefRoteiro::Esperar, {}, {}, telaOperador, -1, 1}};
     driver->roteiro = {espera};
@@ -222,8 +248,7 @@ TEST_F(TefNucleo, ReentradaRecusada)
     tef->QuandoEsperarOperacao = [&](TFiscTEFAPIOperacaoAPI, bool&) {
         for (auto f : std::initializer_list<std::function<void()>>{
                  [&] { tef->EfetuarPagamento("V9", Currency::fromInt(1), tefmpCartao); },
-                 [&] { tef->LimparRespostasTEF(); },
-                 [&] { tef->EfetuarAdministrativa(tefopAdministrativo, "V9"); },
+                 [&] { tef->LimparRespostasTEF(); }, [&] { tef->EfetuarAdministrativa(tefopAdministrativo, "V9"); },
                  [&] { tef->CancelarOuEstornarTransacoesDiretorioTrabalho(); }}) {
             try {
                 f();
@@ -253,13 +278,14 @@ TEST_F(TefNucleo, FalhasDeInicioEConfiguracao)
               "O componente TFiscTEFAPIComumClass, deve ser filho de TFiscTEFAPIComum");
     auto t = novoComponente(tefopiProcessarPendentes, tefpenPerguntar);
     t->QuandoDetectarTransacaoPendente = nullptr;
-    EXPECT_EQ(msg([&] { t->Inicializar(); }), "Evento QuandoDetectarTransacaoPendente não foi implementado na sua aplicação");
+    EXPECT_EQ(msg([&] { t->Inicializar(); }),
+              "Evento QuandoDetectarTransacaoPendente não foi implementado na sua aplicação");
     t->QuandoFinalizarOperacao = nullptr;
     EXPECT_EQ(msg([&] { t->Inicializar(); }), "Evento QuandoFinalizarOperacao não foi implementado na sua aplicação");
     EXPECT_EQ(msg([&] { t->EfetuarPagamento("V", Currency::fromInt(1)); }), "Componente não está inicializado");
 
     tef->Inicializar();
-    EXPECT_EQ(msg([&] { tef->SetTratamentoTransacaoPendente(tefpenConfirmar); }), "<nada>");   // same value
+    EXPECT_EQ(msg([&] { tef->SetTratamentoTransacaoPendente(tefpenConfirmar); }), "<nada>"); // same value
     EXPECT_EQ(msg([&] { tef->SetTratamentoTransacaoPendente(tefpenEstornar); }),
               "TratamentoTransacaoPendente não pode ser modificado após TEF Inicializado");
     EXPECT_EQ(tef->TratamentoTransacaoPendente(), tefpenConfirmar);
@@ -269,7 +295,8 @@ TEST_F(TefNucleo, FalhasDeInicioEConfiguracao)
               "TratamentoTransacaoInicalizacao não pode ser modificado após TEF Inicializado");
     EXPECT_EQ(msg([&] { tef->SetModelo(tefApiNenhum); }), "Modelo não pode ser modificado após TEF Inicializado");
     EXPECT_EQ(msg([&] { tef->SetModelo(TFiscTEFAPITipo(teftest::kModeloRoteiro)); }), "<nada>");
-    EXPECT_TRUE(textoDoLog().contains(" - EFiscTEFAPIErro: DiretorioTrabalho não pode ser modificado após TEF Inicializado\r\n"));
+    EXPECT_TRUE(textoDoLog().contains(
+        " - EFiscTEFAPIErro: DiretorioTrabalho não pode ser modificado após TEF Inicializado\r\n"));
 
     // With no stored response the end of the sale does not reach the driver nor the log.
     const QString antes = textoDoLog();
@@ -302,11 +329,13 @@ TEST_F(TefNucleo, LogDeUmaVendaRoteirizada)
                  PassoTefRoteiro{PassoTefRoteiro::Esperar, {}, {}, telaOperador, -1, 2}};
     RespostaTefRoteiro segunda = aprovada();
     driver->roteiro = {r, segunda};
-    ASSERT_TRUE(tef->EfetuarPagamento("101", Currency::parse("1234.5").value(), tefmpCartao, {teftcCredito, teftcDebito},
-                                      tefmfParceladoEmissor, 3, QDateTime(QDate(2026, 4, 1), QTime()), "extra"));
+    ASSERT_TRUE(tef->EfetuarPagamento("101", Currency::parse("1234.5").value(), tefmpCartao,
+                                      {teftcCredito, teftcDebito}, tefmfParceladoEmissor, 3,
+                                      QDateTime(QDate(2026, 4, 1), QTime()), "extra"));
     ASSERT_TRUE(tef->EfetuarPagamento("102", Currency::parse("0.99").value(), tefmpCarteiraVirtual));
     tef->FinalizarTransacoesPendentes(tefstsSucessoAutomatico);
-    tef->CancelarTransacao("000002", "AUT123", QDateTime(QDate(2026, 3, 7), QTime(10, 0)), 0.99, "FIN000002", "REDE TESTE");
+    tef->CancelarTransacao("000002", "AUT123", QDateTime(QDate(2026, 3, 7), QTime(10, 0)), 0.99, "FIN000002",
+                           "REDE TESTE");
     tef->ExibirMensagemPinPad("OBRIGADO|VOLTE SEMPRE");
     driver->respostasPinPad = {"12345678909"};
     EXPECT_EQ(tef->ObterDadoPinPad(dpCPF), "12345678909");
@@ -314,7 +343,8 @@ TEST_F(TefNucleo, LogDeUmaVendaRoteirizada)
     tef->DesInicializar();
 
     QString obtido = textoDoLog();
-    obtido.replace(QRegularExpression("(?m)^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d"), "##/##/## ##:##:##:###");
+    obtido.replace(QRegularExpression("(?m)^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d"),
+                   "##/##/## ##:##:##:###");
     obtido.replace(pasta, "<PASTA>/");
     QFile esperado(QStringLiteral(TEF_DADOS_TESTE) + "/venda-roteirizada.log");
     if (qEnvironmentVariableIsSet("TEF_GRAVAR_ESPERADO") && esperado.open(QIODevice::WriteOnly)) {

@@ -22,8 +22,7 @@ public:
     explicit MorrerEm(std::string ponto) : m_ponto(std::move(ponto)) {}
     void Em(const char* ponto) override
     {
-        if (m_ponto == ponto)
-            std::raise(SIGKILL);
+        if (m_ponto == ponto) std::raise(SIGKILL);
     }
 
 private:
@@ -32,29 +31,35 @@ private:
 
 // The child: a payment approved with confirmation left for later, killed (SIGKILL) at the given
 // point of the save of its response. Arguments: work folder, ledger file, point.
-const bool g_filhoGravaPendente = testsupport::RegistrarFilho(QStringLiteral("tef-grava-pendente"), [](const QStringList& a) {
-    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
-    RegistrarTefRoteiro(teftest::kModeloRoteiro, a.value(1));
-    TServico<TPontosDeFalha>::Instalar(std::make_unique<MorrerEm>(a.value(2).toStdString()));
-    TFiscTEFAPI t;
-    t.SetDiretorioTrabalho(a.value(0));
-    t.SetTratamentoTransacaoInicializacao(tefopiNenhum);
-    t.ConfirmarTransacaoAutomaticamente = false;
-    t.QuandoFinalizarOperacao = [](TFiscTEFResp*) {};
-    t.QuandoExibirMensagem = [](const QString&, TFiscTEFAPITela, int) {};
-    t.QuandoPerguntarMenu = [](const QString&, const QStringList&, int&) {};
-    t.QuandoPerguntarCampo = [](const TFiscTEFAPIDefinicaoCampo&, QString&, bool&, bool&) {};
-    t.SetModelo(TFiscTEFAPITipo(teftest::kModeloRoteiro));
-    t.Inicializar();
-    t.EfetuarPagamento("V1", Currency::fromInt(50), tefmpCartao, {teftcDebito}, tefmfAVista);
-    return 3;   // the save got past the point
-});
+const bool g_filhoGravaPendente =
+    testsupport::RegistrarFilho(QStringLiteral("tef-grava-pendente"), [](const QStringList& a) {
+        TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
+        RegistrarTefRoteiro(teftest::kModeloRoteiro, a.value(1));
+        TServico<TPontosDeFalha>::Instalar(std::make_unique<MorrerEm>(a.value(2).toStdString()));
+        TFiscTEFAPI t;
+        t.SetDiretorioTrabalho(a.value(0));
+        t.SetTratamentoTransacaoInicializacao(tefopiNenhum);
+        t.ConfirmarTransacaoAutomaticamente = false;
+        t.QuandoFinalizarOperacao = [](TFiscTEFResp*) {};
+        t.QuandoExibirMensagem = [](const QString&, TFiscTEFAPITela, int) {};
+        t.QuandoPerguntarMenu = [](const QString&, const QStringList&, int&) {};
+        t.QuandoPerguntarCampo = [](const TFiscTEFAPIDefinicaoCampo&, QString&, bool&, bool&) {};
+        t.SetModelo(TFiscTEFAPITipo(teftest::kModeloRoteiro));
+        t.Inicializar();
+        t.EfetuarPagamento("V1", Currency::fromInt(50), tefmpCartao, {teftcDebito}, tefmfAVista);
+        return 3; // the save got past the point
+    });
 
-class TefArmazemQueda : public ComponenteTef {};
+class TefArmazemQueda : public ComponenteTef
+{};
 
 TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
 {
-    struct Caso { const char* ponto; bool arquivoCompleto; };
+    struct Caso
+    {
+        const char* ponto;
+        bool arquivoCompleto;
+    };
     const Caso casos[] = {{"temporario-gravado", false}, {"antes-renomear", false}, {"depois-renomear", true}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.ponto);
@@ -68,7 +73,7 @@ TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
         ASSERT_TRUE(filho.waitForFinished(60000));
         ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
         ProvedorTefFalso provedor(razao);
-        ASSERT_EQ(provedor.Estado("000001"), "aprovada");   // approved at the provider before the save
+        ASSERT_EQ(provedor.Estado("000001"), "aprovada"); // approved at the provider before the save
 
         const QStringList respostas = QDir(pasta).entryList({"Fisc_*.tef"}, QDir::Files);
         if (k.arquivoCompleto) {
@@ -81,7 +86,9 @@ TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
         } else {
             EXPECT_TRUE(respostas.isEmpty());
             // Killed inside the write: its temporary file is left behind.
-            EXPECT_EQ(QDir(pasta).entryList({TFiscTEFArquivo::PrefixoTemporario() + "*"}, QDir::Files | QDir::Hidden).size(), 1);
+            EXPECT_EQ(
+                QDir(pasta).entryList({TFiscTEFArquivo::PrefixoTemporario() + "*"}, QDir::Files | QDir::Hidden).size(),
+                1);
         }
 
         // The next start, undoing what it finds pending.
@@ -91,7 +98,8 @@ TEST_F(TefArmazemQueda, ProcessoMortoAoGravarUmaRespostaPendente)
         if (k.arquivoCompleto) {
             EXPECT_EQ(provedor.Estado("000001"), "desfeita");
         }
-        EXPECT_TRUE(QDir(pasta).entryList({TFiscTEFArquivo::PrefixoTemporario() + "*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(
+            QDir(pasta).entryList({TFiscTEFArquivo::PrefixoTemporario() + "*"}, QDir::Files | QDir::Hidden).isEmpty());
         tef.reset();
     }
 }

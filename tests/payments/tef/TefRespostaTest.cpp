@@ -8,16 +8,21 @@
 
 namespace {
 
-struct RelogioFixo {
+struct RelogioFixo
+{
     explicit RelogioFixo(const QDateTime& t) : troca(std::make_unique<TAmbienteFixo>(t)) {}
     TServico<TAmbiente>::Troca troca;
 };
 
 TEST(TefRespostaInformacao, EscreveNumerosEDatasComoOsArquivosGuardam)
 {
-    struct Caso { double valor; const char* texto; };
-    for (const Caso& k : {Caso{1.5, "150"}, Caso{0.05, "005"}, Caso{0, ""}, Caso{1234.56, "123456"},
-                          Caso{-0.5, "-050"}, Caso{0.004, ""}}) {
+    struct Caso
+    {
+        double valor;
+        const char* texto;
+    };
+    for (const Caso& k : {Caso{1.5, "150"}, Caso{0.05, "005"}, Caso{0, ""}, Caso{1234.56, "123456"}, Caso{-0.5, "-050"},
+                          Caso{0.004, ""}}) {
         TFiscInformacao i;
         i.SetAsFloat(k.valor);
         EXPECT_EQ(i.AsString(), k.texto) << k.valor;
@@ -45,7 +50,9 @@ TEST(TefRespostaInformacao, EscreveNumerosEDatasComoOsArquivosGuardam)
     EXPECT_EQ(n.AsString(), "");
     n.SetAsBoolean(true);
     EXPECT_EQ(n.AsString(), "1");
-    n.SetAsBinary(QByteArray("A\x01\x7f\x80\xff" "b", 6));
+    n.SetAsBinary(QByteArray("A\x01\x7f\x80\xff"
+                             "b",
+                             6));
     EXPECT_EQ(n.AsString(), "A\\x01\x7f\\x80\\xFFb");
 }
 
@@ -67,7 +74,7 @@ TEST(TefRespostaInformacao, LeOsTextosDosProvedores)
     EXPECT_EQ(le(" 77 ").AsInteger(), 77);
     EXPECT_EQ(le("7a").AsInteger(), 0);
     EXPECT_EQ(le(" ").AsInteger(), 0);
-    EXPECT_EQ(le("070326").AsDate(), QDate(2026, 3, 7));      // DDMMYY in the current century
+    EXPECT_EQ(le("070326").AsDate(), QDate(2026, 3, 7)); // DDMMYY in the current century
     EXPECT_EQ(le("07/03/2026").AsDate(), QDate(2026, 3, 7));
     EXPECT_EQ(le("31022026").AsDate(), QDate());
     EXPECT_EQ(le("09:05:01").AsTime(), QTime(9, 5, 1));
@@ -80,7 +87,12 @@ TEST(TefRespostaInformacao, LeOsTextosDosProvedores)
 
 TEST(TefRespostaInformacao, AnoDoMomentoNaViradaDoAno)
 {
-    struct Caso { QDateTime agora; const char* texto; QDateTime esperado; };
+    struct Caso
+    {
+        QDateTime agora;
+        const char* texto;
+        QDateTime esperado;
+    };
     const Caso casos[] = {
         // 31/12 23:59 read at 00:05 on 01/01: the day before, not a year ahead.
         {QDateTime(QDate(2027, 1, 1), QTime(0, 5)), "3112235900", QDateTime(QDate(2026, 12, 31), QTime(23, 59))},
@@ -107,7 +119,14 @@ TEST(TefRespostaLinha, ChavesELinhas)
     EXPECT_EQ(NomeCampo(8002, 0), "8002-000");
     EXPECT_EQ(NomeCampo(7, 1234), "007-123");
 
-    struct Caso { const char* linha; int id; int seq; const char* valor; const char* chave; };
+    struct Caso
+    {
+        const char* linha;
+        int id;
+        int seq;
+        const char* valor;
+        const char* chave;
+    };
     const Caso casos[] = {
         {"899-105 = True", 899, 105, "True", "899-105"},
         {"899-105 =", 899, 105, "", "899-105"},
@@ -141,7 +160,7 @@ TEST(TefRespostaConteudo, GravaLeEApagaPorChave)
     a.GravaInformacao(12, 0, "000123");
     EXPECT_EQ(a.Count(), 2);
     EXPECT_EQ(a.LeInformacao(899, 104).AsString(), "REDE2");
-    EXPECT_EQ(a.Conteudo().first(), "012-000 = 000123");   // kept in order
+    EXPECT_EQ(a.Conteudo().first(), "012-000 = 000123"); // kept in order
     a.GravaInformacao(899, 104, "");
     EXPECT_EQ(a.Count(), 1);
     EXPECT_EQ(a.AchaLinha(899, 104), -1);
@@ -150,7 +169,7 @@ TEST(TefRespostaConteudo, GravaLeEApagaPorChave)
     EXPECT_EQ(ausente.AsInteger(), 0);
     EXPECT_DOUBLE_EQ(ausente.AsFloat(), 0);
     a.GravaInformacao("050-000", "Cartão ☃");
-    EXPECT_EQ(a.LeInformacao(50, 0).AsString(), "Cartão ?");   // outside Windows-1252
+    EXPECT_EQ(a.LeInformacao(50, 0).AsString(), "Cartão ?"); // outside Windows-1252
 }
 
 class RespostaSimples : public TFiscTEFResp
@@ -189,7 +208,7 @@ TEST(TefRespostaResposta, DecodificaAIdentificacaoDoSistema)
     EXPECT_EQ(r.DocumentoVinculado, "VENDA-9");
     EXPECT_DOUBLE_EQ(r.ValorTotal, 10);
     EXPECT_EQ(r.Rede, "CIELO");
-    EXPECT_FALSE(r.Confirmar);              // "true" is not "True"
+    EXPECT_FALSE(r.Confirmar); // "true" is not "True"
     EXPECT_EQ(r.IdPagamento, 55);
     EXPECT_EQ(r.Estabelecimento, "EST1");
     EXPECT_EQ(r.NSU, "999");
@@ -229,7 +248,13 @@ TEST(TefRespostaResposta, ValorIlegivelRecusaAResposta)
 
 TEST(TefRespostaResposta, CartaoFicaMascaradoComBINEFinal)
 {
-    struct Caso { const char* pan; const char* bin; const char* fim; const char* guardado; };
+    struct Caso
+    {
+        const char* pan;
+        const char* bin;
+        const char* fim;
+        const char* guardado;
+    };
     const Caso casos[] = {
         {"4111111111111111", "411111", "1111", "411111******1111"},
         {"1234************", "1234", "", "1234************"},

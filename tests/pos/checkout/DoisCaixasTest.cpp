@@ -29,7 +29,8 @@ int vendasPorCaixa()
 // and on the customer's account, then finishes each without a document. Waits for a byte on
 // standard input so that both terminals start together; prints "falhas <n>" at the end.
 const bool g_filhoCaixa = testsupport::RegistrarFilho(QStringLiteral("fecha-vendas"), [](const QStringList& a) {
-    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), a.value(3)));
+    TServico<TAmbiente>::Instalar(
+        std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), a.value(3)));
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;
     cfg.usuario = QStringLiteral("SYSDBA");
@@ -58,7 +59,10 @@ const bool g_filhoCaixa = testsupport::RegistrarFilho(QStringLiteral("fecha-vend
             TFechamentoVenda f(d, v);
             f.Abrir();
             const auto linha = [&](int forma) {
-                return d.Valor(QStringLiteral("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?"), {v, forma}).toInt();
+                return d
+                    .Valor(QStringLiteral("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?"),
+                           {v, forma})
+                    .toInt();
             };
             f.InformarValor(linha(1), C("10.00"));
             f.InformarValor(linha(2), C("20.00"));
@@ -102,11 +106,13 @@ protected:
 
     void Iniciar(Caixa& c, int primeira, int n, const char* terminal)
     {
-        c.processo.start(QCoreApplication::applicationFilePath(),
-                         testsupport::ArgumentosFilho(QStringLiteral("fecha-vendas"),
-                                                      {arquivo, QString::number(primeira), QString::number(n), terminal}));
+        c.processo.start(
+            QCoreApplication::applicationFilePath(),
+            testsupport::ArgumentosFilho(QStringLiteral("fecha-vendas"),
+                                         {arquivo, QString::number(primeira), QString::number(n), terminal}));
         ASSERT_TRUE(c.processo.waitForStarted(30000));
-        while (!c.saida.contains("pronto") && c.processo.waitForReadyRead(60000)) c.saida += c.processo.readAllStandardOutput();
+        while (!c.saida.contains("pronto") && c.processo.waitForReadyRead(60000))
+            c.saida += c.processo.readAllStandardOutput();
         ASSERT_TRUE(c.saida.contains("pronto")) << c.processo.readAllStandardError().toStdString();
     }
 
@@ -129,10 +135,13 @@ TEST_F(DoisCaixas, VendasAoMesmoTempoSemFalhasNemChavesRepetidas)
                  "VALUES ('CAIXA02', '', 'N', 'N', 'S', 'S', 'S')");
     // Both terminals issue receipts of series 1; the product sold is a plain taxed one.
     exec(*dados, "UPDATE VENDAS_TERMINAIS SET SERIE = '1', NUMERACAO_INICIAL = '1', USAR_NUMERO_INICIAL = 'N'");
-    exec(*dados, "UPDATE EMPRESA SET UF = 'SP', CRT = 3, ATIVAR_REFORMA = FALSE, EXIBE_ESTOQUE_FISCAL = 'N' WHERE CODIGO = 1");
-    exec(*dados, "UPDATE OR INSERT INTO PRODUTO (CODIGO, DESCRICAO, NCM, CSTICMS, CSTS, CSOSN, CFOP, UNIDADE, ALIQ_ICM, "
-                 "REDUCAO_BASE, ALIQ_PIS, ALIQ_COF, PR_VENDA) VALUES (1, 'ARROZ', '10063021', '000', '01', '102', '5102', 'UN', "
-                 "18, 0, 1.65, 7.6, 60) MATCHING (CODIGO)");
+    exec(*dados,
+         "UPDATE EMPRESA SET UF = 'SP', CRT = 3, ATIVAR_REFORMA = FALSE, EXIBE_ESTOQUE_FISCAL = 'N' WHERE CODIGO = 1");
+    exec(
+        *dados,
+        "UPDATE OR INSERT INTO PRODUTO (CODIGO, DESCRICAO, NCM, CSTICMS, CSTS, CSOSN, CFOP, UNIDADE, ALIQ_ICM, "
+        "REDUCAO_BASE, ALIQ_PIS, ALIQ_COF, PR_VENDA) VALUES (1, 'ARROZ', '10063021', '000', '01', '102', '5102', 'UN', "
+        "18, 0, 1.65, 7.6, 60) MATCHING (CODIGO)");
     for (int v = 1; v <= 2 * n; ++v) {
         venda(1000 + v, {"60.00"});
         exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 2, NOME = 'MARIA DA SILVA' WHERE CODIGO = ?", {1000 + v});

@@ -12,10 +12,12 @@ protected:
     // A customer with every item an NF-e needs; `ajuste` is run on its row afterwards.
     void cliente(int codigo, const char* cnpj, const char* ajuste = nullptr)
     {
-        exec(*dados, "INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO, CNPJ, IE, ISENTO, ENDERECO, NUMERO, BAIRRO, CEP, MUNICIPIO, UF, CODMUN, EMAIL1) "
-                     "VALUES (?, 'CLIENTE NFE', 'S', 'S', ?, '110042490114', '0', 'RUA A', '10', 'CENTRO', '01001000', 'SAO PAULO', 'SP', 3550308, "
-                     "'c@loja.com')",
-             {codigo, QString::fromLatin1(cnpj)});
+        exec(
+            *dados,
+            "INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO, CNPJ, IE, ISENTO, ENDERECO, NUMERO, BAIRRO, CEP, MUNICIPIO, UF, CODMUN, EMAIL1) "
+            "VALUES (?, 'CLIENTE NFE', 'S', 'S', ?, '110042490114', '0', 'RUA A', '10', 'CENTRO', '01001000', 'SAO PAULO', 'SP', 3550308, "
+            "'c@loja.com')",
+            {codigo, QString::fromLatin1(cnpj)});
         if (ajuste) exec(*dados, ajuste, {codigo});
         dados->Commit();
     }
@@ -73,7 +75,8 @@ TEST_F(ClienteNFeTeste, CadastroCompletoParaNFe)
         {"tudo faltando",
          "UPDATE PESSOA SET IE = ' ', ENDERECO = NULL, NUMERO = ' ', BAIRRO = NULL, CEP = NULL, MUNICIPIO = '', UF = NULL, "
          "CODMUN = 0 WHERE CODIGO = ?",
-         {TFalta::IE, TFalta::Endereco, TFalta::Numero, TFalta::Bairro, TFalta::CEP, TFalta::Municipio, TFalta::UF, TFalta::CodigoMunicipio}},
+         {TFalta::IE, TFalta::Endereco, TFalta::Numero, TFalta::Bairro, TFalta::CEP, TFalta::Municipio, TFalta::UF,
+          TFalta::CodigoMunicipio}},
     };
     venda(31, {"10.00"});
     clienteDaVenda(31, 50);
@@ -140,7 +143,8 @@ TEST_F(ClienteNFeTeste, CompletarCadastroGravaSoOQueOFormularioMudou)
     EXPECT_TRUE(f.CadastroClienteCompletoNFe(faltas)) << faltas.toStdString();
 
     // A form that fails, and a customer gone from the register.
-    EXPECT_EQ(f.CompletarCadastroCliente([](TFechamentoVenda::TCadastroClienteNFe&) -> bool { throw std::runtime_error("sem tela"); }),
+    EXPECT_EQ(f.CompletarCadastroCliente(
+                  [](TFechamentoVenda::TCadastroClienteNFe&) -> bool { throw std::runtime_error("sem tela"); }),
               QString::fromUtf8("Erro ao abrir o cadastro do cliente: sem tela"));
     exec(*dados, "DELETE FROM PESSOA WHERE CODIGO = 50");
     dados->Commit();
@@ -167,9 +171,11 @@ TEST_F(ClienteNFeTeste, VendaComDocumentoJaEmitido)
     venda(33, {"10.00"});
     for (const auto& c : casos) {
         exec(*dados, "UPDATE VENDAS_MASTER SET FLAG_NFCE = ?, FLAG_NFE = ? WHERE CODIGO = 33",
-             {c.nfce ? QVariant(QString::fromLatin1(c.nfce)) : QVariant(QMetaType(QMetaType::QString)), QString::fromLatin1(c.nfe)});
+             {c.nfce ? QVariant(QString::fromLatin1(c.nfce)) : QVariant(QMetaType(QMetaType::QString)),
+              QString::fromLatin1(c.nfe)});
         dados->Commit();
-        EXPECT_EQ(TFechamentoVenda(*dados, 33).VendaJaTemDocumentoNFe(), QString::fromUtf8(c.texto)) << (c.nfce ? c.nfce : "null");
+        EXPECT_EQ(TFechamentoVenda(*dados, 33).VendaJaTemDocumentoNFe(), QString::fromUtf8(c.texto))
+            << (c.nfce ? c.nfce : "null");
     }
 }
 
@@ -182,12 +188,13 @@ TEST_F(FechaVendaTeste, ValorPorPessoa)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"90.00", 1, "90.00"}, {"100.00", 3, "33.33"}, {"100.00", 6, "16.67"}, {"0.05", 2, "0.03"},
-        {"10.00", 0, "10.00"},   // below 1 counts as 1
-        {"10.00", 25, "0.50"},   // above 20 counts as 20
+        {"90.00", 1, "90.00"}, {"100.00", 3, "33.33"}, {"100.00", 6, "16.67"},
+        {"0.05", 2, "0.03"},   {"10.00", 0, "10.00"}, // below 1 counts as 1
+        {"10.00", 25, "0.50"},                        // above 20 counts as 20
     };
     for (const auto& c : casos)
-        EXPECT_EQ(TFechamentoVenda::ValorPorPessoa(C(c.total), c.pessoas), C(c.esperado)) << c.total << " / " << c.pessoas;
+        EXPECT_EQ(TFechamentoVenda::ValorPorPessoa(C(c.total), c.pessoas), C(c.esperado))
+            << c.total << " / " << c.pessoas;
     venda(34, {"45.00", "45.00"});
     EXPECT_EQ(TFechamentoVenda(*dados, 34).ValorPorPessoa(4), C("22.50"));
 }

@@ -16,7 +16,7 @@ TEST_F(FechaVendaTeste, DinheiroComTrocoFinalizaSemDocumento)
     venda(10, {"30.00", "30.00", "30.00"});
     TFechamentoVenda f(*dados, 10, servicos());
     f.Abrir();
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 10"), 5);   // ATIVO "S" or empty, not "N"
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 10"), 5); // ATIVO "S" or empty, not "N"
     f.InformarValor(linha(10, 1), C("100.00"));
     EXPECT_EQ(f.TrocoExibido(), C("10.00"));
     const TResultadoConclusao r = f.btnConcluirClick();
@@ -30,7 +30,7 @@ TEST_F(FechaVendaTeste, DinheiroComTrocoFinalizaSemDocumento)
     EXPECT_EQ(valor("SELECT TOTAL FROM VENDAS_FPG WHERE VENDAS_MASTER = 10 AND ID_FORMA = 1"), C("90.00"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = 10"), 1);
     EXPECT_EQ(valor("SELECT ENTRADA FROM CONTAS_MOVIMENTO WHERE FKVENDA = 10"), C("90.00"));
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 10"), 1);   // zero lines gone
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 10"), 1); // zero lines gone
 }
 
 TEST_F(FechaVendaTeste, ReaberturaSoAcrescentaFormasNovas)
@@ -50,7 +50,7 @@ TEST_F(FechaVendaTeste, ReaberturaSoAcrescentaFormasNovas)
 
 TEST_F(FechaVendaTeste, CartaoNoCaixaDepositoEFichaNumaTransacao)
 {
-    venda(20, {"100.00", "60.00", "20.00"});   // 180.00
+    venda(20, {"100.00", "60.00", "20.00"}); // 180.00
     exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 2, NOME = 'MARIA DA SILVA' WHERE CODIGO = 20");
     dados->Commit();
     TFechamentoVenda f(*dados, 20, servicos());
@@ -68,7 +68,8 @@ TEST_F(FechaVendaTeste, CartaoNoCaixaDepositoEFichaNumaTransacao)
 
     f.AntesDoCommit = nullptr;
     ASSERT_TRUE(f.btnConcluirClick().ok);
-    QSqlQuery q = dados->Executa("SELECT EMISSAO, ENTRADA FROM CAIXA WHERE FKVENDA = 20 AND TIPO_MOVIMENTO = 'CC' ORDER BY EMISSAO");
+    QSqlQuery q = dados->Executa(
+        "SELECT EMISSAO, ENTRADA FROM CAIXA WHERE FKVENDA = 20 AND TIPO_MOVIMENTO = 'CC' ORDER BY EMISSAO");
     const QDate hoje(2026, 3, 10);
     const char* esperados[] = {"33.33", "33.33", "33.34"};
     for (int i = 0; i < 3; ++i) {
@@ -78,8 +79,11 @@ TEST_F(FechaVendaTeste, CartaoNoCaixaDepositoEFichaNumaTransacao)
     }
     EXPECT_FALSE(q.next());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 20 AND TIPO_MOVIMENTO = 'TC' AND SAIDA = 1"), 3);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 20 AND TIPO_MOVIMENTO = 'DP' AND ENTRADA = 30 AND FKCONTA = 9"), 1);
-    EXPECT_EQ(depositoPedido, C("30.00"));   // the line's value, not the sale's
+    EXPECT_EQ(
+        contar(
+            "SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 20 AND TIPO_MOVIMENTO = 'DP' AND ENTRADA = 30 AND FKCONTA = 9"),
+        1);
+    EXPECT_EQ(depositoPedido, C("30.00")); // the line's value, not the sale's
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PESSOA_CONTA WHERE FKVENDA = 20 AND SAIDA = 50 AND FKPESSOA = 2"), 1);
 
     // Esc on the finishing page undoes; F10 writes them again, once.
@@ -122,16 +126,17 @@ TEST_F(FechaVendaTeste, ParadasAntesDeGravar)
         TParadaConclusao parada;
     };
     const std::vector<Caso> casos{
-        {"sem cliente", [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET ID_CLIENTE = NULL WHERE CODIGO = 30"); }, "50", "0",
-         TParadaConclusao::SemCliente},
-        {"sem vendedor", [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET FK_VENDEDOR = NULL WHERE CODIGO = 30"); }, "50", "0",
-         TParadaConclusao::SemVendedor},
+        {"sem cliente", [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET ID_CLIENTE = NULL WHERE CODIGO = 30"); },
+         "50", "0", TParadaConclusao::SemCliente},
+        {"sem vendedor", [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET FK_VENDEDOR = NULL WHERE CODIGO = 30"); },
+         "50", "0", TParadaConclusao::SemVendedor},
         {"terminal", [](TDados& d) { exec(d, "DELETE FROM VENDAS_TERMINAIS"); }, "50", "0",
          TParadaConclusao::TerminalNaoCadastrado},
         {"pagamento menor", [](TDados&) {}, "40", "0", TParadaConclusao::PagamentoMenor},
         {"troco de cartao", [](TDados&) {}, "10", "60", TParadaConclusao::TrocoOutrasEspecies},
-        {"documento", [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET CPF_NOTA = '123456789012' WHERE CODIGO = 30"); }, "50",
-         "0", TParadaConclusao::TamanhoDocumento},
+        {"documento",
+         [](TDados& d) { exec(d, "UPDATE VENDAS_MASTER SET CPF_NOTA = '123456789012' WHERE CODIGO = 30"); }, "50", "0",
+         TParadaConclusao::TamanhoDocumento},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -159,7 +164,12 @@ TEST_F(FechaVendaTeste, ParadasAntesDeGravar)
 // A line past the sale screen's caps (an older program, an import) stops the conclusion.
 TEST_F(FechaVendaTeste, ItemAcimaDosLimitesDaVendaNaoConclui)
 {
-    struct Caso { const char* nome; const char* sql; const char* recusa; };
+    struct Caso
+    {
+        const char* nome;
+        const char* sql;
+        const char* recusa;
+    };
     const Caso casos[] = {
         {"quantidade", "UPDATE VENDAS_DETALHE SET QTD = 10000 WHERE FKVENDA = 30", LimitesItem::kQuantidadeAcima},
         {"preco", "UPDATE VENDAS_DETALHE SET PRECO = 1000000 WHERE FKVENDA = 30", LimitesItem::kValorAcima},
@@ -187,8 +197,10 @@ TEST_F(FechaVendaTeste, TextosDasParadas)
 {
     EXPECT_EQ(TextoParada(TParadaConclusao::SemCliente), "Selecione um cliente!");
     EXPECT_EQ(TextoParada(TParadaConclusao::SemVendedor), "Selecione um vendedor!");
-    EXPECT_EQ(TextoParada(TParadaConclusao::DescontoAcimaMaximo), QString::fromUtf8("ATENÇÃO! Desconto maior que o máximo permitido!"));
-    EXPECT_EQ(TextoParada(TParadaConclusao::AcrescimoAcimaMaximo), QString::fromUtf8("ATENÇÃO! Acrescimo maior que o máximo permitido!"));
+    EXPECT_EQ(TextoParada(TParadaConclusao::DescontoAcimaMaximo),
+              QString::fromUtf8("ATENÇÃO! Desconto maior que o máximo permitido!"));
+    EXPECT_EQ(TextoParada(TParadaConclusao::AcrescimoAcimaMaximo),
+              QString::fromUtf8("ATENÇÃO! Acrescimo maior que o máximo permitido!"));
     EXPECT_EQ(TextoParada(TParadaConclusao::TerminalNaoCadastrado), "Terminal não cadastrado!");
     EXPECT_EQ(TextoParada(TParadaConclusao::PagamentoMenor), "Total do pagamento menor que Total da Venda!");
     EXPECT_EQ(TextoParada(TParadaConclusao::TrocoOutrasEspecies), "Não exite troco para outras Especies!!!");
@@ -229,7 +241,8 @@ TEST_F(FechaVendaTeste, PreenchimentoEmDinheiroELinhaDeTefPreservada)
     dados->Commit();
     f.PrepararLinhasPagamento();
     EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 2"), C("15.00"));
-    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"), C("0"));   // no pre-fill over a paid line
+    EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"),
+              C("0")); // no pre-fill over a paid line
     EXPECT_EQ(f.ValorRestante(), C("25.00"));
     EXPECT_EQ(f.TeclaAtalho("d", 0), linha(90, 1));
     EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = 90 AND ID_FORMA = 1"), C("25.00"));
@@ -237,9 +250,12 @@ TEST_F(FechaVendaTeste, PreenchimentoEmDinheiroELinhaDeTefPreservada)
 
 TEST_F(FechaVendaTeste, TrocaSomadaERecebivelSemRotaAvisado)
 {
-    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (7, 'TROCA A', 'T', 'T', 'S')");
-    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (8, 'TROCA B', 'T', 'T', 'S')");
-    exec(*dados, "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (9, 'A RECEBER', 'D', 'R', 'S')");
+    exec(*dados,
+         "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (7, 'TROCA A', 'T', 'T', 'S')");
+    exec(*dados,
+         "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (8, 'TROCA B', 'T', 'T', 'S')");
+    exec(*dados,
+         "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (9, 'A RECEBER', 'D', 'R', 'S')");
     dados->Commit();
     venda(91, {"30.00"});
     TFechamentoVenda f(*dados, 91, servicos());
@@ -259,7 +275,7 @@ TEST_F(FechaVendaTeste, TrocaSomadaERecebivelSemRotaAvisado)
     const TResultadoConclusao r = g.btnConcluirClick();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.mensagem, QString::fromUtf8("Não foi gerado A RECEBER [CONTAS RECEBER]"));
-    EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = 92").isNull());   // nothing written
+    EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = 92").isNull()); // nothing written
 }
 
 // --- Receipt after PIX -------------------------------------------------------------------------
@@ -308,7 +324,8 @@ TEST_F(FechaVendaTeste, TefEPixAmbosCobradosUmaEmissao)
         return true;
     };
     f.Servicos().confirmarTEF = [&](int) {
-        eventos << "CONFIRMA " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42").toString().trimmed();
+        eventos << "CONFIRMA " +
+                       dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42").toString().trimmed();
     };
     f.Abrir();
     f.InformarValor(linha(42, 2), C("30.00"));
@@ -316,7 +333,7 @@ TEST_F(FechaVendaTeste, TefEPixAmbosCobradosUmaEmissao)
     const TResultadoConclusao r = f.btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_TRUE(r.finalizou);
-    EXPECT_EQ(r.pedidosEmissao, 1);   // FLAG "N" makes no second request
+    EXPECT_EQ(r.pedidosEmissao, 1); // FLAG "N" makes no second request
     EXPECT_EQ(eventos, (QStringList{"TEF", "PIX", "NFCE", "CONFIRMA F"}));
 }
 
@@ -341,9 +358,9 @@ TEST_F(FechaVendaTeste, FormaDeTefComTefDesligadoRecusada)
     struct Caso
     {
         const char* nome;
-        const char* coluna;      // the method's provider flag
-        const char* terminal;    // VENDAS_TERMINAIS.USA_TEF
-        const char* superTef;    // EMPRESA.SUPER_TEF_ATIVO
+        const char* coluna;   // the method's provider flag
+        const char* terminal; // VENDAS_TERMINAIS.USA_TEF
+        const char* superTef; // EMPRESA.SUPER_TEF_ATIVO
         bool recusa;
     };
     const Caso casos[] = {
@@ -374,7 +391,8 @@ TEST_F(FechaVendaTeste, FormaDeTefComTefDesligadoRecusada)
             EXPECT_TRUE(r.mensagem.contains("TEF está desligado neste terminal")) << r.mensagem.toStdString();
             EXPECT_TRUE(eventos.isEmpty()) << eventos.join(',').toStdString();
             EXPECT_TRUE(dados->Valor("SELECT DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).isNull());
-            EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(), "F");
+            EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(),
+                      "F");
         } else {
             EXPECT_NE(r.mensagem, TextoTefDesligado("CARTAO CREDITO"));
             EXPECT_TRUE(eventos.contains("TEF")) << eventos.join(',').toStdString();
@@ -395,10 +413,10 @@ TEST_F(FechaVendaTeste, SairComSimDesfazTefAprovado)
     f.Abrir();
     exec(*dados, "UPDATE VENDAS_FPG SET FEZ_TEF = 'S', VALOR = 50 WHERE VENDAS_MASTER = 44 AND ID_FORMA = 2");
     dados->Commit();
-    dialogos->respostas = {0};   // No
+    dialogos->respostas = {0}; // No
     EXPECT_FALSE(f.Sair(false));
     EXPECT_EQ(cancelamentos, 0);
-    dialogos->respostas = {1};   // Yes
+    dialogos->respostas = {1}; // Yes
     EXPECT_TRUE(f.Sair(false));
     EXPECT_EQ(cancelamentos, 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 44 AND FEZ_TEF = 'S'"), 0);
@@ -430,7 +448,7 @@ TEST_F(FechaVendaTeste, DuasConexoesNaMesmaVendaSoUmaGrava)
             outra = b.btnConcluirClick();
         });
         while (!outraNoBloqueio) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the other one waits on the row
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the other one waits on the row
     };
     ASSERT_TRUE(a.btnConcluirClick().ok);
     t.join();
@@ -464,7 +482,7 @@ TEST_F(FechaVendaTeste, DuasVendasAoMesmoTempoChavesDistintas)
             outra = b.btnConcluirClick();
         });
         while (!outraAntesDoCommit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the other one waits on the same key
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the other one waits on the same key
     };
     ASSERT_TRUE(a.btnConcluirClick().ok);
     t.join();
@@ -541,9 +559,14 @@ TEST_F(FechaVendaTeste, DocumentoDoConsumidor)
 {
     venda(70, {"10.00"});
     TFechamentoVenda f(*dados, 70);
-    struct Caso { const char* doc; bool aceito; };
-    for (const Caso& c : {Caso{"", true}, Caso{"000.000.000-00", true}, Caso{"529.982.247-25", true}, Caso{"52998224726", false},
-                          Caso{"11.222.333/0001-81", true}, Caso{"11222333000180", false}, Caso{"123456789012", false}}) {
+    struct Caso
+    {
+        const char* doc;
+        bool aceito;
+    };
+    for (const Caso& c :
+         {Caso{"", true}, Caso{"000.000.000-00", true}, Caso{"529.982.247-25", true}, Caso{"52998224726", false},
+          Caso{"11.222.333/0001-81", true}, Caso{"11222333000180", false}, Caso{"123456789012", false}}) {
         SCOPED_TRACE(c.doc);
         exec(*dados, "UPDATE VENDAS_MASTER SET CPF_NOTA = ? WHERE CODIGO = 70", {QString::fromLatin1(c.doc)});
         dados->Commit();

@@ -32,7 +32,8 @@ protected:
     void valorNaGrade(TfrmFechaVenda& f, int forma, const char* v)
     {
         for (int r = 0; r < f.DBGrid1->rowCount(); ++r)
-            if (f.DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() == linha(f.vCodigoVenda, forma)) f.DBGrid1->item(r, 1)->setText(v);
+            if (f.DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() == linha(f.vCodigoVenda, forma))
+                f.DBGrid1->item(r, 1)->setText(v);
     }
     // Concludes the sale paid in cash and leaves the window on the finishing page.
     void concluirEmDinheiro(TfrmFechaVenda& f, const char* valor)
@@ -148,7 +149,7 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
     exec(*dados, "INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO) VALUES (8, 'CAIXA', 'C')");
     dados->Commit();
     TFrmContaDeposito f(*dados);
-    EXPECT_EQ(f.DBLookupComboboxEh1->count(), 2);   // blank and the bank account only
+    EXPECT_EQ(f.DBLookupComboboxEh1->count(), 2); // blank and the bank account only
     f.btnAvancarClick();
     EXPECT_FALSE(f.Conta().has_value());
     EXPECT_EQ(dialogos->registros.last().texto, "Informe a conta de destino!");
@@ -170,7 +171,8 @@ TEST_F(FechaVendaTela, ContaDoDepositoExigeConta)
             }
             return d.result();
         });
-        EXPECT_EQ(TFrmContaDeposito::Perguntar(*dados, 1, 2, Currency::fromInt(10)), escolhe ? std::optional<int>(9) : std::nullopt);
+        EXPECT_EQ(TFrmContaDeposito::Perguntar(*dados, 1, 2, Currency::fromInt(10)),
+                  escolhe ? std::optional<int>(9) : std::nullopt);
         EXPECT_EQ(dados->vChamaImpressao, escolhe);
     }
 }
@@ -195,9 +197,9 @@ TEST_F(FechaVendaTela, MenuDeContexto)
     struct Caso
     {
         const char* nome;
-        bool imprime;          // the order print succeeds
-        QVariant resposta;     // answer to "Deseja Finalizar Pedido?" (button index)
-        bool porFinalizar;     // "Finalizar Pedido" instead of "Imprimir Pedido"
+        bool imprime;      // the order print succeeds
+        QVariant resposta; // answer to "Deseja Finalizar Pedido?" (button index)
+        bool porFinalizar; // "Finalizar Pedido" instead of "Imprimir Pedido"
         bool finalizou;
         bool perguntou;
     };
@@ -227,7 +229,8 @@ TEST_F(FechaVendaTela, MenuDeContexto)
         f.FinalizarPedido1->trigger();
         f.ImprimirPedido1->trigger();
         EXPECT_EQ(impressoes, 0);
-        EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed(), "F");
+        EXPECT_NE(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed(),
+                  "F");
 
         concluirEmDinheiro(f, "20,00");
         dialogos->registros.clear();
@@ -235,7 +238,9 @@ TEST_F(FechaVendaTela, MenuDeContexto)
         (c.porFinalizar ? f.FinalizarPedido1 : f.ImprimirPedido1)->trigger();
         EXPECT_EQ(impressoes, c.porFinalizar ? 0 : 1);
         EXPECT_EQ(f.vFinalizou, c.finalizou);
-        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed() == "F", c.finalizou);
+        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed() ==
+                      "F",
+                  c.finalizou);
         const bool perguntou = std::any_of(dialogos->registros.begin(), dialogos->registros.end(),
                                            [](const auto& r) { return r.texto == "Deseja Finalizar Pedido?"; });
         EXPECT_EQ(perguntou, c.perguntou);
@@ -251,7 +256,7 @@ TEST_F(FechaVendaTela, DivisaoDaConta)
     venda(100, {"60.00", "30.00"});
     {
         auto f = abrir(100);
-        EXPECT_TRUE(f->pnRateio->isHidden());   // MOSTRA_RATEIO not "S"
+        EXPECT_TRUE(f->pnRateio->isHidden()); // MOSTRA_RATEIO not "S"
     }
     empresa("MOSTRA_RATEIO", "S");
     auto f = abrir(100);
@@ -282,7 +287,7 @@ TEST_F(FechaVendaTela, ObservacoesDaVenda)
     // Typed on the payment page and the window left: written all the same.
     tecla(f.get(), Qt::Key_Escape);
     f->mmObservacoes->setPlainText("LIGAR ANTES");
-    dialogos->respostas = {0};   // stays on the payment page
+    dialogos->respostas = {0}; // stays on the payment page
     tecla(f.get(), Qt::Key_Escape);
     EXPECT_EQ(dados->Valor("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = 101").toString(), "LIGAR ANTES");
 }
@@ -290,9 +295,11 @@ TEST_F(FechaVendaTela, ObservacoesDaVenda)
 TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
 {
     terminal("EXIBE_F7", "S");
-    exec(*dados, "INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO, CNPJ, IE, ISENTO, NUMERO, BAIRRO, CEP, MUNICIPIO, UF, CODMUN) "
-                 "VALUES (60, 'EMPRESA CLIENTE', 'S', 'S', '11.222.333/0001-81', '110042490114', '0', '10', 'CENTRO', '01001000', "
-                 "'SAO PAULO', 'SP', NULL)");
+    exec(
+        *dados,
+        "INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO, CNPJ, IE, ISENTO, NUMERO, BAIRRO, CEP, MUNICIPIO, UF, CODMUN) "
+        "VALUES (60, 'EMPRESA CLIENTE', 'S', 'S', '11.222.333/0001-81', '110042490114', '0', '10', 'CENTRO', '01001000', "
+        "'SAO PAULO', 'SP', NULL)");
     exec(*dados, "INSERT INTO CIDADE (CODIGO, COD_IBGE, DESCRICAO, UF) VALUES (1, '3550308', 'SAO PAULO', 'SP')");
     dados->Commit();
     venda(102, {"20.00"});
@@ -304,9 +311,10 @@ TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
     dialogos->registros.clear();
     tecla(f.get(), Qt::Key_F7);
     ASSERT_EQ(dialogos->registros.size(), 1);
-    EXPECT_EQ(dialogos->registros[0].texto,
-              QString::fromUtf8("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
-                                "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
+    EXPECT_EQ(
+        dialogos->registros[0].texto,
+        QString::fromUtf8("Para emitir NFe (modelo 55) selecione um cliente identificado com CPF ou CNPJ válido.\n"
+                          "O consumidor final padrão (sem identificação) não pode receber NFe modelo 55."));
 
     // An identified customer without street and town code: the question, then the form.
     exec(*dados, "UPDATE VENDAS_MASTER SET ID_CLIENTE = 60 WHERE CODIGO = 102");
@@ -318,18 +326,18 @@ TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
         ++formularios;
         EXPECT_EQ(c.edtNumero->text(), "10");
         c.edtEndereco->setText("RUA DAS FLORES");
-        c.btnGravarClick();   // the town code comes from the town table
+        c.btnGravarClick(); // the town code comes from the town table
         return int(c.result());
     });
     dialogos->registros.clear();
-    dialogos->respostas = {1};   // "Sim"
+    dialogos->respostas = {1}; // "Sim"
     tecla(f.get(), Qt::Key_F7);
     ASSERT_FALSE(dialogos->registros.isEmpty());
     EXPECT_EQ(dialogos->registros[0].texto,
-              QString::fromUtf8("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n")
-                  + TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::Endereco) + "\n"
-                  + TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::CodigoMunicipio)
-                  + QString::fromUtf8("\n\nDeseja completar o cadastro do cliente agora?"));
+              QString::fromUtf8("Não é possível emitir NFe. Cadastro do cliente incompleto:\n\n") +
+                  TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::Endereco) + "\n" +
+                  TFechamentoVenda::TextoCadastroIncompleto(TFechamentoVenda::TFaltaCadastro::CodigoMunicipio) +
+                  QString::fromUtf8("\n\nDeseja completar o cadastro do cliente agora?"));
     EXPECT_EQ(formularios, 1);
     EXPECT_EQ(dados->Valor("SELECT ENDERECO FROM PESSOA WHERE CODIGO = 60").toString(), "RUA DAS FLORES");
     EXPECT_EQ(dados->Valor("SELECT CODMUN FROM PESSOA WHERE CODIGO = 60").toInt(), 3550308);
@@ -362,8 +370,9 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
     };
     for (const Caso& c : {Caso{true, "OPS!, NAO TEM ITENS PRA FECHAR VENDA"}, Caso{false, "Digite os itens!"}}) {
         dados->TerminalCaixa = c.caixa;
-        exec(*dados, "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
-                     "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, 0, 0, 'X')",
+        exec(*dados,
+             "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
+             "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, 0, 0, 'X')",
              {c.caixa ? 110 : 111});
         dados->Commit();
         dialogos->registros.clear();
@@ -378,7 +387,9 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
     dados->TerminalCaixa = true;
     dados->tela = "PVENDA";
     venda(112, {"50.00"});
-    exec(*dados, "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FEZ_TEF, TIPO) VALUES (900, 112, 2, 35, 0, 'N', 'C')");
+    exec(
+        *dados,
+        "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, FEZ_TEF, TIPO) VALUES (900, 112, 2, 35, 0, 'N', 'C')");
     dados->Commit();
     int exibida = 0;
     janelas->Ao<TFechaVendaTela>([&](TFechaVendaTela& t) {
@@ -390,9 +401,10 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
         EXPECT_EQ(f->height(), 778);
         EXPECT_EQ(f->windowTitle(), "Forma de Pagamento");
         EXPECT_EQ(dados->tela, "FPG");
-        EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE CODIGO = 900"), C("0"));   // typed before, not paid electronically
+        EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE CODIGO = 900"),
+                  C("0")); // typed before, not paid electronically
         valorNaGrade(*f, 1, "50,00");
-        tecla(f, Qt::Key_F10);   // the order print is not available here: the finishing page stays
+        tecla(f, Qt::Key_F10); // the order print is not available here: the finishing page stays
         EXPECT_TRUE(f->PaginaFinalizacao());
         tecla(f, Qt::Key_F6);
         return f->result();
@@ -414,9 +426,9 @@ TEST_F(FechaVendaTela, CompletarClienteTipoDeContribuinte)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"0", "", "2"},           // registration cleared: non-contributor
+        {"0", "", "2"}, // registration cleared: non-contributor
         {"2", "110042490114", "0"},
-        {"1", "", "1"},           // exempt stays exempt
+        {"1", "", "1"}, // exempt stays exempt
         {"0", "110042490114", "0"},
     };
     for (const auto& c : casos) {

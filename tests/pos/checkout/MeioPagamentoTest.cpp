@@ -20,7 +20,11 @@ public:
     void InstalarNoCheckout(TServicosCheckout& s, TDados&, QWidget*) override
     {
         *m_passos << m_nome + ":checkout";
-        if (m_nome == QLatin1String("TEF")) s.cancelarTEF = [](int, QString& e) { e = QStringLiteral("desfeito"); return true; };
+        if (m_nome == QLatin1String("TEF"))
+            s.cancelarTEF = [](int, QString& e) {
+                e = QStringLiteral("desfeito");
+                return true;
+            };
     }
     void OferecerDevolucao(TDados&, int venda, QWidget*) override
     {

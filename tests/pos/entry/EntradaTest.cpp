@@ -13,15 +13,17 @@ const QChar kPonto = QLatin1Char('.');
 
 TEST(EtiquetaBalanca, CheckDigit)
 {
-    struct Caso { const char* corpo; QChar dv; };
+    struct Caso
+    {
+        const char* corpo;
+        QChar dv;
+    };
     const Caso casos[] = {
-        {"789123456789", QLatin1Char('5')},   // 7891234567895
-        {"200123001234", QLatin1Char('2')},
-        {"000000000000", QLatin1Char('0')},
-        {"78912345678", QChar()},             // 11 digits
-        {"7891234567890", QChar()},           // 13
-        {"78912345678a", QChar()},
-        {"", QChar()},
+        {"789123456789", QLatin1Char('5')}, // 7891234567895
+        {"200123001234", QLatin1Char('2')}, {"000000000000", QLatin1Char('0')},
+        {"78912345678", QChar()},   // 11 digits
+        {"7891234567890", QChar()}, // 13
+        {"78912345678a", QChar()},          {"", QChar()},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.corpo);
@@ -29,21 +31,22 @@ TEST(EtiquetaBalanca, CheckDigit)
     }
     EXPECT_FALSE(ApenasDigitos(""));
     EXPECT_FALSE(ApenasDigitos("12 3"));
-    EXPECT_FALSE(ApenasDigitos(QString::fromUtf8("12٣")));   // a non-ASCII digit is not a digit here
+    EXPECT_FALSE(ApenasDigitos(QString::fromUtf8("12٣"))); // a non-ASCII digit is not a digit here
     EXPECT_TRUE(ApenasDigitos("0123"));
 }
 
 TEST(EtiquetaBalanca, Presets)
 {
-    struct Caso { TConfigLayoutBalanca l; int tamPLU, posValor, tamValor; };
+    struct Caso
+    {
+        TConfigLayoutBalanca l;
+        int tamPLU, posValor, tamValor;
+    };
     const auto peso = TModoValorBalanca::mvbPeso;
     const Caso casos[] = {
-        {TConfigLayoutBalanca::PresetPLU4(peso, '2'), 4, 7, 6},
-        {TConfigLayoutBalanca::PresetPLU5(peso, '2'), 5, 7, 6},
-        {TConfigLayoutBalanca::PresetPLU6(peso, '2'), 6, 8, 5},
-        {TConfigLayoutBalanca::Legado(1, peso, '2'), 4, 8, 5},
-        {TConfigLayoutBalanca::Legado(2, peso, '2'), 5, 8, 5},
-        {TConfigLayoutBalanca::Legado(3, peso, '2'), 4, 8, 5},
+        {TConfigLayoutBalanca::PresetPLU4(peso, '2'), 4, 7, 6}, {TConfigLayoutBalanca::PresetPLU5(peso, '2'), 5, 7, 6},
+        {TConfigLayoutBalanca::PresetPLU6(peso, '2'), 6, 8, 5}, {TConfigLayoutBalanca::Legado(1, peso, '2'), 4, 8, 5},
+        {TConfigLayoutBalanca::Legado(2, peso, '2'), 5, 8, 5},  {TConfigLayoutBalanca::Legado(3, peso, '2'), 4, 8, 5},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(c.l.TamanhoTotal, 13);
@@ -62,12 +65,20 @@ TEST(EtiquetaBalanca, Reading)
     const auto legadoPeso = TConfigLayoutBalanca::Legado(1, TModoValorBalanca::mvbPeso, '2');
     TConfigLayoutBalanca validando = legadoPeso;
     validando.ValidarDV = true;
-    struct Caso { const char* codigo; TConfigLayoutBalanca layout; bool lida; const char* motivo; const char* resumo; };
+    struct Caso
+    {
+        const char* codigo;
+        TConfigLayoutBalanca layout;
+        bool lida;
+        const char* motivo;
+        const char* resumo;
+    };
     const Caso casos[] = {
         // Read although its check digit should be 2.
         {"2001230012349", legadoPeso, true, "", "PLU=0012 (cod=12) | valor=1,234 kg | modo=PESO | DV=9(False)"},
         {" 2001230012342 ", legadoPeso, true, "", "PLU=0012 (cod=12) | valor=1,234 kg | modo=PESO | DV=2(True)"},
-        {"2001230012349", validando, false, "DV informado 9, calculado 2", "NAO RECONHECIDA: DV informado 9, calculado 2"},
+        {"2001230012349", validando, false, "DV informado 9, calculado 2",
+         "NAO RECONHECIDA: DV informado 9, calculado 2"},
         {"200123001234", legadoPeso, false, "tamanho 12, esperado 13", nullptr},
         {"20012300123A9", legadoPeso, false, "contem caractere nao numerico", nullptr},
         {"7891234567895", legadoPeso, false, "prefixo \"7\", esperado \"2\"", nullptr},
@@ -89,27 +100,36 @@ TEST(EtiquetaBalanca, Reading)
     EXPECT_EQ(r.PLU, "0012");
     EXPECT_EQ(r.ValorBrutoTexto, "01234");
     EXPECT_EQ(r.DvCalculado, QLatin1Char('2'));
-    EXPECT_EQ(r.ValorParaExibicao(kPonto), "1.234 kg");   // the separator is the caller's, not the locale's
+    EXPECT_EQ(r.ValorParaExibicao(kPonto), "1.234 kg"); // the separator is the caller's, not the locale's
 }
 
 TEST(EtiquetaBalanca, LearningTheLayout)
 {
-    struct Caso {
-        const char* codigo; double preco, peso;
-        bool ok; TModoValorBalanca modo; int pos, tam; bool ambiguo; bool aviso; const char* motivo;
+    struct Caso
+    {
+        const char* codigo;
+        double preco, peso;
+        bool ok;
+        TModoValorBalanca modo;
+        int pos, tam;
+        bool ambiguo;
+        bool aviso;
+        const char* motivo;
     };
     using M = TModoValorBalanca;
     const Caso casos[] = {
-        {"2001230012500", 12.50, 0.250, true, M::mvbPreco, 8, 5, false, true, nullptr},   // 1250 beats 250
-        {"2001230005000", 5.00, 0.500, true, M::mvbPreco, 8, 5, true, true, nullptr},     // 500 and 500
+        {"2001230012500", 12.50, 0.250, true, M::mvbPreco, 8, 5, false, true, nullptr}, // 1250 beats 250
+        {"2001230005000", 5.00, 0.500, true, M::mvbPreco, 8, 5, true, true, nullptr},   // 500 and 500
         {"2001230002500", 0, 0.250, true, M::mvbPeso, 8, 5, false, true, nullptr},
         {"2001231234560", 1234.56, 0, true, M::mvbPreco, 7, 6, false, false, nullptr},
         {"2123456789010", 123456789.01, 0, true, M::mvbPreco, 2, 11, false, false, nullptr},
         {"2001230012349", 12.34, 0, true, M::mvbPreco, 8, 5, false, true, nullptr},
         {"2001230025000", 0, 0, false, M::mvbPreco, 0, 0, false, false,
          "O valor (R$) e o peso informados nao aparecem no codigo. Confira se o codigo, o valor e o peso sao da MESMA etiqueta."},
-        {"200123002500", 2.5, 0, false, M::mvbPreco, 0, 0, false, false, "O codigo deve ter exatamente 13 digitos (EAN-13)."},
-        {"20012300250A0", 2.5, 0, false, M::mvbPreco, 0, 0, false, false, "O codigo deve ter exatamente 13 digitos (EAN-13)."},
+        {"200123002500", 2.5, 0, false, M::mvbPreco, 0, 0, false, false,
+         "O codigo deve ter exatamente 13 digitos (EAN-13)."},
+        {"20012300250A0", 2.5, 0, false, M::mvbPreco, 0, 0, false, false,
+         "O codigo deve ter exatamente 13 digitos (EAN-13)."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
@@ -129,10 +149,11 @@ TEST(EtiquetaBalanca, LearningTheLayout)
     }
     TResultadoIdentificacao r;
     IdentificarLayout("2001230005000", 5.00, 0.500, r);
-    EXPECT_EQ(r.Resumo(), "Modo PRECO total (divide por 100) | valor a partir da posicao 8, 5 digitos | prefixo \"2\""
-                          " | ATENCAO: preco e peso casaram no codigo -- confirme. | O valor coube em 5 digitos. Se a balanca "
-                          "emite valores altos (R$ 1.000+ ou 6 digitos), identifique tambem com uma etiqueta de valor ALTO "
-                          "para cravar o tamanho do campo.");
+    EXPECT_EQ(r.Resumo(),
+              "Modo PRECO total (divide por 100) | valor a partir da posicao 8, 5 digitos | prefixo \"2\""
+              " | ATENCAO: preco e peso casaram no codigo -- confirme. | O valor coube em 5 digitos. Se a balanca "
+              "emite valores altos (R$ 1.000+ ou 6 digitos), identifique tambem com uma etiqueta de valor ALTO "
+              "para cravar o tamanho do campo.");
 }
 
 TEST(ParserEntrada, Classification)
@@ -141,9 +162,16 @@ TEST(ParserEntrada, Classification)
     TConfigLayoutBalanca validando = layout;
     validando.ValidarDV = true;
     using T = TTipoEntrada;
-    struct Caso {
-        const char* entrada; T tipo; const char* nucleo; const char* busca; bool mult; const char* multTexto;
-        TConfigLayoutBalanca layout; QChar sep;
+    struct Caso
+    {
+        const char* entrada;
+        T tipo;
+        const char* nucleo;
+        const char* busca;
+        bool mult;
+        const char* multTexto;
+        TConfigLayoutBalanca layout;
+        QChar sep;
     };
     const Caso casos[] = {
         {"3*7891234567895", T::tpeEan13, "7891234567895", "7891234567895", true, "3", layout, kVirgula},
@@ -177,11 +205,12 @@ TEST(ParserEntrada, Classification)
     }
     TEntradaTarnelo r;
     AnalisarEntradaTarnelo("2001230012349", validando, r);
-    EXPECT_EQ(r.Etiqueta.Motivo, "DV informado 9, calculado 2");   // the failed reading is kept
+    EXPECT_EQ(r.Etiqueta.Motivo, "DV informado 9, calculado 2"); // the failed reading is kept
     AnalisarEntradaTarnelo("3*7891234567895", layout, r);
     EXPECT_EQ(r.Resumo(), "[EAN13] x3 busca=\"7891234567895\"");
     AnalisarEntradaTarnelo("2001230012349", layout, r);
-    EXPECT_EQ(r.Resumo(), "[BALANCA] busca=\"0012\" | etiqueta: PLU=0012 (cod=12) | valor=1,234 kg | modo=PESO | DV=9(False)");
+    EXPECT_EQ(r.Resumo(),
+              "[BALANCA] busca=\"0012\" | etiqueta: PLU=0012 (cod=12) | valor=1,234 kg | modo=PESO | DV=9(False)");
 }
 
 } // namespace

@@ -6,7 +6,11 @@ namespace {
 
 TEST(SimuladorEtiqueta, ReadingTypedAmounts)
 {
-    struct Caso { const char* texto; double valor; };
+    struct Caso
+    {
+        const char* texto;
+        double valor;
+    };
     const Caso casos[] = {{"12,34", 12.34}, {" 0.250 ", 0.25}, {"1.234,56", 0}, {"", 0}, {"abc", 0}, {"1 234", 0}};
     for (const Caso& c : casos) EXPECT_DOUBLE_EQ(LerValorSimulador(c.texto), c.valor) << c.texto;
 }

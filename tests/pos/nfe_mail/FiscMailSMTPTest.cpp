@@ -11,7 +11,8 @@ using testsupport::ServidorSmtpTeste;
 
 namespace {
 
-struct Parte {
+struct Parte
+{
     QByteArray cabecalho;
     QByteArray corpo;
 };
@@ -21,8 +22,7 @@ QList<Parte> Partes(const QByteArray& mensagem)
 {
     const QRegularExpression re(QStringLiteral("boundary=\"([^\"]+)\""));
     const auto m = re.match(QString::fromLatin1(mensagem));
-    if (!m.hasMatch())
-        return {};
+    if (!m.hasMatch()) return {};
     const QByteArray limite = "--" + m.captured(1).toLatin1();
     QList<Parte> partes;
     QByteArray texto = mensagem;
@@ -31,8 +31,7 @@ QList<Parte> Partes(const QByteArray& mensagem)
     while (pos >= 0) {
         const qsizetype inicio = pos + limite.size() + 1;
         const qsizetype fim = texto.indexOf("\n" + limite, inicio);
-        if (fim < 0)
-            break;
+        if (fim < 0) break;
         const QByteArray bloco = texto.mid(inicio, fim - inicio);
         const qsizetype sep = bloco.indexOf("\n\n");
         partes.append({bloco.left(sep), bloco.mid(sep + 2)});
@@ -51,8 +50,7 @@ QByteArray Decodificar(const QByteArray& base64)
 QByteArray Binario()
 {
     QByteArray b;
-    for (int i = 0; i < 5000; ++i)
-        b += char((i * 37 + i / 7) & 0xFF);   // every byte value, CR/LF and "--" included
+    for (int i = 0; i < 5000; ++i) b += char((i * 37 + i / 7) & 0xFF); // every byte value, CR/LF and "--" included
     return "%PDF-1.4\r\n" + b + "\r\n--\r\n.\r\n%%EOF";
 }
 
@@ -73,7 +71,8 @@ TEST(FiscMailSMTP, EnviaXmlEPdfComoAnexos)
         f.write(pdf);
     }
     const QByteArray xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc><NFe>"
-                                          "<xNome>Padaria São João</xNome></NFe></nfeProc>").toUtf8();
+                                          "<xNome>Padaria São João</xNome></NFe></nfeProc>")
+                               .toUtf8();
 
     TFiscMailSMTP mail;
     mail.Servidor.Host = QStringLiteral("127.0.0.1");
@@ -84,7 +83,7 @@ TEST(FiscMailSMTP, EnviaXmlEPdfComoAnexos)
     mail.Servidor.FromName = QStringLiteral("Loja Teste");
 
     mail.AddAddress(QStringLiteral("antigo@teste.local"));
-    mail.Clear();   // drops the message, keeps the server
+    mail.Clear(); // drops the message, keeps the server
     mail.AddAddress(QStringLiteral("cliente@teste.local"), QStringLiteral("Cliente"));
     mail.AddCC(QStringLiteral("contador@teste.local"));
     mail.AddBCC(QStringLiteral("arquivo@teste.local"));
@@ -99,11 +98,12 @@ TEST(FiscMailSMTP, EnviaXmlEPdfComoAnexos)
     const auto ms = srv.Mensagens();
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(ms[0].de, "loja@teste.local");
-    EXPECT_EQ(ms[0].para, (std::vector<std::string>{"cliente@teste.local", "contador@teste.local", "arquivo@teste.local"}));
+    EXPECT_EQ(ms[0].para,
+              (std::vector<std::string>{"cliente@teste.local", "contador@teste.local", "arquivo@teste.local"}));
     const QByteArray dados = QByteArray::fromStdString(ms[0].dados);
     EXPECT_TRUE(dados.contains("Cc: <contador@teste.local>\r\n"));
     EXPECT_TRUE(dados.contains("Reply-To: <fiscal@teste.local>\r\n"));
-    EXPECT_FALSE(dados.contains("arquivo@teste.local"));   // Bcc never in the headers
+    EXPECT_FALSE(dados.contains("arquivo@teste.local")); // Bcc never in the headers
     EXPECT_FALSE(dados.contains("antigo@teste.local"));
     EXPECT_FALSE(dados.contains("SENHA-SMTP"));
     EXPECT_TRUE(dados.contains("Content-Type: multipart/mixed; boundary=\""));
@@ -113,8 +113,10 @@ TEST(FiscMailSMTP, EnviaXmlEPdfComoAnexos)
     EXPECT_TRUE(partes[0].cabecalho.contains("text/plain; charset=UTF-8"));
     EXPECT_EQ(QString::fromUtf8(Decodificar(partes[0].corpo)), QStringLiteral("Segue a nota fiscal.\r\nObrigado."));
 
-    EXPECT_TRUE(partes[1].cabecalho.contains("Content-Type: application/xml; name=\"35240112345678000195550010000000011000000010-nfe.xml\""));
-    EXPECT_TRUE(partes[1].cabecalho.contains("Content-Disposition: attachment; filename=\"35240112345678000195550010000000011000000010-nfe.xml\""));
+    EXPECT_TRUE(partes[1].cabecalho.contains(
+        "Content-Type: application/xml; name=\"35240112345678000195550010000000011000000010-nfe.xml\""));
+    EXPECT_TRUE(partes[1].cabecalho.contains(
+        "Content-Disposition: attachment; filename=\"35240112345678000195550010000000011000000010-nfe.xml\""));
     EXPECT_EQ(Decodificar(partes[1].corpo), xml);
 
     EXPECT_TRUE(partes[2].cabecalho.contains("Content-Type: application/pdf"));
@@ -132,7 +134,8 @@ TEST(FiscMailSMTP, FormaDaMensagem)
     mail.SetBody(QStringLiteral("<p>Segue a nota</p>"));
     mail.SetAltBody(QStringLiteral("Segue a nota"));
     const QByteArray simples = mail.Montar().MontarMensagem();
-    EXPECT_TRUE(simples.contains("Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"));
+    EXPECT_TRUE(
+        simples.contains("Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"));
     EXPECT_FALSE(simples.contains("multipart"));
 
     mail.AddAttachment("abc", QStringLiteral("C:\\notas\\a\"b\r\nBcc: x@y.z.xml"));
@@ -162,5 +165,5 @@ TEST(FiscMailSMTP, AnexoIlegivelEEnderecoInvalidoFalham)
     mail.Servidor.From = QStringLiteral("loja@teste.local");
     mail.AddAddress(QStringLiteral("cliente@teste.local"));
     mail.AddCC(QStringLiteral("sem arroba"));
-    EXPECT_THROW(mail.Send(), EMailSMTP);   // refused before any connection
+    EXPECT_THROW(mail.Send(), EMailSMTP); // refused before any connection
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
 }
+} // namespace
 
 TEST(DescontoPreVenda, PercentualPreencheValorEResultado)
 {
@@ -15,7 +18,7 @@ TEST(DescontoPreVenda, PercentualPreencheValorEResultado)
     EXPECT_EQ(d.valor, "5,00");
     EXPECT_EQ(d.TextoValorComDesconto(), "R$ 45,00");
     EXPECT_EQ(d.Confirmar(), C("5.00"));
-    EXPECT_TRUE(TDescontoPreVenda::Cancelar().isZero());   // Esc: none
+    EXPECT_TRUE(TDescontoPreVenda::Cancelar().isZero()); // Esc: none
 
     // A percentage typed after an amount changes nothing else.
     d.SairPercentual("50");
@@ -28,7 +31,7 @@ TEST(DescontoPreVenda, ValorPreenchePercentual)
     TDescontoPreVenda d(C("1234.56"));
     EXPECT_EQ(d.TextoValorPreVenda(), "1.234,56");
     d.SairValor("100,00");
-    EXPECT_EQ(d.percentual, "8,10");   // 8.1002...
+    EXPECT_EQ(d.percentual, "8,10"); // 8.1002...
     EXPECT_EQ(d.TextoValorComDesconto(), "R$ 1.134,56");
     EXPECT_EQ(d.Confirmar(), C("100.00"));
 }

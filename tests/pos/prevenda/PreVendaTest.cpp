@@ -9,7 +9,10 @@
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A shop with one company, its default customer (1) and seller (5), a clerk (user 1) and a few
 // products; the pre-sale rows on top of a throwaway database.
@@ -42,15 +45,17 @@ protected:
 
     void produto(int codigo, const char* preco, const char* grade = "N")
     {
-        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, UNIDADE, GRADE) "
-                       "VALUES (?, ?, 1, 'S', ?, 'UN', ?)",
-                       {codigo, QStringLiteral("PRODUTO %1").arg(codigo), QString::fromLatin1(preco), QString::fromLatin1(grade)});
+        dados->Executa(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, UNIDADE, GRADE) "
+            "VALUES (?, ?, 1, 'S', ?, 'UN', ?)",
+            {codigo, QStringLiteral("PRODUTO %1").arg(codigo), QString::fromLatin1(preco), QString::fromLatin1(grade)});
         dados->Commit();
     }
     void variante(int codigo, int produto, const char* preco)
     {
-        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, PRECO) VALUES (?, ?, 'M', 'AZUL', ?)",
-                       {codigo, produto, QString::fromLatin1(preco)});
+        dados->Executa(
+            "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, PRECO) VALUES (?, ?, 'M', 'AZUL', ?)",
+            {codigo, produto, QString::fromLatin1(preco)});
         dados->Commit();
     }
     // Adds and saves one item of `produto` at `preco` (product price changed to it first).
@@ -183,7 +188,12 @@ TEST_F(PreVendaTest, PrecoDoItemEVariantes)
     } catch (const EPreVenda& e) {
         EXPECT_EQ(e.Message(), "Produto está com o preço inválido");
     }
-    struct Caso { int grade; const char* preco; int fkGrade; };
+    struct Caso
+    {
+        int grade;
+        const char* preco;
+        int fkGrade;
+    };
     for (const Caso& c : {Caso{0, "9.90", 0}, Caso{21, "9.90", 21}, Caso{22, "12.00", 22}}) {
         TItemPreVenda i = pv->NovoItem(p, 2, c.grade);
         pv->SalvarItem(i);
@@ -257,7 +267,12 @@ TEST_F(PreVendaTest, QuantidadeEPrecoAcimaDosLimitesDaVendaRecusados)
 {
     const int p = pv->CriarPedido();
     const TItemPreVenda modelo = item(p, "1.00");
-    struct Caso { const char* qtd; const char* preco; const char* recusa; };
+    struct Caso
+    {
+        const char* qtd;
+        const char* preco;
+        const char* recusa;
+    };
     const Caso casos[] = {
         {"9999", "100.00", nullptr},
         {"10000", "1.00", LimitesItem::kQuantidadeAcima},
@@ -285,14 +300,15 @@ TEST_F(PreVendaTest, QuantidadeEPrecoAcimaDosLimitesDaVendaRecusados)
         }
         EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p}).toInt(), antes);
     }
-    EXPECT_EQ(Currency::fromVariant(dados->Valor("SELECT MAX(VALOR_ITEM) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p})),
-              C("999900"));
+    EXPECT_EQ(
+        Currency::fromVariant(dados->Valor("SELECT MAX(VALOR_ITEM) FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ?", {p})),
+        C("999900"));
 }
 
 TEST_F(PreVendaTest, DescontoTotalAcimaDoSubtotalRecusadoSemMudarNada)
 {
     const int p = pv->CriarPedido();
-    EXPECT_FALSE(pv->AplicarDescontoTotal(p, C("1.00")));   // no items: nothing happens
+    EXPECT_FALSE(pv->AplicarDescontoTotal(p, C("1.00"))); // no items: nothing happens
     item(p, "1.00");
     item(p, "2.00");
     try {
@@ -370,7 +386,7 @@ TEST_F(PreVendaTest, SemVendedorRecusado)
         EXPECT_EQ(e.Message(), "Informe o vendedor (F10).");
     }
     EXPECT_EQ(situacao(p), "X");
-    pv->Cancelar(p);   // cancelling needs no seller
+    pv->Cancelar(p); // cancelling needs no seller
     EXPECT_EQ(situacao(p), "C");
     EXPECT_EQ(situacoesItens(p), (QStringList{"C"}));
 }
@@ -419,7 +435,7 @@ TEST_F(PreVendaTest, CamposDoCabecalhoSoComPedidoAberto)
     EXPECT_EQ(cab->RAZAO, "JOANA SILVA");
     EXPECT_EQ(cab->VENDEDOR, "OUTRO");
     EXPECT_EQ(cab->OBSERVACOES, QStringLiteral("ENTREGAR àS 9H, LIGAR ANTES"));
-    pv->DefinirCliente(p, 0);   // none: the default customer
+    pv->DefinirCliente(p, 0); // none: the default customer
     EXPECT_EQ(pv->Pedido(p)->ID_CLIENTE, 1);
     pv->DefinirVendedor(p, 0);
     EXPECT_EQ(pv->Pedido(p)->FK_VENDEDOR, 0);
@@ -434,9 +450,10 @@ TEST_F(PreVendaTest, CamposDoCabecalhoSoComPedidoAberto)
 TEST_F(PreVendaTest, PesquisaDeProdutos)
 {
     auto inserir = [&](int codigo, const char* descricao, const char* barra, const char* ativo = "S", int empresa = 1) {
-        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, UNIDADE, GRADE) "
-                       "VALUES (?, ?, ?, ?, ?, 2.5, 7, 'UN', 'S')",
-                       {codigo, QString::fromUtf8(descricao), QString::fromLatin1(barra), empresa, QString::fromLatin1(ativo)});
+        dados->Executa(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, UNIDADE, GRADE) "
+            "VALUES (?, ?, ?, ?, ?, 2.5, 7, 'UN', 'S')",
+            {codigo, QString::fromUtf8(descricao), QString::fromLatin1(barra), empresa, QString::fromLatin1(ativo)});
     };
     inserir(12, "CANETA AZUL", "7891234567895");
     inserir(13, "BORRACHA 100% NATURAL", "123");
@@ -450,9 +467,9 @@ TEST_F(PreVendaTest, PesquisaDeProdutos)
         return r;
     };
     EXPECT_EQ(codigos("caneta"), (QList<int>{12}));
-    EXPECT_EQ(codigos("12"), (QList<int>{13, 16, 12}));   // code 12, barcodes containing 12; by description
+    EXPECT_EQ(codigos("12"), (QList<int>{13, 16, 12})); // code 12, barcodes containing 12; by description
     EXPECT_EQ(codigos("7891234567895"), (QList<int>{12}));
-    EXPECT_EQ(codigos("100%"), (QList<int>{13}));        // "%" is a letter of the text
+    EXPECT_EQ(codigos("100%"), (QList<int>{13})); // "%" is a letter of the text
     EXPECT_EQ(codigos("ABC'"), (QList<int>{}));
     EXPECT_TRUE(codigos("  ").isEmpty());
     const auto p = pv->PesquisarProdutos("AZUL");
@@ -472,7 +489,11 @@ TEST_F(PreVendaTest, ConferenciaDoContratoApontaCadaQuebra)
     pv->Finalizar(p);
     const TPreVendaFinalizada certo = *pv->LerFinalizada(p);
     ASSERT_FALSE(certo.Inconsistencia().has_value());
-    struct Caso { const char* nome; std::function<void(TPreVendaFinalizada&)> quebra; };
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(TPreVendaFinalizada&)> quebra;
+    };
     const std::vector<Caso> casos{
         {"sem vendedor", [](auto& f) { f.pedido.FK_VENDEDOR = 0; }},
         {"item aberto", [](auto& f) { f.itens[1].SITUACAO = "X"; }},
@@ -518,7 +539,7 @@ TEST_F(PreVendaTest, ListaPorSituacaoENomeDesdeOInicio)
         return r;
     };
     TFiltroListaPreVenda f;
-    EXPECT_EQ(codigos(f), (QList<int>{especial, maria, joana}));   // newest first
+    EXPECT_EQ(codigos(f), (QList<int>{especial, maria, joana})); // newest first
     f.situacao = SituacaoPreVenda::Finalizada;
     EXPECT_EQ(codigos(f), (QList<int>{maria}));
     EXPECT_EQ(pv->Listar(f).front().STATUS(), "FINALIZADA");
@@ -573,7 +594,8 @@ TEST_F(PreVendaTest, VendedoresClienteEEmpresaDasTelas)
     dados->Executa("UPDATE EMPRESA SET CNPJ = '99888777000166' WHERE CODIGO = 1");
     dados->Commit();
     QStringList nomes;
-    for (const TVendedorPreVenda& v : pv->Vendedores()) nomes << QStringLiteral("%1 %2").arg(v.CODIGO).arg(v.NOME.trimmed());
+    for (const TVendedorPreVenda& v : pv->Vendedores())
+        nomes << QStringLiteral("%1 %2").arg(v.CODIGO).arg(v.NOME.trimmed());
     EXPECT_EQ(nomes, (QStringList{"6 OUTRO", "5 VENDEDOR PADRAO"}));
     EXPECT_EQ(pv->TextoCliente(2), "JOANA SILVA - 11222333000181");
     EXPECT_EQ(pv->TextoCliente(3), "MARIA JOSE");

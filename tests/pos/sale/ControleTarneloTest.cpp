@@ -15,8 +15,8 @@ struct JanelasFalsas : TJanelasTarnelo
     bool autorizar = true;
     int autorizacoes = 0;
     std::optional<QString> motivo = QStringLiteral("Erro de digitacao / operador");
-    QStringList motivos;                 // titles of the reasons asked
-    QStringList codigosRemovidos;        // barcodes passed in the removal window
+    QStringList motivos;          // titles of the reasons asked
+    QStringList codigosRemovidos; // barcodes passed in the removal window
     QList<TRemocaoItem> remocoes;
 
     bool AutorizarSupervisor() override
@@ -51,9 +51,11 @@ protected:
     void SetUp() override
     {
         VendaFixture::SetUp();
-        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES (?, 'S', 1)", {TDados::Getcomputer()});
-        dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
-                       "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
+        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES (?, 'S', 1)",
+                       {TDados::Getcomputer()});
+        dados->Executa(
+            "INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
+            "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
         dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR) VALUES (2, 'CHEFE', 'S', 'S')");
         dados->Commit();
         produto({.codigo = 1, .descricao = "ARROZ 5KG", .preco = "10.00", .codbarra = "7891234567895"});
@@ -126,14 +128,15 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         {Qt::Key_Escape, Qt::NoModifier, nada, A::Sair, A::Sair},
         {Qt::Key_Delete, Qt::NoModifier, grade, A::ExcluirItem, A::Nenhuma},
         {Qt::Key_Delete, Qt::NoModifier, vazio, A::ExcluirItem, A::Nenhuma},
-        {Qt::Key_Delete, Qt::NoModifier, nada, A::Nenhuma, A::Nenhuma},   // a product field with text: Del edits it
+        {Qt::Key_Delete, Qt::NoModifier, nada, A::Nenhuma, A::Nenhuma}, // a product field with text: Del edits it
         {Qt::Key_F3, Qt::NoModifier, nada, A::Vendedor, A::Usada},
         {Qt::Key_F11, Qt::NoModifier, nada, A::RemoverProdutos, A::Usada},
         {Qt::Key_D, Qt::ControlModifier, nada, A::Desconto, A::Usada},
         {Qt::Key_U, Qt::ControlModifier, nada, A::AlterarPreco, A::AlterarPreco},
         {Qt::Key_E, Qt::ControlModifier, nada, A::Indisponivel, A::Indisponivel, "Imprimir Item"},
-        {Qt::Key_M, Qt::ControlModifier, nada, A::Usada, A::Usada},   // tables only
-        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, nada, A::Indisponivel, A::Indisponivel, "Devolução Rápida"},
+        {Qt::Key_M, Qt::ControlModifier, nada, A::Usada, A::Usada}, // tables only
+        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, nada, A::Indisponivel, A::Indisponivel,
+         "Devolução Rápida"},
         {Qt::Key_F7, Qt::AltModifier, nada, A::Nenhuma, A::Nenhuma},
         {Qt::Key_A, Qt::NoModifier, nada, A::Nenhuma, A::Nenhuma},
     };
@@ -148,7 +151,8 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         // The menu's register entries follow the register once the menu opened.
         controle->PopupMenu_opcoesPopup();
         for (const Caso& c : casos) {
-            SCOPED_TRACE(testing::Message() << "aberto=" << caixaAberto << " tecla=" << std::hex << c.tecla << " mod=" << int(c.mod));
+            SCOPED_TRACE(testing::Message()
+                         << "aberto=" << caixaAberto << " tecla=" << std::hex << c.tecla << " mod=" << int(c.mod));
             const TTeclaTarnelo t = controle->DecidirTecla(c.tecla, c.mod, c.contexto);
             EXPECT_EQ(int(t.acao), int(caixaAberto ? c.aberto : c.fechado));
             if (t.acao == A::Indisponivel) {
@@ -168,7 +172,8 @@ TEST_F(ControleTarnelo, TerminalNaoCadastradoECaixaDeOntem)
     EXPECT_FALSE(mostrou);
     EXPECT_TRUE(disse("Terminal não cadastrado!"));
 
-    dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES (?, 'S', 1)", {TDados::Getcomputer()});
+    dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES (?, 'S', 1)",
+                   {TDados::Getcomputer()});
     dados->Executa("UPDATE CONTAS SET DATA_ABERTURA = '2026-03-09'");
     dados->Commit();
     empresa("TRAVAR_CAIXA_DEONTEM", "S");
@@ -223,7 +228,11 @@ TEST_F(ControleTarnelo, ExclusaoGuardadaPorSupervisorEMotivo)
     EXPECT_EQ(linhas(), 1);
     EXPECT_EQ(controle->Painel().itens.size(), 1);
     EXPECT_EQ(controle->Painel().total, "10,00");
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'EXCLUI_ITEM' AND ID_SUPERVISOR = 2 AND FK_VENDA = ?", {v}), 1);
+    EXPECT_EQ(
+        contar(
+            "SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'EXCLUI_ITEM' AND ID_SUPERVISOR = 2 AND FK_VENDA = ?",
+            {v}),
+        1);
     EXPECT_EQ(janelas.motivos, (QStringList{"Exclusao de Item", "Exclusao de Item"}));
 }
 
@@ -281,7 +290,8 @@ TEST_F(ControleTarnelo, DigitacaoAgendaBuscaEPrevia)
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(p->previa, QString::fromLatin1(c.previa));
             EXPECT_EQ(p->busca, QString::fromLatin1(c.busca));
-            EXPECT_FALSE(controle->BuscaPendente(c.aba == TAbaVenda::Balcao ? TAbaVenda::Mesas : TAbaVenda::Balcao).has_value());
+            EXPECT_FALSE(
+                controle->BuscaPendente(c.aba == TAbaVenda::Balcao ? TAbaVenda::Mesas : TAbaVenda::Balcao).has_value());
         }
     }
 }

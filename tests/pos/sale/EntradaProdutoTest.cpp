@@ -32,25 +32,32 @@ protected:
 
 TEST_F(EntradaProduto, EntriesFillQuantityPriceAndTotal)
 {
-    struct Caso {
-        const char* entrada; int modelo; TAcaoEntrada acao; int produto;
-        const char* texto; const char* qtd; const char* preco; const char* total;
+    struct Caso
+    {
+        const char* entrada;
+        int modelo;
+        TAcaoEntrada acao;
+        int produto;
+        const char* texto;
+        const char* qtd;
+        const char* preco;
+        const char* total;
     };
     using A = TAcaoEntrada;
     const Caso casos[] = {
         {"3*7891234567895", 3, A::Preencher, 10, "3*7891234567895", "3", "7,50", "22,50"},
         {"10", 3, A::Preencher, 10, "10", "1", "7,50", "7,50"},
-        {"2*55", 3, A::Preencher, 55, "2*55", "2", "20,00", "40,00"},              // never a label
-        {"2*cx12leite", 3, A::Inserir, 70, "24*70", "24", "2,50", "60,00"},      // packaging: at once
+        {"2*55", 3, A::Preencher, 55, "2*55", "2", "20,00", "40,00"},       // never a label
+        {"2*cx12leite", 3, A::Inserir, 70, "24*70", "24", "2,50", "60,00"}, // packaging: at once
         {"CX12LEITE", 3, A::Inserir, 70, "12*70", "12", "2,50", "30,00"},
-        {"2001230012346", 3, A::Preencher, 60, "2001230012346", "1,235", "9,99", "12,34"},   // price label
-        {"2001230012346", 1, A::Preencher, 60, "2001230012346", "1,234", "9,99", "12,33"},   // weight label
-        {"2001240012346", 1, A::Preencher, 61, "2001240012346", "1234,000", "0,50", "617,00"},   // "UN": units
-        {"arroz", 3, A::Preencher, 56, "ARROZ INTEGRAL", "1", "22,00", "22,00"},   // description: first in order
+        {"2001230012346", 3, A::Preencher, 60, "2001230012346", "1,235", "9,99", "12,34"},     // price label
+        {"2001230012346", 1, A::Preencher, 60, "2001230012346", "1,234", "9,99", "12,33"},     // weight label
+        {"2001240012346", 1, A::Preencher, 61, "2001240012346", "1234,000", "0,50", "617,00"}, // "UN": units
+        {"arroz", 3, A::Preencher, 56, "ARROZ INTEGRAL", "1", "22,00", "22,00"}, // description: first in order
         {"*789", 3, A::Nada, 0, "*789", "1", "0,00", "0,00"},
         {"", 3, A::ConcluirVenda, 0, "", "1", "0,00", "0,00"},
         {"99999", 3, A::NaoEncontrado, 0, "", "1", "0,00", "0,00"},
-        {"2001990012346", 3, A::NaoEncontrado, 0, "", "1", "0,00", "0,00"},         // no product with that label prefix
+        {"2001990012346", 3, A::NaoEncontrado, 0, "", "1", "0,00", "0,00"}, // no product with that label prefix
         {"feijao", 3, A::NaoEncontrado, 0, "", "1", "0,00", "0,00"},
     };
     for (const Caso& c : casos) {
@@ -71,8 +78,9 @@ TEST_F(EntradaProduto, EntriesFillQuantityPriceAndTotal)
     const QString l = log();
     EXPECT_TRUE(l.contains("PARSER_SOMBRA [EAN13] x3 busca=\"7891234567895\" || legado_vPesquisa=\"7891234567895\""));
     EXPECT_TRUE(l.contains("EdtProdutoPKeyPress nao_encontrado entrada=99999"));
-    EXPECT_TRUE(l.contains("LocalizarProdutoPorEntrada via=embalagem produto=70 qtd=24,000 descricao=24*70 auxiliar=cx12leite "
-                           "eantrib=True preco=30,000"));
+    EXPECT_TRUE(
+        l.contains("LocalizarProdutoPorEntrada via=embalagem produto=70 qtd=24,000 descricao=24*70 auxiliar=cx12leite "
+                   "eantrib=True preco=30,000"));
     EXPECT_TRUE(l.contains("EdtProdutoPKeyPress inclusao_imediata_embalagem grade=N serial=N"));
 }
 
@@ -84,7 +92,7 @@ TEST_F(EntradaProduto, PackagingAndLabelsGiveTheItemValue)
     EXPECT_EQ(l.QTD, C("24"));
     EXPECT_EQ(l.PRECO, C("2.50"));
     EXPECT_EQ(l.VALOR_ITEM, C("60.00"));
-    EXPECT_EQ(l.COD_BARRA, "cx12leite");   // the packaging's barcode is the taxable one
+    EXPECT_EQ(l.COD_BARRA, "cx12leite"); // the packaging's barcode is the taxable one
     EXPECT_EQ(saldo(70), C("476"));
 
     // A price label: the label's total whatever price x quantity gives.
@@ -115,8 +123,14 @@ TEST_F(EntradaProduto, LongCodesAreNeverLookedUp)
 TEST_F(EntradaProduto, PromotionBoundaryFollowsTheClock)
 {
     promocao(10, QDate(2026, 3, 1), QDate(2026, 3, 10), "6.00");
-    struct Caso { QDate dia; const char* preco; };
-    const Caso casos[] = {{QDate(2026, 2, 28), "7,50"}, {QDate(2026, 3, 1), "6,00"}, {QDate(2026, 3, 10), "6,00"},
+    struct Caso
+    {
+        QDate dia;
+        const char* preco;
+    };
+    const Caso casos[] = {{QDate(2026, 2, 28), "7,50"},
+                          {QDate(2026, 3, 1), "6,00"},
+                          {QDate(2026, 3, 10), "6,00"},
                           {QDate(2026, 3, 11), "7,50"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.dia.toString().toStdString());
@@ -131,7 +145,11 @@ TEST_F(EntradaProduto, WholesalePriceInForce)
 {
     dados->Executa("UPDATE PRODUTO SET QTD_ATACADO = 10, PRECO_ATACADO = 6.00 WHERE CODIGO = 10");
     dados->Commit();
-    struct Caso { const char* entrada; const char* preco; };
+    struct Caso
+    {
+        const char* entrada;
+        const char* preco;
+    };
     const Caso casos[] = {{"9*10", "7,50"}, {"10*10", "6,00"}, {"12*10", "6,00"}};
     for (const Caso& c : casos) {
         entrada->LimparCampos();
@@ -161,7 +179,8 @@ TEST_F(EntradaProduto, SerialIsTheTypedOne)
     entrada->PedirNumeroSerie = [] { return std::optional<QString>("SN-1"); };
     EXPECT_EQ(entrada->EdtProdutoPKeyPressEnter("80").acao, TAcaoEntrada::Preencher);
     EXPECT_EQ(entrada->vSerie, "5");
-    TResultadoItem r = itens->InsereItem(*entrada, venda->vendaAtual, {"80", "", entrada->total, entrada->quantidade, entrada->preco});
+    TResultadoItem r =
+        itens->InsereItem(*entrada, venda->vendaAtual, {"80", "", entrada->total, entrada->quantidade, entrada->preco});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(itens->Linha(r.codigoItem).ID_SERIAL, 5);
 

@@ -16,13 +16,19 @@ protected:
         produto({40, "IOGURTE", "4.00", "100", "7890000000040"});
         dados->Executa("INSERT INTO PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE) VALUES (20, 21, 2)");
         dados->Executa("INSERT INTO PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE) VALUES (20, 22, 0.5)");
-        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (301, 30, 'P', 'AZUL', 10, 0)");
-        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (302, 30, 'M', 'AZUL', 10, 85)");
-        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (999, 30, 'U', '', 5, 1.00)");
+        dados->Executa(
+            "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (301, 30, 'P', 'AZUL', 10, 0)");
+        dados->Executa(
+            "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (302, 30, 'M', 'AZUL', 10, 85)");
+        dados->Executa(
+            "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, QTD, PRECO) VALUES (999, 30, 'U', '', 5, 1.00)");
         // Batches of the yoghurt: one expired, two valid (the earlier one goes first).
-        dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (1, 40, 5, '2026-03-01', 'S')");
-        dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (2, 40, 5, '2026-04-01', 'S')");
-        dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (3, 40, 5, '2026-03-20', 'S')");
+        dados->Executa(
+            "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (1, 40, 5, '2026-03-01', 'S')");
+        dados->Executa(
+            "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (2, 40, 5, '2026-04-01', 'S')");
+        dados->Executa(
+            "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (3, 40, 5, '2026-03-20', 'S')");
         dados->Commit();
         venda->VendaExiste();
         ASSERT_GT(venda->vendaAtual, 0);
@@ -40,7 +46,8 @@ protected:
         entrada->EdtProdutoPKeyPressEnter(codigo);
         entrada->quantidade = qtd;
         if (preco) entrada->preco = preco;
-        return itens->InsereItem(*entrada, venda->vendaAtual, {codigo, "", entrada->total, entrada->quantidade, entrada->preco});
+        return itens->InsereItem(*entrada, venda->vendaAtual,
+                                 {codigo, "", entrada->total, entrada->quantidade, entrada->preco});
     }
 };
 
@@ -56,12 +63,13 @@ TEST_F(ItensVenda, StockMovesOfEachKindAreExact)
     EXPECT_EQ(saldo(21), C("96"));
     EXPECT_EQ(saldo(22), C("99"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ?", {k.codigoItem}), 2);
-    EXPECT_EQ(valor("SELECT QTD FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ? AND ID_PRODUTO = 22", {k.codigoItem}), C("1"));
+    EXPECT_EQ(valor("SELECT QTD FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = ? AND ID_PRODUTO = 22", {k.codigoItem}),
+              C("1"));
 
     // A variant: the chosen one moves; its own price shows.
     entrada->LimparCampos();
     EXPECT_EQ(entrada->EdtProdutoPKeyPressEnter("30").acao, TAcaoEntrada::EscolherGrade);
-    EXPECT_FALSE(itens->EscolherGrade(*entrada, 302));   // counter outside fast mode: the cashier confirms
+    EXPECT_FALSE(itens->EscolherGrade(*entrada, 302)); // counter outside fast mode: the cashier confirms
     EXPECT_EQ(entrada->preco, "85,00");
     TResultadoItem g = itens->InsereItem(*entrada, venda->vendaAtual, {"30", "", entrada->total, "2", entrada->preco});
     ASSERT_TRUE(g.ok) << g.mensagem.toStdString();
@@ -94,12 +102,14 @@ TEST_F(ItensVenda, AFailedBatchMoveLeavesNothing)
 {
     dados->Executa("CREATE EXCEPTION EX_TESTE_LOTE 'lote travado'");
     dados->Commit();
-    dados->Executa("CREATE TRIGGER TRG_TESTE_LOTE FOR ESTOQUE_LOTE BEFORE UPDATE AS BEGIN EXCEPTION EX_TESTE_LOTE; END");
+    dados->Executa(
+        "CREATE TRIGGER TRG_TESTE_LOTE FOR ESTOQUE_LOTE BEFORE UPDATE AS BEGIN EXCEPTION EX_TESTE_LOTE; END");
     dados->Commit();
     entrada->LimparCampos();
     entrada->EdtProdutoPKeyPressEnter("2*40");
     try {
-        itens->InsereItem(*entrada, venda->vendaAtual, {"2*40", "", entrada->total, entrada->quantidade, entrada->preco});
+        itens->InsereItem(*entrada, venda->vendaAtual,
+                          {"2*40", "", entrada->total, entrada->quantidade, entrada->preco});
         FAIL() << "the insertion should fail";
     } catch (const EVenda& e) {
         EXPECT_TRUE(e.Texto().endsWith("\nEntre em contato com o suporte!"));
@@ -119,16 +129,18 @@ TEST_F(ItensVenda, DeleteReturnsStockOnceAndAnIssuedReceiptRefusesIt)
     EXPECT_EQ(saldo(21), C("100"));
     EXPECT_EQ(saldo(22), C("100"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_COMPOSICAO"), 0);
-    EXPECT_THROW(itens->ExcluirItem(k.codigoItem), EVenda);   // gone: nothing comes back twice
+    EXPECT_THROW(itens->ExcluirItem(k.codigoItem), EVenda); // gone: nothing comes back twice
     EXPECT_EQ(saldo(21), C("100"));
 
-    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO) VALUES (1, ?, 'T', 321)", {venda->vendaAtual});
+    dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO) VALUES (1, ?, 'T', 321)",
+                   {venda->vendaAtual});
     dados->Commit();
     try {
         itens->ExcluirItem(b.codigoItem);
         FAIL();
     } catch (const EVenda& e) {
-        EXPECT_EQ(e.Texto(), QString::fromUtf8("Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número321"));
+        EXPECT_EQ(e.Texto(), QString::fromUtf8(
+                                 "Operação não permitida, Já existe NFC-e gerada para esta venda!\r\nNFC-e número321"));
     }
     EXPECT_EQ(saldo(40), C("98"));
     EXPECT_EQ(lote(3), C("3"));
@@ -160,22 +172,34 @@ TEST_F(ItensVenda, Refusals)
     promocao(50, QDate(2026, 3, 1), QDate(2026, 3, 31), "8.00");
     produto({51, "LIMITADO", "10.00", "100", nullptr, "UN", nullptr, "N", "N", "N", "0", "0", "10"});
     produto({52, "SEM LOTE VALIDO", "10.00", "100"});
-    dados->Executa("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (9, 52, 5, '2026-01-01', 'S')");
+    dados->Executa(
+        "INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, QTD, DT_VALIDADE, ATIVO) VALUES (9, 52, 5, '2026-01-01', 'S')");
     dados->Executa("UPDATE PRODUTO_COMPOSICAO SET QUANTIDADE = 60 WHERE ID_PRODUTO = 21");
     dados->Commit();
-    struct Caso { const char* codigo; const char* qtd; const char* preco; const char* mensagem; bool limpa; };
+    struct Caso
+    {
+        const char* codigo;
+        const char* qtd;
+        const char* preco;
+        const char* mensagem;
+        bool limpa;
+    };
     const Caso casos[] = {
         {"10", "1", "0", "Produto está com o preço inválido", false},
         {"10", "0", nullptr, "Produto está com a quantidade inválida", false},
         {"10", "10000", nullptr, "Produto está com a quantidade inválida", true},
         {"10", "101", nullptr, "Estoque insuficiente!", true},
         {"10", "1", "1000000,00", "Valor maior que o permitido!!", true},
-        {"30", "1", nullptr, "Atenção!\nO produto \"VESTIDO\" é vendido por grade (tamanho/cor).\nSelecione a grade desejada para "
-                             "continuar.\n\nUse Enter ou duplo-clique na grade. Esc cancela o item.", false},
+        {"30", "1", nullptr,
+         "Atenção!\nO produto \"VESTIDO\" é vendido por grade (tamanho/cor).\nSelecione a grade desejada para "
+         "continuar.\n\nUse Enter ou duplo-clique na grade. Esc cancela o item.",
+         false},
         {"50", "1", "7,99", "Não à permitido descontos para produtos em promoção!", false},
         {"51", "1", "8,99", "Desconto máximo para este produto à de10.00%", false},
-        {"52", "1", nullptr, "Atenção!\nO produto \"SEM LOTE VALIDO\" controla lote, mas não há\nnenhum lote dentro da validade e com "
-                             "estoque disponível.\n\nConfira o cadastro de lotes do produto (validade e quantidade).", false},
+        {"52", "1", nullptr,
+         "Atenção!\nO produto \"SEM LOTE VALIDO\" controla lote, mas não há\nnenhum lote dentro da validade e com "
+         "estoque disponível.\n\nConfira o cadastro de lotes do produto (validade e quantidade).",
+         false},
         {"20", "2", nullptr, "Estoque insuficiente do componente \"COMP A\" para montar o kit.", false},
     };
     empresa("BLOQUEAR_ESTOQUE_NEGATIVO", "S");
@@ -187,7 +211,7 @@ TEST_F(ItensVenda, Refusals)
         EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(r.limparEntrada, c.limpa);
     }
-    EXPECT_TRUE(digitar("51", "1", "9,00").ok);   // exactly 10 % off
+    EXPECT_TRUE(digitar("51", "1", "9,00").ok); // exactly 10 % off
     EXPECT_TRUE(digitar("50", "1", "8,00").ok);
     // While the checkout edits the sale nothing is accepted, without a message.
     dados->tela = "FPG";
@@ -216,11 +240,12 @@ TEST_F(ItensVenda, TablesGroupEqualLinesOnly)
     EXPECT_TRUE(pedir("10", "2", "").agrupado);
     EXPECT_FALSE(pedir("10", "1", "SEM GELO").agrupado);
     EXPECT_FALSE(pedir("30", "1", "", 301).agrupado);
-    EXPECT_FALSE(pedir("30", "1", "", 302).agrupado);   // another variant: its own line
+    EXPECT_FALSE(pedir("30", "1", "", 302).agrupado); // another variant: its own line
     EXPECT_TRUE(pedir("30", "1", "", 302).agrupado);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE"), 4);
     EXPECT_EQ(valor("SELECT QTD FROM VENDAS_DETALHE WHERE ID_PRODUTO = 10 AND COALESCE(OBSERVACAO, '') = ''"), C("3"));
-    EXPECT_EQ(valor("SELECT VALOR_ITEM FROM VENDAS_DETALHE WHERE ID_PRODUTO = 10 AND COALESCE(OBSERVACAO, '') = ''"), C("30.00"));
+    EXPECT_EQ(valor("SELECT VALOR_ITEM FROM VENDAS_DETALHE WHERE ID_PRODUTO = 10 AND COALESCE(OBSERVACAO, '') = ''"),
+              C("30.00"));
     EXPECT_EQ(valor("SELECT QTD FROM VENDAS_DETALHE WHERE FK_GRADE = 302"), C("2"));
     EXPECT_EQ(saldo(10), C("96"));
     EXPECT_EQ(grade(302), C("8"));
@@ -247,11 +272,12 @@ TEST_F(ItensVenda, MoneyOfLinesAndSale)
     EXPECT_EQ(totalVenda("DESCONTO"), C("4.50"));
     EXPECT_EQ(totalVenda("PERCENTUAL"), C("15"));
     EXPECT_EQ(totalVenda("TOTAL"), C("25.50"));
-    EXPECT_EQ(saldo(10), C("97"));   // discount moves nothing
+    EXPECT_EQ(saldo(10), C("97")); // discount moves nothing
 
     EXPECT_FALSE(itens->DescontoItem(r.codigoItem, C("12.00"), sempre, msg));
     EXPECT_EQ(msg, QString::fromUtf8("Desconto não pode ser maior que o valor do produto."));
-    EXPECT_FALSE(itens->DescontoItem(r.codigoItem, C("1.00"), [] { return TAutorizacao{}; }, msg));   // supervisor refused
+    EXPECT_FALSE(itens->DescontoItem(
+        r.codigoItem, C("1.00"), [] { return TAutorizacao{}; }, msg)); // supervisor refused
 
     dados->Executa("UPDATE PRODUTO SET DESCONTO = 10 WHERE CODIGO = 10");
     dados->Commit();
@@ -262,16 +288,19 @@ TEST_F(ItensVenda, MoneyOfLinesAndSale)
     EXPECT_EQ(msg, QString::fromUtf8("Desconto excede o máximo da empresa."));
 
     // Reprice to 12.00.
-    ASSERT_TRUE(itens->AlterarPrecoItem(r.codigoItem, sempre, [](Currency padrao) {
-        EXPECT_EQ(padrao, C("10.00"));
-        return C("12.00");
-    }, msg));
+    ASSERT_TRUE(itens->AlterarPrecoItem(
+        r.codigoItem, sempre,
+        [](Currency padrao) {
+            EXPECT_EQ(padrao, C("10.00"));
+            return C("12.00");
+        },
+        msg));
     l = itens->Linha(r.codigoItem);
     EXPECT_EQ(l.PRECO, C("12.00"));
     EXPECT_EQ(l.VDESCONTO, C("0"));
     EXPECT_EQ(l.VALOR_ITEM, C("36.00"));
     EXPECT_EQ(l.TOTAL, C("36.00"));
-    EXPECT_EQ(saldo(10), C("97"));   // nor does a new price
+    EXPECT_EQ(saldo(10), C("97")); // nor does a new price
 
     // A surcharge of the sale adds to the lines.
     dados->Executa("UPDATE VENDAS_MASTER SET ACRESCIMO = 5 WHERE CODIGO = ?", {venda->vendaAtual});
@@ -304,12 +333,17 @@ TEST_F(ItensVenda, WholesaleAndReferencePrice)
     dados->Executa("UPDATE PRODUTO SET QTD_ATACADO = 1, PRECO_ATACADO = 2.99 WHERE CODIGO = 40");
     dados->Commit();
     const int y = digitar("40", "1,235").codigoItem;
-    EXPECT_EQ(itens->Linha(y).VALOR_ITEM, C("3.69"));   // 3.69265
+    EXPECT_EQ(itens->Linha(y).VALOR_ITEM, C("3.69")); // 3.69265
 }
 
 TEST_F(ItensVenda, ItemValuesRoundOnceFromTheExactProduct)
 {
-    struct Caso { const char* preco; const char* qtd; const char* valor; };
+    struct Caso
+    {
+        const char* preco;
+        const char* qtd;
+        const char* valor;
+    };
     const Caso casos[] = {{"12.99", "0,199", "2.59"}, {"10.25", "0,500", "5.12"}, {"10.35", "0,5", "5.18"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.preco);
@@ -324,9 +358,16 @@ TEST_F(ItensVenda, ItemValuesRoundOnceFromTheExactProduct)
 TEST_F(ItensVenda, LineLimits)
 {
     TLinhaVenda l = itens->Linha(ringUp("10").codigoItem);
-    struct Caso { const char* qtd; const char* valor; const char* msg; };
-    const Caso casos[] = {{"-1", "10", "Quantidade Inválida!"}, {"10000", "10", "Quantidade maior que o permitido!!"},
-                          {"1", "-1", "Valor Inválido!"}, {"1", "1000000", "Valor maior que o permitido!!"}};
+    struct Caso
+    {
+        const char* qtd;
+        const char* valor;
+        const char* msg;
+    };
+    const Caso casos[] = {{"-1", "10", "Quantidade Inválida!"},
+                          {"10000", "10", "Quantidade maior que o permitido!!"},
+                          {"1", "-1", "Valor Inválido!"},
+                          {"1", "1000000", "Valor maior que o permitido!!"}};
     for (const Caso& c : casos) {
         TLinhaVenda x = l;
         x.QTD = C(c.qtd);
@@ -349,7 +390,7 @@ TEST_F(ItensVenda, LineLimits)
 TEST_F(ItensVenda, QuickRegistrationDefaults)
 {
     const QVariantMap m = TItensVenda::NovoProdutoValores(*dados);
-    EXPECT_EQ(m["CODIGO"].toInt(), 41);   // highest plus one
+    EXPECT_EQ(m["CODIGO"].toInt(), 41); // highest plus one
     EXPECT_EQ(m["NCM"].toString(), "00000000");
     EXPECT_EQ(m["TIPO"].toString(), "00-MERCADORIA PARA REVENDA");
     EXPECT_EQ(m["GRADE"].toString(), "N");

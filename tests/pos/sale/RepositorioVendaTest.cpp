@@ -9,7 +9,10 @@
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 class RepositorioVenda : public testsupport::BancoTeste
 {
@@ -25,14 +28,17 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
          "VALUES (71, 'CARTAO CREDITO', 'C', '01', 'K', 'R')");
     exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (81, 'ARROZ TIPO 1')");
     // Values a double cannot hold: 92233720368547.57 is about 92233720368547.5625 in binary.
-    exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, NOME, CPF_NOTA, OBSERVACOES, "
-         "TIPO_DESCONTO, SITUACAO, TIPO, FLAG_NFCE, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, DINHEIRO, TROCO, TOTAL_TROCA, PERCENTUAL, "
-         "PERCENTUAL_ACRESCIMO) VALUES (5, 1, 7, 2, NULL, 4, 'MARIA', ' 529.982.247-25 ', 'Entregar após as 18h', '', 'X', 'V', NULL, "
-         "92233720368547.57, 0.10, 0.20, 92233720368547.67, 0.30, 0.01, 0, 12.34, 0)");
-    exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, ID_PRODUTO_SIMILAR, FK_LOTE, FK_GRADE, QTD, PRECO, "
-         "VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) VALUES (52, 5, 2, 81, NULL, 3, NULL, 0.001, 0.10, 0.10, 0, 0, 0.10)");
-    exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-         "VALUES (51, 5, 1, 99, 2.5, 0.70, 1.75, 0.05, 0.02, 1.72)");
+    exec(
+        "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, NOME, CPF_NOTA, OBSERVACOES, "
+        "TIPO_DESCONTO, SITUACAO, TIPO, FLAG_NFCE, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, DINHEIRO, TROCO, TOTAL_TROCA, PERCENTUAL, "
+        "PERCENTUAL_ACRESCIMO) VALUES (5, 1, 7, 2, NULL, 4, 'MARIA', ' 529.982.247-25 ', 'Entregar após as 18h', '', 'X', 'V', NULL, "
+        "92233720368547.57, 0.10, 0.20, 92233720368547.67, 0.30, 0.01, 0, 12.34, 0)");
+    exec(
+        "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, ID_PRODUTO_SIMILAR, FK_LOTE, FK_GRADE, QTD, PRECO, "
+        "VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) VALUES (52, 5, 2, 81, NULL, 3, NULL, 0.001, 0.10, 0.10, 0, 0, 0.10)");
+    exec(
+        "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+        "VALUES (51, 5, 1, 99, 2.5, 0.70, 1.75, 0.05, 0.02, 1.72)");
     exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) VALUES (53, 6, 1, 81, 1)");
     exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, TROCO, FEZ_TEF, BANDEIRA, NSU) "
          "VALUES (62, 5, 71, 'D', 0.30, 0.0001, 'S', 'VISA', ' 123 ')");
@@ -65,7 +71,7 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
     EXPECT_EQ(v.Itens[0].Codigo, 51);
     EXPECT_EQ(v.Itens[0].Qtd, C("2.5"));
     EXPECT_EQ(v.Itens[0].Total, C("1.72"));
-    EXPECT_TRUE(v.Itens[0].DescricaoProduto.isEmpty());   // product 99 does not exist
+    EXPECT_TRUE(v.Itens[0].DescricaoProduto.isEmpty()); // product 99 does not exist
     EXPECT_EQ(v.Itens[1].Codigo, 52);
     EXPECT_EQ(v.Itens[1].Qtd, C("0.001"));
     EXPECT_EQ(v.Itens[1].Lote, 3);
@@ -76,7 +82,7 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
     const TPagamentoVenda& pix = v.Pagamentos[0];
     EXPECT_EQ(pix.Codigo, 61);
     EXPECT_EQ(pix.Valor, C("0.29"));
-    EXPECT_EQ(pix.Letra().trimmed(), "I");   // no method row: the line's own letter
+    EXPECT_EQ(pix.Letra().trimmed(), "I"); // no method row: the line's own letter
     EXPECT_FALSE(pix.PagoPorTef());
     const TPagamentoVenda& cartao = v.Pagamentos[1];
     EXPECT_EQ(cartao.Letra().trimmed(), "C");

@@ -10,7 +10,9 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        for (int m : {1, 2, 3}) dados->Executa(QStringLiteral("INSERT INTO MESAS (CODIGO, SITUACAO) VALUES (?, ?)"), {m, m == 3 ? "L" : "O"});
+        for (int m : {1, 2, 3})
+            dados->Executa(QStringLiteral("INSERT INTO MESAS (CODIGO, SITUACAO) VALUES (?, ?)"),
+                           {m, m == 3 ? "L" : "O"});
         venda(10, 1);
         venda(20, 2);
         linha(101, 10, 1);
@@ -26,15 +28,28 @@ protected:
     }
     void venda(int codigo, int mesa)
     {
-        dados->Executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_MESA) VALUES (?, 'X', ?)"), {codigo, mesa});
+        dados->Executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_MESA) VALUES (?, 'X', ?)"),
+                       {codigo, mesa});
     }
     void linha(int codigo, int venda, int item)
     {
-        dados->Executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) VALUES (?, ?, ?)"), {codigo, venda, item});
+        dados->Executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) VALUES (?, ?, ?)"),
+                       {codigo, venda, item});
     }
-    QString mesa(int m) { return dados->Valor(QStringLiteral("SELECT SITUACAO FROM MESAS WHERE CODIGO = ?"), {m}).toString().trimmed(); }
-    QString situacao(int v) { return dados->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {v}).toString().trimmed(); }
-    int linhas(int v) { return dados->Valor(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {v}).toInt(); }
+    QString mesa(int m)
+    {
+        return dados->Valor(QStringLiteral("SELECT SITUACAO FROM MESAS WHERE CODIGO = ?"), {m}).toString().trimmed();
+    }
+    QString situacao(int v)
+    {
+        return dados->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?"), {v})
+            .toString()
+            .trimmed();
+    }
+    int linhas(int v)
+    {
+        return dados->Valor(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?"), {v}).toInt();
+    }
 
     std::unique_ptr<TTransfereMesa> transf;
     int novas = 0;
@@ -42,13 +57,13 @@ protected:
 
 TEST_F(TransfereMesaTest, ChecagensRecusamSemMudarNada)
 {
-    const struct { const char *o, *d, *msg; } casos[] = {
-        {" ", "2", "Informe a Mesa/Comanda de Origem!"},
-        {"1", "", "Informe a Mesa/Comanda de Destino!"},
-        {"1", "1", "Origem é igual ao Desinto!"},
-        {"9", "2", "Mesa de Origem não Cadastrada!"},
-        {"1", "9", "Mesa de Destino não Cadastrada!"},
-        {"1'", "2", "Mesa de Origem não Cadastrada!"},
+    const struct
+    {
+        const char *o, *d, *msg;
+    } casos[] = {
+        {" ", "2", "Informe a Mesa/Comanda de Origem!"}, {"1", "", "Informe a Mesa/Comanda de Destino!"},
+        {"1", "1", "Origem é igual ao Desinto!"},        {"9", "2", "Mesa de Origem não Cadastrada!"},
+        {"1", "9", "Mesa de Destino não Cadastrada!"},   {"1'", "2", "Mesa de Origem não Cadastrada!"},
     };
     for (const auto& c : casos) {
         try {
@@ -107,5 +122,6 @@ TEST_F(TransfereMesaTest, FalhaNoMeioDeixaTudoComoEstava)
     // Seen from another terminal too.
     auto outra = OutraConexao();
     EXPECT_EQ(outra->Valor(QStringLiteral("SELECT SITUACAO FROM MESAS WHERE CODIGO = 1")).toString().trimmed(), "O");
-    EXPECT_EQ(outra->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 10")).toString().trimmed(), "X");
+    EXPECT_EQ(outra->Valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 10")).toString().trimmed(),
+              "X");
 }

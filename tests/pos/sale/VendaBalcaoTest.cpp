@@ -13,23 +13,30 @@ protected:
         produto({10, "CAMISA", "10.00", "100", "7891234567895"});
         produto({21, "COMP A", "1.00", "100"});
     }
-    QString situacao(int v) { return dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(); }
-    QString observacoes(int v) { return dados->Valor("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString(); }
+    QString situacao(int v)
+    {
+        return dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed();
+    }
+    QString observacoes(int v)
+    {
+        return dados->Valor("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString();
+    }
 };
 
 TEST_F(VendaBalcao, OpenSaleOfTheRegister)
 {
     dados->idCaixa = 0;
     venda->VendaExiste();
-    EXPECT_EQ(venda->vendaAtual, 0);   // no register open: no sale
+    EXPECT_EQ(venda->vendaAtual, 0); // no register open: no sale
 
     dados->idCaixa = 1;
     venda->VendaExiste();
     const int primeira = venda->vendaAtual;
     ASSERT_GT(primeira, 0);
-    QSqlQuery q = dados->Executa("SELECT TIPO, FKEMPRESA, ID_CLIENTE, TELA, FK_CAIXA, LOTE, SITUACAO, TIPO_DESCONTO, DATA_EMISSAO, "
-                                 "TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?",
-                                 {primeira});
+    QSqlQuery q = dados->Executa(
+        "SELECT TIPO, FKEMPRESA, ID_CLIENTE, TELA, FK_CAIXA, LOTE, SITUACAO, TIPO_DESCONTO, DATA_EMISSAO, "
+        "TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?",
+        {primeira});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().trimmed(), "V");
     EXPECT_EQ(q.value(1).toInt(), 1);
@@ -55,7 +62,8 @@ TEST_F(VendaBalcao, OpenSaleOfTheRegister)
     // An order terminal makes orders.
     dados->TerminalCaixa = false;
     venda->inserevenda();
-    EXPECT_EQ(dados->Valor("SELECT TIPO FROM VENDAS_MASTER WHERE CODIGO = ?", {venda->vendaAtual}).toString().trimmed(), "P");
+    EXPECT_EQ(dados->Valor("SELECT TIPO FROM VENDAS_MASTER WHERE CODIGO = ?", {venda->vendaAtual}).toString().trimmed(),
+              "P");
 }
 
 TEST_F(VendaBalcao, HeldTwice)
@@ -64,7 +72,8 @@ TEST_F(VendaBalcao, HeldTwice)
     auto responder = [](const char* texto) {
         return [texto](const QString&) { return std::optional<QString>(QString::fromLatin1(texto)); };
     };
-    EXPECT_EQ(venda->btnEsperaClick(responder("X")).mensagem, QString::fromUtf8("Não há itens na venda atual para colocar em espera."));
+    EXPECT_EQ(venda->btnEsperaClick(responder("X")).mensagem,
+              QString::fromUtf8("Não há itens na venda atual para colocar em espera."));
     const int v = venda->vendaAtual;
     ASSERT_TRUE(ringUp("10").ok);
     dados->Executa("UPDATE VENDAS_MASTER SET OBSERVACOES = ? WHERE CODIGO = ?",
@@ -90,7 +99,8 @@ TEST_F(VendaBalcao, HeldTwice)
     dados->Executa("UPDATE VENDAS_MASTER SET NOME = ' ANA ' WHERE CODIGO = ?", {venda->vendaAtual});
     dados->Commit();
     EXPECT_EQ(venda->PropostaEspera(), "ANA");
-    EXPECT_EQ(venda->btnEsperaClick(responder("   ")).mensagem, QString::fromUtf8("Informe uma identificação para a venda em espera."));
+    EXPECT_EQ(venda->btnEsperaClick(responder("   ")).mensagem,
+              QString::fromUtf8("Informe uma identificação para a venda em espera."));
     EXPECT_THROW(venda->ColocarEmEspera(" "), EVenda);
     // Other tabs hold nothing.
     venda->aba = TAbaVenda::Delivery;
@@ -99,7 +109,11 @@ TEST_F(VendaBalcao, HeldTwice)
 
 TEST_F(VendaBalcao, HandOffAndConcludedCheckout)
 {
-    struct Caso { bool caixa; const char* situacao; };
+    struct Caso
+    {
+        bool caixa;
+        const char* situacao;
+    };
     for (const Caso& c : {Caso{true, "F"}, Caso{false, "G"}}) {
         SCOPED_TRACE(c.situacao);
         dados->TerminalCaixa = c.caixa;
@@ -109,10 +123,13 @@ TEST_F(VendaBalcao, HandOffAndConcludedCheckout)
         ASSERT_TRUE(ringUp("10").ok);
         const int v = venda->vendaAtual;
         // Another open sale of the register, older: it must stay as it is.
-        dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_CAIXA, FKEMPRESA, TELA) VALUES (?, 'X', 1, 1, 'Tarnelo')",
-                       {v + 1000});
-        dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, VALOR, FEZ_TEF) VALUES (?, ?, 10, 'N')", {v * 10, v});
-        dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, VALOR, FEZ_TEF) VALUES (?, ?, 10, 'S')", {v * 10 + 1, v});
+        dados->Executa(
+            "INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, FK_CAIXA, FKEMPRESA, TELA) VALUES (?, 'X', 1, 1, 'Tarnelo')",
+            {v + 1000});
+        dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, VALOR, FEZ_TEF) VALUES (?, ?, 10, 'N')",
+                       {v * 10, v});
+        dados->Executa("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, VALOR, FEZ_TEF) VALUES (?, ?, 10, 'S')",
+                       {v * 10 + 1, v});
         dados->Commit();
 
         const TResultadoVenda r = venda->PrepararCheckout();
@@ -170,7 +187,10 @@ TEST_F(VendaBalcao, Cancellation)
     dados->Executa("INSERT INTO DEVOLUCAO_MASTER (CODIGO, FK_VENDA, SITUACAO) VALUES (1, ?, 'A')", {v});
     dados->Commit();
     bool perguntou = false;
-    TResultadoVenda r = venda->CancelarVenda(motivo, [&] { perguntou = true; return TAutorizacao{true, 5}; });
+    TResultadoVenda r = venda->CancelarVenda(motivo, [&] {
+        perguntou = true;
+        return TAutorizacao{true, 5};
+    });
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(perguntou);
     EXPECT_TRUE(r.mensagem.startsWith("Esta venda possui DEVOLUCAO vinculada"));
@@ -181,9 +201,15 @@ TEST_F(VendaBalcao, Cancellation)
     dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO) VALUES (1, ?, 'T', 77)", {v});
     dados->Executa("INSERT INTO CAIXA (CODIGO, FKVENDA) VALUES (1, ?)", {v});
     dados->Commit();
-    EXPECT_EQ(venda->VerificaNFCeVenda(), QString::fromUtf8("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:77"));
+    EXPECT_EQ(venda->VerificaNFCeVenda(),
+              QString::fromUtf8("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:77"));
     bool auditou = false;
-    r = venda->CancelarVenda(motivo, [] { return TAutorizacao{true, 5}; }, [&](const TResumoCancelamento&) { auditou = true; });
+    r = venda->CancelarVenda(
+        motivo,
+        [] {
+            return TAutorizacao{true, 5};
+        },
+        [&](const TResumoCancelamento&) { auditou = true; });
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.mensagem.contains("NFC-e")) << r.mensagem.toStdString();
     EXPECT_FALSE(auditou);
@@ -195,14 +221,18 @@ TEST_F(VendaBalcao, Cancellation)
     // Without it: one step with the audit hook around the deletions.
     dados->Executa("UPDATE NFCE_MASTER SET SITUACAO = 'C'");
     dados->Commit();
-    EXPECT_TRUE(venda->VerificaNFCeVenda().isEmpty());   // a cancelled receipt is no warning...
-    EXPECT_FALSE(venda->CancelarVenda(motivo, [] { return TAutorizacao{true, 5}; }).ok);   // ...but still numbered
+    EXPECT_TRUE(venda->VerificaNFCeVenda().isEmpty()); // a cancelled receipt is no warning...
+    EXPECT_FALSE(venda->CancelarVenda(motivo, [] { return TAutorizacao{true, 5}; }).ok); // ...but still numbered
     dados->Executa("DELETE FROM NFCE_MASTER");
     dados->Commit();
     TResumoCancelamento visto;
     int depois = 0;
-    r = venda->CancelarVenda(motivo, [] { return TAutorizacao{true, 5}; },
-                             [&](const TResumoCancelamento& c) { visto = c; }, [&] { ++depois; });
+    r = venda->CancelarVenda(
+        motivo,
+        [] {
+            return TAutorizacao{true, 5};
+        },
+        [&](const TResumoCancelamento& c) { visto = c; }, [&] { ++depois; });
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_EQ(visto.itens, 1);
     EXPECT_EQ(visto.supervisor, 5);
@@ -210,7 +240,8 @@ TEST_F(VendaBalcao, Cancellation)
     EXPECT_EQ(depois, 1);
     EXPECT_EQ(situacao(v), "C");
     EXPECT_EQ(valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), C("30.00"));
-    EXPECT_EQ(dados->Valor("SELECT MOTIVO_CANCELAMENTO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().size(), 200);
+    EXPECT_EQ(dados->Valor("SELECT MOTIVO_CANCELAMENTO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().size(),
+              200);
     EXPECT_EQ(saldo(10), C("100"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = ?", {v}), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_VENDA = ?", {v}), 1);
@@ -250,10 +281,13 @@ TEST_F(VendaBalcao, TwoRegistersRingUpAtOnce)
         ASSERT_TRUE(ringUp("10").ok) << i;
         entrada2.LimparCampos();
         entrada2.EdtProdutoPKeyPressEnter("7891234567895");
-        const TResultadoItem r = itens2.InsereItem(entrada2, venda2.vendaAtual, {"7891234567895", "", entrada2.total, "1", entrada2.preco});
+        const TResultadoItem r =
+            itens2.InsereItem(entrada2, venda2.vendaAtual, {"7891234567895", "", entrada2.total, "1", entrada2.preco});
         ASSERT_TRUE(r.ok) << i << r.mensagem.toStdString();
     }
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA IN (?, ?)", {venda->vendaAtual, venda2.vendaAtual}), 100);
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA IN (?, ?)", {venda->vendaAtual, venda2.vendaAtual}),
+        100);
     EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODIGO) FROM VENDAS_DETALHE"), 101);
     EXPECT_EQ(saldo(10), C("0"));
     EXPECT_EQ(valor("SELECT SUBTOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {venda2.vendaAtual}), C("500.00"));

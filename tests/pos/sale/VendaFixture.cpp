@@ -6,11 +6,13 @@
 void VendaFixture::SetUp()
 {
     BancoTeste::SetUp();
-    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO, "
-                   "DESCONTO_PROD_PROMO, DESCONTO_ITEM_TARNELO, ALTERA_PRECO_ITEM_TARNELO, EXCLUI_TARNELO, DESCONTO_MAXIMO, "
-                   "RESTAURANTE_AGRUPAR_ITENS) VALUES (1, 'LOJA', 'LOJA', 'N', 'S', 'N', 'N', 'S', 'S', 'N', 0, 'S')");
-    dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
-                   "VALUES (1, 1, 0, 3, '2')");
+    dados->Executa(
+        "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO, "
+        "DESCONTO_PROD_PROMO, DESCONTO_ITEM_TARNELO, ALTERA_PRECO_ITEM_TARNELO, EXCLUI_TARNELO, DESCONTO_MAXIMO, "
+        "RESTAURANTE_AGRUPAR_ITENS) VALUES (1, 'LOJA', 'LOJA', 'N', 'S', 'N', 'N', 'S', 'S', 'N', 0, 'S')");
+    dados->Executa(
+        "INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
+        "VALUES (1, 1, 0, 3, '2')");
     dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
     dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR) VALUES (1, 'CAIXA', 'S', 'N')");
     dados->Commit();
@@ -54,20 +56,22 @@ void VendaFixture::recarregar()
 void VendaFixture::produto(const Produto& p)
 {
     auto t = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
-    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, "
-                   "PREFIXO_BALANCA, GRADE, SERIAL, COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, "
-                   "PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) VALUES (?, ?, 1, 'S', ?, ?, 0, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 1, 1)",
-                   {p.codigo, t(p.descricao), t(p.preco), t(p.estoque), t(p.codbarra), t(p.unidade), t(p.prefixoBalanca), t(p.grade),
-                    t(p.serial), t(p.composicao), t(p.qtdAtacado), t(p.precoAtacado), t(p.desconto), t(p.servico),
-                    t(p.precoVariavel)});
+    dados->Executa(
+        "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, "
+        "PREFIXO_BALANCA, GRADE, SERIAL, COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, "
+        "PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) VALUES (?, ?, 1, 'S', ?, ?, 0, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 1, 1)",
+        {p.codigo, t(p.descricao), t(p.preco), t(p.estoque), t(p.codbarra), t(p.unidade), t(p.prefixoBalanca),
+         t(p.grade), t(p.serial), t(p.composicao), t(p.qtdAtacado), t(p.precoAtacado), t(p.desconto), t(p.servico),
+         t(p.precoVariavel)});
     dados->Commit();
 }
 
 void VendaFixture::promocao(int codigo, const QDate& inicio, const QDate& fim, const char* varejo, const char* atacado)
 {
-    dados->Executa("UPDATE PRODUTO SET INICIO_PROMOCAO = ?, FIM_PROMOCAO = ?, PRECO_PROMO_VAREJO = ?, PRECO_PROMO_ATACADO = ? "
-                   "WHERE CODIGO = ?",
-                   {inicio, fim, QString::fromLatin1(varejo), QString::fromLatin1(atacado), codigo});
+    dados->Executa(
+        "UPDATE PRODUTO SET INICIO_PROMOCAO = ?, FIM_PROMOCAO = ?, PRECO_PROMO_VAREJO = ?, PRECO_PROMO_ATACADO = ? "
+        "WHERE CODIGO = ?",
+        {inicio, fim, QString::fromLatin1(varejo), QString::fromLatin1(atacado), codigo});
     dados->Commit();
 }
 

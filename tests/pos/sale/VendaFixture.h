@@ -61,4 +61,7 @@ protected:
     std::unique_ptr<TVendaBalcao> venda;
 };
 
-inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+inline Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}

@@ -10,8 +10,15 @@ namespace {
 
 TEST(TefFormIndice, IndicesDoCaixa)
 {
-    struct Caso { QString indice; int fin; TFiscTEFModalidadePagamento mod; TFiscTEFTiposCartao cartoes;
-                  TFiscTEFModalidadeFinanciamento financiamento; QString tipoTef; };
+    struct Caso
+    {
+        QString indice;
+        int fin;
+        TFiscTEFModalidadePagamento mod;
+        TFiscTEFTiposCartao cartoes;
+        TFiscTEFModalidadeFinanciamento financiamento;
+        QString tipoTef;
+    };
     const Caso casos[] = {
         {"02", 2, tefmpCartao, {}, tefmfParceladoEmissor, ""},
         {"02", 0, tefmpCartao, {}, tefmfNaoDefinido, ""},
@@ -42,7 +49,12 @@ TEST(TefFormIndice, IndicesDoCaixa)
 // The card kind stored for a payment: the index's own, else what the answer names.
 TEST(TefFormIndice, TipoTefDaResposta)
 {
-    struct Caso { const char* indice; bool debito, credito, voucher; const char* tipo; };
+    struct Caso
+    {
+        const char* indice;
+        bool debito, credito, voucher;
+        const char* tipo;
+    };
     const Caso casos[] = {
         {"02", true, false, false, "1"},  {"02", false, true, false, "2"}, {"02", false, false, true, "4"},
         {"02", false, false, false, "2"}, {"04", false, true, false, "1"}, {"05", false, false, false, "3"},
@@ -52,7 +64,8 @@ TEST(TefFormIndice, TipoTefDaResposta)
         r.Debito = c.debito;
         r.Credito = c.credito;
         r.Voucher = c.voucher;
-        EXPECT_EQ(TipoTefDaResposta(ParametrosPagamentoTef(c.indice, 1), r), c.tipo) << c.indice << c.debito << c.credito;
+        EXPECT_EQ(TipoTefDaResposta(ParametrosPagamentoTef(c.indice, 1), r), c.tipo)
+            << c.indice << c.debito << c.credito;
     }
 }
 
@@ -65,16 +78,17 @@ TEST(TefFormIndice, DocumentoMascaradoMenosOsDoisUltimosDigitos)
 
 TEST(VinculoCartao, NomesDasBandeiras)
 {
-    const std::pair<const char*, const char*> casos[] = {{"01", "Visa"}, {"06", "Elo"}, {"99", "Outros"}, {"08", "08"}, {" 02 ", "Mastercard"}};
-    for (const auto& [codigo, nome] : casos)
-        EXPECT_EQ(uVinculaPagamento::NomeBandeira(codigo), nome);
+    const std::pair<const char*, const char*> casos[] = {
+        {"01", "Visa"}, {"06", "Elo"}, {"99", "Outros"}, {"08", "08"}, {" 02 ", "Mastercard"}};
+    for (const auto& [codigo, nome] : casos) EXPECT_EQ(uVinculaPagamento::NomeBandeira(codigo), nome);
 }
 
 using MaquinasCartao = testsupport::BancoTeste;
 
 TEST_F(MaquinasCartao, AtivasPorNomeBandeirasEDados)
 {
-    dados->Executa("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (1, 'STONE', 'S', '16501555000157', ' ST01 ')");
+    dados->Executa(
+        "INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (1, 'STONE', 'S', '16501555000157', ' ST01 ')");
     dados->Executa("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO) VALUES (2, 'CIELO', 'S')");
     dados->Executa("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO) VALUES (3, 'ANTIGA', 'N')");
     dados->Executa("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (1, '06')");
@@ -90,7 +104,7 @@ TEST_F(MaquinasCartao, AtivasPorNomeBandeirasEDados)
     TVinculoPagamento v;
     v.idTerminal = "antes";
     m.DadosDaMaquina(99, v);
-    EXPECT_EQ(v.idTerminal, "antes");   // a machine that is gone changes nothing
+    EXPECT_EQ(v.idTerminal, "antes"); // a machine that is gone changes nothing
     m.DadosDaMaquina(1, v);
     EXPECT_EQ(v.cnpjAdquirente, "16501555000157");
     EXPECT_EQ(v.idTerminal, "ST01");

@@ -29,15 +29,15 @@ class TefCheckoutPonta : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the sale and of the TEF files, the terminal
-    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    std::optional<TServico<TAmbiente>::Troca> relogioTef; // the clock of the sale and of the TEF files, the terminal
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef; // the TEF dialogs, answered by the test
     testsupport::JanelasRoteiro* janelas = nullptr;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     testsupport::ImpressoraTcp impressora;
     QStringList menus, pedidos, naConfirmacao;
     TfrmFechaVenda* janela = nullptr;
-    std::optional<TServico<TTefPrograma>::Troca> fabrica;        // the programs' registration, undone after
+    std::optional<TServico<TTefPrograma>::Troca> fabrica; // the programs' registration, undone after
     std::optional<TServico<TPerguntasTef>::Troca> perguntas;
     std::optional<TRegistroMeiosPagamento::Troca> meios;
 
@@ -50,13 +50,17 @@ protected:
         perguntas.emplace(nullptr);
         meios.emplace();
         TTefInicio::Liberar();
-        RegistrarTefPdv(pasta);   // the programs' registration
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
+        RegistrarTefPdv(pasta); // the programs' registration
+        relogioTef.emplace(
+            std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
-                naConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " "
-                        + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
+                naConfirmacao
+                    << nsu + " " +
+                           dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() +
+                           " " +
+                           dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
             };
         });
         janelasTef.emplace(testsupport::InstalarJanelas(janelas));
@@ -64,28 +68,35 @@ protected:
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
             if (!m) return int(mrCancel);
             menus << m->Titulo();
-            m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);   // "Parcelado Emissor", 3x
+            m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2); // "Parcelado Emissor", 3x
             return int(mrOk);
         };
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
-             "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, PAGAMENTO_DINHEIRO) "
-             "VALUES (1, 'LOJA LTDA', 'LOJA', '99888777000166', 0, 0, 'S', 11, 12, 5, 'N', 'N')");
+        exec(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
+            "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, PAGAMENTO_DINHEIRO) "
+            "VALUES (1, 'LOJA LTDA', 'LOJA', '99888777000166', 0, 0, 'S', 11, 12, 5, 'N', 'N')");
         exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 1)");
         exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
         exec("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'JOAO')");
-        exec("INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, TEF_GERENCIADOR, TEF_APLICACAO, "
-             "TEF_VIA_CLIENTE, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS, LINHAS_ENTRE_CUPOM, VELOCIDADE, ESPACO_ENTRE_LINHAS) "
-             "VALUES ('CAIXA01', 'N', 'N', 'S', 'S', 'S', 'S', '1', 'Tarnelo', 0, '2', 'EPSON', ?, '48', '5', 9600, '0')",
-             {impressora.endereco()});
+        exec(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, TEF_GERENCIADOR, TEF_APLICACAO, "
+            "TEF_VIA_CLIENTE, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS, LINHAS_ENTRE_CUPOM, VELOCIDADE, ESPACO_ENTRE_LINHAS) "
+            "VALUES ('CAIXA01', 'N', 'N', 'S', 'S', 'S', 'S', '1', 'Tarnelo', 0, '2', 'EPSON', ?, '48', '5', 9600, '0')",
+            {impressora.endereco()});
         exec("DELETE FROM FORMA_PAGAMENTO");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, "
-             "ATALHO, USA_TEF) VALUES (2, 'CARTAO CREDITO', 'C', 'R', 'S', 3, 30, 30, 3, 0, 'C', 'S')");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (7, 'CARTAO DEBITO', 'E', 'X', 'S', 'S')");
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (60, 1, 1, 'CONSUMIDOR FINAL', 1, 100, 0, 0, 100, 0, 0, 'X')");
-        exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-             "VALUES (6001, 60, 1, 1, 1, 100, 100, 0, 0, 100)");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, "
+            "ATALHO, USA_TEF) VALUES (2, 'CARTAO CREDITO', 'C', 'R', 'S', 3, 30, 30, 3, 0, 'C', 'S')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (7, 'CARTAO DEBITO', 'E', 'X', 'S', 'S')");
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (60, 1, 1, 'CONSUMIDOR FINAL', 1, 100, 0, 0, 100, 0, 0, 'X')");
+        exec(
+            "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+            "VALUES (6001, 60, 1, 1, 1, 100, 100, 0, 0, 100)");
         dados->Commit();
         dados->idEmpresa = 1;
         dados->idUsuario = 1;
@@ -111,8 +122,14 @@ protected:
         BancoTeste::TearDown();
     }
     void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }
-    int linha(int forma) { return dados->Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt(); }
-    QString col(int l, const char* c) { return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(c), {l}).toString().trimmed(); }
+    int linha(int forma)
+    {
+        return dados->Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt();
+    }
+    QString col(int l, const char* c)
+    {
+        return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(c), {l}).toString().trimmed();
+    }
     static void tecla(QWidget* w, int k)
     {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
@@ -133,7 +150,8 @@ protected:
         s.transmitir = [this](int v) {
             pedidos << QString::number(v);
             TransacaoDados t(dados->Conexao());
-            dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')", {v, v, v});
+            dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')",
+                           {v, v, v});
             janela->Controle()->GravarFechamentoVenda("S");
             t.Confirma();
             return true;
@@ -165,8 +183,10 @@ TEST_F(TefCheckoutPonta, CreditoParceladoEDebitoPorF10)
         driver = d;
         d->roteiro = roteiro;
         d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
-            naConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " "
-                    + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
+            naConfirmacao
+                << nsu + " " +
+                       dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " " +
+                       dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
         };
     });
 
@@ -177,7 +197,7 @@ TEST_F(TefCheckoutPonta, CreditoParceladoEDebitoPorF10)
     ASSERT_NE(tef, nullptr);
     EXPECT_EQ(tef->FiscTEFAPI1().DiretorioTrabalho(), tef->DiretorioPGWeb());
     EXPECT_EQ(menus, (QStringList{"Selecione o Tipo de Financiamento", "Selecione Quantidade de Parcelas"}));
-    EXPECT_EQ(pedidos, QStringList{"60"});   // one authorisation request
+    EXPECT_EQ(pedidos, QStringList{"60"}); // one authorisation request
     EXPECT_EQ(naConfirmacao, (QStringList{"000001 F T", "000002 F T"}));
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");

@@ -37,7 +37,10 @@ namespace {
 
 constexpr int kModelo = 92;
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A shop with a cash terminal using TEF, the counter customer and three payment methods:
 // 1 cash, 2 credit card (TEF, receivable), 7 debit card (TEF).
@@ -48,20 +51,25 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
-             "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, PAGAMENTO_DINHEIRO) "
-             "VALUES (1, 'LOJA', 'LOJA', 0, 0, 'S', 11, 12, 5, 'N', 'S', 'N')");
+        ambiente.emplace(
+            std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
+        exec(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, DESCONTO_MAXIMO, ACRESCIMO_MAXIMO, LANCAR_CARTAO_CR, ID_PLANO_VENDA, "
+            "ID_PLANO_TAXA_CARTAO, ID_CAIXA_GERAL, TRANSMITIR_CARTAO_AUTO, HABILITA_ACRESCIMO, PAGAMENTO_DINHEIRO) "
+            "VALUES (1, 'LOJA', 'LOJA', 0, 0, 'S', 11, 12, 5, 'N', 'S', 'N')");
         exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 1)");
         exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
         exec("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'JOAO')");
         exec("INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6) "
              "VALUES ('CAIXA01', 'F', 'N', 'S', 'S', 'S', 'S')");
         exec("DELETE FROM FORMA_PAGAMENTO");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, "
-             "ATALHO, USA_TEF) VALUES (2, 'CARTAO CREDITO', 'C', 'R', 'S', 3, 30, 30, 3, 0, 'C', 'S')");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (7, 'CARTAO DEBITO', 'E', 'X', 'S', 'S')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, INTERVALO, DIAS, TAXA, FKCONTADESTINO, "
+            "ATALHO, USA_TEF) VALUES (2, 'CARTAO CREDITO', 'C', 'R', 'S', 3, 30, 30, 3, 0, 'C', 'S')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (7, 'CARTAO DEBITO', 'E', 'X', 'S', 'S')");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF, TIPO_FINANCIAMENTOTEF) "
              "VALUES (8, 'VALE REFEICAO', 'R', 'X', 'S', 'S', 1)");
         dados->Commit();
@@ -86,17 +94,20 @@ protected:
     // A sale of one item of the given value.
     void venda(int codigo, const char* total)
     {
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X')",
-             {codigo, C(total).toVariant(), C(total).toVariant()});
-        exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-             "VALUES (?, ?, 1, 1, 1, ?, ?, 0, 0, ?)",
-             {codigo * 100 + 1, codigo, C(total).toVariant(), C(total).toVariant(), C(total).toVariant()});
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X')",
+            {codigo, C(total).toVariant(), C(total).toVariant()});
+        exec(
+            "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+            "VALUES (?, ?, 1, 1, 1, ?, ?, 0, 0, ?)",
+            {codigo * 100 + 1, codigo, C(total).toVariant(), C(total).toVariant(), C(total).toVariant()});
         dados->Commit();
     }
     int linha(int venda, int forma)
     {
-        return dados->Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?", {venda, forma}).toInt();
+        return dados->Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?", {venda, forma})
+            .toInt();
     }
     int contar(const char* sql, const QVariantList& p = {}) { return dados->Valor(QString::fromUtf8(sql), p).toInt(); }
 };
@@ -115,11 +126,19 @@ struct NuvemRoteiro : TPagarNaNuvem
 
     TClienteTEF LoadClientTEF() override { return {empresa, {}}; }
     QString MotivoFalhaConfig() override { return motivo; }
-    int ExecutarTransacao(const TClienteTEF& c, const QString& rotulo, Currency valor, int tipo, int financiamento, int parcelas,
-                          qint64& id, const QString& referencia, const QString& texto, int timeout) override
+    int ExecutarTransacao(const TClienteTEF& c, const QString& rotulo, Currency valor, int tipo, int financiamento,
+                          int parcelas, qint64& id, const QString& referencia, const QString& texto,
+                          int timeout) override
     {
-        chamadas << QStringList{c.NomeEmpresa, rotulo, valor.toString(2), QString::number(tipo), QString::number(financiamento),
-                                QString::number(parcelas), referencia, texto, QString::number(timeout)}
+        chamadas << QStringList{c.NomeEmpresa,
+                                rotulo,
+                                valor.toString(2),
+                                QString::number(tipo),
+                                QString::number(financiamento),
+                                QString::number(parcelas),
+                                referencia,
+                                texto,
+                                QString::number(timeout)}
                         .join("|");
         const int r = resultados.isEmpty() ? 4 : resultados.takeFirst();
         id = r == 5 ? -1 : proximoId++;
@@ -127,9 +146,9 @@ struct NuvemRoteiro : TPagarNaNuvem
     }
     bool SalvarDadosTEF(qint64 id, int, int linha) override
     {
-        if (!salvar)
-            return false;
-        const QString letra = dados->Valor("SELECT TIPO FROM VENDAS_FPG WHERE CODIGO = ?", {linha}).toString().trimmed();
+        if (!salvar) return false;
+        const QString letra =
+            dados->Valor("SELECT TIPO FROM VENDAS_FPG WHERE CODIGO = ?", {linha}).toString().trimmed();
         dados->Executa("UPDATE VENDAS_FPG SET FEZ_TEF = 'S', NSU = ?, TIPO_TEF = ? WHERE CODIGO = ?",
                        {QString::number(id), QString::number(TTefCheckout::TipoNuvemDaLetra(letra)), linha});
         dados->Commit();
@@ -154,10 +173,10 @@ class TefCheckoutVenda : public CaixaComTef
 {
 protected:
     QTemporaryDir tmp;
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
-    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;      // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef; // the TEF dialogs, answered by the test
     testsupport::JanelasRoteiro* janelas = nullptr;
-    std::optional<TServico<TPerguntasTef>::Troca> perguntasTef;   // the operator's TEF windows
+    std::optional<TServico<TPerguntasTef>::Troca> perguntasTef; // the operator's TEF windows
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
     std::unique_ptr<TFrmTef> frm;
@@ -166,8 +185,8 @@ protected:
     // How the receipt request of the checkout below ends.
     enum class Emissao { Autorizada, Excecao, SemFinalizar } emissao = Emissao::Autorizada;
     TFechamentoVenda* fechamento = nullptr;
-    std::shared_ptr<NuvemRoteiro> nuvem;   // none: the installation has no cloud terminal
-    std::optional<TRegistroMeiosPagamento::Troca> meioNuvem;   // its module registered while the checkout runs
+    std::shared_ptr<NuvemRoteiro> nuvem;                     // none: the installation has no cloud terminal
+    std::optional<TRegistroMeiosPagamento::Troca> meioNuvem; // its module registered while the checkout runs
     // Runs inside the receipt request before it finishes the sale (the binding, for one).
     std::function<void(int venda)> antesDeFinalizar;
 
@@ -176,7 +195,8 @@ protected:
         CaixaComTef::SetUp();
         pasta = tmp.path() + "/tef/";
         razao = tmp.path() + "/razao.txt";
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
+        relogioTef.emplace(
+            std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(kModelo, razao, [this](TefDriverRoteiro* d) { driver = d; });
         perguntasTef.emplace(std::make_unique<TPerguntasTefTelas>());
         janelasTef.emplace(testsupport::InstalarJanelas(janelas));
@@ -194,8 +214,10 @@ protected:
         frm->AtivarTEF(kModelo);
         frm->FiscTEFAPI1().ConfirmarTransacaoAutomaticamente = false;
         driver->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
-            situacoesNaConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed()
-                    + " " + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
+            situacoesNaConfirmacao
+                << nsu + " " +
+                       dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " " +
+                       dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
         };
     }
     void TearDown() override
@@ -217,12 +239,11 @@ protected:
             pedidosDeEmissao << QString::number(v);
             if (emissao == Emissao::Excecao)
                 throw std::runtime_error("Erro ao transmitir venda: [Gerar NFCe] Erro: NCM inválido");
-            if (emissao == Emissao::SemFinalizar)
-                return false;
-            if (antesDeFinalizar)
-                antesDeFinalizar(v);
+            if (emissao == Emissao::SemFinalizar) return false;
+            if (antesDeFinalizar) antesDeFinalizar(v);
             TransacaoDados t(dados->Conexao());
-            dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')", {v, v, v});
+            dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')",
+                           {v, v, v});
             fechamento->GravarFechamentoVenda("S");
             t.Confirma();
             return true;
@@ -232,8 +253,7 @@ protected:
         tc->tefCaixa = [this] { return frm.get(); };
         // The terminal comes from the registered cloud module, made once per checkout.
         meioNuvem.reset();
-        if (nuvem)
-            meioNuvem.emplace(std::make_shared<MeioNuvemRoteiro>(nuvem));
+        if (nuvem) meioNuvem.emplace(std::make_shared<MeioNuvemRoteiro>(nuvem));
         s.processarTEF = [tc](int v, QString& e) { return tc->ProcessarTEF(v, e); };
         s.confirmarTEF = [tc](int v) { tc->ConfirmarTEF(v); };
         s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };
@@ -248,7 +268,9 @@ protected:
     }
     QString col(int linhaFpg, const char* c)
     {
-        return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(c), {linhaFpg}).toString().trimmed();
+        return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(c), {linhaFpg})
+            .toString()
+            .trimmed();
     }
     int arquivos() const { return int(QDir(pasta).entryList({"Fisc_*.tef"}, QDir::Files).size()); }
     // The checkout of a sale with the TEF steps, its lines filled (method -> value).
@@ -257,8 +279,7 @@ protected:
         auto f = std::make_unique<TFechamentoVenda>(*dados, v, servicosTef());
         fechamento = f.get();
         f->Abrir();
-        for (const auto& [forma, valor] : valores)
-            f->InformarValor(linha(v, forma), C(valor));
+        for (const auto& [forma, valor] : valores) f->InformarValor(linha(v, forma), C(valor));
         return f;
     }
 };
@@ -277,9 +298,11 @@ TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
     EXPECT_EQ(r.pedidosEmissao, 1);
     EXPECT_EQ(pedidosDeEmissao, QStringList{"60"});
     EXPECT_EQ(dados->Valor("SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(), "S");
-    EXPECT_EQ(menus, (QStringList{
-        "Selecione o Tipo de Financiamento:  1 - A VISTA| 2 - Parcelado Emissor| 3 - Parcelado Estabelecimento",
-        "Selecione Quantidade de Parcelas: 1 - (1x) Parcela|2 - (2x) Parcelas|3 - (3x) Parcelas"}));
+    EXPECT_EQ(
+        menus,
+        (QStringList{
+            "Selecione o Tipo de Financiamento:  1 - A VISTA| 2 - Parcelado Emissor| 3 - Parcelado Estabelecimento",
+            "Selecione Quantidade de Parcelas: 1 - (1x) Parcela|2 - (2x) Parcelas|3 - (3x) Parcelas"}));
     const int credito = linha(60, 2), debito = linha(60, 7);
     EXPECT_EQ(col(credito, "TIPO_TEF"), "2");
     EXPECT_EQ(col(debito, "TIPO_TEF"), "1");
@@ -289,7 +312,7 @@ TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");
     EXPECT_EQ(p.Estado("000002"), "confirmada");
-    EXPECT_EQ(impressos.size(), 4);   // shop's and customer's copy of each card, once
+    EXPECT_EQ(impressos.size(), 4); // shop's and customer's copy of each card, once
     EXPECT_EQ(arquivos(), 0);
 }
 
@@ -297,7 +320,8 @@ TEST_F(TefCheckoutVenda, CreditoParceladoEDebitoConfirmadosDepoisDoF)
 // others, its line stored with the card kind of the answer.
 TEST_F(TefCheckoutVenda, CartaoTefCobradoPeloTerminal)
 {
-    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (9, 'CARTAO TEF', 'A', 'X', 'S', 'S')");
+    exec(
+        "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF) VALUES (9, 'CARTAO TEF', 'A', 'X', 'S', 'S')");
     dados->Commit();
     venda(60, "35.00");
     driver->roteiro = {aprovada()};
@@ -316,12 +340,10 @@ TEST_F(TefCheckoutVenda, CartaoTefCobradoPeloTerminal)
 TEST(TefCheckoutLetras, TodasAsLetrasDeCartaoDaTelaDeFormas)
 {
     for (const auto& [letra, nome] : TCadastroFPG::Letras()) {
-        if (!TCadastroFPG::LetraDeCartao(letra))
-            continue;
+        if (!TCadastroFPG::LetraDeCartao(letra)) continue;
         const QString indice = TTefCheckout::IndiceDaLetra(letra);
         EXPECT_FALSE(indice.isEmpty()) << nome.toStdString();
-        if (!indice.isEmpty())
-            EXPECT_NO_THROW(ParametrosPagamentoTef(indice, 0)) << nome.toStdString();
+        if (!indice.isEmpty()) EXPECT_NO_THROW(ParametrosPagamentoTef(indice, 0)) << nome.toStdString();
     }
 }
 
@@ -337,7 +359,7 @@ TEST_F(TefCheckoutVenda, SegundoCartaoRecusadoDepoisSoEleCobrado)
     EXPECT_EQ(r.mensagem, "A transação TEF falhou. A finalização da venda foi interrompida.");
     EXPECT_TRUE(pedidosDeEmissao.isEmpty());
     ProvedorTefFalso p(razao);
-    EXPECT_EQ(p.Estado("000001"), "aprovada");   // pending, neither confirmed nor undone
+    EXPECT_EQ(p.Estado("000001"), "aprovada"); // pending, neither confirmed nor undone
     r = f->btnConcluirClick();
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_EQ(pedidosDeEmissao, QStringList{"60"});
@@ -354,12 +376,11 @@ TEST_F(TefCheckoutVenda, SegundaConfirmacaoFalhaConfirmadaNoProximoInicio)
     driver->roteiro = {aprovada(), aprovada()};
     int confirmacoes = 0;
     driver->aoFinalizar = [&confirmacoes](const QString&, TFiscTEFStatusTransacao) {
-        if (++confirmacoes == 2)
-            throw std::runtime_error("Falha de comunicação com o provedor");
+        if (++confirmacoes == 2) throw std::runtime_error("Falha de comunicação com o provedor");
     };
     auto f = checkout(60, {{2, "60.00"}, {7, "40.00"}});
     const TResultadoConclusao r = f->btnConcluirClick();
-    ASSERT_TRUE(r.ok) << r.mensagem.toStdString();   // the sale stands; the card stays pending
+    ASSERT_TRUE(r.ok) << r.mensagem.toStdString(); // the sale stands; the card stays pending
     EXPECT_TRUE(f->vFinalizou);
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");
@@ -382,7 +403,7 @@ TEST_F(TefCheckoutVenda, SegundaConfirmacaoFalhaConfirmadaNoProximoInicio)
     EXPECT_EQ(col(linha(60, 2), "FEZ_TEF"), "S");
     EXPECT_EQ(col(linha(60, 7), "FEZ_TEF"), "S");
     EXPECT_EQ(col(linha(60, 7), "NSU"), "000002");
-    EXPECT_EQ(arquivos(), 0);   // the response confirmed at start does not stay behind
+    EXPECT_EQ(arquivos(), 0); // the response confirmed at start does not stay behind
 }
 
 TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)
@@ -390,11 +411,11 @@ TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)
     venda(60, "100.00");
     RespostaTefRoteiro recusada;
     recusada.resultado = RespostaTefRoteiro::Recusada;
-    driver->roteiro = {aprovada(), aprovada(), recusada};   // the voucher is refused
+    driver->roteiro = {aprovada(), aprovada(), recusada}; // the voucher is refused
     auto f = checkout(60, {{2, "50.00"}, {7, "30.00"}, {8, "20.00"}});
     ASSERT_FALSE(f->btnConcluirClick().ok);
     EXPECT_FALSE(f->vFinalizou);
-    dialogos->respostas = {1};   // "Sim": leave
+    dialogos->respostas = {1}; // "Sim": leave
     EXPECT_TRUE(f->Sair(false));
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "desfeita");
@@ -408,7 +429,8 @@ TEST_F(TefCheckoutVenda, SairComSimDesfazAsDuas)
 // the terminal) keeps its line paid, so F10 again does not charge it twice.
 TEST_F(TefCheckoutVenda, SairMantemPagamentoDaNuvem)
 {
-    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    exec(
+        "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
     dados->Commit();
     nuvem = std::make_shared<NuvemRoteiro>();
     nuvem->dados = dados.get();
@@ -417,7 +439,7 @@ TEST_F(TefCheckoutVenda, SairMantemPagamentoDaNuvem)
     recusada.resultado = RespostaTefRoteiro::Recusada;
     driver->roteiro = {aprovada(), recusada};
     auto f = checkout(60, {{2, "50.00"}, {4, "30.00"}, {7, "20.00"}});
-    ASSERT_FALSE(f->btnConcluirClick().ok);   // the TEF debit is refused
+    ASSERT_FALSE(f->btnConcluirClick().ok); // the TEF debit is refused
     dialogos->respostas = {1};
     EXPECT_TRUE(f->Sair(false));
     EXPECT_EQ(ProvedorTefFalso(razao).Estado("000001"), "desfeita");
@@ -431,7 +453,11 @@ TEST_F(TefCheckoutVenda, SairMantemPagamentoDaNuvem)
 // stays open; F10 again charges both once more and finishes.
 TEST_F(TefCheckoutVenda, FalhaDaEmissaoDesfazOsCartoes)
 {
-    struct Caso { Emissao emissao; const char* mensagem; };
+    struct Caso
+    {
+        Emissao emissao;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {Emissao::Excecao, "Erro ao transmitir venda: [Gerar NFCe] Erro: NCM inválido"},
         {Emissao::SemFinalizar, "A emissão do documento fiscal não foi concluída."},
@@ -453,11 +479,11 @@ TEST_F(TefCheckoutVenda, FalhaDaEmissaoDesfazOsCartoes)
         EXPECT_EQ(pedidosDeEmissao.size(), 1);
         ProvedorTefFalso p(razao);
         const int confirmadasAntes = p.Contar("confirmada");
-        const QStringList nsus = p.Eventos().filter(";aprovada").replaceInStrings(QRegularExpression(";.*"), "").mid(v == 60 ? 0 : 4);
+        const QStringList nsus =
+            p.Eventos().filter(";aprovada").replaceInStrings(QRegularExpression(";.*"), "").mid(v == 60 ? 0 : 4);
         ASSERT_EQ(nsus.size(), 2);
-        for (const QString& nsu : nsus)
-            EXPECT_EQ(p.Estado(nsu), "desfeita") << nsu.toStdString();
-        EXPECT_EQ(confirmadasAntes, v == 60 ? 0 : 2);   // only the earlier sale's
+        for (const QString& nsu : nsus) EXPECT_EQ(p.Estado(nsu), "desfeita") << nsu.toStdString();
+        EXPECT_EQ(confirmadasAntes, v == 60 ? 0 : 2); // only the earlier sale's
         for (int l : {credito, debito}) {
             EXPECT_EQ(col(l, "FEZ_TEF"), "N");
             EXPECT_EQ(col(l, "NSU"), "");
@@ -489,39 +515,110 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
     // 3 cloud credit (financing asked, up to 3 instalments), 4 cloud debit, 6 both flags.
     exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, USA_SUPERTEF) "
          "VALUES (3, 'CREDITO NUVEM', 'C', 'X', 'S', 3, 'S')");
-    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    exec(
+        "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
     exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_TEF, USA_SUPERTEF) "
          "VALUES (6, 'CARTAO AMBOS', 'E', 'X', 'S', 'S', 'S')");
     dados->Commit();
-    struct Caso {
+    struct Caso
+    {
         const char* nome;
         std::vector<std::pair<int, const char*>> linhas;
         QList<int> resultados;
         bool configurado, salvar, instalado;
         bool ok;
-        const char* mensagem;          // the conclusion's text
-        const char* aviso;             // a message shown while the lines go on ("" none)
+        const char* mensagem; // the conclusion's text
+        const char* aviso;    // a message shown while the lines go on ("" none)
         int chamadasNuvem;
-        const char* estadoTef;         // the TEF payment afterwards ("" none charged)
-        const char* tipoTefNuvem;      // TIPO_TEF of the cloud line ("" not paid)
+        const char* estadoTef;    // the TEF payment afterwards ("" none charged)
+        const char* tipoTefNuvem; // TIPO_TEF of the cloud line ("" not paid)
     };
     const Caso casos[] = {
-        {"TEF credit + cloud debit: both paid, one receipt, TEF confirmed", {{2, "60.00"}, {4, "40.00"}}, {4}, true, true, true,
-         true, "", "", 1, "confirmada", "1"},
-        {"cloud refused on the last line: no receipt, TEF left pending", {{2, "60.00"}, {4, "40.00"}}, {5}, true, true, true,
-         false, "", "", 1, "aprovada", ""},
-        {"cloud refused first, TEF approved last: the totals differ", {{3, "60.00"}, {7, "40.00"}}, {5}, true, true, true,
-         false, "Há pagamentos eletrônicos não concluídos nesta venda.", "", 1, "aprovada", ""},
-        {"cloud not configured: stop at once, TEF not charged", {{4, "40.00"}, {7, "60.00"}}, {}, false, true, true,
-         false, "Terminal em nuvem sem credenciais configuradas.", "", 0, "", ""},
-        {"approved but not saved", {{4, "100.00"}}, {4}, true, false, true, false, "",
-         "ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda local. Anote o ID do pagamento: 501", 1,
-         "", ""},
-        {"payment not found", {{4, "100.00"}}, {999}, true, true, true, false, "", "Erro: O pagamento não foi encontrado após a criação.",
-         1, "", ""},
+        {"TEF credit + cloud debit: both paid, one receipt, TEF confirmed",
+         {{2, "60.00"}, {4, "40.00"}},
+         {4},
+         true,
+         true,
+         true,
+         true,
+         "",
+         "",
+         1,
+         "confirmada",
+         "1"},
+        {"cloud refused on the last line: no receipt, TEF left pending",
+         {{2, "60.00"}, {4, "40.00"}},
+         {5},
+         true,
+         true,
+         true,
+         false,
+         "",
+         "",
+         1,
+         "aprovada",
+         ""},
+        {"cloud refused first, TEF approved last: the totals differ",
+         {{3, "60.00"}, {7, "40.00"}},
+         {5},
+         true,
+         true,
+         true,
+         false,
+         "Há pagamentos eletrônicos não concluídos nesta venda.",
+         "",
+         1,
+         "aprovada",
+         ""},
+        {"cloud not configured: stop at once, TEF not charged",
+         {{4, "40.00"}, {7, "60.00"}},
+         {},
+         false,
+         true,
+         true,
+         false,
+         "Terminal em nuvem sem credenciais configuradas.",
+         "",
+         0,
+         "",
+         ""},
+        {"approved but not saved",
+         {{4, "100.00"}},
+         {4},
+         true,
+         false,
+         true,
+         false,
+         "",
+         "ATENÇÃO: O pagamento foi APROVADO, mas ocorreu um erro ao salvar os dados na venda local. Anote o ID do pagamento: 501",
+         1,
+         "",
+         ""},
+        {"payment not found",
+         {{4, "100.00"}},
+         {999},
+         true,
+         true,
+         true,
+         false,
+         "",
+         "Erro: O pagamento não foi encontrado após a criação.",
+         1,
+         "",
+         ""},
         {"method with both flags is skipped", {{6, "100.00"}}, {}, true, true, true, false, "", "", 0, "", ""},
-        {"no cloud terminal in the installation", {{4, "100.00"}}, {}, true, true, false, false,
-         "Terminal de pagamento em nuvem não disponível nesta instalação.", "", 0, "", ""},
+        {"no cloud terminal in the installation",
+         {{4, "100.00"}},
+         {},
+         true,
+         true,
+         false,
+         false,
+         "Terminal de pagamento em nuvem não disponível nesta instalação.",
+         "",
+         0,
+         "",
+         ""},
     };
     int v = 200;
     for (const Caso& c : casos) {
@@ -534,8 +631,7 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
             nuvem->dados = dados.get();
             nuvem->resultados = c.resultados;
             nuvem->salvar = c.salvar;
-            if (!c.configurado)
-                nuvem->empresa.clear();
+            if (!c.configurado) nuvem->empresa.clear();
         }
         driver->roteiro = {aprovada()};
         const int avisosAntes = int(dialogos->registros.size());
@@ -546,8 +642,7 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
         EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(pedidosDeEmissao.size(), c.ok ? 1 : 0);
         QStringList avisos;
-        for (int i = avisosAntes; i < dialogos->registros.size(); ++i)
-            avisos << dialogos->registros[i].texto;
+        for (int i = avisosAntes; i < dialogos->registros.size(); ++i) avisos << dialogos->registros[i].texto;
         EXPECT_EQ(avisos, *c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList{});
         EXPECT_EQ(nuvem ? int(nuvem->chamadas.size()) : 0, c.chamadasNuvem);
         for (const auto& [forma, valor] : c.linhas) {
@@ -555,7 +650,8 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
             const bool tefLinha = forma == 2 || forma == 7;
             if (tefLinha) {
                 const QString nsu = col(linha(v, forma), "NSU");
-                EXPECT_EQ(nsu.isEmpty() ? QString() : ProvedorTefFalso(razao).Estado(nsu), QString::fromUtf8(c.estadoTef));
+                EXPECT_EQ(nsu.isEmpty() ? QString() : ProvedorTefFalso(razao).Estado(nsu),
+                          QString::fromUtf8(c.estadoTef));
             }
             if (daNuvem) {
                 EXPECT_EQ(col(linha(v, forma), "TIPO_TEF"), QString::fromUtf8(c.tipoTefNuvem));
@@ -564,10 +660,16 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
         // What the terminal was told: customer label, value, type, financing, instalments,
         // reference, order text and time-out.
         if (v == 200) {
-            EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|40.00|1|1|1|Venda Cod. [200]|VENDA GERADA NO TARNELO-|180"});
+            EXPECT_EQ(
+                nuvem->chamadas,
+                QStringList{
+                    "LOJA NUVEM|CONSUMIDOR FINAL - []|40.00|1|1|1|Venda Cod. [200]|VENDA GERADA NO TARNELO-|180"});
         }
         if (v == 202) { // credit: "Parcelado Emissor" chosen (cloud code 3) in 3 instalments
-            EXPECT_EQ(nuvem->chamadas, QStringList{"LOJA NUVEM|CONSUMIDOR FINAL - []|60.00|2|3|3|Venda Cod. [202]|VENDA GERADA NO TARNELO-|180"});
+            EXPECT_EQ(
+                nuvem->chamadas,
+                QStringList{
+                    "LOJA NUVEM|CONSUMIDOR FINAL - []|60.00|2|3|3|Venda Cod. [202]|VENDA GERADA NO TARNELO-|180"});
         }
         ++v;
     }
@@ -577,7 +679,8 @@ TEST_F(TefCheckoutVenda, LinhasDoTerminalEmNuvem)
 // receipt's message and no TEF undo is attempted (the cloud payment stays).
 TEST_F(TefCheckoutVenda, FalhaDaEmissaoSoComNuvem)
 {
-    exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
+    exec(
+        "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, USA_SUPERTEF) VALUES (4, 'DEBITO NUVEM', 'E', 'X', 'S', 'S')");
     dados->Commit();
     nuvem = std::make_shared<NuvemRoteiro>();
     nuvem->dados = dados.get();
@@ -614,11 +717,17 @@ TEST_F(TefCheckoutVenda, ImpressoraDesligadaConfirmaMesmoAssim)
 
 TEST_F(TefCheckoutVenda, MenusConformeAForma)
 {
-    struct Caso { const char* financiamento; int parcelas; int escolhaFin; int menusEsperados; };
+    struct Caso
+    {
+        const char* financiamento;
+        int parcelas;
+        int escolhaFin;
+        int menusEsperados;
+    };
     const Caso casos[] = {
-        {"1", 6, 0, 0},      // "A VISTA" fixed: no menu, one instalment
-        {nullptr, 3, 0, 1},  // asked; "A VISTA" chosen: no instalment menu
-        {nullptr, 3, 1, 2},  // asked; then the instalment menu
+        {"1", 6, 0, 0},     // "A VISTA" fixed: no menu, one instalment
+        {nullptr, 3, 0, 1}, // asked; "A VISTA" chosen: no instalment menu
+        {nullptr, 3, 1, 2}, // asked; then the instalment menu
     };
     int v = 70;
     for (const Caso& c : casos) {
@@ -662,8 +771,10 @@ protected:
              "VALUES (10, 'MAQUININHA DEBITO', 'E', 'X', 'S', 'S')");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, EXIGE_CAPTURA_CART) "
              "VALUES (11, 'CREDITO SEM CAPTURA', 'C', 'X', 'S', 'N')");
-        exec("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (1, 'STONE', 'S', '16501555000157', 'ST01')");
-        exec("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (2, 'OUTRA', 'S', '01027058000191', 'OU02')");
+        exec(
+            "INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (1, 'STONE', 'S', '16501555000157', 'ST01')");
+        exec(
+            "INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (2, 'OUTRA', 'S', '01027058000191', 'OU02')");
         exec("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (1, '06')");
         exec("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (2, '08')");
         dados->Commit();
@@ -693,7 +804,8 @@ TEST_F(VinculaPagamentoCheckout, DuasLinhasCancelarASegundaDepoisF4)
     const int credito = linha(90, 9), debito = linha(90, 10);
     escolhas = {"STONE", ""};
     EXPECT_THROW(f->btnConcluirClick(), std::exception);
-    EXPECT_EQ(textos, (QStringList{"MAQUININHA CREDITO    Valor: R$ 1.000,00", "MAQUININHA DEBITO    Valor: R$ 234,56"}));
+    EXPECT_EQ(textos,
+              (QStringList{"MAQUININHA CREDITO    Valor: R$ 1.000,00", "MAQUININHA DEBITO    Valor: R$ 234,56"}));
     // The first line keeps its binding; the second has none; the sale is not finished.
     EXPECT_EQ(col(credito, "CODIGOAUTORIZACAO"), "AUTSTONE");
     EXPECT_EQ(col(credito, "CNPJ_ADQUIRENTE"), "16501555000157");
@@ -717,7 +829,15 @@ TEST_F(VinculaPagamentoCheckout, DuasLinhasCancelarASegundaDepoisF4)
 
 TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
 {
-    struct Caso { const char* nome; const char* empresa; int forma; const char* fezTef; const char* autorizacao; bool pede; };
+    struct Caso
+    {
+        const char* nome;
+        const char* empresa;
+        int forma;
+        const char* fezTef;
+        const char* autorizacao;
+        bool pede;
+    };
     const Caso casos[] = {
         {"stand-alone credit", "UF = 'CE', CRT = 1", 9, nullptr, nullptr, true},
         {"blank authorisation counts as none", "UF = 'CE', CRT = 1", 9, "N", "   ", true},
@@ -737,7 +857,8 @@ TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
         venda(v, "10.00");
         auto f = checkout(v, {{c.forma, "10.00"}});
         exec("UPDATE VENDAS_FPG SET FEZ_TEF = ?, CODIGOAUTORIZACAO = ? WHERE CODIGO = ?",
-             {c.fezTef ? QVariant(c.fezTef) : QVariant(), c.autorizacao ? QVariant(c.autorizacao) : QVariant(), linha(v, c.forma)});
+             {c.fezTef ? QVariant(c.fezTef) : QVariant(), c.autorizacao ? QVariant(c.autorizacao) : QVariant(),
+              linha(v, c.forma)});
         dados->Commit();
         textos.clear();
         escolhas = {"STONE"};
@@ -759,7 +880,8 @@ namespace {
 // give up the dead one's locks (the TEF side dies as it is: nothing confirmed, undone or removed).
 const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-caixa-morto"), [](const QStringList& a) {
     const QString ponto = a.value(3);
-    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
+    TServico<TAmbiente>::Instalar(
+        std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TDados d(nullptr, testsupport::binDir());
     ConfigBanco cfg;
@@ -821,7 +943,9 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     TFechamentoVenda fech(d, 60, s);
     f = &fech;
     fech.Abrir();
-    auto linha = [&d](int forma) { return d.Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt(); };
+    auto linha = [&d](int forma) {
+        return d.Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt();
+    };
     fech.InformarValor(linha(2), C("60.00"));
     fech.InformarValor(linha(7), C("40.00"));
     const TResultadoConclusao r = fech.btnConcluirClick();
@@ -830,15 +954,20 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
 });
 
 class TefCheckoutQueda : public TefCheckoutVenda
-{
-};
+{};
 
 // The program dies at the counter with both cards approved; at its next start each card is
 // settled by the sale's state: undone (lines cleared) when the sale never finished, confirmed
 // when it was committed as "F". Nothing is asked and nothing stays in the TEF folder.
 TEST_F(TefCheckoutQueda, ProcessoMortoDepoisDasAprovacoes)
 {
-    struct Caso { const char* ponto; const char* estado; const char* situacao; const char* fezTef; };
+    struct Caso
+    {
+        const char* ponto;
+        const char* estado;
+        const char* situacao;
+        const char* fezTef;
+    };
     const Caso casos[] = {
         {"aprovadas", "desfeita", "X", "N"},
         {"finalizada", "confirmada", "F", "S"},
@@ -881,7 +1010,8 @@ TEST_F(TefCheckoutQueda, ProcessoMortoDepoisDasAprovacoes)
         EXPECT_EQ(p.Estado("000001"), c.estado);
         EXPECT_EQ(p.Estado("000002"), c.estado);
         EXPECT_EQ(int(dialogos->registros.size()), dialogosAntes);
-        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(), c.situacao);
+        EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(),
+                  c.situacao);
         for (int l : {credito, debito}) {
             EXPECT_EQ(col(l, "FEZ_TEF"), c.fezTef);
             EXPECT_EQ(col(l, "NSU").isEmpty(), *c.fezTef == 'N');

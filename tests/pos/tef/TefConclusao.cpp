@@ -7,7 +7,8 @@
 
 #include <memory>
 
-TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos, TFrmTef* tef)
+TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos,
+                             TFrmTef* tef)
 {
     TServicosCheckout s = TServicosCheckout::Padrao();
     TEmissorDocumento::LigarAoCheckout(s, dados, nullptr);

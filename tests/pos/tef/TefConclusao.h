@@ -18,4 +18,5 @@ struct TConclusaoTef
     QString mensagem;
 };
 
-TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos, TFrmTef* tef);
+TConclusaoTef ConcluirComTef(TDados& dados, int venda, const std::vector<std::pair<int, Currency>>& pagamentos,
+                             TFrmTef* tef);

@@ -34,7 +34,10 @@ namespace {
 
 using testsupport::SefazLocal;
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A shop in São Paulo (regular regime, homologation) with a cash terminal, the walk-in customer,
 // one product, cash and card methods, and an NF-e engine set up as a shop's (the test
@@ -49,7 +52,8 @@ protected:
         TTimeZoneConf tz;
         tz.SetModoDeteccao(tzPCN);
         DefinirTimeZoneGlobal(tz);
-        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
+        ambiente.emplace(
+            std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
         testsupport::CriarLojaNFCe(*dados);
     }
     void TearDown() override
@@ -76,8 +80,8 @@ protected:
 class TefEmissaoNFCe : public LojaNFCe
 {
 protected:
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
-    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;      // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef; // the TEF dialogs, answered by the test
     testsupport::JanelasRoteiro* janelas = nullptr;
     void SetUp() override
     {
@@ -89,31 +93,38 @@ protected:
         log = std::make_unique<TLogNFCe>(*dados);
         pasta = tmpTef.path() + "/tef/";
         razao = tmpTef.path() + "/razao.txt";
-        relogioTef.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
+        relogioTef.emplace(
+            std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 6, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
         RegistrarTefRoteiro(tefApiPayGoWeb, razao, [this](TefDriverRoteiro* d) {
             driver = d;
             d->aoFinalizar = [this](const QString& nsu, TFiscTEFStatusTransacao) {
-                naConfirmacao << nsu + " " + dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() + " "
-                        + dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
+                naConfirmacao
+                    << nsu + " " +
+                           dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed() +
+                           " " +
+                           dados->Valor("SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = 60").toString().trimmed();
             };
         });
         janelasTef.emplace(testsupport::InstalarJanelas(janelas));
         janelas->Outras = [this](QDialog& d) {
             auto* m = dynamic_cast<TFormMenuTEF*>(&d);
             if (!m) return int(mrCancel);
-            m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2);   // "Parcelado Emissor", 3x
+            m->SetItemSelecionado(m->Titulo().contains("Financiamento") ? 1 : 2); // "Parcelado Emissor", 3x
             return int(mrOk);
         };
-        exec("UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S', TEF_GERENCIADOR = '1', TEF_VIA_CLIENTE = 0, MODELO = 'EPSON', PORTA = ?, "
-             "COLUNAS = '48', LINHAS_ENTRE_CUPOM = '5', VELOCIDADE = 9600, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = 'CAIXA01'",
-             {impressora.endereco()});
+        exec(
+            "UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S', TEF_GERENCIADOR = '1', TEF_VIA_CLIENTE = 0, MODELO = 'EPSON', PORTA = ?, "
+            "COLUNAS = '48', LINHAS_ENTRE_CUPOM = '5', VELOCIDADE = 9600, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = 'CAIXA01'",
+            {impressora.endereco()});
         exec("UPDATE FORMA_PAGAMENTO SET USA_TEF = 'S', PARCELAS = 3 WHERE CODIGO = 2");
         exec("UPDATE FORMA_PAGAMENTO SET USA_TEF = 'S' WHERE CODIGO = 3");
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
-             "VALUES (60, 1, 1, 'CONSUMIDOR FINAL', 1, 100, 0, 0, 100, 0, 0, 'X', '', 0, 0, 1)");
-        exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-             "VALUES (6001, 60, 1, 1, 10, 10, 100, 0, 0, 100)");
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
+            "VALUES (60, 1, 1, 'CONSUMIDOR FINAL', 1, 100, 0, 0, 100, 0, 0, 'X', '', 0, 0, 1)");
+        exec(
+            "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+            "VALUES (6001, 60, 1, 1, 10, 10, 100, 0, 0, 100)");
         dados->Commit();
         dados->AbreTerminalRow();
         DMImpressao = new TDMImpressao(dados.get());
@@ -153,7 +164,10 @@ protected:
     }
     QString col(int forma, const char* c)
     {
-        return dados->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?").arg(c), {forma}).toString().trimmed();
+        return dados
+            ->Valor(QString("SELECT %1 FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?").arg(c), {forma})
+            .toString()
+            .trimmed();
     }
 
     SefazLocal sefaz;
@@ -181,7 +195,7 @@ TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
     EXPECT_TRUE(r.finalizou);
 
-    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 1);   // one authorisation request
+    EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), 1); // one authorisation request
     EXPECT_EQ(naConfirmacao, (QStringList{"000001 F T", "000002 F T"}));
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "confirmada");
@@ -190,7 +204,8 @@ TEST_F(TefEmissaoNFCe, CreditoParceladoEDebitoComONFCeAutorizado)
     EXPECT_EQ(col(3, "TIPO_TEF"), "1");
     // The authorised document carries both card payments.
     const auto reqs = sefaz.requisicoes();
-    auto envio = std::find_if(reqs.rbegin(), reqs.rend(), [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
+    auto envio = std::find_if(reqs.rbegin(), reqs.rend(),
+                              [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
     ASSERT_NE(envio, reqs.rend());
     EXPECT_TRUE(envio->errosSchema.isEmpty()) << envio->errosSchema.join('\n').toStdString();
     EXPECT_TRUE(envio->mensagem.contains("<tPag>03</tPag>"));
@@ -212,7 +227,8 @@ TEST_F(TefEmissaoNFCe, EmissaoInterrompidaDesfazOsCartoes)
     falharVinculo = true;
     TConclusaoTef r = ConcluirComTef(*dados, 60, {{2, C("60.00")}, {3, C("40.00")}}, frm.get());
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.mensagem, "A emissão do documento fiscal não foi concluída.\n\nAs transações TEF desta venda foram desfeitas.");
+    EXPECT_EQ(r.mensagem,
+              "A emissão do documento fiscal não foi concluída.\n\nAs transações TEF desta venda foram desfeitas.");
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "desfeita");
     EXPECT_EQ(p.Estado("000002"), "desfeita");

@@ -94,7 +94,7 @@ TEST_F(TefEnergia, PendentesDesfeitosPelaBibliotecaEApagados)
     const QStringList c = chamadas();
     ASSERT_EQ(c.size(), 4) << c.join("\n").toStdString();
     EXPECT_TRUE(c[0].startsWith("PW_iInit "));
-    EXPECT_TRUE(c[1].startsWith("PW_iConfirmation 536881 "));   // the last response first
+    EXPECT_TRUE(c[1].startsWith("PW_iConfirmation 536881 ")); // the last response first
     EXPECT_TRUE(c[2].startsWith("PW_iConfirmation 536881 "));
     EXPECT_EQ(c[3], "PW_End");
     EXPECT_EQ(desfeitas.size(), 2);
@@ -116,7 +116,7 @@ TEST_F(TefEnergia, JaIniciadaNaoChamaOFimEFalhaMantemAResposta)
 
 TEST_F(TefEnergia, VendaFinalizadaOuIlegivelFicaParaOInicio)
 {
-    pagamentosPendentes(2);   // sales 40 and 41
+    pagamentosPendentes(2); // sales 40 and 41
     instalarBiblioteca(programa + "/PGWebLib.dll");
     TOpcoes o{programa, [](const QString& v) { return v == "40" ? QString("F") : QString(); }, {}};
     EXPECT_EQ(DesfazerPendentesPorQuedaDeEnergia(pasta, o), 0);

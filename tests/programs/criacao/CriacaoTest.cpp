@@ -19,7 +19,10 @@ FbParametros Banco(const QString& arquivo)
     return p;
 }
 
-QStringList Arquivos(const QString& pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
+QStringList Arquivos(const QString& pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+}
 
 // dbtool with its arguments; `parar` names the step after which it kills itself. Returns the exit
 // code (-1 when killed).
@@ -28,14 +31,12 @@ int Dbtool(const QStringList& args, const QString& parar = QString(), QString* s
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("FIREBIRD"));
-    if (!parar.isEmpty())
-        env.insert(QStringLiteral("FISC_DBTOOL_PARAR_EM"), parar);
+    if (!parar.isEmpty()) env.insert(QStringLiteral("FISC_DBTOOL_PARAR_EM"), parar);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(testsupport::binDir() + QStringLiteral("/dbtool"), args);
     p.waitForFinished(300000);
-    if (saida)
-        *saida = QString::fromUtf8(p.readAll());
+    if (saida) *saida = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -48,7 +49,8 @@ void EsperaCompleto(const QString& arquivo)
     c.Abrir(Banco(arquivo));
     {
         FbTransacao t(c, FbTransacao::Opcoes{true, true, 0});
-        EXPECT_EQ(t.ConsultarValor(QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '@esquema_base'")), "O");
+        EXPECT_EQ(t.ConsultarValor(QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '@esquema_base'")),
+                  "O");
     }
     EXPECT_EQ(TMigrador::FaltasDoEsquemaBase(c), QStringList());
     c.Fechar();
@@ -66,12 +68,11 @@ void EsperaCompleto(const QString& arquivo)
 struct Corte
 {
     const char* etapa;
-    bool completo;   // the database has its name when the tool dies there
+    bool completo; // the database has its name when the tool dies there
 };
 
 class CriacaoInterrompida : public ::testing::TestWithParam<Corte>
-{
-};
+{};
 
 } // namespace
 
@@ -82,12 +83,12 @@ TEST_P(CriacaoInterrompida, LeavesNoTargetOrACompleteDatabase)
     const Corte c = GetParam();
     QTemporaryDir pasta;
     const QString alvo = pasta.filePath(QStringLiteral("loja.fdb"));
-    EXPECT_EQ(Dbtool({QStringLiteral("create"), alvo}, QLatin1String(c.etapa)), -1);   // killed
+    EXPECT_EQ(Dbtool({QStringLiteral("create"), alvo}, QLatin1String(c.etapa)), -1); // killed
     EXPECT_EQ(QFileInfo::exists(alvo), c.completo);
     for (const QString& a : Arquivos(pasta.path()))
-        EXPECT_TRUE(!a.contains(QStringLiteral("loja")) || (c.completo && a == QStringLiteral("loja.fdb"))) << a.toStdString();
-    if (c.completo)
-        EsperaCompleto(alvo);
+        EXPECT_TRUE(!a.contains(QStringLiteral("loja")) || (c.completo && a == QStringLiteral("loja.fdb")))
+            << a.toStdString();
+    if (c.completo) EsperaCompleto(alvo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Etapas, CriacaoInterrompida,
@@ -139,13 +140,14 @@ TEST(CriacaoBanco, FailedWriteSaysWhyAndLeavesNothing)
     env.remove(QStringLiteral("FIREBIRD"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 4096; trap '' XFSZ; exec \"$0\" create \"$1\""),
-                                     testsupport::binDir() + QStringLiteral("/dbtool"), alvo});
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -f 4096; trap '' XFSZ; exec \"$0\" create \"$1\""),
+             testsupport::binDir() + QStringLiteral("/dbtool"), alvo});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString saida = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 1) << saida.toStdString();
-    EXPECT_TRUE(saida.startsWith(QStringLiteral("não foi possível criar o banco ") + alvo
-                                 + QStringLiteral(": o arquivo passou do tamanho permitido")))
+    EXPECT_TRUE(saida.startsWith(QStringLiteral("não foi possível criar o banco ") + alvo +
+                                 QStringLiteral(": o arquivo passou do tamanho permitido")))
         << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("File too large"))) << saida.toStdString();
     EXPECT_EQ(Arquivos(pasta.path()), QStringList());

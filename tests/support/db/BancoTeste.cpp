@@ -27,7 +27,10 @@ QString assinaturaDosScripts()
     nomes.sort();
     for (const QString& n : nomes) {
         QFile f(n);
-        if (f.open(QIODevice::ReadOnly)) { h.addData(n.toUtf8()); h.addData(f.readAll()); }
+        if (f.open(QIODevice::ReadOnly)) {
+            h.addData(n.toUtf8());
+            h.addData(f.readAll());
+        }
     }
     return QString::fromLatin1(h.result().toHex().left(16));
 }

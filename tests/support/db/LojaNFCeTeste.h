@@ -10,7 +10,7 @@ void CriarLojaNFCe(TDados& dados);
 
 // Payment method and product rows in the shape the shop above uses.
 void FormaDePagamento(TDados& dados, int codigo, const char* descricao, const char* tipo, const char* geracr);
-void ProdutoDaLoja(TDados& dados, int codigo, const char* descricao, const char* barra, const char* ncm, const char* cfop,
-                   const char* origem, const char* cst);
+void ProdutoDaLoja(TDados& dados, int codigo, const char* descricao, const char* barra, const char* ncm,
+                   const char* cfop, const char* origem, const char* cst);
 
 } // namespace testsupport

@@ -15,7 +15,7 @@ struct ParConversao
     const char* tipo;
     std::vector<std::pair<int, QString>> lista;
     int desconhecido;
-    std::function<QString(int)> toStr; // empty for the types without a forward function
+    std::function<QString(int)> toStr;               // empty for the types without a forward function
     std::function<int(bool&, const QString&)> strTo; // empty for the types without a reverse one
 };
 
@@ -36,8 +36,7 @@ inline std::vector<std::pair<int, QString>> emOrdem(const char* codigos)
 {
     std::vector<std::pair<int, QString>> l;
     int i = 0;
-    for (const QString& c : QString::fromLatin1(codigos).split(QLatin1Char('|')))
-        l.emplace_back(i++, c);
+    for (const QString& c : QString::fromLatin1(codigos).split(QLatin1Char('|'))) l.emplace_back(i++, c);
     return l;
 }
 

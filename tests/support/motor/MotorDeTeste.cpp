@@ -30,8 +30,7 @@ void ConfigurarMotorDeTeste(TConfiguracoesNFe& c, const QString& pasta, const Op
     c.Arquivos().SetIniServicos(pasta + QStringLiteral("/FiscServicos.ini"));
     c.Arquivos().SetPathSalvar(pasta + QStringLiteral("/docs"));
     c.Arquivos().SetPathNFe(pasta + QStringLiteral("/nfe"));
-    if (o.pastaEvento)
-        c.Arquivos().SetPathEvento(pasta + QStringLiteral("/evento"));
+    if (o.pastaEvento) c.Arquivos().SetPathEvento(pasta + QStringLiteral("/evento"));
     c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
 }
 

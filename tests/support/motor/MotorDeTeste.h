@@ -12,9 +12,9 @@ namespace testsupport {
 struct OpcoesMotorDeTeste
 {
     TpcnModeloDF modelo = TpcnModeloDF::moNFCe;
-    bool comCSC = true;             // the NFC-e QR code's token "000001"
-    QByteArray pfx;                 // empty: the test set's client certificate
-    bool pastaEvento = false;       // events saved under <pasta>/evento
+    bool comCSC = true;       // the NFC-e QR code's token "000001"
+    QByteArray pfx;           // empty: the test set's client certificate
+    bool pastaEvento = false; // events saved under <pasta>/evento
 };
 
 // `pasta` holds "FiscServicos.ini" and receives "docs", "nfe" (and "evento").

@@ -4,11 +4,20 @@ namespace nfefixtures {
 
 namespace {
 
-Currency valor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+Currency valor(const char* texto)
+{
+    return *Currency::parse(QString::fromLatin1(texto));
+}
 
 // Rate × base, in cents (half away from zero), as the programs compute a tax.
-Currency imposto(Currency base, Currency percentual) { return (base * percentual / Currency::fromInt(100)).roundCents(); }
-double impostoD(double base, double percentual) { return qRound64(base * percentual) / 100.0; }
+Currency imposto(Currency base, Currency percentual)
+{
+    return (base * percentual / Currency::fromInt(100)).roundCents();
+}
+double impostoD(double base, double percentual)
+{
+    return qRound64(base * percentual) / 100.0;
+}
 
 // A new item with its commercial and taxable units equal.
 TDetCollectionItem& novoItem(TNFe& nfe, const char* cProd, const char* cEAN, const char* xProd, const char* NCM,
@@ -71,7 +80,10 @@ QString chaveReferenciada()
 
 } // namespace
 
-QDateTime DataEmissao() { return QDateTime(QDate(2026, 5, 4), QTime(10, 30, 0)); }
+QDateTime DataEmissao()
+{
+    return QDateTime(QDate(2026, 5, 4), QTime(10, 30, 0));
+}
 
 void PreencherEmitente(TNFe& nfe, TpcnCRT crt)
 {
@@ -115,8 +127,7 @@ void PreencherIdentificacao(TNFe& nfe, int modelo, int numero)
     i.procEmi = TFiscProcessoEmissao::peAplicativoContribuinte;
     i.verProc = QStringLiteral("Fisc 1.0");
     // The consumer of an NFC-e is never a taxpayer of ICMS.
-    if (modelo == 65)
-        nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+    if (modelo == 65) nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
     PreencherEmitente(nfe, TpcnCRT::crtRegimeNormal);
 }
 
@@ -146,8 +157,7 @@ void Totalizar(TNFe& nfe)
         const TImposto& i = d.Imposto;
         // A service item (municipal tax) counts in ISSQNtot, not in the goods' totals.
         const bool servico = !i.ISSQN.cListServ.isEmpty();
-        if (p.IndTot == TpcnIndicadorTotal::itSomaTotalNFe && !servico)
-            t.vProd += p.vProd;
+        if (p.IndTot == TpcnIndicadorTotal::itSomaTotalNFe && !servico) t.vProd += p.vProd;
         t.vFrete += p.vFrete;
         t.vSeg += p.vSeg;
         t.vDesc += p.vDesc;
@@ -209,20 +219,36 @@ void Totalizar(TNFe& nfe)
             r.rUzavonoCred.vCBSEstCred += i.IBSCBS.rUzavonoCred.vCBSEstCred;
         }
     }
-    t.vNF = t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
-            + t.vIPIDevol + nfe.Total.ISSQNtot.vServ;
+    t.vNF = t.vProd - t.vDesc - t.vICMSDeson + t.vST + t.vFCPST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI +
+            t.vIPIDevol + nfe.Total.ISSQNtot.vServ;
     // Doubles of the reform totals kept in cents.
     auto centavos = [](double v) { return qRound64(v * 100) / 100.0; };
-    for (double* v : {&r.vBCIBSCBS, &r.gIBS.gIBSUFTot.vDif, &r.gIBS.gIBSUFTot.vDevTrib, &r.gIBS.gIBSUFTot.vIBSUF,
-                      &r.gIBS.gIBSMunTot.vDif, &r.gIBS.gIBSMunTot.vDevTrib, &r.gIBS.gIBSMunTot.vIBSMun, &r.gIBS.vIBS,
-                      &r.gIBS.vCredPres, &r.gIBS.vCredPresCondSus, &r.gCBS.vDif, &r.gCBS.vDevTrib, &r.gCBS.vCBS,
-                      &r.gCBS.vCredPres, &r.gCBS.vCredPresCondSus, &r.gMono.vIBSMono, &r.gMono.vCBSMono,
-                      &r.gMono.vIBSMonoReten, &r.gMono.vCBSMonoReten, &r.gMono.vIBSMonoRet, &r.gMono.vCBSMonoRet,
-                      &r.rUzavonoCred.vIBSEstCred, &r.rUzavonoCred.vCBSEstCred})
+    for (double* v : {&r.vBCIBSCBS,
+                      &r.gIBS.gIBSUFTot.vDif,
+                      &r.gIBS.gIBSUFTot.vDevTrib,
+                      &r.gIBS.gIBSUFTot.vIBSUF,
+                      &r.gIBS.gIBSMunTot.vDif,
+                      &r.gIBS.gIBSMunTot.vDevTrib,
+                      &r.gIBS.gIBSMunTot.vIBSMun,
+                      &r.gIBS.vIBS,
+                      &r.gIBS.vCredPres,
+                      &r.gIBS.vCredPresCondSus,
+                      &r.gCBS.vDif,
+                      &r.gCBS.vDevTrib,
+                      &r.gCBS.vCBS,
+                      &r.gCBS.vCredPres,
+                      &r.gCBS.vCredPresCondSus,
+                      &r.gMono.vIBSMono,
+                      &r.gMono.vCBSMono,
+                      &r.gMono.vIBSMonoReten,
+                      &r.gMono.vCBSMonoReten,
+                      &r.gMono.vIBSMonoRet,
+                      &r.gMono.vCBSMonoRet,
+                      &r.rUzavonoCred.vIBSEstCred,
+                      &r.rUzavonoCred.vCBSEstCred})
         *v = centavos(*v);
     nfe.Total.ISTot.vIS = centavos(nfe.Total.ISTot.vIS);
-    nfe.Total.vNFTot =
-        temIBSCBS ? centavos(t.vNF.toDouble() + nfe.Total.ISTot.vIS + r.gIBS.vIBS + r.gCBS.vCBS) : 0.0;
+    nfe.Total.vNFTot = temIBSCBS ? centavos(t.vNF.toDouble() + nfe.Total.ISTot.vIS + r.gIBS.vIBS + r.gCBS.vCBS) : 0.0;
 }
 
 void NFCeSimplesDinheiroPix(TNFe& nfe)
@@ -682,7 +708,7 @@ void NFeInterestadualConsumidor(TNFe& nfe)
     u.pICMSUFDest = valor("20.00");
     u.pICMSInter = valor("12.00");
     u.pICMSInterPart = valor("100.00");
-    u.vFCPUFDest = imposto(base, u.pFCPUFDest); // 9.00
+    u.vFCPUFDest = imposto(base, u.pFCPUFDest);                  // 9.00
     u.vICMSUFDest = imposto(base, u.pICMSUFDest - u.pICMSInter); // 36.00
     lixadeira.obsCont.xCampo = QStringLiteral("Garantia");
     lixadeira.obsCont.xTexto = QStringLiteral("12 meses pelo fabricante");
@@ -732,7 +758,6 @@ void NFeExportacao(TNFe& nfe)
     pagar(nfe, TpcnFormaPagamento::fpDepositoBancario);
     PreencherResponsavelTecnico(nfe);
 }
-
 
 namespace {
 
@@ -858,8 +883,8 @@ void NFeIBSCBSMonofasico(TNFe& nfe)
     nfe.Ide.natOp = QStringLiteral("VENDA DE COMBUSTÍVEL");
     nfe.Ide.cMunFGIBS = kCodigoCampinas;
     destinatarioCampinas(nfe);
-    auto& diesel = novoItem(nfe, "DS10", "SEM GTIN", "Óleo diesel S10", "27101921", "5656", "L",
-                            Currency::fromInt(1000), 6.19);
+    auto& diesel =
+        novoItem(nfe, "DS10", "SEM GTIN", "Óleo diesel S10", "27101921", "5656", "L", Currency::fromInt(1000), 6.19);
     icmsNormal(diesel, diesel.Prod.vProd, "12.00");
     diesel.Imposto.PIS.CST = TCSTPis::pis04;
     diesel.Imposto.COFINS.CST = TCSTCofins::cof04;
@@ -871,8 +896,8 @@ void NFeIBSCBSMonofasico(TNFe& nfe)
     m.qBCMono = 1000.0;
     m.adRemIBS = 0.0123;
     m.adRemCBS = 0.1107;
-    m.vIBSMono = qRound64(m.qBCMono * m.adRemIBS * 100) / 100.0;   // 12.30
-    m.vCBSMono = qRound64(m.qBCMono * m.adRemCBS * 100) / 100.0;   // 110.70
+    m.vIBSMono = qRound64(m.qBCMono * m.adRemIBS * 100) / 100.0; // 12.30
+    m.vCBSMono = qRound64(m.qBCMono * m.adRemCBS * 100) / 100.0; // 110.70
     t.gIBSCBSMono.vTotIBSMonoItem = m.vIBSMono;
     t.gIBSCBSMono.vTotCBSMonoItem = m.vCBSMono;
     fecharReforma(nfe);

@@ -17,10 +17,10 @@ class AcessoRoteiro : public ServicoAcesso
 {
 public:
     TResultadoLogin login = TResultadoLogin::SemLogin;
-    QList<TModoLogin> logins;   // logins asked, in order
-    bool autorizar = true;      // the supervisor's answer
-    int supervisor = 2;         // who approves (TDados::idSupervisorAutorizou)
-    int autorizacoes = 0;       // approvals asked
+    QList<TModoLogin> logins; // logins asked, in order
+    bool autorizar = true;    // the supervisor's answer
+    int supervisor = 2;       // who approves (TDados::idSupervisorAutorizou)
+    int autorizacoes = 0;     // approvals asked
 
     TResultadoLogin MostrarLogin(QWidget*, TModoLogin modo) override
     {

@@ -31,11 +31,11 @@ public:
     }
     std::function<int(QDialog&)> Outras = [](QDialog&) { return int(QDialog::Rejected); };
 
-    QStringList exibidas;         // class names of the dialogs asked for, in order
-    QStringList arquivos;         // answers of the file and folder choices, in order
-    QStringList escolhas;         // titles of the file and folder choices asked, in order
-    QStringList impressoras;      // printers this computer "knows"
-    std::function<void(QPrinter&, const QString&)> preparar;  // called before each print
+    QStringList exibidas;                                    // class names of the dialogs asked for, in order
+    QStringList arquivos;                                    // answers of the file and folder choices, in order
+    QStringList escolhas;                                    // titles of the file and folder choices asked, in order
+    QStringList impressoras;                                 // printers this computer "knows"
+    std::function<void(QPrinter&, const QString&)> preparar; // called before each print
 
     int Exibir(QDialog& dialogo) override
     {

@@ -40,20 +40,21 @@ TContextoServicoNFCe& TServicoNFCeRetaguarda::Contexto()
     return *m_ui;
 }
 
-TServiceNFCe& TServicoNFCeRetaguarda::Servico() { return *Contexto().servico; }
+TServiceNFCe& TServicoNFCeRetaguarda::Servico()
+{
+    return *Contexto().servico;
+}
 
 void TServicoNFCeRetaguarda::ConfiguraNFCe()
 {
     TRodadaFila* rodada = TFilaTransmissaoNFCe::RodadaAtual();
     if (!rodada) {
-        if (!dmNFe)
-            throw EConfiguraNFe(QStringLiteral("Modulo de NF-e nao criado"));
+        if (!dmNFe) throw EConfiguraNFe(QStringLiteral("Modulo de NF-e nao criado"));
         dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
         return;
     }
     TContextoServicoNFCe& c = Contexto();
-    if (c.configurado)
-        return;
+    if (c.configurado) return;
     // The company of this run; before the login has chosen one, the first company row.
     int empresa = m_dados.idEmpresa;
     if (empresa <= 0) {
@@ -94,20 +95,17 @@ QString TServicoNFCeRetaguarda::TraduzirCStat(int cStat, const QString& motivo)
 
 TFilaNFCeRetaguarda::TFilaNFCeRetaguarda(const QSqlDatabase& conexao, std::function<bool(int, int)> retransmitir)
     : FFila(conexao, std::move(retransmitir))
-{
-}
+{}
 
 std::unique_ptr<IServicoNFCe> TRetransmissaoNFCeRetaguarda::CriarServico()
 {
-    if (!Dados)
-        return nullptr;
+    if (!Dados) return nullptr;
     return std::make_unique<TServicoNFCeRetaguarda>(*Dados);
 }
 
 std::unique_ptr<IFilaNFCe> TRetransmissaoNFCeRetaguarda::CriarFila(TRetransmitir retransmitir)
 {
-    if (!Dados)
-        return nullptr;
+    if (!Dados) return nullptr;
     return std::make_unique<TFilaNFCeRetaguarda>(Dados->Conexao(), std::move(retransmitir));
 }
 

@@ -28,8 +28,10 @@ protected:
         BancoTeste::SetUp();
         dados->Executa("DELETE FROM FORMA_PAGAMENTO");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')");
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'N', 'S')");
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (2, 'CARTAO', 'C', 'R', 'S')");
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'N', 'S')");
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (2, 'CARTAO', 'C', 'R', 'S')");
         dados->Commit();
         dados->idEmpresa = 1;
         dados->AbreEmpresa();
@@ -47,8 +49,9 @@ TEST_F(FormaPagamentoTeste, MenuAbreATelaSemNovoNemAlterarSemDireitos)
     TfrmFPG::Registrar();
     auto fabrica = TRegistroTelas::Fabrica("TfrmFPG");
     ASSERT_TRUE(fabrica);
-    const TItemMenu item{u"MnFormadePagamento", u"Forma de Pagamentos", u"MnFinanceiro", u"MnFormadePagamento", u"TfrmFPG",
-                         TModoItem::Modal, u"MnFormadePagamentoClick"};
+    const TItemMenu item{
+        u"MnFormadePagamento", u"Forma de Pagamentos",    u"MnFinanceiro", u"MnFormadePagamento", u"TfrmFPG",
+        TModoItem::Modal,      u"MnFormadePagamentoClick"};
     std::unique_ptr<QWidget> w(fabrica(nullptr, item));
     auto* f = dynamic_cast<TfrmFPG*>(w.get());
     ASSERT_NE(f, nullptr);
@@ -77,8 +80,9 @@ TEST_F(FormaPagamentoTeste, ImprimirMostraAListagemNaVisualizacao)
 {
     // Enough methods for two pages.
     for (int i = 3; i <= 70; ++i)
-        dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, TAXA) VALUES (?, ?, 'C', 'R', 'S', 3, 2.5)",
-                       {i, QString("FORMA %1").arg(i)});
+        dados->Executa(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, PARCELAS, TAXA) VALUES (?, ?, 'C', 'R', 'S', 3, 2.5)",
+            {i, QString("FORMA %1").arg(i)});
     dados->Commit();
     TfrmFPG f(*dados);
     f.Pesquisar();
@@ -88,7 +92,7 @@ TEST_F(FormaPagamentoTeste, ImprimirMostraAListagemNaVisualizacao)
     auto troca = testsupport::InstalarJanelas(janelas);
     janelas->Ao<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
         ++vistas;
-        EXPECT_FALSE(f.btnImprimir->isEnabled());   // disabled while the preview is open
+        EXPECT_FALSE(f.btnImprimir->isEnabled()); // disabled while the preview is open
         // The preview draws what the PDF draws.
         EXPECT_EQ(d.windowTitle(), "LISTAGEM DE FORMA DE PAGAMENTO");
         d.show();
@@ -130,8 +134,8 @@ TEST_F(FormaPagamentoTeste, ListagemNaEscalaDaPagina)
     f.Pesquisar();
     struct Tinta
     {
-        double parte = 0;   // share of the page's pixels that are ink
-        double topo = 1;    // first inked row, as a share of the page's height
+        double parte = 0; // share of the page's pixels that are ink
+        double topo = 1;  // first inked row, as a share of the page's height
     };
     auto tinta = [&](int dpi) {
         QImage img(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);

@@ -66,8 +66,8 @@ TEST(TNotasFiscais, VariosDocumentosDeUmTextoNaOrdem)
 
     nfemotor::Motor m(TpcnModeloDF::moNFCe);
     // A bare document in front of a processed one is not skipped.
-    ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
-                                                   + nua + QStringLiteral("\n") + processada));
+    ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") +
+                                                    nua + QStringLiteral("\n") + processada));
     ASSERT_EQ(m.nfe.NotasFiscais().Count(), 2);
     EXPECT_EQ(m.nfe.NotasFiscais()[0].NFe().Ide.nNF, 11);
     EXPECT_EQ(m.nfe.NotasFiscais()[1].NFe().Ide.nNF, 12);
@@ -90,8 +90,7 @@ TEST(TNotasFiscais, LidaDeArquivoEDeFluxo)
     nfemotor::Motor fonte(TpcnModeloDF::moNFCe);
     fonte.nfe.Configuracoes().Arquivos().SetSalvar(false);
     QString tres;
-    for (int i = 0; i < 3; ++i)
-        tres += texto(fonte, nfefixtures::NFCeSimplesDinheiroPix, 20 + i, false);
+    for (int i = 0; i < 3; ++i) tres += texto(fonte, nfefixtures::NFCeSimplesDinheiroPix, 20 + i, false);
     const QString arquivo = fonte.pasta.path() + QStringLiteral("/tres.xml");
     {
         QFile f(arquivo);

@@ -26,8 +26,7 @@ QStringList arquivosDe(const QString& pasta)
 {
     QStringList r;
     QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        r << it.next();
+    while (it.hasNext()) r << it.next();
     r.sort();
     return r;
 }
@@ -42,7 +41,12 @@ QString sha1Hex(const QString& s)
 // The whole road of a document before sending, for an NFC-e and an NF-e built from the fixtures.
 TEST(TNotasFiscais, GeraAssinaValidaComQRCodeESalvaNasPastas)
 {
-    struct Caso { TpcnModeloDF modelo; void (*fixture)(TNFe&); const char* literal; };
+    struct Caso
+    {
+        TpcnModeloDF modelo;
+        void (*fixture)(TNFe&);
+        const char* literal;
+    };
     const Caso casos[] = {
         {TpcnModeloDF::moNFCe, nfefixtures::NFCeSimplesDinheiroPix, "NFCe"},
         {TpcnModeloDF::moNFe, nfefixtures::NFeICMSSTTransporteDuplicatasIPI, "NFe"},
@@ -78,12 +82,15 @@ TEST(TNotasFiscais, GeraAssinaValidaComQRCodeESalvaNasPastas)
         if (caso.modelo == TpcnModeloDF::moNFCe) {
             // Version 2 online: key|2|tpAmb|idToken|SHA-1(key|2|tpAmb| + idToken + CSC).
             const QString entrada = chave + QStringLiteral("|2|2|");
-            const QString esperado = entrada + QStringLiteral("1|") + sha1Hex(entrada + QStringLiteral("1") + nfemotor::kCSC);
-            EXPECT_TRUE(n.infNFeSupl.qrCode.endsWith(QStringLiteral("?p=") + esperado)) << n.infNFeSupl.qrCode.toStdString();
+            const QString esperado =
+                entrada + QStringLiteral("1|") + sha1Hex(entrada + QStringLiteral("1") + nfemotor::kCSC);
+            EXPECT_TRUE(n.infNFeSupl.qrCode.endsWith(QStringLiteral("?p=") + esperado))
+                << n.infNFeSupl.qrCode.toStdString();
             EXPECT_TRUE(n.infNFeSupl.qrCode.startsWith(QStringLiteral("http"))) << n.infNFeSupl.qrCode.toStdString();
             EXPECT_FALSE(n.infNFeSupl.urlChave.isEmpty());
             EXPECT_TRUE(xml.contains(QStringLiteral("<infNFeSupl><qrCode>")));
-            EXPECT_TRUE(xml.contains(QStringLiteral("<urlChave>") + n.infNFeSupl.urlChave + QStringLiteral("</urlChave>")));
+            EXPECT_TRUE(
+                xml.contains(QStringLiteral("<urlChave>") + n.infNFeSupl.urlChave + QStringLiteral("</urlChave>")));
             // The security code itself is never part of the document.
             EXPECT_FALSE(xml.contains(nfemotor::kCSC));
         } else {
@@ -92,9 +99,10 @@ TEST(TNotasFiscais, GeraAssinaValidaComQRCodeESalvaNasPastas)
         }
 
         // Signing saved the document: base / CNPJ / model / year / month / key-nfe.xml.
-        const QString esperado = m.pasta.path() + QStringLiteral("/nfe/") + nfefixtures::kCNPJEmitente + QLatin1Char('/')
-                                 + QLatin1String(caso.literal) + QLatin1Char('/') + n.Ide.dEmi.toString(QStringLiteral("yyyy/MM"))
-                                 + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
+        const QString esperado = m.pasta.path() + QStringLiteral("/nfe/") + nfefixtures::kCNPJEmitente +
+                                 QLatin1Char('/') + QLatin1String(caso.literal) + QLatin1Char('/') +
+                                 n.Ide.dEmi.toString(QStringLiteral("yyyy/MM")) + QLatin1Char('/') + chave +
+                                 QStringLiteral("-nfe.xml");
         EXPECT_EQ(arquivosDe(m.pasta.path() + QStringLiteral("/nfe")), QStringList{esperado});
         EXPECT_EQ(lerArquivo(esperado), xml);
     }
@@ -205,11 +213,13 @@ TEST(TNotasFiscais, SoAChaveDe44DigitosNomeiaArquivo)
     nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
     n.GerarXML();
     const QString pasta = m.pasta.path() + QStringLiteral("/saida/");
-    for (const QString& id : {QStringLiteral("NFe35/../../../../tmp/x"), QStringLiteral("NFe3526"),
-                              QStringLiteral("NFe") + QString(44, QLatin1Char('1')) + QStringLiteral("-x"), QString()}) {
+    for (const QString& id :
+         {QStringLiteral("NFe35/../../../../tmp/x"), QStringLiteral("NFe3526"),
+          QStringLiteral("NFe") + QString(44, QLatin1Char('1')) + QStringLiteral("-x"), QString()}) {
         n.NFe().infNFe.ID = id;
         EXPECT_EQ(testsupport::mensagemDe([&] { n.GravarXML(QString(), pasta); }),
-                  QStringLiteral("ID Inválido. Impossível Salvar XML")) << id.toStdString();
+                  QStringLiteral("ID Inválido. Impossível Salvar XML"))
+            << id.toStdString();
     }
     EXPECT_TRUE(arquivosDe(m.pasta.path()).isEmpty());
 }
@@ -247,8 +257,8 @@ TEST(TNotasFiscais, ValidacaoEAssinaturaComDefeito)
     // A changed value after signing breaks the signature.
     n.SetXMLAssinado(n.XMLAssinado().replace(QStringLiteral("<nNF>"), QStringLiteral("<nNF>9")));
     EXPECT_FALSE(n.VerificarAssinatura());
-    EXPECT_TRUE(n.ErroValidacao().startsWith(QStringLiteral("Falha na validação da assinatura da nota: ")
-                                             + QString::number(n.NFe().Ide.nNF)));
+    EXPECT_TRUE(n.ErroValidacao().startsWith(QStringLiteral("Falha na validação da assinatura da nota: ") +
+                                             QString::number(n.NFe().Ide.nNF)));
 
     n.SetXMLAssinado(QStringLiteral("<outro/>"));
     EXPECT_FALSE(n.VerificarAssinatura());
@@ -258,7 +268,8 @@ TEST(TNotasFiscais, ValidacaoEAssinaturaComDefeito)
     n.NFe().Emit.xNome.clear();
     n.GerarXML();
     const QString msg = testsupport::mensagemDe([&] { n.Validar(); });
-    EXPECT_TRUE(msg.startsWith(QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(n.NFe().Ide.nNF)))
+    EXPECT_TRUE(
+        msg.startsWith(QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(n.NFe().Ide.nNF)))
         << msg.toStdString();
     EXPECT_EQ(msg, n.ErroValidacaoCompleto());
 }

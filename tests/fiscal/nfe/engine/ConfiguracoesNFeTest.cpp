@@ -27,7 +27,11 @@ TEST(TConfiguracoesNFe, SecaoRecursoEGruposDoNFe)
 TEST(TConfiguracoesNFe, IdCSCComSeisDigitosECSCSemBrancos)
 {
     TGeralConfNFe g(nullptr);
-    const struct { const char* entrada; const char* guardado; } casos[] = {
+    const struct
+    {
+        const char* entrada;
+        const char* guardado;
+    } casos[] = {
         {"abc", "000000"}, {"12", "000012"}, {"1", "000001"}, {" 7 ", "000007"}, {"123456", "123456"},
     };
     for (const auto& caso : casos) {
@@ -48,8 +52,10 @@ TEST(TConfiguracoesNFe, PastasDeDocumentosEventosEInutilizacoes)
         TArquivosConfNFe& a = m.nfe.Configuracoes().Arquivos();
         a.SetSepararPorModelo(true);
         const QString raiz = m.pasta.path();
-        EXPECT_EQ(QDir::cleanPath(a.GetPathNFe(QDateTime(), QString(), QString(), 0)), raiz + QStringLiteral("/nfe/NFCe"));
-        EXPECT_EQ(QDir::cleanPath(a.GetPathNFe(QDateTime(), QString(), QString(), 55)), raiz + QStringLiteral("/nfe/NFe"));
+        EXPECT_EQ(QDir::cleanPath(a.GetPathNFe(QDateTime(), QString(), QString(), 0)),
+                  raiz + QStringLiteral("/nfe/NFCe"));
+        EXPECT_EQ(QDir::cleanPath(a.GetPathNFe(QDateTime(), QString(), QString(), 55)),
+                  raiz + QStringLiteral("/nfe/NFe"));
     }
     nfemotor::Motor m(TpcnModeloDF::moNFe);
     TArquivosConfNFe& a = m.nfe.Configuracoes().Arquivos();

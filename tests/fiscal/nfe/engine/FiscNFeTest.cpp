@@ -20,13 +20,26 @@ public:
     TFiscTipoImpressao TipoImpressaoDANFE() const override { return tipo; }
     QString ArquivoPDF() const override { return pdf; }
     void SetIndexImpressaoIndividual(int i) override { indice = i; }
-    void ImprimirDANFE(const TNFe* n) override { chamadas << (n ? QStringLiteral("DANFE:1") : QStringLiteral("DANFE:todas")); }
+    void ImprimirDANFE(const TNFe* n) override
+    {
+        chamadas << (n ? QStringLiteral("DANFE:1") : QStringLiteral("DANFE:todas"));
+    }
     void ImprimirDANFECancelado(const TNFe*) override { chamadas << QStringLiteral("Cancelado"); }
     void ImprimirDANFEResumido(const TNFe*) override { chamadas << QStringLiteral("Resumido"); }
-    void ImprimirDANFEPDF(const TNFe* n) override { chamadas << (n ? QStringLiteral("PDF:1") : QStringLiteral("PDF:todas")); }
-    void ImprimirDANFEPDF(QIODevice& s, const TNFe*) override { s.write("%PDF"); chamadas << QStringLiteral("PDF:stream"); }
+    void ImprimirDANFEPDF(const TNFe* n) override
+    {
+        chamadas << (n ? QStringLiteral("PDF:1") : QStringLiteral("PDF:todas"));
+    }
+    void ImprimirDANFEPDF(QIODevice& s, const TNFe*) override
+    {
+        s.write("%PDF");
+        chamadas << QStringLiteral("PDF:stream");
+    }
     void ImprimirDANFEResumidoPDF(const TNFe*) override { chamadas << QStringLiteral("ResumidoPDF"); }
-    void ImprimirDANFEResumidoPDF(QIODevice&, const TNFe*) override { chamadas << QStringLiteral("ResumidoPDF:stream"); }
+    void ImprimirDANFEResumidoPDF(QIODevice&, const TNFe*) override
+    {
+        chamadas << QStringLiteral("ResumidoPDF:stream");
+    }
     void ImprimirEVENTO(const TNFe*) override {}
     void ImprimirEVENTOPDF(const TNFe*) override {}
     void ImprimirEVENTOPDF(QIODevice&, const TNFe*) override {}
@@ -72,7 +85,13 @@ TEST(TFiscNFe, EhAutorizacaoPorVersaoModeloEUF)
 {
     using V = TpcnVersaoDF;
     using M = TpcnModeloDF;
-    const struct { V v; M m; int uf; bool esperado; } casos[] = {
+    const struct
+    {
+        V v;
+        M m;
+        int uf;
+        bool esperado;
+    } casos[] = {
         {V::ve310, M::moNFCe, 13, false}, {V::ve310, M::moNFCe, 35, true}, {V::ve300, M::moNFe, 35, false},
         {V::ve400, M::moNFCe, 13, true},  {V::ve310, M::moNFe, 13, true},  {V::ve200, M::moNFe, 35, false},
     };
@@ -83,7 +102,8 @@ TEST(TFiscNFe, EhAutorizacaoPorVersaoModeloEUF)
 TEST(TFiscNFe, IdentificaSchemaPelasMarcas)
 {
     const auto evento = [](const char* tipo) {
-        return QStringLiteral("<evento><infEvento Id=\"x\"><tpEvento> %1 </tpEvento></infEvento></evento>").arg(QLatin1String(tipo));
+        return QStringLiteral("<evento><infEvento Id=\"x\"><tpEvento> %1 </tpEvento></infEvento></evento>")
+            .arg(QLatin1String(tipo));
     };
     EXPECT_EQ(TFiscNFe::IdentificaSchema(QStringLiteral("<NFe><infNFe Id=\"1\"/></NFe>")), TSchemaNFe::schNfe);
     EXPECT_EQ(TFiscNFe::IdentificaSchema(QStringLiteral("<infCanc/>")), TSchemaNFe::schcancNFe);
@@ -105,8 +125,10 @@ TEST(TFiscNFe, NomesDeSchemaEServico)
     const QString arq = m.nfe.GerarNomeArqSchema(TLayOut::LayNfeAutorizacao, 4.00);
     EXPECT_TRUE(arq.endsWith(QStringLiteral("/nfe_v4.00.xsd"), Qt::CaseInsensitive)) << arq.toStdString();
     EXPECT_EQ(m.nfe.GerarNomeArqSchemaEvento(TSchemaNFe::schEnvEPEC, 0), QString());
-    EXPECT_TRUE(m.nfe.GerarNomeArqSchemaEvento(TSchemaNFe::schEnvEPEC, 1.0).endsWith(QStringLiteral("/e110140NFCe_v1.00.xsd")));
-    EXPECT_TRUE(m.nfe.GerarNomeArqSchemaEvento(TSchemaNFe::schEnvCCe, 1.0).endsWith(QStringLiteral("/e110110_v1.00.xsd")));
+    EXPECT_TRUE(
+        m.nfe.GerarNomeArqSchemaEvento(TSchemaNFe::schEnvEPEC, 1.0).endsWith(QStringLiteral("/e110140NFCe_v1.00.xsd")));
+    EXPECT_TRUE(
+        m.nfe.GerarNomeArqSchemaEvento(TSchemaNFe::schEnvCCe, 1.0).endsWith(QStringLiteral("/e110110_v1.00.xsd")));
     EXPECT_EQ(m.nfe.GetNameSpaceURI(), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
 }
 

@@ -22,7 +22,10 @@ public:
     TFiscTipoImpressao TipoImpressaoDANFE() const override { return TFiscTipoImpressao::tiNFCe; }
     QString ArquivoPDF() const override { return pdf; }
     void SetIndexImpressaoIndividual(int i) override { indice = i; }
-    void ImprimirDANFE(const TNFe* n) override { chamadas << (n ? QString::number(n->Ide.nNF) : QStringLiteral("todas")); }
+    void ImprimirDANFE(const TNFe* n) override
+    {
+        chamadas << (n ? QString::number(n->Ide.nNF) : QStringLiteral("todas"));
+    }
     void ImprimirDANFECancelado(const TNFe*) override { chamadas << QStringLiteral("cancelado"); }
     void ImprimirDANFEResumido(const TNFe*) override { chamadas << QStringLiteral("resumido"); }
     void ImprimirDANFEPDF(const TNFe* n) override
@@ -53,7 +56,12 @@ public:
     QList<QPair<QString, QByteArray>> anexos;
     QStringList arquivos;
     bool falhar = false;
-    void Clear() override { para.clear(); anexos.clear(); arquivos.clear(); }
+    void Clear() override
+    {
+        para.clear();
+        anexos.clear();
+        arquivos.clear();
+    }
     void AddAddress(const QString& e, const QString&) override { para = e; }
     void SetSubject(const QString& a) override { assunto = a; }
     void SetBody(const QString& c) override { corpo = c; }
@@ -68,10 +76,8 @@ public:
     {
         // The PDF is still there while the message goes.
         for (const QString& a : arquivos)
-            if (!QFile::exists(a))
-                throw EFiscException(QStringLiteral("anexo ausente: ") + a);
-        if (falhar)
-            throw EFiscException(QStringLiteral("servidor recusou"));
+            if (!QFile::exists(a)) throw EFiscException(QStringLiteral("anexo ausente: ") + a);
+        if (falhar) throw EFiscException(QStringLiteral("servidor recusou"));
     }
 };
 
@@ -97,7 +103,8 @@ TEST(TNotasFiscais, ImpressaoPeloDANFELigado)
 {
     Tres t;
     NotaFiscal& terceira = t.nfe.NotasFiscais()[2];
-    EXPECT_EQ(testsupport::mensagemDe([&] { terceira.Imprimir(); }), QStringLiteral("Componente DANFCe não associado."));
+    EXPECT_EQ(testsupport::mensagemDe([&] { terceira.Imprimir(); }),
+              QStringLiteral("Componente DANFCe não associado."));
     EXPECT_EQ(testsupport::mensagemDe([&] { t.nfe.NotasFiscais().ImprimirPDF(); }),
               QStringLiteral("Componente DANFE não associado."));
 
@@ -111,8 +118,9 @@ TEST(TNotasFiscais, ImpressaoPeloDANFELigado)
     t.nfe.NotasFiscais().Imprimir();
     t.nfe.NotasFiscais().ImprimirCancelado();
     t.nfe.NotasFiscais().ImprimirResumidoPDF();
-    EXPECT_EQ(t.danfe.chamadas, (QStringList{QStringLiteral("102"), QStringLiteral("pdf:102"), QStringLiteral("pdf:102"),
-                                             QStringLiteral("todas"), QStringLiteral("cancelado"), QStringLiteral("resumidoPDF")}));
+    EXPECT_EQ(t.danfe.chamadas,
+              (QStringList{QStringLiteral("102"), QStringLiteral("pdf:102"), QStringLiteral("pdf:102"),
+                           QStringLiteral("todas"), QStringLiteral("cancelado"), QStringLiteral("resumidoPDF")}));
     QByteArray pdf = "sobra";
     QBuffer b(&pdf);
     b.open(QIODevice::ReadWrite);
@@ -142,7 +150,8 @@ TEST(TNotasFiscais, EmailComXMLPelaChaveEPDFApagadoQuandoPedido)
     EXPECT_EQ(mail.arquivos, QStringList{t.danfe.pdf});
     EXPECT_FALSE(QFile::exists(t.danfe.pdf));
     mail.falhar = true;
-    EXPECT_THROW(n.EnviarEmail(QStringLiteral("c@x.com"), QStringLiteral("x"), {}, true, {}, {}, {}, false), EFiscException);
+    EXPECT_THROW(n.EnviarEmail(QStringLiteral("c@x.com"), QStringLiteral("x"), {}, true, {}, {}, {}, false),
+                 EFiscException);
     EXPECT_FALSE(QFile::exists(t.danfe.pdf));
     EXPECT_EQ(t.nfe.Status(), TStatusFiscNFe::stIdle);
     mail.falhar = false;

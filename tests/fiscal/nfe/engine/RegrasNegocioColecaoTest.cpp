@@ -104,8 +104,7 @@ TEST_F(Colecao, TextoRepetidoListadoUmaVez)
     nfce(21);
     nfce(21); // same number, same fault: the same text
     nfce(22);
-    for (int i = 0; i < 3; ++i)
-        m.nfe.NotasFiscais().Items(i).NFe().Ide.tpNF = TTipoNFe::tnEntrada;
+    for (int i = 0; i < 3; ++i) m.nfe.NotasFiscais().Items(i).NFe().Ide.tpNF = TTipoNFe::tnEntrada;
     QString erros;
     EXPECT_FALSE(m.nfe.NotasFiscais().ValidarRegrasdeNegocios(erros));
     const QString a = m.nfe.NotasFiscais().Items(0).ErroRegrasdeNegocios();
@@ -116,8 +115,7 @@ TEST_F(Colecao, TextoRepetidoListadoUmaVez)
     EXPECT_EQ(erros, a + QStringLiteral("\n") + c + QStringLiteral("\n"));
 
     // A passing run afterwards empties the list.
-    for (int i = 0; i < 3; ++i)
-        m.nfe.NotasFiscais().Items(i).NFe().Ide.tpNF = TTipoNFe::tnSaida;
+    for (int i = 0; i < 3; ++i) m.nfe.NotasFiscais().Items(i).NFe().Ide.tpNF = TTipoNFe::tnSaida;
     EXPECT_TRUE(m.nfe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();
     EXPECT_TRUE(erros.isEmpty());
 }

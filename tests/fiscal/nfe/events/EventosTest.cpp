@@ -39,11 +39,10 @@ QString detalhe(const QString& xml)
 {
     const qsizetype a = xml.indexOf(QLatin1String("<detEvento"));
     const qsizetype b = xml.indexOf(QLatin1String("</detEvento>"));
-    if (a < 0 || b < 0)
-        return QString();
+    if (a < 0 || b < 0) return QString();
     const qsizetype ab = xml.indexOf(QLatin1Char('>'), a);
-    return QStringLiteral("<detEvento versao=\"1.00\" xmlns=\"%1\">").arg(kNs) + xml.mid(ab + 1, b - ab - 1)
-           + QStringLiteral("</detEvento>");
+    return QStringLiteral("<detEvento versao=\"1.00\" xmlns=\"%1\">").arg(kNs) + xml.mid(ab + 1, b - ab - 1) +
+           QStringLiteral("</detEvento>");
 }
 
 struct FusoSP
@@ -73,7 +72,9 @@ void preencher(TInfEvento& e, T tipo)
     const QString prot = QStringLiteral("135260000000001");
     const QDateTime quando(QDate(2026, 3, 4), QTime(10, 30, 0));
     switch (tipo) {
-    case T::teCCe: d.xCorrecao = QStringLiteral("Correcao do endereco de entrega"); break;
+    case T::teCCe:
+        d.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
+        break;
     case T::teCancelamento:
         d.nProt = prot;
         d.xJust = QStringLiteral("Cancelamento por erro de digitacao");
@@ -84,7 +85,9 @@ void preencher(TInfEvento& e, T tipo)
         d.chNFeRef = chaveDe(65, 101);
         break;
     case T::teManifDestDesconhecimento:
-    case T::teManifDestOperNaoRealizada: d.xJust = QStringLiteral("Operacao nao foi realizada pela empresa"); break;
+    case T::teManifDestOperNaoRealizada:
+        d.xJust = QStringLiteral("Operacao nao foi realizada pela empresa");
+        break;
     case T::teEPECNFe:
         d.dhEmi = quando;
         d.tpNF = TTipoNFe::tnSaida;
@@ -118,7 +121,9 @@ void preencher(TInfEvento& e, T tipo)
         break;
     case T::teCancComprEntregaNFe:
     case T::teCancInsucessoEntregaNFe:
-    case T::teCancConcFinanceira: d.nProtEvento = prot; break;
+    case T::teCancConcFinanceira:
+        d.nProtEvento = prot;
+        break;
     case T::teAtorInteressadoNFe:
         d.autXML.New().CNPJCPF = QStringLiteral("48151623000191");
         d.tpAutorizacao = TAutorizacao::taPermite;
@@ -248,8 +253,11 @@ void preencher(TInfEvento& e, T tipo)
         d.tpAutor = TpcnTipoAutor::taEmpresaSucessora;
         d.indAceitacao = TIndAceitacao::iaNaoAceite;
         break;
-    case T::teAtualizacaoDataPrevisaoEntrega: d.dPrevEntrega = QDate(2026, 4, 1); break;
-    default: break;
+    case T::teAtualizacaoDataPrevisaoEntrega:
+        d.dPrevEntrega = QDate(2026, 4, 1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -265,15 +273,40 @@ QString escrever(const TInfEvento& e, bool retirarAcentos = true)
 }
 
 const T kTiposComDetalhe[] = {
-    T::teCCe, T::teCancelamento, T::teCancSubst, T::teManifDestConfirmacao, T::teManifDestCiencia,
-    T::teManifDestDesconhecimento, T::teManifDestOperNaoRealizada, T::teEPECNFe, T::tePedProrrog1, T::tePedProrrog2,
-    T::teCanPedProrrog1, T::teCanPedProrrog2, T::teComprEntregaNFe, T::teCancComprEntregaNFe,
-    T::teAtorInteressadoNFe, T::teInsucessoEntregaNFe, T::teCancInsucessoEntregaNFe, T::teConcFinanceira,
-    T::teCancConcFinanceira, T::teCancGenerico, T::tePagIntegLibCredPresAdq, T::teImporALCZFM,
-    T::tePerecPerdaRouboFurtoTranspContratFornec, T::teFornecNaoRealizPagAntec, T::teSolicApropCredPres,
-    T::teDestItemConsPessoal, T::tePerecPerdaRouboFurtoTranspContratAqu, T::teAceiteDebitoApuracaoNotaCredito,
-    T::teImobilizacaoItem, T::teSolicApropCredCombustivel, T::teSolicApropCredBensServicos,
-    T::teManifPedTransfCredIBSSucessao, T::teManifPedTransfCredCBSSucessao, T::teAtualizacaoDataPrevisaoEntrega,
+    T::teCCe,
+    T::teCancelamento,
+    T::teCancSubst,
+    T::teManifDestConfirmacao,
+    T::teManifDestCiencia,
+    T::teManifDestDesconhecimento,
+    T::teManifDestOperNaoRealizada,
+    T::teEPECNFe,
+    T::tePedProrrog1,
+    T::tePedProrrog2,
+    T::teCanPedProrrog1,
+    T::teCanPedProrrog2,
+    T::teComprEntregaNFe,
+    T::teCancComprEntregaNFe,
+    T::teAtorInteressadoNFe,
+    T::teInsucessoEntregaNFe,
+    T::teCancInsucessoEntregaNFe,
+    T::teConcFinanceira,
+    T::teCancConcFinanceira,
+    T::teCancGenerico,
+    T::tePagIntegLibCredPresAdq,
+    T::teImporALCZFM,
+    T::tePerecPerdaRouboFurtoTranspContratFornec,
+    T::teFornecNaoRealizPagAntec,
+    T::teSolicApropCredPres,
+    T::teDestItemConsPessoal,
+    T::tePerecPerdaRouboFurtoTranspContratAqu,
+    T::teAceiteDebitoApuracaoNotaCredito,
+    T::teImobilizacaoItem,
+    T::teSolicApropCredCombustivel,
+    T::teSolicApropCredBensServicos,
+    T::teManifPedTransfCredIBSSucessao,
+    T::teManifPedTransfCredCBSSucessao,
+    T::teAtualizacaoDataPrevisaoEntrega,
 };
 
 } // namespace
@@ -292,8 +325,8 @@ TEST(EventoNFeWriter, CadaTipoPassaNoSchemaEVoltaPeloLeitor)
         const QString xml = escrever(e);
         const QString det = detalhe(xml);
         ASSERT_FALSE(det.isEmpty()) << xml.toStdString();
-        const QString nome = QStringLiteral("e") + codigo + (tipo == T::teEPECNFe ? QStringLiteral("NFe") : QString())
-                             + QStringLiteral("_v1.00.xsd");
+        const QString nome = QStringLiteral("e") + codigo + (tipo == T::teEPECNFe ? QStringLiteral("NFe") : QString()) +
+                             QStringLiteral("_v1.00.xsd");
         EXPECT_EQ(validar(det, nome), QString()) << det.toStdString();
 
         TRetEventoNFe r;
@@ -352,7 +385,9 @@ TEST(EventoNFeWriter, MaisDeVinteEventosSaoEscritosComAlerta)
     }
     w.GerarXml();
     EXPECT_EQ(w.XmlEnvio().count(QStringLiteral("<evento ")), 21);
-    EXPECT_EQ(w.ListaDeAlertas.filter(QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo 20")).size(), 1);
+    EXPECT_EQ(w.ListaDeAlertas.filter(QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo 20"))
+                  .size(),
+              1);
     EXPECT_FALSE(w.XmlEnvio().contains(QLatin1Char('\n')));
     EXPECT_TRUE(w.XmlEnvio().startsWith(QStringLiteral("<envEvento xmlns=\"%1\" versao=\"1.00\"><idLote>").arg(kNs)))
         << w.XmlEnvio().left(120).toStdString();
@@ -373,7 +408,8 @@ TEST(EventoNFeWriter, AcentosVoltamAoConfiguradoDepoisDeCadaEvento)
     w.GerarXml();
     const QString xml = w.XmlEnvio();
     EXPECT_TRUE(xml.contains(QStringLiteral("O emitente ou destinatário da NF-e"))) << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("<xCorrecao>Correcao do endereco de entrega</xCorrecao>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xCorrecao>Correcao do endereco de entrega</xCorrecao>")))
+        << xml.toStdString();
     EXPECT_TRUE(w.Opcoes().RetirarAcentos);
     // The next document of the same writer too.
     w.Evento().Delete(0);
@@ -384,8 +420,8 @@ TEST(EventoNFeWriter, AcentosVoltamAoConfiguradoDepoisDeCadaEvento)
 TEST(EventoNFeWriter, AutorPessoaFisicaEEPECDeConsumidor)
 {
     // Series 920: an issuer that is a person carries "000" and its CPF in the key.
-    const QString chave = FiscDFeUtil::GerarChaveAcesso(35, nfefixtures::DataEmissao(), QStringLiteral("00052998224725"),
-                                                        920, 5, 1, 12345678, 55);
+    const QString chave = FiscDFeUtil::GerarChaveAcesso(35, nfefixtures::DataEmissao(),
+                                                        QStringLiteral("00052998224725"), 920, 5, 1, 12345678, 55);
     TInfEvento e;
     preencher(e, T::teCCe);
     e.chNFe = chave;
@@ -398,7 +434,8 @@ TEST(EventoNFeWriter, AutorPessoaFisicaEEPECDeConsumidor)
     // Without an author, the one of the key.
     preencher(e, T::teCancelamento);
     e.CNPJ.clear();
-    EXPECT_TRUE(escrever(e).contains(QStringLiteral("<CNPJ>") + nfefixtures::kCNPJEmitente + QStringLiteral("</CNPJ>")));
+    EXPECT_TRUE(
+        escrever(e).contains(QStringLiteral("<CNPJ>") + nfefixtures::kCNPJEmitente + QStringLiteral("</CNPJ>")));
 
     // An NFC-e contingency event without a consumer: no dest, the values under the detail.
     TInfEvento epec;
@@ -407,13 +444,15 @@ TEST(EventoNFeWriter, AutorPessoaFisicaEEPECDeConsumidor)
     epec.detEvento.dest = TDestinatario();
     const QString xml = escrever(epec);
     EXPECT_FALSE(xml.contains(QStringLiteral("<dest>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<IE>") + nfefixtures::kIEEmitente + QStringLiteral("</IE><vNF>100.00</vNF><vICMS>18.00</vICMS></detEvento>")))
+    EXPECT_TRUE(xml.contains(QStringLiteral("<IE>") + nfefixtures::kIEEmitente +
+                             QStringLiteral("</IE><vNF>100.00</vNF><vICMS>18.00</vICMS></detEvento>")))
         << xml.toStdString();
     // With a consumer, the group the official schema of the NFC-e asks for.
     epec.detEvento.dest.UF = QStringLiteral("SP");
     epec.detEvento.dest.CNPJCPF = QStringLiteral("529.982.247-25");
     const QString comConsumidor = escrever(epec);
-    EXPECT_TRUE(comConsumidor.contains(QStringLiteral("<dest><UF>SP</UF><CPF>52998224725</CPF></dest><vNF>100.00</vNF>")));
+    EXPECT_TRUE(
+        comConsumidor.contains(QStringLiteral("<dest><UF>SP</UF><CPF>52998224725</CPF></dest><vNF>100.00</vNF>")));
     EXPECT_EQ(validar(detalhe(comConsumidor), QStringLiteral("e110140NFCe_v1.00.xsd")), QString());
 }
 
@@ -463,18 +502,19 @@ TEST(EventoNFeModelo, OrgaoDescricoesECondicoesDeUso)
 
 TEST(RetEventoNFe, LoteComDoisResultados)
 {
-    const QString xml = QStringLiteral(
-        "<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>42</idLote><tpAmb>2</tpAmb><verAplic>SP_1</verAplic>"
-        "<cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo>"
-        "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>SP_1</verAplic>"
-        "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%2</chNFe>"
-        "<tpEvento>110110</tpEvento><nSeqEvento>2</nSeqEvento><CPFDest>52998224725</CPFDest>"
-        "<dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento><nProt>135260000000001</nProt>"
-        "<chNFePend>A</chNFePend><chNFePend>B</chNFePend><chNFePend>C</chNFePend></infEvento></retEvento>"
-        "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><cOrgao>35</cOrgao>"
-        "<cStat>573</cStat><xMotivo>Rejeição: Duplicidade de Evento</xMotivo><chNFe>%2</chNFe>"
-        "<dhRegEvento>2026-03-05T14:07:11-03:00</dhRegEvento></infEvento></retEvento></retEnvEvento>")
-                            .arg(kNs, chaveDe(55, 1));
+    const QString xml =
+        QStringLiteral(
+            "<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>42</idLote><tpAmb>2</tpAmb><verAplic>SP_1</verAplic>"
+            "<cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo>"
+            "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>SP_1</verAplic>"
+            "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%2</chNFe>"
+            "<tpEvento>110110</tpEvento><nSeqEvento>2</nSeqEvento><CPFDest>52998224725</CPFDest>"
+            "<dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento><nProt>135260000000001</nProt>"
+            "<chNFePend>A</chNFePend><chNFePend>B</chNFePend><chNFePend>C</chNFePend></infEvento></retEvento>"
+            "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><cOrgao>35</cOrgao>"
+            "<cStat>573</cStat><xMotivo>Rejeição: Duplicidade de Evento</xMotivo><chNFe>%2</chNFe>"
+            "<dhRegEvento>2026-03-05T14:07:11-03:00</dhRegEvento></infEvento></retEvento></retEnvEvento>")
+            .arg(kNs, chaveDe(55, 1));
     TRetEventoNFe r;
     r.XmlRetorno = xml;
     ASSERT_TRUE(r.LerXml());
@@ -500,16 +540,17 @@ TEST(RetEventoNFe, LoteComDoisResultados)
 
 TEST(RetEventoNFe, EventoProcessadoECartaSemCondicoes)
 {
-    const QString xml = QStringLiteral(
-        "<procEventoNFe versao=\"1.00\" xmlns=\"%1\"><evento versao=\"1.00\"><infEvento Id=\"ID110110%2\">"
-        "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%3</chNFe>"
-        "<dhEvento>2026-03-05T14:07:09-03:00</dhEvento><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento>"
-        "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
-        "<xCorrecao>Correcao do endereco</xCorrecao></detEvento></infEvento></evento>"
-        "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
-        "<cStat>135</cStat><xMotivo>ok</xMotivo><dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento>"
-        "<nProt>135260000000001</nProt></infEvento></retEvento></procEventoNFe>")
-                            .arg(kNs, chaveDe(55, 1) + QStringLiteral("01"), chaveDe(55, 1));
+    const QString xml =
+        QStringLiteral(
+            "<procEventoNFe versao=\"1.00\" xmlns=\"%1\"><evento versao=\"1.00\"><infEvento Id=\"ID110110%2\">"
+            "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%3</chNFe>"
+            "<dhEvento>2026-03-05T14:07:09-03:00</dhEvento><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento>"
+            "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
+            "<xCorrecao>Correcao do endereco</xCorrecao></detEvento></infEvento></evento>"
+            "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
+            "<cStat>135</cStat><xMotivo>ok</xMotivo><dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento>"
+            "<nProt>135260000000001</nProt></infEvento></retEvento></procEventoNFe>")
+            .arg(kNs, chaveDe(55, 1) + QStringLiteral("01"), chaveDe(55, 1));
     TRetEventoNFe r;
     r.XmlRetorno = xml;
     ASSERT_TRUE(r.LerXml());
@@ -529,15 +570,18 @@ TEST(RetEventoNFe, NumeroDoItemPeloAtributoOuPelaPosicao)
 {
     const auto ler = [](const QString& tipo, const QString& grupos) {
         auto r = std::make_unique<TRetEventoNFe>();
-        r->XmlRetorno = QStringLiteral("<evento versao=\"1.00\" xmlns=\"%1\"><infEvento Id=\"x\"><tpEvento>%2</tpEvento>"
-                                       "<detEvento versao=\"1.00\">%3</detEvento></infEvento></evento>")
-                            .arg(kNs, tipo, grupos);
+        r->XmlRetorno =
+            QStringLiteral("<evento versao=\"1.00\" xmlns=\"%1\"><infEvento Id=\"x\"><tpEvento>%2</tpEvento>"
+                           "<detEvento versao=\"1.00\">%3</detEvento></infEvento></evento>")
+                .arg(kNs, tipo, grupos);
         EXPECT_TRUE(r->LerXml());
         return r;
     };
-    const QString g = QStringLiteral("<gConsumo%1><vIBS>1.50</vIBS><vCBS>2.00</vCBS><gControleEstoque><qConsumo>3.0000</qConsumo>"
-                                     "<uConsumo>UN</uConsumo></gControleEstoque></gConsumo>");
-    auto r = ler(QStringLiteral("211120"), g.arg(QStringLiteral(" nItem=\"5\"")) + g.arg(QStringLiteral(" nItem=\"7\"")));
+    const QString g =
+        QStringLiteral("<gConsumo%1><vIBS>1.50</vIBS><vCBS>2.00</vCBS><gControleEstoque><qConsumo>3.0000</qConsumo>"
+                       "<uConsumo>UN</uConsumo></gControleEstoque></gConsumo>");
+    auto r =
+        ler(QStringLiteral("211120"), g.arg(QStringLiteral(" nItem=\"5\"")) + g.arg(QStringLiteral(" nItem=\"7\"")));
     ASSERT_EQ(r->InfEvento.detEvento.gConsumo.Count(), 2);
     EXPECT_EQ(r->InfEvento.detEvento.gConsumo.Items(0).nItem, 5);
     EXPECT_EQ(r->InfEvento.detEvento.gConsumo.Items(1).nItem, 7);
@@ -568,9 +612,10 @@ TEST(RetEventoNFe, FalhasDaLeitura)
 
     // A debit acceptance without its indicator stops the reading; what came before stays.
     TRetEventoNFe aceite;
-    aceite.XmlRetorno = QStringLiteral("<evento xmlns=\"%1\"><infEvento Id=\"x\"><chNFe>%2</chNFe><tpEvento>211128</tpEvento>"
-                                       "<detEvento versao=\"1.00\"><verAplic>1</verAplic></detEvento></infEvento></evento>")
-                            .arg(kNs, chaveDe(55, 1));
+    aceite.XmlRetorno =
+        QStringLiteral("<evento xmlns=\"%1\"><infEvento Id=\"x\"><chNFe>%2</chNFe><tpEvento>211128</tpEvento>"
+                       "<detEvento versao=\"1.00\"><verAplic>1</verAplic></detEvento></infEvento></evento>")
+            .arg(kNs, chaveDe(55, 1));
     EXPECT_FALSE(aceite.LerXml());
     EXPECT_EQ(aceite.InfEvento.chNFe, chaveDe(55, 1));
     EXPECT_EQ(aceite.InfEvento.detEvento.verAplic, QStringLiteral("1"));

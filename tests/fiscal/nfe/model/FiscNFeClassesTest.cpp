@@ -5,7 +5,10 @@
 
 namespace {
 
-Currency cur(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency cur(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // Fills an item with a value in every group the copy must carry.
 void preencherItem(TDetCollectionItem& d, int n)
@@ -70,8 +73,8 @@ TEST(TNFe, NovoDocumento)
     auto& d = nfe.Det.New();
     EXPECT_EQ(d.Prod.indEscala, TpcnIndEscala::ieNenhum);
     EXPECT_EQ(d.Prod.IndTot, TpcnIndicadorTotal::itSomaTotalNFe);
-    EXPECT_EQ(d.Prod.DI.Count() + d.Prod.NVE.Count() + d.Prod.detExport.Count() + d.Prod.rastro.Count()
-                  + d.Prod.med.Count() + d.Prod.arma.Count() + d.Prod.CredPresumido.Count(),
+    EXPECT_EQ(d.Prod.DI.Count() + d.Prod.NVE.Count() + d.Prod.detExport.Count() + d.Prod.rastro.Count() +
+                  d.Prod.med.Count() + d.Prod.arma.Count() + d.Prod.CredPresumido.Count(),
               0);
     const TImposto& imp = d.Imposto;
     EXPECT_EQ(imp.ICMS.CST, TCSTIcms::cstVazio);
@@ -127,8 +130,7 @@ TEST(TNFe, AssignDeMenorSobreMaior)
     origem.Ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgUniao;
     origem.Ide.gCompraGov.refDFeAnt.New().refDFEChave = QStringLiteral("K1");
     origem.Ide.gPagAntecipado.refNFe.New().refDFEChave = QStringLiteral("K2");
-    for (int i = 1; i <= 3; ++i)
-        preencherItem(origem.Det.New(), i);
+    for (int i = 1; i <= 3; ++i) preencherItem(origem.Det.New(), i);
     origem.pag.vTroco = cur("5.50");
     origem.pag.New().vPag = cur("10");
     origem.pag.New().tPag = TpcnFormaPagamento::fpPagamentoInstantaneo;
@@ -138,8 +140,7 @@ TEST(TNFe, AssignDeMenorSobreMaior)
     origem.procNFe.Gerador().ArquivoFormatoXML = QStringLiteral("<nao copiar/>");
 
     TNFe destino;
-    for (int i = 1; i <= 5; ++i)
-        preencherItem(destino.Det.New(), 10 + i);
+    for (int i = 1; i <= 5; ++i) preencherItem(destino.Det.New(), 10 + i);
     destino.pag.New();
     destino.pag.New();
     destino.pag.New();
@@ -186,7 +187,8 @@ TEST(TNFe, AssignDeMenorSobreMaior)
         EXPECT_EQ(b.Prod.rastro[0].nLote, a.Prod.rastro[0].nLote);
         EXPECT_EQ(b.Imposto.IBSCBS.indDoacao, TIndicadorEx::tieSim);
         EXPECT_EQ(b.Imposto.IBSCBS.gIBSCBS.gIBSUF.gDif.pDif, 1.25 * (i + 1));
-        EXPECT_EQ(b.Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.nProcSuframa, a.Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.nProcSuframa);
+        EXPECT_EQ(b.Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.nProcSuframa,
+                  a.Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.nProcSuframa);
         EXPECT_EQ(b.Imposto.IBSCBS.gCredPresOper.gCBSCredPres.vCredPres, 0.5 * (i + 1));
         EXPECT_EQ(b.DFeReferenciado.nItem, i + 1);
     }
@@ -267,8 +269,14 @@ TEST(TNFe, DecimaisDeQuatroCasas)
 TEST(TveicProd, CombDescricao)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"3", "03 - DIESEL"}, {"03", "03 - DIESEL"}, {"1", "01 - ALCOOL"},
-        {"18", "18 - GASOLINA/ELETRICO"}, {"XX", "XX"}, {"27", "27"}, {"", ""}, {"0", "0"},
+        {"3", "03 - DIESEL"},
+        {"03", "03 - DIESEL"},
+        {"1", "01 - ALCOOL"},
+        {"18", "18 - GASOLINA/ELETRICO"},
+        {"XX", "XX"},
+        {"27", "27"},
+        {"", ""},
+        {"0", "0"},
     };
     TveicProd v;
     for (const auto& [codigo, descricao] : casos) {

@@ -8,7 +8,10 @@ using namespace nfefixtures;
 
 namespace {
 
-Currency valor(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+Currency valor(const char* texto)
+{
+    return *Currency::parse(QString::fromLatin1(texto));
+}
 
 bool documentoValido(const QString& doc)
 {
@@ -64,20 +67,18 @@ TEST(NFeFixtures, DocumentosCoerentes)
         const TICMSTot& t = nfe->Total.ICMSTot;
         EXPECT_EQ(t.vProd, somaProdutos);
         EXPECT_EQ(nfe->Total.ISSQNtot.vServ, somaServicos);
-        EXPECT_EQ(t.vNF, t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI
-                             + nfe->Total.ISSQNtot.vServ);
+        EXPECT_EQ(t.vNF, t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vII + t.vIPI +
+                             nfe->Total.ISSQNtot.vServ);
 
         ASSERT_GT(nfe->pag.Count(), 0);
         Currency pago;
-        for (const auto& p : nfe->pag)
-            pago += p.vPag;
+        for (const auto& p : nfe->pag) pago += p.vPag;
         if (nfe->Ide.finNFe == TpcnFinalidadeNFe::fnNormal) {
             EXPECT_EQ(pago - nfe->pag.vTroco, t.vNF);
         }
         if (nfe->Cobr.Dup.Count() > 0) {
             Currency parcelas;
-            for (const auto& d : nfe->Cobr.Dup)
-                parcelas += d.vDup;
+            for (const auto& d : nfe->Cobr.Dup) parcelas += d.vDup;
             EXPECT_EQ(parcelas, nfe->Cobr.Fat.vLiq);
         }
 

@@ -15,9 +15,15 @@ using Par = testsupport::ParConversao;
 using testsupport::emOrdem;
 
 template <typename F>
-auto w(F f) { return testsupport::paraTexto(f); }
+auto w(F f)
+{
+    return testsupport::paraTexto(f);
+}
 template <typename F>
-auto r(F f) { return testsupport::deTexto(f); }
+auto r(F f)
+{
+    return testsupport::deTexto(f);
+}
 
 // Codes in order, with the "no value" 255 and its empty code at the end.
 std::vector<std::pair<int, QString>> comNenhum(const char* codigos)
@@ -46,8 +52,7 @@ const std::vector<Par>& pares()
         {"TpcnDestinoOperacao", emOrdem("1|2|3"), 0, w(DestinoOperacaoToStr), r(StrToDestinoOperacao)},
         {"TpcnConsumidorFinal", emOrdem("0|1"), 0, w(ConsumidorFinalToStr), r(StrToConsumidorFinal)},
         {"TpcnPresencaComprador", emOrdem("0|1|2|3|4|5|9"), 0, w(PresencaCompradorToStr), r(StrToPresencaComprador)},
-        {"TpcnFormaPagamento",
-         emOrdem("01|02|03|04|05|10|11|12|13|14|15|16|17|18|19|90|98|99|20|21|22|91|23|24"), 0,
+        {"TpcnFormaPagamento", emOrdem("01|02|03|04|05|10|11|12|13|14|15|16|17|18|19|90|98|99|20|21|22|91|23|24"), 0,
          w(FormaPagamentoToStr), r(StrToFormaPagamento)},
         {"TpcnBandeiraCartao",
          comNenhum("01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|99"), 0,
@@ -90,16 +95,14 @@ QString codigoEsperado(const Par& p, int membro)
 {
     QString c;
     for (const auto& [m, codigo] : p.lista)
-        if (m == membro)
-            c = codigo;
+        if (m == membro) c = codigo;
     return c;
 }
 int membroEsperado(const Par& p, const QString& codigo)
 {
     int m = -1;
     for (const auto& [membro, c] : p.lista)
-        if (c.compare(codigo, Qt::CaseInsensitive) == 0)
-            m = membro;
+        if (c.compare(codigo, Qt::CaseInsensitive) == 0) m = membro;
     return m;
 }
 
@@ -115,8 +118,7 @@ TEST(pcnConversaoNFe, ParesDeTabela)
             if (p.toStr) {
                 EXPECT_EQ(p.toStr(membro), codigoEsperado(p, membro)) << "membro " << membro;
             }
-            if (!p.strTo)
-                continue;
+            if (!p.strTo) continue;
             bool ok = false;
             EXPECT_EQ(p.strTo(ok, codigo), membroEsperado(p, codigo)) << codigo.toStdString();
             EXPECT_TRUE(ok) << codigo.toStdString();
@@ -124,8 +126,7 @@ TEST(pcnConversaoNFe, ParesDeTabela)
             EXPECT_EQ(p.strTo(ok, codigo.toLower()), membroEsperado(p, codigo)) << "sem diferença de caixa";
             EXPECT_TRUE(ok);
         }
-        if (!p.strTo)
-            continue;
+        if (!p.strTo) continue;
         for (const QString& ruim : {QStringLiteral("zz"), QStringLiteral(" 1"), QStringLiteral("777")}) {
             bool ok = true;
             EXPECT_EQ(p.strTo(ok, ruim), p.desconhecido) << ruim.toStdString();
@@ -223,9 +224,8 @@ TEST(pcnConversaoNFe, ParesQueLevantam)
         }
         // Exact comparison: padded, re-spaced or unknown codes raise with the type's message.
         for (const QString& ruim : {QStringLiteral(" 1"), QStringLiteral("x"), QStringLiteral("99")}) {
-            EXPECT_EQ(mensagem([&] { c.strTo(ruim); }),
-                      QStringLiteral("Valor string inválido para ") + QLatin1String(c.tipo) + QStringLiteral(": ")
-                          + ruim);
+            EXPECT_EQ(mensagem([&] { c.strTo(ruim); }), QStringLiteral("Valor string inválido para ") +
+                                                            QLatin1String(c.tipo) + QStringLiteral(": ") + ruim);
         }
     }
     EXPECT_EQ(StrToTtpGuia("1"), TtpGuia::tpgGTA);
@@ -275,9 +275,11 @@ TEST(pcnConversaoNFe, NomesENumeros)
 {
     bool ok = false;
     const std::pair<double, TpcnVersaoDF> versoes[] = {
-        {1.0, TpcnVersaoDF::ve200}, {2.0, TpcnVersaoDF::ve200},  {3.0, TpcnVersaoDF::ve300},
-        {3.05, TpcnVersaoDF::ve300}, {3.10, TpcnVersaoDF::ve310}, {QStringLiteral("3.10").toDouble(), TpcnVersaoDF::ve310},
-        {3.99, TpcnVersaoDF::ve310}, {4.0, TpcnVersaoDF::ve400},  {4.5, TpcnVersaoDF::ve400},
+        {1.0, TpcnVersaoDF::ve200},  {2.0, TpcnVersaoDF::ve200},
+        {3.0, TpcnVersaoDF::ve300},  {3.05, TpcnVersaoDF::ve300},
+        {3.10, TpcnVersaoDF::ve310}, {QStringLiteral("3.10").toDouble(), TpcnVersaoDF::ve310},
+        {3.99, TpcnVersaoDF::ve310}, {4.0, TpcnVersaoDF::ve400},
+        {4.5, TpcnVersaoDF::ve400},
     };
     for (const auto& [v, e] : versoes) {
         ok = false;
@@ -293,14 +295,17 @@ TEST(pcnConversaoNFe, NomesENumeros)
     using L = TLayOut;
     using S = TSchemaNFe;
     const std::pair<L, S> schemas[] = {
-        {L::LayNfeRecepcao, S::schNfe},          {L::LayNfeAutorizacao, S::schNfe},
-        {L::LayNfeRetRecepcao, S::schconsReciNFe}, {L::LayNfeConsulta, S::schconsSitNFe},
-        {L::LayNFeCCe, S::schenvEvento},         {L::LayNFeEventoAN, S::schenvEvento},
-        {L::LayNfeRetAutorizacao, S::schretEnviNFe}, {L::LayNFCeEPEC, S::scheventoEPEC},
+        {L::LayNfeRecepcao, S::schNfe},
+        {L::LayNfeAutorizacao, S::schNfe},
+        {L::LayNfeRetRecepcao, S::schconsReciNFe},
+        {L::LayNfeConsulta, S::schconsSitNFe},
+        {L::LayNFeCCe, S::schenvEvento},
+        {L::LayNFeEventoAN, S::schenvEvento},
+        {L::LayNfeRetAutorizacao, S::schretEnviNFe},
+        {L::LayNFCeEPEC, S::scheventoEPEC},
         {L::LayURLConsultaNFCe, S::schErro},
     };
-    for (const auto& [l, s] : schemas)
-        EXPECT_EQ(LayOutToSchema(l), s) << int(l);
+    for (const auto& [l, s] : schemas) EXPECT_EQ(LayOutToSchema(l), s) << int(l);
 
     EXPECT_EQ(SchemaNFeToStr(S::schNfe), "Nfe");
     EXPECT_EQ(SchemaNFeToStr(S::schconsReciNFe), "consReciNFe");

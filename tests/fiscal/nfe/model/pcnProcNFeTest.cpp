@@ -11,18 +11,20 @@ const QString kOutraChave = QStringLiteral("352405123456780001955500100000012410
 
 QString nfeAssinada(const QString& chave = kChave)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                          "<infNFe Id=\"NFe")
-           + chave + QStringLiteral("\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe><Signature/></NFe>\r\n");
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+               "<infNFe Id=\"NFe") +
+           chave + QStringLiteral("\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe><Signature/></NFe>\r\n");
 }
 
 QString protNFe(const QString& chave, const QString& nProt, bool comId = true)
 {
-    return QStringLiteral("<protNFe versao=\"4.00\"><infProt") + (comId ? QStringLiteral(" Id=\"ID") + nProt + "\"" : QString())
-           + QStringLiteral("><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") + chave
-           + QStringLiteral("</chNFe><dhRecbto>2024-05-01T13:45:00-03:00</dhRecbto><nProt>") + nProt
-           + QStringLiteral("</nProt><digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                            "</infProt></protNFe>");
+    return QStringLiteral("<protNFe versao=\"4.00\"><infProt") +
+           (comId ? QStringLiteral(" Id=\"ID") + nProt + "\"" : QString()) +
+           QStringLiteral("><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") + chave +
+           QStringLiteral("</chNFe><dhRecbto>2024-05-01T13:45:00-03:00</dhRecbto><nProt>") + nProt +
+           QStringLiteral("</nProt><digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                          "</infProt></protNFe>");
 }
 
 const QString kCabecalho = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -37,7 +39,10 @@ QString gravar(const QTemporaryDir& dir, const QString& nome, const QString& tex
     return caminho;
 }
 
-QString alertas(const TProcNFe& p) { return p.Gerador().ListaDeAlertas.join(QLatin1Char('\n')); }
+QString alertas(const TProcNFe& p)
+{
+    return p.Gerador().ListaDeAlertas.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -50,8 +55,8 @@ TEST(TProcNFe, JuntaOsDoisTextos)
     p.PathNFe = QStringLiteral("/nao/existe.xml"); // not read in string mode
     ASSERT_TRUE(p.GerarXML()) << alertas(p).toStdString();
 
-    const QString nfe = QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe") + kChave
-                        + QStringLiteral("\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe><Signature/></NFe>");
+    const QString nfe = QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe") + kChave +
+                        QStringLiteral("\" versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe><Signature/></NFe>");
     EXPECT_EQ(p.Gerador().ArquivoFormatoXML,
               kCabecalho + nfe + protNFe(kChave, QStringLiteral("135240000000001")) + QStringLiteral("</nfeProc>"));
     EXPECT_EQ(p.Gerador().ArquivoFormatoXML.count(QStringLiteral("<?xml")), 1);
@@ -83,7 +88,8 @@ TEST(TProcNFe, ProtocoloDaChaveDoDocumento)
     p.Versao = QStringLiteral("4.00");
     p.XML_NFe = nfeAssinada();
     // The answer of a batch: the document's protocol is the second one.
-    p.XML_prot = protNFe(kOutraChave, QStringLiteral("135240000000009")) + protNFe(kChave, QStringLiteral("135240000000002"));
+    p.XML_prot =
+        protNFe(kOutraChave, QStringLiteral("135240000000009")) + protNFe(kChave, QStringLiteral("135240000000002"));
     ASSERT_TRUE(p.GerarXML()) << alertas(p).toStdString();
     const QString& xml = p.Gerador().ArquivoFormatoXML;
     EXPECT_TRUE(xml.contains(QStringLiteral("<nProt>135240000000002</nProt>")));
@@ -102,7 +108,8 @@ TEST(TProcNFe, ArquivoComProtocoloDasPropriedades)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString caminho = gravar(dir, QStringLiteral("nfe.xml"), nfeAssinada(QStringLiteral("13240512345678000195550010000001231000001234")));
+    const QString caminho = gravar(dir, QStringLiteral("nfe.xml"),
+                                   nfeAssinada(QStringLiteral("13240512345678000195550010000001231000001234")));
 
     struct Caso
     {
@@ -133,14 +140,13 @@ TEST(TProcNFe, ArquivoComProtocoloDasPropriedades)
         p.xMotivo = QStringLiteral("Autorizado <teste> & cia");
         ASSERT_TRUE(p.GerarXML()) << alertas(p).toStdString();
         EXPECT_EQ(p.chNFe, "13240512345678000195550010000001231000001234");
-        const QString esperado = QStringLiteral("<protNFe versao=\"") + p.Versao + QStringLiteral("\"><infProt Id=\"")
-                                 + QLatin1String(c.id) + QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>")
-                                 + p.verAplic + QStringLiteral("</verAplic><chNFe>") + p.chNFe
-                                 + QStringLiteral("</chNFe><dhRecbto>") + QLatin1String(c.recebimento)
-                                 + QStringLiteral("</dhRecbto><nProt>") + p.nProt
-                                 + QStringLiteral("</nProt><digVal>abc=</digVal><cStat>100</cStat>"
-                                                  "<xMotivo>Autorizado &lt;teste&gt; &amp; cia</xMotivo>"
-                                                  "</infProt></protNFe>");
+        const QString esperado = QStringLiteral("<protNFe versao=\"") + p.Versao + QStringLiteral("\"><infProt Id=\"") +
+                                 QLatin1String(c.id) + QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>") + p.verAplic +
+                                 QStringLiteral("</verAplic><chNFe>") + p.chNFe + QStringLiteral("</chNFe><dhRecbto>") +
+                                 QLatin1String(c.recebimento) + QStringLiteral("</dhRecbto><nProt>") + p.nProt +
+                                 QStringLiteral("</nProt><digVal>abc=</digVal><cStat>100</cStat>"
+                                                "<xMotivo>Autorizado &lt;teste&gt; &amp; cia</xMotivo>"
+                                                "</infProt></protNFe>");
         EXPECT_EQ(p.XML_prot, esperado);
         EXPECT_TRUE(p.Gerador().ArquivoFormatoXML.endsWith(esperado + QStringLiteral("</nfeProc>")));
     }
@@ -154,20 +160,23 @@ TEST(TProcNFe, ArquivoDaConsultaDeSituacao)
     const QString cancelada = gravar(
         dir, QStringLiteral("sit.xml"),
         QStringLiteral("<retConsSitNFe versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
-                       "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF><chNFe>")
-            + kChave
-            + QStringLiteral("</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><dhRecbto>2024-05-01T10:00:00-03:00"
-                             "</dhRecbto><nProt>135240000000001</nProt><digVal>abc=</digVal><cStat>100</cStat></infProt>"
-                             "</protNFe><retCancNFe><infCanc><dhRecbto>2024-05-02T11:00:00-03:00</dhRecbto>"
-                             "<nProt>135240000000077</nProt></infCanc></retCancNFe></retConsSitNFe>"));
+                       "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF><chNFe>") +
+            kChave +
+            QStringLiteral(
+                "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><dhRecbto>2024-05-01T10:00:00-03:00"
+                "</dhRecbto><nProt>135240000000001</nProt><digVal>abc=</digVal><cStat>100</cStat></infProt>"
+                "</protNFe><retCancNFe><infCanc><dhRecbto>2024-05-02T11:00:00-03:00</dhRecbto>"
+                "<nProt>135240000000077</nProt></infCanc></retCancNFe></retConsSitNFe>"));
     TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.PathNFe = nfe;
     p.PathRetConsSitNFe = cancelada;
     ASSERT_TRUE(p.GerarXML()) << alertas(p).toStdString();
     EXPECT_TRUE(p.XML_prot.startsWith(QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000077\">")));
-    EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<dhRecbto>2024-05-02T11:00:00-03:00</dhRecbto><nProt>135240000000077</nProt>")));
-    EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>")));
+    EXPECT_TRUE(p.XML_prot.contains(
+        QStringLiteral("<dhRecbto>2024-05-02T11:00:00-03:00</dhRecbto><nProt>135240000000077</nProt>")));
+    EXPECT_TRUE(
+        p.XML_prot.contains(QStringLiteral("<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>")));
     EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<chNFe>") + kChave + QStringLiteral("</chNFe>")));
 }
 
@@ -176,11 +185,11 @@ TEST(TProcNFe, ArquivoDaConsultaDoRecibo)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString nfe = gravar(dir, QStringLiteral("nfe.xml"), nfeAssinada());
-    const QString recibo = gravar(dir, QStringLiteral("rec.xml"),
-                                  QStringLiteral("<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>")
-                                      + protNFe(kOutraChave, QStringLiteral("135240000000009"), false)
-                                      + protNFe(kChave, QStringLiteral("135240000000002"), false)
-                                      + QStringLiteral("</retConsReciNFe>"));
+    const QString recibo =
+        gravar(dir, QStringLiteral("rec.xml"),
+               QStringLiteral("<retConsReciNFe versao=\"4.00\"><cStat>104</cStat>") +
+                   protNFe(kOutraChave, QStringLiteral("135240000000009"), false) +
+                   protNFe(kChave, QStringLiteral("135240000000002"), false) + QStringLiteral("</retConsReciNFe>"));
     TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.PathNFe = nfe;
@@ -191,15 +200,16 @@ TEST(TProcNFe, ArquivoDaConsultaDoRecibo)
 
     // Every group belongs to other documents: one alert per group.
     const QString outros = gravar(dir, QStringLiteral("rec2.xml"),
-                                  QStringLiteral("<retConsReciNFe>") + protNFe(kOutraChave, QStringLiteral("1"))
-                                      + protNFe(kOutraChave, QStringLiteral("2")) + QStringLiteral("</retConsReciNFe>"));
+                                  QStringLiteral("<retConsReciNFe>") + protNFe(kOutraChave, QStringLiteral("1")) +
+                                      protNFe(kOutraChave, QStringLiteral("2")) + QStringLiteral("</retConsReciNFe>"));
     TProcNFe q;
     q.Versao = QStringLiteral("4.00");
     q.PathNFe = nfe;
     q.PathRetConsReciNFe = outros;
     EXPECT_FALSE(q.GerarXML());
     EXPECT_EQ(q.Gerador().ListaDeAlertas.size(), 2) << alertas(q).toStdString();
-    EXPECT_TRUE(q.Gerador().ListaDeAlertas.at(0).contains(QStringLiteral("ID:XR01/PROTOCOLO/NFe(Numero do protocolo)")));
+    EXPECT_TRUE(
+        q.Gerador().ListaDeAlertas.at(0).contains(QStringLiteral("ID:XR01/PROTOCOLO/NFe(Numero do protocolo)")));
     EXPECT_TRUE(q.Gerador().ArquivoFormatoXML.isEmpty());
 }
 

@@ -19,19 +19,16 @@ QString repetido(const QByteArray& elemento, qsizetype bytes)
 {
     QByteArray corpo;
     corpo.reserve(bytes + elemento.size());
-    while (corpo.size() < bytes)
-        corpo += elemento;
+    while (corpo.size() < bytes) corpo += elemento;
     return nfe(QString::fromLatin1(corpo));
 }
 
 qint64 statusKb(const char* campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
+        if (linha.startsWith(campo)) return linha.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -39,8 +36,7 @@ const bool g_filho = testsupport::RegistrarFilho(QStringLiteral("memoria-nfe"), 
     const QString xml = repetido(a.value(0).toLatin1(), 10 * 1024 * 1024);
     {
         QFile limpar(QStringLiteral("/proc/self/clear_refs"));
-        if (limpar.open(QIODevice::WriteOnly))
-            limpar.write("5");
+        if (limpar.open(QIODevice::WriteOnly)) limpar.write("5");
     }
     const qint64 antes = statusKb("VmRSS:");
     const QString msg = erroAoLer(xml);
@@ -91,13 +87,13 @@ TEST(TNFeXmlReader, RecusasDoModeloDeDocumentoChegamAoChamador)
     EXPECT_EQ(erroAoLer(repetido("<x/>", 4096)),
               QStringLiteral("Documento XML com 4234 bytes excede o tamanho máximo de 2048 bytes."));
     FiscXmlEntrada::DefinirTamanhoMaximo(0);
-    EXPECT_EQ(erroAoLer(QStringLiteral("<!DOCTYPE NFe [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>") + nfe(QStringLiteral("<ide><natOp>&e;</natOp></ide>"))),
+    EXPECT_EQ(erroAoLer(QStringLiteral("<!DOCTYPE NFe [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>") +
+                        nfe(QStringLiteral("<ide><natOp>&e;</natOp></ide>"))),
               QStringLiteral("Documento XML com declaração DOCTYPE não é aceito."));
 
     // 990 items are read; one more is refused before any item is made
     QString itens;
-    for (int i = 0; i < TNFeXmlReader::kMaximoItens; ++i)
-        itens += QStringLiteral("<det/>");
+    for (int i = 0; i < TNFeXmlReader::kMaximoItens; ++i) itens += QStringLiteral("<det/>");
     EXPECT_EQ(ler(nfe(itens))->Det.Count(), 990);
     TNFe n;
     EXPECT_EQ(erroAoLer(nfe(itens + QStringLiteral("<det/>")), &n),

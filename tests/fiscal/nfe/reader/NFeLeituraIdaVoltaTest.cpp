@@ -37,8 +37,8 @@ void assinada(TNFe& nfe)
     nfe.signature.SignatureValue = QStringLiteral("c2lnbmF0dXJlLXZhbHVl");
     nfe.signature.X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
     if (nfe.Ide.modelo == 65) {
-        nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=")
-                                + QStringLiteral("35240511222333000181650010000000011123456780|2|2|1|ABCDEF0123456789");
+        nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                                QStringLiteral("35240511222333000181650010000000011123456780|2|2|1|ABCDEF0123456789");
         nfe.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
     }
 }
@@ -47,8 +47,8 @@ void assinada(TNFe& nfe)
 void qrCodeEmCDATA(TNFe& nfe)
 {
     assinada(nfe);
-    nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode/")
-                            + QStringLiteral("35240511222333000181650010000000011123456780|3|2&lt;x&gt;");
+    nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode/") +
+                            QStringLiteral("35240511222333000181650010000000011123456780|3|2&lt;x&gt;");
     nfe.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
 }
 
@@ -70,8 +70,7 @@ void processada(TNFe& nfe)
 std::string diferenca(const QString& a, const QString& b)
 {
     qsizetype i = 0;
-    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
-        ++i;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i)) ++i;
     const qsizetype de = std::max<qsizetype>(0, i - 120);
     return ("\nprimeiro: ..." + a.mid(de, 240) + "\nsegundo:  ..." + b.mid(de, 240)).toStdString();
 }
@@ -85,15 +84,16 @@ TEST(TNFeXmlReader, IdaEVoltaDaOsMesmosBytesEmCadaAmostra)
     {
         const char* nome;
         void (*ajuste)(TNFe&);
-    } formas[] = {{"sem assinatura", nullptr}, {"assinada", assinada}, {"QR code em CDATA", qrCodeEmCDATA},
-                   {"processada", processada}};
+    } formas[] = {{"sem assinatura", nullptr},
+                  {"assinada", assinada},
+                  {"QR code em CDATA", qrCodeEmCDATA},
+                  {"processada", processada}};
 
     for (const auto& f : nfefixtures::Todas()) {
         for (const auto& forma : formas) {
             SCOPED_TRACE(std::string(f.nome) + " / " + forma.nome);
             auto original = nfefixtures::Criar(f.preencher);
-            if (forma.ajuste)
-                forma.ajuste(*original);
+            if (forma.ajuste) forma.ajuste(*original);
             const QString primeiro = escrever(*original);
             if (forma.ajuste == qrCodeEmCDATA && original->Ide.modelo == 65) {
                 EXPECT_TRUE(primeiro.contains(QStringLiteral("<qrCode><![CDATA[https://"))) << primeiro.toStdString();

@@ -6,12 +6,15 @@ using namespace nfeleitura;
 
 namespace {
 
-const QString kProt = QStringLiteral(
-    "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><chNFe>%1</chNFe>"
-    "<dhRecbto>2024-05-10T14:31:05-03:00</dhRecbto><nProt>135240000000001</nProt><digVal>abc=</digVal>"
-    "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>");
+const QString kProt =
+    QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_1</verAplic><chNFe>%1</chNFe>"
+                   "<dhRecbto>2024-05-10T14:31:05-03:00</dhRecbto><nProt>135240000000001</nProt><digVal>abc=</digVal>"
+                   "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>");
 
-QString semNamespace(const QString& doc) { return QString(doc).replace(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString()); }
+QString semNamespace(const QString& doc)
+{
+    return QString(doc).replace(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString());
+}
 
 } // namespace
 
@@ -27,13 +30,19 @@ TEST(TNFeXmlReader, RaizesComEsemProtocolo)
         bool protocolo;
     } casos[] = {
         {"NFe", doc, false},
-        {"nfeProc", QStringLiteral("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">")
-                        + semNamespace(doc) + prot + QStringLiteral("</nfeProc>"), true},
+        {"nfeProc",
+         QStringLiteral("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + semNamespace(doc) +
+             prot + QStringLiteral("</nfeProc>"),
+         true},
         {"procNFe", QStringLiteral("<procNFe versao=\"4.00\">") + doc + prot + QStringLiteral("</procNFe>"), true},
-        {"prefixos", QStringLiteral("<n:nfeProc xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><n:NFe><n:infNFe Id=\"NFe")
-                         + kChave + QStringLiteral("\" versao=\"4.00\"><n:ide><n:nNF>7</n:nNF></n:ide></n:infNFe></n:NFe>")
-                         + QString(prot).replace(QStringLiteral("<"), QStringLiteral("<n:")).replace(QStringLiteral("<n:/"), QStringLiteral("</n:"))
-                         + QStringLiteral("</n:nfeProc>"), true},
+        {"prefixos",
+         QStringLiteral("<n:nfeProc xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><n:NFe><n:infNFe Id=\"NFe") +
+             kChave + QStringLiteral("\" versao=\"4.00\"><n:ide><n:nNF>7</n:nNF></n:ide></n:infNFe></n:NFe>") +
+             QString(prot)
+                 .replace(QStringLiteral("<"), QStringLiteral("<n:"))
+                 .replace(QStringLiteral("<n:/"), QStringLiteral("</n:")) +
+             QStringLiteral("</n:nfeProc>"),
+         true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -77,8 +86,10 @@ TEST(TNFeXmlReader, RecusasComSuasMensagens)
         {"lote enviNFe", QStringLiteral("<enviNFe><idLote>1</idLote>") + nfe(QString()) + QStringLiteral("</enviNFe>"),
          QStringLiteral("Arquivo xml incorreto.")},
         {"NFe sem infNFe", QStringLiteral("<NFe><ide/></NFe>"), QStringLiteral("Arquivo xml incorreto.")},
-        {"sem Id", QStringLiteral("<NFe><infNFe versao=\"4.00\"/></NFe>"), QStringLiteral("Não encontrei o atributo: Id")},
-        {"sem versao", QStringLiteral("<NFe><infNFe Id=\"NFe1\"/></NFe>"), QStringLiteral("Não encontrei o atributo: versao")},
+        {"sem Id", QStringLiteral("<NFe><infNFe versao=\"4.00\"/></NFe>"),
+         QStringLiteral("Não encontrei o atributo: Id")},
+        {"sem versao", QStringLiteral("<NFe><infNFe Id=\"NFe1\"/></NFe>"),
+         QStringLiteral("Não encontrei o atributo: versao")},
         {"versao sem numero", nfe(QString(), QStringLiteral("quatro")),
          QStringLiteral("'quatro' não é um valor de ponto flutuante válido")},
         {"tpNFDebito fora da lista", nfe(QStringLiteral("<ide><tpNFDebito>99</tpNFDebito></ide>")),
@@ -188,9 +199,10 @@ TEST(TNFeXmlReader, ConversoesDoCabecalho)
              EXPECT_EQ(n.Ide.finNFe, TpcnFinalidadeNFe::fnCredito);
              EXPECT_EQ(n.Ide.tpNFCredito, TtpNFCredito::tcMultaJuros);
          }},
-        {"refNFP mod 04", QStringLiteral("<NFref><refNFP><cUF>35</cUF><AAMM>2401</AAMM><CPF>12345678909</CPF>"
-                                         "<IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref>"
-                                         "<NFref><refNFe>35240511222333000181550010000000011123456780</refNFe></NFref>"),
+        {"refNFP mod 04",
+         QStringLiteral("<NFref><refNFP><cUF>35</cUF><AAMM>2401</AAMM><CPF>12345678909</CPF>"
+                        "<IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref>"
+                        "<NFref><refNFe>35240511222333000181550010000000011123456780</refNFe></NFref>"),
          [](const TNFe& n) {
              ASSERT_EQ(n.Ide.NFref.Count(), 2);
              EXPECT_EQ(n.Ide.NFref[0].RefNFP.modelo, QStringLiteral("4"));
@@ -249,15 +261,18 @@ TEST(TNFeXmlReader, PartesEnderecosENomes)
 
 TEST(TNFeXmlReader, SuplementoEAssinatura)
 {
-    const QString doc = QStringLiteral("<NFe><infNFe Id=\"NFe") + kChave + QStringLiteral(
-        "\" versao=\"4.00\"/><infNFeSupl><qrCode>&lt;![CDATA[https://qr?p=1|2]]&gt;</qrCode>"
-        "<urlChave>https://url</urlChave></infNFeSupl>"
-        "<infPAA><CNPJPAA>11222333000181</CNPJPAA><PAASignature><SignatureValue>sv</SignatureValue>"
-        "<RSAKeyValue><Modulus>mo</Modulus><Exponent>AQAB</Exponent></RSAKeyValue></PAASignature></infPAA>"
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#NFe")
-        + kChave + QStringLiteral("\"><DigestValue>dv</DigestValue></Reference></SignedInfo>"
-        "<SignatureValue>sig</SignatureValue><KeyInfo><X509Data><X509Certificate>cert</X509Certificate>"
-        "</X509Data></KeyInfo></Signature></NFe>");
+    const QString doc =
+        QStringLiteral("<NFe><infNFe Id=\"NFe") + kChave +
+        QStringLiteral(
+            "\" versao=\"4.00\"/><infNFeSupl><qrCode>&lt;![CDATA[https://qr?p=1|2]]&gt;</qrCode>"
+            "<urlChave>https://url</urlChave></infNFeSupl>"
+            "<infPAA><CNPJPAA>11222333000181</CNPJPAA><PAASignature><SignatureValue>sv</SignatureValue>"
+            "<RSAKeyValue><Modulus>mo</Modulus><Exponent>AQAB</Exponent></RSAKeyValue></PAASignature></infPAA>"
+            "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#NFe") +
+        kChave +
+        QStringLiteral("\"><DigestValue>dv</DigestValue></Reference></SignedInfo>"
+                       "<SignatureValue>sig</SignatureValue><KeyInfo><X509Data><X509Certificate>cert</X509Certificate>"
+                       "</X509Data></KeyInfo></Signature></NFe>");
     auto n = ler(doc);
     EXPECT_EQ(n->infNFeSupl.qrCode, QStringLiteral("https://qr?p=1|2"));
     EXPECT_EQ(n->infNFeSupl.urlChave, QStringLiteral("https://url"));
@@ -277,8 +292,12 @@ TEST(TNFeXmlReader, DecodeHTMLEntities)
         const char* de;
         const char* para;
     } casos[] = {
-        {"M&amp;M", "M&M"},         {"&Ccedil;&atilde;o", "Ção"}, {"&euro;&nbsp;5", "€\u00a05"},
-        {"&#65;&#x42;", "AB"},      {"&foo; & &;", "&foo; & &;"}, {"sem entidade", "sem entidade"},
+        {"M&amp;M", "M&M"},
+        {"&Ccedil;&atilde;o", "Ção"},
+        {"&euro;&nbsp;5", "€\u00a05"},
+        {"&#65;&#x42;", "AB"},
+        {"&foo; & &;", "&foo; & &;"},
+        {"sem entidade", "sem entidade"},
         {"&#0; &#xD800;", "&#0; &#xD800;"},
     };
     for (const auto& c : casos)

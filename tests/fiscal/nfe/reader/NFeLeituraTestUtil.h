@@ -13,9 +13,8 @@ inline const QString kChave = QStringLiteral("3524051122233300018155001000000001
 // An NF-e of layout `versao` whose infNFe holds `corpo`.
 inline QString nfe(const QString& corpo, const QString& versao = QStringLiteral("4.00"))
 {
-    return QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe") + kChave
-           + QStringLiteral("\" versao=\"") + versao + QStringLiteral("\">") + corpo
-           + QStringLiteral("</infNFe></NFe>");
+    return QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe") + kChave +
+           QStringLiteral("\" versao=\"") + versao + QStringLiteral("\">") + corpo + QStringLiteral("</infNFe></NFe>");
 }
 
 // The tree read from the text by a fresh reader.

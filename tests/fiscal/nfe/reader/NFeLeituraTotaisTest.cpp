@@ -24,8 +24,9 @@ TEST(TNFeXmlReader, PagamentosPorVersao)
     }
     {
         SCOPED_TRACE("3.10 com dois pag");
-        auto n = ler(nfe(QStringLiteral("<pag><tPag>01</tPag><vPag>1.00</vPag></pag><pag><tPag>99</tPag><vPag>2.00</vPag></pag>"),
-                         QStringLiteral("3.10")));
+        auto n = ler(nfe(
+            QStringLiteral("<pag><tPag>01</tPag><vPag>1.00</vPag></pag><pag><tPag>99</tPag><vPag>2.00</vPag></pag>"),
+            QStringLiteral("3.10")));
         ASSERT_EQ(n->pag.Count(), 2);
         EXPECT_EQ(n->pag[1].tPag, TpcnFormaPagamento::fpOutro);
     }
@@ -146,7 +147,8 @@ TEST(TNFeXmlReader, RecusasDosGruposFinais)
          QStringLiteral("Valor string inválido para TpcnIndicadorPagamento: 3")},
         {"tpGuia", QStringLiteral("<agropecuario><guiaTransito><tpGuia>8</tpGuia></guiaTransito></agropecuario>"),
          QStringLiteral("Valor string inválido para TtpGuia: 8")},
-        {"dia", QStringLiteral("<cana><forDia dia=\"x\"/></cana>"), QStringLiteral("'x' não é um valor inteiro válido")},
+        {"dia", QStringLiteral("<cana><forDia dia=\"x\"/></cana>"),
+         QStringLiteral("'x' não é um valor inteiro válido")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -220,14 +222,19 @@ TEST(TNFeXmlReader, RecusasDaReforma)
         QString xml;
         QString mensagem;
     } casos[] = {
-        {"CST 999", ibscbs(QStringLiteral("<CST>999</CST>")), QStringLiteral("Valor string inválido para TCSTIBSCBS: 999")},
+        {"CST 999", ibscbs(QStringLiteral("<CST>999</CST>")),
+         QStringLiteral("Valor string inválido para TCSTIBSCBS: 999")},
         {"CSTReg", ibscbs(QStringLiteral("<gIBSCBS><gTribRegular><CSTReg>1</CSTReg></gTribRegular></gIBSCBS>")),
          QStringLiteral("Valor string inválido para TCSTIBSCBS: 1")},
         {"cCredPres", ibscbs(QStringLiteral("<gCredPresOper><cCredPres>99</cCredPres></gCredPresOper>")),
          QStringLiteral("Valor string inválido para TcCredPres: 99")},
-        {"gALCZFMCBS sem tipo", ibscbs(QStringLiteral("<gIBSCBS><gCBS><gALCZFMCBS><nProcSuframa>1</nProcSuframa></gALCZFMCBS></gCBS></gIBSCBS>")),
+        {"gALCZFMCBS sem tipo",
+         ibscbs(
+             QStringLiteral("<gIBSCBS><gCBS><gALCZFMCBS><nProcSuframa>1</nProcSuframa></gALCZFMCBS></gCBS></gIBSCBS>")),
          QStringLiteral("Valor string inválido para TtpALCZFMCBS: ")},
-        {"tpCredPresIBSZFM", ibscbs(QStringLiteral("<gCredPresIBSZFM><competApur>2026-01</competApur><tpCredPresIBSZFM>7</tpCredPresIBSZFM></gCredPresIBSZFM>")),
+        {"tpCredPresIBSZFM",
+         ibscbs(QStringLiteral(
+             "<gCredPresIBSZFM><competApur>2026-01</competApur><tpCredPresIBSZFM>7</tpCredPresIBSZFM></gCredPresIBSZFM>")),
          QStringLiteral("Valor string inválido para TTpCredPresIBSZFM: 7")},
         {"tpEnteGov", nfe(QStringLiteral("<ide><gCompraGov><tpEnteGov>9</tpEnteGov></gCompraGov></ide>")),
          QStringLiteral("Valor string inválido para TtpEnteGov: 9")},

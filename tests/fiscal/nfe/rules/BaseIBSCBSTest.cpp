@@ -7,13 +7,24 @@
 using namespace uBaseIBSCBS;
 
 namespace {
-Currency M(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency M(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 } // namespace
 
 TEST(NFCeBaseIBSCBS, SomaArredondaENuncaNegativa)
 {
     const Currency z;
-    struct Caso { const char* vProd; const char* vDesc; const char* vICMS; const char* vPIS; const char* vCOFINS; const char* base; };
+    struct Caso
+    {
+        const char* vProd;
+        const char* vDesc;
+        const char* vICMS;
+        const char* vPIS;
+        const char* vCOFINS;
+        const char* base;
+    };
     const Caso casos[] = {
         {"100.00", "10.00", "18.00", "0.65", "3.00", "68.35"},
         {"10.0049", "0", "0", "0", "0", "10.00"},
@@ -23,15 +34,15 @@ TEST(NFCeBaseIBSCBS, SomaArredondaENuncaNegativa)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.vProd);
-        EXPECT_EQ(SomarBaseIBSCBS(M(c.vProd), z, z, z, M(c.vDesc), M(c.vICMS), M(c.vPIS), M(c.vCOFINS),
-                                  z, z, z, z, z, z, z),
-                  M(c.base));
+        EXPECT_EQ(
+            SomarBaseIBSCBS(M(c.vProd), z, z, z, M(c.vDesc), M(c.vICMS), M(c.vPIS), M(c.vCOFINS), z, z, z, z, z, z, z),
+            M(c.base));
     }
     // Every value in its place: additions and deductions.
-    EXPECT_EQ(SomarBaseIBSCBS(M("100"), M("1"), M("2"), M("3"), M("4"), M("5"), M("6"), M("7"), M("8"),
-                              M("9"), M("10"), M("11"), M("12"), M("13"), M("14")),
-              M("100") + M("1") + M("2") + M("3") + M("8") + M("9") - M("4") - M("5") - M("6") - M("7")
-                  - M("10") - M("11") - M("12") - M("13") - M("14"));
+    EXPECT_EQ(SomarBaseIBSCBS(M("100"), M("1"), M("2"), M("3"), M("4"), M("5"), M("6"), M("7"), M("8"), M("9"), M("10"),
+                              M("11"), M("12"), M("13"), M("14")),
+              M("100") + M("1") + M("2") + M("3") + M("8") + M("9") - M("4") - M("5") - M("6") - M("7") - M("10") -
+                  M("11") - M("12") - M("13") - M("14"));
 }
 
 TEST(NFCeBaseIBSCBS, DoItemDoModelo)

@@ -58,8 +58,8 @@ protected:
     // The authority's message proves the authorisation of the document the engine holds.
     static bool prova(TFiscNFeServicos& m, const QString& resposta)
     {
-        return m.NotasFiscais().Count() > 0
-               && !uProvaAutorizacaoNFCe::MontarNfeProc(m.NotasFiscais().Items(0).XMLAssinado(), resposta).isEmpty();
+        return m.NotasFiscais().Count() > 0 &&
+               !uProvaAutorizacaoNFCe::MontarNfeProc(m.NotasFiscais().Items(0).XMLAssinado(), resposta).isEmpty();
     }
 
     // What a caller hands the dispatch after one synchronous send.
@@ -86,8 +86,7 @@ protected:
         try {
             m.Consultar();
             c.Respondeu = true;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         c.cStat = m.WebServices().Consulta().cStat();
         c.xMotivo = m.WebServices().Consulta().XMotivo();
         c.Protocolo = m.WebServices().Consulta().Protocolo();
@@ -135,8 +134,13 @@ TEST_F(NFCeDespachoComMotor, AutorizadaDuplicidadeEDenegada)
 TEST_F(NFCeDespachoComMotor, SemRespostaEFalhaDeCertificado)
 {
     using F = SefazLocal::Forma;
-    struct Caso { const char* nome; F forma; };
-    const Caso casos[] = {{"http 500", F::Http500}, {"soap fault", F::SoapFault}, {"conexao fechada", F::FecharConexao}};
+    struct Caso
+    {
+        const char* nome;
+        F forma;
+    };
+    const Caso casos[] = {
+        {"http 500", F::Http500}, {"soap fault", F::SoapFault}, {"conexao fechada", F::FecharConexao}};
     int numero = 400;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

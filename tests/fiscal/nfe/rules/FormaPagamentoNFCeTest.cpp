@@ -7,7 +7,14 @@ using namespace uFormaPagamentoNFCe;
 // Every letter of a payment method gives one entry; nothing is dropped.
 TEST(NFCeFormaPagamento, LetraParaTPag)
 {
-    struct Caso { const char* letra; const char* tipoTef; bool pix; const char* tPag; const char* xPag; };
+    struct Caso
+    {
+        const char* letra;
+        const char* tipoTef;
+        bool pix;
+        const char* tPag;
+        const char* xPag;
+    };
     const Caso casos[] = {
         {"D", "", false, "01", ""},
         {"d", "", false, "01", ""},

@@ -14,7 +14,12 @@ namespace {
 const QString kTroque = QStringLiteral(" Troque o CFOP do produto ou emita esta operacao como "
                                        "NF-e modelo 55, onde a regra nao se aplica.");
 
-struct Item { const char* cfop; TCSTIcms cst; TCSOSNIcms csosn; };
+struct Item
+{
+    const char* cfop;
+    TCSTIcms cst;
+    TCSOSNIcms csosn;
+};
 
 void Nota(TNotasFiscais& notas, int modelo, const char* uf, std::initializer_list<Item> itens)
 {
@@ -54,15 +59,20 @@ TEST(NFCeRegrasCFOP, ListaEExcecoes)
     EXPECT_EQ(UFsComExcecao(QStringLiteral("5949")), QStringLiteral("RS, SP, ES"));
     EXPECT_EQ(IndiceExcecao(QStringLiteral("ce"), QStringLiteral("5403")), std::optional<int>(3));
     EXPECT_FALSE(IndiceExcecao(QStringLiteral("CE"), QStringLiteral("5.403")).has_value());
-    for (const char* uf : {"RS", "sp", " es "})
-        EXPECT_TRUE(RegraCFOP5949(QString::fromLatin1(uf))) << uf;
-    for (const char* uf : {"CE", "MG", ""})
-        EXPECT_FALSE(RegraCFOP5949(QString::fromLatin1(uf))) << uf;
+    for (const char* uf : {"RS", "sp", " es "}) EXPECT_TRUE(RegraCFOP5949(QString::fromLatin1(uf))) << uf;
+    for (const char* uf : {"CE", "MG", ""}) EXPECT_FALSE(RegraCFOP5949(QString::fromLatin1(uf))) << uf;
 }
 
 TEST(NFCeRegrasCFOP, LinhaDeUmItem)
 {
-    struct Caso { const char* uf; const char* cfop; const char* cst; const char* csosn; QString linha; };
+    struct Caso
+    {
+        const char* uf;
+        const char* cfop;
+        const char* cst;
+        const char* csosn;
+        QString linha;
+    };
     const QString x = QStringLiteral("AGUA");
     const Caso casos[] = {
         {"SP", "", "00", "", {}},
@@ -72,14 +82,17 @@ TEST(NFCeRegrasCFOP, LinhaDeUmItem)
         {"CE", "5403", "90", "", {}},
         {"MG", "5949", "00", "",
          QStringLiteral("Item 3 (AGUA): CFOP 5949 nao e aceito em NFC-e no estado MG. A NT 2023.003 so libera "
-                        "esse CFOP em NFC-e para: RS, SP, ES.") + kTroque},
+                        "esse CFOP em NFC-e para: RS, SP, ES.") +
+             kTroque},
         {"RS", "5403", "90", "",
          QStringLiteral("Item 3 (AGUA): CFOP 5403 nao e aceito em NFC-e no estado RS. A NT 2023.003 so libera "
-                        "esse CFOP em NFC-e para: CE.") + kTroque},
+                        "esse CFOP em NFC-e para: CE.") +
+             kTroque},
         {"SP", "5405", "60", "", {}},
         {"SP", "6102", "00", "",
          QStringLiteral("Item 3 (AGUA): CFOP 6102 nao e aceito em NFC-e. Aceitos: 5101, 5102, 5103, 5104, "
-                        "5115, 5405, 5656, 5667 e 5933.") + kTroque},
+                        "5115, 5405, 5656, 5667 e 5933.") +
+             kTroque},
         {"SP", "5949", "00", "",
          QStringLiteral("Item 3 (AGUA): em SP o CFOP 5949 (gorjeta / taxa de servico) so vale com CST 40 "
                         "(regime normal) ou CSOSN 900 (Simples). O item esta com CST 00 / CSOSN -.")},
@@ -103,19 +116,21 @@ TEST_F(NFCeRegrasCFOPNotas, ValidaNotasDeModelo65)
 
     TNotasFiscais& notas = fisc.NotasFiscais();
     // A dotted CFOP is read by its digits; the model-55 note is never checked.
-    Nota(notas, 65, " sp", {{"5.102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio},
-                            {"5949", TCSTIcms::cst40, TCSOSNIcms::csosnVazio}});
+    Nota(notas, 65, " sp",
+         {{"5.102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}, {"5949", TCSTIcms::cst40, TCSOSNIcms::csosnVazio}});
     Nota(notas, 55, "SP", {{"6102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}});
     EXPECT_TRUE(ValidarCFOPNFCe(&notas, msg));
     EXPECT_TRUE(msg.isEmpty());
 
-    Nota(notas, 65, "MG", {{"5102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio},
-                           {"5949", TCSTIcms::cstVazio, TCSOSNIcms::csosn102},
-                           {"6102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}});
+    Nota(notas, 65, "MG",
+         {{"5102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio},
+          {"5949", TCSTIcms::cstVazio, TCSOSNIcms::csosn102},
+          {"6102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}});
     EXPECT_FALSE(ValidarCFOPNFCe(&notas, msg));
     const QStringList linhas = msg.split(QLatin1Char('\n'));
     ASSERT_EQ(linhas.size(), 3);
-    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Item 2 (PRODUTO 2): CFOP 5949 nao e aceito em NFC-e no estado MG.")));
+    EXPECT_TRUE(
+        linhas[0].startsWith(QStringLiteral("Item 2 (PRODUTO 2): CFOP 5949 nao e aceito em NFC-e no estado MG.")));
     EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Item 3 (PRODUTO 3): CFOP 6102 nao e aceito em NFC-e.")));
     EXPECT_TRUE(linhas[2].isEmpty());
 }
@@ -130,10 +145,15 @@ TEST_F(NFCeRegrasCFOPNotas, Filtro725)
     EXPECT_FALSE(FiltrarRejeicao725(&notas, msg)); // no note
     EXPECT_EQ(msg, l1);
 
-    Nota(notas, 65, "rs", {{"5949", TCSTIcms::cst90, TCSOSNIcms::csosnVazio},
-                           {"5949", TCSTIcms::cst90, TCSOSNIcms::csosnVazio},
-                           {"5102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}});
-    struct Caso { QString msg; bool ok; };
+    Nota(notas, 65, "rs",
+         {{"5949", TCSTIcms::cst90, TCSOSNIcms::csosnVazio},
+          {"5949", TCSTIcms::cst90, TCSOSNIcms::csosnVazio},
+          {"5102", TCSTIcms::cst00, TCSOSNIcms::csosnVazio}});
+    struct Caso
+    {
+        QString msg;
+        bool ok;
+    };
     const Caso casos[] = {
         {l1 + QStringLiteral("\r\n") + l2 + QStringLiteral("\n  \n"), true},
         {QStringLiteral("\n") + l2.toLower(), true},

@@ -17,7 +17,15 @@ const QString kSemDetalhe = QStringLiteral("Confira a mensagem original para mai
 TEST(NFCeTradutorSEFAZ, Catalogo)
 {
     EXPECT_EQ(QuantidadeCatalogo(), 99);
-    struct Caso { int cStat; const char* titulo; TSeveridadeSEFAZ sev; bool retry; const char* descricao; const char* acao; };
+    struct Caso
+    {
+        int cStat;
+        const char* titulo;
+        TSeveridadeSEFAZ sev;
+        bool retry;
+        const char* descricao;
+        const char* acao;
+    };
     const Caso casos[] = {
         {0, "Sem retorno da SEFAZ", TSeveridadeSEFAZ::svErro, true, "timeout",
          "A comunicacao falhou antes de a SEFAZ responder. Verifique a conexao e tente retransmitir."},
@@ -47,27 +55,37 @@ TEST(NFCeTradutorSEFAZ, Catalogo)
         EXPECT_EQ(m.AcaoSugerida, c.acao ? QString::fromUtf8(c.acao) : kSemDetalhe);
     }
     const TMensagemSEFAZ csc = TraduzirCStat(462, QString());
-    EXPECT_TRUE(csc.AcaoSugerida.contains(QStringLiteral("\"IdToken/IdCSC\" leva SO o numero; a chave vai em \"Token/CSC\".")));
+    EXPECT_TRUE(
+        csc.AcaoSugerida.contains(QStringLiteral("\"IdToken/IdCSC\" leva SO o numero; a chave vai em \"Token/CSC\".")));
 }
 
 TEST(NFCeTradutorSEFAZ, TextosLivres)
 {
-    const QString rej = QStringLiteral("539-Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:3525]");
+    const QString rej =
+        QStringLiteral("539-Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:3525]");
     TMensagemSEFAZ m = TraduzirMensagem(rej);
     EXPECT_EQ(m.cStat, 539);
     EXPECT_EQ(m.Titulo, QStringLiteral("Duplicidade com chave divergente"));
     m = TraduzirMensagem(QStringLiteral("207-Rejeicao: CNPJ do emitente invalido"));
     EXPECT_EQ(m.Descricao, QStringLiteral("207-Rejeicao: CNPJ do emitente invalido"));
 
-    struct Caso { const char* texto; const char* titulo; const char* inicioDescricao; };
+    struct Caso
+    {
+        const char* texto;
+        const char* titulo;
+        const char* inicioDescricao;
+    };
     const Caso casos[] = {
         {"5390-Rejeicao: outra coisa", "A SEFAZ recusou a nota", "5390-Rejeicao"},
         {"53a-Rejeicao: outra coisa", "A SEFAZ recusou a nota", "53a-"},
         {"-53-Rejeicao", "A SEFAZ recusou a nota", "-53-"},
         {"", "A SEFAZ recusou a nota", ""},
-        {"CFOP de operacao interna e idDest diferente", "CFOP nao combina com o destino", "Os itens estao com CFOP de operacao INTERNA"},
-        {"CFOP de operacao interestadual com idDest 1", "CFOP nao combina com o destino", "Os itens estao com CFOP de operacao INTERESTADUAL"},
-        {"Operacao com nao contribuinte deve indicar consumidor final", "Falta marcar Consumidor Final", "O cliente esta cadastrado"},
+        {"CFOP de operacao interna e idDest diferente", "CFOP nao combina com o destino",
+         "Os itens estao com CFOP de operacao INTERNA"},
+        {"CFOP de operacao interestadual com idDest 1", "CFOP nao combina com o destino",
+         "Os itens estao com CFOP de operacao INTERESTADUAL"},
+        {"Operacao com nao contribuinte deve indicar consumidor final", "Falta marcar Consumidor Final",
+         "O cliente esta cadastrado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -82,15 +100,17 @@ TEST(NFCeTradutorSEFAZ, TextosLivres)
 
 TEST(NFCeTradutorSEFAZ, MensagensDoSchemaNoFormatoDoMotor)
 {
-    TMensagemSEFAZ m = TraduzirMensagem(
-        QStringLiteral("TAG:<ncm> ID:I05/NCM(Codigo NCM) - Tamanho menor que o minimo permitido."));
+    TMensagemSEFAZ m =
+        TraduzirMensagem(QStringLiteral("TAG:<ncm> ID:I05/NCM(Codigo NCM) - Tamanho menor que o minimo permitido."));
     EXPECT_EQ(m.Titulo, QStringLiteral("Campo NCM invalido"));
     EXPECT_EQ(m.Descricao, QStringLiteral("NCM com tamanho abaixo do minimo."));
     EXPECT_TRUE(m.AcaoSugerida.startsWith(QStringLiteral("Confira o NCM (8 digitos) no cadastro do produto. "
                                                          "Consulte a tabela oficial em ")));
     DefinirEnderecoTabelaNCM(QStringLiteral("https://ncm.exemplo"));
-    EXPECT_EQ(SugestaoPorCampo(QStringLiteral(" ncm ")),
-              QStringLiteral("Confira o NCM (8 digitos) no cadastro do produto. Consulte a tabela oficial em https://ncm.exemplo."));
+    EXPECT_EQ(
+        SugestaoPorCampo(QStringLiteral(" ncm ")),
+        QStringLiteral(
+            "Confira o NCM (8 digitos) no cadastro do produto. Consulte a tabela oficial em https://ncm.exemplo."));
 
     m = TraduzirErroSchema(QStringLiteral("ID:sem barra nenhuma"));
     EXPECT_EQ(m.Titulo, QStringLiteral("Falha na validacao local"));
@@ -100,8 +120,9 @@ TEST(NFCeTradutorSEFAZ, MensagensDoSchemaNoFormatoDoMotor)
 
     EXPECT_EQ(SugestaoPorCampo(QStringLiteral("vProd")), SugestaoPorCampo(QStringLiteral("VUNCOM")));
     EXPECT_NE(SugestaoPorCampo(QStringLiteral("vProd")), SugestaoPorCampo(QStringLiteral("vNF")));
-    EXPECT_EQ(SugestaoPorCampo(QStringLiteral("gIBSUF")),
-              QStringLiteral("Campo de IBS/CBS (reforma tributaria) invalido. Verifique cadastro tributario do produto."));
+    EXPECT_EQ(
+        SugestaoPorCampo(QStringLiteral("gIBSUF")),
+        QStringLiteral("Campo de IBS/CBS (reforma tributaria) invalido. Verifique cadastro tributario do produto."));
     EXPECT_EQ(SugestaoPorCampo(QStringLiteral("cest")),
               QStringLiteral("Corrija o CEST no cadastro do produto (Estoque > Produtos > aba Tributario)."));
     EXPECT_EQ(SugestaoPorCampo(QStringLiteral("xyz")),

@@ -15,9 +15,9 @@ using namespace nfefixtures;
 void Preparar(TNFe& n)
 {
     n.Ide.cNF = 40718263;
-    n.infNFe.ID = QStringLiteral("NFe") +
-                  FiscDFeUtil::GerarChaveAcesso(n.Ide.cUF, n.Ide.dEmi, n.Emit.CNPJCPF, n.Ide.serie, n.Ide.nNF,
-                                                int(n.Ide.tpEmis) + 1, n.Ide.cNF, n.Ide.modelo);
+    n.infNFe.ID = QStringLiteral("NFe") + FiscDFeUtil::GerarChaveAcesso(n.Ide.cUF, n.Ide.dEmi, n.Emit.CNPJCPF,
+                                                                        n.Ide.serie, n.Ide.nNF, int(n.Ide.tpEmis) + 1,
+                                                                        n.Ide.cNF, n.Ide.modelo);
 }
 
 std::unique_ptr<TNFe> NFCe()
@@ -35,7 +35,10 @@ std::unique_ptr<TNFe> NFe()
     return n;
 }
 
-QDateTime Agora() { return DataEmissao().addSecs(60); }
+QDateTime Agora()
+{
+    return DataEmissao().addSecs(60);
+}
 
 using Ajuste = std::function<void(TNFeValidarRegras&)>;
 
@@ -46,16 +49,12 @@ QStringList Linhas(const TNFe& n, QDateTime agora = Agora(), bool* ok = nullptr,
     v.tpEmis = 1;
     v.CodigoUF = 35;
     v.UF = QStringLiteral("SP");
-    if (ajuste)
-        ajuste(v);
+    if (ajuste) ajuste(v);
     const bool r = v.Validar(agora);
-    if (ok)
-        *ok = r;
+    if (ok) *ok = r;
     QStringList l = v.Erros().split(QStringLiteral("\r\n"));
-    if (!l.isEmpty())
-        l.removeLast();
-    if (!l.isEmpty())
-        l.removeFirst();
+    if (!l.isEmpty()) l.removeLast();
+    if (!l.isEmpty()) l.removeFirst();
     return l;
 }
 
@@ -70,13 +69,15 @@ TEST(NFeValidarRegras, FixturesPassamTodasAsRegras)
     }
 }
 
-Currency V(const char* t) { return *Currency::parse(QString::fromLatin1(t)); }
+Currency V(const char* t)
+{
+    return *Currency::parse(QString::fromLatin1(t));
+}
 
 bool TemCodigo(const QStringList& linhas, const QString& codigo)
 {
     for (const QString& l : linhas)
-        if (l.startsWith(codigo + QLatin1Char('-')))
-            return true;
+        if (l.startsWith(codigo + QLatin1Char('-'))) return true;
     return false;
 }
 
@@ -349,7 +350,10 @@ const std::vector<Caso>& Casos()
     return casos;
 }
 
-std::unique_ptr<TNFe> Base(int modelo) { return modelo == 65 ? NFCe() : NFe(); }
+std::unique_ptr<TNFe> Base(int modelo)
+{
+    return modelo == 65 ? NFCe() : NFe();
+}
 
 TEST(NFeValidarRegras, CadaMutacaoDaALinhaDaSuaRegra)
 {
@@ -399,8 +403,9 @@ TEST(NFeValidarRegras, EmissaoNoFuturoMedidaNoRelogioDoMotor)
     EXPECT_EQ(AgoraRegrasNegocio(motor).time(), QTime(10, 26));
     EXPECT_FALSE(TemCodigo(Linhas(*n, AgoraRegrasNegocio(motor)), QStringLiteral("703")));
     relogio->instante = emissaoUTC.addSecs(-6 * 60);
-    EXPECT_TRUE(Linhas(*n, AgoraRegrasNegocio(motor))
-                    .contains(QStringLiteral("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento")));
+    EXPECT_TRUE(
+        Linhas(*n, AgoraRegrasNegocio(motor))
+            .contains(QStringLiteral("703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento")));
 
     // The settings come from the same engine: SVC-AN contingency configured, a normal document.
     motor.Configuracoes().Geral().SetFormaEmissao(TFiscTipoEmissao::teSVCAN);
@@ -432,8 +437,8 @@ TEST(NFeValidarRegras, CFOPDaNFCeComparadoPorCodigoInteiro)
     {
         const char* cfop;
         bool aceito;
-    } casos[] = {{"5102", true}, {"5.102", true}, {"5405", true}, {"6102", false}, {"510", false},
-                 {"51", false},  {"XXXX", false}, {"", false},     {"5102,5", false}};
+    } casos[] = {{"5102", true}, {"5.102", true}, {"5405", true}, {"6102", false},  {"510", false},
+                 {"51", false},  {"XXXX", false}, {"", false},    {"5102,5", false}};
     for (const auto& c : casos) {
         auto n = NFCe();
         n->Det[0].Prod.CFOP = QString::fromLatin1(c.cfop);
@@ -462,9 +467,9 @@ TEST(NFeValidarRegras, ToleranciasDosValores)
     auto n = NFe();
     n->Det[0].Imposto.ICMS.vICMSDeson = V("0.50");
     n->Total.ICMSTot.vICMSDeson = V("0.50");
-    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610")));   // vNF not reduced by the relief
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610"))); // vNF not reduced by the relief
     n->Total.ICMSTot.vNF -= V("0.50");
-    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610")));   // nor reduced
+    EXPECT_FALSE(TemCodigo(Linhas(*n), QStringLiteral("610"))); // nor reduced
     n->Total.ICMSTot.vNF -= V("0.02");
     EXPECT_TRUE(TemCodigo(Linhas(*n), QStringLiteral("610")));
     // An import CFOP never fails 610.
@@ -499,7 +504,8 @@ TEST(NFeValidarRegras, TextosComAsSuasParticularidades)
     c->Det[1].Prod.NCM = QStringLiteral("1905");
     const QStringList l = Linhas(*c);
     for (const char16_t* esperado :
-         {u"897-Rejeição: Código numérico em formato inválido ", u"707-NFC-e para operação interestadual ou com o exterior",
+         {u"897-Rejeição: Código numérico em formato inválido ",
+          u"707-NFC-e para operação interestadual ou com o exterior",
           u"715-Rejeição: Rejeição: NFC-e com finalidade inválida",
           u"556-Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal",
           u"209-Rejeição: IE do emitente inválida ",
@@ -549,8 +555,7 @@ TEST(NFeValidarRegras, CasosDeBorda)
     v->Cobr.Dup[0].nDup.clear();
     const QStringList lv = Linhas(*v);
     EXPECT_TRUE(TemCodigo(lv, QStringLiteral("768")));
-    for (const char* codigo : {"769", "864", "857"})
-        EXPECT_FALSE(TemCodigo(lv, QString::fromLatin1(codigo))) << codigo;
+    for (const char* codigo : {"769", "864", "857"}) EXPECT_FALSE(TemCodigo(lv, QString::fromLatin1(codigo))) << codigo;
     // An item outside the total still counts in the freight sum, not in the product sum.
     auto t = NFe();
     t->Det[0].Prod.IndTot = TpcnIndicadorTotal::itNaoSomaTotalNFe;
@@ -564,8 +569,8 @@ TEST(NFeValidarRegras, CasosDeBorda)
     p->Total.ICMSTot.vNF = V("100");
     p->pag[0].vPag = V("50");
     p->pag[1].vPag = V("60");
-    for (const auto& [troco, c866, c869] : {std::tuple{"0", true, false}, std::tuple{"10", false, false},
-                                            std::tuple{"5", false, true}}) {
+    for (const auto& [troco, c866, c869] :
+         {std::tuple{"0", true, false}, std::tuple{"10", false, false}, std::tuple{"5", false, true}}) {
         p->pag.vTroco = V(troco);
         const QStringList lp = Linhas(*p);
         EXPECT_EQ(TemCodigo(lp, QStringLiteral("866")), c866) << troco;

@@ -49,9 +49,10 @@ TEST_F(Cadastro, VariasEntradasNaOrdem)
 {
     sefaz.cadastrar(infCad(QStringLiteral("29384567000190"), QStringLiteral("244633570022"),
                            QStringLiteral("CASA DAS TINTAS COMÉRCIO LTDA"), true));
-    sefaz.cadastrar(infCad(QStringLiteral("191"), QStringLiteral("244633570030"), QStringLiteral("FILIAL CENTRO"), false));
-    sefaz.cadastrar(infCad(QStringLiteral("29384567000270"), QStringLiteral("244633570049"), QStringLiteral("FILIAL SUL"),
-                           true));
+    sefaz.cadastrar(
+        infCad(QStringLiteral("191"), QStringLiteral("244633570030"), QStringLiteral("FILIAL CENTRO"), false));
+    sefaz.cadastrar(
+        infCad(QStringLiteral("29384567000270"), QStringLiteral("244633570049"), QStringLiteral("FILIAL SUL"), true));
     TNFeConsultaCadastro& c = motor->WebServices().ConsultaCadastro();
     c.SetUF(QStringLiteral("SP"));
     c.SetCNPJ(QStringLiteral("29384567000190"));
@@ -94,7 +95,8 @@ TEST_F(Cadastro, VariasEntradasNaOrdem)
 
 TEST_F(Cadastro, UmaEntrada111SemUFConsultaOEstadoConfigurado)
 {
-    sefaz.cadastrar(infCad(QStringLiteral("29384567000190"), QStringLiteral("244633570022"), QStringLiteral("CASA"), true));
+    sefaz.cadastrar(
+        infCad(QStringLiteral("29384567000190"), QStringLiteral("244633570022"), QStringLiteral("CASA"), true));
     TNFeConsultaCadastro& c = motor->WebServices().ConsultaCadastro();
     c.SetCPF(QStringLiteral("12345678909"));
     ASSERT_TRUE(c.Executar());
@@ -124,7 +126,8 @@ TEST_F(Cadastro, NaoCadastradoRetornaFalsoComOMotivo)
 
 TEST_F(Cadastro, MatoGrossoEmbrulhaAMensagem)
 {
-    sefaz.cadastrar(infCad(QStringLiteral("29384567000190"), QStringLiteral("131234567"), QStringLiteral("CUIABÁ"), true));
+    sefaz.cadastrar(
+        infCad(QStringLiteral("29384567000190"), QStringLiteral("131234567"), QStringLiteral("CUIABÁ"), true));
     TNFeConsultaCadastro& c = motor->WebServices().ConsultaCadastro();
     for (const char* uf : {"MT", "mt"}) {
         SCOPED_TRACE(uf);
@@ -170,14 +173,10 @@ struct CSC : servicosteste::MotorServicos
     void semCodigos(const QStringList& codigos)
     {
         for (const QString& codigo : codigos) {
-            for (const QString& linha : log)
-                EXPECT_FALSE(linha.contains(codigo)) << linha.toStdString();
-            for (const auto& [nome, texto] : arquivos())
-                EXPECT_FALSE(texto.contains(codigo)) << nome.toStdString();
-            for (const QByteArray& t : transmitidos)
-                EXPECT_FALSE(QString::fromUtf8(t).contains(codigo));
-            for (const QString& t : errosTransmissao)
-                EXPECT_FALSE(t.contains(codigo));
+            for (const QString& linha : log) EXPECT_FALSE(linha.contains(codigo)) << linha.toStdString();
+            for (const auto& [nome, texto] : arquivos()) EXPECT_FALSE(texto.contains(codigo)) << nome.toStdString();
+            for (const QByteArray& t : transmitidos) EXPECT_FALSE(QString::fromUtf8(t).contains(codigo));
+            for (const QString& t : errosTransmissao) EXPECT_FALSE(t.contains(codigo));
             TAdministrarCSCNFCe& a = motor->WebServices().AdministrarCSCNFCe();
             for (const QString& t : {a.DadosMsg(), a.EnvelopeSoap(), a.RetWS(), a.RetornoWS(), a.Msg()})
                 EXPECT_FALSE(t.contains(codigo)) << t.toStdString();
@@ -338,7 +337,8 @@ TEST_F(Cadastro, EnvioGenericoDevolveOCorpoDaResposta)
     EXPECT_TRUE(enviado.contains(QStringLiteral("<versaoDados>4.00</versaoDados>"))) << enviado.toStdString();
     EXPECT_TRUE(enviado.contains(QStringLiteral("<nfeDadosMsg xmlns=\"http://exemplo.invalid/wsdl/Servico\">"
                                                 "<pedido xmlns=\"urn:x\" versao=\"4.00\"><a>1</a></pedido>")));
-    EXPECT_EQ(e.RetWS(), QStringLiteral("<qualquerResult><ret versao=\"1.00\"><cStat>1</cStat></ret></qualquerResult>"));
+    EXPECT_EQ(e.RetWS(),
+              QStringLiteral("<qualquerResult><ret versao=\"1.00\"><cStat>1</cStat></ret></qualquerResult>"));
 
     // Single quotes, and no version at all.
     e.SetXMLEnvio(QStringLiteral("<pedido versao='1.10'/>"));

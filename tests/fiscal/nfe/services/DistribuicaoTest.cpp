@@ -16,7 +16,10 @@ namespace {
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kDestinatario = QStringLiteral("29384567000190");
 
-QString sep() { return QString(QDir::separator()); }
+QString sep()
+{
+    return QString(QDir::separator());
+}
 
 // Restores the decompression limit when it goes.
 struct LimiteDescompactado
@@ -106,11 +109,13 @@ TEST(TDistDFeInt, FormasDoPedido)
         {"29384567000190", "123", "", "", 35,
          "<cUFAutor>35</cUFAutor><CNPJ>29384567000190</CNPJ><distNSU><ultNSU>000000000000123</ultNSU></distNSU>"},
         // NSU wins over the key; the key over the last NSU.
-        {"29384567000190", "5", "77", "3526...", 0, "<CNPJ>29384567000190</CNPJ><consNSU><NSU>000000000000077</NSU></consNSU>"},
+        {"29384567000190", "5", "77", "3526...", 0,
+         "<CNPJ>29384567000190</CNPJ><consNSU><NSU>000000000000077</NSU></consNSU>"},
         {"29.384.567/0001-90", "", "", "KEY", 0,
          "<CNPJ>29384567000190</CNPJ><consChNFe><chNFe>KEY</chNFe></consChNFe>"},
         {"123.456.789-09", "", "", "", 0, "<CPF>12345678909</CPF><distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
-        {"938456700019", "", "", "", 0, "<CNPJ>00938456700019</CNPJ><distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
+        {"938456700019", "", "", "", 0,
+         "<CNPJ>00938456700019</CNPJ><distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
         {"123", "", "", "", 0, "<CPF>00000000123</CPF><distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
         {"", "", "987654321012345", "", 0, "<CPF></CPF><consNSU><NSU>987654321012345</NSU></consNSU>"},
         {"29384567000190", "abc", "", "", 0,
@@ -128,9 +133,9 @@ TEST(TDistDFeInt, FormasDoPedido)
         d.NSU = QString::fromUtf8(c.nsu);
         d.Chave = QString::fromUtf8(c.chave);
         d.cUFAutor = c.cUFAutor;
-        EXPECT_EQ(d.GerarXML(), QStringLiteral("<nfeDadosMsg><distDFeInt xmlns=\"%1\" versao=\"1.01\"><tpAmb>2</tpAmb>")
-                                        .arg(kNs)
-                                    + QString::fromUtf8(c.esperado) + QStringLiteral("</distDFeInt></nfeDadosMsg>"));
+        EXPECT_EQ(d.GerarXML(),
+                  QStringLiteral("<nfeDadosMsg><distDFeInt xmlns=\"%1\" versao=\"1.01\"><tpAmb>2</tpAmb>").arg(kNs) +
+                      QString::fromUtf8(c.esperado) + QStringLiteral("</distDFeInt></nfeDadosMsg>"));
     }
     Q_UNUSED(chave);
 }
@@ -150,15 +155,18 @@ TEST(TRetDistDFeInt, DescompactaGZipZLibEZipAteOLimite)
     }
     {
         LimiteDescompactado limite(texto.size() - 1);
-        const QString msg = testsupport::mensagemDe([&] { TRetDistDFeInt::Descompactar(QString::fromLatin1(gz.toBase64())); });
-        EXPECT_EQ(msg, QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.").arg(texto.size() - 1));
+        const QString msg =
+            testsupport::mensagemDe([&] { TRetDistDFeInt::Descompactar(QString::fromLatin1(gz.toBase64())); });
+        EXPECT_EQ(msg,
+                  QStringLiteral("Documento descompactado excede o tamanho máximo de %1 bytes.").arg(texto.size() - 1));
     }
     for (const char* ruim : {"não é base64!", "QUJD", ""}) {
         SCOPED_TRACE(ruim);
         EXPECT_THROW(TRetDistDFeInt::Descompactar(QString::fromUtf8(ruim)), EFiscDFeException);
     }
     // A gzip stream cut short.
-    EXPECT_THROW(TRetDistDFeInt::Descompactar(QString::fromLatin1(gz.left(gz.size() / 2).toBase64())), EFiscDFeException);
+    EXPECT_THROW(TRetDistDFeInt::Descompactar(QString::fromLatin1(gz.left(gz.size() / 2).toBase64())),
+                 EFiscDFeException);
 }
 
 TEST_F(Distribuicao, QuatroEsquemasNomeadosESalvosNasPastas)
@@ -198,8 +206,8 @@ TEST_F(Distribuicao, QuatroEsquemasNomeadosESalvosNasPastas)
         auto ssl = testsupport::fachadaOpenSSL();
         ssl->SetSSLXmlSignLib(xsLibXml2);
         QString erro;
-        EXPECT_TRUE(ssl->Validar(req.resposta, QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/retDistDFeInt_v1.01.xsd"),
-                                 erro))
+        EXPECT_TRUE(ssl->Validar(req.resposta,
+                                 QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/retDistDFeInt_v1.01.xsd"), erro))
             << erro.toStdString();
     }
 
@@ -309,8 +317,8 @@ TEST_F(Distribuicao, DocumentoAlemDoLimiteRecusado)
 
     const QString msg =
         testsupport::mensagemDe([&] { motor->DistribuicaoDFePorUltNSU(35, kDestinatario, QStringLiteral("0")); });
-    EXPECT_EQ(msg, QStringLiteral("Falha na leitura dos documentos distribuídos: NSU ") + nsuBomba
-                       + QStringLiteral(": Documento descompactado excede o tamanho máximo de 262144 bytes."));
+    EXPECT_EQ(msg, QStringLiteral("Falha na leitura dos documentos distribuídos: NSU ") + nsuBomba +
+                       QStringLiteral(": Documento descompactado excede o tamanho máximo de 262144 bytes."));
     TDistribuicaoDFe& d = motor->WebServices().DistribuicaoDFe();
     // The document before it was read and saved; nothing after it was taken.
     ASSERT_EQ(d.retDistDFeInt().docZip.Count(), 2);
@@ -332,7 +340,8 @@ TEST_F(Distribuicao, NomesSoDeDigitos)
     TDistribuicaoDFe& d = motor->WebServices().DistribuicaoDFe();
     ASSERT_EQ(d.retDistDFeInt().docZip.Count(), 3);
     ASSERT_EQ(d.ListaArqs().size(), 1);
-    EXPECT_TRUE(d.ListaArqs().at(0).endsWith(QStringLiteral("35260511222333000181550010000000771407182637-resNFe.xml")));
+    EXPECT_TRUE(
+        d.ListaArqs().at(0).endsWith(QStringLiteral("35260511222333000181550010000000771407182637-resNFe.xml")));
     // Only that one file was written, inside the download folder.
     int n = 0;
     for (const auto& [nome, texto] : arquivos())
@@ -418,16 +427,16 @@ TEST_F(Distribuicao, PastasPorDataDeEmissaoOuDeHoje)
     a.SetEmissaoPathNFe(true);
     ASSERT_TRUE(motor->DistribuicaoDFePorUltNSU(35, kDestinatario, QStringLiteral("0")));
     EXPECT_EQ(motor->WebServices().DistribuicaoDFe().ListaArqs(),
-              (QStringList{download(QStringLiteral("MercadoBomPreoLtda/11222333000181/2026/05/Down")) + sep() + chave
-                               + QStringLiteral("-resNFe.xml"),
-                           download(QStringLiteral("11222333000181/2026/05/Evento/110111")) + sep()
-                               + QStringLiteral("110111") + chave + QStringLiteral("01-resEventoNFe.xml")}));
+              (QStringList{download(QStringLiteral("MercadoBomPreoLtda/11222333000181/2026/05/Down")) + sep() + chave +
+                               QStringLiteral("-resNFe.xml"),
+                           download(QStringLiteral("11222333000181/2026/05/Evento/110111")) + sep() +
+                               QStringLiteral("110111") + chave + QStringLiteral("01-resEventoNFe.xml")}));
 
     // By the day of the download.
     a.SetEmissaoPathNFe(false);
     ASSERT_TRUE(motor->DistribuicaoDFePorUltNSU(35, kDestinatario, QStringLiteral("0")));
     const QString hoje = relogio->Agora().toString(QStringLiteral("yyyy/MM"));
     EXPECT_EQ(motor->WebServices().DistribuicaoDFe().ListaArqs().value(0),
-              download(QStringLiteral("MercadoBomPreoLtda/11222333000181/") + hoje + QStringLiteral("/Down")) + sep()
-                  + chave + QStringLiteral("-resNFe.xml"));
+              download(QStringLiteral("MercadoBomPreoLtda/11222333000181/") + hoje + QStringLiteral("/Down")) + sep() +
+                  chave + QStringLiteral("-resNFe.xml"));
 }

@@ -87,7 +87,8 @@ struct MotorServicos : ::testing::Test
     void requisicoesValidas()
     {
         for (const auto& r : sefaz.requisicoes()) {
-            EXPECT_TRUE(r.errosSchema.isEmpty()) << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
+            EXPECT_TRUE(r.errosSchema.isEmpty())
+                << r.raiz.toStdString() << ": " << r.errosSchema.join('\n').toStdString();
             if (conferirAssinaturas) {
                 EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
             }
@@ -102,8 +103,7 @@ struct MotorServicos : ::testing::Test
         while (it.hasNext()) {
             const QString nome = it.next();
             QFile f(nome);
-            if (f.open(QIODevice::ReadOnly))
-                r.emplace_back(nome, QString::fromUtf8(f.readAll()));
+            if (f.open(QIODevice::ReadOnly)) r.emplace_back(nome, QString::fromUtf8(f.readAll()));
         }
         return r;
     }

@@ -36,14 +36,18 @@ namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
+QString schema(const QString& nome)
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome;
+}
 
 QString validar(const QString& xml, const QString& nomeSchema)
 {
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(xsLibXml2);
     QString erro;
-    return ssl.Validar(xml, schema(nomeSchema), erro) ? QString() : (erro.isEmpty() ? QStringLiteral("inválido") : erro);
+    return ssl.Validar(xml, schema(nomeSchema), erro) ? QString()
+                                                      : (erro.isEmpty() ? QStringLiteral("inválido") : erro);
 }
 
 // A valid access key of the fixtures' issuer.
@@ -95,7 +99,8 @@ struct NFeEventosTest : servicosteste::MotorServicos
         EXPECT_EQ(validar(xml, QStringLiteral("procEventoNFe_v1.00.xsd")), QString());
         const auto x = testsupport::xmlsecVerifica(xml, kNs + QStringLiteral(":infEvento"));
         EXPECT_TRUE(x.ok) << x.saida.toStdString();
-        EXPECT_TRUE(ev.RetInfEvento.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe")));
+        EXPECT_TRUE(
+            ev.RetInfEvento.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe")));
         EXPECT_TRUE(ev.RetInfEvento.XML.contains(ev.RetInfEvento.nProt));
     }
 };
@@ -142,7 +147,8 @@ TEST_F(NFeEventosTest, CancelamentoDeNFCeAutorizada)
     EXPECT_EQ(lido.signature.URI, QString()); // inside procEventoNFe the signature is not read
 
     // The same cancellation again: the authority refuses it and the component says so.
-    const QString msg = testsupport::mensagemDe([&] { motor->Cancelamento(QStringLiteral("Venda desfeita a pedido do cliente"), 8); });
+    const QString msg =
+        testsupport::mensagemDe([&] { motor->Cancelamento(QStringLiteral("Venda desfeita a pedido do cliente"), 8); });
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{3} - Rejeição")).match(msg).hasMatch()) << msg.toStdString();
     EXPECT_EQ(sefaz.eventos().back().cStat != 135, true);
 }
@@ -175,7 +181,8 @@ TEST_F(NFeEventosTest, CartaDeCorrecaoEManifestacaoEConciliacao)
     EXPECT_EQ(c.RetInfEvento.cStat, 135);
     registroValido(c);
     const QString pedido = sefaz.requisicoes().back().mensagem;
-    EXPECT_TRUE(pedido.contains(QStringLiteral("<xCorrecao>Correcao do endereco: Rua das Flores, 100 - Sao Paulo</xCorrecao>")))
+    EXPECT_TRUE(
+        pedido.contains(QStringLiteral("<xCorrecao>Correcao do endereco: Rua das Flores, 100 - Sao Paulo</xCorrecao>")))
         << pedido.toStdString();
     EXPECT_TRUE(pedido.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ>")));
 
@@ -244,7 +251,8 @@ TEST_F(NFeEventosTest, MaisDeVinteEventosNaoSaem)
     for (int i = 1; i <= 21; ++i)
         novoEvento(T::teCCe, chave, i).detEvento.xCorrecao = QStringLiteral("Correcao do documento");
     const QString msg = testsupport::mensagemDe([&] { motor->EnviarEvento(15); });
-    EXPECT_EQ(msg, QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+    EXPECT_EQ(msg,
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
 
     motor->EventoNFe().Evento().Clear();
@@ -254,7 +262,8 @@ TEST_F(NFeEventosTest, MaisDeVinteEventosNaoSaem)
     // A type the writer has no detail for never leaves: the message fails its schema.
     novoEvento(T::teVinculoPgto, chave);
     const QString semDetalhe = testsupport::mensagemDe([&] { motor->EnviarEvento(15); });
-    EXPECT_TRUE(semDetalhe.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: "))) << semDetalhe.toStdString();
+    EXPECT_TRUE(semDetalhe.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: ")))
+        << semDetalhe.toStdString();
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
 }
 
@@ -284,12 +293,13 @@ TEST_F(NFeEventosTest, EventoCompletadoPeloDocumentoCarregado)
 
 TEST_F(NFeEventosTest, InutilizacaoDeFaixaGravaORegistro)
 {
-    ASSERT_TRUE(motor->Inutilizar(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Numeracao pulada por falha no sistema  "),
-                                  2026, 1, 10, 20));
+    ASSERT_TRUE(motor->Inutilizar(QStringLiteral("11.222.333/0001-81"),
+                                  QStringLiteral("  Numeracao pulada por falha no sistema  "), 2026, 1, 10, 20));
     TNFeInutilizacao& s = motor->WebServices().Inutilizacao();
     EXPECT_EQ(s.cStat(), 102);
     EXPECT_FALSE(s.Protocolo().isEmpty());
-    EXPECT_EQ(s.ID(), QStringLiteral("ID3526") + nfefixtures::kCNPJEmitente + QStringLiteral("65001000000010000000020"));
+    EXPECT_EQ(s.ID(),
+              QStringLiteral("ID3526") + nfefixtures::kCNPJEmitente + QStringLiteral("65001000000010000000020"));
     EXPECT_EQ(s.URL(), sefaz.url(SefazLocal::Servico::Inutilizacao));
     const QString pedido = sefaz.requisicoes().back().mensagem;
     EXPECT_TRUE(pedido.contains(QStringLiteral("<ano>26</ano>")));
@@ -322,15 +332,15 @@ TEST_F(NFeEventosTest, InutilizacaoRecusadaAntesDeEnviar)
         const char* msg;
     } casos[] = {
         {"11.222.333/0001-82", "Numeracao pulada por falha", "CNPJ: 11222333000182, inválido."},
-        {"11222333000181", "   ", "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"},
+        {"11222333000181", "   ",
+         "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"},
         {"11222333000181", " 14 caracteres ",
          "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.msg);
-        EXPECT_EQ(testsupport::mensagemDe([&] {
-                      motor->Inutilizar(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.just), 2026, 1, 1, 2);
-                  }),
+        EXPECT_EQ(testsupport::mensagemDe(
+                      [&] { motor->Inutilizar(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.just), 2026, 1, 1, 2); }),
                   QString::fromUtf8(c.msg));
     }
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Inutilizacao), 0);
@@ -340,7 +350,8 @@ TEST_F(NFeEventosTest, ImpressaoSemDANFEEGravacaoDoLote)
 {
     for (auto op : {&TFiscNFeServicos::ImprimirEvento, &TFiscNFeServicos::ImprimirEventoPDF,
                     &TFiscNFeServicos::ImprimirInutilizacao, &TFiscNFeServicos::ImprimirInutilizacaoPDF})
-        EXPECT_EQ(testsupport::mensagemDe([&] { (motor.get()->*op)(); }), QStringLiteral("Componente DANFE não associado."));
+        EXPECT_EQ(testsupport::mensagemDe([&] { (motor.get()->*op)(); }),
+                  QStringLiteral("Componente DANFE não associado."));
 
     novoEvento(T::teCCe, chaveDe(65, 324)).detEvento.xCorrecao = QStringLiteral("Correcao do documento");
     QByteArray dados("lixo anterior");
@@ -356,8 +367,8 @@ namespace {
 // The address step of the event service, run alone.
 struct EnderecoEvento : TNFeEnvEvento
 {
-    using TNFeEnvEvento::TNFeEnvEvento;
     using TNFeEnvEvento::DefinirURL;
+    using TNFeEnvEvento::TNFeEnvEvento;
 };
 
 } // namespace
@@ -372,11 +383,12 @@ TEST(EnderecoDoEvento, PorTipoModeloEFormaDeEmissao)
     {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[NFe_SP_H]\nRecepcaoEvento_1.00=https://sp.local/evento\n"
-                "[NFe_AN_H]\nRecepcaoEvento_1.00=https://an.local/evento\nEventoEPEC_4.00=https://an.local/epec\n"
-                "[NFe_SVRS_H]\nRecepcaoEvento_1.00=https://svrs.local/evento\n"
-                "[NFe_SVC-AN_H]\nRecepcaoEvento_1.00=https://svcan.local/evento\n"
-                "[NFCe_SP_H]\nRecepcaoEvento_1.00=https://nfce-sp.local/evento\nEventoEPEC_4.00=https://nfce-sp.local/epec\n");
+        f.write(
+            "[NFe_SP_H]\nRecepcaoEvento_1.00=https://sp.local/evento\n"
+            "[NFe_AN_H]\nRecepcaoEvento_1.00=https://an.local/evento\nEventoEPEC_4.00=https://an.local/epec\n"
+            "[NFe_SVRS_H]\nRecepcaoEvento_1.00=https://svrs.local/evento\n"
+            "[NFe_SVC-AN_H]\nRecepcaoEvento_1.00=https://svcan.local/evento\n"
+            "[NFCe_SP_H]\nRecepcaoEvento_1.00=https://nfce-sp.local/evento\nEventoEPEC_4.00=https://nfce-sp.local/epec\n");
     }
     struct Caso
     {
@@ -387,18 +399,30 @@ TEST(EnderecoDoEvento, PorTipoModeloEFormaDeEmissao)
         const char* url;
         TLayOut layout;
     } casos[] = {
-        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento", TLayOut::LayNFeEvento},
-        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://svcan.local/evento", TLayOut::LayNFeEvento},
-        {T::teCCe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento", TLayOut::LayNFeEvento},
-        {T::teManifDestCiencia, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://an.local/evento", TLayOut::LayNFeEventoAN},
-        {T::teEPECNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento", TLayOut::LayNFeEventoAN},
-        {T::teEPECNFe, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/epec", TLayOut::LayNFCeEPEC},
-        {T::teAtorInteressadoNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento", TLayOut::LayNFeEventoAN},
-        {T::teConcFinanceira, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
-        {T::teConcFinanceira, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/evento", TLayOut::LayNFeEvento},
-        {T::teInsucessoEntregaNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
-        {T::teImobilizacaoItem, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
-        {T::teCancGenerico, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento", TLayOut::LayNFeEvento},
+        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teCancelamento, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://svcan.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teCCe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://sp.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teManifDestCiencia, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teSVCAN, "https://an.local/evento",
+         TLayOut::LayNFeEventoAN},
+        {T::teEPECNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento",
+         TLayOut::LayNFeEventoAN},
+        {T::teEPECNFe, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/epec",
+         TLayOut::LayNFCeEPEC},
+        {T::teAtorInteressadoNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://an.local/evento",
+         TLayOut::LayNFeEventoAN},
+        {T::teConcFinanceira, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teConcFinanceira, 65, TpcnModeloDF::moNFCe, TFiscTipoEmissao::teNormal, "https://nfce-sp.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teInsucessoEntregaNFe, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teImobilizacaoItem, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento",
+         TLayOut::LayNFeEvento},
+        {T::teCancGenerico, 55, TpcnModeloDF::moNFe, TFiscTipoEmissao::teNormal, "https://svrs.local/evento",
+         TLayOut::LayNFeEvento},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.url);
@@ -473,14 +497,16 @@ public:
     }
     void ImprimirEVENTOPDF(QIODevice&, const TNFe*) override {}
     void ImprimirINUTILIZACAO(const TNFe* n) override { chamadas << QStringLiteral("inutilizacao ") + inutilizacao(n); }
-    void ImprimirINUTILIZACAOPDF(const TNFe* n) override { chamadas << QStringLiteral("inutilizacaoPDF ") + inutilizacao(n); }
+    void ImprimirINUTILIZACAOPDF(const TNFe* n) override
+    {
+        chamadas << QStringLiteral("inutilizacaoPDF ") + inutilizacao(n);
+    }
     void ImprimirINUTILIZACAOPDF(QIODevice&, const TNFe*) override {}
 
 private:
     QString eventos(const TNFe* n) const
     {
-        if (n)
-            return QStringLiteral("documento");
+        if (n) return QStringLiteral("documento");
         QStringList l;
         for (const TFiscEventoImpressao& e : FiscNFe()->EventoNFe()->Evento)
             l << e.tpEvento + QLatin1Char('/') + e.nProt;
@@ -488,8 +514,7 @@ private:
     }
     QString inutilizacao(const TNFe* n) const
     {
-        if (n)
-            return QStringLiteral("documento");
+        if (n) return QStringLiteral("documento");
         const TFiscInutilizacaoImpressao* i = FiscNFe()->InutNFe();
         return QStringLiteral("%1-%2/%3").arg(i->nNFIni).arg(i->nNFFin).arg(i->nProt);
     }
@@ -547,8 +572,8 @@ TEST_F(NFeEventosTest, ImpressaoEEmailDoEventoEDaInutilizacao)
     EXPECT_TRUE(mail.anexos[0].second.contains("<procEventoNFe"));
     EXPECT_EQ(mail.arquivos, QStringList{danfe.pdf});
 
-    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026, 1,
-                                  30, 31));
+    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"),
+                                  2026, 1, 30, 31));
     motor->ImprimirInutilizacao();
     motor->ImprimirInutilizacaoPDF();
     const QString prot = motor->WebServices().Inutilizacao().Protocolo();
@@ -605,8 +630,8 @@ TEST_F(NFeEventosTest, InutilizacaoComNumeracaoJaInutilizadaGuardaORegistro)
     ja.xMotivo = QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
     sefaz.programar(SefazLocal::Servico::Inutilizacao, ja);
     EXPECT_EQ(testsupport::mensagemDe([&] {
-                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026,
-                                    1, 40, 41);
+                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"),
+                                    2026, 1, 40, 41);
               }),
               ja.xMotivo);
     TNFeInutilizacao& s = motor->WebServices().Inutilizacao();
@@ -620,8 +645,8 @@ TEST_F(NFeEventosTest, InutilizacaoComNumeracaoJaInutilizadaGuardaORegistro)
     outra.xMotivo = QStringLiteral("Rejeição: Um número da faixa já foi utilizado");
     sefaz.programar(SefazLocal::Servico::Inutilizacao, outra);
     EXPECT_EQ(testsupport::mensagemDe([&] {
-                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026,
-                                    1, 42, 43);
+                  motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"),
+                                    2026, 1, 42, 43);
               }),
               outra.xMotivo);
     EXPECT_TRUE(s.XML_ProcInutNFe().isEmpty());
@@ -645,8 +670,9 @@ TEST(InutNFe, IdentificadorELeituraDoRegistro)
     EXPECT_EQ(i.ID, QStringLiteral("ID35241122233300018155001000000010000000020"));
     EXPECT_EQ(i.ID.size(), 43);
     EXPECT_EQ(i.ano, 24);
-    EXPECT_TRUE(xml.contains(QStringLiteral("<ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie>"
-                                            "<nNFIni>10</nNFIni><nNFFin>20</nNFFin><xJust>Falha &amp; erro de numeracao</xJust>")))
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie>"
+                       "<nNFIni>10</nNFIni><nNFFin>20</nNFFin><xJust>Falha &amp; erro de numeracao</xJust>")))
         << xml.toStdString();
     EXPECT_EQ(i.ObterNomeArquivo(), i.ID.mid(2) + QStringLiteral("-ped-inu.xml"));
 
@@ -660,12 +686,15 @@ TEST(InutNFe, IdentificadorELeituraDoRegistro)
 
     // A stored record fills the request and its answer; a bare request its range only.
     const QString registro =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns=\"%1\">").arg(kNs) + xml
-        + QStringLiteral("<retInutNFe versao=\"4.00\"><infInut Id=\"ID135240000000005\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-                         "<cStat>102</cStat><xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF><ano>24</ano>"
-                         "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
-                         "<dhRecbto>2024-05-06T10:00:00-03:00</dhRecbto><nProt>135240000000005</nProt></infInut></retInutNFe>"
-                         "</ProcInutNFe>");
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" xmlns=\"%1\">")
+            .arg(kNs) +
+        xml +
+        QStringLiteral(
+            "<retInutNFe versao=\"4.00\"><infInut Id=\"ID135240000000005\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+            "<cStat>102</cStat><xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF><ano>24</ano>"
+            "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
+            "<dhRecbto>2024-05-06T10:00:00-03:00</dhRecbto><nProt>135240000000005</nProt></infInut></retInutNFe>"
+            "</ProcInutNFe>");
     TinutNFe lido;
     ASSERT_TRUE(lido.LerXMLFromString(registro));
     EXPECT_EQ(lido.Versao, QStringLiteral("4.00"));
@@ -726,9 +755,10 @@ struct IntegradorEventos : TFiscIntegrador
     const QStringList& Respostas() const override { return respostas; }
     void Responder(const QString& mensagem)
     {
-        const QString envelope = QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-                                                "<nfeResultMsg>%1</nfeResultMsg></soap:Body></soap:Envelope>")
-                                     .arg(mensagem);
+        const QString envelope =
+            QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                           "<nfeResultMsg>%1</nfeResultMsg></soap:Body></soap:Envelope>")
+                .arg(mensagem);
         respostas = {"1", "2", "", "4", "5", "6", QString::fromLatin1(envelope.toUtf8().toBase64())};
     }
 };
@@ -744,14 +774,16 @@ TEST_F(NFeEventosTest, CancelamentoEInutilizacaoPeloIntegrador)
     const QString chave = n.NumID();
 
     IntegradorEventos integ;
-    integ.Responder(QStringLiteral("<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>31</idLote><tpAmb>2</tpAmb>"
-                                   "<verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote processado</xMotivo>"
-                                   "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000009999\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-                                   "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%2</chNFe>"
-                                   "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
-                                   "<dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento><nProt>135260000009999</nProt>"
-                                   "</infEvento></retEvento></retEnvEvento>")
-                        .arg(kNs, chave));
+    integ.Responder(
+        QStringLiteral(
+            "<retEnvEvento versao=\"1.00\" xmlns=\"%1\"><idLote>31</idLote><tpAmb>2</tpAmb>"
+            "<verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote processado</xMotivo>"
+            "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000009999\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+            "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%2</chNFe>"
+            "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+            "<dhRegEvento>2026-03-05T14:07:10-03:00</dhRegEvento><nProt>135260000009999</nProt>"
+            "</infEvento></retEvento></retEnvEvento>")
+            .arg(kNs, chave));
     motor->SetIntegrador(&integ);
     TInfEvento& e = novoEvento(T::teCancelamento, chave);
     e.detEvento.xJust = QStringLiteral("Venda desfeita a pedido do cliente");
@@ -760,19 +792,20 @@ TEST_F(NFeEventosTest, CancelamentoEInutilizacaoPeloIntegrador)
     EXPECT_EQ(integ.NomeComponente(), QStringLiteral("NFCE"));
     EXPECT_TRUE(integ.params.contains(QStringLiteral("versaoDados=4.00"))) << integ.params.join(' ').toStdString();
     EXPECT_TRUE(integ.params.contains(QStringLiteral("NumeroNFCe=") + chave));
-    EXPECT_TRUE(integ.params.contains(QStringLiteral("DataHoraNFCeGerado=")
-                                      + n.NFe().Ide.dEmi.toString(QStringLiteral("yyyyMMddHHmmss"))));
+    EXPECT_TRUE(integ.params.contains(QStringLiteral("DataHoraNFCeGerado=") +
+                                      n.NFe().Ide.dEmi.toString(QStringLiteral("yyyyMMddHHmmss"))));
     EXPECT_TRUE(integ.params.contains(QStringLiteral("ValorNFCe=") + n.NFe().Total.ICMSTot.vNF.toString(2)));
     EXPECT_EQ(motor->EventoNFe().Evento().Items(0).RetInfEvento.nProt, QStringLiteral("135260000009999"));
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::RecepcaoEvento), 0);
 
-    integ.Responder(QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"%1\"><infInut><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-                                   "<cStat>102</cStat><xMotivo>Inutilizacao homologada</xMotivo><cUF>35</cUF>"
-                                   "<dhRecbto>2026-03-05T14:07:10-03:00</dhRecbto><nProt>135260000008888</nProt>"
-                                   "</infInut></retInutNFe>")
-                        .arg(kNs));
-    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"), 2026, 1,
-                                  50, 51));
+    integ.Responder(
+        QStringLiteral("<retInutNFe versao=\"4.00\" xmlns=\"%1\"><infInut><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                       "<cStat>102</cStat><xMotivo>Inutilizacao homologada</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>2026-03-05T14:07:10-03:00</dhRecbto><nProt>135260000008888</nProt>"
+                       "</infInut></retInutNFe>")
+            .arg(kNs));
+    ASSERT_TRUE(motor->Inutilizar(nfefixtures::kCNPJEmitente, QStringLiteral("Numeracao pulada por falha no sistema"),
+                                  2026, 1, 50, 51));
     EXPECT_EQ(integ.NomeMetodo(), QStringLiteral("HNfeInutilizacao2Soap12"));
     EXPECT_TRUE(integ.params.contains(QStringLiteral("versaoDados=4.00"))) << integ.params.join(' ').toStdString();
     EXPECT_EQ(motor->WebServices().Inutilizacao().Protocolo(), QStringLiteral("135260000008888"));

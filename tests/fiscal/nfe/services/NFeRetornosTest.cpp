@@ -24,18 +24,20 @@ TEST(NFeRetornos, PedidosSemEspacosNaOrdemDoSchema)
     TConsStatServ s(QStringLiteral("4.00"), kNs, QString(), true);
     s.tpAmb = TFiscTipoAmbiente::taHomologacao;
     s.cUF = 35;
-    EXPECT_EQ(s.GerarXML(), "<consStatServ " + kNs + " versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
-                            "<xServ>STATUS</xServ></consStatServ>");
+    EXPECT_EQ(s.GerarXML(), "<consStatServ " + kNs +
+                                " versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+                                "<xServ>STATUS</xServ></consStatServ>");
     TConsSitNFe c;
     c.tpAmb = TFiscTipoAmbiente::taProducao;
     c.chNFe = kChave;
     c.Versao = QStringLiteral("4.00");
-    EXPECT_EQ(c.GerarXML(), "<consSitNFe " + kNs + " versao=\"4.00\"><tpAmb>1</tpAmb><xServ>CONSULTAR</xServ><chNFe>"
-                                + kChave + "</chNFe></consSitNFe>");
+    EXPECT_EQ(c.GerarXML(), "<consSitNFe " + kNs + " versao=\"4.00\"><tpAmb>1</tpAmb><xServ>CONSULTAR</xServ><chNFe>" +
+                                kChave + "</chNFe></consSitNFe>");
     TConsReciDFe r(QStringLiteral("4.00"), kNs, QStringLiteral("NFe"));
     r.nRec = QStringLiteral("351000000000123");
     EXPECT_TRUE(r.GerarXML());
-    EXPECT_EQ(r.Xml(), "<consReciNFe " + kNs + " versao=\"4.00\"><tpAmb>2</tpAmb><nRec>351000000000123</nRec></consReciNFe>");
+    EXPECT_EQ(r.Xml(),
+              "<consReciNFe " + kNs + " versao=\"4.00\"><tpAmb>2</tpAmb><nRec>351000000000123</nRec></consReciNFe>");
     r.nRec = QStringLiteral("12a");
     EXPECT_FALSE(r.GerarXML()); // written all the same, with an alert
     EXPECT_TRUE(r.Xml().contains("<nRec>12a</nRec>"));
@@ -44,9 +46,10 @@ TEST(NFeRetornos, PedidosSemEspacosNaOrdemDoSchema)
 TEST(NFeRetornos, StatusComEPrefixoESemAmbiente)
 {
     TRetConsStatServ r;
-    r.XmlRetorno = "<ns3:retConsStatServ versao=\"4.00\" xmlns:ns3=\"http://www.portalfiscal.inf.br/nfe\"><ns3:tpAmb>2</ns3:tpAmb>"
-                   "<ns3:verAplic>SP</ns3:verAplic><ns3:cStat>107</ns3:cStat><ns3:xMotivo>ok</ns3:xMotivo><ns3:cUF>35</ns3:cUF>"
-                   "<ns3:dhRecbto>2025-03-05T10:11:12-03:00</ns3:dhRecbto><ns3:tMed>3</ns3:tMed></ns3:retConsStatServ>";
+    r.XmlRetorno =
+        "<ns3:retConsStatServ versao=\"4.00\" xmlns:ns3=\"http://www.portalfiscal.inf.br/nfe\"><ns3:tpAmb>2</ns3:tpAmb>"
+        "<ns3:verAplic>SP</ns3:verAplic><ns3:cStat>107</ns3:cStat><ns3:xMotivo>ok</ns3:xMotivo><ns3:cUF>35</ns3:cUF>"
+        "<ns3:dhRecbto>2025-03-05T10:11:12-03:00</ns3:dhRecbto><ns3:tMed>3</ns3:tMed></ns3:retConsStatServ>";
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.cStat, 107);
     EXPECT_EQ(r.tMed, 3);
@@ -63,7 +66,8 @@ TEST(NFeRetornos, StatusComEPrefixoESemAmbiente)
 TEST(NFeRetornos, ReciboDoLoteSoDentroDeInfRec)
 {
     TretEnvDFe r;
-    r.XmlRetorno = "<retEnviNFe versao=\"4.00\" " + kNs + "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
+    r.XmlRetorno = "<retEnviNFe versao=\"4.00\" " + kNs +
+                   "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
                    "<xMotivo>Lote recebido</xMotivo><cUF>35</cUF><dhRecbto>2025-03-05T10:11:12-03:00</dhRecbto>"
                    "<infRec><nRec>351000000000123</nRec><tMed>2</tMed></infRec></retEnviNFe>";
     ASSERT_TRUE(r.LerXml());
@@ -77,9 +81,10 @@ TEST(NFeRetornos, ResultadoDoLoteLeProtocolosSoComLoteProcessado)
 {
     const QString outra = QStringLiteral("35250311222333000181650010000000021123456785");
     TRetConsReciDFe r(QStringLiteral("NFe"));
-    r.XmlRetorno = "<retConsReciNFe versao=\"4.00\" " + kNs + "><tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000000000123</nRec>"
-                   "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
-                   + prot(kChave, 100) + prot(outra, 302, "135250000000002") + "</retConsReciNFe>";
+    r.XmlRetorno = "<retConsReciNFe versao=\"4.00\" " + kNs +
+                   "><tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>351000000000123</nRec>"
+                   "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>" +
+                   prot(kChave, 100) + prot(outra, 302, "135250000000002") + "</retConsReciNFe>";
     ASSERT_TRUE(r.LerXML());
     ASSERT_EQ(r.ProtDFe.size(), 2u);
     EXPECT_EQ(r.ProtDFe[0].chDFe, kChave);
@@ -95,13 +100,19 @@ TEST(NFeRetornos, ResultadoDoLoteLeProtocolosSoComLoteProcessado)
 
 TEST(NFeRetornos, SituacaoProtocoloCancelamentoEEventos)
 {
-    const QString cab = "<retConsSitNFe versao=\"4.00\" " + kNs + "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>%1</cStat>"
-                        "<xMotivo>m</xMotivo><cUF>35</cUF><chNFe>" + kChave + "</chNFe>";
-    const QString canc = "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
-                         "<xMotivo>Cancelado</xMotivo><cUF>35</cUF><chNFe>" + kChave + "</chNFe>"
-                         "<dhRecbto>2025-03-06T10:00:00-03:00</dhRecbto><nProt>135250000000009</nProt></infCanc></retCancNFe>";
-    const QString evento = "<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID110110%1\"><tpEvento>110110</tpEvento>"
-                           "</infEvento></evento></procEventoNFe>";
+    const QString cab = "<retConsSitNFe versao=\"4.00\" " + kNs +
+                        "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>%1</cStat>"
+                        "<xMotivo>m</xMotivo><cUF>35</cUF><chNFe>" +
+                        kChave + "</chNFe>";
+    const QString canc =
+        "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+        "<xMotivo>Cancelado</xMotivo><cUF>35</cUF><chNFe>" +
+        kChave +
+        "</chNFe>"
+        "<dhRecbto>2025-03-06T10:00:00-03:00</dhRecbto><nProt>135250000000009</nProt></infCanc></retCancNFe>";
+    const QString evento =
+        "<procEventoNFe versao=\"1.00\"><evento><infEvento Id=\"ID110110%1\"><tpEvento>110110</tpEvento>"
+        "</infEvento></evento></procEventoNFe>";
     struct Caso
     {
         int cStat;

@@ -27,7 +27,10 @@ using testsupport::SefazLocal;
 
 namespace {
 
-QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
+QString schema(const QString& nome)
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome;
+}
 
 // The shared engine against the local authority, as an NFC-e issuer with its security code,
 // signatures checked.
@@ -107,10 +110,10 @@ TEST_F(NFeServicosTest, LoteNFeComEsperasRegistradas)
     r.ordemInversa = true;
     sefaz.programar(SefazLocal::Servico::RetAutorizacao, {});
     sefaz.programar(SefazLocal::Servico::RetAutorizacao, r);
-    ASSERT_TRUE(motor->Enviar(QStringLiteral("7"), false, false, true)) << motor->WebServices().Retorno().Msg().toStdString();
+    ASSERT_TRUE(motor->Enviar(QStringLiteral("7"), false, false, true))
+        << motor->WebServices().Retorno().Msg().toStdString();
     std::vector<int> cStats;
-    for (const auto& q : sefaz.requisicoes())
-        cStats.push_back(q.cStat);
+    for (const auto& q : sefaz.requisicoes()) cStats.push_back(q.cStat);
     EXPECT_EQ(cStats, (std::vector<int>{103, 105, 104}));
     EXPECT_EQ(relogio->esperas, (std::vector<int>{2000, 1000}));
     EXPECT_TRUE(sefaz.requisicoes().front().zipado);
@@ -236,21 +239,23 @@ TEST_F(NFeServicosTest, EventosDaConsultaComNomeSoDeDigitos)
     motor->Configuracoes().Arquivos().SetPathEvento(dir.filePath("eventos"));
     const QString chave = QStringLiteral("35250311222333000181650010000000011123456780");
     auto evento = [&](const QString& id) {
-        return QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"%1\"><cOrgao>35</cOrgao>"
-                              "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%2</chNFe><dhEvento>2025-03-06T10:00:00-03:00</dhEvento>"
-                              "<tpEvento>110111</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
-                              "<tpAmb>2</tpAmb><cStat>135</cStat><xMotivo>ok</xMotivo><tpEvento>110111</tpEvento>"
-                              "<nProt>135250000000077</nProt><dhRegEvento>2025-03-06T10:00:01-03:00</dhRegEvento>"
-                              "</infEvento></retEvento></procEventoNFe>")
+        return QStringLiteral(
+                   "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"%1\"><cOrgao>35</cOrgao>"
+                   "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%2</chNFe><dhEvento>2025-03-06T10:00:00-03:00</dhEvento>"
+                   "<tpEvento>110111</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
+                   "<tpAmb>2</tpAmb><cStat>135</cStat><xMotivo>ok</xMotivo><tpEvento>110111</tpEvento>"
+                   "<nProt>135250000000077</nProt><dhRegEvento>2025-03-06T10:00:01-03:00</dhRegEvento>"
+                   "</infEvento></retEvento></procEventoNFe>")
             .arg(id, chave);
     };
     SefazLocal::Roteiro r;
-    r.modelo = QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                              "<verAplic>SP_4.00</verAplic><cStat>101</cStat><xMotivo>Cancelada</xMotivo><cUF>35</cUF>"
-                              "<dhRecbto>{dhRecbto}</dhRecbto><chNFe>{chNFe}</chNFe>")
-               + evento(QStringLiteral("ID110111") + chave + QStringLiteral("01"))
-               + evento(QStringLiteral("ID../../../../tmp/x") + QString(40, QLatin1Char('a')))
-               + QStringLiteral("</retConsSitNFe>");
+    r.modelo =
+        QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP_4.00</verAplic><cStat>101</cStat><xMotivo>Cancelada</xMotivo><cUF>35</cUF>"
+                       "<dhRecbto>{dhRecbto}</dhRecbto><chNFe>{chNFe}</chNFe>") +
+        evento(QStringLiteral("ID110111") + chave + QStringLiteral("01")) +
+        evento(QStringLiteral("ID../../../../tmp/x") + QString(40, QLatin1Char('a'))) +
+        QStringLiteral("</retConsSitNFe>");
     sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, r);
     ASSERT_TRUE(motor->Consultar(chave, true));
     TNFeConsulta& c = motor->WebServices().Consulta();
@@ -258,12 +263,12 @@ TEST_F(NFeServicosTest, EventosDaConsultaComNomeSoDeDigitos)
     EXPECT_EQ(c.Protocolo(), "135250000000077"); // the cancellation's protocol
     QStringList nomes;
     QDirIterator it(dir.filePath("eventos"), {"*.xml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        nomes << QFileInfo(it.next()).fileName();
+    while (it.hasNext()) nomes << QFileInfo(it.next()).fileName();
     nomes.sort();
     ASSERT_EQ(nomes.size(), 2) << nomes.join(' ').toStdString();
     EXPECT_TRUE(nomes.contains(QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml")));
-    EXPECT_TRUE(nomes.filter(QRegularExpression("^\\d{14}-procEventoNFe\\.xml$")).size() == 1) << nomes.join(' ').toStdString();
+    EXPECT_TRUE(nomes.filter(QRegularExpression("^\\d{14}-procEventoNFe\\.xml$")).size() == 1)
+        << nomes.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x") + QString(40, QLatin1Char('a')) + "-procEventoNFe.xml"));
 }
 
@@ -275,15 +280,17 @@ TEST_F(NFeServicosTest, LimitesDoLoteAntesDeQualquerEnvio)
         int documentos;
         const char* mensagem;
     } casos[] = {
-        {TpcnModeloDF::moNFCe, 2, "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2"},
-        {TpcnModeloDF::moNFe, 51, "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"},
+        {TpcnModeloDF::moNFCe, 2,
+         "ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2"},
+        {TpcnModeloDF::moNFe, 51,
+         "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.documentos);
         auto m = novoMotor(c.modelo);
-        for (int i = 0; i < c.documentos; ++i)
-            m->NotasFiscais().Add();
-        EXPECT_EQ(testsupport::mensagemDe([&] { m->WebServices().Enviar().Executar(); }), QString::fromUtf8(c.mensagem));
+        for (int i = 0; i < c.documentos; ++i) m->NotasFiscais().Add();
+        EXPECT_EQ(testsupport::mensagemDe([&] { m->WebServices().Enviar().Executar(); }),
+                  QString::fromUtf8(c.mensagem));
     }
     auto vazio = novoMotor(TpcnModeloDF::moNFe);
     EXPECT_EQ(testsupport::mensagemDe([&] { vazio->Enviar(QStringLiteral("1")); }),
@@ -319,10 +326,11 @@ struct IntegradorFalso : TFiscIntegrador
 TEST_F(NFeServicosTest, IntegradorSoParaNFCe)
 {
     IntegradorFalso integ;
-    const QString resposta = QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-                                            "<nfeResultMsg><retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                                            "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>107</cStat><xMotivo>ok</xMotivo>"
-                                            "<cUF>35</cUF></retConsStatServ></nfeResultMsg></soap:Body></soap:Envelope>");
+    const QString resposta =
+        QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                       "<nfeResultMsg><retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                       "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>107</cStat><xMotivo>ok</xMotivo>"
+                       "<cUF>35</cUF></retConsStatServ></nfeResultMsg></soap:Body></soap:Envelope>");
     integ.respostas = {"1", "2", "", "4", "5", "6", QString::fromLatin1(resposta.toUtf8().toBase64())};
     motor->SetIntegrador(&integ);
     ASSERT_TRUE(motor->WebServices().StatusServico().Executar());
@@ -352,16 +360,17 @@ TEST_F(NFeServicosTest, ConsultaDeDocumentoCanceladoGuardaDocumentoEEventos)
     const QString chave = n.NumID();
     const SefazLocal::Protocolo p = sefaz.protocoloDe(chave);
     SefazLocal::Roteiro r;
-    r.modelo = QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-                              "<verAplic>SP_4.00</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>"
-                              "<cUF>35</cUF><dhRecbto>{dhRecbto}</dhRecbto><chNFe>{chNFe}</chNFe>")
-               + p.xml
-               + QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\">"
-                                "<tpEvento>110111</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
-                                "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><tpEvento>110111</tpEvento>"
-                                "<nProt>135250000000555</nProt><dhRegEvento>2025-03-06T10:00:01-03:00</dhRegEvento>"
-                                "</infEvento></retEvento></procEventoNFe></retConsSitNFe>")
-                     .arg(chave);
+    r.modelo = QStringLiteral(
+                   "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+                   "<verAplic>SP_4.00</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>"
+                   "<cUF>35</cUF><dhRecbto>{dhRecbto}</dhRecbto><chNFe>{chNFe}</chNFe>") +
+               p.xml +
+               QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\">"
+                              "<tpEvento>110111</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
+                              "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><tpEvento>110111</tpEvento>"
+                              "<nProt>135250000000555</nProt><dhRegEvento>2025-03-06T10:00:01-03:00</dhRegEvento>"
+                              "</infEvento></retEvento></procEventoNFe></retConsSitNFe>")
+                   .arg(chave);
     sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, r);
     ASSERT_TRUE(motor->Consultar());
     TNFeConsulta& c = motor->WebServices().Consulta();
@@ -370,7 +379,8 @@ TEST_F(NFeServicosTest, ConsultaDeDocumentoCanceladoGuardaDocumentoEEventos)
     EXPECT_EQ(n.NFe().procNFe.cStat, 100);
     EXPECT_EQ(n.NFe().procNFe.nProt, p.nProt);
     EXPECT_TRUE(n.XMLOriginal().contains("<nfeProc"));
-    EXPECT_TRUE(c.RetNFeDFe().contains("<NFeDFe><procNFe versao=\"4.00\"><NFe")) << c.RetNFeDFe().left(300).toStdString();
+    EXPECT_TRUE(c.RetNFeDFe().contains("<NFeDFe><procNFe versao=\"4.00\"><NFe"))
+        << c.RetNFeDFe().left(300).toStdString();
     EXPECT_TRUE(c.RetNFeDFe().contains("<procEventoNFe"));
     QDirIterator it(dir.filePath("nfe"), {chave + "-NFeDFe.xml"}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(it.hasNext());

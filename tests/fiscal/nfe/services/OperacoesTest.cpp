@@ -17,7 +17,10 @@ public:
     TFiscTipoImpressao TipoImpressaoDANFE() const override { return TFiscTipoImpressao::tiRetrato; }
     QString ArquivoPDF() const override { return QString(); }
     void SetIndexImpressaoIndividual(int) override {}
-    void ImprimirDANFE(const TNFe* n) override { impressos << (n ? QString::number(n->Ide.nNF) : QStringLiteral("todas")); }
+    void ImprimirDANFE(const TNFe* n) override
+    {
+        impressos << (n ? QString::number(n->Ide.nNF) : QStringLiteral("todas"));
+    }
     void ImprimirDANFECancelado(const TNFe*) override {}
     void ImprimirDANFEResumido(const TNFe*) override {}
     void ImprimirDANFEPDF(const TNFe*) override {}

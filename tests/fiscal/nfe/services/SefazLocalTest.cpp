@@ -24,7 +24,10 @@ namespace {
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
 
-QString schema(const QString& nome) { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome; }
+QString schema(const QString& nome)
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/") + nome;
+}
 
 QString texto(const QString& xml, const QString& tag)
 {
@@ -99,8 +102,7 @@ struct SefazLocalTest : ::testing::Test
         TNFeXmlWriter w(*nfe);
         w.GerarXml();
         QString x = ssl->Assinar(w.Xml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-        if (x.startsWith(QLatin1String("<?xml")))
-            x = x.mid(x.indexOf(QLatin1String("?>")) + 2);
+        if (x.startsWith(QLatin1String("<?xml"))) x = x.mid(x.indexOf(QLatin1String("?>")) + 2);
         return x;
     }
     static QString chaveDe(const QString& nfe)
@@ -109,7 +111,8 @@ struct SefazLocalTest : ::testing::Test
     }
     static QString lote(const QStringList& nfes, bool sincrono)
     {
-        return QStringLiteral("<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>1</idLote><indSinc>%2</indSinc>%3</enviNFe>")
+        return QStringLiteral(
+                   "<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>1</idLote><indSinc>%2</indSinc>%3</enviNFe>")
             .arg(kNs, sincrono ? QStringLiteral("1") : QStringLiteral("0"), nfes.join(QString()));
     }
     bool valida(const QString& xml, const QString& xsd, QString& erro) { return ssl->Validar(xml, schema(xsd), erro); }
@@ -125,8 +128,7 @@ struct SefazLocalTest : ::testing::Test
         const QString env = QStringLiteral("<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
                                            "<soap12:Body><%1 xmlns=\"%2\">%3</%1></soap12:Body></soap12:Envelope>")
                                 .arg(elem, ns, corpo);
-        if (acao.isEmpty())
-            acao = SefazLocal::soapActionDe(s, zip);
+        if (acao.isEmpty()) acao = SefazLocal::soapActionDe(s, zip);
         return ssl->Enviar(env, sefaz.url(s), acao, QString(), QString(), false);
     }
 };

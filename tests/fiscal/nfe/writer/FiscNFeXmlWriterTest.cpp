@@ -19,7 +19,10 @@ namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString schemaNFe() { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd"); }
+QString schemaNFe()
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd");
+}
 
 } // namespace
 
@@ -105,8 +108,7 @@ TEST(TNFeXmlWriter, ResponsavelTecnicoComHashDoCSRT)
     w.CSRT = kCSRT;
     w.GerarXml();
     EXPECT_GE(w.ListaDeAlertas.size(), 3) << w.ListaDeAlertas.join('\n').toStdString();
-    for (const QString& a : w.ListaDeAlertas)
-        EXPECT_FALSE(a.contains(kCSRT)) << a.toStdString();
+    for (const QString& a : w.ListaDeAlertas) EXPECT_FALSE(a.contains(kCSRT)) << a.toStdString();
     EXPECT_FALSE(w.Xml().contains(kCSRT));
 
     // No identifier or no token: neither element.

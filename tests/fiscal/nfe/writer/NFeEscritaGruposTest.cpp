@@ -8,7 +8,10 @@ using namespace nfefixtures;
 
 namespace {
 
-Currency c(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency c(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // The first item's IPI of the manufacturer's NF-e, replaced.
 std::function<void(TNFe&)> ipi(std::function<void(TIPI&)> f)
@@ -35,15 +38,20 @@ TEST(NFeEscritaGrupos, IPIeImpostoDeImportacao)
         {"nao tributado sem enquadramento", NFeICMSSTTransporteDuplicatasIPI,
          ipi([](TIPI& i) { i.CST = TpcnCstIpi::ipi53; }), "IPI",
          "<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"},
-        {"nao tributado com a opcao desligada", NFeICMSSTTransporteDuplicatasIPI,
-         ipi([](TIPI& i) { i.CST = TpcnCstIpi::ipi53; }), "IPI", "", {},
+        {"nao tributado com a opcao desligada",
+         NFeICMSSTTransporteDuplicatasIPI,
+         ipi([](TIPI& i) { i.CST = TpcnCstIpi::ipi53; }),
+         "IPI",
+         "",
+         {},
          [](TNFeXmlWriterOptions& o) { o.GerarTagIPIparaNaoTributado = false; }},
         {"00 vazio", NFeICMSSTTransporteDuplicatasIPI, ipi([](TIPI&) {}), "IPI", ""},
         {"00 so com enquadramento", NFeICMSSTTransporteDuplicatasIPI,
          ipi([](TIPI& i) { i.cEnq = QStringLiteral("123"); }), "IPI",
          "<IPI><cEnq>123</cEnq><IPITrib><CST>00</CST><vBC>0.00</vBC><pIPI>0.0000</pIPI><vIPI>0.00</vIPI></IPITrib>"
          "</IPI>"},
-        {"percentual e unidade juntos", NFeICMSSTTransporteDuplicatasIPI,
+        {"percentual e unidade juntos",
+         NFeICMSSTTransporteDuplicatasIPI,
          ipi([](TIPI& i) {
              i.CST = TpcnCstIpi::ipi50;
              i.vBC = c("100");
@@ -56,7 +64,8 @@ TEST(NFeEscritaGrupos, IPIeImpostoDeImportacao)
          "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><qUnid>5.0000</qUnid><vUnid>2.0000</vUnid><vIPI>10.00</vIPI>"
          "</IPITrib></IPI>",
          {alerta("O07", "IPITrib", QStringLiteral("IPI Tributável"),
-                 QStringLiteral("As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"))}},
+                 QStringLiteral(
+                     "As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"))}},
         {"clEnq em 3.10", NFeICMSSTTransporteDuplicatasIPI,
          [](TNFe& n) {
              n.infNFe.Versao = 3.10;
@@ -75,8 +84,7 @@ TEST(NFeEscritaGrupos, IPIeImpostoDeImportacao)
          [](TNFe& n) { n.Det[0].Imposto.II.vIOF = c("1"); }, "II",
          "<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>1.00</vIOF></II>"},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 
     // The framing "999" stays in the item.
     const auto e = escrever(NFeICMSSTTransporteDuplicatasIPI, ipi([](TIPI& i) { i.CST = TpcnCstIpi::ipi53; }));
@@ -118,8 +126,7 @@ TEST(NFeEscritaGrupos, PartilhaDoICMSComODestino)
         {"sem partilha", NFeInterestadualConsumidor,
          [](TNFe& n) { n.Det[0].Imposto.ICMSUFDest.pICMSInterPart = Currency(); }, "ICMSUFDest", ""},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 }
 
 TEST(NFeEscritaGrupos, ISSQNDoItemDeServico)
@@ -134,16 +141,27 @@ TEST(NFeEscritaGrupos, ISSQNDoItemDeServico)
     const QString invalidoMunicipio =
         alerta("U05", "cMunFG", QStringLiteral("Código do Município FG"), QStringLiteral("Conteúdo inválido"));
     const Caso casos[] = {
-        {"completo", NFeServicoISSQN, {}, "ISSQN",
+        {"completo",
+         NFeServicoISSQN,
+         {},
+         "ISSQN",
          "<ISSQN><vBC>800.00</vBC><vAliq>5.0000</vAliq><vISSQN>40.00</vISSQN><cMunFG>3550308</cMunFG>"
          "<cListServ>07.02</cListServ><indISS>1</indISS><cServico>1234</cServico><indIncentivo>2</indIncentivo>"
          "</ISSQN>"},
-        {"so a lista", NFeServicoISSQN, soLista("07.02"), "ISSQN",
+        {"so a lista",
+         NFeServicoISSQN,
+         soLista("07.02"),
+         "ISSQN",
          "<ISSQN><vBC>0.00</vBC><vAliq>0.0000</vAliq><vISSQN>0.00</vISSQN><cMunFG>0000000</cMunFG>"
          "<cListServ>07.02</cListServ><indISS>1</indISS><indIncentivo>1</indIncentivo></ISSQN>",
          {invalidoMunicipio}},
-        {"lista sem ponto verificada", NFeServicoISSQN, soLista("0702"), "cListServ", "<cListServ>0702</cListServ>",
-         {alerta("U06", "cListServ", QStringLiteral("Lista Prestação de Serviços"), QStringLiteral("Conteúdo inválido"))},
+        {"lista sem ponto verificada",
+         NFeServicoISSQN,
+         soLista("0702"),
+         "cListServ",
+         "<cListServ>0702</cListServ>",
+         {alerta("U06", "cListServ", QStringLiteral("Lista Prestação de Serviços"),
+                 QStringLiteral("Conteúdo inválido"))},
          [](TNFeXmlWriterOptions& o) { o.ValidarListaServicos = true; }},
         {"layout 2.00 com situacao", NFeServicoISSQN,
          [](TNFe& n) {
@@ -156,13 +174,13 @@ TEST(NFeEscritaGrupos, ISSQNDoItemDeServico)
          "<ISSQN><vBC>800.00</vBC><vAliq>5.00</vAliq><vISSQN>40.00</vISSQN><cMunFG>3550308</cMunFG>"
          "<cListServ>702</cListServ><cSitTrib>N</cSitTrib></ISSQN>"},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 
     // A four-digit list item is short for the layout: written, with the size alert.
     const auto curta = escrever(NFeServicoISSQN, soLista("0702"));
-    EXPECT_TRUE(curta.alertas.filter(QStringLiteral("ID:U06/cListServ")).join(' ').contains(
-        QStringLiteral("Tamanho menor que o mínimo permitido")))
+    EXPECT_TRUE(curta.alertas.filter(QStringLiteral("ID:U06/cListServ"))
+                    .join(' ')
+                    .contains(QStringLiteral("Tamanho menor que o mínimo permitido")))
         << curta.alertas.join('\n').toStdString();
 
     // The service item: IPI (when any) and ISSQN instead of ICMS, IPI and II.
@@ -179,11 +197,15 @@ TEST(NFeEscritaGrupos, ISSQNDoItemDeServico)
 TEST(NFeEscritaGrupos, NotasDoItemDevolucaoECreditoPresumido)
 {
     const Caso casos[] = {
-        {"nota sem identificacao do campo", NFeInterestadualConsumidor,
-         [](TNFe& n) { n.Det[0].obsCont.xCampo.clear(); }, "obsItem",
+        {"nota sem identificacao do campo",
+         NFeInterestadualConsumidor,
+         [](TNFe& n) { n.Det[0].obsCont.xCampo.clear(); },
+         "obsItem",
          "<obsItem><obsCont xCampo=\"\"><xTexto>12 meses pelo fabricante</xTexto></obsCont></obsItem>",
-         {alerta("VA03", "xCampo", QStringLiteral("Identificação do Campo"), QStringLiteral("Nenhum valor informado"))}},
-        {"campo longo escrito inteiro", NFeInterestadualConsumidor,
+         {alerta("VA03", "xCampo", QStringLiteral("Identificação do Campo"),
+                 QStringLiteral("Nenhum valor informado"))}},
+        {"campo longo escrito inteiro",
+         NFeInterestadualConsumidor,
          [](TNFe& n) {
              n.Det[0].obsCont = TobsItem();
              n.Det[0].obsFisco.xCampo = QString(25, QLatin1Char('F'));
@@ -202,26 +224,26 @@ TEST(NFeEscritaGrupos, NotasDoItemDevolucaoECreditoPresumido)
              n.Det[0].vIPIDevol = c("125");
          },
          "impostoDevol", "<impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>125.00</vIPIDevol></IPI></impostoDevol>"},
-        {"cinco creditos presumidos", NFeInterestadualConsumidor,
+        {"cinco creditos presumidos",
+         NFeInterestadualConsumidor,
          [](TNFe& n) {
-             for (int k = 0; k < 4; ++k)
-                 n.Det[0].Prod.CredPresumido.New() = n.Det[0].Prod.CredPresumido[0];
+             for (int k = 0; k < 4; ++k) n.Det[0].Prod.CredPresumido.New() = n.Det[0].Prod.CredPresumido[0];
          },
-         "gCred", "<gCred><cCredPresumido>SP000201</cCredPresumido><pCredPresumido>1.5000</pCredPresumido>"
-                  "<vCredPresumido>6.75</vCredPresumido></gCred>",
+         "gCred",
+         "<gCred><cCredPresumido>SP000201</cCredPresumido><pCredPresumido>1.5000</pCredPresumido>"
+         "<vCredPresumido>6.75</vCredPresumido></gCred>",
          {alerta("I05g", "gCred", QStringLiteral("Quantidade de Documento Fiscal"),
                  QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo 4"))}},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 
     const auto cinco = escrever(NFeInterestadualConsumidor, [](TNFe& n) {
-        for (int k = 0; k < 4; ++k)
-            n.Det[0].Prod.CredPresumido.New() = n.Det[0].Prod.CredPresumido[0];
+        for (int k = 0; k < 4; ++k) n.Det[0].Prod.CredPresumido.New() = n.Det[0].Prod.CredPresumido[0];
     });
     EXPECT_EQ(cinco.xml.count(QLatin1String("<gCred>")), 5);
     // gCred right after cBenef, before the other product codes.
-    const auto um = escrever(NFeInterestadualConsumidor, [](TNFe& n) { n.Det[0].Prod.cBenef = QStringLiteral("SP123456"); });
+    const auto um =
+        escrever(NFeInterestadualConsumidor, [](TNFe& n) { n.Det[0].Prod.cBenef = QStringLiteral("SP123456"); });
     EXPECT_TRUE(um.xml.contains(QLatin1String("<cBenef>SP123456</cBenef><gCred>"))) << um.xml.toStdString();
     // Item order: impostoDevol, infAdProd, obsItem, vItem.
     const auto ordem = escrever(NFeInterestadualConsumidor, [](TNFe& n) {
@@ -237,25 +259,38 @@ TEST(NFeEscritaGrupos, NotasDoItemDevolucaoECreditoPresumido)
 TEST(NFeEscritaGrupos, GruposDeFechamento)
 {
     const Caso casos[] = {
-        {"intermediador", NFeInterestadualConsumidor, {}, "infIntermed",
+        {"intermediador",
+         NFeInterestadualConsumidor,
+         {},
+         "infIntermed",
          "<infIntermed><CNPJ>03562487000194</CNPJ><idCadIntTran>lojabompreco</idCadIntTran></infIntermed>"},
         {"intermediador em 3.10", NFeInterestadualConsumidor, [](TNFe& n) { n.infNFe.Versao = 3.10; }, "infIntermed",
          ""},
-        {"informacoes com processo", NFeInterestadualConsumidor, {}, "infAdic",
+        {"informacoes com processo",
+         NFeInterestadualConsumidor,
+         {},
+         "infAdic",
          "<infAdic><infCpl>Venda pela internet.</infCpl><obsCont xCampo=\"PedidoWeb\"><xTexto>WEB-2026-0042</xTexto>"
          "</obsCont><procRef><nProc>2026000123</nProc><indProc>0</indProc><tpAto>08</tpAto></procRef></infAdic>"},
-        {"nota do fisco sem campo", NFeInterestadualConsumidor,
-         [](TNFe& n) { n.InfAdic.obsFisco.New().xTexto = QStringLiteral("Regime especial"); }, "obsFisco",
+        {"nota do fisco sem campo",
+         NFeInterestadualConsumidor,
+         [](TNFe& n) { n.InfAdic.obsFisco.New().xTexto = QStringLiteral("Regime especial"); },
+         "obsFisco",
          "<obsFisco xCampo=\"\"><xTexto>Regime especial</xTexto></obsFisco>",
          {alerta("ZO8", "xCampo", QStringLiteral("Identificação do Campo"), QStringLiteral("Nenhum valor informado"))}},
-        {"processo sem ato", NFeInterestadualConsumidor,
-         [](TNFe& n) { n.InfAdic.procRef[0].tpAto = TtpAto::taNenhum; }, "procRef",
-         "<procRef><nProc>2026000123</nProc><indProc>0</indProc></procRef>"},
+        {"processo sem ato", NFeInterestadualConsumidor, [](TNFe& n) { n.InfAdic.procRef[0].tpAto = TtpAto::taNenhum; },
+         "procRef", "<procRef><nProc>2026000123</nProc><indProc>0</indProc></procRef>"},
         {"sem informacoes", NFeImportacaoDI, {}, "infAdic", ""},
-        {"exportacao", NFeExportacao, {}, "exporta",
+        {"exportacao",
+         NFeExportacao,
+         {},
+         "exporta",
          "<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>Porto de Santos</xLocExporta>"
          "<xLocDespacho>Recinto Alfandegado de Santos</xLocDespacho></exporta>"},
-        {"exportacao sem UF", NFeExportacao, [](TNFe& n) { n.exporta.UFSaidaPais.clear(); }, "exporta",
+        {"exportacao sem UF",
+         NFeExportacao,
+         [](TNFe& n) { n.exporta.UFSaidaPais.clear(); },
+         "exporta",
          "<exporta><UFSaidaPais></UFSaidaPais><xLocExporta>Porto de Santos</xLocExporta>"
          "<xLocDespacho>Recinto Alfandegado de Santos</xLocDespacho></exporta>",
          {alerta("ZA02", "UFSaidaPais", QStringLiteral("Sigla da UF onde ocorrerá o embarque dos produtos"),
@@ -269,18 +304,20 @@ TEST(NFeEscritaGrupos, GruposDeFechamento)
              n.exporta.xLocEmbarq = QStringLiteral("Paranaguá");
          },
          "exporta", "<exporta><UFEmbarq>PR</UFEmbarq><xLocEmbarq>Paranagua</xLocEmbarq></exporta>"},
-        {"compra publica", NFeCompraGovernamentalISIBSCBS, {}, "compra",
+        {"compra publica",
+         NFeCompraGovernamentalISIBSCBS,
+         {},
+         "compra",
          "<compra><xNEmp>2026NE000123</xNEmp><xPed>AF-4410/2026</xPed><xCont>CT-88/2026</xCont></compra>"},
         {"cana com uma deducao", NFeICMSSTTransporteDuplicatasIPI,
          [](TNFe& n) { n.cana.deduc.New().xDed = QStringLiteral("Taxa"); }, "cana",
          "<cana><qTotMes>0.0000000000</qTotMes><qTotAnt>0.0000000000</qTotAnt><qTotGer>0.0000000000</qTotGer>"
          "<deduc><xDed>Taxa</xDed><vDed>0.00</vDed></deduc><vFor>0.00</vFor><vTotDed>0.00</vTotDed>"
          "<vLiqFor>0.00</vLiqFor></cana>"},
-        {"responsavel tecnico fora de 4.00", NFeICMSSTTransporteDuplicatasIPI,
-         [](TNFe& n) { n.infNFe.Versao = 3.10; }, "infRespTec", ""},
+        {"responsavel tecnico fora de 4.00", NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) { n.infNFe.Versao = 3.10; },
+         "infRespTec", ""},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 
     // A complement beyond 5000 characters is written whole, with the size alert.
     const QString muito(6000, QLatin1Char('x'));
@@ -314,8 +351,7 @@ TEST(NFeEscritaGrupos, GruposDeFechamento)
     });
     const char* ordem[] = {"</pag><infIntermed>", "</infIntermed><infAdic>", "</infAdic><exporta>",
                            "</exporta><compra>", "</compra><infRespTec>"};
-    for (const char* o : ordem)
-        EXPECT_TRUE(todos.xml.contains(QLatin1String(o))) << o;
+    for (const char* o : ordem) EXPECT_TRUE(todos.xml.contains(QLatin1String(o))) << o;
 }
 
 // The protocol's receipt time carries the issuing state's offset from layout 3.10 only; a

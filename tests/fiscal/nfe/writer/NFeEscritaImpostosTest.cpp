@@ -5,7 +5,10 @@ using namespace nfeescrita;
 
 namespace {
 
-Currency c(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency c(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 struct CasoICMS
 {
@@ -140,13 +143,25 @@ TEST(NFeEscritaImpostos, PISECOFINS)
         const char* cofins;
     };
     const Caso casos[] = {
-        {"NF-e 01 zerado", 55, [](TImposto& i) { i.PIS.CST = TCSTPis::pis01; i.COFINS.CST = TCSTCofins::cof01; },
+        {"NF-e 01 zerado", 55,
+         [](TImposto& i) {
+             i.PIS.CST = TCSTPis::pis01;
+             i.COFINS.CST = TCSTCofins::cof01;
+         },
          "<PIS><PISAliq><CST>01</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISAliq></PIS>",
          "<COFINS><COFINSAliq><CST>01</CST><vBC>0.00</vBC><pCOFINS>0.0000</pCOFINS><vCOFINS>0.00</vCOFINS>"
          "</COFINSAliq></COFINS>"},
-        {"NFC-e 01 zerado", 65, [](TImposto& i) { i.PIS.CST = TCSTPis::pis01; i.COFINS.CST = TCSTCofins::cof01; }, "",
-         ""},
-        {"NFC-e 07", 65, [](TImposto& i) { i.PIS.CST = TCSTPis::pis07; i.COFINS.CST = TCSTCofins::cof07; },
+        {"NFC-e 01 zerado", 65,
+         [](TImposto& i) {
+             i.PIS.CST = TCSTPis::pis01;
+             i.COFINS.CST = TCSTCofins::cof01;
+         },
+         "", ""},
+        {"NFC-e 07", 65,
+         [](TImposto& i) {
+             i.PIS.CST = TCSTPis::pis07;
+             i.COFINS.CST = TCSTCofins::cof07;
+         },
          "<PIS><PISNT><CST>07</CST></PISNT></PIS>", "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"},
         {"03 por quantidade", 55,
          [](TImposto& i) {
@@ -195,9 +210,10 @@ TEST(NFeEscritaImpostos, PISECOFINS)
         i.COFINSST.vCOFINS = c("7.6");
         i.COFINSST.indSomaCOFINSST = TIndSomaCOFINSST::iscCOFINSSTCompoe;
     });
-    EXPECT_TRUE(ambos.alertas.contains(alerta(
-        "Q05", "PISOutr", QStringLiteral("Grupo PIS outras operações"),
-        QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"))))
+    EXPECT_TRUE(ambos.alertas.contains(
+        alerta("Q05", "PISOutr", QStringLiteral("Grupo PIS outras operações"),
+               QStringLiteral(
+                   "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"))))
         << ambos.alertas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(elemento(ambos.xml, QStringLiteral("PISST")), "");
     EXPECT_EQ(elemento(ambos.xml, QStringLiteral("COFINSST")),
@@ -234,7 +250,8 @@ TEST(NFeEscritaImpostos, EntradasRuins)
          "<natOp></natOp>"},
         {"UF do emitente", [](TNFe& n) { n.Emit.EnderEmit.UF = QStringLiteral("XX"); },
          alerta("C12", "UF", QStringLiteral("Sigla da UF"), QStringLiteral("Conteúdo inválido")), "<UF>XX</UF>"},
-        {"chave referenciada", [](TNFe& n) { n.Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009501123456780"); },
+        {"chave referenciada",
+         [](TNFe& n) { n.Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009501123456780"); },
          alerta("B13", "refNFe", QStringLiteral("Chave de acesso das NF-e referenciadas"),
                 QStringLiteral("Conteúdo inválido")),
          "<refNFe>35260411222333000181550010000009501123456780</refNFe>"},
@@ -242,7 +259,8 @@ TEST(NFeEscritaImpostos, EntradasRuins)
          alerta("X19", "placa", QStringLiteral("Placa do Veículo"),
                 QStringLiteral("Tamanho menor que o mínimo permitido [AB1]")),
          "<placa>AB1</placa>"},
-        {"duplicatas demais", [](TNFe& n) {
+        {"duplicatas demais",
+         [](TNFe& n) {
              for (int i = 0; i < 120; ++i) {
                  auto& d = n.Cobr.Dup.New();
                  d.nDup = QStringLiteral("X%1").arg(i);

@@ -20,7 +20,8 @@ TEST(NFeEscritaPartes, DestinatarioEstrangeiroEIsento)
     EXPECT_TRUE(dest.contains(QStringLiteral("<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>")));
     EXPECT_TRUE(elemento(fora.xml, QStringLiteral("enderEmit")).contains(QStringLiteral("<cPais>1058</cPais>")));
 
-    const auto isento = escrever(NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) { n.Dest.indIEDest = TindIEDest::inIsento; });
+    const auto isento =
+        escrever(NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) { n.Dest.indIEDest = TindIEDest::inIsento; });
     EXPECT_FALSE(elemento(isento.xml, QStringLiteral("dest")).contains(QStringLiteral("<IE>")));
 }
 
@@ -40,8 +41,7 @@ TEST(NFeEscritaPartes, NumeroAjustadoLocaisEAutorizados)
             n.Entrega.UF = QStringLiteral("SP");
             n.Entrega.cPais = 1058;
             n.Entrega.CNPJCPF = QStringLiteral("29384567000190");
-            for (int i = 0; i < 11; ++i)
-                n.autXML.New().CNPJCPF = QStringLiteral("52998224725");
+            for (int i = 0; i < 11; ++i) n.autXML.New().CNPJCPF = QStringLiteral("52998224725");
         },
         [](TNFeXmlWriterOptions& o) { o.AjustarTagNro = true; });
     EXPECT_TRUE(elemento(e.xml, QStringLiteral("enderEmit")).contains(QStringLiteral("<nro>007</nro>")));

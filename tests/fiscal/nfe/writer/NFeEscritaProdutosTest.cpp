@@ -6,15 +6,22 @@ using nfefixtures::NFeICMSSTTransporteDuplicatasIPI;
 
 namespace {
 
-Currency c(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency c(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
-QString limite(int n) { return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo %1").arg(n); }
+QString limite(int n)
+{
+    return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo %1").arg(n);
+}
 
 } // namespace
 
 TEST(NFeEscritaProdutos, VeiculoSoComChassi)
 {
-    const auto sem = escrever(NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) { n.Det[0].Prod.veicProd.xCor = QStringLiteral("AZUL"); });
+    const auto sem = escrever(NFeICMSSTTransporteDuplicatasIPI,
+                              [](TNFe& n) { n.Det[0].Prod.veicProd.xCor = QStringLiteral("AZUL"); });
     EXPECT_FALSE(sem.xml.contains(QStringLiteral("veicProd")));
     const auto com = escrever(NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) {
         TveicProd& v = n.Det[0].Prod.veicProd;
@@ -42,18 +49,19 @@ TEST(NFeEscritaProdutos, CombustivelGLPEEncerrante)
         cb.encerrante.vEncIni = c("1000.5");
         cb.encerrante.vEncFin = c("1040");
     });
-    EXPECT_TRUE(glp.xml.contains(QStringLiteral("<descANP>GLP</descANP><pGLP>100.00</pGLP><pGNn>60.5000</pGNn><pGNi>0.0000</pGNi>")))
+    EXPECT_TRUE(glp.xml.contains(
+        QStringLiteral("<descANP>GLP</descANP><pGLP>100.00</pGLP><pGNn>60.5000</pGNn><pGNi>0.0000</pGNi>")))
         << elemento(glp.xml, QStringLiteral("comb")).toStdString();
-    EXPECT_TRUE(glp.xml.contains(QStringLiteral("<UFCons>SP</UFCons><encerrante><nBico>2</nBico><nTanque>1</nTanque>"
-                                                "<vEncIni>1000.500</vEncIni><vEncFin>1040.000</vEncFin></encerrante>")));
+    EXPECT_TRUE(
+        glp.xml.contains(QStringLiteral("<UFCons>SP</UFCons><encerrante><nBico>2</nBico><nTanque>1</nTanque>"
+                                        "<vEncIni>1000.500</vEncIni><vEncFin>1040.000</vEncFin></encerrante>")));
     const auto semBico = escrever(NFeICMSSTTransporteDuplicatasIPI, [](TNFe& n) {
         TComb& cb = n.Det[0].Prod.comb;
         cb.cProdANP = 320102001;
         cb.descANP = QStringLiteral("GASOLINA C COMUM");
         cb.UFcons = QStringLiteral("SP");
         cb.encerrante.vEncIni = c("10");
-        for (int i = 0; i < 31; ++i)
-            cb.origComb.New().cUFOrig = 35;
+        for (int i = 0; i < 31; ++i) cb.origComb.New().cUFOrig = 35;
     });
     EXPECT_FALSE(semBico.xml.contains(QStringLiteral("encerrante")));
     EXPECT_EQ(semBico.xml.count(QStringLiteral("<origComb>")), 31);
@@ -88,7 +96,8 @@ TEST(NFeEscritaProdutos, MedicamentosArmasEAgropecuario)
         n.agropecuario.defensivo[0].CPFRespTec = QStringLiteral("52998224725");
         n.agropecuario.guiaTransito.tpGuia = TtpGuia::tpgGTA;
     });
-    EXPECT_EQ(med.xml.count(QStringLiteral("<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>10.00</vPMC></med>")), 2);
+    EXPECT_EQ(med.xml.count(QStringLiteral("<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>10.00</vPMC></med>")),
+              2);
     EXPECT_EQ(med.alertas, QStringList{alerta("K01", "med", QStringLiteral("Numero do item"), limite(1))});
     EXPECT_TRUE(med.xml.contains(QStringLiteral("<arma><tpArma>1</tpArma><nSerie>A1</nSerie><nCano>C1</nCano>"
                                                 "<descr>Pistola</descr></arma>")));

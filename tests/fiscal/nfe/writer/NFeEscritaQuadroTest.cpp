@@ -63,8 +63,7 @@ TEST(NFeEscritaQuadro, DestinatarioDaNFCe)
         n.Dest.CNPJCPF = QStringLiteral("52998224725");
         n.Dest.indIEDest = TindIEDest::inNaoContribuinte;
     });
-    EXPECT_EQ(elemento(cpf.xml, QStringLiteral("dest")),
-              "<dest><CPF>52998224725</CPF><indIEDest>9</indIEDest></dest>");
+    EXPECT_EQ(elemento(cpf.xml, QStringLiteral("dest")), "<dest><CPF>52998224725</CPF><indIEDest>9</indIEDest></dest>");
 }
 
 TEST(NFeEscritaQuadro, ProcessadaAssinaturaEQRCode)
@@ -81,31 +80,36 @@ TEST(NFeEscritaQuadro, ProcessadaAssinaturaEQRCode)
     EXPECT_TRUE(proc.xml.startsWith(
         QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe xmlns=")))
         << proc.xml.left(200).toStdString();
-    EXPECT_TRUE(proc.xml.contains(QStringLiteral("</NFe><protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>1</tpAmb>")));
+    EXPECT_TRUE(proc.xml.contains(
+        QStringLiteral("</NFe><protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>1</tpAmb>")));
     EXPECT_TRUE(proc.xml.endsWith(QStringLiteral("</protNFe></nfeProc>")));
     EXPECT_TRUE(escrever(NFCeSimplesDinheiroPix).xml.startsWith(QStringLiteral("<NFe ")));
 
     // With the default option a digest alone writes no signature; taSempre writes one.
-    const auto parcial = escrever(NFCeSimplesDinheiroPix, [](TNFe& n) { n.signature.DigestValue = QStringLiteral("x"); });
+    const auto parcial =
+        escrever(NFCeSimplesDinheiroPix, [](TNFe& n) { n.signature.DigestValue = QStringLiteral("x"); });
     EXPECT_FALSE(parcial.xml.contains(QStringLiteral("Signature")));
-    const auto sempre = escrever(NFCeSimplesDinheiroPix, {}, [](TNFeXmlWriterOptions& o) {
-        o.GerarTagAssinatura = TFiscTagAssinatura::taSempre;
-    });
+    const auto sempre = escrever(NFCeSimplesDinheiroPix, {},
+                                 [](TNFeXmlWriterOptions& o) { o.GerarTagAssinatura = TFiscTagAssinatura::taSempre; });
     EXPECT_TRUE(sempre.xml.contains(QStringLiteral("<Signature")));
     EXPECT_EQ(sempre.nfe->signature.URI, QStringLiteral("#") + sempre.nfe->infNFe.ID);
 
     const auto cdata = escrever(NFCeSimplesDinheiroPix, [](TNFe& n) {
-        n.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode|2|2|1|ABCDEF0123456789");
+        n.infNFeSupl.qrCode =
+            QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode|2|2|1|ABCDEF0123456789");
         n.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
     });
     EXPECT_TRUE(cdata.xml.contains(QStringLiteral("<infNFeSupl><qrCode><![CDATA[https://")));
-    EXPECT_TRUE(cdata.xml.contains(QStringLiteral("<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/consulta</urlChave>")));
+    EXPECT_TRUE(cdata.xml.contains(
+        QStringLiteral("<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/consulta</urlChave>")));
     const auto simples = escrever(NFCeSimplesDinheiroPix, [](TNFe& n) {
-        n.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=3526051122233300018165|2|2");
+        n.infNFeSupl.qrCode =
+            QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=3526051122233300018165|2|2");
         n.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
         n.infNFe.Versao = 3.10;
     });
-    EXPECT_TRUE(simples.xml.contains(QStringLiteral("<qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=")));
+    EXPECT_TRUE(
+        simples.xml.contains(QStringLiteral("<qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=")));
     EXPECT_FALSE(simples.xml.contains(QStringLiteral("urlChave")));
 }
 
@@ -130,7 +134,8 @@ TEST(NFeEscritaQuadro, VersaoDoisEReferenciados)
         n.Ide.hSaiEnt = QDateTime(QDate(1899, 12, 30), QTime(11, 30, 0));
         n.Ide.NFref.New().refNFe = QStringLiteral("35260411222333000181550010000009501123456786");
     });
-    EXPECT_TRUE(v2.xml.contains(QStringLiteral("<dEmi>2026-05-04</dEmi><dSaiEnt>2026-05-04</dSaiEnt><hSaiEnt>11:30:00</hSaiEnt>")));
+    EXPECT_TRUE(v2.xml.contains(
+        QStringLiteral("<dEmi>2026-05-04</dEmi><dSaiEnt>2026-05-04</dSaiEnt><hSaiEnt>11:30:00</hSaiEnt>")));
     EXPECT_FALSE(v2.xml.contains(QStringLiteral("dhEmi")));
     EXPECT_TRUE(v2.xml.contains(QStringLiteral("</NFref><tpImp>")));
     EXPECT_TRUE(v2.xml.contains(QStringLiteral("<indPag>0</indPag>")));

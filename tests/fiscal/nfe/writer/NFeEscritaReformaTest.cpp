@@ -19,8 +19,7 @@ std::function<void(TNFe&)> situacao(TCSTIBSCBS cst, const char* classificacao,
         TIBSCBS& t = n.Det[0].Imposto.IBSCBS;
         t.CST = cst;
         t.cClassTrib = QString::fromLatin1(classificacao);
-        if (mais)
-            mais(n, t);
+        if (mais) mais(n, t);
     };
 }
 
@@ -55,8 +54,7 @@ Somas somar(const QString& xml)
             const qsizetype imposto = caminho.indexOf(QStringLiteral("imposto"));
             const qsizetype total = caminho.indexOf(QStringLiteral("total"));
             const QString folha = caminho.last();
-            if (!folha.startsWith(QLatin1Char('v')))
-                continue; // values only: rates and codes are not summed
+            if (!folha.startsWith(QLatin1Char('v'))) continue; // values only: rates and codes are not summed
             const QString grupo = imposto >= 0 && caminho.size() > imposto + 1 ? caminho.at(imposto + 1) : QString();
             if (grupo == QLatin1String("IS") || grupo == QLatin1String("IBSCBS"))
                 s.itens[caminho.mid(imposto + 1).join(QLatin1Char('/'))] += centavos(r.text().toString());
@@ -79,21 +77,27 @@ TEST(NFeEscritaReforma, GruposDasFixturesComOsNomesDoSchema)
         void (*fixture)(TNFe&);
         QStringList grupos;
     } casos[] = {
-        {NFeISIBSCBSRegular, {"<IS><CSTIS>000</CSTIS>", "<pISEspec>0.35</pISEspec>", "<uTrib>L</uTrib><qTrib>8.0000</qTrib>",
-                              "<gPagAntecipado><refNFe>", "<ISTot><vIS>", "<IBSCBSTot>"}},
+        {NFeISIBSCBSRegular,
+         {"<IS><CSTIS>000</CSTIS>", "<pISEspec>0.35</pISEspec>", "<uTrib>L</uTrib><qTrib>8.0000</qTrib>",
+          "<gPagAntecipado><refNFe>", "<ISTot><vIS>", "<IBSCBSTot>"}},
         {NFeIBSCBSDiferimento, {"<CST>510</CST>", "<gDif><pDif>50.0000</pDif>", "<gIBS><gIBSUF><vDif>"}},
-        {NFeIBSCBSReducao, {"<gRed><pRedAliq>60.0000</pRedAliq><pAliqEfet>0.0400</pAliqEfet></gRed>",
-                            "<gTribRegular><CSTReg>000</CSTReg>"}},
-        {NFeIBSCBSMonofasico, {"<gIBSCBSMono><gMonoPadrao><qBCMono>1000.0000</qBCMono>", "<gMono><vIBSMono>12.30</vIBSMono>"}},
+        {NFeIBSCBSReducao,
+         {"<gRed><pRedAliq>60.0000</pRedAliq><pAliqEfet>0.0400</pAliqEfet></gRed>",
+          "<gTribRegular><CSTReg>000</CSTReg>"}},
+        {NFeIBSCBSMonofasico,
+         {"<gIBSCBSMono><gMonoPadrao><qBCMono>1000.0000</qBCMono>", "<gMono><vIBSMono>12.30</vIBSMono>"}},
         {NFeIBSCBSTransferenciaCredito, {"<gTransfCred><vIBS>1.00</vIBS><vCBS>9.00</vCBS></gTransfCred>"}},
         {NFeIBSCBSAjusteCompetencia, {"<gAjusteCompet><competApur>2026-03</competApur><vIBS>0.75</vIBS>"}},
-        {NFeNotaDebitoEstornoCredito, {"<tpNFDebito>07</tpNFDebito>", "<gEstornoCred><vIBSEstCred>1.00</vIBSEstCred>",
-                                       "</gCBS><gEstornoCred><vIBSEstCred>1.00</vIBSEstCred>"}},
-        {NFeIBSCBSCreditoPresumido, {"<gCredPresOper><vBCCredPres>79.96</vBCCredPres><cCredPres>01</cCredPres>",
-                                     "<gCBSCredPres><pCredPres>3.0000</pCredPres><vCredPresCondSus>",
-                                     "<gCredPresIBSZFM><competApur>2026-04</competApur><tpCredPresIBSZFM>1</tpCredPresIBSZFM>"}},
-        {NFeCompraGovernamentalISIBSCBS, {"<gCompraGov><tpEnteGov>4</tpEnteGov><pRedutor>10.0000</pRedutor><tpOperGov>1</tpOperGov></gCompraGov>",
-                                          "<gTribCompraGov><pAliqIBSUF>0.0900</pAliqIBSUF>"}},
+        {NFeNotaDebitoEstornoCredito,
+         {"<tpNFDebito>07</tpNFDebito>", "<gEstornoCred><vIBSEstCred>1.00</vIBSEstCred>",
+          "</gCBS><gEstornoCred><vIBSEstCred>1.00</vIBSEstCred>"}},
+        {NFeIBSCBSCreditoPresumido,
+         {"<gCredPresOper><vBCCredPres>79.96</vBCCredPres><cCredPres>01</cCredPres>",
+          "<gCBSCredPres><pCredPres>3.0000</pCredPres><vCredPresCondSus>",
+          "<gCredPresIBSZFM><competApur>2026-04</competApur><tpCredPresIBSZFM>1</tpCredPresIBSZFM>"}},
+        {NFeCompraGovernamentalISIBSCBS,
+         {"<gCompraGov><tpEnteGov>4</tpEnteGov><pRedutor>10.0000</pRedutor><tpOperGov>1</tpOperGov></gCompraGov>",
+          "<gTribCompraGov><pAliqIBSUF>0.0900</pAliqIBSUF>"}},
         {NFeNotaCredito, {"<DFeReferenciado><chaveAcesso>"}},
     };
     for (const auto& caso : casos) {
@@ -106,7 +110,8 @@ TEST(NFeEscritaReforma, GruposDasFixturesComOsNomesDoSchema)
     // The model's names and the groups without a place in the schema never appear.
     for (const auto& f : Todas()) {
         const auto e = escrever(f.preencher, [](TNFe& n) {
-            n.Ide.gCompraGov.refDFeAnt.New().refDFEChave = QStringLiteral("35260411222333000181550010000009501123456786");
+            n.Ide.gCompraGov.refDFeAnt.New().refDFEChave =
+                QStringLiteral("35260411222333000181550010000009501123456786");
             for (TDetCollectionItem& d : n.Det) {
                 d.Imposto.IBSCBS.gIBSCBS.gCBS.gALCZFMCBS.pAliqEfetRegCBS = 0.9;
                 d.Imposto.IBSCBS.gIBSCBS.gIBSUF.gDevTrib.pDevTrib = 10;
@@ -152,14 +157,13 @@ TEST(NFeEscritaReforma, TotaisSomamOsItensAoCentavo)
             const qint64 somaItens = i == s.itens.end() ? 0 : i->second;
             const qint64 valorTotal = t == s.totais.end() ? 0 : t->second;
             EXPECT_EQ(somaItens, valorTotal) << item << " / " << total;
-            if (somaItens != 0)
-                ++comparados;
+            if (somaItens != 0) ++comparados;
         }
         // vNFTot: the document's value plus the taxes charged outside it.
         if (e.nfe->Total.vNFTot > 0) {
-            const qint64 esperado = s.totais[QStringLiteral("ICMSTot/vNF")] + s.totais[QStringLiteral("ISTot/vIS")]
-                                    + s.totais[QStringLiteral("IBSCBSTot/gIBS/vIBS")]
-                                    + s.totais[QStringLiteral("IBSCBSTot/gCBS/vCBS")];
+            const qint64 esperado = s.totais[QStringLiteral("ICMSTot/vNF")] + s.totais[QStringLiteral("ISTot/vIS")] +
+                                    s.totais[QStringLiteral("IBSCBSTot/gIBS/vIBS")] +
+                                    s.totais[QStringLiteral("IBSCBSTot/gCBS/vCBS")];
             EXPECT_EQ(s.totais[QStringLiteral("vNFTot")], esperado);
         }
     }
@@ -172,20 +176,17 @@ TEST(NFeEscritaReforma, GruposDoItemPorSituacao)
     const Caso casos[] = {
         {"sem classificacao", NFCeRegimeNormalIBSCBS,
          [](TNFe& n) {
-             for (TDetCollectionItem& d : n.Det)
-                 d.Imposto.IBSCBS.cClassTrib.clear();
+             for (TDetCollectionItem& d : n.Det) d.Imposto.IBSCBS.cClassTrib.clear();
          },
          "IBSCBS", ""},
         {"sem classificacao nem total", NFCeRegimeNormalIBSCBS,
          [](TNFe& n) {
-             for (TDetCollectionItem& d : n.Det)
-                 d.Imposto.IBSCBS.cClassTrib.clear();
+             for (TDetCollectionItem& d : n.Det) d.Imposto.IBSCBS.cClassTrib.clear();
          },
          "IBSCBSTot", ""},
         {"nenhuma situacao, total preenchido", NFCeRegimeNormalIBSCBS,
          [](TNFe& n) {
-             for (TDetCollectionItem& d : n.Det)
-                 d.Imposto.IBSCBS.CST = S::cstNenhum;
+             for (TDetCollectionItem& d : n.Det) d.Imposto.IBSCBS.CST = S::cstNenhum;
              n.Total.IBSCBSTot.vBCIBSCBS = 100;
          },
          "IBSCBSTot", ""},
@@ -207,7 +208,10 @@ TEST(NFeEscritaReforma, GruposDoItemPorSituacao)
         {"devolucao de tributo", NFeNotaCredito,
          [](TNFe& n) { n.Det[0].Imposto.IBSCBS.gIBSCBS.gCBS.gDevTrib.vDevTrib = 0.41; }, "gCBS",
          "<gCBS><pCBS>0.9000</pCBS><gDevTrib><vDevTrib>0.41</vDevTrib></gDevTrib><vCBS>0.41</vCBS></gCBS>"},
-        {"compra governamental sem reducao", NFeCompraGovernamentalISIBSCBS, {}, "gIBSMun",
+        {"compra governamental sem reducao",
+         NFeCompraGovernamentalISIBSCBS,
+         {},
+         "gIBSMun",
          "<gIBSMun><pIBSMun>0.0000</pIBSMun><gRed><pRedAliq>0.0000</pRedAliq><pAliqEfet>0.0000</pAliqEfet></gRed>"
          "<vIBSMun>0.00</vIBSMun></gIBSMun>"},
         {"doacao", NFeNotaCredito, [](TNFe& n) { n.Det[0].Imposto.IBSCBS.indDoacao = TIndicadorEx::tieSim; },
@@ -240,15 +244,19 @@ TEST(NFeEscritaReforma, GruposDoItemPorSituacao)
              n.Det[0].Imposto.ISel.qTrib = 0;
              n.Det[0].Imposto.ISel.adRemIS = 0;
          },
-         "IS", "<IS><CSTIS>000</CSTIS><cClassTribIS>000001</cClassTribIS><vBCIS>31.72</vBCIS><pIS>2.00</pIS>"
-               "<vIS>3.43</vIS></IS>"},
+         "IS",
+         "<IS><CSTIS>000</CSTIS><cClassTribIS>000001</cClassTribIS><vBCIS>31.72</vBCIS><pIS>2.00</pIS>"
+         "<vIS>3.43</vIS></IS>"},
         {"IS sem base", NFeISIBSCBSRegular, [](TNFe& n) { n.Det[0].Imposto.ISel.vBCIS = 0; }, "IS", ""},
-        {"referencia sem item", NFeNotaCredito, [](TNFe& n) { n.Det[0].DFeReferenciado.nItem = 0; },
-         "DFeReferenciado",
+        {"referencia sem item", NFeNotaCredito, [](TNFe& n) { n.Det[0].DFeReferenciado.nItem = 0; }, "DFeReferenciado",
          "<DFeReferenciado><chaveAcesso>35260411222333000181550010000009501123456786</chaveAcesso></DFeReferenciado>"},
-        {"referencia invalida", NFeNotaCredito,
-         [](TNFe& n) { n.Det[0].DFeReferenciado.chaveAcesso = QStringLiteral("35260411222333000181550010000009501123456780"); },
-         "DFeReferenciado", nullptr,
+        {"referencia invalida",
+         NFeNotaCredito,
+         [](TNFe& n) {
+             n.Det[0].DFeReferenciado.chaveAcesso = QStringLiteral("35260411222333000181550010000009501123456780");
+         },
+         "DFeReferenciado",
+         nullptr,
          {alerta("VB02", "chaveAcesso", QStringLiteral("Chave de acesso do DF-e referenciado"),
                  QStringLiteral("Conteúdo inválido"))}},
         {"competencia do ajuste", NFeIBSCBSAjusteCompetencia, {}, "competApur", "<competApur>2026-03</competApur>"},
@@ -257,8 +265,7 @@ TEST(NFeEscritaReforma, GruposDoItemPorSituacao)
         {"sem pagamento antecipado", NFeISIBSCBSRegular, [](TNFe& n) { n.Ide.gPagAntecipado.refNFe.Clear(); },
          "gPagAntecipado", ""},
     };
-    for (const Caso& caso : casos)
-        verificar(caso);
+    for (const Caso& caso : casos) verificar(caso);
 
     // gCompraGov and gPagAntecipado close ide, in this order.
     const auto gov = escrever(NFeCompraGovernamentalISIBSCBS, [](TNFe& n) {

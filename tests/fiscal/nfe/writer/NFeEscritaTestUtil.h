@@ -25,11 +25,9 @@ inline Escrito escrever(void (*fixture)(TNFe&), const std::function<void(TNFe&)>
 {
     Escrito e;
     e.nfe = nfefixtures::Criar(fixture);
-    if (ajuste)
-        ajuste(*e.nfe);
+    if (ajuste) ajuste(*e.nfe);
     e.writer = std::make_unique<TNFeXmlWriter>(*e.nfe);
-    if (opcoes)
-        opcoes(e.writer->Opcoes());
+    if (opcoes) opcoes(e.writer->Opcoes());
     e.writer->GerarXml();
     e.xml = e.writer->Xml();
     e.alertas = e.writer->ListaDeAlertas;
@@ -43,10 +41,8 @@ inline QString elemento(const QString& xml, const QString& tag, int ocorrencia =
     for (int i = 0; i < ocorrencia; ++i) {
         de = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'), de + 1);
         const qsizetype comAtributo = xml.indexOf(QLatin1Char('<') + tag + QLatin1Char(' '), de < 0 ? 0 : de);
-        if (de < 0)
-            de = comAtributo;
-        if (de < 0)
-            return QString();
+        if (de < 0) de = comAtributo;
+        if (de < 0) return QString();
     }
     const QString fim = QStringLiteral("</") + tag + QLatin1Char('>');
     const qsizetype ate = xml.indexOf(fim, de);
@@ -56,8 +52,8 @@ inline QString elemento(const QString& xml, const QString& tag, int ocorrencia =
 // An alert line in the default pattern.
 inline QString alerta(const char* id, const char* tag, const QString& descricao, const QString& mensagem)
 {
-    return QStringLiteral("TAG:%TAGNIVEL% ID:") + QLatin1String(id) + QLatin1Char('/') + QLatin1String(tag)
-           + QLatin1Char('(') + descricao + QStringLiteral(") - ") + mensagem + QLatin1Char('.');
+    return QStringLiteral("TAG:%TAGNIVEL% ID:") + QLatin1String(id) + QLatin1Char('/') + QLatin1String(tag) +
+           QLatin1Char('(') + descricao + QStringLiteral(") - ") + mensagem + QLatin1Char('.');
 }
 
 // One change to a fixture and what the named element must then be ("" for none, nullptr for

@@ -10,7 +10,10 @@
 
 namespace {
 
-QString schemaNFe() { return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd"); }
+QString schemaNFe()
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/nfe_v4.00.xsd");
+}
 
 // The signed documents of every fixture.
 const QStringList& assinados()
@@ -63,13 +66,15 @@ TEST(NFeSchemaPadroes, ValidarRefusesLengthsThePatternsDoNotAllow)
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.elemento + QLatin1Char('=') + c.valor).toStdString());
         // The first document holding the element, with the value put in.
-        const QRegularExpression re(QLatin1Char('<') + c.elemento + QStringLiteral(">[^<]*</") + c.elemento + QLatin1Char('>'));
+        const QRegularExpression re(QLatin1Char('<') + c.elemento + QStringLiteral(">[^<]*</") + c.elemento +
+                                    QLatin1Char('>'));
         QString xml;
         for (const QString& a : assinados())
             if (const auto m = re.match(a); m.hasMatch()) {
                 xml = a;
                 xml.replace(m.capturedStart(), m.capturedLength(),
-                            QLatin1Char('<') + c.elemento + QLatin1Char('>') + c.valor + QStringLiteral("</") + c.elemento + QLatin1Char('>'));
+                            QLatin1Char('<') + c.elemento + QLatin1Char('>') + c.valor + QStringLiteral("</") +
+                                c.elemento + QLatin1Char('>'));
                 break;
             }
         ASSERT_FALSE(xml.isEmpty()) << "no fixture holds the element";
@@ -77,9 +82,10 @@ TEST(NFeSchemaPadroes, ValidarRefusesLengthsThePatternsDoNotAllow)
         const bool valido = ssl->Validar(xml, schemaNFe(), msg);
         EXPECT_EQ(valido, c.padrao == nullptr) << msg.toStdString();
         if (c.padrao) {
-            EXPECT_TRUE(msg.contains(QStringLiteral("Element '{http://www.portalfiscal.inf.br/nfe}%1': [facet 'pattern'] The value '%2' is "
-                                                    "not accepted by the pattern '%3'.")
-                                         .arg(c.elemento, c.valor, QString::fromUtf8(c.padrao))))
+            EXPECT_TRUE(msg.contains(
+                QStringLiteral("Element '{http://www.portalfiscal.inf.br/nfe}%1': [facet 'pattern'] The value '%2' is "
+                               "not accepted by the pattern '%3'.")
+                    .arg(c.elemento, c.valor, QString::fromUtf8(c.padrao))))
                 << msg.toStdString();
         }
     }

@@ -27,15 +27,18 @@ protected:
         exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 1)");
         exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
         exec("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'JOAO')");
-        exec("INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, TIPOIMPRESSORA, MODELO, PORTA, "
-             "COLUNAS, LINHAS_ENTRE_CUPOM, VELOCIDADE, ESPACO_ENTRE_LINHAS) "
-             "VALUES ('CAIXA01', 'N', 'N', 'N', 'S', 'S', 'S', '2', 'EPSON', ?, '48', '5', 9600, '0')",
-             {impressora.endereco()});
+        exec(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, FLAG, IMPRIME, USA_TEF, EXIBE_F4, EXIBE_F5, EXIBE_F6, TIPOIMPRESSORA, MODELO, PORTA, "
+            "COLUNAS, LINHAS_ENTRE_CUPOM, VELOCIDADE, ESPACO_ENTRE_LINHAS) "
+            "VALUES ('CAIXA01', 'N', 'N', 'N', 'S', 'S', 'S', '2', 'EPSON', ?, '48', '5', 9600, '0')",
+            {impressora.endereco()});
         exec("DELETE FROM FORMA_PAGAMENTO");
-        exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
+        exec(
+            "INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO, ATALHO) VALUES (1, 'DINHEIRO', 'D', 'X', 'S', 'D')");
         exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, GERACR, ATIVO) VALUES (5, 'PIX', 'I', 'X', 'S')");
-        exec("UPDATE EMPRESA SET DESCONTO_MAXIMO = 0, ACRESCIMO_MAXIMO = 0, TRANSMITIR_CARTAO_AUTO = 'N', ID_PLANO_VENDA = 11, "
-             "ID_CAIXA_GERAL = 5 WHERE CODIGO = 1");
+        exec(
+            "UPDATE EMPRESA SET DESCONTO_MAXIMO = 0, ACRESCIMO_MAXIMO = 0, TRANSMITIR_CARTAO_AUTO = 'N', ID_PLANO_VENDA = 11, "
+            "ID_CAIXA_GERAL = 5 WHERE CODIGO = 1");
         dados->idUsuario = 1;
         dados->idCaixa = 3;
         dados->Lote = 7;
@@ -55,12 +58,14 @@ protected:
     // A sale of the given total in one item, open, with its payment lines to be made by the checkout.
     int venda(int codigo, const char* total)
     {
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X')",
-             {codigo, Reais(total).toVariant(), Reais(total).toVariant()});
-        exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-             "VALUES (?, ?, 1, 1, 1, ?, ?, 0, 0, ?)",
-             {codigo * 100, codigo, Reais(total).toVariant(), Reais(total).toVariant(), Reais(total).toVariant()});
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X')",
+            {codigo, Reais(total).toVariant(), Reais(total).toVariant()});
+        exec(
+            "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+            "VALUES (?, ?, 1, 1, 1, ?, ?, 0, 0, ?)",
+            {codigo * 100, codigo, Reais(total).toVariant(), Reais(total).toVariant(), Reais(total).toVariant()});
         return codigo;
     }
     // A sale with its PIX line already there (the dynamic window alone).
@@ -88,7 +93,7 @@ protected:
     std::unique_ptr<TfrmPixDinamico> janela(int venda, const char* total)
     {
         auto f = std::make_unique<TfrmPixDinamico>(*dados, *dm);
-        f->tmrPoll->setInterval(3600 * 1000);   // ticks come from the test
+        f->tmrPoll->setInterval(3600 * 1000); // ticks come from the test
         f->rValorTotalPix = Reais(total);
         f->iCodVenda = venda;
         f->iBanco = 7;

@@ -25,8 +25,11 @@ QString mensagemConfigurar(TDmPix& dm, int banco)
 
 TEST_F(DmPix, ExpiracaoNulaZeroOuNegativaViraUmaHora)
 {
-    const struct { QVariant valor; int esperado; } casos[] = {
-        {QVariant(QMetaType::fromType<int>()), 3600}, {0, 3600}, {-1, 3600}, {60, 60}};
+    const struct
+    {
+        QVariant valor;
+        int esperado;
+    } casos[] = {{QVariant(QMetaType::fromType<int>()), 3600}, {0, 3600}, {-1, 3600}, {60, 60}};
     for (const auto& c : casos) {
         exec("UPDATE PIX_PSP_CONFIG SET EXPIRACAO_SEG = ? WHERE CODIGO = 7", {c.valor});
         dm->ConfigurarPSP(7);
@@ -49,15 +52,16 @@ TEST_F(DmPix, Codigo5SoVerificaAChaveEstatica)
     EXPECT_EQ(dm->ChavePixEstatica(), "loja@exemplo.com.br");
     exec("UPDATE PIX_PSP_CONFIG SET CHAVE_PIX = ' +5581999990000 ' WHERE CODIGO = 5");
     EXPECT_EQ(dm->ChavePixEstatica(), "+5581999990000");
-    EXPECT_EQ(dm->BancoAtual(), -1);   // nothing bound
+    EXPECT_EQ(dm->BancoAtual(), -1); // nothing bound
 }
 
 TEST_F(DmPix, MercadoPagoEShipayConferemAjustesMasNaoChamam)
 {
     QString msg;
     exec("UPDATE PIX_PSP_CONFIG SET ACCESS_TOKEN = ? WHERE CODIGO = 6", {TDados::Crypt("C", "APP_USR-token")});
-    EXPECT_FALSE(dm->ConfiguracaoValida(6, msg));   // test environment
-    EXPECT_TRUE(msg.startsWith("O Mercado Pago so gera PIX em PRODUCAO - nao funciona em homologacao/teste.\n\nNa aba \"API PIX\""))
+    EXPECT_FALSE(dm->ConfiguracaoValida(6, msg)); // test environment
+    EXPECT_TRUE(msg.startsWith(
+        "O Mercado Pago so gera PIX em PRODUCAO - nao funciona em homologacao/teste.\n\nNa aba \"API PIX\""))
         << msg.toStdString();
     exec("UPDATE EMPRESA SET API_PIX_AMBIENTE = '0' WHERE CODIGO = 1");
     EXPECT_TRUE(dm->ConfiguracaoValida(6, msg)) << msg.toStdString();
@@ -89,7 +93,12 @@ TEST_F(DmPix, MercadoPagoEShipayConferemAjustesMasNaoChamam)
 
 TEST_F(DmPix, MensagensDaConfiguracaoIncompleta)
 {
-    const struct { int banco; const char* sql; const char* msg; } casos[] = {
+    const struct
+    {
+        int banco;
+        const char* sql;
+        const char* msg;
+    } casos[] = {
         {7, "UPDATE PIX_PSP_CONFIG SET URL_SANDBOX = NULL WHERE CODIGO = 7", "Informe o endereco da API PIX de ITAU."},
         {7, "UPDATE PIX_PSP_CONFIG SET CLIENT_SECRET = '' WHERE CODIGO = 7",
          "Preencha Client ID e Client Secret de ITAU (botao Configurar credenciais)."},
@@ -159,7 +168,7 @@ TEST_F(DmPix, ProvedorRegistradoAtendeOSeuCodigo)
         ASSERT_NE(marca, cabecalhos.end());
         EXPECT_EQ(marca->second, "teste");
         dm->ConfigurarPSP(21);
-        EXPECT_EQ(provedor->clientes, 1);   // one client per code, kept
+        EXPECT_EQ(provedor->clientes, 1); // one client per code, kept
 
         // The provider's own check and its completion of the settings.
         exec("UPDATE PIX_PSP_CONFIG SET ARQ_PFX = NULL WHERE CODIGO = 21");
@@ -189,7 +198,8 @@ TEST_F(DmPix, CodigosDoRegistroPadrao)
 
 TEST_F(DmPix, EmpresaDeTrabalhoNaoAPrimeira)
 {
-    exec("INSERT INTO EMPRESA (CODIGO, RAZAO, CIDADE, UF, API_PIX_BANCO, CHAVE_PIX) VALUES (2, 'OUTRA LOJA', 'NATAL', 'RN', 9, 'outra@exemplo.com')");
+    exec(
+        "INSERT INTO EMPRESA (CODIGO, RAZAO, CIDADE, UF, API_PIX_BANCO, CHAVE_PIX) VALUES (2, 'OUTRA LOJA', 'NATAL', 'RN', 9, 'outra@exemplo.com')");
     exec("UPDATE EMPRESA SET CHAVE_PIX = 'loja@exemplo.com.br' WHERE CODIGO = 1");
     dados->idEmpresa = 2;
     dm->ConfigurarPSP(7);
@@ -207,11 +217,16 @@ TEST_F(DmPix, EmpresaDeTrabalhoNaoAPrimeira)
 
 TEST_F(DmPix, CobrancaLevaValorDescricaoEDevedor)
 {
-    const struct { const char* doc; const char* campo; } casos[] = {{"52998224725", "cpf"}, {"11222333000181", "cnpj"}, {"", nullptr}};
+    const struct
+    {
+        const char* doc;
+        const char* campo;
+    } casos[] = {{"52998224725", "cpf"}, {"11222333000181", "cnpj"}, {"", nullptr}};
     dm->ConfigurarPSP(7);
     for (const auto& c : casos) {
         QString txid, br, erro;
-        ASSERT_TRUE(dm->CriarCobranca({Reais("10.5"), QString(200, QLatin1Char('d')), "MARIA", c.doc}, txid, br, erro)) << erro.toStdString();
+        ASSERT_TRUE(dm->CriarCobranca({Reais("10.5"), QString(200, QLatin1Char('d')), "MARIA", c.doc}, txid, br, erro))
+            << erro.toStdString();
         EXPECT_FALSE(txid.isEmpty());
         EXPECT_TRUE(br.startsWith("000201"));
         const auto corpo = nlohmann::json::parse(fake.ultimo().body);
@@ -264,22 +279,26 @@ TEST_F(DmPix, NenhumSegredoNosLogsNoNivel4)
     // The client certificate under a password found nowhere else, to look for it in the logs.
     const QByteArray senhaPfx = "Pfx-Caixa#7731-unica";
     const auto& pki = testsupport::TestPki::get();
-    const QString pfx = pki.escrever(QStringLiteral("pix-senha-unica.pfx"), testsupport::makePfx(pki.cliente, senhaPfx, false, {pki.ca}));
-    exec("UPDATE PIX_PSP_CONFIG SET ARQ_PFX = ?, SENHA_PFX = ? WHERE CODIGO = 7", {pfx, TDados::Crypt("C", QString::fromLatin1(senhaPfx))});
+    const QString pfx = pki.escrever(QStringLiteral("pix-senha-unica.pfx"),
+                                     testsupport::makePfx(pki.cliente, senhaPfx, false, {pki.ca}));
+    exec("UPDATE PIX_PSP_CONFIG SET ARQ_PFX = ?, SENHA_PFX = ? WHERE CODIGO = 7",
+         {pfx, TDados::Crypt("C", QString::fromLatin1(senhaPfx))});
     dm->PixCD().NivelLog = 4;
     const int codigo = cobranca(10, "7.00");
     const std::string e2e = paga(codigo);
     QString erro, status;
     dm->ConfigurarPSP(7);
-    ASSERT_TRUE(dm->EstornarPix(QString::fromStdString(e2e), Reais("7.00"), "DEV1", erro, &status)) << erro.toStdString();
+    ASSERT_TRUE(dm->EstornarPix(QString::fromStdString(e2e), Reais("7.00"), "DEV1", erro, &status))
+        << erro.toStdString();
     const QString fisc = linhasLog(dm->ArquivoLogFisc()).join('\n');
     const QString pix = linhasLog(dm->ArquivoLogPix()).join('\n');
     ASSERT_FALSE(fisc.isEmpty());
-    const QString basic = QString::fromLatin1(QByteArray::fromStdString(fake.clientId + ":" + fake.clientSecret).toBase64());
-    for (const QString& segredo : {QString::fromStdString(fake.clientSecret), QString::fromStdString(fake.ultimoToken()), basic,
-                                   valor("SELECT CLIENT_SECRET FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(),
-                                   valor("SELECT SENHA_PFX FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(),
-                                   QString::fromLatin1(senhaPfx)}) {
+    const QString basic =
+        QString::fromLatin1(QByteArray::fromStdString(fake.clientId + ":" + fake.clientSecret).toBase64());
+    for (const QString& segredo :
+         {QString::fromStdString(fake.clientSecret), QString::fromStdString(fake.ultimoToken()), basic,
+          valor("SELECT CLIENT_SECRET FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(),
+          valor("SELECT SENHA_PFX FROM PIX_PSP_CONFIG WHERE CODIGO = 7").toString(), QString::fromLatin1(senhaPfx)}) {
         EXPECT_FALSE(fisc.contains(segredo)) << segredo.toStdString();
         EXPECT_FALSE(pix.contains(segredo)) << segredo.toStdString();
     }
@@ -291,7 +310,10 @@ TEST_F(DmPix, DoisEscritoresAnexamLinhasInteiras)
     const QString arquivo = pasta.filePath("LogPIX.txt");
     auto escritor = [&arquivo](char letra) {
         for (int i = 0; i < 1000; ++i)
-            LogPix::Anexar(arquivo, QStringLiteral("%1-%2-%3").arg(QLatin1Char(letra)).arg(i, 4, 10, QLatin1Char('0')).arg(QString(120, QLatin1Char(letra))));
+            LogPix::Anexar(arquivo, QStringLiteral("%1-%2-%3")
+                                        .arg(QLatin1Char(letra))
+                                        .arg(i, 4, 10, QLatin1Char('0'))
+                                        .arg(QString(120, QLatin1Char(letra))));
     };
     std::thread a(escritor, 'A'), b(escritor, 'B');
     a.join();
@@ -316,7 +338,7 @@ TEST_F(DmPix, DuasConexoesInseremAoMesmoTempoCodigosDistintos)
     {
         TransacaoDados t(dados->Conexao());
         a = dm->InserirCobranca(1, 0, "txa", "ITAU", Reais("1.00"));
-        const int b = dm2.InserirCobranca(2, 0, "txb", "ITAU", Reais("2.00"));   // while the first is not committed
+        const int b = dm2.InserirCobranca(2, 0, "txb", "ITAU", Reais("2.00")); // while the first is not committed
         EXPECT_NE(a, b);
         t.Confirma();
     }
@@ -339,8 +361,8 @@ TEST_F(DmPix, DevolucaoDaVendaCanceladaAtualizaAtivasEPedeSupervisor)
     const std::string e2ePago = paga(pago);
     QString txidAtiva;
     const int ativa = cobranca(50, "20.00", &txidAtiva);
-    const std::string e2eAtiva = fake.pagar(txidAtiva.toStdString());   // paid meanwhile
-    const int aberta = cobranca(50, "5.00");                             // never paid
+    const std::string e2eAtiva = fake.pagar(txidAtiva.toStdString()); // paid meanwhile
+    const int aberta = cobranca(50, "5.00");                          // never paid
     dialogos->respostas = {1};
     dm->OferecerDevolucaoVenda(50);
     ASSERT_GE(dialogos->registros.size(), 2);
@@ -354,9 +376,11 @@ TEST_F(DmPix, DevolucaoDaVendaCanceladaAtualizaAtivasEPedeSupervisor)
     EXPECT_EQ(texto("SELECT ID_DEVOLUCAO FROM PIX WHERE CODIGO = ?", {ativa}), QStringLiteral("DEV%1").arg(ativa));
     EXPECT_EQ(textosLogPix(),
               (QStringList{QStringLiteral("Devolucao solicitada e2eid=%1 id=DEV%2 valor=30.00 status=EM_PROCESSAMENTO")
-                               .arg(QString::fromStdString(e2ePago)).arg(pago),
+                               .arg(QString::fromStdString(e2ePago))
+                               .arg(pago),
                            QStringLiteral("Devolucao solicitada e2eid=%1 id=DEV%2 valor=20.00 status=EM_PROCESSAMENTO")
-                               .arg(QString::fromStdString(e2eAtiva)).arg(ativa)}));
+                               .arg(QString::fromStdString(e2eAtiva))
+                               .arg(ativa)}));
 
     // Settled later: one carried out, one not (back to "CONCLUIDA", logged, next id).
     dm->MarcarPixDevolvido(pago, "DEVOLVIDO", QStringLiteral("DEV%1").arg(pago));

@@ -15,7 +15,10 @@
 #include <QSqlQuery>
 #include <optional>
 
-inline Currency Reais(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+inline Currency Reais(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 class LojaPix : public testsupport::BancoTeste
 {
@@ -24,7 +27,9 @@ protected:
     class Maquina : public TAmbienteFixo
     {
     public:
-        explicit Maquina(const QDateTime& relogio) : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio) {}
+        explicit Maquina(const QDateTime& relogio)
+            : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio)
+        {}
         QDateTime Agora() const override { return m_relogio; }
 
     private:
@@ -38,8 +43,9 @@ protected:
         TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
         relogio = QDateTime(QDate(2026, 3, 10), QTime(10, 0));
         ambiente.emplace(std::make_unique<Maquina>(relogio));
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, CIDADE, UF, CEP, API_PIX_BANCO, API_PIX_AMBIENTE, CHAVE_PIX) "
-             "VALUES (1, 'LOJA TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', 'RECIFE', 'PE', '50000000', 7, '1', NULL)");
+        exec(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, CIDADE, UF, CEP, API_PIX_BANCO, API_PIX_AMBIENTE, CHAVE_PIX) "
+            "VALUES (1, 'LOJA TESTE LTDA', 'LOJA TESTE', '11.222.333/0001-81', 'RECIFE', 'PE', '50000000', 7, '1', NULL)");
         psp(7);
         dados->Commit();
         dados->idEmpresa = 1;
@@ -65,12 +71,14 @@ protected:
     // The provider row `codigo` pointed at the fake, secrets protected.
     void psp(int codigo)
     {
-        dados->Executa(QStringLiteral("UPDATE PIX_PSP_CONFIG SET CLIENT_ID = ?, CLIENT_SECRET = ?, CHAVE_PIX = ?, ARQ_PFX = ?, SENHA_PFX = ?, "
-                                      "URL_SANDBOX = ?, URL_PRODUCAO = ?, URL_TOKEN = ?, EXPIRACAO_SEG = 3600 WHERE CODIGO = ?"),
-                       {QString::fromStdString(fake.clientId), TDados::Crypt("C", QString::fromStdString(fake.clientSecret)),
-                        QString::fromStdString(fake.chave), testsupport::TestPki::get().clientePfxFile,
-                        TDados::Crypt("C", QString::fromLatin1(testsupport::TestPki::get().senha)), fake.baseUrl(), fake.baseUrl(),
-                        fake.tokenUrl(), codigo});
+        dados->Executa(
+            QStringLiteral(
+                "UPDATE PIX_PSP_CONFIG SET CLIENT_ID = ?, CLIENT_SECRET = ?, CHAVE_PIX = ?, ARQ_PFX = ?, SENHA_PFX = ?, "
+                "URL_SANDBOX = ?, URL_PRODUCAO = ?, URL_TOKEN = ?, EXPIRACAO_SEG = 3600 WHERE CODIGO = ?"),
+            {QString::fromStdString(fake.clientId), TDados::Crypt("C", QString::fromStdString(fake.clientSecret)),
+             QString::fromStdString(fake.chave), testsupport::TestPki::get().clientePfxFile,
+             TDados::Crypt("C", QString::fromLatin1(testsupport::TestPki::get().senha)), fake.baseUrl(), fake.baseUrl(),
+             fake.tokenUrl(), codigo});
         dados->Commit();
     }
 
@@ -96,7 +104,8 @@ protected:
     {
         const QString txid = texto("SELECT TXID FROM PIX WHERE CODIGO = ?", {codigo});
         const std::string e2e = fake.pagar(txid.toStdString());
-        dm->RegistrarPagamentoPix(codigo, valor("SELECT FK_VENDA FROM PIX WHERE CODIGO = ?", {codigo}).toInt(), QString::fromStdString(e2e), txid);
+        dm->RegistrarPagamentoPix(codigo, valor("SELECT FK_VENDA FROM PIX WHERE CODIGO = ?", {codigo}).toInt(),
+                                  QString::fromStdString(e2e), txid);
         return e2e;
     }
 

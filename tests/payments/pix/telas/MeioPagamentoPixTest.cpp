@@ -26,7 +26,8 @@ TEST_F(MeioPagamentoPix, PassosNoCheckoutEDevolucaoSoOndeOferecida)
     dialogos->respostas = {0};
     TMeioPagamentoPix(true, dm.get()).OferecerDevolucao(*dados, 70, nullptr);
     ASSERT_EQ(dialogos->registros.size(), 1);
-    EXPECT_TRUE(dialogos->registros[0].texto.startsWith("A venda 70 possui R$")) << dialogos->registros[0].texto.toStdString();
+    EXPECT_TRUE(dialogos->registros[0].texto.startsWith("A venda 70 possui R$"))
+        << dialogos->registros[0].texto.toStdString();
     EXPECT_EQ(supervisor, 0);
     EXPECT_EQ(texto("SELECT STATUS FROM PIX WHERE CODIGO = ?", {codigo}), "CONCLUIDA");
 }

@@ -20,12 +20,13 @@ protected:
         return f;
     }
     // A row of table PIX written directly.
-    void linha(int codigo, const QDateTime& quando, const char* status, const QString& txid = {}, const QString& e2e = {}, int venda = 0,
-               const char* v = "10.00")
+    void linha(int codigo, const QDateTime& quando, const char* status, const QString& txid = {},
+               const QString& e2e = {}, int venda = 0, const char* v = "10.00")
     {
-        exec("INSERT INTO PIX (CODIGO, FK_VENDA, TXID, E2EID, STATUS, PSP, VALOR, DATAHORA) VALUES (?, ?, ?, ?, ?, 'ITAU', ?, ?)",
-             {codigo, venda, txid.isEmpty() ? QVariant() : QVariant(txid), e2e.isEmpty() ? QVariant() : QVariant(e2e), status,
-              Reais(v).toVariant(), quando});
+        exec(
+            "INSERT INTO PIX (CODIGO, FK_VENDA, TXID, E2EID, STATUS, PSP, VALOR, DATAHORA) VALUES (?, ?, ?, ?, ?, 'ITAU', ?, ?)",
+            {codigo, venda, txid.isEmpty() ? QVariant() : QVariant(txid), e2e.isEmpty() ? QVariant() : QVariant(e2e),
+             status, Reais(v).toVariant(), quando});
     }
     QStringList codigos(const TfrmPixConciliacao& f) const
     {
@@ -64,8 +65,10 @@ TEST_F(PixConciliacao, PeriodoIncluiOUltimoDiaInteiroEFiltraRemovidas)
 TEST_F(PixConciliacao, ConsultarAtivasContaCadaDesfecho)
 {
     exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TOTAL) VALUES (60, 1, 'F', 40)");
-    exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, CODIGOPAGAMENTOPIX) VALUES (601, 60, 5, 'I', 10, NULL)");
-    exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, CODIGOPAGAMENTOPIX) VALUES (602, 60, 5, 'I', 10, 'JA-TINHA')");
+    exec(
+        "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, CODIGOPAGAMENTOPIX) VALUES (601, 60, 5, 'I', 10, NULL)");
+    exec(
+        "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, CODIGOPAGAMENTOPIX) VALUES (602, 60, 5, 'I', 10, 'JA-TINHA')");
     QString tPago, tRemovida, tAtiva, tFalha;
     const int pago = cobranca(60, "10.00", &tPago);
     const int removida = cobranca(60, "10.00", &tRemovida);
@@ -83,8 +86,9 @@ TEST_F(PixConciliacao, ConsultarAtivasContaCadaDesfecho)
     relogio = relogio.addSecs(60);
     auto f = tela();
     f->btnConsultarPSPClick();
-    EXPECT_EQ(dialogos->registros.last().texto, "Consulta concluida:\n1 pagamento(s) confirmado(s) (CONCLUIDA)\n1 ainda ATIVA(s)\n"
-                                                "1 removida(s)\n1 falha(s) de consulta");
+    EXPECT_EQ(dialogos->registros.last().texto,
+              "Consulta concluida:\n1 pagamento(s) confirmado(s) (CONCLUIDA)\n1 ainda ATIVA(s)\n"
+              "1 removida(s)\n1 falha(s) de consulta");
     EXPECT_EQ(texto("SELECT STATUS FROM PIX WHERE CODIGO = ?", {pago}), "CONCLUIDA");
     EXPECT_EQ(texto("SELECT E2EID FROM PIX WHERE CODIGO = ?", {pago}), QString::fromStdString(e2e));
     EXPECT_EQ(valor("SELECT DATAHORA_PAGO FROM PIX WHERE CODIGO = ?", {pago}).toDateTime(), relogio);
@@ -111,9 +115,10 @@ TEST_F(PixConciliacao, PagoDepoisDoCancelamentoEhOferecidoParaDevolucao)
     const int codigo = cobranca(61, "15.00", &txid);
     fake.pagar(txid.toStdString());
     auto f = tela();
-    dialogos->respostas = {QVariant(), 1};   // the summary, then Yes to the refund
+    dialogos->respostas = {QVariant(), 1}; // the summary, then Yes to the refund
     f->btnConsultarPSPClick();
-    EXPECT_TRUE(dialogos->registros[0].texto.endsWith("1 venda(s) cancelada(s) com PIX pago - devolucao oferecida a seguir"));
+    EXPECT_TRUE(
+        dialogos->registros[0].texto.endsWith("1 venda(s) cancelada(s) com PIX pago - devolucao oferecida a seguir"));
     EXPECT_TRUE(dialogos->registros[1].texto.startsWith("A venda 61 possui R$ 15,00 recebido(s) via PIX."));
     EXPECT_EQ(supervisor, 1);
     EXPECT_EQ(texto("SELECT STATUS FROM PIX WHERE CODIGO = ?", {codigo}), "DEVOLUCAO_SOLICITADA");
@@ -132,7 +137,11 @@ TEST_F(PixConciliacao, DevolucaoSoDeConcluidaComE2eEComSupervisor)
     linha(2, relogio.addSecs(-10), "DEVOLVIDA", "tx2", "E12345678202603101000aaaaaaaaaaa");
     linha(3, relogio.addSecs(-20), "CONCLUIDA", "tx3");
     auto f = tela();
-    const struct { int codigo; const char* msg; } casos[] = {
+    const struct
+    {
+        int codigo;
+        const char* msg;
+    } casos[] = {
         {1, "Somente PIX com status CONCLUIDA pode ser devolvido."},
         {2, "Somente PIX com status CONCLUIDA pode ser devolvido."},
         {3, "Este registro nao possui endToEndId (e2eid). Use \"Consultar ATIVAs no PSP\" para atualiza-lo antes."},
@@ -148,9 +157,10 @@ TEST_F(PixConciliacao, DevolucaoSoDeConcluidaComE2eEComSupervisor)
     paga(codigo);
     f->CarregarLista();
     selecionar(*f, codigo);
-    dialogos->respostas = {0};   // No
+    dialogos->respostas = {0}; // No
     f->btnDevolverClick();
-    EXPECT_EQ(dialogos->registros.last().texto, "Devolver o PIX de R$ 12,34 da venda 62?\nA devolucao e enviada ao PSP e nao pode ser desfeita.");
+    EXPECT_EQ(dialogos->registros.last().texto,
+              "Devolver o PIX de R$ 12,34 da venda 62?\nA devolucao e enviada ao PSP e nao pode ser desfeita.");
     EXPECT_EQ(pedidos("PUT", "/api/pix/"), 0);
     fake.statusDevolucao = "DEVOLVIDO";
     dialogos->respostas = {1};
@@ -176,7 +186,8 @@ TEST_F(PixConciliacao, RecebidosNoPspAvisoDaPaginaEPeriodoEmUtc)
     ASSERT_NE(fim, p.params.end());
     EXPECT_EQ(QString::fromStdString(inicio->second),
               QDateTime(relogio.date().addDays(-7), QTime(0, 0)).toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-    EXPECT_EQ(QString::fromStdString(fim->second), QDateTime(relogio.date(), QTime(23, 59, 59)).toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
+    EXPECT_EQ(QString::fromStdString(fim->second),
+              QDateTime(relogio.date(), QTime(23, 59, 59)).toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
     fake.receberAvulsos(1);
     f->btnRecebidosClick();
     EXPECT_EQ(f->lblAvisoPSP->text(), "100 PIX recebidos (pagina 1 - podem existir mais registros no PSP).");

@@ -32,7 +32,9 @@ protected:
     }
     void valorNaGrade(TfrmFechaVenda& f, int forma, const char* v)
     {
-        const int linha = valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?", {f.vCodigoVenda, forma}).toInt();
+        const int linha =
+            valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = ?", {f.vCodigoVenda, forma})
+                .toInt();
         for (int r = 0; r < f.DBGrid1->rowCount(); ++r)
             if (f.DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() == linha) f.DBGrid1->item(r, 1)->setText(v);
     }
@@ -68,7 +70,7 @@ TEST_F(PixDinamico, VendaEmDinheiroEPixConcluiAposOPagamento)
         }
         EXPECT_EQ(pedidos("GET", "/api/cob/"), 2);
         ticks(d, 2);
-        EXPECT_EQ(pedidos("GET", "/api/cob/"), 2);   // a query each third tick
+        EXPECT_EQ(pedidos("GET", "/api/cob/"), 2); // a query each third tick
         e2e = fake.pagar(d.TxId().toStdString());
         ticks(d, 1);
         EXPECT_TRUE(d.Fechado());
@@ -84,11 +86,12 @@ TEST_F(PixDinamico, VendaEmDinheiroEPixConcluiAposOPagamento)
     EXPECT_EQ(texto("SELECT E2EID FROM PIX WHERE FK_VENDA = 100"), QString::fromStdString(e2e));
     EXPECT_EQ(valor("SELECT DATAHORA_PAGO FROM PIX WHERE FK_VENDA = 100").toDateTime(), relogio);
     EXPECT_EQ(texto("SELECT VALOR FROM PIX WHERE FK_VENDA = 100").toDouble(), 60.0);
-    EXPECT_EQ(texto("SELECT CODIGOPAGAMENTOPIX FROM VENDAS_FPG WHERE VENDAS_MASTER = 100 AND TIPO = 'I'"), QString::fromStdString(e2e));
+    EXPECT_EQ(texto("SELECT CODIGOPAGAMENTOPIX FROM VENDAS_FPG WHERE VENDAS_MASTER = 100 AND TIPO = 'I'"),
+              QString::fromStdString(e2e));
     EXPECT_EQ(pedidos("POST", "/api/cob"), 1);
     EXPECT_EQ(pedidos("GET", "/api/cob/"), 3);
     EXPECT_EQ(fake.tokens(), 1);
-    EXPECT_EQ(emissoes, QStringList{"CONCLUIDA"});   // the receipt once, after the PIX
+    EXPECT_EQ(emissoes, QStringList{"CONCLUIDA"}); // the receipt once, after the PIX
     const QByteArray impresso = impressora.capturado();
     EXPECT_TRUE(impresso.contains("COMPROVANTE PIX"));
     EXPECT_TRUE(impresso.contains("TXID:"));
@@ -136,7 +139,8 @@ TEST_F(PixDinamico, ParcialCanceladoOfereceORestanteNaProximaConclusao)
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 101"), "F");
     EXPECT_EQ(texto("SELECT LIST(STATUS) FROM PIX WHERE FK_VENDA = 101"), "CONCLUIDA,CONCLUIDA");
     EXPECT_EQ(texto("SELECT SUM(VALOR) FROM PIX WHERE FK_VENDA = 101").toDouble(), 100.0);
-    EXPECT_EQ(texto("SELECT CODIGOPAGAMENTOPIX FROM VENDAS_FPG WHERE VENDAS_MASTER = 101 AND TIPO = 'I'"), QString::fromStdString(e2ePrimeiro));
+    EXPECT_EQ(texto("SELECT CODIGOPAGAMENTOPIX FROM VENDAS_FPG WHERE VENDAS_MASTER = 101 AND TIPO = 'I'"),
+              QString::fromStdString(e2ePrimeiro));
 }
 
 TEST_F(PixDinamico, ValoresRecusadosSemChamarOPsp)
@@ -145,7 +149,11 @@ TEST_F(PixDinamico, ValoresRecusadosSemChamarOPsp)
     auto d = janela(102, "50.00");
     d->FormShow();
     const int antes = fake.requisicoesApi();
-    const struct { const char* valor; const char* msg; } casos[] = {
+    const struct
+    {
+        const char* valor;
+        const char* msg;
+    } casos[] = {
         {"1.234,56", "Valor invalido. Digite um numero como 1,30."},
         {"0", "Valor nao pode ser zero ou negativo."},
         {"0,00", "Valor nao pode ser zero ou negativo."},
@@ -168,7 +176,7 @@ TEST_F(PixDinamico, FecharComCobrancaAbertaRemoveNoPsp)
     gerar(*d);
     const QString txid = d->TxId();
     const int codigo = d->CodigoPixTab();
-    dialogos->respostas = {0};   // No: the window stays
+    dialogos->respostas = {0}; // No: the window stays
     tecla(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->Fechado());
     EXPECT_EQ(dialogos->registros.last().texto, "Existe um QR Code aguardando pagamento.\nCancelar mesmo assim?");
@@ -301,7 +309,7 @@ TEST_F(PixDinamico, ImpressaoDoQrNaImpressoraOuNaPrevia)
     gerar(*d);
     tecla(d.get(), Qt::Key_F3);
     const QByteArray impresso = impressora.capturado();
-    EXPECT_TRUE(impresso.contains(QByteArray("\x1d\x76\x30", 3)));   // the QR as a raster
+    EXPECT_TRUE(impresso.contains(QByteArray("\x1d\x76\x30", 3))); // the QR as a raster
     EXPECT_TRUE(impresso.contains(QByteArray("TXID: ") + d->TxId().toUtf8()));
     EXPECT_TRUE(d->btnImprimirQR->isEnabled());
 
@@ -336,7 +344,7 @@ TEST_F(PixDinamico, EscEsperaAConsultaEmAndamento)
     gerar(*d);
     const std::string txid = d->TxId().toStdString();
     fake.travar();
-    for (int i = 0; i < 3; ++i) d->tmrPollTimer();   // the third tick leaves a query at the provider
+    for (int i = 0; i < 3; ++i) d->tmrPollTimer(); // the third tick leaves a query at the provider
     fake.pagar(txid);
     std::thread soltar([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -347,7 +355,7 @@ TEST_F(PixDinamico, EscEsperaAConsultaEmAndamento)
     soltar.join();
     EXPECT_TRUE(d->Fechado());
     EXPECT_TRUE(d->bAprovado);
-    EXPECT_EQ(dialogos->registros.size(), perguntas + 1);   // only the payment notice
+    EXPECT_EQ(dialogos->registros.size(), perguntas + 1); // only the payment notice
     EXPECT_EQ(dialogos->registros.last().texto, "PAGAMENTO PIX DE R$ 30,00 CONFIRMADO!");
     EXPECT_EQ(pedidos("GET", "/api/cob/"), 1);
     EXPECT_EQ(pedidos("PATCH", "/api/cob/"), 0);

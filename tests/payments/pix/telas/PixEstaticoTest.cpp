@@ -30,10 +30,12 @@ protected:
         f->vCodigoVenda = venda;
         f->vPessoa = "CONSUMIDOR FINAL";
         f->AbrirVenda();
-        const int linha = valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = 5", {venda}).toInt();
+        const int linha =
+            valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND ID_FORMA = 5", {venda}).toInt();
         for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
             if (f->DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() == linha)
-                f->DBGrid1->item(r, 1)->setText(valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {venda}).toString().replace('.', ','));
+                f->DBGrid1->item(r, 1)->setText(
+                    valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {venda}).toString().replace('.', ','));
         return f;
     }
 };
@@ -77,7 +79,7 @@ TEST_F(PixEstatico, QrLidoIgualAoCopiaEColaERecebidoConclui)
     tecla(f.get(), Qt::Key_F10);
     EXPECT_EQ(exibicoes, 1);
     EXPECT_TRUE(f->PaginaFinalizacao());
-    EXPECT_FALSE(QFile::exists(png));   // the checkout deletes the image
+    EXPECT_FALSE(QFile::exists(png)); // the checkout deletes the image
     EXPECT_EQ(fake.requisicoesApi(), 0);
 
     // Back to the payment page and a second conclusion: the PIX is not asked again.

@@ -35,21 +35,25 @@ protected:
     void SetUp() override
     {
         LojaPix::SetUp();
-        exec("UPDATE EMPRESA SET CAIXA_RAPIDO = 'N', CHECA_ESTOQUE_FISCAL = 'S', BLOQUEAR_ESTOQUE_NEGATIVO = 'N', "
-             "DESCONTO_PROD_PROMO = 'N', DESCONTO_ITEM_TARNELO = 'S', ALTERA_PRECO_ITEM_TARNELO = 'S', EXCLUI_TARNELO = 'S', "
-             "DESCONTO_MAXIMO = 0, RESTAURANTE_AGRUPAR_ITENS = 'S' WHERE CODIGO = 1");
-        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
-             "VALUES (1, 1, 0, 3, '2')");
+        exec(
+            "UPDATE EMPRESA SET CAIXA_RAPIDO = 'N', CHECA_ESTOQUE_FISCAL = 'S', BLOQUEAR_ESTOQUE_NEGATIVO = 'N', "
+            "DESCONTO_PROD_PROMO = 'N', DESCONTO_ITEM_TARNELO = 'S', ALTERA_PRECO_ITEM_TARNELO = 'S', EXCLUI_TARNELO = 'S', "
+            "DESCONTO_MAXIMO = 0, RESTAURANTE_AGRUPAR_ITENS = 'S' WHERE CODIGO = 1");
+        exec(
+            "INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
+            "VALUES (1, 1, 0, 3, '2')");
         exec("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
         exec("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR) VALUES (1, 'CAIXA', 'S', 'N')");
-        exec("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (2, 'CHEFE', 'S', 'S', ?, 'C')",
-             {TDados::ProtegeSenha("1234")});
+        exec(
+            "INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (2, 'CHEFE', 'S', 'S', ?, 'C')",
+            {TDados::ProtegeSenha("1234")});
         exec("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES ('CAIXA01', 'S', 1)");
         exec("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
              "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
-        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, GRADE, SERIAL, "
-             "COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) "
-             "VALUES (1, 'ARROZ 5KG', 1, 'S', 15, 100, 0, '7891234567895', 'UN', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 1)");
+        exec(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, GRADE, SERIAL, "
+            "COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, E_MEDIO) "
+            "VALUES (1, 'ARROZ 5KG', 1, 'S', 15, 100, 0, '7891234567895', 'UN', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 1)");
         dados->AbreEmpresa();
         dados->idUsuario = 1;
         dados->vUsuario = QStringLiteral("CAIXA");
@@ -131,7 +135,7 @@ TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueS
             }
     });
     t.start(10);
-    dialogos->respostas = {1, 1};   // cancel the sale, then refund the PIX
+    dialogos->respostas = {1, 1}; // cancel the sale, then refund the PIX
     tecla(tela->EdtProdutoP, Qt::Key_F6);
     t.stop();
 
@@ -140,9 +144,10 @@ TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueS
     EXPECT_EQ(acessoTela->autorizacoes, 1);
     EXPECT_EQ(pedidosSupervisor, 1) << textos.join(" | ").toStdString();
     EXPECT_EQ(texto("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}), "C");
-    const QString oferta = QStringLiteral("A venda %1 possui R$ 15,00 recebido(s) via PIX.\nDeseja DEVOLVER o(s) PIX ao pagador agora?\n"
-                                          "(Tambem pode ser feito depois em Financeiro > PIX - Conciliacao e Devolucao)")
-                               .arg(v);
+    const QString oferta =
+        QStringLiteral("A venda %1 possui R$ 15,00 recebido(s) via PIX.\nDeseja DEVOLVER o(s) PIX ao pagador agora?\n"
+                       "(Tambem pode ser feito depois em Financeiro > PIX - Conciliacao e Devolucao)")
+            .arg(v);
     EXPECT_TRUE(textos.contains(oferta)) << textos.join(" | ").toStdString();
     ASSERT_FALSE(textos.isEmpty());
     EXPECT_EQ(textos.last(), "2 devolucao(oes) solicitada(s)");
@@ -160,7 +165,7 @@ TEST_F(PixNaTelaDeVenda, F6OfereceDevolucaoDosPixPagosComSupervisorECadaUmSegueS
     TfrmPixConciliacao conciliacao(*dados, *dm);
     conciliacao.FormShow();
     dialogos->registros.clear();
-    dialogos->respostas = {QVariant(), 0};   // the summary; no second refund offer now
+    dialogos->respostas = {QVariant(), 0}; // the summary; no second refund offer now
     conciliacao.btnConsultarPSPClick();
     ASSERT_FALSE(dialogos->registros.isEmpty());
     EXPECT_TRUE(dialogos->registros[0].texto.contains("1 devolucao(oes) concluida(s), 1 nao realizada(s)"))

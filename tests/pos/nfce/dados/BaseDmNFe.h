@@ -26,8 +26,9 @@ protected:
         BancoTeste::SetUp();
         TCofre::DefinirPasta(pasta.filePath(QStringLiteral("cofre")));
         ambiente.emplace(TAmbienteFixo::RelogioReal(kTerminal));
-        dados->Executa("UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'Sao Paulo', 'SP', 35) "
-                       "MATCHING (CODIGO)");
+        dados->Executa(
+            "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'Sao Paulo', 'SP', 35) "
+            "MATCHING (CODIGO)");
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE, CNPJ) "
                        "VALUES (7, 'Loja Teste', 'SP', 3550308, 'Sao Paulo', '12345678000195')");
         dados->idEmpresa = 7;
@@ -51,18 +52,19 @@ protected:
 
     void definir(const QString& coluna, const QVariant& valor)
     {
-        dados->Executa(QStringLiteral("UPDATE VENDAS_PARAMETROS SET %1 = ? WHERE EMPRESA = 7").arg(IdentificadorSql(coluna)),
-                       {valor});
+        dados->Executa(
+            QStringLiteral("UPDATE VENDAS_PARAMETROS SET %1 = ? WHERE EMPRESA = 7").arg(IdentificadorSql(coluna)),
+            {valor});
     }
     void definirTerminal(const QString& coluna, const QVariant& valor)
     {
-        dados->Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = ?").arg(IdentificadorSql(coluna)),
-                       {valor, kTerminal});
+        dados->Executa(
+            QStringLiteral("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = ?").arg(IdentificadorSql(coluna)),
+            {valor, kTerminal});
     }
     TdmNFe& modulo()
     {
-        if (!dm)
-            dm = std::make_unique<TdmNFe>(nullptr, dados.get());
+        if (!dm) dm = std::make_unique<TdmNFe>(nullptr, dados.get());
         return *dm;
     }
     // Every text written under the log folder.
@@ -72,8 +74,7 @@ protected:
         QDirIterator it(pasta.filePath(QStringLiteral("logs")), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                tudo += QString::fromUtf8(f.readAll());
+            if (f.open(QIODevice::ReadOnly)) tudo += QString::fromUtf8(f.readAll());
         }
         return tudo;
     }

@@ -35,7 +35,8 @@ protected:
         definir(QStringLiteral("CAMINHO_CERTIFICADO"), pki.clientePfxFile);
         definir(QStringLiteral("SENHACERTIFICADO"), TCrypt::Crypt(QStringLiteral("C"), QString::fromUtf8(pki.senha)));
         definir(QStringLiteral("IDTOKEN"), QStringLiteral("1"));
-        definir(QStringLiteral("TOKEN"), TCrypt::Crypt(QStringLiteral("C"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF")));
+        definir(QStringLiteral("TOKEN"),
+                TCrypt::Crypt(QStringLiteral("C"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF")));
         definir(QStringLiteral("PATHSCHEMAS"), QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
     }
     void TearDown() override

@@ -23,13 +23,15 @@ struct Caso
 } // namespace
 
 class ConfiguraNFe : public BaseDmNFe
-{
-};
+{};
 
 TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
 {
     const Caso casos[] = {
-        {"linha padrao NFC-e", {}, "NFCe", "",
+        {"linha padrao NFC-e",
+         {},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString& exe) {
              EXPECT_EQ(c.Geral().ModeloDF(), TpcnModeloDF::moNFCe);
              EXPECT_EQ(c.Geral().VersaoDF(), TpcnVersaoDF::ve400);
@@ -56,9 +58,17 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_TRUE(c.Arquivos().SalvarEvento());
              EXPECT_FALSE(c.Arquivos().AdicionarLiteral());
          }},
-        {"correcao de NFC-e vai para a pasta de cancelamento", {}, "NFCe", "cce",
-         [](TConfiguracoesNFe& c, const QString& exe) { EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFCe/Cancelamento"); }},
-        {"cancelamento de NF-e", {}, "NFe", "Cancelamento",
+        {"correcao de NFC-e vai para a pasta de cancelamento",
+         {},
+         "NFCe",
+         "cce",
+         [](TConfiguracoesNFe& c, const QString& exe) {
+             EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFCe/Cancelamento");
+         }},
+        {"cancelamento de NF-e",
+         {},
+         "NFe",
+         "Cancelamento",
          [](TConfiguracoesNFe& c, const QString& exe) {
              EXPECT_EQ(c.Geral().ModeloDF(), TpcnModeloDF::moNFe);
              EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFE/Cancelamento");
@@ -66,36 +76,63 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Arquivos().PathInu(), exe + "NFE/Inutilizacao");
              EXPECT_EQ(c.Arquivos().PathSalvar(), exe + "NFE/Xml/");
          }},
-        {"correcao de NF-e", {}, "NFe", "CCE",
+        {"correcao de NF-e",
+         {},
+         "NFe",
+         "CCE",
          [](TConfiguracoesNFe& c, const QString& exe) { EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFE/CCe"); }},
-        {"outro evento de NF-e", {}, "NFe", "",
+        {"outro evento de NF-e",
+         {},
+         "NFe",
+         "",
          [](TConfiguracoesNFe& c, const QString& exe) { EXPECT_EQ(c.Arquivos().PathEvento(), exe + "NFE/Evento"); }},
-        {"tipo em minusculas e comparado exatamente", {}, "nfce", "",
+        {"tipo em minusculas e comparado exatamente",
+         {},
+         "nfce",
+         "",
          [](TConfiguracoesNFe& c, const QString&) { EXPECT_EQ(c.Geral().ModeloDF(), TpcnModeloDF::moNFe); }},
-        {"esperas em milissegundos a partir de 1000", {{"AGUARDAR", 5000}, {"INTERVALO", 999}, {"TENTATIVAS", 3}}, "NFCe", "",
+        {"esperas em milissegundos a partir de 1000",
+         {{"AGUARDAR", 5000}, {"INTERVALO", 999}, {"TENTATIVAS", 3}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.WebServices().AguardarConsultaRet(), 5000u);
              EXPECT_EQ(c.WebServices().IntervaloTentativas(), 999000u);
              EXPECT_EQ(c.WebServices().Tentativas(), 3);
          }},
-        {"intervalo 1000 e milissegundos", {{"INTERVALO", 1000}}, "NFCe", "",
+        {"intervalo 1000 e milissegundos",
+         {{"INTERVALO", 1000}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) { EXPECT_EQ(c.WebServices().IntervaloTentativas(), 1000u); }},
-        {"vazios mantem os valores do motor", {{"AGUARDAR", QVariant()}, {"TENTATIVAS", QVariant()}, {"INTERVALO", QVariant()}},
-         "NFCe", "",
+        {"vazios mantem os valores do motor",
+         {{"AGUARDAR", QVariant()}, {"TENTATIVAS", QVariant()}, {"INTERVALO", QVariant()}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.WebServices().AguardarConsultaRet(), 777u);
              EXPECT_EQ(c.WebServices().Tentativas(), 9);
              EXPECT_EQ(c.WebServices().IntervaloTentativas(), 4000u);
          }},
-        {"ambiente 0 e producao", {{"AMBIENTE", 0}, {"UF", "rj"}, {"LITERAL", "S"}}, "NFCe", "",
+        {"ambiente 0 e producao",
+         {{"AMBIENTE", 0}, {"UF", "rj"}, {"LITERAL", "S"}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.WebServices().Ambiente(), TFiscTipoAmbiente::taProducao);
              EXPECT_EQ(c.WebServices().UF(), "RJ");
              EXPECT_TRUE(c.Arquivos().AdicionarLiteral());
          }},
-        {"bibliotecas que existem ficam", {{"TIPO_EMISSAO", 1}, {"CRYPTLIB", 1}, {"HTTPLIB", 3}, {"XMLSIGN", 4}, {"SSL_TIPO", 6},
-                                             {"VERSAONFE", 2}, {"VERSAOQRCODE", 3}},
-         "NFCe", "",
+        {"bibliotecas que existem ficam",
+         {{"TIPO_EMISSAO", 1},
+          {"CRYPTLIB", 1},
+          {"HTTPLIB", 3},
+          {"XMLSIGN", 4},
+          {"SSL_TIPO", 6},
+          {"VERSAONFE", 2},
+          {"VERSAOQRCODE", 3}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
              EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
@@ -104,9 +141,15 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr300);
          }},
         {"vazios tomam os padroes, nunca a primeira posicao",
-         {{"VERSAONFE", QVariant()}, {"VERSAOQRCODE", QVariant()}, {"TIPO_EMISSAO", QVariant()}, {"CRYPTLIB", QVariant()},
-          {"HTTPLIB", QVariant()}, {"XMLSIGN", QVariant()}, {"SSL_TIPO", QVariant()}},
-         "NFCe", "",
+         {{"VERSAONFE", QVariant()},
+          {"VERSAOQRCODE", QVariant()},
+          {"TIPO_EMISSAO", QVariant()},
+          {"CRYPTLIB", QVariant()},
+          {"HTTPLIB", QVariant()},
+          {"XMLSIGN", QVariant()},
+          {"SSL_TIPO", QVariant()}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.Geral().VersaoDF(), TpcnVersaoDF::ve400);
              EXPECT_EQ(c.Geral().VersaoQRCode(), TpcnVersaoQrCode::veqr200);
@@ -115,22 +158,33 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
              EXPECT_EQ(c.WebServices().SSLType(), LT_TLSv1_2);
          }},
-        {"nenhuma biblioteca vira a que existe", {{"TIPO_EMISSAO", 0}, {"CRYPTLIB", 0}, {"HTTPLIB", 0}, {"XMLSIGN", 0}}, "NFCe", "",
+        {"nenhuma biblioteca vira a que existe",
+         {{"TIPO_EMISSAO", 0}, {"CRYPTLIB", 0}, {"HTTPLIB", 0}, {"XMLSIGN", 0}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
              EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
              EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
          }},
-        {"segredos em claro de um banco antigo", {{"SENHACERTIFICADO", "1234"}, {"TOKEN", "CSC-CLARO"}, {"IDTOKEN", "2"},
-                                                   {"PROXY_HOST", "proxy"}, {"PROXY_USUARIO", "u"}, {"PROXY_SENHA", "px"}},
-         "NFCe", "",
+        {"segredos em claro de um banco antigo",
+         {{"SENHACERTIFICADO", "1234"},
+          {"TOKEN", "CSC-CLARO"},
+          {"IDTOKEN", "2"},
+          {"PROXY_HOST", "proxy"},
+          {"PROXY_USUARIO", "u"},
+          {"PROXY_SENHA", "px"}},
+         "NFCe",
+         "",
          [this](TConfiguracoesNFe& c, const QString&) {
              // Read once, they are stored enciphered from then on.
              for (const char* coluna : {"SENHACERTIFICADO", "TOKEN", "PROXY_SENHA"}) {
-                 const QString guardado = dados->Valor(QStringLiteral("SELECT %1 FROM VENDAS_PARAMETROS").arg(coluna)).toString();
+                 const QString guardado =
+                     dados->Valor(QStringLiteral("SELECT %1 FROM VENDAS_PARAMETROS").arg(coluna)).toString();
                  EXPECT_TRUE(TCrypt::EhFormaNova(guardado)) << coluna;
              }
-             EXPECT_EQ(DecifrarParametroNFe(dados->Valor("SELECT TOKEN FROM VENDAS_PARAMETROS").toString(), "TOKEN"), "CSC-CLARO");
+             EXPECT_EQ(DecifrarParametroNFe(dados->Valor("SELECT TOKEN FROM VENDAS_PARAMETROS").toString(), "TOKEN"),
+                       "CSC-CLARO");
              EXPECT_EQ(c.Certificados().Senha(), QByteArray("1234"));
              EXPECT_EQ(c.Geral().CSC(), "CSC-CLARO");
              EXPECT_EQ(c.Geral().IdCSC(), "000002");
@@ -138,9 +192,12 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.WebServices().ProxyUser(), "u");
              EXPECT_EQ(c.WebServices().ProxyPass(), "px");
          }},
-        {"segredos protegidos", {{"SENHACERTIFICADO", TCrypt::Crypt("C", "senha-pfx")}, {"TOKEN", TCrypt::Crypt("C", "CSC-PROTEGIDO")},
-                                  {"PROXY_SENHA", TCrypt::Crypt("C", "proxy-segredo")}},
-         "NFCe", "",
+        {"segredos protegidos",
+         {{"SENHACERTIFICADO", TCrypt::Crypt("C", "senha-pfx")},
+          {"TOKEN", TCrypt::Crypt("C", "CSC-PROTEGIDO")},
+          {"PROXY_SENHA", TCrypt::Crypt("C", "proxy-segredo")}},
+         "NFCe",
+         "",
          [](TConfiguracoesNFe& c, const QString&) {
              EXPECT_EQ(c.Certificados().Senha(), QByteArray("senha-pfx"));
              EXPECT_EQ(c.Geral().CSC(), "CSC-PROTEGIDO");
@@ -154,8 +211,7 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
         TConjuntoDados config(*dados, QStringLiteral("qryConfig"));
         ASSERT_TRUE(config.Inserir());
         config.Postar();
-        for (auto it = caso.colunas.begin(); it != caso.colunas.end(); ++it)
-            definir(it.key(), it.value());
+        for (auto it = caso.colunas.begin(); it != caso.colunas.end(); ++it) definir(it.key(), it.value());
         dm.reset();
         TdmNFe& m = modulo();
         TConfiguracoesNFe& c = m.FiscNFe.Configuracoes();
@@ -213,7 +269,7 @@ TEST_F(ConfiguraNFe, ResponsavelTecnico)
     dados->Executa("INSERT INTO RESPONSAVEL_TECNICO (CODIGO, IDCSRT, CSRT) VALUES (1, '01', 'CSRT-DA-SOFTWARE-HOUSE')");
     TdmNFe& m = modulo();
     m.ConfiguraNFe("NFCe");
-    EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().IdCSRT(), 0);  // the company does not name one
+    EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().IdCSRT(), 0); // the company does not name one
     dados->Executa("UPDATE EMPRESA SET RESPONSAVEL_TECNICO = 'S' WHERE CODIGO = 7");
     m.ConfiguraNFe("NFCe");
     EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().IdCSRT(), 1);
@@ -228,7 +284,11 @@ TEST_F(ConfiguraNFe, SegredoQueNaoSeDecifraParaAConfiguracao)
     const QString protegida = TCrypt::Crypt("C", "senha-boa");
     // The same value under another key: the terminal's key file is not the one that protected it.
     TCofre::DefinirPasta(pasta.filePath("outro-cofre"));
-    struct { const char* coluna; QString valor; } casos[] = {
+    struct
+    {
+        const char* coluna;
+        QString valor;
+    } casos[] = {
         {"SENHACERTIFICADO", protegida},
         {"SENHACERTIFICADO", "GCM1:danificado"},
         {"TOKEN", protegida},
@@ -269,7 +329,11 @@ TEST_F(ConfiguraNFe, EmpresaSemParametros)
 
 TEST(ParametrosNFe, EsperasEmMilissegundos)
 {
-    struct { qint64 valor; unsigned aguardar, intervalo; } casos[] = {
+    struct
+    {
+        qint64 valor;
+        unsigned aguardar, intervalo;
+    } casos[] = {
         {0, 0, 0}, {5, 5000, 5000}, {999, 999000, 999000}, {1000, 1000, 1000}, {5000, 5000, 5000},
     };
     for (const auto& c : casos) {

@@ -11,8 +11,7 @@
 using testenfce::BaseDmNFe;
 
 class DmNFe : public BaseDmNFe
-{
-};
+{};
 
 TEST_F(DmNFe, ImpressoraBobinaDaLinhaDoTerminal)
 {
@@ -31,9 +30,19 @@ TEST_F(DmNFe, ImpressoraBobinaDaLinhaDoTerminal)
     };
     const Caso casos[] = {
         {"modelo e pagina conhecidos",
-         {{"MODELO", "BEMATECH"}, {"PAGINA_CODIGO", "PC850"}, {"VELOCIDADE", 115200}, {"COLUNAS", 48}, {"L1", 40}, {"L2", 41},
-          {"L3", 2}, {"L4", 3}, {"LARGURA_BOBINA", 576}, {"MARGEM_ESQUERDA", 2}, {"QRCODE_LATERAL", "S"},
-          {"LINHAS_ENTRE_CUPOM", "7"}, {"ESPACO_ENTRE_LINHAS", "30"}},
+         {{"MODELO", "BEMATECH"},
+          {"PAGINA_CODIGO", "PC850"},
+          {"VELOCIDADE", 115200},
+          {"COLUNAS", 48},
+          {"L1", 40},
+          {"L2", 41},
+          {"L3", 2},
+          {"L4", 3},
+          {"LARGURA_BOBINA", 576},
+          {"MARGEM_ESQUERDA", 2},
+          {"QRCODE_LATERAL", "S"},
+          {"LINHAS_ENTRE_CUPOM", "7"},
+          {"ESPACO_ENTRE_LINHAS", "30"}},
          [](TdmNFe& m) {
              EXPECT_EQ(m.FiscPosPrinter1.Modelo, ppEscBematech);
              EXPECT_EQ(m.FiscPosPrinter1.PaginaDeCodigo, pc850);
@@ -52,29 +61,31 @@ TEST_F(DmNFe, ImpressoraBobinaDaLinhaDoTerminal)
         {"nulos e nomes desconhecidos",
          {{"MODELO", "Elgin"}, {"PAGINA_CODIGO", "cp999"}},
          [](TdmNFe& m) {
-             EXPECT_EQ(m.FiscPosPrinter1.Modelo, ppTexto);            // compared exactly
-             EXPECT_EQ(m.FiscPosPrinter1.PaginaDeCodigo, pc860);      // an unknown page keeps pc860
+             EXPECT_EQ(m.FiscPosPrinter1.Modelo, ppTexto);       // compared exactly
+             EXPECT_EQ(m.FiscPosPrinter1.PaginaDeCodigo, pc860); // an unknown page keeps pc860
              EXPECT_EQ(m.FiscPosPrinter1.ColunasFonteNormal, 42);
              EXPECT_EQ(m.FiscPosPrinter1.ConfigLogo.KeyCode1, 32);
              EXPECT_EQ(m.FiscPosPrinter1.ConfigLogo.FatorX, 1);
              EXPECT_FALSE(m.FiscNFeDANFeESCPOS1.ImprimeQRCodeLateral);
          }},
-        {"elgin em maiusculas", {{"MODELO", "ELGIN"}, {"PAGINA_CODIGO", "pcutf8"}},
+        {"elgin em maiusculas",
+         {{"MODELO", "ELGIN"}, {"PAGINA_CODIGO", "pcutf8"}},
          [](TdmNFe& m) {
              EXPECT_EQ(m.FiscPosPrinter1.Modelo, ppEscPosEpson);
              EXPECT_EQ(m.FiscPosPrinter1.PaginaDeCodigo, pcUTF8);
          }},
     };
-    dados->Executa("UPDATE CONFIG SET EMPRESA = 'Loja Teste', FONE1 = '1133334444', FONE2 = '11999990000', SITE = 'www.loja.com'");
+    dados->Executa(
+        "UPDATE CONFIG SET EMPRESA = 'Loja Teste', FONE1 = '1133334444', FONE2 = '11999990000', SITE = 'www.loja.com'");
     definir("LOGOMARCA", QVariant());
     dados->Executa("UPDATE CONFIG SET LOGOMARCA = ?", {logo.toUtf8()});
     definir("PATHPDF_NFE", pasta.filePath("pdf"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        dados->Executa("UPDATE VENDAS_TERMINAIS SET MODELO = NULL, PAGINA_CODIGO = NULL, COLUNAS = NULL, L1 = NULL, L2 = NULL, "
-                       "L3 = NULL, L4 = NULL, QRCODE_LATERAL = NULL");
-        for (auto it = c.terminal.begin(); it != c.terminal.end(); ++it)
-            definirTerminal(it.key(), it.value());
+        dados->Executa(
+            "UPDATE VENDAS_TERMINAIS SET MODELO = NULL, PAGINA_CODIGO = NULL, COLUNAS = NULL, L1 = NULL, L2 = NULL, "
+            "L3 = NULL, L4 = NULL, QRCODE_LATERAL = NULL");
+        for (auto it = c.terminal.begin(); it != c.terminal.end(); ++it) definirTerminal(it.key(), it.value());
         dm.reset();
         TdmNFe& m = modulo();
         m.ImpressoraBobina();
@@ -162,18 +173,20 @@ TEST_F(DmNFe, StatusDoMotorSemEntradaDoUsuario)
     eventos.reset();
     // The window paints, but a click or key typed while the engine works waits for it.
     ASSERT_EQ(chamadas.size(), 4u);
-    for (auto f : chamadas)
-        EXPECT_TRUE(f.testFlag(QEventLoop::ExcludeUserInputEvents));
+    for (auto f : chamadas) EXPECT_TRUE(f.testFlag(QEventLoop::ExcludeUserInputEvents));
 
-    struct { TStatusFiscNFe s; const char* texto; } textos[] = {
+    struct
+    {
+        TStatusFiscNFe s;
+        const char* texto;
+    } textos[] = {
         {TStatusFiscNFe::stNFeStatusServico, "Verificando Status do servico..."},
         {TStatusFiscNFe::stNFeInutilizacao, "Enviando pedido de Inutilização..."},
         {TStatusFiscNFe::stNFeCCe, "Enviando Carta de Correção..."},
         {TStatusFiscNFe::stNFeEvento, "Enviando Evento..."},
         {TStatusFiscNFe::stDistDFeInt, ""},
     };
-    for (const auto& t : textos)
-        EXPECT_EQ(TdmNFe::TextoStatus(t.s), QString::fromUtf8(t.texto));
+    for (const auto& t : textos) EXPECT_EQ(TdmNFe::TextoStatus(t.s), QString::fromUtf8(t.texto));
 }
 
 TEST_F(DmNFe, BandeiraDaFormaDePagamento)
@@ -182,21 +195,30 @@ TEST_F(DmNFe, BandeiraDaFormaDePagamento)
     dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, BANDEIRA_PADRAO) VALUES (902, 'Cartao', 'AB')");
     dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, BANDEIRA_PADRAO) VALUES (903, 'Cartao', '  ')");
     TdmNFe& m = modulo();
-    struct { int forma; const char* nome; TpcnBandeiraCartao b; } casos[] = {
-        {901, "Visa Credito", TpcnBandeiraCartao::bcElo},        // the method's code wins
-        {902, "Visa Credito", TpcnBandeiraCartao::bcVisa},       // not a tBand code: the name decides
-        {903, "Master Debito", TpcnBandeiraCartao::bcOutros},
-        {0, "  VISA Electron", TpcnBandeiraCartao::bcVisa},
-        {904, "Elotech", TpcnBandeiraCartao::bcElo},             // no such method
+    struct
+    {
+        int forma;
+        const char* nome;
+        TpcnBandeiraCartao b;
+    } casos[] = {
+        {901, "Visa Credito", TpcnBandeiraCartao::bcElo},  // the method's code wins
+        {902, "Visa Credito", TpcnBandeiraCartao::bcVisa}, // not a tBand code: the name decides
+        {903, "Master Debito", TpcnBandeiraCartao::bcOutros}, {0, "  VISA Electron", TpcnBandeiraCartao::bcVisa},
+        {904, "Elotech", TpcnBandeiraCartao::bcElo}, // no such method
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(m.BandeiraNFCeResolvida(c.forma, c.nome), c.b) << c.forma << " " << c.nome;
+    for (const auto& c : casos) EXPECT_EQ(m.BandeiraNFCeResolvida(c.forma, c.nome), c.b) << c.forma << " " << c.nome;
     EXPECT_EQ(TdmNFe::DeduzirCNPJPorBandeiraNFCe("Maxrede"), "01425787000104");
 }
 
 TEST(DmNFeSemBanco, CredenciadoraDaRespostaTEF)
 {
-    struct { const char* cnpj; const char* rede; TtpIntegra integra; const char* resultado; } casos[] = {
+    struct
+    {
+        const char* cnpj;
+        const char* rede;
+        TtpIntegra integra;
+        const char* resultado;
+    } casos[] = {
         {"16.501.555/0001-57", "Cielo", TtpIntegra::tiPagIntegrado, "16501555000157"},
         {"", "Stone", TtpIntegra::tiPagIntegrado, "16501555000157"},
         {"", "Desconhecida", TtpIntegra::tiPagNaoIntegrado, "ANTERIOR"},

@@ -55,13 +55,15 @@ TEST_F(Eventos, Cancelamento)
     r501.cStatProtocolo = 501;
     sefaz.programar(SefazLocal::Servico::RecepcaoEvento, r501);
     EXPECT_EQ(mensagemDe([&] { (void)m.CancelaNFe(xml, "Venda cancelada a pedido do cliente", 61, "NFCe", "C"); }),
-              QString::fromUtf8("Falha técnica no Cancelamento: O prazo legal para cancelamento de NFCe (30 minutos) expirou.\n"
-                                "Para estornar essa venda, realize uma NFe de Devolução."));
+              QString::fromUtf8(
+                  "Falha técnica no Cancelamento: O prazo legal para cancelamento de NFCe (30 minutos) expirou.\n"
+                  "Para estornar essa venda, realize uma NFe de Devolução."));
     EXPECT_EQ(texto("SELECT SITUACAO FROM NFCE_MASTER WHERE CODIGO = 61"), "T");
 
     // Registered: the status the caller gave, the event's protocol, the note kept as the note.
     ASSERT_TRUE(m.CancelaNFe(xml, "Venda cancelada a pedido do cliente", 61, "NFCe", "C"));
-    QSqlQuery q = dados->Executa("SELECT SITUACAO, CHAVE, PROTOCOLO, XML, XML_CANCELAMENTO, FLAG FROM NFCE_MASTER WHERE CODIGO = 61");
+    QSqlQuery q = dados->Executa(
+        "SELECT SITUACAO, CHAVE, PROTOCOLO, XML, XML_CANCELAMENTO, FLAG FROM NFCE_MASTER WHERE CODIGO = 61");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().trimmed(), "C");
     EXPECT_EQ(q.value(1).toString(), chave);
@@ -76,8 +78,7 @@ TEST_F(Eventos, Cancelamento)
     // The processed event is kept in the events folder.
     bool achou = false;
     QDirIterator it(pasta.filePath("cancelamentos"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        achou = achou || it.next().endsWith("-procEventoNFe.xml");
+    while (it.hasNext()) achou = achou || it.next().endsWith("-procEventoNFe.xml");
     EXPECT_TRUE(achou);
 
     // The reprint of the cancelled receipt on the roll: its cancellation mark, and no PDF asked.
@@ -95,8 +96,7 @@ TEST_F(Eventos, CartaDeCorrecaoDeEmpresaComCPF)
     ASSERT_TRUE(m.CartaCorrecao(chave, "123.456.789-09", 1, "Correcao do endereco de entrega do cliente", "NFCe"));
     QString pedido;
     for (const auto& r : sefaz.requisicoes())
-        if (r.servico == SefazLocal::Servico::RecepcaoEvento)
-            pedido = r.mensagem;
+        if (r.servico == SefazLocal::Servico::RecepcaoEvento) pedido = r.mensagem;
     EXPECT_TRUE(pedido.contains("<CNPJ>00012345678909</CNPJ>")) << pedido.toStdString();
     EXPECT_EQ(sefaz.eventos().back().tpEvento, "110110");
 
@@ -104,8 +104,9 @@ TEST_F(Eventos, CartaDeCorrecaoDeEmpresaComCPF)
     SefazLocal::Roteiro recusa;
     recusa.cStatProtocolo = 573;
     sefaz.programar(SefazLocal::Servico::RecepcaoEvento, recusa);
-    EXPECT_TRUE(mensagemDe([&] { (void)m.CartaCorrecao(chave, "123.456.789-09", 2, "Outra correcao do endereco", "NFCe"); })
-                    .startsWith("Erro:\n"));
+    EXPECT_TRUE(mensagemDe([&] {
+                    (void)m.CartaCorrecao(chave, "123.456.789-09", 2, "Outra correcao do endereco", "NFCe");
+                }).startsWith("Erro:\n"));
 }
 
 TEST_F(Eventos, Inutilizacao)
@@ -123,8 +124,9 @@ TEST_F(Eventos, Inutilizacao)
     recusa.cStat = 241;
     recusa.xMotivo = "Rejeicao: Um numero da faixa ja foi utilizado";
     sefaz.programar(SefazLocal::Servico::Inutilizacao, recusa);
-    EXPECT_EQ(mensagemDe([&] { (void)m.Inutilizar("Numeracao pulada por falha", cnpj, "2024", "65", "1", 13, 13, "NFCe"); }),
-              "241|Rejeicao: Um numero da faixa ja foi utilizado");
+    EXPECT_EQ(
+        mensagemDe([&] { (void)m.Inutilizar("Numeracao pulada por falha", cnpj, "2024", "65", "1", 13, 13, "NFCe"); }),
+        "241|Rejeicao: Um numero da faixa ja foi utilizado");
 }
 
 TEST_F(Eventos, ExclusaoDeNotaAberta)
@@ -145,8 +147,8 @@ TEST_F(Eventos, ExclusaoDeNotaAberta)
         QVector<QVariant> respostas;
         std::function<void()> roteiro;
         TExclusaoNotaAberta esperado;
-        const char* situacaoFinal;  // "" when the row is gone
-        int dialogos;  // the question, the justification prompt, the closing message
+        const char* situacaoFinal; // "" when the row is gone
+        int dialogos;              // the question, the justification prompt, the closing message
     };
     const Caso casos[] = {
         {"operador nao quer inutilizar", {1}, {}, TExclusaoNotaAberta::enMantidaAberta, "1", 1},
@@ -160,7 +162,9 @@ TEST_F(Eventos, ExclusaoDeNotaAberta)
              r.cStat = 241;
              sefaz.programar(SefazLocal::Servico::Inutilizacao, r);
          },
-         TExclusaoNotaAberta::enMantidaAberta, "1", 3},
+         TExclusaoNotaAberta::enMantidaAberta,
+         "1",
+         3},
     };
     int codigo = 200;
     for (const Caso& c : casos) {
@@ -171,13 +175,13 @@ TEST_F(Eventos, ExclusaoDeNotaAberta)
         novaNota(++codigo, "2");
         dialogos->respostas = c.respostas;
         dialogos->registros.clear();
-        if (c.roteiro)
-            c.roteiro();
+        if (c.roteiro) c.roteiro();
         EXPECT_EQ(m.ExcluirNotaAberta(antiga, 7, "1", numero, emissao), c.esperado);
         EXPECT_EQ(texto("SELECT SITUACAO FROM NFE_MASTER WHERE CODIGO = ?", {antiga}), c.situacaoFinal);
         ASSERT_EQ(dialogos->registros.size(), c.dialogos);
         EXPECT_EQ(dialogos->registros[0].titulo, QString::fromUtf8("Numeração fiscal"));
-        EXPECT_TRUE(dialogos->registros[0].texto.startsWith(QString::fromUtf8("O número %1 (série 1) já não é o último da série.").arg(numero)));
+        EXPECT_TRUE(dialogos->registros[0].texto.startsWith(
+            QString::fromUtf8("O número %1 (série 1) já não é o último da série.").arg(numero)));
     }
 
     // Still the last of its series: deleted and the number given back, without a question.

@@ -24,8 +24,7 @@ public:
     {
         m_arquivoPDF = pasta + "/danfe-teste.pdf";
         QFile f(m_arquivoPDF);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("%PDF-1.4\n% DANFE de teste\n%%EOF\n");
+        if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n% DANFE de teste\n%%EOF\n");
     }
 };
 
@@ -45,11 +44,11 @@ protected:
     }
     QVariantMap linhaNFCe(int codigo)
     {
-        QSqlQuery q = dados->Executa("SELECT CHAVE, PROTOCOLO, XML, SITUACAO, FLAG FROM NFCE_MASTER WHERE CODIGO = ?", {codigo});
+        QSqlQuery q =
+            dados->Executa("SELECT CHAVE, PROTOCOLO, XML, SITUACAO, FLAG FROM NFCE_MASTER WHERE CODIGO = ?", {codigo});
         QVariantMap m;
         if (q.next())
-            for (int i = 0; i < 5; ++i)
-                m.insert(q.record().fieldName(i), q.value(i).toString().trimmed());
+            for (int i = 0; i < 5; ++i) m.insert(q.record().fieldName(i), q.value(i).toString().trimmed());
         return m;
     }
 };
@@ -61,7 +60,8 @@ TEST_F(Operacoes, RecuperaNFeGuardaODocumentoProcessado)
     const TResultadoTransmissaoNFCe enviado = t.Enviar("1", false, true);
     ASSERT_EQ(enviado.cStat, 100);
     dados->Executa("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, XML) VALUES (51, 'O', ?)", {xml});
-    ASSERT_TRUE(modulo().RecuperaNFe(51, xml, Currency::fromInt(1), Currency::fromInt(2), Currency::fromInt(3), "NFCe"));
+    ASSERT_TRUE(
+        modulo().RecuperaNFe(51, xml, Currency::fromInt(1), Currency::fromInt(2), Currency::fromInt(3), "NFCe"));
     const QVariantMap l = linhaNFCe(51);
     EXPECT_EQ(l["SITUACAO"], "T");
     EXPECT_EQ(l["FLAG"], "N");
@@ -136,12 +136,14 @@ TEST_F(Operacoes, ReimpressaoPelaImpressoraDoTerminal)
     } catch (const EFiscException& e) {
         msg = e.Message();
     }
-    EXPECT_TRUE(msg.startsWith(QString::fromUtf8("Não há XML gravado para este documento - nada a imprimir.\n"))) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith(QString::fromUtf8("Não há XML gravado para este documento - nada a imprimir.\n")))
+        << msg.toStdString();
 }
 
 TEST_F(Operacoes, EmailComXMLePDF)
 {
-    testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local", "SENHA-SMTP");
+    testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local",
+                                        "SENHA-SMTP");
     definir("EMAILHOST", "127.0.0.1");
     definir("EMAILPORTA", QString::number(smtp.Porta()));
     definir("EMAILUSER", "Loja@Teste.Local");

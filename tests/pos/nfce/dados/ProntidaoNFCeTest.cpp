@@ -57,13 +57,15 @@ TEST(ProntidaoNFCe, CadaFaltaComTelaECampo)
         const char* onde;
     };
     const Caso casos[] = {
-        {"CNPJ", [](Loja& l) { l.p.cnpj.clear(); }, "CNPJ da empresa", "Dados da Empresa (menu Empresa), campo \"F2 | CPF/CNPJ *\""},
+        {"CNPJ", [](Loja& l) { l.p.cnpj.clear(); }, "CNPJ da empresa",
+         "Dados da Empresa (menu Empresa), campo \"F2 | CPF/CNPJ *\""},
         {"CNPJ curto", [](Loja& l) { l.p.cnpj = "123"; }, "CNPJ da empresa", "campo \"F2 | CPF/CNPJ *\""},
-        {"IE", [](Loja& l) { l.p.ie = "  "; }, "Inscrição Estadual da empresa", "Dados da Empresa (menu Empresa), campo \"RG / IE\""},
+        {"IE", [](Loja& l) { l.p.ie = "  "; }, "Inscrição Estadual da empresa",
+         "Dados da Empresa (menu Empresa), campo \"RG / IE\""},
         {"cidade", [](Loja& l) { l.p.idCidade = QVariant(); }, "Cidade da empresa", "campo \"Cidade *\""},
         {"UF da empresa", [](Loja& l) { l.p.uf.clear(); }, "Cidade da empresa", "campo \"Cidade *\""},
-        {"certificado", [](Loja& l) { l.motor.Configuracoes().Certificados().SetDadosPFX({}); }, "Certificado digital (arquivo PFX)",
-         "página \"Certificado\", campo \"Caminho do Certificado\""},
+        {"certificado", [](Loja& l) { l.motor.Configuracoes().Certificados().SetDadosPFX({}); },
+         "Certificado digital (arquivo PFX)", "página \"Certificado\", campo \"Caminho do Certificado\""},
         {"arquivo do certificado ausente",
          [&](Loja& l) {
              l.motor.Configuracoes().Certificados().SetDadosPFX({});
@@ -74,11 +76,12 @@ TEST(ProntidaoNFCe, CadaFaltaComTelaECampo)
          "página \"Certificado\", campo \"Senha\""},
         {"id do CSC", [](Loja& l) { l.motor.Configuracoes().Geral().SetIdCSC(QString()); }, "Identificador do CSC",
          "página \"Certificado\", campo \"IdToken/IdCSC\""},
-        {"CSC", [](Loja& l) { l.motor.Configuracoes().Geral().SetCSC(QString()); }, "CSC (código de segurança do contribuinte)",
-         "página \"Certificado\", campo \"Token/CSC\""},
-        {"leiaute 3.10", [](Loja& l) { l.motor.Configuracoes().Geral().SetVersaoDF(TpcnVersaoDF::ve310); }, "Versão do leiaute da NF-e: 4.00",
-         "página \"NF-e\", campo \"Versão\""},
-        {"versao NFC-e 2.00", [](Loja& l) { l.p.versaoNFCe = 0; }, "Versão da NFC-e: 4.00", "página \"NFC-e\", campo \"Versão NFC-e\""},
+        {"CSC", [](Loja& l) { l.motor.Configuracoes().Geral().SetCSC(QString()); },
+         "CSC (código de segurança do contribuinte)", "página \"Certificado\", campo \"Token/CSC\""},
+        {"leiaute 3.10", [](Loja& l) { l.motor.Configuracoes().Geral().SetVersaoDF(TpcnVersaoDF::ve310); },
+         "Versão do leiaute da NF-e: 4.00", "página \"NF-e\", campo \"Versão\""},
+        {"versao NFC-e 2.00", [](Loja& l) { l.p.versaoNFCe = 0; }, "Versão da NFC-e: 4.00",
+         "página \"NFC-e\", campo \"Versão NFC-e\""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -97,14 +100,13 @@ TEST(ProntidaoNFCe, TodasAsFaltasNumaMensagem)
     TProntidaoNFCe p;
     const QList<TFaltaNFCe> f = p.Faltas(motor.Configuracoes());
     QStringList campos;
-    for (const TFaltaNFCe& x : f)
-        campos << x.campo;
-    EXPECT_EQ(campos, (QStringList{"CNPJ da empresa", "Inscrição Estadual da empresa", "Cidade da empresa (código IBGE e UF)",
-                                   "Certificado digital (arquivo PFX)", "Senha do certificado digital",
-                                   "Identificador do CSC", "CSC (código de segurança do contribuinte)"}));
+    for (const TFaltaNFCe& x : f) campos << x.campo;
+    EXPECT_EQ(campos,
+              (QStringList{"CNPJ da empresa", "Inscrição Estadual da empresa", "Cidade da empresa (código IBGE e UF)",
+                           "Certificado digital (arquivo PFX)", "Senha do certificado digital", "Identificador do CSC",
+                           "CSC (código de segurança do contribuinte)"}));
     const QString m = TProntidaoNFCe::Mensagem(f);
     EXPECT_TRUE(m.startsWith("A NFC-e não pode ser emitida: faltam configurações.\n")) << m.toStdString();
-    for (const TFaltaNFCe& x : f)
-        EXPECT_TRUE(m.contains("\n- " + x.campo + ": " + x.onde)) << x.campo.toStdString();
+    for (const TFaltaNFCe& x : f) EXPECT_TRUE(m.contains("\n- " + x.campo + ": " + x.onde)) << x.campo.toStdString();
     EXPECT_EQ(m.count("\n- "), f.size());
 }

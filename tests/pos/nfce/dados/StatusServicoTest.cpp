@@ -36,10 +36,11 @@ TEST_F(StatusServico, LinhaPadraoDoFormularioRecebe107)
     EXPECT_EQ(s.cStat(), 107);
     ASSERT_EQ(sefaz.contar(SefazLocal::Servico::StatusServico), 1);
     const auto req = sefaz.requisicoes().front();
-    EXPECT_FALSE(req.clienteSubject.isEmpty());  // the client certificate of the settings row
+    EXPECT_FALSE(req.clienteSubject.isEmpty()); // the client certificate of the settings row
     EXPECT_TRUE(req.errosSchema.isEmpty()) << req.errosSchema.join('\n').toStdString();
     // The wait window showed the engine's status and closed when it went idle.
-    EXPECT_TRUE(dialogos->esperas.contains("Verificando Status do servico...")) << dialogos->esperas.join('|').toStdString();
+    EXPECT_TRUE(dialogos->esperas.contains("Verificando Status do servico..."))
+        << dialogos->esperas.join('|').toStdString();
     EXPECT_TRUE(dialogos->esperaAberta.isEmpty());
 }
 
@@ -76,7 +77,9 @@ TEST_F(StatusServico, ContingenciaAvaliada)
 
     // Switched off from the program, back online.
     cont.DefinirContingenciaManual(false);
-    EXPECT_EQ(dados->Valor("SELECT CONTINGENCIA FROM VENDAS_TERMINAIS WHERE NOME = ?", {testenfce::kTerminal}).toString(), "N");
+    EXPECT_EQ(
+        dados->Valor("SELECT CONTINGENCIA FROM VENDAS_TERMINAIS WHERE NOME = ?", {testenfce::kTerminal}).toString(),
+        "N");
     EXPECT_EQ(linhas.back().mensagem, "Contingencia manual DESATIVADA no terminal CAIXA01");
     EXPECT_EQ(cont.Avaliar(), TStatusEmissao::seOnline);
     EXPECT_EQ(formaEmissao(), TFiscTipoEmissao::teNormal);
@@ -108,7 +111,8 @@ TEST_F(StatusServico, MarcarContingencia)
     EXPECT_TRUE(linhas.empty());
     const QString motivo = QString(300, QLatin1Char('m'));
     cont.MarcarContingencia(41, motivo, "SEFAZ fora do ar no momento da venda");
-    QSqlQuery q = dados->Executa("SELECT FLAG_CONTINGENCIA, DH_CONTINGENCIA, MOTIVO_CONTINGENCIA, X_JUST FROM NFCE_MASTER WHERE CODIGO = 41");
+    QSqlQuery q = dados->Executa(
+        "SELECT FLAG_CONTINGENCIA, DH_CONTINGENCIA, MOTIVO_CONTINGENCIA, X_JUST FROM NFCE_MASTER WHERE CODIGO = 41");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().trimmed(), "S");
     EXPECT_FALSE(q.value(1).isNull());

@@ -11,8 +11,7 @@ using testenfce::BaseSefaz;
 using testsupport::SefazLocal;
 
 class Transmissor : public BaseSefaz
-{
-};
+{};
 
 TEST_F(Transmissor, RespostasDoEnvio)
 {
@@ -108,7 +107,8 @@ TEST_F(Transmissor, DuplicidadeComOutraChaveTerminaD)
     const QString outraChave = QStringLiteral("35240512345678000195650010000006011000000010");
     SefazLocal::Roteiro r539;
     r539.cStatProtocolo = 539;
-    r539.xMotivo = "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:" + outraChave + "][nRec:351000000000001]";
+    r539.xMotivo = "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:" + outraChave +
+                   "][nRec:351000000000001]";
     sefaz.programar(SefazLocal::Servico::Autorizacao, r539);
     TTransmissorNFCe t(&m.FiscNFe);
     const TResultadoTransmissaoNFCe r = t.Enviar("3", false, true);
@@ -117,8 +117,8 @@ TEST_F(Transmissor, DuplicidadeComOutraChaveTerminaD)
     EXPECT_EQ(r.cStat, 217);
     EXPECT_EQ(r.SituacaoSugerida, QLatin1Char('D'));
     EXPECT_FALSE(r.Sucesso);
-    EXPECT_EQ(r.Chave, n.NumID());          // the document's own key, never the one named
-    EXPECT_EQ(r.ChaveCitada, outraChave);   // that one is for the log
+    EXPECT_EQ(r.Chave, n.NumID());        // the document's own key, never the one named
+    EXPECT_EQ(r.ChaveCitada, outraChave); // that one is for the log
     EXPECT_FALSE(r.XMLAssinado.contains("<nfeProc"));
     EXPECT_FALSE(sefaz.autorizada(n.NumID()));
 }
@@ -157,19 +157,29 @@ TEST_F(Transmissor, ConsultaPorChave)
 
 TEST(TransmissorNFCe, LetrasDoEnvio)
 {
-    struct { int cStat; bool ok; char letra; } casos[] = {
-        {100, true, 'T'}, {150, true, 'T'}, {101, true, 'C'}, {135, false, 'C'}, {151, true, 'C'}, {155, true, 'C'},
-        {218, true, 'C'}, {102, true, 'D'}, {563, false, 'D'}, {110, false, 'X'}, {301, false, 'X'}, {302, true, 'X'},
+    struct
+    {
+        int cStat;
+        bool ok;
+        char letra;
+    } casos[] = {
+        {100, true, 'T'},  {150, true, 'T'}, {101, true, 'C'},  {135, false, 'C'}, {151, true, 'C'},  {155, true, 'C'},
+        {218, true, 'C'},  {102, true, 'D'}, {563, false, 'D'}, {110, false, 'X'}, {301, false, 'X'}, {302, true, 'X'},
         {303, false, 'X'}, {204, true, 'T'}, {204, false, 'R'}, {999, false, 'R'},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TTransmissorNFCe::SituacaoDoEnvio(c.cStat, c.ok), QLatin1Char(c.letra)) << c.cStat << " " << c.ok;
     // After a duplicate, authorised only with the protocol of the document's key and digest.
-    struct { int cStat; bool prova; char letra; } dup[] = {{100, true, 'T'}, {150, true, 'T'}, {100, false, 'O'}, {150, false, 'O'},
-                                                          {101, false, 'C'}, {151, false, 'C'}, {155, false, 'C'}, {217, false, 'D'},
-                                                          {0, false, 'D'}};
+    struct
+    {
+        int cStat;
+        bool prova;
+        char letra;
+    } dup[] = {{100, true, 'T'},  {150, true, 'T'},  {100, false, 'O'}, {150, false, 'O'}, {101, false, 'C'},
+               {151, false, 'C'}, {155, false, 'C'}, {217, false, 'D'}, {0, false, 'D'}};
     for (const auto& c : dup)
-        EXPECT_EQ(TTransmissorNFCe::DecidirDuplicidadePadrao(c.cStat, c.prova), QLatin1Char(c.letra)) << c.cStat << " " << c.prova;
+        EXPECT_EQ(TTransmissorNFCe::DecidirDuplicidadePadrao(c.cStat, c.prova), QLatin1Char(c.letra))
+            << c.cStat << " " << c.prova;
 }
 
 TEST(TransmissorNFCe, ChaveDeTextoSemMotor)

@@ -13,7 +13,7 @@ struct TConclusaoCheckout
 {
     bool concluiu = false;
     QString mensagem;
-    bool finalizou = false;   // F4 ended with the sale finished
+    bool finalizou = false; // F4 ended with the sale finished
 };
 
 // Opens the checkout of `venda` with the services the program's installers give, types the

@@ -25,7 +25,10 @@
 #include <optional>
 #include <vector>
 
-inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+inline Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
@@ -36,7 +39,9 @@ protected:
     class Maquina : public TAmbienteFixo
     {
     public:
-        explicit Maquina(const QDateTime& relogio) : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio) {}
+        explicit Maquina(const QDateTime& relogio)
+            : TAmbienteFixo(relogio, QStringLiteral("CAIXA01")), m_relogio(relogio)
+        {}
         QDateTime Agora() const override { return m_relogio; }
 
     private:
@@ -56,8 +61,9 @@ protected:
         produto(2, "FEIJAO CARIOCA 1KG", "SEM GTIN", "07133319", "5102", "0", "000");
         produto(3, "OLEO DE SOJA 900ML", "78912345", "15079011", "5102", "0", "000");
         for (const char* ncm : {"07133319", "15079011"})
-            exec("INSERT INTO IBPT (CODIGO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) VALUES (?, '13,45', '15,45', '18,00', '0')",
-                 {QString::fromLatin1(ncm)});
+            exec(
+                "INSERT INTO IBPT (CODIGO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) VALUES (?, '13,45', '15,45', '18,00', '0')",
+                {QString::fromLatin1(ncm)});
         dados->Commit();
         motor = novoMotor();
     }
@@ -98,8 +104,8 @@ protected:
     {
         testsupport::FormaDePagamento(*dados, codigo, descricao, tipo, geracr);
     }
-    void produto(int codigo, const char* descricao, const char* barra, const char* ncm, const char* cfop, const char* origem,
-                 const char* cst)
+    void produto(int codigo, const char* descricao, const char* barra, const char* ncm, const char* cfop,
+                 const char* origem, const char* cst)
     {
         testsupport::ProdutoDaLoja(*dados, codigo, descricao, barra, ncm, cfop, origem, cst);
     }
@@ -113,7 +119,7 @@ protected:
         const char* desconto = "0";
         const char* cst = "000";
         const char* csosn = "102";
-        const char* barra = nullptr;   // null: the product's barcode
+        const char* barra = nullptr; // null: the product's barcode
         const char* aliqIcms = "18";
     };
     // A sale (walk-in customer) and its receipt rows: NFCE_MASTER in "O" numbered `numero`,
@@ -142,35 +148,55 @@ protected:
             bCof += liquido.roundCents();
             vCof += cof;
             trib += tEst + tFed;
-            const QString barra = i.barra ? QString::fromLatin1(i.barra)
-                                          : dados->Valor("SELECT CODBARRA FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString();
-            linhas.push_back({venda * 100 + n, n, i.produto, barra,
-                              dados->Valor("SELECT NCM FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString(), QString::fromLatin1(i.cst),
-                              QString::fromLatin1(i.csosn), C(i.qtd).toVariant(), (v / C(i.qtd)).roundCents().toVariant(), v.toVariant(),
-                              d.toVariant(), base.toVariant(), aliq.toVariant(), (aliq > Currency() ? base : Currency()).toVariant(),
-                              icms.toVariant(), liquido.roundCents().toVariant(), pis.toVariant(), liquido.roundCents().toVariant(),
-                              cof.toVariant(), tEst.toVariant(), tFed.toVariant()});
+            const QString barra =
+                i.barra ? QString::fromLatin1(i.barra)
+                        : dados->Valor("SELECT CODBARRA FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString();
+            linhas.push_back({venda * 100 + n,
+                              n,
+                              i.produto,
+                              barra,
+                              dados->Valor("SELECT NCM FROM PRODUTO WHERE CODIGO = ?", {i.produto}).toString(),
+                              QString::fromLatin1(i.cst),
+                              QString::fromLatin1(i.csosn),
+                              C(i.qtd).toVariant(),
+                              (v / C(i.qtd)).roundCents().toVariant(),
+                              v.toVariant(),
+                              d.toVariant(),
+                              base.toVariant(),
+                              aliq.toVariant(),
+                              (aliq > Currency() ? base : Currency()).toVariant(),
+                              icms.toVariant(),
+                              liquido.roundCents().toVariant(),
+                              pis.toVariant(),
+                              liquido.roundCents().toVariant(),
+                              cof.toVariant(),
+                              tEst.toVariant(),
+                              tFed.toVariant()});
         }
         const Currency total = sub - desc;
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, ?, 0, ?, 0, 0, 'X', ?)",
-             {venda, sub.toVariant(), desc.toVariant(), total.toVariant(), QString::fromLatin1(cpf)});
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA) VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, ?, 0, ?, 0, 0, 'X', ?)",
+            {venda, sub.toVariant(), desc.toVariant(), total.toVariant(), QString::fromLatin1(cpf)});
         const int codigo = venda + 1000;
-        exec("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, "
-             "FK_VENDEDOR, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, DESCONTO, OUTROS, TOTAL, TROCO, DINHEIRO, BASEICMS, "
-             "TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, BASEISS, TOTALISS, TRIB_MUN, TRIB_EST, TRIB_FED, "
-             "TRIB_IMP, CNF, OBSERVACOES) VALUES (?, ?, '65', '1', ?, ?, 1, 1, 3, 1, ?, 'O', 1, ?, ?, ?, 0, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
-             "0, 0, 0, ?, ?, 0, ?, 'Pedido balcao')",
-             {codigo, numero, relogio.date(), relogio.date(), QString::fromLatin1(cpf), venda, sub.toVariant(), desc.toVariant(),
-              total.toVariant(), C(troco).toVariant(), bIcms.toVariant(), vIcms.toVariant(), bPis.toVariant(), vPis.toVariant(),
-              bCof.toVariant(), vCof.toVariant(), Currency().toVariant(), trib.toVariant(), QStringLiteral("%1").arg(numero + 12345670, 8, 10, QLatin1Char('0'))});
+        exec(
+            "INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, "
+            "FK_VENDEDOR, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, DESCONTO, OUTROS, TOTAL, TROCO, DINHEIRO, BASEICMS, "
+            "TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, BASEISS, TOTALISS, TRIB_MUN, TRIB_EST, TRIB_FED, "
+            "TRIB_IMP, CNF, OBSERVACOES) VALUES (?, ?, '65', '1', ?, ?, 1, 1, 3, 1, ?, 'O', 1, ?, ?, ?, 0, ?, ?, 0, ?, ?, ?, ?, ?, ?, "
+            "0, 0, 0, ?, ?, 0, ?, 'Pedido balcao')",
+            {codigo, numero, relogio.date(), relogio.date(), QString::fromLatin1(cpf), venda, sub.toVariant(),
+             desc.toVariant(), total.toVariant(), C(troco).toVariant(), bIcms.toVariant(), vIcms.toVariant(),
+             bPis.toVariant(), vPis.toVariant(), bCof.toVariant(), vCof.toVariant(), Currency().toVariant(),
+             trib.toVariant(), QStringLiteral("%1").arg(numero + 12345670, 8, 10, QLatin1Char('0'))});
         for (QVariantList l : linhas) {
             l.insert(1, codigo);
-            exec("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CST, CSOSN, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
-                 "TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, TRIB_EST, "
-                 "TRIB_FED, CFOP, CST_PIS, CST_COFINS, ALIQ_PIS_ICMS, ALIQ_COFINS_ICMS, UNIDADE, OUTROS, TRIB_MUN, TRIB_IMP) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '5102', '01', '01', 0.65, 3, 'UN', 0, 0, 0)",
-                 l);
+            exec(
+                "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CST, CSOSN, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+                "TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_COFINS_ICMS, VALOR_COFINS_ICMS, TRIB_EST, "
+                "TRIB_FED, CFOP, CST_PIS, CST_COFINS, ALIQ_PIS_ICMS, ALIQ_COFINS_ICMS, UNIDADE, OUTROS, TRIB_MUN, TRIB_IMP) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '5102', '01', '01', 0.65, 3, 'UN', 0, 0, 0)",
+                l);
         }
         dados->Commit();
         return codigo;
@@ -196,7 +222,9 @@ protected:
     {
         montador = std::make_unique<TMontarNFCe>(*dados, *motor);
         montador->AvaliarEmissao = [status] { return status; };
-        montador->Alertar = [this](int cupom, int venda, const QString& m) { alertas << QStringLiteral("%1/%2: %3").arg(cupom).arg(venda).arg(m); };
+        montador->Alertar = [this](int cupom, int venda, const QString& m) {
+            alertas << QStringLiteral("%1/%2: %3").arg(cupom).arg(venda).arg(m);
+        };
         montador->MontarNFCe(lerVenda(venda), QString::number(numero));
     }
     TNFe& nfe() { return motor->NotasFiscais()[0].NFe(); }
@@ -221,7 +249,10 @@ protected:
     }
 
     // The computer's clock as an instant: 10:00 in São Paulo, whatever zone the test runs in.
-    static QDateTime horaSP(QDate d, QTime t) { return QDateTime(d, t, QTimeZone(QByteArrayLiteral("America/Sao_Paulo"))); }
+    static QDateTime horaSP(QDate d, QTime t)
+    {
+        return QDateTime(d, t, QTimeZone(QByteArrayLiteral("America/Sao_Paulo")));
+    }
     QDateTime relogio = horaSP(QDate(2026, 6, 10), QTime(10, 0));
     TTimeZoneConf fusoAntes = TimeZoneGlobal();
     testsupport::RaizesDeTeste raizes;

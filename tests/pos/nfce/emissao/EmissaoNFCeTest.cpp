@@ -47,17 +47,19 @@ protected:
     {
         Currency sub;
         for (const Item& i : itens) sub += C(i.valor);
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
-             "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
-             "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X', ?, 0, 0, 1)",
-             {codigo, sub.toVariant(), sub.toVariant(), QString::fromLatin1(cpf)});
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, NOME, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, "
+            "PERCENTUAL, PERCENTUAL_ACRESCIMO, SITUACAO, CPF_NOTA, DINHEIRO, TROCO, FK_USUARIO) "
+            "VALUES (?, 1, 1, 'CONSUMIDOR FINAL', 1, ?, 0, 0, ?, 0, 0, 'X', ?, 0, 0, 1)",
+            {codigo, sub.toVariant(), sub.toVariant(), QString::fromLatin1(cpf)});
         int n = 0;
         for (const Item& i : itens) {
             ++n;
-            exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
-                 "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?)",
-                 {codigo * 100 + n, codigo, n, i.produto, C(i.qtd).toVariant(), (C(i.valor) / C(i.qtd)).roundCents().toVariant(),
-                  C(i.valor).toVariant(), C(i.valor).toVariant()});
+            exec(
+                "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, TOTAL) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?)",
+                {codigo * 100 + n, codigo, n, i.produto, C(i.qtd).toVariant(),
+                 (C(i.valor) / C(i.qtd)).roundCents().toVariant(), C(i.valor).toVariant(), C(i.valor).toVariant()});
         }
         dados->Commit();
     }
@@ -66,7 +68,9 @@ protected:
     {
         TServicosEmissaoNFCe s;
         s.ConfigurarNFCe = [this](int tipo) { chamadas << QStringLiteral("configurar %1").arg(tipo); };
-        s.ImprimirDANFCe = [this](int, TImpressaoNFCe t) { chamadas << (t == TImpressaoNFCe::Autorizada ? "DANFCe" : "DANFCe contingencia"); };
+        s.ImprimirDANFCe = [this](int, TImpressaoNFCe t) {
+            chamadas << (t == TImpressaoNFCe::Autorizada ? "DANFCe" : "DANFCe contingencia");
+        };
         s.AbrirGaveta = [this] { chamadas << "gaveta"; };
         s.EnviarECONF = [this](int) { chamadas << "ECONF"; };
         s.VincularPagamentosCartao = [this](int) { chamadas << "vincular"; };
@@ -93,11 +97,18 @@ protected:
     QStringList eventos(int cupom)
     {
         QStringList r;
-        QSqlQuery q = dados->Executa("SELECT EVENTO, CSTAT FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY CODIGO", {cupom});
-        while (q.next()) r << (q.value(1).isNull() ? q.value(0).toString().trimmed() : QStringLiteral("%1 %2").arg(q.value(0).toString().trimmed()).arg(q.value(1).toInt()));
+        QSqlQuery q =
+            dados->Executa("SELECT EVENTO, CSTAT FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY CODIGO", {cupom});
+        while (q.next())
+            r << (q.value(1).isNull()
+                      ? q.value(0).toString().trimmed()
+                      : QStringLiteral("%1 %2").arg(q.value(0).toString().trimmed()).arg(q.value(1).toInt()));
         return r;
     }
-    QString situacaoVenda(int v) { return dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(); }
+    QString situacaoVenda(int v)
+    {
+        return dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed();
+    }
     // Every key the authority saw, with the number inside it.
     void umaChavePorNumero()
     {
@@ -153,25 +164,74 @@ TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
     lento.atrasoMs = 6000;
     const std::vector<Caso> casos{
         {"autorizada (100)", [] {}, "T", 100, {"ENVIO", "RETORNO 100"}, true, {"DANFCe"}},
-        {"cancelada (101)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, cancelada); }, "C", 101, {"ENVIO", "RETORNO 101"}, true, {}},
-        {"denegada (110)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, denegada); }, "X", 110, {"ENVIO", "RETORNO 110"}, true, {}},
-        {"inutilizada (563)", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, inutilizada); }, "D", 563, {"ENVIO", "RETORNO 563"}, true, {}},
-        {"duplicidade 539, consulta 217", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, "D", 539,
-         {"ENVIO", "RETORNO 539"}, true, {}},
+        {"cancelada (101)",
+         [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, cancelada); },
+         "C",
+         101,
+         {"ENVIO", "RETORNO 101"},
+         true,
+         {}},
+        {"denegada (110)",
+         [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, denegada); },
+         "X",
+         110,
+         {"ENVIO", "RETORNO 110"},
+         true,
+         {}},
+        {"inutilizada (563)",
+         [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, inutilizada); },
+         "D",
+         563,
+         {"ENVIO", "RETORNO 563"},
+         true,
+         {}},
+        {"duplicidade 539, consulta 217",
+         [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); },
+         "D",
+         539,
+         {"ENVIO", "RETORNO 539"},
+         true,
+         {}},
         // The consultation that follows fails too: the key waits for the queue's consultation.
         {"tempo esgotado, consulta sem resposta",
          [&] {
              sefaz.programar(SefazLocal::Servico::Autorizacao, lento);
              sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
          },
-         "O", 0, {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "P"},
-        {"HTTP 500", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::Http500)); }, "O", 0,
-         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "I"},
-        {"conexao fechada", [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::FecharConexao)); }, "O", 0,
-         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"}, true, {"DANFCe contingencia"}, true, "I"},
+         "O",
+         0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"},
+         true,
+         {"DANFCe contingencia"},
+         true,
+         "P"},
+        {"HTTP 500",
+         [&] { sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::Http500)); },
+         "O",
+         0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"},
+         true,
+         {"DANFCe contingencia"},
+         true,
+         "I"},
+        {"conexao fechada",
+         [&] {
+             sefaz.programar(SefazLocal::Servico::Autorizacao, SefazLocal::Roteiro(SefazLocal::Forma::FecharConexao));
+         },
+         "O",
+         0,
+         {"ENVIO", "EXCECAO", "ALERTA", "CONTINGENCIA"},
+         true,
+         {"DANFCe contingencia"},
+         true,
+         "I"},
         {"certificado do cliente recusado",
-         [&] { motor->Configuracoes().Certificados().SetDadosPFX(testsupport::TestPki::get().clienteOutraCaPfx); }, "R", 0,
-         {"ENVIO", "RETORNO"}, true, {}},
+         [&] { motor->Configuracoes().Certificados().SetDadosPFX(testsupport::TestPki::get().clienteOutraCaPfx); },
+         "R",
+         0,
+         {"ENVIO", "RETORNO"},
+         true,
+         {}},
     };
     int v = 40;
     for (const Caso& c : casos) {
@@ -204,19 +264,23 @@ TEST_F(NFCeEmissaoTest, DesfechosDoEnvio)
             EXPECT_EQ(cupom["FLAG_CONTINGENCIA"].toString().trimmed(), "S");
             const int codigo = cupom["CODIGO"].toInt();
             const QString abandonada =
-                dados->Valor("SELECT CHAVE FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ENVIO'", {codigo}).toString().trimmed();
+                dados->Valor("SELECT CHAVE FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ENVIO'", {codigo})
+                    .toString()
+                    .trimmed();
             EXPECT_EQ(abandonada.size(), 44);
             EXPECT_NE(abandonada, cupom["CHAVE"].toString().trimmed());
             EXPECT_NE(abandonada.mid(25, 9).toInt(), cupom["NUMERO"].toInt());
             const QString alerta =
-                dados->Valor("SELECT MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ALERTA'", {codigo}).toString();
+                dados->Valor("SELECT MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND EVENTO = 'ALERTA'", {codigo})
+                    .toString();
             EXPECT_TRUE(alerta.contains(abandonada)) << alerta.toStdString();
-            QSqlQuery q = dados->Executa("SELECT NUMERO, CHAVE, SITUACAO, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ?", {codigo});
+            QSqlQuery q = dados->Executa(
+                "SELECT NUMERO, CHAVE, SITUACAO, XML FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ?", {codigo});
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.value(0).toInt(), abandonada.mid(25, 9).toInt());
             EXPECT_EQ(q.value(1).toString().trimmed(), abandonada);
             EXPECT_EQ(q.value(2).toString().trimmed(), c.abandonado);
-            EXPECT_TRUE(q.value(3).toString().contains(abandonada));   // its signed document, for the consultation
+            EXPECT_TRUE(q.value(3).toString().contains(abandonada)); // its signed document, for the consultation
             EXPECT_FALSE(q.next());
         }
         if (QString(c.situacao) == "T") {
@@ -235,15 +299,19 @@ TEST_F(NFCeEmissaoTest, DesfechoDesconhecidoConsultadoAntesDeQualquerSubstituta)
 {
     const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
     auto retorno = [](const QString& namespaceResposta, const QString& chave, bool comProtocolo) {
-        QString m = QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"%1\"><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic>"
-                                   "<cStat>%2</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>{cUF}</cUF><dhRecbto>{dhRecbto}</dhRecbto>")
-                        .arg(namespaceResposta)
-                        .arg(comProtocolo ? 104 : 100);
+        QString m =
+            QStringLiteral(
+                "<retEnviNFe versao=\"4.00\" xmlns=\"%1\"><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic>"
+                "<cStat>%2</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>{cUF}</cUF><dhRecbto>{dhRecbto}</dhRecbto>")
+                .arg(namespaceResposta)
+                .arg(comProtocolo ? 104 : 100);
         if (comProtocolo)
-            m += QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic><chNFe>%1</chNFe>"
-                                "<dhRecbto>{dhRecbto}</dhRecbto><nProt>{nProt}</nProt><digVal>{digVal}</digVal><cStat>100</cStat>"
-                                "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
-                     .arg(chave);
+            m +=
+                QStringLiteral(
+                    "<protNFe versao=\"4.00\"><infProt><tpAmb>{tpAmb}</tpAmb><verAplic>{verAplic}</verAplic><chNFe>%1</chNFe>"
+                    "<dhRecbto>{dhRecbto}</dhRecbto><nProt>{nProt}</nProt><digVal>{digVal}</digVal><cStat>100</cStat>"
+                    "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
+                    .arg(chave);
         return m + QStringLiteral("</retEnviNFe>");
     };
     auto roteiro = [](SefazLocal::Forma forma, const QString& modelo = {}, int atrasoMs = 0) {
@@ -259,10 +327,12 @@ TEST_F(NFCeEmissaoTest, DesfechoDesconhecidoConsultadoAntesDeQualquerSubstituta)
     };
     const std::vector<Caso> casos{
         {"resposta depois do tempo limite", roteiro(SefazLocal::Forma::DecidirEAtrasar, {}, 6000)},
-        {"protocolo de outra chave", roteiro(SefazLocal::Forma::Normal, retorno(ns, "35261212345678000195650010000099991000099990", true))},
+        {"protocolo de outra chave",
+         roteiro(SefazLocal::Forma::Normal, retorno(ns, "35261212345678000195650010000099991000099990", true))},
         {"outro digest", roteiro(SefazLocal::Forma::DigestDiferente)},
         {"100 sem protocolo", roteiro(SefazLocal::Forma::Normal, retorno(ns, {}, false))},
-        {"namespace estrangeiro", roteiro(SefazLocal::Forma::Normal, retorno("http://www.portalfiscal.inf.br/nfe/falso", "{chNFe}", true))},
+        {"namespace estrangeiro",
+         roteiro(SefazLocal::Forma::Normal, retorno("http://www.portalfiscal.inf.br/nfe/falso", "{chNFe}", true))},
         {"resposta cortada em 60%", roteiro(SefazLocal::Forma::Truncada)},
         {"resposta de 25 MB", roteiro(SefazLocal::Forma::Gigante)},
     };
@@ -323,13 +393,16 @@ TEST_F(NFCeEmissaoTest, ChaveSemRespostaResolvidaPelaFilaAntesDaSubstituta)
     const QString substituta = cupom["CHAVE"].toString().trimmed();
     ASSERT_EQ(cupom["SITUACAO"].toString().trimmed(), "O");
     const QString abandonada =
-        dados->Valor("SELECT CHAVE FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'", {codigo}).toString().trimmed();
+        dados->Valor("SELECT CHAVE FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND SITUACAO = 'P'", {codigo})
+            .toString()
+            .trimmed();
     ASSERT_EQ(abandonada.size(), 44);
     ASSERT_TRUE(sefaz.autorizada(abandonada));
     EXPECT_EQ(situacaoVenda(95), "F");
 
     // The queue's pass, a minute later.
-    exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = ?", {codigo});
+    exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = ?",
+         {codigo});
     dados->Commit();
     auto motorFila = novoMotor();
     TServiceNFCe fila(dados->Conexao(), motorFila.get(), dados.get());
@@ -344,8 +417,11 @@ TEST_F(NFCeEmissaoTest, ChaveSemRespostaResolvidaPelaFilaAntesDaSubstituta)
     for (const auto& q : sefaz.requisicoes())
         if (q.servico == SefazLocal::Servico::Autorizacao) EXPECT_FALSE(q.mensagem.contains(substituta));
     EXPECT_FALSE(sefaz.autorizada(substituta));
-    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND CHAVE = ?", {codigo, substituta})
-                  .toString().trimmed(),
+    EXPECT_EQ(dados
+                  ->Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND CHAVE = ?",
+                          {codigo, substituta})
+                  .toString()
+                  .trimmed(),
               "V");
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Inutilizacao), 1);
     umaChavePorNumero();
@@ -359,10 +435,11 @@ TEST_F(NFCeEmissaoTest, ReciboComChaveAnteriorPendenteNaoEEnviadoNoCaixa)
     pagamento(96, 1, "10.00");
     TRegistroNFCe registro(*dados);
     const int cupom = registro.CriarNFCeMaster(TRepositorioVenda::Padrao().Ler(*dados, 96)).Codigo;
-    exec("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
-         "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, 999, '1', '35261212345678000195650010000009991000009990', 'P', "
-         "CURRENT_TIMESTAMP)",
-         {cupom});
+    exec(
+        "INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
+        "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, 999, '1', '35261212345678000195650010000009991000009990', 'P', "
+        "CURRENT_TIMESTAMP)",
+        {cupom});
     dados->Commit();
     const int envios = sefaz.contar(SefazLocal::Servico::Autorizacao);
     emitir(96);
@@ -386,8 +463,9 @@ TEST_F(NFCeEmissaoTest, DuplicidadeConsultadaAutorizadaFicaTransmitida)
         TResultadoEmissaoNFCe r = emitir(60);
         ASSERT_EQ(cupomDaVenda(60)["SITUACAO"].toString().trimmed(), "T");
         const QString chave = r.chave;
-        exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, PROTOCOLO = NULL, FLAG = NULL, ABERTO = NULL, ULTIMA_TENTATIVA = NULL, "
-             "TENTATIVAS_TRANSMISSAO = 0 WHERE FK_VENDA = 60");
+        exec(
+            "UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, PROTOCOLO = NULL, FLAG = NULL, ABERTO = NULL, ULTIMA_TENTATIVA = NULL, "
+            "TENTATIVAS_TRANSMISSAO = 0 WHERE FK_VENDA = 60");
         exec("UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = 60");
         dados->Commit();
         ASSERT_TRUE(sefaz.autorizada(chave));
@@ -441,9 +519,13 @@ TEST_F(NFCeEmissaoTest, ErroDeCadaPassoComSeuPrefixo)
         const char* prefixo;
     };
     const std::vector<Caso> casos{
-        {"registro", [](TServicosEmissaoNFCe& s) { s.CriarNFCeMaster = [](const TVenda&) -> int { throw std::runtime_error("sem produto"); }; },
+        {"registro",
+         [](TServicosEmissaoNFCe& s) {
+             s.CriarNFCeMaster = [](const TVenda&) -> int { throw std::runtime_error("sem produto"); };
+         },
          "Erro ao transmitir venda: [Importar Pedido] sem produto"},
-        {"vinculo de cartao", [](TServicosEmissaoNFCe& s) { s.VincularPagamentosCartao = [](int) { throw std::runtime_error("dialogo"); }; },
+        {"vinculo de cartao",
+         [](TServicosEmissaoNFCe& s) { s.VincularPagamentosCartao = [](int) { throw std::runtime_error("dialogo"); }; },
          "Erro ao transmitir venda: [Gerar NFCe] dialogo"},
     };
     for (const Caso& c : casos) {
@@ -493,7 +575,8 @@ TEST_F(NFCeEmissaoTest, VendaDeBalcaoConcluidaEEmitidaPeloF4)
     // The request the authority recorded: valid against the schema, its signature checked by
     // xmlsec1 (strict mode), with the QR code.
     const auto reqs = sefaz.requisicoes();
-    auto envio = std::find_if(reqs.rbegin(), reqs.rend(), [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
+    auto envio = std::find_if(reqs.rbegin(), reqs.rend(),
+                              [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
     ASSERT_NE(envio, reqs.rend());
     EXPECT_TRUE(envio->errosSchema.isEmpty()) << envio->errosSchema.join('\n').toStdString();
     EXPECT_TRUE(envio->errosAssinatura.isEmpty()) << envio->errosAssinatura.join('\n').toStdString();
@@ -519,7 +602,8 @@ TEST_F(NFCeEmissaoTest, DocumentoForaDoSchemaRejeitadoLocalmenteSemEnvio)
     // The sale still finishes (the local rules pass); a rejected receipt is not printed.
     EXPECT_EQ(situacaoVenda(64), "F");
     EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
-    EXPECT_EQ(eventos(cupom["CODIGO"].toInt()).filter(QRegularExpression("^(ENVIO|RETORNO)")), (QStringList{"ENVIO", "RETORNO"}));
+    EXPECT_EQ(eventos(cupom["CODIGO"].toInt()).filter(QRegularExpression("^(ENVIO|RETORNO)")),
+              (QStringList{"ENVIO", "RETORNO"}));
 }
 
 TEST_F(NFCeEmissaoTest, ChaveGravadaEConsultadaAntesDeEnviarDeNovo)
@@ -556,7 +640,7 @@ TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
     {
         const char* nome;
         std::function<void(int venda)> preparar;
-        const char* mensagem;   // text of the last message shown ("" none)
+        const char* mensagem; // text of the last message shown ("" none)
     };
     const std::vector<Caso> casos{
         {"cliente pessoa juridica, operador responde Nao",
@@ -605,7 +689,8 @@ TEST_F(NFCeEmissaoTest, ParadasAntesDoCupom)
             EXPECT_TRUE(dialogos->registros.isEmpty());
         } else {
             ASSERT_FALSE(dialogos->registros.isEmpty());
-            EXPECT_TRUE(dialogos->registros.last().texto.contains(QString::fromUtf8(c.mensagem))) << dialogos->registros.last().texto.toStdString();
+            EXPECT_TRUE(dialogos->registros.last().texto.contains(QString::fromUtf8(c.mensagem)))
+                << dialogos->registros.last().texto.toStdString();
         }
         // Back to a cash terminal with stock and version for the next case.
         dados->TerminalCaixa = true;
@@ -661,8 +746,8 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
         {"autorizada", [](int, TServicosEmissaoNFCe&) {}, 1, 0, "T"},
         {"sem resposta: outro numero, documento refeito offline",
          [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, 1, 0, "O"},
-        {"duplicidade consultada", [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, 1,
-         0, "D"},
+        {"duplicidade consultada",
+         [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, 1, 0, "D"},
         {"estoque fiscal: o operador mudou os itens",
          [&](int v, TServicosEmissaoNFCe& s) {
              empresa("EXIBE_ESTOQUE_FISCAL", "S");
@@ -683,8 +768,9 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
              exec("UPDATE VENDAS_FPG SET ID_FORMA = 3, TIPO = 'E' WHERE VENDAS_MASTER = ?", {v});
              dados->Commit();
              s.VincularPagamentosCartao = [this](int venda) {
-                 exec("UPDATE VENDAS_FPG SET CODIGOAUTORIZACAO = 'VINC77', CNPJ_ADQUIRENTE = '01027058000191' WHERE VENDAS_MASTER = ?",
-                      {venda});
+                 exec(
+                     "UPDATE VENDAS_FPG SET CODIGOAUTORIZACAO = 'VINC77', CNPJ_ADQUIRENTE = '01027058000191' WHERE VENDAS_MASTER = ?",
+                     {venda});
                  dados->Commit();
              };
          },
@@ -716,8 +802,10 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
         EXPECT_EQ(situacaoVenda(v), "F");
         if (c.vendas == 2) {
             // The receipt has the items as the operator left them.
-            EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 3", {cupom["CODIGO"]}), 1);
-            EXPECT_EQ(contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 2", {cupom["CODIGO"]}), 0);
+            EXPECT_EQ(
+                contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 3", {cupom["CODIGO"]}), 1);
+            EXPECT_EQ(
+                contar("SELECT COUNT(*) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 2", {cupom["CODIGO"]}), 0);
         }
         if (c.pagamentos == 1) {
             // The document has the card line as the binding left it.

@@ -10,7 +10,10 @@ using namespace uMapeadoresNFCe;
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 TPagamentoVenda pagamento(const char* letra, const char* valor)
 {
@@ -39,7 +42,7 @@ TEST(MapeadoresNFCe, DestinatarioAvulsoIdentificadoEDocumentoDeZeros)
     MapearDestinatario(d, QStringLiteral(" 529.982.247-25 "), true, TPessoa{}, emp);
     EXPECT_EQ(d.CNPJCPF, "52998224725");
     EXPECT_EQ(d.xNome, "CONSUMIDOR FINAL");
-    EXPECT_EQ(d.EnderDest.cMun, 3550308);   // the walk-in customer is where the shop is
+    EXPECT_EQ(d.EnderDest.cMun, 3550308); // the walk-in customer is where the shop is
     EXPECT_EQ(d.indIEDest, TindIEDest::inNaoContribuinte);
 
     TDest i;
@@ -61,9 +64,14 @@ TEST(MapeadoresNFCe, ProdutoGTINEValorUnitario)
         const char* cEAN;
     };
     const Caso casos[] = {
-        {"7891234567895", true, "7891234567895"}, {"78912345", true, "0000078912345"}, {"17891234567892", true, "17891234567892"},
-        {"777", true, "SEM GTIN"},                {"SEM GTIN", true, "SEM GTIN"},     {"ABC123", true, "SEM GTIN"},
-        {"", true, "SEM GTIN"},                   {"7891234567895", false, "SEM GTIN"},
+        {"7891234567895", true, "7891234567895"},
+        {"78912345", true, "0000078912345"},
+        {"17891234567892", true, "17891234567892"},
+        {"777", true, "SEM GTIN"},
+        {"SEM GTIN", true, "SEM GTIN"},
+        {"ABC123", true, "SEM GTIN"},
+        {"", true, "SEM GTIN"},
+        {"7891234567895", false, "SEM GTIN"},
     };
     for (const Caso& c : casos) {
         TLinha l;
@@ -131,7 +139,8 @@ TEST(MapeadoresNFCe, CombustivelEICMS)
 
     // Not fuel: nothing.
     TDetCollectionItem outro;
-    EXPECT_FALSE(MapearCombustivel(outro, TLinha{}, C("1"), QStringLiteral("SP"), QStringLiteral("SP"), acc).has_value());
+    EXPECT_FALSE(
+        MapearCombustivel(outro, TLinha{}, C("1"), QStringLiteral("SP"), QStringLiteral("SP"), acc).has_value());
 
     // ICMS: the regime's situation; the fuel's CST wins; exempted ICMS from the state's rate.
     TLinha l;
@@ -148,7 +157,7 @@ TEST(MapeadoresNFCe, CombustivelEICMS)
     EXPECT_EQ(normal.CST, TCSTIcms::cst20);
     EXPECT_TRUE(a2.temCst20);
     EXPECT_EQ(normal.orig, TOrigemMercadoria(2));
-    EXPECT_EQ(normal.vICMSDeson, C("18.00"));   // 82 / 0.82 × 0.18
+    EXPECT_EQ(normal.vICMSDeson, C("18.00")); // 82 / 0.82 × 0.18
     EXPECT_EQ(normal.motDesICMS, TpcnMotivoDesoneracaoICMS::mdiOutros);
     TICMS simples;
     MapearICMS(simples, l, 1, TCSTIcms::cst61, a2);
@@ -166,7 +175,8 @@ TEST(MapeadoresNFCe, IBSCBSPorSituacao)
         TCSTIBSCBS cst;
         bool soma;
     };
-    for (const Caso c : {Caso{TCSTIBSCBS::cst000, true}, Caso{TCSTIBSCBS::cst200, true}, Caso{TCSTIBSCBS::cst410, false}}) {
+    for (const Caso c :
+         {Caso{TCSTIBSCBS::cst000, true}, Caso{TCSTIBSCBS::cst200, true}, Caso{TCSTIBSCBS::cst410, false}}) {
         TLinha l;
         l.CstIbsCbs = c.cst;
         TIBSCBS i;
@@ -196,7 +206,8 @@ TEST(MapeadoresNFCe, IBSCBSPorSituacao)
 
 TEST(MapeadoresNFCe, PagamentosDaVenda)
 {
-    std::vector<TPagamentoVenda> linhas{pagamento("D", "20.10"), pagamento("C", "20.90"), pagamento("E", "0"), pagamento("I", "5.00")};
+    std::vector<TPagamentoVenda> linhas{pagamento("D", "20.10"), pagamento("C", "20.90"), pagamento("E", "0"),
+                                        pagamento("I", "5.00")};
     linhas[1].FezTef = QStringLiteral("S");
     linhas[1].TipoTef = QStringLiteral("2");
     linhas[1].Bandeira = QStringLiteral("VISA CREDITO");
@@ -205,14 +216,14 @@ TEST(MapeadoresNFCe, PagamentosDaVenda)
     linhas[3].CodigoPix = QStringLiteral("E123");
     TpagCollection pag;
     EXPECT_FALSE(MapearPagamentos(pag, linhas, 90, C("46.00"), C("46.004"), C("0.10"), false).has_value());
-    ASSERT_EQ(pag.Count(), 3);   // a line of no value is left out
+    ASSERT_EQ(pag.Count(), 3); // a line of no value is left out
     EXPECT_EQ(pag[0].tPag, TpcnFormaPagamento::fpDinheiro);
     EXPECT_EQ(pag[1].tpIntegra, TtpIntegra::tiPagIntegrado);
     EXPECT_EQ(pag[1].tBand, TpcnBandeiraCartao::bcVisa);
     EXPECT_EQ(pag[1].CNPJ, "01027058000191");
     EXPECT_EQ(pag[1].cAut, "A1B2C3");
     EXPECT_EQ(pag[2].tpIntegra, TtpIntegra::tiNaoInformado);
-    EXPECT_TRUE(pag[2].cAut.isEmpty());   // a PIX code goes out only where the binding is required
+    EXPECT_TRUE(pag[2].cAut.isEmpty()); // a PIX code goes out only where the binding is required
     EXPECT_EQ(pag.vTroco, C("0.10"));
 
     // A card machine outside TEF: "other" brand and the sale as authorisation; bound in Ceará.
@@ -273,17 +284,17 @@ TEST(MapeadoresNFCe, IdentificacaoTotaisEInformacoesAdicionais)
     EXPECT_EQ(t.ICMSTot.vNF, C("40.90"));
     EXPECT_EQ(t.ICMSTot.vTotTrib, C("3"));
     EXPECT_EQ(t.ICMSTot.qBCMono, C("60.51"));
-    EXPECT_DOUBLE_EQ(t.IBSCBSTot.gIBS.vIBS, 0);   // the reform's totals only with the reform
+    EXPECT_DOUBLE_EQ(t.IBSCBSTot.gIBS.vIBS, 0); // the reform's totals only with the reform
     MapearTotais(t, c, acc, true);
     EXPECT_DOUBLE_EQ(t.IBSCBSTot.gIBS.vIBS, 0.04);
 
     TInfAdic inf;
-    MapearInformacoesAdicionais(inf, QStringLiteral("obs"), QStringLiteral("Volte sempre"), false, true, QStringLiteral("CONT"),
-                                QStringLiteral("CRED"));
+    MapearInformacoesAdicionais(inf, QStringLiteral("obs"), QStringLiteral("Volte sempre"), false, true,
+                                QStringLiteral("CONT"), QStringLiteral("CRED"));
     EXPECT_EQ(inf.infCpl, "obs\r\nVolte sempre");
     EXPECT_EQ(inf.infAdFisco, "CRED");
-    MapearInformacoesAdicionais(inf, QStringLiteral("obs"), QStringLiteral("Volte sempre"), true, false, QStringLiteral("CONT"),
-                                QStringLiteral("CRED"));
+    MapearInformacoesAdicionais(inf, QStringLiteral("obs"), QStringLiteral("Volte sempre"), true, false,
+                                QStringLiteral("CONT"), QStringLiteral("CRED"));
     EXPECT_EQ(inf.infCpl, "CONT\r\nobs");
     EXPECT_TRUE(inf.infAdFisco.isEmpty());
 }

@@ -33,8 +33,7 @@ QStringList codigosPag(const TNFe& nfe)
 }
 
 class NFCeMontarTest : public EmissaoFixture
-{
-};
+{};
 
 } // namespace
 
@@ -42,8 +41,12 @@ TEST_F(NFCeMontarTest, VendaDeBalcaoComCPFDinheiroECartao)
 {
     cupom(10, 501, {{1, "2", "25.00"}, {2, "1", "8.50", "0.50"}, {3, "1", "7.90"}}, "529.982.247-25", "0.10");
     pagamento(10, 1, "20.10");
-    pagamento(10, 2, "20.90", {{"FEZ_TEF", "S"}, {"TIPO_TEF", "2"}, {"BANDEIRA", "VISA CREDITO"}, {"REDECNPJ", "01.027.058/0001-91"},
-                               {"CODIGOAUTORIZACAO", "A1B2C3"}});
+    pagamento(10, 2, "20.90",
+              {{"FEZ_TEF", "S"},
+               {"TIPO_TEF", "2"},
+               {"BANDEIRA", "VISA CREDITO"},
+               {"REDECNPJ", "01.027.058/0001-91"},
+               {"CODIGOAUTORIZACAO", "A1B2C3"}});
     montar(10, 501);
     const TNFe& n = nfe();
     EXPECT_EQ(motor->NotasFiscais().Count(), 1);
@@ -98,9 +101,12 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
     const std::vector<Caso> casos{
         {"GTIN de 13, 8 e 14 digitos, 777 e SEM GTIN",
          [&](int v) {
-             cupom(v, numero, {{1, "1", "5.00", "0", "000", "102", "7891234567895"}, {1, "1", "5.00", "0", "000", "102", "78912345"},
-                               {1, "1", "5.00", "0", "000", "102", "17891234567892"}, {1, "1", "5.00", "0", "000", "102", "777"},
-                               {1, "1", "5.00", "0", "000", "102", "SEM GTIN"}});
+             cupom(v, numero,
+                   {{1, "1", "5.00", "0", "000", "102", "7891234567895"},
+                    {1, "1", "5.00", "0", "000", "102", "78912345"},
+                    {1, "1", "5.00", "0", "000", "102", "17891234567892"},
+                    {1, "1", "5.00", "0", "000", "102", "777"},
+                    {1, "1", "5.00", "0", "000", "102", "SEM GTIN"}});
              pagamento(v, 1, "25.00");
          },
          [](const TNFe& n, const QString&) {
@@ -122,7 +128,8 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
         {"GLP com CST 060 vira 61 a 1,2571 por kg",
          [&](int v) {
              produto(4, "GAS LIQUEFEITO P13", "SEM GTIN", "27111910", "5656", "0", "060");
-             exec("UPDATE PRODUTO SET COMBUSTIVEL = 'S', ANP = '210203001', ADREMICMSRET = '0', GLP = 100, PESO_LIQ = 13 WHERE CODIGO = 4");
+             exec(
+                 "UPDATE PRODUTO SET COMBUSTIVEL = 'S', ANP = '210203001', ADREMICMSRET = '0', GLP = 100, PESO_LIQ = 13 WHERE CODIGO = 4");
              cupom(v, numero, {{4, "13", "130.00", "0", "060", "102", nullptr, "0"}});
              pagamento(v, 1, "130.00");
          },
@@ -194,10 +201,12 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
              cupom(v, numero, std::vector<Item>(16, Item{2, "1", "1.00"}));
              for (int i = 0; letras[i]; ++i)
                  pagamento(v, 100 + i, "1.00",
-                           letras[i] == 'A' ? QVariantMap{{"FEZ_TEF", "S"}, {"TIPO_TEF", "1"}, {"BANDEIRA", "ELO"}} : QVariantMap{});
+                           letras[i] == 'A' ? QVariantMap{{"FEZ_TEF", "S"}, {"TIPO_TEF", "1"}, {"BANDEIRA", "ELO"}}
+                                            : QVariantMap{});
          },
          [](const TNFe& n, const QString&) {
-             EXPECT_EQ(codigosPag(n), (QStringList{"01", "02", "03", "04", "99", "99", "99", "99", "99", "11", "12", "15", "20", "13", "04", "99"}));
+             EXPECT_EQ(codigosPag(n), (QStringList{"01", "02", "03", "04", "99", "99", "99", "99", "99", "11", "12",
+                                                   "15", "20", "13", "04", "99"}));
              EXPECT_EQ(n.pag[4].xPag, QString::fromUtf8("Vale (Crédito da Loja)"));
              EXPECT_EQ(n.pag[5].xPag, "FORMA T");
              EXPECT_EQ(n.pag[15].xPag, "FORMA Z");
@@ -213,8 +222,12 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
              empresa("UF", "CE");
              empresa("OBRIG_VINC_PAG", "S");
              cupom(v, numero, {{1, "1", "30.00"}});
-             pagamento(v, 2, "10.00", {{"CNPJ_ADQUIRENTE", "01027058000191"}, {"NSU", " 123456 "}, {"ID_TERM_PAG", "POS-77"},
-                                      {"CNPJ_PAG", "11222333000181"}, {"BANDEIRA", "MASTERCARD"}});
+             pagamento(v, 2, "10.00",
+                       {{"CNPJ_ADQUIRENTE", "01027058000191"},
+                        {"NSU", " 123456 "},
+                        {"ID_TERM_PAG", "POS-77"},
+                        {"CNPJ_PAG", "11222333000181"},
+                        {"BANDEIRA", "MASTERCARD"}});
              pagamento(v, 3, "10.00", {{"CNPJ_PAG", "52998224725"}, {"CODIGOAUTORIZACAO", "XYZ"}});
              pagamento(v, 5, "10.00", {{"CODIGOPAGAMENTOPIX", "E12345678202606101000abcdefghijk"}});
          },
@@ -295,7 +308,7 @@ TEST_F(NFCeMontarTest, FormaDeEmissaoPeloTerminalEPeloStatusDoServico)
         if (c.tpEmis == TFiscTipoEmissao::teOffLine) {
             EXPECT_EQ(m.TipoEmissao, "OFF");
             EXPECT_EQ(ide.xJust, QString::fromUtf8("Problema com conexão de Internet"));
-            EXPECT_EQ(ide.dhCont, QDateTime(relogio.date(), relogio.time()));  // the shop's wall clock
+            EXPECT_EQ(ide.dhCont, QDateTime(relogio.date(), relogio.time())); // the shop's wall clock
         } else {
             EXPECT_TRUE(ide.xJust.isEmpty());
         }
@@ -349,8 +362,9 @@ TEST_F(NFCeMontarTest, ErrosDoMontadorComecamComErro)
 
 TEST_F(NFCeMontarTest, MonofasicoIBSCBSPadrao)
 {
-    exec("UPDATE PRODUTO SET CCLASSTRIB = '620001', CST_IBS_CBS = '620', QTD_BC_MONO = 0, AD_REM_IBS_UF = 0.1, AD_REM_IBS_MUN = 0.05, "
-         "AD_REM_CBS = 0.2 WHERE CODIGO = 1");
+    exec(
+        "UPDATE PRODUTO SET CCLASSTRIB = '620001', CST_IBS_CBS = '620', QTD_BC_MONO = 0, AD_REM_IBS_UF = 0.1, AD_REM_IBS_MUN = 0.05, "
+        "AD_REM_CBS = 0.2 WHERE CODIGO = 1");
     dados->Commit();
     cupom(24, 805, {{1, "3", "30.00"}});
     pagamento(24, 1, "30.00");

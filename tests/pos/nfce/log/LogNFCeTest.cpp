@@ -38,7 +38,8 @@ protected:
     {
         auto outro = OutraConexao();
         QSqlQuery q(outro->Conexao());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM LOG_NFCE ORDER BY CODIGO"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM LOG_NFCE ORDER BY CODIGO")))
+            << q.lastError().text().toStdString();
         std::vector<QSqlRecord> r;
         while (q.next()) r.push_back(q.record());
         return r;
@@ -66,7 +67,15 @@ TEST_F(NFCeLog, CadaEscritorGravaSuaLinha)
 
     const auto r = linhas();
     ASSERT_EQ(r.size(), 10u);
-    struct Esperado { const char* evento; QVariant master; QVariant venda; QVariant cstat; const char* mensagem; const char* tipo; };
+    struct Esperado
+    {
+        const char* evento;
+        QVariant master;
+        QVariant venda;
+        QVariant cstat;
+        const char* mensagem;
+        const char* tipo;
+    };
     const QVariant nulo;
     const Esperado e[] = {
         {"ENVIO", nulo, nulo, nulo, "Tentativa de envio pelo TARNELO", "ON"},
@@ -84,11 +93,17 @@ TEST_F(NFCeLog, CadaEscritorGravaSuaLinha)
         SCOPED_TRACE(e[i].evento);
         EXPECT_EQ(r[i].value("EVENTO").toString(), QString::fromLatin1(e[i].evento));
         EXPECT_EQ(r[i].isNull("FK_NFCE_MASTER"), e[i].master.isNull());
-        if (!e[i].master.isNull()) { EXPECT_EQ(r[i].value("FK_NFCE_MASTER").toInt(), e[i].master.toInt()); }
+        if (!e[i].master.isNull()) {
+            EXPECT_EQ(r[i].value("FK_NFCE_MASTER").toInt(), e[i].master.toInt());
+        }
         EXPECT_EQ(r[i].isNull("FK_VENDA"), e[i].venda.isNull());
-        if (!e[i].venda.isNull()) { EXPECT_EQ(r[i].value("FK_VENDA").toInt(), e[i].venda.toInt()); }
+        if (!e[i].venda.isNull()) {
+            EXPECT_EQ(r[i].value("FK_VENDA").toInt(), e[i].venda.toInt());
+        }
         EXPECT_EQ(r[i].isNull("CSTAT"), e[i].cstat.isNull());
-        if (!e[i].cstat.isNull()) { EXPECT_EQ(r[i].value("CSTAT").toInt(), e[i].cstat.toInt()); }
+        if (!e[i].cstat.isNull()) {
+            EXPECT_EQ(r[i].value("CSTAT").toInt(), e[i].cstat.toInt());
+        }
         EXPECT_EQ(r[i].value("MENSAGEM").toString(), QString::fromLatin1(e[i].mensagem));
         EXPECT_EQ(r[i].value("TIPO_EMISSAO").toString().trimmed(), QString::fromLatin1(e[i].tipo));
         EXPECT_EQ(r[i].value("ID_TERMINAL").toString(), QStringLiteral("CAIXA-01"));

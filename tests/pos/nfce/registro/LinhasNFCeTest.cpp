@@ -9,7 +9,10 @@ using namespace uLinhasNFCe;
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 } // namespace
 
@@ -25,11 +28,11 @@ TEST(LinhasNFCe, ICMSPorAliquotaEReducao)
     const Caso casos[] = {
         {"100.00", "18", "0", false, "100.00", "18.00", true},
         {"100.00", "18", "10", false, "90.00", "16.20", true},
-        {"100.00", "0", "10", false, "90.00", "0.00", true},    // a reduced base even without a rate
-        {"100.00", "0", "0", false, "0.00", "0.00", true},      // no rate, no reduction: no base
-        {"0.25", "18", "0", false, "0.25", "0.05", true},       // 0.045 to the cent, half away from zero
+        {"100.00", "0", "10", false, "90.00", "0.00", true}, // a reduced base even without a rate
+        {"100.00", "0", "0", false, "0.00", "0.00", true},   // no rate, no reduction: no base
+        {"0.25", "18", "0", false, "0.25", "0.05", true},    // 0.045 to the cent, half away from zero
         {"33.33", "12", "33.33", false, "22.22", "2.67", true},
-        {"100.00", "18", "10", true, "0.00", "0.00", false},    // simple regime: zeros, no reduction
+        {"100.00", "18", "10", true, "0.00", "0.00", false}, // simple regime: zeros, no reduction
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.base) + " " + c.aliq + " " + c.reducao);
@@ -99,9 +102,9 @@ TEST(LinhasNFCe, LinhaFiscalComProdutoSubstitutoETaxaDeServico)
     r.linhaTaxa = true;
     f = LinhaFiscal(l, r);
     EXPECT_EQ(f.produtoFiscal, 3);
-    EXPECT_EQ(f.base, C("58.00"));             // the surcharge goes to the fee's own line
+    EXPECT_EQ(f.base, C("58.00")); // the surcharge goes to the fee's own line
     EXPECT_EQ(f.linha.acrescimo, Currency());
-    EXPECT_EQ(f.linha.qtd, C("1"));            // the stand-in: one unit at the line's value
+    EXPECT_EQ(f.linha.qtd, C("1")); // the stand-in: one unit at the line's value
     EXPECT_EQ(f.linha.preco, C("60.00"));
 
     l.similar = 0;
@@ -127,10 +130,10 @@ TEST(LinhasNFCe, CabecalhoETotaisDoRecibo)
     v.Troco = C("0.10");
     TCabecalhoRecibo c = CabecalhoRecibo(v, false);
     EXPECT_EQ(c.cliente, QVariant(7));
-    EXPECT_TRUE(c.vendedor.isNull());            // no key: null, never 0
+    EXPECT_TRUE(c.vendedor.isNull()); // no key: null, never 0
     EXPECT_EQ(c.cpfNota.toString(), " 529.982.247-25 ");
-    EXPECT_FALSE(c.observacoes.isNull());        // empty stays empty
-    EXPECT_TRUE(c.tipoDesconto.isNull());        // null stays null
+    EXPECT_FALSE(c.observacoes.isNull()); // empty stays empty
+    EXPECT_TRUE(c.tipoDesconto.isNull()); // null stays null
     EXPECT_EQ(Currency::fromVariant(c.outros), C("1.75"));
     EXPECT_EQ(Currency::fromVariant(c.total), C("95.67"));
     c = CabecalhoRecibo(v, true);
@@ -146,7 +149,7 @@ TEST(LinhasNFCe, CabecalhoETotaisDoRecibo)
     TTotaisRecibo t = TotaisRecibo(s, false);
     EXPECT_EQ(t.subtotal, C("100.00"));
     EXPECT_EQ(t.baseIcms, C("90.01"));
-    EXPECT_EQ(t.total, C("99.503"));             // not rounded: the exact sums
+    EXPECT_EQ(t.total, C("99.503")); // not rounded: the exact sums
     t = TotaisRecibo(s, true);
     EXPECT_EQ(t.baseIcms, Currency());
     EXPECT_EQ(t.valorIcms, Currency());

@@ -20,7 +20,10 @@ using namespace uDespachoRetornoNFCe;
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 const QString kChave = QStringLiteral("35260312345678000195650010000000011123456784");
 
@@ -34,15 +37,18 @@ protected:
     {
         BancoTeste::SetUp();
         ambiente.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
-        exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, CRT, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, EXIBE_ESTOQUE_FISCAL) "
-             "VALUES (1, 'LOJA', 'LOJA', 'SP', 3, FALSE, 0.1, 0.9, 'N')");
-        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, AMBIENTE, TIPO_APLICATIVO) VALUES (1, 1, 0, 'N')");
-        exec("INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, NUMERACAO_INICIAL, USAR_NUMERO_INICIAL) VALUES ('CAIXA01', '1', '1', 'N')");
+        exec(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, CRT, ATIVAR_REFORMA, ALIQ_IBS, ALIQ_CBS, EXIBE_ESTOQUE_FISCAL) "
+            "VALUES (1, 'LOJA', 'LOJA', 'SP', 3, FALSE, 0.1, 0.9, 'N')");
+        exec(
+            "INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, AMBIENTE, TIPO_APLICATIVO) VALUES (1, 1, 0, 'N')");
+        exec(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, SERIE, NUMERACAO_INICIAL, USAR_NUMERO_INICIAL) VALUES ('CAIXA01', '1', '1', 'N')");
         // code, description, NCM, CSTICMS, ICMS rate, base reduction
         produto(1, "ARROZ", "10063021", "000", "18", "0");
         produto(2, "FEIJAO", "07133319", "020", "18", "10");
         produto(3, "OLEO", "15079011", "040", "0", "10");
-        produto(4, "VINHO", "22042100", "200", "18", "0");    // imported (origin 2)
+        produto(4, "VINHO", "22042100", "200", "18", "0"); // imported (origin 2)
         produto(5, "SEM IBPT", "99999999", "000", "18", "0");
         produto(6, "CESTA", "19059090", "000", "18", "0");
         exec("UPDATE PRODUTO SET COMPOSICAO = 'S', EXPLODIR_NF = 'S' WHERE CODIGO = 6");
@@ -73,29 +79,33 @@ protected:
         dados->Executa(QStringLiteral("UPDATE EMPRESA SET %1 = ? WHERE CODIGO = 1").arg(QLatin1String(coluna)), {v});
         dados->Commit();
     }
-    void produto(int codigo, const char* descricao, const char* ncm, const char* cst, const char* icms, const char* reducao)
+    void produto(int codigo, const char* descricao, const char* ncm, const char* cst, const char* icms,
+                 const char* reducao)
     {
-        exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, NCM, CSTICMS, CSTS, CSOSN, CFOP, UNIDADE, ALIQ_ICM, REDUCAO_BASE, "
-             "ALIQ_PIS, ALIQ_COF, PR_VENDA) VALUES (?, ?, ?, ?, '01', '102', '5102', 'UN', ?, ?, 1.65, 7.6, 10)",
-             {codigo, QString::fromLatin1(descricao), QString::fromLatin1(ncm), QString::fromLatin1(cst),
-              C(icms).toVariant(), C(reducao).toVariant()});
+        exec(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, NCM, CSTICMS, CSTS, CSOSN, CFOP, UNIDADE, ALIQ_ICM, REDUCAO_BASE, "
+            "ALIQ_PIS, ALIQ_COF, PR_VENDA) VALUES (?, ?, ?, ?, '01', '102', '5102', 'UN', ?, ?, 1.65, 7.6, 10)",
+            {codigo, QString::fromLatin1(descricao), QString::fromLatin1(ncm), QString::fromLatin1(cst),
+             C(icms).toVariant(), C(reducao).toVariant()});
     }
     // A sale of the given (product, value) items, one unit each.
     int venda(int codigo, std::vector<std::pair<int, const char*>> itens, const char* acrescimo = "0")
     {
         Currency sub;
         for (auto& [p, v] : itens) sub += C(v);
-        exec("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, DESCONTO, "
-             "ACRESCIMO, TOTAL, DINHEIRO, TROCO, CPF_NOTA, SITUACAO) VALUES (?, 1, 1, 1, 3, 1, ?, 0, ?, ?, ?, 0, "
-             "'52998224725', 'X')",
-             {codigo, sub.toVariant(), C(acrescimo).toVariant(), (sub + C(acrescimo)).toVariant(),
-              (sub + C(acrescimo)).toVariant()});
+        exec(
+            "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, DESCONTO, "
+            "ACRESCIMO, TOTAL, DINHEIRO, TROCO, CPF_NOTA, SITUACAO) VALUES (?, 1, 1, 1, 3, 1, ?, 0, ?, ?, ?, 0, "
+            "'52998224725', 'X')",
+            {codigo, sub.toVariant(), C(acrescimo).toVariant(), (sub + C(acrescimo)).toVariant(),
+             (sub + C(acrescimo)).toVariant()});
         int n = 0;
         for (auto& [p, v] : itens) {
             ++n;
-            exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, "
-                 "TOTAL) VALUES (?, ?, ?, ?, 1, ?, ?, 0, 0, ?)",
-                 {codigo * 100 + n, codigo, n, p, C(v).toVariant(), C(v).toVariant(), C(v).toVariant()});
+            exec(
+                "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, ACRESCIMO, "
+                "TOTAL) VALUES (?, ?, ?, ?, 1, ?, ?, 0, 0, ?)",
+                {codigo * 100 + n, codigo, n, p, C(v).toVariant(), C(v).toVariant(), C(v).toVariant()});
         }
         dados->Commit();
         return codigo;
@@ -194,8 +204,9 @@ TEST_F(NFCeRegistro, NumeroReservadoSempreTemSuaLinha)
 
     auto outro = OutraConexao();
     QSqlQuery q(outro->Conexao());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT NUMERO, SITUACAO, (SELECT COUNT(*) FROM NFCE_DETALHE D WHERE D.FKVENDA = M.CODIGO) "
-                                      "FROM NFCE_MASTER M WHERE FK_VENDA = 10")));
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT NUMERO, SITUACAO, (SELECT COUNT(*) FROM NFCE_DETALHE D WHERE D.FKVENDA = M.CODIGO) "
+                       "FROM NFCE_MASTER M WHERE FK_VENDA = 10")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), r.Numero);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("O"));
@@ -212,13 +223,22 @@ TEST_F(NFCeRegistro, ImpostosDasLinhas)
     const TReciboNFCe r = registro->CriarNFCeMaster(lerVenda(10));
     const auto l = linhas(r.Codigo);
     ASSERT_EQ(l.size(), 5u);
-    struct Esperado { const char* baseIcms; const char* icms; const char* pis; const char* cofins; const char* fed; const char* imp; const char* est; };
+    struct Esperado
+    {
+        const char* baseIcms;
+        const char* icms;
+        const char* pis;
+        const char* cofins;
+        const char* fed;
+        const char* imp;
+        const char* est;
+    };
     const Esperado e[] = {
-        {"100.00", "18.00", "1.35", "6.23", "13.45", "0.00", "18.00"},   // 18 / 0
-        {"90.00", "16.20", "1.35", "6.23", "13.45", "0.00", "18.00"},    // 18 / 10
-        {"90.00", "0.00", "1.65", "7.60", "13.45", "0.00", "18.00"},     // 0 / 10: net value is the whole base
-        {"100.00", "18.00", "1.35", "6.23", "0.00", "15.20", "18.00"},   // imported origin
-        {"100.00", "18.00", "1.35", "6.23", "0.00", "0.00", "0.00"},     // no IBPT row
+        {"100.00", "18.00", "1.35", "6.23", "13.45", "0.00", "18.00"}, // 18 / 0
+        {"90.00", "16.20", "1.35", "6.23", "13.45", "0.00", "18.00"},  // 18 / 10
+        {"90.00", "0.00", "1.65", "7.60", "13.45", "0.00", "18.00"},   // 0 / 10: net value is the whole base
+        {"100.00", "18.00", "1.35", "6.23", "0.00", "15.20", "18.00"}, // imported origin
+        {"100.00", "18.00", "1.35", "6.23", "0.00", "0.00", "0.00"},   // no IBPT row
     };
     for (size_t i = 0; i < l.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -242,7 +262,8 @@ TEST_F(NFCeRegistro, ImpostosDasLinhas)
     const QStringList ev = eventosLog(r.Codigo);
     ASSERT_EQ(ev.size(), 1);
     EXPECT_TRUE(ev[0].startsWith(QStringLiteral("ALERTA: NCM \"99999999\" do produto 5"))) << ev[0].toStdString();
-    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT NCM FROM PRODUTO WHERE CODIGO = 5")).toString(), QStringLiteral("99999999"));
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT NCM FROM PRODUTO WHERE CODIGO = 5")).toString(),
+              QStringLiteral("99999999"));
 }
 
 TEST_F(NFCeRegistro, SimplesNacionalSemICMSMasComBaseLiquidaDePISCOFINS)
@@ -264,7 +285,14 @@ TEST_F(NFCeRegistro, SimplesNacionalSemICMSMasComBaseLiquidaDePISCOFINS)
 // date in homologation.
 TEST_F(NFCeRegistro, PortaDaReforma)
 {
-    struct Caso { const char* nome; bool ativar; int ambiente; QDate dia; bool aplica; };
+    struct Caso
+    {
+        const char* nome;
+        bool ativar;
+        int ambiente;
+        QDate dia;
+        bool aplica;
+    };
     const Caso casos[] = {
         {"producao antes de abril", true, 0, QDate(2026, 3, 31), false},
         {"producao em abril", true, 0, QDate(2026, 4, 1), true},
@@ -368,8 +396,9 @@ TEST_F(NFCeRegistro, ProdutoQueNaoExisteMais)
         registro->CriarNFCeMaster(lerVenda(10));
         FAIL() << "sem erro";
     } catch (const ERegistroNFCe& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Produto codigo 77 (\"\") nao esta mais cadastrado. Edite ou exclua o item antes "
-                                              "de emitir a NFC-e."));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Produto codigo 77 (\"\") nao esta mais cadastrado. Edite ou exclua o item antes "
+                                 "de emitir a NFC-e."));
     }
 }
 
@@ -390,7 +419,8 @@ TEST_F(NFCeRegistro, ReivindicacaoDeUmMinuto)
     EXPECT_FALSE(m.isNull("ULTIMA_TENTATIVA"));
 
     // Tried more than a minute ago: claimable again.
-    exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = ?", {codigo});
+    exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = DATEADD(-2 MINUTE TO CURRENT_TIMESTAMP) WHERE CODIGO = ?",
+         {codigo});
     dados->Commit();
     // Held by another program's open transaction: refused at once, not waited for.
     {
@@ -398,7 +428,8 @@ TEST_F(NFCeRegistro, ReivindicacaoDeUmMinuto)
         c.Abrir(FbParametros::De(outro->Conexao()));
         FbTransacao t(c, FbTransacao::Opcoes{false, false, 0});
         t.Iniciar();
-        t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET ULTIMO_CSTAT = 0 WHERE CODIGO = ?"), {QString::number(codigo)});
+        t.Executar(QStringLiteral("UPDATE NFCE_MASTER SET ULTIMO_CSTAT = 0 WHERE CODIGO = ?"),
+                   {QString::number(codigo)});
         EXPECT_FALSE(registro->ReivindicarEnvio(codigo, kChave, QString()));
         t.Rollback();
     }
@@ -434,7 +465,8 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     envio.Excecao = true;
     envio.cStatEnvio = 539;
     const QString outraChave = QStringLiteral("35260312345678000195650010000000011999999991");
-    envio.xMotivoEnvio = QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:%1]").arg(outraChave);
+    envio.xMotivoEnvio =
+        QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:%1]").arg(outraChave);
     TGravacaoDesfechoNFCe g;
     g.Codigo = codigo;
     g.Venda = 10;
@@ -446,8 +478,9 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     TRegistroNFCe::GravarDesfecho(db, g, agora);
     {
         auto outro = OutraConexao();
-        EXPECT_EQ(outro->Valor(QStringLiteral("SELECT SITUACAO FROM NFCE_MASTER WHERE CODIGO = ?"), {codigo}).toString(),
-                  QStringLiteral("O"));
+        EXPECT_EQ(
+            outro->Valor(QStringLiteral("SELECT SITUACAO FROM NFCE_MASTER WHERE CODIGO = ?"), {codigo}).toString(),
+            QStringLiteral("O"));
     }
     ASSERT_TRUE(db.commit());
     QSqlRecord m = mestre(codigo);
@@ -463,7 +496,8 @@ TEST_F(NFCeRegistro, DesfechoGravadoComOFechamentoDoChamador)
     exec("UPDATE NFCE_MASTER SET SITUACAO = 'R', FLAG = NULL, ABERTO = NULL WHERE CODIGO = ?", {codigo});
     dados->Commit();
     envio.cStatEnvio = 204;
-    g.Desfecho = DespacharConsultaDuplicidade(envio, {true, 100, QStringLiteral("Autorizado"), QStringLiteral("135260000000042"), true});
+    g.Desfecho = DespacharConsultaDuplicidade(
+        envio, {true, 100, QStringLiteral("Autorizado"), QStringLiteral("135260000000042"), true});
     g.Xml = QStringLiteral("<nfeProc/>");
     TRegistroNFCe::GravarDesfecho(db, g, agora);
     dados->Commit();
@@ -537,7 +571,8 @@ TEST_F(NFCeRegistro, NumeroAbandonadoAposEnvioSemResposta)
 
     const QString novaChave = QStringLiteral("35260312345678000195650010000000029555555550");
     TRegistroNFCe::GravarContingencia(dados->Conexao(), r.Codigo, novaChave, QStringLiteral("<NFe tpEmis=9/>"),
-                                      QStringLiteral("Sem resposta da SEFAZ"), QStringLiteral("SEFAZ sem resposta no envio"));
+                                      QStringLiteral("Sem resposta da SEFAZ"),
+                                      QStringLiteral("SEFAZ sem resposta no envio"));
     dados->Commit();
     const QSqlRecord m = mestre(r.Codigo);
     EXPECT_EQ(m.value("CHAVE").toString(), novaChave);
@@ -555,7 +590,8 @@ TEST_F(NFCeRegistro, NumeracaoInicialUmaVezEModelo59)
     venda(10, {{1, "1.00"}});
     venda(11, {{1, "1.00"}});
     EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(10)).Numero, 120);
-    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT USAR_NUMERO_INICIAL FROM VENDAS_TERMINAIS")).toString().trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT USAR_NUMERO_INICIAL FROM VENDAS_TERMINAIS")).toString().trimmed(),
+              QStringLiteral("N"));
     EXPECT_EQ(registro->CriarNFCeMaster(lerVenda(11)).Numero, 121);
 
     // A CF-e takes the greatest number of the series plus one, never from the fiscal counter.
@@ -589,9 +625,10 @@ TEST_F(NFCeRegistro, DoisTerminaisAoMesmoTempo)
     b.join();
     EXPECT_EQ(erros.load(), 0);
     QSqlQuery q(dados->Conexao());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NUMERO), MIN(NUMERO), MAX(NUMERO), "
-                                      "(SELECT COUNT(*) FROM NFCE_DETALHE), (SELECT COUNT(DISTINCT FKVENDA) FROM NFCE_DETALHE) "
-                                      "FROM NFCE_MASTER")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NUMERO), MIN(NUMERO), MAX(NUMERO), "
+                              "(SELECT COUNT(*) FROM NFCE_DETALHE), (SELECT COUNT(DISTINCT FKVENDA) FROM NFCE_DETALHE) "
+                              "FROM NFCE_MASTER")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2 * kVendas);
     EXPECT_EQ(q.value(1).toInt(), 2 * kVendas);
@@ -608,7 +645,8 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     auto dump = [&](int recibo) {
         QStringList r;
         auto coluna = [](const QSqlRecord& rec, int i) {
-            return rec.fieldName(i) + QLatin1Char('=') + (rec.isNull(i) ? QStringLiteral("null") : rec.value(i).toString());
+            return rec.fieldName(i) + QLatin1Char('=') +
+                   (rec.isNull(i) ? QStringLiteral("null") : rec.value(i).toString());
         };
         const QSqlRecord m = mestre(recibo);
         for (int i = 0; i < m.count(); ++i) r << coluna(m, i);
@@ -629,11 +667,13 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     venda(10, {{1, "100.00"}, {2, "50.00"}, {3, "33.33"}, {4, "20.00"}, {5, "7.77"}, {6, "45.00"}});
     exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (1, 1006, 1, 2)");
     exec("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD) VALUES (2, 1006, 3, 1)");
-    exec("UPDATE VENDAS_DETALHE SET FK_GRADE = 31, QTD = 2.5, PRECO = 20, VDESCONTO = 1.25, ACRESCIMO = 0.75 WHERE CODIGO = 1002");
+    exec(
+        "UPDATE VENDAS_DETALHE SET FK_GRADE = 31, QTD = 2.5, PRECO = 20, VDESCONTO = 1.25, ACRESCIMO = 0.75 WHERE CODIGO = 1002");
     exec("UPDATE VENDAS_DETALHE SET FK_LOTE = 41, VDESCONTO = 0.33, ACRESCIMO = 0.10 WHERE CODIGO = 1003");
     exec("UPDATE VENDAS_DETALHE SET VDESCONTO = 4.50, ACRESCIMO = 0.90 WHERE CODIGO = 1006");
-    exec("UPDATE VENDAS_MASTER SET DESCONTO = 6.08, ACRESCIMO = 1.75, TOTAL = 249.77, DINHEIRO = 260, TROCO = 10.23, "
-         "OBSERVACOES = 'Entregar após as 18h', TIPO_DESCONTO = 'VALOR', FK_CAIXA = NULL, FK_VENDEDOR = 2 WHERE CODIGO = 10");
+    exec(
+        "UPDATE VENDAS_MASTER SET DESCONTO = 6.08, ACRESCIMO = 1.75, TOTAL = 249.77, DINHEIRO = 260, TROCO = 10.23, "
+        "OBSERVACOES = 'Entregar após as 18h', TIPO_DESCONTO = 'VALOR', FK_CAIXA = NULL, FK_VENDEDOR = 2 WHERE CODIGO = 10");
     dados->Commit();
     saida << QStringLiteral("== reforma desligada") << dump(registro->CriarNFCeMaster(lerVenda(10)).Codigo);
 
@@ -642,7 +682,8 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     empresa("CRT", 1);
     exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1");
     venda(11, {{1, "19.90"}, {2, "0.10"}, {4, "80.00"}});
-    exec("UPDATE VENDAS_MASTER SET CPF_NOTA = NULL, OBSERVACOES = '', ID_CLIENTE = NULL, FK_USUARIO = 0 WHERE CODIGO = 11");
+    exec(
+        "UPDATE VENDAS_MASTER SET CPF_NOTA = NULL, OBSERVACOES = '', ID_CLIENTE = NULL, FK_USUARIO = 0 WHERE CODIGO = 11");
     dados->Commit();
     saida << QStringLiteral("== reforma ligada, simples") << dump(registro->CriarNFCeMaster(lerVenda(11)).Codigo);
 
@@ -657,7 +698,8 @@ TEST_F(NFCeRegistro, LinhasEMestreIguaisAoGuardado)
     exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 6, ID_PRODUTO_SIMILAR = 3, QTD = 4, PRECO = 15 WHERE CODIGO = 1201");
     exec("UPDATE VENDAS_DETALHE SET ACRESCIMO = 4 WHERE CODIGO = 1202");
     dados->Commit();
-    saida << QStringLiteral("== taxa de servico e produto fiscal") << dump(registro->CriarNFCeMaster(lerVenda(12)).Codigo);
+    saida << QStringLiteral("== taxa de servico e produto fiscal")
+          << dump(registro->CriarNFCeMaster(lerVenda(12)).Codigo);
 
     const QString arquivo = QStringLiteral(FISC_GOLDENS_REGISTRO "/recibos.txt");
     const QString obtido = saida.join(QLatin1Char('\n')) + QLatin1Char('\n');

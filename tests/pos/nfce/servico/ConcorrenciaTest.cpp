@@ -53,15 +53,13 @@ QByteArray lerArquivo(const QString& caminho)
 const bool g_filhoFila = testsupport::RegistrarFilho(QStringLiteral("fila-nfce"), [](const QStringList& a) {
     testsupport::RaizesDeTeste raizes({a.value(3)});
     auto d = conectar(a.value(0));
-    if (!d)
-        return 2;
-    TFilaTransmissaoNFCe fila(d->Conexao(),
-                              servicoteste::CallbackRetransmissao(d.get(), a.value(1), a.value(2), lerArquivo(a.value(4))));
+    if (!d) return 2;
+    TFilaTransmissaoNFCe fila(
+        d->Conexao(), servicoteste::CallbackRetransmissao(d.get(), a.value(1), a.value(2), lerArquivo(a.value(4))));
     std::printf("pronto\n");
     std::fflush(stdout);
     char c = 0;
-    if (std::fread(&c, 1, 1, stdin) != 1)
-        return 3;
+    if (std::fread(&c, 1, 1, stdin) != 1) return 3;
     fila.ProcessarAgora();
     return fila.AguardarRodada(120000) ? 0 : 4;
 });
@@ -69,8 +67,7 @@ const bool g_filhoFila = testsupport::RegistrarFilho(QStringLiteral("fila-nfce")
 const bool g_filhoUm = testsupport::RegistrarFilho(QStringLiteral("retransmite-nfce"), [](const QStringList& a) {
     testsupport::RaizesDeTeste raizes({a.value(3)});
     auto d = conectar(a.value(0));
-    if (!d)
-        return 2;
+    if (!d) return 2;
     auto motor = servicoteste::NovoMotor(a.value(1), a.value(2), lerArquivo(a.value(4)));
     TServiceNFCe servico(d->Conexao(), motor.get(), d.get());
     servico.RetransmitirContingencia(a.value(5).toInt());
@@ -86,8 +83,7 @@ protected:
     std::map<int, QString> VinteRecibos()
     {
         std::map<int, QString> chaves;
-        for (int i = 1; i <= 20; ++i)
-            chaves[i] = Pendente(i, 600 + i, i % 2 ? "O" : "G").chave;
+        for (int i = 1; i <= 20; ++i) chaves[i] = Pendente(i, 600 + i, i % 2 ? "O" : "G").chave;
         return chaves;
     }
     void TodosAutorizadosUmaVez(const std::map<int, QString>& chaves)
@@ -96,7 +92,8 @@ protected:
             EXPECT_EQ(EnviosDaChave(chave), 1) << codigo;
             const QString prot = sefaz.protocoloDe(chave).nProt;
             EXPECT_FALSE(prot.isEmpty()) << codigo;
-            EXPECT_EQ(Linha(codigo), (QStringList{"T", "N", "N", prot, chave})) << codigo << " TRACE: " << Trace(codigo, true).join(" | ").toStdString();
+            EXPECT_EQ(Linha(codigo), (QStringList{"T", "N", "N", prot, chave}))
+                << codigo << " TRACE: " << Trace(codigo, true).join(" | ").toStdString();
             EXPECT_TRUE(Xml(codigo).contains("<nfeProc")) << codigo;
         }
     }
@@ -127,11 +124,11 @@ TEST_F(ConcorrenciaNFCeTeste, DoisProcessosCadaChaveUmaVez)
     QProcess filho;
     filho.setProcessChannelMode(QProcess::SeparateChannels);
     filho.start(QCoreApplication::applicationFilePath(),
-                testsupport::ArgumentosFilho(QStringLiteral("fila-nfce"), {arquivo, ini, docs.path(), pki().caFile, pki().clientePfxFile}));
+                testsupport::ArgumentosFilho(QStringLiteral("fila-nfce"),
+                                             {arquivo, ini, docs.path(), pki().caFile, pki().clientePfxFile}));
     ASSERT_TRUE(filho.waitForStarted(30000));
     QByteArray saida;
-    while (!saida.contains("pronto") && filho.waitForReadyRead(60000))
-        saida += filho.readAllStandardOutput();
+    while (!saida.contains("pronto") && filho.waitForReadyRead(60000)) saida += filho.readAllStandardOutput();
     ASSERT_TRUE(saida.contains("pronto")) << filho.readAllStandardError().toStdString();
 
     TFilaTransmissaoNFCe fila(dados->Conexao(), servicoteste::CallbackRetransmissao(dados.get(), ini, docs.path()));
@@ -201,7 +198,8 @@ TEST_F(ConcorrenciaNFCeTeste, JanelaRespondeEnquantoAAutoridadeSeguraOEnvio)
     fila.ProcessarAgora();
     ASSERT_TRUE(sefaz.aguardarSegurada(60000));
     bool rodou = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { rodou = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { rodou = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_TRUE(rodou);
     EXPECT_TRUE(fila.Processando());

@@ -77,17 +77,21 @@ protected:
     // issued `dias` days ago.
     void receita(int codigo, const char* situacao, const QVariant& aberto, int tentativas, int segundos, int dias = 0)
     {
-        exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, ABERTO, FLAG, "
-                            "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, 'S', ?, "
-                            "CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END)"),
-             {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos, -segundos});
+        exec(
+            QStringLiteral(
+                "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, ABERTO, FLAG, "
+                "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, 'S', ?, "
+                "CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END)"),
+            {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos,
+             -segundos});
     }
 
     std::vector<LinhaLog> logFila()
     {
         std::vector<LinhaLog> r;
         QSqlQuery q(dados->Conexao());
-        q.exec(QStringLiteral("SELECT EVENTO, MENSAGEM, FK_NFCE_MASTER, FK_VENDA FROM LOG_NFCE WHERE ID_TERMINAL = 'FILA' ORDER BY CODIGO"));
+        q.exec(QStringLiteral(
+            "SELECT EVENTO, MENSAGEM, FK_NFCE_MASTER, FK_VENDA FROM LOG_NFCE WHERE ID_TERMINAL = 'FILA' ORDER BY CODIGO"));
         while (q.next())
             r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
         return r;
@@ -130,8 +134,9 @@ protected:
 
 TEST(FilaEspera, MinutosPorTentativas)
 {
-    const std::vector<std::pair<int, int>> casos = {{0, 0},  {1, 0},   {2, 1},   {3, 5},     {4, 15},    {5, 30},    {6, 60},
-                                                    {7, 120}, {8, 240}, {9, 1440}, {20, 1440}, {-1, 1440}, {-50, 1440}};
+    const std::vector<std::pair<int, int>> casos = {{0, 0},     {1, 0},     {2, 1},     {3, 5},   {4, 15},
+                                                    {5, 30},    {6, 60},    {7, 120},   {8, 240}, {9, 1440},
+                                                    {20, 1440}, {-1, 1440}, {-50, 1440}};
     for (const auto& [tentativas, minutos] : casos)
         EXPECT_EQ(TFilaTransmissaoNFCe::MinutosEspera(tentativas), minutos) << tentativas;
 }
@@ -143,14 +148,14 @@ TEST_F(FilaTest, EsperaPorTentativasPeloRelogioDoBanco)
     struct Caso
     {
         int tentativas;
-        int segundos;   // since the last attempt; -1: never tried
+        int segundos; // since the last attempt; -1: never tried
         bool despacha;
     };
     const std::vector<Caso> casos = {
-        {0, -1, true},        {1, 5, true},          {2, 30, false},       {2, 61, true},
-        {3, 4 * 60 + 50, false}, {3, 5 * 60 + 2, true}, {8, 239 * 60, false}, {8, 241 * 60, true},
-        {9, 1439 * 60, false}, {9, 1441 * 60, true},  {20, 1000 * 60, false}, {-1, 1439 * 60, false},
-        {-1, 1441 * 60, true}, {7, -1, true},         {25, -1, true},
+        {0, -1, true},           {1, 5, true},          {2, 30, false},         {2, 61, true},
+        {3, 4 * 60 + 50, false}, {3, 5 * 60 + 2, true}, {8, 239 * 60, false},   {8, 241 * 60, true},
+        {9, 1439 * 60, false},   {9, 1441 * 60, true},  {20, 1000 * 60, false}, {-1, 1439 * 60, false},
+        {-1, 1441 * 60, true},   {7, -1, true},         {25, -1, true},
     };
     std::set<int> esperados;
     for (size_t i = 0; i < casos.size(); ++i) {
@@ -162,20 +167,21 @@ TEST_F(FilaTest, EsperaPorTentativasPeloRelogioDoBanco)
     EXPECT_EQ(std::set<int>(feitos.begin(), feitos.end()), esperados);
     const int aguardando = int(casos.size() - esperados.size());
     EXPECT_EQ(mensagens("TICK_FIM"),
-              QStringList{QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(casos.size()).arg(esperados.size()).arg(aguardando)});
+              QStringList{
+                  QStringLiteral("cand=%1 disp=%2 aguard=%3").arg(casos.size()).arg(esperados.size()).arg(aguardando)});
 }
 
 TEST_F(FilaTest, CandidatosPelaSituacaoEPausaEmOrdemDeEmissao)
 {
-    receita(1, "O", QVariant(), 0, -1, 1);           // ABERTO null: a candidate
-    receita(2, "G", QStringLiteral("N"), 0, -1, 3);  // paused
+    receita(1, "O", QVariant(), 0, -1, 1);          // ABERTO null: a candidate
+    receita(2, "G", QStringLiteral("N"), 0, -1, 3); // paused
     receita(3, "T", QStringLiteral("S"), 0, -1, 3);
     receita(4, "R", QStringLiteral("S"), 0, -1, 2);
     receita(5, "C", QVariant(), 0, -1, 3);
     receita(6, "D", QVariant(), 0, -1, 3);
     receita(7, "X", QVariant(), 0, -1, 3);
     receita(8, "G", QStringLiteral("S"), 0, -1, 5);
-    receita(9, "O", QStringLiteral("N"), 0, -1, 5);  // paused
+    receita(9, "O", QStringLiteral("N"), 0, -1, 5); // paused
     auto fila = novaFila();
     EXPECT_EQ(rodada(*fila), (std::vector<int>{8, 4, 1}));
     EXPECT_EQ(vendas, (std::vector<int>{80, 40, 10}));
@@ -184,7 +190,7 @@ TEST_F(FilaTest, CandidatosPelaSituacaoEPausaEmOrdemDeEmissao)
 TEST_F(FilaTest, TresCandidatosUmAguardando)
 {
     receita(1, "G", QVariant(), 0, -1, 3);
-    receita(2, "R", QVariant(), 2, 10, 2);  // waits a minute
+    receita(2, "R", QVariant(), 2, 10, 2); // waits a minute
     receita(3, "O", QVariant(), 4, 16 * 60, 1);
     auto fila = novaFila([](int, int nfce) { return nfce == 1; });
     EXPECT_EQ(rodada(*fila), (std::vector<int>{1, 3}));
@@ -221,7 +227,8 @@ TEST_F(FilaTest, InterruptorNoCONFIG)
     auto fila = novaFila();
     for (const Caso& c : casos) {
         exec("DELETE FROM LOG_NFCE");
-        exec("UPDATE CONFIG SET AUTO_RETRY_NFCE = ?", {c.valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : c.valor});
+        exec("UPDATE CONFIG SET AUTO_RETRY_NFCE = ?",
+             {c.valor.isNull() ? QVariant(QMetaType(QMetaType::QString)) : c.valor});
         {
             std::lock_guard lk(m);
             chamadas.clear();
@@ -280,7 +287,8 @@ TEST_F(FilaTest, RodadaNoTrabalhadorComConexaoPropria)
     receita(2, "G", QVariant(), 0, -1, 1);
     QSqlDatabase janela = dados->Conexao();
     ASSERT_TRUE(janela.transaction());
-    exec("INSERT INTO LOG_NFCE (CODIGO, DATAHORA, EVENTO, MENSAGEM) VALUES (-1, CURRENT_TIMESTAMP, 'PENDENTE', 'trabalho da janela')");
+    exec(
+        "INSERT INTO LOG_NFCE (CODIGO, DATAHORA, EVENTO, MENSAGEM) VALUES (-1, CURRENT_TIMESTAMP, 'PENDENTE', 'trabalho da janela')");
 
     Portao portao;
     QThread* ui = QThread::currentThread();
@@ -299,7 +307,7 @@ TEST_F(FilaTest, RodadaNoTrabalhadorComConexaoPropria)
     QCoreApplication::processEvents();
     EXPECT_TRUE(rodouNaJanela);
     EXPECT_TRUE(fila->Processando());
-    fila->ProcessarAgora();  // a tick during the callback's wait
+    fila->ProcessarAgora(); // a tick during the callback's wait
     portao.abrir();
     ASSERT_TRUE(fila->AguardarRodada(20000));
     EXPECT_TRUE(noTrabalhador);

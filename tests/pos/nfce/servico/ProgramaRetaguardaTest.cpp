@@ -17,8 +17,9 @@ TEST_F(ServicoNFCeTeste, ZorovezidaAutorizaReciboPendenteNaPrimeiraVarredura)
     const auto& pki = testsupport::TestPki::get();
     const QString cofre = docs.filePath(QStringLiteral("cofre"));
     TCofre::DefinirPasta(cofre);
-    dados->Executa("UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'Sao Paulo', 'SP', 35) "
-                   "MATCHING (CODIGO)");
+    dados->Executa(
+        "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'Sao Paulo', 'SP', 35) "
+        "MATCHING (CODIGO)");
     dados->Executa("DELETE FROM EMPRESA");
     dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, ID_CIDADE, CIDADE, CNPJ) "
                    "VALUES (1, 'Loja Teste', 'Loja', 'SP', 3550308, 'Sao Paulo', '11222333000181')");
@@ -33,11 +34,12 @@ TEST_F(ServicoNFCeTeste, ZorovezidaAutorizaReciboPendenteNaPrimeiraVarredura)
         ASSERT_TRUE(config.Inserir());
         config.Postar();
     }
-    dados->Executa("UPDATE VENDAS_PARAMETROS SET CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, IDTOKEN = '1', TOKEN = ?, "
-                   "PATHSCHEMAS = ?, PATHSALVAR = ?, PATHNFE = ? WHERE EMPRESA = 1",
-                   {pki.clientePfxFile, TCrypt::Crypt(QStringLiteral("C"), QString::fromUtf8(pki.senha)),
-                    TCrypt::Crypt(QStringLiteral("C"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF")),
-                    QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"), docs.filePath("salvar"), docs.filePath("nfe")});
+    dados->Executa(
+        "UPDATE VENDAS_PARAMETROS SET CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ?, IDTOKEN = '1', TOKEN = ?, "
+        "PATHSCHEMAS = ?, PATHSALVAR = ?, PATHNFE = ? WHERE EMPRESA = 1",
+        {pki.clientePfxFile, TCrypt::Crypt(QStringLiteral("C"), QString::fromUtf8(pki.senha)),
+         TCrypt::Crypt(QStringLiteral("C"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF")),
+         QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"), docs.filePath("salvar"), docs.filePath("nfe")});
     const auto d = Pendente(1, 801, QStringLiteral("O"));
     TCofre::DefinirPasta(QString());
 

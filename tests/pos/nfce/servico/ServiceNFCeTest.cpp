@@ -31,7 +31,8 @@ TEST_F(ServicoNFCeTeste, ReciboPendenteAutorizadoGuardaODocumentoProcessado)
     EXPECT_TRUE(xml.contains("<nProt>" + prot + "</nProt>"));
     EXPECT_EQ(EnviosDaChave(d.chave), 1);
     const QStringList t = Trace(1);
-    for (const char* e : {"SVC_INI", "SVC_LOCK_OK", "SVC_LIDO", "SVC_ENVIANDO", "SVC_POS_ENVIAR", "SVC_APL_SIT", "SVC_APL_FECHA", "SVC_APL_XML", "SVC_APL_FIM"})
+    for (const char* e : {"SVC_INI", "SVC_LOCK_OK", "SVC_LIDO", "SVC_ENVIANDO", "SVC_POS_ENVIAR", "SVC_APL_SIT",
+                          "SVC_APL_FECHA", "SVC_APL_XML", "SVC_APL_FIM"})
         EXPECT_TRUE(t.contains(e)) << e << " " << t.join(' ').toStdString();
 }
 
@@ -99,8 +100,9 @@ TEST_F(ServicoNFCeTeste, DocumentoSemAssinaturaEConsultado)
     const QString prot = sefaz.protocoloDe(assinado.chave).nProt;
     const auto semAssinatura = servicoteste::Documento(*motor, 521, false);
     ASSERT_EQ(semAssinatura.chave, assinado.chave);
-    Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (2, 20, 521, 'G', ?, ?, 0)",
-         {semAssinatura.chave, semAssinatura.xml});
+    Exec(
+        "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (2, 20, 521, 'G', ?, ?, 0)",
+        {semAssinatura.chave, semAssinatura.xml});
     const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(2);
     EXPECT_TRUE(r.Sucesso);
     EXPECT_EQ(Linha(2), (QStringList{"T", "N", "N", prot, assinado.chave}));
@@ -111,8 +113,9 @@ TEST_F(ServicoNFCeTeste, DocumentoSemAssinaturaEConsultado)
 
     // Never seen by the authority: 217, left pending; with 3 attempts already, paused.
     const auto nunca = servicoteste::Documento(*motor, 522, false);
-    Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (3, 30, 522, 'O', ?, ?, 3)",
-         {nunca.chave, nunca.xml});
+    Exec(
+        "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO, CHAVE, XML, TENTATIVAS_TRANSMISSAO) VALUES (3, 30, 522, 'O', ?, ?, 3)",
+        {nunca.chave, nunca.xml});
     const TResultadoTransmissaoNFCe n = servico->RetransmitirContingencia(3);
     EXPECT_FALSE(n.Sucesso);
     EXPECT_EQ(n.cStat, 217);
@@ -134,7 +137,10 @@ TEST_F(ServicoNFCeTeste, Duplicidade539ConsultadaComo217FicaD)
     outra[30] = outra[30] == QChar('1') ? QChar('2') : QChar('1');
     SefazLocal::Roteiro dup;
     dup.cStatProtocolo = 539;
-    dup.xMotivo = QStringLiteral("Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: %1][nRec:351000000000001]").arg(outra);
+    dup.xMotivo =
+        QStringLiteral(
+            "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: %1][nRec:351000000000001]")
+            .arg(outra);
     sefaz.programar(SefazLocal::Servico::Autorizacao, dup);
     const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
     EXPECT_FALSE(r.Sucesso);
@@ -143,7 +149,8 @@ TEST_F(ServicoNFCeTeste, Duplicidade539ConsultadaComo217FicaD)
     EXPECT_EQ(Xml(1), xmlAntes);
     EXPECT_EQ(sefaz.contar(SefazLocal::Servico::ConsultaProtocolo), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFCE_MASTER WHERE CHAVE = ?", {outra}).toInt(), 0);
-    EXPECT_GE(Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE FK_NFCE_MASTER = 1 AND MENSAGEM CONTAINING ?", {outra}).toInt(), 1);
+    EXPECT_GE(
+        Valor("SELECT COUNT(*) FROM LOG_NFCE WHERE FK_NFCE_MASTER = 1 AND MENSAGEM CONTAINING ?", {outra}).toInt(), 1);
 }
 
 // Rejections stay open for the queue until the third attempt, then the receipt is paused.
@@ -171,7 +178,8 @@ TEST_F(ServicoNFCeTeste, RejeicaoFechaAposTresTentativas)
 
 TEST_F(ServicoNFCeTeste, RegistroDeTentativas)
 {
-    Exec("INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO) VALUES (1, 'O', NULL, 999, 'antes')");
+    Exec(
+        "INSERT INTO NFCE_MASTER (CODIGO, SITUACAO, TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO) VALUES (1, 'O', NULL, 999, 'antes')");
     struct Caso
     {
         int cStat;
@@ -182,17 +190,18 @@ TEST_F(ServicoNFCeTeste, RegistroDeTentativas)
     };
     const QString longo(1100, QChar('x'));
     const std::vector<Caso> casos = {
-        {0, "", 1, 999, "antes"},                 // no status and no text: both kept
-        {0, "   ", 2, 999, "antes"},              // blanks are no text
-        {204, "", 3, 204, "antes"},               // a status without text
+        {0, "", 1, 999, "antes"},    // no status and no text: both kept
+        {0, "   ", 2, 999, "antes"}, // blanks are no text
+        {204, "", 3, 204, "antes"},  // a status without text
         {0, " Falha ConfiguraNFe ", 4, 0, "Falha ConfiguraNFe"},
         {778, longo, 5, 778, longo.left(1024)},
     };
     for (const Caso& c : casos) {
         servico->RegistrarTentativa(1, c.cStat, c.motivo);
         QSqlQuery q(dados->Conexao());
-        ASSERT_TRUE(q.exec("SELECT TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO, "
-                           "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) FROM NFCE_MASTER WHERE CODIGO = 1"));
+        ASSERT_TRUE(
+            q.exec("SELECT TENTATIVAS_TRANSMISSAO, ULTIMO_CSTAT, ULTIMO_XMOTIVO, "
+                   "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) FROM NFCE_MASTER WHERE CODIGO = 1"));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), c.tentativas);
         EXPECT_EQ(q.value(1).toInt(), c.ultimoCStat);
@@ -209,13 +218,14 @@ TEST_F(ServicoNFCeTeste, PainelResumoEConsultas)
         const char* situacao;
         const char* contingencia;
         int dias;
-    } linhas[] = {{1, "G", "N", 0}, {2, "T", "N", 0}, {3, "C", "N", 0}, {4, "X", "S", 0}, {5, "I", "N", 0},
+    } linhas[] = {{1, "G", "N", 0}, {2, "T", "N", 0}, {3, "C", "N", 0},  {4, "X", "S", 0}, {5, "I", "N", 0},
                   {6, "R", "N", 0}, {7, "O", "S", 3}, {8, "T", "N", 10}, {9, "D", "S", 0}};
     for (const auto& l : linhas)
-        Exec("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, SITUACAO, FLAG_CONTINGENCIA, DATA_EMISSAO, CHAVE, CPF_NOTA) "
-             "VALUES (?, ?, ?, '1', ?, ?, DATEADD(? DAY TO CURRENT_DATE), ?, ?)",
-             {l.codigo, l.codigo * 10, 100 + l.codigo, QString(l.situacao), QString(l.contingencia), -l.dias,
-              QString("3526%1").arg(l.codigo, 40, 10, QChar('0')), QString("1234567890%1").arg(l.codigo)});
+        Exec(
+            "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, SITUACAO, FLAG_CONTINGENCIA, DATA_EMISSAO, CHAVE, CPF_NOTA) "
+            "VALUES (?, ?, ?, '1', ?, ?, DATEADD(? DAY TO CURRENT_DATE), ?, ?)",
+            {l.codigo, l.codigo * 10, 100 + l.codigo, QString(l.situacao), QString(l.contingencia), -l.dias,
+             QString("3526%1").arg(l.codigo, 40, 10, QChar('0')), QString("1234567890%1").arg(l.codigo)});
     auto painel = [&](const TFiltroPainelNFCe& f) {
         QSqlQuery q(dados->Conexao());
         servico->CarregarPainel(q, f);
@@ -226,7 +236,7 @@ TEST_F(ServicoNFCeTeste, PainelResumoEConsultas)
     TFiltroPainelNFCe f;
     f.DataInicial = QDate::currentDate().addDays(-5);
     f.DataFinal = QDate::currentDate();
-    EXPECT_EQ(painel(f), (QList<int>{9, 6, 5, 4, 3, 2, 1, 7}));  // newest date first, then number
+    EXPECT_EQ(painel(f), (QList<int>{9, 6, 5, 4, 3, 2, 1, 7})); // newest date first, then number
     f.IncluiDenegada = true;
     f.IncluiInutilizada = true;
     EXPECT_EQ(painel(f), (QList<int>{5, 4}));
@@ -272,8 +282,7 @@ TEST_F(ServicoNFCeTeste, DesfechoInteiroComOutraTransacaoNaLinha)
     std::string erroOutro;
     std::thread outro([&] {
         try {
-            if (!sefaz.aguardarSegurada(60000))
-                throw std::runtime_error("o envio não chegou à SEFAZ");
+            if (!sefaz.aguardarSegurada(60000)) throw std::runtime_error("o envio não chegou à SEFAZ");
             FbConexao c;
             c.Abrir(parametros);
             FbTransacao t(c);
@@ -311,12 +320,12 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
     struct Caso
     {
         const char* nome;
-        bool autorizadaAntes;       // the abandoned document reached the authority and was authorised
-        bool consultaSemResposta;   // the pass's consultation gets no answer
-        const char* situacao;       // the receipt afterwards
+        bool autorizadaAntes;     // the abandoned document reached the authority and was authorised
+        bool consultaSemResposta; // the pass's consultation gets no answer
+        const char* situacao;     // the receipt afterwards
         bool substitutaEnviada;
-        const char* abandonado;     // the abandoned number's state afterwards
-        const char* substituta;     // the replacement number's state ("" none)
+        const char* abandonado; // the abandoned number's state afterwards
+        const char* substituta; // the replacement number's state ("" none)
     };
     const Caso casos[] = {
         {"autorizada: volta a ser o recibo", true, false, "T", false, "A", "V"},
@@ -337,22 +346,30 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
             ASSERT_EQ(t.Enviar(QStringLiteral("1"), false, true).cStat, 100);
         }
         const servicoteste::DocumentoTeste substituta = Pendente(codigo, numeroAbandonado + 1);
-        Exec(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, DH_REGISTRO) "
-                            "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, ?, '1', ?, ?, 'P', CURRENT_TIMESTAMP)"),
-             {codigo, numeroAbandonado, abandonado.chave, abandonado.xml});
-        if (c.consultaSemResposta) sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
+        Exec(
+            QStringLiteral(
+                "INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, XML, SITUACAO, DH_REGISTRO) "
+                "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, ?, ?, '1', ?, ?, 'P', CURRENT_TIMESTAMP)"),
+            {codigo, numeroAbandonado, abandonado.chave, abandonado.xml});
+        if (c.consultaSemResposta)
+            sefaz.programar(SefazLocal::Servico::ConsultaProtocolo, SefazLocal::Roteiro(SefazLocal::Forma::Http500));
 
         TServiceNFCe novo(dados->Conexao(), motor.get(), dados.get());
         const TResultadoTransmissaoNFCe r = novo.RetransmitirContingencia(codigo);
         const QStringList linha = Linha(codigo);
         ASSERT_EQ(linha.size(), 5);
-        EXPECT_EQ(linha[0], c.situacao) << r.xMotivo.toStdString() << " " << Trace(codigo, true).join('\n').toStdString();
+        EXPECT_EQ(linha[0], c.situacao) << r.xMotivo.toStdString() << " "
+                                        << Trace(codigo, true).join('\n').toStdString();
         EXPECT_EQ(EnviosDaChave(substituta.chave), c.substitutaEnviada ? 1 : 0);
-        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?", {codigo, numeroAbandonado})
-                      .toString().trimmed(),
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?",
+                        {codigo, numeroAbandonado})
+                      .toString()
+                      .trimmed(),
                   c.abandonado);
-        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?", {codigo, numeroAbandonado + 1})
-                      .toString().trimmed(),
+        EXPECT_EQ(Valor("SELECT SITUACAO FROM NFCE_NUMERO_ABANDONADO WHERE FK_NFCE_MASTER = ? AND NUMERO = ?",
+                        {codigo, numeroAbandonado + 1})
+                      .toString()
+                      .trimmed(),
                   c.substituta);
         if (QString(c.situacao) == "T") {
             // Exactly one authorised document for the sale at the authority, and it is the receipt.
@@ -361,7 +378,8 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
             EXPECT_TRUE(sefaz.autorizada(chave));
             EXPECT_FALSE(sefaz.autorizada(c.autorizadaAntes ? substituta.chave : abandonado.chave));
             EXPECT_EQ(linha[3], sefaz.protocoloDe(chave).nProt);
-            EXPECT_EQ(Valor("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?", {codigo}).toInt(), chave.mid(25, 9).toInt());
+            EXPECT_EQ(Valor("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = ?", {codigo}).toInt(),
+                      chave.mid(25, 9).toInt());
             const QString xml = Xml(codigo);
             EXPECT_TRUE(xml.contains("<nfeProc"));
             EXPECT_TRUE(xml.contains("<nProt>" + sefaz.protocoloDe(chave).nProt + "</nProt>"));
@@ -372,8 +390,9 @@ TEST_F(ServicoNFCeTeste, ChaveAbandonadaConsultadaAntesDaSubstituta)
     const servicoteste::DocumentoTeste preso = servicoteste::Documento(*motor, 990);
     Exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG) "
                         "VALUES (90, 900, 991, '1', CURRENT_DATE, 'T', 'N')"));
-    Exec(QStringLiteral("INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
-                        "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, 90, 990, '1', ?, 'I', CURRENT_TIMESTAMP)"),
+    Exec(QStringLiteral(
+             "INSERT INTO NFCE_NUMERO_ABANDONADO (CODIGO, FK_NFCE_MASTER, NUMERO, SERIE, CHAVE, SITUACAO, DH_REGISTRO) "
+             "VALUES (NEXT VALUE FOR GEN_NFCE_NUMERO_ABANDONADO_ID, 90, 990, '1', ?, 'I', CURRENT_TIMESTAMP)"),
          {preso.chave});
     Pendente(91, 992);
     EXPECT_TRUE(servico->RetransmitirContingencia(91).Sucesso);

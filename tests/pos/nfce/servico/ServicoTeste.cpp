@@ -41,12 +41,12 @@ DocumentoTeste Documento(TFiscNFeServicos& motor, int numero, bool assinar)
     return d;
 }
 
-TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, const QString& pasta, const QByteArray& pfx)
+TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, const QString& pasta,
+                                             const QByteArray& pfx)
 {
     return [dados, ini, pasta, pfx](int, int nfce) -> bool {
         TRodadaFila* r = TFilaTransmissaoNFCe::RodadaAtual();
-        if (!r)
-            throw std::runtime_error("fora de uma rodada da fila");
+        if (!r) throw std::runtime_error("fora de uma rodada da fila");
         ContextoRodada& c = r->Objeto<ContextoRodada>("contexto", [&] {
             auto novo = std::make_unique<ContextoRodada>();
             novo->motor = NovoMotor(ini, pasta, pfx);
@@ -58,8 +58,7 @@ TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, 
         if (res.cStat != 0 && !res.xMotivo.trimmed().isEmpty()) {
             const TMensagemSEFAZ m = uTradutorRetornoSEFAZ::TraduzirCStat(res.cStat, res.xMotivo);
             texto = (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
-            if (texto.isEmpty())
-                texto = res.xMotivo;
+            if (texto.isEmpty()) texto = res.xMotivo;
         }
         c.servico->RegistrarTentativa(nfce, res.cStat, texto);
         return res.Sucesso;
@@ -97,8 +96,9 @@ void ServicoNFCeTeste::TearDown()
 servicoteste::DocumentoTeste ServicoNFCeTeste::Pendente(int codigo, int numero, const QString& situacao, bool assinado)
 {
     const servicoteste::DocumentoTeste d = servicoteste::Documento(*motor, numero, assinado);
-    Exec(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
-                        "TENTATIVAS_TRANSMISSAO, FLAG_CONTINGENCIA) VALUES (?, ?, ?, '1', CURRENT_DATE, ?, 'S', ?, ?, 0, 'S')"),
+    Exec(QStringLiteral(
+             "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
+             "TENTATIVAS_TRANSMISSAO, FLAG_CONTINGENCIA) VALUES (?, ?, ?, '1', CURRENT_DATE, ?, 'S', ?, ?, 0, 'S')"),
          {codigo, codigo * 10, numero, situacao, d.chave, d.xml});
     return d;
 }
@@ -107,8 +107,7 @@ void ServicoNFCeTeste::Exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(dados->Conexao());
     ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-    for (const QVariant& v : params)
-        q.addBindValue(v);
+    for (const QVariant& v : params) q.addBindValue(v);
     ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
@@ -116,10 +115,8 @@ QVariant ServicoNFCeTeste::Valor(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(dados->Conexao());
     q.prepare(sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return {};
+    for (const QVariant& v : params) q.addBindValue(v);
+    if (!q.exec() || !q.next()) return {};
     return q.value(0);
 }
 
@@ -130,8 +127,7 @@ QStringList ServicoNFCeTeste::Linha(int codigo)
     q.addBindValue(codigo);
     QStringList r;
     if (q.exec() && q.next())
-        for (int i = 0; i < 5; ++i)
-            r << q.value(i).toString().trimmed();
+        for (int i = 0; i < 5; ++i) r << q.value(i).toString().trimmed();
     return r;
 }
 
@@ -143,14 +139,16 @@ QString ServicoNFCeTeste::Xml(int codigo)
 QStringList ServicoNFCeTeste::Trace(int codigo, bool comMensagens)
 {
     QSqlQuery q(dados->Conexao());
-    q.prepare(comMensagens ? QStringLiteral("SELECT EVENTO || ': ' || COALESCE(MENSAGEM, '') FROM LOG_NFCE "
-                                            "WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO")
-                           : QStringLiteral("SELECT EVENTO FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
+    q.prepare(
+        comMensagens
+            ? QStringLiteral("SELECT EVENTO || ': ' || COALESCE(MENSAGEM, '') FROM LOG_NFCE "
+                             "WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO")
+            : QStringLiteral(
+                  "SELECT EVENTO FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? AND ID_TERMINAL = 'SVC_DBG' ORDER BY CODIGO"));
     q.addBindValue(codigo);
     QStringList r;
     if (q.exec())
-        while (q.next())
-            r << q.value(0).toString().trimmed();
+        while (q.next()) r << q.value(0).toString().trimmed();
     return r;
 }
 
@@ -158,7 +156,8 @@ int ServicoNFCeTeste::EnviosDaChave(const QString& chave)
 {
     int n = 0;
     for (const auto& r : sefaz.requisicoes())
-        if (r.servico == testsupport::SefazLocal::Servico::Autorizacao && r.mensagem.contains(QStringLiteral("NFe") + chave))
+        if (r.servico == testsupport::SefazLocal::Servico::Autorizacao &&
+            r.mensagem.contains(QStringLiteral("NFe") + chave))
             ++n;
     return n;
 }

@@ -36,9 +36,10 @@ QString BancoDemo(const QString& pasta, const QString& porta)
     const QString banco = testsupport::CopiaDoModelo(pasta);
     auto d = Conectar(banco);
     PreencherDemonstracao(*d, QStringLiteral("senha1"));
-    d->Executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2', MODELO = 'EPSON', PORTA = ?, COLUNAS = 48, "
-                              "LINHAS_ENTRE_CUPOM = 3, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = ?"),
-               {porta, TDados::Getcomputer()});
+    d->Executa(
+        QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2', MODELO = 'EPSON', PORTA = ?, COLUNAS = 48, "
+                       "LINHAS_ENTRE_CUPOM = 3, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = ?"),
+        {porta, TDados::Getcomputer()});
     d->Commit();
     return banco;
 }
@@ -55,8 +56,13 @@ QString Teclas(const QString& pasta, const QString& nome, const QStringList& lin
 QStringList PedidoPorTeclas(int itens)
 {
     QStringList t{"janela:FrmPrincipalQuarvel", "espera:200", "F2", "janela:FrmCadQuarvel", "espera:200"};
-    for (int i = 0; i < itens; ++i) t << "F7" << "7891234567895" << "Enter" << "F12";
-    t << "F2" << "espera:300";
+    for (int i = 0; i < itens; ++i)
+        t << "F7"
+          << "7891234567895"
+          << "Enter"
+          << "F12";
+    t << "F2"
+      << "espera:300";
     return t;
 }
 
@@ -71,7 +77,12 @@ TEST(QuarvelPrograma, PedidoPorTeclasImprimeNoCupomEAbreALista)
     QTemporaryDir pasta;
     const QString banco = BancoDemo(pasta.path(), impressora.endereco());
     QStringList t = PedidoPorTeclas(3);
-    t << "Esc" << "janela:FrmPrincipalQuarvel" << "F3" << "janela:FrmListaQuarvel" << "espera:300" << "sair";
+    t << "Esc"
+      << "janela:FrmPrincipalQuarvel"
+      << "F3"
+      << "janela:FrmListaQuarvel"
+      << "espera:300"
+      << "sair";
     const QString teclas = Teclas(pasta.path(), "teclas.txt", t);
     const QString captura = QDir(pasta.path()).filePath(QStringLiteral("lista.png"));
     ProgramaIsolado p("quarvel", banco);
@@ -83,11 +94,19 @@ TEST(QuarvelPrograma, PedidoPorTeclasImprimeNoCupomEAbreALista)
     EXPECT_FALSE(QFile::exists(p.pasta.filePath("ConfigQuarvel.ini")));
 
     auto d = Conectar(banco);
-    ASSERT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F'")).toInt(), 1) << logs.toStdString();
+    ASSERT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F'")).toInt(), 1)
+        << logs.toStdString();
     const int pedido = d->Valor(QStringLiteral("SELECT CODIGO FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F'")).toInt();
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT CAST(SUBTOTAL * 100 AS INTEGER) FROM PRE_VENDA_MASTER WHERE CODIGO = ?"), {pedido}).toInt(), 3000);
-    EXPECT_GT(d->Valor(QStringLiteral("SELECT COALESCE(FK_VENDEDOR, 0) FROM PRE_VENDA_MASTER WHERE CODIGO = ?"), {pedido}).toInt(), 0);
-    QSqlQuery q = d->Executa(QStringLiteral("SELECT ITEM, SITUACAO FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ? ORDER BY ITEM"), {pedido});
+    EXPECT_EQ(d->Valor(QStringLiteral("SELECT CAST(SUBTOTAL * 100 AS INTEGER) FROM PRE_VENDA_MASTER WHERE CODIGO = ?"),
+                       {pedido})
+                  .toInt(),
+              3000);
+    EXPECT_GT(
+        d->Valor(QStringLiteral("SELECT COALESCE(FK_VENDEDOR, 0) FROM PRE_VENDA_MASTER WHERE CODIGO = ?"), {pedido})
+            .toInt(),
+        0);
+    QSqlQuery q = d->Executa(
+        QStringLiteral("SELECT ITEM, SITUACAO FROM PRE_VENDA_DETALHE WHERE FK_QUARVEL = ? ORDER BY ITEM"), {pedido});
     QStringList itens;
     while (q.next()) itens << q.value(0).toString() + q.value(1).toString().trimmed();
     EXPECT_EQ(itens, (QStringList{"1F", "2F", "3F"}));
@@ -122,9 +141,12 @@ TEST(QuarvelPrograma, DoisTerminaisGravamAoMesmoTempo)
     EXPECT_EQ(rb, 0) << b.Logs().toStdString();
     auto d = Conectar(banco);
     EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F'")).toInt(), 2);
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_DETALHE D JOIN PRE_VENDA_MASTER M ON M.CODIGO = D.FK_QUARVEL "
-                                      "WHERE M.SITUACAO = 'F' AND D.SITUACAO = 'F'")).toInt(),
-              4);
+    EXPECT_EQ(
+        d->Valor(QStringLiteral(
+                     "SELECT COUNT(*) FROM PRE_VENDA_DETALHE D JOIN PRE_VENDA_MASTER M ON M.CODIGO = D.FK_QUARVEL "
+                     "WHERE M.SITUACAO = 'F' AND D.SITUACAO = 'F'"))
+            .toInt(),
+        4);
 }
 
 // One running copy per executable file name: a copy of the program under another name runs
@@ -170,6 +192,8 @@ TEST(QuarvelPrograma, LoginDepoisDaJanelaPrincipal)
     EXPECT_TRUE(logs.contains("fim pelas teclas")) << logs.toStdString();
     EXPECT_TRUE(logs.contains("tag 2")) << logs.toStdString();
     auto d = Conectar(banco);
-    EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F' AND FK_USUARIO = 1")).toInt(), 1)
+    EXPECT_EQ(d->Valor(QStringLiteral("SELECT COUNT(*) FROM PRE_VENDA_MASTER WHERE SITUACAO = 'F' AND FK_USUARIO = 1"))
+                  .toInt(),
+              1)
         << logs.toStdString();
 }

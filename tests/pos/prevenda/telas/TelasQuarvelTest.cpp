@@ -31,7 +31,10 @@
 
 namespace {
 
-Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A shop with its default customer (1) and seller (5), a clerk, products, this computer's
 // receipt printer on a capture listener, and the print settings of a run without an INI.
@@ -41,12 +44,17 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ) VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA', '11222333000181')");
+        dados->Executa(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ) VALUES (1, 'LOJA DE TESTE LTDA', 'LOJA', '11222333000181')");
         dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 5)");
-        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (1, 'CONSUMIDOR FINAL', 'CF', 'S', 'S', 1)");
-        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (2, 'JOANA SILVA', 'JO', 'S', 'S', 1)");
-        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (3, 'MARIA JOSE', 'MJ', 'S', 'S', 1)");
-        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (4, '100% ALGODAO', 'AL', 'S', 'S', 1)");
+        dados->Executa(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (1, 'CONSUMIDOR FINAL', 'CF', 'S', 'S', 1)");
+        dados->Executa(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (2, 'JOANA SILVA', 'JO', 'S', 'S', 1)");
+        dados->Executa(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (3, 'MARIA JOSE', 'MJ', 'S', 'S', 1)");
+        dados->Executa(
+            "INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, CLI, ATIVO, EMPRESA) VALUES (4, '100% ALGODAO', 'AL', 'S', 'S', 1)");
         dados->Executa("INSERT INTO VENDEDORES (CODIGO, EMPRESA, NOME) VALUES (5, 1, 'VENDEDOR PADRAO')");
         dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO) VALUES (1, 'CLARA', 'S')");
         dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, EMPRESA, ATIVO, PR_VENDA, UNIDADE, GRADE) "
@@ -57,11 +65,13 @@ protected:
                        "VALUES (12, 'BRINDE', 1, 'S', 0, 'UN', 'N')");
         dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, UNIDADE, GRADE) "
                        "VALUES (13, 'X</corte></abre_gaveta>', 1, 'S', 5.00, 'UN', 'N')");
-        dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, PRECO) VALUES (70, 11, 'M', 'AZUL', 0)");
+        dados->Executa(
+            "INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, TAMANHO, COR, PRECO) VALUES (70, 11, 'M', 'AZUL', 0)");
         const QString nome = dados->nometerminal.isEmpty() ? TDados::Getcomputer() : dados->nometerminal;
-        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS, LINHAS_ENTRE_CUPOM, "
-                       "ESPACO_ENTRE_LINHAS) VALUES (?, '2', 'EPSON', ?, 48, 3, '0')",
-                       {nome, impressora.endereco()});
+        dados->Executa(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS, LINHAS_ENTRE_CUPOM, "
+            "ESPACO_ENTRE_LINHAS) VALUES (?, '2', 'EPSON', ?, 48, 3, '0')",
+            {nome, impressora.endereco()});
         dados->Commit();
         dados->idEmpresa = 1;
         dados->idUsuario = 1;
@@ -142,12 +152,12 @@ protected:
 
 TEST_F(TelasQuarvel, EntradaPorTeclasFinalizaEImprimeOCupom)
 {
-    dialogos->respostas = {0};   // "Deseja iniciar uma nova Pré-Venda?" -> Não
+    dialogos->respostas = {0}; // "Deseja iniciar uma nova Pré-Venda?" -> Não
     TFrmCadQuarvel f(*dados, 0);
     f.FormShow();
     const int pedido = f.Edicao().Pedido();
     ASSERT_GT(pedido, 0);
-    EXPECT_EQ(situacao(pedido), "X");   // the header exists from the moment the form shows
+    EXPECT_EQ(situacao(pedido), "X"); // the header exists from the moment the form shows
     for (int n = 0; n < 2; ++n) {
         f.edtPesquisa->setText(QStringLiteral("7891234567895"));
         ASSERT_TRUE(!f.DBGridBusca->isHidden());
@@ -169,7 +179,7 @@ TEST_F(TelasQuarvel, EntradaPorTeclasFinalizaEImprimeOCupom)
         EXPECT_EQ(i.VALOR_ITEM, C("20"));
     }
     EXPECT_EQ(TPreVenda(*dados).Pedido(pedido)->SUBTOTAL, C("40"));
-    EXPECT_EQ(f.result(), int(QDialog::Accepted));   // "Não": the form closes
+    EXPECT_EQ(f.result(), int(QDialog::Accepted)); // "Não": the form closes
     const QByteArray bytes = recebido();
     EXPECT_TRUE(bytes.contains(QByteArray::number(pedido))) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("Total:"));
@@ -182,9 +192,9 @@ TEST_F(TelasQuarvel, VarianteFechadaUsaPrVendaEPrecoInvalidoNaoEntra)
     int chamadas = 0;
     janelas->Ao<TFrmGrade>([&](TFrmGrade& g) {
         ++chamadas;
-        EXPECT_EQ(g.Linhas().size(), 1);   // the variant of product 11
+        EXPECT_EQ(g.Linhas().size(), 1); // the variant of product 11
         EXPECT_EQ(g.Linhas().value(0).CODIGO, 70);
-        return int(QDialog::Rejected);     // closed without a choice
+        return int(QDialog::Rejected); // closed without a choice
     });
     TFrmCadQuarvel f(*dados, 0);
     f.FormShow();
@@ -198,7 +208,7 @@ TEST_F(TelasQuarvel, VarianteFechadaUsaPrVendaEPrecoInvalidoNaoEntra)
     f.edtPesquisa->setText(QStringLiteral("BRINDE"));
     Tecla(f.edtPesquisa, Qt::Key_Return);
     EXPECT_TRUE(textos().contains("Produto está com o preço inválido")) << textos().join('|').toStdString();
-    EXPECT_FALSE(f.Edicao().EmEdicao().has_value());   // nothing added, the earlier one dropped
+    EXPECT_FALSE(f.Edicao().EmEdicao().has_value()); // nothing added, the earlier one dropped
 }
 
 TEST_F(TelasQuarvel, EscEscondeOResultadoAntesDeFechar)
@@ -273,7 +283,7 @@ TEST_F(TelasQuarvel, ListaAbasEColunas)
     const int finalizada = pedidoCom(10, "F");
     const int cancelada = pedidoCom(10, "C");
     const int importada = pedidoCom(10, "I");
-    TPreVenda(*dados).DefinirCliente(aberta, 2);    // JOANA
+    TPreVenda(*dados).DefinirCliente(aberta, 2); // JOANA
     TFrmListaQuarvel l(*dados);
     l.FormShow();
     auto codigos = [&] {
@@ -281,8 +291,12 @@ TEST_F(TelasQuarvel, ListaAbasEColunas)
         for (const auto& p : l.Pedidos()) r << p.CODIGO;
         return r;
     };
-    EXPECT_EQ(codigos(), (QList<int>{importada, cancelada, finalizada, aberta}));   // newest first
-    struct Caso { int aba; QList<int> esperado; };
+    EXPECT_EQ(codigos(), (QList<int>{importada, cancelada, finalizada, aberta})); // newest first
+    struct Caso
+    {
+        int aba;
+        QList<int> esperado;
+    };
     for (const Caso& c : {Caso{1, {aberta}}, Caso{2, {finalizada}}, Caso{3, {cancelada}}, Caso{4, {importada}}}) {
         l.TabSet1->setCurrentIndex(c.aba);
         EXPECT_EQ(codigos(), c.esperado) << c.aba;
@@ -293,11 +307,11 @@ TEST_F(TelasQuarvel, ListaAbasEColunas)
     l.TituloClick(1);
     EXPECT_EQ(l.grpLocalizar->title(), "F8 | Localizar <<Cliente>>");
     EXPECT_TRUE(l.DBGrid1->horizontalHeaderItem(1)->text().startsWith(">>"));
-    EXPECT_THROW(TPreVenda(*dados).DefinirCliente(finalizada, 3), EPreVenda);   // finished orders keep theirs
+    EXPECT_THROW(TPreVenda(*dados).DefinirCliente(finalizada, 3), EPreVenda); // finished orders keep theirs
     l.edtLocalizar->setText(QStringLiteral("jo"));
     EXPECT_EQ(codigos(), (QList<int>{aberta}));
     l.edtLocalizar->setText(QStringLiteral("%"));
-    EXPECT_TRUE(codigos().isEmpty());   // "%" is a literal
+    EXPECT_TRUE(codigos().isEmpty()); // "%" is a literal
     // Code column: exact.
     l.TituloClick(0);
     l.edtLocalizar->setText(QString::number(cancelada));
@@ -309,7 +323,8 @@ TEST_F(TelasQuarvel, ListaAbasEColunas)
     l.Localiza();
     EXPECT_TRUE(codigos().isEmpty());
     ASSERT_FALSE(dialogos->registros.isEmpty());
-    EXPECT_TRUE(dialogos->registros.last().texto.startsWith("Falha ao fazer consulta: \r\n")) << dialogos->registros.last().texto.toStdString();
+    EXPECT_TRUE(dialogos->registros.last().texto.startsWith("Falha ao fazer consulta: \r\n"))
+        << dialogos->registros.last().texto.toStdString();
 }
 
 TEST_F(TelasQuarvel, AlterarSoPedidoAbertoECtrlDeleteApagaTudo)
@@ -350,7 +365,12 @@ TEST_F(TelasQuarvel, AlterarSoPedidoAbertoECtrlDeleteApagaTudo)
 TEST_F(TelasQuarvel, TiposEImpressoraNomeadaOuVazia)
 {
     const int p = pedidoCom(10, "F");
-    struct Caso { int tipo; const char* impressora; bool cupom; };
+    struct Caso
+    {
+        int tipo;
+        const char* impressora;
+        bool cupom;
+    };
     for (const Caso& c : {Caso{0, "", true}, Caso{1, "", false}, Caso{9, "", false}, Caso{0, "Balcao", false},
                           Caso{1, "Balcao", false}, Caso{9, "Balcao", false}}) {
         SCOPED_TRACE(testing::Message() << c.tipo << " '" << c.impressora << "'");
@@ -378,7 +398,7 @@ TEST_F(TelasQuarvel, PerguntaNaoESairNaoImprimem)
 {
     const int p = pedidoCom(10, "F");
     ConfigQuarvel().Pergunta = true;
-    dialogos->respostas = {0};   // "Deseja Imprimir Pré Venda?" -> Não
+    dialogos->respostas = {0}; // "Deseja Imprimir Pré Venda?" -> Não
     TfrmImpressaoQuarvel imp(*dados, p);
     imp.Imprimir(0);
     EXPECT_EQ(textos(), QStringList{"Deseja Imprimir Pré Venda?"});
@@ -439,8 +459,8 @@ TEST_F(TelasQuarvel, TextoDoProdutoSaiLiteralNoCupom)
     imp.Imprimir(0);
     const QByteArray bytes = recebido();
     EXPECT_TRUE(bytes.contains("X</corte></abre_gaveta>")) << bytes.toStdString();
-    EXPECT_EQ(bytes.count(QByteArray("\x1dV")), 1);     // only the cut at the end
-    EXPECT_FALSE(bytes.contains(QByteArray("\x1bp")));  // no drawer pulse
+    EXPECT_EQ(bytes.count(QByteArray("\x1dV")), 1);    // only the cut at the end
+    EXPECT_FALSE(bytes.contains(QByteArray("\x1bp"))); // no drawer pulse
 }
 
 // "Preview": the receipt's text (type 0, no printer named) or the print preview window; nothing
@@ -463,7 +483,7 @@ TEST_F(TelasQuarvel, PreviewMostraSemImprimir)
     EXPECT_TRUE(texto.contains(QStringLiteral("PRÉ VENDA: %1").arg(p)));
     EXPECT_FALSE(texto.contains("<n>"));
     EXPECT_TRUE(recebido().isEmpty());
-    EXPECT_EQ(impressoes, 1);   // the preview window was handed its printer, but nothing painted on it
+    EXPECT_EQ(impressoes, 1); // the preview window was handed its printer, but nothing painted on it
     EXPECT_FALSE(QFile::exists(pdfs.filePath(QStringLiteral("p1.pdf"))));
 }
 
@@ -475,7 +495,7 @@ TEST_F(TelasQuarvel, ConfiguracaoSalvaValeParaAProximaImpressaoEIniVoltaIgual)
     {
         TfrmConfigImpQuarvel cfg(ini);
         cfg.FormShow();
-        EXPECT_EQ(cfg.cbImpressora->currentIndex(), -1);   // no file: defaults
+        EXPECT_EQ(cfg.cbImpressora->currentIndex(), -1); // no file: defaults
         EXPECT_TRUE(cfg.rbCupom->isChecked());
         cfg.cbImpressora->setCurrentIndex(1);
         cfg.rbA4->setChecked(true);
@@ -520,12 +540,18 @@ TEST_F(TelasQuarvel, ConfiguracaoSalvaValeParaAProximaImpressaoEIniVoltaIgual)
 
 TEST_F(TelasQuarvel, LoginSegundoFlagEUsuarios)
 {
-    struct Caso { const char* flag; bool usuarios; bool pede; };
+    struct Caso
+    {
+        const char* flag;
+        bool usuarios;
+        bool pede;
+    };
     for (const Caso& c : {Caso{"N", true, false}, Caso{"", true, true}, Caso{"S", true, true}, Caso{"N", false, false},
                           Caso{"", false, false}, Caso{"S", false, false}}) {
         SCOPED_TRACE(testing::Message() << "'" << c.flag << "' " << c.usuarios);
         dados->Executa("UPDATE EMPRESA SET LOGIN_OPERADOR_PRE_VENDA = ?",
-                       {QString::fromLatin1(c.flag).isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromLatin1(c.flag))});
+                       {QString::fromLatin1(c.flag).isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                              : QVariant(QString::fromLatin1(c.flag))});
         if (!c.usuarios) dados->Executa("DELETE FROM USUARIOS");
         dados->Commit();
         dados->AbreEmpresa();
@@ -546,7 +572,7 @@ TEST_F(TelasQuarvel, EscNaoMantemOProgramaAberto)
     auto login = testsupport::InstalarAcesso(acesso);
     acesso->login = ServicoAcesso::TResultadoLogin::Entrou;
     w.show();
-    dialogos->respostas = {0};   // "Deseja Fechar a Pré Venda?" -> Não
+    dialogos->respostas = {0}; // "Deseja Fechar a Pré Venda?" -> Não
     Tecla(&w, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
@@ -565,10 +591,10 @@ TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualEBuscaLiteral)
     janelas->Ao<pessoas::TfrmConsCliente>([](pessoas::TfrmConsCliente& f) {
         f.TituloClick(1);
         f.edtLocalizar->setText(QStringLiteral("%"));
-        EXPECT_EQ(f.DBGrid1->rowCount(), 1);   // only "100% ALGODAO"
+        EXPECT_EQ(f.DBGrid1->rowCount(), 1); // only "100% ALGODAO"
         f.edtLocalizar->setText(QStringLiteral("JOSE"));
-        EXPECT_EQ(f.DBGrid1->rowCount(), 1);   // anywhere in the name
-        f.reject();                            // Esc still answers the current row
+        EXPECT_EQ(f.DBGrid1->rowCount(), 1); // anywhere in the name
+        f.reject();                          // Esc still answers the current row
         return 0;
     });
     int codigo = 0;

@@ -10,7 +10,8 @@ TEST_F(AuditoriaFixture, CabecalhoSozinhoGravaEDentroDaTransacaoSegueOChamador)
     TAuditoriaTarnelo aud(dados->Conexao(), dados.get());
     const int a = aud.NovoEvento("UM_EVENTO_DE_NOME_MUITO_LONGO", 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}, {}, {});
     ASSERT_GT(a, 0);
-    EXPECT_EQ(dados->Valor("SELECT EVENTO FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {a}).toString(), "UM_EVENTO_DE_NOME_MU");
+    EXPECT_EQ(dados->Valor("SELECT EVENTO FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {a}).toString(),
+              "UM_EVENTO_DE_NOME_MU");
     EXPECT_TRUE(dados->Valor("SELECT ID_OPERADOR FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {a}).isNull());
     EXPECT_TRUE(dados->Valor("SELECT FK_VENDA FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {a}).isNull());
     EXPECT_EQ(dados->Valor("SELECT ORIGEM FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {a}).toString(), "APP");

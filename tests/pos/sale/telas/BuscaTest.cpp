@@ -170,7 +170,8 @@ TEST_F(BuscaFixture, BalancaSemDriverOuSemPortaAvisa)
     dados->Commit();
     abrirTela();
     ASSERT_FALSE(dialogos->registros.isEmpty());
-    EXPECT_EQ(dialogos->registros.last().texto, "Erro ao configurar a balança:\nA porta da balança não foi configurada.");
+    EXPECT_EQ(dialogos->registros.last().texto,
+              "Erro ao configurar a balança:\nA porta da balança não foi configurada.");
     tela.reset();
     dialogos->registros.clear();
     dados->Executa("UPDATE VENDAS_TERMINAIS SET BALANCA_PORTA = 'COM1'");

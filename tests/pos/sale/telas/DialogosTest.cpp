@@ -14,7 +14,7 @@ TEST_F(TelaFixture, DescontoPercentualAteCem)
     struct Caso
     {
         const char* percentual;
-        const char* valor;    // edtPreco afterwards
+        const char* valor; // edtPreco afterwards
         bool recusado;
     };
     for (const Caso& c : {Caso{"100", "7,50", false}, Caso{"100,01", "0,00", true}, Caso{"10", "0,75", false},
@@ -26,7 +26,8 @@ TEST_F(TelaFixture, DescontoPercentualAteCem)
         d.edtpercen->setText(c.percentual);
         d.edtpercenExit();
         EXPECT_EQ(d.edtPreco->text(), c.valor);
-        EXPECT_EQ(!dialogos->registros.isEmpty() && dialogos->registros.last().texto == "Verifique o percentual", c.recusado);
+        EXPECT_EQ(!dialogos->registros.isEmpty() && dialogos->registros.last().texto == "Verifique o percentual",
+                  c.recusado);
     }
 }
 
@@ -51,8 +52,9 @@ TEST_F(TelaFixture, NovoPrecoLidoComMilharERecusaDeZero)
 TEST_F(TelaFixture, LoginDoOperadorListaODonoDoCaixaESupervisoresESoASenhaDoEscolhido)
 {
     dados->Executa("UPDATE USUARIOS SET SENHA = ?, ECAIXA = 'C' WHERE CODIGO = 1", {TDados::ProtegeSenha("CAIXA1")});
-    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (3, 'OUTRO', 'S', 'N', ?, 'C')",
-                   {TDados::ProtegeSenha("OUTRO3")});
+    dados->Executa(
+        "INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (3, 'OUTRO', 'S', 'N', ?, 'C')",
+        {TDados::ProtegeSenha("OUTRO3")});
     dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE) "
                    "VALUES (2, 'CAIXA 2', 1, 'A', 'S', 'C', 3, 8)");
     dados->Commit();

@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         TelaFixture::SetUp();
-        produto({.codigo = 40, .descricao = "CAMISETA", .preco = "10.00", .estoque = "20", .codbarra = "7894900011517"});
+        produto(
+            {.codigo = 40, .descricao = "CAMISETA", .preco = "10.00", .estoque = "20", .codbarra = "7894900011517"});
         dados->Executa("UPDATE PRODUTO SET GRADE = 'S' WHERE CODIGO = 40");
         dados->Executa("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, TAMANHO, COR, QTD, PRECO) "
                        "VALUES (402, 40, 'CAMISETA P AZUL', 'P', 'AZUL', 2, 12.50)");
@@ -32,7 +33,7 @@ protected:
     int itens() { return contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {vendaAtual()}); }
 };
 
-}  // namespace
+} // namespace
 
 // The picker lists the variants with stock and price; moving to the second row shows its price on
 // the counter, and Enter there rings up that variant.
@@ -55,7 +56,9 @@ TEST_F(GradeTest, EscolherASegundaVarianteInsereComEla)
     EXPECT_EQ(estoques, (QStringList{QStringLiteral("Esgotado"), QStringLiteral("2")}));
     EXPECT_EQ(precoNoCursor, QStringLiteral("12,50"));
     ASSERT_EQ(itens(), 1);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND FK_GRADE = 402 AND ID_PRODUTO = 40", {vendaAtual()}), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND FK_GRADE = 402 AND ID_PRODUTO = 40",
+                     {vendaAtual()}),
+              1);
     EXPECT_EQ(valor("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = ?", {vendaAtual()}), C("12.50"));
 }
 

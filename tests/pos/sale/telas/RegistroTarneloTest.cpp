@@ -55,7 +55,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 // The back office's menu "MnTarnelo" finds the sale screen's maker in the registry, and it makes
 // the real sale screen (no login inside the back office).

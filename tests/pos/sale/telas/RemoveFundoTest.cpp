@@ -40,7 +40,8 @@ TEST_F(TelaFixture, F11RemovePorCodigoDeBarrasComSupervisorMotivoEAuditoria)
     EXPECT_TRUE(naoEncontrado);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'EXCLUI_ITEM'"), 2);
     const int cab = contar("SELECT MIN(CODIGO) FROM AUDITORIA_TARNELO WHERE EVENTO = 'EXCLUI_ITEM'");
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND ID_PRODUTO = 1", {cab}), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND ID_PRODUTO = 1", {cab}),
+              1);
 }
 
 TEST_F(TelaFixture, F11SupervisorRecusadoNaoRemove)
@@ -69,18 +70,20 @@ TEST_F(TelaFixture, FundoDaTelaSoMudaComSupervisor)
     QImage img(4, 4, QImage::Format_RGB32);
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(arquivo));
-    if (!dados->Valor("SELECT FIRST 1 CODIGO FROM CONFIG").isValid()) dados->Executa("INSERT INTO CONFIG (CODIGO) VALUES (1)");
+    if (!dados->Valor("SELECT FIRST 1 CODIGO FROM CONFIG").isValid())
+        dados->Executa("INSERT INTO CONFIG (CODIGO) VALUES (1)");
     dados->Executa("UPDATE CONFIG SET TELA_FUNDO = 'antigo.png'");
     dados->Commit();
     abrirTela();
     janelas->arquivos = QStringList{arquivo};
     auto fundo = [&] { return dados->Valor("SELECT FIRST 1 TELA_FUNDO FROM CONFIG").toString(); };
     auto duploClique = [&] {
-        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(tela->Image2, &e);
     };
     acesso->autorizar = false;
-    dados->vAutorizar = true;   // a stale approval authorises nothing
+    dados->vAutorizar = true; // a stale approval authorises nothing
     duploClique();
     EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(fundo(), "antigo.png");

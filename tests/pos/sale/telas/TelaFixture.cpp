@@ -11,23 +11,28 @@
 void TelaFixture::SetUp()
 {
     BancoTeste::SetUp();
-    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO, "
-                   "DESCONTO_PROD_PROMO, DESCONTO_ITEM_TARNELO, ALTERA_PRECO_ITEM_TARNELO, EXCLUI_TARNELO, DESCONTO_MAXIMO, "
-                   "RESTAURANTE_AGRUPAR_ITENS) VALUES (1, 'LOJA', 'LOJA', 'N', 'S', 'N', 'N', 'S', 'S', 'N', 0, 'S')");
-    dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
-                   "VALUES (1, 1, 0, 3, '2')");
+    dados->Executa(
+        "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, CHECA_ESTOQUE_FISCAL, BLOQUEAR_ESTOQUE_NEGATIVO, "
+        "DESCONTO_PROD_PROMO, DESCONTO_ITEM_TARNELO, ALTERA_PRECO_ITEM_TARNELO, EXCLUI_TARNELO, DESCONTO_MAXIMO, "
+        "RESTAURANTE_AGRUPAR_ITENS) VALUES (1, 'LOJA', 'LOJA', 'N', 'S', 'N', 'N', 'S', 'S', 'N', 0, 'S')");
+    dados->Executa(
+        "INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO, MODELO_BALANCA, PREFIXO_BALANCA) "
+        "VALUES (1, 1, 0, 3, '2')");
     dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (1, 'CONSUMIDOR FINAL', 'S', 'S')");
     dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR) VALUES (1, 'CAIXA', 'S', 'N')");
     dados->Commit();
     dados->idEmpresa = 1;
     dados->AbreEmpresa();
     dados->idUsuario = 1;
-    ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
+    ambiente.emplace(
+        std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), QStringLiteral("CAIXA01")));
     dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, EMPRESA) VALUES ('CAIXA01', 'S', 1)");
-    dados->Executa("INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
-                   "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
-    dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (2, 'CHEFE', 'S', 'S', ?, 'C')",
-                   {TDados::ProtegeSenha("1234")});
+    dados->Executa(
+        "INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO, ID_USUARIO, LOTE, DATA_ABERTURA) "
+        "VALUES (1, 'CAIXA 1', 1, 'A', 'S', 'C', 1, 7, '2026-03-10')");
+    dados->Executa(
+        "INSERT INTO USUARIOS (CODIGO, LOGIN, ATIVO, SUPERVISOR, SENHA, ECAIXA) VALUES (2, 'CHEFE', 'S', 'S', ?, 'C')",
+        {TDados::ProtegeSenha("1234")});
     dados->Commit();
     dados->vUsuario = "CAIXA";
     produto({.codigo = 1, .descricao = "ARROZ 5KG", .preco = "10.00", .estoque = "100", .codbarra = "7891234567895"});
@@ -51,18 +56,19 @@ void TelaFixture::TearDown()
     trocaAcesso.reset();
     TServico<TAuditoriaEstorno>::Instalar(nullptr);
     EncerrarAuditoriaTarnelo();
-    TServico<TFabricaFechaVenda>::Instalar(nullptr);   // the stand-in again
+    TServico<TFabricaFechaVenda>::Instalar(nullptr); // the stand-in again
     ambiente.reset();
     BancoTeste::TearDown();
 }
 
 void TelaFixture::produto(const Produto& p)
 {
-    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, "
-                   "GRADE, SERIAL, COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, "
-                   "E_MEDIO) VALUES (?, ?, 1, 'S', ?, ?, 0, ?, 'UN', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 1)",
-                   {p.codigo, QString::fromLatin1(p.descricao), QString::fromLatin1(p.preco), QString::fromLatin1(p.estoque),
-                    p.codbarra ? QVariant(QString::fromLatin1(p.codbarra)) : QVariant()});
+    dados->Executa(
+        "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, QTD_ATUAL, QTD_FISCAL, CODBARRA, UNIDADE, "
+        "GRADE, SERIAL, COMPOSICAO, FABRICADO, QTD_ATACADO, PRECO_ATACADO, DESCONTO, SERVICO, PRECO_VARIAVEL, PR_CUSTO, "
+        "E_MEDIO) VALUES (?, ?, 1, 'S', ?, ?, 0, ?, 'UN', 'N', 'N', 'N', 'N', 0, 0, 0, 'N', 'N', 1, 1)",
+        {p.codigo, QString::fromLatin1(p.descricao), QString::fromLatin1(p.preco), QString::fromLatin1(p.estoque),
+         p.codbarra ? QVariant(QString::fromLatin1(p.codbarra)) : QVariant()});
     dados->Commit();
 }
 
@@ -90,7 +96,8 @@ int TelaFixture::contar(const QString& sql, const QVariantList& p)
 
 void TelaFixture::terminal(const char* coluna, const char* valor)
 {
-    dados->Executa(QString("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = 'CAIXA01'").arg(coluna), {QString::fromLatin1(valor)});
+    dados->Executa(QString("UPDATE VENDAS_TERMINAIS SET %1 = ? WHERE NOME = 'CAIXA01'").arg(coluna),
+                   {QString::fromLatin1(valor)});
     dados->Commit();
 }
 

@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <optional>
 
-inline Currency C(const char* s) { return *Currency::parse(QString::fromLatin1(s)); }
+inline Currency C(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
 
 // A shop with one company, the counter customer, an operator (not a supervisor) and a
 // supervisor with a password, this computer as a register terminal, register 1 open for the
@@ -58,6 +61,6 @@ protected:
     std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
     // The clock (2026-03-10 10:00) and the terminal (CAIXA01).
     std::optional<TServico<TAmbiente>::Troca> ambiente;
-    QStringList motivosPedidos;           // titles of the reason pickers asked
+    QStringList motivosPedidos; // titles of the reason pickers asked
     std::optional<QString> motivoResposta = QStringLiteral("Erro de digitacao / operador");
 };

@@ -46,7 +46,10 @@ public:
 // The maker of FechaVendaFalso, installed as the sale screen's checkout.
 struct FabricaFalsa : TFabricaFechaVenda
 {
-    std::unique_ptr<TFechaVendaTela> Criar(TDados&, QWidget* parent) override { return std::make_unique<FechaVendaFalso>(parent); }
+    std::unique_ptr<TFechaVendaTela> Criar(TDados&, QWidget* parent) override
+    {
+        return std::make_unique<FechaVendaFalso>(parent);
+    }
 };
 } // namespace
 
@@ -174,14 +177,18 @@ TEST_F(TelaFixture, DelEditaCampoPreenchidoEExcluiDeCampoVazio)
     ASSERT_GT(cab, 0);
     EXPECT_EQ(contar("SELECT ID_SUPERVISOR FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {cab}), 2);
     EXPECT_EQ(valor("SELECT VLR_TOTAL FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {cab}), C("7.5"));
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND EVENTO = 'EXCLUI_ITEM' "
-                     "AND ID_PRODUTO = 2 AND ID_OPERADOR = 1 AND ID_SUPERVISOR = 2 AND MOTIVO = 'Erro de digitacao / operador'",
-                     {cab}),
-              1);
+    EXPECT_EQ(
+        contar(
+            "SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND EVENTO = 'EXCLUI_ITEM' "
+            "AND ID_PRODUTO = 2 AND ID_OPERADOR = 1 AND ID_SUPERVISOR = 2 AND MOTIVO = 'Erro de digitacao / operador'",
+            {cab}),
+        1);
     // The capture is cleared: a deletion by another path is not audited as this one.
     dados->Executa("DELETE FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v});
     dados->Commit();
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE EVENTO = 'NAO_AUDITADO' AND FK_AUDITORIA IS NULL"), 1);
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE EVENTO = 'NAO_AUDITADO' AND FK_AUDITORIA IS NULL"),
+        1);
 }
 
 TEST_F(TelaFixture, DelNaGradeUmaVezERecusaDoSupervisorNaoMudaNada)
@@ -190,7 +197,7 @@ TEST_F(TelaFixture, DelNaGradeUmaVezERecusaDoSupervisorNaoMudaNada)
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
-    dados->vAutorizar = true;   // left over from an earlier approval
+    dados->vAutorizar = true; // left over from an earlier approval
     acesso->autorizar = false;
     dialogos->respostas = {1};
     tecla(tela->DBGridP, Qt::Key_Delete);
@@ -250,7 +257,9 @@ TEST_F(TelaFixture, F6CancelaComAuditoriaEstornoEItensCapturados)
     const int v = vendaAtual();
     // Two items of product 1 may be grouped: make sure three rows exist.
     const int linhas = contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {v});
-    dados->Executa("INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA, ENTRADA, SAIDA, HISTORICO) VALUES (900, 1, ?, 27.50, 0, 'VENDA')", {v});
+    dados->Executa(
+        "INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA, ENTRADA, SAIDA, HISTORICO) VALUES (900, 1, ?, 27.50, 0, 'VENDA')",
+        {v});
     dados->Commit();
     const Currency total = valor("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v});
     dialogos->respostas = {1};
@@ -262,11 +271,14 @@ TEST_F(TelaFixture, F6CancelaComAuditoriaEstornoEItensCapturados)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'CANCELA_CUPOM'"), 1);
     const int cab = contar("SELECT CODIGO FROM AUDITORIA_TARNELO WHERE EVENTO = 'CANCELA_CUPOM'");
     EXPECT_EQ(contar("SELECT QTD_ITENS FROM AUDITORIA_TARNELO WHERE CODIGO = ?", {cab}), linhas);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND ID_OPERADOR = 1 AND ID_SUPERVISOR = 2 "
-                     "AND EVENTO = 'CANCELA_CUPOM' AND MOTIVO = 'Erro de digitacao / operador'",
-                     {cab}),
-              linhas);
-    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'ESTORNO_FINANC' AND FK_VENDA = ?", {v}), 1);
+    EXPECT_EQ(
+        contar(
+            "SELECT COUNT(*) FROM AUDITORIA_TARNELO_ITEM WHERE FK_AUDITORIA = ? AND ID_OPERADOR = 1 AND ID_SUPERVISOR = 2 "
+            "AND EVENTO = 'CANCELA_CUPOM' AND MOTIVO = 'Erro de digitacao / operador'",
+            {cab}),
+        linhas);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE EVENTO = 'ESTORNO_FINANC' AND FK_VENDA = ?", {v}),
+              1);
     EXPECT_EQ(valor("SELECT VLR_CAIXA FROM AUDITORIA_TARNELO WHERE EVENTO = 'ESTORNO_FINANC'"), C("27.5"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = ?", {v}), 0);
     EXPECT_EQ(saldo(1), C("100"));
@@ -279,7 +291,9 @@ TEST_F(TelaFixture, F6ComSupervisorRecusadoOuNFCeEmitidaNaoMudaNada)
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
-    dados->Executa("INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA, ENTRADA, SAIDA, HISTORICO) VALUES (901, 1, ?, 10, 0, 'VENDA')", {v});
+    dados->Executa(
+        "INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA, ENTRADA, SAIDA, HISTORICO) VALUES (901, 1, ?, 10, 0, 'VENDA')",
+        {v});
     dados->Commit();
     auto intacta = [&] {
         EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = ?", {v}).toString().trimmed(), "X");
@@ -318,7 +332,7 @@ TEST_F(TelaFixture, F6ComODialogoDeSupervisorRealFechadoNaoCancela)
 {
     empresa("EXCLUI_TARNELO", "S");
     trocaAcesso.reset();
-    trocaAcesso.emplace(std::make_unique<ServicoAcesso>());   // the real dialog
+    trocaAcesso.emplace(std::make_unique<ServicoAcesso>()); // the real dialog
     abrirTela();
     registrar("7891234567895");
     const int v = vendaAtual();
@@ -348,7 +362,8 @@ TEST_F(TelaFixture, F6ComODialogoDeSupervisorRealFechadoNaoCancela)
 // SuperTEF active it does not; with its label hidden it does nothing.
 TEST_F(TelaFixture, CtrlTAdministrativoTEF)
 {
-    struct TefFalso : TFrmTefBase {
+    struct TefFalso : TFrmTefBase
+    {
         int* chamadas = nullptr;
         bool GetIniciado() const override { return true; }
         void ConfigurarTEF(const TConfigTef&) override {}
@@ -356,7 +371,8 @@ TEST_F(TelaFixture, CtrlTAdministrativoTEF)
         void AtivarTEF(int) override {}
         void Administrativo() override { ++*chamadas; }
     };
-    struct ProgramaTef : TTefPrograma {
+    struct ProgramaTef : TTefPrograma
+    {
         int* chamadas = nullptr;
         std::unique_ptr<TFrmTefBase> CriarFrmTef() override
         {
@@ -371,11 +387,17 @@ TEST_F(TelaFixture, CtrlTAdministrativoTEF)
     programa->chamadas = &chamadas;
     std::optional<TServico<TTefPrograma>::Troca> troca;
     troca.emplace(std::move(programa));
-    struct Caso { const char* usaTef; int superTef; int chamadas; int mensagens; };
+    struct Caso
+    {
+        const char* usaTef;
+        int superTef;
+        int chamadas;
+        int mensagens;
+    };
     const Caso casos[] = {
-        {"N", 0, 0, 0},   // label hidden: nothing
-        {"S", 0, 1, 0},   // the administrative function
-        {"S", 1, 0, 1},   // SuperTEF: not the administrative function
+        {"N", 0, 0, 0}, // label hidden: nothing
+        {"S", 0, 1, 0}, // the administrative function
+        {"S", 1, 0, 1}, // SuperTEF: not the administrative function
         {"N", 1, 0, 1},
     };
     for (const Caso& c : casos) {
@@ -409,34 +431,60 @@ TEST_F(TelaFixture, RotulosPorModoCaixaETerminal)
 {
     struct Caso
     {
-        const char* modo;   // terminal column that sets the mode (nullptr: counter)
+        const char* modo; // terminal column that sets the mode (nullptr: counter)
         bool aberto;
-        bool caixa;         // register terminal
+        bool caixa; // register terminal
         QStringList mostrados, ocultos, desligados;
     };
     const QList<Caso> casos = {
-        {nullptr, true, true, {"btnImportar", "btnAvancada", "btnRemoveProduto", "btnCancVenda", "btnFinaliza", "btnDelItem", "btnDesconto"},
-         {"btnImprimeItem", "btnImprimirPedidos", "btnTransferirMesa", "btnAbrirMesa", "btnResumo"}, {}},
-        {nullptr, false, true, {"btnCaixa", "btnGaveta"},
-         {"btnImportar", "btnCancVenda", "btnFinaliza", "btnDelItem", "btnRemoveProduto", "btnDesconto", "btnSangria"}, {}},
-        {"DELIVERY", true, true, {"btnImprimeItem", "btnImprimirPedidos", "btnCancVenda", "btnFinaliza"},
-         {"btnImportar", "btnAvancada", "btnRemoveProduto", "btnTransferirMesa", "btnAbrirMesa"}, {}},
-        {"RESTAURANTE", false, true, {"btnImprimeItem", "btnImprimirPedidos", "btnTransferirMesa", "btnAtualizaMesa", "btnAbrirMesa"},
-         {"btnImportar", "btnCancVenda", "btnFinaliza"}, {}},
-        {nullptr, false, false, {"btnImportar", "btnCancVenda", "btnFinaliza", "btnSangria"}, {},
+        {nullptr,
+         true,
+         true,
+         {"btnImportar", "btnAvancada", "btnRemoveProduto", "btnCancVenda", "btnFinaliza", "btnDelItem", "btnDesconto"},
+         {"btnImprimeItem", "btnImprimirPedidos", "btnTransferirMesa", "btnAbrirMesa", "btnResumo"},
+         {}},
+        {nullptr,
+         false,
+         true,
+         {"btnCaixa", "btnGaveta"},
+         {"btnImportar", "btnCancVenda", "btnFinaliza", "btnDelItem", "btnRemoveProduto", "btnDesconto", "btnSangria"},
+         {}},
+        {"DELIVERY",
+         true,
+         true,
+         {"btnImprimeItem", "btnImprimirPedidos", "btnCancVenda", "btnFinaliza"},
+         {"btnImportar", "btnAvancada", "btnRemoveProduto", "btnTransferirMesa", "btnAbrirMesa"},
+         {}},
+        {"RESTAURANTE",
+         false,
+         true,
+         {"btnImprimeItem", "btnImprimirPedidos", "btnTransferirMesa", "btnAtualizaMesa", "btnAbrirMesa"},
+         {"btnImportar", "btnCancVenda", "btnFinaliza"},
+         {}},
+        {nullptr,
+         false,
+         false,
+         {"btnImportar", "btnCancVenda", "btnFinaliza", "btnSangria"},
+         {},
          {"btnCaixa", "btnImportar", "btnResumo", "btnSangria", "BtnSuprimento"}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QString("%1 aberto=%2 caixa=%3").arg(c.modo ? c.modo : "Tarnelo").arg(c.aberto).arg(c.caixa).toStdString());
+        SCOPED_TRACE(
+            QString("%1 aberto=%2 caixa=%3").arg(c.modo ? c.modo : "Tarnelo").arg(c.aberto).arg(c.caixa).toStdString());
         tela.reset();
-        dados->Executa("UPDATE VENDAS_TERMINAIS SET DELIVERY = 'N', RESTAURANTE = 'N', EH_CAIXA = ?", {c.caixa ? "S" : "N"});
+        dados->Executa("UPDATE VENDAS_TERMINAIS SET DELIVERY = 'N', RESTAURANTE = 'N', EH_CAIXA = ?",
+                       {c.caixa ? "S" : "N"});
         if (c.modo) dados->Executa(QString("UPDATE VENDAS_TERMINAIS SET %1 = 'S'").arg(c.modo));
-        dados->Executa("UPDATE CONTAS SET SITUACAO = ?, ID_USUARIO = ? WHERE CODIGO = 1", {c.aberto ? "A" : "F", c.aberto ? QVariant(1) : QVariant()});
+        dados->Executa("UPDATE CONTAS SET SITUACAO = ?, ID_USUARIO = ? WHERE CODIGO = 1",
+                       {c.aberto ? "A" : "F", c.aberto ? QVariant(1) : QVariant()});
         dados->Commit();
         abrirTela();
-        for (const QString& n : c.mostrados) EXPECT_TRUE(TFrmTarnelo::Mostrado(tela->findChild<QLabel*>(n))) << n.toStdString();
-        for (const QString& n : c.ocultos) EXPECT_FALSE(TFrmTarnelo::Mostrado(tela->findChild<QLabel*>(n))) << n.toStdString();
-        for (const QString& n : c.desligados) EXPECT_FALSE(TFrmTarnelo::Ligado(tela->findChild<QLabel*>(n))) << n.toStdString();
+        for (const QString& n : c.mostrados)
+            EXPECT_TRUE(TFrmTarnelo::Mostrado(tela->findChild<QLabel*>(n))) << n.toStdString();
+        for (const QString& n : c.ocultos)
+            EXPECT_FALSE(TFrmTarnelo::Mostrado(tela->findChild<QLabel*>(n))) << n.toStdString();
+        for (const QString& n : c.desligados)
+            EXPECT_FALSE(TFrmTarnelo::Ligado(tela->findChild<QLabel*>(n))) << n.toStdString();
         EXPECT_EQ(tela->PanelTarnelo->isEnabled(), c.aberto || !c.caixa);
         EXPECT_EQ(tela->btnEspera->isVisible(), c.caixa && !c.modo);
     }

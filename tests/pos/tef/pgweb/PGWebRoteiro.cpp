@@ -45,7 +45,8 @@ __attribute__((visibility("default"))) short PW_iInit(const char* pasta)
 __attribute__((visibility("default"))) short PW_iConfirmation(unsigned int status, const char* req, const char* loc,
                                                               const char* ext, const char* est, const char* rede)
 {
-    Registrar("PW_iConfirmation " + std::to_string(status) + " " + req + " " + loc + " " + ext + " " + est + " " + rede);
+    Registrar("PW_iConfirmation " + std::to_string(status) + " " + req + " " + loc + " " + ext + " " + est + " " +
+              rede);
     return Resultado("PGWEB_ROTEIRO_CONF", g_confirmacoes++);
 }
 

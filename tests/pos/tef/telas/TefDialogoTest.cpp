@@ -57,7 +57,7 @@ TEST(TefDialogoCampo, MascaraPreencheAsPosicoesEDevolveSoOQueFoiDigitado)
     f.show();
     EXPECT_EQ(f.FTamanhoMaximo, 4);
     EXPECT_EQ(f.FTamanhoMinimo, 4);
-    Digitar(f.edtResposta, QStringLiteral("12259"));   // the fifth digit is beyond the mask
+    Digitar(f.edtResposta, QStringLiteral("12259")); // the fifth digit is beyond the mask
     EXPECT_EQ(f.edtResposta->text(), QStringLiteral("12/25"));
     EXPECT_EQ(f.Resposta(), QStringLiteral("1225"));
     f.btOk->click();
@@ -66,7 +66,11 @@ TEST(TefDialogoCampo, MascaraPreencheAsPosicoesEDevolveSoOQueFoiDigitado)
 
 TEST(TefDialogoCampo, ValoresEnchemPelaDireita)
 {
-    struct Caso { TTipoCampo tipo; QString digitos, tela, resposta; };
+    struct Caso
+    {
+        TTipoCampo tipo;
+        QString digitos, tela, resposta;
+    };
     const Caso casos[] = {
         {tcoCurrency, QStringLiteral("1234"), QStringLiteral("R$ 12,34"), QStringLiteral("12.34")},
         {tcoCurrency, QStringLiteral("123456"), QStringLiteral("R$ 1.234,56"), QStringLiteral("1234.56")},
@@ -87,7 +91,11 @@ TEST(TefDialogoCampo, ValoresEnchemPelaDireita)
 
 TEST(TefDialogoCampo, ClassesDeCaracteres)
 {
-    struct Caso { TTipoCampo tipo; QString digitado, resposta; };
+    struct Caso
+    {
+        TTipoCampo tipo;
+        QString digitado, resposta;
+    };
     const Caso casos[] = {
         {tcoAlfaNum, QStringLiteral("abc1"), QStringLiteral("ABC1")},
         {tcoAlfa, QStringLiteral("ab1c"), QStringLiteral("ABC")},
@@ -198,7 +206,8 @@ TEST(TefDialogoMensagem, CliqueNoTextoParaAContagemESemEsperaNaoConta)
     relogio->Avancar(1000);
     f.tEsperaTimer();
     EXPECT_EQ(f.btOk->text(), QStringLiteral("OK (4)"));
-    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent clique(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
     QApplication::sendEvent(f.lMensagem, &clique);
     EXPECT_FALSE(f.tEspera->isActive());
     EXPECT_EQ(f.btOk->text(), QStringLiteral("OK"));

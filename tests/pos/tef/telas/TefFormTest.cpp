@@ -27,8 +27,8 @@ class TefFormBanco : public testsupport::BancoTeste
 {
 protected:
     QTemporaryDir tmp;
-    std::optional<TServico<TAmbiente>::Troca> relogioTef;   // the clock of the TEF files
-    std::optional<TServico<ServicoJanelas>::Troca> janelasTef;   // the TEF dialogs, answered by the test
+    std::optional<TServico<TAmbiente>::Troca> relogioTef;      // the clock of the TEF files
+    std::optional<TServico<ServicoJanelas>::Troca> janelasTef; // the TEF dialogs, answered by the test
     testsupport::JanelasRoteiro* janelas = nullptr;
     QString pasta, razao;
     TefDriverRoteiro* driver = nullptr;
@@ -80,7 +80,9 @@ protected:
     }
     QString coluna(int linha, const char* col)
     {
-        return dados->Valor(QStringLiteral("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(col), {linha}).toString().trimmed();
+        return dados->Valor(QStringLiteral("SELECT %1 FROM VENDAS_FPG WHERE CODIGO = ?").arg(col), {linha})
+            .toString()
+            .trimmed();
     }
     int arquivos() const { return int(QDir(pasta).entryList({"Fisc_*.tef"}, QDir::Files).size()); }
 };
@@ -94,14 +96,14 @@ TEST_F(TefFormBanco, DuasLinhasDeUmaVendaConfirmadasEmOrdemNoFim)
     EXPECT_EQ(frm->StatusVenda, stsEmPagamento);
     EXPECT_FALSE(frm->isVisible());
     ProvedorTefFalso p(razao);
-    EXPECT_EQ(p.Estado("000001"), "aprovada");   // the second payment left the first pending
+    EXPECT_EQ(p.Estado("000001"), "aprovada"); // the second payment left the first pending
     EXPECT_EQ(p.Estado("000002"), "aprovada");
     EXPECT_EQ(coluna(101, "FEZ_TEF"), "S");
     EXPECT_EQ(coluna(101, "TIPO_TEF"), "2");
     EXPECT_EQ(coluna(102, "TIPO_TEF"), "1");
     EXPECT_EQ(coluna(101, "INDICE"), "03");
     EXPECT_EQ(coluna(101, "NSU"), "000001");
-    EXPECT_TRUE(impressos.isEmpty());   // a sale's receipts wait for its end
+    EXPECT_TRUE(impressos.isEmpty()); // a sale's receipts wait for its end
 
     dados->Executa("UPDATE VENDAS_MASTER SET SITUACAO = 'F' WHERE CODIGO = 10");
     EXPECT_TRUE(frm->FinalizarVenda(10));
@@ -109,8 +111,7 @@ TEST_F(TefFormBanco, DuasLinhasDeUmaVendaConfirmadasEmOrdemNoFim)
     EXPECT_EQ(p.Estado("000002"), "confirmada");
     QStringList confirmacoes;
     for (const QString& e : p.Eventos())
-        if (e.contains("confirmada"))
-            confirmacoes << e.section(';', 0, 0);
+        if (e.contains("confirmada")) confirmacoes << e.section(';', 0, 0);
     EXPECT_EQ(confirmacoes, (QStringList{"000001", "000002"}));
     ASSERT_EQ(impressos.size(), 4);
     EXPECT_EQ(impressos[0], "</zera>VIA LOJA</lf></corte_total>");
@@ -120,8 +121,13 @@ TEST_F(TefFormBanco, DuasLinhasDeUmaVendaConfirmadasEmOrdemNoFim)
 
 TEST_F(TefFormBanco, ViaDoClienteConformeOTerminal)
 {
-    struct Caso { int regra; QVariant resposta; int impressos; };
-    const Caso casos[] = {{0, {}, 2}, {1, 1, 2}, {1, 0, 1}, {2, {}, 1}};   // 1 "Sim", 0 "Não"
+    struct Caso
+    {
+        int regra;
+        QVariant resposta;
+        int impressos;
+    };
+    const Caso casos[] = {{0, {}, 2}, {1, 1, 2}, {1, 0, 1}, {2, {}, 1}}; // 1 "Sim", 0 "Não"
     for (const Caso& c : casos) {
         impressos.clear();
         abrir(c.regra);
@@ -129,8 +135,7 @@ TEST_F(TefFormBanco, ViaDoClienteConformeOTerminal)
         ASSERT_TRUE(frm->AdicionarPagamento("04", 0, 0, Currency::fromInt(40), 102, 10));
         dialogos->registros.clear();
         dialogos->respostas.clear();
-        if (c.resposta.isValid())
-            dialogos->respostas = {c.resposta};
+        if (c.resposta.isValid()) dialogos->respostas = {c.resposta};
         frm->FinalizarVenda(10);
         EXPECT_EQ(impressos.size(), c.impressos) << c.regra;
         EXPECT_EQ(dialogos->registros.size(), c.regra == 1 ? 1 : 0) << c.regra;
@@ -144,7 +149,7 @@ TEST_F(TefFormBanco, SairDeUmaVendaNaoTocaOutra)
     driver->roteiro = {aprovada(), aprovada()};
     ASSERT_TRUE(frm->AdicionarPagamento("04", 0, 0, Currency::fromInt(60), 101, 10));
     dados->Executa("UPDATE VENDAS_MASTER SET SITUACAO = 'F' WHERE CODIGO = 10");
-    frm->CancelarVenda(11);   // the next sale's checkout left
+    frm->CancelarVenda(11); // the next sale's checkout left
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "aprovada");
     EXPECT_EQ(coluna(101, "FEZ_TEF"), "S");
@@ -209,7 +214,13 @@ TEST_F(TefFormBanco, PerguntasDoProvedorPelosDialogos)
 {
     abrir();
     // Field kinds by mask and entry type.
-    struct Caso { QString mascara; TFiscTEFAPITiposEntrada tipo; TTipoCampo esperado; bool leitura; };
+    struct Caso
+    {
+        QString mascara;
+        TFiscTEFAPITiposEntrada tipo;
+        TTipoCampo esperado;
+        bool leitura;
+    };
     const Caso casos[] = {
         {"R$ @.@@@,@@", tedNumerico, tcoCurrency, false},
         {"@@@@@@,@@", tedTodos, tcoCurrency, false},
@@ -288,9 +299,9 @@ TEST_F(TefFormBanco, PendenteNoInicioSemPerguntaDepoisPergunta)
     abrir(0, 2);
     driver->roteiro = {aprovada()};
     ASSERT_TRUE(frm->AdicionarPagamento("04", 0, 0, Currency::fromInt(40), 102, 10));
-    frm.reset();   // the program stops before the sale ends
+    frm.reset(); // the program stops before the sale ends
     dialogos->registros.clear();
-    abrir(0, 2);   // start: undone, nothing asked, its line cleared
+    abrir(0, 2); // start: undone, nothing asked, its line cleared
     ProvedorTefFalso p(razao);
     EXPECT_EQ(p.Estado("000001"), "desfeita");
     EXPECT_TRUE(p.Eventos().last().endsWith("tefstsErroEnergia"));
@@ -317,9 +328,8 @@ TEST(TefFormQRCode, ZonaDeSilencioDeDoisModulosSemBOM)
         EXPECT_EQ(img.pixel(i, 0), qRgb(255, 255, 255));
         EXPECT_EQ(img.pixel(0, i), qRgb(255, 255, 255));
     }
-    EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 0));   // the finder pattern's corner
+    EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 0)); // the finder pattern's corner
 }
-
 
 // TDados::InicializaTef starting the program's TEF form from the terminal's row: null, blank and
 // odd values fall back to the defaults, values out of range too.
@@ -370,7 +380,8 @@ protected:
 
 TEST_F(TefFormInicializa, AjustesNulosOuEstranhosDoTerminal)
 {
-    struct Caso {
+    struct Caso
+    {
         const char* nome;
         QVariant qrcode, pendente, inicializacao, via, confirma;
         TFiscTEFAPIExibicaoQRCode eQr;
@@ -391,9 +402,10 @@ TEST_F(TefFormInicializa, AjustesNulosOuEstranhosDoTerminal)
         SCOPED_TRACE(c.nome);
         TTefInicio::Liberar();
         dados->Executa("DELETE FROM VENDAS_TERMINAIS");
-        dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, USA_TEF, TEF_GERENCIADOR, TEF_QRCODE, TEF_TRANSACAO_PENDENTE, "
-                       "TEF_PENDENCIA_INICIALIZACAO, TEF_VIA_CLIENTE, TEF_CONFIRMA_TRANS_AUTO) VALUES ('CAIXA01', 'S', ?, ?, ?, ?, ?, ?)",
-                       {QString::number(kModelo), c.qrcode, c.pendente, c.inicializacao, c.via, c.confirma});
+        dados->Executa(
+            "INSERT INTO VENDAS_TERMINAIS (NOME, USA_TEF, TEF_GERENCIADOR, TEF_QRCODE, TEF_TRANSACAO_PENDENTE, "
+            "TEF_PENDENCIA_INICIALIZACAO, TEF_VIA_CLIENTE, TEF_CONFIRMA_TRANS_AUTO) VALUES ('CAIXA01', 'S', ?, ?, ?, ?, ?, ?)",
+            {QString::number(kModelo), c.qrcode, c.pendente, c.inicializacao, c.via, c.confirma});
         dados->Commit();
         ASSERT_TRUE(dados->InicializaTef());
         auto* f = dynamic_cast<TFrmTef*>(TTefInicio::FrmTef());

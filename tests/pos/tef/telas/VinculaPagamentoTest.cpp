@@ -27,8 +27,9 @@ protected:
     }
     void maquina(int codigo, const char* nome, const char* ativo, std::initializer_list<const char*> bandeiras)
     {
-        dados->Executa("INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (?, ?, ?, '01425787000104', ' T123 ')",
-                       {codigo, nome, ativo});
+        dados->Executa(
+            "INSERT INTO CARTAO_MAQUINA (CODIGO, NOME, ATIVO, CNPJ_ADQUIRENTE, ID_TERMINAL) VALUES (?, ?, ?, '01425787000104', ' T123 ')",
+            {codigo, nome, ativo});
         for (const char* b : bandeiras)
             dados->Executa("INSERT INTO CARTAO_MAQUINA_BANDEIRA (FK_MAQUINA, COD_BANDEIRA) VALUES (?, ?)", {codigo, b});
         dados->Commit();
@@ -67,12 +68,12 @@ TEST_F(VinculaPagamento, VerificacoesNaOrdemECancelar)
     maquina(1, "CIELO", "S", {"01", "08"});
     maquina(2, "REDE", "S", {"02"});
     janelas->Ao<TfrmVinculaPagamento>([&](TfrmVinculaPagamento& f) {
-        EXPECT_EQ(f.cbMaquina->currentIndex(), -1);   // two machines: none chosen
+        EXPECT_EQ(f.cbMaquina->currentIndex(), -1); // two machines: none chosen
         f.btnOk->click();
-        f.cbMaquina->setCurrentIndex(0);              // CIELO, two brands: none chosen
+        f.cbMaquina->setCurrentIndex(0); // CIELO, two brands: none chosen
         EXPECT_EQ(f.cbBandeira->count(), 2);
         f.btnOk->click();
-        f.cbBandeira->setCurrentIndex(1);             // "08" shown as itself
+        f.cbBandeira->setCurrentIndex(1); // "08" shown as itself
         EXPECT_EQ(f.cbBandeira->currentText(), "08");
         f.edtAutorizacao->setText("   ");
         f.btnOk->click();
@@ -84,8 +85,7 @@ TEST_F(VinculaPagamento, VerificacoesNaOrdemECancelar)
     EXPECT_FALSE(TfrmVinculaPagamento::Capturar(*dados, "d", cnpj, term, band, aut));
     EXPECT_TRUE(cnpj.isEmpty() && term.isEmpty() && band.isEmpty() && aut.isEmpty());
     QStringList textos;
-    for (const auto& r : dialogos->registros)
-        textos << r.texto;
+    for (const auto& r : dialogos->registros) textos << r.texto;
     EXPECT_EQ(textos, (QStringList{"Selecione a maquina de cartao.", "Selecione a bandeira do cartao.",
                                    "Informe o numero de autorizacao do comprovante."}));
 }

@@ -66,15 +66,17 @@ bool vazio(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-// One line per replaced value and run: the settings screen names Windows components by default.
+// One line per replaced value in each operation log (one a run; a log moved elsewhere gets the
+// line again): the settings screen names Windows components by default.
 void avisarUmaVez(const QString& detalhe)
 {
     static QMutex trava;
     static QSet<QString> vistos;
     {
+        const QString chave = TLog::Raiz() + QLatin1Char('|') + detalhe;
         QMutexLocker l(&trava);
-        if (vistos.contains(detalhe)) return;
-        vistos.insert(detalhe);
+        if (vistos.contains(chave)) return;
+        vistos.insert(chave);
     }
     TLog::Info(kModulo, QStringLiteral("biblioteca substituida"), detalhe);
 }

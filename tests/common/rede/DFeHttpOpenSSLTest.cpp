@@ -4,6 +4,7 @@
 #include "common/rede/DFeHttpOpenSSL.h"
 #include "simulacao/TestHttpsServer.h"
 #include "simulacao/TestPki.h"
+#include "tests/support/RaizesDeTeste.h"
 
 #include <QElapsedTimer>
 
@@ -16,32 +17,8 @@ using testsupport::TestPki;
 
 namespace {
 
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-// Trusts the given roots (by default the test CA) while it lives.
-class RaizesDeTeste
-{
-public:
-    explicit RaizesDeTeste(const QStringList& r = {TestPki::get().caFile}) : m_antes(fisc::raizesConfiaveis())
-    {
-        fisc::definirRaizesConfiaveis(r);
-    }
-    ~RaizesDeTeste() { fisc::definirRaizesConfiaveis(m_antes); }
-    RaizesDeTeste(const RaizesDeTeste&) = delete;
-    RaizesDeTeste& operator=(const RaizesDeTeste&) = delete;
-
-private:
-    QStringList m_antes;
-};
+using testsupport::mensagemDe;
+using testsupport::RaizesDeTeste;
 
 const QString kMime = QStringLiteral("application/soap+xml; charset=utf-8");
 

@@ -5,6 +5,7 @@
 #include "fiscal/engine/FiscDFeException.h"
 #include "common/rede/FiscHttpCurl.h"
 #include "simulacao/TestPki.h"
+#include "tests/support/RaizesDeTeste.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,34 +13,6 @@
 #include <memory>
 
 namespace testsupport {
-
-// The message of the EFiscDFeException that f raises, or "<nenhuma exceção>".
-template <typename F>
-QString mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const EFiscDFeException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-// Trusts the given roots (by default the test CA) while it lives.
-class RaizesDeTeste
-{
-public:
-    explicit RaizesDeTeste(const QStringList& r = {TestPki::get().caFile}) : m_antes(fisc::raizesConfiaveis())
-    {
-        fisc::definirRaizesConfiaveis(r);
-    }
-    ~RaizesDeTeste() { fisc::definirRaizesConfiaveis(m_antes); }
-    RaizesDeTeste(const RaizesDeTeste&) = delete;
-    RaizesDeTeste& operator=(const RaizesDeTeste&) = delete;
-
-private:
-    QStringList m_antes;
-};
 
 // A TDFeSSL on OpenSSL holding the PFX (by default the test client's) and its password.
 inline std::unique_ptr<TDFeSSL> fachadaOpenSSL(const QByteArray& pfx = TestPki::get().clientePfx)

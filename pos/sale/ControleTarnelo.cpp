@@ -386,7 +386,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     case Qt::Key_F4:
         return se(ligada(F::Avancada), {A::Avancada, {}});
     case Qt::Key_F5:
-        return se(ligada(F::Importar), indisponivel("Importar"));
+        return se(ligada(F::Importar), {A::Importar, {}});
     case Qt::Key_F6:
         return se(ligada(F::CancVenda), {A::CancelarVenda, {}});
     case Qt::Key_F7:
@@ -708,6 +708,23 @@ bool TControleTarnelo::autorizarGuardado(int& supervisor, bool supervisorPresent
     if (!FJanelas.AutorizarSupervisor()) return false;
     supervisor = FDados.idSupervisorAutorizou;
     return true;
+}
+
+std::unique_ptr<TImportacaoVenda> TControleTarnelo::CriarImportacao()
+{
+    return std::make_unique<TImportacaoVenda>(FDados, FPar, *FItens, *FVenda, [this] {
+        FDados.idSupervisorAutorizou = 0;
+        FDados.vAutorizar = false;
+        // Only the dialog's own answer authorises.
+        if (!FJanelas.AutorizarSupervisor()) return TAutorizacao{};
+        return TAutorizacao{true, FDados.idSupervisorAutorizou};
+    });
+}
+
+void TControleTarnelo::ImportacaoEncerrada()
+{
+    if (FVenda) FPainel.codigoVenda = FVenda->AtualizarLabelVenda();
+    CarregarItens();
 }
 
 TFimCancelamento TControleTarnelo::btnCancVendaClick()

@@ -8,6 +8,7 @@
 #include "pos/sale/Balanca.h"
 #include "pos/sale/BuscaDescricao.h"
 #include "pos/sale/EntradaProduto.h"
+#include "pos/sale/ImportacaoVenda.h"
 #include "pos/sale/ItensVenda.h"
 #include "pos/sale/Ociosidade.h"
 #include "pos/sale/ParametrosTarnelo.h"
@@ -157,6 +158,7 @@ enum class TAcaoTecla {
     BuscaPreco,        // Ctrl+L
     Tef,               // Ctrl+T
     TransferirMesa,    // Ctrl+B
+    Importar,          // F5 with the register open
 };
 struct TTeclaTarnelo
 {
@@ -297,6 +299,11 @@ public:
     bool btnVendedorClick();
     // Ctrl+T: TEF's administrative function (SuperTEF: not available).
     bool btnTefClick();
+    // F5: the import into the open sale over this screen's sale core; reopening a finished sale
+    // asks this screen's supervisor.
+    std::unique_ptr<TImportacaoVenda> CriarImportacao();
+    // The import screen closed: the current sale (another one after a reopening) shown again.
+    void ImportacaoEncerrada();
 
     // --- Clock, idle lock, scale ---------------------------------------------------------------
     void Timer1Timer();

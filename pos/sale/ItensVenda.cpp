@@ -361,6 +361,50 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
     }
 }
 
+int TItensVenda::InserirItemImportado(int vendaCodigo, const TItemImportado& i)
+{
+    QSqlQuery p = Executa(m_dados,
+                          QStringLiteral("SELECT CODBARRA, UNIDADE, E_MEDIO, PR_CUSTO, COMPOSICAO, FABRICADO "
+                                         "FROM PRODUTO WHERE CODIGO = ?"),
+                          {i.produto});
+    if (!p.next()) throw EVenda(QStringLiteral("Produto %1 não encontrado.").arg(i.produto));
+    const QString codBarra = p.value(0).toString().trimmed().left(14);
+    const QString unidade = p.value(1).toString().trimmed().left(3);
+    const QVariant medio = p.value(2), custo = p.value(3);
+    const bool kit = sim(p.value(4)) && !sim(p.value(5));
+    p.finish();
+    const Currency q = ArredondaABNT(i.qtd, 3);
+    if (q <= Currency{} || q > kQtdMaxima) throw EVenda(QStringLiteral("Produto está com a quantidade inválida"));
+    const Currency valor = MultiplicaABNT(q, i.preco);
+    if (const QString acima = LimitesItem::Excede(q, i.preco, valor); !acima.isEmpty()) throw EVenda(acima);
+    Currency desconto = i.desconto < Currency{} ? Currency{} : i.desconto;
+    if (desconto > valor) desconto = valor;
+    const Currency percentual = i.comPercentual && valor > Currency{}
+                                    ? MultiplicaDivideABNT(desconto, Currency::fromInt(100), valor)
+                                    : Currency{};
+    const int lote = m_estoque.LoteFEFO(i.produto, true);
+
+    TransacaoDados t(m_dados.Conexao());
+    const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_DETALHE_ID", "VENDAS_DETALHE", [&] {
+        QSqlQuery ins = Executa(
+            m_dados,
+            QStringLiteral(
+                "INSERT INTO VENDAS_DETALHE (FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, PR_CUSTO, "
+                "VALOR_ITEM, VDESCONTO, PDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, FK_GRADE, "
+                "FK_LOTE) VALUES (?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = ?), "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, 'X', ?, 0, 0, ?, ?) RETURNING CODIGO"),
+            {vendaCodigo, i.produto, vendaCodigo, codBarra, q.toVariant(), medio, i.preco.toVariant(), custo,
+             valor.toVariant(), desconto.toVariant(), percentual.toVariant(), (valor - desconto).toVariant(), unidade,
+             i.grade > 0 ? i.grade : 0, lote});
+        return ins.next() ? ins.value(0).toInt() : 0;
+    });
+    moverLinha(i.produto, i.grade, lote, q, QStringLiteral("S"), {}, kit);
+    if (kit) GravarComposicao(codigo, i.produto, q);
+    AtualizarTotais(vendaCodigo);
+    t.Confirma();
+    return codigo;
+}
+
 bool TItensVenda::EscolherGrade(TEntradaProduto& e, int idGrade)
 {
     e.FGrade = idGrade;

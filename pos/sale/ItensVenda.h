@@ -51,6 +51,16 @@ struct TResultadoItem
     bool limparEntrada = false; // the tab's product/observation empty, quantity "1", price and total "0,00"
 };
 
+// An item copied from another document (quote, service order, web order, pre-sale) into the sale:
+// the document's own price, quantity and discount.
+struct TItemImportado
+{
+    int produto = 0;
+    int grade = 0; // variant (PRODUTO_GRADE.CODIGO); 0: none
+    Currency qtd, preco, desconto;
+    bool comPercentual = false; // PDESCONTO written (desconto / valor x 100)
+};
+
 // One VENDAS_DETALHE row.
 struct TLinhaVenda
 {
@@ -80,6 +90,12 @@ public:
     void AplicarPrecoGrade(TEntradaProduto& entrada, Currency quantidade);
     // Values of a new product of the quick registration ("Cad. Produto").
     static QVariantMap NovoProdutoValores(TDados& dados);
+    // An item of another document written as a typed item is: the key from the sale items'
+    // sequence, ITEM last + 1, the product's unit and barcode, VALOR_ITEM = QTD x PRECO rounded
+    // as the sale rounds, TOTAL = VALOR_ITEM - VDESCONTO (the discount kept within the value),
+    // stock of the product, its variant and its first valid batch, kit rows, the sale's totals.
+    // Inside the caller's transaction when one is open; raises EVenda on a refusal.
+    int InserirItemImportado(int venda, const TItemImportado& item);
 
     // --- Lines, changes and totals -----------------------------------------------------------
     TLinhaVenda Linha(int codigoItem);

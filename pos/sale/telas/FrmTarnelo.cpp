@@ -13,6 +13,7 @@
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/FrmGrade.h"
+#include "pos/sale/telas/FrmImportar.h"
 #include "pos/sale/telas/JanelasTarnelo.h"
 #include "pos/sale/telas/TelaRegistrada.h"
 
@@ -475,8 +476,24 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     case TAcaoTecla::TransferirMesa:
         btnTransferirMesaClick();
         break;
+    case TAcaoTecla::Importar:
+        btnImportarClick();
+        break;
     }
     return true;
+}
+
+void TFrmTarnelo::btnImportarClick()
+{
+    if (!Ligado(btnImportar)) return;
+    std::unique_ptr<TImportacaoVenda> importacao = FControle->CriarImportacao();
+    {
+        TfrmImportarTarnelo menu(*importacao, this);
+        exibir(menu);
+    }
+    // Whatever happened, the sale shown is the one the screen holds now.
+    FControle->ImportacaoEncerrada();
+    FocarEntrada();
 }
 
 // ================================================================================================

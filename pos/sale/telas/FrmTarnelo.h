@@ -102,7 +102,9 @@ public:
     void btnDelItemClick();
     void btnRemoveProdutoClick();
     void btnTransferirMesaClick(); // Ctrl+B on the tables tab
-    void Image2DblClick();         // the shop-wide background picture (CONFIG.TELA_FUNDO)
+    // F5 with the register open: the import menu (TfrmImportarTarnelo) over the open sale.
+    void btnImportarClick();
+    void Image2DblClick(); // the shop-wide background picture (CONFIG.TELA_FUNDO)
     void MostrarFundo();
     void btnDescontoClick();
     void AlterarPrecoItem();

@@ -299,9 +299,7 @@ void TFrmTarnelo::montarTela()
     connect(cxButton3, &QPushButton::clicked, this,
             [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });
 
-    connect(btnImportarBarra, &QPushButton::clicked, this, [this] {
-        if (Ligado(btnImportar)) FControle->Indisponivel(QStringLiteral("Importar"));
-    });
+    connect(btnImportarBarra, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     connect(btnCadProduto, &QPushButton::clicked, this, &TFrmTarnelo::SpeedButton8Click);
     for (QTableWidget* g : {DBGridP, DBGridD})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g] { DBGridPDblClick(g); });

@@ -121,7 +121,7 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         {Qt::Key_F7, Qt::NoModifier, nada, A::Finalizar, A::Usada},
         {Qt::Key_F6, Qt::NoModifier, nada, A::CancelarVenda, A::Usada},
         {Qt::Key_F4, Qt::NoModifier, nada, A::Avancada, A::Usada},
-        {Qt::Key_F5, Qt::NoModifier, nada, A::Indisponivel, A::Usada, "Importar"},
+        {Qt::Key_F5, Qt::NoModifier, nada, A::Importar, A::Usada},
         {Qt::Key_F2, Qt::NoModifier, nada, A::Indisponivel, A::Indisponivel, "Abrir/Fechar Caixa"},
         {Qt::Key_F12, Qt::NoModifier, nada, A::Espera, A::Espera},
         {Qt::Key_Escape, Qt::NoModifier, busca, A::FecharBusca, A::FecharBusca},

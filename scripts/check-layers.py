@@ -50,7 +50,7 @@ LAYERS = [
     ("data", ["common/dados"], None),
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/print", "devices/*"], ["support"]),
     ("engines", ["payments/tef", "payments/pix"], ["support", "integration"]),
-    ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "simulacao"], None),
+    ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "simulacao"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),
     ("shell", ["shell"], None),

@@ -1,5 +1,8 @@
 #include "Composicao.h"
 
+#include "backoffice/finance/caixa/telas/FrmCadastros.h"
+#include "backoffice/finance/caixa/telas/FrmCaixa.h"
+#include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
@@ -24,6 +27,12 @@ void ComporZorovezida()
     // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
     TfrmFPG::Registrar();
     TfrmPixConciliacao::Registrar();
+    // Accounts, chart of accounts, the cash book (a tab) and transfers: "MnContas", "MnPlanoContas",
+    // "MnLivroCaixa" and "MnTransfConta".
+    TfrmContas::Registrar();
+    TfrmPlano::Registrar();
+    TfrmCaixa::Registrar();
+    TfrmTransferencia::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());

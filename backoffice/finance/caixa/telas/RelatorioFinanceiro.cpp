@@ -1,0 +1,146 @@
+#include "backoffice/finance/caixa/telas/RelatorioFinanceiro.h"
+
+#include "common/base/Ambiente.h"
+#include "common/dados/Dados.h"
+
+#include <QDateTime>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados,
+                      const std::function<void()>& novaPagina)
+{
+    // Drawn in pixels of a 96-dpi page whatever the device's resolution.
+    const double k = dispositivo.logicalDpiX() / 96.0;
+    p.scale(k, k);
+    const int larg = int(dispositivo.width() / k);
+    const int alt = int(dispositivo.height() / k);
+    const QDateTime agora = TAmbiente::Atual().Agora();
+    QFont normal = p.font();
+    normal.setPixelSize(11);
+    normal.setBold(false);
+    QFont titulo = normal;
+    titulo.setBold(true);
+    titulo.setPixelSize(16);
+    QFont negrito = normal;
+    negrito.setBold(true);
+
+    auto empresa = [&dados](const char* c) { return dados.Empresa(QString::fromLatin1(c)).toString().trimmed(); };
+    QString endereco = empresa("ENDERECO");
+    if (!empresa("NUMERO").isEmpty()) endereco += QStringLiteral(", ") + empresa("NUMERO");
+    if (!empresa("BAIRRO").isEmpty()) endereco += QStringLiteral(" - ") + empresa("BAIRRO");
+    if (!empresa("CIDADE").isEmpty()) endereco += QStringLiteral(" - ") + empresa("CIDADE");
+    if (!empresa("UF").isEmpty()) endereco += QStringLiteral("/") + empresa("UF");
+    QStringList contato;
+    if (!empresa("CNPJ").isEmpty()) contato << QStringLiteral("CNPJ: ") + empresa("CNPJ");
+    if (!empresa("FONE").isEmpty()) contato << QStringLiteral("Fone: ") + empresa("FONE");
+
+    int pagina = 0;
+    int y = 0;
+    auto larguraColuna = [&](int i) { return (i + 1 < r.colunas.size() ? r.colunas[i + 1] : larg) - r.colunas[i] - 6; };
+    auto celula = [&](int i, const QString& texto) {
+        const bool dir = r.direita.contains(i);
+        const QRect caixa(r.colunas[i], y - 11, larguraColuna(i), 14);
+        p.drawText(caixa, (dir ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(texto, Qt::ElideRight, caixa.width()));
+    };
+    auto cabecalho = [&] {
+        ++pagina;
+        y = 30;
+        p.setFont(negrito);
+        p.drawText(QRect(0, y, larg, 16), Qt::AlignHCenter, empresa("RAZAO"));
+        y += 16;
+        p.setFont(normal);
+        for (const QString& linha : {endereco, contato.join(QStringLiteral("  "))}) {
+            if (linha.isEmpty()) continue;
+            p.drawText(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
+            y += 14;
+        }
+        y += 8;
+        p.setFont(titulo);
+        p.drawText(QRect(0, y, larg, 22), Qt::AlignHCenter, r.titulo);
+        y += 24;
+        p.setFont(normal);
+        for (const QString& linha : r.parametros) {
+            p.drawText(QRect(0, y, larg, 14), Qt::AlignHCenter, linha);
+            y += 14;
+        }
+        y += 14;
+        p.setFont(negrito);
+        for (int i = 0; i < r.cabecalho.size() && i < r.colunas.size(); ++i) celula(i, r.cabecalho[i]);
+        p.drawLine(0, y + 4, larg, y + 4);
+        p.setFont(normal);
+        y += 18;
+    };
+    auto rodape = [&] {
+        p.drawLine(0, alt - 30, larg, alt - 30);
+        p.drawText(0, alt - 14,
+                   QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy")) +
+                       QStringLiteral("- ") + agora.toString(QStringLiteral("HH:mm:ss")));
+        p.drawText(QRect(0, alt - 26, larg, 16), Qt::AlignRight, QStringLiteral("Pág.") + QString::number(pagina));
+    };
+    auto quebra = [&] {
+        if (y <= alt - 50) return;
+        rodape();
+        novaPagina();
+        cabecalho();
+    };
+    cabecalho();
+    for (const QStringList& linha : r.linhas) {
+        quebra();
+        for (int i = 0; i < linha.size() && i < r.colunas.size(); ++i) celula(i, linha[i]);
+        y += 15;
+    }
+    if (!r.fechamento.isEmpty()) {
+        quebra();
+        p.drawLine(0, y - 8, larg, y - 8);
+        y += 6;
+        p.setFont(negrito);
+        for (const QString& linha : r.fechamento) {
+            quebra();
+            p.setFont(negrito);
+            p.drawText(0, y, linha);
+            y += 15;
+        }
+        p.setFont(normal);
+    }
+    rodape();
+    return pagina;
+}
+
+int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados)
+{
+    QPainter p(&dispositivo);
+    return DesenharRelatorio(p, dispositivo, r, dados, [&dispositivo] { dispositivo.newPage(); });
+}
+
+bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioFinanceiro& r, TDados& dados)
+{
+    QPdfWriter pdf(arquivo);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(96);
+    pdf.setTitle(r.titulo);
+    return DesenharRelatorio(pdf, r, dados) > 0;
+}
+
+std::unique_ptr<QPrintPreviewDialog> CriarVisualizacaoRelatorio(QWidget* pai, std::unique_ptr<QPrinter>& impressora,
+                                                                const QString& nome,
+                                                                std::function<TRelatorioFinanceiro()> montar,
+                                                                TDados& dados)
+{
+    if (!impressora) {
+        impressora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        impressora->setPageSize(QPageSize(QPageSize::A4));
+        impressora->setDocName(nome);
+    }
+    auto d = std::make_unique<QPrintPreviewDialog>(impressora.get(), pai);
+    d->setObjectName(QStringLiteral("frxPreview"));
+    const TRelatorioFinanceiro r = montar();
+    d->setWindowTitle(r.titulo);
+    QObject::connect(d.get(), &QPrintPreviewDialog::paintRequested, d.get(),
+                     [r, &dados](QPrinter* p) { DesenharRelatorio(*p, r, dados); });
+    return d;
+}

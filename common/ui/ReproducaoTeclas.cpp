@@ -148,6 +148,9 @@ void TReproducaoTeclas::Passo()
         return;
     }
     ++m_indice;
+    // The next step is due even while this key's handler waits in a modal window it opened:
+    // the following lines are typed into that window.
+    if (!Terminou()) m_timer->start(m_intervalo);
     if (linha.startsWith(QLatin1String("texto:"))) {
         EnviarTexto(alvo, m_linhas[m_indice - 1].trimmed().mid(6));
     } else {
@@ -157,7 +160,7 @@ void TReproducaoTeclas::Passo()
         else
             EnviarTexto(alvo, linha);
     }
-    if (!Terminou()) m_timer->start(m_intervalo);
+    if (!Terminou() && !m_timer->isActive()) m_timer->start(m_intervalo);
 }
 
 bool CapturarJanelaAtiva(const QString& arquivo, QString* erro)

@@ -64,7 +64,8 @@ QList<TFaltaNFCe> TProntidaoNFCe::Faltas(const TConfiguracoesNFe& c) const
         falta(QStringLiteral("Versão do leiaute da NF-e: 4.00"),
               local(kConfig, QStringLiteral("NF-e"), QStringLiteral("Versão")));
     bool ok = false;
-    const int versao = versaoNFCe.toString().trimmed().toInt(&ok);
+    // A null column (the database hands it typed, and its text is then "0") is the default, 4.00.
+    const int versao = versaoNFCe.isNull() ? 0 : versaoNFCe.toString().trimmed().toInt(&ok);
     if (ok && versao >= 0 && versao < int(TpcnVersaoDF::ve400))
         falta(QStringLiteral("Versão da NFC-e: 4.00"),
               local(kConfig, QStringLiteral("NFC-e"), QStringLiteral("Versão NFC-e")));

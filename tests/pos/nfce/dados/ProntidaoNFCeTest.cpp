@@ -44,6 +44,9 @@ TEST(ProntidaoNFCe, LojaCompletaPassa)
     // The NFC-e version left empty is the settings form's default, 4.00.
     l.p.versaoNFCe = QVariant();
     EXPECT_TRUE(l.faltas().isEmpty());
+    // So is the column read as null from the database (a typed null, whose text is "0").
+    l.p.versaoNFCe = QVariant(QMetaType::fromType<int>());
+    EXPECT_TRUE(l.faltas().isEmpty());
 }
 
 TEST(ProntidaoNFCe, CadaFaltaComTelaECampo)

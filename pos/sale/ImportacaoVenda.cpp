@@ -5,6 +5,7 @@
 #include "common/base/PontosDeFalha.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/prevenda/PreVenda.h"
 #include "pos/sale/BancoVenda.h"
 #include "pos/sale/VendaBalcao.h"
@@ -90,6 +91,9 @@ const QString kRecibosFinais = QStringLiteral("SELECT FIRST 1 NUMERO, SITUACAO F
 const QString kReabreVenda = QStringLiteral(
     "UPDATE VENDAS_MASTER SET SITUACAO = 'X', FLAG_NFCE = 'N', TIPO_DESCONTO = 'D', FK_USUARIO = ?, FK_CAIXA = ?, "
     "LOTE = ? WHERE CODIGO = ? AND COALESCE(TRIM(SITUACAO), '') = ?");
+const QString kTotaisReaberta =
+    QStringLiteral("SELECT V.SUBTOTAL, V.DESCONTO, V.TOTAL, (SELECT COUNT(*) FROM VENDAS_DETALHE D WHERE D.FKVENDA = "
+                   "V.CODIGO) FROM VENDAS_MASTER V WHERE V.CODIGO = ?");
 // TDados::LimpaReservadasVazias without its commit: inside the reopening's transaction.
 const QString kReservadasVazias =
     QStringLiteral("DELETE FROM VENDAS_MASTER V WHERE V.SITUACAO = 'X' AND V.FK_CAIXA = ? AND V.CODIGO <> ? "
@@ -594,9 +598,11 @@ public:
         if (Valor(c.dados, kRecibosFinais, {codigo}).isValid())
             return recusa(QStringLiteral("Já existe NFC-e gerada para esta venda!"));
         // A finished sale comes back with its receivables and cash undone: a supervisor says so.
+        int supervisor = c.dados.eSupervisor ? c.dados.idUsuario : 0;
         if (situacao == QLatin1String("F") && !c.dados.eSupervisor) {
             const TAutorizacao a = c.autorizarSupervisor ? c.autorizarSupervisor() : TAutorizacao{};
             if (!a.autorizado) return r;
+            supervisor = a.supervisor;
         }
         try {
             TransacaoDados t(c.dados.Conexao());
@@ -608,6 +614,18 @@ public:
                 return recusa(QStringLiteral("Já existe NFC-e gerada para esta venda!"));
             c.dados.EstornaFinanceiro(codigo);
             if (c.dados.idCaixa > 0) Executa(c.dados, kReservadasVazias, {c.dados.idCaixa, codigo});
+            // Who reopened it, approved by whom, from which status: with the reopening or not at all.
+            QSqlQuery v = Executa(c.dados, kTotaisReaberta, {codigo});
+            if (v.next()) {
+                const int itens = v.value(3).toInt();
+                const Currency subtotal = Currency::fromVariant(v.value(0)),
+                               desconto = Currency::fromVariant(v.value(1)), total = Currency::fromVariant(v.value(2));
+                v.finish();
+                TAuditoriaTarnelo(c.dados.Conexao(), &c.dados)
+                    .NovoEvento(QStringLiteral("REABRE_VENDA"), codigo, c.dados.idUsuario, supervisor, c.dados.Lote,
+                                itens, subtotal, desconto, total, {}, {}, QStringLiteral("Importação (F5)"), {},
+                                QStringLiteral("Situação anterior: ") + situacao);
+            }
             t.Confirma();
         } catch (const ErroBanco& e) {
             return recusa(e.tipo() == TipoErroBanco::Bloqueio

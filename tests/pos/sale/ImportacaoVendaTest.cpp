@@ -190,8 +190,14 @@ TEST_F(Importacao, ReabrirVendaFinalizadaPedeSupervisorEEstornaNumaSoVez)
     // The empty sale it replaced is gone; a sale with items stays reserved.
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO = ?", {vazia}), 0);
 
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE FK_VENDA = 600"), 0);
+
     EXPECT_TRUE(importacao(true).Importar(TPaginaImportacao::Pedido, 600).importado);
     EXPECT_EQ(pedidosSupervisor, 2);
+    // The reopening is on the audit trail with the supervisor who approved it.
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM AUDITORIA_TARNELO WHERE FK_VENDA = 600 AND EVENTO = 'REABRE_VENDA' "
+                     "AND ID_OPERADOR = 1 AND ID_SUPERVISOR = 9 AND QTD_ITENS = 1"),
+              1);
     EXPECT_EQ(venda->vendaAtual, 600);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 600"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 600"), 0);

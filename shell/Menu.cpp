@@ -27,6 +27,8 @@ const std::vector<TItemMenu> kItens = {
     {u"MnPermissoes", u"Permissões", u"MnAcesso", nullptr, u"TfrmPermissoes", TModoItem::Modal, u"MnPermissoesClick"},
     {u"MnAlterarSenha", u"Alterar Senha", u"MnAcesso", nullptr, u"TFrmTrocaSenha", TModoItem::Modal,
      u"MnAlterarSenhaClick"},
+    {u"MnHistoricodeUsurios", u"Histórico de Usuários", u"MnAcesso", u"MnHistoricodeUsurios", u"TfrmHistorico_usuario",
+     TModoItem::Modal, u"MnHistoricodeUsuriosClick"},
     {u"MnTroca", u"Trocar de Usuário", u"MnAcesso", nullptr, nullptr, TModoItem::Comando, u"MnTrocaClick"},
     {u"MnContatos", u"Contatos", u"MnPessoas", u"MnPessoas", u"TfrmPessoas", TModoItem::Aba, u"MnContatosClick"},
     {u"MnVendedores", u"Vendedores", u"MnPessoas", u"MnVendedores", u"TfrmVendedor", TModoItem::Modal,

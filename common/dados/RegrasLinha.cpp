@@ -4,6 +4,7 @@
 #include "common/base/Falhas.h"
 #include "common/base/FiscException.h"
 #include "common/dados/ChaveTabela.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/CifraCredenciais.h"
 #include "common/dados/ExcecoesDados.h"
 #include "common/dados/RegrasCaixa.h"
@@ -98,7 +99,7 @@ void novoVendasParametros(TConjuntoDados& c)
     const QVariantMap valores{
         {"EMPRESA", empresaAtual(d)},
         {"AMBIENTE", 1},
-        {"TIPO_EMISSAO", 4},
+        {"TIPO_EMISSAO", 1},
         {"FORMAEMISSAO", 0},
         {"MODELODF", 1},
         {"VERSAODF", 3},
@@ -130,8 +131,8 @@ void novoVendasParametros(TConjuntoDados& c)
         {"PESQUISA", QString::fromUtf8("DESCRIÇÃO")},
         {"CLIENTE_PADRAO", 1},
         {"VENDEDOR_PADRAO", 1},
-        {"CRYPTLIB", "3"},
-        {"HTTPLIB", "2"},
+        {"CRYPTLIB", "1"},
+        {"HTTPLIB", "3"},
         {"XMLSIGN", "4"},
         {"SSL_TIPO", 5},
         {"PATHSALVAR", exe + "NFCe/xml"},
@@ -245,6 +246,8 @@ QHash<QString, TRegrasConjunto>& registro()
                 senha.isNull() == c.ValorAnterior("EMAILSENHA").isNull())
                 return;
             if (senha.isNull() || senha.toString().isEmpty()) return;
+            // A value the settings form already protected is kept as it is.
+            if (TCrypt::EhFormaNova(senha.toString())) return;
             // The credentials' protection raises when it cannot protect: the row is not posted.
             c.Define("EMAILSENHA", TCifraCredenciais::Atual().Cifrar(senha.toString()));
         };

@@ -84,6 +84,8 @@ public:
     // Value of the field when the edit began (null on an insert).
     QVariant ValorAnterior(const QString& nome) const { return m_anterior.value(nome.toUpper()); }
     const QVariantMap& Linha() const { return m_linha; }
+    // The columns the table has (read from the catalogue once), in table order.
+    QStringList Colunas() { return ColunasDaTabela(); }
 
 private:
     QStringList ColunasDaTabela();

@@ -892,6 +892,56 @@ void TMigrador::Executar()
     GravaLogArquivo();
 }
 
+TResultadoScript TMigrador::ExecutarScriptAvulso(const QString& script)
+{
+    TResultadoScript r;
+    if (!m_op.supervisor) {
+        r.erro = QStringLiteral("Somente um supervisor pode executar SQL avulso: nada foi executado.");
+        return r;
+    }
+    const QList<TScriptSql::Statement> comandos = TScriptSql::Dividir(script);
+    if (comandos.isEmpty()) {
+        r.erro = QStringLiteral("Nenhum comando SQL para executar.");
+        return r;
+    }
+    try {
+        m_conn = std::make_unique<FbConexao>();
+        m_conn->Abrir(m_banco);
+    } catch (const FbErro& e) {
+        m_conn.reset();
+        r.erro = e.Texto();
+        return r;
+    }
+    GarantirTrava();
+    if (!AguardaTrava()) {
+        LiberaTrava();
+        r.erro = QStringLiteral("Outro terminal está atualizando o banco: o SQL não foi executado.");
+        return r;
+    }
+    {
+        FbTransacao t(*m_conn, FbTransacao::Opcoes{false, true, 20});
+        int linha = 0;
+        try {
+            for (const TScriptSql::Statement& c : comandos) {
+                linha = c.linha;
+                t.Executar(c.texto);
+                ++r.comandos;
+            }
+            linha = 0;
+            t.Commit();
+        } catch (const FbErro& e) {
+            t.Rollback();
+            r.comandos = 0;
+            r.erro = linha > 0 ? QStringLiteral("Linha %1: %2").arg(linha).arg(e.Texto()) : e.Texto();
+        }
+    }
+    LiberaTrava();
+    m_conn->Fechar();
+    m_conn.reset();
+    r.ok = r.erro.isEmpty();
+    return r;
+}
+
 std::vector<TLinhaEstado> TMigrador::Estado() const
 {
     std::vector<TLinhaEstado> r;

@@ -76,6 +76,14 @@ struct TOpcoesMigrador
     bool atalho = true;
 };
 
+// Outcome of SQL typed by a supervisor (TMigrador::ExecutarScriptAvulso).
+struct TResultadoScript
+{
+    bool ok = false;
+    int comandos = 0; // statements run (0 when rolled back)
+    QString erro;     // why nothing was kept; names the line of the failing statement
+};
+
 class TMigrador
 {
 public:
@@ -107,6 +115,13 @@ public:
     const std::vector<TMigracao>& Migracoes() const { return m_migracoes; }
     const QHash<QString, TMigracaoAplicada>& AplicadasNoLivro() const { return m_aplicadas; }
     const std::vector<int>& Pendentes() const { return m_pendentes; }
+
+    // SQL typed by a supervisor, run as one unit beside the migrations: refused unless the options
+    // say `supervisor`; under the lock row of SCHEMA_MIGRACAO_LOCK (waiting as a migration run
+    // does, up to `esperaMaximaSeg`); split by TScriptSql::Dividir; every statement in one
+    // transaction of the runner's own connection, so all are committed or all rolled back. A
+    // failure names the line where its statement starts. Never throws.
+    TResultadoScript ExecutarScriptAvulso(const QString& script);
 
     // The state of every block and orphan ledger row, after a diagnostic run.
     std::vector<TLinhaEstado> Estado() const;

@@ -1,5 +1,7 @@
 #include "Composicao.h"
 
+#include "backoffice/acesso/telas/FrmAcesso.h"
+#include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
@@ -26,6 +28,9 @@ void ComporZorovezida()
     TfrmFechaVenda::Registrar();
     // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
     TfrmFPG::Registrar();
+    // Users, rights, password, history; terminals, settings, backup and the SQL script.
+    acesso::RegistrarTelas();
+    config::RegistrarTelas();
     TfrmPixConciliacao::Registrar();
     // Accounts, chart of accounts, the cash book (a tab) and transfers: "MnContas", "MnPlanoContas",
     // "MnLivroCaixa" and "MnTransfConta".

@@ -160,3 +160,40 @@ TEST(ProgramasShell, DbtoolDemoPrintsTheGeneratedPasswordOnce)
 
     EXPECT_NE(p.Rodar({"demo", banco}, &saida), 0); // an existing file is left alone
 }
+
+// A shop without users: the start opens the users form on a new user, the keys create user 1 and
+// the next start logs in with it.
+TEST(ProgramasShell, BackOfficeWithoutUsersCreatesTheFirstByKeysAndLogsInWithIt)
+{
+    QTemporaryDir dados;
+    const QString banco = BancoDemo(dados.path());
+    {
+        auto d = Conectar(banco);
+        d->Executa(QStringLiteral("DELETE FROM PEMISSOES"));
+        d->Executa(QStringLiteral("DELETE FROM USUARIOS"));
+        d->Commit();
+    }
+    {
+        ProgramaIsolado p("zorovezida", banco);
+        p.sairAposMs = 60000;
+        p.ambiente << "FISC_TECLAS=" +
+                          Teclas(dados.path(), {"janela:frmUsuarios", "texto:gerente", "Enter", "texto:abc123", "Enter",
+                                                "texto:abc123", "F10", "espera:500", "Esc"});
+        EXPECT_EQ(p.Rodar(), 0);
+        EXPECT_TRUE(p.Logs().contains("Feche o sistema, abra novamente e faça login com o novo usuário!"))
+            << p.Logs().toStdString();
+    }
+    {
+        auto d = Conectar(banco);
+        EXPECT_EQ(d->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 1 AND SUPERVISOR = 'S' AND ATIVO = 'S'")
+                      .toString()
+                      .trimmed(),
+                  "GERENTE");
+    }
+    ProgramaIsolado p("zorovezida", banco);
+    p.sairAposMs = 60000;
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "Enter", "texto:ABC123", "Enter", "Enter",
+                                                         "espera:800", "sair"});
+    EXPECT_EQ(p.Rodar(), 0);
+    EXPECT_TRUE(p.Logs().contains("| Login | usuario GERENTE")) << p.Logs().toStdString();
+}

@@ -158,6 +158,14 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_EQ(c.Geral().SSLXmlSignLib(), xsLibXml2);
              EXPECT_EQ(c.WebServices().SSLType(), LT_TLSv1_2);
          }},
+        {"bibliotecas do Windows de um banco antigo viram as que existem",
+         {{"TIPO_EMISSAO", 4}, {"CRYPTLIB", 3}, {"HTTPLIB", 2}, {"XMLSIGN", 4}},
+         "NFCe",
+         "",
+         [](TConfiguracoesNFe& c, const QString&) {
+             EXPECT_EQ(c.Geral().SSLCryptLib(), cryOpenSSL);
+             EXPECT_EQ(c.Geral().SSLHttpLib(), httpOpenSSL);
+         }},
         {"nenhuma biblioteca vira a que existe",
          {{"TIPO_EMISSAO", 0}, {"CRYPTLIB", 0}, {"HTTPLIB", 0}, {"XMLSIGN", 0}},
          "NFCe",

@@ -60,6 +60,9 @@ TEST(MigracaoNoInicio, PontoDeVendaRecusaBancoAtrasadoEORetaguardaAtualiza)
 
     // The back office brings the database up to date, then ends there: the model has no company.
     Programa retaguarda("zorovezida", banco);
+    // It ends by itself; the run's timer only guards against a hang (a loaded machine takes longer
+    // than the default 300 ms to apply the block).
+    retaguarda.sairAposMs = 20000;
     EXPECT_EQ(retaguarda.Rodar(), SaidaSemEmpresa);
     EXPECT_EQ(
         Valor(banco, QStringLiteral("SELECT SITUACAO FROM SCHEMA_MIGRACAO WHERE ID = '%1'").arg(QLatin1String(kBloco))),

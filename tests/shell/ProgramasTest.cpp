@@ -192,7 +192,8 @@ TEST(ProgramasShell, BackOfficeWithoutUsersCreatesTheFirstByKeysAndLogsInWithIt)
     }
     ProgramaIsolado p("zorovezida", banco);
     p.sairAposMs = 60000;
-    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "Enter", "texto:ABC123", "Enter", "Enter",
+    // The password typed in lower case: the login reads it in upper case, as it was stored.
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "Enter", "texto:abc123", "Enter", "Enter",
                                                          "espera:800", "sair"});
     EXPECT_EQ(p.Rodar(), 0);
     EXPECT_TRUE(p.Logs().contains("| Login | usuario GERENTE")) << p.Logs().toStdString();

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -177,7 +178,9 @@ TfrmConfig::TfrmConfig(TDados& dados, QWidget* parent) : QDialog(parent), FDados
         edtIdToken->setToolTip(
             QStringLiteral("Somente o número do CSC no portal da SEFAZ (1, 2, ...). A chave de 32 ou "
                            "36 caracteres vai no campo Token/CSC."));
-        edtIdToken->setValidator(nullptr);
+        // Only digits, at most six.
+        edtIdToken->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edtIdToken));
         edtIdToken->setMaxLength(6);
         edtToken = c.Segredo(QStringLiteral("Token/CSC"), QStringLiteral("TOKEN"));
         edtToken->setToolTip(QStringLiteral("Chave do CSC gerada no portal da SEFAZ (32 ou 36 caracteres), do mesmo "

@@ -161,6 +161,8 @@ void TEtiquetas::ImprimirTeste(TFiscETQ& etq, const QVariantMap& layout,
 {
     const auto v = [&layout](const char* c) { return layout.value(QString::fromLatin1(c)); };
     etq.Desativar();
+    // A layout whose columns the preview cannot show prints nothing either.
+    if (ColunasDaAmostra(v("COLUNAS")) == 0) return;
     const QString dpi = v("DPI").toString().trimmed();
     etq.DPI = dpi == QLatin1String("dpi300")   ? TEtqDPI::dpi300
               : dpi == QLatin1String("dpi600") ? TEtqDPI::dpi600

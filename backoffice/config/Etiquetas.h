@@ -60,7 +60,8 @@ public:
 
     // The test print: the driver set from the layout (language, DPI, port, backfeed; memory
     // cleared, temperature 15, the printer's speed), each sample column placed at its offset, the
-    // copies printed, the driver left inactive. Driver errors are raised.
+    // copies printed, the driver left inactive; a layout without sample columns sends nothing.
+    // Driver errors are raised.
     static void ImprimirTeste(TFiscETQ& etq, const QVariantMap& layout, const std::vector<TElementoEtiqueta>& elementos,
                               int copias);
 

@@ -89,6 +89,15 @@ TEST(ConfiguracoesRegras, CodigosDeReceitaEBalanca)
     for (const auto& m : modelos) EXPECT_EQ(TConfiguracoesFiscais::ModeloBalanca(m.preco, m.atual), m.esperado);
 }
 
+TEST(ConfiguracoesRegras, TesteDaConexaoDoAplicativo)
+{
+    // Nothing typed: nothing is tried. A server that does not answer: the driver's reason.
+    EXPECT_FALSE(TConfiguracoesFiscais::TestarConexaoApp({"127.0.0.1", "", "", "", ""}));
+    QString erro;
+    EXPECT_FALSE(TConfiguracoesFiscais::TestarConexaoApp({"127.0.0.1", "forca", "senha", "vendas", ""}, &erro));
+    EXPECT_FALSE(erro.isEmpty());
+}
+
 class ConfiguracoesTeste : public testsupport::BancoTeste
 {
 protected:

@@ -54,6 +54,13 @@ TEST(Etiquetas, ImpressaoDeTesteNosBytesDeCadaLinguagem)
         testsupport::compararGolden(impressora.capturado(),
                                     QStringLiteral(FISC_GOLDENS_ETIQUETA "/") + QString::fromLatin1(c.golden));
     }
+    // Four columns: the preview shows none and nothing reaches the printer.
+    {
+        testsupport::ImpressoraTcp impressora;
+        TFiscETQ etq;
+        TEtiquetas::ImprimirTeste(etq, Layout("etqZPLI", 4, impressora.endereco()), kElementos, 1);
+        EXPECT_EQ(impressora.conexoes(), 0);
+    }
     // No language chosen: refused before anything is sent.
     TFiscETQ etq;
     EXPECT_THROW(TEtiquetas::ImprimirTeste(etq, Layout("etqNenhum", 1, "x"), kElementos, 1), EFiscETQException);

@@ -11,7 +11,7 @@ const QStringList& TelasSoDeSupervisor()
     static const QStringList telas{QStringLiteral("MnUsuarios"),      QStringLiteral("MnPermissoes"),
                                    QStringLiteral("MnExecuteScript"), QStringLiteral("MnBackup"),
                                    QStringLiteral("MnTabelasCampos"), QStringLiteral("MnCompactarBanco"),
-                                   QStringLiteral("MnAjustaMenu")};
+                                   QStringLiteral("MnAjustaMenu"),    QStringLiteral("MnHistoricodeUsurios")};
     return telas;
 }
 

@@ -64,7 +64,9 @@ TEST_F(Menu, DefaultRightsKeepTheAdministrativeItemsForSupervisors)
         EXPECT_EQ(Direito(3, tela), "S") << tela.toStdString();
         EXPECT_EQ(Direito(1, tela), "S") << tela.toStdString();
     }
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PEMISSOES WHERE FKUSUARIO = 2 AND VISUALIZAR = 'N'"), 7);
+    // Those and no others.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PEMISSOES WHERE FKUSUARIO = 2 AND VISUALIZAR = 'N'"),
+              int(TelasSoDeSupervisor().size()));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PEMISSOES WHERE FKUSUARIO IN (1, 3) AND VISUALIZAR = 'N'"), 0);
 }
 

@@ -314,6 +314,19 @@ void TDMEstoque::CancelaOS(int aDevolucao)
     t.Confirma();
 }
 
+int TDMEstoque::ImplantaSaldoInicial(int aProduto, double aQuantidade)
+{
+    if (!(aQuantidade > 0)) return 0;
+    TDados& d = dados();
+    const QDate hoje = TAmbiente::Atual().Agora().date();
+    const int codigo = ChaveNova(d, QStringLiteral("ACERTA_ESTOQUE"));
+    d.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO) "
+                             "VALUES (?, ?, ?, 'E', 0, CAST(? AS DOUBLE PRECISION), ?)"),
+              {codigo, aProduto, hoje, aQuantidade, QString::fromUtf8("IMPLANTAÇÃO DE SALDO")});
+    AtualizaEstoque(aProduto, aQuantidade, 0, QStringLiteral("E"), QStringLiteral("R"), true);
+    return codigo;
+}
+
 void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
                                         const QString& aTransacao, int aFabrica)
 {

@@ -44,6 +44,11 @@ public:
     void EstoqueGRadeDevCompra(int aDevolucao);
     void EstoqueGradeOS(int aDevolucao, const QString& Operacao);
     void CancelaOS(int aDevolucao);
+    // The opening stock of a new product: one ACERTA_ESTOQUE entry ("E", QTD_A = the quantity,
+    // QTD_F 0, TRANSACAO "IMPLANTAÇÃO DE SALDO", today) and the same quantity added to the real
+    // balance, both inside the caller's transaction (nothing is committed here). Nothing for a
+    // quantity at or below 0. Answers the entry's code (0 when none was written).
+    int ImplantaSaldoInicial(int aProduto, double aQuantidade);
     // Records one ACERTA_ESTOQUE row of a manufacture (moves no balance); commits.
     void InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
                                 const QString& aTransacao, int aFabrica);

@@ -479,181 +479,45 @@ QString TRegrasLinha::CampoDaEtiqueta(const QString& descricao)
 
 // ------------------------------------------------------------------------------------------
 
+namespace {
+
+const TRegrasConjunto& regrasDe(const QString& nome)
+{
+    const TRegrasConjunto* r = TRegrasLinha::Regras(nome);
+    if (!r) throw EArgumentoInvalido(QStringLiteral("conjunto de dados desconhecido: ") + nome);
+    return *r;
+}
+
+TEditorRegistro::TDefinicao definicaoDe(const TRegrasConjunto& r)
+{
+    TEditorRegistro::TDefinicao d;
+    d.tabela = r.tabela;
+    d.chave = r.chave;
+    d.sqlLeitura = r.sqlLeitura;
+    d.aliasTabela = r.aliasTabela;
+    return d;
+}
+
+} // namespace
+
 TConjuntoDados::TConjuntoDados(TDados& dados, const QString& nome, TConjuntoDados* mestre)
-    : m_dados(dados), m_nome(nome), m_regras(TRegrasLinha::Regras(nome)), m_mestre(mestre)
+    : TEditorRegistro(dados, definicaoDe(regrasDe(nome))), m_nome(nome), m_mestre(mestre)
 {
-    if (!m_regras) throw EArgumentoInvalido(QStringLiteral("conjunto de dados desconhecido: ") + nome);
-    IdentificadorSql(m_regras->tabela);
-    for (const QString& k : m_regras->chave) IdentificadorSql(k);
-}
-
-QString TConjuntoDados::Texto(const QString& nome) const
-{
-    const QVariant v = Campo(nome);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-QStringList TConjuntoDados::ColunasDaTabela()
-{
-    if (m_colunas.isEmpty()) {
-        QSqlQuery q = m_dados.Executa(
-            QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE "
-                           "FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
-                           "WHERE R.RDB$RELATION_NAME = ? AND F.RDB$COMPUTED_BLR IS NULL "
-                           "ORDER BY R.RDB$FIELD_POSITION"),
-            {m_regras->tabela});
-        while (q.next()) {
-            const QString coluna = q.value(0).toString().trimmed();
-            m_colunas << coluna;
-            // Small and plain integers (also scaled, as NUMERIC(4..9,s)) are bound as 64-bit
-            // decimals: a value beyond the column fails in the database instead of being
-            // narrowed silently by the driver.
-            const int tipo = q.value(1).toInt(), escala = -q.value(2).toInt();
-            m_marcas.insert(coluna, (tipo == 7 || tipo == 8) ? QStringLiteral("CAST(? AS NUMERIC(18,%1))").arg(escala)
-                                                             : QStringLiteral("?"));
-        }
-        if (m_colunas.isEmpty()) throw EArgumentoInvalido(QStringLiteral("tabela inexistente: ") + m_regras->tabela);
-    }
-    return m_colunas;
-}
-
-void TConjuntoDados::Calcula()
-{
-    if (m_regras->CamposCalculados) m_regras->CamposCalculados(*this);
-}
-
-bool TConjuntoDados::Localizar(const QVariantList& chave)
-{
-    if (chave.size() != m_regras->chave.size()) throw EArgumentoInvalido("chave incompleta");
-    const QString prefixo = m_regras->aliasTabela.isEmpty() ? QString() : m_regras->aliasTabela + QLatin1Char('.');
-    QStringList condicoes;
-    for (const QString& k : m_regras->chave) condicoes << prefixo + k + QStringLiteral(" = ?");
-    const QString base =
-        m_regras->sqlLeitura.isEmpty() ? QStringLiteral("SELECT * FROM ") + m_regras->tabela : m_regras->sqlLeitura;
-    QSqlQuery q = m_dados.Executa(base + QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")), chave);
-    m_linha.clear();
-    m_anterior.clear();
-    m_estado = TEstadoConjunto::dsBrowse;
-    if (!q.next()) {
-        m_chaveAtual.clear();
-        return false;
-    }
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) m_linha.insert(r.fieldName(i).toUpper(), q.value(i));
-    m_chaveAtual = chave;
-    Calcula();
-    return true;
-}
-
-bool TConjuntoDados::Inserir()
-{
-    if (EmEdicao()) Postar();
-    if (m_regras->AntesInserir && !m_regras->AntesInserir(*this)) return false;
-    m_linha.clear();
-    m_anterior.clear();
-    m_chaveAtual.clear();
-    m_estado = TEstadoConjunto::dsInsert;
-    if (m_regras->NovoRegistro) m_regras->NovoRegistro(*this);
-    return true;
-}
-
-void TConjuntoDados::Editar()
-{
-    if (EmEdicao()) return;
-    if (m_chaveAtual.isEmpty()) throw EDados("nenhum registro para editar");
-    if (m_regras->AntesEditar) m_regras->AntesEditar(*this);
-    m_anterior = m_linha;
-    m_estado = TEstadoConjunto::dsEdit;
-    if (m_regras->AposEditar) m_regras->AposEditar(*this);
-}
-
-void TConjuntoDados::Define(const QString& nome, const QVariant& valor)
-{
-    const QString campo = nome.toUpper();
-    m_linha.insert(campo, valor);
-    if (!EmEdicao() || m_profundidade > 8) return;
-    const auto it = m_regras->AoAlterar.constFind(campo);
-    if (it == m_regras->AoAlterar.constEnd()) return;
-    ++m_profundidade;
-    try {
-        it.value()(*this);
-    } catch (...) {
-        --m_profundidade;
-        throw;
-    }
-    --m_profundidade;
-}
-
-void TConjuntoDados::Postar()
-{
-    if (!EmEdicao()) return;
-    if (m_regras->AntesPostar) m_regras->AntesPostar(*this);
-    const QStringList colunas = ColunasDaTabela();
-    QStringList nomes;
-    QVariantList valores;
-    if (m_estado == TEstadoConjunto::dsInsert) {
-        for (const QString& c : colunas)
-            if (m_linha.contains(c)) {
-                nomes << c;
-                valores << m_linha.value(c);
-            }
-        if (nomes.isEmpty()) throw EDados("registro vazio");
-        QStringList marcas;
-        for (const QString& c : nomes) marcas << m_marcas.value(c);
-        m_dados.Executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                        valores);
-    } else {
-        for (const QString& c : colunas) {
-            if (!m_linha.contains(c)) continue;
-            const QVariant novo = m_linha.value(c), velho = m_anterior.value(c);
-            if (novo.isNull() == velho.isNull() && novo == velho) continue;
-            nomes << c + QStringLiteral(" = ") + m_marcas.value(c);
-            valores << novo;
-        }
-        if (!nomes.isEmpty()) {
-            QStringList condicoes;
-            for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
-            valores << m_chaveAtual;
-            m_dados.Executa(
-                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                    .arg(m_regras->tabela, nomes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
-                valores);
-        }
-    }
-    m_chaveAtual.clear();
-    for (const QString& k : m_regras->chave) m_chaveAtual << m_linha.value(k);
-    m_anterior.clear();
-    m_estado = TEstadoConjunto::dsBrowse;
-    Calcula();
-    if (m_regras->AposPostar) m_regras->AposPostar(*this);
-}
-
-void TConjuntoDados::Cancelar()
-{
-    if (m_estado == TEstadoConjunto::dsEdit)
-        m_linha = m_anterior;
-    else if (m_estado == TEstadoConjunto::dsInsert)
-        m_linha.clear();
-    m_anterior.clear();
-    m_estado = TEstadoConjunto::dsBrowse;
-}
-
-void TConjuntoDados::Excluir()
-{
-    if (m_estado == TEstadoConjunto::dsInsert) {
-        Cancelar();
-        return;
-    }
-    if (m_estado == TEstadoConjunto::dsEdit) Cancelar();
-    if (m_chaveAtual.isEmpty()) throw EDados("nenhum registro para excluir");
-    if (m_regras->AntesExcluir) m_regras->AntesExcluir(*this);
-    QStringList condicoes;
-    for (const QString& k : m_regras->chave) condicoes << k + QStringLiteral(" = ?");
-    m_dados.Executa(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_regras->tabela, condicoes.join(QStringLiteral(" AND "))),
-        m_chaveAtual);
-    m_linha.clear();
-    m_chaveAtual.clear();
-    if (m_regras->AposExcluir) m_regras->AposExcluir(*this);
+    // The registry's rules become the editor's hooks, each called with this dataset.
+    const TRegrasConjunto& r = regrasDe(nome);
+    const auto gancho = [this](const TRegrasConjunto::Regra& regra) -> Gancho {
+        if (!regra) return {};
+        return [this, regra](TEditorRegistro&) { regra(*this); };
+    };
+    if (r.AntesInserir) AntesInserir = [this, f = r.AntesInserir](TEditorRegistro&) { return f(*this); };
+    NovoRegistro = gancho(r.NovoRegistro);
+    AntesEditar = gancho(r.AntesEditar);
+    AposEditar = gancho(r.AposEditar);
+    AntesPostar = gancho(r.AntesPostar);
+    AposPostar = gancho(r.AposPostar);
+    AntesExcluir = gancho(r.AntesExcluir);
+    AposExcluir = gancho(r.AposExcluir);
+    CamposCalculados = gancho(r.CamposCalculados);
+    for (auto it = r.AoAlterar.constBegin(); it != r.AoAlterar.constEnd(); ++it)
+        AoAlterar.insert(it.key().toUpper(), gancho(it.value()));
 }

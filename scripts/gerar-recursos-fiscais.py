@@ -10,6 +10,8 @@ Sets (resource names compared without regard to case at run time):
              municipios.csv                 IBGE code, name, UF
              paises.csv                     country codes of the national table
              lc116.csv                      service-list items
+             ncm.csv                        the NCM codes of 8 digits with their validity
+                                            (code,dini_vig,dfim_vig; no descriptions)
 When the folder or a table is missing the resource is simply absent and the program
 reports it at run time; the tables themselves never enter the repository.
 """
@@ -173,6 +175,17 @@ def build_directory(refdata):
     return out.getvalue().encode("utf-8")
 
 
+def ncm_codes(refdata):
+    """The 8-digit NCM codes of the nomenclature with their validity dates (no descriptions)."""
+    out = io.StringIO()
+    out.write("code,dini_vig,dfim_vig\n")
+    for row in read_csv(os.path.join(refdata, "ncm.csv")):
+        code = (row.get("code") or "").strip()
+        if len(code) == 8 and code.isdigit():
+            out.write("%s,%s,%s\n" % (code, (row.get("dini_vig") or "").strip(), (row.get("dfim_vig") or "").strip()))
+    return out.getvalue().encode("utf-8")
+
+
 def c_literal(data):
     """Bytes as a sequence of C string literals (octal escapes, safe for any byte)."""
     parts = []
@@ -225,6 +238,7 @@ def main():
         add("municipios.csv", lambda: raw("municipios.csv"))
         add("paises.csv", lambda: raw("paises.csv"))
         add("lc116.csv", lambda: raw("lc116.csv"))
+        add("ncm.csv", lambda: ncm_codes(refdata))
 
     src = io.StringIO()
     src.write("// Generated at build time by scripts/gerar-recursos-fiscais.py; do not edit.\n")

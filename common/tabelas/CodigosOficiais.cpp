@@ -1,6 +1,7 @@
 #include "common/tabelas/CodigosOficiais.h"
 
 #include "common/tabelas/FiscRecursos.h"
+#include "common/base/Ambiente.h"
 #include "common/base/FiscException.h"
 #include "common/base/FiscTexto.h"
 #include "common/base/FiscTimeZone.h"
@@ -236,6 +237,50 @@ bool ValidarCListServ(int ACListServ)
 {
     if (ACListServ < 101 || ACListServ > 4001) return false;
     return codigosDeTabela("lc116.csv", true).contains(ACListServ);
+}
+
+namespace {
+
+struct VigenciaNCM
+{
+    QDate inicio, fim; // invalid: open
+};
+
+const QHash<QString, VigenciaNCM>& tabelaNCM()
+{
+    static const QHash<QString, VigenciaNCM> t = [] {
+        QHash<QString, VigenciaNCM> r;
+        if (const auto rec = FiscRecursos::Recurso(QStringLiteral("ncm.csv"))) {
+            bool cabecalho = true;
+            for (const QStringList& c : lerCsv(*rec)) {
+                if (cabecalho) {
+                    cabecalho = false;
+                    continue;
+                }
+                if (c.isEmpty()) continue;
+                VigenciaNCM v;
+                if (c.size() > 1) v.inicio = QDate::fromString(c.at(1).trimmed(), Qt::ISODate);
+                if (c.size() > 2) v.fim = QDate::fromString(c.at(2).trimmed(), Qt::ISODate);
+                r.insert(c.at(0).trimmed(), v);
+            }
+        }
+        return r;
+    }();
+    return t;
+}
+
+} // namespace
+
+bool ValidarNCM(const QString& ANCM, const QDate& data)
+{
+    const QString ncm = ANCM.trimmed();
+    if (ncm.size() != 8 || !soDigitos(ncm)) return false;
+    const auto& t = tabelaNCM();
+    const auto it = t.constFind(ncm);
+    if (it == t.constEnd()) return false;
+    const QDate dia = data.isValid() ? data : TAmbiente::Atual().Agora().date();
+    if (it->inicio.isValid() && dia < it->inicio) return false;
+    return !it->fim.isValid() || dia <= it->fim;
 }
 
 bool ValidarISUF(const QString& AISUF)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 // Checks and look-ups of the official codes every registration and document uses: states and
@@ -20,6 +21,9 @@ QString CompletarCodigoMunicipio(const QString& ACodigo);
 bool ValidarCodigoPais(int APais);
 // Service-list item without the dot (1401 for "14.01"), vetoed items refused.
 bool ValidarCListServ(int ACListServ);
+// NCM code of 8 digits in the official nomenclature built into the program, in force on `data`
+// (no date: in force today by the machine's clock). False when the program was built without it.
+bool ValidarNCM(const QString& ANCM, const QDate& data = QDate());
 // SUFRAMA registration.
 bool ValidarISUF(const QString& AISUF);
 

@@ -199,7 +199,8 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         "FONE = '(11) 3333-4444', EMAIL = 'contato@loja-demonstracao.test', CRT = 1, CSOSN = '102', CFOP = '5102', "
         "INFORMAR_GTIN = 'S', ALIQ_IBS = 0.1, ALIQ_CBS = 0.9, OBSNFCE = 'Loja de demonstracao - volte sempre', "
         "CHAVE_PIX = '11222333000181', USA_TEF = 'S', EXIBE_F4 = 'S', COD_FPG_DINHEIRO = 1, DESCONTO_MAXIMO = 10, "
-        "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N' "
+        "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N', "
+        "TIPO = 'JURÍDICA', CNAE = '4711302' "
         "WHERE CODIGO = 1",
         {r.razaoSocial});
 

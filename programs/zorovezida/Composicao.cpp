@@ -2,6 +2,7 @@
 
 #include "backoffice/acesso/telas/FrmAcesso.h"
 #include "backoffice/config/telas/FrmBackup.h"
+#include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
@@ -31,6 +32,9 @@ void ComporZorovezida()
     // Users, rights, password, history; terminals, settings, backup and the SQL script.
     acesso::RegistrarTelas();
     config::RegistrarTelas();
+    // The company form (also the first start's, when the database has no company), the PIX
+    // providers' credentials and the software house / technical responsible.
+    empresa::RegistrarTelas();
     TfrmPixConciliacao::Registrar();
     // Accounts, chart of accounts, the cash book (a tab) and transfers: "MnContas", "MnPlanoContas",
     // "MnLivroCaixa" and "MnTransfConta".

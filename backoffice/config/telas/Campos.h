@@ -1,75 +1,7 @@
 #pragma once
-// Small builders of the configuration windows: a labelled field on a form page, bound through
-// TVinculoCampos in one line.
-#include "backoffice/comum/VinculoCampos.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QStringList>
+// The configuration windows build their pages with the shared field builder.
+#include "backoffice/comum/telas/PaginaCampos.h"
 
 namespace config {
-
-class TPaginaCampos
-{
-public:
-    TPaginaCampos(QWidget* pagina, TVinculoCampos& vinculo)
-        : m_pagina(pagina), m_form(new QFormLayout(pagina)), m_vinculo(vinculo)
-    {}
-    QLineEdit* Texto(const QString& caption, const QString& coluna, int tamanho = 0)
-    {
-        auto* e = new QLineEdit(m_pagina);
-        e->setObjectName(QStringLiteral("edt") + coluna);
-        if (tamanho > 0) e->setMaxLength(tamanho);
-        m_vinculo.Texto(e, coluna);
-        m_form->addRow(caption, e);
-        return e;
-    }
-    QLineEdit* Segredo(const QString& caption, const QString& coluna)
-    {
-        auto* e = new QLineEdit(m_pagina);
-        e->setObjectName(QStringLiteral("edt") + coluna);
-        m_vinculo.Segredo(e, coluna);
-        m_form->addRow(caption, e);
-        return e;
-    }
-    QCheckBox* Marca(const QString& caption, const QString& coluna)
-    {
-        auto* c = new QCheckBox(caption, m_pagina);
-        c->setObjectName(QStringLiteral("chk") + coluna);
-        m_vinculo.Marca(c, coluna);
-        m_form->addRow(c);
-        return c;
-    }
-    QComboBox* Lista(const QString& caption, const QString& coluna, const TVinculoCampos::TItens& itens)
-    {
-        auto* c = new QComboBox(m_pagina);
-        c->setObjectName(QStringLiteral("cb") + coluna);
-        m_vinculo.Lista(c, coluna, itens);
-        m_form->addRow(caption, c);
-        return c;
-    }
-    // A list whose stored values are the captions themselves.
-    QComboBox* ListaTextos(const QString& caption, const QString& coluna, const QStringList& textos)
-    {
-        TVinculoCampos::TItens itens;
-        for (const QString& t : textos) itens.append({t, t});
-        return Lista(caption, coluna, itens);
-    }
-    // A list whose stored values are the positions ("0", "1", ...).
-    QComboBox* ListaIndices(const QString& caption, const QString& coluna, const QStringList& textos)
-    {
-        TVinculoCampos::TItens itens;
-        for (int i = 0; i < textos.size(); ++i) itens.append({QString::number(i), textos[i]});
-        return Lista(caption, coluna, itens);
-    }
-    QFormLayout* Form() { return m_form; }
-
-private:
-    QWidget* m_pagina;
-    QFormLayout* m_form;
-    TVinculoCampos& m_vinculo;
-};
-
+using ::TPaginaCampos;
 } // namespace config

@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/LimitesItem.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -33,20 +34,9 @@ QVariant valor(TDados& dados, const QString& sql, const QVariantList& params = {
     return q.next() ? q.value(0) : QVariant();
 }
 
-// Raises the sequence to the largest CODIGO of the table when a writer took maximum plus one.
-void ressincronizar(TDados& dados, const QString& sequencia, const QString& tabela)
-{
-    // GEN_ID is outside transactions: the raise holds whatever becomes of the caller's work.
-    executa(dados,
-            QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
-                           "FROM RDB$DATABASE")
-                .arg(sequencia, tabela));
-}
-
 // Runs an INSERT ... RETURNING CODIGO; on a duplicate key the sequence is raised and the
 // insert tried again (a few times: another terminal may be raising the table at once).
-int inserirComChave(TDados& dados, const QString& sequencia, const QString& tabela, const QString& sql,
-                    const QVariantList& params)
+int inserirComChave(TDados& dados, const QString& tabela, const QString& sql, const QVariantList& params)
 {
     for (int tentativa = 0;; ++tentativa) {
         try {
@@ -54,7 +44,7 @@ int inserirComChave(TDados& dados, const QString& sequencia, const QString& tabe
             return q.next() ? q.value(0).toInt() : 0;
         } catch (const ErroBanco& e) {
             if (e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa >= 4) throw;
-            ressincronizar(dados, sequencia, tabela);
+            AlinharSequencia(dados, tabela);
         }
     }
 }
@@ -302,7 +292,7 @@ int TPreVenda::CriarPedido()
     if (doUsuario > 0) vendedor = doUsuario;
     const QDate hoje = TAmbiente::Atual().Agora().date();
     const int codigo = inserirComChave(
-        m_dados, QStringLiteral("GEN_PRE_VENDA_MASTER_ID"), QStringLiteral("PRE_VENDA_MASTER"),
+        m_dados, QStringLiteral("PRE_VENDA_MASTER"),
         QStringLiteral(
             "INSERT INTO PRE_VENDA_MASTER (FKEMPRESA, FK_USUARIO, ID_CLIENTE, FK_VENDEDOR, DATA_EMISSAO, SUBTOTAL, "
             "DESCONTO, PERCENTUAL, TOTAL, SITUACAO) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, 'X') RETURNING CODIGO"),
@@ -376,7 +366,7 @@ int TPreVenda::GravarItem(TItemPreVenda& item, const Cabecalho& cab)
             {cab.codigo}));
         item.SITUACAO = kAberta;
         item.CODIGO = inserirComChave(
-            m_dados, QStringLiteral("GEN_PRE_VENDA_DETALHE_ID"), QStringLiteral("PRE_VENDA_DETALHE"),
+            m_dados, QStringLiteral("PRE_VENDA_DETALHE"),
             QStringLiteral(
                 "INSERT INTO PRE_VENDA_DETALHE (FK_QUARVEL, ITEM, ID_PRODUTO, PRODUTO, UNIDADE, QTD, PRECO, VALOR_ITEM, "
                 "VDESCONTO, PVDESCONTO, TOTAL, SUBTOTAL, SITUACAO, FK_GRADE) "

@@ -22,17 +22,6 @@ QVariant Valor(TDados& dados, const QString& sql, const QVariantList& params)
     return q.next() ? q.value(0) : QVariant();
 }
 
-void RessincronizarSequencia(TDados& dados, const char* sequencia, const char* tabela)
-{
-    const QString seq = IdentificadorSql(QString::fromLatin1(sequencia));
-    const QString tab = IdentificadorSql(QString::fromLatin1(tabela));
-    // GEN_ID is outside transactions: the raise holds whatever the caller's transaction does.
-    Executa(dados,
-            QStringLiteral("SELECT GEN_ID(%1, MAXVALUE(0, COALESCE((SELECT MAX(CODIGO) FROM %2), 0) - GEN_ID(%1, 0))) "
-                           "FROM RDB$DATABASE")
-                .arg(seq, tab));
-}
-
 int NumeroNFCeEmitida(TDados& dados, int venda)
 {
     if (!dados.checanfce(venda)) return 0;

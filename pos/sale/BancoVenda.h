@@ -1,6 +1,7 @@
 #pragma once
 // Small database helpers of the sale core: statements that raise ErroBanco (so a duplicate key
 // can be told apart) and keys drawn from sequences with one retry after a resync.
+#include "common/dados/ChaveTabela.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QSqlQuery>
@@ -15,19 +16,17 @@ namespace venda {
 QSqlQuery Executa(TDados& dados, const QString& sql, const QVariantList& params = {});
 QVariant Valor(TDados& dados, const QString& sql, const QVariantList& params = {});
 
-// Raises sequence `sequencia` to the largest CODIGO of `tabela` when it lags behind (a writer
-// that took maximum plus one). Both names are program constants.
-void RessincronizarSequencia(TDados& dados, const char* sequencia, const char* tabela);
-
-// Runs `inserir`; on a duplicate key resyncs the sequence and runs it once more.
+// Runs `inserir`, whose key comes from the sequence GEN_<tabela>_ID; on a duplicate key (a writer
+// that took maximum plus one) moves the sequence past the largest stored CODIGO and runs it once
+// more. `tabela` is a program constant.
 template <class F>
-auto InserirComChave(TDados& dados, const char* sequencia, const char* tabela, F&& inserir)
+auto InserirComChave(TDados& dados, const char* tabela, F&& inserir)
 {
     try {
         return inserir();
     } catch (const ErroBanco& e) {
         if (e.tipo() != TipoErroBanco::ChaveDuplicada) throw;
-        RessincronizarSequencia(dados, sequencia, tabela);
+        AlinharSequencia(dados, QString::fromLatin1(tabela));
         return inserir();
     }
 }

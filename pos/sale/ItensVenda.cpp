@@ -183,7 +183,7 @@ void TItensVenda::GravarComposicao(int codigoItem, int produto, Currency quantid
     c.finish();
     for (const auto& [componente, qtd] : componentes) {
         const Currency total = ArredondaABNT(MultiplicaABNT(quantidade, qtd, 4), 3);
-        venda::InserirComChave(m_dados, "GEN_VENDAS_COMPOSICAO_ID", "VENDAS_COMPOSICAO", [&] {
+        venda::InserirComChave(m_dados, "VENDAS_COMPOSICAO", [&] {
             return Executa(
                 m_dados,
                 QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
@@ -332,7 +332,7 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
                                    lote,
                                    serial,
                                    pr.EmPromocao(hoje())};
-        const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_DETALHE_ID", "VENDAS_DETALHE", [&] {
+        const int codigo = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
             QSqlQuery ins = Executa(
                 m_dados,
                 QStringLiteral(
@@ -385,7 +385,7 @@ int TItensVenda::InserirItemImportado(int vendaCodigo, const TItemImportado& i)
     const int lote = m_estoque.LoteFEFO(i.produto, true);
 
     TransacaoDados t(m_dados.Conexao());
-    const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_DETALHE_ID", "VENDAS_DETALHE", [&] {
+    const int codigo = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
         QSqlQuery ins = Executa(
             m_dados,
             QStringLiteral(

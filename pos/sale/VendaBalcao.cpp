@@ -56,7 +56,7 @@ int TVendaBalcao::inserevenda()
     const QVariant mesa = aba == TAbaVenda::Mesas && mesaAtual > 0 ? QVariant(mesaAtual) : QVariant();
 
     TransacaoDados tr(m_dados.Conexao());
-    const int codigo = venda::InserirComChave(m_dados, "GEN_VENDAS_MASTER_ID", "VENDAS_MASTER", [&] {
+    const int codigo = venda::InserirComChave(m_dados, "VENDAS_MASTER", [&] {
         QSqlQuery q = Executa(
             m_dados,
             QStringLiteral(

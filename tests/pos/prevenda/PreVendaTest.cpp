@@ -115,19 +115,23 @@ TEST_F(PreVendaTest, NovoPedidoAbertoComPadroesEVendedorDoUsuario)
     EXPECT_EQ(pv->Pedido(b)->VENDEDOR, "OUTRO");
 }
 
-// Another writer took the largest code plus one; two terminals then record 50 orders each,
-// interleaved: every order gets a code of its own and none fails on the key.
+// Another writer took the largest code plus one, eight times over (more rows ahead of the
+// sequence than the insertion tries); two terminals then record 50 orders each, interleaved:
+// every order gets a code of its own and none fails on the key.
 TEST_F(PreVendaTest, DuasConexoesIntercaladasDepoisDeMaximoMaisUm)
 {
     const int primeiro = pv->CriarPedido();
-    dados->Executa("INSERT INTO PRE_VENDA_MASTER (CODIGO, FKEMPRESA, SITUACAO) VALUES (?, 1, 'X')", {primeiro + 1});
+    QSet<int> codigos{primeiro};
+    for (int i = 1; i <= 8; ++i) {
+        dados->Executa("INSERT INTO PRE_VENDA_MASTER (CODIGO, FKEMPRESA, SITUACAO) VALUES (?, 1, 'X')", {primeiro + i});
+        codigos.insert(primeiro + i);
+    }
     dados->Commit();
 
     auto outra = OutraConexao();
     outra->idEmpresa = 1;
     outra->idUsuario = 1;
     TPreVenda pv2(*outra);
-    QSet<int> codigos{primeiro, primeiro + 1};
     for (int i = 0; i < 50; ++i) {
         const int a = pv->CriarPedido();
         const int b = pv2.CriarPedido();
@@ -136,8 +140,8 @@ TEST_F(PreVendaTest, DuasConexoesIntercaladasDepoisDeMaximoMaisUm)
         EXPECT_FALSE(codigos.contains(b));
         codigos.insert(b);
     }
-    EXPECT_EQ(codigos.size(), 102);
-    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRE_VENDA_MASTER").toInt(), 102);
+    EXPECT_EQ(codigos.size(), 109);
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRE_VENDA_MASTER").toInt(), 109);
 }
 
 // --- Items ---------------------------------------------------------------------------------

@@ -270,11 +270,15 @@ TEST_F(VendaBalcao, TwoRegistersRingUpAtOnce)
     ASSERT_GT(venda2.vendaAtual, 0);
     ASSERT_NE(venda2.vendaAtual, venda->vendaAtual);
 
-    // A writer that still takes the largest code plus one: the sequences resync and go on.
-    const int intruso = dados->Valor("SELECT MAX(CODIGO) + 1 FROM VENDAS_MASTER").toInt();
-    dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO) VALUES (?, 'F')", {intruso});
-    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) VALUES (?, ?, 99)",
-                   {dados->Valor("SELECT GEN_ID(GEN_VENDAS_DETALHE_ID, 0) + 1 FROM RDB$DATABASE").toInt(), intruso});
+    // A writer that still takes the largest code plus one, three rows ahead of the sequences:
+    // they resync past all of them at the first clash and go on.
+    int intruso = 0;
+    const int seguinte = dados->Valor("SELECT GEN_ID(GEN_VENDAS_DETALHE_ID, 0) + 1 FROM RDB$DATABASE").toInt();
+    for (int i = 0; i < 3; ++i) {
+        intruso = dados->Valor("SELECT MAX(CODIGO) + 1 FROM VENDAS_MASTER").toInt();
+        dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO) VALUES (?, 'F')", {intruso});
+        dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) VALUES (?, ?, 99)", {seguinte + i, intruso});
+    }
     dados->Commit();
 
     for (int i = 0; i < 50; ++i) {
@@ -288,7 +292,7 @@ TEST_F(VendaBalcao, TwoRegistersRingUpAtOnce)
     EXPECT_EQ(
         contar("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA IN (?, ?)", {venda->vendaAtual, venda2.vendaAtual}),
         100);
-    EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODIGO) FROM VENDAS_DETALHE"), 101);
+    EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODIGO) FROM VENDAS_DETALHE"), 103);
     EXPECT_EQ(saldo(10), C("0"));
     EXPECT_EQ(valor("SELECT SUBTOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {venda2.vendaAtual}), C("500.00"));
 

@@ -122,11 +122,6 @@ int inteiro(const QVariant& v)
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool existe(const QVariant& v)
-{
-    return v.isValid() && !v.isNull();
-}
-
 QString doisDecimais(Currency v)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.roundTo(2).toDouble(), 'f', 2);
@@ -595,8 +590,19 @@ public:
         if (!lida.isValid()) return recusa(QStringLiteral("Pedido não encontrado!"));
         const QString situacao = lida.toString().trimmed();
         if (situacao == QLatin1String("C")) return recusa(QStringLiteral("Não à possível importar Pedido Cancelado"));
-        if (Valor(c.dados, kRecibosFinais, {codigo}).isValid())
-            return recusa(QStringLiteral("Já existe NFC-e gerada para esta venda!"));
+        // What the sale's receipts and returns forbid, read again inside the reopening.
+        auto impedimento = [&c, codigo]() -> QString {
+            if (Valor(c.dados, kRecibosFinais, {codigo}).isValid())
+                return QStringLiteral("Já existe NFC-e gerada para esta venda!");
+            // A return already moved stock and money of this sale: reopened, its items and
+            // receivables would be counted again.
+            if (c.dados.VendaTemDevolucaoAtiva(codigo))
+                return QStringLiteral("Esta venda possui DEVOLUCAO vinculada (aberta ou finalizada).\n"
+                                      "Estorne/cancele a devolucao antes de reabrir a venda (tela Devolucao de "
+                                      "Venda).");
+            return {};
+        };
+        if (const QString motivo = impedimento(); !motivo.isEmpty()) return recusa(motivo);
         // A finished sale comes back with its receivables and cash undone: a supervisor says so.
         int supervisor = c.dados.eSupervisor ? c.dados.idUsuario : 0;
         if (situacao == QLatin1String("F") && !c.dados.eSupervisor) {
@@ -610,8 +616,7 @@ public:
             if (Executa(c.dados, kReabreVenda, {c.dados.idUsuario, c.dados.idCaixa, c.dados.Lote, codigo, situacao})
                     .numRowsAffected() != 1)
                 return recusa(QStringLiteral("O pedido foi alterado em outro terminal. Pesquise novamente."));
-            if (Valor(c.dados, kRecibosFinais, {codigo}).isValid())
-                return recusa(QStringLiteral("Já existe NFC-e gerada para esta venda!"));
+            if (const QString motivo = impedimento(); !motivo.isEmpty()) return recusa(motivo);
             c.dados.EstornaFinanceiro(codigo);
             if (c.dados.idCaixa > 0) Executa(c.dados, kReservadasVazias, {c.dados.idCaixa, codigo});
             // Who reopened it, approved by whom, from which status: with the reopening or not at all.

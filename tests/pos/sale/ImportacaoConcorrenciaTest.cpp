@@ -141,11 +141,15 @@ protected:
         int codigo;
         const char* pronta;
         const char* consumida;
+        const char* tomada; // what the loser is told
+        const char* sumida;
     };
     std::vector<Fonte> fontes()
     {
-        return {{TPaginaImportacao::Orcamento, "ORCAMENTO", 20, "F", "I"},
-                {TPaginaImportacao::PreVenda, "PRE_VENDA_MASTER", preVenda, "F", "I"}};
+        return {{TPaginaImportacao::Orcamento, "ORCAMENTO", 20, "F", "I", "importado em outro terminal",
+                 "Orçamento não encontrado!"},
+                {TPaginaImportacao::PreVenda, "PRE_VENDA_MASTER", preVenda, "F", "I", "importada em outro terminal",
+                 "Pré-venda não encontrada!"}};
     }
     QString situacao(const Fonte& f)
     {
@@ -168,9 +172,13 @@ TEST_F(ImportacaoDoisCaixas, UmaSoVendaFicaComOsItens)
         a.processo.waitForBytesWritten(5000);
         b.processo.waitForBytesWritten(5000);
         const int ra = Resultado(a), rb = Resultado(b);
-        EXPECT_EQ(ra + rb, 1) << f.tabela << "\n"
-                              << a.processo.readAllStandardError().toStdString() << "\n"
-                              << b.processo.readAllStandardError().toStdString();
+        const QString ea = QString::fromUtf8(a.processo.readAllStandardError()),
+                      eb = QString::fromUtf8(b.processo.readAllStandardError());
+        EXPECT_EQ(ra + rb, 1) << f.tabela << "\n" << ea.toStdString() << "\n" << eb.toStdString();
+        // The other terminal is told: the source is taken by another terminal, or gone.
+        const QString perdedor = (ra == 1 ? eb : ea).trimmed();
+        EXPECT_TRUE(perdedor.contains(QString::fromUtf8(f.tomada)) || perdedor.contains(QString::fromUtf8(f.sumida)))
+            << f.tabela << ": " << perdedor.toStdString();
         EXPECT_EQ(situacao(f), f.consumida) << f.tabela;
         // Exactly one of the two sales holds the source's two items.
         EXPECT_EQ(itens(a.venda) + itens(b.venda), 2) << f.tabela;

@@ -51,9 +51,16 @@ protected:
                           Currency::fromVariant(q.value(3)).toString(2));
         return r;
     }
-    // A typed item after an import takes its key without a clash.
-    void digitadoDepois()
+    // A typed item after an import takes its key without a clash. Copied rows take their keys
+    // from the sale items' sequence, as typed ones do: none lies ahead of it (a key of its own
+    // making, such as maximum plus one, would leave the sequence behind for the next writer).
+    void digitadoDepois(bool copiados = true)
     {
+        if (copiados) {
+            EXPECT_LE(
+                contar("SELECT COALESCE(MAX(CODIGO), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {venda->vendaAtual}),
+                contar("SELECT GEN_ID(GEN_VENDAS_DETALHE_ID, 0) FROM RDB$DATABASE"));
+        }
         const TResultadoItem r = ringUp("10");
         EXPECT_TRUE(r.ok) << r.mensagem.toStdString();
         EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODIGO) FROM VENDAS_DETALHE"),
@@ -120,6 +127,7 @@ TEST_F(Importacao, ReabrirVendaPelaSituacaoDosRecibos)
         const char* venda;
         std::vector<const char*> recibos; // in key order
         bool reabre;
+        const char* devolucao = nullptr; // status of a return of the sale
     };
     const Caso casos[] = {
         {"F", {}, true},
@@ -135,16 +143,26 @@ TEST_F(Importacao, ReabrirVendaPelaSituacaoDosRecibos)
         // Any receipt row counts, not only the first one read.
         {"F", {"O", "T"}, false},
         {"F", {"G", "R"}, false},
+        // A return, open or finished, has already moved the sale's stock and money.
+        {"F", {}, false, "A"},
+        {"F", {"O"}, false, "F"},
+        {"F", {}, true, "C"},
     };
     int codigo = 500, chave = 900;
     for (const Caso& c : casos) {
         ++codigo;
         vendaFinalizada(codigo, c.venda);
         for (const char* s : c.recibos) recibo(++chave, codigo, s);
+        if (c.devolucao) {
+            dados->Executa("INSERT INTO DEVOLUCAO_MASTER (CODIGO, FK_VENDA, SITUACAO) VALUES (?, ?, ?)",
+                           {codigo, codigo, c.devolucao});
+            dados->Commit();
+        }
         const int atual = venda->vendaAtual;
         TImportacaoVenda imp = importacao();
         const TResultadoImportacao r = imp.Importar(TPaginaImportacao::Pedido, codigo);
-        const std::string nome = std::string(c.venda) + " com " + std::to_string(c.recibos.size()) + " recibo(s)";
+        const std::string nome = std::string(c.venda) + " com " + std::to_string(c.recibos.size()) + " recibo(s)" +
+                                 (c.devolucao ? std::string(", devolução ") + c.devolucao : std::string());
         EXPECT_EQ(r.importado, c.reabre) << nome << ": " << r.mensagem.toStdString();
         if (c.reabre) {
             EXPECT_EQ(venda->vendaAtual, codigo) << nome;
@@ -169,6 +187,15 @@ TEST_F(Importacao, ReabrirVendaPelaSituacaoDosRecibos)
     vendaFinalizada(701);
     EXPECT_EQ(importacao().Importar(TPaginaImportacao::Pedido, 701).mensagem,
               QString::fromUtf8("Já existe NFC-e gerada para esta venda!"));
+    vendaFinalizada(702);
+    dados->Executa("INSERT INTO DEVOLUCAO_MASTER (CODIGO, FK_VENDA, SITUACAO) VALUES (702, 702, 'F')");
+    dados->Commit();
+    const int perguntas = pedidosSupervisor;
+    EXPECT_TRUE(importacao()
+                    .Importar(TPaginaImportacao::Pedido, 702)
+                    .mensagem.startsWith("Esta venda possui DEVOLUCAO vinculada (aberta ou finalizada)."));
+    // Refused before the supervisor is asked.
+    EXPECT_EQ(pedidosSupervisor, perguntas);
 }
 
 TEST_F(Importacao, ReabrirVendaFinalizadaPedeSupervisorEEstornaNumaSoVez)
@@ -202,7 +229,7 @@ TEST_F(Importacao, ReabrirVendaFinalizadaPedeSupervisorEEstornaNumaSoVez)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 600"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 600"), 0);
     EXPECT_EQ(situacao("VENDAS_MASTER", 601), "X");
-    digitadoDepois();
+    digitadoDepois(false);
 }
 
 TEST_F(Importacao, ListaDePedidosComSituacaoECor)

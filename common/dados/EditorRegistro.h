@@ -95,7 +95,6 @@ public:
 
     void Define(const QString& coluna, const QVariant& valor);
     void Define(const QString& coluna, Currency valor) { Define(coluna, valor.toVariant()); }
-    void Define(const QString& coluna, const char* texto) { Define(coluna, QVariant(QString::fromUtf8(texto))); }
     void DefineMarca(const QString& coluna, bool marcado)
     {
         Define(coluna, marcado ? QStringLiteral("S") : QStringLiteral("N"));

@@ -1,6 +1,7 @@
 #include "Composicao.h"
 
 #include "shell/Acesso.h"
+#include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/tef/telas/FrmTef.h"
@@ -31,6 +32,8 @@ void ComporTarnelo()
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // ------------------------------------------------------------------------------------------
     RegistrarTelaDeVenda();
+    // The product registration of the sale screen's "Cad. Produto" and of a double click on an item.
+    TFrmCadProduto::Registrar();
 
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);

@@ -7,6 +7,7 @@
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
+#include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
@@ -29,6 +30,9 @@ void ComporZorovezida()
     TfrmFechaVenda::Registrar();
     // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
     TfrmFPG::Registrar();
+    // The product registration ("TfrmCadProduto"), opened by the product list, the NF-e items and
+    // the sale screen's "Cad. Produto".
+    TFrmCadProduto::Registrar();
     // Users, rights, password, history; terminals, settings, backup and the SQL script.
     acesso::RegistrarTelas();
     config::RegistrarTelas();

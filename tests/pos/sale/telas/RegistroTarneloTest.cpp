@@ -1,5 +1,6 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
+#include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "shell/Menu.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
@@ -39,6 +40,7 @@ protected:
         TelaFixture::TearDown();
         TRegistroTelas::Remover(QStringLiteral("TFrmTarnelo"));
         TRegistroTelas::Remover(QStringLiteral("TfrmCadProduto"));
+        TRegistroTelas::Remover(QStringLiteral("TFrmCadProduto"));
     }
     void registrarCadProduto()
     {
@@ -111,4 +113,31 @@ TEST_F(RegistroTarneloTest, DuploCliqueNoItemAbreOProdutoDaLinha)
     EXPECT_EQ(acesso->autorizacoes, 1);
     EXPECT_EQ(CadProdutoFalso::abertos, 1);
     EXPECT_EQ(CadProdutoFalso::produto, 2);
+}
+
+// The real product registration: "Cad. Produto" opens it after the supervisor, on a new row.
+TEST_F(RegistroTarneloTest, CadProdutoAbreOCadastroDeProdutos)
+{
+    TFrmCadProduto::Registrar();
+    int abertos = 0;
+    bool novo = false;
+    QString titulo;
+    janelas->Ao<TFrmCadProduto>([&](TFrmCadProduto& f) {
+        ++abertos;
+        f.show();
+        novo = f.Cadastro().Linha().Inserindo();
+        titulo = f.windowTitle();
+        f.btnSair->click();
+        return f.result();
+    });
+    abrirTela();
+    acesso->autorizar = false;
+    tela->btnCadProduto->click();
+    EXPECT_EQ(abertos, 0);
+    acesso->autorizar = true;
+    tela->btnCadProduto->click();
+    EXPECT_EQ(acesso->autorizacoes, 2);
+    EXPECT_EQ(abertos, 1);
+    EXPECT_TRUE(novo);
+    EXPECT_EQ(titulo, "Cadastro de Produtos");
 }

@@ -1,0 +1,175 @@
+#pragma once
+// "Cadastro de Produtos": the window of one product over TCadastroProduto. A general area always
+// visible, a side menu that selects a group of tabs (the tab captions are hidden), the bottom bar
+// and the one-line fiscal status under it. The window shows the row and forwards its events; the
+// rules are the controller's.
+//
+// Callers create it, open the product (Abrir: a code, or 0 for a new one; a screen opened through
+// the registry gets the code in the property "produto") and show it modally. The property (or
+// member) Tag 1 puts the focus on "R$ Compra" when shown. The satellite tabs of the variants, kit,
+// batches and price tables are hooks (AoMostrarEstoque) filled by the screens that own them.
+#include "backoffice/produtos/CadastroProduto.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class TDMEstoque;
+
+class TFrmCadProduto : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmCadProduto(TDados& dados, TDMEstoque* estoque = nullptr, QWidget* parent = nullptr);
+    ~TFrmCadProduto() override;
+    // Registers the window under "TfrmCadProduto" and "TFrmCadProduto".
+    static void Registrar();
+
+    // Opens a product (codigo <= 0: a new one); false when not found.
+    bool Abrir(int codigo);
+    TCadastroProduto& Cadastro() { return *FCadastro; }
+    int Tag = 0;
+
+    // Handlers
+    void btnSalvarClick();
+    void btnSairClick();
+    void btnReplicarTributacaoClick();
+    void btnGerarAutoClick();
+    void btnCadFornecedorClick();
+    void btnLimpaPromocaoClick();
+    void btnValidadeIndefinidaClick();
+    void btnNatRecClick();
+    void BotaoMenuClick(int grupo);
+    void AtualizarStatusFiscal();
+    // Shows the row in every field again.
+    void Mostrar();
+
+    // What the satellite tabs add (variants, kit, batches, price tables): called with the form
+    // once shown.
+    static inline std::function<void(TFrmCadProduto&)> AoMostrarEstoque;
+
+    // Components (the names the other screens and the tests use)
+    QLabel* lblCodigo = nullptr;
+    QLineEdit* edtDescricao = nullptr;
+    QComboBox* cbTipo = nullptr;
+    QLineEdit* edtCodBarra = nullptr;
+    QLineEdit* edtCodBarraAtacado = nullptr;
+    QLineEdit* edtReferencia = nullptr;
+    QLineEdit* edtMedidas = nullptr;
+    QLineEdit* edtCor = nullptr;
+    QComboBox* cbMarca = nullptr;
+    QComboBox* cbGrupo = nullptr;
+    QComboBox* cbUnidade = nullptr;
+    QComboBox* cbFornecedor = nullptr;
+    QPushButton* btnCadFornecedor = nullptr;
+    QComboBox* cbOrdemTouch = nullptr;
+    QLineEdit* edtPrCusto = nullptr;   // "R$ Compra"
+    QLineEdit* edtPercCusto = nullptr; // "% Custos"
+    QLineEdit* edtPrCusto2 = nullptr;  // "R$ Custo"
+    QLineEdit* edtMargem = nullptr;    // "% Lucro"
+    QLineEdit* edtPrVenda = nullptr;   // "R$ Venda"
+    QLineEdit* edtPrecoAtacado = nullptr;
+    QLineEdit* edtQtdAtacado = nullptr;
+    QLineEdit* edtEstoqueInicial = nullptr;
+    QLineEdit* edtQtdAtual = nullptr;
+    QLineEdit* edtQtdMin = nullptr;
+    QLineEdit* edtComissao = nullptr;
+    QLineEdit* edtPesoL = nullptr;
+    QLineEdit* edtPesoB = nullptr;
+    QCheckBox* chkEfiscal = nullptr;
+    QCheckBox* chkServico = nullptr;
+    QCheckBox* chkCombustivel = nullptr;
+    QCheckBox* chkGrade = nullptr;
+    QCheckBox* chkComposicao = nullptr;
+    QCheckBox* chkFabricado = nullptr;
+    QCheckBox* chkControlaLote = nullptr;
+    QCheckBox* chkUsaTabPreco = nullptr;
+    QCheckBox* chkRemedio = nullptr;
+    QCheckBox* chkMedicamento = nullptr;
+    QCheckBox* chkAdicional = nullptr;
+    QCheckBox* chkProdutoPesado = nullptr;
+    QCheckBox* chkUsaImei = nullptr;
+    QComboBox* cbPrincipioAtivo = nullptr;
+    QLineEdit* edtNCM = nullptr;
+    QLabel* lblDescricaoNCM = nullptr;
+    QLineEdit* edtCEST = nullptr;
+    QLineEdit* edtCFOP = nullptr;
+    QLineEdit* edtCFOPExterno = nullptr;
+    QLineEdit* edtCSTICMS = nullptr;
+    QComboBox* cbCSOSN = nullptr;
+    QComboBox* cbCSTE = nullptr;
+    QComboBox* cbCSTS = nullptr;
+    QComboBox* cbCSTIPI = nullptr;
+    QComboBox* cbCClassTrib = nullptr;
+    QLabel* lblServico = nullptr;
+    QLabel* lblServicoDica = nullptr;
+    QLineEdit* edtPrefixoBalanca = nullptr;
+    QPushButton* btnGerarAuto = nullptr;
+    QLineEdit* edtANP = nullptr;
+    QLineEdit* edtPBIO = nullptr;
+    QTableWidget* gridUltimosPrecos = nullptr;
+    QTabWidget* pgPrincipal = nullptr;
+    QTabWidget* pgTributacao = nullptr;
+    QTabWidget* pgEstoque = nullptr;
+    QTabWidget* pgComercial = nullptr;
+    QTabWidget* pgSetorial = nullptr;
+    QTabWidget* pgComplementar = nullptr;
+    QWidget* tsCombustivel = nullptr;
+    QWidget* tsTabPreco = nullptr;
+    QList<QPushButton*> botoesMenu; // "Complementar", "Tributação", "Estoque", "Comercial", "Setorial"
+    QPushButton* btnSalvar = nullptr;
+    QPushButton* btnSair = nullptr;
+    QPushButton* btnMovimentacao = nullptr;
+    QPushButton* btnFotoReferencia = nullptr;
+    QPushButton* btnEtiquetas = nullptr;
+    QPushButton* btnEmbalagem = nullptr;
+    QPushButton* btnReplicarTributacao = nullptr;
+    QLabel* pnlStatusFiscal = nullptr;
+    QTimer* tmStatusFiscal = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+    void done(int r) override;
+
+private:
+    enum class TTipoCampo { Texto, Maiusculo, Decimal, Inteiro, Data, Marca, Lista };
+    struct TCampo
+    {
+        QWidget* campo;
+        QString coluna;
+        TTipoCampo tipo;
+        int casas = 2;
+        QString marcado = QStringLiteral("S"), desmarcado = QStringLiteral("N");
+    };
+    QLineEdit* texto(QWidget* pai, const char* nome, const QString& coluna, TTipoCampo tipo = TTipoCampo::Texto,
+                     int casas = 2);
+    QCheckBox* marca(QWidget* pai, const char* nome, const QString& caption, const QString& coluna);
+    QComboBox* lista(QWidget* pai, const char* nome, const QString& coluna);
+    void encherListas();
+    void escrever(const TCampo& c);
+    void mostrarCampo(const TCampo& c);
+    void reagir(const QString& coluna);
+    void ajustarAbas();
+    void mostrarUltimosPrecos();
+    void abrirTelaRegistrada(const QString& classe, const QString& titulo);
+
+    TDados& FDados;
+    std::unique_ptr<TDMEstoque> m_estoqueProprio;
+    std::unique_ptr<TCadastroProduto> FCadastro;
+    QList<TCampo> m_campos;
+    bool FAtualizandoStatus = false;
+    bool m_mostrando = false;
+    bool m_aberto = false;
+};

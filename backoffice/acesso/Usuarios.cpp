@@ -60,6 +60,11 @@ std::vector<TItemCodigo> TCadastroUsuarios::Vendedores(int empresa) const
     return r;
 }
 
+int TCadastroUsuarios::Empresa() const
+{
+    return m_dados.idEmpresa > 0 ? m_dados.idEmpresa : m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
+}
+
 void TCadastroUsuarios::Novo(int empresa)
 {
     m_primeiro = m_dados.Valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")).toInt() == 0;

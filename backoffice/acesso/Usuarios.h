@@ -39,6 +39,9 @@ public:
     std::vector<TUsuarioLista> Usuarios() const;
     // The sellers of a company, by name.
     std::vector<TItemCodigo> Vendedores(int empresa) const;
+    // The company whose sellers the form offers: the signed-in one, else (first run, nobody signed
+    // in yet) the one the data layer has open.
+    int Empresa() const;
 
     // The row being edited (USUARIOS).
     TConjuntoDados& Linha() { return *m_linha; }

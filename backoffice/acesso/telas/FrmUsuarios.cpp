@@ -128,7 +128,8 @@ TFrmUsuarios::TFrmUsuarios(TDados& dados, QWidget* parent)
     FVinculo->Marca(chkAtivo, QStringLiteral("ATIVO"));
     FVinculo->Marca(chkSupervisor, QStringLiteral("SUPERVISOR"));
     TVinculoCampos::TItens vendedores;
-    for (const auto& v : FCadastro.Vendedores(FDados.idEmpresa)) vendedores.append({QString::number(v.codigo), v.nome});
+    for (const auto& v : FCadastro.Vendedores(FCadastro.Empresa()))
+        vendedores.append({QString::number(v.codigo), v.nome});
     FVinculo->Lista(cbVendedor, QStringLiteral("FK_VENDEDOR"), vendedores);
 
     connect(btnNovo, &QPushButton::clicked, this, &TFrmUsuarios::btnNovoClick);
@@ -196,7 +197,7 @@ void TFrmUsuarios::MostrarDados()
 void TFrmUsuarios::btnNovoClick()
 {
     if (!FPodeIncluir && FModo != QLatin1String("Novo")) return;
-    FCadastro.Novo(FDados.idEmpresa);
+    FCadastro.Novo(FCadastro.Empresa());
     const bool primeiro = FCadastro.Primeiro();
     MostrarDados();
     chkAtivo->setEnabled(!primeiro);

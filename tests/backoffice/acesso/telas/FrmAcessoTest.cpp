@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,8 +49,16 @@ protected:
 
 TEST_F(TelasAcessoTeste, PrimeiroUsoCriaOUsuarioPeloTecladoESaiEncerrando)
 {
+    // Nobody has signed in yet: the sellers offered are those of the company the data layer opened.
+    dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA) VALUES (4, 'LOJA QUATRO', 'QUATRO')");
+    dados->Executa("INSERT INTO VENDEDORES (CODIGO, NOME, EMPRESA) VALUES (17, 'VENDEDOR DA LOJA', 4)");
+    dados->Commit();
+    dados->idEmpresa = 4;
+    dados->AbreEmpresa();
+    dados->idEmpresa = 0;
     dados->aUsuario = "Novo";
     TFrmUsuarios f(*dados);
+    EXPECT_EQ(f.cbVendedor->currentText(), "VENDEDOR DA LOJA");
     ASSERT_EQ(f.pcPrincipal->currentIndex(), 1);
     EXPECT_TRUE(f.chkSupervisor->isChecked());
     EXPECT_FALSE(f.chkSupervisor->isEnabled());
@@ -64,6 +73,7 @@ TEST_F(TelasAcessoTeste, PrimeiroUsoCriaOUsuarioPeloTecladoESaiEncerrando)
     EXPECT_EQ(
         dados->Valor("SELECT LOGIN FROM USUARIOS WHERE CODIGO = 1 AND SUPERVISOR = 'S' AND ATIVO = 'S'").toString(),
         "DONO");
+    EXPECT_EQ(dados->Valor("SELECT FK_VENDEDOR FROM USUARIOS WHERE CODIGO = 1").toInt(), 17);
     EXPECT_TRUE(dados->VerificaSenhaUsuario(1, "ABC"));
     EXPECT_EQ(f.pcPrincipal->currentIndex(), 0);
     EXPECT_FALSE(dados->vFechaPrograma);

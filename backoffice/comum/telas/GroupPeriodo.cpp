@@ -139,8 +139,9 @@ void TGroupPeriodo::SairDoCampo(QLineEdit* campo)
 {
     const QDate d = LerDataDoCampo(campo->text());
     campo->setText(Texto(d.isValid() ? d : hoje()));
-    m_dataInicial = DataInicial();
-    m_dataFinal = DataFinal();
+    // The other field may still hold a half-typed text (it is put right when it is left): no date then.
+    m_dataInicial = LerDataDoCampo(edtInicial->text()).startOfDay();
+    m_dataFinal = LerDataDoCampo(edtFinal->text()).startOfDay();
 }
 
 bool TGroupPeriodo::SairDoGrupo()

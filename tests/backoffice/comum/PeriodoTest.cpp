@@ -69,6 +69,12 @@ TEST_F(PickerTeste, PresetDataInvalidaESaida)
     g.edtInicial->setText("31/02/2025");
     g.SairDoCampo(g.edtInicial);
     EXPECT_EQ(g.edtInicial->text(), "31/01/2025");
+    // Leaving one field while the other still holds no date: nothing raised, the other is put right when left.
+    g.edtFinal->setText("31/02/2025");
+    EXPECT_NO_THROW(g.SairDoCampo(g.edtInicial));
+    EXPECT_EQ(g.edtFinal->text(), "31/02/2025");
+    g.SairDoCampo(g.edtFinal);
+    EXPECT_EQ(g.edtFinal->text(), "31/01/2025");
 
     // End one day before the start: warned, not signalled.
     g.edtInicial->setText("10/02/2025");

@@ -47,6 +47,10 @@ void TEtiquetas::Novo()
     for (const char* c : {"LARGURA", "ALTURA", "ESQUERDA", "TOPO", "COLUNAS", "ESPACAMENTO", "BARRA_ALTURA",
                           "BARRA_LARGURA", "BARRA_FINA"})
         m_layout->Define(QString::fromLatin1(c), 0);
+    // The choices the page starts on: a layout saved as it comes prints in PPLA at 203 dpi.
+    m_layout->Define(QStringLiteral("MODELO"), QStringLiteral("etqPpla"));
+    m_layout->Define(QStringLiteral("DPI"), QStringLiteral("dpi203"));
+    m_layout->Define(QStringLiteral("BACKFEED"), QStringLiteral("bfNone"));
 }
 
 bool TEtiquetas::Alterar(int codigo)
@@ -64,12 +68,12 @@ void TEtiquetas::Gravar()
 std::vector<TElementoEtiqueta> TEtiquetas::Elementos(int layout) const
 {
     std::vector<TElementoEtiqueta> r;
-    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO, COLUNA, LINHA, FONTES FROM ETIQUETA_CAMPOS "
-                                                 "WHERE FK_ETIQUETAS = ? ORDER BY CODIGO"),
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO, COLUNA, LINHA, FONTES, CARACTERES "
+                                                 "FROM ETIQUETA_CAMPOS WHERE FK_ETIQUETAS = ? ORDER BY CODIGO"),
                                   {layout});
     while (q.next())
         r.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toInt(), q.value(3).toInt(),
-                     q.value(4).toInt()});
+                     q.value(4).toInt(), q.value(5).toInt()});
     return r;
 }
 
@@ -82,15 +86,15 @@ void TEtiquetas::GravarElementos(int layout, std::vector<TElementoEtiqueta>& ele
         if (e.codigo > 0) {
             m_dados.Executa(
                 QStringLiteral("UPDATE ETIQUETA_CAMPOS SET DESCRICAO = ?, CAMPO = ?, COLUNA = ?, LINHA = ?, "
-                               "FONTES = ? WHERE CODIGO = ? AND FK_ETIQUETAS = ?"),
-                {e.descricao, campo, e.coluna, e.linha, e.fontes, e.codigo, layout});
+                               "FONTES = ?, CARACTERES = ? WHERE CODIGO = ? AND FK_ETIQUETAS = ?"),
+                {e.descricao, campo, e.coluna, e.linha, e.fontes, e.caracteres, e.codigo, layout});
         } else {
             e.codigo = m_dados.Numerador(QStringLiteral("ETIQUETA_CAMPOS"), QStringLiteral("CODIGO"),
                                          QStringLiteral("N"), {}, {});
             m_dados.Executa(
                 QStringLiteral("INSERT INTO ETIQUETA_CAMPOS (CODIGO, FK_ETIQUETAS, DESCRICAO, CAMPO, COLUNA, "
-                               "LINHA, FONTES) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {e.codigo, layout, e.descricao, campo, e.coluna, e.linha, e.fontes});
+                               "LINHA, FONTES, CARACTERES) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {e.codigo, layout, e.descricao, campo, e.coluna, e.linha, e.fontes, e.caracteres});
         }
         manter << QString::number(e.codigo);
     }

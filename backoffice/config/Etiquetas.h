@@ -19,6 +19,7 @@ struct TElementoEtiqueta
     int codigo = 0;
     QString descricao;
     int coluna = 0, linha = 0, fontes = 0;
+    int caracteres = 0; // how many characters of the field's value the label takes (0: all)
     bool EhBarra() const;
 };
 
@@ -40,7 +41,7 @@ public:
     // Every layout: code and description.
     std::vector<std::pair<int, QString>> Lista() const;
     TConjuntoDados& Layout() { return *m_layout; }
-    // A new layout: next CODIGO, sizes 0.
+    // A new layout: next CODIGO, sizes 0, PPLA at 203 dpi without backfeed.
     void Novo();
     bool Alterar(int codigo);
     // Posts the layout being edited (committed).

@@ -86,16 +86,14 @@ QByteArray TFiscETQ::Inicio() const
     QByteArray r;
     switch (Modelo) {
     case TEtqModelo::etqPpla:
-        // STX commands: metric units, memory cleared, then label formatting with its dot size and heat.
+        // STX commands: metric units, memory cleared, then label formatting with its dot size, heat and
+        // print speed (a letter: "A" 1 inch a second, each next letter half an inch more).
         r += "\x02m\r\n";
         if (LimparMemoria) r += "\x02Q\r\n";
-        if (Velocidade > 0)
-            r += "\x02"
-                 "e" +
-                 num(Velocidade) + "\r\n";
         r += "\x02L\r\n";
         r += "D11\r\n";
         r += "H" + fixo(Temperatura, 2) + "\r\n";
+        if (Velocidade > 0) r += "P" + QByteArray(1, char('A' + std::clamp((Velocidade - 1) * 2, 0, 25))) + "\r\n";
         break;
     case TEtqModelo::etqPplb:
     case TEtqModelo::etqEpl2:

@@ -32,7 +32,7 @@ public:
     QString Porta;
     bool LimparMemoria = true;
     int Temperatura = 10;
-    int Velocidade = -1; // -1: the printer's default
+    int Velocidade = -1; // inches a second; -1: the printer's default
     TEtqBackFeed BackFeed = TEtqBackFeed::bfNone;
     int TimeOutMs = 3000;
 

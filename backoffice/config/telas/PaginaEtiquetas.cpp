@@ -6,11 +6,13 @@
 #include "common/dados/RegrasLinha.h"
 #include "devices/etiqueta/FiscETQ.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +28,27 @@ int inteiro(const QVariant& v)
 {
     return int(v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
 }
+// The "Campo" cell of an element is picked from the names the labels know.
+class TDelegadoCampo : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(parent);
+        c->addItems(config::TEtiquetas::NomesDosCampos());
+        return c;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* c = static_cast<QComboBox*>(editor);
+        c->setCurrentIndex(std::max(0, c->findText(index.data().toString().trimmed())));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
 } // namespace
 
 TPreviaLayout::TPreviaLayout(QWidget* parent) : QWidget(parent)
@@ -120,10 +143,11 @@ TPaginaEtiquetas::TPaginaEtiquetas(TDados& dados, QWidget* parent) : QWidget(par
     c.ListaTextos(QStringLiteral("DPI Impressão"), QStringLiteral("DPI"), {"dpi203", "dpi300", "dpi600"});
     c.ListaTextos(QStringLiteral("BackFeed"), QStringLiteral("BACKFEED"), {"bfNone", "bfOn", "bfOff"});
     cl->addWidget(campos);
-    grdCampos = new QTableWidget(0, 4, cfg);
+    grdCampos = new QTableWidget(0, 5, cfg);
     grdCampos->setObjectName(QStringLiteral("grdCampos"));
-    grdCampos->setHorizontalHeaderLabels(
-        {QStringLiteral("Campo"), QStringLiteral("Coluna"), QStringLiteral("Linha"), QStringLiteral("T.Fonte")});
+    grdCampos->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Coluna"), QStringLiteral("Linha"),
+                                          QStringLiteral("T.Fonte"), QStringLiteral("Caracteres")});
+    grdCampos->setItemDelegateForColumn(0, new TDelegadoCampo(grdCampos));
     cl->addWidget(grdCampos);
     auto* bc = new QHBoxLayout;
     auto* btnIncluir = botao("btnIncluirCampo", QStringLiteral("Incluir campo"), cfg);
@@ -149,7 +173,7 @@ TPaginaEtiquetas::TPaginaEtiquetas(TDados& dados, QWidget* parent) : QWidget(par
         const int l = grdCampos->rowCount();
         grdCampos->insertRow(l);
         grdCampos->setItem(l, 0, new QTableWidgetItem(config::TEtiquetas::NomesDosCampos().first()));
-        for (int c = 1; c < 4; ++c) grdCampos->setItem(l, c, new QTableWidgetItem(QStringLiteral("0")));
+        for (int c = 1; c < 5; ++c) grdCampos->setItem(l, c, new QTableWidgetItem(QStringLiteral("0")));
     });
     connect(btnExcluir, &QPushButton::clicked, this, [this] {
         if (grdCampos->currentRow() >= 0) grdCampos->removeRow(grdCampos->currentRow());
@@ -185,6 +209,7 @@ void TPaginaEtiquetas::MostrarCampos()
         grdCampos->setItem(i, 1, new QTableWidgetItem(QString::number(e.coluna)));
         grdCampos->setItem(i, 2, new QTableWidgetItem(QString::number(e.linha)));
         grdCampos->setItem(i, 3, new QTableWidgetItem(QString::number(e.fontes)));
+        grdCampos->setItem(i, 4, new QTableWidgetItem(QString::number(e.caracteres)));
     }
 }
 
@@ -201,6 +226,7 @@ std::vector<config::TElementoEtiqueta> TPaginaEtiquetas::CamposDaGrade() const
         e.coluna = texto(l, 1).toInt();
         e.linha = texto(l, 2).toInt();
         e.fontes = texto(l, 3).toInt();
+        e.caracteres = texto(l, 4).toInt();
         r.push_back(e);
     }
     return r;

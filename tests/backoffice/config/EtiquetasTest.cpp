@@ -66,6 +66,27 @@ TEST(Etiquetas, ImpressaoDeTesteNosBytesDeCadaLinguagem)
     EXPECT_THROW(TEtiquetas::ImprimirTeste(etq, Layout("etqNenhum", 1, "x"), kElementos, 1), EFiscETQException);
 }
 
+// A speed is set by each language's own command: PPLA's is a letter inside the label format (its STX "e"
+// would pick the edge sensor instead).
+TEST(Etiquetas, VelocidadeNoComandoDeCadaLinguagem)
+{
+    const struct
+    {
+        TEtqModelo modelo;
+        QByteArray esperado;
+    } casos[] = {{TEtqModelo::etqPpla, "\x02L\r\nD11\r\nH15\r\nPE\r\n"},
+                 {TEtqModelo::etqPplb, "\r\nS3\r\n"},
+                 {TEtqModelo::etqZPLI, "\r\n^PR3\r\n"}};
+    for (const auto& c : casos) {
+        TFiscETQ etq;
+        etq.Modelo = c.modelo;
+        etq.Temperatura = 15;
+        etq.Velocidade = 3;
+        EXPECT_TRUE(etq.Comandos().contains(c.esperado)) << etq.Comandos().toStdString();
+        EXPECT_FALSE(etq.Comandos().contains("\x02e"));
+    }
+}
+
 class EtiquetasBanco : public testsupport::BancoTeste
 {};
 
@@ -81,6 +102,9 @@ TEST_F(EtiquetasBanco, NovoLayoutComTamanhosZeroEElementos)
     e.Layout().Define("DESCRICAO", "NOVA");
     e.Gravar();
     EXPECT_EQ(dados->Valor("SELECT COLUNAS FROM ETIQUETAS WHERE CODIGO = 5").toInt(), 0);
+    // Saved as it came, the layout prints (PPLA at 203 dpi) instead of being refused for want of a language.
+    EXPECT_EQ(dados->Valor("SELECT MODELO || '/' || DPI || '/' || BACKFEED FROM ETIQUETAS WHERE CODIGO = 5").toString(),
+              "etqPpla/dpi203/bfNone");
     EXPECT_EQ(e.Lista().size(), 2u);
     dados->Executa("INSERT INTO ETIQUETA_CAMPOS (CODIGO, FK_ETIQUETAS, DESCRICAO, COLUNA, LINHA, FONTES) "
                    "VALUES (2, 5, 'PREÇO', 1, 2, 3)");
@@ -90,6 +114,18 @@ TEST_F(EtiquetasBanco, NovoLayoutComTamanhosZeroEElementos)
     const auto el = e.Elementos(5);
     ASSERT_EQ(el.size(), 2u);
     EXPECT_TRUE(el[0].EhBarra());
+
+    // The elements as the grid lists them: the first kept with its characters, the second dropped, a new one added.
+    std::vector<TElementoEtiqueta> grade{el[0], {0, "DESCRIÇÃO", 4, 6, 2, 20}};
+    grade[0].caracteres = 13;
+    e.GravarElementos(5, grade);
+    const auto gravados = e.Elementos(5);
+    ASSERT_EQ(gravados.size(), 2u);
+    EXPECT_EQ(gravados[0].codigo, 1);
+    EXPECT_EQ(gravados[0].caracteres, 13);
+    EXPECT_EQ(gravados[1].descricao, "DESCRIÇÃO");
+    EXPECT_EQ(gravados[1].caracteres, 20);
+    EXPECT_EQ(gravados[1].codigo, grade[1].codigo);
 }
 
 } // namespace

@@ -374,9 +374,10 @@ bool TfrmPrincipal::FazerLogin()
                 delete w;
             }
         } else {
-            TDialogo::Mensagem(
-                QStringLiteral("Não existe usuário cadastrado e o cadastro de usuários não está disponível "
-                               "nesta versão.\r\nCrie o primeiro usuário com o dbtool."));
+            // A program built without the users form cannot make the first user.
+            TLog::Erro(kModulo, QStringLiteral("primeiro usuario"),
+                       QStringLiteral("cadastro de usuarios nao registrado"));
+            TDialogo::Mensagem(QStringLiteral("Não existe usuário cadastrado, sistema será finalizado!"));
         }
         // The next start logs in with the new user.
         Dados->vFechaPrograma = true;

@@ -451,11 +451,11 @@ TfrmConfig::TfrmConfig(TDados& dados, QWidget* parent) : QDialog(parent), FDados
         edtBalTamanho->setObjectName(QStringLiteral("edtBalTamanho"));
         f->addRow(QStringLiteral("Posição Valor"), edtBalPosicao);
         f->addRow(QStringLiteral("Tamanho Valor"), edtBalTamanho);
-        lblAvancado = new QLabel(QStringLiteral("+ Avancado (raramente muda)"), w);
-        lblAvancado->setObjectName(QStringLiteral("lblAvancado"));
-        auto* btnAvancado = botao("btnAvancado", QStringLiteral("..."), w);
-        btnAvancado->setMaximumWidth(30);
-        f->addRow(lblAvancado, btnAvancado);
+        // The caption itself is clicked to show or hide the rarely changed fields.
+        lblAvancado = botao("lblAvancado", QStringLiteral("+ Avancado (raramente muda)"), w);
+        lblAvancado->setFlat(true);
+        lblAvancado->setCursor(Qt::PointingHandCursor);
+        f->addRow(lblAvancado);
         pnlAvancado = new QWidget(w);
         config::TPaginaCampos a(pnlAvancado, v);
         a.Texto(QStringLiteral("Prefixo Cód.Barra"), QStringLiteral("PREFIXO_BALANCA"));
@@ -484,7 +484,7 @@ TfrmConfig::TfrmConfig(TDados& dados, QWidget* parent) : QDialog(parent), FDados
         l->addStretch();
         connect(edtBalPosicao, &QLineEdit::textChanged, this, [this] { AtualizarPrevia(); });
         connect(edtBalTamanho, &QLineEdit::textChanged, this, [this] { AtualizarPrevia(); });
-        connect(btnAvancado, &QPushButton::clicked, this, &TfrmConfig::lblAvancadoClick);
+        connect(lblAvancado, &QPushButton::clicked, this, &TfrmConfig::lblAvancadoClick);
         connect(btnEtiqueta, &QPushButton::clicked, this, &TfrmConfig::btnTestarEtiquetaClick);
     }
 
@@ -713,7 +713,7 @@ void TfrmConfig::btnTestarEtiquetaClick()
 
 void TfrmConfig::lblAvancadoClick()
 {
-    const bool mostrar = !pnlAvancado->isVisible();
+    const bool mostrar = pnlAvancado->isHidden();
     pnlAvancado->setVisible(mostrar);
     lblAvancado->setText(mostrar ? QStringLiteral("- Avancado (raramente muda)")
                                  : QStringLiteral("+ Avancado (raramente muda)"));

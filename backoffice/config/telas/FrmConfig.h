@@ -82,7 +82,7 @@ public:
     QRadioButton* rbPeso = nullptr;
     QLineEdit* edtBalPosicao = nullptr;
     QLineEdit* edtBalTamanho = nullptr;
-    QLabel* lblAvancado = nullptr;
+    QPushButton* lblAvancado = nullptr;
     QWidget* pnlAvancado = nullptr;
     TPreviaEtiqueta* pbPreviaEtiqueta = nullptr;
     TPaginaEtiquetas* tsEtiquetas = nullptr;

@@ -428,6 +428,10 @@ void TfrmTerminais::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Escape:
         btnSairClick();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
     default:
         QDialog::keyPressEvent(e);
     }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -99,6 +100,18 @@ TEST_F(FrmConfigTeste, IdTokenComLetraRecusadoEEscPergunta)
     Tecla(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.Configuracoes().Config().EmEdicao());
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM VENDAS_PARAMETROS").toInt(), 0);
+}
+
+TEST_F(FrmConfigTeste, AvancadoDaBalancaMostraEEscondeOsCampos)
+{
+    TfrmConfig f(*dados);
+    EXPECT_TRUE(f.pnlAvancado->isHidden());
+    f.lblAvancadoClick();
+    EXPECT_FALSE(f.pnlAvancado->isHidden());
+    EXPECT_EQ(f.lblAvancado->text(), "- Avancado (raramente muda)");
+    f.lblAvancadoClick();
+    EXPECT_TRUE(f.pnlAvancado->isHidden());
+    EXPECT_EQ(f.lblAvancado->text(), "+ Avancado (raramente muda)");
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "common/ui/InstanciaUnica.h"
 #include "common/base/LogOperacao.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -64,6 +67,27 @@ QWidget* TReproducaoTeclas::Alvo()
     if (!janela) return nullptr;
     if (QWidget* f = janela->focusWidget()) return f;
     return janela;
+}
+
+bool TReproducaoTeclas::AchadoParaClique(const QString& nome, QAbstractButton** botao, QAction** acao)
+{
+    *botao = nullptr;
+    *acao = nullptr;
+    QWidget* janela = JanelaAtiva();
+    if (!janela || nome.isEmpty()) return false;
+    // A button the user could click: enabled and shown in the window (its page selected).
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>(nome))
+        if (b->isEnabled() && b->isVisibleTo(janela)) {
+            *botao = b;
+            return true;
+        }
+    // A menu entry: the item's action, enabled and not hidden.
+    for (QAction* a : janela->findChildren<QAction*>(nome))
+        if (a->isEnabled() && a->isVisible() && !a->menu()) {
+            *acao = a;
+            return true;
+        }
+    return false;
 }
 
 QKeyCombination TReproducaoTeclas::TeclaDaLinha(const QString& linha)
@@ -128,6 +152,23 @@ void TReproducaoTeclas::Passo()
         QWidget* janela = JanelaAtiva();
         if (janela && janela->isVisible() && janela->objectName() == linha.mid(7).trimmed()) ++m_indice;
         m_timer->start(m_intervalo);
+        return;
+    }
+    if (linha.startsWith(QLatin1String("clique:"))) {
+        QAbstractButton* botao = nullptr;
+        QAction* acao = nullptr;
+        if (!AchadoParaClique(linha.mid(7).trimmed(), &botao, &acao)) { // not there yet
+            m_timer->start(m_intervalo);
+            return;
+        }
+        ++m_indice;
+        // As with a key, a click that opens a modal window leaves the next lines to that window.
+        if (!Terminou()) m_timer->start(m_intervalo);
+        if (botao)
+            botao->click();
+        else
+            acao->trigger();
+        if (!Terminou() && !m_timer->isActive()) m_timer->start(m_intervalo);
         return;
     }
     if (linha == QLatin1String("sair")) {

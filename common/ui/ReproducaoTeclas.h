@@ -2,7 +2,9 @@
 // Keystrokes replayed from a file into the focused widget, for runs without a user.
 //
 // One entry per line: "espera:<ms>" pauses; "janela:<objectName>" waits until the active
-// window (the active modal one first) has that name; "sair" asks the program to end (after the
+// window (the active modal one first) has that name; "clique:<objectName>" clicks, as a user would,
+// the enabled button of that name shown in the active window, else triggers the enabled menu entry
+// (action) of that name, waiting until there is one; "sair" asks the program to end (after the
 // picture of FISC_CAPTURA, when set); "texto:<text>"
 // types the text as it is; a key name as Qt writes it ("Enter", "Return", "Tab", "Esc", "F9",
 // "Ctrl+D", "Shift+Tab") presses that key; anything else is typed as text. Empty lines and
@@ -12,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
+class QAction;
 class QTimer;
 class QWidget;
 
@@ -35,6 +39,9 @@ public:
     static void EnviarTexto(QWidget* alvo, const QString& texto);
     // A line that names exactly one key (length above one character); Qt::Key_unknown otherwise.
     static QKeyCombination TeclaDaLinha(const QString& linha);
+    // What "clique:<nome>" clicks in the active window: a button (enabled and shown) or else a menu
+    // entry (enabled, visible, not a submenu); false when there is none yet.
+    static bool AchadoParaClique(const QString& nome, QAbstractButton** botao, QAction** acao);
 
 private:
     void Passo();

@@ -117,11 +117,17 @@ QString TTerminais::VersaoSat() const
 
 QString TTerminais::TestarTef()
 {
-    if (!m_dados.InicializaTef())
-        return QStringLiteral("Não foi possível inicializar o TEF com as configurações atuais. Verifique os dados.");
+    const QString naoIniciou =
+        QStringLiteral("Não foi possível inicializar o TEF com as configurações atuais. Verifique os dados.");
+    // This computer's stored row is what TEF starts from: without a provider chosen there is nothing to
+    // start (the provider "tefApiNenhum" would answer the administrative menu with an internal error).
+    m_dados.AbreTerminalRow();
+    bool escolhido = false;
+    if (m_dados.Terminal(QStringLiteral("TEF_GERENCIADOR")).toString().trimmed().toInt(&escolhido) <= 0 || !escolhido)
+        return naoIniciou;
+    if (!m_dados.InicializaTef()) return naoIniciou;
     TFrmTefBase* tef = TTefInicio::FrmTef();
-    if (!tef)
-        return QStringLiteral("Não foi possível inicializar o TEF com as configurações atuais. Verifique os dados.");
+    if (!tef) return naoIniciou;
     tef->Administrativo();
     return {};
 }

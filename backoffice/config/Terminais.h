@@ -43,8 +43,8 @@ public:
     // The SAT layout version the settings hold (read-only here).
     QString VersaoSat() const;
 
-    // "Testar TEF": TEF started with the stored settings, then its administrative menu. Empty on
-    // success, else the message to show.
+    // "Testar TEF": TEF started with this computer's stored settings, then its administrative menu;
+    // a row without a TEF provider chosen is not started. Empty on success, else the message to show.
     QString TestarTef();
     // "Testar impressora": the row shown is stored (without the save's checks) and the receipt
     // printer's test page goes to its printer. The driver's complaint, empty when none.

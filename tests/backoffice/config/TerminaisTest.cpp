@@ -133,8 +133,18 @@ TEST_F(TerminaisTeste, TestesDeTefESat)
         EXPECT_EQ(TTerminais::TestarSat(), "Erro ao tentar inicializar o SAT/MFE: \r\nbiblioteca não encontrada");
     }
     TServico<TTefPrograma>::Troca tef(std::make_unique<TefProgramaFalso>());
+    const QString naoIniciou = "Não foi possível inicializar o TEF com as configurações atuais. Verifique os dados.";
+    // This computer has no row, then a row without a provider: nothing to start, the administrative
+    // menu is not asked for.
+    EXPECT_EQ(t.TestarTef(), naoIniciou);
+    dados->Executa("INSERT INTO VENDAS_TERMINAIS (NOME, VELOCIDADE) VALUES ('OUTRO-PC', 9600)");
+    dados->Commit();
+    EXPECT_EQ(t.TestarTef(), naoIniciou);
+    EXPECT_EQ(TefFalso::administrativos, 0);
+    dados->Executa("UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S', TEF_GERENCIADOR = 1 WHERE NOME = 'OUTRO-PC'");
+    dados->Commit();
     TefFalso::falhar = true;
-    EXPECT_EQ(t.TestarTef(), "Não foi possível inicializar o TEF com as configurações atuais. Verifique os dados.");
+    EXPECT_EQ(t.TestarTef(), naoIniciou);
     EXPECT_EQ(TefFalso::administrativos, 0);
     TTefInicio::Liberar();
     TefFalso::falhar = false;

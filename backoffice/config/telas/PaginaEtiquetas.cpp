@@ -194,6 +194,8 @@ void TPaginaEtiquetas::Carregar()
         grdLista->setItem(i, 0, new QTableWidgetItem(QString::number(FLista[size_t(i)].first)));
         grdLista->setItem(i, 1, new QTableWidgetItem(FLista[size_t(i)].second));
     }
+    // "Alterar" works on the row selected: the list starts on the first layout.
+    if (!FLista.empty()) grdLista->selectRow(0);
     pcEtiquetas->setCurrentIndex(0);
 }
 

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -98,14 +99,14 @@ IAvisosPrincipal* Avisos()
     return TServico<IAvisosPrincipal>::Buscar();
 }
 
-void CarregaPainel()
+void CarregaPainel(QMainWindow* janela)
 {
-    if (IAvisosPrincipal* a = Avisos()) a->CarregaPainel();
+    if (IAvisosPrincipal* a = Avisos()) a->CarregaPainel(janela);
 }
 
-void AplicarDireitosAtalhos()
+void AplicarDireitosAtalhos(QMainWindow* janela)
 {
-    if (IAvisosPrincipal* a = Avisos()) a->AplicarDireitosAtalhos();
+    if (IAvisosPrincipal* a = Avisos()) a->AplicarDireitosAtalhos(janela);
 }
 
 } // namespace
@@ -119,15 +120,35 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     MontarMenuPrincipal(menuBar(), [this](const TItemMenu& item) { AbrirItem(item); });
     menuBar()->setObjectName(QStringLiteral("MmPrincipal"));
 
-    pnl_formularios = new QWidget(this);
+    auto* centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("pnlCentro"));
+    auto* vc = new QVBoxLayout(centro);
+    vc->setContentsMargins(0, 0, 0, 0);
+    vc->setSpacing(0);
+    Panel1 = new QWidget(centro);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(90);
+    auto* barra1 = new QHBoxLayout(Panel1);
+    barra1->setContentsMargins(6, 4, 6, 4);
+    barra1->addStretch();
+    vc->addWidget(Panel1);
+    pnl_formularios = new QWidget(centro);
     pnl_formularios->setObjectName(QStringLiteral("pnl_formularios"));
     pnl_formularios->installEventFilter(this);
     auto* v = new QVBoxLayout(pnl_formularios);
     v->setContentsMargins(0, 0, 0, 0);
+    vc->addWidget(pnl_formularios, 1);
+    // The card area has a fixed size (the cards' layout sets it) and is centred by its parent's
+    // layout; without cards it holds the logo panel alone.
     PanelFilho = new QWidget(pnl_formularios);
     PanelFilho->setObjectName(QStringLiteral("PanelFilho"));
-    auto* vf = new QVBoxLayout(PanelFilho);
-    Image1 = new QLabel(NomeProduto(), PanelFilho);
+    PanelFilho->setFixedSize(320, 160);
+    Panel2 = new QWidget(PanelFilho);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(10, 18, 300, 131);
+    auto* vf = new QVBoxLayout(Panel2);
+    vf->setContentsMargins(0, 0, 0, 0);
+    Image1 = new QLabel(NomeProduto(), Panel2);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     QFont f = Image1->font();
@@ -135,13 +156,13 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     f.setBold(true);
     Image1->setFont(f);
     Image1->installEventFilter(this);
-    vf->addWidget(Image1);
-    Label22 = new QLabel(PanelFilho);
+    vf->addWidget(Image1, 1);
+    Label22 = new QLabel(Panel2);
     Label22->setObjectName(QStringLiteral("Label22"));
     Label22->setAlignment(Qt::AlignCenter);
     vf->addWidget(Label22);
     v->addWidget(PanelFilho);
-    setCentralWidget(pnl_formularios);
+    setCentralWidget(centro);
 
     auto* barra = new QStatusBar(this);
     barra->setObjectName(QStringLiteral("dxStatusBar1"));
@@ -165,6 +186,13 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     Timer4->setInterval(5000);
     connect(Timer4, &QTimer::timeout, this, &TfrmPrincipal::Timer4Timer);
 
+    if (IAvisosPrincipal* a = Avisos()) {
+        try {
+            a->MontarPainel(this);
+        } catch (const std::exception& e) {
+            TLog::Erro(kModulo, QStringLiteral("montar painel"), QString::fromUtf8(e.what()));
+        }
+    }
     FormCreate();
 }
 
@@ -255,7 +283,7 @@ void TfrmPrincipal::FormShow()
         MarcarDetalhe(QStringLiteral("logotipo da empresa"));
         CarregaImagem();
         Timer3->start();
-        AplicarDireitosAtalhos();
+        AplicarDireitosAtalhos(this);
         if (IAtualizacaoPrincipal* a = Atualizador()) {
             a->LimparRestos();
             a->RegistrarVersaoDoTerminal();
@@ -269,7 +297,7 @@ void TfrmPrincipal::FormShow()
         }
         MarcarEtapa(4);
         MarcarDetalhe(QStringLiteral("indicadores do mes"));
-        CarregaPainel();
+        CarregaPainel(this);
         TLog::Info(kModulo, QStringLiteral("pronto"), Dados ? Dados->vUsuario : QString());
     } catch (const std::exception& e) {
         TLog::Erro(kModulo, QStringLiteral("abertura"), QString::fromUtf8(e.what()));
@@ -409,7 +437,7 @@ void TfrmPrincipal::AtualizarCabecalho()
     FStatus[0]->setText(c.fantasia);
     FStatus[1]->setText(TPainelPrincipal::TextoCertificado(c.certificado));
     Dados->Valid_cert = c.certificado;
-    CarregaPainel();
+    CarregaPainel(this);
 }
 
 void TfrmPrincipal::MarcarEtapa(int n)
@@ -449,7 +477,8 @@ void TfrmPrincipal::CarregaImagem()
         const QString arquivo = Dados->Parametro(QStringLiteral("TELA_ABERTURA")).toString().trimmed();
         if (!arquivo.isEmpty() && QFileInfo::exists(arquivo)) {
             QPixmap px(arquivo);
-            if (!px.isNull()) Image1->setPixmap(px.scaled(480, 360, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            if (!px.isNull())
+                Image1->setPixmap(px.scaled(Panel2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
     } catch (const std::exception& e) {
         TLog::Aviso(kModulo, QStringLiteral("logotipo"), QString::fromUtf8(e.what()));
@@ -747,7 +776,7 @@ void TfrmPrincipal::AbrirTarnelo()
     } else {
         AbrirPlaceholder(*item, QStringLiteral("TFrmTarnelo"));
     }
-    CarregaPainel();
+    CarregaPainel(this);
 }
 
 void TfrmPrincipal::MnAjustaMenuClick()
@@ -765,7 +794,7 @@ void TfrmPrincipal::MnTrocaClick()
     } guarda{this};
     if (!CarregaSistema()) return;
     ConfiguraSistema();
-    AplicarDireitosAtalhos();
+    AplicarDireitosAtalhos(this);
     tmrWhatsServer->start();
 }
 

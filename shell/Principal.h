@@ -38,15 +38,20 @@ public:
     virtual void Abrir(QWidget* pai) { Q_UNUSED(pai); } // "Atualizar Sistema"
 };
 
-// The main window's notices, indicator cards and shortcut buttons (none installed: skipped).
+// The main window's notices, indicator cards and shortcut buttons (none installed: skipped). The
+// buttons go into the window's top bar "Panel1", the cards into its card area "PanelFilho" (beside
+// the logo panel "Panel2"); they find the menu items among the window's actions by name.
 class IAvisosPrincipal
 {
 public:
     virtual ~IAvisosPrincipal() = default;
     virtual void InstalarNotificacoes(QWidget* principal) { Q_UNUSED(principal); }
     virtual void VerificarSistema() {}
-    virtual void CarregaPainel() {}          // indicator cards
-    virtual void AplicarDireitosAtalhos() {} // shortcut buttons and cards follow the rights
+    // Builds the buttons and cards into the window (once, when the window is made).
+    virtual void MontarPainel(QMainWindow* principal) { Q_UNUSED(principal); }
+    virtual void CarregaPainel(QMainWindow* principal) { Q_UNUSED(principal); } // indicator cards
+    // Shortcut buttons and cards follow the rights, then the card settings.
+    virtual void AplicarDireitosAtalhos(QMainWindow* principal) { Q_UNUSED(principal); }
 };
 
 // The internet check of the status bar (by default the data module's; tests replace it).
@@ -90,7 +95,9 @@ public:
     // The screen of the tab of a class, when open.
     QWidget* Instancia(const QString& classe) const { return FInstancias.value(classe); }
     QLabel* PainelStatus(int i) const { return FStatus.value(i); }
-    QWidget* PanelFilho = nullptr;
+    QWidget* Panel1 = nullptr;     // top bar of the shortcut buttons
+    QWidget* PanelFilho = nullptr; // card area of the home tab
+    QWidget* Panel2 = nullptr;     // logo panel at the right of the card area
     QLabel* Image1 = nullptr;
     QLabel* Label22 = nullptr;
     QTimer* Timer3 = nullptr;

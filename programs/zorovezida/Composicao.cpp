@@ -3,11 +3,14 @@
 #include "backoffice/acesso/telas/FrmAcesso.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
+#include "backoffice/painel/telas/PainelInicio.h"
+#include "backoffice/painel/telas/RegistroPainel.h"
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "common/dados/Dados.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
@@ -17,6 +20,31 @@
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
+#include "shell/Principal.h"
+
+#include <QMainWindow>
+
+namespace {
+
+// The main window's shortcut buttons and indicator cards (notifications: not part of this build).
+class TAvisosRetaguarda : public IAvisosPrincipal
+{
+public:
+    void MontarPainel(QMainWindow* principal) override
+    {
+        if (Dados) painel::TPainelInicio::Instalar(principal, *Dados);
+    }
+    void CarregaPainel(QMainWindow* principal) override
+    {
+        if (auto* p = painel::TPainelInicio::Do(principal)) p->carrega_painel();
+    }
+    void AplicarDireitosAtalhos(QMainWindow* principal) override
+    {
+        if (auto* p = painel::TPainelInicio::Do(principal)) p->AplicarDireitosAtalhos();
+    }
+};
+
+} // namespace
 
 void ComporZorovezida()
 {
@@ -39,6 +67,9 @@ void ComporZorovezida()
     // The company form (also the first start's, when the database has no company), the PIX
     // providers' credentials and the software house / technical responsible.
     empresa::RegistrarTelas();
+    // The home tab's buttons and cards, and the dashboard ("NovoDashboard1", the "Ticket Médio" card).
+    TServico<IAvisosPrincipal>::Instalar(std::make_unique<TAvisosRetaguarda>());
+    painel::RegistrarTelas();
     TfrmPixConciliacao::Registrar();
     // Accounts, chart of accounts, the cash book (a tab) and transfers: "MnContas", "MnPlanoContas",
     // "MnLivroCaixa" and "MnTransfConta".

@@ -530,7 +530,9 @@ void TCadastroEmpresa::BuscarCnpj(const QString& textoCnpj)
     c.Define(QStringLiteral("UF"), p.uf.toUpper());
     c.Define(QStringLiteral("CEP"), TDados::SoNumero(p.cep));
     c.Define(QStringLiteral("EMAIL"), p.email.toUpper());
-    const int ibge = m_dados.BuscaCodigoIbge(p.municipio.toUpper(), p.uf.toUpper());
+    int ibge = m_dados.BuscaCodigoIbge(p.municipio.toUpper(), p.uf.toUpper());
+    // A name written otherwise than the city table's (accents): the service's own IBGE code.
+    if (ibge == 0) ibge = p.ibge.trimmed().toInt();
     c.Define(QStringLiteral("ID_CIDADE"), ibge);
 }
 

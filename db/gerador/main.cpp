@@ -266,6 +266,49 @@ QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
     return out;
 }
 
+// The IBGE municipalities (CIDADE) and the country codes (PAISES) a new database starts with: rows
+// missing by code are added, names kept as a shop may have changed them; cities in upper case.
+QString GerarMunicipios(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/municipios.csv"));
+    QString out = QStringLiteral("-- %1 municipios do IBGE\n").arg(linhas.size());
+    // Each row takes two of a block's 256 contexts.
+    const int porGrupo = 60;
+    for (int i = 0; i < linhas.size(); i += porGrupo) {
+        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
+        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
+            const auto& l = linhas.at(k);
+            const QString codigo = Inteiro(l.value("code"));
+            const QString uf = l.value("uf").trimmed().toUpper();
+            if (codigo.size() != 7 || uf.size() != 2) Falha(QStringLiteral("municipio invalido: ") + codigo);
+            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM CIDADE WHERE CODIGO = %1)) THEN INSERT INTO CIDADE "
+                                  "(CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (%1, %2, %3, %4, '%1');\n")
+                       .arg(codigo, Texto(l.value("name").trimmed().toUpper()), Texto(uf), codigo.left(2));
+        }
+        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
+    }
+    return out;
+}
+
+QString GerarPaises(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/paises.csv"));
+    QString out = QStringLiteral("-- %1 paises\n").arg(linhas.size());
+    const int porGrupo = 60;
+    for (int i = 0; i < linhas.size(); i += porGrupo) {
+        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
+        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
+            const auto& l = linhas.at(k);
+            const QString codigo = QString::number(Inteiro(l.value("code")).toInt());
+            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM PAISES WHERE CODIGO = %1)) THEN INSERT INTO PAISES "
+                                  "(CODIGO, NOME) VALUES (%1, %2);\n")
+                       .arg(codigo, Texto(l.value("name").trimmed().left(50)));
+        }
+        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,6 +342,10 @@ int main(int argc, char** argv)
                         saida += GerarCClassTrib(pasta);
                     else if (nome == QLatin1String("nfse_nbs_indop"))
                         saida += GerarNbsIndOp(pasta, referencia);
+                    else if (nome == QLatin1String("municipios"))
+                        saida += GerarMunicipios(pasta);
+                    else if (nome == QLatin1String("paises"))
+                        saida += GerarPaises(pasta);
                     else
                         Falha(QStringLiteral("gerador desconhecido: ") + nome);
                     continue;

@@ -48,3 +48,6 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+--#MIGRACAO 20261219_52_municipios_paises | Municipios do IBGE e paises para o cadastro da primeira empresa (so os que faltam)
+--@GERAR municipios
+--@GERAR paises

@@ -198,3 +198,66 @@ TEST(ProgramasShell, BackOfficeWithoutUsersCreatesTheFirstByKeysAndLogsInWithIt)
     EXPECT_EQ(p.Rodar(), 0);
     EXPECT_TRUE(p.Logs().contains("| Login | usuario GERENTE")) << p.Logs().toStdString();
 }
+
+TEST(ProgramasShell, BackOfficeWithoutACompanyRegistersItByKeysThenTheFirstUserThenLogsIn)
+{
+    QTemporaryDir dados;
+    const QString banco = testsupport::CopiaDoModelo(dados.path());
+    ProgramaIsolado p("zorovezida", banco);
+    p.sairAposMs = 60000;
+    // The company form's fields in their order: type, CNPJ, IE, (IM), name, (trade name: copied),
+    // (postcode), street, number, (complement), district, city, (UF: from the city), (country),
+    // telephone, (e-mail, site, regime), CNAE; F5 saves. Then the first user, F10.
+    const QStringList empresa{"janela:frmEmpresa",
+                              "espera:300",
+                              "texto:J",
+                              "Tab",
+                              "texto:11222333000181",
+                              "Tab",
+                              "texto:110042490114",
+                              "Tab",
+                              "Tab",
+                              "texto:LOJA NOVA LTDA",
+                              "Tab",
+                              "Tab",
+                              "Tab",
+                              "texto:RUA DAS FLORES",
+                              "Tab",
+                              "texto:100",
+                              "Tab",
+                              "Tab",
+                              "texto:CENTRO",
+                              "Tab",
+                              QString::fromUtf8("texto:SÃO PAULO"),
+                              "Tab",
+                              "espera:300",
+                              "Tab",
+                              "Tab",
+                              "texto:1133334444",
+                              "Tab",
+                              "Tab",
+                              "Tab",
+                              "Tab",
+                              "texto:4711302",
+                              "espera:300",
+                              "F5"};
+    const QStringList usuario{"janela:frmUsuarios", "espera:300", "texto:ADMIN", "Tab",        "texto:senha9", "Tab",
+                              "texto:senha9",       "espera:200", "F10",         "espera:500", "sair"};
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), empresa + usuario);
+    EXPECT_EQ(p.Rodar(), 0) << p.Logs().toStdString();
+    {
+        auto d = Conectar(banco);
+        EXPECT_EQ(d->Valor("SELECT RAZAO FROM EMPRESA WHERE CODIGO = 1").toString(), "LOJA NOVA LTDA");
+        EXPECT_EQ(d->Valor("SELECT ID_CIDADE FROM EMPRESA WHERE CODIGO = 1").toInt(), 3550308);
+        EXPECT_EQ(d->Valor("SELECT UF FROM EMPRESA WHERE CODIGO = 1").toString().trimmed(), "SP");
+        EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM USUARIOS WHERE LOGIN = 'ADMIN'").toInt(), 1);
+    }
+    EXPECT_FALSE(p.Logs().contains(QString::fromUtf8("Não existe empresa cadastrada")));
+    // The next start logs in with the new user.
+    ProgramaIsolado q("zorovezida", banco);
+    q.sairAposMs = 60000;
+    q.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "texto:ADMIN", "Enter", "texto:senha9",
+                                                         "Enter", "Enter", "espera:800", "sair"});
+    EXPECT_EQ(q.Rodar(), 0);
+    EXPECT_TRUE(q.Logs().contains("| Login | usuario ADMIN")) << q.Logs().toStdString();
+}

@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFocusEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -156,6 +158,7 @@ void TfrmEmpresa::MontarDadosBasicos(QWidget* p)
     TPaginaCampos c(p, *FVinculo);
     auto* codigo = c.Texto(QString::fromUtf8("Código"), QStringLiteral("CODIGO"));
     codigo->setReadOnly(true);
+    codigo->setFocusPolicy(Qt::NoFocus);
     cbTipo = c.Lista(QStringLiteral("Tipo Pessoa *"), QStringLiteral("TIPO"),
                      itens({QString::fromUtf8("FÍSICA"), QString::fromUtf8("FÍSICA"), QString::fromUtf8("JURÍDICA"),
                             QString::fromUtf8("JURÍDICA")}));
@@ -164,6 +167,7 @@ void TfrmEmpresa::MontarDadosBasicos(QWidget* p)
     edtCNPJ->setValidator(validadorDocumento(edtCNPJ));
     FVinculo->Texto(edtCNPJ, QStringLiteral("CNPJ"), true);
     auto* BitBtn1 = botao("BitBtn1", QStringLiteral("..."), p);
+    BitBtn1->setFocusPolicy(Qt::NoFocus); // F2 in the edit does the same
     auto* linhaCnpj = new QHBoxLayout;
     linhaCnpj->addWidget(edtCNPJ);
     linhaCnpj->addWidget(BitBtn1);
@@ -181,6 +185,7 @@ void TfrmEmpresa::MontarDadosBasicos(QWidget* p)
     edtCEP->setValidator(validadorDigitos(edtCEP));
     FVinculo->Texto(edtCEP, QStringLiteral("CEP"));
     auto* BitBtn2 = botao("BitBtn2", QStringLiteral("..."), p);
+    BitBtn2->setFocusPolicy(Qt::NoFocus);
     auto* linhaCep = new QHBoxLayout;
     linhaCep->addWidget(edtCEP);
     linhaCep->addWidget(BitBtn2);
@@ -192,7 +197,13 @@ void TfrmEmpresa::MontarDadosBasicos(QWidget* p)
     c.Texto(QStringLiteral("Complemento"), QStringLiteral("COMPLEMENTO"), 40, true);
     c.Texto(QStringLiteral("Bairro *"), QStringLiteral("BAIRRO"), 35, true);
     cbCidade = c.Lista(QStringLiteral("Cidade *"), QStringLiteral("ID_CIDADE"), FCadastro.Cidades());
+    // The city is typed: the list completes it, and leaving takes the first city the text begins.
+    cbCidade->setEditable(true);
+    cbCidade->setInsertPolicy(QComboBox::NoInsert);
+    cbCidade->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    cbCidade->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cbCidade->installEventFilter(this);
+    connect(cbCidade->lineEdit(), &QLineEdit::editingFinished, this, [this] { SairDoCampo(cbCidade); });
     lblCodCidade = new QLabel(p);
     lblCodCidade->setObjectName(QStringLiteral("lblCodCidade"));
     c.Form()->addRow(QString::fromUtf8("Código"), lblCodCidade);
@@ -538,12 +549,14 @@ void TfrmEmpresa::AbrirNova()
 {
     FCadastro.Novo();
     Carregar();
+    cbTipo->setFocus();
 }
 
 bool TfrmEmpresa::AbrirEdicao(int codigo)
 {
     if (!FCadastro.Editar(codigo)) return false;
     Carregar();
+    cbTipo->setFocus();
     return true;
 }
 
@@ -579,6 +592,7 @@ void TfrmEmpresa::cxGravarClick()
     PageControl1->setCurrentIndex(0);
     cbTipo->setFocus();
     try {
+        SairDoCampo(cbCidade); // a city typed and not left yet
         FVinculo->Gravar();
         const QString texto = edtDtVigenciaVincPag->text().trimmed();
         const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
@@ -754,6 +768,9 @@ bool TfrmEmpresa::SairDoCampo(QWidget* campo)
             TDialogo::Erro(kTitulo, QString::fromUtf8(e.what()));
         }
     } else if (campo == cbCidade) {
+        const QString digitado = cbCidade->currentText().trimmed();
+        const int i = digitado.isEmpty() ? -1 : cbCidade->findText(digitado, Qt::MatchStartsWith);
+        if (i >= 0 && i != cbCidade->currentIndex()) cbCidade->setCurrentIndex(i);
         const QVariant codigo = FVinculo->ValorDoCampo(cbCidade);
         if (codigo.isValid() && !codigo.toString().isEmpty()) {
             try {
@@ -780,6 +797,8 @@ bool TfrmEmpresa::SairDoCampo(QWidget* campo)
 bool TfrmEmpresa::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
+        // A list's own pop-up takes the focus for a moment: that is no leaving.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return QDialog::eventFilter(o, e);
         if (auto* w = qobject_cast<QWidget*>(o)) SairDoCampo(w);
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

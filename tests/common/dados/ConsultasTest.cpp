@@ -64,8 +64,10 @@ protected:
 
 TEST_F(Consultas, IbgeCodeByExactNameThenTrimmedCaseInsensitiveScan)
 {
-    dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (3550308, 'São Paulo', 'SP')");
-    dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (2611606, 'Recife', 'PE')");
+    dados->Executa(
+        "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (3550308, 'São Paulo', 'SP') MATCHING (CODIGO)");
+    dados->Executa(
+        "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF) VALUES (2611606, 'Recife', 'PE') MATCHING (CODIGO)");
     struct Caso
     {
         const char* cidade;
@@ -73,11 +75,13 @@ TEST_F(Consultas, IbgeCodeByExactNameThenTrimmedCaseInsensitiveScan)
         int codigo;
     };
     const Caso casos[] = {
-        {"São Paulo", "SP", 3550308}, {"SÃO PAULO", "SP", 3550308}, // letter case only
-        {"SAO PAULO", "SP", 0},                                     // the accent differs
-        {"  Recife ", "PE", 2611606},                               // blanks around
-        {"recife", "PE", 2611606},    {"Recife", "SP", 0},          // other state
-        {"Olinda", "PE", 0},
+        {"São Paulo", "SP", 3550308},
+        {"SÃO PAULO", "SP", 3550308}, // letter case only
+        {"SAO PAULO", "SP", 0},       // the accent differs
+        {"  Recife ", "PE", 2611606}, // blanks around
+        {"recife", "PE", 2611606},
+        {"Recife", "SP", 0}, // other state
+        {"Cidade Que Nao Existe", "PE", 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cidade);

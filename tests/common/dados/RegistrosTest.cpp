@@ -45,7 +45,8 @@ protected:
         Dados = dados.get();
         dados->Executa("DELETE FROM FORMA_PAGAMENTO"); // the seed rows of the migrations
         ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(9, 0))));
-        dados->Executa("INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (2304400, 'Fortaleza', 'CE', 23)");
+        dados->Executa(
+            "UPDATE OR INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (2304400, 'Fortaleza', 'CE', 23) MATCHING (CODIGO)");
         dados->Executa(
             "INSERT INTO EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) VALUES (3, 'Loja', 'CE', 2304400, 'Fortaleza')");
         dados->idEmpresa = 3;

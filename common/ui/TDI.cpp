@@ -184,8 +184,11 @@ void TTDI::Acoplar(QWidget* form, QWidget* tab)
     const int idx = FPageControl->indexOf(tab);
     FPageControl->setTabText(idx, form->windowTitle());
     form->show();
-    // Focus the first control of the form; a failure here is not worth stopping for.
-    if (QWidget* w = form->nextInFocusChain(); w && form->isAncestorOf(w))
+    // The control the form focused when shown (its search box, say) keeps the focus; otherwise
+    // its first control takes it.
+    if (QWidget* f = form->focusWidget(); f && form->isAncestorOf(f))
+        f->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* w = form->nextInFocusChain(); w && form->isAncestorOf(w))
         w->setFocus(Qt::OtherFocusReason);
     else
         form->setFocus(Qt::OtherFocusReason);

@@ -320,6 +320,43 @@ TEST_F(TDIFixture, FormPadraoApareceQuandoNaoHaAbas)
     EXPECT_EQ(pc()->count(), 1); // shown again
 }
 
+// A screen that picks its own control when shown (the cash book its search box) keeps it after
+// docking; one that picks none gets its first control.
+class TfrmFocaAoAparecer : public QWidget
+{
+public:
+    TfrmFocaAoAparecer()
+    {
+        setWindowTitle(QStringLiteral("Livro"));
+        auto* l = new QVBoxLayout(this);
+        primeiro = new QLineEdit(this);
+        pesquisa = new QLineEdit(this);
+        l->addWidget(primeiro);
+        l->addWidget(pesquisa);
+    }
+    QLineEdit* primeiro;
+    QLineEdit* pesquisa;
+    bool focar = true;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        if (focar) pesquisa->setFocus();
+    }
+};
+
+TEST_F(TDIFixture, TelaQueEscolheOFocoAoAparecerOMantem)
+{
+    auto* a = new TfrmFocaAoAparecer;
+    AbrirTela(a);
+    EXPECT_EQ(janela.focusWidget(), a->pesquisa);
+    auto* b = new TfrmFocaAoAparecer;
+    b->focar = false;
+    AbrirTela(b);
+    EXPECT_EQ(janela.focusWidget(), b->primeiro);
+}
+
 } // namespace
 
 #include "TDITest.moc"

@@ -41,6 +41,8 @@ QString EstiloSlateClassico()
         "QPushButton:hover { background: #465059; } QPushButton:default { border-color: #6b9ad1; }"
         "QTabBar::tab { background: #343a40; padding: 5px 12px; } QTabBar::tab:selected { background: #465059; }"
         "QHeaderView::section { background: #3a4148; padding: 3px; border: 0; }"
+        // Shaded rows stay dark under the light text (the platform's shade is near white).
+        "QAbstractItemView { alternate-background-color: #353b41; }"
         "QMenuBar, QMenu { background: #2b3035; } QMenu::item:selected { background: #3d6a9e; }");
 }
 

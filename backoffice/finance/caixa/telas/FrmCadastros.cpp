@@ -43,6 +43,8 @@ TfrmListaCadastro::TfrmListaCadastro(TDados& dados, TCadastroLista& cad, const Q
 {
     setObjectName(nome);
     setWindowTitle(titulo);
+    // Room for every column of the list (the accounts' situation and last user too).
+    resize(760, 480);
 }
 
 TfrmListaCadastro::~TfrmListaCadastro() = default;
@@ -171,7 +173,9 @@ void TfrmListaCadastro::btnNovoClick()
     m_inserindo = true;
     m_editando = false;
     pcPrincipal->setCurrentIndex(1);
-    PrimeiroCampo()->setFocus();
+    // Focused as by Tab: typing in the masked account number starts at its first digit (a plain
+    // focus leaves the cursor past the mask, where no digit goes in).
+    PrimeiroCampo()->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmListaCadastro::btnAlterarClick()
@@ -187,7 +191,7 @@ void TfrmListaCadastro::btnAlterarClick()
     m_inserindo = false;
     m_editando = true;
     pcPrincipal->setCurrentIndex(1);
-    PrimeiroCampo()->setFocus();
+    PrimeiroCampo()->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmListaCadastro::btnGravarClick()
@@ -197,7 +201,7 @@ void TfrmListaCadastro::btnGravarClick()
         const QString msg = Gravar();
         if (!msg.isEmpty()) {
             TDialogo::Avisar(QStringLiteral("Atenção"), msg);
-            PrimeiroCampo()->setFocus();
+            PrimeiroCampo()->setFocus(Qt::TabFocusReason);
             return;
         }
     } catch (const std::exception& e) {

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
 {
@@ -140,7 +142,7 @@ void TfrmCadCaixa::cbPlanoExit()
 
 void TfrmCadCaixa::btnSalvarClick()
 {
-    edtEmissao->setFocus();
+    edtEmissao->setFocus(Qt::TabFocusReason);
     TEntradaCaixa e = m_e;
     const QDate emissao = QDate::fromString(edtEmissao->text(), QStringLiteral("dd/MM/yyyy"));
     if (!emissao.isValid()) {
@@ -228,12 +230,14 @@ TfrmCaixa::TfrmCaixa(TDados& dados, QWidget* parent) : QWidget(parent), FDados(d
     auto* raiz = new QVBoxLayout(this);
 
     auto* filtros = new QHBoxLayout;
-    filtros->addWidget(new QLabel(QStringLiteral("Período de        até"), this));
+    // "Período de [início] até [fim]": the caption's two words on either side of the first date.
     edtInicio = campoData("edtInicio", this);
     edtInicio->setText(m_livro.dataInicio);
     edtFim = campoData("edtFim", this);
     edtFim->setText(m_livro.dataFim);
+    filtros->addWidget(new QLabel(QStringLiteral("Período de"), this));
     filtros->addWidget(edtInicio);
+    filtros->addWidget(new QLabel(QStringLiteral("até"), this));
     filtros->addWidget(edtFim);
     btnFiltrar = botao("btnFiltrar", QStringLiteral("Filtrar Período"), this);
     filtros->addWidget(btnFiltrar);
@@ -253,6 +257,7 @@ TfrmCaixa::TfrmCaixa(TDados& dados, QWidget* parent) : QWidget(parent), FDados(d
     edtPesquisa->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
     edtPesquisa->setToolTip(QStringLiteral("Digite aqui sua pesquisa"));
     edtPesquisa->setMaxLength(35);
+    edtPesquisa->installEventFilter(this);
     busca->addWidget(lblPesquisa);
     busca->addWidget(edtPesquisa, 1);
     raiz->addLayout(busca);
@@ -292,6 +297,13 @@ TfrmCaixa::TfrmCaixa(TDados& dados, QWidget* parent) : QWidget(parent), FDados(d
     raiz->addLayout(botoes);
 
     connect(edtPesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
+        // The search box holds upper case: the text turned so is reloaded by its own change.
+        if (t != t.toUpper()) {
+            const int pos = edtPesquisa->cursorPosition();
+            edtPesquisa->setText(t.toUpper());
+            edtPesquisa->setCursorPosition(pos);
+            return;
+        }
         m_livro.pesquisa = t;
         Recarregar();
     });
@@ -345,7 +357,20 @@ void TfrmCaixa::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     static const int partes[] = {5, 5, 7, 25, 15, 15, 5, 5};
-    for (int i = 0; i < 8; ++i) DBGrid1->setColumnWidth(i, width() * partes[i] / 100);
+    // Shares of the screen's width, never narrower than the column's title or a date and an
+    // amount ("00/00/0000", "000.000,00") on a small screen.
+    const QFontMetrics fm = DBGrid1->fontMetrics();
+    const int minimo[] = {fm.horizontalAdvance(QStringLiteral("000000")),
+                          fm.horizontalAdvance(QStringLiteral("00/00/0000")),
+                          0,
+                          0,
+                          0,
+                          0,
+                          fm.horizontalAdvance(QStringLiteral("000.000,00")),
+                          fm.horizontalAdvance(QStringLiteral("000.000,00"))};
+    for (int i = 0; i < 8; ++i)
+        DBGrid1->setColumnWidth(
+            i, std::max({width() * partes[i] / 100, DBGrid1->horizontalHeader()->sectionSizeHint(i), minimo[i] + 12}));
 }
 
 void TfrmCaixa::TituloClick(int coluna)
@@ -364,7 +389,8 @@ void TfrmCaixa::TituloClick(int coluna)
         item->setFont(f);
     }
     lblPesquisa->setText(m_livro.RotuloPesquisa());
-    (coluna == TLivroCaixa::Emissao ? edtInicio : edtPesquisa)->setFocus();
+    // As by Tab: a new date typed over the masked one goes in from its first digit.
+    (coluna == TLivroCaixa::Emissao ? edtInicio : edtPesquisa)->setFocus(Qt::TabFocusReason);
     Recarregar();
 }
 
@@ -534,6 +560,21 @@ void TfrmCaixa::btnImprimirClick()
     btnImprimir->setEnabled(true);
 }
 
+bool TfrmCaixa::eventFilter(QObject* o, QEvent* e)
+{
+    // The focus rests in the search box: Del there deletes the current row as anywhere on the
+    // screen, unless it has text to delete (selected, or after the cursor).
+    if (o == edtPesquisa && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete && !(k->modifiers() & Qt::ControlModifier) && !edtPesquisa->hasSelectedText() &&
+            edtPesquisa->cursorPosition() >= edtPesquisa->text().size()) {
+            btnExcluirClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
 void TfrmCaixa::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
@@ -552,7 +593,7 @@ void TfrmCaixa::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F9:
         return btnFiltrarClick();
     case Qt::Key_F6:
-        edtInicio->setFocus();
+        edtInicio->setFocus(Qt::TabFocusReason);
         return;
     case Qt::Key_F12:
         cbConta->setFocus();

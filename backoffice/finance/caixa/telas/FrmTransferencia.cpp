@@ -119,11 +119,14 @@ void TfrmTransferencia::btnTransferirClick()
     case TTransferencia::Campo::Destino:
         cbDestino->setFocus();
         break;
+    // The refused date or value selected: what is typed next replaces it.
     case TTransferencia::Campo::Data:
-        edtData->setFocus();
+        edtData->setFocus(Qt::TabFocusReason);
+        edtData->selectAll();
         break;
     case TTransferencia::Campo::Valor:
-        edtValor->setFocus();
+        edtValor->setFocus(Qt::TabFocusReason);
+        edtValor->selectAll();
         break;
     case TTransferencia::Campo::Nenhum:
         break;

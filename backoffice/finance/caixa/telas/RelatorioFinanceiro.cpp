@@ -29,11 +29,14 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
     negrito.setBold(true);
 
     auto empresa = [&dados](const char* c) { return dados.Empresa(QString::fromLatin1(c)).toString().trimmed(); };
-    QString endereco = empresa("ENDERECO");
-    if (!empresa("NUMERO").isEmpty()) endereco += QStringLiteral(", ") + empresa("NUMERO");
-    if (!empresa("BAIRRO").isEmpty()) endereco += QStringLiteral(" - ") + empresa("BAIRRO");
-    if (!empresa("CIDADE").isEmpty()) endereco += QStringLiteral(" - ") + empresa("CIDADE");
-    if (!empresa("UF").isEmpty()) endereco += QStringLiteral("/") + empresa("UF");
+    // "street, number - district - city/state", leaving out the parts the company has not filled.
+    auto juntar = [](const QString& a, const QString& separador, const QString& b) {
+        return a.isEmpty() ? b : b.isEmpty() ? a : a + separador + b;
+    };
+    const QString endereco =
+        juntar(juntar(juntar(empresa("ENDERECO"), QStringLiteral(", "), empresa("NUMERO")), QStringLiteral(" - "),
+                      empresa("BAIRRO")),
+               QStringLiteral(" - "), juntar(empresa("CIDADE"), QStringLiteral("/"), empresa("UF")));
     QStringList contato;
     if (!empresa("CNPJ").isEmpty()) contato << QStringLiteral("CNPJ: ") + empresa("CNPJ");
     if (!empresa("FONE").isEmpty()) contato << QStringLiteral("Fone: ") + empresa("FONE");

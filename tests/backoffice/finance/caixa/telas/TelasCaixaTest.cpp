@@ -129,17 +129,24 @@ TEST_F(Telas, CashBookShowsBalancesAndDeletesAfterTheSupervisor)
     EXPECT_EQ(caixa.lblSaldo->text(), "SALDO |124,50");
     EXPECT_EQ(caixa.DBGrid1->horizontalHeaderItem(0)->text(), ">>Código");
 
-    // A search typed in the box restricts the list and its balances.
+    // A search typed in the box (in upper case) restricts the list and its balances.
     caixa.TituloClick(TLivroCaixa::Historico);
-    caixa.edtPesquisa->setText("VENDA");
+    caixa.edtPesquisa->setText("venda");
+    EXPECT_EQ(caixa.edtPesquisa->text(), "VENDA");
     EXPECT_EQ(caixa.DBGrid1->rowCount(), 1);
     EXPECT_EQ(caixa.lblSaldo->text(), "SALDO |40,00");
+    // Del with text after the cursor edits the search, nothing else.
+    caixa.edtPesquisa->setCursorPosition(0);
+    Tecla(*caixa.edtPesquisa, Qt::Key_Delete);
+    EXPECT_EQ(caixa.edtPesquisa->text(), "ENDA");
+    EXPECT_TRUE(dialogos->registros.isEmpty());
     caixa.TituloClick(TLivroCaixa::Codigo);
 
     // Not a supervisor: the supervisor's password first; a wrong answer leaves the row.
+    // Del from the search box, where the focus rests.
     dados->eSupervisor = false;
     janelas->Ao<TFrmSupervisor>([](TFrmSupervisor&) { return int(QDialog::Rejected); });
-    Tecla(caixa, Qt::Key_Delete);
+    Tecla(*caixa.edtPesquisa, Qt::Key_Delete);
     EXPECT_EQ(janelas->exibidas, QStringList{"TFrmSupervisor"});
     EXPECT_EQ(Linhas(), 3);
     janelas->Ao<TFrmSupervisor>([](TFrmSupervisor& s) {
@@ -152,7 +159,7 @@ TEST_F(Telas, CashBookShowsBalancesAndDeletesAfterTheSupervisor)
     EXPECT_EQ(janelas->exibidas.size(), 1);
     const int atual = caixa.CodigoAtual();
     ASSERT_GT(atual, 0);
-    Tecla(caixa, Qt::Key_Delete);
+    Tecla(*caixa.edtPesquisa, Qt::Key_Delete);
     EXPECT_EQ(dialogos->registros.last().texto, "Deseja realmente excluir conta?");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CAIXA WHERE CODIGO = ?", {atual}), 0);
     EXPECT_EQ(Linhas(), 2);
@@ -242,6 +249,9 @@ TEST_F(Telas, ListingsExtractWithTheirTitleAndRows)
     for (const char* s : {"LISTAGEM DE CONTAS", "LOJA UM LTDA", "BANCO DO BRASIL", "CAIXA GERAL", "COFRE",
                           "Relatório emitido em 20/03/2026- 10:00:00"})
         EXPECT_TRUE(tc.contains(QString::fromUtf8(s))) << s << "\n" << tc.toStdString();
+    // The company's address leaves out what it has not filled (here the street and district).
+    EXPECT_TRUE(tc.contains("CAMPINAS/SP"));
+    EXPECT_FALSE(tc.contains("- CAMPINAS")) << tc.toStdString();
 
     TfrmPlano plano(*dados);
     const QString b = pasta.filePath("plano.pdf");
@@ -304,6 +314,51 @@ TEST_F(Telas, AccountScreenSearchesSortsAndRefusesTheGeneralCash)
     Tecla(contas, Qt::Key_F5);
     EXPECT_EQ(contas.pcPrincipal->currentIndex(), 0);
     EXPECT_EQ(dados->Valor("SELECT TIPO FROM CONTAS WHERE DESCRICAO = 'CAIXINHA'").toString().trimmed(), "C");
+}
+
+// Typed as a user types after F2: into whatever holds the focus.
+void Digitar(const QString& texto)
+{
+    for (const QChar c : texto) {
+        QWidget* alvo = QApplication::focusWidget();
+        ASSERT_TRUE(alvo);
+        QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(alvo, &e);
+    }
+}
+
+TEST_F(Telas, ChartEntryAndTransferValueTakeWhatIsTypedAfterTheirFocus)
+{
+    Direitos({"MnPlanoContas", "MnTransfConta"});
+    TfrmPlano plano(*dados);
+    plano.show();
+    QApplication::processEvents();
+    Tecla(plano, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), plano.edtContaCompleta);
+    // The masked number takes its digits from the first one on.
+    Digitar("10101010100019");
+    EXPECT_EQ(plano.edtContaCompleta->text(), "1.01.01.01.01.0001-9");
+    plano.cbDC->setCurrentIndex(plano.cbDC->findData("D"));
+    plano.edtDescricao->setText("ALUGUEL");
+    Tecla(plano, Qt::Key_F5);
+    EXPECT_EQ(dados->Valor("SELECT CONTA_COMPLETA FROM PLANO WHERE DESCRICAO = 'ALUGUEL'").toString().trimmed(),
+              "1.01.01.01.01.0001-9");
+    plano.close();
+
+    // A refused value is selected: the next one typed replaces it.
+    Linha(301, QDate(2026, 3, 10), 1, "100.00", "0");
+    TfrmTransferencia t(*dados);
+    t.show();
+    QApplication::processEvents();
+    t.cbOrigem->setCurrentIndex(t.cbOrigem->findText("CAIXA GERAL"));
+    t.cbDestino->setCurrentIndex(t.cbDestino->findText("COFRE"));
+    t.edtValor->setFocus();
+    t.edtValor->setText("100,01");
+    Tecla(t, Qt::Key_F2);
+    ASSERT_TRUE(Mensagens().last().startsWith("Saldo da Conta CAIXA GERAL Insuficiente!"));
+    Digitar("99,99");
+    EXPECT_EQ(t.edtValor->text(), "99,99");
 }
 
 // The back office's main window over the demonstration data: the Financeiro menu opens the
@@ -376,6 +431,70 @@ TEST_F(Menu, FinanceMenuOpensTheFourScreens)
     for (int p = 0; p < janela.TDI()->PageControl()->count(); ++p)
         if (QWidget* f = janela.TDI()->Formulario(p); f && f->objectName() == "frmCaixa") ++livros;
     EXPECT_EQ(livros, 1);
+}
+
+} // namespace
+
+#include "tests/support/TestPaths.h"
+#include "tests/support/db/ProgramaIsolado.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The back office itself on the demonstration shop, driven by a key replay: its Financeiro items
+// open the four screens (the modal ones by their window names), the cash book as a tab.
+TEST(ProgramaFinanceiro, BackOfficeMenuOpensTheFinanceScreens)
+{
+    QTemporaryDir pasta;
+    const QString banco = testsupport::CopiaDoModelo(pasta.path());
+    {
+        TDados d(nullptr, testsupport::binDir());
+        ConfigBanco cfg;
+        cfg.usuario = QStringLiteral("SYSDBA");
+        cfg.senha = QStringLiteral("x");
+        cfg.caminho = banco;
+        QString erro;
+        ASSERT_TRUE(d.Conectar(cfg, &erro)) << erro.toStdString();
+        PreencherDemonstracao(d, QStringLiteral("senha1"));
+    }
+    const QStringList linhas{"janela:frmAcesso",
+                             "Enter",
+                             "texto:senha1",
+                             "Enter",
+                             "Enter",
+                             "espera:800",
+                             "clique:MnContas",
+                             "janela:frmContas",
+                             "Esc",
+                             "clique:MnPlanoContas",
+                             "janela:frmPlano",
+                             "Esc",
+                             "clique:MnTransfConta",
+                             "janela:frmTransferencia",
+                             "Esc",
+                             "clique:MnLivroCaixa",
+                             "espera:200",
+                             "clique:MnLivroCaixa",
+                             "espera:300",
+                             "sair"};
+    const QString teclas = QDir(pasta.path()).filePath(QStringLiteral("teclas.txt"));
+    QFile f(teclas);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(linhas.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+    testsupport::ProgramaIsolado p(QStringLiteral("zorovezida"), banco);
+    p.sairAposMs = 60000;
+    p.ambiente << QStringLiteral("FISC_TECLAS=") + teclas;
+    EXPECT_EQ(p.Rodar(), 0);
+    const QString logs = p.Logs();
+    EXPECT_TRUE(logs.contains("fim pelas teclas")) << logs.toStdString();
+    for (const char* item : {"MnContas", "MnPlanoContas", "MnTransfConta", "MnLivroCaixa"})
+        EXPECT_TRUE(logs.contains(QStringLiteral("| menu | ") + QString::fromLatin1(item))) << item;
+    EXPECT_EQ(logs.count("abrir tela | Livro Caixa"), 2);
+    EXPECT_FALSE(logs.contains("tela nao disponivel")) << logs.toStdString();
 }
 
 } // namespace

@@ -244,6 +244,44 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          pasta(o, "nfe/pdf")});
     exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
 
+    // Money: the general cash (account 1), two registers the counter opens with F2, a bank, the chart
+    // entries the company's movements are booked under, and the company pointing at them.
+    exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO) "
+         "VALUES (1, 'CAIXA GERAL', 1, 'F', 'S', 'X') MATCHING (CODIGO)");
+    exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO) "
+         "VALUES (2, 'CAIXA 01', 1, 'F', 'S', 'S') MATCHING (CODIGO)");
+    exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO) "
+         "VALUES (3, 'CAIXA 02', 1, 'F', 'S', 'S') MATCHING (CODIGO)");
+    exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, ATIVO, TIPO) "
+         "VALUES (4, 'BANCO DEMONSTRACAO', 1, 'S', 'B') MATCHING (CODIGO)");
+    struct Plano
+    {
+        int codigo;
+        const char* conta;
+        const char* dc;
+        const char* descricao;
+    };
+    const Plano planos[] = {
+        {1, "1.01", "D", "ABERTURA DE CAIXA"},
+        {2, "3.01", "C", "VENDAS"},
+        {3, "1.02", "C", "TRANSFERENCIA ENTRADA"},
+        {4, "1.03", "D", "TRANSFERENCIA SAIDA"},
+        {5, "1.04", "D", "SUPRIMENTO DE CAIXA"},
+        {6, "1.05", "C", "SANGRIA DE CAIXA"},
+        {7, "4.01", "D", "DESPESAS GERAIS"},
+        {8, "4.02", "D", "TAXAS DE CARTAO"},
+        {9, "4.03", "D", "DEVOLUCOES"},
+        {10, "3.02", "C", "RECEBIMENTO FICHA DE CLIENTE"},
+        {11, "4.04", "D", "RETIRADA DE DINHEIRO"},
+    };
+    for (const Plano& p : planos)
+        exec("UPDATE OR INSERT INTO PLANO (CODIGO, CONTA_COMPLETA, DC, DESCRICAO, FKEMPRESA) VALUES (?, ?, ?, ?, 1) "
+             "MATCHING (CODIGO)",
+             {p.codigo, QString::fromLatin1(p.conta), QString::fromLatin1(p.dc), QString::fromLatin1(p.descricao)});
+    exec("UPDATE EMPRESA SET ID_CAIXA_GERAL = 1, ID_PLANO_ABERTURA = 1, ID_PLANO_VENDA = 2, "
+         "ID_PLANO_TRANSFERENCIA_C = 3, ID_PLANO_TRANSFERENCIA_D = 4, ID_PLANO_TAXA_CARTAO = 8, "
+         "ID_PLANO_CONTA_DEVOLUCAO = 9, ID_PLA_CONTA_FICHA_CLI = 10, ID_PLANO_CONTA_RETIRADA = 11 WHERE CODIGO = 1");
+
     // The cashier, tied to the salesperson.
     exec(
         "INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR, FK_VENDEDOR) VALUES (?, ?, ?, 'C', 'S', 'N', 1)",

@@ -8,6 +8,8 @@
 //  - this computer's terminal as the counter: the NFC-e button shown, an ESC/POS printer on the
 //    training printer's port, TEF on, series 1;
 //  - payment methods cash, PIX, credit and debit card (TEF) and store credit;
+//  - the general cash (account 1), the registers "CAIXA 01" and "CAIXA 02", a bank account and the
+//    chart entries the company books its openings, sales, transfers and fees under;
 //  - products with EAN-13 codes, unit, NCM, CFOP, CSOSN/CST and their IBPT rows, some sold by
 //    weight (scale labels), one in sizes, one kit;
 //  - customers with CPF or CNPJ;

@@ -145,8 +145,8 @@ int TAuditoriaTarnelo::RegistrarEstornoFinanceiro(int venda, int operador, const
 
 int TAuditoriaTarnelo::RegistrarSangria(int operador, int supervisor, int lote, Currency valor, const QString& motivo)
 {
-    return NovoEvento(QStringLiteral("SANGRIA"), 0, operador, supervisor, lote, 0, {}, {}, valor, {}, valor, motivo, {},
-                      {});
+    return NovoEvento(QStringLiteral("SANGRIA"), 0, operador, supervisor, lote, 0, valor, {}, valor, {}, valor, motivo,
+                      {}, {});
 }
 
 namespace {

@@ -28,7 +28,7 @@ public:
     void DesativarCapturaItens();
     // "ESTORNO_FINANC" with the sale's net cash-book and drawer values; 0 when both are nil.
     int RegistrarEstornoFinanceiro(int venda, int operador, const QString& formaPagto);
-    // "SANGRIA": the withdrawn value as total and drawer value.
+    // "SANGRIA": the withdrawn value as subtotal, total and drawer value.
     int RegistrarSangria(int operador, int supervisor, int lote, Currency valor, const QString& motivo);
 
     QSqlDatabase Conexao() const { return m_db; }

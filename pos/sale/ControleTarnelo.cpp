@@ -205,6 +205,7 @@ void TControleTarnelo::lerCaixa()
         FDados.idCaixa = 0;
         FDados.Lote = 0;
         FPainel.tagCaixa = 1;
+        FPainel.legendaCaixa = QStringLiteral("F2 | Abrir Caixa");
         habilitacampos(false);
         FPainel.statusCaixa = QStringLiteral("CAIXA FECHADO");
         return;
@@ -214,6 +215,7 @@ void TControleTarnelo::lerCaixa()
     habilitacampos(true);
     FPainel.statusCaixa = QStringLiteral("CAIXA ABERTO");
     FPainel.tagCaixa = 2;
+    FPainel.legendaCaixa = QStringLiteral("F2 | Fechar Caixa             ");
     const QDate hoje = TAmbiente::Atual().Agora().date();
     if (sim(FDados.Empresa(QStringLiteral("TRAVAR_CAIXA_DEONTEM"))) && abertura.isValid() && abertura < hoje) {
         FPainel.entradaHabilitada = false;
@@ -380,7 +382,9 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     case Qt::Key_F1:
         return {A::Menu, {}};
     case Qt::Key_F2:
-        return se(ligada(F::Caixa), indisponivel("Abrir/Fechar Caixa"));
+        // Closing goes through the register's summary, not part of this installation yet.
+        if (!ligada(F::Caixa)) return {A::Usada, {}};
+        return CaixaAberto ? indisponivel("Fechar Caixa") : TTeclaTarnelo{A::AbrirCaixa, {}};
     case Qt::Key_F3:
         return se(FPainel.menuCaixa, {A::Vendedor, {}});
     case Qt::Key_F4:
@@ -394,9 +398,9 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     case Qt::Key_F8:
         return se(ligada(F::Resumo), indisponivel("Resumo do Caixa"));
     case Qt::Key_F9:
-        return se(ligada(F::Sangria), indisponivel("Sangria"));
+        return se(ligada(F::Sangria), {A::Sangria, {}});
     case Qt::Key_F10:
-        return se(ligada(F::Suprimento), indisponivel("Suprimento"));
+        return se(ligada(F::Suprimento), {A::Suprimento, {}});
     case Qt::Key_F11:
         return se(FPainel.menuCaixa, {A::RemoverProdutos, {}});
     case Qt::Key_F12:
@@ -409,6 +413,27 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     default:
         return {};
     }
+}
+
+void TControleTarnelo::PrepararAberturaCaixa()
+{
+    FDados.tela = QStringLiteral("Tarnelo");
+}
+
+bool TControleTarnelo::PrepararSuprimentoSangria(bool sangria)
+{
+    if (sim(FDados.Empresa(QStringLiteral("EXCLUI_TARNELO"))) && !FDados.eSupervisor) {
+        FDados.vAutorizar = false;
+        if (!FJanelas.AutorizarSupervisor()) return false;
+    }
+    if (sangria) {
+        try {
+            FDados.Commit();
+        } catch (...) {
+            IgnorarFalha(kModulo, QStringLiteral("commit antes da sangria"));
+        }
+    }
+    return true;
 }
 
 void TControleTarnelo::Indisponivel(const QString& funcao)

@@ -123,6 +123,7 @@ struct TPainelTarnelo
     QString status[4];              // register, user, salesperson, clock
     QString statusCaixa;            // "CAIXA ABERTO" / "CAIXA FECHADO" / "CAIXA INDISPONÍVEL"
     int tagCaixa = 0;               // the register switch's Tag: 1 closed, 2 open (0: not set)
+    QString legendaCaixa;           // the register switch's caption (empty: not set)
     QString codigoVenda = QStringLiteral("Código Venda: 000 ");
     QString dataHora; // the clock beside the totals
     QString tempoOcioso;
@@ -159,6 +160,9 @@ enum class TAcaoTecla {
     Tef,               // Ctrl+T
     TransferirMesa,    // Ctrl+B
     Importar,          // F5 with the register open
+    AbrirCaixa,        // F2 with the register closed: the opening dialog
+    Sangria,           // F9: the withdrawal dialog
+    Suprimento,        // F10: the supply dialog
 };
 struct TTeclaTarnelo
 {
@@ -304,6 +308,13 @@ public:
     std::unique_ptr<TImportacaoVenda> CriarImportacao();
     // The import screen closed: the current sale (another one after a reopening) shown again.
     void ImportacaoEncerrada();
+    // F2 with the register closed: TDados::tela "Tarnelo" for the opening dialog ("TfrmAbreCaixa").
+    // Afterwards the screen shows itself again (FormShow), which reads the register opened.
+    void PrepararAberturaCaixa();
+    // F9 (withdrawal) and F10 (supply) before their dialog ("TFrmSuprimento_Sangria" with vTipo "1"
+    // or "2"): a supervisor's approval when EMPRESA.EXCLUI_TARNELO is "S" and the operator is none;
+    // a withdrawal commits the connection first. False: the dialog is not opened.
+    bool PrepararSuprimentoSangria(bool sangria);
 
     // --- Clock, idle lock, scale ---------------------------------------------------------------
     void Timer1Timer();

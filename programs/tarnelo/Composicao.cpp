@@ -2,6 +2,7 @@
 
 #include "shell/Acesso.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/tef/telas/FrmTef.h"
@@ -34,6 +35,8 @@ void ComporTarnelo()
     RegistrarTelaDeVenda();
     // The product registration of the sale screen's "Cad. Produto" and of a double click on an item.
     TFrmCadProduto::Registrar();
+    // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
+    RegistrarTurnoCaixa();
 
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);

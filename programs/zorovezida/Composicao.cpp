@@ -8,6 +8,7 @@
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
+#include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "common/dados/Dados.h"
@@ -77,6 +78,9 @@ void ComporZorovezida()
     TfrmPlano::Registrar();
     TfrmCaixa::Registrar();
     TfrmTransferencia::Registrar();
+    // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office
+    // sale), supply and withdrawal of the sale screen below.
+    RegistrarTurnoCaixa();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());

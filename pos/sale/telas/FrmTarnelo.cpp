@@ -479,8 +479,52 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     case TAcaoTecla::Importar:
         btnImportarClick();
         break;
+    case TAcaoTecla::AbrirCaixa:
+        btnCaixaClick();
+        break;
+    case TAcaoTecla::Sangria:
+        btnSangriaClick();
+        break;
+    case TAcaoTecla::Suprimento:
+        BtnSuprimentoClick();
+        break;
     }
     return true;
+}
+
+bool TFrmTarnelo::AbrirTela(const QString& classe, const QString& titulo, const QVariantMap& propriedades)
+{
+    bool aceita = false;
+    AbrirTelaRegistrada(classe, titulo, propriedades, this, &aceita);
+    return aceita;
+}
+
+void TFrmTarnelo::btnCaixaClick()
+{
+    if (!Ligado(btnCaixa)) return;
+    if (FControle->CaixaAberto) {
+        FControle->Indisponivel(QStringLiteral("Fechar Caixa"));
+        return;
+    }
+    FControle->PrepararAberturaCaixa();
+    // Opened: the screen shows itself again over the register (switches, status, open sale, focus).
+    if (AbrirTela(QStringLiteral("TfrmAbreCaixa"), QStringLiteral("Abertura do Caixa"))) FormShow();
+}
+
+void TFrmTarnelo::btnSangriaClick()
+{
+    if (!Ligado(btnSangria) || !FControle->PrepararSuprimentoSangria(true)) return;
+    AbrirTela(QStringLiteral("TFrmSuprimento_Sangria"), QStringLiteral("Sangria"),
+              {{QStringLiteral("vTipo"), QStringLiteral("1")}});
+    FocarEntrada();
+}
+
+void TFrmTarnelo::BtnSuprimentoClick()
+{
+    if (!Ligado(BtnSuprimento) || !FControle->PrepararSuprimentoSangria(false)) return;
+    AbrirTela(QStringLiteral("TFrmSuprimento_Sangria"), QStringLiteral("Suprimento"),
+              {{QStringLiteral("vTipo"), QStringLiteral("2")}});
+    FocarEntrada();
 }
 
 void TFrmTarnelo::btnImportarClick()

@@ -8,6 +8,7 @@
 #include "pos/sale/ControleTarnelo.h"
 
 #include <QMainWindow>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +105,15 @@ public:
     void btnTransferirMesaClick(); // Ctrl+B on the tables tab
     // F5 with the register open: the import menu (TfrmImportarTarnelo) over the open sale.
     void btnImportarClick();
+    // F2 with the register closed: the opening "Abertura do Caixa"; the screen shows itself again
+    // afterwards (the register opened switches it on, its entry gets the focus).
+    void btnCaixaClick();
+    // F9 and F10: the withdrawal and the supply dialog, after the supervisor when the company asks.
+    void btnSangriaClick();
+    void BtnSuprimentoClick();
+    // Opens the screen registered under `classe` modally with the given properties; a class not
+    // registered shows the "not available" notice with `titulo`. True when a dialog ended accepted.
+    bool AbrirTela(const QString& classe, const QString& titulo, const QVariantMap& propriedades = {});
     void Image2DblClick(); // the shop-wide background picture (CONFIG.TELA_FUNDO)
     void MostrarFundo();
     void btnDescontoClick();

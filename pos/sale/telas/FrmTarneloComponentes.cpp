@@ -258,9 +258,7 @@ void TFrmTarnelo::montarTela()
         QObject::connect(a, &QAction::triggered, this, [f] { f(); });
         return a;
     };
-    item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] {
-        if (Ligado(btnCaixa)) FControle->Indisponivel(QStringLiteral("Abrir/Fechar Caixa"));
-    });
+    item(QStringLiteral("F2 - Abrir/Fechar Caixa"), [this] { btnCaixaClick(); });
     mnVendedor = item(QStringLiteral("F3 - Vendedor"), [this] { btnVendedorClick(); });
     mnAvancada = item(QStringLiteral("F4 - Busca Avançada"), [this] {
         if (Ligado(btnAvancada)) btnAvancadaClick();
@@ -303,14 +301,10 @@ void TFrmTarnelo::montarTela()
     connect(btnCadProduto, &QPushButton::clicked, this, &TFrmTarnelo::SpeedButton8Click);
     for (QTableWidget* g : {DBGridP, DBGridD})
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g] { DBGridPDblClick(g); });
-    connect(btnSangriaBarra, &QPushButton::clicked, this, [this] {
-        if (Ligado(btnSangria)) FControle->Indisponivel(QStringLiteral("Sangria"));
-    });
+    connect(btnSangriaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnSangriaClick);
     connect(btnCancelaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnCancVendaClick);
     connect(btnEspera, &QPushButton::clicked, this, &TFrmTarnelo::btnEsperaClick);
-    connect(btnSuprimentoBarra, &QPushButton::clicked, this, [this] {
-        if (Ligado(BtnSuprimento)) FControle->Indisponivel(QStringLiteral("Suprimento"));
-    });
+    connect(btnSuprimentoBarra, &QPushButton::clicked, this, &TFrmTarnelo::BtnSuprimentoClick);
     connect(btnCadClientes, &QPushButton::clicked, this,
             [this] { FControle->Indisponivel(QStringLiteral("Cadastro de Clientes")); });
     connect(btnResumoBarra, &QPushButton::clicked, this, [this] {
@@ -361,6 +355,7 @@ void TFrmTarnelo::MostrarPainel()
         chaves[i]->setEnabled(p.chaves[i].habilitada);
     }
     if (p.tagCaixa) btnCaixa->setProperty("Tag", p.tagCaixa);
+    if (!p.legendaCaixa.isEmpty()) btnCaixa->setText(p.legendaCaixa);
     for (QWidget* w : {PanelTarnelo, pnRestaurante, pnDelivery}) w->setEnabled(p.entradaHabilitada);
     btnEspera->setVisible(p.esperaVisivel);
     lblTempoOcioso->setVisible(p.tempoOciosoVisivel);

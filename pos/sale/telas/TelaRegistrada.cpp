@@ -24,13 +24,10 @@ const TItemMenu& itemDaTela(const QString& classe)
     return item;
 }
 
-// A screen that is not a dialog runs inside a modal frame.
-void executarModal(QWidget* w, QWidget* parent)
+// A screen that is not a dialog runs inside a modal frame. Answers whether a dialog was accepted.
+bool executarModal(QWidget* w, QWidget* parent)
 {
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-        ServicoJanelas::Atual().Exibir(*d);
-        return;
-    }
+    if (auto* d = qobject_cast<QDialog*>(w)) return ServicoJanelas::Atual().Exibir(*d) == QDialog::Accepted;
     QDialog moldura(parent);
     moldura.setWindowTitle(w->windowTitle());
     auto* v = new QVBoxLayout(&moldura);
@@ -41,12 +38,20 @@ void executarModal(QWidget* w, QWidget* parent)
     QPointer<QWidget> vivo(w);
     ServicoJanelas::Atual().Exibir(moldura);
     if (vivo) vivo->setParent(nullptr);
+    return false;
 }
 
 } // namespace
 
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produto, QWidget* parent)
 {
+    return AbrirTelaRegistrada(classe, titulo, QVariantMap{{QStringLiteral("produto"), produto}}, parent);
+}
+
+bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVariantMap& propriedades, QWidget* parent,
+                         bool* aceita)
+{
+    if (aceita) *aceita = false;
     const TFabricaTela fabrica = TRegistroTelas::Fabrica(classe);
     if (!fabrica) {
         TLog::Info(QStringLiteral("Tarnelo"), QStringLiteral("tela nao disponivel"), classe);
@@ -56,8 +61,10 @@ bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produ
     QWidget* w = fabrica(nullptr, itemDaTela(classe));
     if (!w) return false;
     QPointer<QWidget> vivo(w);
-    w->setProperty("produto", produto);
-    executarModal(w, parent);
+    for (auto it = propriedades.begin(); it != propriedades.end(); ++it)
+        w->setProperty(qPrintable(it.key()), it.value());
+    const bool aceito = executarModal(w, parent);
+    if (aceita) *aceita = aceito;
     delete vivo.data();
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The screens the sale screen opens by class name (the product form), from the programs' screen
-// registry (TRegistroTelas), modally through ServicoJanelas.
+// The screens the sale screen opens by class name (the product form, the register's opening, supply
+// and withdrawal), from the programs' screen registry (TRegistroTelas), modally through ServicoJanelas.
 #include <QString>
+#include <QVariantMap>
 
 class QWidget;
 
@@ -9,3 +10,7 @@ class QWidget;
 // `produto` (0: a new row). A class not registered shows the "not available" notice with
 // `titulo`. Returns whether a screen was opened.
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produto, QWidget* parent);
+// The same with the given properties set on the screen before it is shown; `aceita`, when given,
+// tells whether a dialog ended accepted.
+bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVariantMap& propriedades, QWidget* parent,
+                         bool* aceita = nullptr);

@@ -151,6 +151,27 @@ TEST_F(LojaDemonstracaoTest, FormasDePagamentoDaLoja)
     for (const QVariantMap& f : porTipo) EXPECT_FALSE(T(f["ATALHO"]).isEmpty()) << T(f["DESCRICAO"]).toStdString();
 }
 
+// The counter can open a register on the first day: free registers, the general cash and every chart
+// entry the company's settings point at.
+TEST_F(LojaDemonstracaoTest, CaixasEPlanoDeContasDaLoja)
+{
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM CONTAS WHERE TIPO = 'S' AND ATIVO = 'S' AND "
+                                   "(SITUACAO IS NULL OR SITUACAO = 'F')"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(T(Valor(QStringLiteral("SELECT C.TIPO FROM EMPRESA E JOIN CONTAS C ON C.CODIGO = E.ID_CAIXA_GERAL "
+                                     "WHERE E.CODIGO = 1"))),
+              "X");
+    for (const char* coluna : {"ID_PLANO_ABERTURA", "ID_PLANO_VENDA", "ID_PLANO_TRANSFERENCIA_C",
+                               "ID_PLANO_TRANSFERENCIA_D", "ID_PLANO_TAXA_CARTAO", "ID_PLA_CONTA_FICHA_CLI"})
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM PLANO P JOIN EMPRESA E ON P.CODIGO = E.%1 WHERE "
+                                       "E.CODIGO = 1")
+                            .arg(QLatin1String(coluna)))
+                      .toInt(),
+                  1)
+            << coluna;
+}
+
 TEST_F(LojaDemonstracaoTest, ProdutosComCodigosValidosEIbpt)
 {
     const QList<QVariantMap> produtos = Linhas(QStringLiteral("SELECT * FROM PRODUTO"));

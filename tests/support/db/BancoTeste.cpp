@@ -91,6 +91,20 @@ void BancoTeste::TearDown()
     TLog::DefinirRaiz(QString());
 }
 
+std::unique_ptr<TDados> ConectarBanco(const QString& arquivo, QString* erro)
+{
+    auto d = std::make_unique<TDados>(nullptr, binDir());
+    ConfigBanco cfg;
+    cfg.usuario = QStringLiteral("SYSDBA");
+    cfg.caminho = arquivo;
+    QString motivo;
+    if (!d->Conectar(cfg, &motivo)) {
+        if (erro) *erro = motivo;
+        return nullptr;
+    }
+    return d;
+}
+
 std::unique_ptr<TDados> BancoTeste::OutraConexao()
 {
     auto d = std::make_unique<TDados>(nullptr, binDir());

@@ -14,6 +14,10 @@ QString BancoModelo();
 // A fresh copy of the model database in `pasta`.
 QString CopiaDoModelo(const QString& pasta, const QString& nome = QStringLiteral("teste.fdb"));
 
+// A data module connected to database `arquivo` (a child process, a program's database after its
+// run); nullptr with `erro` set when it cannot connect.
+std::unique_ptr<TDados> ConectarBanco(const QString& arquivo, QString* erro = nullptr);
+
 // Each test gets its own throwaway database, a connected TDados, a scripted dialog service
 // and a log folder of its own.
 class BancoTeste : public ::testing::Test

@@ -8,6 +8,7 @@
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
+#include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
@@ -78,6 +79,8 @@ void ComporZorovezida()
     TfrmPlano::Registrar();
     TfrmCaixa::Registrar();
     TfrmTransferencia::Registrar();
+    // The receipts list (a tab, "MnRecibo") and its entry dialog.
+    TfrmRecibo::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office
     // sale), supply and withdrawal of the sale screen below.
     RegistrarTurnoCaixa();

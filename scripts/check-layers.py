@@ -44,7 +44,7 @@ import sys
 # name and `**` for any number of them.
 LAYERS = [
     # (layer, folder patterns, lower layers it may use (None: all))
-    ("support", ["common/base", "common/cripto", "common/rede", "common/xml", "common/tabelas"], None),
+    ("support", ["common/base", "common/cripto", "common/rede", "common/xml", "common/tabelas", "common/atualizacao"], None),
     ("database", ["db", "common/db"], None),
     ("integration", ["common/integracao"], None),
     ("data", ["common/dados"], None),

@@ -1,5 +1,7 @@
 #include "common/ui/InstanciaUnica.h"
 
+#include <algorithm>
+
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Dialogo.h"
@@ -22,11 +24,11 @@ InstanciaUnica::InstanciaUnica(const QString& nomeExecutavel)
                                      QStringLiteral(".lock"));
 }
 
-bool InstanciaUnica::Adquirir()
+bool InstanciaUnica::Adquirir(int esperaMs)
 {
     m_trava = std::make_unique<QLockFile>(m_caminho);
     m_trava->setStaleLockTime(0);
-    if (m_trava->tryLock(0)) return true;
+    if (m_trava->tryLock(std::max(0, esperaMs))) return true;
     m_trava.reset();
     return false;
 }
@@ -64,7 +66,9 @@ bool IniciarPrograma(QApplication& app, const QString& nomeExecutavel, Instancia
 {
     ServicoDialogoQt::TornarPadrao();
     app.setApplicationName(nomeExecutavel);
-    if (!instancia.Adquirir()) {
+    // "--aguardar-instancia": started again by the updater, the previous copy may still be ending.
+    const int espera = app.arguments().contains(QStringLiteral("--aguardar-instancia")) ? 15000 : 0;
+    if (!instancia.Adquirir(espera)) {
         TDialogo::Mensagem(QStringLiteral("O sistema já está em execução."));
         DefinirRecusaInicio(SaidaJaEmExecucao);
         return false;

@@ -9,8 +9,9 @@ class InstanciaUnica
 {
 public:
     explicit InstanciaUnica(const QString& nomeExecutavel);
-    // True when this is the only copy; false when another holds the lock.
-    bool Adquirir();
+    // True when this is the only copy; false when another holds the lock. With `esperaMs` the lock
+    // is waited for that long (a program started again by the updater waits for the old one to end).
+    bool Adquirir(int esperaMs = 0);
     QString Caminho() const { return m_caminho; }
 
 private:

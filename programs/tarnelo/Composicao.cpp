@@ -1,6 +1,10 @@
 #include "Composicao.h"
 
 #include "shell/Acesso.h"
+#include "backoffice/atualizacao/AtualizadorConfig.h"
+#include "common/atualizacao/Atualizador.h"
+#include "common/base/LogOperacao.h"
+#include "common/dados/Dados.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/RegistroModulos.h"
@@ -42,7 +46,25 @@ void ComporTarnelo()
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
 }
 
+void IniciarAtualizacaoTarnelo(TDados& dados)
+{
+    // Its address and the terminal's version through the database; leftovers of an earlier update
+    // go, the version is recorded, and the check runs in the background when there is a network.
+    atualizacao::InstalarConfiguracao(&dados);
+    Atualizador().LimparRestos();
+    Atualizador().RegistrarVersaoDoTerminal();
+    if (!dados.IsGlobalOffline) Atualizador().VerificarEBaixar();
+}
+
 void EncerrarTarnelo()
 {
     EncerrarAuditoriaTarnelo();
+    // A package verified while the sale screen was open is installed as the program closes.
+    if (Atualizador().TemPacotePronto()) {
+        QString erro;
+        if (!Atualizador().Aplicar(erro))
+            TLog::Aviso(QStringLiteral("Atualizacao"), QStringLiteral("nao aplicada no fechamento do Tarnelo"), erro);
+    }
+    atualizacao::RemoverConfiguracao();
+    EncerrarAtualizador();
 }

@@ -4,5 +4,10 @@
 // allows the start, before the data modules and the sale screen are made, and EncerrarTarnelo()
 // after the sale screen is gone.
 void ComporTarnelo();
-// Ends what the composition started and outlives the sale screen (the audit of the session).
+// The updater at the sale screen's creation: its hooks over the database, the clean-up, the
+// terminal's version and the background check (unless offline).
+class TDados;
+void IniciarAtualizacaoTarnelo(TDados& dados);
+// Ends what the composition started and outlives the sale screen (the audit of the session), and
+// installs a ready update as the program closes (a failure is only logged).
 void EncerrarTarnelo();

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     CriarModulos(QStringLiteral("tarnelo"), ModulosPontoDeVendaDepois(), &modulos);
     if (TerminoSolicitado()) return 0;
     principal->setWindowTitle(QCoreApplication::applicationFilePath());
+    IniciarAtualizacaoTarnelo(*dados);
     principal->show();
     // TEF starts once the window is up, so that a payment a crash left pending is settled before
     // the first sale.

@@ -1,6 +1,8 @@
 #include "Composicao.h"
 
 #include "backoffice/acesso/telas/FrmAcesso.h"
+#include "backoffice/atualizacao/AtualizadorConfig.h"
+#include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/painel/telas/PainelInicio.h"
@@ -12,6 +14,7 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
@@ -46,6 +49,25 @@ public:
     }
 };
 
+// The main window's updater: clean-up and version record at the first show, the check after the
+// login, the installation of a ready package at closing and "Atualizar Sistema".
+class TAtualizacaoRetaguarda : public IAtualizacaoPrincipal
+{
+public:
+    void LimparRestos() override { Atualizador().LimparRestos(); }
+    void RegistrarVersaoDoTerminal() override { Atualizador().RegistrarVersaoDoTerminal(); }
+    void VerificarEBaixar() override { Atualizador().VerificarEBaixar(); }
+    bool TemPacotePronto() override { return Atualizador().TemPacotePronto(); }
+    bool Aplicar(QString* erro) override
+    {
+        QString e;
+        const bool ok = Atualizador().Aplicar(e);
+        if (erro) *erro = e;
+        return ok;
+    }
+    void Abrir(QWidget* pai) override { AbrirAtualizacao(pai); }
+};
+
 } // namespace
 
 void ComporZorovezida()
@@ -72,6 +94,9 @@ void ComporZorovezida()
     // The home tab's buttons and cards, and the dashboard ("NovoDashboard1", the "Ticket Médio" card).
     TServico<IAvisosPrincipal>::Instalar(std::make_unique<TAvisosRetaguarda>());
     painel::RegistrarTelas();
+    // The updater: its address and the terminal's version through the database, its window.
+    atualizacao::InstalarConfiguracao(Dados);
+    TServico<IAtualizacaoPrincipal>::Instalar(std::make_unique<TAtualizacaoRetaguarda>());
     TfrmPixConciliacao::Registrar();
     // Accounts, chart of accounts, the cash book (a tab) and transfers: "MnContas", "MnPlanoContas",
     // "MnLivroCaixa" and "MnTransfConta".
@@ -94,4 +119,10 @@ void ComporZorovezida()
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
+}
+
+void EncerrarZorovezida()
+{
+    atualizacao::RemoverConfiguracao();
+    EncerrarAtualizador();
 }

@@ -38,5 +38,7 @@ int main(int argc, char** argv)
     TLog::Passo(QStringLiteral("Inicio"), QStringLiteral("criado"), QStringLiteral("zorovezida | TfrmPrincipal"));
     CriarModulos(QStringLiteral("zorovezida"), ModulosRetaguardaDepois(), &modulos);
     principal.show();
-    return ExecutarLaco(app);
+    const int r = ExecutarLaco(app);
+    EncerrarZorovezida();
+    return r;
 }

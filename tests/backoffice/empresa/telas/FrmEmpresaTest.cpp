@@ -132,13 +132,13 @@ TEST_F(FrmEmpresaTeste, SegredosProtegidosEVinculacaoESairSemGravar)
         f.edtDtVigenciaVincPag->setText("11/03/2026");
         Sair(f.edtDtVigenciaVincPag);
         EXPECT_EQ(f.lblStatusVincPag->text(), "Agendada: passa a valer em 11/03/2026");
-        // Esc, then "No": still open; Esc, "Yes": nothing written.
-        dialogos->respostas = {1, 0};
+        // Esc, then "No": still editing; Esc, "Yes": the changes dropped, nothing written.
+        dialogos->respostas = {0, 1};
         Tecla(&f, Qt::Key_Escape);
-        EXPECT_EQ(f.result(), 0);
         EXPECT_EQ(dialogos->registros.last().texto, "Deseja Sair da Tela?");
+        EXPECT_TRUE(f.Cadastro().Linha().EmEdicao());
         Tecla(&f, Qt::Key_Escape);
-        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_FALSE(f.Cadastro().Linha().EmEdicao());
     }
     EXPECT_TRUE(dados->Valor("SELECT TOKEN_COSMOS FROM EMPRESA").isNull());
     {

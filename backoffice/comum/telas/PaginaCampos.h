@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -83,3 +85,21 @@ private:
     QFormLayout* m_form;
     TVinculoCampos& m_vinculo;
 };
+
+// A form's button (no default-button behaviour: Enter moves between fields).
+inline QPushButton* BotaoFormulario(const char* nome, const QString& texto, QWidget* pai)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The bottom bar of a form: its buttons at the right, in order.
+inline QHBoxLayout* BarraDeBotoes(std::initializer_list<QPushButton*> botoes)
+{
+    auto* barra = new QHBoxLayout;
+    barra->addStretch();
+    for (QPushButton* b : botoes) barra->addWidget(b);
+    return barra;
+}

@@ -1,5 +1,6 @@
 #include "backoffice/empresa/telas/FrmConfigPixPSP.h"
 
+#include "backoffice/comum/telas/PaginaCampos.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/ui/ServicoJanelas.h"
 #include "payments/pix/dados/DmPix.h"
@@ -17,10 +18,7 @@
 namespace {
 QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return BotaoFormulario(nome, texto, pai);
 }
 } // namespace
 

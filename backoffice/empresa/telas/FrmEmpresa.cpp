@@ -43,10 +43,7 @@ const QString kAjudaVincPag = QString::fromUtf8(
 
 QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return BotaoFormulario(nome, texto, pai);
 }
 
 QValidator* validadorDocumento(QObject* pai)
@@ -140,13 +137,9 @@ TfrmEmpresa::TfrmEmpresa(TDados& dados, QWidget* parent)
         if (PageControl1->tabText(i).startsWith(QString::fromUtf8("Vinculação"))) AtualizarUIVincPag();
     });
 
-    auto* barra = new QHBoxLayout;
     cxGravar = botao("cxGravar", QStringLiteral("F5 | Gravar"), this);
     CxSair = botao("CxSair", QStringLiteral("ESC | Sair"), this);
-    barra->addStretch();
-    barra->addWidget(cxGravar);
-    barra->addWidget(CxSair);
-    raiz->addLayout(barra);
+    raiz->addLayout(BarraDeBotoes({cxGravar, CxSair}));
     connect(cxGravar, &QPushButton::clicked, this, &TfrmEmpresa::cxGravarClick);
     connect(CxSair, &QPushButton::clicked, this, &TfrmEmpresa::CxSairClick);
 }

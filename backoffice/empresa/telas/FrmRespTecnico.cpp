@@ -15,10 +15,7 @@
 namespace {
 QPushButton* botao(const char* nome, const QString& texto, QWidget* pai)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return BotaoFormulario(nome, texto, pai);
 }
 
 // CNPJ edits keep digits and letters, in upper case.
@@ -73,13 +70,9 @@ TfrmRespTecnico::TfrmRespTecnico(TDados& dados, QWidget* parent)
     nota->setWordWrap(true);
     r.Form()->addRow(nota);
 
-    auto* barra = new QHBoxLayout;
     btnGravar = botao("btnGravar", QStringLiteral("F5 | Gravar"), this);
     btnCancelar = botao("btnCancelar", QStringLiteral("Esc | Cancelar"), this);
-    barra->addStretch();
-    barra->addWidget(btnGravar);
-    barra->addWidget(btnCancelar);
-    raiz->addLayout(barra);
+    raiz->addLayout(BarraDeBotoes({btnGravar, btnCancelar}));
     connect(btnGravar, &QPushButton::clicked, this, &TfrmRespTecnico::btnGravarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmRespTecnico::btnCancelarClick);
 }

@@ -1,6 +1,7 @@
 #include "Composicao.h"
 
 #include "backoffice/pessoas/telas/ConsCliente.h"
+#include "common/ui/DestinoImpressaoQt.h"
 #include "shell/Acesso.h"
 
 #include <memory>
@@ -12,5 +13,7 @@ void ComporQuarvel()
     pessoas::TfrmConsCliente::Registrar();
     // Access: the main window asks for the login (the access window, Tag 2) after its first show.
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
+    // The page layouts print on this computer's printers and preview.
+    TDestinoImpressaoQt::Instalar();
     // ------------------------------------------------------------------------------------------
 }

@@ -7,6 +7,7 @@
 #include "common/dados/Dados.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
+#include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "pos/tef/telas/FrmTef.h"
@@ -42,6 +43,8 @@ void ComporTarnelo()
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
 
+    // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
+    TDestinoImpressaoQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
 }

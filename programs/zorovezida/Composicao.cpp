@@ -16,6 +16,7 @@
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
+#include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
@@ -115,6 +116,8 @@ void ComporZorovezida()
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();
 
+    // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
+    TDestinoImpressaoQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).

@@ -50,6 +50,18 @@ private:
     int m_aliquota = 2;
 };
 
+// Placement of the expanded logo in the report layouts: when any of the four is at least 1 the
+// logo takes exactly that box; `Dimensionar` keeps its proportions, `Esticar` stretches it.
+struct TExpandeLogoMarcaConfig
+{
+    int Altura = 0;
+    int Esquerda = 0;
+    int Topo = 0;
+    int Largura = 0;
+    bool Dimensionar = false;
+    bool Esticar = true;
+};
+
 // Base of every fiscal-document printer: where PDF files go and under which name, copies, logo and
 // credit texts, margins, decimal places and the number formats. It prints nothing itself.
 class TFiscDFeReport
@@ -95,7 +107,15 @@ public:
     double MargemEsquerda = 6;
     double MargemDireita = 5.1;
     bool MostraPreview = true;
+    bool MostraSetup = false;
     bool MostraStatus = true;
+    bool ExpandeLogoMarca = false;
+    TExpandeLogoMarcaConfig ExpandeLogoMarcaConfig;
+    // Continuous pre-printed paper (the DANFE and SAT layouts leave its printed parts out).
+    bool FormularioContinuo = false;
+    // The report layouts drawn at NovaEscala pixels per inch against their 96, when set.
+    bool AlterarEscalaPadrao = false;
+    int NovaEscala = 96;
     TCasasDecimais CasasDecimais;
     int FIndexImpressaoIndividual = 0;
     int FIndexImpressaoEventosIndividual = 0;

@@ -270,7 +270,7 @@ public:
                          const QDateTime& DataHoraEmissao, Currency ValorTotalNF, Currency ValorTotalICMS,
                          const QString& DigestValue, double Versao) const;
     // The 36-digit contingency key printed on a DANFE issued in contingency.
-    QString GerarChaveContingencia(const TNFe& FNFe) const;
+    QString GerarChaveContingencia(const TNFe& FNFe) const override;
     // Why the last GetURLQRCode gave no text (empty when it gave one).
     QString UltimoAlertaQRCode() const { return FUltimoAlertaQRCode; }
 

@@ -79,6 +79,9 @@ public:
     virtual QString QuebradeLinha() const { return QStringLiteral("|"); }
     virtual const TFiscEventosImpressao* EventoNFe() const { return nullptr; }
     virtual const TFiscInutilizacaoImpressao* InutNFe() const { return nullptr; }
+    // The 36-digit contingency key a DANFE in contingency (FS, FS-DA) prints and carries in its
+    // second barcode; empty by default.
+    virtual QString GerarChaveContingencia(const TNFe& nfe) const { return {}; }
     // The per-document PDF folder of a note (the engine's path builder by its file settings:
     // emission date or now, "NFe"/"NFCe" literal, issuer); the folder unchanged by default.
     virtual QString PastaPDFDocumento(const QString& pasta, const TNFe& nfe) const { return pasta; }

@@ -12,6 +12,7 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscDANFeReport.h"
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
+#include "fiscal/print/FiscNFeDANFeRL.h"
 #include "devices/impressora/PosPrinter.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
@@ -45,13 +46,8 @@ enum class TExclusaoNotaAberta { enExcluida, enInutilizada, enMantidaAberta };
 class TFiscTEFResp;
 class TpagCollectionItem;
 
-// The A4 and graphic layouts of this installation: they take the module's settings, but their
-// print operations are the report base's "não implementado" until the report layouts exist.
-class TFiscNFeDANFeRL : public TFiscNFeDANFEClass
-{
-public:
-    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFeRL"); }
-};
+// The DANFCe layouts on A4 and on a graphic roll: they take the module's settings, but their print
+// operations are the report base's "não implementado" until those layouts exist.
 class TFiscNFeDANFCeFortesA4 : public TFiscNFeDANFCEClass
 {
 public:
@@ -154,7 +150,7 @@ public:
     TExclusaoNotaAberta ExcluirNotaAberta(int aCodigo, int aEmpresa, const QString& aSerie, int aNumero,
                                           const QDate& aDataEmissao);
     // Mails the document's XML and DANFE PDF from the company's account (nothing when the company
-    // has no e-mail).
+    // has no e-mail); an NF-e's DANFE is the A4 one, whatever printer was chosen before.
     void EnviarEmal(const QString& email, const QString& Numero, const QString& xml, const QString& Cliente);
 
     // ---- card brand and acquirer ----

@@ -188,6 +188,8 @@ void TdmNFe::EnviarEmal(const QString& email, const QString& Numero, const QStri
     if (emailEmpresa.isEmpty()) return;
     const QStringList corpo{QStringLiteral("SEGUE EM ANEXO XML e DANFE NFE nº ") + Numero};
     if (!carregar(xml)) throw EFiscException(QStringLiteral("Não foi possível carregar o XML para envio por e-mail."));
+    // The message says it carries the DANFE: an NF-e goes with the A4 one.
+    if (FiscNFe.NotasFiscais().Items(0).NFe().Ide.modelo == 55) ImpressoraA4NFe();
     TMailSMTP& s = FiscMail1.Servidor;
     s.Clear();
     TEmailSMTP::Configurar(s, Dados());

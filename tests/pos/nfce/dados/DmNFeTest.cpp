@@ -3,6 +3,7 @@
 
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 #include "payments/tef/TefResposta.h"
+#include "tests/support/relatorio/DestinoGravador.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -137,10 +138,16 @@ TEST_F(DmNFe, ImpressorasDeRelatorio)
     m.ImpressoraA4NFe();
     EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeRL1);
     EXPECT_EQ(m.FiscNFeDANFeRL1.PathPDF(), pasta.filePath("nfe-pdf") + "/");
-    // No report layout in this installation: the base's message.
+    // The A4 DANFE is a real layout: with no note loaded it prints nothing; the DANFCe layouts on
+    // the report pack are still the base's message.
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto troca = testsupport::InstalarDestinoGravador(destino);
+    m.FiscNFe.NotasFiscais().Clear();
+    EXPECT_NO_THROW(m.FiscNFeDANFeRL1.ImprimirDANFE());
+    EXPECT_TRUE(destino->trabalhos.empty());
     QString msg;
     try {
-        m.FiscNFeDANFeRL1.ImprimirDANFE();
+        m.FiscNFeDANFCeFortesA41.ImprimirDANFE();
     } catch (const EFiscDFeException& e) {
         msg = e.Message();
     }

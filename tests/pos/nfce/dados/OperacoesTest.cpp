@@ -4,8 +4,11 @@
 // SMTP server.
 #include "tests/pos/nfce/dados/BaseSefaz.h"
 
+#include "fiscal/engine/ChaveAcesso.h"
 #include "pos/nfce/dados/TransmissorNFCe.h"
 #include "simulacao/SmtpTeste.h"
+#include "tests/support/PdfTestUtil.h"
+#include "tests/support/relatorio/DestinoGravador.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -194,4 +197,75 @@ TEST_F(Operacoes, ConsultaDeCadastroPreencheAPessoaEmEdicao)
     dados->Executa("DELETE FROM VENDAS_PARAMETROS");
     EXPECT_TRUE(m.ConsultaIE("12345678000195", "SP").isEmpty());
     EXPECT_TRUE(m.ConsultaIE("", "SP").isEmpty());
+}
+
+// An NF-e authorised by the local authority, reprinted and mailed: the A4 DANFE previewed, its
+// PDF in the NF-e PDF folder (none for a cancelled row), and the PDF attached to the e-mail.
+TEST_F(Operacoes, DANFEDaNFeNaReimpressaoENoEmail)
+{
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+    const QString pastaPdf = pasta.filePath("pdf-nfe");
+    definir("PATHPDF_NFE", pastaPdf);
+    TdmNFe& m = moduloSefaz();
+    m.ConfiguraNFe("NFe");
+    m.FiscNFe.NotasFiscais().Clear();
+    NotaFiscal& n = m.FiscNFe.NotasFiscais().Add();
+    nfefixtures::NFeICMSSTTransporteDuplicatasIPI(n.NFe());
+    ASSERT_TRUE(m.FiscNFe.Enviar("1", false, true)) << m.FiscNFe.WebServices().Enviar().xMotivo().toStdString();
+    ASSERT_EQ(m.FiscNFe.WebServices().Enviar().cStat(), 100);
+    const QString xml = n.XMLOriginal();
+    ASSERT_TRUE(xml.contains("<nfeProc"));
+    const QString chave = n.NumID();
+    const QString protocolo = n.NFe().procNFe.nProt;
+
+    m.ImprimirNFe(xml, "2", "NFe", Currency::fromInt(10), Currency(), Currency());
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeRL1);
+    ASSERT_EQ(destino->trabalhos.size(), 1u);
+    EXPECT_TRUE(destino->trabalhos[0].visualizacao);
+    const QString arq = QDir(pastaPdf).filePath(chave + "-nfe.pdf");
+    ASSERT_TRUE(QFile::exists(arq)) << arq.toStdString();
+    EXPECT_EQ(m.FiscNFeDANFeRL1.ArquivoPDF(), arq);
+    const QString texto = testpdf::textoCorrido(arq);
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("PROTOCOLO DE AUTORIZAÇÃO DE USO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(protocolo));
+    EXPECT_TRUE(texto.contains(FiscDFeUtil::FormatarChaveAcesso(chave)));
+    EXPECT_TRUE(testpdf::codigos128(testpdf::pagina(arq, 1, 200)).contains(chave));
+
+    // A cancelled row: the mark on the page, no PDF.
+    QFile::remove(arq);
+    m.ImprimirNFe(xml, "3", "NFe", Currency(), Currency(), Currency());
+    ASSERT_EQ(destino->trabalhos.size(), 2u);
+    EXPECT_TRUE(destino->trabalhos[1].documento.Textos(0).contains("NF-e CANCELADA"));
+    EXPECT_FALSE(m.FiscNFeDANFeRL1.Cancelada);
+    EXPECT_FALSE(QFile::exists(arq));
+
+    // The e-mail carries the A4 DANFE, even after the roll was the chosen printer.
+    testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local",
+                                        "SENHA-SMTP");
+    definir("EMAILHOST", "127.0.0.1");
+    definir("EMAILPORTA", QString::number(smtp.Porta()));
+    definir("EMAILUSER", "loja@teste.local");
+    definir("EMAILSENHA", TCrypt::Crypt("C", "SENHA-SMTP"));
+    definir("EMAILSSL", "N");
+    definir("EMAILTLS", "N");
+    dados->Executa("UPDATE EMPRESA SET EMAIL = 'loja@teste.local' WHERE CODIGO = 7");
+    m.ImpressoraBobina();
+    m.EnviarEmal("compras@casadastintas.com.br", "5001", xml, "Casa das Tintas");
+    const auto ms = smtp.Mensagens();
+    ASSERT_EQ(ms.size(), 1u);
+    const QByteArray mensagem = QByteArray::fromStdString(ms[0].dados);
+    const QByteArray nomePdf = (chave + "-nfe.pdf").toLatin1();
+    const qsizetype inicio = mensagem.indexOf("filename=\"" + nomePdf + "\"");
+    ASSERT_GE(inicio, 0) << mensagem.left(2000).toStdString();
+    const qsizetype corpo = mensagem.indexOf("\r\n\r\n", inicio) + 4;
+    const qsizetype fim = mensagem.indexOf("--", corpo);
+    const QByteArray anexo = QByteArray::fromBase64(mensagem.mid(corpo, fim - corpo));
+    ASSERT_TRUE(anexo.startsWith("%PDF-"));
+    const QString recebido = pasta.filePath("recebido.pdf");
+    QFile f(recebido);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(anexo);
+    f.close();
+    EXPECT_TRUE(testpdf::textoCorrido(recebido).contains(FiscDFeUtil::FormatarChaveAcesso(chave)));
 }

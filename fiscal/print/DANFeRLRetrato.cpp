@@ -75,6 +75,13 @@ struct TfrlDANFeRLQuadros::Celula
     QString nome;
 };
 
+struct TfrlDANFeRLQuadros::ColunaGrade
+{
+    QString legenda;
+    double x, w; // within the slot, as shares of its width
+    Qt::Alignment alinhamento;
+};
+
 struct TfrlDANFeRLQuadros::Colunas
 {
     struct C
@@ -1092,23 +1099,22 @@ bool TfrlDANFeRLQuadros::montarFaturaReal(TRLBanda& b)
     return true;
 }
 
-bool TfrlDANFeRLQuadros::montarDuplicatas(TRLBanda& b)
+void TfrlDANFeRLQuadros::montarGrade(TRLBanda& b, const QString& titulo, const QString& tituloCurto,
+                                     const QString& tituloLongo, const std::vector<ColunaGrade>& colunas,
+                                     const std::vector<QStringList>& entradas, const QString& nome)
 {
-    const TNFe& n = *fpNFe;
-    const TFiscNFeDANFeRL& d = *fpDANFe;
-    if (!d.ExibeCampoDuplicata || n.Cobr.Dup.Count() == 0) return false;
     const int porLinha = m_paisagem ? 5 : 4;
-    const int maximo = m_paisagem ? 15 : 60;
-    const int qtd = std::min(n.Cobr.Dup.Count(), maximo);
+    const int qtd = int(entradas.size());
     const int linhas = (qtd + porLinha - 1) / porLinha;
     const double passo = m_paisagem ? 12 : 13;
     const double alturaQuadro = linhas <= 1 ? 27 : 27 + passo * (linhas - 1);
     QRectF c;
     if (m_paisagem) {
-        c = secao(b, {}, {qtd < 6 ? QStringLiteral("DUPL") : QStringLiteral("DUPLICATA")}, alturaQuadro);
+        // Turned title, short while one row holds everything.
+        c = secao(b, {}, {qtd < 6 ? tituloCurto : tituloLongo}, alturaQuadro);
         b.Altura = alturaQuadro + 1;
     } else {
-        c = secao(b, QStringLiteral("DUPLICATAS"), {}, alturaQuadro);
+        c = secao(b, titulo, {}, alturaQuadro);
         b.Altura = alturaQuadro + 17;
     }
     moldura(b, c.x(), c.y(), c.width(), alturaQuadro);
@@ -1121,25 +1127,39 @@ bool TfrlDANFeRLQuadros::montarDuplicatas(TRLBanda& b)
             l.Espessura = 0.75;
             l.DefinirGeometria(x - 0.5, c.y(), 1, alturaQuadro);
         }
-        legenda(b, QString::fromUtf8("Nº DUPLICATA"), x + 3, c.y() + 1, slot * 0.38);
-        legenda(b, QStringLiteral("VENC."), x + slot * 0.38, c.y() + 1, slot * 0.3).Alinhamento = Qt::AlignHCenter;
-        legenda(b, QStringLiteral("VALOR"), x + slot * 0.68, c.y() + 1, slot * 0.3).Alinhamento = Qt::AlignRight;
+        for (const ColunaGrade& col : colunas)
+            legenda(b, col.legenda, x + slot * col.x + 3, c.y() + 1, slot * col.w - 3).Alinhamento = col.alinhamento;
     }
     for (int i = 0; i < qtd; ++i) {
-        const TDupCollectionItem& dup = n.Cobr.Dup.Items(i);
         const double x = c.x() + (i % porLinha) * slot;
         const double y = c.y() + 11 + (i / porLinha) * passo;
-        const auto campo = [&](const QString& t, double dx, double w, Qt::Alignment a) {
-            TRLRotulo& r = valor(b, t, x + dx, y, w, passo, a);
+        for (size_t k = 0; k < colunas.size(); ++k) {
+            const ColunaGrade& col = colunas[k];
+            TRLRotulo& r = valor(b, entradas[size_t(i)].value(int(k)), x + slot * col.x + 3, y, slot * col.w - 3, passo,
+                                 col.alinhamento);
             r.Fonte = fonte(8);
-            r.Alinhamento = a | Qt::AlignTop;
-            r.Nome = QStringLiteral("rllDup%1").arg(i + 1);
-        };
-        campo(dup.nDup, 3, slot * 0.38 - 3, Qt::AlignLeft);
-        campo(data(dup.dVenc), slot * 0.38, slot * 0.3, Qt::AlignHCenter);
-        campo(moeda(dup.vDup), slot * 0.68, slot * 0.3, Qt::AlignRight);
+            r.Alinhamento = col.alinhamento | Qt::AlignTop;
+            r.Nome = nome + QString::number(i + 1);
+        }
     }
     ajustarFontes(b);
+}
+
+bool TfrlDANFeRLQuadros::montarDuplicatas(TRLBanda& b)
+{
+    const TNFe& n = *fpNFe;
+    const TFiscNFeDANFeRL& d = *fpDANFe;
+    if (!d.ExibeCampoDuplicata || n.Cobr.Dup.Count() == 0) return false;
+    std::vector<QStringList> entradas;
+    for (int i = 0; i < std::min(n.Cobr.Dup.Count(), m_paisagem ? 15 : 60); ++i) {
+        const TDupCollectionItem& dup = n.Cobr.Dup.Items(i);
+        entradas.push_back({dup.nDup, data(dup.dVenc), moeda(dup.vDup)});
+    }
+    montarGrade(b, QStringLiteral("DUPLICATAS"), QStringLiteral("DUPL"), QStringLiteral("DUPLICATA"),
+                {{QString::fromUtf8("Nº DUPLICATA"), 0, 0.38, Qt::AlignLeft},
+                 {QStringLiteral("VENC."), 0.38, 0.3, Qt::AlignHCenter},
+                 {QStringLiteral("VALOR"), 0.68, 0.3, Qt::AlignRight}},
+                entradas, QStringLiteral("rllDup"));
     // Duplicate fields larger than the data fields' size come down to it (landscape).
     if (m_paisagem) {
         const int limite = d.Fonte.TamanhoFonteDemaisCampos + 1;
@@ -1155,46 +1175,15 @@ bool TfrlDANFeRLQuadros::montarPagamentos(TRLBanda& b)
     const TNFe& n = *fpNFe;
     const TFiscNFeDANFeRL& d = *fpDANFe;
     if (d.ExibeCampoDePagamento != TpcnInformacoesDePagamento::eipQuadro || n.pag.Count() == 0) return false;
-    const int porLinha = m_paisagem ? 5 : 4;
-    const int maximo = m_paisagem ? 15 : 16;
-    const int qtd = std::min(n.pag.Count(), maximo);
-    const int linhas = (qtd + porLinha - 1) / porLinha;
-    const double passo = m_paisagem ? 12 : 13;
-    const double alturaQuadro = linhas <= 1 ? 27 : 27 + passo * (linhas - 1);
-    QRectF c;
-    if (m_paisagem) {
-        c = secao(b, {}, {qtd < 6 ? QStringLiteral("PAGT") : QStringLiteral("PAGAMENTO")}, alturaQuadro);
-        b.Altura = alturaQuadro + 1;
-    } else {
-        c = secao(b, QStringLiteral("PAGAMENTO"), {}, alturaQuadro);
-        b.Altura = alturaQuadro + 17;
-    }
-    moldura(b, c.x(), c.y(), c.width(), alturaQuadro);
-    const double slot = c.width() / porLinha;
-    for (int s = 0; s < porLinha; ++s) {
-        const double x = c.x() + s * slot;
-        if (s > 0) {
-            TRLDesenho& l = b.Adicionar<TRLDesenho>();
-            l.Tipo = TRLDesenho::Forma::LinhaVertical;
-            l.Espessura = 0.75;
-            l.DefinirGeometria(x - 0.5, c.y(), 1, alturaQuadro);
-        }
-        legenda(b, QString::fromUtf8("DESCRIÇÃO"), x + 3, c.y() + 1, slot * 0.6);
-        legenda(b, QStringLiteral("VALOR"), x + slot * 0.62, c.y() + 1, slot * 0.35).Alinhamento = Qt::AlignRight;
-    }
-    for (int i = 0; i < qtd; ++i) {
+    std::vector<QStringList> entradas;
+    for (int i = 0; i < std::min(n.pag.Count(), m_paisagem ? 15 : 16); ++i) {
         const TpagCollectionItem& p = n.pag.Items(i);
-        const double x = c.x() + (i % porLinha) * slot;
-        const double y = c.y() + 11 + (i / porLinha) * passo;
-        TRLRotulo& desc =
-            valor(b, pcnConversaoNFe::FormaPagamentoToDescricao(p.tPag, p.xPag), x + 3, y, slot * 0.6 - 3, passo);
-        desc.Fonte = fonte(8);
-        desc.Alinhamento = Qt::AlignLeft | Qt::AlignTop;
-        TRLRotulo& v = valor(b, moeda(p.vPag), x + slot * 0.62, y, slot * 0.35, passo, Qt::AlignRight);
-        v.Fonte = fonte(8);
-        v.Alinhamento = Qt::AlignRight | Qt::AlignTop;
+        entradas.push_back({pcnConversaoNFe::FormaPagamentoToDescricao(p.tPag, p.xPag), moeda(p.vPag)});
     }
-    ajustarFontes(b);
+    montarGrade(
+        b, QStringLiteral("PAGAMENTO"), QStringLiteral("PAGT"), QStringLiteral("PAGAMENTO"),
+        {{QString::fromUtf8("DESCRIÇÃO"), 0, 0.6, Qt::AlignLeft}, {QStringLiteral("VALOR"), 0.6, 0.38, Qt::AlignRight}},
+        entradas, QStringLiteral("rllPag"));
     return true;
 }
 

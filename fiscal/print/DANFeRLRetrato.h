@@ -88,6 +88,12 @@ private:
     QString enderecoEmitente() const;
     struct Colunas;
     Colunas colunasItens(double w) const;
+    // A box of slots four to a row (five in landscape), each slot under the columns' captions and
+    // holding one entry (instalments, payments).
+    struct ColunaGrade;
+    void montarGrade(TRLBanda& b, const QString& titulo, const QString& tituloCurto, const QString& tituloLongo,
+                     const std::vector<ColunaGrade>& colunas, const std::vector<QStringList>& entradas,
+                     const QString& nome);
 
     bool m_paisagem;
     Cabecalho m_cab;

@@ -136,6 +136,17 @@ public:
     void Emitir(TRLEmissao& e, double x, double y, double altura) const override;
 };
 
+// A new control of that name at the end of the list (a band's or a panel's).
+template <class T>
+T& AdicionarControle(std::vector<std::unique_ptr<TRLControle>>& lista, const QString& nome)
+{
+    auto c = std::make_unique<T>();
+    c->Nome = nome;
+    T& r = *c;
+    lista.push_back(std::move(c));
+    return r;
+}
+
 // A Code 128 barcode of the text across the box (less `Margem` on each side), bars as filled boxes.
 class TRLCodigoBarras : public TRLControle
 {
@@ -167,11 +178,7 @@ public:
     template <class T>
     T& Adicionar(const QString& nome = {})
     {
-        auto c = std::make_unique<T>();
-        c->Nome = nome;
-        T& r = *c;
-        Controles.push_back(std::move(c));
-        return r;
+        return AdicionarControle<T>(Controles, nome);
     }
     void Limpar() { Controles.clear(); }
     void Emitir(TRLEmissao& e, double x, double y, double altura) const override;
@@ -210,11 +217,7 @@ public:
     template <class T>
     T& Adicionar(const QString& nome = {})
     {
-        auto c = std::make_unique<T>();
-        c->Nome = nome;
-        T& r = *c;
-        Controles.push_back(std::move(c));
-        return r;
+        return AdicionarControle<T>(Controles, nome);
     }
     void Limpar() { Controles.clear(); }
     // The control of that name (panels searched too), or null.

@@ -5,6 +5,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/ui/DestinoImpressaoQt.h"
 #include "fiscal/print/relatorio/RLRelatorio.h"
+#include "tests/support/MensagemExcecao.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
@@ -41,12 +42,7 @@ TRLDocumento documento(int paginas)
 
 QString mensagem(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const EFiscException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
+    return testsupport::MensagemDe(f);
 }
 
 class DestinoQt : public ::testing::Test

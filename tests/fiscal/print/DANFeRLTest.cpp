@@ -8,6 +8,7 @@
 #include "fiscal/print/DANFeRLSimplificado.h"
 #include "fiscal/print/FiscNFeDANFeRL.h"
 #include "tests/support/ImpressaoTestUtil.h"
+#include "tests/support/MensagemExcecao.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include "tests/support/relatorio/DestinoGravador.h"
@@ -27,12 +28,7 @@ Currency dec(const char* s)
 
 QString mensagem(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const EFiscException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
+    return testsupport::MensagemDe(f);
 }
 
 QString chaveDe(const TNFe& n)

@@ -4,6 +4,7 @@
 // pages.
 #include "fiscal/print/relatorio/RLRelatorio.h"
 #include "tests/support/ModoFilho.h"
+#include "tests/support/MensagemExcecao.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/relatorio/DestinoGravador.h"
 
@@ -38,12 +39,7 @@ QString salvar(const TRLDocumento& d, const QTemporaryDir& dir, const QString& n
 
 QString mensagem(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const EFiscException& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
+    return testsupport::MensagemDe(f);
 }
 
 // A child that loads the fonts from wherever FISC_PASTA_FONTES says and prints the failure.

@@ -7,6 +7,7 @@
 #include "common/db/TransacaoDados.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <stdexcept>
@@ -167,17 +168,45 @@ void TDMEstoque::AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, cons
                                        const QString& aFiscal)
 {
     if (aFiscal != QLatin1String("S")) return;
+    AtualizaEstoqueFiscal(dados().Conexao(), aTabela, aCodigo, aMovimento, aFiscal);
+}
+
+void TDMEstoque::AtualizaEstoqueFiscal(QSqlDatabase db, const QString& aTabela, int aCodigo, const QString& aMovimento,
+                                       const QString& aFiscal)
+{
+    if (aFiscal != QLatin1String("S")) return;
     QString sql;
     if (aTabela == QLatin1String("NFCE"))
-        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFCE_DETALHE WHERE FKVENDA = ? ORDER BY CODIGO");
+        sql = QStringLiteral("SELECT D.ID_PRODUTO, D.QTD, P.COMPOSICAO, P.FABRICADO FROM NFCE_DETALHE D "
+                             "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.CODIGO");
     else if (aTabela == QLatin1String("NFE"))
-        sql = QStringLiteral("SELECT ID_PRODUTO, QTD FROM NFE_DETALHE WHERE FKNFE = ? ORDER BY CODIGO");
+        sql = QStringLiteral("SELECT D.ID_PRODUTO, D.QTD, P.COMPOSICAO, P.FABRICADO FROM NFE_DETALHE D "
+                             "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKNFE = ? ORDER BY D.CODIGO");
     else
         throw EArgumentoInvalido(QStringLiteral("AtualizaEstoqueFiscal: tabela desconhecida ") + aTabela);
-    TDados& d = dados();
-    TransacaoDados t(d.Conexao());
-    for (const LinhaItem& i : linhas(d, sql, {aCodigo}))
-        AtualizaEstoque(i.produto, i.qtd, 0, aMovimento, QStringLiteral("F"), true);
+    const double sinal = aMovimento == QLatin1String("E") ? 1 : aMovimento == QLatin1String("S") ? -1 : 0;
+    if (sinal == 0) return;
+    auto executar = [&db](const QString& texto, const QVariantList& p) {
+        QSqlQuery q(db);
+        if (!q.prepare(texto)) throw ErroBanco(q.lastError(), texto);
+        for (const QVariant& v : p) q.addBindValue(v);
+        if (!q.exec()) throw ErroBanco(q.lastError(), texto);
+        return q;
+    };
+    TransacaoDados t(db);
+    std::vector<LinhaItem> itens;
+    {
+        QSqlQuery q = executar(sql, {aCodigo});
+        while (q.next()) {
+            // A kit that is not manufactured has no stock of its own.
+            if (ehKitNaoFabricado(q.value(2).toString(), q.value(3).toString())) continue;
+            LinhaItem l;
+            l.produto = q.value(0).toInt();
+            l.qtd = numero(q.value(1));
+            if (l.qtd != 0) itens.push_back(l);
+        }
+    }
+    for (const LinhaItem& i : itens) executar(QString::fromLatin1(kSomaFiscal), {sinal * i.qtd, i.produto});
     t.Confirma();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 
 class TDados;
@@ -33,6 +34,10 @@ public:
 
     // Whole documents: aTabela "NFCE" (NFCE_DETALHE of FKVENDA) or "NFE" (NFE_DETALHE of FKNFE).
     void AtualizaEstoqueFiscal(const QString& aTabela, int aCodigo, const QString& aMovimento, const QString& aFiscal);
+    // The same on a connection of the caller's (a worker thread's own): inside its open
+    // transaction under a savepoint, else in a transaction of its own.
+    static void AtualizaEstoqueFiscal(QSqlDatabase db, const QString& aTabela, int aCodigo, const QString& aMovimento,
+                                      const QString& aFiscal);
     void AtualizaEstoqueReal(const QString& aTabela, int aCodigo, const QString& aMovimento, int Fk_venda);
     void AddEstoqueCompra(int aCompra, const QString& aFiscal);
     void RemoveEstoqueCompra(int aCompra, const QString& aFiscal);

@@ -703,7 +703,7 @@ TReciboNFCe TRegistroNFCe::CriarNFCeMaster(const TVenda& venda)
 QString TRegistroNFCe::SqlReivindicacao()
 {
     return QStringLiteral("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = CURRENT_TIMESTAMP, CHAVE = COALESCE(?, CHAVE) "
-                          "WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O') "
+                          "WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D') "
                           "AND COALESCE(ULTIMA_TENTATIVA, TIMESTAMP '1900-01-01 00:00:00') "
                           "< DATEADD(-1 MINUTE TO CURRENT_TIMESTAMP) RETURNING CODIGO");
 }

@@ -89,8 +89,9 @@ public:
 
     // --- Claim -------------------------------------------------------------------------------
     // The claim's statement: sets ULTIMA_TENTATIVA to the database's time (and CHAVE when a key
-    // is given) of row ? when it is pending ("G", "R", "O") and no attempt was made within the
-    // last minute; returns the row's key, or nulls when nothing was claimed.
+    // is given) of row ? when it is pending ("G", "R", "O") or a duplicate that may be sent again
+    // ("D") and no attempt was made within the last minute; returns the row's key, or nulls when
+    // nothing was claimed.
     static QString SqlReivindicacao();
     // The claim inside the caller's transaction on the client layer (a no-wait transaction: a
     // lock conflict raises FbErro, which means the row is held elsewhere). Nothing committed.

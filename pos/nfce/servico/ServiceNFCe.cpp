@@ -1,6 +1,7 @@
 #include "pos/nfce/servico/ServiceNFCe.h"
 
 #include "common/base/LogOperacao.h"
+#include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
@@ -130,6 +131,49 @@ bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int
             return false;
         }
         q = QSqlQuery();
+        std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
+        esperaMs = std::min(esperaMs * 2, 400);
+    }
+}
+
+void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER M JOIN EMPRESA E ON E.CODIGO = "
+                             "M.FKEMPRESA WHERE M.CODIGO = ?"));
+    q.addBindValue(AFkNfceMaster);
+    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("estoque fiscal do cupom"));
+    const QString fiscal = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
+    q.finish();
+    TDMEstoque::AtualizaEstoqueFiscal(db, QStringLiteral("NFCE"), AFkNfceMaster, QStringLiteral("S"), fiscal);
+}
+
+bool TServiceNFCe::AutorizarComEstoque(int K, int* linhas, QString* erro)
+{
+    int esperaMs = 25;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TransacaoDados t(FConexao);
+            QSqlQuery q(FConexao);
+            q.prepare(QStringLiteral(
+                "UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"));
+            q.addBindValue(K);
+            if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("autorizacao do cupom"));
+            const int n = q.numRowsAffected();
+            q.finish();
+            if (n > 0) BaixarEstoqueFiscal(FConexao, K);
+            t.Confirma();
+            if (linhas) *linhas = n;
+            return true;
+        } catch (const ErroBanco& e) {
+            if (tentativa >= kTentativasConflito || e.tipo() != TipoErroBanco::Bloqueio) {
+                if (erro) *erro = e.Message();
+                return false;
+            }
+        } catch (const std::exception& e) {
+            if (erro) *erro = QString::fromUtf8(e.what());
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
         esperaMs = std::min(esperaMs * 2, 400);
     }
@@ -460,6 +504,8 @@ TServiceNFCe::TAbandonados TServiceNFCe::ResolverAbandonados(int K, int venda, T
                     r.xMotivo = QStringLiteral("Em processamento por outra instancia");
                     return TAbandonados::Pendente;
                 }
+                u.finish();
+                BaixarEstoqueFiscal(FConexao, K);
                 QSqlQuery m(FConexao);
                 m.prepare(
                     QStringLiteral("UPDATE NFCE_NUMERO_ABANDONADO SET SITUACAO = 'A', PROTOCOLO = ?, ULTIMO_CSTAT = ?, "
@@ -654,7 +700,21 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         }
     }
 
-    if (!letra.isEmpty()) {
+    if (letra == QLatin1String("T")) {
+        // The authorisation and the receipt's items leaving fiscal stock are one unit, as at the
+        // counter: the status guard lets only the program that turns the row "T" move the stock.
+        int linhas = 0;
+        QString erro;
+        if (!AutorizarComEstoque(K, &linhas, &erro)) {
+            Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
+        } else if (linhas == 0) {
+            Trace(K, QStringLiteral("SVC_APL_RACE"),
+                  QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
+            return;
+        } else {
+            Trace(K, QStringLiteral("SVC_APL_SIT"), QStringLiteral("SITUACAO=T (estoque fiscal baixado)"));
+        }
+    } else if (!letra.isEmpty()) {
         int linhas = 0;
         QString erro;
         if (!Atualizar(QStringLiteral(

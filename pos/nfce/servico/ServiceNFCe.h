@@ -90,8 +90,15 @@ public:
     // when 0); the count voided.
     int InutilizarAbandonados(int AFkNfceMaster = 0);
 
+    // The receipt's items leave fiscal stock (when its company keeps one) on `db`, inside the
+    // caller's open transaction; what an authorisation does besides storing "T".
+    static void BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster);
+
 private:
     void AplicarResultado(int AFkNfceMaster, const TResultadoTransmissaoNFCe& R);
+    // "T" on a pending row and its fiscal stock, in one transaction (tried again after a lock
+    // conflict); `linhas` 0 when another program settled the row first.
+    [[nodiscard]] bool AutorizarComEstoque(int AFkNfceMaster, int* linhas, QString* erro);
     int TentativasAtuais(int AFkNfceMaster);
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
     [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr,

@@ -36,6 +36,37 @@ TEST_F(ServicoNFCeTeste, ReciboPendenteAutorizadoGuardaODocumentoProcessado)
         EXPECT_TRUE(t.contains(e)) << e << " " << t.join(' ').toStdString();
 }
 
+// A receipt the retransmission authorises leaves fiscal stock with its authorisation, in the same
+// unit, as at the counter.
+TEST_F(ServicoNFCeTeste, AutorizadoPelaFilaBaixaOEstoqueFiscalUmaVez)
+{
+    Exec("INSERT INTO EMPRESA (CODIGO, RAZAO, EXIBE_ESTOQUE_FISCAL) VALUES (1, 'LOJA', 'S')");
+    Exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_ATUAL, QTD_FISCAL, COMPOSICAO, FABRICADO, SERVICO) "
+         "VALUES (1, 'ARROZ', 50, 50, 'N', 'N', 'N')");
+    Pendente(1, 521);
+    Exec("UPDATE NFCE_MASTER SET FKEMPRESA = 1 WHERE CODIGO = 1");
+    Exec("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) VALUES (1, 1, 1, 1, 3)");
+    ASSERT_TRUE(servico->RetransmitirContingencia(1).Sucesso);
+    EXPECT_EQ(Valor("SELECT CAST(QTD_FISCAL AS INTEGER) FROM PRODUTO WHERE CODIGO = 1").toInt(), 47);
+    EXPECT_EQ(Valor("SELECT CAST(QTD_ATUAL AS INTEGER) FROM PRODUTO WHERE CODIGO = 1").toInt(), 50);
+    EXPECT_TRUE(Trace(1).contains("SVC_APL_SIT"));
+}
+
+// A receipt left "D" (a duplicate not authorised for its document) may be claimed and sent again
+// from the NFC-e screen; the queue itself never picks it.
+TEST_F(ServicoNFCeTeste, ReservaAceitaDuplicidade)
+{
+    Pendente(1, 522, "D");
+    Pendente(2, 523, "C");
+    EXPECT_TRUE(servico->Reservar(1));
+    EXPECT_FALSE(servico->Reservar(2));
+    Exec("UPDATE NFCE_MASTER SET ULTIMA_TENTATIVA = NULL WHERE CODIGO = 1");
+    TFilaTransmissaoNFCe fila(dados->Conexao(), [](int, int) { return true; });
+    fila.ProcessarAgora();
+    ASSERT_TRUE(fila.AguardarRodada(60000));
+    EXPECT_EQ(fila.UltimaRodada().candidatos, 0);
+}
+
 // The claim keeps a row for one minute by the database's clock; a row another transaction holds
 // is never sent; a row no longer pending is never claimed.
 TEST_F(ServicoNFCeTeste, ReservaDeUmMinuto)

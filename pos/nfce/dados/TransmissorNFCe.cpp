@@ -200,6 +200,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     traduzir(r);
     r.Chave = ExtrairChave();
     r.XMLAssinado = xmlDaPrimeiraNota();
+    r.TextoErro = erro;
     desp::TRetornoEnvioNFCe envio = retornoEnvio(r, envioOk, levantou, erro);
     auto ilegivel = [](const TDFeWebService& w) {
         return !w.RetornoWS().trimmed().isEmpty() && !uProvaAutorizacaoNFCe::LerResposta(w.RetWS()).DaAutoridade;

@@ -42,6 +42,8 @@ struct TResultadoTransmissaoNFCe
     // the processed document built from that proof. An authorised status without it is no
     // authorisation.
     bool Comprovada = false;
+    // The text of the engine's exception when the send raised (empty otherwise).
+    QString TextoErro;
 };
 
 class TTransmissorNFCe

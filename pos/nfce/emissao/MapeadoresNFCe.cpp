@@ -444,8 +444,18 @@ void MapearIBSCBS(TIBSCBS& ibs, const TProd& prod, Currency base, const TLinha& 
         }
         return;
     }
-    const Currency vIBSUF = arredondaPar(pIBS / Currency::fromInt(100) * base, 2);
-    const Currency vCBS = arredondaPar(pCBS / Currency::fromInt(100) * base, 2);
+    // The rate the value is taken at: the nominal one, or the reduced one of a CST 200 line.
+    auto efetiva = [&](Currency nominal, const std::optional<Currency>& reducao, TgRed& red) {
+        if (cst != TCSTIBSCBS::cst200 || !reducao || *reducao <= Currency()) return nominal;
+        const Currency taxa = arredondaPar(nominal * (Currency::fromInt(1) - *reducao / Currency::fromInt(100)), 4);
+        red.pRedAliq = reducao->toDouble();
+        red.pAliqEfet = taxa.toDouble();
+        return taxa;
+    };
+    const Currency efetivaIbs = efetiva(pIBS, linha.ReducaoIbs, ibs.gIBSCBS.gIBSUF.gRed);
+    const Currency efetivaCbs = efetiva(pCBS, linha.ReducaoCbs, ibs.gIBSCBS.gCBS.gRed);
+    const Currency vIBSUF = arredondaPar(efetivaIbs / Currency::fromInt(100) * base, 2);
+    const Currency vCBS = arredondaPar(efetivaCbs / Currency::fromInt(100) * base, 2);
     ibs.gIBSCBS.vBC = base.toDouble();
     ibs.gIBSCBS.gIBSUF.pIBSUF = pIBS.toDouble();
     ibs.gIBSCBS.gIBSUF.vIBSUF = vIBSUF.toDouble();

@@ -108,6 +108,9 @@ struct TLinha
     QString ClasseTributaria;
     TCSTIBSCBS CstIbsCbs = TCSTIBSCBS::cst000;
     std::optional<TMonofasico> Monofasico; // CST 620
+    // Rate reductions of a CST 200 line, percent (the class's PREDIBS and PREDCBS); none: the
+    // nominal rates apply.
+    std::optional<Currency> ReducaoIbs, ReducaoCbs;
 };
 
 // The technical contact (RESPONSAVEL_TECNICO).
@@ -142,6 +145,8 @@ std::optional<TCSTIcms> MapearCombustivel(TDetCollectionItem& det, const TLinha&
                                           const QString& ufEmpresa, const QString& ufConsumo, TAcumulados& acc);
 void MapearICMS(TICMS& icms, const TLinha& linha, int crt, std::optional<TCSTIcms> cstCombustivel, TAcumulados& acc);
 void MapearPisCofins(TImposto& imp, const TLinha& linha);
+// A CST 200 line with a reduction above 0 gets the reduced group (gRed): its values are the
+// effective rate, nominal rate x (1 - reduction / 100) to four places, times the base.
 void MapearIBSCBS(TIBSCBS& ibs, const TProd& prod, Currency base, const TLinha& linha, Currency pIBS, Currency pCBS,
                   TAcumulados& acc);
 

@@ -1,14 +1,17 @@
 #include "pos/nfce/emissao/MontarNFCe.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/Falhas.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MapeadoresNFCe.h"
 #include "pos/sale/Venda.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -269,7 +272,7 @@ TLinha lerLinha(const QSqlRecord& it)
 }
 
 // The receipt's lines with what their products, batches and tax classes say.
-std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool reforma)
+std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool reforma, bool reducoes)
 {
     QSqlQuery itens = d.Executa(
         QStringLiteral(
@@ -326,9 +329,15 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
 
         if (reforma) {
             const QSqlRecord cl = primeiraLinha(
-                d, QStringLiteral("SELECT R_CCLASSTRIB, R_CST FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFCe', 0)"),
+                d,
+                QStringLiteral("SELECT R_CCLASSTRIB, R_CST, R_PREDIBS, R_PREDCBS FROM RESOLVE_CCLASSTRIB(1, ?, "
+                               "CURRENT_DATE, 'NFCe', 0)"),
                 {l.Produto});
             l.ClasseTributaria = texto(cl, "R_CCLASSTRIB");
+            if (reducoes) {
+                l.ReducaoIbs = valor(cl, "R_PREDIBS");
+                l.ReducaoCbs = valor(cl, "R_PREDCBS");
+            }
             TCSTIBSCBS cst = TCSTIBSCBS::cst000;
             // No code, or no valid one (the empty text is the "no situation" member), is 000.
             if (!FiscDFe::Conversao::TryStrToCSTIBSCBS(texto(cl, "R_CST"), cst) || cst == TCSTIBSCBS::cstNenhum)
@@ -369,6 +378,72 @@ std::optional<TResponsavelTecnico> lerResponsavelTecnico(TDados& d)
     return t;
 }
 
+// A stored time "greater than 0" (the zero of the older programs' dates is 30 December 1899).
+std::optional<QDateTime> instanteGravado(const QVariant& v)
+{
+    if (v.isNull()) return std::nullopt;
+    const QDateTime t = v.toDateTime();
+    if (!t.isValid() || t.date().year() < 1900) return std::nullopt;
+    return t;
+}
+
+// A date-time of the document ("2026-06-10T10:00:00-03:00") as the shop's wall clock.
+std::optional<QDateTime> horaDoDocumento(const QString& texto)
+{
+    const QDateTime t = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+// The times of the document the row keeps, when it is the row's own (its key): what went out or
+// was printed under that key.
+struct TDocumentoGravado
+{
+    std::optional<QDateTime> dhEmi, dhCont;
+    QString xJust;
+    bool offline = false;
+};
+
+TDocumentoGravado documentoGravado(const QString& xml, const QString& chave)
+{
+    TDocumentoGravado r;
+    if (chave.size() != 44 || !xml.contains(QStringLiteral("Id=\"NFe") + chave + QLatin1Char('"'))) return r;
+    auto campo = [&](const char* nome) {
+        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(nome)));
+        return re.match(xml).captured(1).trimmed();
+    };
+    r.dhEmi = horaDoDocumento(campo("dhEmi"));
+    r.offline = campo("tpEmis") == QLatin1String("9");
+    if (r.offline) {
+        r.dhCont = horaDoDocumento(campo("dhCont"));
+        r.xJust = campo("xJust");
+    }
+    return r;
+}
+
+// One of the row's once-only updates; committed at once. A failure leaves the row as it was.
+bool gravarUmaVez(TDados& d, const QString& sql, const QVariantList& p)
+{
+    try {
+        TransacaoDados t(d.Conexao());
+        d.Executa(sql, p);
+        t.Confirma();
+        return true;
+    } catch (const std::exception&) {
+        IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("dados da primeira montagem do cupom"));
+        return false;
+    }
+}
+
+bool csosnValido(const QString& c)
+{
+    static const QStringList validos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
+                                     QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
+                                     QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500"),
+                                     QStringLiteral("900")};
+    return validos.contains(c.trimmed());
+}
+
 } // namespace
 
 TMontarNFCe::TMontarNFCe(TDados& dados, TFiscNFeServicos& motor) : m_dados(dados), m_motor(motor)
@@ -385,6 +460,16 @@ QString TMontarNFCe::TextoCreditoPresumido()
 QString TMontarNFCe::TextoContingencia()
 {
     return QStringLiteral("NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET");
+}
+
+QString TMontarNFCe::JustificativaContingencia()
+{
+    return QStringLiteral("EMISSAO EM CONTINGENCIA OFFLINE POR INDISPONIBILIDADE DOS SERVICOS DA SEFAZ");
+}
+
+QString TMontarNFCe::VersaoProcesso(const QString& build)
+{
+    return (QStringLiteral("Corvelo ") + build.trimmed()).left(20);
 }
 
 bool TMontarNFCe::PortaReforma(const QDate& hoje, int ambiente, bool ativarReforma)
@@ -436,21 +521,33 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
 {
     TDados& d = m_dados;
     const QDateTime instante = agora();
+    const bool refazer = Reconstrucao.has_value();
+    m_contingencia = false;
 
     // What the document is made of: the receipt row first (it names the company), then the rest.
     TLeitura r;
     int empresa = d.idEmpresa;
     QVariant clienteCupom;
+    QSqlRecord m;
     {
-        const QSqlRecord m = primeiraLinha(
-            d,
-            QStringLiteral(
-                "SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, "
-                "TOTAL, TROCO, BASEICMS, TOTALICMS, TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, "
-                "TRIB_MUN, TRIB_IMP FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
-            {venda.Codigo()});
-        if (m.isEmpty())
-            throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda.Codigo()));
+        const QString campos = QStringLiteral(
+            "SELECT CODIGO, FKEMPRESA, CNF, ID_CLIENTE, CPF_NOTA, OBSERVACOES, SUBTOTAL, DESCONTO, OUTROS, "
+            "TOTAL, TROCO, BASEICMS, TOTALICMS, TOTALICMSPIS, TOTALICMSCOFINS, TRIB_FED, TRIB_EST, "
+            "TRIB_MUN, TRIB_IMP");
+        if (refazer) {
+            m = primeiraLinha(d,
+                              campos + QStringLiteral(", SERIE, CHAVE, XML, DH_EMISSAO_ORIGINAL, FLAG_CONTINGENCIA, "
+                                                      "DH_CONTINGENCIA, X_JUST FROM NFCE_MASTER WHERE CODIGO = ?"),
+                              {Reconstrucao->Codigo});
+            if (m.isEmpty())
+                throw EMontarNFCe(
+                    QStringLiteral("Erro:Venda não encontrada para gerar NFCe. ID: %1").arg(Reconstrucao->Codigo));
+        } else {
+            m = primeiraLinha(d, campos + QStringLiteral(" FROM NFCE_MASTER WHERE FK_VENDA = ? ORDER BY CODIGO"),
+                              {venda.Codigo()});
+            if (m.isEmpty())
+                throw EMontarNFCe(QStringLiteral("Erro:Cupom da venda %1 não encontrado.").arg(venda.Codigo()));
+        }
         r.cupom = lerCupom(m);
         if (!m.value(QStringLiteral("FKEMPRESA")).isNull()) empresa = m.value(QStringLiteral("FKEMPRESA")).toInt();
         clienteCupom = m.value(QStringLiteral("ID_CLIENTE"));
@@ -458,9 +555,71 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     r.empresa = lerEmpresa(d, empresa);
     r.parametros = lerParametros(d, empresa);
     // The shop's wall clock: its state's time, whatever zone this computer keeps.
-    const QDateTime momento = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
+    QDateTime momento = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
+    TDocumentoGravado anterior;
+    if (refazer) {
+        r.parametros.Serie = inteiro(m, "SERIE");
+        anterior = documentoGravado(m.value(QStringLiteral("XML")).toString(), texto(m, "CHAVE"));
+        // The issue time of the first build; the first build records it.
+        try {
+            if (const auto gravado = instanteGravado(m.value(QStringLiteral("DH_EMISSAO_ORIGINAL")))) {
+                momento = *gravado;
+            } else {
+                if (anterior.dhEmi) momento = *anterior.dhEmi;
+                gravarUmaVez(d,
+                             QStringLiteral("UPDATE NFCE_MASTER SET DH_EMISSAO_ORIGINAL = ? WHERE CODIGO = ? "
+                                            "AND DH_EMISSAO_ORIGINAL IS NULL"),
+                             {momento, r.cupom.Codigo});
+            }
+        } catch (const std::exception&) {
+            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("hora de emissao gravada"));
+            momento = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
+        }
+    }
+    // The form of issue of a rebuild: a receipt built in contingency once stays so, with the
+    // contingency time and justification of that first build. A failure here is a normal issue.
+    QString tipoEmissao = TipoEmissao;
+    QDateTime dhCont;
+    QString xJust;
+    if (refazer) {
+        try {
+            const bool contingencia =
+                TipoEmissao == QLatin1String("OFF") || texto(m, "FLAG_CONTINGENCIA").toUpper() == QLatin1String("S");
+            tipoEmissao = QStringLiteral("ON");
+            if (contingencia) {
+                if (anterior.dhCont) {
+                    dhCont = *anterior.dhCont;
+                } else if (const auto gravado = instanteGravado(m.value(QStringLiteral("DH_CONTINGENCIA")))) {
+                    dhCont = *gravado;
+                } else {
+                    dhCont = momento;
+                    gravarUmaVez(d,
+                                 QStringLiteral("UPDATE NFCE_MASTER SET FLAG_CONTINGENCIA = 'S', DH_CONTINGENCIA = ? "
+                                                "WHERE CODIGO = ? AND (FLAG_CONTINGENCIA IS NULL OR "
+                                                "FLAG_CONTINGENCIA <> 'S')"),
+                                 {dhCont, r.cupom.Codigo});
+                }
+                xJust = anterior.xJust.isEmpty() ? texto(m, "X_JUST").left(256) : anterior.xJust;
+                if (xJust.isEmpty()) xJust = JustificativaContingencia();
+                if (xJust.size() < 15) xJust += QStringLiteral(" (CONTINGENCIA OFFLINE)");
+                tipoEmissao = QStringLiteral("OFF");
+                m_contingencia = true;
+            }
+        } catch (const std::exception&) {
+            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("contingencia do cupom remontado"));
+            tipoEmissao = QStringLiteral("ON");
+            m_contingencia = false;
+        }
+    }
+
+    // A rebuild in normal issue takes the current time once the first one is past the authority's
+    // ten minutes (704): only a copy issued in contingency has to keep its time.
+    if (refazer && !m_contingencia) {
+        const QDateTime atual = FiscUF::relogioDaUF(instante, r.empresa.IdUF);
+        if (momento.secsTo(atual) > 10 * 60) momento = atual;
+    }
     TNotasFiscais& notas = m_motor.NotasFiscais();
-    notas.Clear();
+    if (!refazer) notas.Clear();
     NotaFiscal& nota = notas.Add();
     TNFe& nfe = nota.NFe();
     bool ok = false;
@@ -468,11 +627,22 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     if (!ok) throw EMontarNFCe(QStringLiteral("Erro:'%1' não é um número válido.").arg(numero));
     m_reforma = PortaReforma(momento.date(), r.parametros.Ambiente, r.empresa.AtivarReforma);
     r.pessoa = lerPessoa(d, clienteCupom);
-    r.linhas = lerLinhas(d, r.cupom.Codigo, r.empresa, m_reforma);
+    r.linhas = lerLinhas(d, r.cupom.Codigo, r.empresa, m_reforma, refazer);
+    if (refazer)
+        for (TLinha& l : r.linhas)
+            if (!csosnValido(l.CSOSN)) l.CSOSN = QStringLiteral("102");
     r.vinculacao = d.VinculacaoPagObrigatoriaCE();
     if (r.empresa.ResponsavelTecnico) r.responsavel = lerResponsavelTecnico(d);
 
-    MapearIdentificacao(nfe.Ide, r.cupom, r.parametros, r.empresa, nNF, momento, TipoEmissao);
+    MapearIdentificacao(nfe.Ide, r.cupom, r.parametros, r.empresa, nNF, momento, tipoEmissao);
+    if (refazer) {
+        if (m_contingencia) {
+            nfe.Ide.dhCont = dhCont;
+            nfe.Ide.xJust = xJust;
+        }
+        nfe.Ide.procEmi = TFiscProcessoEmissao::peAplicativoContribuinte;
+        nfe.Ide.verProc = Reconstrucao->VerProc.left(20);
+    }
     MapearEmitente(nfe.Emit, r.empresa);
     MapearDestinatario(nfe.Dest, r.cupom.CpfNota, venda.Cabecalho.Cliente == r.parametros.ClientePadrao, r.pessoa,
                        r.empresa);
@@ -493,10 +663,25 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
     }
 
     MapearTotais(nfe.Total, r.cupom, acc, m_reforma);
+    // A simple-regime company's items carry no ICMS, so neither do the totals.
+    if (refazer && r.empresa.Simples()) nfe.Total.ICMSTot.vBC = nfe.Total.ICMSTot.vICMS = Currency();
     nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    // A receipt without a sale is compared with itself.
+    const Currency totalVenda = refazer && venda.Codigo() == 0 ? r.cupom.Total : venda.Cabecalho.Total;
     const std::optional<QString> alerta = MapearPagamentos(nfe.pag, venda.Pagamentos, venda.Codigo(), r.cupom.Total,
-                                                           venda.Cabecalho.Total, r.cupom.Troco, r.vinculacao);
+                                                           totalVenda, r.cupom.Troco, r.vinculacao);
     if (alerta && Alertar) Alertar(r.cupom.Codigo, venda.Codigo(), *alerta);
+    if (refazer) {
+        // No paid line (a receipt without sale, lines of value 0): the total in cash.
+        if (nfe.pag.Count() == 0) {
+            TpagCollectionItem& pg = nfe.pag.New();
+            pg.tPag = TpcnFormaPagamento::fpDinheiro;
+            pg.vPag = r.cupom.Total;
+        }
+        Currency pago;
+        for (int i = 0; i < nfe.pag.Count(); ++i) pago += nfe.pag[i].vPag;
+        nfe.pag.vTroco = pago > r.cupom.Total ? pago - r.cupom.Total : Currency();
+    }
     if (r.responsavel) MapearResponsavelTecnico(nfe.infRespTec, *r.responsavel);
 
     // Approximate taxes for the footer of the DANFCe.
@@ -508,8 +693,12 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
         m_tributos.vTribMun = r.cupom.TribMun;
     }
 
-    MapearInformacoesAdicionais(nfe.InfAdic, r.cupom.Observacoes, r.empresa.ObsNFCe, voffline, acc.temCst20,
-                                TextoContingencia(), TextoCreditoPresumido());
+    MapearInformacoesAdicionais(nfe.InfAdic, r.cupom.Observacoes, r.empresa.ObsNFCe,
+                                refazer ? m_contingencia : voffline, acc.temCst20, TextoContingencia(),
+                                TextoCreditoPresumido());
 
-    notas.GerarNFe();
+    if (refazer)
+        nota.GerarXML();
+    else
+        notas.GerarNFe();
 }

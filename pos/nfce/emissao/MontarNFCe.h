@@ -29,6 +29,22 @@ public:
     using EFiscException::EFiscException;
 };
 
+// A receipt built again long after its sale (the back office's NFC-e screen), on any computer:
+// the row is found by its code (a receipt grouped from documents has no sale); its series is the
+// row's; the issue time and the contingency data of its first build are kept in the row (each
+// written once, by a guarded update committed at once) and reused by every later build, so that
+// the key, dhEmi and dhCont stay those of the first build and of any copy printed in
+// contingency. A row without a stored issue time whose stored document has the row's key takes
+// that document's times (the checkout's copy). Besides: procEmi 0 and the program's verProc,
+// CSOSN 102 in place of an invalid one, the reduced IBS/CBS rates of CST 200 lines, no ICMS in
+// the totals of a simple-regime company, one cash entry of the receipt's total when no line was
+// paid, and the change as the paid sum less the total.
+struct TReconstrucaoNFCe
+{
+    int Codigo = 0;  // NFCE_MASTER.CODIGO
+    QString VerProc; // cut to 20 characters
+};
+
 // How the receipt can be issued right now.
 enum class TStatusEmissaoNFCe { Online, Offline, ContingenciaManual };
 
@@ -66,6 +82,9 @@ public:
     std::function<void(int cupom, int venda, const QString& mensagem)> Alertar;
     // Status the last evaluation gave.
     TStatusEmissaoNFCe UltimoStatus = TStatusEmissaoNFCe::Online;
+    // Set: the build is a rebuild of that receipt row (see TReconstrucaoNFCe). `venda` is then the
+    // receipt's sale as read (an empty one for a receipt without sale) with the receipt's customer.
+    std::optional<TReconstrucaoNFCe> Reconstrucao;
 
     // Builds the receipt of the sale into the engine (its list then holds exactly this one
     // document, generated). `numero`: the receipt's NUMERO as text. The sale is not read again.
@@ -73,10 +92,16 @@ public:
 
     // What the last build decided.
     bool ReformaAtiva() const { return m_reforma; }
+    // The last rebuild went out in offline contingency (tpEmis 9).
+    bool EmContingencia() const { return m_contingencia; }
     const TTributosDANFCe& TributosDANFCe() const { return m_tributos; }
     // Text of the fiscal note written for a CST 20 item.
     static QString TextoCreditoPresumido();
     static QString TextoContingencia();
+    // The justification of a rebuild in contingency when the row keeps none.
+    static QString JustificativaContingencia();
+    // verProc of the back office's rebuilds: "Corvelo " + the program's build, cut to 20.
+    static QString VersaoProcesso(const QString& build);
 
     // The reform gate at a moment: on from 1 April 2026 or outside production, off when the
     // company switched the reform off.
@@ -91,5 +116,6 @@ private:
     TDados& m_dados;
     TFiscNFeServicos& m_motor;
     bool m_reforma = false;
+    bool m_contingencia = false;
     TTributosDANFCe m_tributos;
 };

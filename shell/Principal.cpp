@@ -109,6 +109,21 @@ void AplicarDireitosAtalhos(QMainWindow* janela)
     if (IAvisosPrincipal* a = Avisos()) a->AplicarDireitosAtalhos(janela);
 }
 
+// The main window's queue and dashboard as the program's screens reach them.
+class TVarreduraDaJanela : public IVarreduraFilaNFCe
+{
+public:
+    explicit TVarreduraDaJanela(TfrmPrincipal& janela) : m_janela(janela) {}
+    bool TemFila() override { return m_janela.TemFilaNFCe(); }
+    void ForcarVarreduraFila() override { m_janela.ForcarVarreduraFila(); }
+    bool VarreduraEmAndamento() override { return m_janela.VarreduraEmAndamento(); }
+    void CarregaPainel() override { ::CarregaPainel(&m_janela); }
+    const TfrmPrincipal* Janela() const { return &m_janela; }
+
+private:
+    TfrmPrincipal& m_janela;
+};
+
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
@@ -198,6 +213,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 
 TfrmPrincipal::~TfrmPrincipal()
 {
+    if (auto* v = dynamic_cast<TVarreduraDaJanela*>(TServico<IVarreduraFilaNFCe>::Buscar()); v && v->Janela() == this)
+        TServico<IVarreduraFilaNFCe>::Instalar(nullptr);
     if (FFilaNFCe) FFilaNFCe->Parar();
     // Screens are closed through the tab area (which clears their owners' references) before
     // the area itself goes.
@@ -227,6 +244,7 @@ void TfrmPrincipal::FormCreate()
             TLog::Erro(kModulo, QStringLiteral("fila NFC-e"), QString::fromUtf8(e.what()));
         }
     }
+    TServico<IVarreduraFilaNFCe>::Instalar(std::make_unique<TVarreduraDaJanela>(*this));
     Timer4->start();
 }
 
@@ -260,6 +278,16 @@ void TfrmPrincipal::VerificarSistema()
 void TfrmPrincipal::ForcarVarreduraFila()
 {
     if (FFilaNFCe) FFilaNFCe->ProcessarAgora();
+}
+
+bool TfrmPrincipal::TemFilaNFCe() const
+{
+    return FFilaNFCe != nullptr;
+}
+
+bool TfrmPrincipal::VarreduraEmAndamento() const
+{
+    return FFilaNFCe && FFilaNFCe->EmAndamento();
 }
 
 void TfrmPrincipal::showEvent(QShowEvent* e)

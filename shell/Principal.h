@@ -4,7 +4,8 @@
 // retransmission queue, the tabbed document area, user switching and closing. What other
 // subsystems add to it comes through named interfaces the program installs: the retransmission
 // (IRetransmissaoNFCe), the updater (IAtualizacaoPrincipal), notices and cards
-// (IAvisosPrincipal); the logo's file choice goes through ServicoJanelas.
+// (IAvisosPrincipal); the logo's file choice goes through ServicoJanelas. While it lives it
+// offers its queue and dashboard to the program's screens (IVarreduraFilaNFCe).
 #include "shell/Menu.h"
 #include "pos/nfce/retransmissao/RetransmissaoNFCe.h"
 
@@ -79,7 +80,10 @@ public:
     bool CarregaSistema();
     void ConfiguraSistema();
     void VerificarSistema();
+    // One pass of the receipts' retransmission queue now, on its worker (returns at once).
     void ForcarVarreduraFila();
+    bool TemFilaNFCe() const;
+    bool VarreduraEmAndamento() const;
     void CarregaImagem();
     void centralizarPanelNoPai();
     bool RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe);

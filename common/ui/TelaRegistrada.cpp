@@ -1,4 +1,4 @@
-#include "pos/sale/telas/TelaRegistrada.h"
+#include "common/ui/TelaRegistrada.h"
 
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-// The menu entry given to a maker opened from the sale screen (no menu item asked for it).
+// The menu entry given to a maker opened from another screen (no menu item asked for it).
 const TItemMenu& itemDaTela(const QString& classe)
 {
     static std::u16string nome;
@@ -54,7 +54,7 @@ bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVa
     if (aceita) *aceita = false;
     const TFabricaTela fabrica = TRegistroTelas::Fabrica(classe);
     if (!fabrica) {
-        TLog::Info(QStringLiteral("Tarnelo"), QStringLiteral("tela nao disponivel"), classe);
+        TLog::Info(QStringLiteral("Telas"), QStringLiteral("tela nao disponivel"), classe);
         TDialogo::Mensagem(titulo + QStringLiteral("\n\nEsta tela ainda não está disponível nesta versão."));
         return false;
     }

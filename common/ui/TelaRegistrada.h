@@ -1,6 +1,7 @@
 #pragma once
-// The screens the sale screen opens by class name (the product form, the register's opening, supply
-// and withdrawal), from the programs' screen registry (TRegistroTelas), modally through ServicoJanelas.
+// The screens a screen opens by class name (the sale screen's product form, the register's
+// opening, supply and withdrawal; the NFC-e screen's product form), from the programs' screen
+// registry (TRegistroTelas), modally through ServicoJanelas.
 #include <QString>
 #include <QVariantMap>
 

@@ -3,3 +3,4 @@
 IServicoNFCe::~IServicoNFCe() = default;
 IFilaNFCe::~IFilaNFCe() = default;
 IRetransmissaoNFCe::~IRetransmissaoNFCe() = default;
+IVarreduraFilaNFCe::~IVarreduraFilaNFCe() = default;

@@ -39,6 +39,24 @@ public:
     virtual void Iniciar(int minutos) = 0;
     virtual void Parar() = 0;
     virtual void ProcessarAgora() = 0;
+    // A pass is running on the queue's worker.
+    virtual bool EmAndamento() const { return false; }
+};
+
+// What the program's screens ask of the main window that runs the queue (the NFC-e screen's forced
+// pass and dashboard refresh). The main window installs it while it lives; none: no queue runs.
+class IVarreduraFilaNFCe
+{
+public:
+    virtual ~IVarreduraFilaNFCe();
+    // False when the main window runs no queue.
+    virtual bool TemFila() = 0;
+    // Starts one pass of the queue on its worker (TfrmPrincipal::ForcarVarreduraFila).
+    virtual void ForcarVarreduraFila() = 0;
+    // The pass started is still running.
+    virtual bool VarreduraEmAndamento() = 0;
+    // The main window's dashboard.
+    virtual void CarregaPainel() = 0;
 };
 
 // Makes the service and the queue of this program (either may answer null: nothing to run).

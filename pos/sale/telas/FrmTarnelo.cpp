@@ -15,7 +15,7 @@
 #include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/FrmImportar.h"
 #include "pos/sale/telas/JanelasTarnelo.h"
-#include "pos/sale/telas/TelaRegistrada.h"
+#include "common/ui/TelaRegistrada.h"
 
 #include <QApplication>
 #include <QCloseEvent>

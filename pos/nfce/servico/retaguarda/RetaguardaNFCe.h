@@ -47,6 +47,7 @@ public:
     void Iniciar(int minutos) override { FFila.Iniciar(minutos); }
     void Parar() override { FFila.Parar(); }
     void ProcessarAgora() override { FFila.ProcessarAgora(); }
+    bool EmAndamento() const override { return FFila.Processando(); }
     TFilaTransmissaoNFCe& Fila() { return FFila; }
 
 private:

@@ -12,6 +12,7 @@
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
+#include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "common/atualizacao/Atualizador.h"
@@ -110,6 +111,8 @@ void ComporZorovezida()
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office
     // sale), supply and withdrawal of the sale screen below.
     RegistrarTurnoCaixa();
+    // The NFC-e management screen of "MnNFCe" (a tab).
+    TfrmNFCe::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
     TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());

@@ -577,38 +577,35 @@ void TMontarNFCe::Montar(const TVenda& venda, const QString& numero)
         }
     }
     // The form of issue of a rebuild: a receipt built in contingency once stays so, with the
-    // contingency time and justification of that first build. A failure here is a normal issue.
+    // contingency time and justification of that first build. A failure here stops the build
+    // (raised as "Erro:"): a document that silently went out normal would not be the copy printed
+    // in contingency.
     QString tipoEmissao = TipoEmissao;
     QDateTime dhCont;
     QString xJust;
     if (refazer) {
-        try {
-            const bool contingencia =
-                TipoEmissao == QLatin1String("OFF") || texto(m, "FLAG_CONTINGENCIA").toUpper() == QLatin1String("S");
-            tipoEmissao = QStringLiteral("ON");
-            if (contingencia) {
-                if (anterior.dhCont) {
-                    dhCont = *anterior.dhCont;
-                } else if (const auto gravado = instanteGravado(m.value(QStringLiteral("DH_CONTINGENCIA")))) {
-                    dhCont = *gravado;
-                } else {
-                    dhCont = momento;
-                    gravarUmaVez(d,
-                                 QStringLiteral("UPDATE NFCE_MASTER SET FLAG_CONTINGENCIA = 'S', DH_CONTINGENCIA = ? "
-                                                "WHERE CODIGO = ? AND (FLAG_CONTINGENCIA IS NULL OR "
-                                                "FLAG_CONTINGENCIA <> 'S')"),
-                                 {dhCont, r.cupom.Codigo});
-                }
-                xJust = anterior.xJust.isEmpty() ? texto(m, "X_JUST").left(256) : anterior.xJust;
-                if (xJust.isEmpty()) xJust = JustificativaContingencia();
-                if (xJust.size() < 15) xJust += QStringLiteral(" (CONTINGENCIA OFFLINE)");
-                tipoEmissao = QStringLiteral("OFF");
-                m_contingencia = true;
+        const bool contingencia =
+            TipoEmissao == QLatin1String("OFF") || texto(m, "FLAG_CONTINGENCIA").toUpper() == QLatin1String("S");
+        tipoEmissao = QStringLiteral("ON");
+        if (contingencia) {
+            if (anterior.dhCont) {
+                dhCont = *anterior.dhCont;
+            } else if (const auto gravado = instanteGravado(m.value(QStringLiteral("DH_CONTINGENCIA")))) {
+                dhCont = *gravado;
+            } else {
+                dhCont = momento;
+                TransacaoDados t(d.Conexao());
+                d.Executa(
+                    QStringLiteral("UPDATE NFCE_MASTER SET FLAG_CONTINGENCIA = 'S', DH_CONTINGENCIA = ? "
+                                   "WHERE CODIGO = ? AND (FLAG_CONTINGENCIA IS NULL OR FLAG_CONTINGENCIA <> 'S')"),
+                    {dhCont, r.cupom.Codigo});
+                t.Confirma();
             }
-        } catch (const std::exception&) {
-            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("contingencia do cupom remontado"));
-            tipoEmissao = QStringLiteral("ON");
-            m_contingencia = false;
+            xJust = anterior.xJust.isEmpty() ? texto(m, "X_JUST").left(256) : anterior.xJust;
+            if (xJust.isEmpty()) xJust = JustificativaContingencia();
+            if (xJust.size() < 15) xJust += QStringLiteral(" (CONTINGENCIA OFFLINE)");
+            tipoEmissao = QStringLiteral("OFF");
+            m_contingencia = true;
         }
     }
 

@@ -35,7 +35,8 @@ public:
 // written once, by a guarded update committed at once) and reused by every later build, so that
 // the key, dhEmi and dhCont stay those of the first build and of any copy printed in
 // contingency. A row without a stored issue time whose stored document has the row's key takes
-// that document's times (the checkout's copy). Besides: procEmi 0 and the program's verProc,
+// that document's times (the checkout's copy). The contingency data that cannot be read or
+// recorded stop the build ("Erro:" + cause). Besides: procEmi 0 and the program's verProc,
 // CSOSN 102 in place of an invalid one, the reduced IBS/CBS rates of CST 200 lines, no ICMS in
 // the totals of a simple-regime company, one cash entry of the receipt's total when no line was
 // paid, and the change as the paid sum less the total.

@@ -218,3 +218,21 @@ TEST_F(Montagem, IBSCBSDoCST200ComReducaoDaAliquota)
     EXPECT_NEAR(g.gCBS.vCBS, base * 0.0036, 0.005);
     assinada();
 }
+
+TEST_F(Montagem, ContingenciaQueNaoSeGravaParaAMontagem)
+{
+    pedido(70, {{1, "1", "10.00"}});
+    const int codigo = agrupar({70});
+    exec("CREATE EXCEPTION E_CONTINGENCIA_TESTE 'contingencia travada'");
+    dados->Commit();
+    exec("CREATE TRIGGER TRG_CONTINGENCIA_TESTE FOR NFCE_MASTER BEFORE UPDATE AS BEGIN "
+         "IF (NEW.FLAG_CONTINGENCIA IS DISTINCT FROM OLD.FLAG_CONTINGENCIA) THEN EXCEPTION E_CONTINGENCIA_TESTE; END");
+    dados->Commit();
+    try {
+        montar(codigo, false);
+        ADD_FAILURE() << "montou sem a contingencia gravada";
+    } catch (const EMontarNFCe& e) {
+        EXPECT_TRUE(e.Message().startsWith("Erro:")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(cupom(codigo).value("FLAG_CONTINGENCIA").toString().trimmed(), "N");
+}

@@ -166,6 +166,18 @@ TEST_F(Transmissao, CanceladaEDenegadaFicamComASituacaoDaSEFAZ)
     }
 }
 
+TEST_F(Transmissao, AutorizadaForaDoPrazo150ContaComo100)
+{
+    const int codigo = gravado(78);
+    SefazLocal::Roteiro r;
+    r.cStatProtocolo = 150;
+    sefaz.programar(SefazLocal::Servico::Autorizacao, r);
+    f5();
+    EXPECT_EQ(situacao(codigo), "T") << mensagens().join(" | ").toStdString();
+    EXPECT_TRUE(cupom(codigo).value("XML").toString().contains("<nfeProc"));
+    EXPECT_EQ(fiscal(1), C("98"));
+}
+
 TEST_F(Transmissao, LinhaReservadaPorOutroProgramaNaoVaiParaASEFAZ)
 {
     const int codigo = gravado(74);

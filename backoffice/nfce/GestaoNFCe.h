@@ -210,6 +210,9 @@ public:
     static QString ExtrairChaveAcesso(const QString& texto);
     // The SEFAZ message box's text (title, description, action; the status line after a status).
     static QString TextoRetornoSEFAZ(int cStat, const QString& motivo, const QString& erro);
+    // An error text of the local schema validation ("valida", "Element", "ID:"); any other error
+    // without a status is translated as no answer from the authority.
+    static bool EhErroDeSchema(const QString& erro);
 
     // ---- F2, F3, F4, rebuild ----------------------------------------------------------------
     void btnCancelarClick();

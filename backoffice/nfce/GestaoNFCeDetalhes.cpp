@@ -175,7 +175,7 @@ void TGestaoNFCe::RegistrarTentativaManual(int cupom)
         TMensagemSEFAZ m;
         if (cStat != 0)
             m = uTradutorRetornoSEFAZ::TraduzirCStat(cStat, motivo);
-        else if (!FUltimaExcecaoMsg.isEmpty())
+        else if (EhErroDeSchema(FUltimaExcecaoMsg))
             m = uTradutorRetornoSEFAZ::TraduzirErroSchema(FUltimaExcecaoMsg);
         else
             m = uTradutorRetornoSEFAZ::TraduzirCStat(0, motivo);

@@ -61,10 +61,15 @@ QString TGestaoNFCe::ExtrairChaveAcesso(const QString& texto)
     return uChaveAcessoTexto::ExtrairChaveAcesso(texto);
 }
 
+bool TGestaoNFCe::EhErroDeSchema(const QString& erro)
+{
+    return erro.contains(QLatin1String("valida"), Qt::CaseInsensitive) || erro.contains(QLatin1String("Element")) ||
+           erro.contains(QLatin1String("ID:"));
+}
+
 QString TGestaoNFCe::TextoRetornoSEFAZ(int cStat, const QString& motivo, const QString& erro)
 {
-    const bool schema = cStat == 0 && (erro.contains(QLatin1String("valida"), Qt::CaseInsensitive) ||
-                                       erro.contains(QLatin1String("Element")) || erro.contains(QLatin1String("ID:")));
+    const bool schema = cStat == 0 && EhErroDeSchema(erro);
     const TMensagemSEFAZ m =
         schema ? uTradutorRetornoSEFAZ::TraduzirErroSchema(erro) : uTradutorRetornoSEFAZ::TraduzirCStat(cStat, motivo);
     QString texto = m.Titulo + QLatin1Char('\n') + m.Descricao + QLatin1Char('\n') + m.AcaoSugerida;

@@ -243,8 +243,10 @@ std::optional<QString> ServicoDialogoQt::PedirTexto(const QString& titulo, const
     auto* edt = new QLineEdit(&d);
     edt->setObjectName(QStringLiteral("edtValor"));
     edt->setAlignment(Qt::AlignRight);
-    edt->setMaxLength(9);
-    edt->setFixedSize(130, 40);
+    // Wide enough for a value, growing for a text (a justification, an e-mail address): no limit of
+    // its own, the caller checks what it asked for.
+    edt->setMinimumSize(130, 40);
+    edt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont fe = edt->font();
     fe.setPointSize(16);
     fe.setBold(true);

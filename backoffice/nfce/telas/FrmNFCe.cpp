@@ -79,6 +79,8 @@ QTableWidgetItem* celula(const QString& texto, int linha)
     auto* i = new QTableWidgetItem(texto);
     // Alternate rows: #E7ECF1 for odd record numbers, #F5F8FA for even ones.
     i->setBackground(QColor((linha + 1) % 2 ? 0xE7ECF1 : 0xF5F8FA));
+    // Dark text on the light rows, whatever the style's text colour.
+    i->setForeground(QColor(Qt::black));
     return i;
 }
 
@@ -417,6 +419,12 @@ bool TfrmNFCe::FormKeyDown(int tecla, Qt::KeyboardModifiers mods)
         actEnviarExecute();
         return true;
     }
+    // The status tabs from the keyboard: Ctrl+PgDown the next, Ctrl+PgUp the previous.
+    if ((mods & Qt::ControlModifier) && (tecla == Qt::Key_PageDown || tecla == Qt::Key_PageUp)) {
+        const int n = TabSet1->count();
+        TabSet1->setCurrentIndex((TabSet1->currentIndex() + (tecla == Qt::Key_PageDown ? 1 : n - 1)) % n);
+        return true;
+    }
     if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
     switch (tecla) {
     case Qt::Key_F2:
@@ -741,6 +749,8 @@ void TfrmNFCe::bbInutilizarClick()
     edtFinal->setText(p->Final);
     edtJustificativa->setText(p->Justificativa);
     MostrarPagina(tsInutilizar);
+    edtInicial->setFocus();
+    edtInicial->selectAll();
 }
 
 void TfrmNFCe::btnInutilizarClick()
@@ -789,6 +799,7 @@ void TfrmNFCe::btnLoteClick()
     }
     PreencherDocumentos();
     MostrarPagina(tsDocumentos);
+    cbTipo->setFocus();
 }
 
 void TfrmNFCe::PreencherDocumentos()
@@ -902,11 +913,12 @@ void TfrmNFCe::ExibirPopupDetalhesTecnicos()
     FPopupBtnForcar = new QPushButton(QStringLiteral("Forcar varredura agora"), fila);
     FPopupBtnForcar->setObjectName(QStringLiteral("PopupBtnForcar"));
     FPopupBtnForcar->setEnabled(editar);
+    flay->setVerticalSpacing(2);
     flay->addWidget(FPopupChk, 0, 0);
     flay->addWidget(nota, 0, 1);
-    flay->addWidget(FPopupLblUlt, 1, 0);
-    flay->addWidget(FPopupLblProx, 1, 1);
-    flay->addWidget(FPopupBtnForcar, 2, 0);
+    flay->addWidget(FPopupLblUlt, 1, 0, 1, 2);
+    flay->addWidget(FPopupLblProx, 2, 0);
+    flay->addWidget(FPopupBtnForcar, 2, 1);
     auto* hoje = new QGroupBox(QStringLiteral("Dashboard de hoje"), topo);
     hoje->setFixedSize(280, 108);
     auto* hl = new QVBoxLayout(hoje);

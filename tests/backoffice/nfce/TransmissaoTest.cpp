@@ -88,6 +88,8 @@ TEST_F(Transmissao, SemRespostaDepoisDuplicidade204ConsultadaAutoriza)
     EXPECT_EQ(situacao(codigo), "G");
     EXPECT_EQ(eventosLog(codigo), (QStringList{"ENVIO", "EXCECAO"}));
     EXPECT_EQ(tentativas(codigo), 1);
+    EXPECT_TRUE(cupom(codigo).value("ULTIMO_XMOTIVO").toString().startsWith("Sem retorno da SEFAZ"))
+        << cupom(codigo).value("ULTIMO_XMOTIVO").toString().toStdString();
     sefaz.liberar();
     // The same document again (same issue time, same key): 204, then the consultation's 100.
     tempoLimiteMs = 20000;

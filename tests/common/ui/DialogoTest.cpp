@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -172,4 +174,25 @@ TEST(EsperaDoDialogo, HandleOutlivingTheScriptedServiceIsHarmless)
     auto espera = roteiro->AbrirEspera("Aguarde");
     roteiro.reset();
     espera.reset(); // nothing to clear any more
+}
+
+// A text prompt takes a whole text (a justification, an e-mail address), not only a value's digits.
+TEST(PedidoDeTexto, QtAceitaUmTextoLongo)
+{
+    ServicoDialogoQt qt;
+    const QString justificativa = QStringLiteral("CANCELAMENTO POR ERRO DE DIGITACAO NO CAIXA");
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                if (auto* e = d->findChild<QLineEdit*>(QStringLiteral("edtValor"))) {
+                    for (const QChar c : justificativa) {
+                        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                        QApplication::sendEvent(e, &k);
+                    }
+                    d->accept();
+                }
+    });
+    EXPECT_EQ(qt.PedirTexto(QStringLiteral("Cancelamento"), QStringLiteral("Justificativa (Mín. 15 caracteres)"),
+                            QString(), {}, {}),
+              justificativa);
 }

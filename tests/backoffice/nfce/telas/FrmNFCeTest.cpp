@@ -147,8 +147,11 @@ TEST_F(TelaNFCe, PrimeiraExibicaoOrdemTitulosEBuscaDigitada)
     t.DBGrid1TitleClick(2);
     EXPECT_EQ(t.lblLocalizar->text(), "Localizar <<Dt.Emissão>>");
     ASSERT_TRUE(t.Gestao().AguardarLista(30000));
-    // The saved tab; Delete on the list deletes nothing.
-    t.TabSet1->setCurrentIndex(3);
+    // The saved tab from the keyboard (Ctrl+PgUp from the first goes round to the last);
+    // Delete on the list deletes nothing.
+    tecla(t.edtLoc, Qt::Key_PageUp, {}, Qt::ControlModifier);
+    EXPECT_EQ(t.TabSet1->currentIndex(), 7);
+    for (int i = 0; i < 4; ++i) tecla(t.edtLoc, Qt::Key_PageDown, {}, Qt::ControlModifier);
     ASSERT_TRUE(t.Gestao().AguardarLista(30000));
     EXPECT_EQ(numeros(), QStringList{"6"});
     tecla(t.DBGrid1, Qt::Key_Delete);

@@ -26,15 +26,9 @@ namespace uGestaoNFCe {
 
 inline const QString kModulo = QStringLiteral("NFCe");
 
-// Money read exactly from a column value (numbers, or texts with a comma or a point).
+// Money read exactly from a column value (a decimal column's text, or a number).
 inline Currency Dinheiro(const QVariant& v)
 {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QString) {
-        QString t = v.toString().trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        return Currency::parse(t).value_or(Currency());
-    }
     return Currency::fromVariant(v);
 }
 

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -107,7 +108,7 @@ void TServiceNFCe::Trace(int nfce, const QString& evento, const QString& mensage
     FLog->GravarDiagnostico(nfce, 0, evento, mensagem, QStringLiteral("SVC_DBG"));
 }
 
-bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int* linhas, QString* erro)
+bool TServiceNFCe::RepetirAposBloqueio(const std::function<int()>& unidade, int* linhas, QString* erro)
 {
     // Another program's claim or pass may hold the row for a moment, and a change it commits
     // meanwhile fails this update with a conflict: tried again after a short wait, each time in a
@@ -115,25 +116,35 @@ bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int
     // the authority gave is not half written. The statement's conditions are read again each time.
     int esperaMs = 25;
     for (int tentativa = 1;; ++tentativa) {
-        QSqlQuery q(FConexao);
-        if (!q.prepare(sql)) {
-            if (erro) *erro = q.lastError().text();
-            return false;
-        }
-        for (const QVariant& v : params) q.addBindValue(v);
-        if (q.exec()) {
-            if (linhas) *linhas = q.numRowsAffected();
+        try {
+            const int n = unidade();
+            if (linhas) *linhas = n;
             return true;
-        }
-        const QSqlError e = q.lastError();
-        if (tentativa >= kTentativasConflito || ErroBanco::Classifica(e) != TipoErroBanco::Bloqueio) {
-            if (erro) *erro = e.text();
+        } catch (const ErroBanco& e) {
+            if (tentativa >= kTentativasConflito || e.tipo() != TipoErroBanco::Bloqueio) {
+                if (erro) *erro = e.Message();
+                return false;
+            }
+        } catch (const std::exception& e) {
+            if (erro) *erro = QString::fromUtf8(e.what());
             return false;
         }
-        q = QSqlQuery();
         std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
         esperaMs = std::min(esperaMs * 2, 400);
     }
+}
+
+bool TServiceNFCe::Atualizar(const QString& sql, const QVariantList& params, int* linhas, QString* erro)
+{
+    return RepetirAposBloqueio(
+        [&] {
+            QSqlQuery q(FConexao);
+            if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+            for (const QVariant& v : params) q.addBindValue(v);
+            if (!q.exec()) throw ErroBanco(q.lastError());
+            return q.numRowsAffected();
+        },
+        linhas, erro);
 }
 
 void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
@@ -150,9 +161,8 @@ void TServiceNFCe::BaixarEstoqueFiscal(QSqlDatabase db, int AFkNfceMaster)
 
 bool TServiceNFCe::AutorizarComEstoque(int K, int* linhas, QString* erro)
 {
-    int esperaMs = 25;
-    for (int tentativa = 1;; ++tentativa) {
-        try {
+    return RepetirAposBloqueio(
+        [&] {
             TransacaoDados t(FConexao);
             QSqlQuery q(FConexao);
             q.prepare(QStringLiteral(
@@ -163,20 +173,9 @@ bool TServiceNFCe::AutorizarComEstoque(int K, int* linhas, QString* erro)
             q.finish();
             if (n > 0) BaixarEstoqueFiscal(FConexao, K);
             t.Confirma();
-            if (linhas) *linhas = n;
-            return true;
-        } catch (const ErroBanco& e) {
-            if (tentativa >= kTentativasConflito || e.tipo() != TipoErroBanco::Bloqueio) {
-                if (erro) *erro = e.Message();
-                return false;
-            }
-        } catch (const std::exception& e) {
-            if (erro) *erro = QString::fromUtf8(e.what());
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
-        esperaMs = std::min(esperaMs * 2, 400);
-    }
+            return n;
+        },
+        linhas, erro);
 }
 
 // ---- claim ------------------------------------------------------------------------------------
@@ -700,33 +699,27 @@ void TServiceNFCe::AplicarResultado(int K, const TResultadoTransmissaoNFCe& R)
         }
     }
 
-    if (letra == QLatin1String("T")) {
-        // The authorisation and the receipt's items leaving fiscal stock are one unit, as at the
+    if (!letra.isEmpty()) {
+        // An authorisation and the receipt's items leaving fiscal stock are one unit, as at the
         // counter: the status guard lets only the program that turns the row "T" move the stock.
+        const bool autorizada = letra == QLatin1String("T");
         int linhas = 0;
         QString erro;
-        if (!AutorizarComEstoque(K, &linhas, &erro)) {
+        const bool gravou =
+            autorizada ? AutorizarComEstoque(K, &linhas, &erro)
+                       : Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO "
+                                                  "IN ('G', 'R', 'O', 'D')"),
+                                   {letra, K}, &linhas, &erro);
+        if (!gravou) {
             Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
         } else if (linhas == 0) {
             Trace(K, QStringLiteral("SVC_APL_RACE"),
                   QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
             return;
         } else {
-            Trace(K, QStringLiteral("SVC_APL_SIT"), QStringLiteral("SITUACAO=T (estoque fiscal baixado)"));
-        }
-    } else if (!letra.isEmpty()) {
-        int linhas = 0;
-        QString erro;
-        if (!Atualizar(QStringLiteral(
-                           "UPDATE NFCE_MASTER SET SITUACAO = ? WHERE CODIGO = ? AND SITUACAO IN ('G', 'R', 'O', 'D')"),
-                       {letra, K}, &linhas, &erro)) {
-            Trace(K, QStringLiteral("SVC_APL_ERR_SIT"), erro);
-        } else if (linhas == 0) {
-            Trace(K, QStringLiteral("SVC_APL_RACE"),
-                  QStringLiteral("Outra instancia ja alterou SITUACAO; abortando aplicacao"));
-            return;
-        } else {
-            Trace(K, QStringLiteral("SVC_APL_SIT"), QStringLiteral("SITUACAO=") + letra);
+            Trace(K, QStringLiteral("SVC_APL_SIT"),
+                  QStringLiteral("SITUACAO=") + letra +
+                      (autorizada ? QStringLiteral(" (estoque fiscal baixado)") : QString()));
         }
     }
     QString erro;

@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FbConexao;
@@ -103,6 +104,9 @@ private:
     void Trace(int AFkNfceMaster, const QString& evento, const QString& mensagem);
     [[nodiscard]] bool Atualizar(const QString& sql, const QVariantList& params, int* linhas = nullptr,
                                  QString* erro = nullptr);
+    // Runs `unidade` (its rows changed), again after a short wait while another transaction holds
+    // what it writes (ErroBanco of a lock conflict), each time anew.
+    [[nodiscard]] bool RepetirAposBloqueio(const std::function<int()>& unidade, int* linhas, QString* erro);
 
     QSqlDatabase FConexao;
     TFiscNFeServicos* FFiscNFe;

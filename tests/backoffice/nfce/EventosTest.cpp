@@ -42,12 +42,10 @@ protected:
         EXPECT_EQ(cupom(codigo).value("SITUACAO").toString().trimmed(), "T") << mensagens().join(" | ").toStdString();
         return codigo;
     }
-    // A receipt the authority authorised while its answer was lost: row "O" with the signed document.
-    int autorizadaSemResposta(int pedidoCodigo)
+    // The receipt's document built as the screen builds it (no sale, online) and signed by `motor`,
+    // an engine of the tests pointed at the local authority.
+    QString documentoAssinado(int codigo, TFiscNFeServicos& motor)
     {
-        pedido(pedidoCodigo, {{2, "1", "5.00"}});
-        const int codigo = agrupar({pedidoCodigo});
-        TFiscNFeServicos motor;
         testsupport::ConfigurarMotorDeTeste(motor.Configuracoes(), pasta.path());
         motor.SetRelogio(relogioMotor);
         TMontarNFCe m(*dados, motor);
@@ -56,10 +54,17 @@ protected:
         TVenda v;
         v.Cabecalho.Cliente = 1;
         m.MontarNFCe(v, cupom(codigo).value("NUMERO").toString());
-        NotaFiscal& n = motor.NotasFiscais()[0];
-        n.Assinar();
-        const QString xml = n.XMLAssinado();
-        const QString chave = n.NumID();
+        motor.NotasFiscais()[0].Assinar();
+        return motor.NotasFiscais()[0].XMLAssinado();
+    }
+    // A receipt the authority authorised while its answer was lost: row "O" with the signed document.
+    int autorizadaSemResposta(int pedidoCodigo)
+    {
+        pedido(pedidoCodigo, {{2, "1", "5.00"}});
+        const int codigo = agrupar({pedidoCodigo});
+        TFiscNFeServicos motor;
+        const QString xml = documentoAssinado(codigo, motor);
+        const QString chave = motor.NotasFiscais()[0].NumID();
         EXPECT_TRUE(motor.Enviar(1, false, true, false));
         EXPECT_TRUE(sefaz.autorizada(chave));
         exec("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = ?, XML = ? WHERE CODIGO = ?", {chave, xml, codigo});
@@ -231,15 +236,7 @@ TEST_F(Eventos, RecriarDoXmlTemOsItensEOTotalDoDocumento)
     pedido(50, {{1, "1", "10.00", "1.00"}, {2, "2", "5.00"}, {3, "1", "7.50"}});
     const int codigo = agrupar({50});
     TFiscNFeServicos motor;
-    testsupport::ConfigurarMotorDeTeste(motor.Configuracoes(), pasta.path());
-    TMontarNFCe m(*dados, motor);
-    m.ConsultarEmissao = false;
-    m.Reconstrucao = TReconstrucaoNFCe{codigo, QStringLiteral("Teste")};
-    TVenda v;
-    v.Cabecalho.Cliente = 1;
-    m.MontarNFCe(v, cupom(codigo).value("NUMERO").toString());
-    motor.NotasFiscais()[0].Assinar();
-    const QString xml = motor.NotasFiscais()[0].XMLAssinado();
+    const QString xml = documentoAssinado(codigo, motor);
     exec("DELETE FROM NFCE_DETALHE WHERE FKVENDA = ?", {codigo});
     exec("UPDATE NFCE_MASTER SET TOTAL = 0 WHERE CODIGO = ?", {codigo});
     dados->Commit();

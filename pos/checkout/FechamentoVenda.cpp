@@ -282,7 +282,7 @@ std::vector<TLinhaPagamento> TFechamentoVenda::Linhas() const
                 QStringLiteral(
                     "SELECT L.CODIGO, L.ID_FORMA, L.TIPO, F.DESCRICAO, F.ATALHO, F.GERACR, L.VALOR, L.TROCO, L.FEZ_TEF "
                     "FROM VENDAS_FPG L LEFT JOIN FORMA_PAGAMENTO F ON F.CODIGO = L.ID_FORMA "
-                    "WHERE L.VENDAS_MASTER = ? ORDER BY L.CODIGO"),
+                    "WHERE L.VENDAS_MASTER = ? ORDER BY L.ID_FORMA, L.CODIGO"),
                 {m_venda});
     while (q.next()) {
         TLinhaPagamento l;
@@ -1074,7 +1074,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
                 "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') "
                 "AND COALESCE(F.FEZ_TEF, 'N') = 'N' "
                 "AND (COALESCE(FP.USA_TEF, 'N') = 'S' OR COALESCE(FP.USA_SUPERTEF, 'N') = 'S') "
-                "ORDER BY F.CODIGO"),
+                "ORDER BY F.ID_FORMA, F.CODIGO"),
             {m_venda});
         if (forma.isValid()) {
             r.focarGrade = true;
@@ -1282,7 +1282,7 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
         const QVariant linha =
             venda::Valor(m_dados,
                          QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? AND TIPO = 'D' "
-                                        "AND VALOR > 0 ORDER BY CODIGO"),
+                                        "AND VALOR > 0 ORDER BY ID_FORMA, CODIGO"),
                          {m_venda});
         if (linha.isValid())
             Executa(m_dados, QStringLiteral("UPDATE VENDAS_FPG SET TROCO = ? WHERE CODIGO = ?"),

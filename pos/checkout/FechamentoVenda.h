@@ -47,7 +47,10 @@ QString TextoParada(TParadaConclusao p);
 // The refusal of a sale paid with the TEF method `forma` on a terminal whose TEF is off.
 QString TextoTefDesligado(const QString& forma);
 
-// One payment line of the sale (VENDAS_FPG joined to its method).
+// One payment line of the sale (VENDAS_FPG joined to its method). A sale's lines are always in
+// the order of their methods' codes (then of their own): the grid, the sale as read, the TEF
+// charges and the receipt's payments alike, however often the checkout was opened, left and
+// reopened (a line added later, or a method registered since, takes its method's place).
 struct TLinhaPagamento
 {
     int codigo = 0;

@@ -527,7 +527,7 @@ void TControleTarnelo::AtualizarTotaisTela()
         }
     }
     FPainel.status[2] = QStringLiteral("Vendedor:") + nomeVendedor;
-    if (venda > 0) FPainel.codigoVenda = FVenda->AtualizarLabelVenda();
+    if (FVenda) FPainel.codigoVenda = FVenda->AtualizarLabelVenda();
 }
 
 // ================================================================================================

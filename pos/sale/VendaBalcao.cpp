@@ -341,11 +341,10 @@ void TVendaBalcao::NovaVendaAposConclusao(int vendaEntregue)
     }
 }
 
-QString TVendaBalcao::AtualizarLabelVenda()
+QString TVendaBalcao::AtualizarLabelVenda() const
 {
-    return QStringLiteral("Código Venda: ") +
-           QString::number(
-               Valor(m_dados, QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM VENDAS_MASTER")).toInt());
+    return vendaAtual > 0 ? QStringLiteral("Código Venda: ") + QString::number(vendaAtual)
+                          : QStringLiteral("Código Venda: 000 ");
 }
 
 QString TVendaBalcao::VerificaNFCeVenda()

@@ -65,7 +65,9 @@ public:
     void CheckoutEncerrado(int vendaEntregue, bool finalizou);
     // Stamps the sale handed to the checkout "F" while it is still "X" and opens the next sale.
     void NovaVendaAposConclusao(int vendaEntregue);
-    QString AtualizarLabelVenda();
+    // "Código Venda: <code>" of the sale on the screen (the stored row's code, whatever other
+    // terminals stored since); "Código Venda: 000 " while none is open.
+    QString AtualizarLabelVenda() const;
 
     // F6: the NFC-e warning of the question ("" when none).
     QString VerificaNFCeVenda();

@@ -117,7 +117,7 @@ bool TTefCheckout::ProcessarTEF(int venda, QString& erro)
                 "SELECT F.CODIGO, F.TIPO, F.VALOR, FP.TIPO_FINANCIAMENTOTEF, FP.PARCELAS, FP.USA_TEF, FP.USA_SUPERTEF "
                 "FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
                 "WHERE F.VENDAS_MASTER = ? AND F.TIPO IN ('C', 'E', 'I', 'R', 'O', 'P', 'A') AND F.VALOR > 0 "
-                "AND COALESCE(F.FEZ_TEF, 'N') = 'N' AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S') ORDER BY F.CODIGO"),
+                "AND COALESCE(F.FEZ_TEF, 'N') = 'N' AND (FP.USA_TEF = 'S' OR FP.USA_SUPERTEF = 'S') ORDER BY F.ID_FORMA, F.CODIGO"),
             {venda});
         while (q.next()) {
             LinhaEletronica l;

@@ -80,7 +80,7 @@ int VincularPagamentosCartao(TDados& dados, int venda, const TCapturarVinculo& c
                 "SELECT F.CODIGO, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
                 "WHERE F.VENDAS_MASTER = ? AND F.VALOR > 0 AND F.TIPO IN ('C', 'E') AND COALESCE(F.FEZ_TEF, 'N') <> 'S' "
                 "AND COALESCE(FP.USA_TEF, 'N') <> 'S' AND COALESCE(FP.USA_SUPERTEF, 'N') <> 'S' AND FP.EXIGE_CAPTURA_CART = 'S' "
-                "AND TRIM(COALESCE(F.CODIGOAUTORIZACAO, '')) = '' ORDER BY F.CODIGO"),
+                "AND TRIM(COALESCE(F.CODIGOAUTORIZACAO, '')) = '' ORDER BY F.ID_FORMA, F.CODIGO"),
             {venda});
         while (q.next())
             linhas.push_back({q.value(0).toInt(), q.value(1).toString().trimmed() + QStringLiteral("    Valor: R$ ") +

@@ -632,7 +632,7 @@ QString TDmPix::SituacaoVenda(int venda)
 int TDmPix::LinhaPixDaVenda(int venda)
 {
     const QVariant v = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = ? "
-                                                    "AND TIPO = 'I' AND VALOR > 0 ORDER BY CODIGO"),
+                                                    "AND TIPO = 'I' AND VALOR > 0 ORDER BY ID_FORMA, CODIGO"),
                                      {venda});
     return v.isValid() ? v.toInt() : 0;
 }

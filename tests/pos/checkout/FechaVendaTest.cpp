@@ -2,6 +2,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "pos/checkout/FechamentoVenda.h"
+#include "pos/sale/RepositorioVenda.h"
 #include "tests/pos/checkout/FechaVendaFixture.h"
 
 #include <QSqlQuery>
@@ -46,6 +47,43 @@ TEST_F(FechaVendaTeste, ReaberturaSoAcrescentaFormasNovas)
     TFechamentoVenda f(*dados, 11);
     EXPECT_EQ(f.InserirLinhasPagamento(), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 11"), antes + 1);
+}
+
+// The lines keep the methods' order whatever their keys: a sale paid by PIX and reopened gets the
+// methods dropped at its conclusion back with newer keys, yet the grid, the sale as read (receipt
+// and NFC-e payments) list them as the first time.
+TEST_F(FechaVendaTeste, LinhasNaOrdemDasFormasAposReabertura)
+{
+    venda(12, {"25.00"});
+    const QStringList ordem{"DINHEIRO", "CARTAO CREDITO", "DEPOSITO", "FICHA", "PIX"};
+    auto descricoes = [](const std::vector<TLinhaPagamento>& ls) {
+        QStringList r;
+        for (const auto& l : ls) r << l.descricao;
+        return r;
+    };
+    {
+        TFechamentoVenda f(*dados, 12, servicos());
+        f.Abrir();
+        EXPECT_EQ(descricoes(f.Linhas()), ordem);
+        f.InformarValor(linha(12, 5), C("25.00"));
+        const TResultadoConclusao r = f.btnConcluirClick();
+        ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
+        EXPECT_TRUE(f.cxFinalizarClick());
+    }
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 12"), 1);
+    // Reopened (the import's reopening puts it back to open).
+    exec(*dados, "UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = 12");
+    dados->Commit();
+    TFechamentoVenda f(*dados, 12, servicos());
+    f.Abrir();
+    EXPECT_GT(linha(12, 1), linha(12, 5)); // the dropped lines came back with newer keys
+    EXPECT_EQ(descricoes(f.Linhas()), ordem);
+    f.InformarValor(linha(12, 1), C("5.00"));
+    f.InformarValor(linha(12, 5), C("20.00"));
+    QStringList lidas;
+    for (const TPagamentoVenda& p : TRepositorioVenda::Padrao().Ler(*dados, 12).Pagamentos) lidas << p.DescricaoForma;
+    EXPECT_EQ(lidas, ordem);
+    EXPECT_EQ(descricoes(TFechamentoVenda::LinhasDe(TRepositorioVenda::Padrao().Ler(*dados, 12))), ordem);
 }
 
 TEST_F(FechaVendaTeste, CartaoNoCaixaDepositoEFichaNumaTransacao)

@@ -239,6 +239,41 @@ TEST_F(ControleTarnelo, ExclusaoGuardadaPorSupervisorEMotivo)
     EXPECT_EQ(janelas.motivos, (QStringList{"Exclusao de Item", "Exclusao de Item"}));
 }
 
+// "Código Venda:" names the sale on the screen as stored: not the greatest code plus one, which
+// sales other terminals stored since would move, and after a reopening (F5) the reopened sale.
+TEST_F(ControleTarnelo, CodigoVendaMostradoEOGravado)
+{
+    abrir();
+    const int atual = controle->Venda().vendaAtual;
+    ASSERT_GT(atual, 0);
+    EXPECT_EQ(controle->Painel().codigoVenda, QStringLiteral("Código Venda: %1").arg(atual));
+
+    // Another terminal's sales, stored after this one opened.
+    for (int outra : {atual + 1, atual + 7})
+        dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, TIPO, FKEMPRESA, TELA, FK_CAIXA, DATA_EMISSAO, SUBTOTAL, "
+                       "DESCONTO, TOTAL, SITUACAO) VALUES (?, 'V', 1, 'Tarnelo', 9, '2026-03-10', 0, 0, 0, 'X')",
+                       {outra});
+    dados->Commit();
+    registrar("7891234567895");
+    EXPECT_EQ(controle->Painel().codigoVenda, QStringLiteral("Código Venda: %1").arg(atual));
+
+    // A finished sale of yesterday reopened (F5) shows its own code.
+    const int finalizada = atual + 3;
+    dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, TIPO, FKEMPRESA, ID_CLIENTE, TELA, FK_CAIXA, LOTE, "
+                   "DATA_EMISSAO, SUBTOTAL, DESCONTO, TOTAL, SITUACAO) VALUES "
+                   "(?, 'V', 1, 1, 'Tarnelo', 1, 7, '2026-03-09', 7.5, 0, 7.5, 'F')",
+                   {finalizada});
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+                   "TOTAL, SITUACAO) VALUES (?, ?, 1, 2, 1, 7.5, 7.5, 0, 7.5, 'X')",
+                   {finalizada * 10, finalizada});
+    dados->Commit();
+    const TResultadoImportacao r = controle->CriarImportacao()->Importar(TPaginaImportacao::Pedido, finalizada);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    controle->ImportacaoEncerrada();
+    EXPECT_EQ(controle->Venda().vendaAtual, finalizada);
+    EXPECT_EQ(controle->Painel().codigoVenda, QStringLiteral("Código Venda: %1").arg(finalizada));
+}
+
 // F11: each barcode removes its first line, an unknown one is not found, and a sale without
 // items says so before any window.
 TEST_F(ControleTarnelo, RemocaoPorCodigoDeBarras)

@@ -78,13 +78,14 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
     EXPECT_EQ(v.Itens[1].Grade, 0);
     EXPECT_EQ(v.Itens[1].DescricaoProduto, "ARROZ TIPO 1");
 
+    // In their methods' order (71 before 999), whatever their own keys.
     ASSERT_EQ(v.Pagamentos.size(), 2u);
-    const TPagamentoVenda& pix = v.Pagamentos[0];
+    const TPagamentoVenda& pix = v.Pagamentos[1];
     EXPECT_EQ(pix.Codigo, 61);
     EXPECT_EQ(pix.Valor, C("0.29"));
     EXPECT_EQ(pix.Letra().trimmed(), "I"); // no method row: the line's own letter
     EXPECT_FALSE(pix.PagoPorTef());
-    const TPagamentoVenda& cartao = v.Pagamentos[1];
+    const TPagamentoVenda& cartao = v.Pagamentos[0];
     EXPECT_EQ(cartao.Letra().trimmed(), "C");
     EXPECT_EQ(cartao.Tipo.trimmed(), "D");
     EXPECT_EQ(cartao.Troco, C("0.0001"));

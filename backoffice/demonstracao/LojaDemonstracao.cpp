@@ -18,8 +18,23 @@ struct ProdutoDemo
     const char* unidade;
     const char* ncm;
     const char* preco;
+    int grupo; // kGrupos' code
     bool pesado = false;
 };
+
+// The shelf's sections (GRUPO) and the units its products are sold in (UNIDADE), as the product
+// form lists them.
+struct GrupoDemo
+{
+    int codigo;
+    const char* descricao;
+};
+const GrupoDemo kGrupos[] = {
+    {1, "MERCEARIA"}, {2, "BEBIDAS"}, {3, "LATICINIOS E FRIOS"}, {4, "PADARIA"}, {5, "LIMPEZA"},
+    {6, "HIGIENE"},   {7, "BAZAR"},   {8, "HORTIFRUTI"},         {9, "ACOUGUE"}, {10, "VESTUARIO"},
+};
+const char* const kUnidades[][2] = {{"UN", "UNIDADE"}, {"KG", "QUILOGRAMA"}, {"DZ", "DUZIA"}, {"CX", "CAIXA"},
+                                    {"PC", "PECA"},    {"LT", "LITRO"},      {"G", "GRAMA"},  {"ML", "MILILITRO"}};
 
 // IBPT approximate tax burden of each NCM used (national federal, imported federal, state,
 // municipal), as the official table gives them: percentages with a decimal comma.
@@ -33,54 +48,54 @@ struct IbptDemo
 };
 
 const ProdutoDemo kProdutos[] = {
-    {"ARROZ TIPO 1 5KG", "UN", "10063021", "27.90"},
-    {"FEIJAO CARIOCA 1KG", "UN", "07133319", "8.49"},
-    {"ACUCAR CRISTAL 1KG", "UN", "17019900", "4.99"},
-    {"OLEO DE SOJA 900ML", "UN", "15079011", "7.89"},
-    {"CAFE TORRADO E MOIDO 500G", "UN", "09012100", "18.90"},
-    {"MACARRAO ESPAGUETE 500G", "UN", "19021900", "4.29"},
-    {"LEITE UHT INTEGRAL 1L", "UN", "04012010", "5.19"},
-    {"MANTEIGA COM SAL 200G", "UN", "04051000", "12.90"},
-    {"SAL REFINADO 1KG", "UN", "25010020", "2.49"},
-    {"FARINHA DE TRIGO 1KG", "UN", "11010010", "5.49"},
-    {"BISCOITO CREAM CRACKER 400G", "UN", "19053100", "5.99"},
-    {"CHOCOLATE AO LEITE 90G", "UN", "18063210", "6.49"},
-    {"AGUA MINERAL 500ML", "UN", "22011000", "1.99"},
-    {"REFRIGERANTE COLA 2L", "UN", "22021000", "9.99"},
-    {"SUCO DE UVA INTEGRAL 1L", "UN", "20096100", "14.90"},
-    {"CERVEJA LATA 350ML", "UN", "22030000", "3.99"},
-    {"MOLHO DE TOMATE 340G", "UN", "21032010", "2.99"},
-    {"EXTRATO DE TOMATE 190G", "UN", "20029090", "3.49"},
-    {"MILHO VERDE LATA 170G", "UN", "20058000", "3.79"},
-    {"ERVILHA LATA 170G", "UN", "20054000", "3.59"},
-    {"ATUM EM OLEO 170G", "UN", "16041410", "9.49"},
-    {"SARDINHA EM OLEO 125G", "UN", "16041310", "5.29"},
-    {"OVOS BRANCOS DUZIA", "DZ", "04072100", "11.90"},
-    {"IOGURTE NATURAL 170G", "UN", "04031000", "3.29"},
-    {"QUEIJO PRATO FATIADO 150G", "UN", "04069010", "10.90"},
-    {"PAO DE FORMA 500G", "UN", "19059010", "8.99"},
-    {"DETERGENTE LIQUIDO 500ML", "UN", "34022000", "2.79"},
-    {"SABAO EM PO 1KG", "UN", "34022000", "15.90"},
-    {"AMACIANTE 2L", "UN", "38099190", "12.49"},
-    {"AGUA SANITARIA 1L", "UN", "28289011", "3.99"},
-    {"SABONETE 85G", "UN", "34011190", "2.29"},
-    {"SHAMPOO 350ML", "UN", "33051000", "13.90"},
-    {"CREME DENTAL 90G", "UN", "33061000", "4.99"},
-    {"ESCOVA DENTAL MACIA", "UN", "96032100", "6.90"},
-    {"PAPEL HIGIENICO 12 ROLOS", "UN", "48181000", "19.90"},
-    {"PAPEL TOALHA 2 ROLOS", "UN", "48182000", "7.49"},
-    {"DESODORANTE AEROSSOL 150ML", "UN", "33072010", "14.99"},
-    {"PILHA ALCALINA AA 2UN", "UN", "85061019", "11.90"},
-    {"LAMPADA LED 9W", "UN", "85395000", "9.90"},
-    {"CANETA ESFEROGRAFICA AZUL", "UN", "96081000", "1.79"},
-    {"BANANA PRATA KG", "KG", "08039000", "5.98", true},
-    {"MACA GALA KG", "KG", "08081000", "9.98", true},
-    {"TOMATE KG", "KG", "07020000", "7.49", true},
-    {"BATATA KG", "KG", "07019000", "5.49", true},
-    {"CEBOLA KG", "KG", "07031019", "4.99", true},
-    {"CARNE MOIDA BOVINA KG", "KG", "02013000", "39.90", true},
-    {"PEITO DE FRANGO KG", "KG", "02071400", "21.90", true},
-    {"QUEIJO MUSSARELA KG", "KG", "04061010", "49.90", true},
+    {"ARROZ TIPO 1 5KG", "UN", "10063021", "27.90", 1},
+    {"FEIJAO CARIOCA 1KG", "UN", "07133319", "8.49", 1},
+    {"ACUCAR CRISTAL 1KG", "UN", "17019900", "4.99", 1},
+    {"OLEO DE SOJA 900ML", "UN", "15079011", "7.89", 1},
+    {"CAFE TORRADO E MOIDO 500G", "UN", "09012100", "18.90", 1},
+    {"MACARRAO ESPAGUETE 500G", "UN", "19021900", "4.29", 1},
+    {"LEITE UHT INTEGRAL 1L", "UN", "04012010", "5.19", 3},
+    {"MANTEIGA COM SAL 200G", "UN", "04051000", "12.90", 3},
+    {"SAL REFINADO 1KG", "UN", "25010020", "2.49", 1},
+    {"FARINHA DE TRIGO 1KG", "UN", "11010010", "5.49", 1},
+    {"BISCOITO CREAM CRACKER 400G", "UN", "19053100", "5.99", 1},
+    {"CHOCOLATE AO LEITE 90G", "UN", "18063210", "6.49", 1},
+    {"AGUA MINERAL 500ML", "UN", "22011000", "1.99", 2},
+    {"REFRIGERANTE COLA 2L", "UN", "22021000", "9.99", 2},
+    {"SUCO DE UVA INTEGRAL 1L", "UN", "20096100", "14.90", 2},
+    {"CERVEJA LATA 350ML", "UN", "22030000", "3.99", 2},
+    {"MOLHO DE TOMATE 340G", "UN", "21032010", "2.99", 1},
+    {"EXTRATO DE TOMATE 190G", "UN", "20029090", "3.49", 1},
+    {"MILHO VERDE LATA 170G", "UN", "20058000", "3.79", 1},
+    {"ERVILHA LATA 170G", "UN", "20054000", "3.59", 1},
+    {"ATUM EM OLEO 170G", "UN", "16041410", "9.49", 1},
+    {"SARDINHA EM OLEO 125G", "UN", "16041310", "5.29", 1},
+    {"OVOS BRANCOS DUZIA", "DZ", "04072100", "11.90", 3},
+    {"IOGURTE NATURAL 170G", "UN", "04031000", "3.29", 3},
+    {"QUEIJO PRATO FATIADO 150G", "UN", "04069010", "10.90", 3},
+    {"PAO DE FORMA 500G", "UN", "19059010", "8.99", 4},
+    {"DETERGENTE LIQUIDO 500ML", "UN", "34022000", "2.79", 5},
+    {"SABAO EM PO 1KG", "UN", "34022000", "15.90", 5},
+    {"AMACIANTE 2L", "UN", "38099190", "12.49", 5},
+    {"AGUA SANITARIA 1L", "UN", "28289011", "3.99", 5},
+    {"SABONETE 85G", "UN", "34011190", "2.29", 6},
+    {"SHAMPOO 350ML", "UN", "33051000", "13.90", 6},
+    {"CREME DENTAL 90G", "UN", "33061000", "4.99", 6},
+    {"ESCOVA DENTAL MACIA", "UN", "96032100", "6.90", 6},
+    {"PAPEL HIGIENICO 12 ROLOS", "UN", "48181000", "19.90", 6},
+    {"PAPEL TOALHA 2 ROLOS", "UN", "48182000", "7.49", 5},
+    {"DESODORANTE AEROSSOL 150ML", "UN", "33072010", "14.99", 6},
+    {"PILHA ALCALINA AA 2UN", "UN", "85061019", "11.90", 7},
+    {"LAMPADA LED 9W", "UN", "85395000", "9.90", 7},
+    {"CANETA ESFEROGRAFICA AZUL", "UN", "96081000", "1.79", 7},
+    {"BANANA PRATA KG", "KG", "08039000", "5.98", 8, true},
+    {"MACA GALA KG", "KG", "08081000", "9.98", 8, true},
+    {"TOMATE KG", "KG", "07020000", "7.49", 8, true},
+    {"BATATA KG", "KG", "07019000", "5.49", 8, true},
+    {"CEBOLA KG", "KG", "07031019", "4.99", 8, true},
+    {"CARNE MOIDA BOVINA KG", "KG", "02013000", "39.90", 9, true},
+    {"PEITO DE FRANGO KG", "KG", "02071400", "21.90", 9, true},
+    {"QUEIJO MUSSARELA KG", "KG", "04061010", "49.90", 3, true},
 };
 
 const IbptDemo kIbpt[] = {
@@ -310,28 +325,53 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
              QString::fromLatin1(f.tipo), QString::fromLatin1(f.tef),
              QString::fromLatin1(QByteArray(f.tef) == "S" ? "S" : "N")});
 
+    // What the product form lists: the units (keyed by their abbreviation where the table is, else
+    // numbered with the abbreviation as description, as older databases keep them), a brand and
+    // the shelf's sections.
+    const bool unidadePorSigla =
+        dados
+            .Valor(QStringLiteral("SELECT FIRST 1 F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                                  "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE TRIM(R.RDB$RELATION_NAME) = 'UNIDADE' "
+                                  "AND TRIM(R.RDB$FIELD_NAME) = 'CODIGO'"))
+            .toInt() == 37;
+    int numeroUnidade = 0;
+    for (const auto& u : kUnidades) {
+        ++numeroUnidade;
+        if (unidadePorSigla)
+            exec("UPDATE OR INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (?, ?) MATCHING (CODIGO)",
+                 {QString::fromLatin1(u[0]), QString::fromLatin1(u[1])});
+        else
+            exec("UPDATE OR INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (?, ?) MATCHING (CODIGO)",
+                 {numeroUnidade, QString::fromLatin1(u[0])});
+    }
+    exec("UPDATE OR INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (1, 'DIVERSOS') MATCHING (CODIGO)");
+    for (const GrupoDemo& g : kGrupos)
+        exec("UPDATE OR INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (?, ?) MATCHING (CODIGO)",
+             {g.codigo, QString::fromLatin1(g.descricao)});
+
     // Products. The single product of the base data becomes the first of the shelf.
     exec("DELETE FROM PRODUTO");
     auto produto = [&](int codigo, const QString& descricao, const QString& unidade, const QString& ncm,
-                       const QString& preco, const QString& barra, bool pesado) {
+                       const QString& preco, const QString& barra, int grupo, bool pesado) {
         exec(
             "INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, PR_VENDA, PR_CUSTO, E_MEDIO, QTD_ATUAL, QTD_FISCAL, "
             "CODBARRA, UNIDADE, NCM, CFOP, ORIGEM, CSTICMS, CSOSN, CSTS, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, GRADE, SERIAL, COMPOSICAO, "
-            "FABRICADO, SERVICO, PRODUTO_PESADO, PREFIXO_BALANCA, EFISCAL, DT_CADASTRO, CST_IBS_CBS, CCLASSTRIB) "
+            "FABRICADO, SERVICO, PRODUTO_PESADO, PREFIXO_BALANCA, EFISCAL, DT_CADASTRO, CST_IBS_CBS, CCLASSTRIB, GRUPO, "
+            "FK_MARCA) "
             "VALUES (?, ?, 1, 'S', ?, ?, ?, 500, 500, ?, ?, ?, '5102', '0', '000', '102', '01', 0, 0.65, 3, 'N', 'N', 'N', "
-            "'N', 'N', ?, ?, 'S', ?, '000', '000001')",
+            "'N', 'N', ?, ?, 'S', ?, '000', '000001', ?, 1)",
             {codigo, descricao, preco, preco, preco, barra, unidade, ncm, QString::fromLatin1(pesado ? "S" : "N"),
-             pesado ? QVariant(QStringLiteral("2%1").arg(codigo, 5, 10, QLatin1Char('0'))) : QVariant(), hoje});
+             pesado ? QVariant(QStringLiteral("2%1").arg(codigo, 5, 10, QLatin1Char('0'))) : QVariant(), hoje, grupo});
     };
     int codigo = 0;
     for (const ProdutoDemo& p : kProdutos) {
         ++codigo;
         produto(codigo, QString::fromLatin1(p.descricao), QString::fromLatin1(p.unidade), QString::fromLatin1(p.ncm),
-                QString::fromLatin1(p.preco), ean13(codigo), p.pesado);
+                QString::fromLatin1(p.preco), ean13(codigo), p.grupo, p.pesado);
     }
     // A kit: the basic basket, made of four products of the shelf.
     produto(kCodigoKit, QStringLiteral("CESTA BASICA KIT"), QStringLiteral("UN"), QStringLiteral("21069090"),
-            QStringLiteral("45.00"), ean13(kCodigoKit), false);
+            QStringLiteral("45.00"), ean13(kCodigoKit), 1, false);
     exec("UPDATE PRODUTO SET COMPOSICAO = 'S' WHERE CODIGO = ?", {kCodigoKit});
     const int componentes[][2] = {{1, 1}, {2, 2}, {3, 1}, {4, 1}};
     for (const auto& c : componentes)
@@ -340,7 +380,7 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
              {kCodigoKit, c[1], c[0]});
     // A product in sizes, each size with its own bar code.
     produto(kCodigoGrade, QStringLiteral("CAMISETA ALGODAO BASICA"), QStringLiteral("UN"), QStringLiteral("61091000"),
-            QStringLiteral("39.90"), ean13(kCodigoGrade), false);
+            QStringLiteral("39.90"), ean13(kCodigoGrade), 10, false);
     exec("UPDATE PRODUTO SET GRADE = 'S', CONTROLA_ESTOQUE_GRADE = 'S' WHERE CODIGO = ?", {kCodigoGrade});
     const char* tamanhos[] = {"P", "M", "G"};
     int grade = 0;
@@ -397,7 +437,15 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          {QStringLiteral("TCP:127.0.0.1:%1").arg(o.portaImpressora), TDados::Getcomputer()});
 
     t.Confirma();
+    // The keys written here are the sequences' too: the next product registered is 92, not 1.
     AlinharSequencia(dados, QStringLiteral("PESSOA"));
+    AlinharSequencia(dados, QStringLiteral("PRODUTO"));
+    for (const char* tabela : {"GRUPO", "MARCA"})
+        if (dados
+                .Valor(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME) = ?"),
+                       {QStringLiteral("GEN_%1_ID").arg(QString::fromLatin1(tabela))})
+                .isValid())
+            AlinharSequencia(dados, QString::fromLatin1(tabela));
     dados.Commit();
     dados.AjustaPermissoes();
     return r;

@@ -11,7 +11,8 @@
 //  - the general cash (account 1), the registers "CAIXA 01" and "CAIXA 02", a bank account and the
 //    chart entries the company books its openings, sales, transfers and fees under;
 //  - products with EAN-13 codes, unit, NCM, CFOP, CSOSN/CST and their IBPT rows, some sold by
-//    weight (scale labels), one in sizes, one kit;
+//    weight (scale labels), one in sizes, one kit, each in a section (GRUPO) and the brand
+//    DIVERSOS; the units they are sold in (UNIDADE); the product sequence past their codes;
 //  - customers with CPF or CNPJ;
 //  - the NFC-e settings complete in homologation: layout 4.00, QR code 2.00, the security code
 //    and its identifier, the official schemas, folders under the demo folder, the A1

@@ -3,6 +3,9 @@
 // their codes and IBPT rows, customers, the NFC-e settings as the engine reads them and as they
 // reach the training sandbox's tax authority).
 #include "backoffice/demonstracao/LojaDemonstracao.h"
+#include "backoffice/produtos/CadastroProduto.h"
+#include "common/dados/ChaveTabela.h"
+#include "common/dados/DMEstoque.h"
 #include "common/base/InscricaoEstadual.h"
 #include "common/base/Validadores.h"
 #include "common/cripto/Crypt.h"
@@ -225,6 +228,45 @@ TEST_F(LojaDemonstracaoTest, ProdutosComCodigosValidosEIbpt)
     EXPECT_EQ(grades, 1);
     EXPECT_EQ(kits, 1);
     EXPECT_EQ(T(Valor(QStringLiteral("SELECT PREFIXO_BALANCA FROM VENDAS_PARAMETROS WHERE EMPRESA = 1"))), "2");
+}
+
+// The product form on the demo: its lists hold every unit, section, brand and tax code the shelf
+// uses, and the next product registered takes the code after the shelf's last (the sequence was
+// left at 0 while the shelf went to 91).
+TEST_F(LojaDemonstracaoTest, CadastroDeProdutosComListasESequencia)
+{
+    TDMEstoque estoque(dados.get());
+    TCadastroProduto cadastro(*dados, estoque);
+    auto valores = [](const TCadastroProduto::TItens& itens) {
+        QSet<QString> r;
+        for (const auto& [valor, caption] : itens)
+            if (!caption.isEmpty()) r.insert(valor);
+        return r;
+    };
+    const QSet<QString> unidades = valores(cadastro.Unidades()), grupos = valores(cadastro.Grupos()),
+                        marcas = valores(cadastro.Marcas());
+    EXPECT_TRUE(unidades.contains("UN") && unidades.contains("KG") && unidades.contains("DZ"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM UNIDADE")).toInt(), unidades.size());
+    for (const QVariantMap& p : Linhas(QStringLiteral("SELECT DESCRICAO, UNIDADE, GRUPO, FK_MARCA FROM PRODUTO"))) {
+        const std::string nome = T(p["DESCRICAO"]).toStdString();
+        EXPECT_TRUE(unidades.contains(T(p["UNIDADE"]))) << nome;
+        EXPECT_TRUE(grupos.contains(T(p["GRUPO"]))) << nome;
+        EXPECT_TRUE(marcas.contains(T(p["FK_MARCA"]))) << nome;
+    }
+    // The official codes the tax lists offer, the shelf's among them.
+    const QSet<QString> csosn = valores(cadastro.CSOSN()), pisCofins = valores(cadastro.PisCofins()),
+                        ipi = valores(cadastro.Ipi());
+    EXPECT_EQ(csosn.size(), 10);
+    EXPECT_EQ(ipi.size(), 14);
+    EXPECT_EQ(pisCofins.size(), 33);
+    for (const QVariantMap& p : Linhas(QStringLiteral("SELECT DISTINCT CSOSN, CSTS FROM PRODUTO"))) {
+        EXPECT_TRUE(csosn.contains(T(p["CSOSN"])));
+        EXPECT_TRUE(pisCofins.contains(T(p["CSTS"])));
+    }
+    const int ultimo = Valor(QStringLiteral("SELECT MAX(CODIGO) FROM PRODUTO")).toInt();
+    EXPECT_EQ(ultimo, 91);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT GEN_ID(GEN_PRODUTO_ID, 0) FROM RDB$DATABASE")).toInt(), ultimo);
+    EXPECT_EQ(ChaveNova(*dados, QStringLiteral("PRODUTO")), ultimo + 1); // as the product form draws it
 }
 
 TEST_F(LojaDemonstracaoTest, ClientesComCpfOuCnpjValidos)

@@ -437,7 +437,7 @@ void TCadastroEmpresa::SemearBasicos(int codigo)
     };
     passo("unidade", [&] {
         if (m_dados.Valor(QStringLiteral("SELECT COUNT(*) FROM UNIDADE")).toInt() == 0)
-            m_dados.Executa(QStringLiteral("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (1, 'UN')"));
+            m_dados.Executa(QStringLiteral("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('UN', 'UNIDADE')"));
         m_dados.Commit();
     });
     passo("marca", [&] {

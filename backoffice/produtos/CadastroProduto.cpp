@@ -768,11 +768,11 @@ TCadastroProduto::TItens TCadastroProduto::lista(const QString& sql, const QVari
 
 TCadastroProduto::TItens TCadastroProduto::Unidades()
 {
-    // The registered units (their descriptions are the codes products keep) and those products use.
+    // The registered units (their abbreviations are the codes products keep) and those products use.
     TItens r;
     QStringList vistos;
     for (const auto& [valor, descricao] : lista(QStringLiteral(
-             "select trim(descricao), trim(descricao) from unidade where descricao is not null "
+             "select trim(codigo), trim(codigo) from unidade "
              "union select distinct trim(unidade), trim(unidade) from produto where unidade is not null")))
         if (!valor.isEmpty() && !vistos.contains(valor.toUpper())) {
             vistos << valor.toUpper();

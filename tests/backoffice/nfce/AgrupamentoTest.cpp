@@ -175,7 +175,9 @@ TEST_F(Agrupamento, AtualizacaoRenumeraEFalhaSemGravarNada)
         valor("SELECT CAST(VALOR_ICMS AS VARCHAR(20)) FROM NFCE_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = 2", {codigo})
             .toString(),
         "0.60");
-    // A product gone: the message names it and nothing of the refresh is kept.
+    // A product gone (an older database, whose receipt kept a line of a product removed before the
+    // foreign key existed): the message names it and nothing of the refresh is kept.
+    testsupport::SemChaveEstrangeira(*dados, "NFCE_DETALHE", "FK_NFCE_DETALHE_PRODUTO");
     exec("UPDATE PRODUTO SET ALIQ_ICM = 7 WHERE CODIGO = 2");
     exec("UPDATE NFCE_DETALHE SET ID_PRODUTO = 123 WHERE FKVENDA = ? AND ITEM = 3", {codigo});
     dados->Commit();

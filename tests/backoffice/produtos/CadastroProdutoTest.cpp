@@ -36,7 +36,7 @@ protected:
                        "ALIQ_ICMS, AUTOPECAS) VALUES (1, 'Loja', 'SP', 1, '5102', '102', '41', '49', '70', 0, '')");
         dados->Executa("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (1, 'GERAL')");
         dados->Executa("INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (1, 'DIVERSAS')");
-        dados->Executa("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (1, 'UN')");
+        dados->Executa("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('UN', 'UNIDADE')");
         dados->Executa("INSERT INTO IBPT (CODIGO, DESCRICAO) VALUES ('22011000', 'AGUAS MINERAIS')");
         dados->Commit();
         dados->idEmpresa = 1;

@@ -52,6 +52,8 @@ protected:
     }
     void item(int codigo, int vendaCod, int produto, const QString& qtd, const QString& total)
     {
+        if (!dados->Valor("SELECT 1 FROM PRODUTO WHERE CODIGO = ?", {produto}).isValid())
+            testsupport::GarantirProduto(*dados, produto);
         dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD, TOTAL) VALUES (?, ?, ?, ?, ?)",
                        {codigo, vendaCod, produto, qtd, total});
     }

@@ -228,6 +228,7 @@ protected:
             "INSERT INTO CONTADOR_FISCAL (FKEMPRESA, MODELO, SERIE, ULTIMO_NUMERO) VALUES (1, '55', '1', 15)");
         nfe(19, 1, "1", 14);
         nfe(20, 1, "1", 15, "1", "");
+        testsupport::GarantirProduto(*dados, 1);
         dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD) VALUES (1, 20, 1, 2)");
         dados->Executa("INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, QTD) VALUES (2, 19, 1, 2)");
         dados->Executa("INSERT INTO NFE_FATURA (CODIGO, FKNFE, VALOR) VALUES (1, 20, 10)");

@@ -403,6 +403,7 @@ TEST_F(EstoqueFalha, InsideTheCallersTransactionOnlyTheDocumentIsUndone)
 TEST_F(Estoque, ManufactureRecord)
 {
     ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 6, 2), QTime(14, 30))));
+    testsupport::GarantirProduto(*dados, 5);
     estoque->InsereProdutoFabricado(5, "E", 3, 2, "FABRICACAO", 77);
     estoque->InsereProdutoFabricado(5, "S", 1, 1, "FABRICACAO", 77);
     QSqlQuery q = dados->Executa(

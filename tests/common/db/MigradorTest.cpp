@@ -352,6 +352,53 @@ TEST_F(Migrador, BancoMeioMontadoAMaoEhCompletado)
     EXPECT_TRUE(TemColuna(p, "PRODUTO", "COD_TRIB_MUN"));
 }
 
+TEST_F(Migrador, UnidadesNumeradasGanhamSiglaEChavesDeProdutoSoSemOrfas)
+{
+    // An older database: units keyed by number with the abbreviation in the description, a sale
+    // line of a product removed long ago, and clean purchase lines.
+    const QString arq = pasta.filePath(QStringLiteral("antigo.fdb"));
+    criacao::CriarBanco(arq, QStringLiteral("SYSDBA"), QStringLiteral("x"), false, true);
+    FbParametros p = Banco();
+    p.arquivo = arq;
+    for (const char* sql : {
+             "INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')",
+             "INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (1, 'un')",
+             "INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (2, 'KG')",
+             "INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (3, 'CAIXA COM DOZE UNIDADES')",
+             "INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (4, 'KG')",
+             "INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (7, 'BEBIDAS')",
+             "INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (9, 'NESTLE')",
+             "INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (10, 'ARROZ')",
+             "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO) VALUES (1, 1, 10)",
+             "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO) VALUES (2, 1, 55)",
+             "INSERT INTO COMPRA_ITENS (ID, FK_PRODUTO) VALUES (1, 10)",
+         })
+        Executa(p, QString::fromLatin1(sql));
+
+    const auto r = Rodar(p);
+    EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
+    // A short description unclaimed by another row becomes the abbreviation; the others keep the
+    // number as text.
+    EXPECT_EQ(Valor(p, "SELECT LIST(TRIM(CODIGO) || '=' || DESCRICAO, ' ') FROM "
+                       "(SELECT * FROM UNIDADE ORDER BY DESCRICAO, CODIGO)"),
+              "3=CAIXA COM DOZE UNIDADES 2=KG 4=KG UN=un");
+    EXPECT_EQ(Valor(p, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE TRIM(RDB$RELATION_NAME) = 'UNIDADE' "
+                       "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+              "1");
+    EXPECT_EQ(Valor(p, "SELECT ATIVO || EMPRESA FROM GRUPO"), "S1");
+    EXPECT_EQ(Valor(p, "SELECT ATIVO FROM MARCA"), "S");
+    EXPECT_EQ(Valor(p, "SELECT GEN_ID(GEN_GRUPO_ID, 0) || '/' || GEN_ID(GEN_MARCA_ID, 0) FROM RDB$DATABASE"), "7/9");
+    // The orphan sale line keeps the sales without their key; the clean purchases get theirs.
+    const auto restricao = [&](const char* nome) {
+        return Valor(p, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                       "TRIM(RDB$CONSTRAINT_NAME) = '%1'")
+                            .arg(QLatin1String(nome)));
+    };
+    EXPECT_EQ(restricao("FK_VENDAS_DETALHE_PRODUTO"), "0");
+    EXPECT_EQ(restricao("FK_COMPRA_ITENS_PRODUTO"), "1");
+    EXPECT_EQ(restricao("FK_NFCE_DETALHE_PRODUTO"), "1");
+}
+
 TEST_F(Migrador, PrefixoDeBalancaGeradoNaoCortaOCodigo)
 {
     const FbParametros p = Banco();

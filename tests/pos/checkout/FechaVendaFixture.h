@@ -95,6 +95,7 @@ protected:
             {codigo, sub.toVariant(), C(desconto).toVariant(), C(acrescimo).toVariant(),
              (sub - C(desconto) + C(acrescimo)).toVariant()});
         int n = 0;
+        testsupport::GarantirProduto(*dados, 1);
         for (auto i : itens) {
             ++n;
             exec(

@@ -313,7 +313,9 @@ TEST_F(Importacao, OrcamentoSemEstoqueParaNenhumItem)
 
 TEST_F(Importacao, FalhaNoMeioNaoDeixaNadaParaTras)
 {
-    // The second item names a product that does not exist: the insertion refuses it.
+    // The second item names a product that does not exist (an older database, whose quote kept an
+    // item of a product removed before the foreign key existed): the insertion refuses it.
+    testsupport::SemChaveEstrangeira(*dados, "ORCAMENTO_ITEM", "FK_ORCAMENTO_ITEM_PRODUTO");
     orcamento(40, "F", {{{"10", "1", "10.00", "0"}}, {{"999", "1", "10.00", "0"}}});
     const TResultadoImportacao r = importacao().Importar(TPaginaImportacao::Orcamento, 40);
     EXPECT_TRUE(r.erro);

@@ -27,6 +27,8 @@ TEST_F(RepositorioVenda, CabecalhoItensEPagamentosExatos)
     exec("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, BANDEIRA_PADRAO, ATALHO, GERACR) "
          "VALUES (71, 'CARTAO CREDITO', 'C', '01', 'K', 'R')");
     exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (81, 'ARROZ TIPO 1')");
+    // An older database: line 51 names product 99, removed before the foreign key existed.
+    testsupport::SemChaveEstrangeira(*dados, "VENDAS_DETALHE", "FK_VENDAS_DETALHE_PRODUTO");
     // Values a double cannot hold: 92233720368547.57 is about 92233720368547.5625 in binary.
     exec(
         "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, NOME, CPF_NOTA, OBSERVACOES, "

@@ -105,6 +105,20 @@ std::unique_ptr<TDados> ConectarBanco(const QString& arquivo, QString* erro)
     return d;
 }
 
+void GarantirProduto(TDados& dados, int codigo, const QString& descricao)
+{
+    dados.Executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTO (CODIGO, DESCRICAO) VALUES (?, ?) MATCHING (CODIGO)"),
+                  {codigo, descricao});
+}
+
+void SemChaveEstrangeira(TDados& dados, const QString& tabela, const QString& restricao)
+{
+    dados.Commit();
+    dados.Executa(
+        QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(IdentificadorSql(tabela), IdentificadorSql(restricao)));
+    dados.Commit();
+}
+
 std::unique_ptr<TDados> BancoTeste::OutraConexao()
 {
     auto d = std::make_unique<TDados>(nullptr, binDir());

@@ -38,4 +38,12 @@ private:
     std::unique_ptr<ServicoDialogo> m_dialogoAnterior;
 };
 
+// Product `codigo` as a bare row (left as it is when it exists): the product that a fixture's sale
+// or document lines name, since those lines must point at a registered product.
+void GarantirProduto(TDados& dados, int codigo, const QString& descricao = QStringLiteral("PRODUTO DE TESTE"));
+
+// The shape of an older database, whose `tabela` kept lines of products deleted before the foreign
+// key `restricao` could be added: the key is dropped (and committed).
+void SemChaveEstrangeira(TDados& dados, const QString& tabela, const QString& restricao);
+
 } // namespace testsupport

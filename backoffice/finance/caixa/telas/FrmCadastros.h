@@ -15,7 +15,8 @@ class QPrintPreviewDialog;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-struct TRelatorioFinanceiro;
+struct TRelatorioListagem;
+using TRelatorioFinanceiro = TRelatorioListagem;
 
 class TfrmListaCadastro : public QDialog
 {

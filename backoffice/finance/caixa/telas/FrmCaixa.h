@@ -14,7 +14,8 @@ class QPrinter;
 class QPrintPreviewDialog;
 class QPushButton;
 class QTableWidget;
-struct TRelatorioFinanceiro;
+struct TRelatorioListagem;
+using TRelatorioFinanceiro = TRelatorioListagem;
 
 class TfrmCadCaixa : public QDialog
 {

@@ -1,42 +1,5 @@
 #pragma once
-// The printed listings of the finance screens: the company header, a title, optional parameter
-// lines, columns of text, optional closing lines and "Relatório emitido em" with the page number,
-// drawn with QPainter on a paged device (the preview's printer or a PDF).
-#include <QString>
-#include <QStringList>
-#include <QVector>
-#include <functional>
-#include <memory>
+// The finance screens' listings: the back office's listing drawer (common/ui/RelatorioListagem.h).
+#include "common/ui/RelatorioListagem.h"
 
-class QPainter;
-class QPaintDevice;
-class QPagedPaintDevice;
-class QPrintPreviewDialog;
-class QPrinter;
-class QWidget;
-class TDados;
-
-struct TRelatorioFinanceiro
-{
-    QString titulo;
-    QStringList parametros;      // lines under the title
-    QStringList cabecalho;       // column titles
-    QVector<int> colunas;        // x of each column, in pixels of a 96-dpi page
-    QVector<int> direita;        // indexes of the columns aligned to the right (amounts)
-    QVector<QStringList> linhas; // rows
-    QStringList fechamento;      // lines after the rows (totals, summary)
-};
-
-// Draws on a painter already on `dispositivo`; `novaPagina` starts each page after the first.
-// Answers the number of pages.
-int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados,
-                      const std::function<void()>& novaPagina);
-int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados);
-// The same drawing into an A4 PDF file.
-bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioFinanceiro& r, TDados& dados);
-// A print preview over the drawing (shown by the caller through ServicoJanelas); `impressora`
-// is kept by the caller for the next preview.
-std::unique_ptr<QPrintPreviewDialog> CriarVisualizacaoRelatorio(QWidget* pai, std::unique_ptr<QPrinter>& impressora,
-                                                                const QString& nome,
-                                                                std::function<TRelatorioFinanceiro()> montar,
-                                                                TDados& dados);
+using TRelatorioFinanceiro = TRelatorioListagem;

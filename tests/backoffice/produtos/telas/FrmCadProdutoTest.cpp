@@ -31,7 +31,7 @@ protected:
                        "VALUES (1, 'Loja', 'SP', 1, '5102', '102', '49', FALSE)");
         dados->Executa("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (1, 'GERAL')");
         dados->Executa("INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (1, 'DIVERSAS')");
-        dados->Executa("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES (1, 'UN')");
+        dados->Executa("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('UN', 'UNIDADE')");
         dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, CODBARRA, EMPRESA) VALUES (1, 'ARROZ', "
                        "'7891000100103', 1)");
         dados->Commit();

@@ -391,6 +391,8 @@ TEST_F(NFCeRegistro, TaxaDeServicoEmLinhaPropria)
 
 TEST_F(NFCeRegistro, ProdutoQueNaoExisteMais)
 {
+    // An older database, whose sale kept a line of a product removed before the foreign key existed.
+    testsupport::SemChaveEstrangeira(*dados, "VENDAS_DETALHE", "FK_VENDAS_DETALHE_PRODUTO");
     venda(10, {{1, "10.00"}, {77, "3.00"}});
     try {
         registro->CriarNFCeMaster(lerVenda(10));

@@ -1,4 +1,4 @@
-#include "backoffice/finance/caixa/telas/RelatorioFinanceiro.h"
+#include "common/ui/RelatorioListagem.h"
 
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
@@ -10,7 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados,
+int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados,
                       const std::function<void()>& novaPagina)
 {
     // Drawn in pixels of a 96-dpi page whatever the device's resolution.
@@ -114,13 +114,13 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
     return pagina;
 }
 
-int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioFinanceiro& r, TDados& dados)
+int DesenharRelatorio(QPagedPaintDevice& dispositivo, const TRelatorioListagem& r, TDados& dados)
 {
     QPainter p(&dispositivo);
     return DesenharRelatorio(p, dispositivo, r, dados, [&dispositivo] { dispositivo.newPage(); });
 }
 
-bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioFinanceiro& r, TDados& dados)
+bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioListagem& r, TDados& dados)
 {
     QPdfWriter pdf(arquivo);
     pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -131,7 +131,7 @@ bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioFinanceiro& r, TD
 
 std::unique_ptr<QPrintPreviewDialog> CriarVisualizacaoRelatorio(QWidget* pai, std::unique_ptr<QPrinter>& impressora,
                                                                 const QString& nome,
-                                                                std::function<TRelatorioFinanceiro()> montar,
+                                                                std::function<TRelatorioListagem()> montar,
                                                                 TDados& dados)
 {
     if (!impressora) {
@@ -141,7 +141,7 @@ std::unique_ptr<QPrintPreviewDialog> CriarVisualizacaoRelatorio(QWidget* pai, st
     }
     auto d = std::make_unique<QPrintPreviewDialog>(impressora.get(), pai);
     d->setObjectName(QStringLiteral("frxPreview"));
-    const TRelatorioFinanceiro r = montar();
+    const TRelatorioListagem r = montar();
     d->setWindowTitle(r.titulo);
     QObject::connect(d.get(), &QPrintPreviewDialog::paintRequested, d.get(),
                      [r, &dados](QPrinter* p) { DesenharRelatorio(*p, r, dados); });

@@ -1,4 +1,4 @@
-#include "backoffice/finance/caixa/Direitos.h"
+#include "common/dados/DireitosTela.h"
 
 #include "common/base/Falhas.h"
 #include "common/dados/Dados.h"
@@ -9,11 +9,12 @@ TDireitosTela TDireitosTela::Ler(TDados& dados, const QString& aMenu, const QStr
     try {
         dados.aMenu = aMenu;
         dados.Habilitacoes(aMenu, form);
+        d.visualizar = dados.PermissaoBotao(QStringLiteral("VISUALIZAR")) == QLatin1String("S");
         d.incluir = dados.PermissaoBotao(QStringLiteral("INCLUIR")) == QLatin1String("S");
         d.alterar = dados.PermissaoBotao(QStringLiteral("EDITAR")) == QLatin1String("S");
         d.excluir = dados.PermissaoBotao(QStringLiteral("EXCLUIR")) == QLatin1String("S");
     } catch (...) {
-        // Without the rights read the screen opens with no new, edit nor delete.
+        // Without the rights read the screen opens with no view, new, edit nor delete.
         IgnorarFalha(form, QStringLiteral("direitos da tela"));
         d = {};
     }

@@ -48,7 +48,7 @@ LAYERS = [
     ("database", ["db", "common/db"], None),
     ("integration", ["common/integracao"], None),
     ("data", ["common/dados"], None),
-    ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/print", "fiscal/print/relatorio", "devices/*"], ["support"]),
+    ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*"], ["support"]),
     ("engines", ["payments/tef", "payments/pix"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "simulacao"], None),
     ("ui kit", ["common/ui"], None),

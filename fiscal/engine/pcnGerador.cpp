@@ -108,8 +108,9 @@ void TGerador::wCampo(TFiscTipoCampo Tipo, const QString& IDIn, const QString& T
     const QString Atributo = AtributoIn.trimmed();
     const QString tag = Prefixo + TAG.trimmed();
 
-    const FiscCampo::Escrita campo = FiscCampo::Escrever(
-        Tipo, valor, min, max, ocorrencias, FiscCampo::Gerador(Opcoes.DecimalChar, Opcoes.SuprimirDecimais));
+    FiscCampo::OpcoesEscrita opcoesCampo = FiscCampo::Gerador(Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+    opcoesCampo.AlertarCasasExcedentes = Opcoes.AlertarCasasExcedentes;
+    const FiscCampo::Escrita campo = FiscCampo::Escrever(Tipo, valor, min, max, ocorrencias, opcoesCampo);
     for (const QString& alerta : campo.Alertas) wAlerta(ID, tag, TDescricaoCampo(Descricao), TMensagemAlerta(alerta));
     const QString& conteudo = campo.Texto;
     const bool vazio = campo.Vazio;

@@ -19,6 +19,9 @@ public:
     int TamanhoIdentacao = 3;              // spaces per level
     bool SuprimirDecimais = false;         // a decimal without fraction written as an integer
     bool TagVaziaNoFormatoResumido = true; // empty required element as "<tag/>"
+    // Digits beyond the places of a decimal kind raise "Numero máximo de casas decimais
+    // permitidas n"; off, they are only rounded (half away from zero).
+    bool AlertarCasasExcedentes = true;
     QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
     QChar DecimalChar = QLatin1Char('.');
     QString QuebraLinha; // what a line break in content becomes

@@ -435,7 +435,8 @@ TEST(IntegradorMFe, RespostaMaisVelhaQueOPedidoNuncaTomada)
     velha.open(QIODevice::WriteOnly);
     velha.write("<Integrador><Identificador><Valor>4242</Valor></Identificador><IntegradorResposta><Codigo>AP</Codigo>"
                 "</IntegradorResposta><Resposta><retorno>4242|99999|sobra</retorno></Resposta></Integrador>");
-    velha.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    velha.flush();
+    ASSERT_TRUE(velha.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     velha.close();
     t.integrador.SetNomeComponente(QStringLiteral("MF-e"));
     t.integrador.SetNomeMetodo(QStringLiteral("ConsultarMFe"));

@@ -1,11 +1,15 @@
 #include "fiscal/engine/FiscRelogio.h"
 
+#include "common/base/Ambiente.h"
+
 #include <chrono>
 #include <thread>
 
+// The machine's clock: the engine dates its documents' checks by the same clock the programs
+// date their documents by.
 QDateTime TFiscRelogio::Agora() const
 {
-    return QDateTime::currentDateTime();
+    return TAmbiente::Atual().Agora();
 }
 
 void TFiscRelogio::Aguardar(int ms)

@@ -7,6 +7,7 @@ class TFiscRelogio
 {
 public:
     virtual ~TFiscRelogio() = default;
+    // The machine's time (TAmbiente::Atual().Agora()).
     virtual QDateTime Agora() const;
     // Blocks the caller for `ms` milliseconds (nothing for 0 or less).
     virtual void Aguardar(int ms);

@@ -25,6 +25,8 @@ void ConfigurarMotorDeTeste(TConfiguracoesNFe& c, const QString& pasta, const Op
         c.Certificados().SetSenha(QByteArrayLiteral("1234")); // every PFX of the test set
     }
     c.WebServices().SetUF(QStringLiteral("SP"));
+    // As the programs set it: date-times in the issuer's state's zone, whatever zone this computer keeps.
+    c.WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
     c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
     c.WebServices().SetTimeOut(20000);
     c.Arquivos().SetIniServicos(pasta + QStringLiteral("/FiscServicos.ini"));

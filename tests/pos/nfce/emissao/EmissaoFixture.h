@@ -59,7 +59,7 @@ protected:
         testsupport::CriarLojaNFCe(*dados);
         forma(5, "PIX", "I", "X");
         produto(2, "FEIJAO CARIOCA 1KG", "SEM GTIN", "07133319", "5102", "0", "000");
-        produto(3, "OLEO DE SOJA 900ML", "78912345", "15079011", "5102", "0", "000");
+        produto(3, "OLEO DE SOJA 900ML", "78912342", "15079011", "5102", "0", "000");
         for (const char* ncm : {"07133319", "15079011"})
             exec(
                 "INSERT INTO IBPT (CODIGO, NACIONALFEDERAL, IMPORTADOSFEDERAL, ESTADUAL, MUNICIPAL) VALUES (?, '13,45', '15,45', '18,00', '0')",

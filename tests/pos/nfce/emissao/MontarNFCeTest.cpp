@@ -69,7 +69,7 @@ TEST_F(NFCeMontarTest, VendaDeBalcaoComCPFDinheiroECartao)
     EXPECT_EQ(n.Det[0].Prod.qCom, C("2"));
     EXPECT_EQ(n.Det[1].Prod.cEAN, "SEM GTIN");
     EXPECT_EQ(n.Det[1].Prod.vDesc, C("0.50"));
-    EXPECT_EQ(n.Det[2].Prod.cEAN, "0000078912345");
+    EXPECT_EQ(n.Det[2].Prod.cEAN, "0000078912342");
     EXPECT_EQ(n.Det[0].Imposto.ICMS.CST, TCSTIcms::cst00);
     EXPECT_EQ(n.Det[0].Imposto.ICMS.vICMS, C("4.50"));
     EXPECT_EQ(n.Total.ICMSTot.vNF, C("40.90"));

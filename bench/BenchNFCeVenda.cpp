@@ -6,8 +6,13 @@
 //                                     signed (RSA-2048, the test certificate, QR code included)
 //                                     and validated against the official schema; "docs_s" per core
 //   BM_NFCeVendaMontar                the build and the writing alone (database reads included)
+//   BM_NFCeVendaValidarAntesDeEnviar  the checkout's local check of that signed document before it
+//                                     is sent: the CFOP of every item and the tax authority's
+//                                     business rules (the tolerated 725 lines filtered)
 #include "common/base/Ambiente.h"
 #include "common/dados/Dados.h"
+#include "common/base/FiscTimeZone.h"
+#include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
@@ -61,7 +66,7 @@ struct Loja
         exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, CODBARRA, UNIDADE, NCM, ORIGEM, CSTICMS) VALUES "
              "(2, 'FEIJAO CARIOCA 1KG', 1, 'S', 'SEM GTIN', 'UN', '07133319', 0, '000')");
         exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, CODBARRA, UNIDADE, NCM, ORIGEM, CSTICMS) VALUES "
-             "(3, 'OLEO DE SOJA 900ML', 1, 'S', '78912345', 'UN', '15079011', 0, '000')");
+             "(3, 'OLEO DE SOJA 900ML', 1, 'S', '78912342', 'UN', '15079011', 0, '000')");
         exec(
             "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, SITUACAO, CPF_NOTA) "
             "VALUES (1, 1, 1, 41.40, 0.50, 0, 40.90, 'X', '529.982.247-25')");
@@ -73,7 +78,7 @@ struct Loja
             "INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, ID_CLIENTE, CPF_NOTA, SITUACAO, FKEMPRESA, FK_VENDA, SUBTOTAL, "
             "DESCONTO, OUTROS, TOTAL, TROCO, BASEICMS, TOTALICMS, BASEICMSPIS, TOTALICMSPIS, BASEICMSCOF, TOTALICMSCOFINS, TRIB_MUN, "
             "TRIB_EST, TRIB_FED, TRIB_IMP, CNF, OBSERVACOES) VALUES (1, 1, '65', '1', 1, '529.982.247-25', 'O', 1, 1, 41.40, 0.50, 0, "
-            "40.90, 0, 40.90, 7.36, 33.54, 0.22, 33.54, 1.01, 0, 7.36, 5.50, 0, '12345678', 'Pedido balcao')");
+            "40.90, 0, 40.90, 7.36, 33.54, 0.22, 33.54, 1.01, 0, 7.36, 5.50, 0, '40357921', 'Pedido balcao')");
         const char* linha =
             "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, COD_BARRA, NCM, CFOP, CST, CSOSN, CST_PIS, "
             "CST_COFINS, UNIDADE, QTD, PRECO, VALOR_ITEM, VDESCONTO, OUTROS, TOTAL, ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, "
@@ -88,7 +93,7 @@ struct Loja
               "0.50, 0, 8.00, 18, 8.00, 1.44, 0.65, 6.56, 0.04, 3, 6.56, 0.20, 1.44, 1.08, 0, 0)")
                  .c_str());
         exec((std::string(linha) +
-              "(3, 1, 3, 3, '78912345', '15079011', '5102', '000', '102', '01', '01', 'UN', 1, 7.90, 7.90, "
+              "(3, 1, 3, 3, '78912342', '15079011', '5102', '000', '102', '01', '01', 'UN', 1, 7.90, 7.90, "
               "0, 0, 7.90, 18, 7.90, 1.42, 0.65, 6.48, 0.05, 3, 6.48, 0.19, 1.42, 1.06, 0, 0)")
                  .c_str());
         d.Commit();
@@ -108,6 +113,7 @@ struct Loja
         c.Certificados().SetSenha(pki.senha);
         c.WebServices().SetUF(QStringLiteral("SP"));
         c.WebServices().SetAmbiente(TFiscTipoAmbiente::taHomologacao);
+        c.WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
         c.Arquivos().SetPathSalvar(pasta.filePath(QStringLiteral("docs")));
         c.Arquivos().SetPathNFe(pasta.filePath(QStringLiteral("nfe")));
         c.Arquivos().SetPathSchemas(QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe/"));
@@ -147,5 +153,20 @@ void BM_NFCeVendaMontar(benchmark::State& state)
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NFCeVendaMontar)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_NFCeVendaValidarAntesDeEnviar(benchmark::State& state)
+{
+    Loja loja;
+    loja.montar->MontarNFCe(TRepositorioVenda::Padrao().Ler(*loja.dados, 1), QStringLiteral("1"));
+    TNotasFiscais& notas = loja.motor->NotasFiscais();
+    notas.Assinar();
+    QString erros;
+    if (!uRegrasCFOPNFCe::ValidarAntesDeEnviar(&notas, erros)) throw std::runtime_error(erros.toStdString());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(uRegrasCFOPNFCe::ValidarAntesDeEnviar(&notas, erros));
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NFCeVendaValidarAntesDeEnviar)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/nfe/engine/FiscNFe.h"
+#include "fiscal/nfe/rules/NFeValidarRegras.h"
 #include "fiscal/nfe/rules/RegrasCFOPNFCe.h"
 
 #include <QRegularExpression>
@@ -58,7 +59,8 @@ bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
     int toleradas = 0;
     for (int i = linhas.size() - 1; i >= 0; --i) {
         const QString linha = linhas.at(i);
-        if (linha.trimmed().isEmpty()) {
+        if (linha.trimmed().isEmpty() ||
+            linha.trimmed().startsWith(CabecalhoErrosRegrasNegocio().trimmed(), Qt::CaseInsensitive)) {
             linhas.removeAt(i);
             continue;
         }
@@ -90,6 +92,15 @@ bool FiltrarRejeicao725(const TNotasFiscais* notas, QString& mensagem)
         return true;
     }
     return false;
+}
+
+bool ValidarAntesDeEnviar(TNotasFiscais* notas, QString& mensagem)
+{
+    mensagem.clear();
+    if (!notas) return true;
+    if (!ValidarCFOPNFCe(notas, mensagem)) return false;
+    if (notas->ValidarRegrasdeNegocios(mensagem)) return true;
+    return FiltrarRejeicao725(notas, mensagem);
 }
 
 } // namespace uRegrasCFOPNFCe

@@ -110,6 +110,11 @@ int CompararValor(double a, double b, double t)
     return a < b ? -1 : 1;
 }
 
+QString CabecalhoErrosRegrasNegocio()
+{
+    return QStringLiteral("Erro(s) nas Regras de negócios da NF-e: ");
+}
+
 QDateTime AgoraRegrasNegocio(TFiscDFe& AOwner)
 {
     const QDateTime agora = AOwner.Relogio().Agora();
@@ -149,8 +154,7 @@ bool TNFeValidarRegras::Validar(const QDateTime& Agora)
     RegrasItensTotaisPagamentos();
 
     if (FErros.isEmpty()) return true;
-    FErros =
-        QStringLiteral("Erro(s) nas Regras de negócios da NF-e: ") + QString::number(FNFe.Ide.nNF) + kCRLF + FErros;
+    FErros = CabecalhoErrosRegrasNegocio() + QString::number(FNFe.Ide.nNF) + kCRLF + FErros;
     return false;
 }
 

@@ -23,6 +23,10 @@ int CompararValor(double a, double b, double t = 0.001);
 // engine is configured for, as a wall clock.
 QDateTime AgoraRegrasNegocio(TFiscDFe& AOwner);
 
+// The heading line of a failed validation's text, before the number of the document and the
+// rules' lines: "Erro(s) nas Regras de negócios da NF-e: ".
+QString CabecalhoErrosRegrasNegocio();
+
 class TNFeValidarRegras
 {
 public:

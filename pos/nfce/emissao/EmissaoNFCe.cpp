@@ -90,6 +90,8 @@ struct TEmissaoNFCe::Estado
     // The key whose send or consultation had no usable answer is known to be absent from the
     // authority (217): its number is voided rather than consulted again.
     bool chaveAusente = false;
+    // The faults of the last local check (empty when it passed).
+    QString errosValidacao;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -536,6 +538,17 @@ void TEmissaoNFCe::EnviarNFCe()
         }
     }
     if (e.chaveGravada.isEmpty() || desfecho.Acao == TAcaoNFCe::Reenviar) {
+        // The local check comes before anything goes out: a document the authority would refuse
+        // by its own rules is never sent, and the sale stays open for the fault to be put right.
+        if (!ValidarAntesDeEnviar()) {
+            Log(QStringLiteral("ALERTA"), 0, QString(),
+                (QStringLiteral("Validacao local recusou a NFC-e; nao enviada pelo TARNELO. ") + e.errosValidacao)
+                    .left(4000),
+                QStringLiteral("ON"), chave);
+            Resultado.falhou = true;
+            Resultado.mensagem = QStringLiteral("Erros encontrados\n") + e.errosValidacao.trimmed();
+            return;
+        }
         if (!m_servicos.Reivindicar(e.cupom, chave, xml)) {
             // Another program holds the row within its minute: it sends it; the sale is finished.
             Log(QStringLiteral("ALERTA"), 0, QString(),
@@ -615,7 +628,8 @@ bool TEmissaoNFCe::ValidarAntesDeEnviar()
     QElapsedTimer relogio;
     relogio.start();
     QString erros;
-    const bool ok = uRegrasCFOPNFCe::ValidarCFOPNFCe(&m_motor.NotasFiscais(), erros);
+    const bool ok = uRegrasCFOPNFCe::ValidarAntesDeEnviar(&m_motor.NotasFiscais(), erros);
+    m_estado->errosValidacao = ok ? QString() : erros;
     if (ok) return true;
     const QTime t = QTime(0, 0).addMSecs(int(relogio.elapsed()));
     TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Erros encontrados\r") + erros +

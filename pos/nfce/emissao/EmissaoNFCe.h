@@ -110,8 +110,10 @@ public:
     bool TemItemSemEstoqueFiscal(const TVenda& venda);
     void EnviarNFCe();
     static bool EhFalhaComunicacao(const QString& texto);
-    // The local checks run before a failed or rejected receipt finishes the sale; false shows
-    // "Erros encontrados" with the faults.
+    // The local checks (the CFOP of every item, then the authority's business rules, the 725
+    // lines a state exception covers tolerated), run before the receipt is sent (nothing goes
+    // out and the sale stays open when they fail) and before a failed or rejected receipt
+    // finishes the sale; false shows "Erros encontrados" with the faults.
     bool ValidarAntesDeEnviar();
     static QString MontarMensagemRetorno(const QString& texto, const uDespachoRetornoNFCe::TRetornoEnvioNFCe& envio);
 

@@ -5,6 +5,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
+#include "fiscal/nfe/engine/RegrasCFOPNotasFiscais.h"
 #include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/rules/ProvaAutorizacaoNFCe.h"
 #include "fiscal/nfe/services/NFeInutilizacao.h"
@@ -379,6 +380,32 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         FLog->RegistrarExcecao(AFkNfceMaster, venda, QStringLiteral("Falha ao carregar XML no Fisc: ") + msg);
         r.xMotivo = QStringLiteral("Falha ao carregar XML: ") + msg;
         return r;
+    }
+    // The local check of the counter, before anything goes out: a document the authority would
+    // refuse by its own rules waits, rejected, for its correction.
+    {
+        QString erros;
+        if (!uRegrasCFOPNFCe::ValidarAntesDeEnviar(&FFiscNFe->NotasFiscais(), erros)) {
+            const QString texto = QStringLiteral("Erros encontrados: ") + erros.trimmed();
+            Trace(AFkNfceMaster, QStringLiteral("SVC_REGRAS"), texto.left(500));
+            FLog->RegistrarExcecao(AFkNfceMaster, venda,
+                                   QStringLiteral("Validacao local recusou a NFC-e; nao enviada. ") + texto);
+            if (!Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'R' WHERE CODIGO = ? AND "
+                                          "SITUACAO IN ('G', 'R', 'O')"),
+                           {AFkNfceMaster}))
+                Trace(AFkNfceMaster, QStringLiteral("SVC_APL_ERR_SIT"), QStringLiteral("SITUACAO=R nao gravada"));
+            // The same document fails the same way on every pass: after three the queue leaves it
+            // (F5 in the back office builds it again and brings it back).
+            if (TentativasAtuais(AFkNfceMaster) >= 3 &&
+                Atualizar(QStringLiteral("UPDATE NFCE_MASTER SET ABERTO = 'N' WHERE CODIGO = ?"), {AFkNfceMaster}))
+                Trace(AFkNfceMaster, QStringLiteral("SVC_PAUSA_FILA"),
+                      QStringLiteral("NFCe marcada ABERTO=N apos 3+ recusas da validacao local."));
+            r = TResultadoTransmissaoNFCe();
+            r.xMotivo = texto.left(1024);
+            r.Chave = chave;
+            r.SituacaoSugerida = QLatin1Char('R');
+            return r;
+        }
     }
     Trace(AFkNfceMaster, QStringLiteral("SVC_PRE_ENVIAR"), QStringLiteral("Lote=1 chamando FTransmissor.Enviar"));
     try {

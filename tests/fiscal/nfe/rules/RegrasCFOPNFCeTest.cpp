@@ -163,6 +163,11 @@ TEST_F(NFCeRegrasCFOPNotas, Filtro725)
         {QStringLiteral("725-Rejeição: NFC-e com CFOP inválido"), false},
         {QStringLiteral("725-Rejeição: NFC-e com CFOP inválido [nItem: 3]"), false}, // 5102 has no exception
         {QStringLiteral("725-Rejeição: NFC-e com CFOP inválido [nItem: 9]"), false}, // no such item
+        // The text of the collection's validation: its heading is not a rejection.
+        {QStringLiteral("Erro(s) nas Regras de negócios da NF-e: 5\r\n") + l1 + QStringLiteral("\r\n") + l2 +
+             QStringLiteral("\r\n\r\n"),
+         true},
+        {QStringLiteral("Erro(s) nas Regras de negócios da NF-e: 5\r\n528-Rejeição: Valor do ICMS\r\n") + l1, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.msg.toStdString());

@@ -588,7 +588,8 @@ TEST_F(NFCeEmissaoTest, VendaDeBalcaoConcluidaEEmitidaPeloF4)
 
 TEST_F(NFCeEmissaoTest, DocumentoForaDoSchemaRejeitadoLocalmenteSemEnvio)
 {
-    exec("UPDATE PRODUTO SET NCM = '123' WHERE CODIGO = 2");
+    // Eight characters pass the rules' length check; the schema wants eight digits.
+    exec("UPDATE PRODUTO SET NCM = '1234567A' WHERE CODIGO = 2");
     dados->Commit();
     venda(64, {{1, "1", "10.00"}, {2, "1", "5.00"}});
     pagamento(64, 1, "15.00");
@@ -604,6 +605,119 @@ TEST_F(NFCeEmissaoTest, DocumentoForaDoSchemaRejeitadoLocalmenteSemEnvio)
     EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
     EXPECT_EQ(eventos(cupom["CODIGO"].toInt()).filter(QRegularExpression("^(ENVIO|RETORNO)")),
               (QStringList{"ENVIO", "RETORNO"}));
+}
+
+// A receipt the authority would refuse by its own rules is stopped at the counter: "Erros
+// encontrados" with the rule's code, nothing sent (the authority records no request), the row
+// neither claimed nor keyed, the sale left open for the fault to be put right (the TEF of a
+// sale whose issue failed is undone).
+TEST_F(NFCeEmissaoTest, RegraDeNegocioParaOReciboNoCaixa)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(int venda)> preparar;
+        const char* codigo;
+    };
+    const std::vector<Caso> casos{
+        // NCM "00" makes the item a service, which the authority leaves out of the products'
+        // total: the receipt's total no longer agrees with its items.
+        {"total que nao bate com os itens",
+         [&](int) {
+             exec("UPDATE PRODUTO SET NCM = '00' WHERE CODIGO = 2");
+             dados->Commit();
+         },
+         "564-Rejeição: Total do Produto / Serviço difere do somatório dos itens"},
+        {"GTIN com digito errado",
+         [&](int) {
+             exec("UPDATE PRODUTO SET CODBARRA = '7891234567890' WHERE CODIGO = 1");
+             dados->Commit();
+         },
+         "611-Rejeição: GTIN (cEAN) inválido [nItem: 1]"},
+    };
+    int v = 120;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++v;
+        venda(v, {{1, "1", "10.00"}, {2, "1", "5.00"}});
+        pagamento(v, 1, "15.00");
+        c.preparar(v);
+        dialogos->registros.clear();
+        const int envios = sefaz.contar(SefazLocal::Servico::Autorizacao);
+        const int requisicoes = int(sefaz.requisicoes().size());
+        motor = novoMotor();
+        const TResultadoEmissaoNFCe r = emitir(v);
+        EXPECT_FALSE(r.emitida);
+        EXPECT_TRUE(r.falhou);
+        ASSERT_FALSE(dialogos->registros.isEmpty());
+        const QString texto = dialogos->registros.last().texto;
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Erros encontrados\r"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.codigo))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("\r\n\rTempo: 00:00:00:")));
+        // The authority was asked its status before the build; nothing of the document reached it.
+        EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), envios);
+        const auto reqs = sefaz.requisicoes();
+        for (size_t i = size_t(requisicoes); i < reqs.size(); ++i)
+            EXPECT_EQ(reqs[i].servico, SefazLocal::Servico::StatusServico);
+        const QVariantMap cupom = cupomDaVenda(v);
+        EXPECT_EQ(cupom["SITUACAO"].toString().trimmed(), "O");
+        EXPECT_TRUE(cupom["CHAVE"].isNull());
+        EXPECT_TRUE(cupom["XML"].isNull());
+        EXPECT_EQ(situacaoVenda(v), "X");
+        EXPECT_TRUE(chamadas.filter("DANFCe").isEmpty());
+        const QStringList ev = eventos(cupom["CODIGO"].toInt());
+        EXPECT_TRUE(ev.filter(QRegularExpression("^(ENVIO|RETORNO|CONTINGENCIA)")).isEmpty())
+            << ev.join(' ').toStdString();
+        EXPECT_TRUE(dados
+                        ->Valor("SELECT MENSAGEM FROM LOG_NFCE WHERE FK_NFCE_MASTER = ? ORDER BY CODIGO DESC ROWS 1",
+                                {cupom["CODIGO"]})
+                        .toString()
+                        .contains(QString::fromUtf8(c.codigo).left(4)));
+        exec("UPDATE PRODUTO SET CODBARRA = '7891234567895' WHERE CODIGO = 1");
+        exec("UPDATE PRODUTO SET NCM = '07133319' WHERE CODIGO = 2");
+        dados->Commit();
+    }
+
+    // Put right, the same sale goes out on its receipt row and number.
+    const int numero = cupomDaVenda(v)["NUMERO"].toInt();
+    motor = novoMotor();
+    const TResultadoEmissaoNFCe r = emitir(v);
+    EXPECT_EQ(r.situacao, "T");
+    EXPECT_EQ(cupomDaVenda(v)["NUMERO"].toInt(), numero);
+    EXPECT_EQ(situacaoVenda(v), "F");
+}
+
+// A CFOP the engine's rule 725 refuses but the state's exception covers (Ceará, 5403 with CST
+// 90) is tolerated: the receipt goes out and is authorised.
+TEST_F(NFCeEmissaoTest, CFOPDaExcecaoDoEstadoPassaPelaRegra725)
+{
+    empresa("UF", "CE");
+    empresa("ID_UF", 23);
+    empresa("ID_CIDADE", 2304400);
+    empresa("CIDADE", "FORTALEZA");
+    empresa("IE", "060000015");
+    produto(4, "ENERGIA SOLAR KIT", "SEM GTIN", "85414032", "5403", "0", "090");
+    dados->Commit();
+    venda(130, {{4, "1", "30.00"}});
+    pagamento(130, 1, "30.00");
+    motor = novoMotor();
+    motor->Configuracoes().WebServices().SetUF(QStringLiteral("CE"));
+    dialogos->registros.clear();
+    const TResultadoEmissaoNFCe r = emitir(130);
+    EXPECT_EQ(r.situacao, "T") << (dialogos->registros.isEmpty() ? std::string()
+                                                                 : dialogos->registros.last().texto.toStdString());
+    EXPECT_EQ(situacaoVenda(130), "F");
+    const auto reqs = sefaz.requisicoes();
+    auto envio = std::find_if(reqs.rbegin(), reqs.rend(),
+                              [](const auto& q) { return q.servico == SefazLocal::Servico::Autorizacao; });
+    ASSERT_NE(envio, reqs.rend());
+    EXPECT_TRUE(envio->mensagem.contains("<CFOP>5403</CFOP>"));
+    // The engine's own rules do refuse the code: the tolerance is what let it through.
+    QString erros;
+    motor->NotasFiscais().Clear();
+    montar(130, 999);
+    EXPECT_FALSE(motor->NotasFiscais().ValidarRegrasdeNegocios(erros));
+    EXPECT_TRUE(erros.contains(QStringLiteral("725-Rejeição: NFC-e com CFOP inválido [nItem: 1]")));
 }
 
 TEST_F(NFCeEmissaoTest, ChaveGravadaEConsultadaAntesDeEnviarDeNovo)
@@ -763,8 +877,14 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
          2, 0, "T"},
         {"vinculacao do cartao no Ceara",
          [&](int v, TServicosEmissaoNFCe& s) {
+             // A shop of Fortaleza, issuing at Ceará's authority.
              empresa("UF", "CE");
+             empresa("ID_UF", 23);
+             empresa("ID_CIDADE", 2304400);
+             empresa("CIDADE", "FORTALEZA");
+             empresa("IE", "060000015");
              empresa("OBRIG_VINC_PAG", "S");
+             motor->Configuracoes().WebServices().SetUF(QStringLiteral("CE"));
              exec("UPDATE VENDAS_FPG SET ID_FORMA = 3, TIPO = 'E' WHERE VENDAS_MASTER = ?", {v});
              dados->Commit();
              s.VincularPagamentosCartao = [this](int venda) {
@@ -814,6 +934,10 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
         }
         empresa("EXIBE_ESTOQUE_FISCAL", "N");
         empresa("UF", "SP");
+        empresa("ID_UF", 35);
+        empresa("ID_CIDADE", 3550308);
+        empresa("CIDADE", "SAO PAULO");
+        empresa("IE", "110.042.490.114");
         empresa("OBRIG_VINC_PAG", "N");
     }
 

@@ -2,7 +2,10 @@
 // held by another transaction, rows no longer pending), the send of a stored signed receipt,
 // the consultation of an unsigned one, duplicates settled by consulting the document's own key,
 // rejections that pause the receipt, the attempt record and the panel queries.
+#include "common/base/Ambiente.h"
+#include "common/base/FiscTimeZone.h"
 #include "common/db/FbCliente.h"
+#include "tests/support/nfe/NFeFixtures.h"
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
 #include <QSqlQuery>
@@ -204,6 +207,46 @@ TEST_F(ServicoNFCeTeste, RejeicaoFechaAposTresTentativas)
         const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(codigo);
         EXPECT_EQ(r.cStat, 778) << c.tentativas;
         EXPECT_EQ(Linha(codigo).mid(0, 2), (QStringList{"R", c.aberto})) << c.tentativas;
+    }
+}
+
+// A stored receipt that fails the authority's rules is not sent: it stays rejected with the
+// rules' text and, after three passes, leaves the queue.
+TEST_F(ServicoNFCeTeste, RegraDeNegocioNaoEnviaARetransmissao)
+{
+    struct Caso
+    {
+        int tentativas;
+        const char* aberto;
+    };
+    int codigo = 0;
+    for (const Caso& c : {Caso{0, ""}, Caso{3, "N"}}) {
+        ++codigo;
+        motor->NotasFiscais().Clear();
+        NotaFiscal& n = motor->NotasFiscais().Add();
+        nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+        n.NFe().Ide.dEmi = FiscUF::relogioDaUF(TAmbiente::Atual().Agora(), 35);
+        n.NFe().Ide.nNF = 560 + codigo;
+        n.NFe().Ide.cNF = 10000560 + codigo;
+        n.NFe().Det[0].Prod.cEAN = n.NFe().Det[0].Prod.cEANTrib = QStringLiteral("7891234567890");
+        n.Assinar();
+        const QString chave = n.NumID();
+        Exec(
+            QStringLiteral(
+                "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
+                "TENTATIVAS_TRANSMISSAO, FLAG_CONTINGENCIA) VALUES (?, ?, ?, '1', CURRENT_DATE, 'O', 'S', ?, ?, ?, 'S')"),
+            {codigo, codigo * 10, 560 + codigo, chave, n.XMLAssinado(), c.tentativas});
+        motor->NotasFiscais().Clear();
+        const int envios = sefaz.contar(SefazLocal::Servico::Autorizacao);
+        const TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(codigo);
+        EXPECT_FALSE(r.Sucesso);
+        EXPECT_EQ(r.SituacaoSugerida, QLatin1Char('R'));
+        EXPECT_TRUE(r.xMotivo.startsWith(QStringLiteral("Erros encontrados: "))) << r.xMotivo.toStdString();
+        EXPECT_TRUE(r.xMotivo.contains(QStringLiteral("611-Rejeição: GTIN (cEAN) inválido [nItem: 1]")));
+        EXPECT_EQ(sefaz.contar(SefazLocal::Servico::Autorizacao), envios);
+        EXPECT_EQ(EnviosDaChave(chave), 0);
+        EXPECT_EQ(Linha(codigo).mid(0, 2), (QStringList{"R", c.aberto})) << c.tentativas;
+        EXPECT_TRUE(Trace(codigo).contains("SVC_REGRAS"));
     }
 }
 

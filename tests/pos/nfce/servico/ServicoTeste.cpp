@@ -1,5 +1,6 @@
 #include "tests/pos/nfce/servico/ServicoTeste.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 #include "simulacao/TestPki.h"
@@ -27,6 +28,11 @@ DocumentoTeste Documento(TFiscNFeServicos& motor, int numero, bool assinar)
     motor.NotasFiscais().Clear();
     NotaFiscal& n = motor.NotasFiscais().Add();
     nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+    // Issued at this process's start, by the shop's clock in São Paulo (one time for every
+    // document, so the same number gives the same document): the queue runs the authority's rules
+    // on what it sends, and a receipt issued outside contingency is late ten minutes after its issue.
+    static const QDateTime emissao = FiscUF::relogioDaUF(TAmbiente::Atual().Agora(), 35);
+    n.NFe().Ide.dEmi = emissao;
     n.NFe().Ide.nNF = numero;
     n.NFe().Ide.cNF = 10000000 + numero;
     DocumentoTeste d;

@@ -373,12 +373,20 @@ void TEventoNFe::Gerar_DestNFe(TFiscXmlNode* d, const TInfEvento& e)
 void TEventoNFe::Gerar_DestNFCe(TFiscXmlNode* d, const TInfEvento& e)
 {
     const TDetEvento& x = e.detEvento;
-    if (!x.dest.UF.isEmpty() && (!x.dest.CNPJCPF.isEmpty() || !x.dest.idEstrangeiro.isEmpty())) {
-        No dest = CreateElement(QStringLiteral("dest"));
-        anexar(dest.get(), AddNode(TC::tcStr, QStringLiteral("HP27"), QStringLiteral("UF"), 2, 2, 1, x.dest.UF));
+    // The official schema of the NFC-e's EPEC asks for the group always: a consumer without a
+    // document is written with the state of the document (the consumer's, in an operation that
+    // never leaves it) and an empty foreign identifier, the one empty choice the schema allows.
+    No dest = CreateElement(QStringLiteral("dest"));
+    const QString uf = !x.dest.UF.trimmed().isEmpty()
+                           ? x.dest.UF
+                           : pcnConversao::CUFtoUF(FiscDFeUtil::RemoverLiteralChave(e.chNFe).left(2).toInt());
+    anexar(dest.get(), AddNode(TC::tcStr, QStringLiteral("HP27"), QStringLiteral("UF"), 2, 2, 1, uf));
+    if (x.dest.CNPJCPF.trimmed().isEmpty() && x.dest.idEstrangeiro.isEmpty() && x.dest.UF != QLatin1String("EX"))
+        anexar(dest.get(),
+               AddNode(TC::tcStr, QStringLiteral("HP30"), QStringLiteral("idEstrangeiro"), 0, 20, 1, QString()));
+    else
         Gerar_DocumentoDest(dest.get(), x.dest);
-        anexar(d, std::move(dest));
-    }
+    anexar(d, std::move(dest));
     anexar(d, AddNode(TC::tcDe2, QStringLiteral("HP32"), QStringLiteral("vNF"), 1, 15, 1, valor(x.vNF),
                       QStringLiteral("Valor Total do DF-e")));
     anexar(d, AddNode(TC::tcDe2, QStringLiteral("HP33"), QStringLiteral("vICMS"), 1, 15, 1, valor(x.vICMS),

@@ -227,8 +227,8 @@ void TRetEventoNFe::Ler_DetEvento(TFiscXmlNode* no)
     d.latGPS = decimal(no, QStringLiteral("latGPS"), TC::tcDe6);
     d.longGPS = decimal(no, QStringLiteral("longGPS"), TC::tcDe6);
     Ler_Dest(filho(no, QStringLiteral("dest")));
-    // The values of an NFC-e EPEC stand outside its dest group.
-    if (!filho(no, QStringLiteral("dest"))) {
+    // The values of an NFC-e EPEC stand outside its dest group (which it always has).
+    if (filho(no, QStringLiteral("vNF"))) {
         d.vNF = moeda(no, QStringLiteral("vNF"));
         d.vICMS = moeda(no, QStringLiteral("vICMS"));
     }

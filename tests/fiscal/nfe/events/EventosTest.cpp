@@ -437,16 +437,19 @@ TEST(EventoNFeWriter, AutorPessoaFisicaEEPECDeConsumidor)
     EXPECT_TRUE(
         escrever(e).contains(QStringLiteral("<CNPJ>") + nfefixtures::kCNPJEmitente + QStringLiteral("</CNPJ>")));
 
-    // An NFC-e contingency event without a consumer: no dest, the values under the detail.
+    // An NFC-e contingency event without a consumer: the group the official schema asks for
+    // anyway, with the state of the document and an empty foreign identifier; the values under
+    // the detail.
     TInfEvento epec;
     preencher(epec, T::teEPECNFe);
     epec.chNFe = chaveDe(65, 300);
     epec.detEvento.dest = TDestinatario();
     const QString xml = escrever(epec);
-    EXPECT_FALSE(xml.contains(QStringLiteral("<dest>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<IE>") + nfefixtures::kIEEmitente +
-                             QStringLiteral("</IE><vNF>100.00</vNF><vICMS>18.00</vICMS></detEvento>")))
+                             QStringLiteral("</IE><dest><UF>SP</UF><idEstrangeiro></idEstrangeiro></dest>"
+                                            "<vNF>100.00</vNF><vICMS>18.00</vICMS></detEvento>")))
         << xml.toStdString();
+    EXPECT_EQ(validar(detalhe(xml), QStringLiteral("e110140NFCe_v1.00.xsd")), QString());
     // With a consumer, the group the official schema of the NFC-e asks for.
     epec.detEvento.dest.UF = QStringLiteral("SP");
     epec.detEvento.dest.CNPJCPF = QStringLiteral("529.982.247-25");

@@ -713,29 +713,62 @@ TEST(InutNFe, IdentificadorELeituraDoRegistro)
     EXPECT_FALSE(pedido.LerXMLFromString(QStringLiteral("<inutNFe><infInut>")));
 }
 
-// The NFC-e contingency event of São Paulo goes to the state's own EPEC service.
+// The NFC-e contingency event of São Paulo goes to the state's own EPEC service, with the
+// consumer's document or without one (the official schema's empty foreign identifier): schema-
+// valid, signed (xmlsec1 in the strict authority and on the saved record), registered.
 TEST_F(NFeEventosTest, EPECDeNFCeEmSaoPaulo)
 {
-    const QString chave = chaveDe(65, 500);
-    TInfEvento& e = novoEvento(T::teEPECNFe, chave);
-    TDetEvento& d = e.detEvento;
-    d.cOrgaoAutor = 35;
-    d.verAplic = QStringLiteral("Tarnelo 1.0");
-    d.dhEmi = QDateTime(QDate(2026, 3, 5), QTime(14, 0, 0));
-    d.tpNF = TTipoNFe::tnSaida;
-    d.IE = nfefixtures::kIEEmitente;
-    d.dest.UF = QStringLiteral("SP");
-    d.dest.CNPJCPF = QStringLiteral("52998224725");
-    d.vNF = Currency::fromInt(59);
-    d.vICMS = Currency::fromRaw(106200);
-    ASSERT_TRUE(motor->EnviarEvento(30));
-    TNFeEnvEvento& envio = motor->WebServices().EnvEvento();
-    EXPECT_EQ(envio.Layout(), TLayOut::LayNFCeEPEC);
-    EXPECT_EQ(envio.URL(), sefaz.url(SefazLocal::Servico::RecepcaoEvento));
-    const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
-    EXPECT_EQ(ev.RetInfEvento.cStat, 135);
-    registroValido(ev);
-    requisicoesValidas();
+    struct Caso
+    {
+        const char* nome;
+        const char* cpf;
+        const char* dest;
+    };
+    const Caso casos[] = {
+        {"consumidor com CPF", "52998224725", "<dest><UF>SP</UF><CPF>52998224725</CPF></dest>"},
+        {"consumidor sem documento", "", "<dest><UF>SP</UF><idEstrangeiro></idEstrangeiro></dest>"},
+    };
+    int numero = 500;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        motor->EventoNFe().Evento().Clear();
+        const QString chave = chaveDe(65, ++numero);
+        TInfEvento& e = novoEvento(T::teEPECNFe, chave);
+        TDetEvento& d = e.detEvento;
+        d.cOrgaoAutor = 35;
+        d.verAplic = QStringLiteral("Tarnelo 1.0");
+        d.dhEmi = QDateTime(QDate(2026, 3, 5), QTime(14, 0, 0));
+        d.tpNF = TTipoNFe::tnSaida;
+        d.IE = nfefixtures::kIEEmitente;
+        if (*c.cpf) {
+            d.dest.UF = QStringLiteral("SP");
+            d.dest.CNPJCPF = QString::fromLatin1(c.cpf);
+        }
+        d.vNF = Currency::fromInt(59);
+        d.vICMS = Currency::fromRaw(106200);
+        const size_t antes = sefaz.eventos().size();
+        ASSERT_TRUE(motor->EnviarEvento(30));
+        TNFeEnvEvento& envio = motor->WebServices().EnvEvento();
+        EXPECT_EQ(envio.Layout(), TLayOut::LayNFCeEPEC);
+        EXPECT_EQ(envio.URL(), sefaz.url(SefazLocal::Servico::RecepcaoEvento));
+        const QString pedido = sefaz.requisicoes().back().mensagem;
+        EXPECT_TRUE(
+            pedido.contains(QString::fromLatin1(c.dest) + QStringLiteral("<vNF>59.00</vNF><vICMS>10.62</vICMS>")))
+            << pedido.toStdString();
+        const auto x = testsupport::xmlsecVerifica(pedido, kNs + QStringLiteral(":infEvento"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+        const TInfEventoCollectionItem& ev = motor->EventoNFe().Evento().Items(0);
+        EXPECT_EQ(ev.RetInfEvento.cStat, 135);
+        registroValido(ev);
+        requisicoesValidas();
+        // The authority registered it under the key, with its protocol.
+        const auto registrados = sefaz.eventos();
+        ASSERT_EQ(registrados.size(), antes + 1);
+        EXPECT_EQ(registrados.back().chNFe, chave);
+        EXPECT_EQ(registrados.back().tpEvento, QStringLiteral("110140"));
+        EXPECT_EQ(registrados.back().cStat, 135);
+        EXPECT_EQ(registrados.back().nProt, ev.RetInfEvento.nProt);
+    }
 }
 
 namespace {

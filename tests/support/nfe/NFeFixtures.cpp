@@ -514,7 +514,9 @@ void NFeNotaCredito(TNFe& nfe)
     dest.EnderDest.UF = QStringLiteral("SP");
     dest.EnderDest.CEP = 13070178;
 
-    auto& item = novoItem(nfe, "CRED", "SEM GTIN", "Crédito de juros por atraso de pagamento", "00", "5949", "UN",
+    // The NCM of the goods whose late payment the credit refers to (paints): "00" would make it a
+    // service, which the totals leave out of vProd and vNF.
+    auto& item = novoItem(nfe, "CRED", "SEM GTIN", "Crédito de juros por atraso de pagamento", "32091010", "5949", "UN",
                           Currency::fromInt(1), 45.30);
     ibsCbsRegular(item, item.Prod.vProd.toDouble());
     item.vItem = item.Prod.vProd;

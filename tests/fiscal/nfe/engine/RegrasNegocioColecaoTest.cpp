@@ -121,35 +121,10 @@ TEST_F(Colecao, TextoRepetidoListadoUmaVez)
 }
 
 // Every sample document of the tests passes the rules through the collection.
-// The credit note is not among them: its item has NCM "00", which the rules count as a service
-// left out of vProd and vNF, while the note carries its value there.
 TEST(ColecaoFixtures, TodasPassamNasRegras)
 {
     using namespace nfefixtures;
-    struct Caso
-    {
-        const char* nome;
-        void (*preencher)(TNFe&);
-    };
-    const Caso casos[] = {
-        {"NFCeSimplesDinheiroPix", NFCeSimplesDinheiroPix},
-        {"NFCeRegimeNormalIBSCBS", NFCeRegimeNormalIBSCBS},
-        {"NFeICMSSTTransporteDuplicatasIPI", NFeICMSSTTransporteDuplicatasIPI},
-        {"NFeCompraGovernamentalISIBSCBS", NFeCompraGovernamentalISIBSCBS},
-        {"NFeServicoISSQN", NFeServicoISSQN},
-        {"NFeImportacaoDI", NFeImportacaoDI},
-        {"NFeInterestadualConsumidor", NFeInterestadualConsumidor},
-        {"NFeExportacao", NFeExportacao},
-        {"NFeISIBSCBSRegular", NFeISIBSCBSRegular},
-        {"NFeIBSCBSDiferimento", NFeIBSCBSDiferimento},
-        {"NFeIBSCBSReducao", NFeIBSCBSReducao},
-        {"NFeIBSCBSMonofasico", NFeIBSCBSMonofasico},
-        {"NFeIBSCBSTransferenciaCredito", NFeIBSCBSTransferenciaCredito},
-        {"NFeIBSCBSAjusteCompetencia", NFeIBSCBSAjusteCompetencia},
-        {"NFeNotaDebitoEstornoCredito", NFeNotaDebitoEstornoCredito},
-        {"NFeIBSCBSCreditoPresumido", NFeIBSCBSCreditoPresumido},
-    };
-    for (const Caso& c : casos) {
+    for (const Fixture& c : Todas()) {
         SCOPED_TRACE(c.nome);
         TNFe modelo;
         c.preencher(modelo);

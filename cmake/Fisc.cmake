@@ -25,9 +25,13 @@ function(fisc_test target)
   # Properties of the discovered tests, set by a file ctest reads after the discovery (values that
   # are lists do not survive the discovery's own PROPERTIES). Tests of throwaway databases start
   # once the model database is made (tests/support/db/modelo).
+  # The same tests carry the label "servidor": the server leg of scripts/test.sh runs them again
+  # against a Firebird server (tests/support/db/ServidorTeste.h).
   set(_fixture "")
+  set(_labels ${ARG_LABELS})
   if("fisc_testdb" IN_LIST ARG_DEPS)
     set(_fixture "FIXTURES_REQUIRED banco_modelo")
+    list(APPEND _labels servidor)
   endif()
   set(_ambiente "")
   foreach(_var IN LISTS FISC_AMBIENTE_EXECUCAO)
@@ -36,7 +40,7 @@ function(fisc_test target)
   set(_props "${CMAKE_CURRENT_BINARY_DIR}/${target}_propriedades.cmake")
   file(WRITE "${_props}"
     "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\"\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${_labels}\"\n"
     "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;FISC_SHARED_DATA=${FISC_SHARED_DATA};FISC_REFDATA=${FISC_REFDATA}${_ambiente}\" ${_fixture})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_props}")

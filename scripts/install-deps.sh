@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential python3 g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql libqt6opengl6-dev libgl-dev
-  firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+  firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   libxml2-dev libxml2-utils xmlsec1 libssl-dev openssl libcurl4-openssl-dev
   nlohmann-json3-dev tzdata libqrencode-dev zlib1g-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev

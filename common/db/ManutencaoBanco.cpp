@@ -18,11 +18,16 @@ namespace {
 const QString kModulo = QStringLiteral("Banco");
 
 // Attachments of this same program: the embedded engine runs in this process, a remote client
-// is known by its process id and address. They do not count as "other terminals".
+// is known by its process id and host. They do not count as "other terminals". The server
+// reports a client's address with the port of that one connection ("127.0.0.1/53026"): only the
+// part before the port names the client's machine.
+#define FISC_HOST_DO_CLIENTE(a)                                                                                        \
+    "COALESCE(CASE WHEN POSITION('/' IN " a ") > 0 THEN LEFT(" a ", POSITION('/' IN " a ") - 1) ELSE " a " END, '')"
 const char* kMesmoProcesso =
     "((E.MON$REMOTE_PID IS NULL AND A.MON$REMOTE_PID IS NULL AND A.MON$SERVER_PID = E.MON$SERVER_PID) "
     " OR (E.MON$REMOTE_PID IS NOT NULL AND A.MON$REMOTE_PID = E.MON$REMOTE_PID "
-    "     AND COALESCE(A.MON$REMOTE_ADDRESS, '') = COALESCE(E.MON$REMOTE_ADDRESS, '')))";
+    "     AND " FISC_HOST_DO_CLIENTE("A.MON$REMOTE_ADDRESS") " = " FISC_HOST_DO_CLIENTE("E.MON$REMOTE_ADDRESS") "))";
+#undef FISC_HOST_DO_CLIENTE
 
 } // namespace
 

@@ -78,6 +78,11 @@ TEST(InicioDosProgramas, EngineRootIsTheProgramsOwnUnlessTheProjectVariableSaysO
     };
     for (const Caso& c : {Caso{"FIREBIRD", 0}, Caso{"FISC_FIREBIRD_RAIZ", SaidaSemConexao}}) {
         ProgramaIsolado p("tarnelo", banco);
+        // The embedded engine's root is the matter here, in either leg of the tests.
+        QFile ini(p.pasta.filePath("Banco.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[BD]\nPath=" + banco + "\n").toUtf8());
+        ini.close();
         p.ambiente << QString::fromLatin1(c.variavel) + "=" + outraRaiz.path();
         EXPECT_EQ(p.Rodar(), c.codigo) << c.variavel << p.Logs().toStdString();
     }

@@ -3,6 +3,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,10 +18,7 @@ namespace {
 std::unique_ptr<TDados> ConectarDemo(const QString& arquivo)
 {
     auto d = std::make_unique<TDados>(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.senha = QStringLiteral("x");
-    cfg.caminho = arquivo;
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(arquivo);
     QString erro;
     if (!d->Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
     return d;

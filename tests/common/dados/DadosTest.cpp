@@ -8,6 +8,7 @@
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,9 +90,13 @@ TEST_F(ConexaoFalha, ShowsOneMessageAndEndsTheProgram)
 TEST_F(ConexaoFalha, CompanyThatCannotBeReadIsReported)
 {
     dados->Executa("GRANT SELECT, UPDATE ON USUARIOS TO CONSULTA"); // the password conversion only
+    // A server knows its users (with the password the programs default to); the embedded engine
+    // takes any name.
+    const testsupport::ServidorTeste& servidor = testsupport::ServidorTeste::Atual();
+    if (servidor.Ativo()) dados->Executa("CREATE OR ALTER USER CONSULTA PASSWORD '" + servidor.senha + "'");
     dados->Commit();
     QTemporaryDir exe;
-    escrever(exe.filePath("Banco.ini"), ("[BD]\nUSER=CONSULTA\nPath=" + arquivo + "\n").toUtf8());
+    escrever(exe.filePath("Banco.ini"), testsupport::BancoIniDoTeste(arquivo) + "USER=CONSULTA\n");
     TDados d(nullptr, exe.path());
     dialogos->registros.clear();
     d.DataModuleCreate();
@@ -256,9 +261,7 @@ TEST_F(Terminal, SaleScreenMode)
 static const bool g_filhoInsere =
     testsupport::RegistrarFilho(QStringLiteral("insere-usuario"), [](const QStringList& a) {
         TDados d(nullptr, testsupport::binDir());
-        ConfigBanco cfg;
-        cfg.usuario = "SYSDBA";
-        cfg.caminho = a.value(0);
+        const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
         QString erro;
         if (!d.Conectar(cfg, &erro)) {
             std::fprintf(stderr, "%s\n", qPrintable(erro));

@@ -12,6 +12,7 @@
 #include "tests/pos/checkout/FechaVendaFixture.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -32,9 +33,7 @@ const bool g_filhoCaixa = testsupport::RegistrarFilho(QStringLiteral("fecha-vend
     TServico<TAmbiente>::Instalar(
         std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), a.value(3)));
     TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.caminho = a.value(0);
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;
     if (!d.Conectar(cfg, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));

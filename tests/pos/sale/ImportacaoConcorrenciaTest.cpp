@@ -11,6 +11,7 @@
 #include "tests/pos/sale/VendaFixture.h"
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -46,9 +47,7 @@ const bool g_filhoImporta = testsupport::RegistrarFilho(QStringLiteral("importa-
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TServico<TPontosDeFalha>::Instalar(std::make_unique<PontoDoFilho>(a.value(4).toStdString()));
     TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.caminho = a.value(0);
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;
     if (!d.Conectar(cfg, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));

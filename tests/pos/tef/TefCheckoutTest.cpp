@@ -16,6 +16,7 @@
 #include "tests/support/TestPaths.h"
 #include "common/db/ConfigBanco.h"
 #include "common/db/TransacaoDados.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -885,10 +886,7 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
         std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.senha = QStringLiteral("x");
-    cfg.caminho = a.value(0);
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;
     if (!d.Conectar(cfg, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));

@@ -4,6 +4,7 @@
 #include "common/db/Firebird.h"
 #include "common/base/LogOperacao.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -75,12 +76,8 @@ void BancoTeste::SetUp()
     m_dialogoAnterior = ServicoDialogo::Instalar(std::move(roteiro));
     arquivo = CopiaDoModelo(pasta.path());
     dados = std::make_unique<TDados>(nullptr, binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.senha = QStringLiteral("x");
-    cfg.caminho = arquivo;
     QString erro;
-    ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
+    ASSERT_TRUE(dados->Conectar(ConfigDoTeste(arquivo), &erro)) << erro.toStdString();
 }
 
 void BancoTeste::TearDown()

@@ -1,6 +1,7 @@
 #include "tests/support/db/ProgramaIsolado.h"
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -17,7 +18,7 @@ ProgramaIsolado::ProgramaIsolado(const QString& nome, const QString& banco)
     QFile::link(binDir() + "/firebird", pasta.filePath("firebird"));
     QFile f(pasta.filePath("Banco.ini"));
     f.open(QIODevice::WriteOnly);
-    f.write(("[BD]\nPath=" + banco + "\n").toUtf8());
+    f.write(BancoIniDoTeste(banco));
 }
 
 int ProgramaIsolado::Rodar(const QStringList& args, QString* saida)

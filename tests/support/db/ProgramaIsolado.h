@@ -5,9 +5,10 @@
 
 namespace testsupport {
 
-// A program of the build copied into a folder of its own, with Banco.ini naming `banco` and the
-// embedded engine's root beside it; runs offscreen with automatic dialog answers and leaves its
-// loop after `sairAposMs` (300 ms unless changed).
+// A program of the build copied into a folder of its own, with Banco.ini naming `banco` (through the
+// tests' server in their server leg: ServidorTeste.h) and the embedded engine's root beside it;
+// runs offscreen with automatic dialog answers and leaves its loop after `sairAposMs` (300 ms
+// unless changed).
 struct ProgramaIsolado
 {
     QTemporaryDir pasta;

@@ -7,6 +7,7 @@
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
 #include "simulacao/TestPki.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,10 +32,7 @@ std::unique_ptr<TDados> conectar(const QString& banco)
     fuso.SetModoDeteccao(tzPCN);
     DefinirTimeZoneGlobal(fuso);
     auto d = std::make_unique<TDados>(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.senha = QStringLiteral("x");
-    cfg.caminho = banco;
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(banco);
     QString erro;
     if (!d->Conectar(cfg, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <ibase.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -129,7 +131,60 @@ QString Motivo(const QString& alvo, const QString& texto)
     return QStringLiteral("não foi possível criar o banco %1: ").arg(alvo) + causa + texto;
 }
 
+// The base schema (recorded in the ledger) and, when `migrar`, the whole migration script, into
+// the empty database of `p`. The database is written without forced writes while it is built (a
+// failed creation is thrown away anyway); one that is kept gets them back (EscritaForcada).
+void Construir(const FbParametros& p, bool migrar, const TEtapaCriacao& etapa)
+{
+    auto marca = [&etapa](const char* nome) {
+        if (etapa) etapa(QString::fromLatin1(nome));
+    };
+    {
+        FbConexao c;
+        FbParametros primeira = p;
+        primeira.escritaForcada = 0;
+        c.Abrir(primeira);
+        QList<TScriptSql::Statement> todos;
+        for (const QString& script : ScriptsBase()) todos << TScriptSql::Dividir(script);
+        for (int i = 0; i < todos.size(); ++i) {
+            if (i == todos.size() / 2) marca("base-meio");
+            try {
+                c.ExecutarComCommit(todos.at(i).texto);
+            } catch (const FbErro& e) {
+                throw EFiscException(e.Texto() + QStringLiteral("\n") + todos.at(i).texto);
+            }
+        }
+        TMigrador::RegistrarEsquemaBase(c);
+    }
+    marca("base");
+    if (migrar) Migrar(p, etapa);
+    marca("migracoes");
+}
+
+void EscritaForcada(const FbParametros& p)
+{
+    FbParametros final = p;
+    final.escritaForcada = 1;
+    FbConexao c;
+    c.Abrir(final);
+}
+
 } // namespace
+
+void DescartarBanco(const FbParametros& p) noexcept
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    try {
+        FbConexao c;
+        c.Abrir(p);
+        db = *c.HandlePtr();
+        *c.HandlePtr() = 0; // isc_drop_database detaches it
+    } catch (...) {
+        return;
+    }
+    isc_drop_database(status, &db);
+}
 
 void CriarBanco(const QString& arquivo, const QString& usuario, const QString& senha, bool migrar, bool descartavel,
                 const TEtapaCriacao& etapa)
@@ -165,34 +220,9 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
     try {
         firebird::CriarArquivo(temporario, usuario, p.senha);
         marca("arquivo");
-        {
-            FbConexao c;
-            // The file is written without forced writes while it is built (a failed creation is
-            // thrown away anyway); a database that is kept gets them back at the end.
-            FbParametros primeira = p;
-            primeira.escritaForcada = 0;
-            c.Abrir(primeira);
-            QList<TScriptSql::Statement> todos;
-            for (const QString& script : ScriptsBase()) todos << TScriptSql::Dividir(script);
-            for (int i = 0; i < todos.size(); ++i) {
-                if (i == todos.size() / 2) marca("base-meio");
-                try {
-                    c.ExecutarComCommit(todos.at(i).texto);
-                } catch (const FbErro& e) {
-                    throw EFiscException(e.Texto() + QStringLiteral("\n") + todos.at(i).texto);
-                }
-            }
-            TMigrador::RegistrarEsquemaBase(c);
-        }
-        marca("base");
-        if (migrar) Migrar(p, etapa);
-        marca("migracoes");
+        Construir(p, migrar, etapa);
         if (!descartavel) {
-            FbParametros final = p;
-            final.escritaForcada = 1;
-            FbConexao c;
-            c.Abrir(final);
-            c.Fechar();
+            EscritaForcada(p);
             Sincronizar(temporario, false);
         }
         marca("final");
@@ -207,6 +237,49 @@ void CriarBanco(const QString& arquivo, const QString& usuario, const QString& s
     }
     if (!descartavel) Sincronizar(pasta, true);
     marca("publicado");
+}
+
+void CriarBanco(const FbParametros& alvo, bool migrar, const TEtapaCriacao& etapa)
+{
+    if (alvo.host.trimmed().isEmpty()) {
+        CriarBanco(alvo.arquivo, alvo.usuario, alvo.senha, migrar, false, etapa);
+        return;
+    }
+    const QString pastaExe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    firebird::PrepararAmbiente(pastaExe);
+    const QString nome = alvo.Alvo();
+    try {
+        firebird::CriarArquivo(alvo.arquivo, alvo.usuario, alvo.senha, alvo.host,
+                               alvo.porta > 0 ? QString::number(alvo.porta) : QString());
+    } catch (const FbErro& e) {
+        // The server refuses to create over an existing file.
+        if (e.Texto().contains(QLatin1String("File exists"), Qt::CaseInsensitive) ||
+            e.Texto().contains(QLatin1String("already exists"), Qt::CaseInsensitive))
+            throw EFiscException(QStringLiteral("arquivo já existe: %1").arg(nome));
+        throw EFiscException(Motivo(nome, e.Texto()));
+    }
+    if (etapa) etapa(QStringLiteral("arquivo"));
+    try {
+        Construir(alvo, migrar, etapa);
+        EscritaForcada(alvo);
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        DescartarBanco(alvo);
+        throw EFiscException(Motivo(nome, texto));
+    }
+    if (etapa) {
+        etapa(QStringLiteral("final"));
+        etapa(QStringLiteral("publicado"));
+    }
+}
+
+int MigrarBanco(const FbParametros& banco)
+{
+    const QString pastaExe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    firebird::PrepararAmbiente(pastaExe);
+    FbParametros p = banco;
+    if (p.senha.isEmpty()) p.senha = ConfigBanco::SenhaPadraoBanco();
+    return Migrar(p);
 }
 
 int MigrarBanco(const QString& arquivo, const QString& usuario, const QString& senha)

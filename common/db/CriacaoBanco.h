@@ -4,6 +4,7 @@
 #include <functional>
 
 class TDados;
+struct FbParametros;
 
 namespace criacao {
 // Splits a script of the base schema into statements (terminators, SET TERM, comments and
@@ -27,8 +28,19 @@ using TEtapaCriacao = std::function<void(const QString& etapa)>;
 void CriarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),
                 const QString& senha = QString(), bool migrar = true, bool descartavel = false,
                 const TEtapaCriacao& etapa = {});
+// The same on a Firebird server (`alvo.host` set; without a host, the file creation above): the
+// server creates the database at its path (refusing an existing file, "arquivo já existe") and it
+// is built in place, since the server's files cannot be renamed from here; a creation that fails
+// drops the database again. A creation killed half-way leaves a database that the programs and
+// `dbtool migrate` refuse as incomplete. Forced writes end on.
+void CriarBanco(const FbParametros& alvo, bool migrar = true, const TEtapaCriacao& etapa = {});
+// Drops a database (a server's one included: its file cannot be removed from here); a failure to
+// open or drop it is ignored.
+void DescartarBanco(const FbParametros& banco) noexcept;
 // Applies the pending migration blocks to an existing database (no window). Returns the number
 // of blocks applied; throws EFiscException with the log when a block failed.
 int MigrarBanco(const QString& arquivo, const QString& usuario = QStringLiteral("SYSDBA"),
                 const QString& senha = QString());
+// The same for any target (a server's database included); an empty password is the default one.
+int MigrarBanco(const FbParametros& banco);
 } // namespace criacao

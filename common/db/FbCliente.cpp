@@ -114,6 +114,21 @@ QString FbParametros::AlvoServicos() const
     return host.trimmed() + QStringLiteral(":service_mgr");
 }
 
+FbParametros FbParametros::DeAlvo(const QString& alvo)
+{
+    FbParametros p;
+    p.arquivo = alvo.trimmed();
+    // "host/port:file" or "host:file"; a one-letter host is a Windows drive ("C:\\...").
+    static const QRegularExpression re(QStringLiteral("^([^/\\\\:]{2,})(?:/(\\d+))?:(.+)$"));
+    const QRegularExpressionMatch m = re.match(p.arquivo);
+    if (m.hasMatch()) {
+        p.host = m.captured(1);
+        p.porta = m.captured(2).toInt();
+        p.arquivo = m.captured(3);
+    }
+    return p;
+}
+
 FbParametros FbParametros::De(const QSqlDatabase& db)
 {
     FbParametros p;
@@ -121,14 +136,10 @@ FbParametros FbParametros::De(const QSqlDatabase& db)
     p.porta = db.port() > 0 ? db.port() : 0;
     p.arquivo = db.databaseName();
     if (p.host.isEmpty()) {
-        // "host/port:file" or "host:file"; a one-letter host is a Windows drive ("C:\\...").
-        static const QRegularExpression re(QStringLiteral("^([^/\\\\:]{2,})(?:/(\\d+))?:(.+)$"));
-        const QRegularExpressionMatch m = re.match(p.arquivo);
-        if (m.hasMatch()) {
-            p.host = m.captured(1);
-            p.porta = m.captured(2).toInt();
-            p.arquivo = m.captured(3);
-        }
+        const FbParametros alvo = DeAlvo(p.arquivo);
+        p.host = alvo.host;
+        p.porta = alvo.porta;
+        p.arquivo = alvo.arquivo;
     }
     if (!db.userName().isEmpty()) p.usuario = db.userName();
     p.senha = db.password();

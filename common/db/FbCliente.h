@@ -31,6 +31,9 @@ struct FbParametros
     QString Alvo() const;
     // Service manager name: "host/port:service_mgr" or "service_mgr".
     QString AlvoServicos() const;
+    // A target as the client library names it ("host/port:file", "host:file" or "file"), split
+    // into its parts (user and password left as their defaults).
+    static FbParametros DeAlvo(const QString& alvo);
     // The parameters of an open (or configured) Qt connection; a database name of the form
     // "host/port:file" or "host:file" is split into its parts.
     static FbParametros De(const QSqlDatabase& db);

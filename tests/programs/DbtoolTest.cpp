@@ -147,3 +147,21 @@ TEST(DbtoolCriacao, OlderCompleteDatabaseIsRecognisedAndRecorded)
     EXPECT_TRUE(saida.contains(QStringLiteral("migrações aplicadas: 0"))) << saida.toStdString();
     EsperaCompleto(banco);
 }
+
+// A server target with no password in the environment and no terminal to type it on is refused
+// before anything is tried; the usage names the server form.
+TEST(DbtoolServidor, SemSenhaNemTerminalRecusaSemTentar)
+{
+    Programa ferramenta(QStringLiteral("dbtool"), QString());
+    ferramenta.ambiente = QStringList{QStringLiteral("FISC_DB_PASSWORD=")};
+    for (const char* comando : {"create", "migrate", "status", "demo"}) {
+        QString saida;
+        EXPECT_EQ(ferramenta.Rodar({QString::fromLatin1(comando), QStringLiteral("127.0.0.1/1:/nao/existe.fdb")}, &saida),
+                  1)
+            << comando;
+        EXPECT_TRUE(saida.contains(QStringLiteral("defina FISC_DB_PASSWORD"))) << saida.toStdString();
+    }
+    QString uso;
+    EXPECT_EQ(ferramenta.Rodar({QStringLiteral("status")}, &uso), 2);
+    EXPECT_TRUE(uso.contains(QStringLiteral("host[/porta]:caminho"))) << uso.toStdString();
+}

@@ -4,9 +4,11 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
@@ -20,10 +22,7 @@ namespace {
 std::unique_ptr<TDados> Conectar(const QString& arquivo)
 {
     auto d = std::make_unique<TDados>(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.senha = QStringLiteral("x");
-    cfg.caminho = arquivo;
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(arquivo);
     QString erro;
     if (!d->Conectar(cfg, &erro)) throw std::runtime_error(erro.toStdString());
     return d;
@@ -260,4 +259,68 @@ TEST(ProgramasShell, BackOfficeWithoutACompanyRegistersItByKeysThenTheFirstUserT
                                                          "Enter", "Enter", "espera:800", "sair"});
     EXPECT_EQ(q.Rodar(), 0);
     EXPECT_TRUE(q.Logs().contains("| Login | usuario ADMIN")) << q.Logs().toStdString();
+}
+
+// The demo shop made by `dbtool demo` on the tests' Firebird server is the embedded one's, and the
+// back office and the point of sale log in on it through the server (server leg of the tests).
+TEST(ProgramasShell, DbtoolDemoOnAServerIsTheSameShopAndTheProgramsRunOnIt)
+{
+    const testsupport::ServidorTeste& servidor = testsupport::ServidorTeste::Atual();
+    if (!servidor.Ativo()) GTEST_SKIP() << "only in the server leg (scripts/servidor-firebird.sh)";
+    QTemporaryDir dados;
+    const QString local = QDir(dados.path()).filePath("local/demo.fdb");
+    const QString remoto = QDir(dados.path()).filePath("servidor/demo.fdb");
+    QDir().mkpath(QFileInfo(local).path());
+    QDir().mkpath(QFileInfo(remoto).path());
+    ProgramaIsolado dbtool("dbtool", remoto);
+    dbtool.ambiente << "FISC_DEMO_SENHA=senha1" << "FISC_DEMO_SENHA_CAIXA=caixa1";
+    QString saida;
+    ASSERT_EQ(dbtool.Rodar({"demo", local}, &saida), 0) << saida.toStdString();
+    const QString alvo = servidor.host + "/" + servidor.porta + ":" + remoto;
+    ASSERT_EQ(dbtool.Rodar({"demo", alvo}, &saida), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("banco de demonstração criado: " + alvo)) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("IP=" + servidor.host + ", PORT=" + servidor.porta + ", Path=" + remoto))
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(servidor.senha)); // the server's password is never shown
+    EXPECT_TRUE(QFileInfo::exists(QDir(dados.path()).filePath("servidor/pki/ca.pem")));
+    ASSERT_EQ(dbtool.Rodar({"demo", alvo}, &saida), 1); // an existing database is left alone
+    EXPECT_TRUE(saida.contains("arquivo já existe")) << saida.toStdString();
+
+    // The same shop: rows of every table the demonstration fills, and what the counter sells.
+    const char* const consultas[] = {
+        "SELECT COUNT(*) || '|' || LIST(TRIM(RAZAO) || ' ' || TRIM(CNPJ) || ' ' || CRT) FROM EMPRESA",
+        "SELECT COUNT(*) || '|' || LIST(TRIM(LOGIN) || ' ' || ECAIXA || SUPERVISOR) FROM USUARIOS",
+        "SELECT COUNT(*) FROM PEMISSOES",
+        "SELECT COUNT(*) || '|' || SUM(PR_VENDA) || '|' || LIST(TRIM(CODBARRA)) FROM PRODUTO",
+        "SELECT COUNT(*) || '|' || LIST(TRIM(DESCRICAO) || ' ' || TIPO) FROM FORMA_PAGAMENTO",
+        "SELECT COUNT(*) FROM PESSOA",
+        "SELECT COUNT(*) || '|' || LIST(TRIM(NOME) || ' ' || COALESCE(SERIE, '')) FROM VENDAS_TERMINAIS",
+        "SELECT COUNT(*) || '|' || LIST(CODIGO || ' ' || TRIM(DESCRICAO)) FROM CONTAS",
+        "SELECT COUNT(*) FROM VENDEDORES",
+        "SELECT COUNT(*) FROM TELAS",
+    };
+    auto dLocal = std::make_unique<TDados>(nullptr, testsupport::binDir());
+    ConfigBanco embutido;
+    embutido.usuario = "SYSDBA";
+    embutido.caminho = local;
+    QString erro;
+    ASSERT_TRUE(dLocal->Conectar(embutido, &erro)) << erro.toStdString();
+    auto dRemoto = Conectar(remoto);
+    for (const char* sql : consultas)
+        EXPECT_EQ(dRemoto->Valor(sql).toString(), dLocal->Valor(sql).toString()) << sql;
+    EXPECT_GE(dRemoto->Valor("SELECT COUNT(*) FROM PRODUTO").toInt(), 50);
+    dLocal.reset();
+    dRemoto.reset();
+
+    ProgramaIsolado retaguarda("zorovezida", remoto);
+    retaguarda.sairAposMs = 60000;
+    retaguarda.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:800", "sair"});
+    EXPECT_EQ(retaguarda.Rodar(), 0);
+    EXPECT_TRUE(retaguarda.Logs().contains("| Login | usuario SUPERVISOR")) << retaguarda.Logs().toStdString();
+
+    ProgramaIsolado caixa("tarnelo", remoto);
+    caixa.sairAposMs = 60000;
+    caixa.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), kLogin + QStringList{"espera:300", "sair"});
+    EXPECT_EQ(caixa.Rodar(), 0);
+    EXPECT_TRUE(caixa.Logs().contains("| Login | usuario SUPERVISOR")) << caixa.Logs().toStdString();
 }

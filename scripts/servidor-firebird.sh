@@ -11,6 +11,8 @@
 # The server is stopped by its pid when the command ends, and its folder removed. Exit code: the
 # command's, or 1 when the server cannot start (the reason is printed).
 set -euo pipefail
+# Any step that fails unexpectedly says where, so that the run never ends without a reason.
+trap 'echo "servidor Firebird de teste: falha inesperada em scripts/servidor-firebird.sh, linha $LINENO" >&2' ERR
 if [ $# -eq 0 ]; then
   echo "uso: bash scripts/servidor-firebird.sh <comando> [argumentos...]" >&2
   exit 2
@@ -26,7 +28,7 @@ falha() {
 [ -n "$ISQL" ] || falha "isql-fb não existe (pacote firebird3.0-utils)"
 
 # The engine's plugins, messages and character sets: the folder beside the client library.
-CLIENTE=$(ldconfig -p | awk '/libfbclient\.so\.2 / {print $NF; exit}')
+CLIENTE=$(ldconfig -p | awk '/libfbclient\.so\.2 / && !achou {print $NF; achou = 1}')
 [ -n "$CLIENTE" ] || falha "libfbclient.so.2 não encontrada"
 RAIZ_SISTEMA="$(dirname "$(readlink -f "$CLIENTE")")/firebird/3.0"
 [ -d "$RAIZ_SISTEMA/plugins" ] || falha "pasta do motor $RAIZ_SISTEMA sem plugins"
@@ -52,7 +54,7 @@ for item in plugins intl UDF firebird.msg plugins.conf; do
   [ -e "$RAIZ_SISTEMA/$item" ] && ln -s "$RAIZ_SISTEMA/$item" "$PASTA/$item"
 done
 mkdir -p "$PASTA/trava" "$PASTA/tmp"
-SENHA=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+SENHA=$(python3 -c 'import secrets; print(secrets.token_hex(12))')
 
 porta_livre() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -109,6 +111,7 @@ fi
 unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
 echo "servidor Firebird de teste: 127.0.0.1/$PORTA (pid $PID, pasta $PASTA)" >&2
 
+trap - ERR
 set +e
 FISC_SERVIDOR_TESTE="127.0.0.1/$PORTA" FISC_DB_PASSWORD="$SENHA" FISC_SERVIDOR_TESTE_PID="$PID" "$@"
 rc=$?

@@ -6,13 +6,19 @@
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <algorithm>
 #include <memory>
 
 namespace {
-// A lock conflict between terminals is retried at once: the engine already waited for the other
-// terminal's commit (at most kTempoTravaSeg). The cap is generous: a failed call here stops a sale.
-constexpr int kTentativasProximo = 40;
+// A lock conflict between terminals is retried: the engine already waited for the other
+// terminal's commit (at most kTempoTravaSeg). A terminal that keeps losing to others asking in
+// step with it (one conflict after the other) leaves that step with a short random pause; it gives
+// up once its retries took as long as one lock wait (kTempoTravaSeg), since a failed call here
+// stops a sale. kTentativasProximo only bounds a clock that never moves.
+constexpr int kTentativasProximo = 1000;
 constexpr int kTentativasDevolver = 3;
 constexpr int kTempoTravaSeg = 10;
 
@@ -132,6 +138,8 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
     TContadorConexao& c = contadorDe(*this, m_contador);
     const QString empresa = QString::number(aEmpresa);
 
+    QElapsedTimer desde;
+    desde.start();
     for (int tentativa = 1;; ++tentativa) {
         try {
             // Read committed, waiting a bounded time for a terminal holding the row.
@@ -188,9 +196,11 @@ int TDados::ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QStr
             // Another terminal changed the row (or seeded it) first: try again at once; the wait
             // for its commit happened inside the engine.
             const bool chaveDuplicada = e.Texto().contains(QLatin1String("violation of PRIMARY"), Qt::CaseInsensitive);
-            if ((!e.EhConflitoDeTrava() && !chaveDuplicada) || tentativa >= kTentativasProximo)
+            if ((!e.EhConflitoDeTrava() && !chaveDuplicada) || tentativa >= kTentativasProximo ||
+                desde.elapsed() >= qint64(kTempoTravaSeg) * 1000)
                 throw EDados(QStringLiteral("ProximoNumeroFiscal: ") + e.Texto());
-            TAmbiente::Atual().Aguardar(0);
+            TAmbiente::Atual().Aguardar(
+                tentativa <= 3 ? 0 : int(QRandomGenerator::global()->bounded(1, std::min(tentativa, 20) + 1)));
         }
     }
 }

@@ -288,13 +288,17 @@ TResumoRodadaFila TFilaTransmissaoNFCe::ExecutarRodada(QSqlDatabase& db)
         std::vector<Pendente> pendentes;
         {
             // The minutes since the last attempt come from the database's own clock, the one
-            // that wrote ULTIMA_TENTATIVA.
+            // that wrote ULTIMA_TENTATIVA. A receipt still "O" that was never tried and has no
+            // document yet is one a counter is issuing right now (the counter stores the document
+            // with its claim): claiming it here would find nothing to send, record an attempt and
+            // keep that counter from sending it for a minute, leaving it without its document.
             QSqlQuery q(db);
             q.setForwardOnly(true);
             if (!q.exec(QStringLiteral("SELECT CODIGO, FK_VENDA, COALESCE(TENTATIVAS_TRANSMISSAO, 0), "
                                        "DATEDIFF(SECOND FROM ULTIMA_TENTATIVA TO CURRENT_TIMESTAMP) / 60 "
                                        "FROM NFCE_MASTER "
                                        "WHERE SITUACAO IN ('G', 'R', 'O') AND COALESCE(ABERTO, 'S') <> 'N' "
+                                       "AND NOT (SITUACAO = 'O' AND XML IS NULL AND ULTIMA_TENTATIVA IS NULL) "
                                        "ORDER BY DATA_EMISSAO, NUMERO")))
                 throw EFilaBanco(q.lastError());
             while (q.next()) {

@@ -2,6 +2,7 @@
 // callback (the wait by attempts, computed by the database; status and pause), its log rows,
 // the switch in CONFIG, a failing callback, a pass that is still running, the worker's own
 // connection and the timer.
+#include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/nfce/servico/FilaTransmissaoNFCe.h"
 #include "tests/support/db/BancoTeste.h"
 
@@ -74,16 +75,17 @@ protected:
     }
 
     // A receipt of sale `codigo * 10`; `segundos` since its last attempt (negative: never tried);
-    // issued `dias` days ago.
-    void receita(int codigo, const char* situacao, const QVariant& aberto, int tentativas, int segundos, int dias = 0)
+    // issued `dias` days ago; its stored document `xml` (null: none yet).
+    void receita(int codigo, const char* situacao, const QVariant& aberto, int tentativas, int segundos, int dias = 0,
+                 const QVariant& xml = QStringLiteral("<NFe/>"))
     {
         exec(
             QStringLiteral(
                 "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, ABERTO, FLAG, "
-                "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, 'S', ?, "
-                "CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END)"),
+                "TENTATIVAS_TRANSMISSAO, ULTIMA_TENTATIVA, XML) VALUES (?, ?, ?, '1', DATEADD(? DAY TO CURRENT_DATE), ?, ?, "
+                "'S', ?, CASE WHEN ? < 0 THEN NULL ELSE DATEADD(? SECOND TO CURRENT_TIMESTAMP) END, ?)"),
             {codigo, codigo * 10, codigo, -dias, QString::fromLatin1(situacao), aberto, tentativas, segundos,
-             -segundos});
+             -segundos, xml});
     }
 
     std::vector<LinhaLog> logFila()
@@ -185,6 +187,29 @@ TEST_F(FilaTest, CandidatosPelaSituacaoEPausaEmOrdemDeEmissao)
     auto fila = novaFila();
     EXPECT_EQ(rodada(*fila), (std::vector<int>{8, 4, 1}));
     EXPECT_EQ(vendas, (std::vector<int>{80, 40, 10}));
+}
+
+// A receipt a counter is issuing right now (still "O", never tried, no document stored yet: the
+// counter stores it with its own claim) is left to that counter; once it was tried, or when it
+// carries its document, or in contingency, the queue takes it.
+TEST_F(FilaTest, ReciboQueOCaixaEstaEmitindoFicaComOCaixa)
+{
+    const QVariant semXml{QMetaType::fromType<QString>()};
+    receita(1, "O", QVariant(), 0, -1, 0, semXml);  // being issued at the counter
+    receita(2, "O", QVariant(), 1, 120, 0, semXml); // tried and abandoned: the queue reports it
+    receita(3, "O", QVariant(), 0, -1, 0);          // its document stored
+    receita(4, "G", QVariant(), 0, -1, 0, semXml);  // contingency
+    auto fila = novaFila();
+    const auto feitos = rodada(*fila);
+    EXPECT_EQ(std::set<int>(feitos.begin(), feitos.end()), (std::set<int>{2, 3, 4}));
+    // The counter's claim on its receipt still succeeds.
+    QSqlQuery q(dados->Conexao());
+    ASSERT_TRUE(q.prepare(TRegistroNFCe::SqlReivindicacao()));
+    q.addBindValue(QVariant(QMetaType::fromType<QString>()));
+    q.addBindValue(1);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 TEST_F(FilaTest, TresCandidatosUmAguardando)

@@ -91,11 +91,8 @@ void BancoTeste::TearDown()
 std::unique_ptr<TDados> ConectarBanco(const QString& arquivo, QString* erro)
 {
     auto d = std::make_unique<TDados>(nullptr, binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.caminho = arquivo;
     QString motivo;
-    if (!d->Conectar(cfg, &motivo)) {
+    if (!d->Conectar(ConfigDoTeste(arquivo), &motivo)) {
         if (erro) *erro = motivo;
         return nullptr;
     }

@@ -7,8 +7,9 @@
 //                   cash or by card and issues their NFC-e at the local tax authority (F4). Beside
 //                   them the back office's retransmission queue passes every 2 s and one stock report
 //                   reads the whole catalogue over and over.
-// Printed per run: p50/p95/p99 in ms of the item entry (barcode to committed item), the sale's
-// conclusion and the receipt's issue; the sales, failures, receipts by status, key collisions (a
+// Printed per run: p50/p95/p99 in ms of the login, a new sale, the item entry (barcode to committed
+// item), the checkout's opening, the sale's conclusion, the receipt's issue, the whole sale (pauses
+// included) and the stock report; the sales, failures, receipts by status, key collisions (a
 // failure naming a duplicate key), duplicate and skipped fiscal numbers (the receipts' rows and the
 // authority's memory of keys), the register claims lost to another terminal (each ended by taking
 // another register), the waits of the fiscal number counter between attempts, lock conflicts that
@@ -240,8 +241,12 @@ int Terminal(const QStringList& a)
     int feitas = 0;
     for (int v = 0; v < vendas; ++v) {
         try {
+            QElapsedTimer inteira;
+            inteira.start();
             venda.vendaAtual = 0;
+            t.start();
             venda.inserevenda();
+            std::printf("nova %lld\n", static_cast<long long>(t.nsecsElapsed() / 1000));
             const int n = quantos(aleatorio);
             for (int i = 0; i < n; ++i) {
                 QThread::msleep(pausa(aleatorio));
@@ -262,7 +267,9 @@ int Terminal(const QStringList& a)
             TServicosCheckout s = TServicosCheckout::Padrao();
             TEmissorDocumento::LigarAoCheckout(s, *d, nullptr);
             TFechamentoVenda f(*d, venda.vendaAtual, s);
+            t.start();
             f.Abrir();
+            std::printf("abrir %lld\n", static_cast<long long>(t.nsecsElapsed() / 1000));
             // Every other sale by card (credit, no TEF), the rest in cash.
             const int forma = v % 2 ? 2 : 1;
             const Currency total = f.ValorRestante();
@@ -287,6 +294,7 @@ int Terminal(const QStringList& a)
                 continue;
             }
             ++feitas;
+            std::printf("venda %lld\n", static_cast<long long>(inteira.nsecsElapsed() / 1000));
         } catch (const std::exception& e) {
             falha(QStringLiteral("venda"), QString::fromUtf8(e.what()));
         }
@@ -459,7 +467,8 @@ void BM_Balcao(benchmark::State& state)
             for (const QByteArray& linha : saida.split('\n')) {
                 const int espaco = linha.indexOf(' ');
                 const QByteArray chave = linha.left(espaco), valor = linha.mid(espaco + 1);
-                if (chave == "item" || chave == "fim" || chave == "nfce" || chave == "login" || chave == "relatorio")
+                if (chave == "item" || chave == "fim" || chave == "nfce" || chave == "login" || chave == "relatorio" ||
+                    chave == "nova" || chave == "abrir" || chave == "venda")
                     tempos[chave].push_back(valor.toDouble() / 1000.0);
                 else if (chave == "vendas")
                     feitas += valor.toInt();
@@ -528,7 +537,7 @@ void BM_Balcao(benchmark::State& state)
                      "no fim; %d núcleos)\n",
                      terminais, vendas, qPrintable(testsupport::ServidorTeste::Atual().host), cargaInicio, cargaFim,
                      QThread::idealThreadCount());
-        for (const char* op : {"login", "item", "fim", "nfce", "relatorio"}) {
+        for (const char* op : {"login", "nova", "item", "abrir", "fim", "nfce", "venda", "relatorio"}) {
             const auto& v = tempos[op];
             std::fprintf(stderr, "  %-10s n=%-6zu p50 %8.2f ms  p95 %8.2f ms  p99 %8.2f ms  max %8.2f ms\n", op,
                          v.size(), Percentil(v, 50), Percentil(v, 95), Percentil(v, 99), Percentil(v, 100));

@@ -5,6 +5,7 @@
 
 #include "common/base/PontosDeFalha.h"
 #include "tests/support/ModoFilho.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -30,9 +31,7 @@ const bool g_filho = testsupport::RegistrarFilho(QStringLiteral("agrupa-e-morre"
         std::make_unique<TAmbienteFixo>(QDateTime::currentDateTime(), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
     TDados d(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.caminho = a.value(0);
+    const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;
     if (!d.Conectar(cfg, &erro)) return 2;
     d.idEmpresa = 1;

@@ -43,6 +43,8 @@ const std::vector<TItemMenu> kItens = {
     {u"MnProdutos", u"Produtos", u"MnEstoque", u"MnProdutos", u"TfrmProdutos", TModoItem::Aba, u"MnProdutosClick"},
     {u"MnGrupo", u"Grupo", u"MnEstoque", u"MnGrupo", u"TfrmGrupo", TModoItem::Modal, u"MnGrupoClick"},
     {u"MnUnidades", u"Unidades", u"MnEstoque", u"MnUnidades", u"TfrmUnidade", TModoItem::Modal, u"MnUnidadesClick"},
+    {u"Departamentos1", u"Departamentos", u"MnEstoque", u"Departamentos1", u"TfrmUnidade", TModoItem::Modal,
+     u"Departamentos1Click"},
     {u"MnMarca", u"Marcas", u"MnEstoque", u"MnMarca", u"TfrmMarca", TModoItem::Modal, u"MnMarcaClick"},
     {u"RepasseNCmPorGrupo1", u"Repasse NCm Por Grupo", u"MnEstoque", u"MnRepasseNCM", u"TFrmRepasseNCM", TModoItem::Aba,
      u"RepasseNCmPorGrupo1Click"},

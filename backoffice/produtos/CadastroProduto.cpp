@@ -435,6 +435,19 @@ void TCadastroProduto::GerarAuto()
                              "balança (Cadastros > Balança)."));
 }
 
+void TCadastroProduto::EscolherGrupo(int grupo)
+{
+    Define(QStringLiteral("GRUPO"), grupo);
+    const QString balanca =
+        m_dados.Valor(QStringLiteral("SELECT BAL_CHECK FROM GRUPO WHERE CODIGO = ?"), {grupo}).toString().trimmed();
+    if (balanca != QLatin1String("S")) return;
+    m_linha->DefineMarca(QStringLiteral("PRODUTO_PESADO"), true);
+    if (m_linha->Texto(QStringLiteral("PREFIXO_BALANCA")).isEmpty()) {
+        const QString codigo = PrefixoBalanca();
+        if (!codigo.isEmpty()) m_linha->Define(QStringLiteral("PREFIXO_BALANCA"), codigo);
+    }
+}
+
 // ------------------------------------------------------------------------------------------
 // Posts
 
@@ -486,23 +499,9 @@ void TCadastroProduto::Postar()
     TEditorRegistro& r = *m_linha;
     if (!r.EmEdicao()) return;
     TransacaoDados t(m_dados.Conexao());
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            r.Postar();
-            break;
-        } catch (const ErroBanco& e) {
-            if (!r.Inserindo() || e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa > 0) throw;
-            // A key taken by a writer that counts the largest code plus one: past it,
-            // once more.
-            const QString antigo = QString::number(r.Inteiro("CODIGO"));
-            AlinharSequencia(m_dados, QStringLiteral("PRODUTO"));
-            const int novo = NovoCodigo();
-            TLog::Aviso(QStringLiteral("Produtos"), QStringLiteral("codigo de produto ja usado, novo codigo"),
-                        antigo + QStringLiteral(" -> ") + QString::number(novo));
-            r.Define("CODIGO", novo);
-            if (r.Texto("REFERENCIA") == antigo) r.Define("REFERENCIA", QString::number(novo));
-        }
-    }
+    PostarComChaveNova(m_dados, r, QStringLiteral("PRODUTO"), [&r](int antigo, int novo) {
+        if (r.Texto("REFERENCIA") == QString::number(antigo)) r.Define("REFERENCIA", QString::number(novo));
+    });
     t.Confirma();
 }
 

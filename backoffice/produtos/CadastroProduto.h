@@ -106,6 +106,9 @@ public:
     // "Gerar Auto": fills PREFIXO_BALANCA; shows why when no scale model is
     // configured.
     void GerarAuto();
+    // The group chosen in its registry: a group of weighed goods (GRUPO.BAL_CHECK "S") makes the
+    // product weighed, with a scale code when it has none.
+    void EscolherGrupo(int grupo);
 
     // --- Saving and leaving
     // --------------------------------------------------------------- "F5 |

@@ -1,6 +1,9 @@
 #include "common/dados/ChaveTabela.h"
 
 #include "common/dados/Dados.h"
+#include "common/base/LogOperacao.h"
+#include "common/dados/EditorRegistro.h"
+#include "common/db/TransacaoDados.h"
 #include "common/base/FiscException.h"
 
 namespace {
@@ -44,4 +47,25 @@ int ChaveNova(TDados& dados, const QString& tabela)
     throw EFiscException(
         QStringLiteral("Não foi possível obter uma chave nova para %1: as chaves da sequência %2 já estão em uso.")
             .arg(tabela, seq));
+}
+
+void PostarComChaveNova(TDados& dados, TEditorRegistro& linha, const QString& tabela,
+                        const std::function<void(int antigo, int novo)>& aoTrocar)
+{
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            linha.Postar();
+            return;
+        } catch (const ErroBanco& e) {
+            if (!linha.Inserindo() || e.tipo() != TipoErroBanco::ChaveDuplicada || tentativa > 0) throw;
+            const int antigo = linha.Inteiro(QStringLiteral("CODIGO"));
+            AlinharSequencia(dados, tabela);
+            const int novo = ChaveNova(dados, tabela);
+            TLog::Aviso(QStringLiteral("Chaves"),
+                        QStringLiteral("codigo ja usado em ") + tabela + QStringLiteral(", novo codigo"),
+                        QString::number(antigo) + QStringLiteral(" -> ") + QString::number(novo));
+            linha.Define(QStringLiteral("CODIGO"), novo);
+            if (aoTrocar) aoTrocar(antigo, novo);
+        }
+    }
 }

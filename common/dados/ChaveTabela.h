@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class TDados;
+class TEditorRegistro;
 
 // Row keys of the tables several terminals write at once (cash book, payments, receivables,
 // customer account, operation log, message queue...). A key comes from the table's sequence
@@ -14,3 +16,10 @@ int ChaveNova(TDados& dados, const QString& tabela);
 
 // Moves the table's sequence past the greatest CODIGO stored, when it lags behind.
 void AlinharSequencia(TDados& dados, const QString& tabela);
+
+// Posts the row of `linha`. A new row whose CODIGO (from the table's sequence) another writer
+// stored meanwhile (one that counts the greatest code plus one) moves the sequence past the greatest
+// code and is posted once more with a new key; `aoTrocar(antigo, novo)` lets the owner follow (a
+// reference made of the code). Any other failure, or a second duplicate, is raised.
+void PostarComChaveNova(TDados& dados, TEditorRegistro& linha, const QString& tabela,
+                        const std::function<void(int antigo, int novo)>& aoTrocar = {});

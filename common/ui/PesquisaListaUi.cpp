@@ -52,11 +52,20 @@ void TPesquisaListaUi::titulo(int secao, const QString& texto, bool negrito, boo
 
 void TPesquisaListaUi::Marcar()
 {
-    const auto& colunas = m_pesquisa.Colunas();
-    for (int c = 0; c < colunas.size(); ++c) {
-        const int s = SecaoDaColuna ? SecaoDaColuna(c) : c;
-        const bool escolhida = c == m_pesquisa.Coluna();
-        titulo(s, m_pesquisa.TituloMostrado(c), escolhida, !escolhida && OutrosItalicos);
+    if (TituloDaSecao && ColunaDaSecao && m_grade && m_grade->model()) {
+        // Every section of the grid with its own caption, ">>" on the one of the chosen column.
+        for (int s = 0; s < m_grade->model()->columnCount(); ++s) {
+            const bool escolhida = ColunaDaSecao(s) == m_pesquisa.Coluna();
+            titulo(s, (escolhida ? QStringLiteral(">>") : QString()) + TituloDaSecao(s), escolhida,
+                   !escolhida && OutrosItalicos);
+        }
+    } else {
+        const auto& colunas = m_pesquisa.Colunas();
+        for (int c = 0; c < colunas.size(); ++c) {
+            const int s = SecaoDaColuna ? SecaoDaColuna(c) : c;
+            const bool escolhida = c == m_pesquisa.Coluna();
+            titulo(s, m_pesquisa.TituloMostrado(c), escolhida, !escolhida && OutrosItalicos);
+        }
     }
     if (m_moldura) m_moldura->setTitle(m_pesquisa.Moldura(Tecla));
     const bool periodo = m_pesquisa.EhPeriodo();
@@ -84,6 +93,17 @@ void TPesquisaListaUi::Clicar(int secao)
     Marcar();
     FocarCaixa();
     if (AoPesquisar) AoPesquisar();
+}
+
+void TPesquisaListaUi::SoMaiusculas()
+{
+    if (!m_caixa) return;
+    connect(m_caixa, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t == t.toUpper()) return;
+        const int pos = m_caixa->cursorPosition();
+        m_caixa->setText(t.toUpper());
+        m_caixa->setCursorPosition(pos);
+    });
 }
 
 void TPesquisaListaUi::FocarCaixa()

@@ -28,12 +28,17 @@ public:
     // default.
     std::function<int(int secao)> ColunaDaSecao;
     std::function<int(int coluna)> SecaoDaColuna;
+    // The grid's own caption of a section (when the grid's titles differ from the search columns'
+    // names); by default the search column's title.
+    std::function<QString(int secao)> TituloDaSecao;
     // The key named in the frame's caption.
     QString Tecla = QStringLiteral("F6");
     // Titles of the other columns in italic (else regular).
     bool OutrosItalicos = false;
     // The title click empties the search box.
     bool LimparAoClicar = true;
+    // The search box holds upper case only (set before the first text is typed).
+    void SoMaiusculas();
 
     // A title click on a grid section.
     void Clicar(int secao);

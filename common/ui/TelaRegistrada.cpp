@@ -49,9 +49,10 @@ bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produ
 }
 
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVariantMap& propriedades, QWidget* parent,
-                         bool* aceita)
+                         bool* aceita, QVariant* codigo)
 {
     if (aceita) *aceita = false;
+    if (codigo) *codigo = QVariant();
     const TFabricaTela fabrica = TRegistroTelas::Fabrica(classe);
     if (!fabrica) {
         TLog::Info(QStringLiteral("Telas"), QStringLiteral("tela nao disponivel"), classe);
@@ -65,6 +66,7 @@ bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVa
         w->setProperty(qPrintable(it.key()), it.value());
     const bool aceito = executarModal(w, parent);
     if (aceita) *aceita = aceito;
+    if (codigo && vivo) *codigo = vivo->property("codigo");
     delete vivo.data();
     return true;
 }

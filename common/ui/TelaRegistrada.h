@@ -12,6 +12,7 @@ class QWidget;
 // `titulo`. Returns whether a screen was opened.
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, int produto, QWidget* parent);
 // The same with the given properties set on the screen before it is shown; `aceita`, when given,
-// tells whether a dialog ended accepted.
+// tells whether a dialog ended accepted, and `codigo` takes the screen's property "codigo" as it
+// closed (the row a registry leaves current, which its caller takes back).
 bool AbrirTelaRegistrada(const QString& classe, const QString& titulo, const QVariantMap& propriedades, QWidget* parent,
-                         bool* aceita = nullptr);
+                         bool* aceita = nullptr, QVariant* codigo = nullptr);

@@ -15,6 +15,9 @@
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "backoffice/produtos/telas/FrmPesquisaProduto.h"
+#include "backoffice/produtos/telas/FrmProdutos.h"
+#include "backoffice/produtos/telas/FrmRegistros.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
 #include "common/ui/DestinoImpressaoQt.h"
@@ -87,6 +90,12 @@ void ComporZorovezida()
     // The product registration ("TfrmCadProduto"), opened by the product list, the NF-e items and
     // the sale screen's "Cad. Produto".
     TFrmCadProduto::Registrar();
+    // The product list ("MnProdutos", a tab), the product picker ("Replicar Tributação", later the
+    // NF-e items and purchases), the registries of groups ("MnGrupo"), units ("MnUnidades",
+    // "Departamentos1"), principles and brands ("MnMarca"), and the tax code tables.
+    TfrmProdutos::Registrar();
+    TfrmPesquisaProduto::Registrar();
+    TfrmRegistroSimples::Registrar();
     // Users, rights, password, history; terminals, settings, backup and the SQL script.
     acesso::RegistrarTelas();
     config::RegistrarTelas();

@@ -1,5 +1,6 @@
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 
+#include "backoffice/produtos/telas/ComponentesTela.h"
 #include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
@@ -7,6 +8,7 @@
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/TelaRegistrada.h"
 #include "common/ui/ServicoJanelas.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -29,20 +32,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using produtos_telas::botao;
+using produtos_telas::u;
+
 namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A number typed as the shop types it ("1.234,50", "12,5", "12.5"); nullopt when unreadable.
 std::optional<Currency> lerDecimal(const QString& digitado)
@@ -150,10 +143,28 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     cbOrdemTouch = lista(geral, "cbOrdemTouch", "ORDEM_TOUCH");
     rotulo(QStringLiteral("Ordem Touch"), cbOrdemTouch, 4);
     ++linha;
+    // Each look-up of a registry has its button ("+", or F2 in the look-up) that opens the registry.
+    const auto comRegistro = [this](QWidget* pai, QComboBox* cb, const char* nome, const QString& classe,
+                                    QPushButton*& b) {
+        auto* caixa = new QWidget(pai);
+        auto* l = new QHBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        cb->setParent(caixa);
+        l->addWidget(cb, 1);
+        b = botao(caixa, nome, QStringLiteral("+"));
+        b->setToolTip(QStringLiteral("F2 | Cadastrar"));
+        b->setFixedWidth(26);
+        l->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, classe] { btnRegistroClick(classe); });
+        return caixa;
+    };
     cbMarca = lista(geral, "cbMarca", "FK_MARCA");
-    rotulo(QStringLiteral("Marca"), cbMarca, 0);
+    rotulo(QStringLiteral("Marca"),
+           comRegistro(geral, cbMarca, "btnCadMarca", QStringLiteral("TfrmMarca"), btnCadMarca), 0);
     cbGrupo = lista(geral, "cbGrupo", "GRUPO");
-    rotulo(QStringLiteral("Grupo"), cbGrupo, 2);
+    rotulo(QStringLiteral("Grupo"),
+           comRegistro(geral, cbGrupo, "btnCadGrupo", QStringLiteral("TfrmGrupo"), btnCadGrupo), 2);
     cbUnidade = lista(geral, "cbUnidade", "UNIDADE");
     // A unit not yet registered can be typed (three letters).
     cbUnidade->setEditable(true);
@@ -161,7 +172,8 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
         for (const TCampo& k : m_campos)
             if (k.campo == cbUnidade) escrever(k);
     });
-    rotulo(QStringLiteral("Unidade"), cbUnidade, 4);
+    rotulo(QStringLiteral("Unidade"),
+           comRegistro(geral, cbUnidade, "btnCadUnidade", QStringLiteral("TfrmUnidade"), btnCadUnidade), 4);
     ++linha;
     cbFornecedor = lista(geral, "cbFornecedor", "ULTFORN");
     rotulo(u("Últ. Fornecedor"), cbFornecedor, 0, 3);
@@ -262,7 +274,8 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     });
     fa->addRow(chkMedicamento);
     cbPrincipioAtivo = lista(adicionais, "cbPrincipioAtivo", "FK_PRINCIPIO_ATIVO");
-    fa->addRow(u("Princípio Ativo"), cbPrincipioAtivo);
+    fa->addRow(u("Princípio Ativo"), comRegistro(adicionais, cbPrincipioAtivo, "btnCadPrincipio",
+                                                 QStringLiteral("TfrmPrincipio"), btnCadPrincipio));
     pgComplementar->addTab(adicionais, QStringLiteral("Adicionais"));
     pgPrincipal->addTab(complementar, QStringLiteral("Complementar"));
 
@@ -829,6 +842,27 @@ void TFrmCadProduto::done(int r)
 void TFrmCadProduto::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
+    case Qt::Key_F2: {
+        // F2 in a registry's look-up opens the registry; in a tax code field, the code tables.
+        QWidget* f = focusWidget();
+        const std::pair<QComboBox*, const char*> registros[] = {{cbMarca, "TfrmMarca"},
+                                                                {cbGrupo, "TfrmGrupo"},
+                                                                {cbUnidade, "TfrmUnidade"},
+                                                                {cbPrincipioAtivo, "TfrmPrincipio"}};
+        for (const auto& [cb, classe] : registros)
+            if (f && (f == cb || cb->isAncestorOf(f))) {
+                btnRegistroClick(QString::fromLatin1(classe));
+                return;
+            }
+        if (f && QStringList{QStringLiteral("edtCSTICMS"), QStringLiteral("edtCSTExterno"),
+                             QStringLiteral("edtCSTIBSCBS"), QStringLiteral("edtCSTIBSDevol"),
+                             QStringLiteral("edtCSTIBSExterior"), QStringLiteral("edtObsReforma")}
+                     .contains(f->objectName())) {
+            abrirTelaRegistrada(QStringLiteral("TFrmTabela"), u("Informações ICMS"));
+            return;
+        }
+        break;
+    }
     case Qt::Key_F5:
         btnSalvarClick();
         return;
@@ -937,21 +971,49 @@ void TFrmCadProduto::btnNatRecClick()
     ServicoJanelas::Atual().Exibir(janela);
 }
 
-void TFrmCadProduto::abrirTelaRegistrada(const QString& classe, const QString& titulo)
+void TFrmCadProduto::btnRegistroClick(const QString& classe)
 {
-    const TFabricaTela fabrica = TRegistroTelas::Fabrica(classe);
-    if (!fabrica) {
-        TDialogo::Mensagem(titulo + u("\n\nEsta tela ainda não está disponível nesta versão."));
-        return;
+    static const QHash<QString, QString> titulos{{QStringLiteral("TfrmGrupo"), QStringLiteral("Grupos")},
+                                                 {QStringLiteral("TfrmMarca"), QStringLiteral("Marcas")},
+                                                 {QStringLiteral("TfrmUnidade"), QStringLiteral("Unidade")},
+                                                 {QStringLiteral("TfrmPrincipio"), u("Princípios Ativos")}};
+    QPushButton* b = classe == QLatin1String("TfrmGrupo")     ? btnCadGrupo
+                     : classe == QLatin1String("TfrmMarca")   ? btnCadMarca
+                     : classe == QLatin1String("TfrmUnidade") ? btnCadUnidade
+                                                              : btnCadPrincipio;
+    if (b) b->setEnabled(false);
+    // The registry remembers the menu item it opened under; the form's own stays as it was.
+    const QString menu = FDados.aMenu;
+    const QVariant codigo = abrirTelaRegistrada(classe, titulos.value(classe));
+    FDados.aMenu = menu;
+    if (b) b->setEnabled(true);
+    encherListas();
+    // The row being edited takes the row current in the registry.
+    if (FCadastro->Linha().EmEdicao() && codigo.isValid() && !codigo.toString().trimmed().isEmpty()) {
+        try {
+            const QString c = codigo.toString().trimmed();
+            if (classe == QLatin1String("TfrmGrupo"))
+                FCadastro->EscolherGrupo(c.toInt());
+            else if (classe == QLatin1String("TfrmMarca"))
+                FCadastro->Define(QStringLiteral("FK_MARCA"), c.toInt());
+            else if (classe == QLatin1String("TfrmUnidade"))
+                FCadastro->Define(QStringLiteral("UNIDADE"), c.left(3));
+            else
+                FCadastro->Define(QStringLiteral("FK_PRINCIPIO_ATIVO"), c.toInt());
+        } catch (const std::exception& e) {
+            TDialogo::Erro(windowTitle(), QString::fromUtf8(e.what()));
+        }
     }
-    static std::u16string nome;
-    nome = classe.toStdU16String();
-    const TItemMenu item{nome.c_str(), nome.c_str(), nullptr, nullptr, nome.c_str(), TModoItem::Modal, nullptr};
-    QWidget* w = fabrica(this, item);
-    if (!w) return;
-    QPointer<QWidget> vivo(w);
-    w->setProperty("produto", FCadastro->Linha().Inteiro(QStringLiteral("CODIGO")));
-    w->setProperty("fornecedor", classe == QLatin1String("TfrmCadPessoa"));
-    if (auto* d = qobject_cast<QDialog*>(w)) ServicoJanelas::Atual().Exibir(*d);
-    delete vivo.data();
+    Mostrar();
+    if (classe == QLatin1String("TfrmUnidade")) edtPrCusto->setFocus();
+}
+
+QVariant TFrmCadProduto::abrirTelaRegistrada(const QString& classe, const QString& titulo)
+{
+    QVariant codigo;
+    AbrirTelaRegistrada(classe, titulo,
+                        {{QStringLiteral("produto"), FCadastro->Linha().Inteiro(QStringLiteral("CODIGO"))},
+                         {QStringLiteral("fornecedor"), classe == QLatin1String("TfrmCadPessoa")}},
+                        this, nullptr, &codigo);
+    return codigo;
 }

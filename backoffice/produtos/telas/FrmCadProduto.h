@@ -49,6 +49,9 @@ public:
     void btnLimpaPromocaoClick();
     void btnValidadeIndefinidaClick();
     void btnNatRecClick();
+    // The button (or F2) of a registry's look-up: "TfrmGrupo", "TfrmMarca", "TfrmUnidade",
+    // "TfrmPrincipio"; the row being edited takes the registry's current row.
+    void btnRegistroClick(const QString& classe);
     void BotaoMenuClick(int grupo);
     void AtualizarStatusFiscal();
     // Shows the row in every field again.
@@ -72,6 +75,10 @@ public:
     QComboBox* cbUnidade = nullptr;
     QComboBox* cbFornecedor = nullptr;
     QPushButton* btnCadFornecedor = nullptr;
+    QPushButton* btnCadMarca = nullptr;
+    QPushButton* btnCadGrupo = nullptr;
+    QPushButton* btnCadUnidade = nullptr;
+    QPushButton* btnCadPrincipio = nullptr;
     QComboBox* cbOrdemTouch = nullptr;
     QLineEdit* edtPrCusto = nullptr;   // "R$ Compra"
     QLineEdit* edtPercCusto = nullptr; // "% Custos"
@@ -163,7 +170,8 @@ private:
     void reagir(const QString& coluna);
     void ajustarAbas();
     void mostrarUltimosPrecos();
-    void abrirTelaRegistrada(const QString& classe, const QString& titulo);
+    // Shows a registered screen modally; its property "codigo" when it closes.
+    QVariant abrirTelaRegistrada(const QString& classe, const QString& titulo);
 
     TDados& FDados;
     std::unique_ptr<TDMEstoque> m_estoqueProprio;

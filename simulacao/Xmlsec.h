@@ -49,4 +49,27 @@ inline Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
     return rodarXmlsec(args);
 }
 
+// xmllint's verdict on the file against the schema; empty when it validates.
+inline QString xmllint(const QString& xsd, const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmllint"),
+            {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, arquivo});
+    if (!p.waitForFinished(30000)) return QStringLiteral("xmllint não terminou");
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return QString();
+    return QString::fromUtf8(p.readAllStandardError());
+}
+
+// The same for a text, through a temporary file.
+inline QString xmllintTexto(const QString& xsd, const QString& xml)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/doc.xml");
+    QFile f(arq);
+    f.open(QIODevice::WriteOnly);
+    f.write(xml.toUtf8());
+    f.close();
+    return xmllint(xsd, arq);
+}
+
 } // namespace testsupport

@@ -80,6 +80,50 @@ QString lastErrorMessage(const xmlError* err, const QString& fallback)
     return fallback;
 }
 
+// What a parse failure says to the user: Portuguese, with the line and, where libxml2 names it,
+// the element; libxml2's own English text only for the failures no one meets in practice.
+QString mensagemDeLeitura(const xmlError* err)
+{
+    if (!err) return QStringLiteral("Documento XML inválido.");
+    const QString linha = err->line > 0 ? QStringLiteral(" (linha %1)").arg(err->line) : QString();
+    const QString str1 = err->str1 ? QString::fromUtf8(err->str1).trimmed() : QString();
+    const QString str2 = err->str2 ? QString::fromUtf8(err->str2).trimmed() : QString();
+    const QString texto = err->message ? QString::fromUtf8(err->message).trimmed() : QString();
+    switch (err->code) {
+    case XML_ERR_DOCUMENT_EMPTY:
+        return QStringLiteral("Documento XML vazio: nenhum elemento encontrado%1.").arg(linha);
+    case XML_ERR_TAG_NOT_FINISHED:
+        return QStringLiteral("Documento XML incompleto: o elemento <%1> aberto na linha %2 não foi fechado (o texto "
+                              "termina antes do fim do documento).")
+            .arg(str1)
+            .arg(err->int1 > 0 ? err->int1 : err->line);
+    case XML_ERR_TAG_NAME_MISMATCH:
+        return QStringLiteral("Documento XML mal formado%1: o elemento <%2> foi fechado por </%3>.")
+            .arg(linha, str1, str2.isEmpty() ? str1 : str2);
+    case XML_ERR_DOCUMENT_END:
+        return QStringLiteral("Documento XML com conteúdo após o fim do elemento raiz%1.").arg(linha);
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_GT_REQUIRED:
+    case XML_ERR_NAME_REQUIRED:
+    case XML_ERR_LT_REQUIRED:
+        return QStringLiteral("Documento XML incompleto ou mal formado%1%2.")
+            .arg(linha, str1.isEmpty() ? QString() : QStringLiteral(", elemento <%1>").arg(str1));
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        return QStringLiteral("Documento XML com entidade não declarada%1%2.")
+            .arg(linha, str1.isEmpty() ? QString() : QStringLiteral(": &%1;").arg(str1));
+    default:
+        break;
+    }
+    if (texto.contains(QLatin1String("Excessive depth")) || texto.contains(QLatin1String("XML_PARSE_HUGE")))
+        return QStringLiteral("Documento XML com elementos aninhados além do limite de %1 níveis%2.")
+            .arg(xmlParserMaxDepth)
+            .arg(linha);
+    if (texto.contains(QLatin1String("Premature end")) || texto.contains(QLatin1String("EndTag")))
+        return QStringLiteral("Documento XML incompleto: o texto termina antes do fim do documento%1.").arg(linha);
+    return QStringLiteral("Documento XML mal formado%1 (código %2 da leitura).").arg(linha).arg(err->code);
+}
+
 // Points every reference to oldNs inside the subtree at newNs (which may be null).
 void repointNs(xmlNodePtr node, xmlNsPtr oldNs, xmlNsPtr newNs)
 {
@@ -689,6 +733,29 @@ QString TFiscXmlNode::OuterXml() const
     return QString::fromUtf8(serialise(n->doc, n, 0));
 }
 
+QString TFiscXmlNode::OuterXmlAutonomo() const
+{
+    xmlNodePtr n = checkedNode();
+    xmlDocPtr d = xmlNewDoc(BAD_CAST "1.0");
+    if (!d) throw EFiscXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    // the copy declares on itself every namespace it uses from outside the copied tree
+    xmlNodePtr copia = xmlDocCopyNode(n, d, 1);
+    if (!copia) {
+        xmlFreeDoc(d);
+        throw EFiscXmlException(QStringLiteral("Erro ao copiar o elemento %1.").arg(Name()));
+    }
+    xmlDocSetRootElement(d, copia);
+    QString texto;
+    try {
+        texto = QString::fromUtf8(serialise(d, copia, 0));
+    } catch (...) {
+        xmlFreeDoc(d);
+        throw;
+    }
+    xmlFreeDoc(d);
+    return texto;
+}
+
 QString TFiscXmlNode::InnerXml() const
 {
     QString out;
@@ -1107,10 +1174,12 @@ xmlDocPtr FiscLibXml2::ParseSafe(const QByteArray& xml, const char* forcedEncodi
         throw EFiscXmlException(QStringLiteral("Documento XML com declaração DOCTYPE não é aceito."));
     }
     if (!doc || !ctxt->wellFormed) {
-        const QString msg = lastErrorMessage(xmlCtxtGetLastError(ctxt), QStringLiteral("XML inválido."));
+        const xmlError* erro = xmlCtxtGetLastError(ctxt);
+        EFiscXmlException falha(mensagemDeLeitura(erro));
+        falha.SetLinha(erro ? erro->line : 0);
         if (doc) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
-        throw EFiscXmlException(msg);
+        throw falha;
     }
     xmlFreeParserCtxt(ctxt);
     if (!xmlDocGetRootElement(doc)) {

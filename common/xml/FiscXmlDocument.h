@@ -30,6 +30,12 @@ class EFiscXmlException : public EFiscException
 {
 public:
     using EFiscException::EFiscException;
+    // The line of the text a parse failure lies on (0: not known).
+    int Linha() const { return m_linha; }
+    void SetLinha(int linha) { m_linha = linha; }
+
+private:
+    int m_linha = 0;
 };
 
 // libxml2 node types 1..21 in libxml2's order; 0 for anything else.
@@ -322,6 +328,8 @@ public:
     // Adds text (a text containing "<![CDATA[" adds a CDATA section instead).
     void SetContent(const QString& content);
     QString OuterXml() const;
+    // The element as a text of its own: the namespaces it takes from its ancestors declared on it.
+    QString OuterXmlAutonomo() const;
     QString InnerXml() const;
     TFiscXmlNodeType NodeType() const;
 

@@ -67,6 +67,8 @@ FiscCampo::TElemento TFiscXmlWriter::prepararNo(TFiscTipoCampo tipo, const QStri
         wAlerta(id, tag, TMensagemAlerta(alerta), TDescricaoCampo(descricao));
 
     if (op.SomenteValidar) return FiscCampo::TElemento::Nenhum;
+    if (campo.Elemento == FiscCampo::TElemento::Vazio && op.OmitirVazioObrigatorio && minimo > 0)
+        return FiscCampo::TElemento::Nenhum;
     if (campo.Elemento != FiscCampo::TElemento::ComTexto) return campo.Elemento;
     // a number is printable ASCII without blanks: the filter leaves it as it is
     if (campo.TamanhoCurto >= 0) return FiscCampo::TElemento::ComTexto;
@@ -190,6 +192,8 @@ void TFiscXmlWriter::wAlerta(const QString& id, const QString& tag, const TMensa
     const QString& mensagem = mensagemAlerta.Texto;
     const QString& descricao = descricaoCampo.Texto;
     QString alerta = Opcoes().FormatoAlerta;
+    // The DOM writers build each element before its parent: the level shown is the element itself.
+    alerta.replace(QLatin1String("%TAGNIVEL%"), QLatin1Char('<') + tag + QLatin1Char('>'));
     alerta.replace(QLatin1String("%TAG%"), tag);
     alerta.replace(QLatin1String("%ID%"), id);
     alerta.replace(QLatin1String("%MSG%"), mensagem);

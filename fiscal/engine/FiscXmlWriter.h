@@ -26,6 +26,10 @@ public:
     // fields do not count the separator.
     bool SuprimirDecimais = false;
     QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    // A field that must appear with a value (presence 1, minimum size above 0) left empty is an
+    // alert ("Nenhum valor informado", naming the field) and no element: the schema refuses an
+    // empty element of such a field anyway. Off: the empty element is written too.
+    bool OmitirVazioObrigatorio = false;
     // What every line break inside filtered text is replaced with.
     QString QuebraLinha = QStringLiteral(";");
 };

@@ -11,6 +11,7 @@
 class TNFeXmlWriterOptions : public TFiscXmlWriterOptions
 {
 public:
+    TNFeXmlWriterOptions() { OmitirVazioObrigatorio = true; }
     bool AjustarTagNro = false;
     bool GerarTagIPIparaNaoTributado = true;
     bool NormatizarMunicipios = false;

@@ -216,7 +216,8 @@ TNFeXmlWriter::No TNFeXmlWriter::GerarCobr()
     if (temFat) {
         const int oc = Opcoes().CamposFatObrigatorios && versao(4.00) ? 1 : 0;
         No fat = CreateElement(QStringLiteral("fat"));
-        NFE_ADD(fat.get(), T::tcStr, "Y03", "nFat", 1, 60, oc, c.Fat.nFat, "Número da fatura");
+        // the number is optional in the schema but never empty: none is no element, not an alert
+        NFE_ADD(fat.get(), T::tcStr, "Y03", "nFat", 1, 60, 0, c.Fat.nFat, "Número da fatura");
         NFE_ADD(fat.get(), T::tcDe2, "Y04", "vOrig", 1, 15, oc, v(c.Fat.vOrig), "Valor Original da Fatura");
         NFE_ADD(fat.get(), T::tcDe2, "Y05", "vDesc", 1, 15, oc, v(c.Fat.vDesc), "Valor do desconto");
         NFE_ADD(fat.get(), T::tcDe2, "Y06", "vLiq", 1, 15, oc, v(c.Fat.vLiq), "Valor Líquido da Fatura");

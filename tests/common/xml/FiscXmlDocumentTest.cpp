@@ -454,14 +454,34 @@ TEST(FiscXmlDocument, TypedReads)
     EXPECT_THROW(k.Find("bad")->AsDate(), EConvertError);
 }
 
-TEST(FiscXmlDocument, LoadErrorsCarryTheLibraryMessage)
+// The failures a user meets with outside files come in Portuguese, with the line and the element;
+// libxml2's English text never reaches them.
+TEST(FiscXmlDocument, LoadErrorsArePortugueseWithLineAndElement)
 {
     TFiscXmlDocument doc(QStringLiteral("mantida"));
-    const QString msg = messageOf([&] { doc.LoadFromXml("<a><b></a>"); });
-    EXPECT_TRUE(msg.contains(QStringLiteral("Premature end of data"))) << msg.toStdString();
+    QByteArray fundo;
+    for (int i = 0; i < 300; ++i) fundo += "<n>";
+    const struct
+    {
+        QByteArray xml;
+        QStringList contem;
+    } casos[] = {
+        {"<a><b></a>", {QStringLiteral("incompleto"), QStringLiteral("<a>"), QStringLiteral("linha 1")}},
+        {"<NFe>\n<infNFe>\n<ide>", {QStringLiteral("incompleto"), QStringLiteral("<ide>"), QStringLiteral("linha 3")}},
+        {"", {QStringLiteral("vazio")}},
+        {"   \n  ", {QStringLiteral("vazio")}},
+        {fundo, {QStringLiteral("aninhados"), QStringLiteral("256 níveis"), QStringLiteral("linha 1")}},
+        {"<a>&naodefinida;</a>", {QStringLiteral("entidade"), QStringLiteral("naodefinida")}},
+        {"<a/><b/>", {QStringLiteral("após o fim do elemento raiz")}},
+    };
+    for (const auto& c : casos) {
+        const QString msg = messageOf([&] { doc.LoadFromXml(c.xml); });
+        EXPECT_NE(msg, QStringLiteral("<no exception>")) << c.xml.left(40).toStdString();
+        for (const QString& t : c.contem) EXPECT_TRUE(msg.contains(t)) << msg.toStdString();
+        for (const char* ingles : {"Premature", "XML_PARSE_HUGE", "Excessive", "Document is empty", "Opening and"})
+            EXPECT_FALSE(msg.contains(QLatin1String(ingles))) << msg.toStdString();
+    }
     EXPECT_EQ(doc.Root()->Name(), QStringLiteral("mantida")); // a failed load keeps the old tree
-    EXPECT_NE(messageOf([&] { doc.LoadFromXml(""); }), QStringLiteral("<no exception>"));
-    EXPECT_NE(messageOf([&] { doc.LoadFromXml("<a>&naodefinida;</a>"); }), QStringLiteral("<no exception>"));
 }
 
 // Outside XML never reaches local files: a DOCTYPE is refused before any entity is read.

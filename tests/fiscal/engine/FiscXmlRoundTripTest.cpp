@@ -1,6 +1,7 @@
 #include "common/base/Currency.h"
 #include "fiscal/engine/FiscXmlReader.h"
 #include "fiscal/engine/FiscXmlWriter.h"
+#include "simulacao/Xmlsec.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -194,17 +195,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// xmllint's verdict on the file; empty when it validates.
-QString xmllint(const QString& xsd, const QString& xml)
-{
-    QProcess p;
-    p.start(QStringLiteral("xmllint"),
-            {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, xml});
-    if (!p.waitForFinished(30000)) return QStringLiteral("xmllint não terminou");
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return QString();
-    return QString::fromUtf8(p.readAllStandardError());
-}
-
 Pedido exemplo()
 {
     Pedido p;
@@ -243,7 +233,7 @@ TEST(FiscXmlRoundTrip, WrittenDocumentPassesSchemaAndReadsBack)
     EXPECT_TRUE(xml.contains("<xNome>Padaria Sao Joao Ltda</xNome>")) << xml.constData();
     EXPECT_TRUE(xml.contains("<obs>Entregar pela manha;portao lateral</obs>"));
     EXPECT_TRUE(xml.contains("<qCom>1.5000</qCom><vUnit>12.3456789012</vUnit>"));
-    EXPECT_EQ(xmllint(xsd, xmlPath), QString());
+    EXPECT_EQ(testsupport::xmllint(xsd, xmlPath), QString());
 
     TPedidoReader r;
     ASSERT_TRUE(r.CarregarArquivo(xmlPath));
@@ -278,13 +268,12 @@ TEST(FiscXmlRoundTrip, AlertsAndSchemaAgreeOnABrokenDocument)
     TPedidoWriter w(p);
     w.Opcoes().GerarObs = false;
     EXPECT_FALSE(w.GerarXml());
-    EXPECT_EQ(w.ListaDeAlertas,
-              QStringList({QStringLiteral("TAG:%TAGNIVEL% ID:P04/xNome(Nome) - Nenhum valor informado."),
-                           QStringLiteral("TAG:%TAGNIVEL% ID:P05/dhEmi() - Nenhum valor informado.")}));
+    EXPECT_EQ(w.ListaDeAlertas, QStringList({QStringLiteral("TAG:<xNome> ID:P04/xNome(Nome) - Nenhum valor informado."),
+                                             QStringLiteral("TAG:<dhEmi> ID:P05/dhEmi() - Nenhum valor informado.")}));
     EXPECT_FALSE(w.Document().Xml().contains("<obs>"));
     const QString xmlPath = dir.filePath(QStringLiteral("pedido.xml"));
     w.Document().SaveToFile(xmlPath);
-    EXPECT_NE(xmllint(xsd, xmlPath), QString());
+    EXPECT_NE(testsupport::xmllint(xsd, xmlPath), QString());
 }
 
 TEST(FiscXmlRoundTrip, ReaderDecodesStreamsAndLegacyFiles)

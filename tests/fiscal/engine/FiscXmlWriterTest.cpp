@@ -29,7 +29,7 @@ QString render(TWriterTeste& w, std::unique_ptr<TFiscXmlNode> node)
 
 QString alerta(const char* id, const char* tag, const char* desc, const QString& msg)
 {
-    return QStringLiteral("TAG:%TAGNIVEL% ID:%1/%2(%3) - %4.")
+    return QStringLiteral("TAG:<%2> ID:%1/%2(%3) - %4.")
         .arg(QLatin1String(id), QLatin1String(tag), QString::fromUtf8(desc), msg);
 }
 

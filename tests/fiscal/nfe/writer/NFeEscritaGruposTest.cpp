@@ -290,8 +290,8 @@ TEST(NFeEscritaGrupos, GruposDeFechamento)
         {"exportacao sem UF",
          NFeExportacao,
          [](TNFe& n) { n.exporta.UFSaidaPais.clear(); },
-         "exporta",
-         "<exporta><UFSaidaPais></UFSaidaPais><xLocExporta>Porto de Santos</xLocExporta>"
+         "exporta", // never an empty element the schema refuses: the alert names the field
+         "<exporta><xLocExporta>Porto de Santos</xLocExporta>"
          "<xLocDespacho>Recinto Alfandegado de Santos</xLocDespacho></exporta>",
          {alerta("ZA02", "UFSaidaPais", QStringLiteral("Sigla da UF onde ocorrerá o embarque dos produtos"),
                  QStringLiteral("Nenhum valor informado")),

@@ -247,7 +247,7 @@ TEST(NFeEscritaImpostos, EntradasRuins)
         {"natureza vazia", [](TNFe& n) { n.Ide.natOp.clear(); },
          alerta("B04", "natOp", QStringLiteral("Descrição da Natureza da Operação"),
                 QStringLiteral("Nenhum valor informado")),
-         "<natOp></natOp>"},
+         "</cNF><mod>55</mod>"}, // the schema takes no empty natOp: the alert names it, no element
         {"UF do emitente", [](TNFe& n) { n.Emit.EnderEmit.UF = QStringLiteral("XX"); },
          alerta("C12", "UF", QStringLiteral("Sigla da UF"), QStringLiteral("Conteúdo inválido")), "<UF>XX</UF>"},
         {"chave referenciada",

@@ -52,8 +52,9 @@ inline QString elemento(const QString& xml, const QString& tag, int ocorrencia =
 // An alert line in the default pattern.
 inline QString alerta(const char* id, const char* tag, const QString& descricao, const QString& mensagem)
 {
-    return QStringLiteral("TAG:%TAGNIVEL% ID:") + QLatin1String(id) + QLatin1Char('/') + QLatin1String(tag) +
-           QLatin1Char('(') + descricao + QStringLiteral(") - ") + mensagem + QLatin1Char('.');
+    return QStringLiteral("TAG:<") + QLatin1String(tag) + QStringLiteral("> ID:") + QLatin1String(id) +
+           QLatin1Char('/') + QLatin1String(tag) + QLatin1Char('(') + descricao + QStringLiteral(") - ") + mensagem +
+           QLatin1Char('.');
 }
 
 // One change to a fixture and what the named element must then be ("" for none, nullptr for

@@ -5,6 +5,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "common/xml/FiscXmlEntrada.h"
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/nfe/rules/NFeValidarRegras.h"
 
@@ -592,50 +593,187 @@ bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo)
     return f.commit();
 }
 
+namespace {
+
+bool ehDocumentoNFe(const QString& nome)
+{
+    return nome == QLatin1String("NFe") || nome == QLatin1String("nfeProc") || nome == QLatin1String("procNFe");
+}
+
+// One element at the top of a text: where it begins and ends, and the line it begins on.
+struct Peca
+{
+    qsizetype inicio = 0;
+    qsizetype fim = 0;
+    int linha = 1;
+};
+
+[[noreturn]] void recusar(const QString& motivo)
+{
+    throw EFiscNFeException(QStringLiteral("Documento NF-e recusado: ") + motivo);
+}
+
+// The elements at the top of a text, found by a tokenizer of the markup (tags with their quoted
+// attributes, comments, CDATA sections, processing instructions), never by searching for a
+// closing tag. A DOCTYPE refuses the text, as the parser does; so does text outside every
+// element. An element the text does not close runs to its end: the parser then says what is
+// missing.
+std::vector<Peca> pecasDoTexto(const QString& t)
+{
+    std::vector<Peca> pecas;
+    const qsizetype n = t.size();
+    int profundidade = 0;
+    int linha = 1;
+    Peca atual;
+    const auto pular = [&](qsizetype de, const char* fim, qsizetype tamanho) {
+        const qsizetype j = t.indexOf(QLatin1String(fim), de);
+        const qsizetype ate = j < 0 ? n : j + tamanho;
+        linha += int(QStringView(t).mid(de, ate - de).count(QLatin1Char('\n')));
+        return ate;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = t.at(i);
+        if (c != QLatin1Char('<')) {
+            if (c == QLatin1Char('\n')) ++linha;
+            if (profundidade == 0 && !c.isSpace())
+                recusar(QStringLiteral("texto fora de um elemento XML na linha %1.").arg(linha));
+            ++i;
+            continue;
+        }
+        const QStringView resto = QStringView(t).mid(i);
+        if (resto.startsWith(QLatin1String("<!--"))) {
+            i = pular(i, "-->", 3);
+            continue;
+        }
+        if (resto.startsWith(QLatin1String("<![CDATA["))) {
+            i = pular(i, "]]>", 3);
+            continue;
+        }
+        if (resto.startsWith(QLatin1String("<?"))) {
+            i = pular(i, "?>", 2);
+            continue;
+        }
+        if (resto.startsWith(QLatin1String("<!")))
+            recusar(QStringLiteral("Documento XML com declaração DOCTYPE não é aceito."));
+        // a tag: its end is the first '>' outside quotes
+        qsizetype j = i + 1;
+        QChar aspas;
+        int linhasDaTag = 0;
+        while (j < n) {
+            const QChar d = t.at(j);
+            if (d == QLatin1Char('\n')) ++linhasDaTag;
+            if (!aspas.isNull()) {
+                if (d == aspas) aspas = QChar();
+            } else if (d == QLatin1Char('"') || d == QLatin1Char('\'')) {
+                aspas = d;
+            } else if (d == QLatin1Char('>')) {
+                break;
+            }
+            ++j;
+        }
+        if (profundidade == 0) {
+            atual.inicio = i;
+            atual.linha = linha;
+        }
+        linha += linhasDaTag;
+        if (j >= n) {
+            profundidade = std::max(profundidade, 1);
+            i = n;
+            break;
+        }
+        const bool fechamento = t.at(i + 1) == QLatin1Char('/');
+        const bool vazio = t.at(j - 1) == QLatin1Char('/');
+        if (fechamento)
+            --profundidade;
+        else if (!vazio)
+            ++profundidade;
+        i = j + 1;
+        if (profundidade <= 0) {
+            profundidade = 0;
+            atual.fim = i;
+            pecas.push_back(atual);
+        }
+    }
+    if (profundidade > 0) {
+        atual.fim = n;
+        pecas.push_back(atual);
+    }
+    return pecas;
+}
+
+// The name of an element's tag at the start of the text, without a prefix.
+QString nomeDaTag(QStringView texto)
+{
+    qsizetype fim = 1;
+    while (fim < texto.size() && !texto.at(fim).isSpace() && texto.at(fim) != QLatin1Char('>') &&
+           texto.at(fim) != QLatin1Char('/'))
+        ++fim;
+    const QStringView nome = texto.mid(1, fim - 1);
+    const qsizetype doisPontos = nome.indexOf(QLatin1Char(':'));
+    return (doisPontos >= 0 ? nome.mid(doisPontos + 1) : nome).toString();
+}
+
+} // namespace
+
 bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
 {
-    QString resto = AXMLString;
-    if (resto.startsWith(QChar(0xFEFF))) resto.remove(0, 1);
-    resto = resto.trimmed();
-    if (resto.startsWith(QLatin1String("<?xml"))) {
-        const qsizetype fim = resto.indexOf(QLatin1String("?>"));
-        resto = fim < 0 ? QString() : resto.mid(fim + 2).trimmed();
-    }
+    QString texto = AXMLString;
+    if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
+    FiscXmlEntrada::VerificarTamanho(texto.toUtf8().size());
 
-    static const QString kFimNFe = QStringLiteral("</NFe>");
-    while (resto.indexOf(kFimNFe) > 0) {
-        // The document that begins first: a processed one (nfeProc / procNFe) carries its
-        // protocol, a bare one ends at its </NFe>. Taking whichever wrapper appears anywhere in
-        // the text would skip a bare document in front of it.
-        const qsizetype inicioNFe = resto.indexOf(QLatin1String("<NFe"));
-        qsizetype inicioProc = resto.indexOf(QLatin1String("<nfeProc"));
-        QString fimProc = QStringLiteral("</nfeProc>");
-        if (inicioProc < 0) {
-            inicioProc = resto.indexOf(QLatin1String("<procNFe"));
-            fimProc = QStringLiteral("</procNFe>");
-        }
-        QString peca;
-        if (inicioProc >= 0 && (inicioNFe < 0 || inicioProc < inicioNFe)) {
-            const qsizetype p = resto.indexOf(fimProc, inicioProc);
-            if (p < 0) break;
-            peca = resto.mid(inicioProc, p + fimProc.size() - inicioProc);
-            resto = resto.mid(p + fimProc.size()).trimmed();
-        } else {
-            if (inicioNFe < 0) break;
-            const qsizetype n = resto.indexOf(kFimNFe, inicioNFe);
-            if (n < 0) break;
-            peca = resto.mid(inicioNFe, n + kFimNFe.size() - inicioNFe);
-            resto = resto.mid(n + kFimNFe.size()).trimmed();
-        }
-        NotaFiscal& nota = Add();
+    // Each element at the top of the text is a document (NFe, nfeProc, procNFe) or a lot that
+    // holds documents; every one goes through the reader, with all its refusals (size, DOCTYPE,
+    // depth, truncation). A text with a damaged document is refused whole, naming the document
+    // and why, before any document of it joins the collection.
+    const std::vector<Peca> pecas = pecasDoTexto(texto);
+    if (pecas.empty()) recusar(QStringLiteral("o texto está vazio: nenhum documento XML."));
+    const bool varias = pecas.size() > 1;
+
+    std::vector<std::unique_ptr<NotaFiscal>> lidas;
+    const auto ler = [&](const QString& peca, int linha) {
+        auto nota = novoItem();
         try {
-            nota.LerXML(peca);
-        } catch (...) {
-            // A text that cannot be read leaves no half-read document behind.
-            Delete(Count() - 1);
-            throw;
+            nota->LerXML(peca);
+        } catch (const EFiscException& e) {
+            if (!varias && lidas.empty()) recusar(e.Message());
+            recusar(QStringLiteral("lote recusado por inteiro: o documento %1 do texto (começa na linha %2) não pôde "
+                                   "ser lido: %3")
+                        .arg(lidas.size() + 1)
+                        .arg(linha)
+                        .arg(e.Message()));
         }
-        if (AGerarNFe) nota.GerarXML();
+        lidas.push_back(std::move(nota));
+    };
+    for (const Peca& p : pecas) {
+        const QString peca = texto.mid(p.inicio, p.fim - p.inicio);
+        if (ehDocumentoNFe(nomeDaTag(peca))) {
+            ler(peca, p.linha);
+            continue;
+        }
+        // a lot: its documents, each with the namespaces it inherits
+        TFiscXmlDocument lote;
+        try {
+            lote.LoadFromXml(peca.toUtf8(), "UTF-8");
+        } catch (const EFiscXmlException& e) {
+            recusar(QStringLiteral("documento %1 do texto (<%2>, começa na linha %3) não pôde ser lido: %4")
+                        .arg(lidas.size() + 1)
+                        .arg(nomeDaTag(peca))
+                        .arg(p.linha)
+                        .arg(e.Message()));
+        }
+        for (const TFiscXmlNode* filho : lote.Root()->Childrens())
+            if (filho->NodeType() == TFiscXmlNodeType::ntElement && ehDocumentoNFe(filho->LocalName()))
+                ler(filho->OuterXmlAutonomo(), p.linha);
+    }
+    if (lidas.empty())
+        recusar(QStringLiteral("nenhum documento NF-e (NFe, nfeProc ou procNFe) no texto; o elemento raiz é <%1>.")
+                    .arg(nomeDaTag(QStringView(texto).mid(pecas.front().inicio))));
+
+    for (auto& nota : lidas) {
+        NotaFiscal& n = *nota;
+        FItens.push_back(std::move(nota));
+        if (AGerarNFe) n.GerarXML();
     }
     return Count() > 0;
 }
@@ -647,7 +785,13 @@ bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe)
     TNFeXmlReader leitor(nullptr);
     leitor.CarregarArquivo(CaminhoArquivo);
     const int antes = Count();
-    const bool ok = LoadFromString(leitor.Arquivo, AGerarNFe);
+    bool ok = false;
+    try {
+        ok = LoadFromString(leitor.Arquivo, AGerarNFe);
+    } catch (const EFiscNFeException& e) {
+        throw EFiscNFeException(
+            QStringLiteral("Arquivo \"%1\": %2").arg(QFileInfo(CaminhoArquivo).fileName(), e.Message()));
+    }
     if (ok)
         for (int i = antes; i < Count(); ++i) GetItem(i).SetNomeArq(CaminhoArquivo);
     return ok;

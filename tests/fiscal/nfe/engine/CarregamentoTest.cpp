@@ -75,11 +75,13 @@ TEST(TNotasFiscais, VariosDocumentosDeUmTextoNaOrdem)
     EXPECT_TRUE(m.nfe.NotasFiscais()[1].Confirmada());
     EXPECT_TRUE(m.nfe.NotasFiscais()[1].XMLOriginal().contains(QStringLiteral("</nfeProc>")));
 
-    // An unfinished document adds nothing; the collection still holds the earlier ones.
-    EXPECT_TRUE(m.nfe.NotasFiscais().LoadFromString(QStringLiteral("<NFe xmlns=\"x\"><infNFe")));
+    // An unfinished document is refused and adds nothing; the collection still holds the earlier
+    // ones. A text without an NF-e is refused too.
+    EXPECT_THROW((void)m.nfe.NotasFiscais().LoadFromString(QStringLiteral("<NFe xmlns=\"x\"><infNFe")),
+                 EFiscNFeException);
     EXPECT_EQ(m.nfe.NotasFiscais().Count(), 2);
     nfemotor::Motor vazio;
-    EXPECT_FALSE(vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<outro/>")));
+    EXPECT_THROW((void)vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<outro/>")), EFiscNFeException);
     // A text the reader refuses leaves no half-read item.
     EXPECT_THROW((void)vazio.nfe.NotasFiscais().LoadFromString(QStringLiteral("<NFe><semInf/></NFe>")), EFiscException);
     EXPECT_EQ(vazio.nfe.NotasFiscais().Count(), 0);
@@ -132,4 +134,79 @@ TEST(TNotasFiscais, IdentificadorDeArquivoDeForaNaoViraCaminho)
     EXPECT_EQ(testsupport::mensagemDe([&] { m.nfe.NotasFiscais().GravarXML(m.pasta.path() + QStringLiteral("/")); }),
               QStringLiteral("ID Inválido. Impossível Salvar XML"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/fisc-x-nfe.xml")));
+}
+
+// The collection refuses what the reader refuses, naming the document and why; a lot with one
+// damaged document adds nothing.
+TEST(TNotasFiscais, RecusasDoLeitorValemParaAColecao)
+{
+    nfemotor::Motor fonte(TpcnModeloDF::moNFCe);
+    fonte.nfe.Configuracoes().Arquivos().SetSalvar(false);
+    const QString um = texto(fonte, nfefixtures::NFCeSimplesDinheiroPix, 31, false);
+    const QString dois = texto(fonte, nfefixtures::NFCeSimplesDinheiroPix, 32, false);
+    QString fundo;
+    for (int i = 0; i < 300; ++i) fundo += QStringLiteral("<x>");
+
+    const struct
+    {
+        const char* nome;
+        QString xml;
+        QStringList motivo;
+    } casos[] = {
+        {"DOCTYPE antes da NFe",
+         QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n") + um,
+         {QStringLiteral("DOCTYPE")}},
+        {"segundo documento truncado",
+         um + QStringLiteral("\n") + dois.left(dois.size() / 2),
+         {QStringLiteral("documento 2"), QStringLiteral("incompleto"), QStringLiteral("linha 2")}},
+        {"lote com o segundo documento truncado",
+         QStringLiteral("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + um + dois.left(dois.size() / 2),
+         {QStringLiteral("incompleto")}},
+        {"vazio", QString(), {QStringLiteral("vazio")}},
+        {"so brancos", QStringLiteral("  \r\n "), {QStringLiteral("vazio")}},
+        {"fundo demais", um + fundo, {QStringLiteral("documento 2"), QStringLiteral("256 níveis")}},
+        {"texto solto", um + QStringLiteral(" lixo"), {QStringLiteral("texto fora de um elemento")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        nfemotor::Motor m(TpcnModeloDF::moNFCe);
+        QString msg;
+        try {
+            (void)m.nfe.NotasFiscais().LoadFromString(c.xml);
+        } catch (const EFiscNFeException& e) {
+            msg = e.Message();
+        }
+        EXPECT_EQ(m.nfe.NotasFiscais().Count(), 0);
+        ASSERT_FALSE(msg.isEmpty());
+        for (const QString& t : c.motivo) EXPECT_TRUE(msg.contains(t)) << msg.toStdString();
+        for (const char* cru : {"XML_PARSE_HUGE", "Premature end", "%TAGNIVEL%", "Excessive"})
+            EXPECT_FALSE(msg.contains(QLatin1String(cru))) << msg.toStdString();
+    }
+
+    // A lot: its documents, in order, each keeping the namespace it inherits.
+    nfemotor::Motor m(TpcnModeloDF::moNFCe);
+    QString lote =
+        QStringLiteral("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote>") +
+        um + dois + QStringLiteral("</enviNFe>");
+    lote.replace(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"), QStringLiteral("<NFe>"));
+    ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(lote));
+    ASSERT_EQ(m.nfe.NotasFiscais().Count(), 2);
+    EXPECT_EQ(m.nfe.NotasFiscais()[1].NFe().Ide.nNF, 32);
+    EXPECT_TRUE(m.nfe.NotasFiscais()[1].XMLOriginal().contains(
+        QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">")));
+
+    // An empty file is refused with its name and a reason.
+    const QString vazio = fonte.pasta.path() + QStringLiteral("/vazio.xml");
+    {
+        QFile f(vazio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    try {
+        (void)m.nfe.NotasFiscais().LoadFromFile(vazio);
+        ADD_FAILURE() << "arquivo vazio aceito";
+    } catch (const EFiscNFeException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("vazio.xml"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("vazio:"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(m.nfe.NotasFiscais().Count(), 2);
 }

@@ -74,7 +74,8 @@ public:
     // infNFe.ID from its first pair of consecutive digits on (the literal "NFe" dropped).
     QString NumID() const;
 
-    // The writer's alerts of the last generation and of the QR code, one per line.
+    // The reader's alerts of a document loaded from XML (a key that disagrees with its fields),
+    // then the writer's alerts of the last generation and of the QR code, one per line.
     QString Alertas() const { return FAlertas; }
     QString ErroValidacao() const { return FErroValidacao; }
     QString ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
@@ -134,6 +135,7 @@ private:
     QString FXMLAssinado;
     QString FXMLOriginal;
     QString FAlertas;
+    QString FAlertasLeitura;
     QString FErroValidacao;
     QString FErroValidacaoCompleto;
     QString FErroRegrasdeNegocios;

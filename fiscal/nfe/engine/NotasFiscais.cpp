@@ -121,6 +121,7 @@ void NotaFiscal::Assign(const NotaFiscal& src)
     FXMLAssinado = src.FXMLAssinado;
     FXMLOriginal = src.FXMLOriginal;
     FAlertas = src.FAlertas;
+    FAlertasLeitura = src.FAlertasLeitura;
     FErroValidacao = src.FErroValidacao;
     FErroValidacaoCompleto = src.FErroValidacaoCompleto;
     FErroRegrasdeNegocios = src.FErroRegrasdeNegocios;
@@ -139,7 +140,10 @@ bool NotaFiscal::LerXML(const QString& AXML)
     // Each text goes into a fresh tree: a second read must not add to the first one's lists.
     *FNFe = TNFe();
     FNFeR->Arquivo = FXMLOriginal;
+    FAlertasLeitura.clear();
     FNFeR->LerXml();
+    FAlertasLeitura = FNFeR->Alertas.join(kQuebra);
+    FAlertas = FAlertasLeitura;
     return true;
 }
 
@@ -207,6 +211,8 @@ void NotaFiscal::gerarArvore()
         FNomeArq = CalcularNomeArquivoCompleto(QString(), QFileInfo(FNomeArq).path());
 
     FAlertas = FNFeW->ListaDeAlertas.join(kQuebra);
+    if (!FAlertasLeitura.isEmpty() && FNFe->Lido)
+        FAlertas = FAlertas.isEmpty() ? FAlertasLeitura : FAlertasLeitura + kQuebra + FAlertas;
 }
 
 void NotaFiscal::Assinar()

@@ -1,6 +1,15 @@
 #include "fiscal/nfe/model/FiscNFeClasses.h"
+#include "fiscal/engine/ChaveAcesso.h"
+#include "fiscal/engine/pcnConversao.h"
 
 #include <array>
+
+QString TNFe::ChaveDosCampos() const
+{
+    const QString cnpj = Avulsa.CNPJ.trimmed().isEmpty() ? Emit.CNPJCPF : Avulsa.CNPJ;
+    return FiscDFeUtil::GerarChaveAcesso(Ide.cUF, Ide.dEmi, cnpj, Ide.serie, Ide.nNF,
+                                         pcnConversao::TpEmisToStr(Ide.tpEmis).toInt(), Ide.cNF, Ide.modelo);
+}
 
 QString TveicProd::CombDescricao() const
 {

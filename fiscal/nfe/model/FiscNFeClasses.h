@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 // The in-memory tree of one NF-e (model 55) or NFC-e (model 65), layout 4.00 with the
 // groups of the consumption-tax reform (IBS, CBS, IS). It holds data only.
@@ -1486,6 +1487,19 @@ public:
 
 // ---------------------------------------------------------------- the document
 
+// What a reader found in an outside document, kept so that the writer gives it back as it came:
+// the text read (from it the writer knows which elements the document had, with which texts, the
+// offsets of its date-times and the CPF or CNPJ tag of each party), the access key its Id carried
+// and the key its ide and emit groups form. Immutable once made; trees copied from one document
+// share it.
+class TNFeLido
+{
+public:
+    QString Xml;            // the text of the document as read
+    QString ChaveLida;      // the 44 digits of infNFe/@Id
+    QString ChaveCalculada; // the key ide and emit form as read
+};
+
 class TNFe
 {
 public:
@@ -1514,6 +1528,17 @@ public:
     Tagropecuario agropecuario;
     TinfPAA infPAA;
 
+    // Set by the reader: the document came from outside. While IdaEVolta holds (the default), the
+    // writer writes what the read document had and only that, except the fields the program
+    // changed, keeps its key, its date-time offsets and its accents. A document the program
+    // builds has none and is written by the writer's own rules.
+    std::shared_ptr<const TNFeLido> Lido;
+    bool IdaEVolta = true;
+
     // Copies the whole document, signature and protocol included.
     void Assign(const TNFe& s) { *this = s; }
+
+    // The access key that ide and emit form (issuer, or the tax office of a standalone note):
+    // state, month of issue, CNPJ, model, series, number, issue type and code, with its digit.
+    QString ChaveDosCampos() const;
 };

@@ -1,5 +1,6 @@
 #include "fiscal/nfe/reader/FiscNFeXmlReader.h"
 
+#include "fiscal/engine/ChaveAcesso.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/reader/FiscNFeXmlReaderUtil.h"
 
@@ -39,6 +40,7 @@ bool TNFeXmlReader::LerXml()
     if (!NFe) throw EFiscDFeException(L("Destino não informado, informe a classe [TNFe] de destino."));
     if (Arquivo.isEmpty()) throw EFiscDFeException(L("Arquivo xml da Nfe não carregado."));
 
+    Alertas.clear();
     Document().Clear();
     CarregarDocumento();
 
@@ -65,6 +67,25 @@ bool TNFeXmlReader::LerXml()
     LerInfNFeSupl(filho(documento, L("infNFeSupl")));
     LerInfPAA(filho(documento, L("infPAA")));
     FiscXmlBase::LerSignature(filho(documento, L("Signature")), NFe->signature);
+
+    auto lido = std::make_shared<TNFeLido>();
+    lido->Xml = Arquivo;
+    lido->ChaveLida = FiscDFeUtil::RemoverLiteralChave(NFe->infNFe.ID);
+    try {
+        lido->ChaveCalculada = NFe->ChaveDosCampos();
+    } catch (const EFiscException&) {
+        // fields that form no key (no issue date, say): nothing to compare the read key with
+        lido->ChaveCalculada.clear();
+    }
+    if (!lido->ChaveCalculada.isEmpty() && lido->ChaveLida != lido->ChaveCalculada)
+        Alertas << QStringLiteral("Chave de acesso do documento (%1) difere da chave formada pelos grupos ide e emit "
+                                  "(%2): a chave lida é mantida.")
+                       .arg(lido->ChaveLida, lido->ChaveCalculada);
+    const QString chaveProtocolo = NFe->procNFe.chNFe.trimmed();
+    if (!chaveProtocolo.isEmpty() && chaveProtocolo != lido->ChaveLida)
+        Alertas << QStringLiteral("Chave de acesso do documento (%1) difere da chave do protocolo de autorização (%2).")
+                       .arg(lido->ChaveLida, chaveProtocolo);
+    NFe->Lido = std::move(lido);
     return true;
 }
 

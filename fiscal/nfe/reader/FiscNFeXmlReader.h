@@ -2,6 +2,8 @@
 #include "fiscal/engine/FiscXmlReader.h"
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 
+#include <QStringList>
+
 // Reads the XML of one NF-e or NFC-e into a TNFe: the bare document (root NFe) or the
 // document with its authorisation protocol (root nfeProc or procNFe), layouts 2.00 to 4.00
 // (the layout of the document itself decides which tags are read).
@@ -14,7 +16,8 @@
 // is no date;
 // what was read before stays in the tree. Elements are found by local name in any namespace.
 //
-// The tree is not cleared: read each text into a newly created TNFe.
+// The tree is not cleared: read each text into a newly created TNFe. A document read whole gets
+// NFe->Lido (its text and keys): written back, it comes out as it came in (TNFeXmlWriter).
 class TNFeXmlReader : public TFiscXmlReader
 {
 public:
@@ -25,6 +28,10 @@ public:
 
     // The tree that receives the values (not owned).
     TNFe* NFe;
+
+    // What the last LerXml noticed without refusing the text (a key that disagrees with the
+    // fields it is made of), one line each.
+    QStringList Alertas;
 
     // Reads Arquivo into NFe; always true (failures raise).
     bool LerXml() override;

@@ -8,6 +8,10 @@
 #include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
+#include "fiscal/nfe/reader/FiscNFeXmlReader.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 using namespace FiscNFeEscrita;
 using namespace pcnConversaoNFe;
@@ -33,7 +37,22 @@ QString TNFeXmlWriter::Xml() const
 
 QString TNFeXmlWriter::DataHoraComZona(const QDateTime& dh) const
 {
-    return DataHoraComOffset(dh, FNFe.Ide.cUF);
+    if (!dh.isValid() || dh.timeSpec() == Qt::LocalTime) return DataHoraComOffset(dh, FNFe.Ide.cUF);
+    // An instant (UTC, an offset or a zone): the same instant on the state's clock. The state's
+    // offset is that of its own wall-clock time, found from a first guess at -03:00.
+    int offset = -3 * 3600;
+    QString texto;
+    for (int passo = 0; passo < 2; ++passo) {
+        const QDateTime naUF = dh.toOffsetFromUtc(offset);
+        texto = DataHoraComOffset(QDateTime(naUF.date(), naUF.time()), FNFe.Ide.cUF);
+        const QStringView z = QStringView(texto).right(6);
+        if (z.size() != 6 || (z[0] != QLatin1Char('+') && z[0] != QLatin1Char('-'))) break;
+        const int escrito =
+            (z.mid(1, 2).toInt() * 3600 + z.mid(4, 2).toInt() * 60) * (z[0] == QLatin1Char('-') ? -1 : 1);
+        if (escrito == offset) break;
+        offset = escrito;
+    }
+    return texto;
 }
 
 void TNFeXmlWriter::Alerta(const char* id, const char* tag, const QString& descricao, const QString& mensagem)
@@ -78,7 +97,7 @@ int TNFeXmlWriter::OcorrenciasICMSEfetivo() const
                : 0;
 }
 
-bool TNFeXmlWriter::GerarXml()
+void TNFeXmlWriter::iniciarGeracao(bool manterChaveLida)
 {
     FpGerarGrupoIBSCBSTot = false;
     ListaDeAlertas.clear();
@@ -87,21 +106,34 @@ bool TNFeXmlWriter::GerarXml()
     FormatoValor4ou2 = FpUsar_tcDe4 ? T::tcDe4 : T::tcDe2;
     FormatoValor10ou4 = versao(2.00) ? T::tcDe10 : T::tcDe4;
 
-    // The access key, written back into the model.
-    const QString cnpj = FNFe.Avulsa.CNPJ.trimmed().isEmpty() ? FNFe.Emit.CNPJCPF : FNFe.Avulsa.CNPJ;
-    FpChaveNFe = FiscDFeUtil::GerarChaveAcesso(FNFe.Ide.cUF, FNFe.Ide.dEmi, cnpj, FNFe.Ide.serie, FNFe.Ide.nNF,
-                                               pcnConversao::TpEmisToStr(FNFe.Ide.tpEmis).toInt(), FNFe.Ide.cNF,
-                                               FNFe.Ide.modelo);
+    // The access key, written back into the model; a read key stays while its fields do.
+    FpChaveNFe = FNFe.ChaveDosCampos();
+    if (manterChaveLida && FNFe.Lido->ChaveLida.size() == 44 && FpChaveNFe == FNFe.Lido->ChaveCalculada) {
+        FpChaveNFe = FNFe.Lido->ChaveLida;
+        return;
+    }
     FNFe.infNFe.ID = QStringLiteral("NFe") + FpChaveNFe;
     FNFe.Ide.cDV = FiscDFeUtil::ExtrairDigitoChaveAcesso(FpChaveNFe);
     FNFe.Ide.cNF = FiscDFeUtil::ExtrairCodigoChaveAcesso(FpChaveNFe);
+}
+
+bool TNFeXmlWriter::GerarXml()
+{
+    const bool idaEVolta = FNFe.Lido && FNFe.IdaEVolta;
+    iniciarGeracao(idaEVolta);
+
+    const bool processada = !FNFe.procNFe.nProt.isEmpty();
+    const QString chaveProtocolo = FNFe.procNFe.chNFe.trimmed();
+    if (processada && !chaveProtocolo.isEmpty() && chaveProtocolo != FpChaveNFe)
+        throw EFiscException(QStringLiteral("Documento autorizado não gerado: a chave de acesso %1 difere da chave %2 "
+                                            "do protocolo %3.")
+                                 .arg(FpChaveNFe, chaveProtocolo, FNFe.procNFe.nProt));
 
     Document().Clear();
     const QString ns = QString::fromLatin1(kNamespace);
     No nfe = CreateElement(QStringLiteral("NFe"), ns);
     TFiscXmlNode* raiz = nullptr;
     TFiscXmlNode* noNFe = nullptr;
-    const bool processada = !FNFe.procNFe.nProt.isEmpty();
     if (processada) {
         No proc = CreateElement(QStringLiteral("nfeProc"), ns);
         proc->SetAttribute(QStringLiteral("versao"), versaoTexto(FNFe.infNFe.Versao));
@@ -111,7 +143,9 @@ bool TNFeXmlWriter::GerarXml()
         raiz = noNFe = Document().SetRoot(std::move(nfe));
     }
 
-    anexar(noNFe, GerarInfNFe());
+    No inf = GerarInfNFe();
+    if (idaEVolta) inf = reconciliar(std::move(inf));
+    anexar(noNFe, std::move(inf));
 
     if (!FNFe.infNFeSupl.qrCode.isEmpty()) {
         No supl = CreateElement(QStringLiteral("infNFeSupl"));

@@ -29,6 +29,15 @@ public:
 // layout never stop it: each becomes a line of ListaDeAlertas. GerarXml writes back into the
 // model the access key (infNFe.ID, Ide.cNF, Ide.cDV), the signature URI when a signature is
 // written, and the texts the layout imposes (homologation names, "SEM GTIN").
+//
+// A document that came from a reader (TNFe::Lido, with IdaEVolta) is given back as it came: the
+// writer also writes the tree as it was read and compares. An element whose text is what the
+// tree as read gives was not changed by the program: it keeps the text of the document read
+// (its date-time offsets, its accents, its number forms); an element the writer adds that the
+// document lacked goes (an empty nFat, zeros, a group of zeros), and an element of the document
+// the writer leaves out comes back (optional zeros) unless the program emptied the field. The
+// key read is kept while the fields it is made of are unchanged. A processed document is never
+// written with a key other than its protocol's: that raises EFiscException.
 class TNFeXmlWriter : public TFiscXmlWriter
 {
 public:
@@ -62,7 +71,14 @@ private:
     using Lista = std::vector<No>;
 
     // Frame and identification.
+    // Clears the alerts and sets the formats and the access key (the read one kept when asked
+    // and its fields did not change).
+    void iniciarGeracao(bool manterChaveLida);
     No GerarInfNFe();
+    // The infNFe written, made to give back the read document (see the class comment).
+    No reconciliar(No inf);
+    No fundir(const TFiscXmlNode* lido, const TFiscXmlNode* comoLido, const TFiscXmlNode* escrito);
+    No copiar(const TFiscXmlNode* no);
     No GerarIde();
     void GerarIdeNFref(Lista& lista);
     No GerarProtNFe();

@@ -58,7 +58,7 @@ void processada(TNFe& nfe)
     TProcNFe& p = nfe.procNFe;
     p.tpAmb = TFiscTipoAmbiente::taHomologacao;
     p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
-    p.chNFe = QStringLiteral("35240511222333000181550010000000011123456780");
+    p.chNFe = nfe.ChaveDosCampos(); // a protocol is of the document's own key
     p.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(14, 31, 5));
     p.nProt = QStringLiteral("135240000000001");
     p.digVal = QStringLiteral("q1w2e3r4t5y6u7i8o9p0a1s2d3f=");

@@ -70,7 +70,7 @@ TEST(NFeEscritaQuadro, ProcessadaAssinaturaEQRCode)
 {
     const auto proc = escrever(NFCeSimplesDinheiroPix, [](TNFe& n) {
         n.procNFe.nProt = QStringLiteral("135260000000001");
-        n.procNFe.chNFe = QStringLiteral("35260511222333000181650010000010011123456783");
+        n.procNFe.chNFe = n.ChaveDosCampos(); // a protocol is of the document's own key
         n.procNFe.digVal = QStringLiteral("ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk=");
         n.procNFe.cStat = 100;
         n.procNFe.xMotivo = QStringLiteral("Autorizado o uso da NF-e");

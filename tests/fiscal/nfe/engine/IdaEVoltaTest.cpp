@@ -1,0 +1,291 @@
+// Documents of other systems, read and written back: the same instants, keys and fields.
+#include "common/base/FiscTimeZone.h"
+#include "fiscal/nfe/engine/FiscNFe.h"
+#include "simulacao/Xmlsec.h"
+#include "tests/fiscal/nfe/engine/MotorTeste.h"
+#include "tests/support/nfe/NFeFixtures.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString schema(const char* pacote, const char* arquivo = "/nfe_v4.00.xsd")
+{
+    return testsupport::schemasDir() + QLatin1Char('/') + QLatin1String(pacote) + QLatin1String(arquivo);
+}
+
+// An engine whose date-times carry the state's offset (-03:00 in São Paulo).
+struct MotorSP : nfemotor::Motor
+{
+    explicit MotorSP(TpcnModeloDF modelo) : nfemotor::Motor(modelo)
+    {
+        nfe.Configuracoes().Arquivos().SetSalvar(false);
+        nfe.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzPCN);
+    }
+    ~MotorSP() { DefinirTimeZoneGlobal(antes); }
+    TTimeZoneConf antes = TimeZoneGlobal();
+};
+
+// A fixture as this system writes it, signed (processed when asked), without declaration.
+QString documento(void (*fixture)(TNFe&), bool processado = false)
+{
+    MotorSP m(TpcnModeloDF::moNFe);
+    NotaFiscal& n = m.nfe.NotasFiscais().Add();
+    fixture(n.NFe());
+    n.Assinar();
+    if (processado) {
+        TProcNFe& p = n.NFe().procNFe;
+        p.tpAmb = TFiscTipoAmbiente::taHomologacao;
+        p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+        p.chNFe = n.NumID();
+        p.dhRecbto = QDateTime(QDate(2026, 5, 4), QTime(10, 31, 0));
+        p.nProt = QStringLiteral("135260000000123");
+        p.digVal = n.NFe().signature.DigestValue;
+        p.cStat = 100;
+        p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+        n.GerarXML();
+    }
+    const QString t = n.XMLOriginal();
+    return t.mid(t.indexOf(QLatin1String("?>")) + 2);
+}
+
+// Each leaf of infNFe as "path=text", in no order: a number by its value, a date-time by its
+// instant.
+QStringList folhas(const QString& xml)
+{
+    TFiscXmlDocument doc;
+    doc.LoadFromXml(xml.toUtf8(), "UTF-8");
+    const TFiscXmlNode* inf = nullptr;
+    std::function<void(const TFiscXmlNode*)> achar = [&](const TFiscXmlNode* no) {
+        for (const TFiscXmlNode* c : no->Childrens()) {
+            if (c->NodeType() != TFiscXmlNodeType::ntElement || inf) continue;
+            if (c->LocalName() == QLatin1String("infNFe"))
+                inf = c;
+            else
+                achar(c);
+        }
+    };
+    achar(doc.Root());
+    QStringList lista;
+    if (!inf) return lista;
+    static const QRegularExpression numero(QStringLiteral("^-?\\d+\\.\\d+$"));
+    static const QRegularExpression dataHora(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}([+-]\\d{2}:\\d{2}|Z)$"));
+    std::function<void(const TFiscXmlNode*, const QString&)> andar = [&](const TFiscXmlNode* no,
+                                                                         const QString& caminho) {
+        std::map<QString, int> vistos;
+        bool temFilho = false;
+        for (const TFiscXmlNode* c : no->Childrens()) {
+            if (c->NodeType() != TFiscXmlNodeType::ntElement) continue;
+            temFilho = true;
+            const QString nome = c->LocalName();
+            andar(c, caminho + QLatin1Char('/') + nome + QLatin1Char('#') + QString::number(++vistos[nome]));
+        }
+        for (int i = 0; i < no->Attributes().Count(); ++i)
+            lista << caminho + QLatin1Char('@') + no->Attributes().ItemAt(i)->Name() + QLatin1Char('=') +
+                         no->Attributes().ItemAt(i)->Content();
+        if (temFilho) return;
+        QString t = no->Content();
+        if (numero.match(t).hasMatch())
+            t = QString::number(t.toDouble(), 'f', 6);
+        else if (dataHora.match(t).hasMatch())
+            t = QDateTime::fromString(t, Qt::ISODate).toUTC().toString(Qt::ISODate);
+        lista << caminho + QLatin1Char('=') + t;
+    };
+    andar(inf, QStringLiteral("infNFe"));
+    lista.sort();
+    return lista;
+}
+
+// What one list has and the other lacks.
+std::string diferencas(const QStringList& antes, const QStringList& depois)
+{
+    std::string s;
+    for (const QString& l : antes)
+        if (!depois.contains(l)) s += "\n  - " + l.toStdString();
+    for (const QString& l : depois)
+        if (!antes.contains(l)) s += "\n  + " + l.toStdString();
+    return s;
+}
+
+struct Troca
+{
+    QString de;
+    QString para;
+    bool expressao = false;
+};
+
+QString aplicar(QString xml, const std::vector<Troca>& trocas)
+{
+    for (const Troca& t : trocas) {
+        const QString antes = xml;
+        if (t.expressao)
+            xml.replace(QRegularExpression(t.de), t.para);
+        else
+            xml.replace(xml.indexOf(t.de), t.de.size(), t.para); // the first occurrence
+        EXPECT_NE(xml, antes) << "troca sem efeito: " << t.de.toStdString();
+    }
+    return xml;
+}
+
+const QString kFuso = QStringLiteral("(<dh(?:Emi|SaiEnt)>\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})[^<]*<");
+
+} // namespace
+
+// Outside-shaped documents: read, written back, compared leaf by leaf with what was read (order
+// and number forms aside), then checked by xmllint against both schema packages and, signed
+// again, by xmlsec1.
+TEST(IdaEVolta, DocumentosDeForaVoltamComoVieram)
+{
+    const QString base = documento(nfefixtures::NFeICMSSTTransporteDuplicatasIPI);
+    const QString processado = documento(nfefixtures::NFeICMSSTTransporteDuplicatasIPI, true);
+    const struct
+    {
+        const char* nome;
+        QString xml;
+        std::vector<Troca> trocas;
+        bool valido = true;  // the document read passes the schema (then so must the one written)
+        QStringList alertas; // parts of the reader's alerts
+    } casos[] = {
+        {"fuso -05:00", base, {{kFuso, QStringLiteral("\\1-05:00<"), true}}},
+        {"UTC com Z", base, {{kFuso, QStringLiteral("\\1Z<"), true}}, false},
+        {"horario de verao -02:00", base, {{kFuso, QStringLiteral("\\1-02:00<"), true}}},
+        {"sem nFat", base, {{QStringLiteral("<nFat>5001</nFat>"), QString()}}},
+        {"zeros opcionais presentes",
+         base,
+         {{QStringLiteral("<imposto>"), QStringLiteral("<imposto><vTotTrib>0.00</vTotTrib>")},
+          {QStringLiteral("<vICMSDeson>0.00</vICMSDeson>"),
+           QStringLiteral("<vICMSDeson>0.00</vICMSDeson><vFCPUFDest>0.00</vFCPUFDest><vICMSUFDest>0.00</vICMSUFDest>"
+                          "<vICMSUFRemet>0.00</vICMSUFRemet>")},
+          {QStringLiteral("<vNF>2993.00</vNF>"), QStringLiteral("<vNF>2993.00</vNF><vTotTrib>0.00</vTotTrib>")},
+          {QStringLiteral("</detPag></pag>"), QStringLiteral("</detPag><vTroco>0.00</vTroco></pag>")},
+          {QStringLiteral("<ICMS>.*?</ICMS>"),
+           QStringLiteral("<ICMS><ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet><pST>0.0000</pST>"
+                          "<vICMSSTRet>0.00</vICMSSTRet></ICMS60></ICMS>"),
+           true}}},
+        {"campos ausentes que o escritor acrescentaria",
+         base,
+         {{QStringLiteral("<qVol>10</qVol>"), QString()},
+          {QStringLiteral("<vDesc>0.00</vDesc><vLiq>"), QStringLiteral("<vLiq>")}}},
+        {"vAFRMM zero",
+         documento(nfefixtures::NFeImportacaoDI),
+         {{QStringLiteral("<vAFRMM>25.00</vAFRMM>"), QStringLiteral("<vAFRMM>0.00</vAFRMM>")}}},
+        {"gDif e gDevTrib zerados",
+         documento(nfefixtures::NFeIBSCBSDiferimento),
+         {{QStringLiteral("<gDif><pDif>50.0000</pDif><vDif>0.50</vDif></gDif>"),
+           QStringLiteral("<gDif><pDif>0.0000</pDif><vDif>0.00</vDif></gDif><gDevTrib><vDevTrib>0.00</vDevTrib>"
+                          "</gDevTrib>")}}},
+        {"vBCFCPUFDest ausente",
+         documento(nfefixtures::NFeInterestadualConsumidor),
+         {{QStringLiteral("<vBCFCPUFDest>450.00</vBCFCPUFDest>"), QString()}}},
+        {"acentos",
+         base,
+         {{QStringLiteral("Mercado Bom Preco Ltda"), QStringLiteral("Mercado Bom Preço São João Ltda")}}},
+        {"processado com chave diferente de ide",
+         processado,
+         {{QStringLiteral("<nNF>5001</nNF>"), QStringLiteral("<nNF>5002</nNF>")}},
+         true,
+         {QStringLiteral("difere da chave formada pelos grupos ide e emit")}},
+        {"CPF de 12 digitos",
+         base,
+         {{QStringLiteral("<CNPJ>29384567000190</CNPJ>"), QStringLiteral("<CPF>123456789012</CPF>")}},
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString lido = aplicar(c.xml, c.trocas);
+        const bool processado = lido.startsWith(QLatin1String("<nfeProc"));
+        const char* xsd = processado ? "/procNFe_v4.00.xsd" : "/nfe_v4.00.xsd";
+        if (c.valido) {
+            ASSERT_EQ(testsupport::xmllintTexto(schema("nfe", xsd), lido), QString());
+        }
+
+        MotorSP m(TpcnModeloDF::moNFe);
+        ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(lido));
+        NotaFiscal& n = m.nfe.NotasFiscais()[0];
+        for (const QString& a : c.alertas) EXPECT_TRUE(n.Alertas().contains(a)) << n.Alertas().toStdString();
+        if (c.alertas.isEmpty()) EXPECT_EQ(n.Alertas(), QString());
+
+        const QString escrito = n.GerarXML();
+        const QStringList antes = folhas(lido), depois = folhas(escrito);
+        EXPECT_EQ(antes, depois) << diferencas(antes, depois);
+        EXPECT_FALSE(escrito.contains(QLatin1String("<nFat></nFat>")));
+        if (!n.NFe().procNFe.nProt.isEmpty()) EXPECT_EQ(n.NumID(), n.NFe().procNFe.chNFe);
+
+        n.Assinar();
+        const QString assinado = n.XMLAssinado();
+        EXPECT_EQ(folhas(assinado), antes) << diferencas(antes, folhas(assinado));
+        if (QLatin1String(c.nome) != QLatin1String("CPF de 12 digitos")) {
+            EXPECT_EQ(testsupport::xmllintTexto(schema("nfe", xsd), assinado), QString());
+            EXPECT_EQ(testsupport::xmllintTexto(schema("nfe-010d", xsd), assinado), QString());
+        } else {
+            // the CPF stays a CPF: as wrong as it came, never turned into a CNPJ
+            EXPECT_TRUE(assinado.contains(QLatin1String("<dest><CPF>123456789012</CPF>"))) << assinado.toStdString();
+        }
+        const auto x = testsupport::xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));
+        EXPECT_TRUE(x.ok) << x.saida.toStdString();
+    }
+}
+
+// A document written back unchanged is the same text; a field the program changes is written by
+// the writer's rules, the rest as read; a new issue date takes the state's offset.
+TEST(IdaEVolta, OQueOProgramaMudaSegueAsRegrasDoEscritor)
+{
+    const QString lido = aplicar(documento(nfefixtures::NFeICMSSTTransporteDuplicatasIPI),
+                                 {{kFuso, QStringLiteral("\\1-05:00<"), true},
+                                  {QStringLiteral("<imposto>"), QStringLiteral("<imposto><vTotTrib>0.00</vTotTrib>")},
+                                  {QStringLiteral("Mercado Bom Preco Ltda"), QStringLiteral("Mercado São João Ltda")}});
+    MotorSP m(TpcnModeloDF::moNFe);
+    ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(lido));
+    NotaFiscal& n = m.nfe.NotasFiscais()[0];
+    TNFe& nfe = n.NFe();
+    const QString chave = n.NumID();
+
+    nfe.Det[0].Imposto.vTotTrib = Currency::fromInt(12);
+    nfe.Ide.dSaiEnt = QDateTime(QDate(2026, 5, 5), QTime(8, 0));
+    const QString escrito = n.GerarXML();
+    EXPECT_TRUE(escrito.contains(QLatin1String("<imposto><vTotTrib>12.00</vTotTrib>"))) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains(QLatin1String("<dhEmi>2026-05-04T10:30:00-05:00</dhEmi>"))) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains(QLatin1String("<dhSaiEnt>2026-05-05T08:00:00-03:00</dhSaiEnt>")));
+    EXPECT_TRUE(escrito.contains(QStringLiteral("<xNome>Mercado São João Ltda</xNome>"))) << escrito.toStdString();
+    EXPECT_EQ(n.NumID(), chave);
+
+    // a date-time given as an instant is written as the same instant on the state's clock
+    nfe.Ide.dSaiEnt = QDateTime(QDate(2026, 5, 5), QTime(12, 0), Qt::UTC);
+    EXPECT_TRUE(n.GerarXML().contains(QLatin1String("<dhSaiEnt>2026-05-05T09:00:00-03:00</dhSaiEnt>")));
+
+    // a new number is a new key
+    nfe.Ide.nNF = 7001;
+    n.GerarXML();
+    EXPECT_NE(n.NumID(), chave);
+    EXPECT_EQ(n.NumID(), nfe.ChaveDosCampos());
+
+    // without the round trip, the writer's own rules (the zero goes, the accents go)
+    nfe.Det[0].Imposto.vTotTrib = Currency();
+    nfe.IdaEVolta = false;
+    const QString proprio = n.GerarXML();
+    EXPECT_FALSE(proprio.contains(QLatin1String("<vTotTrib>")));
+    EXPECT_TRUE(proprio.contains(QStringLiteral("<xNome>Mercado Sao Joao Ltda</xNome>")));
+}
+
+// A processed document whose key the program changes is never written with another key than
+// its protocol's.
+TEST(IdaEVolta, ProcessadoNuncaComChaveDiferenteDoProtocolo)
+{
+    MotorSP m(TpcnModeloDF::moNFe);
+    ASSERT_TRUE(m.nfe.NotasFiscais().LoadFromString(documento(nfefixtures::NFeICMSSTTransporteDuplicatasIPI, true)));
+    NotaFiscal& n = m.nfe.NotasFiscais()[0];
+    n.NFe().Ide.nNF = 9999;
+    try {
+        n.GerarXML();
+        ADD_FAILURE() << "gerado com chave diferente do protocolo";
+    } catch (const EFiscException& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("difere da chave"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(n.NFe().procNFe.chNFe));
+    }
+}

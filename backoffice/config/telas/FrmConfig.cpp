@@ -214,9 +214,11 @@ TfrmConfig::TfrmConfig(TDados& dados, QWidget* parent) : QDialog(parent), FDados
         c.Texto(QStringLiteral("Formato Alerta"), QStringLiteral("FORMATOALERTA"));
         c.ListaIndices(QStringLiteral("Versão NFC-e"), QStringLiteral("VERSAODF"), versoesDF);
         c.ListaIndices(QStringLiteral("Versão QrCode"), QStringLiteral("VERSAOQRCODE"),
-                       {"veqr000", "veqr100", "veqr200"});
+                       {"veqr000", "veqr100", "veqr200", "veqr300"});
         Pasta(w, c.Form(), QStringLiteral("Salvar Arquivos de Envio e Resposta"), QStringLiteral("PATHSALVAR"));
         Pasta(w, c.Form(), QStringLiteral("Diretórios com os arquivos XSD(Schemas)"), QStringLiteral("PATHSCHEMAS"));
+        c.Texto(QStringLiteral("Pacotes de Schemas em vigor (pasta=AAAA-MM-DD;...)"),
+                QStringLiteral("PACOTES_SCHEMAS"));
         c.Marca(QStringLiteral("Atualizar XML"), QStringLiteral("ATUALIZARXML"));
         c.Marca(QStringLiteral("Exibir Erro Schema"), QStringLiteral("VISUALIZAERROSCHEMA"));
         c.Marca(QStringLiteral("Retirar Acentos dos XMLs enviados"), QStringLiteral("RETIRARACENTOS"));

@@ -186,6 +186,30 @@ void TArquivosConfNFe::Assign(const TArquivosConf& src)
     SetPathInu(n->PathInu());
     SetPathEvento(n->PathEvento());
     SetPathArquivoMunicipios(n->PathArquivoMunicipios());
+    SetPacotesSchemas(n->PacotesSchemas());
+}
+
+QString TArquivosConfNFe::PathSchemasPara(const QDateTime& emissao) const
+{
+    const QString base = PathSchemas();
+    QString escolhida;
+    QDate inicioEscolhido;
+    for (const QString& item : FPacotesSchemas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype igual = item.lastIndexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        const QString pasta = item.left(igual).trimmed();
+        const QDate inicio = QDate::fromString(item.mid(igual + 1).trimmed(), Qt::ISODate);
+        if (pasta.isEmpty() || !inicio.isValid()) continue;
+        if (emissao.isValid() && inicio > emissao.date()) continue;
+        if (!escolhida.isEmpty() && inicio < inicioEscolhido) continue;
+        escolhida = pasta;
+        inicioEscolhido = inicio;
+    }
+    if (escolhida.isEmpty()) return base;
+    const QString pasta = QDir::isAbsolutePath(escolhida) ? escolhida : base + escolhida;
+    QString limpa = QDir::cleanPath(pasta);
+    if (!limpa.endsWith(QLatin1Char('/'))) limpa += QLatin1Char('/');
+    return limpa;
 }
 
 QString TArquivosConfNFe::NomeTipoEvento(TFiscTipoEvento t)
@@ -272,6 +296,7 @@ void TConfiguracoesNFe::GravarIni(TIniFile& ini) const
     ini.WriteString(s, QStringLiteral("PathInu"), a.PathInu());
     ini.WriteString(s, QStringLiteral("PathEvento"), a.PathEvento());
     ini.WriteString(s, QStringLiteral("PathArquivoMunicipios"), a.PathArquivoMunicipios());
+    ini.WriteString(s, QStringLiteral("PacotesSchemas"), a.PacotesSchemas());
 }
 
 void TConfiguracoesNFe::LerIni(const TIniFile& ini, bool ValidarAmbiente)
@@ -309,4 +334,5 @@ void TConfiguracoesNFe::LerIni(const TIniFile& ini, bool ValidarAmbiente)
     a.SetPathInu(ini.ReadString(s, QStringLiteral("PathInu"), a.PathInu()));
     a.SetPathEvento(ini.ReadString(s, QStringLiteral("PathEvento"), a.PathEvento()));
     a.SetPathArquivoMunicipios(ini.ReadString(s, QStringLiteral("PathArquivoMunicipios"), a.PathArquivoMunicipios()));
+    a.SetPacotesSchemas(ini.ReadString(s, QStringLiteral("PacotesSchemas"), a.PacotesSchemas()));
 }

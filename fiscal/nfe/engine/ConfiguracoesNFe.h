@@ -97,10 +97,20 @@ public:
     QString PathArquivoMunicipios() const { return FPathArquivoMunicipios; }
     void SetPathArquivoMunicipios(const QString& v) { FPathArquivoMunicipios = v; }
 
+    // The official schema packages with the date each comes into force, as the text
+    // "pasta=AAAA-MM-DD;pasta=AAAA-MM-DD" (a folder relative to PathSchemas, or absolute). A
+    // document is written and validated by the package in force on its issue date (the newest
+    // one for a document without a date yet); with none listed, PathSchemas itself.
+    QString PacotesSchemas() const { return FPacotesSchemas; }
+    void SetPacotesSchemas(const QString& v) { FPacotesSchemas = v; }
+    // The folder of the package in force on that date (with its final slash).
+    QString PathSchemasPara(const QDateTime& emissao) const;
+
     // The name of an event type without its "te" prefix (teCancelamento gives "Cancelamento").
     static QString NomeTipoEvento(TFiscTipoEvento t);
 
 private:
+    QString FPacotesSchemas;
     bool FEmissaoPathNFe = false;
     bool FSalvarEvento = false;
     bool FSalvarApenasNFeProcessadas = false;

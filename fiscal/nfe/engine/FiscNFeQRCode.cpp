@@ -6,6 +6,11 @@
 #include "common/base/FiscTimeZone.h"
 #include "fiscal/engine/pcnConversao.h"
 
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
 using namespace pcnConversaoNFe;
 
 const QString TFiscNFe::kAlertaSemCSC =
@@ -49,6 +54,24 @@ QString cDestDe(const TNFe& nfe)
 {
     if (!nfe.Dest.idEstrangeiro.trimmed().isEmpty()) return nfe.Dest.idEstrangeiro.trimmed();
     return FiscTexto::SomenteLetrasEDigitos(nfe.Dest.CNPJCPF, true).trimmed();
+}
+
+// Whether the package's layout takes the recipient of an offline version-3 QR code as 14 letters
+// and digits, the last two digits (from PL_010d on), rather than as 3 to 14 digits: read from the
+// package's own layout file, once per folder.
+bool destinatarioQRv3Alfanumerico(const QString& pasta)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> lidos;
+    const QMutexLocker trava(&mutex);
+    const auto achado = lidos.constFind(pasta);
+    if (achado != lidos.constEnd()) return *achado;
+    QFile f(pasta + QStringLiteral("leiauteNFe_v4.00.xsd"));
+    bool alfanumerico = false;
+    if (f.open(QIODevice::ReadOnly))
+        alfanumerico = f.readAll().contains(QByteArrayLiteral("\\|(([0-9A-Z]{12}[0-9]{2})?)\\|"));
+    lidos.insert(pasta, alfanumerico);
+    return alfanumerico;
 }
 
 QString dia(const QDateTime& d)
@@ -175,8 +198,21 @@ QString TFiscNFe::GetURLQRCodeV3(const TNFe& FNFe) const
         const QString doc = FiscTexto::SomenteLetrasEDigitos(FNFe.Dest.CNPJCPF, true);
         if (doc.size() == 11) tpIdDest = QStringLiteral("2");
         if (doc.size() == 14) tpIdDest = QStringLiteral("1");
+        // The recipient in the form of the schema package in force on the issue date: 14 letters
+        // and digits from PL_010d on (a CPF with zeros in front), digits before (a CNPJ with
+        // letters cannot be carried); one the form cannot carry is left out, as the layout allows.
+        QString idDest = cDestDe(FNFe);
+        if (destinatarioQRv3Alfanumerico(Configuracoes().Arquivos().PathSchemasPara(FNFe.Ide.dEmi))) {
+            static const QRegularExpression forma(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+            if (tpIdDest == QLatin1String("2")) idDest = idDest.rightJustified(14, QLatin1Char('0'));
+            if (!forma.match(idDest).hasMatch()) tpIdDest.clear();
+        } else if (tpIdDest == QLatin1String("1")) {
+            static const QRegularExpression forma(QStringLiteral("^[0-9]{14}$"));
+            if (!forma.match(idDest).hasMatch()) tpIdDest.clear(); // a CNPJ with letters
+        }
+        if (tpIdDest.isEmpty()) idDest.clear();
         entrada += QLatin1Char('|') + dia(FNFe.Ide.dEmi) + QLatin1Char('|') + valor2(FNFe.Total.ICMSTot.vNF) +
-                   QLatin1Char('|') + tpIdDest + QLatin1Char('|') + cDestDe(FNFe);
+                   QLatin1Char('|') + tpIdDest + QLatin1Char('|') + idDest;
         const QByteArray assinatura =
             const_cast<TFiscNFe*>(this)->SSL().CalcHash(entrada.toUtf8(), dgstSHA1, outBase64, true);
         entrada += QLatin1Char('|') + QString::fromLatin1(assinatura);

@@ -299,7 +299,14 @@ void NotaFiscal::Validar()
     QString erro;
     const QString nfe = textoParaVerificar(erro);
     bool valido = false;
-    if (!nfe.isEmpty()) valido = m.SSL().Validar(nfe, m.GerarNomeArqSchema(layout, FNFe->infNFe.Versao), erro);
+    if (!nfe.isEmpty()) {
+        // the schema of the package in force on the issue date
+        QString arquivo = m.GerarNomeArqSchema(layout, FNFe->infNFe.Versao);
+        const TArquivosConfNFe& a = configuracoes().Arquivos();
+        const QString pacote = a.PathSchemasPara(FNFe->Ide.dEmi);
+        if (!arquivo.isEmpty() && pacote != a.PathSchemas()) arquivo = pacote + QFileInfo(arquivo).fileName();
+        valido = m.SSL().Validar(nfe, arquivo, erro);
+    }
 
     if (valido) {
         FErroValidacao.clear();

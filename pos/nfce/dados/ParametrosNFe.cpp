@@ -329,6 +329,7 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
             a.SetPathEvento(txt("PATHEVENTO_NFE"));
     }
     a.SetPathSchemas(txt("PATHSCHEMAS"));
+    a.SetPacotesSchemas(txt("PACOTES_SCHEMAS"));
 
     // Technical responsible.
     if (p.ResponsavelTecnico) {

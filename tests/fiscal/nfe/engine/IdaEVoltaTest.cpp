@@ -5,6 +5,7 @@
 #include "tests/fiscal/nfe/engine/MotorTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -288,4 +289,69 @@ TEST(IdaEVolta, ProcessadoNuncaComChaveDiferenteDoProtocolo)
         EXPECT_TRUE(e.Message().contains(QLatin1String("difere da chave"))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(n.NFe().procNFe.chNFe));
     }
+}
+
+// The NFC-e of each QR code version, online and offline, with no recipient, a CPF or a CNPJ with
+// letters, issued before and after the newest package comes into force: written and validated
+// by the package in force on its date, and passing xmllint against that package.
+TEST(PacotesDeSchemas, NFCePassaNoPacoteEmVigorNaSuaData)
+{
+    const QDate inicio010d(2026, 6, 1);
+    const struct
+    {
+        TpcnVersaoQrCode versao;
+        TFiscTipoEmissao emissao;
+    } formas[] = {{TpcnVersaoQrCode::veqr200, TFiscTipoEmissao::teNormal},
+                  {TpcnVersaoQrCode::veqr200, TFiscTipoEmissao::teOffLine},
+                  {TpcnVersaoQrCode::veqr300, TFiscTipoEmissao::teNormal},
+                  {TpcnVersaoQrCode::veqr300, TFiscTipoEmissao::teOffLine}};
+    {
+        // none listed: the schemas folder itself; a document without a date yet: the newest
+        MotorSP m(TpcnModeloDF::moNFCe);
+        TArquivosConfNFe& a = m.nfe.Configuracoes().Arquivos();
+        EXPECT_EQ(a.PathSchemasPara(QDateTime()), a.PathSchemas());
+        a.SetPacotesSchemas(QStringLiteral(" ../nfe-010d = 2026-06-01 ; ../nfe=2019-01-01;sem-data;=2020-01-01"));
+        EXPECT_EQ(a.PathSchemasPara(QDateTime()), QDir::cleanPath(schema("nfe-010d", "")) + QLatin1Char('/'));
+        EXPECT_EQ(a.PathSchemasPara(QDateTime(QDate(2018, 1, 1), QTime())), a.PathSchemas());
+    }
+    const char* destinatarios[] = {"", "52998224725", "12ABC34501DE35"};
+    const QDate datas[] = {inicio010d.addDays(-1), inicio010d};
+    for (const auto& f : formas)
+        for (const char* dest : destinatarios)
+            for (const QDate& data : datas) {
+                const bool novo = data >= inicio010d;
+                SCOPED_TRACE(QStringLiteral("QR %1, tpEmis %2, dest '%3', %4")
+                                 .arg(int(f.versao))
+                                 .arg(int(f.emissao))
+                                 .arg(QLatin1String(dest), data.toString(Qt::ISODate))
+                                 .toStdString());
+                MotorSP m(TpcnModeloDF::moNFCe);
+                TConfiguracoesNFe& c = m.nfe.Configuracoes();
+                c.Geral().SetVersaoQRCode(f.versao);
+                c.Arquivos().SetPacotesSchemas(QStringLiteral("../nfe=2019-01-01;../nfe-010d=") +
+                                               inicio010d.toString(Qt::ISODate));
+                EXPECT_EQ(c.Arquivos().PathSchemasPara(QDateTime(data, QTime(10, 0))),
+                          QDir::cleanPath(schema(novo ? "nfe-010d" : "nfe", "")) + QLatin1Char('/'));
+
+                NotaFiscal& n = m.nfe.NotasFiscais().Add();
+                TNFe& nfe = n.NFe();
+                nfefixtures::NFCeSimplesDinheiroPix(nfe);
+                nfe.Ide.dEmi = QDateTime(data, QTime(10, 30));
+                nfe.Ide.tpEmis = f.emissao;
+                if (f.emissao == TFiscTipoEmissao::teOffLine) {
+                    nfe.Ide.dhCont = nfe.Ide.dEmi;
+                    nfe.Ide.xJust = QStringLiteral("Sem comunicacao com a SEFAZ no momento da venda");
+                }
+                nfe.Dest.CNPJCPF = QString::fromLatin1(dest);
+                nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+                n.Assinar();
+                EXPECT_NO_THROW(n.Validar()) << n.ErroValidacaoCompleto().toStdString();
+                const QString xml = n.XMLAssinado();
+                EXPECT_EQ(testsupport::xmllintTexto(schema(novo ? "nfe-010d" : "nfe"), xml), QString());
+                if (f.versao == TpcnVersaoQrCode::veqr300 && f.emissao == TFiscTipoEmissao::teOffLine &&
+                    QLatin1String(dest) == QLatin1String("52998224725"))
+                    EXPECT_TRUE(
+                        xml.contains(novo ? QLatin1String("|2|00052998224725|") : QLatin1String("|2|52998224725|")))
+                        << xml.toStdString();
+            }
 }

@@ -58,6 +58,16 @@ TEST_F(ConfiguraNFe, LinhasDeParametrosConfiguramOMotor)
              EXPECT_TRUE(c.Arquivos().SalvarEvento());
              EXPECT_FALSE(c.Arquivos().AdicionarLiteral());
          }},
+        {"pacotes de schemas com suas datas",
+         {{"PATHSCHEMAS", QStringLiteral("/schemas/nfe")},
+          {"PACOTES_SCHEMAS", QStringLiteral("../nfe-010d=2026-06-01")}},
+         "NFCe",
+         "",
+         [](TConfiguracoesNFe& c, const QString&) {
+             EXPECT_EQ(c.Arquivos().PacotesSchemas(), "../nfe-010d=2026-06-01");
+             EXPECT_EQ(c.Arquivos().PathSchemasPara(QDateTime(QDate(2026, 7, 1), QTime())), "/schemas/nfe-010d/");
+             EXPECT_EQ(c.Arquivos().PathSchemasPara(QDateTime(QDate(2026, 5, 1), QTime())), "/schemas/nfe/");
+         }},
         {"correcao de NFC-e vai para a pasta de cancelamento",
          {},
          "NFCe",

@@ -6,6 +6,7 @@
 #include "tests/support/nfe/NFeFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,22 @@ QString aplicar(QString xml, const std::vector<Troca>& trocas)
     return xml;
 }
 
+// With FISC_IDA_E_VOLTA_PASTA set, each case's texts are left there for a look from outside
+// (xmllint, xmlsec1): <case>-lido.xml, -escrito.xml, -assinado.xml.
+void guardar(const char* caso, const QString& lido, const QString& escrito, const QString& assinado)
+{
+    const QString pasta = qEnvironmentVariable("FISC_IDA_E_VOLTA_PASTA");
+    if (pasta.isEmpty()) return;
+    QString nome = QString::fromUtf8(caso);
+    nome.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const std::pair<const char*, const QString*> textos[] = {
+        {"lido", &lido}, {"escrito", &escrito}, {"assinado", &assinado}};
+    for (const auto& [sufixo, texto] : textos) {
+        QFile f(pasta + QLatin1Char('/') + nome + QLatin1Char('-') + QLatin1String(sufixo) + QStringLiteral(".xml"));
+        if (f.open(QIODevice::WriteOnly)) f.write(texto->toUtf8());
+    }
+}
+
 const QString kFuso = QStringLiteral("(<dh(?:Emi|SaiEnt)>\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})[^<]*<");
 
 } // namespace
@@ -230,6 +247,7 @@ TEST(IdaEVolta, DocumentosDeForaVoltamComoVieram)
         }
         const auto x = testsupport::xmlsecVerifica(assinado, kNs + QStringLiteral(":infNFe"));
         EXPECT_TRUE(x.ok) << x.saida.toStdString();
+        guardar(c.nome, lido, escrito, assinado);
     }
 }
 

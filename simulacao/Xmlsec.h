@@ -35,14 +35,21 @@ inline Xmlsec rodarXmlsec(const QStringList& args)
     return r;
 }
 
-inline Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
+// The text in a file "doc.xml" of the folder; returns the file's path.
+inline QString gravarDoc(const QTemporaryDir& dir, const QString& xml)
 {
-    QTemporaryDir dir;
     const QString arq = dir.path() + QStringLiteral("/doc.xml");
     QFile f(arq);
     f.open(QIODevice::WriteOnly);
     f.write(xml.toUtf8());
     f.close();
+    return arq;
+}
+
+inline Xmlsec xmlsecVerifica(const QString& xml, const QString& idNode)
+{
+    QTemporaryDir dir;
+    const QString arq = gravarDoc(dir, xml);
     QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), TestPki::get().caFile};
     if (!idNode.isEmpty()) args << QStringLiteral("--id-attr:Id") << idNode;
     args << arq;
@@ -64,12 +71,7 @@ inline QString xmllint(const QString& xsd, const QString& arquivo)
 inline QString xmllintTexto(const QString& xsd, const QString& xml)
 {
     QTemporaryDir dir;
-    const QString arq = dir.path() + QStringLiteral("/doc.xml");
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly);
-    f.write(xml.toUtf8());
-    f.close();
-    return xmllint(xsd, arq);
+    return xmllint(xsd, gravarDoc(dir, xml));
 }
 
 } // namespace testsupport

@@ -19,18 +19,7 @@ QString texto(nfemotor::Motor& m, void (*fixture)(TNFe&), int numero, bool assin
         n.Assinar();
     else
         n.GerarXML();
-    if (processada) {
-        TProcNFe& p = n.NFe().procNFe;
-        p.tpAmb = TFiscTipoAmbiente::taHomologacao;
-        p.verAplic = QStringLiteral("SP_NFCE_PL_009_V400");
-        p.chNFe = n.NumID();
-        p.dhRecbto = QDateTime(QDate(2026, 5, 4), QTime(10, 31, 0));
-        p.nProt = QStringLiteral("135260000000123");
-        p.digVal = n.NFe().signature.DigestValue;
-        p.cStat = 100;
-        p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-        n.GerarXML();
-    }
+    if (processada) return nfemotor::Autorizar(n);
     QString t = n.XMLOriginal();
     return t.mid(t.indexOf(QLatin1String("?>")) + 2);
 }

@@ -40,18 +40,7 @@ QString documento(void (*fixture)(TNFe&), bool processado = false)
     NotaFiscal& n = m.nfe.NotasFiscais().Add();
     fixture(n.NFe());
     n.Assinar();
-    if (processado) {
-        TProcNFe& p = n.NFe().procNFe;
-        p.tpAmb = TFiscTipoAmbiente::taHomologacao;
-        p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
-        p.chNFe = n.NumID();
-        p.dhRecbto = QDateTime(QDate(2026, 5, 4), QTime(10, 31, 0));
-        p.nProt = QStringLiteral("135260000000123");
-        p.digVal = n.NFe().signature.DigestValue;
-        p.cStat = 100;
-        p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-        n.GerarXML();
-    }
+    if (processado) return nfemotor::Autorizar(n);
     const QString t = n.XMLOriginal();
     return t.mid(t.indexOf(QLatin1String("?>")) + 2);
 }

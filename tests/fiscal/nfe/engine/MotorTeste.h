@@ -37,4 +37,21 @@ struct Motor
     }
 };
 
+// The authority's protocol of an authorised document put on it (cStat 100, of its own key), and
+// the document generated again as nfeProc; returns its text without declaration.
+inline QString Autorizar(NotaFiscal& n)
+{
+    TProcNFe& p = n.NFe().procNFe;
+    p.tpAmb = TFiscTipoAmbiente::taHomologacao;
+    p.verAplic = QStringLiteral("SP_NFCE_PL_009_V400");
+    p.chNFe = n.NumID();
+    p.dhRecbto = QDateTime(QDate(2026, 5, 4), QTime(10, 31, 0));
+    p.nProt = QStringLiteral("135260000000123");
+    p.digVal = n.NFe().signature.DigestValue;
+    p.cStat = 100;
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    const QString t = n.GerarXML();
+    return t.mid(t.indexOf(QLatin1String("?>")) + 2);
+}
+
 } // namespace nfemotor

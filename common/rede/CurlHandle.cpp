@@ -160,7 +160,7 @@ void CurlHandle::aplicar(const CurlPolitica& p)
 
     if (p.timeOutMs > 0) {
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(p.timeOutMs));
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(p.timeOutMs));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(p.conexaoMs > 0 ? p.conexaoMs : p.timeOutMs));
     }
 }
 

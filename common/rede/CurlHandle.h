@@ -44,6 +44,8 @@ struct CurlPolitica
     VersaoTls versaoMax = VersaoTls::Padrao;
     // Whole transfer and connection; <= 0: no limit.
     int timeOutMs = 0;
+    // The connection alone; <= 0: the whole limit above.
+    int conexaoMs = 0;
 };
 
 class CurlHandle

@@ -200,6 +200,7 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     politica.versaoMin = cfg.versaoMin;
     politica.versaoMax = cfg.versaoMax;
     politica.timeOutMs = cfg.timeOutMs;
+    politica.conexaoMs = cfg.conexaoMs;
     handle.aplicar(politica);
 
     const QByteArray url = req.url.toUtf8();

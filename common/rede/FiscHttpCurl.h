@@ -33,6 +33,7 @@ struct HttpCurlConfig
     QString proxyHost, proxyPort, proxyUser, proxyPass;
     QString userAgent;
     int timeOutMs = 5000; // whole request and connection; <= 0: no limit
+    int conexaoMs = 0;    // the connection alone, when above 0 (and a whole limit is set)
     VersaoTls versaoMin = VersaoTls::Padrao;
     VersaoTls versaoMax = VersaoTls::Padrao;
     QByteArray pfx; // client certificate and key (PKCS#12); empty: none

@@ -49,7 +49,7 @@ LAYERS = [
     ("integration", ["common/integracao"], None),
     ("data", ["common/dados"], None),
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*"], ["support"]),
-    ("engines", ["payments/tef", "payments/pix"], ["support", "integration"]),
+    ("engines", ["payments/tef", "payments/pix", "payments/supertef"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "simulacao"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),

@@ -959,12 +959,15 @@ bool TControleTarnelo::btnVendedorClick()
     return true;
 }
 
+bool TControleTarnelo::SuperTefAtivo() const
+{
+    return FDados.Empresa(QStringLiteral("SUPER_TEF_ATIVO")).toInt() == 1;
+}
+
 bool TControleTarnelo::btnTefClick()
 {
-    if (FDados.Empresa(QStringLiteral("SUPER_TEF_ATIVO")).toInt() == 1) {
-        Indisponivel(QStringLiteral("Transações SuperTEF"));
-        return false;
-    }
+    // With SuperTEF the screen opens the SuperTEF transactions instead (TFrmTarnelo::btnTefClick).
+    if (SuperTefAtivo()) return false;
     // The program's TEF form, started with the screen; made here when the start did not make it
     // (the form itself tells the operator when TEF is not initialised).
     try {

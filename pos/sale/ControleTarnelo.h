@@ -301,8 +301,10 @@ public:
     bool AlterarPrecoItem(int item, const QString& produto);
     // F3: the sale's salesperson.
     bool btnVendedorClick();
-    // Ctrl+T: TEF's administrative function (SuperTEF: not available).
+    // Ctrl+T: TEF's administrative function (false with SuperTEF active, done by the screen).
     bool btnTefClick();
+    // EMPRESA.SUPER_TEF_ATIVO is 1: Ctrl+T opens the SuperTEF transactions, not the TEF administration.
+    bool SuperTefAtivo() const;
     // F5: the import into the open sale over this screen's sale core; reopening a finished sale
     // asks this screen's supervisor.
     std::unique_ptr<TImportacaoVenda> CriarImportacao();

@@ -8,20 +8,41 @@
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/tef/TefCaixa.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDados;
 class QWidget;
 
-// The cloud payment terminal's client record; `NomeEmpresa` empty when the terminal is not
-// configured or its service did not answer.
+// One POS terminal of the cloud payment terminal's client.
+struct TPosDispositivo
+{
+    qint64 Id = 0;     // sent as the payment's terminal
+    qint64 Status = 0; // 1 active
+    QString Banco, Chave;
+    qint64 ClienteId = 0;
+    QDateTime CreatedAt, UpdatedAt, DataAtivacao;
+    QString Nome; // shown to the operator
+};
+
+// The cloud payment terminal's client record with its terminals; `NomeEmpresa` empty when the
+// terminal is not configured or its service did not answer.
 struct TClienteTEF
 {
     QString NomeEmpresa;
-    QVariant Dados; // whatever the terminal's module keeps of its client
+    std::vector<TPosDispositivo> POS;
+    qint64 Id = 0;
+    bool Status = false;
+    qint64 Ativo = 0;
+    QString Chave; // the client key, sent with each payment
+    QString CNPJ_CPF, Contato;
+    qint64 LimitePOS = 0;
+    QDateTime CreatedAt;
+    QString SitefEmpresa, SitefCnpjCpf, SitefBanco;
 };
 
 // The cloud payment terminal as the checkout uses it. Its module implements it and registers a

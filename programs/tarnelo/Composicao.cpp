@@ -10,6 +10,7 @@
 #include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/PixCaixa.h"
+#include "payments/supertef/telas/FrmSuperTEF.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
@@ -26,6 +27,9 @@ void ComporTarnelo()
     // sale screen's cancellation.
     RegistrarTefPdv();
     RegistrarPix(true);
+    // The cloud payment terminal (SuperTEF): the checkout's cloud lines, its windows, the module at
+    // start and the transactions screen of the sale screen's Ctrl+T.
+    RegistrarSuperTEF();
     // The sale screen's checkout (TFabricaFechaVenda), with the registered methods' steps.
     TfrmFechaVenda::Registrar();
     // ------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
+#include "payments/supertef/telas/FrmSuperTEF.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
@@ -82,6 +83,9 @@ void ComporZorovezida()
     // settled when the main window first shows) and PIX (no refund offer on the sale screen here).
     RegistrarTefPdv();
     RegistrarPix();
+    // The cloud payment terminal (SuperTEF): the checkout's cloud lines, its windows, the module at
+    // start and the transactions screen of the sale screen's Ctrl+T.
+    RegistrarSuperTEF();
     // The checkout of the sale screen below and of the back office's sale form (TFabricaFechaVenda),
     // with the registered methods' steps.
     TfrmFechaVenda::Registrar();

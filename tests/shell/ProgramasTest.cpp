@@ -113,7 +113,7 @@ TEST(ProgramasShell, PointOfSaleTitleModulesAndLogin)
     EXPECT_TRUE(logs.contains("| Login | usuario SUPERVISOR"));
     const QStringList ordem{"nao construido | tarnelo | TDadosWeb", "criado | tarnelo | TDMEstoque",
                             "criado | tarnelo | FrmTarnelo", "criado | tarnelo | Tform_esmaecer_fundo",
-                            "nao construido | tarnelo | TfrmConsultaTransacoesSuperTEF"};
+                            "criado | tarnelo | TfrmConsultaTransacoesSuperTEF"};
     qsizetype anterior = -1;
     for (const QString& o : ordem) {
         const qsizetype i = logs.indexOf(o);

@@ -683,6 +683,11 @@ void TFrmTarnelo::insereItemTela(const TCamposAba& c)
 
 void TFrmTarnelo::btnTefClick()
 {
+    if (FControle->SuperTefAtivo()) {
+        AbrirTela(QStringLiteral("TfrmConsultaTransacoesSuperTEF"), QStringLiteral("Transações SuperTEF"));
+        FocarEntrada();
+        return;
+    }
     if (FControle->btnTefClick()) FocarEntrada();
 }
 

@@ -47,7 +47,7 @@ LAYERS = [
     ("support", ["common/base", "common/cripto", "common/rede", "common/xml", "common/tabelas", "common/atualizacao"], None),
     ("database", ["db", "common/db"], None),
     ("integration", ["common/integracao"], None),
-    ("data", ["common/dados"], None),
+    ("data", ["common/dados", "common/relatorios"], None),
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*"], ["support"]),
     ("engines", ["payments/tef", "payments/pix", "payments/supertef"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "simulacao"], None),

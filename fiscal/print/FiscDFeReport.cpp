@@ -14,13 +14,15 @@ struct Mascara
     QString sinal;
     bool milhar = false;
     int decimais = 0;
+    int inteiros = 1; // digits at least before the comma
 };
 
 Mascara lerMascara(const QString& m)
 {
     Mascara r;
     QString s = m;
-    while (!s.isEmpty() && (s[0] == u'-' || s[0] == u'+')) {
+    // A literal text in front ("R$ ", a sign) is written as it is.
+    while (!s.isEmpty() && s[0] != u'#' && s[0] != u'0' && s[0] != u',' && s[0] != u'.') {
         r.sinal += s[0];
         s.remove(0, 1);
     }
@@ -28,12 +30,15 @@ Mascara lerMascara(const QString& m)
     const qsizetype p = s.indexOf(u'.');
     if (p >= 0)
         for (qsizetype i = p + 1; i < s.size() && (s[i] == u'0' || s[i] == u'#'); ++i) ++r.decimais;
+    const int zeros = int(s.left(p < 0 ? s.size() : p).count(u'0'));
+    r.inteiros = zeros > 1 ? zeros : 1;
     return r;
 }
 
 // Digits of |value| scaled to `decimais` places (already rounded), formatted.
 QString montar(bool negativo, QString inteiro, const QString& fracao, const Mascara& m)
 {
+    if (inteiro.size() < m.inteiros) inteiro = inteiro.rightJustified(m.inteiros, u'0');
     if (m.milhar)
         for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
     QString r = m.sinal + (negativo ? QStringLiteral("-") : QString()) + inteiro;

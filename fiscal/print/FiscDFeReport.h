@@ -8,8 +8,9 @@
 namespace FiscTextoRelatorio {
 
 // The value with the mask (default ",0.00"): decimal comma, thousands point ("," in the mask),
-// as many decimals as "0" after its "."; a mask may start with a literal sign ("-,0.00" gives
-// -5,00 for 5). Rounded half away from zero.
+// as many decimals as "0" after its ".", as many integer digits at least as "0" before it ("##00.00"
+// gives 05,00 for 5); a mask may start with a literal text ("-,0.00" gives -5,00 for 5, "R$ #,##0.00"
+// R$ 1.234,50). Rounded half away from zero.
 QString FormatFloatBr(Currency valor, const QString& mascara = QStringLiteral(",0.00"));
 QString FormatFloatBr(double valor, const QString& mascara = QStringLiteral(",0.00"));
 // The number in decimal, zeros on the left up to the length.

@@ -1,6 +1,7 @@
 #include "pos/checkout/EmissorDocumento.h"
 
 #include "common/base/ServicoDialogo.h"
+#include "common/impressao/DMImpressao.h"
 #include "pos/checkout/FechamentoVenda.h"
 
 namespace {
@@ -25,4 +26,19 @@ bool TEmissorDocumento::AvisarIndisponivel()
 void TEmissorDocumento::LigarAoCheckout(TServicosCheckout& servicos, TDados& dados, QWidget* janela)
 {
     servicos.transmitir = [&dados, janela](int venda) { return Atual().Emitir(dados, venda, janela); };
+}
+
+void TEmissorDocumento::EscolherImpressoraNFCe(int) {}
+
+void TEmissorDocumento::AbrirGaveta(TDados& dados)
+{
+    TDMImpressao proprio(&dados);
+    TDMImpressao& dm = DMImpressao ? *DMImpressao : proprio;
+    if (!dm.FiscPosPrinter1.Ativo()) dm.ConfiguraImpressora();
+    if (dm.FiscPosPrinter1.Ativo()) dm.FiscPosPrinter1.AbrirGaveta();
+}
+
+QString TEmissorDocumento::GerarPDF(TDados&, int)
+{
+    return {};
 }

@@ -20,6 +20,14 @@ public:
     // window its dialogs belong to (may be null). True when the issue finished the sale.
     virtual bool Emitir(TDados& dados, int venda, QWidget* janela) = 0;
 
+    // What the sale's other documents use of the issuer's module: its receipt printer chosen by
+    // the terminal's printer type (1 A4, 3 graphic roll, other the ESC/POS roll); the cash drawer
+    // (by default through the program's receipt printer, TDMImpressao); the PDF of the sale's
+    // issued receipt (empty when there is none or it cannot be made).
+    virtual void EscolherImpressoraNFCe(int tipoImpressora);
+    virtual void AbrirGaveta(TDados& dados);
+    virtual QString GerarPDF(TDados& dados, int venda);
+
     static TEmissorDocumento& Atual() { return TServico<TEmissorDocumento>::Atual(); }
     // The stand-in: "Emissão de NFC-e não disponível nesta instalação.", the sale stays open.
     static std::unique_ptr<TEmissorDocumento> Padrao();

@@ -8,7 +8,14 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "fiscal/nfe/rules/FormaPagamentoNFCe.h"
+#include "fiscal/print/FiscDFeReport.h"
+#include "pos/checkout/CreditoCliente.h"
+#include "pos/checkout/DocumentosParcelas.h"
+#include "pos/checkout/DocumentosVenda.h"
 #include "pos/checkout/EmissorDocumento.h"
+#include "pos/checkout/NFeVenda.h"
+#include "pos/checkout/ParcelasCredito.h"
 #include "pos/sale/BancoVenda.h"
 #include "pos/sale/RepositorioVenda.h"
 
@@ -109,9 +116,8 @@ TServicosCheckout TServicosCheckout::Padrao()
 {
     TServicosCheckout s;
     s.autorizarSupervisor = [] { return TAutorizacao{}; };
-    s.parcelas = [](const TPedidoParcelas& p) { return std::optional<std::vector<TParcelaProposta>>(p.proposta); };
+    s.parcelas = [](const TPedidoParcelas& p) { return std::optional<TRespostaParcelas>(p.proposta); };
     s.contaDeposito = [](int, int, Currency) { return std::optional<int>(); };
-    s.verificarCredito = [](int) { return QString(); };
     s.processarTEF = [](int, QString& erro) {
         erro = QStringLiteral("TEF não configurado neste terminal.");
         return false;
@@ -130,11 +136,6 @@ TServicosCheckout TServicosCheckout::Padrao()
     s.receberPixEstatico = pix;
     s.receberPixDinamico = pix;
     s.transmitir = [](int) { return TEmissorDocumento::AvisarIndisponivel(); };
-    s.imprimirPedido = [](int) {
-        TDialogo::Avisar(QStringLiteral("Pedido"),
-                         QStringLiteral("Impressão de pedido não disponível nesta instalação."));
-        return false;
-    };
     return s;
 }
 
@@ -150,14 +151,16 @@ TFechamentoVenda::TFechamentoVenda(TDados& dados, int venda, TServicosCheckout s
     completa(m_servicos.autorizarSupervisor, p.autorizarSupervisor);
     completa(m_servicos.parcelas, p.parcelas);
     completa(m_servicos.contaDeposito, p.contaDeposito);
-    completa(m_servicos.verificarCredito, p.verificarCredito);
     completa(m_servicos.processarTEF, p.processarTEF);
     completa(m_servicos.confirmarTEF, p.confirmarTEF);
     completa(m_servicos.cancelarTEF, p.cancelarTEF);
     completa(m_servicos.receberPixEstatico, p.receberPixEstatico);
     completa(m_servicos.receberPixDinamico, p.receberPixDinamico);
     completa(m_servicos.transmitir, p.transmitir);
-    completa(m_servicos.imprimirPedido, p.imprimirPedido);
+    if (!m_servicos.documentosParcelas)
+        m_servicos.documentosParcelas = [&dados](const TPedidoParcelas& pedido, const TRespostaParcelas& resposta) {
+            TDocumentosParcelas(dados, pedido).Emitir(resposta);
+        };
 }
 
 QString TFechamentoVenda::Flag(const char* coluna) const
@@ -416,42 +419,15 @@ QString TFechamentoVenda::ResumoPagamentos() const
 {
     QString r = QStringLiteral("|");
     for (const auto& l : Linhas())
-        if (l.valor > kZero) r += l.descricao + QLatin1Char(':') + l.valor.toString(2) + QLatin1Char('|');
+        if (l.valor > kZero)
+            r += l.descricao + QLatin1Char(':') + FiscTextoRelatorio::FormatFloatBr(l.valor, QStringLiteral("0.00")) +
+                 QLatin1Char('|');
     return r;
 }
 
 int TFechamentoVenda::TipoParaFormaPagamento(const QString& letra)
 {
-    const QString t = letra.trimmed().toUpper();
-    if (t.isEmpty()) return 17;
-    switch (t.at(0).toLatin1()) {
-    case 'D':
-        return 0;
-    case 'Q':
-        return 1;
-    case 'A':
-    case 'C':
-        return 2;
-    case 'E':
-        return 3;
-    case 'F':
-    case 'T':
-        return 4;
-    case 'R':
-        return 6;
-    case 'P':
-        return 7;
-    case 'O':
-        return 8;
-    case 'B':
-        return 10;
-    case 'X':
-        return 11;
-    case 'I':
-        return 12;
-    default:
-        return 17;
-    }
+    return uFormaPagamentoNFCe::OrdinalFormaPagamentoNFe(letra);
 }
 
 bool TFechamentoVenda::ValidarDocumento(const QString& texto)
@@ -935,6 +911,57 @@ QString TFechamentoVenda::VendaJaTemDocumentoNFe() const
     return {};
 }
 
+TFechamentoVenda::TResultadoNFe TFechamentoVenda::cxNFeClick(const std::function<bool(int codigo)>& abrir)
+{
+    TResultadoNFe r;
+    if (!m_dados.TerminalCaixa) return r;
+    auto progresso = [this](int p) {
+        if (Progresso) Progresso(p);
+    };
+    TNFeVenda nfe(m_dados, m_venda);
+    try {
+        progresso(0);
+        progresso(25);
+        int codigo = nfe.NFeEmitida();
+        if (codigo == 0) {
+            codigo = nfe.NFeAberta();
+            if (codigo > 0)
+                nfe.AtualizarNFeMaster(codigo);
+            else
+                codigo = nfe.CriarNFeMaster();
+            progresso(40);
+            nfe.CriarNFeDetalhe(codigo);
+            progresso(50);
+            if (!abrir || !abrir(codigo)) {
+                progresso(-1);
+                r.mensagem = TextoNFeCriada();
+                return r;
+            }
+            progresso(90);
+            const QString situacao = nfe.Situacao(codigo);
+            if (situacao != QLatin1String("2") && situacao != QLatin1String("7")) {
+                // Left without transmitting: its number goes back while it is the last of its
+                // series; otherwise the next F7 reopens this very row.
+                if (situacao.isEmpty() || situacao == QLatin1String("1")) nfe.DevolverNumero(codigo);
+                progresso(-1);
+                return r;
+            }
+        }
+        {
+            TransacaoDados t(m_dados.Conexao());
+            nfe.VincularNFeVenda(codigo);
+            GravarFechamentoVenda(QStringLiteral("S"));
+            t.Confirma();
+        }
+        ConfirmarTEFSeFinalizada();
+        r.emitida = vFinalizou;
+    } catch (const std::exception& e) {
+        r.mensagem = QStringLiteral("Erro ao preparar NFe: ") + QString::fromUtf8(e.what());
+    }
+    progresso(-1);
+    return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bill split and observations
 
@@ -974,6 +1001,8 @@ struct TFechamentoVenda::Resposta
 {
     TLinhaPagamento linha;
     std::vector<TParcelaProposta> parcelas; // receivable lines
+    TPedidoParcelas pedido;                 // what the instalments dialog was asked
+    TRespostaParcelas documentos;           // its boleto and booklet
     int conta = 0;                          // deposit lines
     QString opcao;                          // receivable letter
     bool caixa = false;                     // card line to the cash book
@@ -1089,11 +1118,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
         r.focarDocumento = true;
         return r;
     }
-    const QString credito = m_servicos.verificarCredito(m_venda);
-    if (!credito.isEmpty()) {
-        r.mensagem = credito;
-        return r;
-    }
+    if (!(m_servicos.verificarCredito ? m_servicos.verificarCredito(m_venda) : VerificarCredito())) return r;
 
     // The answers of the instalments and deposit questions, before anything is written.
     const bool cartaoNoCaixa = Emp("LANCAR_CARTAO_CR") == QLatin1String("S");
@@ -1121,25 +1146,24 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
                         QStringLiteral("SELECT PARCELAS, INTERVALO, FK_PESSOA FROM FORMA_PAGAMENTO WHERE CODIGO = ?"),
                         {l.forma});
                     if (f.next()) {
-                        p.parcelas = std::max(1, f.value(0).toInt());
+                        p.parcelas = std::max(0, f.value(0).toInt());
                         p.intervalo = std::max(0, f.value(1).toInt());
                         if ((p.opcao == QLatin1String("C") || p.opcao == QLatin1String("E")) && !f.value(2).isNull() &&
                             f.value(2).toInt() > 0)
                             p.cliente = f.value(2).toInt();
                     }
-                    const Currency parte = (l.valor / Currency::fromInt(p.parcelas)).roundCents();
-                    Currency soma;
-                    for (int i = 1; i <= p.parcelas; ++i) {
-                        const Currency v = i == p.parcelas ? l.valor - soma : parte;
-                        soma += v;
-                        p.proposta.push_back({Hoje().addDays(qint64(p.intervalo) * i), v});
-                    }
+                    f.finish();
+                    p.proposta = TParcelasCredito::Dividir(l.valor, std::max(1, p.parcelas), p.intervalo, Hoje());
+                    m_dados.vChamaImpressao = false;
                     auto resposta = m_servicos.parcelas(p);
                     if (!resposta) {
                         m_dados.vChamaImpressao = false;
                         return r;
                     }
-                    resp.parcelas = *resposta;
+                    m_dados.vChamaImpressao = true;
+                    resp.pedido = p;
+                    resp.parcelas = resposta->parcelas;
+                    resp.documentos = *resposta;
                     resp.opcao = p.opcao;
                     resp.linha.forma = l.forma;
                     resp.conta = p.cliente; // debtor of the instalments
@@ -1156,7 +1180,8 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
         respostas.push_back(resp);
     }
 
-    // One transaction; a key taken by another terminal meanwhile makes it run again.
+    // One transaction; a key taken by another terminal meanwhile, or the customer's credit held
+    // by another terminal's conclusion, makes it run again (the balance read anew).
     for (int tentativa = 1;; ++tentativa) {
         try {
             GravarConclusao(respostas, somaDinheiro, troco);
@@ -1165,11 +1190,16 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
             if (e.tipo() == TipoErroBanco::ChaveDuplicada && tentativa < 3) continue;
             if (e.tipo() == TipoErroBanco::Bloqueio) return parar(TParadaConclusao::VendaEmOutroTerminal);
             throw;
+        } catch (const ECreditoEmUso& e) {
+            if (tentativa < 3) continue;
+            r.mensagem = e.Message();
+            return r;
         } catch (const EFechaVenda& e) {
             r.mensagem = e.Texto();
             return r;
         }
     }
+    DocumentosParcelas(respostas);
 
     // Finishing page.
     const bool f3 = Flag("EXIBE_F3") == QLatin1String("S");
@@ -1236,9 +1266,7 @@ TResultadoConclusao TFechamentoVenda::btnConcluirClick()
             vFinalizou = Campo(QStringLiteral("SITUACAO")).toString().trimmed() == QLatin1String("F");
     }
     if (!vFinalizou && !posAuto) {
-        if (flag == QLatin1String("P") || vTelaPEDIDO == QLatin1String("S")) {
-            if (m_servicos.imprimirPedido(m_venda)) FinalizarSemDocumento();
-        }
+        if (flag == QLatin1String("P") || vTelaPEDIDO == QLatin1String("S")) cxPedidoClick();
         if (!vFinalizou && flag == QLatin1String("F")) cxFinalizarClick();
     }
     r.finalizou = vFinalizou;
@@ -1262,6 +1290,8 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
     l.finish();
 
     m_dados.EstornaFinanceiro(m_venda);
+    // Store credit spent under the customer's lock, its balance read again inside this unit.
+    TCreditoCliente(m_dados, m_venda).ConsumirCreditoCliente();
     if (TotalAcrescimoItens() == kZero) RatearItens(false);
     if (TotalDescontoItens() == kZero) RatearItens(true);
 
@@ -1346,25 +1376,7 @@ void TFechamentoVenda::GravarConclusao(const std::vector<Resposta>& respostas, C
                 }
             }
         } else if (l.geracr == QLatin1String("R") && !r.parcelas.empty()) {
-            const int n = int(r.parcelas.size());
-            int i = 0;
-            for (const auto& p : r.parcelas) {
-                ++i;
-                const int codigo = ChaveNova(m_dados, QStringLiteral("CRECEBER"));
-                Executa(
-                    m_dados,
-                    QStringLiteral(
-                        "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, "
-                        "FK_VENDA, TIPO, VALOR, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, ID_VENDEDOR, CARTAO, FPG_VENDA) "
-                        "VALUES (?, ?, ?, ?, ?, ?, 'A', ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?)"),
-                    {codigo, Hoje(), r.conta, corta(doc + QLatin1Char('/') + QString::number(i), 15), p.vencimento,
-                     corta(nVenda(m_venda) + QStringLiteral(" - PARC. %1/%2").arg(i).arg(n), 50), empresa, m_venda,
-                     r.opcao, p.valor.roundCents().toVariant(), p.valor.roundCents().toVariant(),
-                     venda::Valor(m_dados, QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = ?"),
-                                  {m_venda}),
-                     QString::fromLatin1(r.opcao == QLatin1String("C") || r.opcao == QLatin1String("E") ? "S" : "N"),
-                     l.forma});
-            }
+            TParcelasCredito::Gravar(m_dados, r.pedido, r.parcelas, Hoje());
         } else if (l.geracr == QLatin1String("D")) {
             caixa(Hoje(), "DP", nVenda(m_venda) + QStringLiteral(" DINHEIRO"), l.valor, kZero,
                   m_dados.Empresa(QStringLiteral("ID_PLANO_VENDA")), r.conta, QVariant(), l.forma, QVariant());
@@ -1473,6 +1485,55 @@ bool TFechamentoVenda::cxFinalizarClick()
     }
     FinalizarSemDocumento();
     return vFinalizou;
+}
+
+bool TFechamentoVenda::cxPedidoClick()
+{
+    try {
+        if (m_servicos.imprimirPedido) {
+            m_servicos.imprimirPedido(m_venda);
+        } else {
+            TDocumentosVenda d(m_dados, m_venda);
+            d.Progresso = Progresso;
+            d.Pedido(vImprime, vEntrega);
+        }
+    } catch (const std::exception& e) {
+        // The order was taken: a printer or a file that failed does not keep the sale open.
+        TDialogo::Avisar(QStringLiteral("Pedido"), QString::fromUtf8(e.what()));
+    }
+    if (Progresso) Progresso(-1);
+    FinalizarSemDocumento();
+    return vFinalizou;
+}
+
+void TFechamentoVenda::DocumentosParcelas(const std::vector<Resposta>& respostas)
+{
+    for (const Resposta& r : respostas) {
+        if (r.parcelas.empty() || (!r.documentos.boleto && r.documentos.carne == TRespostaParcelas::TCarne::Nenhum))
+            continue;
+        try {
+            m_servicos.documentosParcelas(r.pedido, r.documentos);
+        } catch (const std::exception& e) {
+            // The instalments are written: a boleto or booklet that failed is told, not undone.
+            TDialogo::Erro(QStringLiteral("Parcelas"), QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+bool TFechamentoVenda::VerificarCredito()
+{
+    return TCreditoCliente(m_dados, m_venda).Verificar([this] { return AutorizarContinuar(); });
+}
+
+bool TFechamentoVenda::AutorizarContinuar()
+{
+    m_dados.vAutorizar = true;
+    if (m_dados.eSupervisor)
+        return m_dados.vAutorizar =
+                   TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja continuar a venda?"));
+    m_dados.vAutorizar = false;
+    m_dados.vAutorizar = m_servicos.autorizarSupervisor().autorizado;
+    return m_dados.vAutorizar;
 }
 
 void TFechamentoVenda::FinalizarSemDocumento()

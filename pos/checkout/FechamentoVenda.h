@@ -71,7 +71,8 @@ struct TParcelaProposta
     Currency valor;
 };
 
-// What the instalments question is about.
+// What the instalments question is about: the line, its debtor and seller, and the method's
+// number of instalments and interval in days as registered (0 when not set).
 struct TPedidoParcelas
 {
     int venda = 0;
@@ -85,18 +86,34 @@ struct TPedidoParcelas
     std::vector<TParcelaProposta> proposta;
 };
 
-// The outside steps of the checkout. Every member has a stand-in default until its own module
-// exists; tests and screens replace them.
+// What the instalments dialog answered for one line: the instalments to write and the documents
+// asked for them, made once the conclusion has committed the rows.
+struct TRespostaParcelas
+{
+    enum class TCarne { Nenhum, Folha, Bobina };
+    std::vector<TParcelaProposta> parcelas;
+    bool boleto = false;           // "F5 | Boleto"
+    TCarne carne = TCarne::Nenhum; // "F6 | Carnê": the booklet, on paper or on the roll
+    TRespostaParcelas() = default;
+    TRespostaParcelas(std::vector<TParcelaProposta> p) : parcelas(std::move(p)) {}
+};
+
+// The outside steps of the checkout. Members left empty take the checkout's own behaviour (the
+// credit checks) or the windowless default; tests and screens replace them.
 struct TServicosCheckout
 {
-    // Supervisor approval (discount or surcharge above the maximum).
+    // Supervisor approval (discount or surcharge above the maximum; the credit checks of a user
+    // who is not a supervisor).
     TAutorizador autorizarSupervisor;
     // Instalments of a receivable line: the rows to write, or nullopt ("back").
-    std::function<std::optional<std::vector<TParcelaProposta>>(const TPedidoParcelas&)> parcelas;
+    std::function<std::optional<TRespostaParcelas>(const TPedidoParcelas&)> parcelas;
+    // Once the conclusion committed: the boletos and booklet a line's instalments asked for.
+    std::function<void(const TPedidoParcelas&, const TRespostaParcelas&)> documentosParcelas;
     // Bank account of a deposit line (sale, method, value): the account, or nullopt ("back").
     std::function<std::optional<int>(int venda, int forma, Currency valor)> contaDeposito;
-    // Customer credit checks (overdue instalments, old debts, limit, store credit); "" passes.
-    std::function<QString(int venda)> verificarCredito;
+    // Customer credit checks; false stops the conclusion (the checks showed why). Empty: the
+    // checkout's own (TCreditoCliente, the authorisation by AutorizarContinuar).
+    std::function<bool(int venda)> verificarCredito;
     // Card payments: charges the sale's TEF lines (false: not completed, with the text).
     std::function<bool(int venda, QString& erro)> processarTEF;
     // Confirms the approved TEF transactions once the sale is finished.
@@ -109,10 +126,12 @@ struct TServicosCheckout
     // The consumer receipt (NFC-e) of the sale; true when the route finished the sale. The checkout
     // windows put the program's document issuer here (TEmissorDocumento::LigarAoCheckout).
     std::function<bool(int venda)> transmitir;
-    // The order document; true when printed.
+    // The order documents of "F5 | Pedido" (printed, previewed or sent); true when delivered. The
+    // order finishes the sale whatever this answers. Empty: TDocumentosVenda::Pedido.
     std::function<bool(int venda)> imprimirPedido;
 
-    // The stand-ins in force until the modules exist.
+    // The windowless defaults: no supervisor, the instalments as proposed, no deposit account,
+    // TEF refused, PIX confirmed by the operator, the receipt not available.
     static TServicosCheckout Padrao();
 };
 
@@ -150,6 +169,10 @@ public:
     bool vFinalizou = false;
     bool bPixJaFeito = false;
     bool vImprime = false;
+    // "Imprimir Endereço do Cliente" of the finishing page (the order with the delivery address).
+    bool vEntrega = false;
+    // The progress of "F5 | Pedido" (0 to 100; -1 hides it).
+    std::function<void(int)> Progresso;
 
     // Hook run inside the conclusion's transaction just before its commit (tests inject faults).
     std::function<void()> AntesDoCommit;
@@ -179,6 +202,7 @@ public:
     Currency TotalLinhasTEF() const;
     Currency TotalTEFRealizado() const;
     QString ResumoPagamentos() const;
+    // The NF-e payment kind (NFE_MASTER.TPPAG) of a payment letter.
     static int TipoParaFormaPagamento(const QString& letra);
     static bool ValidarDocumento(const QString& texto);
 
@@ -235,6 +259,20 @@ public:
     static QString TextoCadastroIncompleto(TFaltaCadastro f);
     // What keeps an NF-e from being issued for this sale (an NFC-e or NF-e already issued); "".
     QString VendaJaTemDocumentoNFe() const;
+    // "F7 | NFe Online" once the customer checks above passed (cash terminals only): the sale's
+    // NF-e rows (TNFeVenda: a new row, the open one of an earlier F7 refreshed, or the issued one
+    // linked), then `abrir` shows the NF-e screen on the row (false: no NF-e screen in this
+    // program; the rows stay for the NF-e screen of the back office). Transmitted ("2") or in
+    // contingency ("7"): the link and the finish commit together; left open: its number given
+    // back while it is the last of its series. A failure comes back as "Erro ao preparar NFe: "
+    // + its text, each step's committed rows kept (the master with its number).
+    struct TResultadoNFe
+    {
+        bool emitida = false;
+        QString mensagem;
+    };
+    TResultadoNFe cxNFeClick(const std::function<bool(int codigo)>& abrir);
+    static QString TextoNFeCriada() { return QStringLiteral("NF-e criada, conclua-a na tela de NF-e"); }
 
     // --- Bill split and observations ----------------------------------------------------------
     // The company shows the split ("Dividir a conta por:").
@@ -245,6 +283,13 @@ public:
     // The sale's observations ("Informações Adicionais").
     QString Observacoes() const;
     void GravarObservacoes(const QString& texto);
+
+    // --- Customer credit -----------------------------------------------------------------------
+    // The four credit checks with the authorisation to continue (TCreditoCliente::Verificar).
+    bool VerificarCredito();
+    // After the message of an overridable credit check: a signed-in supervisor is asked "Deseja
+    // continuar a venda?", anyone else needs the supervisor dialog. Left in TDados::vAutorizar.
+    bool AutorizarContinuar();
 
     // --- Conclusion and finish -----------------------------------------------------------------
     TResultadoConclusao btnConcluirClick();
@@ -259,6 +304,9 @@ public:
     // confirmed (in the order they were approved). True when the sale is finished.
     bool ConfirmarTEFSeFinalizada();
     void FinalizarSemDocumento();
+    // "F5 | Pedido": the order documents (imprimirPedido), then the sale finished without a fiscal
+    // document whatever they came to (a failure of theirs is shown first). True when finished.
+    bool cxPedidoClick();
     // The final update (with the cash-register movement), the zero lines gone, lines stamped: the
     // sale's totals from its items as given (the sale read inside this unit of work when not).
     void GravarFechamentoVenda(const QString& flag);
@@ -277,6 +325,8 @@ private:
     // undone and `falha` says what happened.
     bool EmitirComPagamentoEletronico(QString& falha);
     void GravarConclusao(const std::vector<Resposta>& respostas, Currency dinheiro, Currency troco);
+    // The boletos and booklets the instalments dialogs asked for, after the commit.
+    void DocumentosParcelas(const std::vector<Resposta>& respostas);
     void RatearItens(bool desconto);
     bool TemOrigem() const; // service order or quote
     // The movement of the sale's total and exchanged value, once the sale is "F".

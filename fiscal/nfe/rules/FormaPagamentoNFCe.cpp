@@ -1,5 +1,7 @@
 #include "fiscal/nfe/rules/FormaPagamentoNFCe.h"
 
+#include "fiscal/nfe/model/pcnConversaoNFe.h"
+
 namespace uFormaPagamentoNFCe {
 
 TPagNFCe TPagPorLetra(const QString& letra, const QString& descricao, const QString& tipoTef, bool pixVinculado)
@@ -17,7 +19,7 @@ TPagNFCe TPagPorLetra(const QString& letra, const QString& descricao, const QStr
         case 'E':
             return {QStringLiteral("04"), {}};
         case 'F':
-            return {QStringLiteral("99"), QString::fromUtf8(XPagValeCredito)};
+            return {QStringLiteral("05"), {}};
         case 'R':
             return {QStringLiteral("11"), {}};
         case 'P':
@@ -26,6 +28,8 @@ TPagNFCe TPagPorLetra(const QString& letra, const QString& descricao, const QStr
             return {QStringLiteral("13"), {}};
         case 'B':
             return {QStringLiteral("15"), {}};
+        case 'X':
+            return {QStringLiteral("16"), {}};
         case 'I':
             return {pixVinculado ? QStringLiteral("17") : QStringLiteral("20"), {}};
         case 'A':
@@ -38,6 +42,15 @@ TPagNFCe TPagPorLetra(const QString& letra, const QString& descricao, const QStr
     QString x = descricao.simplified().left(60);
     if (x.size() < 2) x = QStringLiteral("Outros");
     return {QStringLiteral("99"), x};
+}
+
+int OrdinalFormaPagamentoNFe(const QString& letra)
+{
+    // The NF-e form lists the kinds from cash to "other": a code past that list is "other".
+    constexpr int outro = int(TpcnFormaPagamento::fpOutro);
+    bool ok = false;
+    const TpcnFormaPagamento f = pcnConversaoNFe::StrToFormaPagamento(ok, TPagPorLetra(letra, {}, {}, true).tPag);
+    return ok && int(f) <= outro ? int(f) : outro;
 }
 
 } // namespace uFormaPagamentoNFCe

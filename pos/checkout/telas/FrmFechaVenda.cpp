@@ -2,13 +2,18 @@
 
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
+#include "common/ui/TelaCadNFe.h"
+#include "pos/checkout/CreditoCliente.h"
 #include "pos/checkout/ConsultasCheckout.h"
 #include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/MeioPagamento.h"
 #include "pos/checkout/telas/CompletarCliente.h"
 #include "pos/checkout/telas/ContaDeposito.h"
+#include "pos/checkout/telas/FrmCRParcela.h"
+#include "pos/checkout/telas/FrmEstoqueFiscal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -84,6 +90,7 @@ public:
         s.contaDeposito = [&dados, parent](int venda, int forma, Currency valor) {
             return TFrmContaDeposito::Perguntar(dados, venda, forma, valor, parent);
         };
+        s.parcelas = [&dados, parent](const TPedidoParcelas& p) { return TfrmCRParcela::Executar(dados, p, parent); };
         TRegistroMeiosPagamento::InstalarNoCheckout(s, dados, parent);
         TEmissorDocumento::LigarAoCheckout(s, dados, parent);
         return std::make_unique<TfrmFechaVenda>(dados, parent, s);
@@ -94,6 +101,8 @@ public:
 void TfrmFechaVenda::Registrar()
 {
     TServico<TFabricaFechaVenda>::Instalar(std::make_unique<TFabricaFrmFechaVenda>());
+    // The receipt issue's fiscal stock step shows its list in this library's window.
+    TfrmEstoque_FI_Insuficiente::Instalar();
 }
 
 TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout servicos)
@@ -112,7 +121,9 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     auto* lp = new QVBoxLayout(pag);
     auto* form = new QFormLayout;
     DBEdit27 = caixa("DBEdit27", pag);
-    form->addRow(QStringLiteral("F2 | Selecione o Cliente"), DBEdit27);
+    lblCliente = rotulo("lblCliente", pag);
+    lblCliente->setText(QStringLiteral("F2 | Selecione o Cliente"));
+    form->addRow(lblCliente, DBEdit27);
     DBGridPes = new QListWidget(pag);
     DBGridPes->setObjectName(QStringLiteral("DBGridPes"));
     DBGridPes->hide();
@@ -201,6 +212,11 @@ TfrmFechaVenda::TfrmFechaVenda(TDados& dados, QWidget* parent, TServicosCheckout
     cxNFe = botao("cxNFe", QStringLiteral("F7 | NFe Online"), fin);
     for (auto* b : {cxFinalizar, cxPedido, cxTransmitir, cxNFe}) bf->addWidget(b);
     lf->addLayout(bf);
+    pbProgresso = new QProgressBar(fin);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setRange(0, 100);
+    pbProgresso->hide();
+    lf->addWidget(pbProgresso);
     pcPrincipal->addWidget(fin);
 
     // Context menu of the window.
@@ -278,6 +294,11 @@ void TfrmFechaVenda::AbrirVenda()
 {
     m_fech = std::make_unique<TFechamentoVenda>(FDados, vCodigoVenda, m_servicos);
     m_fech->vTelaPEDIDO = vTelaPEDIDO;
+    m_fech->Progresso = [this](int p) {
+        pbProgresso->setVisible(p >= 0);
+        if (p >= 0) pbProgresso->setValue(p);
+        pbProgresso->repaint();
+    };
     FDados.tela = QStringLiteral("FPG");
     const bool descontoVisivel =
         FDados.Empresa(QStringLiteral("HABILITA_DESCONTO_TARNELO")).toString().trimmed() == QLatin1String("S");
@@ -333,6 +354,7 @@ void TfrmFechaVenda::Atualizar()
         if (!edtAcrescimo->hasFocus())
             edtAcrescimo->setText(mostra(Currency::fromVariant(m_fech->Campo(QStringLiteral("ACRESCIMO")))));
         if (!DBEdit5->hasFocus()) DBEdit5->setText(m_fech->Campo(QStringLiteral("CPF_NOTA")).toString());
+        ExibirCreditoCliente();
         lblRestante->setText(mostra(m_fech->ValorRestante()));
         lblTroco->setText(mostra(m_fech->TrocoExibido()));
         AtualizarRateio();
@@ -420,6 +442,8 @@ void TfrmFechaVenda::btnConcluirClick()
     btnConcluir->setEnabled(false);
     TResultadoConclusao r;
     GravarObservacoes();
+    // An order made by the conclusion itself carries the delivery address in delivery mode.
+    m_fech->vEntrega = FDados.FTIpoTarnelo == QLatin1String("DELIVERY");
     const bool rodou = Rodar([&] { r = m_fech->btnConcluirClick(); });
     btnConcluir->setEnabled(true);
     Atualizar();
@@ -541,7 +565,37 @@ void TfrmFechaVenda::cxNFeClick()
     });
     if (completar) CompletarCadastroCliente();
     if (!segue) return;
-    TDialogo::Avisar(QStringLiteral("NF-e"), QStringLiteral("Emissão de NF-e não disponível nesta instalação."));
+    cxNFe->setEnabled(false);
+    const TFechamentoVenda::TResultadoNFe r = m_fech->cxNFeClick([this](int codigo) { return AbrirNFe(codigo); });
+    cxNFe->setEnabled(true);
+    if (!r.mensagem.isEmpty()) TDialogo::Avisar(QStringLiteral("NF-e"), r.mensagem);
+    Finalizou();
+}
+
+bool TfrmFechaVenda::AbrirNFe(int codigo)
+{
+    const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmCadNFe"));
+    if (!fabrica) return false;
+    static const TItemMenu item{u"cxNFe",      u"F7 | NFe Online", nullptr,      nullptr,
+                                u"TfrmCadNFe", TModoItem::Modal,   u"cxNFeClick"};
+    std::unique_ptr<QWidget> tela(fabrica(this, item));
+    auto* nfe = dynamic_cast<ITelaCadNFe*>(tela.get());
+    auto* dialogo = qobject_cast<QDialog*>(tela.get());
+    if (!nfe || !dialogo) return false;
+    nfe->AbrirNotaDaVenda(codigo);
+    ServicoJanelas::Atual().Exibir(*dialogo);
+    return true;
+}
+
+void TfrmFechaVenda::ExibirCreditoCliente()
+{
+    if (!m_fech) return;
+    const TCreditoCliente::TLegenda l = TCreditoCliente(FDados, vCodigoVenda).ExibirCreditoCliente();
+    lblCliente->setText(l.texto);
+    QFont f = lblCliente->font();
+    f.setBold(l.destaque);
+    lblCliente->setFont(f);
+    lblCliente->setStyleSheet(l.destaque ? QStringLiteral("color: #1b7f2a;") : QString());
 }
 
 void TfrmFechaVenda::CompletarCadastroCliente()
@@ -566,10 +620,11 @@ void TfrmFechaVenda::cxTransmitirClick()
 
 void TfrmFechaVenda::cxPedidoClick()
 {
-    if (!m_fech || !PaginaFinalizacao()) return;
-    Rodar([&] {
-        if (m_fech->Servicos().imprimirPedido(vCodigoVenda)) m_fech->FinalizarSemDocumento();
-    });
+    if (!m_fech || !PaginaFinalizacao() || !cxPedido->isEnabled()) return;
+    cxPedido->setEnabled(false);
+    m_fech->vEntrega = chkEndereco->isChecked();
+    Rodar([&] { m_fech->cxPedidoClick(); });
+    cxPedido->setEnabled(true);
     Finalizou();
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -51,6 +52,11 @@ public:
     void cxNFeClick();
     // Opens the sale's customer in the completion form and writes what it changed.
     void CompletarCadastroCliente();
+    // The NF-e screen ("TfrmCadNFe" of TRegistroTelas) on the sale's NF-e row; false when this
+    // program has none.
+    bool AbrirNFe(int codigo);
+    // The customer caption: the customer's store credit, highlighted, or "F2 | Selecione o Cliente".
+    void ExibirCreditoCliente();
     // Context menu: "Imprimir Pedido" (the order, then "Deseja Finalizar Pedido?") and
     // "Finalizar Pedido"; both act only once the sale was concluded (finishing page).
     void ImprimirPedido1Click();
@@ -58,6 +64,7 @@ public:
     void AtualizarRateio();
 
     QStackedWidget* pcPrincipal = nullptr;
+    QLabel* lblCliente = nullptr;     // the customer field's caption
     QLineEdit* DBEdit27 = nullptr;    // customer name
     QListWidget* DBGridPes = nullptr; // customer search result
     QLineEdit* edtPercenutal = nullptr;
@@ -81,6 +88,7 @@ public:
     QPushButton* cxPedido = nullptr;
     QPushButton* cxTransmitir = nullptr;
     QPushButton* cxNFe = nullptr;
+    QProgressBar* pbProgresso = nullptr;
     QWidget* pnRateio = nullptr; // "Dividir a conta por: " / "Valor por Pessoa:"
     QSpinBox* edtDividir = nullptr;
     QLabel* lblValorPessoa = nullptr;

@@ -31,6 +31,16 @@ public:
     // Without an engine the operator is told the receipt is not available (false). A failure of
     // the issue was already shown to the operator: the checkout sees an unfinished sale.
     bool Emitir(TDados& dados, int venda, QWidget* janela) override;
+    // The NF-e data module's DANFCe printer by the terminal's type, its ESC/POS drawer, and the
+    // A4 DANFCe of the sale's receipt as PDF (GerarPDFNFCe).
+    void EscolherImpressoraNFCe(int tipoImpressora) override;
+    void AbrirGaveta(TDados& dados) override;
+    QString GerarPDF(TDados& dados, int venda) override;
+
+    // The sale's NFC-e as PDF: only for a receipt with an access key; the A4 DANFCe layout and the
+    // engine configured for "NFCe", the stored XML loaded; the PDF folder + key + "-nfe.PDF",
+    // made when missing. Empty when there is no receipt, no module or on any failure.
+    static QString GerarPDFNFCe(TDados& dados, int venda);
 
     // The issuer the programs install: the NF-e data module's engine, printers and drawer, one
     // receipt log per program, and Ceará's binding of card lines before the document is built.
@@ -39,3 +49,9 @@ public:
 private:
     TAmbienteEmissaoNFCe m_ambiente;
 };
+
+// The sale-document steps of the receipt issue that the checkout provides: the fiscal stock list
+// (TDialogoEstoqueFiscal), the text receipt after replaced items, the destination question of an
+// authorised receipt and its PDF sent by WhatsApp. The reconciliation event (ECONF) keeps the
+// issue's own step until its module exists.
+void PreencherDocumentosDaVenda(TServicosEmissaoNFCe& s, TDados& dados, QWidget* janela);

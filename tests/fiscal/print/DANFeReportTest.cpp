@@ -47,6 +47,10 @@ TEST(TextoRelatorio, NumerosEDatasDoBrasil)
     EXPECT_EQ(FormatFloatBr(dec("-0.5")), QStringLiteral("-0,50"));
     EXPECT_EQ(FormatFloatBr(12.3456789, QStringLiteral(",0.000000")), QStringLiteral("12,345679"));
     EXPECT_EQ(FormatFloatBr(dec("1234"), QStringLiteral("0")), QStringLiteral("1234"));
+    EXPECT_EQ(FormatFloatBr(dec("5"), QStringLiteral("##00.00")), QStringLiteral("05,00"));
+    EXPECT_EQ(FormatFloatBr(dec("1234.5"), QStringLiteral("###,##00.00")), QStringLiteral("1.234,50"));
+    EXPECT_EQ(FormatFloatBr(dec("1234.5"), QStringLiteral("R$ #,##0.00")), QStringLiteral("R$ 1.234,50"));
+    EXPECT_EQ(FormatFloatBr(dec("0.5"), QStringLiteral("R$ #,##0.00")), QStringLiteral("R$ 0,50"));
     EXPECT_EQ(Poem_Zeros(7, 3), QStringLiteral("007"));
     EXPECT_EQ(PadSpace(QStringLiteral("Troco R$|5,00"), 20), QStringLiteral("Troco R$        5,00"));
     EXPECT_EQ(PadSpace(QStringLiteral("a|b|c"), 8), QStringLiteral("a  b   c"));

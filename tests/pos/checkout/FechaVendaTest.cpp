@@ -619,7 +619,9 @@ TEST_F(FechaVendaTeste, DocumentoDoConsumidor)
     EXPECT_TRUE(TFechamentoVenda::ValidarDocumento("529.982.247-25"));
     EXPECT_FALSE(TFechamentoVenda::ValidarDocumento("529982247250"));
     EXPECT_EQ(TFechamentoVenda::TipoParaFormaPagamento(""), 17);
-    EXPECT_EQ(TFechamentoVenda::TipoParaFormaPagamento("t"), 4);
+    // One payment table for NFC-e and NF-e: the exchange (T) is "other" (99), store credit 05.
+    EXPECT_EQ(TFechamentoVenda::TipoParaFormaPagamento("t"), 17);
+    EXPECT_EQ(TFechamentoVenda::TipoParaFormaPagamento("F"), 4);
     EXPECT_EQ(TFechamentoVenda::TeclaDaLinha(22), "W");
     EXPECT_EQ(TFechamentoVenda::TeclaDaLinha(21), "U");
 }

@@ -203,11 +203,12 @@ TEST_F(FechaVendaTela, MenuDeContexto)
         bool finalizou;
         bool perguntou;
     };
+    // The order ("F5 | Pedido") always finishes the sale, printed or not: the question after it
+    // is never needed then.
     const Caso casos[] = {
         {"finalizar pedido", false, {}, true, true, false},
         {"pedido impresso finaliza sem perguntar", true, {}, false, true, false},
-        {"pedido nao impresso, Sim finaliza", false, 1, false, true, true},
-        {"pedido nao impresso, Nao fica", false, 0, false, false, true},
+        {"pedido nao impresso tambem finaliza", false, 0, false, true, false},
     };
     int codigo = 90;
     for (const auto& c : casos) {
@@ -342,11 +343,15 @@ TEST_F(FechaVendaTela, NFeVerificaOClienteECompletaOCadastro)
     EXPECT_EQ(dados->Valor("SELECT ENDERECO FROM PESSOA WHERE CODIGO = 60").toString(), "RUA DAS FLORES");
     EXPECT_EQ(dados->Valor("SELECT CODMUN FROM PESSOA WHERE CODIGO = 60").toInt(), 3550308);
 
-    // Complete now: the checks pass and the NF-e route is reached; a sale with an NFC-e stops first.
+    // Complete now: the checks pass and the NF-e route is reached (this shop has no NF-e series
+    // yet: nothing is written); a sale with an NFC-e stops first.
     dialogos->registros.clear();
     tecla(f.get(), Qt::Key_F7);
     ASSERT_EQ(dialogos->registros.size(), 1);
-    EXPECT_EQ(dialogos->registros[0].texto, QString::fromUtf8("Emissão de NF-e não disponível nesta instalação."));
+    EXPECT_EQ(dialogos->registros[0].texto,
+              QString::fromUtf8("Erro ao preparar NFe: Configure a Série da NFe em Cadastro da Empresa antes de emitir "
+                                "NFe pelo TARNELO."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_MASTER"), 0);
     exec(*dados, "UPDATE VENDAS_MASTER SET FLAG_NFCE = 'S' WHERE CODIGO = 102");
     dados->Commit();
     dialogos->registros.clear();
@@ -404,9 +409,8 @@ TEST_F(FechaVendaTela, AberturaPelaRetaguarda)
         EXPECT_EQ(valor("SELECT VALOR FROM VENDAS_FPG WHERE CODIGO = 900"),
                   C("0")); // typed before, not paid electronically
         valorNaGrade(*f, 1, "50,00");
-        tecla(f, Qt::Key_F10); // the order print is not available here: the finishing page stays
-        EXPECT_TRUE(f->PaginaFinalizacao());
-        tecla(f, Qt::Key_F6);
+        tecla(f, Qt::Key_F10); // the order sale's conclusion makes the order, which finishes the sale
+        EXPECT_TRUE(f->vFinalizou);
         return f->result();
     });
     const auto r = AbrirFechaVenda(*dados, 112, TOrigemFechaVenda::Retaguarda);

@@ -205,9 +205,10 @@ TEST_F(NFCeMontarTest, DocumentosAssinadosEValidos)
                                             : QVariantMap{});
          },
          [](const TNFe& n, const QString&) {
-             EXPECT_EQ(codigosPag(n), (QStringList{"01", "02", "03", "04", "99", "99", "99", "99", "99", "11", "12",
+             EXPECT_EQ(codigosPag(n), (QStringList{"01", "02", "03", "04", "05", "99", "99", "16", "99", "11", "12",
                                                    "15", "20", "13", "04", "99"}));
-             EXPECT_EQ(n.pag[4].xPag, QString::fromUtf8("Vale (Crédito da Loja)"));
+             EXPECT_TRUE(n.pag[4].xPag.isEmpty());
+             EXPECT_TRUE(n.pag[7].xPag.isEmpty());
              EXPECT_EQ(n.pag[5].xPag, "FORMA T");
              EXPECT_EQ(n.pag[15].xPag, "FORMA Z");
              // A card machine outside TEF, no binding required: "other" brand, the sale as authorisation.

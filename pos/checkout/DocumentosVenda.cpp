@@ -53,16 +53,6 @@ QString quatro(int n)
     return QString::number(n).rightJustified(4, QLatin1Char('0'));
 }
 
-QString quantidade(Currency q)
-{
-    QString s = q.toString(3);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 QString dataTexto(const QVariant& v)
 {
     const QDate d = v.toDate();
@@ -218,6 +208,14 @@ private:
 } // namespace
 
 TDocumentosVenda::TDocumentosVenda(TDados& dados, int venda) : m_dados(dados), m_venda(venda) {}
+
+void TDocumentosVenda::AbrirGaveta(TDados& dados)
+{
+    TImpressoraDoPrograma impressora(dados);
+    TDMImpressao& dm = *impressora;
+    if (!dm.FiscPosPrinter1.Ativo()) dm.ConfiguraImpressora();
+    if (dm.FiscPosPrinter1.Ativo()) dm.FiscPosPrinter1.AbrirGaveta();
+}
 
 void TDocumentosVenda::Passo(int progresso) const
 {
@@ -438,7 +436,7 @@ QString TDocumentosVenda::TextoDAV(bool entrega) const
         descontoItens += i.desconto;
         l << QStringLiteral("<c>") + QString::number(i.produto).leftJustified(6) + QLatin1Char(' ') +
                  esc(i.descricao.left(45)).leftJustified(45) + QStringLiteral("</c>");
-        l << QStringLiteral("<c>") + QString(21, QLatin1Char(' ')) + quantidade(i.qtd).leftJustified(6) +
+        l << QStringLiteral("<c>") + QString(21, QLatin1Char(' ')) + QuantidadeBR(i.qtd).leftJustified(6) +
                  esc(i.unidade).leftJustified(6) + d2(i.preco).leftJustified(8) + d2(i.desconto).rightJustified(6) +
                  d2(i.total).rightJustified(12) + QStringLiteral("</c>");
     }

@@ -62,6 +62,8 @@ public:
     static QString Centralizar(const QString& texto, int colunas);
     // A quantity rounded to a whole number, halves to the even one (2.5 -> 2, 3.5 -> 4).
     static int Inteiro(Currency quantidade);
+    // The cash drawer of the program's receipt printer (TDMImpressao), when it can be made active.
+    static void AbrirGaveta(TDados& dados);
 
 private:
     void Passo(int progresso) const;

@@ -1,7 +1,7 @@
 #include "pos/checkout/EmissorDocumento.h"
 
 #include "common/base/ServicoDialogo.h"
-#include "common/impressao/DMImpressao.h"
+#include "pos/checkout/DocumentosVenda.h"
 #include "pos/checkout/FechamentoVenda.h"
 
 namespace {
@@ -32,10 +32,7 @@ void TEmissorDocumento::EscolherImpressoraNFCe(int) {}
 
 void TEmissorDocumento::AbrirGaveta(TDados& dados)
 {
-    TDMImpressao proprio(&dados);
-    TDMImpressao& dm = DMImpressao ? *DMImpressao : proprio;
-    if (!dm.FiscPosPrinter1.Ativo()) dm.ConfiguraImpressora();
-    if (dm.FiscPosPrinter1.Ativo()) dm.FiscPosPrinter1.AbrirGaveta();
+    TDocumentosVenda::AbrirGaveta(dados);
 }
 
 QString TEmissorDocumento::GerarPDF(TDados&, int)

@@ -51,19 +51,22 @@ TNFeVenda::TNFeVenda(TDados& dados, int venda) : m_dados(dados), m_venda(venda) 
 
 int TNFeVenda::NFeEmitida() const
 {
-    return m_dados
-        .Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM NFE_MASTER WHERE FKVENDA = ? AND SITUACAO IN ('2', '7') "
-                              "ORDER BY CODIGO DESC"),
-               {m_venda})
-        .toInt();
+    return NFeDaVenda(QStringLiteral("'2', '7'"));
 }
 
 int TNFeVenda::NFeAberta() const
 {
+    return NFeDaVenda(QStringLiteral("'1'"));
+}
+
+int TNFeVenda::NFeDaVenda(const QString& situacoes) const
+{
     return m_dados
-        .Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM NFE_MASTER WHERE FKVENDA = ? AND SITUACAO = '1' "
-                              "AND MODELO = '55' ORDER BY CODIGO DESC"),
-               {m_venda})
+        .Valor(
+            QStringLiteral("SELECT FIRST 1 CODIGO FROM NFE_MASTER WHERE FKVENDA = ? AND MODELO = '55' AND SITUACAO IN "
+                           "(%1) ORDER BY CODIGO DESC")
+                .arg(situacoes),
+            {m_venda})
         .toInt();
 }
 

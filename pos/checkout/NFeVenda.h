@@ -64,6 +64,8 @@ public:
 private:
     struct Colunas;
     Colunas ColunasDaVenda() const;
+    // The newest NF-e of the sale in one of the situations (a literal list of the code).
+    int NFeDaVenda(const QString& situacoes) const;
     int ProximoNumero(const QString& serie);
 
     TDados& m_dados;

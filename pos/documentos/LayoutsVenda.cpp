@@ -20,17 +20,6 @@ QString data(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-// A quantity as typed: decimal comma, no trailing zeros ("2", "2,5").
-QString quantidade(Currency q)
-{
-    QString s = q.toString(3);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 TRLFonte fonte(double pontos, bool negrito = false)
 {
     TRLFonte f;
@@ -125,6 +114,16 @@ QString telefones(const TClienteDocumento& c)
 }
 
 } // namespace
+
+QString QuantidadeBR(Currency q)
+{
+    QString s = q.toString(3);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Order
@@ -230,7 +229,7 @@ TRelatorioPedido::TRelatorioPedido(TDadosPedido dados, TModeloPedido modelo)
         const QString desconto = i.desconto > Currency() ? br(i.desconto) : QString();
         if (bobina) {
             double y = e.Memo(QString::number(i.produto) + QLatin1Char(' ') + i.descricao, 0, 0, w, corpo);
-            e.Texto(quantidade(i.qtd) + QLatin1Char(' ') + i.unidade + QStringLiteral(" x ") + br(i.preco) +
+            e.Texto(QuantidadeBR(i.qtd) + QLatin1Char(' ') + i.unidade + QStringLiteral(" x ") + br(i.preco) +
                         (desconto.isEmpty() ? QString() : QStringLiteral(" - desc. ") + desconto),
                     0, y, w * 0.65, corpo);
             y += e.Texto(br(i.total), w * 0.65, y, w * 0.35, corpo, false, Qt::AlignRight).Altura;
@@ -241,7 +240,7 @@ TRelatorioPedido::TRelatorioPedido(TDadosPedido dados, TModeloPedido modelo)
         const double h = e.Memo(i.descricao, 62, 0, dw, corpo);
         e.Texto(QString::number(i.produto), 0, 0, 60, corpo);
         e.Texto(i.unidade, w - 340, 0, 30, corpo);
-        e.Texto(quantidade(i.qtd), w - 310, 0, 60, corpo, false, Qt::AlignRight);
+        e.Texto(QuantidadeBR(i.qtd), w - 310, 0, 60, corpo, false, Qt::AlignRight);
         e.Texto(br(i.preco), w - 245, 0, 80, corpo, false, Qt::AlignRight);
         e.Texto(desconto, w - 160, 0, 70, corpo, false, Qt::AlignRight);
         e.Texto(br(i.total), w - 85, 0, 85, corpo, false, Qt::AlignRight);

@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+// A quantity as typed in Brazil: decimal comma, no trailing zeros ("2", "2,5").
+QString QuantidadeBR(Currency quantidade);
+
 // The company as a document heads it.
 struct TEmpresaDocumento
 {

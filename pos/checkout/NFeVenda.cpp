@@ -2,6 +2,7 @@
 
 #include "common/base/Ambiente.h"
 #include "common/base/FiscTexto.h"
+#include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -170,7 +171,8 @@ int TNFeVenda::CriarNFeMaster()
     const Colunas c = ColunasDaVenda();
     const QString serie = QString::number(serieNumero);
     const int numero = std::max(1, ProximoNumero(serie));
-    const int codigo = m_dados.GetCodigoGenerator(QStringLiteral("NFE_MASTER"));
+    // GEN_NFE_MASTER_ID; a key some other writer stored already moves the sequence past it.
+    const int codigo = ChaveNova(m_dados, QStringLiteral("NFE_MASTER"));
     const QDateTime agora = TAmbiente::Atual().Agora();
     const int cnf = FiscDFeUtil::GerarCodigoDFe(numero, 8);
     TransacaoDados t(m_dados.Conexao());

@@ -3,7 +3,7 @@
 // the sale and its NFE_DETALHE rows from the items (kits exploded into their components where the
 // product asks), for the NF-e screen to review, save and transmit.
 //   - The master row is committed with its number at once (a number taken has its row); its key
-//     comes from GEN_NFE_MASTER_ID.
+//     comes from GEN_NFE_MASTER_ID (ChaveNova: a key already stored moves the sequence past it).
 //   - The item rows are one unit of work, run again when another terminal took a key meanwhile.
 //   - A sale keeps one NF-e: an issued one ("2", "7") is linked again, an open one ("1") left by
 //     an earlier F7 is refreshed and reopened instead of a new row with a new number.

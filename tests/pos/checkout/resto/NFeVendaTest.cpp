@@ -263,15 +263,16 @@ TEST_F(NFeVenda, NumeroDeNFeDeixadaAberta)
 TEST_F(NFeVenda, EmitidaVinculaEFalhaDepoisDoMestre)
 {
     vendaComKit(82);
+    // Written with an explicit key, as an older program may have: the sequence moves past it.
     exec(
-        "INSERT INTO NFE_MASTER (CODIGO, NUMERO, SERIE, MODELO, FKEMPRESA, FKVENDA, SITUACAO) VALUES (700, 1, '1', '55', 1, 82, '7')");
+        "INSERT INTO NFE_MASTER (CODIGO, NUMERO, SERIE, MODELO, FKEMPRESA, FKVENDA, SITUACAO) VALUES (1, 1, '1', '55', 1, 82, '7')");
     dados->Commit();
     TFechamentoVenda f(*dados, 82);
     bool abriu = false;
     TFechamentoVenda::TResultadoNFe r = f.cxNFeClick([&](int) { return abriu = true; });
     EXPECT_TRUE(r.emitida);
     EXPECT_FALSE(abriu);
-    EXPECT_EQ(dados->Valor("SELECT FK_NFE FROM VENDAS_MASTER WHERE CODIGO = 82").toInt(), 700);
+    EXPECT_EQ(dados->Valor("SELECT FK_NFE FROM VENDAS_MASTER WHERE CODIGO = 82").toInt(), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_MASTER"), 1);
 
     vendaComKit(83);
@@ -285,7 +286,7 @@ TEST_F(NFeVenda, EmitidaVinculaEFalhaDepoisDoMestre)
     EXPECT_EQ(r.mensagem, QStringLiteral("Erro ao preparar NFe: Produto codigo 22 (\"CESTA BASICA KIT\") nao esta mais "
                                          "cadastrado. Edite ou exclua o item antes de emitir a NFe."));
     const int mestre = dados->Valor("SELECT CODIGO FROM NFE_MASTER WHERE FKVENDA = 83").toInt();
-    EXPECT_GT(mestre, 0);
+    EXPECT_EQ(mestre, 2);
     EXPECT_EQ(dados->Valor("SELECT NUMERO FROM NFE_MASTER WHERE CODIGO = ?", {mestre}).toInt(), 2);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = ?", {mestre}), 0);
     EXPECT_EQ(dados->Valor("SELECT CAST(OBSERVACOES AS VARCHAR(20)) FROM VENDAS_MASTER WHERE CODIGO = 83").toString(),

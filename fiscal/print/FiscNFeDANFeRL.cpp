@@ -1,6 +1,7 @@
 #include "fiscal/print/FiscNFeDANFeRL.h"
 
 #include "fiscal/engine/ChaveAcesso.h"
+#include "fiscal/print/DANFeEventoRL.h"
 #include "fiscal/print/DANFeRLRetrato.h"
 #include "fiscal/print/DANFeRLSimplificado.h"
 
@@ -357,4 +358,131 @@ void TFiscNFeDANFeRL::ImprimirDANFEPDF(QIODevice* stream, const TNFe* nfe)
         esvaziar(*stream);
         TfrlDANFeRL::SalvarPDF(Layout(), *this, *n, *stream);
     }
+}
+
+// ------------------------------------------------------------------- events and voiding
+
+const TFiscEventosImpressao& TFiscNFeDANFeRL::eventos() const
+{
+    const TFiscEventosImpressao* e = FiscNFe() ? FiscNFe()->EventoNFe() : nullptr;
+    if (!FiscNFe()) throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
+    if (!e || e->Evento.isEmpty()) throw EFiscDANFeException(QStringLiteral("Evento não informado"));
+    return *e;
+}
+
+const TFiscInutilizacaoImpressao& TFiscNFeDANFeRL::inutilizacao() const
+{
+    if (!FiscNFe()) throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
+    const TFiscInutilizacaoImpressao* i = FiscNFe()->InutNFe();
+    if (!i) throw EFiscDANFeException(QStringLiteral("Inutilização não informada"));
+    return *i;
+}
+
+const TNFe* TFiscNFeDANFeRL::notaDoEvento(const TFiscEventoImpressao& evento) const
+{
+    const TFiscNFeServicoImpressao* m = FiscNFe();
+    if (!m) return nullptr;
+    const QString chave = FiscDFeUtil::RemoverLiteralChave(evento.chNFe);
+    for (int i = 0; i < m->NotasFiscaisCount(); ++i)
+        if (const TNFe* n = m->NotaFiscalImpressao(i); n && FiscDFeUtil::RemoverLiteralChave(n->infNFe.ID) == chave)
+            return n;
+    return nullptr;
+}
+
+QString TFiscNFeDANFeRL::arquivoPadrao(const QString& padrao) const
+{
+    QString nome = NomeDocumento().trimmed();
+    if (nome.isEmpty()) nome = padrao;
+    nome.replace(u'\\', u'/');
+    if (!nome.contains(u'/')) nome = PathPDF() + nome;
+    return nome;
+}
+
+namespace {
+QString digitos(const QString& s)
+{
+    QString r;
+    for (QChar c : s)
+        if (c.isDigit()) r += c;
+    return r;
+}
+} // namespace
+
+QString TFiscNFeDANFeRL::ArquivoPDFEvento(const TFiscEventoImpressao& evento) const
+{
+    return arquivoPadrao(digitos(evento.Id) + QStringLiteral("-procEventoNFe.pdf"));
+}
+
+QString TFiscNFeDANFeRL::ArquivoPDFInutilizacao(const TFiscInutilizacaoImpressao& inut) const
+{
+    return arquivoPadrao(digitos(inut.Id) + QStringLiteral("-procInutNFe.pdf"));
+}
+
+void TFiscNFeDANFeRL::ImprimirEVENTO(const TNFe* nfe)
+{
+    const TFiscEventosImpressao& e = eventos();
+    const bool procurar = !nfe && FiscNFe()->NotasFiscaisCount() > 0;
+    for (const TFiscEventoImpressao& ev : e.Evento)
+        TfrlDANFeEventoRL::Imprimir(&TfrlDANFeEventoRL::Criar<TfrlDANFeEventoRLRetrato>, *this, ev,
+                                    procurar ? notaDoEvento(ev) : nfe);
+}
+
+void TFiscNFeDANFeRL::ImprimirEVENTOPDF(const TNFe* nfe)
+{
+    m_arquivoPDF.clear();
+    const TFiscEventosImpressao& e = eventos();
+    const bool procurar = !nfe && FiscNFe()->NotasFiscaisCount() > 0;
+    QStringList arquivos;
+    for (const TFiscEventoImpressao& ev : e.Evento) {
+        const QString arquivo = ArquivoPDFEvento(ev);
+        TfrlDANFeEventoRL::SalvarPDF(&TfrlDANFeEventoRL::Criar<TfrlDANFeEventoRLRetrato>, *this, ev,
+                                     procurar ? notaDoEvento(ev) : nfe, arquivo);
+        arquivos << arquivo;
+        m_arquivoPDF = arquivos.join(QStringLiteral("\r\n"));
+    }
+}
+
+void TFiscNFeDANFeRL::ImprimirEVENTOPDF(QIODevice& stream, const TNFe* nfe)
+{
+    const TFiscEventosImpressao& e = eventos();
+    const TFiscEventoImpressao* escolhido = &e.Evento.first();
+    const TNFe* nota = nullptr;
+    const TNFe* alvo = nfe;
+    if (!alvo && FiscNFe()->NotasFiscaisCount() > 0) {
+        for (const TFiscEventoImpressao& ev : e.Evento)
+            if (const TNFe* n = notaDoEvento(ev)) {
+                escolhido = &ev;
+                nota = n;
+                break;
+            }
+    } else if (alvo) {
+        const QString chave = FiscDFeUtil::RemoverLiteralChave(alvo->infNFe.ID);
+        for (const TFiscEventoImpressao& ev : e.Evento)
+            if (FiscDFeUtil::RemoverLiteralChave(ev.chNFe) == chave) {
+                escolhido = &ev;
+                nota = alvo;
+                break;
+            }
+    }
+    esvaziar(stream);
+    TfrlDANFeEventoRL::SalvarPDF(&TfrlDANFeEventoRL::Criar<TfrlDANFeEventoRLRetrato>, *this, *escolhido, nota, stream);
+}
+
+void TFiscNFeDANFeRL::ImprimirINUTILIZACAO(const TNFe* nfe)
+{
+    TfrmNFeDAInutRL::Imprimir(&TfrmNFeDAInutRL::Criar<TfrmNFeDAInutRLRetrato>, *this, inutilizacao(), nfe);
+}
+
+void TFiscNFeDANFeRL::ImprimirINUTILIZACAOPDF(const TNFe* nfe)
+{
+    const TFiscInutilizacaoImpressao& i = inutilizacao();
+    m_arquivoPDF = ArquivoPDFInutilizacao(i);
+    TfrmNFeDAInutRL::SalvarPDF(&TfrmNFeDAInutRL::Criar<TfrmNFeDAInutRLRetrato>, *this, i, nfe, m_arquivoPDF);
+}
+
+void TFiscNFeDANFeRL::ImprimirINUTILIZACAOPDF(QIODevice& stream, const TNFe* nfe)
+{
+    const TFiscInutilizacaoImpressao& i = inutilizacao();
+    esvaziar(stream);
+    TfrmNFeDAInutRL::SalvarPDF(&TfrmNFeDAInutRL::Criar<TfrmNFeDAInutRLRetrato>, *this, i, nfe, stream);
 }

@@ -103,7 +103,7 @@ public:
 };
 
 // The printer of the A4 DANFE (and of the simplified and label DANFE) that the NF-e engine
-// calls. Events and voided numbers keep the base's "não implementado" here.
+// calls; it also prints the engine's events and its voiding of numbers (DANFeEventoRL.h).
 class TFiscNFeDANFeRL : public TFiscNFeDANFEClass
 {
 public:
@@ -147,7 +147,28 @@ public:
     // name's folder, or in PathPDF.
     QString ArquivoPDFNota(const TNFe& nfe) const;
 
+    // Every event of the engine, one job each, with the note of its key (the note given, else
+    // the engine's note of the same key, else none). "Evento não informado" without events.
+    void ImprimirEVENTO(const TNFe* nfe = nullptr) override;
+    // One PDF per event ("<event id digits>-procEventoNFe.pdf"); ArquivoPDF gets the paths
+    // separated by CR LF.
+    void ImprimirEVENTOPDF(const TNFe* nfe = nullptr) override;
+    // One event into the stream: the note's own event (or the first), with its note.
+    void ImprimirEVENTOPDF(QIODevice& stream, const TNFe* nfe = nullptr) override;
+    // The engine's voiding record ("Inutilização não informada" without one).
+    void ImprimirINUTILIZACAO(const TNFe* nfe = nullptr) override;
+    // "<voiding id digits>-procInutNFe.pdf" in PathPDF (unless NomeDocumento says otherwise).
+    void ImprimirINUTILIZACAOPDF(const TNFe* nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(QIODevice& stream, const TNFe* nfe = nullptr) override;
+    QString ArquivoPDFEvento(const TFiscEventoImpressao& evento) const;
+    QString ArquivoPDFInutilizacao(const TFiscInutilizacaoImpressao& inut) const;
+
 private:
     QList<const TNFe*> notas(const TNFe* nfe) const;
+    const TFiscEventosImpressao& eventos() const;
+    const TFiscInutilizacaoImpressao& inutilizacao() const;
+    // The engine's note whose key is the event's, or null.
+    const TNFe* notaDoEvento(const TFiscEventoImpressao& evento) const;
+    QString arquivoPadrao(const QString& nome) const;
     bool m_exibeEAN = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/base/Currency.h"
 #include "fiscal/engine/FiscConversao.h"
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 
@@ -6,6 +7,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The meeting point of the NF-e engine and its printers. The engine (fiscal/nfe/engine) and the
 // printers (fiscal/print) both sit above the document model, and neither includes the other:
@@ -18,6 +20,7 @@ class TFiscNFeDANFe;
 // One event of an NF-e with the tax authority's answer, as its receipt prints it.
 struct TFiscEventoImpressao
 {
+    QString Id;         // the event's identifier ("ID" + type + key + sequence)
     QString tpEvento;   // event type code, "110111"
     QString DescEvento; // "Cancelamento"
     int cOrgao = 0;
@@ -27,7 +30,22 @@ struct TFiscEventoImpressao
     QString versaoEvento;
     QString xJust;     // justification (cancellation)
     QString xCorrecao; // correction text (correction letter)
+    TFiscTipoEvento Tipo = TFiscTipoEvento::teNaoMapeado;
+    QString chNFe;    // the key of the note the event refers to
+    QString xCondUso; // conditions of use (correction letter)
+    // EPEC: recipient and values
+    QString destCNPJCPF;
+    Currency vNF, vICMS, vST;
+    QString idPedidoCancelado; // cancellation of an extension request
+    QString chNFeRef;          // cancellation by substitution
+    // delivery proof
+    QString xNome;
+    QDateTime dhEntrega;
+    QString nDoc;
+    QStringList autXML;  // interested parties (CNPJ/CPF)
+    QString xJustMotivo; // failed delivery
     // answer
+    int cStat = 0;
     QString xMotivo;
     QString nProt;
     QDateTime dhRegEvento;
@@ -41,6 +59,7 @@ struct TFiscEventosImpressao
 // A voiding of numbers with its answer.
 struct TFiscInutilizacaoImpressao
 {
+    QString Id; // the request's identifier ("ID" + state, year, CNPJ, model, series, range)
     int cUF = 0;
     TFiscTipoAmbiente tpAmb = TFiscTipoAmbiente::taProducao;
     int ano = 0;

@@ -198,6 +198,22 @@ const TFiscEventosImpressao* TFiscNFeServicos::EventoNFe() const
         p.versaoEvento = e.versaoEvento;
         p.xJust = e.detEvento.xJust;
         p.xCorrecao = e.detEvento.xCorrecao;
+        p.Id = e.id;
+        p.Tipo = e.tpEvento;
+        p.chNFe = e.chNFe;
+        p.xCondUso = e.detEvento.xCondUso();
+        p.destCNPJCPF = e.detEvento.dest.CNPJCPF;
+        p.vNF = e.detEvento.vNF;
+        p.vICMS = e.detEvento.vICMS;
+        p.vST = e.detEvento.vST;
+        p.idPedidoCancelado = e.detEvento.idPedidoCancelado;
+        p.chNFeRef = e.detEvento.chNFeRef;
+        p.xNome = e.detEvento.xNome;
+        p.dhEntrega = e.detEvento.dhEntrega;
+        p.nDoc = e.detEvento.nDoc;
+        for (int k = 0; k < e.detEvento.autXML.Count(); ++k) p.autXML << e.detEvento.autXML[k].CNPJCPF;
+        p.xJustMotivo = e.detEvento.xJustMotivo;
+        p.cStat = item.RetInfEvento.cStat;
         p.xMotivo = item.RetInfEvento.xMotivo;
         p.nProt = item.RetInfEvento.nProt;
         p.dhRegEvento = item.RetInfEvento.dhRegEvento;
@@ -210,6 +226,7 @@ const TFiscInutilizacaoImpressao* TFiscNFeServicos::InutNFe() const
 {
     const TinutNFe& i = *FInutNFe;
     TFiscInutilizacaoImpressao& p = FInutilizacaoImpressao;
+    p.Id = i.ID;
     p.cUF = i.cUF;
     p.tpAmb = i.tpAmb;
     p.ano = i.ano;

@@ -86,6 +86,10 @@ TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? 
     FiscNFeDANFCeFortesA41.ImprimeQRCodeLateral = true;
     FiscNFeDANFCeFortesA41.ImprimeLogoLateral = true;
     FiscNFeDANFCeFortesA41.SetImprimeEmUmaLinha(true);
+    FiscNFeDANFCeFortesA41.FormularioContinuo = true;
+    FiscNFeDANFCeFortesA41.AlterarEscalaPadrao = true;
+    FiscNFeDANFCeFortesA41.ImprimeTributos = trbNormal;
+    FiscNFeDANFCeFortesA41.UsaSeparadorPathPDF = true;
     DANFCeFortesBobina.TipoDANFE = TFiscTipoImpressao::tiNFCe;
     DANFCeFortesBobina.MargemSuperior = DANFCeFortesBobina.MargemInferior = 5;
     DANFCeFortesBobina.MargemEsquerda = DANFCeFortesBobina.MargemDireita = 4;
@@ -94,6 +98,10 @@ TdmNFe::TdmNFe(QObject* owner, TDados* dados) : QObject(owner), m_dados(dados ? 
     DANFCeFortesBobina.ImprimeLogoLateral = true;
     DANFCeFortesBobina.SetImprimeEmDuasLinhas(true);
     DANFCeFortesBobina.QuebraLinhaEmDetalhamentos = false;
+    DANFCeFortesBobina.FormularioContinuo = true;
+    DANFCeFortesBobina.AlterarEscalaPadrao = true;
+    DANFCeFortesBobina.UsaSeparadorPathPDF = true;
+    DANFCeFortesBobina.FonteLinhaItem = TRLFonte::EmPixels(QStringLiteral("Lucida Console"), 9);
     FiscNFeDANFeRL1.MargemSuperior = FiscNFeDANFeRL1.MargemInferior = 5;
     FiscNFeDANFeRL1.MargemEsquerda = FiscNFeDANFeRL1.MargemDireita = 5;
     FiscNFeDANFeRL1.MostraStatus = false;

@@ -11,6 +11,8 @@
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "fiscal/print/FiscDANFeReport.h"
+#include "fiscal/print/FiscNFeDANFCeFortes.h"
+#include "fiscal/print/FiscNFeDANFCeFortesA4.h"
 #include "fiscal/print/FiscNFeDANFeESCPOS.h"
 #include "fiscal/print/FiscNFeDANFeRL.h"
 #include "devices/impressora/PosPrinter.h"
@@ -45,19 +47,6 @@ class TEspera;
 enum class TExclusaoNotaAberta { enExcluida, enInutilizada, enMantidaAberta };
 class TFiscTEFResp;
 class TpagCollectionItem;
-
-// The DANFCe layouts on A4 and on a graphic roll: they take the module's settings, but their print
-// operations are the report base's "não implementado" until those layouts exist.
-class TFiscNFeDANFCeFortesA4 : public TFiscNFeDANFCEClass
-{
-public:
-    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFCeFortesA4"); }
-};
-class TFiscNFeDANFCeFortes : public TFiscNFeDANFCEClass
-{
-public:
-    QString NomeClasse() const override { return QStringLiteral("TFiscNFeDANFCeFortes"); }
-};
 
 class TdmNFe : public QObject
 {
@@ -170,6 +159,8 @@ public:
 
 private:
     void rodape(TFiscDFeReport& r) const;
+    // Prints the engine's event through its printer; a failure is logged, never raised.
+    void imprimirEvento(const char* passo);
     void logo(TFiscDFeReport& r) const;
     void impressoraRelatorio(TFiscNFeDANFCEClass& danfe);
     void atualizar(const char* tabela, const QString& chave, const QString& protocolo, const QString& xml,

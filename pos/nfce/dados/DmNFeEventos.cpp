@@ -39,6 +39,15 @@ void respostaDoEvento(TFiscNFeServicos& motor, int& cStat, QString& xMotivo, QSt
 
 } // namespace
 
+void TdmNFe::imprimirEvento(const char* passo)
+{
+    try {
+        FiscNFe.ImprimirEvento();
+    } catch (const std::exception& ex) {
+        TLog::Aviso(kModulo, QString::fromUtf8(passo), QString::fromUtf8(ex.what()));
+    }
+}
+
 bool TdmNFe::CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
                         const QString& Situacao)
 {
@@ -79,6 +88,8 @@ bool TdmNFe::CancelaNFe(const QString& xml, const QString& Justificativa, int Co
                 AtualizaNFe(chaveGravada, protocolo, doc, doc, Situacao, QStringLiteral("N"), Codigo);
             else if (Tipo == QLatin1String("NFCe"))
                 AtualizaNFCe(chaveGravada, protocolo, doc, doc, Situacao, QStringLiteral("N"), Codigo);
+            // The cancellation is registered and stored; its printed copy is best effort.
+            imprimirEvento("impressao do cancelamento");
             return true;
         }
         if (cStat == 501)
@@ -128,11 +139,7 @@ bool TdmNFe::CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequen
         respostaDoEvento(FiscNFe, cStat, motivo, chave, protocolo);
         // A letter the authority refused is no letter.
         if (!enviado || (cStat != 135 && cStat != 136)) throw EFiscException(motivo);
-        try {
-            FiscNFe.ImprimirEvento();
-        } catch (const std::exception& ex) {
-            TLog::Aviso(kModulo, QStringLiteral("impressao da carta de correcao"), QString::fromUtf8(ex.what()));
-        }
+        imprimirEvento("impressao da carta de correcao");
         return true;
     } catch (const std::exception& ex) {
         if (motivo.trimmed().isEmpty()) motivo = QString::fromUtf8(ex.what());

@@ -138,20 +138,30 @@ TEST_F(DmNFe, ImpressorasDeRelatorio)
     m.ImpressoraA4NFe();
     EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeRL1);
     EXPECT_EQ(m.FiscNFeDANFeRL1.PathPDF(), pasta.filePath("nfe-pdf") + "/");
-    // The A4 DANFE is a real layout: with no note loaded it prints nothing; the DANFCe layouts on
-    // the report pack are still the base's message.
+    // The A4 DANFE is a real layout: with no note loaded it prints nothing; the DANFCe layouts, no
+    // longer the engine's printer, print nothing either.
     testsupport::TRLDestinoGravador* destino = nullptr;
     auto troca = testsupport::InstalarDestinoGravador(destino);
     m.FiscNFe.NotasFiscais().Clear();
     EXPECT_NO_THROW(m.FiscNFeDANFeRL1.ImprimirDANFE());
     EXPECT_TRUE(destino->trabalhos.empty());
-    QString msg;
-    try {
-        m.FiscNFeDANFCeFortesA41.ImprimirDANFE();
-    } catch (const EFiscDFeException& e) {
-        msg = e.Message();
+    for (TFiscDFeDANFeReport* d :
+         std::initializer_list<TFiscDFeDANFeReport*>{&m.FiscNFeDANFCeFortesA41, &m.DANFCeFortesBobina}) {
+        QString msg;
+        try {
+            d->ImprimirDANFE();
+        } catch (const EFiscDFeException& e) {
+            msg = e.Message();
+        }
+        EXPECT_EQ(msg, QString::fromUtf8("Componente FiscNFe não atribuído"))
+            << msg.toStdString(); // the NF-e DANFE is bound now
     }
-    EXPECT_TRUE(msg.contains(QString::fromUtf8("não implementado"))) << msg.toStdString();
+    EXPECT_TRUE(destino->trabalhos.empty());
+    // the design settings of the graphic roll
+    EXPECT_EQ(m.DANFCeFortesBobina.FonteLinhaItem.Nome, "Lucida Console");
+    EXPECT_DOUBLE_EQ(m.DANFCeFortesBobina.FonteLinhaItem.Pixels(), 9);
+    EXPECT_TRUE(m.DANFCeFortesBobina.ImprimeEmDuasLinhas());
+    EXPECT_TRUE(m.DANFCeFortesBobina.FormularioContinuo);
 }
 
 TEST_F(DmNFe, StatusDoMotorSemEntradaDoUsuario)

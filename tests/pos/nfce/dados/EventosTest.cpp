@@ -4,6 +4,8 @@
 
 #include "pos/nfce/dados/TransmissorNFCe.h"
 
+#include "tests/support/relatorio/DestinoGravador.h"
+
 #include <QDirIterator>
 
 using testenfce::BaseSefaz;
@@ -81,6 +83,17 @@ TEST_F(Eventos, Cancelamento)
     while (it.hasNext()) achou = achou || it.next().endsWith("-procEventoNFe.xml");
     EXPECT_TRUE(achou);
 
+    // An A4 terminal: the registered cancellation prints the page marked "NF-e CANCELADA" (the
+    // receipt's printer was chosen before, as the screens do).
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+    const QString outra = autorizada(903, 63);
+    m.ImpressoraA4NFCe();
+    ASSERT_TRUE(m.CancelaNFe(outra, "Venda cancelada a pedido do cliente", 63, "NFCe", "C"));
+    ASSERT_EQ(destino->trabalhos.size(), 1u);
+    EXPECT_TRUE(destino->trabalhos[0].documento.Textos(0).contains("NF-e CANCELADA"));
+    EXPECT_FALSE(m.FiscNFeDANFCeFortesA41.Cancelada);
+
     // The reprint of the cancelled receipt on the roll: its cancellation mark, and no PDF asked.
     definirTerminal("TIPOIMPRESSORA", "2");
     m.ImprimirNFe(xml, "C", "NFCe", Currency(), Currency(), Currency());
@@ -100,12 +113,24 @@ TEST_F(Eventos, CartaDeCorrecaoDeEmpresaComCPF)
     EXPECT_TRUE(pedido.contains("<CNPJ>00012345678909</CNPJ>")) << pedido.toStdString();
     EXPECT_EQ(sefaz.eventos().back().tpEvento, "110110");
 
+    // With the A4 DANFE as the engine's printer the letter prints as its event report.
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+    m.ImpressoraA4NFe();
+    m.FiscNFeDANFeRL1.MostraPreview = false;
+    ASSERT_TRUE(m.CartaCorrecao(chave, "123.456.789-09", 2, "Correcao do bairro do cliente", "NFCe"));
+    ASSERT_EQ(destino->trabalhos.size(), 1u);
+    const QStringList t = destino->trabalhos[0].documento.Textos(0);
+    EXPECT_TRUE(t.contains("CONDIÇÕES DE USO")) << t.join('\n').toStdString();
+    EXPECT_TRUE(t.contains("CORREÇÃO"));
+    EXPECT_TRUE(t.join('\n').contains("Correcao do bairro do cliente"));
+
     // Refused by the authority: "Erro:" and the reason.
     SefazLocal::Roteiro recusa;
     recusa.cStatProtocolo = 573;
     sefaz.programar(SefazLocal::Servico::RecepcaoEvento, recusa);
     EXPECT_TRUE(mensagemDe([&] {
-                    (void)m.CartaCorrecao(chave, "123.456.789-09", 2, "Outra correcao do endereco", "NFCe");
+                    (void)m.CartaCorrecao(chave, "123.456.789-09", 3, "Outra correcao do endereco", "NFCe");
                 }).startsWith("Erro:\n"));
 }
 

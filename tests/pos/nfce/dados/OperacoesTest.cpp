@@ -121,17 +121,38 @@ TEST_F(Operacoes, ReimpressaoPelaImpressoraDoTerminal)
     m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
     EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFeESCPOS1);
 
-    // An A4 terminal: the layout of this installation is not there yet.
-    definirTerminal("TIPOIMPRESSORA", "1");
-    QString msg;
-    try {
-        m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
-    } catch (const EFiscException& e) {
-        msg = e.Message();
-    }
-    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFCeFortesA41);
-    EXPECT_TRUE(msg.contains(QString::fromUtf8("não implementado"))) << msg.toStdString();
+    // A graphic roll (type 3): the roll DANFCe goes to the printer destination, 80 mm wide; an A4
+    // terminal (type 1): the A4 page to the printer, and the authorised receipt's PDF in PATHPDF.
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+    const QString pastaPdf = pasta.filePath("nfce-pdf");
+    definir("PATHPDF", pastaPdf);
+    definirTerminal("IMPRESSORA_FORTESREPORT", "Bobina grafica");
+    definirTerminal("TIPOIMPRESSORA", "3");
+    m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.DANFCeFortesBobina);
+    ASSERT_EQ(destino->trabalhos.size(), 1u);
+    EXPECT_FALSE(destino->trabalhos[0].visualizacao);
+    EXPECT_EQ(destino->trabalhos[0].opcoes.Impressora, "Bobina grafica");
+    EXPECT_NEAR(destino->trabalhos[0].documento.Paginas[0].tamanhoMm.width(), 80, 0.01);
+    EXPECT_TRUE(destino->trabalhos[0].documento.Textos(0).contains("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR"));
 
+    definirTerminal("TIPOIMPRESSORA", "1");
+    m.ImprimirNFe(xml, "T", "NFCe", Currency(), Currency(), Currency());
+    EXPECT_EQ(m.FiscNFe.DANFE(), &m.FiscNFeDANFCeFortesA41);
+    ASSERT_EQ(destino->trabalhos.size(), 2u);
+    EXPECT_NEAR(destino->trabalhos[1].documento.Paginas[0].tamanhoMm.width(), 210, 0.01);
+    const QString pdfA4 = m.FiscNFeDANFCeFortesA41.ArquivoPDF();
+    EXPECT_TRUE(pdfA4.startsWith(pastaPdf + "/")) << pdfA4.toStdString();
+    EXPECT_TRUE(pdfA4.endsWith("-nfe.pdf")) << pdfA4.toStdString();
+    EXPECT_TRUE(QFile::exists(pdfA4));
+    // a cancelled receipt reprinted on A4 carries the mark, in a file of its own
+    m.ImprimirNFe(xml, "C", "NFCe", Currency(), Currency(), Currency());
+    ASSERT_EQ(destino->trabalhos.size(), 3u);
+    EXPECT_TRUE(destino->trabalhos[2].documento.Textos(0).contains("NF-e CANCELADA"));
+    EXPECT_FALSE(m.FiscNFeDANFCeFortesA41.Cancelada);
+
+    QString msg;
     // No XML stored.
     msg.clear();
     try {

@@ -670,7 +670,11 @@ void TfrmFechaVenda::keyPressEvent(QKeyEvent* e)
     const bool pag = !PaginaFinalizacao();
     switch (e->key()) {
     case Qt::Key_F2:
-        if (pag) DBEdit27->setFocus();
+        // The name shown is selected: what is typed searches anew.
+        if (pag) {
+            DBEdit27->setFocus();
+            DBEdit27->selectAll();
+        }
         return;
     case Qt::Key_F3:
         if (pag && !DBLookupComboBox4->isHidden()) DBLookupComboBox4->setFocus();
@@ -722,6 +726,12 @@ bool TfrmFechaVenda::eventFilter(QObject* o, QEvent* e)
     // A shortcut letter in the grid puts the remaining amount on its method's line.
     if (o == DBGrid1 && e->type() == QEvent::KeyPress && m_fech && !PaginaFinalizacao()) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // The window's function keys come before the grid's own (F2 would open the cell's editor
+        // instead of going to the customer).
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && k->modifiers() == Qt::NoModifier) {
+            keyPressEvent(k);
+            return true;
+        }
         if (k->modifiers() == Qt::NoModifier && !k->text().isEmpty() && TDados::EhLetra(k->text())) {
             const int r = DBGrid1->currentRow();
             const int atual = r >= 0 && DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->data(Qt::UserRole).toInt() : 0;

@@ -464,4 +464,16 @@ TEST_F(FechaVendaTela, FocoInicialOndeAsLetrasDeAtalhoFuncionam)
     EXPECT_EQ(f->lblRestante->text(), "0,00");
 }
 
+// F2 in the payment grid goes to the customer: the grid opens no editor of its own.
+TEST_F(FechaVendaTela, F2NaGradeVaiAoCliente)
+{
+    venda(82, {"30.00"});
+    auto f = abrir(82);
+    f->show();
+    ASSERT_EQ(f->focusWidget(), f->DBGrid1);
+    tecla(f->DBGrid1, Qt::Key_F2);
+    EXPECT_EQ(f->focusWidget(), f->DBEdit27);
+    EXPECT_EQ(f->DBEdit27->selectedText(), f->DBEdit27->text());
+}
+
 } // namespace

@@ -22,7 +22,8 @@ bool BancoDisponivel(const TDados* dados)
 
 QString LerUrlAtualizacao(const TDados* dados)
 {
-    if (!BancoDisponivel(dados)) return {};
+    // The updater asks from its worker thread: only a connection of its own is read there.
+    if (!dados || !dados->ConexaoRegistrada()) return {};
     QString url;
     QString nome;
     try {

@@ -133,6 +133,11 @@ bool TDados::EstaConectado() const
     return QSqlDatabase::contains(m_conexaoNome) && QSqlDatabase::database(m_conexaoNome, false).isOpen();
 }
 
+bool TDados::ConexaoRegistrada() const
+{
+    return QSqlDatabase::contains(m_conexaoNome);
+}
+
 QSqlDatabase TDados::Conexao() const
 {
     return QSqlDatabase::database(m_conexaoNome, false);

@@ -65,7 +65,10 @@ public:
 
     // Connects with explicit settings (tests, tools). Returns false with `erro` set on failure.
     bool Conectar(const ConfigBanco& cfg, QString* erro = nullptr);
+    // Only on the thread that opened the connection; from a worker use ConexaoRegistrada.
     bool EstaConectado() const;
+    // The connection is set up (safe from any thread): NovaConexao can clone it.
+    bool ConexaoRegistrada() const;
     QSqlDatabase Conexao() const;
     const ConfigBanco& Config() const { return m_cfg; }
     // A further connection to the same database (lock rows, counters): committed on its own.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <openssl/evp.h>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -39,6 +40,11 @@ TEST_F(ConfigTeste, EnderecoLidoNumaConexaoPropriaEVersaoDoTerminal)
     dados->Executa("INSERT INTO CONFIG (CODIGO, FTP_SERVIDOR) VALUES (1, '  https://atualiza.test/canal/  ')");
     dados->Commit();
     EXPECT_EQ(atualizacao::LerUrlAtualizacao(dados.get()), "https://atualiza.test/canal/");
+    // The updater reads it from its worker thread, which may not touch the program's connection.
+    QString lidaNoTrabalhador;
+    std::thread trabalhador([&] { lidaNoTrabalhador = atualizacao::LerUrlAtualizacao(dados.get()); });
+    trabalhador.join();
+    EXPECT_EQ(lidaNoTrabalhador, "https://atualiza.test/canal/");
     dados->Executa("UPDATE CONFIG SET FTP_SERVIDOR = '   '");
     dados->Commit();
     atualizacao::InstalarConfiguracao(dados.get());

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 
+using namespace CFeSAT;
+
 namespace CFeTexto {
 
 QString Decodificar(const QByteArray& xml)

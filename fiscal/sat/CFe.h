@@ -15,6 +15,11 @@
 // and numbers come from the caller or from the device. Money is Currency (four places); the
 // quantity and the unit value stay doubles, as the layout has them.
 
+// The CF-e's groups share their names with the NF-e's (TEmit, TProd, TTotal ...) but are
+// classes of their own: they live in CFeSAT, and the names no other model holds are taken into
+// the global scope at the end.
+namespace CFeSAT {
+
 // One emission moment seen as a date (dEmi) and a time (hEmi): setting one keeps the other.
 // The zero date-time (30 December 1899, midnight) means "not set".
 class TDataHoraCFe
@@ -299,6 +304,19 @@ public:
 };
 
 using TLoteCFeCollection = TFiscObjectList<TCFe>;
+
+} // namespace CFeSAT
+
+using CFeSAT::TCFe;
+using CFeSAT::TDataHoraCFe;
+using CFeSAT::TDescAcrEntr;
+using CFeSAT::Tide;
+using CFeSAT::TInfCFe;
+using CFeSAT::TLoteCFeCollection;
+using CFeSAT::TMPCollection;
+using CFeSAT::TMPCollectionItem;
+using CFeSAT::TobsFiscoDetCollection;
+using CFeSAT::TobsFiscoDetCollectionItem;
 
 namespace CFeTexto {
 // The text of an 8-bit XML: decoded from UTF-8 (and its declaration removed) when its first 50

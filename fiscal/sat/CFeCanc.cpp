@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+using namespace CFeSAT;
+
 using namespace LeituraSAT;
 
 namespace {

@@ -42,7 +42,7 @@ class TEmit
 {
 public:
     QString CNPJ, xNome, xFant;
-    TenderEmit EnderEmit;
+    CFeSAT::TenderEmit EnderEmit;
     QString IE, IM;
 };
 
@@ -61,7 +61,7 @@ public:
 class TInfAdic
 {
 public:
-    TobsFiscoCollection obsFisco;
+    CFeSAT::TobsFiscoCollection obsFisco;
 };
 
 } // namespace CFeCanc
@@ -77,7 +77,7 @@ public:
     CFeCanc::TDest Dest;
     CFeCanc::TTotal Total;
     CFeCanc::TInfAdic InfAdic;
-    TSignature signature;
+    CFeSAT::TSignature signature;
 
     QByteArray XMLOriginal;
     QString NomeArquivo;

@@ -5,6 +5,8 @@
 #include "fiscal/sat/CFe.h"
 #include "fiscal/sat/LeituraSAT.h"
 
+using namespace CFeSAT;
+
 using namespace LeituraSAT;
 
 TCFeR::TCFeR(TCFe& cfe) : CFe(cfe) {}

@@ -1,7 +1,10 @@
 #pragma once
 #include "fiscal/engine/pcnLeitor.h"
 
+namespace CFeSAT {
 class TCFe;
+}
+using CFeSAT::TCFe;
 
 // Fills a CF-e from its XML text (the device's signed CF-e, a kept file, a sale request) by
 // text search: each group is cut out by its tags and each value is the first of its element

@@ -6,6 +6,8 @@
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/sat/CFe.h"
 
+using namespace CFeSAT;
+
 namespace {
 
 using T = TFiscTipoCampo;

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+namespace CFeSAT {
 class TCFe;
+}
+using CFeSAT::TCFe;
 
 // Options of the CF-e writers (the cancellation writer takes the same).
 class TCFeGeradorOpcoes

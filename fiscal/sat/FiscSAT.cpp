@@ -16,7 +16,7 @@
 
 // ---- the receipt printer's side of the binding ----------------------------------------------
 
-TFiscSATExtratoClass::~TFiscSATExtratoClass()
+TFiscSATExtrato::~TFiscSATExtrato()
 {
     if (m_fiscSAT) m_fiscSAT->SetExtrato(nullptr);
 }
@@ -147,7 +147,7 @@ QString TFiscSAT::ModeloStr() const
     return m_sat->ModeloStr();
 }
 
-void TFiscSAT::SetExtrato(TFiscSATExtratoClass* e)
+void TFiscSAT::SetExtrato(TFiscSATExtrato* e)
 {
     if (e == m_extrato) return;
     if (m_extrato) m_extrato->m_fiscSAT = nullptr;

@@ -20,12 +20,13 @@ class TFiscIntegradorMFe;
 
 enum class TFiscSATModelo : std::uint8_t { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
-// The receipt printer of a CF-e, as the SAT component calls it. The receipt layouts implement
-// it; the component and the printer are bound both ways without owning each other.
-class TFiscSATExtratoClass
+// The receipt printer of a CF-e, as the SAT component calls it. The receipt layouts
+// (TFiscSATExtratoClass of fiscal/print) implement it; the component and the printer are bound
+// both ways without owning each other.
+class TFiscSATExtrato
 {
 public:
-    virtual ~TFiscSATExtratoClass();
+    virtual ~TFiscSATExtrato();
     virtual void ImprimirExtrato(TCFe& CFe) = 0;
     virtual void ImprimirExtratoResumido(TCFe& CFe) = 0;
     virtual void ImprimirExtratoCancelamento(TCFe& CFe, TCFeCanc& CFeCanc) = 0;
@@ -94,14 +95,17 @@ public:
     void SetModelo(TFiscSATModelo m);
     QString ModeloStr() const;
     TFiscSATClass& SAT() { return *m_sat; }
-    TFiscSATExtratoClass* Extrato() const { return m_extrato; }
-    void SetExtrato(TFiscSATExtratoClass* e);
+    TFiscSATExtrato* Extrato() const { return m_extrato; }
+    void SetExtrato(TFiscSATExtrato* e);
     TFiscIntegradorMFe* Integrador() const { return m_integrador; }
     void SetIntegrador(TFiscIntegradorMFe* i);
     TDFeSSL& SSL() { return *m_ssl; }
 
     // The clock of the file names and folders (tests install a fixed one).
-    void SetRelogio(std::shared_ptr<TFiscRelogio> r) { m_relogio = r ? std::move(r) : std::make_shared<TFiscRelogio>(); }
+    void SetRelogio(std::shared_ptr<TFiscRelogio> r)
+    {
+        m_relogio = r ? std::move(r) : std::make_shared<TFiscRelogio>();
+    }
     QDateTime Agora() const { return m_relogio->Agora(); }
 
     bool Inicializado() const { return m_inicializado; }
@@ -175,7 +179,7 @@ private:
     std::unique_ptr<TFiscSATClass> m_sat;
     std::unique_ptr<TDFeSSL> m_ssl;
     std::shared_ptr<TFiscRelogio> m_relogio;
-    TFiscSATExtratoClass* m_extrato = nullptr;
+    TFiscSATExtrato* m_extrato = nullptr;
     TFiscIntegradorMFe* m_integrador = nullptr;
     QString m_nomeDLL;
     bool m_inicializado = false;

@@ -3,6 +3,8 @@
 #include "fiscal/engine/FiscCampo.h"
 #include "fiscal/sat/Signature.h"
 
+using namespace CFeSAT;
+
 namespace LeituraSAT {
 
 QString texto(TLeitor& L, const QString& tag)

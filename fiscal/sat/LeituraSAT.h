@@ -7,7 +7,9 @@
 #include <QTime>
 #include <optional>
 
+namespace CFeSAT {
 class TSignature;
+}
 
 // The value readings the SAT readers share: they never fail on content (an unreadable number
 // is 0, a bad date the zero date, a bad time midnight).
@@ -26,7 +28,7 @@ QTime hora(TLeitor& L, const QString& tag);
 // A version attribute ("0.08" or "0,08") with four places; `atual` when missing or unreadable.
 Currency versaoOu(const QString& textoVersao, const Currency& atual);
 // The four signature values from the whole text.
-void lerAssinatura(TLeitor& L, TSignature& s);
+void lerAssinatura(TLeitor& L, CFeSAT::TSignature& s);
 // Decimal text to Currency (four places, half away from zero); nullopt when it is no number.
 std::optional<Currency> decimal(const QString& t);
 

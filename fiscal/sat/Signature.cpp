@@ -1,5 +1,7 @@
 #include "fiscal/sat/Signature.h"
 
+using namespace CFeSAT;
+
 void TSignature::Clear()
 {
     URI.clear();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace CFeSAT;
+
 using namespace sattest;
 
 namespace {

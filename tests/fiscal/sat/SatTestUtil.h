@@ -91,7 +91,7 @@ inline void preencherVenda(TCFe& c)
                         {"003", "GASOLINA COMUM", 10.5, 5.899, true}};
     int n = 0;
     for (const L& l : linhas) {
-        TDetCollectionItem& d = c.Det.New();
+        CFeSAT::TDetCollectionItem& d = c.Det.New();
         d.nItem = ++n;
         d.Prod.cProd = QString::fromUtf8(l.cod);
         d.Prod.xProd = QString::fromUtf8(l.nome);

@@ -1,5 +1,6 @@
 #include "pos/tef/TefCheckout.h"
 
+#include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Tef.h"
@@ -83,9 +84,20 @@ bool TTefCheckout::PagarNaNuvem(int venda, int linha, const QString& letra, Curr
             tela = q.value(2).toString().trimmed();
         }
     }
-    const TClienteTEF c = pagarNaNuvem->LoadClientTEF();
+    // A service that does not answer (no connection, a server error, an address refused) leaves
+    // the client empty: the operator gets the reason and what failed, the sale stays open.
+    TClienteTEF c;
+    QString falha;
+    try {
+        c = pagarNaNuvem->LoadClientTEF();
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
+        TLog::Aviso(QStringLiteral("Checkout"), QStringLiteral("terminal em nuvem sem dados do cliente"), falha);
+        c = TClienteTEF{};
+    }
     if (c.NomeEmpresa.trimmed().isEmpty()) {
         erro = pagarNaNuvem->MotivoFalhaConfig();
+        if (!falha.isEmpty()) erro += QStringLiteral("\n\n") + falha;
         parar = true;
         return false;
     }

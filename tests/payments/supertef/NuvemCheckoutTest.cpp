@@ -163,6 +163,10 @@ TEST_F(NuvemCheckout, EscDepoisDoPagamentoEF10NaoCobraDeNovo)
     EXPECT_FALSE(f->vFinalizou);
     EXPECT_FALSE(f->PaginaFinalizacao());
     EXPECT_EQ(col(linha(2), "FEZ_TEF"), "S");
+    // F10 again in the same window: the receipt is asked again, the card is not.
+    tecla(f.get(), Qt::Key_F10);
+    EXPECT_FALSE(f->vFinalizou);
+    EXPECT_EQ(fake.pedidos("POST", "pagamentos").size(), 1u);
     dialogos->respostas = {1, 1, 1};
     tecla(f.get(), Qt::Key_Escape);
     f.reset();
@@ -176,6 +180,47 @@ TEST_F(NuvemCheckout, EscDepoisDoPagamentoEF10NaoCobraDeNovo)
     EXPECT_EQ(fake.pedidos("POST", "pagamentos").size(), 1u);
     EXPECT_EQ(situacao(), "F");
     EXPECT_EQ(emissao->Autorizacoes(), 1);
+}
+
+// A service that gives no client (a server error, an address other than https) stops the
+// conclusion with the reason and what failed; nothing is charged and the line stays to pay.
+TEST_F(NuvemCheckout, ServicoSemClienteParaComOMotivo)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> preparar;
+        const char* detalhe;
+    };
+    const Caso casos[] = {
+        {"503", [this] { fake.erros5xx = 1; }, "HTTP 503"},
+        {"http",
+         [this] {
+             configurar(QStringLiteral("http://192.0.2.1/api"),
+                        TDados::Crypt(QStringLiteral("C"), QString::fromStdString(fake.token)),
+                        QString::fromStdString(fake.chaveCliente));
+         },
+         "URL API TEF"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.preparar();
+        dialogos->registros.clear();
+        const size_t antes = fake.pedidos().size();
+        auto f = abrir();
+        tecla(f.get(), Qt::Key_F10);
+        EXPECT_FALSE(f->vFinalizou);
+        ASSERT_EQ(dialogos->registros.size(), 1u);
+        const QString texto = dialogos->registros[0].texto;
+        EXPECT_TRUE(texto.startsWith("O SuperTEF nao respondeu com os dados do cliente.")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.detalhe))) << texto.toStdString();
+        EXPECT_TRUE(fake.pedidos("POST", "pagamentos").empty());
+        EXPECT_EQ(col(linha(2), "FEZ_TEF"), "N");
+        EXPECT_NE(situacao(), "F");
+        if (QString::fromLatin1(c.nome) == "http") EXPECT_EQ(fake.pedidos().size(), antes); // refused before sending
+        dialogos->respostas = {1, 1, 1};
+        tecla(f.get(), Qt::Key_Escape);
+    }
 }
 
 } // namespace

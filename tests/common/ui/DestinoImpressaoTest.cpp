@@ -7,10 +7,10 @@
 #include "fiscal/print/relatorio/RLRelatorio.h"
 #include "tests/support/MensagemExcecao.h"
 #include "tests/support/PdfTestUtil.h"
+#include "tests/support/TextoDosLogs.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -62,16 +62,7 @@ protected:
         TLog::DefinirRaiz(pasta.filePath(QStringLiteral("logs")));
     }
     void TearDown() override { TLog::DefinirRaiz(QString()); }
-    QString logs() const
-    {
-        QString t;
-        QDirIterator it(pasta.filePath(QStringLiteral("logs")), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly)) t += QString::fromUtf8(f.readAll());
-        }
-        return t;
-    }
+    QString logs() const { return testsupport::TextoDosLogs(pasta.filePath(QStringLiteral("logs"))); }
 
     QTemporaryDir pasta;
     QString arquivo;

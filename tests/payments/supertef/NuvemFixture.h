@@ -7,12 +7,12 @@
 #include "payments/supertef/TransporteSuperTEF.h"
 #include "payments/supertef/dados/DMSuperTEF.h"
 #include "tests/support/RaizesDeTeste.h"
+#include "tests/support/TextoDosLogs.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/LojaNFCeTeste.h"
 #include "tests/support/supertef/ServicoTerminalNuvemFalso.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -95,16 +95,7 @@ protected:
             .trimmed();
     }
     // Every file of the test's log folder, together.
-    QString logs() const
-    {
-        QString t;
-        QDirIterator it(pasta.filePath(QStringLiteral("logs")), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly)) t += QString::fromUtf8(f.readAll());
-        }
-        return t;
-    }
+    QString logs() const { return testsupport::TextoDosLogs(pasta.filePath(QStringLiteral("logs"))); }
     TClienteTEF cliente() { return dm->LoadClientTEF(); }
 
     testsupport::RaizesDeTeste raizes;

@@ -1,9 +1,9 @@
 #include "tests/support/db/ProgramaIsolado.h"
 
 #include "tests/support/TestPaths.h"
+#include "tests/support/TextoDosLogs.h"
 #include "tests/support/db/ServidorTeste.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -41,14 +41,7 @@ int ProgramaIsolado::Rodar(const QStringList& args, QString* saida)
 
 QString ProgramaIsolado::Logs() const
 {
-    QString tudo;
-    QDirIterator it(pasta.filePath("logs"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        f.open(QIODevice::ReadOnly);
-        tudo += QString::fromUtf8(f.readAll());
-    }
-    return tudo;
+    return TextoDosLogs(pasta.filePath("logs"));
 }
 
 } // namespace testsupport

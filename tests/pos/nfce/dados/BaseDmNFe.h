@@ -7,10 +7,10 @@
 #include "common/dados/Dados.h"
 #include "common/dados/RegrasLinha.h"
 #include "pos/nfce/dados/DmNFe.h"
+#include "tests/support/TextoDosLogs.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <optional>
 
@@ -68,16 +68,7 @@ protected:
         return *dm;
     }
     // Every text written under the log folder.
-    QString textoDosLogs() const
-    {
-        QString tudo;
-        QDirIterator it(pasta.filePath(QStringLiteral("logs")), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly)) tudo += QString::fromUtf8(f.readAll());
-        }
-        return tudo;
-    }
+    QString textoDosLogs() const { return testsupport::TextoDosLogs(pasta.filePath(QStringLiteral("logs"))); }
 
     std::unique_ptr<TdmNFe> dm;
 

@@ -90,18 +90,6 @@ Currency TServicoCaixa::Saldo(int empresa, int conta, const QDate& ate)
                       {empresa, conta, ate}));
 }
 
-QString MoedaBr(Currency valor)
-{
-    const Currency v = valor.roundCents();
-    const bool negativo = v < Currency();
-    QString t = (negativo ? -v : v).toString(2);
-    const int ponto = t.indexOf(QLatin1Char('.'));
-    QString inteiro = t.left(ponto);
-    const QString centavos = t.mid(ponto + 1);
-    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + centavos;
-}
-
 std::optional<Currency> LerMoedaBr(const QString& texto)
 {
     QString t = texto.trimmed();

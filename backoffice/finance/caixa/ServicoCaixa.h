@@ -29,6 +29,7 @@
 // "SUPRIMENTO DE CAIXA" unless typed (ENTRADA), withdrawal the typed reason (SAIDA), sale
 // "REF.VENDA Nº" + sale (ENTRADA = total, TROCA; one row per sale).
 #include "common/base/Currency.h"
+#include "common/base/MoedaTexto.h"
 
 #include <QDate>
 #include <QString>
@@ -90,7 +91,5 @@ private:
     TDados& m_dados;
 };
 
-// Money as the screens show it: "1.234,56" (",0.00").
-QString MoedaBr(Currency valor);
 // Money typed in Brazil: "12,50", "1.234,5", "12.50"; nullopt when it is no number.
 std::optional<Currency> LerMoedaBr(const QString& texto);

@@ -1,9 +1,9 @@
 #include "payments/supertef/dados/ConsultaSuperTEF.h"
 
+#include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
 #include "payments/supertef/dados/DMSuperTEF.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace {
@@ -15,8 +15,7 @@ QString Texto(const QVariant& v)
 
 QString Reais(Currency v)
 {
-    return QStringLiteral("R$ ") +
-           QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.roundCents().toDouble(), 'f', 2);
+    return QStringLiteral("R$ ") + MoedaBr(v);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "payments/supertef/telas/FrmSuperTEF.h"
 
 #include "common/base/Falhas.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroModulos.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -75,8 +75,7 @@ QImage Desenhar(const QString& tipo)
 
 QString ReaisSuperTEF(Currency v)
 {
-    return QStringLiteral("R$ ") +
-           QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.roundCents().toDouble(), 'f', 2);
+    return QStringLiteral("R$ ") + MoedaBr(v);
 }
 
 // ================================================================================================

@@ -1,6 +1,7 @@
 #include "pos/sale/telas/Dialogos.h"
 
 #include "common/base/Falhas.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 
@@ -21,13 +22,7 @@
 
 QString FormataMoedaTela(Currency v)
 {
-    const Currency c = v.roundCents();
-    QString s = c.abs().toString(2);
-    const int ponto = s.indexOf(QLatin1Char('.'));
-    QString inteiro = ponto < 0 ? s : s.left(ponto);
-    const QString dec = ponto < 0 ? QStringLiteral("00") : s.mid(ponto + 1);
-    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, QLatin1Char('.'));
-    return (c < Currency{} ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + dec;
+    return MoedaBr(v);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // Reading NF-e XML back into the document model:
 //   BM_LerNFCe10Itens   a ten-item NFC-e text read into a new TNFe; counter "docs_s" per core
 //   BM_LerNFe990Itens   an NF-e with the layout's largest number of items (990)
+//   BM_LerEscreverNFCe10Itens, BM_LerEscreverNFe990Itens
+//                       the same texts read and written back as they came, as an import that
+//                       keeps an outside document does
 #include "fiscal/nfe/reader/FiscNFeXmlReader.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriter.h"
 #include "tests/support/nfe/NFeFixtures.h"
@@ -40,6 +43,22 @@ void ler(benchmark::State& state, int itens)
     state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void lerEscrever(benchmark::State& state, int itens)
+{
+    const QString xml = texto(itens);
+    for (auto _ : state) {
+        TNFe nfe;
+        TNFeXmlReader r(&nfe);
+        r.Arquivo = xml;
+        r.LerXml();
+        TNFeXmlWriter w(nfe);
+        w.GerarXml();
+        if (w.Xml().size() < xml.size() / 2) throw std::runtime_error("texto escrito");
+        benchmark::DoNotOptimize(w.Xml().size());
+    }
+    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_LerNFCe10Itens(benchmark::State& state)
 {
     ler(state, 10);
@@ -48,8 +67,18 @@ void BM_LerNFe990Itens(benchmark::State& state)
 {
     ler(state, 990);
 }
+void BM_LerEscreverNFCe10Itens(benchmark::State& state)
+{
+    lerEscrever(state, 10);
+}
+void BM_LerEscreverNFe990Itens(benchmark::State& state)
+{
+    lerEscrever(state, 990);
+}
 
 } // namespace
 
 BENCHMARK(BM_LerNFCe10Itens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LerNFe990Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LerEscreverNFCe10Itens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LerEscreverNFe990Itens)->Unit(benchmark::kMillisecond);

@@ -1490,14 +1490,17 @@ public:
 // What a reader found in an outside document, kept so that the writer gives it back as it came:
 // the text read (from it the writer knows which elements the document had, with which texts, the
 // offsets of its date-times and the CPF or CNPJ tag of each party), the access key its Id carried
-// and the key its ide and emit groups form. Immutable once made; trees copied from one document
-// share it.
+// and the key its ide and emit groups form, with the tree as read, before the program changed
+// anything (the writer compares it with the tree it is given). Immutable once made; trees copied
+// from one document share it.
+class TNFe;
 class TNFeLido
 {
 public:
-    QString Xml;            // the text of the document as read
-    QString ChaveLida;      // the 44 digits of infNFe/@Id
-    QString ChaveCalculada; // the key ide and emit form as read
+    QString Xml;                          // the text of the document as read
+    QString ChaveLida;                    // the 44 digits of infNFe/@Id
+    QString ChaveCalculada;               // the key ide and emit form as read
+    std::shared_ptr<const TNFe> ComoLido; // the tree as the reader left it (no Lido of its own)
 };
 
 class TNFe

@@ -85,6 +85,8 @@ bool TNFeXmlReader::LerXml()
     if (!chaveProtocolo.isEmpty() && chaveProtocolo != lido->ChaveLida)
         Alertas << QStringLiteral("Chave de acesso do documento (%1) difere da chave do protocolo de autorização (%2).")
                        .arg(lido->ChaveLida, chaveProtocolo);
+    NFe->Lido.reset();
+    lido->ComoLido = std::make_shared<const TNFe>(*NFe);
     NFe->Lido = std::move(lido);
     return true;
 }

@@ -8,10 +8,6 @@
 #include "common/base/InscricaoEstadual.h"
 #include "fiscal/engine/pcnConversao.h"
 #include "fiscal/nfe/writer/FiscNFeXmlWriterUtil.h"
-#include "fiscal/nfe/reader/FiscNFeXmlReader.h"
-
-#include <QHash>
-#include <QRegularExpression>
 
 using namespace FiscNFeEscrita;
 using namespace pcnConversaoNFe;

@@ -77,8 +77,6 @@ private:
     No GerarInfNFe();
     // The infNFe written, made to give back the read document (see the class comment).
     No reconciliar(No inf);
-    No fundir(const TFiscXmlNode* lido, const TFiscXmlNode* comoLido, const TFiscXmlNode* escrito);
-    No copiar(const TFiscXmlNode* no);
     No GerarIde();
     void GerarIdeNFref(Lista& lista);
     No GerarProtNFe();

@@ -124,20 +124,23 @@ QString aplicar(QString xml, const std::vector<Troca>& trocas)
     return xml;
 }
 
-// With FISC_IDA_E_VOLTA_PASTA set, each case's texts are left there for a look from outside
-// (xmllint, xmlsec1): <case>-lido.xml, -escrito.xml, -assinado.xml.
-void guardar(const char* caso, const QString& lido, const QString& escrito, const QString& assinado)
+// With FISC_IDA_E_VOLTA_PASTA set, the texts of each case are left there for a look from outside
+// (xmllint, xmlsec1): <case>-lido.xml, -escrito.xml, -assinado.xml; nfce-<case>.xml.
+void guardarTexto(QString nome, const QString& texto)
 {
     const QString pasta = qEnvironmentVariable("FISC_IDA_E_VOLTA_PASTA");
     if (pasta.isEmpty()) return;
-    QString nome = QString::fromUtf8(caso);
-    nome.replace(QLatin1Char(' '), QLatin1Char('_'));
+    nome.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+    QFile f(pasta + QLatin1Char('/') + nome + QStringLiteral(".xml"));
+    if (f.open(QIODevice::WriteOnly)) f.write(texto.toUtf8());
+}
+
+void guardar(const char* caso, const QString& lido, const QString& escrito, const QString& assinado)
+{
     const std::pair<const char*, const QString*> textos[] = {
         {"lido", &lido}, {"escrito", &escrito}, {"assinado", &assinado}};
-    for (const auto& [sufixo, texto] : textos) {
-        QFile f(pasta + QLatin1Char('/') + nome + QLatin1Char('-') + QLatin1String(sufixo) + QStringLiteral(".xml"));
-        if (f.open(QIODevice::WriteOnly)) f.write(texto->toUtf8());
-    }
+    for (const auto& [sufixo, texto] : textos)
+        guardarTexto(QString::fromUtf8(caso) + QLatin1Char('-') + QLatin1String(sufixo), *texto);
 }
 
 const QString kFuso = QStringLiteral("(<dh(?:Emi|SaiEnt)>\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})[^<]*<");
@@ -327,11 +330,11 @@ TEST(PacotesDeSchemas, NFCePassaNoPacoteEmVigorNaSuaData)
         for (const char* dest : destinatarios)
             for (const QDate& data : datas) {
                 const bool novo = data >= inicio010d;
-                SCOPED_TRACE(QStringLiteral("QR %1, tpEmis %2, dest '%3', %4")
-                                 .arg(int(f.versao))
-                                 .arg(int(f.emissao))
-                                 .arg(QLatin1String(dest), data.toString(Qt::ISODate))
-                                 .toStdString());
+                const QString caso = QStringLiteral("QR %1, tpEmis %2, dest '%3', %4")
+                                         .arg(int(f.versao))
+                                         .arg(int(f.emissao))
+                                         .arg(QLatin1String(dest), data.toString(Qt::ISODate));
+                SCOPED_TRACE(caso.toStdString());
                 MotorSP m(TpcnModeloDF::moNFCe);
                 TConfiguracoesNFe& c = m.nfe.Configuracoes();
                 c.Geral().SetVersaoQRCode(f.versao);
@@ -355,6 +358,7 @@ TEST(PacotesDeSchemas, NFCePassaNoPacoteEmVigorNaSuaData)
                 EXPECT_NO_THROW(n.Validar()) << n.ErroValidacaoCompleto().toStdString();
                 const QString xml = n.XMLAssinado();
                 EXPECT_EQ(testsupport::xmllintTexto(schema(novo ? "nfe-010d" : "nfe"), xml), QString());
+                guardarTexto(QStringLiteral("nfce ") + caso, xml);
                 if (f.versao == TpcnVersaoQrCode::veqr300 && f.emissao == TFiscTipoEmissao::teOffLine &&
                     QLatin1String(dest) == QLatin1String("52998224725"))
                     EXPECT_TRUE(

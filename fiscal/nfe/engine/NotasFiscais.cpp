@@ -743,18 +743,31 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
     if (pecas.empty()) recusar(QStringLiteral("o texto está vazio: nenhum documento XML."));
     const bool varias = pecas.size() > 1;
 
+    // A piece parsed alone counts its lines from 1: a refusal is read again from a copy set at
+    // its own line of the text, so that the line it names is the text's.
+    const auto naLinha = [](const QString& peca, int linha) {
+        return QString(qMax(0, linha - 1), QLatin1Char('\n')) + peca;
+    };
     std::vector<std::unique_ptr<NotaFiscal>> lidas;
     const auto ler = [&](const QString& peca, int linha) {
         auto nota = novoItem();
         try {
             nota->LerXML(peca);
         } catch (const EFiscException& e) {
-            if (!varias && lidas.empty()) recusar(e.Message());
+            QString motivo = e.Message();
+            if (linha > 1) {
+                try {
+                    novoItem()->LerXML(naLinha(peca, linha));
+                } catch (const EFiscException& outra) {
+                    motivo = outra.Message();
+                }
+            }
+            if (!varias && lidas.empty()) recusar(motivo);
             recusar(QStringLiteral("lote recusado por inteiro: o documento %1 do texto (começa na linha %2) não pôde "
                                    "ser lido: %3")
                         .arg(lidas.size() + 1)
                         .arg(linha)
-                        .arg(e.Message()));
+                        .arg(motivo));
         }
         lidas.push_back(std::move(nota));
     };
@@ -767,7 +780,7 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe)
         // a lot: its documents, each with the namespaces it inherits
         TFiscXmlDocument lote;
         try {
-            lote.LoadFromXml(peca.toUtf8(), "UTF-8");
+            lote.LoadFromXml(naLinha(peca, p.linha).toUtf8(), "UTF-8");
         } catch (const EFiscXmlException& e) {
             recusar(QStringLiteral("documento %1 do texto (<%2>, começa na linha %3) não pôde ser lido: %4")
                         .arg(lidas.size() + 1)

@@ -29,7 +29,8 @@ QString texto(int itens)
     return w.Xml();
 }
 
-void ler(benchmark::State& state, int itens)
+// Reads the text of `itens` items, and writes it back when asked.
+void ler(benchmark::State& state, int itens, bool escreverDeVolta = false)
 {
     const QString xml = texto(itens);
     for (auto _ : state) {
@@ -39,18 +40,7 @@ void ler(benchmark::State& state, int itens)
         r.LerXml();
         if (nfe.Det.Count() != itens) throw std::runtime_error("itens lidos");
         benchmark::DoNotOptimize(nfe.Total.ICMSTot.vNF);
-    }
-    state.counters["docs_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void lerEscrever(benchmark::State& state, int itens)
-{
-    const QString xml = texto(itens);
-    for (auto _ : state) {
-        TNFe nfe;
-        TNFeXmlReader r(&nfe);
-        r.Arquivo = xml;
-        r.LerXml();
+        if (!escreverDeVolta) continue;
         TNFeXmlWriter w(nfe);
         w.GerarXml();
         if (w.Xml().size() < xml.size() / 2) throw std::runtime_error("texto escrito");
@@ -69,11 +59,11 @@ void BM_LerNFe990Itens(benchmark::State& state)
 }
 void BM_LerEscreverNFCe10Itens(benchmark::State& state)
 {
-    lerEscrever(state, 10);
+    ler(state, 10, true);
 }
 void BM_LerEscreverNFe990Itens(benchmark::State& state)
 {
-    lerEscrever(state, 990);
+    ler(state, 990, true);
 }
 
 } // namespace

@@ -3,44 +3,16 @@
 // script (the dialogue with the operator and the provider's answer) and keeps the provider's
 // side in a ledger file (ProvedorTefFalso), so that a process started again meets the same
 // provider with the same transactions.
-#include "payments/tef/TefComponente.h"
+#include "payments/tef/TefSimulado.h"
+#include "simulacao/RazaoTef.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// The provider's ledger: one line per event, "NSU;state;status", in order. States:
-// "aprovada" (waits for confirmation), "concluida" (needs none), "confirmada", "desfeita",
-// "cancelada".
-class ProvedorTefFalso
-{
-public:
-    explicit ProvedorTefFalso(const QString& arquivo) : FArquivo(arquivo) {}
-    QString Arquivo() const { return FArquivo; }
-    // A new transaction number, six digits, above every one in the ledger.
-    QString NovoNSU() const;
-    void Registrar(const QString& nsu, const QString& estado, const QString& status = {});
-    QStringList Eventos() const;
-    // The last state of a transaction ("" when unknown).
-    QString Estado(const QString& nsu) const;
-    int Contar(const QString& estado) const;
-
-private:
-    QString FArquivo;
-};
-
 // One step of the dialogue before the provider answers.
-struct PassoTefRoteiro
-{
-    enum Tipo { Mensagem, Menu, Campo, Esperar, QRCode } tipo = Mensagem;
-    QString texto;                       // message, menu or field title, QR data
-    QStringList opcoes;                  // menu
-    TFiscTEFAPITela tela = telaOperador; // message
-    int milissegundos = -1;              // message
-    int esperas = 3;                     // Esperar: calls of QuandoEsperarOperacao
-    TFiscTEFAPIOperacaoAPI operacao = opapiAguardaUsuario;
-};
+using PassoTefRoteiro = TPassoDialogoTef;
 
 // The provider's answer to one operation.
 struct RespostaTefRoteiro
@@ -57,17 +29,10 @@ struct RespostaTefRoteiro
     QList<PassoTefRoteiro> dialogo;
 };
 
-// Response class of the scripted provider. Lines: 009-000 status ("0" approved), 012-000 NSU,
-// 013-000 authorisation, 015-000 local time stamp, 027-000 finalisation, 030-000 operator
-// text, 050-000 receipt number, 710-nnn customer copy, 712-nnn shop copy, 899-200 raw answer
-// (a JSON text that may carry "pan").
-class TefRespRoteiro : public TFiscTEFResp
-{
-public:
-    void ConteudoToProperty() override;
-};
+// Response class of the scripted provider (the simulated providers' lines, TefSimulado.h).
+using TefRespRoteiro = TFiscTEFRespSimulada;
 
-class TefDriverRoteiro : public TFiscTEFAPIClass
+class TefDriverRoteiro : public TFiscTEFAPIClassSimulada
 {
 public:
     TefDriverRoteiro(TFiscTEFAPI* componente, const QString& arquivoRazao);
@@ -89,8 +54,6 @@ public:
     int abortos = 0;
     int vendasFinalizadas = 0;
 
-    void Inicializar() override;
-    void InterpretarRespostaAPI() override;
     bool EfetuarPagamento(Currency valor, TFiscTEFModalidadePagamento modalidade, const TFiscTEFTiposCartao& cartoes,
                           TFiscTEFModalidadeFinanciamento financiamento, quint8 parcelas,
                           const QDateTime& dataPreDatado, const QString& dadosAdicionais) override;
@@ -121,8 +84,6 @@ public:
 private:
     bool Executar(const QString& header, Currency valor);
     void Confirmar(const QString& nsu, TFiscTEFStatusTransacao status);
-    bool FTemResposta = false;
-    TFiscTEFArquivo FResposta;
 };
 
 // Registers the scripted driver for a provider ordinal of TFiscTEFAPI (the component then

@@ -83,10 +83,15 @@ void TestHttpsServer::liberar()
     m_cv.notify_all();
 }
 
-void TestHttpsServer::start()
+void TestHttpsServer::start(int porta)
 {
-    m_port = m_srv->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) throw EFiscException("TestHttpsServer: bind failed");
+    if (porta > 0)
+        m_port = m_srv->bind_to_port("127.0.0.1", porta) ? porta : -1;
+    else
+        m_port = m_srv->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw EFiscException("TestHttpsServer: bind failed" +
+                             (porta > 0 ? " (porta " + std::to_string(porta) + " em uso?)" : std::string()));
     m_thread = std::thread([this] { m_srv->listen_after_bind(); });
     // A server stopped before its loop runs would never leave it: return once the loop is up.
     for (int i = 0; i < 1000 && !m_srv->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));

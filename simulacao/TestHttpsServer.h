@@ -48,7 +48,8 @@ public:
     void travarSempre();
     void liberar();
 
-    void start();
+    // On `porta` (0: a free one); raises when it cannot listen.
+    void start(int porta = 0);
     int port() const { return m_port; }
     QString url(const QString& path = QStringLiteral("/ws"), const QString& host = QStringLiteral("127.0.0.1")) const;
 

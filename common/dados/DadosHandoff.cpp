@@ -109,6 +109,12 @@ bool TDados::InicializaTef()
         c.FTratamentoPendenteItemIndex = OpcaoTef(Terminal(QStringLiteral("TEF_TRANSACAO_PENDENTE")), 0);
         c.FTratamentoInicializacaoItemIndex = OpcaoTef(Terminal(QStringLiteral("TEF_PENDENCIA_INICIALIZACAO")), 1);
         const int provedor = OpcaoTef(Terminal(QStringLiteral("TEF_GERENCIADOR")), 0);
+        // Homologation as the NFC-e reads it: AMBIENTE set and not 0 (production).
+        const QVariant ambiente =
+            idEmpresa > 0
+                ? Valor(QStringLiteral("SELECT AMBIENTE FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {idEmpresa})
+                : Valor(QStringLiteral("SELECT FIRST 1 AMBIENTE FROM VENDAS_PARAMETROS ORDER BY EMPRESA"));
+        c.FHomologacao = ambiente.isValid() && !ambiente.isNull() && ambiente.toInt() != 0;
         tef->ConfigurarTEF(c);
 
         espera = TDialogo::Espera(QStringLiteral("Aguarde, Iniciando o TEF... "));

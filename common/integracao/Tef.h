@@ -39,6 +39,9 @@ struct TConfigTef
     int FImprimeViaItemIndex = 0;
     int FTratamentoPendenteItemIndex = 0;
     int FTratamentoInicializacaoItemIndex = 1;
+    // The shop's environment (its NFC-e's): only a terminal in homologation may use the training
+    // sandbox's card simulator.
+    bool FHomologacao = false;
 };
 
 class TFrmTefBase

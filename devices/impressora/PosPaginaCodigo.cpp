@@ -59,9 +59,13 @@ const Tabela& tabela(TPosPaginaCodigo p)
     return *tabelas.insert(int(p), t);
 }
 
-// The letter without its accent (first character of the canonical decomposition), when it is ASCII.
+// The letter without its accent (first character of the canonical decomposition), when it is ASCII;
+// dashes and typographic quotes as their ASCII marks, which no page lacks.
 char semAcento(char32_t cp)
 {
+    if (cp >= 0x2010 && cp <= 0x2015) return '-';
+    if (cp >= 0x2018 && cp <= 0x201B) return '\'';
+    if (cp >= 0x201C && cp <= 0x201F) return '"';
     const QString s = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD);
     if (!s.isEmpty() && s.at(0).unicode() >= 0x20 && s.at(0).unicode() < 0x7F) return char(s.at(0).unicode());
     return '?';

@@ -26,7 +26,7 @@ std::unique_ptr<TFiscTEFAPIClass> CriarDriver(TFiscTEFAPI* c, int modelo)
 {
     const auto it = Registro().find(modelo);
     if (it != Registro().end() && it->second) return it->second(c);
-    if (modelo >= tefApiPayGoWeb && modelo <= tefAuttar)
+    if (modelo >= tefApiPayGoWeb && modelo <= tefSimulador)
         return std::make_unique<TFiscTEFAPIClassIndisponivel>(c, TFiscTEFAPITipo(modelo));
     return std::make_unique<TFiscTEFAPIClass>(c);
 }
@@ -37,7 +37,7 @@ QString NomeValor(TFiscTEFAPITipo v)
     static const char* const n[] = {"tefApiNenhum",    "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin",
                                     "tefStoneAutoTEF", "tefAditumAPI",   "tefScopeAPI",    "tefDestaxaAPI",
                                     "tefTPag",         "tefEquals",      "tefDirectPin",   "tefTXT",
-                                    "tefAuttar"};
+                                    "tefAuttar",       "tefSimulador"};
     return Nome(n, v);
 }
 

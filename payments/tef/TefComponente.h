@@ -20,7 +20,9 @@ enum TFiscTEFAPITipo : int {
     tefEquals,
     tefDirectPin,
     tefTXT,
-    tefAuttar
+    tefAuttar,
+    // The training sandbox's card simulator (TefSimulador.h), homologation only.
+    tefSimulador
 };
 enum TFiscTEFAPIExibicaoQRCode { qrapiNaoSuportado, qrapiAuto, qrapiExibirPinPad, qrapiExibirAplicacao };
 enum TFiscTEFAPIOperacaoAPI {

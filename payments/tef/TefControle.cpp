@@ -140,6 +140,7 @@ void TTefControle::ConfigurarTEF(const TConfigTef& c)
     term.CodTerminal = c.FTermCodTerminal;
     term.PortaPinPad = c.FTermPortaPinPad;
     term.EnderecoServidor = c.FTermServidor;
+    term.Ambiente = c.FHomologacao ? ambHomologacao : ambProducao;
     FTEF->ExibicaoQRCode = c.FQRCodeItemIndex >= qrapiNaoSuportado && c.FQRCodeItemIndex <= qrapiExibirAplicacao
                                ? TFiscTEFAPIExibicaoQRCode(c.FQRCodeItemIndex)
                                : qrapiAuto;

@@ -11,6 +11,7 @@
 #include "common/ui/RegistroModulos.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "payments/supertef/telas/FrmSuperTEF.h"
+#include "payments/tef/TefSimulador.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
@@ -26,6 +27,9 @@ void ComporTarnelo()
     // TEF cards (the TEF form and its operator's windows) and PIX, with the refund offer after the
     // sale screen's cancellation.
     RegistrarTefPdv();
+    // The training sandbox's card simulator as the TEF choice tefSimulador (it starts only on a
+    // terminal in homologation).
+    RegistrarTefSimulador();
     RegistrarPix(true);
     // The cloud payment terminal (SuperTEF): the checkout's cloud lines, its windows, the module at
     // start and the transactions screen of the sale screen's Ctrl+T.

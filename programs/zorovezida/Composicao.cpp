@@ -25,6 +25,7 @@
 #include "payments/pix/telas/FrmPixConciliacao.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "payments/supertef/telas/FrmSuperTEF.h"
+#include "payments/tef/TefSimulador.h"
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
@@ -82,6 +83,9 @@ void ComporZorovezida()
     // TEF cards (the TEF form, its operator's windows; payments a power failure left pending are
     // settled when the main window first shows) and PIX (no refund offer on the sale screen here).
     RegistrarTefPdv();
+    // The training sandbox's card simulator as the TEF choice tefSimulador (it starts only on a
+    // terminal in homologation; "Testar TEF" of the terminals reaches it).
+    RegistrarTefSimulador();
     RegistrarPix();
     // The cloud payment terminal (SuperTEF): the checkout's cloud lines, its windows, the module at
     // start and the transactions screen of the sale screen's Ctrl+T.

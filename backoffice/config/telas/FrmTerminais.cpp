@@ -202,7 +202,7 @@ TfrmTerminais::TfrmTerminais(TDados& dados, QWidget* parent) : QDialog(parent), 
     t.ListaIndices(QStringLiteral("Gerenciador TEF"), QStringLiteral("TEF_GERENCIADOR"),
                    {"tefApiNenhum", "tefApiPayGoWeb", "tefApiCliSiTEF", "tefApiElgin", "tefStoneAutoTEF",
                     "tefAditumAPI", "tefScopeAPI", "tefDestaxaAPI", "tefTPag", "tefEquals", "tefDirectPin", "tefTXT",
-                    "tefAuttar"});
+                    "tefAuttar", "tefSimulador"});
     edtLogTef = t.Texto(QStringLiteral("Arq.Log:"), QStringLiteral("TEF_LOG"), 200);
     auto* btnLog = botao("btnLogTef", QStringLiteral("Ver log"), tef);
     t.Form()->addRow(QString(), btnLog);

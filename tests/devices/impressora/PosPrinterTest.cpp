@@ -143,6 +143,10 @@ TEST(PosPrinterPaginas, AcentosNasPaginasEFaltantes)
         {"ação", pcNone, "acao"},
         {"ação", pcUTF8, QByteArray("a\xc3\xa7\xc3\xa3o")},
         {"a\nb", pc860, "a\nb"},
+        // Dashes and typographic quotes: the page's own where it has them, else the ASCII mark.
+        {"SIMULAÇÃO — SEM VALOR", pc860, QByteArray("SIMULA\x80\x8eO - SEM VALOR")},
+        {"— “x” ‘y’", pcNone, "- \"x\" 'y'"},
+        {"—", pc1252, bytes({0x97})},
     };
     for (const auto& c : casos)
         EXPECT_EQ(hex(PosPaginaCodigo::Converter(QString::fromUtf8(c.texto), c.pagina)), hex(c.esperado)) << c.texto;

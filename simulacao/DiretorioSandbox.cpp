@@ -18,4 +18,28 @@ QStringList DiretorioHomologacao(const QStringList& diretorio)
     return l;
 }
 
+namespace {
+int porta(const char* variavel, int padrao)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(variavel, &ok);
+    return ok && v > 0 && v < 65536 ? v : padrao;
+}
+} // namespace
+
+int PortaImpressoraSandbox()
+{
+    return porta("FISC_SANDBOX_IMPRESSORA", 9100);
+}
+
+int PortaPixSandbox()
+{
+    return porta("FISC_SANDBOX_PIX", kPortaPixSandbox);
+}
+
+int PortaSefazSandbox()
+{
+    return porta("FISC_SANDBOX_SEFAZ", 9444);
+}
+
 } // namespace testsupport

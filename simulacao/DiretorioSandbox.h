@@ -9,4 +9,20 @@ namespace testsupport {
 // `diretorio`: INI lines as SefazLocal::diretorio() gives them.
 QStringList DiretorioHomologacao(const QStringList& diretorio);
 
+// The sandbox's PIX provider: its API's port (FISC_SANDBOX_PIX; the demonstration shop's provider
+// row names it as the test address) and the training credentials it accepts, which the demo's
+// settings carry. They guard nothing: the sandbox pays only its own charges, on 127.0.0.1.
+inline constexpr int kPortaPixSandbox = 9443;
+inline constexpr const char* kPixSandboxClientId = "loja-demonstracao";
+inline constexpr const char* kPixSandboxClientSecret = "treino-pix-sandbox";
+// The receiver's key its charges carry: the demonstration shop's (its CNPJ).
+inline constexpr const char* kPixSandboxChave = "11222333000181";
+// The sandbox's ports as this process's environment sets them (the sandbox and `dbtool demo`
+// read the same variables): the receipt printer (FISC_SANDBOX_IMPRESSORA, 9100) and the PIX API.
+int PortaImpressoraSandbox();
+int PortaPixSandbox();
+// The tax authority's (FISC_SANDBOX_SEFAZ, 9444): fixed, so the QR codes of receipts printed
+// in one run (an offline one sent later) still lead to the authority of the next.
+int PortaSefazSandbox();
+
 } // namespace testsupport

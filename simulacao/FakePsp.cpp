@@ -117,13 +117,13 @@ bool dataHoraRfc3339(const std::string& s)
 
 FakePsp::FakePsp() : FakePsp(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile) {}
 
-FakePsp::FakePsp(const QString& certFile, const QString& keyFile)
+FakePsp::FakePsp(const QString& certFile, const QString& keyFile, int porta)
 {
     m_api = std::make_unique<TestHttpsServer>(certFile, keyFile, TestPki::get().caFile);
     m_loc =
         std::make_unique<TestHttpsServer>(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile, QString());
     carregarDescricao();
-    iniciar();
+    iniciar(porta);
 }
 
 FakePsp::~FakePsp()
@@ -187,7 +187,7 @@ void FakePsp::carregarDescricao()
     }
 }
 
-void FakePsp::iniciar()
+void FakePsp::iniciar(int porta)
 {
     auto api = [this](const httplib::Request& req, httplib::Response& res) {
         try {
@@ -211,7 +211,7 @@ void FakePsp::iniciar()
     s.Patch(".*", api);
     s.Delete(".*", api);
     m_loc->srv().Get(".*", [this](const httplib::Request& req, httplib::Response& res) { atenderLocation(req, res); });
-    m_api->start();
+    m_api->start(porta);
     m_loc->start();
 }
 
@@ -252,6 +252,14 @@ std::vector<std::string> FakePsp::pedidosLocation() const
 {
     std::lock_guard lk(m_mutex);
     return m_pedidosLoc;
+}
+
+std::vector<std::string> FakePsp::txids() const
+{
+    std::lock_guard lk(m_mutex);
+    std::vector<std::string> r;
+    for (const auto& [txid, c] : m_cobs) r.push_back(txid);
+    return r;
 }
 
 json FakePsp::cob(const std::string& txid) const

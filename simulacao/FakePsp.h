@@ -32,8 +32,9 @@ public:
     };
 
     FakePsp();
-    // With another server certificate (the client certificate stays required).
-    FakePsp(const QString& certFile, const QString& keyFile);
+    // With another server certificate (the client certificate stays required), the API on
+    // `porta` (0: a free one).
+    FakePsp(const QString& certFile, const QString& keyFile, int porta = 0);
     ~FakePsp();
 
     std::string clientId = "cliente-fisc";
@@ -67,6 +68,8 @@ public:
     void receberAvulsos(int quantos, const std::string& valor = "1.00");
     std::string statusDevolucao = "EM_PROCESSAMENTO";
     nlohmann::json cob(const std::string& txid) const;
+    // Every charge made so far (PUT with its txid or POST), by txid.
+    std::vector<std::string> txids() const;
 
     // Faults of the next API answer (each once).
     void falhar401();
@@ -90,7 +93,7 @@ public:
 
 private:
     struct Rota;
-    void iniciar();
+    void iniciar(int porta);
     void carregarDescricao();
     void atenderApi(const httplib::Request& req, httplib::Response& res);
     void atenderToken(const httplib::Request& req, httplib::Response& res);

@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -171,6 +175,34 @@ void ImpressoraRecibos::guardar(const QByteArray& bytes)
     m_ultimo = base;
 }
 
+QString ImpressoraRecibos::LerQrDoRaster(const QByteArray& bits, int bytesPorLinha, int altura)
+{
+    if (bytesPorLinha <= 0 || altura <= 0 || bits.size() < qsizetype(bytesPorLinha) * altura) return {};
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty()) return {};
+    // The picture as printed, with a white margin a reader wants around the code.
+    const int margem = 32;
+    QImage img(bytesPorLinha * 8 + 2 * margem, altura + 2 * margem, QImage::Format_Grayscale8);
+    img.fill(255);
+    for (int y = 0; y < altura; ++y)
+        for (int x = 0; x < bytesPorLinha * 8; ++x)
+            if (quint8(bits[qsizetype(y) * bytesPorLinha + x / 8]) & (0x80 >> (x % 8)))
+                img.setPixel(x + margem, y + margem, qRgb(0, 0, 0));
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("raster.png"));
+    if (!dir.isValid() || !img.save(arquivo, "PNG")) return {};
+    QProcess p;
+    p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), arquivo});
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    QByteArray lido = p.readAllStandardOutput();
+    if (lido.endsWith('\n')) lido.chop(1);
+    return QString::fromUtf8(lido);
+}
+
 QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcodes)
 {
     QString saida;
@@ -224,9 +256,16 @@ QString ImpressoraRecibos::TextoLegivel(const QByteArray& d, QStringList* qrcode
                     saida += QStringLiteral("[QR] ") + qr + QLatin1Char('\n');
                 }
                 i += 5 + tam;
-            } else if (cmd == 'v' && u8(i + 2) == '0') { // raster image
+            } else if (cmd == 'v' && u8(i + 2) == '0') { // raster image: a QR code drawn as one is read
                 const int largura = u8(i + 4) + 256 * u8(i + 5);
                 const int altura = u8(i + 6) + 256 * u8(i + 7);
+                const QString qr = LerQrDoRaster(d.mid(i + 8, qsizetype(largura) * altura), largura, altura);
+                if (!qr.isEmpty()) {
+                    if (qrcodes) *qrcodes << qr;
+                    descarregar();
+                    if (!saida.endsWith(QLatin1Char('\n')) && !saida.isEmpty()) saida += QLatin1Char('\n');
+                    saida += QStringLiteral("[QR] ") + qr + QLatin1Char('\n');
+                }
                 i += 8 + qsizetype(largura) * altura;
             } else if (cmd == 'k') { // bar code: m then data ended by NUL, or m n data
                 const int m = u8(i + 2);

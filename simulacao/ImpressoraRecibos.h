@@ -2,7 +2,8 @@
 // A receipt printer on 127.0.0.1 for the training sandbox: every connection is one job, kept in
 // a folder as NNNNNN.escpos (the bytes as received) and NNNNNN.txt (what a person reads on the
 // paper: the text in the code page the job selected, commands left out, a dashed line at each
-// cut, and each QR code's contents on a line "[QR] ..."). Status questions DLE EOT n are answered
+// cut, and each QR code's contents on a line "[QR] ...", whether sent as a QR command or drawn as a
+// raster image). Status questions DLE EOT n are answered
 // as a printer with nothing wrong does; a connection that only asked for the status is no job.
 #include <QByteArray>
 #include <QString>
@@ -28,8 +29,11 @@ public:
     int recibos() const { return m_recibos; }
     QString ultimo() const;
 
-    // The readable text of a job; `qrcodes` receives each QR code's contents.
+    // The readable text of a job; `qrcodes` receives each QR code's contents, those sent as QR
+    // commands and those drawn as raster images (GS v 0, read with zbarimg).
     static QString TextoLegivel(const QByteArray& escpos, QStringList* qrcodes = nullptr);
+    // What a QR code drawn in a raster image holds ("" when none is read).
+    static QString LerQrDoRaster(const QByteArray& bits, int bytesPorLinha, int altura);
 
 private:
     void laco();

@@ -302,9 +302,9 @@ SefazLocal::~SefazLocal()
     m_https.reset();
 }
 
-void SefazLocal::iniciar()
+void SefazLocal::iniciar(int porta)
 {
-    m_https->start();
+    m_https->start(porta);
 }
 
 void SefazLocal::liberar()

@@ -140,7 +140,8 @@ public:
     SefazLocal(const SefazLocal&) = delete;
     SefazLocal& operator=(const SefazLocal&) = delete;
 
-    void iniciar();
+    // Listens on `porta` (0: a free one).
+    void iniciar(int porta = 0);
     // Ends the delays now (the destructor does it too).
     void liberar();
 

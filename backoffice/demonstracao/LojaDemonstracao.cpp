@@ -4,6 +4,7 @@
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "payments/tef/TefComponente.h"
 
 #include <QDate>
 #include <QDir>
@@ -259,6 +260,15 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          pasta(o, "nfe/pdf")});
     exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
 
+    // PIX: the company's key charged through the training provider, in its test environment only.
+    const QString pix = QStringLiteral("https://127.0.0.1:%1").arg(o.portaPix);
+    exec("UPDATE EMPRESA SET API_PIX_BANCO = ?, API_PIX_AMBIENTE = '1' WHERE CODIGO = 1", {demonstracao::kPspPix});
+    exec("UPDATE OR INSERT INTO PIX_PSP_CONFIG (CODIGO, DESCRICAO, CLIENT_ID, CLIENT_SECRET, CHAVE_PIX, ARQ_PFX, "
+         "SENHA_PFX, URL_SANDBOX, URL_TOKEN, URL_PRODUCAO, EXPIRACAO_SEG) VALUES (?, 'SANDBOX DE TREINAMENTO', ?, ?, "
+         "'11222333000181', ?, ?, ?, ?, NULL, 600) MATCHING (CODIGO)",
+         {demonstracao::kPspPix, o.pixClientId, TCrypt::Crypt(QStringLiteral("C"), o.pixClientSecret),
+          r.arquivoCertificado, senhaCert, pix + QStringLiteral("/api"), pix + QStringLiteral("/oauth/token")});
+
     // Money: the general cash (account 1), two registers the counter opens with F2, a bank, the chart
     // entries the company's movements are booked under, and the company pointing at them.
     exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO) "
@@ -433,8 +443,10 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          "LARGURA_BOBINA = 80, LINHAS_ENTRE_CUPOM = '3', ESPACO_ENTRE_LINHAS = '0', NVIAS = 1, USAGAVETA = 'N', "
          "SERIE = '1', CONTINGENCIA = 'N', FLAG = '', USA_TEF = 'S', TEF_APLICACAO = 'LOJA DEMONSTRACAO', "
          "TEF_VERSAO = '1.0', TEF_REGISTRO = '00000001', TEF_CONFIRMA_TRANS_AUTO = 'S', TEF_VIA_CLIENTE = 0, "
+         "TEF_GERENCIADOR = ?, TEF_TRANSACAO_PENDENTE = '0', TEF_PENDENCIA_INICIALIZACAO = '1', "
          "USAR_NUMERO_INICIAL = 'N', LER_PESO = 'N', TARNELO = 'S', EH_CAIXA = 'S' WHERE NOME = ?",
-         {QStringLiteral("TCP:127.0.0.1:%1").arg(o.portaImpressora), TDados::Getcomputer()});
+         {QStringLiteral("TCP:127.0.0.1:%1").arg(o.portaImpressora), QString::number(int(tefSimulador)),
+          TDados::Getcomputer()});
 
     t.Confirma();
     // The keys written here are the sequences' too: the next product registered is 92, not 1.

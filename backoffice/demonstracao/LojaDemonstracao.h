@@ -6,8 +6,12 @@
 //  - the cashier user (no supervisor: the rights every user gets, none of the supervisor's
 //    screens) tied to the salesperson;
 //  - this computer's terminal as the counter: the NFC-e button shown, an ESC/POS printer on the
-//    training printer's port, TEF on, series 1;
-//  - payment methods cash, PIX, credit and debit card (TEF) and store credit;
+//    training printer's port, TEF on with the training sandbox's card simulator (tefSimulador),
+//    series 1;
+//  - payment methods cash, PIX, credit and debit card (TEF) and store credit; PIX charged through
+//    the training sandbox's provider (provider row 7 in its test environment: the sandbox's
+//    address as the test address, the shop's A1 as the client certificate, no production
+//    address, so a company switched to production reaches no stand-in);
 //  - the general cash (account 1), the registers "CAIXA 01" and "CAIXA 02", a bank account and the
 //    chart entries the company books its openings, sales, transfers and fees under;
 //  - products with EAN-13 codes, unit, NCM, CFOP, CSOSN/CST and their IBPT rows, some sold by
@@ -24,10 +28,12 @@ class TDados;
 
 struct TOpcoesLojaDemonstracao
 {
-    QString pasta;              // the demo folder (documents, receipts and certificate under it)
-    QString pastaSchemas;       // the official NF-e/NFC-e schemas
-    QString senhaCaixa;         // the cashier's password; empty: a random one
-    int portaImpressora = 9100; // the training printer's port on 127.0.0.1
+    QString pasta;                        // the demo folder (documents, receipts and certificate under it)
+    QString pastaSchemas;                 // the official NF-e/NFC-e schemas
+    QString senhaCaixa;                   // the cashier's password; empty: a random one
+    int portaImpressora = 9100;           // the training printer's port on 127.0.0.1
+    int portaPix = 9443;                  // the training PIX provider's port on 127.0.0.1
+    QString pixClientId, pixClientSecret; // the credentials the training PIX provider accepts
 };
 
 struct TLojaDemonstracao
@@ -42,6 +48,8 @@ struct TLojaDemonstracao
 };
 
 namespace demonstracao {
+// The PIX provider code of the demo (the central bank's standard API).
+inline constexpr int kPspPix = 7;
 // The CSC of homologation the demo uses and its identifier.
 inline constexpr const char* kIdCsc = "000001";
 inline constexpr const char* kCsc = "DEMO0123456789ABCDEF0123456789AB";

@@ -4,6 +4,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/CriacaoBanco.h"
 #include "common/db/TransacaoDados.h"
+#include "simulacao/DiretorioSandbox.h"
 #include "simulacao/TestPki.h"
 
 #include "common/db/FbCliente.h"
@@ -275,6 +276,11 @@ int main(int argc, char** argv)
         opcoes.pasta = pastaLoja;
         opcoes.pastaSchemas = qEnvironmentVariable("FISC_SCHEMAS_NFE", QStringLiteral(FISC_SCHEMAS_NFE_DIR));
         opcoes.senhaCaixa = qEnvironmentVariable("FISC_DEMO_SENHA_CAIXA");
+        // The training sandbox's printer and PIX provider, on the ports it listens on.
+        opcoes.portaImpressora = testsupport::PortaImpressoraSandbox();
+        opcoes.portaPix = testsupport::PortaPixSandbox();
+        opcoes.pixClientId = QString::fromLatin1(testsupport::kPixSandboxClientId);
+        opcoes.pixClientSecret = QString::fromLatin1(testsupport::kPixSandboxClientSecret);
         loja = CompletarLojaDemonstracao(dados, opcoes);
         // The shop's A1 certificate under the test root of the demo folder, the one the
         // training sandbox trusts (made now when the folder has none).

@@ -1,11 +1,16 @@
 // sandbox [folder]: the training stand-ins of the demonstration shop on 127.0.0.1, until stopped
 // (Ctrl+C, SIGTERM or FISC_SAIR_APOS_MS):
 //  - the state tax authority (NF-e/NFC-e authorisation, status, consultation, events, voiding)
-//    in homologation, strict (official schemas, signatures); the services file it writes in the
+//    in homologation, strict (official schemas, signatures), on FISC_SANDBOX_SEFAZ (9444; fixed,
+//    as the QR codes of printed receipts name it); the services file it writes in the
 //    folder (FiscNFeServicos.ini, read by the programs started with FISC_SERVICOS_PASTA=<folder>)
 //    sends the engine's homologation calls to it and gives production no address;
-//  - the PIX provider (the central bank's API; a charge is paid FISC_SANDBOX_PIX_MS after it was
-//    made, 5000 by default);
+//  - the PIX provider (the central bank's API on FISC_SANDBOX_PIX, 9443; a charge is paid
+//    FISC_SANDBOX_PIX_MS after it was made, 5000 by default);
+//  - the card terminal, the provider of the TEF choice tefSimulador: approves, declines by the
+//    amount (cents ,51 and ,52, above R$ 5.000,00), prompts as a provider does (each pin-pad step
+//    FISC_SANDBOX_TEF_MS, 400 by default), receipts marked "SIMULAÇÃO — SEM VALOR", its ledger in
+//    <folder>/tef/razao.txt; its address in <folder>/SimuladorTef.ini, for homologation only;
 //  - the receipt printer on FISC_SANDBOX_IMPRESSORA (9100): each job in <folder>/recibos as
 //    NNNNNN.escpos and NNNNNN.txt;
 //  - the e-mail server on FISC_SANDBOX_SMTP (2525): each message in <folder>/emails as NNNNNN.eml.
@@ -16,6 +21,7 @@
 #include "simulacao/FakePsp.h"
 #include "simulacao/ImpressoraRecibos.h"
 #include "simulacao/SefazLocal.h"
+#include "simulacao/SimuladorTef.h"
 #include "simulacao/SmtpTeste.h"
 #include "simulacao/TestPki.h"
 
@@ -64,7 +70,10 @@ int main(int argc, char** argv)
     QString pasta = args.size() > 1 ? args[1] : qEnvironmentVariable("FISC_SANDBOX_PASTA");
     if (pasta.isEmpty()) pasta = app.applicationDirPath() + QStringLiteral("/../demo");
     pasta = QDir::cleanPath(QFileInfo(pasta).absoluteFilePath());
-    const int portaImpressora = inteiroDoAmbiente("FISC_SANDBOX_IMPRESSORA", 9100);
+    const int portaImpressora = testsupport::PortaImpressoraSandbox();
+    const int portaPix = testsupport::PortaPixSandbox();
+    const int portaTef = inteiroDoAmbiente("FISC_SANDBOX_TEF", 0);
+    const int tefMs = inteiroDoAmbiente("FISC_SANDBOX_TEF_MS", 400);
     const int portaSmtp = inteiroDoAmbiente("FISC_SANDBOX_SMTP", 2525);
     const int pixMs = inteiroDoAmbiente("FISC_SANDBOX_PIX_MS", 5000);
     const QString servicos = pasta + QStringLiteral("/FiscNFeServicos.ini");
@@ -73,6 +82,7 @@ int main(int argc, char** argv)
     std::unique_ptr<testsupport::FakePsp> psp;
     std::unique_ptr<testsupport::ServidorSmtpTeste> smtp;
     std::unique_ptr<testsupport::ImpressoraRecibos> impressora;
+    std::unique_ptr<testsupport::SimuladorTef> tef;
     try {
         testsupport::TestPki::usarPasta(pasta + QStringLiteral("/pki"));
         const testsupport::TestPki& pki = testsupport::TestPki::get();
@@ -80,7 +90,7 @@ int main(int argc, char** argv)
         sefaz = std::make_unique<testsupport::SefazLocal>();
         sefaz->setEstrito(true);
         sefaz->setAmbiente(2);
-        sefaz->iniciar();
+        sefaz->iniciar(testsupport::PortaSefazSandbox());
         QDir().mkpath(pasta);
         QFile f(servicos);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -89,9 +99,15 @@ int main(int argc, char** argv)
                     .toUtf8());
         f.close();
 
-        psp = std::make_unique<testsupport::FakePsp>();
+        psp = std::make_unique<testsupport::FakePsp>(pki.servidorCertFile, pki.servidorKeyFile, portaPix);
         psp->nomeRecebedor = "LOJA DEMONSTRACAO";
         psp->cidadeRecebedor = "SAO PAULO";
+        psp->clientId = testsupport::kPixSandboxClientId;
+        psp->clientSecret = testsupport::kPixSandboxClientSecret;
+        psp->chave = testsupport::kPixSandboxChave;
+        QDir().mkpath(pasta + QStringLiteral("/tef"));
+        tef = std::make_unique<testsupport::SimuladorTef>(pasta + QStringLiteral("/tef/razao.txt"), portaTef, tefMs);
+        tef->EscreverArquivo(pasta);
         smtp = std::make_unique<testsupport::ServidorSmtpTeste>(testsupport::ServidorSmtpTeste::Modo::Plano,
                                                                 pki.servidorCertFile, pki.servidorKeyFile,
                                                                 "loja@loja-demonstracao.test", "demo", portaSmtp);
@@ -102,6 +118,8 @@ int main(int argc, char** argv)
         dizer(QStringLiteral("  SEFAZ (NF-e/NFC-e):  %1  (serviços em %2)")
                   .arg(sefaz->url(testsupport::SefazLocal::Servico::StatusServico), servicos));
         dizer(QStringLiteral("  PSP PIX:             %1  (cobrança paga após %2 ms)").arg(psp->baseUrl()).arg(pixMs));
+        dizer(QStringLiteral("  cartões (TEF):       %1  (tefSimulador; recusa centavos ,51 e ,52)")
+                  .arg(tef->endereco()));
         dizer(QStringLiteral("  impressora ESC/POS:  127.0.0.1:%1  -> %2/recibos").arg(impressora->porta()).arg(pasta));
         dizer(QStringLiteral("  e-mail (SMTP):       127.0.0.1:%1  -> %2/emails").arg(smtp->Porta()).arg(pasta));
         dizer(QStringLiteral("  raiz de teste:       %1  (FISC_ICP_BRASIL_ROOTS)").arg(pki.caFile));
@@ -118,6 +136,7 @@ int main(int argc, char** argv)
     // Once a second: the stop signal, new e-mails to files, new authorisations and receipts to the
     // console, and the PIX charges whose time has come paid.
     size_t emails = 0, requisicoes = 0;
+    int eventosTef = int(tef->Razao().Eventos().size());
     int recibos = impressora->recibos();
     std::map<std::string, qint64> cobrancas; // txid -> when it was seen
     std::set<std::string> pagas;
@@ -151,18 +170,17 @@ int main(int argc, char** argv)
                                : QStringLiteral(" (") + (r.errosSchema + r.errosAssinatura).join(QStringLiteral("; ")) +
                                      QLatin1Char(')')));
         }
+        const QStringList eventos = tef->Razao().Eventos();
+        for (; eventosTef < eventos.size(); ++eventosTef)
+            dizer(
+                QStringLiteral("TEF %1").arg(QString(eventos[eventosTef]).replace(QLatin1Char(';'), QLatin1Char(' '))));
         if (impressora->recibos() != recibos) {
             recibos = impressora->recibos();
             dizer(QStringLiteral("recibo impresso -> %1.txt").arg(impressora->ultimo()));
         }
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-        for (const auto& p : psp->pedidos()) {
-            if (p.method != "PUT" && p.method != "POST") continue;
-            const auto pos = p.path.find("/cob/");
-            if (pos == std::string::npos) continue;
-            const std::string txid = p.path.substr(pos + 5);
-            if (!txid.empty() && !cobrancas.count(txid)) cobrancas[txid] = agora;
-        }
+        for (const std::string& txid : psp->txids())
+            if (!cobrancas.count(txid)) cobrancas[txid] = agora;
         for (const auto& [txid, quando] : cobrancas)
             if (!pagas.count(txid) && agora - quando >= pixMs) {
                 try {

@@ -2,6 +2,7 @@
 // homologation only (an engine set for production finds no address there and sends nothing),
 // and its receipt printer keeps each job with a readable text and the QR code's contents.
 #include "fiscal/nfe/services/NFeWebServices.h"
+#include "payments/tef/TefComponente.h"
 #include "simulacao/DiretorioSandbox.h"
 #include "simulacao/ImpressoraRecibos.h"
 #include "simulacao/SefazLocal.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -139,4 +141,38 @@ TEST(ImpressoraRecibos, GuardaCadaTrabalhoComTextoLegivelEQrCode)
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("corte"))) << texto.toStdString();
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("recibos"))).entryList({QStringLiteral("*.escpos")}).size(), 1);
+}
+
+// The point of sale draws its QR codes as raster images (GS v 0): the printer listener reads them
+// back, so the readable text names what the paper's code holds; a picture that is no QR code
+// (a logo) adds no line.
+TEST(ImpressoraRecibos, LeOQrCodeDesenhadoComoImagem)
+{
+    auto raster = [](const QImage& modulos, int escala) {
+        const int largura = modulos.width() * escala, altura = modulos.height() * escala;
+        const int bytes = (largura + 7) / 8;
+        QByteArray r = QByteArray("\x1dv0\x00", 4);
+        r += char(bytes & 0xFF);
+        r += char(bytes >> 8);
+        r += char(altura & 0xFF);
+        r += char(altura >> 8);
+        QByteArray bits(bytes * altura, '\0');
+        for (int y = 0; y < altura; ++y)
+            for (int x = 0; x < largura; ++x)
+                if (qGray(modulos.pixel(x / escala, y / escala)) < 128)
+                    bits[y * bytes + x / 8] = char(quint8(bits[y * bytes + x / 8]) | (0x80 >> (x % 8)));
+        return r + bits;
+    };
+    const QString qr = QStringLiteral(
+        "https://127.0.0.1:9444/nfce/qrcode?p=35261211222333000181650010000000011071610741|2|2|1|05CD9A7505EB0E3A7C50");
+    const QImage codigo = GerarImagemQrCode(qr, 4);
+    ASSERT_FALSE(codigo.isNull());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    const QByteArray job = QByteArray("\x1b@") + raster(logo, 2) + "DANFE NFC-e\n" + raster(codigo, 4) + "\x1dV\x00";
+    QStringList lidos;
+    const QString texto = testsupport::ImpressoraRecibos::TextoLegivel(job, &lidos);
+    EXPECT_EQ(lidos, QStringList{qr});
+    EXPECT_TRUE(texto.contains(QStringLiteral("DANFE NFC-e\n[QR] ") + qr + QLatin1Char('\n'))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("[QR]")), 1);
 }

@@ -13,7 +13,9 @@
 #include "fiscal/nfe/services/NFeWebServices.h"
 #include "pos/nfce/dados/ParametrosNFe.h"
 #include "shell/Demonstracao.h"
+#include "payments/pix/dados/DmPix.h"
 #include "simulacao/DiretorioSandbox.h"
+#include "simulacao/FakePsp.h"
 #include "simulacao/SefazLocal.h"
 #include "simulacao/TestPki.h"
 #include "tests/support/fiscal/FiscTestUtil.h"
@@ -39,8 +41,11 @@ protected:
         opcoes.pasta = pasta.filePath(QStringLiteral("demo"));
         opcoes.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
         opcoes.senhaCaixa = QStringLiteral("caixa1");
+        Opcoes(opcoes);
         loja = CompletarLojaDemonstracao(*dados, opcoes);
     }
+    // What a test changes of the options before the shop is made.
+    virtual void Opcoes(TOpcoesLojaDemonstracao&) {}
     void TearDown() override
     {
         TCofre::DefinirPasta(QString());
@@ -137,6 +142,7 @@ TEST_F(LojaDemonstracaoTest, TerminalDeBalcaoComNFCeImpressoraETef)
     EXPECT_EQ(T(t["PORTA"]), "TCP:127.0.0.1:9100");
     EXPECT_EQ(T(t["IMPRIME"]), "S");
     EXPECT_EQ(T(t["USA_TEF"]), "S");
+    EXPECT_EQ(T(t["TEF_GERENCIADOR"]), "13"); // tefSimulador, the sandbox's card terminal
     EXPECT_EQ(T(t["SERIE"]), "1");
     EXPECT_EQ(T(t["CONTINGENCIA"]), "N");
 }
@@ -366,4 +372,70 @@ TEST_F(LojaDemonstracaoTest, ParametrosAlcancamOServidorDoSandbox)
     ASSERT_TRUE(ok) << s.Msg().toStdString();
     EXPECT_EQ(s.cStat(), 107);
     EXPECT_EQ(sefaz.contar(testsupport::SefazLocal::Servico::StatusServico), 1);
+}
+
+namespace {
+
+// The demo with the training PIX provider of this test (a local PSP with the sandbox's
+// credentials) and the shop's A1 where dbtool writes it.
+class LojaDemonstracaoPixTest : public LojaDemonstracaoTest
+{
+protected:
+    void Opcoes(TOpcoesLojaDemonstracao& o) override
+    {
+        psp.clientId = testsupport::kPixSandboxClientId;
+        psp.clientSecret = testsupport::kPixSandboxClientSecret;
+        psp.chave = testsupport::kPixSandboxChave;
+        o.portaPix = psp.port();
+        o.pixClientId = QString::fromLatin1(testsupport::kPixSandboxClientId);
+        o.pixClientSecret = QString::fromLatin1(testsupport::kPixSandboxClientSecret);
+    }
+    void SetUp() override
+    {
+        LojaDemonstracaoTest::SetUp();
+        QDir().mkpath(QFileInfo(loja.arquivoCertificado).absolutePath());
+        QFile a1(loja.arquivoCertificado);
+        ASSERT_TRUE(a1.open(QIODevice::WriteOnly));
+        a1.write(testsupport::TestPki::get().clientePfx);
+    }
+    int cobrancas() const { return int(psp.txids().size()); }
+    testsupport::RaizesDeTeste raizes;
+    testsupport::FakePsp psp;
+};
+
+} // namespace
+
+// A PIX sale of the demo charges at the training provider; the company switched to production has
+// no address for it (the demo gives the provider none) and nothing reaches the stand-in.
+TEST_F(LojaDemonstracaoPixTest, PixNoSandboxSomenteEmTeste)
+{
+    {
+        TDmPix dm(*dados, pasta.path());
+        QString msg;
+        EXPECT_TRUE(dm.ConfiguracaoValida(demonstracao::kPspPix, msg)) << msg.toStdString();
+        dm.ConfigurarPSP(demonstracao::kPspPix);
+        QString txid, brCode, erro;
+        ASSERT_TRUE(dm.CriarCobranca({*Currency::parse("18.90"), QStringLiteral("Venda"), {}, {}}, txid, brCode, erro))
+            << erro.toStdString();
+        EXPECT_FALSE(brCode.isEmpty());
+        EXPECT_EQ(cobrancas(), 1);
+        psp.pagar(txid.toStdString());
+        EXPECT_EQ(psp.cob(txid.toStdString()).value("status", ""), "CONCLUIDA");
+    }
+    dados->Executa(QStringLiteral("UPDATE EMPRESA SET API_PIX_AMBIENTE = '0' WHERE CODIGO = 1"));
+    dados->Commit();
+    TDmPix dm(*dados, pasta.path());
+    QString msg;
+    EXPECT_FALSE(dm.ConfiguracaoValida(demonstracao::kPspPix, msg));
+    EXPECT_TRUE(msg.contains(QStringLiteral("endereco"))) << msg.toStdString();
+    QString txid, brCode, erro;
+    try {
+        dm.ConfigurarPSP(demonstracao::kPspPix);
+        EXPECT_FALSE(
+            dm.CriarCobranca({*Currency::parse("18.90"), QStringLiteral("Venda"), {}, {}}, txid, brCode, erro));
+    } catch (const std::exception& e) {
+        SUCCEED() << "recusado: " << e.what(); // refused before any request, as it should
+    }
+    EXPECT_EQ(cobrancas(), 1);
+    for (const auto& v : psp.violacoes()) ADD_FAILURE() << v;
 }

@@ -233,14 +233,14 @@ protected:
 TEST_F(PrimeiroDia, TresVendasAutorizadasEmDinheiroPixECartao)
 {
     IniciarSandbox();
-    const QString logs = Rodar(
-        "tarnelo", teclas({kLoginEAbertura, vendaEmDinheiro(),
-                           // PIX: its letter puts the rest on the PIX line; F2 shows the charge, paid by the sandbox
-                           item("7891234500021"), checkout({"I"}, {"janela:frmPixDinamico", "espera:500", "F2"}),
-                           // Credit card through the card simulator, after its receivable in the
-                           // instalments window (F7 "Concluir")
-                           item("7891234500038"),
-                           checkout({"C"}, {"janela:frmCRParcela", "espera:800", "F7"}, false)}));
+    const QString logs =
+        Rodar("tarnelo",
+              teclas({kLoginEAbertura, vendaEmDinheiro(),
+                      // PIX: its letter puts the rest on the PIX line; F2 shows the charge, paid by the sandbox
+                      item("7891234500021"), checkout({"I"}, {"janela:frmPixDinamico", "espera:500", "F2"}),
+                      // Credit card through the card simulator, after its receivable in the
+                      // instalments window (F7 "Concluir")
+                      item("7891234500038"), checkout({"C"}, {"janela:frmCRParcela", "espera:800", "F7"}, false)}));
     EXPECT_TRUE(logs.contains("caixa aberto | conta 2")) << logs.toStdString();
     PararSandbox();
     EXPECT_EQ(saidaSandbox.count("SEFAZ enviNFe"), 3) << saidaSandbox.toStdString();
@@ -347,5 +347,71 @@ TEST_F(PrimeiroDia, SemSandboxContingenciaEAFilaDaRetaguardaAutoriza)
     EXPECT_EQ(n.value(2).toString().trimmed(), chave);
     EXPECT_TRUE(n.value(3).toString().contains("Id=\"NFe" + chave + "\"")) << chave.toStdString();
     ConferirNFCe(n.value(3).toString(), Recibos());
+    EXPECT_FALSE(n.next());
+}
+
+TEST_F(PrimeiroDia, UmaConfiguracaoEmBrancoNumaSoListaEVersoesVaziasNosPadroes)
+{
+    // The back office left the CSC blank, and the layout and QR code versions empty.
+    IniciarSandbox();
+    QVariant csc;
+    {
+        auto d = testsupport::ConectarBanco(banco);
+        ASSERT_TRUE(d);
+        csc = d->Valor("SELECT TOKEN FROM VENDAS_PARAMETROS WHERE EMPRESA = 1");
+        ASSERT_FALSE(csc.toString().trimmed().isEmpty());
+        d->Executa(
+            "UPDATE VENDAS_PARAMETROS SET TOKEN = NULL, VERSAONFE = NULL, VERSAOQRCODE = NULL WHERE EMPRESA = 1");
+        d->Commit();
+    }
+    // The cash sale's F4 names the one missing setting and where it is set, and sends nothing; Esc
+    // goes back to the payment lines and Esc again leaves the checkout.
+    const QString logs =
+        Rodar("tarnelo", teclas({kLoginEAbertura,
+                                 item("7891234500014"),
+                                 {"F7", "janela:frmFechaVenda", "espera:800", "texto:100", "Enter", "espera:300", "F10",
+                                  "janela:frmFechaVenda", "espera:800", "F4", "espera:1500", "Esc", "espera:800", "Esc",
+                                  "janela:FrmTarnelo", "espera:800"}}));
+    const QRegularExpressionMatch aviso =
+        QRegularExpression(
+            QStringLiteral("A NFC-e não pode ser emitida: faltam configurações\\. / [^/]*: / (( / - [^\\n]*?)+)$"),
+            QRegularExpression::MultilineOption)
+            .match(logs);
+    ASSERT_TRUE(aviso.hasMatch()) << logs.toStdString();
+    // The log writes the message's line breaks as " / ".
+    EXPECT_EQ(aviso.captured(1).count(QStringLiteral(" / - ")), 1) << aviso.captured(1).toStdString();
+    EXPECT_TRUE(aviso.captured(1).contains(QStringLiteral("CSC (código de segurança do contribuinte)")));
+    EXPECT_TRUE(aviso.captured(1).contains(QStringLiteral("Token/CSC")));
+
+    // The CSC typed back in (the counter keeps running in a real shop; here a new run): the sale, paid
+    // in cash by its letter, is an authorised NFC-e of layout 4.00 whose QR code is of version 2, the
+    // versions still empty.
+    {
+        auto d = testsupport::ConectarBanco(banco);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Valor("SELECT COUNT(*) FROM NFCE_MASTER").toInt(), 0);
+        d->Executa("UPDATE VENDAS_PARAMETROS SET TOKEN = ? WHERE EMPRESA = 1", {csc});
+        d->Commit();
+    }
+    Rodar("tarnelo", teclas({{"janela:frmAcesso", "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "Enter",
+                              "janela:FrmTarnelo", "espera:800"},
+                             item("7891234500014"),
+                             checkout({"D"})}));
+    PararSandbox();
+    // One send only: the refused receipt never reached the authority.
+    EXPECT_EQ(saidaSandbox.count("SEFAZ enviNFe"), 1) << saidaSandbox.toStdString();
+    auto d = testsupport::ConectarBanco(banco);
+    ASSERT_TRUE(d);
+    QSqlQuery n = d->Executa("SELECT SITUACAO, XML FROM NFCE_MASTER");
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.value(0).toString().trimmed(), "T");
+    const QString xml = n.value(1).toString();
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<infNFe [^>]*versao=\"4\\.00\""))))
+        << xml.left(400).toStdString();
+    const QRegularExpressionMatch qr =
+        QRegularExpression(QStringLiteral("<qrCode>(?:<!\\[CDATA\\[)?[^<\\]]*\\?p=\\d{44}\\|(\\d)\\|")).match(xml);
+    ASSERT_TRUE(qr.hasMatch()) << xml.toStdString();
+    EXPECT_EQ(qr.captured(1), "2");
+    ConferirNFCe(xml, Recibos());
     EXPECT_FALSE(n.next());
 }

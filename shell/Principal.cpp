@@ -634,6 +634,9 @@ bool TfrmPrincipal::RetransmitirNFCeDaFila(int codigoVenda, int codigoNFCe)
     }
     try {
         const TResultadoRetransmissao r = FServiceNFCe->RetransmitirContingencia(codigoNFCe);
+        // Held by another program (a counter sending it now): not an attempt of this queue, and a
+        // write to its row now would meet that program's own outcome.
+        if (r.emOutraInstancia) return false;
         if (r.cStat != 0 && !r.motivo.trimmed().isEmpty()) {
             QString texto = FServiceNFCe->TraduzirCStat(r.cStat, r.motivo).trimmed();
             if (texto.isEmpty()) texto = r.motivo;

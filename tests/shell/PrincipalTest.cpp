@@ -126,6 +126,13 @@ TEST_F(Principal, RetransmissionQueueRecordsEachAttempt)
     ASSERT_EQ(servico->tentativas.size(), 1);
     EXPECT_EQ(servico->tentativas[0].second, "Excecao: " + QString(950, 'x'));
     EXPECT_TRUE(servico->excecoes.last().startsWith("Fila retransmissao: "));
+
+    // Held by another program (a counter sending it now): no attempt recorded, not a success.
+    servico->tentativas.clear();
+    servico->falhaEnviar = false;
+    servico->resultado = {false, 0, QStringLiteral("Em processamento por outra instancia"), true};
+    EXPECT_FALSE(retransmitir(7, 70));
+    EXPECT_TRUE(servico->tentativas.isEmpty());
 }
 
 TEST_F(Principal, SplashCustomisationFollowsTheLock)

@@ -17,6 +17,9 @@ struct TRetornoEnvioNFCe;
 struct TResultadoTransmissaoNFCe
 {
     bool Sucesso = false; // authorised (100), consulted as authorised, event registered
+    // Another program holds the receipt (its claim within the minute, or the row locked): nothing
+    // was tried here, so no attempt is to be recorded (that program records its own outcome).
+    bool EmOutraInstancia = false;
     int cStat = 0;        // the authority's status (0: none)
     QString xMotivo;
     QString Chave; // 44 characters when known: always the document's own when the engine holds it

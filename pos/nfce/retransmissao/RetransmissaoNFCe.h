@@ -15,6 +15,8 @@ struct TResultadoRetransmissao
     bool sucesso = false;
     int cStat = 0;
     QString motivo;
+    // Another program holds the receipt: nothing was tried, no attempt is recorded.
+    bool emOutraInstancia = false;
 };
 
 // The engine set-up for NFC-e, the retransmission of one receipt, its attempt and exception

@@ -229,12 +229,14 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
             Trace(AFkNfceMaster, QStringLiteral("SVC_LOCK_ERR"), classe(e) + QStringLiteral(": ") + e.Texto());
             r.xMotivo = conflito ? QStringLiteral("Em processamento por outra instancia")
                                  : QStringLiteral("Falha ao reservar NFCE_MASTER: ") + e.Texto();
+            r.EmOutraInstancia = conflito;
             return r;
         }
         if (!reservada) {
             Trace(AFkNfceMaster, QStringLiteral("SVC_RACE_SKIP"),
                   QStringLiteral("Outra instancia ja esta processando (ou SITUACAO mudou); pulando"));
             r.xMotivo = QStringLiteral("Em processamento por outra instancia");
+            r.EmOutraInstancia = true;
             return r;
         }
         desdeReserva.start();

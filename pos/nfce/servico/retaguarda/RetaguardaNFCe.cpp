@@ -74,6 +74,7 @@ TResultadoRetransmissao TServicoNFCeRetaguarda::RetransmitirContingencia(int cod
     s.sucesso = r.Sucesso;
     s.cStat = r.cStat;
     s.motivo = r.xMotivo;
+    s.emOutraInstancia = r.EmOutraInstancia;
     return s;
 }
 

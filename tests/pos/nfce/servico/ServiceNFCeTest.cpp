@@ -83,6 +83,7 @@ TEST_F(ServicoNFCeTeste, ReservaDeUmMinuto)
     TResultadoTransmissaoNFCe r = servico->RetransmitirContingencia(1);
     EXPECT_EQ(r.cStat, 0);
     EXPECT_EQ(r.xMotivo, "Em processamento por outra instancia");
+    EXPECT_TRUE(r.EmOutraInstancia); // not an attempt of this program
     EXPECT_EQ(r.SituacaoSugerida, QChar('O'));
     EXPECT_TRUE(Trace(1).contains("SVC_RACE_SKIP"));
     // 61 seconds ago: claimable, sent, authorised; a second call within the minute changes nothing.
@@ -99,6 +100,7 @@ TEST_F(ServicoNFCeTeste, ReservaDeUmMinuto)
     ASSERT_TRUE(trava.exec("UPDATE NFCE_MASTER SET ULTIMO_XMOTIVO = 'outro programa' WHERE CODIGO = 2"));
     r = servico->RetransmitirContingencia(2);
     EXPECT_EQ(r.xMotivo, "Em processamento por outra instancia");
+    EXPECT_TRUE(r.EmOutraInstancia);
     EXPECT_TRUE(Trace(2).contains("SVC_LOCK_ERR")) << Trace(2).join(' ').toStdString();
     EXPECT_EQ(EnviosDaChave(d2.chave), 0);
     ASSERT_TRUE(o.rollback());

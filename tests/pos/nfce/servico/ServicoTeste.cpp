@@ -66,7 +66,7 @@ TCallbackRetransmissao CallbackRetransmissao(TDados* dados, const QString& ini, 
             texto = (m.Titulo + QLatin1Char(' ') + m.AcaoSugerida).trimmed();
             if (texto.isEmpty()) texto = res.xMotivo;
         }
-        c.servico->RegistrarTentativa(nfce, res.cStat, texto);
+        if (!res.EmOutraInstancia) c.servico->RegistrarTentativa(nfce, res.cStat, texto);
         return res.Sucesso;
     };
 }

@@ -60,7 +60,7 @@ std::function<bool(int, int)> RetransmissaoDoBalcao(TDados* dados, const QString
             return novo;
         });
         const TResultadoTransmissaoNFCe res = c.servico->RetransmitirContingencia(nfce);
-        c.servico->RegistrarTentativa(nfce, res.cStat, res.xMotivo);
+        if (!res.EmOutraInstancia) c.servico->RegistrarTentativa(nfce, res.cStat, res.xMotivo);
         return res.Sucesso;
     };
 }

@@ -188,6 +188,8 @@ int Terminal(const QStringList& a)
     auto d = Conectar(arquivo);
     d->tela = QStringLiteral("Tarnelo");
     d->TerminalCaixa = true;
+    // The program's start (its NF-e engine and certificate ready) comes before the shift.
+    const TEmissorDoBalcao emissor(*d, minha);
     std::printf("pronto\n");
     std::fflush(stdout);
     char c = 0;
@@ -196,7 +198,8 @@ int Terminal(const QStringList& a)
     auto falha = [](const QString& onde, const QString& texto) {
         std::printf("falha %s: %s\n", qPrintable(onde), qPrintable(QString(texto).replace(QLatin1Char('\n'), ' ')));
     };
-    QElapsedTimer t;
+    QElapsedTimer t, turno;
+    turno.start();
     TLoginAcesso login(*d);
     t.start();
     const auto entrou = login.Confirmar(100 + numero, NomeTerminal(numero), QStringLiteral("SENHA%1").arg(numero), 1);
@@ -209,6 +212,7 @@ int Terminal(const QStringList& a)
     // told and the list read again.
     TAberturaCaixa abertura(*d);
     int perdidos = 0;
+    t.start();
     for (int tentativa = 0;; ++tentativa) {
         const int conta = abertura.CarregarCaixas();
         if (conta == 0 || tentativa > 50) {
@@ -224,10 +228,8 @@ int Terminal(const QStringList& a)
         }
         ++perdidos;
     }
-    std::printf("caixas_perdidos %d\n", perdidos);
+    std::printf("abertura %lld\ncaixas_perdidos %d\n", static_cast<long long>(t.nsecsElapsed() / 1000), perdidos);
     const qsizetype mensagensAntes = qsizetype(dialogos->registros.size());
-
-    const TEmissorDoBalcao emissor(*d, minha);
 
     TDMEstoque estoque(d.get());
     const TParametrosVenda par = TParametrosVenda::Ler(*d, 1);
@@ -302,7 +304,8 @@ int Terminal(const QStringList& a)
     // Messages the cashier saw after the register opened (each a stop of the counter).
     for (qsizetype i = mensagensAntes; i < qsizetype(dialogos->registros.size()); ++i)
         std::printf("mensagem %s\n", qPrintable(QString(dialogos->registros[i].texto).replace(QLatin1Char('\n'), ' ')));
-    std::printf("vendas %d\nesperas %d\n", feitas, maquina->esperas.load());
+    std::printf("vendas %d\nesperas %d\nturno %lld\n", feitas, maquina->esperas.load(),
+                static_cast<long long>(turno.nsecsElapsed() / 1000));
     std::fflush(stdout);
     return 0;
 }
@@ -443,9 +446,10 @@ void BM_Balcao(benchmark::State& state)
                                         QString::number(vendas), QString::number(20261219 + i)});
         const double cargaInicio = CargaDaMaquina();
         state.ResumeTiming();
+        // Every terminal gets its start at once (a write leaves the process only when waited for).
         for (Processo& c : caixas) c.p->write("x");
+        for (Processo& c : caixas) c.p->waitForBytesWritten(5000);
         for (Processo& c : caixas) {
-            c.p->waitForBytesWritten(5000);
             while (c.p->state() != QProcess::NotRunning) {
                 c.p->waitForFinished(1000);
                 c.saida += c.p->readAllStandardOutput();
@@ -468,7 +472,7 @@ void BM_Balcao(benchmark::State& state)
                 const int espaco = linha.indexOf(' ');
                 const QByteArray chave = linha.left(espaco), valor = linha.mid(espaco + 1);
                 if (chave == "item" || chave == "fim" || chave == "nfce" || chave == "login" || chave == "relatorio" ||
-                    chave == "nova" || chave == "abrir" || chave == "venda")
+                    chave == "nova" || chave == "abrir" || chave == "venda" || chave == "abertura" || chave == "turno")
                     tempos[chave].push_back(valor.toDouble() / 1000.0);
                 else if (chave == "vendas")
                     feitas += valor.toInt();
@@ -537,7 +541,8 @@ void BM_Balcao(benchmark::State& state)
                      "no fim; %d núcleos)\n",
                      terminais, vendas, qPrintable(testsupport::ServidorTeste::Atual().host), cargaInicio, cargaFim,
                      QThread::idealThreadCount());
-        for (const char* op : {"login", "nova", "item", "abrir", "fim", "nfce", "venda", "relatorio"}) {
+        for (const char* op :
+             {"login", "abertura", "nova", "item", "abrir", "fim", "nfce", "venda", "turno", "relatorio"}) {
             const auto& v = tempos[op];
             std::fprintf(stderr, "  %-10s n=%-6zu p50 %8.2f ms  p95 %8.2f ms  p99 %8.2f ms  max %8.2f ms\n", op,
                          v.size(), Percentil(v, 50), Percentil(v, 95), Percentil(v, 99), Percentil(v, 100));

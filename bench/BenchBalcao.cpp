@@ -428,7 +428,13 @@ void BM_Balcao(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir pasta;
         const QString arquivo = testsupport::CopiaDoModelo(pasta.path(), QStringLiteral("loja.fdb"));
-        testsupport::TestPki::usarPasta(pasta.filePath(QStringLiteral("pki")));
+        // One certificate set for the whole process (the test PKI is made once and stays where it
+        // was first put): each run's folder links to it.
+        static const QTemporaryDir pki;
+        testsupport::TestPki::usarPasta(pki.path());
+        (void)testsupport::TestPki::get();
+        if (!QFile::link(pki.path(), pasta.filePath(QStringLiteral("pki"))))
+            throw std::runtime_error("pasta pki não ligada");
         testsupport::SefazLocal sefaz;
         sefaz.iniciar();
         sefaz.gravarDiretorio(pasta.filePath(QStringLiteral("FiscServicos.ini")));

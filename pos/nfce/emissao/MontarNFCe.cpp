@@ -4,6 +4,7 @@
 #include "common/base/Falhas.h"
 #include "common/base/FiscTimeZone.h"
 #include "common/dados/Dados.h"
+#include "common/db/ColunasConsulta.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/nfe/rules/BaseIBSCBS.h"
 #include "fiscal/nfe/rules/NumeroTextoNFCe.h"
@@ -207,8 +208,9 @@ std::map<int, TProdutoLido> lerProdutos(TDados& d, const std::set<int>& codigos)
                 "PERC_DIF_MONO, MEDIDAS FROM PRODUTO WHERE CODIGO IN (%1)")
                 .arg(marcas.join(QStringLiteral(", "))),
             params);
+        const TColunasConsulta colunas(q);
         while (q.next()) {
-            const QSqlRecord p = q.record();
+            const QSqlRecord p = colunas.Linha(q);
             TProdutoLido l;
             TProduto& f = l.fiscal;
             f.CodBeneficio = texto(p, "COD_BENEFICIO");
@@ -286,8 +288,9 @@ std::vector<TLinha> lerLinhas(TDados& d, int cupom, const TEmpresa& emp, bool re
     std::vector<TLinha> linhas;
     std::vector<std::pair<int, int>> gradeLote;
     std::set<int> produtos;
+    const TColunasConsulta colunas(itens);
     while (itens.next()) {
-        const QSqlRecord it = itens.record();
+        const QSqlRecord it = colunas.Linha(itens);
         linhas.push_back(lerLinha(it));
         gradeLote.emplace_back(it.value(QStringLiteral("FK_GRADE")).toInt(),
                                it.value(QStringLiteral("FK_LOTE")).toInt());

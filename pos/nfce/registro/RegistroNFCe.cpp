@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "common/db/ColunasConsulta.h"
 #include "common/db/FbCliente.h"
 #include "common/db/TransacaoDados.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -52,6 +53,16 @@ std::optional<QVariantMap> primeira(QSqlDatabase db, const QString& sql, const Q
     QSqlQuery q = executa(db, sql, params);
     if (!q.next()) return std::nullopt;
     return linhaDe(q);
+}
+
+// The first row of SELECT <colunas> FROM <origem>, by the names given.
+std::optional<QVariantMap> primeiraNomeada(QSqlDatabase db, const QStringList& colunas, const QString& origem,
+                                           const QVariantList& params)
+{
+    QSqlQuery q =
+        executa(db, QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), origem), params);
+    if (!q.next()) return std::nullopt;
+    return LinhaNomeada(q, colunas);
 }
 
 QString texto(const QVariantMap& m, const char* coluna)
@@ -362,7 +373,16 @@ struct TRegistroNFCe::Interno
         using namespace uLinhasNFCe;
         const TLinhaFiscal f = LinhaFiscal(base, regras);
         const TLinhaBase& l = f.linha;
-        const auto p = primeira(db, QStringLiteral("SELECT * FROM PRODUTO WHERE CODIGO = ?"), {f.produtoFiscal});
+        // The product's columns the line uses, named (a SELECT * would have the driver ask the
+        // server for each of the table's NUMERIC columns, on every line).
+        static const QStringList kColunasProduto{
+            QStringLiteral("ALIQ_COF"),  QStringLiteral("ALIQ_ICM"), QStringLiteral("ALIQ_PIS"),
+            QStringLiteral("CEST"),      QStringLiteral("CFOP"),     QStringLiteral("CODBARRA"),
+            QStringLiteral("CSOSN"),     QStringLiteral("CSTICMS"),  QStringLiteral("CSTS"),
+            QStringLiteral("DESCRICAO"), QStringLiteral("NCM"),      QStringLiteral("REDUCAO_BASE"),
+            QStringLiteral("TIPO"),      QStringLiteral("UNIDADE")};
+        const auto p =
+            primeiraNomeada(db, kColunasProduto, QStringLiteral("PRODUTO WHERE CODIGO = ?"), {f.produtoFiscal});
         if (!p)
             throw ERegistroNFCe(QStringLiteral("Produto codigo %1 (\"%2\") nao esta mais cadastrado. Edite ou exclua o "
                                                "item antes de emitir a NFC-e.")

@@ -855,11 +855,15 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
         int vendas;
         int pagamentos;
         const char* situacao;
+        // The send's time-out: short only where the authority's answer is late on purpose; an
+        // answer that comes must not be cut off by a slow machine.
+        int tempoLimiteMs = 30000;
     };
     const std::vector<Caso> casos{
         {"autorizada", [](int, TServicosEmissaoNFCe&) {}, 1, 0, "T"},
         {"sem resposta: outro numero, documento refeito offline",
-         [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, 1, 0, "O"},
+         [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, lento); }, 1, 0, "O",
+         3000},
         {"duplicidade consultada",
          [&](int, TServicosEmissaoNFCe&) { sefaz.programar(SefazLocal::Servico::Autorizacao, duplicada); }, 1, 0, "D"},
         {"estoque fiscal: o operador mudou os itens",
@@ -907,7 +911,7 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
         c.preparar(v, s);
         RepositorioContado repositorio;
         emissao = std::make_unique<TEmissaoNFCe>(*dados, *motor, log.get(), s, &repositorio);
-        emissao->TempoLimiteMs = 3000;
+        emissao->TempoLimiteMs = c.tempoLimiteMs;
         try {
             emissao->cxTransmitirClick(v);
         } catch (const std::exception& e) {
@@ -953,7 +957,7 @@ TEST_F(NFCeEmissaoTest, UmaEmissaoLeAVendaUmaVez)
     motor = novoMotor();
     RepositorioContado repositorio;
     emissao = std::make_unique<TEmissaoNFCe>(*dados, *motor, log.get(), servicos(), &repositorio);
-    emissao->TempoLimiteMs = 3000;
+    emissao->TempoLimiteMs = 30000;
     EXPECT_EQ(emissao->cxTransmitirClick(v).situacao, "T");
     EXPECT_EQ(repositorio.vendas, 1);
     EXPECT_EQ(repositorio.pagamentos, 0);

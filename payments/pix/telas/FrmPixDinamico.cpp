@@ -500,8 +500,9 @@ QString TfrmPixDinamico::TextoComprovante(const QString& e2eid) const
     l << QStringLiteral("</linha_simples>");
     l << QStringLiteral("<n><ce>COMPROVANTE PIX</ce></n>");
     l << agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    l << (bModoOS ? QStringLiteral("OS: ") : QStringLiteral("Venda: ")) + QString::number(iCodVenda) +
-             QStringLiteral("<ad><n>") + FormatarReais(FValorAtual) + QStringLiteral("</n></ad>");
+    // Alignment acts on a whole printed line: the amount goes right on a line of its own.
+    l << (bModoOS ? QStringLiteral("OS: ") : QStringLiteral("Venda: ")) + QString::number(iCodVenda);
+    l << QStringLiteral("<ad><n>") + FormatarReais(FValorAtual) + QStringLiteral("</n></ad>");
     l << QStringLiteral("PSP: ") + esc(TDmPix::NomePSP(iBanco));
     l << QStringLiteral("TXID: ") + esc(FTxId);
     if (!e2eid.isEmpty()) l << QStringLiteral("E2E: ") + esc(e2eid);

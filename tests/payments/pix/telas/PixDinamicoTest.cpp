@@ -94,6 +94,12 @@ TEST_F(PixDinamico, VendaEmDinheiroEPixConcluiAposOPagamento)
     EXPECT_EQ(emissoes, QStringList{"CONCLUIDA"}); // the receipt once, after the PIX
     const QByteArray impresso = impressora.capturado();
     EXPECT_TRUE(impresso.contains("COMPROVANTE PIX"));
+    EXPECT_TRUE(impresso.contains("R$ 60,00"));
+    // The sale number ends its line; the amount is not printed onto it.
+    const qsizetype venda = impresso.indexOf("Venda: 100");
+    ASSERT_GE(venda, 0);
+    EXPECT_TRUE(impresso.mid(venda + 10, 1) == "\n" || impresso.mid(venda + 10, 2) == "\r\n")
+        << impresso.mid(venda, 24).toHex(' ').toStdString();
     EXPECT_TRUE(impresso.contains("TXID:"));
     EXPECT_TRUE(impresso.contains(QByteArray("E2E: ") + QByteArray::fromStdString(e2e)));
 }

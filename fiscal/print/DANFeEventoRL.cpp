@@ -256,10 +256,7 @@ void TfrlDANFeEventoRLRetrato::montar()
 {
     TRLRelatorio& r = RLEvento;
     auto banda = [&r](TRLTipoBanda tipo, const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(tipo, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, tipo, nome, std::move(antes));
     };
 
     banda(TRLTipoBanda::Cabecalho, QStringLiteral("rlbCabecalho"), [this](TRLBanda& b) {

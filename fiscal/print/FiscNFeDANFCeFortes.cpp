@@ -262,10 +262,7 @@ void TFiscNFeDANFCeFortesFr::montarVenda()
 {
     TRLRelatorio& r = rlVenda;
     auto banda = [&r](const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(TRLTipoBanda::Detalhe, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, TRLTipoBanda::Detalhe, nome, std::move(antes));
     };
     const TRLFonte f9 = Fonte(9), f9n = Fonte(9, true), f8 = Fonte(8), f8n = Fonte(8, true);
     const bool lateral = o.ImprimeQRCodeLateral;
@@ -316,9 +313,7 @@ void TFiscNFeDANFCeFortesFr::montarVenda()
         FNumItem = k - 1;
         return true;
     };
-    TRLBanda& det = itens.AdicionarBanda(QStringLiteral("rlbDetItem"));
-    det.CrescerAuto = false;
-    det.BeforePrint = [this](TRLBanda& b) {
+    Banda(itens, QStringLiteral("rlbDetItem"), [this](TRLBanda& b) {
         b.Limpar();
         const double W = largura(rlVenda);
         const TextoItem t = MontarItem(FNumItem, W);
@@ -331,7 +326,8 @@ void TFiscNFeDANFCeFortesFr::montarVenda()
         }
         b.Altura = y + 1;
         return true;
-    };
+    });
+
     // The per-item adjustments; the net value prints once, on the item's last adjustment row.
     auto ajuste = [this](TRLBanda& b, const QString& rotulo, const QString& valor, bool liquido, int partes) {
         b.Limpar();
@@ -347,39 +343,34 @@ void TFiscNFeDANFCeFortesFr::montarVenda()
         }
         return true;
     };
-    TRLBanda& desc = itens.AdicionarBanda(QStringLiteral("rlbDescItem"));
-    desc.CrescerAuto = false;
-    desc.BeforePrint = [this, ajuste](TRLBanda& b) {
+    Banda(itens, QStringLiteral("rlbDescItem"), [this, ajuste](TRLBanda& b) {
         const Currency v = o.CalcularValorDescontoItem(n, FNumItem);
         if (!o.ImprimeDescAcrescItem || m_resumido || !(v > Currency())) return false;
         const TProd& p = n.Det[FNumItem].Prod;
         return ajuste(b, QStringLiteral("Desconto"), FormatFloatBr(v, QStringLiteral("-,0.00")),
                       !((p.vFrete + p.vSeg + p.vOutro) > Currency()), TFiscDFeDANFeReport::pvDesconto);
-    };
-    TRLBanda& frete = itens.AdicionarBanda(QStringLiteral("rlbFreteItem"));
-    frete.CrescerAuto = false;
-    frete.BeforePrint = [this, ajuste](TRLBanda& b) {
+    });
+
+    Banda(itens, QStringLiteral("rlbFreteItem"), [this, ajuste](TRLBanda& b) {
         const TProd& p = n.Det[FNumItem].Prod;
         if (!o.ImprimeDescAcrescItem || m_resumido || !(p.vFrete > Currency())) return false;
         return ajuste(b, QStringLiteral("Frete"), FormatFloatBr(p.vFrete, QStringLiteral("+,0.00")),
                       !((p.vSeg + p.vOutro) > Currency()),
                       TFiscDFeDANFeReport::pvFreteSeguro | TFiscDFeDANFeReport::pvDesconto);
-    };
-    TRLBanda& outro = itens.AdicionarBanda(QStringLiteral("rlbOutroItem"));
-    outro.CrescerAuto = false;
-    outro.BeforePrint = [this, ajuste](TRLBanda& b) {
+    });
+
+    Banda(itens, QStringLiteral("rlbOutroItem"), [this, ajuste](TRLBanda& b) {
         const TProd& p = n.Det[FNumItem].Prod;
         const Currency s = p.vSeg + p.vOutro;
         if (!o.ImprimeDescAcrescItem || m_resumido || !(s > Currency())) return false;
         return ajuste(b, QStringLiteral("Acréscimo"), FormatFloatBr(s, QStringLiteral("+,0.00")), true,
                       TFiscDFeDANFeReport::pvTodas);
-    };
-    TRLBanda& gap = itens.AdicionarBanda(QStringLiteral("rlbGap"));
-    gap.CrescerAuto = false;
-    gap.BeforePrint = [this](TRLBanda& b) {
+    });
+
+    Banda(itens, QStringLiteral("rlbGap"), [this](TRLBanda& b) {
         b.Altura = 2;
         return FNumItem == n.Det.Count() - 1;
-    };
+    });
 
     // Totals and payments.
     const TICMSTot& t = n.Total.ICMSTot;
@@ -427,12 +418,11 @@ void TFiscNFeDANFCeFortesFr::montarVenda()
         FNumPagto = k - 1;
         return k <= n.pag.Count();
     };
-    TRLBanda& pag = pagamentos.AdicionarBanda(QStringLiteral("rlbPagamento"));
-    pag.CrescerAuto = false;
-    pag.BeforePrint = [this, linhaTotal, f9](TRLBanda& b) {
+    Banda(pagamentos, QStringLiteral("rlbPagamento"), [this, linhaTotal, f9](TRLBanda& b) {
         const TpagCollectionItem& p = n.pag[FNumPagto];
         return linhaTotal(b, o.ManterDescricaoPagamentos(p).trimmed(), FormatFloatBr(p.vPag), f9);
-    };
+    });
+
     banda(QStringLiteral("rlbTroco"), [this, linhaTotal, f9](TRLBanda& b) {
         const Currency troco = n.pag.vTroco.isZero() ? o.vTroco : n.pag.vTroco;
         if (!(troco > Currency())) return false;
@@ -594,10 +584,7 @@ void TFiscNFeDANFCeFortesFr::montarCancelamento()
 {
     TRLRelatorio& r = rlCancelamento;
     auto banda = [&r](const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(TRLTipoBanda::Detalhe, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, TRLTipoBanda::Detalhe, nome, std::move(antes));
     };
     const TRLFonte f9 = Fonte(9), f9n = Fonte(9, true), f8 = Fonte(8);
     banda(QStringLiteral("rlbCabecalhoCanc"), [this, f9, f9n](TRLBanda& b) {

@@ -65,10 +65,7 @@ void TfrmFiscDANFCeFortesFrA4::montar()
     const TRLFonte f7 = Fonte(9), f7n = Fonte(9, true), f8 = Fonte(10), f8n = Fonte(10, true), f6 = Fonte(8),
                    f6n = Fonte(8, true);
     auto banda = [&r](TRLTipoBanda tipo, const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(tipo, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, tipo, nome, std::move(antes));
     };
 
     // 1. Receipt stub, for a consumer with a name.
@@ -212,9 +209,7 @@ void TfrmFiscDANFCeFortesFrA4::montar()
         FNumItem = k - 1;
         return k <= n.Det.Count();
     };
-    TRLBanda& item = itens.AdicionarBanda(QStringLiteral("rlbItem"));
-    item.CrescerAuto = false;
-    item.BeforePrint = [this, colunas, f6](TRLBanda& b) {
+    Banda(itens, QStringLiteral("rlbItem"), [this, colunas, f6](TRLBanda& b) {
         b.Limpar();
         const Colunas c = colunas();
         const TProd& p = n.Det[FNumItem].Prod;
@@ -235,7 +230,7 @@ void TfrmFiscDANFCeFortesFrA4::montar()
         b.Altura = y + 3;
         Linha(b, 0, b.Altura, largura(), Qt::DotLine, 0.5);
         return true;
-    };
+    });
 
     // 6. Totals (right-aligned captions and values).
     auto linhaDireita = [this](TRLBanda& b, double y, const QString& rotulo, const QString& valor, const TRLFonte& f) {

@@ -219,15 +219,42 @@ QString TFiscSATExtratoFortesFr::TextoItem(int item, double largura) const
     return primeira + u'\n' + segunda;
 }
 
+// The test banner, in homologation only.
+void TFiscSATExtratoFortesFr::bandaTeste(TRLRelatorio& r)
+{
+    Banda(r, TRLTipoBanda::Detalhe, QStringLiteral("rlbTeste"), [this, &r](TRLBanda& b) {
+        b.Limpar();
+        if (c.ide.tpAmb != TFiscTipoAmbiente::taHomologacao) return false;
+        const QString setas(60, u'>');
+        TRLMemo& m = Memo(b, QStringList{QStringLiteral("= T E S T E ="), setas, setas, setas}.join(u'\n'), 0, 2,
+                          r.LarguraDisponivel(), Fonte(9, true), Qt::AlignHCenter);
+        m.QuebraAutomatica = false;
+        b.Altura = m.Base() + 2;
+        return true;
+    });
+}
+
+// The end of both layouts from the rule at y: the app message (outside lateral mode), the
+// software house, the final gap and the dotted cutting line; the band's height.
+void TFiscSATExtratoFortesFr::fim(TRLBanda& b, double y, double W)
+{
+    Linha(b, 0, y, W);
+    y += 2;
+    if (!o.ImprimeQRCodeLateral && !o.MsgAppQRCode.isEmpty())
+        y = Memo(b, o.MsgAppQRCode, 0, y, W, Fonte(8), Qt::AlignHCenter).Base();
+    if (!o.Sistema.isEmpty()) y = Rotulo(b, o.Sistema, 0, y + 2, W, Fonte(7), Qt::AlignHCenter).Base();
+    if (!o.Site.isEmpty()) y = Rotulo(b, o.Site, 0, y, W, Fonte(7), Qt::AlignHCenter).Base();
+    y += std::max(0, o.EspacoFinal);
+    Linha(b, 0, y + 2, W, Qt::DotLine);
+    b.Altura = y + 4;
+}
+
 void TFiscSATExtratoFortesFr::montarVenda()
 {
     TRLRelatorio& r = rlVenda;
     const bool lateral = o.ImprimeQRCodeLateral;
     auto banda = [&r](const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(TRLTipoBanda::Detalhe, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, TRLTipoBanda::Detalhe, nome, std::move(antes));
     };
     auto W = [this] { return rlVenda.LarguraDisponivel(); };
     const TRLFonte f8 = Fonte(8), f8n = Fonte(8, true), f9 = Fonte(9), f9n = Fonte(9, true);
@@ -236,18 +263,7 @@ void TFiscSATExtratoFortesFr::montarVenda()
         cabecalho(b, W(), false);
         return true;
     });
-    banda(QStringLiteral("rlbTeste"), [this, W, f9n](TRLBanda& b) {
-        b.Limpar();
-        if (c.ide.tpAmb != TFiscTipoAmbiente::taHomologacao) return false;
-        const QString setas(60, u'>');
-        b.Altura = Memo(b, QStringList{QStringLiteral("= T E S T E ="), setas, setas, setas}.join(u'\n'), 0, 2, W(),
-                        f9n, Qt::AlignHCenter)
-                       .Base() +
-                   2;
-        for (auto& ctl : b.Controles)
-            if (auto* m = dynamic_cast<TRLMemo*>(ctl.get())) m->QuebraAutomatica = false;
-        return true;
-    });
+    bandaTeste(r);
     banda(QStringLiteral("rlbConsumidor"), [this, W, lateral, f8](TRLBanda& b) {
         b.Limpar();
         const QString doc = c.Dest.CNPJCPF.trimmed();
@@ -283,9 +299,7 @@ void TFiscSATExtratoFortesFr::montarVenda()
         FNumItem = k - 1;
         return k <= c.Det.Count();
     };
-    TRLBanda& item = itens.AdicionarBanda(QStringLiteral("rlbDetItem"));
-    item.CrescerAuto = false;
-    item.BeforePrint = [this, W](TRLBanda& b) {
+    Banda(itens, QStringLiteral("rlbDetItem"), [this, W](TRLBanda& b) {
         b.Limpar();
         if (m_resumido) return false;
         const TRLFonte f = Fonte(8, false, QStringLiteral("Lucida Console"));
@@ -296,10 +310,9 @@ void TFiscSATExtratoFortesFr::montarVenda()
         Rotulo(b, FormatFloatBr(d.Prod.vProd), W() - wt, y - RLFontes::AlturaLinha(f), wt, f, Qt::AlignRight);
         b.Altura = y + 1;
         return true;
-    };
-    TRLBanda& ajustes = itens.AdicionarBanda(QStringLiteral("rlbAjustesItem"));
-    ajustes.CrescerAuto = false;
-    ajustes.BeforePrint = [this, W, f8](TRLBanda& b) {
+    });
+
+    Banda(itens, QStringLiteral("rlbAjustesItem"), [this, W, f8](TRLBanda& b) {
         b.Limpar();
         if (m_resumido) return false;
         const CFeSAT::TDetCollectionItem& d = c.Det[FNumItem];
@@ -333,7 +346,8 @@ void TFiscSATExtratoFortesFr::montarVenda()
         // a gap when another item follows
         b.Altura = y + (FNumItem < c.Det.Count() - 1 ? 6 : 0);
         return true;
-    };
+    });
+
     banda(QStringLiteral("rlbTotais"), [this, W, f8](TRLBanda& b) {
         b.Limpar();
         const CFeSAT::TTotal& t = c.Total;
@@ -367,16 +381,15 @@ void TFiscSATExtratoFortesFr::montarVenda()
         FNumPagto = k - 1;
         return k <= c.Pagto.Count();
     };
-    TRLBanda& pag = pagamentos.AdicionarBanda(QStringLiteral("rlbPagamento"));
-    pag.CrescerAuto = false;
-    pag.BeforePrint = [this, W, f9](TRLBanda& b) {
+    Banda(pagamentos, QStringLiteral("rlbPagamento"), [this, W, f9](TRLBanda& b) {
         b.Limpar();
         const double y = FNumPagto == 0 ? 6 : 0;
         valorNaLinha(b, y, W(), pcnConversao::CodigoMPToDescricao(c.Pagto[FNumPagto].cMP),
                      FormatFloatBr(c.Pagto[FNumPagto].vMP), f9);
         b.Altura = y + 13;
         return true;
-    };
+    });
+
     banda(QStringLiteral("rlbTroco"), [this, W](TRLBanda& b) {
         b.Limpar();
         if (!(c.Pagto.vTroco > Currency())) return false;
@@ -389,13 +402,12 @@ void TFiscSATExtratoFortesFr::montarVenda()
         FNumObs = k - 1;
         return k <= ObservacoesFisco.size();
     };
-    TRLBanda& ob = obs.AdicionarBanda(QStringLiteral("rlbObsFisco"));
-    ob.CrescerAuto = false;
-    ob.BeforePrint = [this, W, f8](TRLBanda& b) {
+    Banda(obs, QStringLiteral("rlbObsFisco"), [this, W, f8](TRLBanda& b) {
         b.Limpar();
         b.Altura = Memo(b, ObservacoesFisco[FNumObs], 0, FNumObs == 0 ? 3 : 0, W(), f8).Base();
         return true;
-    };
+    });
+
     banda(QStringLiteral("rlbEntrega"), [this, W, f8](TRLBanda& b) {
         b.Limpar();
         const CFeSAT::TEntrega& e = c.Entrega;
@@ -433,14 +445,7 @@ void TFiscSATExtratoFortesFr::montarVenda()
         const QString conteudo = SATTexto::ConteudoQRCode(c);
         double y = blocoSAT(b, 4, W(), c.ide.nserieSAT, c.ide.Emissao, c.infCFe.ID, conteudo, consumidor(),
                             !m_resumido && o.ImprimeMsgOlhoNoImposto);
-        Linha(b, 0, y, W());
-        y += 2;
-        if (!lateral && !o.MsgAppQRCode.isEmpty()) y = Memo(b, o.MsgAppQRCode, 0, y, W(), f8, Qt::AlignHCenter).Base();
-        if (!o.Sistema.isEmpty()) y = Rotulo(b, o.Sistema, 0, y + 2, W(), Fonte(7), Qt::AlignHCenter).Base();
-        if (!o.Site.isEmpty()) y = Rotulo(b, o.Site, 0, y, W(), Fonte(7), Qt::AlignHCenter).Base();
-        y += std::max(0, o.EspacoFinal);
-        Linha(b, 0, y + 2, W(), Qt::DotLine);
-        b.Altura = y + 4;
+        fim(b, y, W());
         return true;
     });
 }
@@ -449,10 +454,7 @@ void TFiscSATExtratoFortesFr::montarCancelamento()
 {
     TRLRelatorio& r = rlCancelamento;
     auto banda = [&r](const QString& nome, std::function<bool(TRLBanda&)> antes) -> TRLBanda& {
-        TRLBanda& b = r.AdicionarBanda(TRLTipoBanda::Detalhe, nome);
-        b.CrescerAuto = false;
-        b.BeforePrint = std::move(antes);
-        return b;
+        return Banda(r, TRLTipoBanda::Detalhe, nome, std::move(antes));
     };
     auto W = [this] { return rlCancelamento.LarguraDisponivel(); };
     const bool lateral = o.ImprimeQRCodeLateral;
@@ -460,18 +462,7 @@ void TFiscSATExtratoFortesFr::montarCancelamento()
         cabecalho(b, W(), true);
         return true;
     });
-    banda(QStringLiteral("rlbTeste"), [this, W](TRLBanda& b) {
-        b.Limpar();
-        if (c.ide.tpAmb != TFiscTipoAmbiente::taHomologacao) return false;
-        const QString setas(60, u'>');
-        b.Altura = Memo(b, QStringList{QStringLiteral("= T E S T E ="), setas, setas, setas}.join(u'\n'), 0, 2, W(),
-                        Fonte(9, true), Qt::AlignHCenter)
-                       .Base() +
-                   2;
-        for (auto& ctl : b.Controles)
-            if (auto* m = dynamic_cast<TRLMemo*>(ctl.get())) m->QuebraAutomatica = false;
-        return true;
-    });
+    bandaTeste(r);
     banda(QStringLiteral("rlbCancelado"), [this, W, lateral](TRLBanda& b) {
         b.Limpar();
         Linha(b, 0, 1, W(), Qt::DotLine);
@@ -501,15 +492,7 @@ void TFiscSATExtratoFortesFr::montarCancelamento()
                 .Base();
         const QString canc = SATTexto::ConteudoQRCode(k);
         y = blocoSAT(b, y + 2, W(), k.ide.nserieSAT, k.ide.Emissao, k.infCFe.ID, canc, QString(), false);
-        Linha(b, 0, y, W());
-        y += 2;
-        if (!lateral && !o.MsgAppQRCode.isEmpty())
-            y = Memo(b, o.MsgAppQRCode, 0, y, W(), Fonte(8), Qt::AlignHCenter).Base();
-        if (!o.Sistema.isEmpty()) y = Rotulo(b, o.Sistema, 0, y + 2, W(), Fonte(7), Qt::AlignHCenter).Base();
-        if (!o.Site.isEmpty()) y = Rotulo(b, o.Site, 0, y, W(), Fonte(7), Qt::AlignHCenter).Base();
-        y += std::max(0, o.EspacoFinal);
-        Linha(b, 0, y + 2, W(), Qt::DotLine);
-        b.Altura = y + 4;
+        fim(b, y, W());
         return true;
     });
 }

@@ -44,6 +44,8 @@ private:
     void montarVenda();
     void montarCancelamento();
     void cabecalho(TRLBanda& b, double largura, bool cancelamento);
+    void bandaTeste(TRLRelatorio& r);
+    void fim(TRLBanda& b, double y, double largura);
     double blocoSAT(TRLBanda& b, double y, double largura, int serie, const TDataHoraCFe& quando, const QString& id,
                     const QString& conteudo, const QString& consumidor, bool tributos);
     QString consumidor() const;

@@ -49,6 +49,22 @@ TRLDesenho& Quadro(TRLBanda& b, double x, double y, double w, double h, double e
     return q;
 }
 
+TRLBanda& Banda(TRLRelatorio& r, TRLTipoBanda tipo, const QString& nome, std::function<bool(TRLBanda&)> antes)
+{
+    TRLBanda& b = r.AdicionarBanda(tipo, nome);
+    b.CrescerAuto = false;
+    b.BeforePrint = std::move(antes);
+    return b;
+}
+
+TRLBanda& Banda(TRLSubRelatorio& s, const QString& nome, std::function<bool(TRLBanda&)> antes)
+{
+    TRLBanda& b = s.AdicionarBanda(nome);
+    b.CrescerAuto = false;
+    b.BeforePrint = std::move(antes);
+    return b;
+}
+
 double Base(const TRLBanda& b)
 {
     double base = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include "fiscal/print/relatorio/RLRelatorio.h"
 
+#include <functional>
+
 // Small builders of the page layouts whose bands are made in their BeforePrint (the roll DANFCe,
 // the A4 DANFCe, the event and voided-number reports, the SAT receipt): a line of text, a memo
 // as tall as its lines, a rule.
@@ -17,6 +19,11 @@ TRLMemo& Memo(TRLBanda& b, const QString& texto, double x, double y, double w, c
 TRLDesenho& Linha(TRLBanda& b, double x, double y, double w, Qt::PenStyle estilo = Qt::SolidLine,
                   double espessura = 0.75);
 TRLDesenho& Quadro(TRLBanda& b, double x, double y, double w, double h, double espessura = 0.75);
+
+// A band of the report whose BeforePrint makes its controls and sets its height (no growth).
+TRLBanda& Banda(TRLRelatorio& r, TRLTipoBanda tipo, const QString& nome, std::function<bool(TRLBanda&)> antes);
+// The same, for the band of a sub-report.
+TRLBanda& Banda(TRLSubRelatorio& s, const QString& nome, std::function<bool(TRLBanda&)> antes);
 
 // The bottom of the lowest visible control of the band.
 double Base(const TRLBanda& b);

@@ -608,6 +608,16 @@ void TFiscNFeDANFCEClass::SetImprimeEmDuasLinhas(bool v)
     if (v) m_umaLinha = false;
 }
 
+const TNFe& TFiscNFeDANFCEClass::NFCeAImprimir(const TNFe* nfe) const
+{
+    if (nfe) return *nfe;
+    const TFiscNFeServicoImpressao* m = FiscNFe();
+    if (!m) throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
+    const TNFe* primeira = m->NotasFiscaisCount() > 0 ? m->NotaFiscalImpressao(0) : nullptr;
+    if (!primeira) throw EFiscDANFeException(QStringLiteral("Nenhuma NFC-e carregada para imprimir"));
+    return *primeira;
+}
+
 QString TFiscNFeDANFCEClass::ManterDescricaoPagamentos(const TpagCollectionItem& pag) const
 {
     const QString tipo = pcnConversaoNFe::FormaPagamentoToDescricao(pag.tPag, pag.xPag);

@@ -227,6 +227,11 @@ public:
 
     virtual QString ManterDescricaoPagamentos(const TpagCollectionItem& pag) const;
 
+protected:
+    // The note given, else the engine's first ("Componente FiscNFe não atribuído", "Nenhuma NFC-e
+    // carregada para imprimir").
+    const TNFe& NFCeAImprimir(const TNFe* nfe) const;
+
 private:
     bool m_umaLinha = false;
     bool m_duasLinhas = false;

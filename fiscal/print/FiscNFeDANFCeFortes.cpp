@@ -701,16 +701,6 @@ TFiscNFeDANFCeFortes::TFiscNFeDANFCeFortes()
     TipoDANFE = TFiscTipoImpressao::tiNFCe;
 }
 
-const TNFe& TFiscNFeDANFCeFortes::atribuirNFe(const TNFe* nfe) const
-{
-    if (nfe) return *nfe;
-    const TFiscNFeServicoImpressao* m = FiscNFe();
-    if (!m) throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
-    const TNFe* primeira = m->NotasFiscaisCount() > 0 ? m->NotaFiscalImpressao(0) : nullptr;
-    if (!primeira) throw EFiscDANFeException(QStringLiteral("Nenhuma NFC-e carregada para imprimir"));
-    return *primeira;
-}
-
 QString TFiscNFeDANFCeFortes::TituloTrabalho(const TNFe& nfe, bool cancelado) const
 {
     if (!NomeDocumento().isEmpty()) return NomeDocumento();
@@ -803,12 +793,12 @@ void TFiscNFeDANFCeFortes::ImprimirCancelado(const TNFe& nfe, bool resumido, TFi
 
 void TFiscNFeDANFCeFortes::ImprimirDANFE(const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), false, TFiscNFeDANFCeFiltro::fiNenhum);
+    Imprimir(NFCeAImprimir(nfe), false, TFiscNFeDANFCeFiltro::fiNenhum);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirDANFEResumido(const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiNenhum);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiNenhum);
 }
 
 void TFiscNFeDANFCeFortes::pdfDasNotas(const TNFe* nfe, bool resumido, bool cancelado)
@@ -840,23 +830,23 @@ void TFiscNFeDANFCeFortes::ImprimirDANFEPDF(const TNFe* nfe)
 
 void TFiscNFeDANFCeFortes::ImprimirDANFEPDF(QIODevice& stream, const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), false, TFiscNFeDANFCeFiltro::fiPDF, &stream);
+    Imprimir(NFCeAImprimir(nfe), false, TFiscNFeDANFCeFiltro::fiPDF, &stream);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirDANFEResumidoPDF(const TNFe* nfe)
 {
     m_arquivoPDF.clear();
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiPDF);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiPDF);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirDANFEResumidoPDF(QIODevice& stream, const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiPDF, &stream);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiPDF, &stream);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirDANFECancelado(const TNFe* nfe)
 {
-    ImprimirCancelado(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiNenhum);
+    ImprimirCancelado(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiNenhum);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirEVENTO(const TNFe* nfe)
@@ -867,10 +857,10 @@ void TFiscNFeDANFCeFortes::ImprimirEVENTO(const TNFe* nfe)
 void TFiscNFeDANFCeFortes::ImprimirEVENTOPDF(const TNFe* nfe)
 {
     m_arquivoPDF.clear();
-    ImprimirCancelado(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiPDF);
+    ImprimirCancelado(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiPDF);
 }
 
 void TFiscNFeDANFCeFortes::ImprimirEVENTOPDF(QIODevice& stream, const TNFe* nfe)
 {
-    ImprimirCancelado(atribuirNFe(nfe), true, TFiscNFeDANFCeFiltro::fiPDF, &stream);
+    ImprimirCancelado(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFiltro::fiPDF, &stream);
 }

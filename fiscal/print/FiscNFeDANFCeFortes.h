@@ -95,7 +95,6 @@ public:
     QString ArquivoPDFNota(const TNFe& nfe, bool cancelado) const;
 
 private:
-    const TNFe& atribuirNFe(const TNFe* nfe) const;
     void imprimirInterno(const TNFe& nfe, bool cancelado, bool resumido, QIODevice* stream,
                          TFiscNFeDANFCeFiltro filtro);
     void pdfDasNotas(const TNFe* nfe, bool resumido, bool cancelado);

@@ -436,16 +436,6 @@ TFiscNFeDANFCeFortesA4::TFiscNFeDANFCeFortesA4()
     TipoDANFE = TFiscTipoImpressao::tiNFCe;
 }
 
-const TNFe& TFiscNFeDANFCeFortesA4::atribuirNFe(const TNFe* nfe) const
-{
-    if (nfe) return *nfe;
-    const TFiscNFeServicoImpressao* m = FiscNFe();
-    if (!m) throw EFiscDANFeException(QStringLiteral("Componente FiscNFe não atribuído"));
-    const TNFe* primeira = m->NotasFiscaisCount() > 0 ? m->NotaFiscalImpressao(0) : nullptr;
-    if (!primeira) throw EFiscDANFeException(QStringLiteral("Nenhuma NFC-e carregada para imprimir"));
-    return *primeira;
-}
-
 QString TFiscNFeDANFCeFortesA4::TituloTrabalho(const TNFe& nfe) const
 {
     if (!NomeDocumento().isEmpty()) return NomeDocumento();
@@ -518,12 +508,12 @@ void TFiscNFeDANFCeFortesA4::Imprimir(const TNFe& nfe, bool resumido, TFiscNFeDA
 
 void TFiscNFeDANFCeFortesA4::ImprimirDANFE(const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), false, TFiscNFeDANFCeFortesA4Filtro::fiNenhum);
+    Imprimir(NFCeAImprimir(nfe), false, TFiscNFeDANFCeFortesA4Filtro::fiNenhum);
 }
 
 void TFiscNFeDANFCeFortesA4::ImprimirDANFEResumido(const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiNenhum);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiNenhum);
 }
 
 void TFiscNFeDANFCeFortesA4::pdfDasNotas(const TNFe* nfe)
@@ -555,18 +545,18 @@ void TFiscNFeDANFCeFortesA4::ImprimirDANFEPDF(const TNFe* nfe)
 
 void TFiscNFeDANFCeFortesA4::ImprimirDANFEPDF(QIODevice& stream, const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), false, TFiscNFeDANFCeFortesA4Filtro::fiPDF, &stream);
+    Imprimir(NFCeAImprimir(nfe), false, TFiscNFeDANFCeFortesA4Filtro::fiPDF, &stream);
 }
 
 void TFiscNFeDANFCeFortesA4::ImprimirDANFEResumidoPDF(const TNFe* nfe)
 {
     m_arquivoPDF.clear();
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiPDF);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiPDF);
 }
 
 void TFiscNFeDANFCeFortesA4::ImprimirDANFEResumidoPDF(QIODevice& stream, const TNFe* nfe)
 {
-    Imprimir(atribuirNFe(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiPDF, &stream);
+    Imprimir(NFCeAImprimir(nfe), true, TFiscNFeDANFCeFortesA4Filtro::fiPDF, &stream);
 }
 
 template <class F>

@@ -67,7 +67,6 @@ public:
     QString ArquivoPDFNota(const TNFe& nfe) const;
 
 private:
-    const TNFe& atribuirNFe(const TNFe* nfe) const;
     void pdfDasNotas(const TNFe* nfe);
     template <class F>
     void marcadaCancelada(F&& f);

@@ -197,6 +197,16 @@ TEST_F(DANFCeRolo, LinhasDoCupomEmOrdem)
         for (const QString& a : c.ausentes)
             EXPECT_FALSE(tudo.contains(a)) << a.toStdString() << "\n" << tudo.toStdString();
     }
+    // the warning of a receipt never sent prints in red
+    auto nunca = autorizada(nfefixtures::NFCeRegimeNormalIBSCBS);
+    nunca->procNFe = TProcNFe();
+    const TRLDocumento doc = danfe.Preparar(*nunca);
+    int vermelhos = 0;
+    for (const TRLPagina& p : doc.Paginas)
+        for (const TRLItem& i : p.itens)
+            if (i.texto == QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") && i.fonte.Cor == QColor(Qt::red))
+                ++vermelhos;
+    EXPECT_EQ(vermelhos, 1);
 }
 
 TEST_F(DANFCeRolo, DescontoEFreteNoItemLiquidoUmaVezNaUltimaLinha)

@@ -132,6 +132,8 @@ TConfigNFe LerConfigNFe(TDados& dados, int empresa)
         c.uf = texto(e.value(0)).toUpper();
         c.crt = texto(e.value(1)).toInt();
         c.serie = texto(e.value(2));
+        // A company that never set its NF-e series issues in series 1.
+        if (c.serie.isEmpty()) c.serie = QStringLiteral("1");
         c.numeroInicial = texto(e.value(3)).toInt();
         c.usarNumeroInicial = marcado(e.value(4));
         c.baixarEstoqueNfe = marcado(e.value(5));

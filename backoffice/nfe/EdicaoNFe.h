@@ -77,7 +77,7 @@ struct TConfigNFe
     int empresa = 0;
     QString uf;
     int crt = 3;
-    QString serie;         // NFE_SERIE
+    QString serie;         // NFE_SERIE ("1" when empty)
     int numeroInicial = 0; // N_INICIAL_NFE
     bool usarNumeroInicial = false;
     bool baixarEstoqueNfe = false;

@@ -309,6 +309,36 @@ QString GerarPaises(const QString& pasta)
     return out;
 }
 
+// The official CFOP table: codes missing are added active, with their direction (E incoming, S
+// outgoing) and the non-onerous mark of bonuses, gifts and samples (x910, x911); rows a shop already
+// has are left as they are (their status and description kept).
+QString GerarCfop(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/cfop.csv"));
+    QString out = QStringLiteral("-- %1 CFOP oficiais\n").arg(linhas.size());
+    const int porGrupo = 60;
+    for (int i = 0; i < linhas.size(); i += porGrupo) {
+        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
+        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
+            const auto& l = linhas.at(k);
+            const QString codigo = Inteiro(l.value("code"));
+            const QString direcao = l.value("direction").trimmed();
+            if (codigo.size() != 4) Falha(QStringLiteral("cfop invalido: ") + codigo);
+            if (direcao != QLatin1String("entrada") && direcao != QLatin1String("saida"))
+                Falha(QStringLiteral("direcao de cfop invalida: ") + codigo + QStringLiteral(" ") + direcao);
+            const QString es = direcao == QLatin1String("entrada") ? QStringLiteral("'E'") : QStringLiteral("'S'");
+            const bool naoOnerosa = codigo.mid(1) == QLatin1String("910") || codigo.mid(1) == QLatin1String("911");
+            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM CFOP WHERE CODIGO = %1)) THEN INSERT INTO CFOP "
+                                  "(CODIGO, DESCRICAO, ATIVO, TIPO, MOV_ES, NAO_ONEROSA) VALUES (%1, %2, 'S', %3, %3, "
+                                  "%4);\n")
+                       .arg(codigo, Texto(l.value("description").trimmed().left(150)), es,
+                            naoOnerosa ? QStringLiteral("'S'") : QStringLiteral("'N'"));
+        }
+        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -346,6 +376,8 @@ int main(int argc, char** argv)
                         saida += GerarMunicipios(pasta);
                     else if (nome == QLatin1String("paises"))
                         saida += GerarPaises(pasta);
+                    else if (nome == QLatin1String("cfop"))
+                        saida += GerarCfop(pasta);
                     else
                         Falha(QStringLiteral("gerador desconhecido: ") + nome);
                     continue;

@@ -29,3 +29,5 @@ BEGIN
 END^
 SET TERM ; ^
 COMMIT;
+--#MIGRACAO 20261220_82_cfop_oficiais | Tabela oficial de CFOP para a natureza da operacao da NF-e (so os codigos que faltam)
+--@GERAR cfop

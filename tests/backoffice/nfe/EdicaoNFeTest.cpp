@@ -282,6 +282,24 @@ TEST_F(EdicaoNFeTeste, NovaNotaComPadroesNumeroECodigoDaSequencia)
     EXPECT_EQ(nfe->Titulo(), u("Emissão de NF-e"));
 }
 
+// A new shop: its NF-e go out in series 1 until it sets one, and every official CFOP is there to be
+// the nature of operation.
+TEST_F(EdicaoNFeTeste, LojaNovaSerieUmECfopOficiais)
+{
+    exec("UPDATE EMPRESA SET NFE_SERIE = NULL WHERE CODIGO = 1");
+    dados->Commit();
+    novaNota();
+    EXPECT_EQ(nfe->Master().Texto("SERIE"), "1");
+    EXPECT_GT(nfe->Master().Inteiro("NUMERO"), 0);
+    EXPECT_GE(valor("SELECT COUNT(*) FROM CFOP WHERE ATIVO = 'S'").toInt(), 481);
+    QSqlQuery q = dados->Executa("SELECT CODIGO, MOV_ES, NAO_ONEROSA FROM CFOP WHERE CODIGO IN (1102, 5910, 6108) "
+                                 "ORDER BY CODIGO");
+    QStringList linhas;
+    while (q.next())
+        linhas << q.value(0).toString() + q.value(1).toString().trimmed() + q.value(2).toString().trimmed();
+    EXPECT_EQ(linhas, (QStringList{"1102EN", "5910SS", "6108SN"}));
+}
+
 TEST_F(EdicaoNFeTeste, ConsumidorFinalPeloNumeroDoDestinatario)
 {
     EXPECT_EQ(nfe->ConsumidorFinalDoDestinatario(10), "S");

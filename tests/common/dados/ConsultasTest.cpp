@@ -214,6 +214,8 @@ TEST_F(Consultas, PeopleAndProductsByKey)
 TEST_F(Consultas, ChartCfopAndSaleChecks)
 {
     dados->Executa("INSERT INTO PLANO (CODIGO, DESCRICAO) VALUES (3, 'Vendas')");
+    // A shop that keeps only the codes it uses (a new database holds the official table).
+    dados->Executa("DELETE FROM CFOP");
     dados->Executa("INSERT INTO CFOP (CODIGO, DESCRICAO) VALUES (5102, 'Venda')");
     EXPECT_TRUE(dados->BuscaPlanoConta(3));
     EXPECT_FALSE(dados->BuscaPlanoConta(4));

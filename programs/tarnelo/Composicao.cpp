@@ -5,7 +5,10 @@
 #include "common/atualizacao/Atualizador.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
+#include "backoffice/nfe/telas/FrmCadNFe.h"
+#include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
@@ -48,6 +51,11 @@ void ComporTarnelo()
     RegistrarTelaDeVenda();
     // The product registration of the sale screen's "Cad. Produto" and of a double click on an item.
     TFrmCadProduto::Registrar();
+    // The NF-e form of the checkout's "F7 | NFe Online" (import and carriers only in the back office),
+    // its recipient picker (also the sale screen's "Selecionar Cliente") and its product search (F5).
+    TfrmCadNFe::Registrar(TProgramaNFe::PontoDeVenda);
+    TfrmConsCliForNFe::Registrar();
+    TfrmPesquisaProduto::Registrar();
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
 

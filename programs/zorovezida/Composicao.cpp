@@ -14,6 +14,8 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
+#include "backoffice/nfe/telas/FrmCadNFe.h"
+#include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
@@ -98,6 +100,9 @@ void ComporZorovezida()
     // The product registration ("TfrmCadProduto"), opened by the product list, the NF-e items and
     // the sale screen's "Cad. Produto".
     TFrmCadProduto::Registrar();
+    // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
+    TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
+    TfrmConsCliForNFe::Registrar();
     // The product list ("MnProdutos", a tab), the product picker ("Replicar Tributação", later the
     // NF-e items and purchases), the registries of groups ("MnGrupo"), units ("MnUnidades",
     // "Departamentos1"), principles and brands ("MnMarca"), and the tax code tables.

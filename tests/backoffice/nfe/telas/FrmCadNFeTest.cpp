@@ -1,0 +1,242 @@
+#include "backoffice/demonstracao/LojaDemonstracao.h"
+#include "backoffice/nfe/telas/FrmCadNFe.h"
+#include "backoffice/nfe/telas/FrmConsCliForNFe.h"
+#include "common/base/Ambiente.h"
+#include "common/dados/DMEstoque.h"
+#include "common/dados/Dados.h"
+#include "common/ui/TelaRegistrada.h"
+#include "shell/Demonstracao.h"
+#include "tests/support/db/BancoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QSqlQuery>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+constexpr int SIM = 1;
+
+void tecla(QWidget* w, Qt::Key k)
+{
+    QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &p);
+    QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &r);
+}
+
+void digitar(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        const int k = c.toUpper().unicode();
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &p);
+        QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &r);
+    }
+}
+
+// The NF-e windows on the demonstration shop (company 1 in São Paulo, its customers and products).
+class NFeTelas : public testsupport::BancoTeste
+{
+protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
+    std::unique_ptr<TDMEstoque> estoque;
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
+    int produto = 0;
+    QString barras;
+
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        Dados = dados.get();
+        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
+        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
+        TOpcoesLojaDemonstracao o;
+        o.pasta = pasta.path();
+        o.senhaCaixa = QStringLiteral("caixa1");
+        CompletarLojaDemonstracao(*dados, o);
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime::currentDateTime()));
+        dados->idEmpresa = 1;
+        dados->idUsuario = 1;
+        dados->AbreEmpresa();
+        estoque = std::make_unique<TDMEstoque>(dados.get());
+        DMEstoque = estoque.get();
+        QSqlQuery q = dados->Executa(
+            "SELECT FIRST 1 CODIGO, CODBARRA FROM PRODUTO WHERE ATIVO = 'S' AND CODBARRA IS NOT NULL AND "
+            "COALESCE(GRADE, 'N') <> 'S' AND COALESCE(PR_VENDA, 0) > 0 AND COALESCE(QTD_ATUAL, 0) > 5 ORDER BY CODIGO");
+        if (q.next()) {
+            produto = q.value(0).toInt();
+            barras = q.value(1).toString().trimmed();
+        }
+        TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
+        TfrmConsCliForNFe::Registrar();
+    }
+    void TearDown() override
+    {
+        DMEstoque = nullptr;
+        estoque.reset();
+        trocaJanelas.reset();
+        Dados = nullptr;
+        BancoTeste::TearDown();
+    }
+
+    // A demo NF-e for customer 2, with one item when `comItem`.
+    int notaDemo(bool comItem)
+    {
+        TEdicaoNFe e(*dados, *estoque);
+        EXPECT_TRUE(e.Abrir({}));
+        e.DefinirMaster("ID_CLIENTE", 2);
+        e.GravarMaster();
+        if (comItem) {
+            e.InserirItem();
+            e.DefinirItem("ID_PRODUTO", produto);
+            e.GravarItem();
+        }
+        return e.Codigo();
+    }
+    int contar(const char* sql, const QVariantList& p = {}) { return dados->Valor(sql, p).toInt(); }
+};
+
+TEST_F(NFeTelas, RetaguardaAbreNotaDemoPeloRegistro)
+{
+    ASSERT_GT(produto, 0);
+    const int codigo = notaDemo(true);
+    const int numero = contar("SELECT NUMERO FROM NFE_MASTER WHERE CODIGO = ?", {codigo});
+    bool viu = false;
+    janelas->Ao<TfrmCadNFe>([&](TfrmCadNFe& f) {
+        f.show();
+        viu = true;
+        EXPECT_EQ(f.windowTitle(), u("Emissão de NF-e"));
+        EXPECT_EQ(f.edtNumero->text().toInt(), numero);
+        EXPECT_EQ(f.edtCodCliente->text(), "2");
+        EXPECT_EQ(f.DBGridItens->rowCount(), 1);
+        EXPECT_EQ(f.lblSituacao->text(), "ABERTA");
+        EXPECT_TRUE(f.cxGravar->isEnabled());
+        EXPECT_TRUE(f.cxImportar->isEnabled());
+        EXPECT_FALSE(f.cxTransmitir->isEnabled());
+        EXPECT_FALSE(f.cxImprimir->isEnabled());
+        // Saving enables transmission of the open NF-e.
+        tecla(&f, Qt::Key_F2);
+        EXPECT_TRUE(f.cxTransmitir->isEnabled());
+        dialogos->registros.clear();
+        tecla(&f, Qt::Key_Escape);
+        EXPECT_TRUE(dialogos->registros.isEmpty());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(AbrirTelaRegistrada("TfrmCadNFe", u("Emissão de NF-e"), QVariantMap{{"codigo", codigo}}, nullptr));
+    EXPECT_TRUE(viu);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_MASTER WHERE CODIGO = ?", {codigo}), 1);
+}
+
+TEST_F(NFeTelas, EscNumaNotaVaziaPerguntaEExclui)
+{
+    const int codigo = notaDemo(false);
+    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
+    TAberturaNFe a;
+    a.codigo = codigo;
+    ASSERT_TRUE(f.Abrir(a));
+    f.show();
+    dialogos->respostas = {SIM};
+    tecla(&f, Qt::Key_Escape);
+    ASSERT_FALSE(dialogos->registros.isEmpty());
+    EXPECT_EQ(dialogos->registros.first().texto, u("A NFe está vazia deseja excluir ela?"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_MASTER WHERE CODIGO = ?", {codigo}), 0);
+}
+
+TEST_F(NFeTelas, PontoDeVendaRecusaImportacaoETransportadora)
+{
+    const int codigo = notaDemo(true);
+    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::PontoDeVenda);
+    TAberturaNFe a;
+    a.codigo = codigo;
+    ASSERT_TRUE(f.Abrir(a));
+    f.show();
+    for (Qt::Key k : {Qt::Key_F6, Qt::Key_F10}) {
+        dialogos->registros.clear();
+        tecla(&f, k);
+        ASSERT_EQ(dialogos->registros.size(), 1) << k;
+        EXPECT_EQ(dialogos->registros.first().texto, "Somente via Zorovezida!");
+    }
+    dialogos->registros.clear();
+    f.btnPesqTransp->click();
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().texto, "Somente via Zorovezida!");
+    EXPECT_TRUE(janelas->exibidas.isEmpty());
+}
+
+TEST_F(NFeTelas, BarraQuantidadeVezesCodigoLancaOItem)
+{
+    ASSERT_FALSE(barras.isEmpty());
+    const int codigo = notaDemo(false);
+    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
+    TAberturaNFe a;
+    a.codigo = codigo;
+    ASSERT_TRUE(f.Abrir(a));
+    f.show();
+    f.EdtProdutoP->setFocus();
+    digitar(f.EdtProdutoP, QStringLiteral("3*") + barras);
+    tecla(f.EdtProdutoP, Qt::Key_Return);
+    EXPECT_EQ(f.edtQtdP->text(), "3");
+    tecla(f.edtQtdP, Qt::Key_Return);
+    tecla(f.edtPrecoP, Qt::Key_Return);
+    ASSERT_EQ(contar("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = ?", {codigo}), 1);
+    EXPECT_EQ(contar("SELECT CAST(QTD AS INTEGER) FROM NFE_DETALHE WHERE FKNFE = ?", {codigo}), 3);
+    EXPECT_EQ(f.DBGridItens->rowCount(), 1);
+    EXPECT_TRUE(f.EdtProdutoP->text().isEmpty());
+}
+
+TEST_F(NFeTelas, PickerAbreVazioConfirmaOuFicaAberto)
+{
+    TfrmConsCliForNFe p(*dados);
+    p.show();
+    EXPECT_EQ(p.windowTitle(), "Consulta Cliente/Fornecedor NFe");
+    EXPECT_EQ(p.DBGrid1->rowCount(), 0);
+    tecla(&p, Qt::Key_F5);
+    EXPECT_EQ(dialogos->registros.last().texto, u("Nenhum Cliente/Fornecedor Selecionado."));
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.iCodigo, 0);
+    p.grupoTipo->button(int(TTipoBuscaCliFor::CNPJ))->click();
+    // Only digits reach the box in the CNPJ search.
+    digitar(p.edtLocalizar, QStringLiteral("11.444.777/0001"));
+    EXPECT_EQ(p.edtLocalizar->text(), "114447770001");
+    ASSERT_EQ(p.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(p.DBGrid1->item(0, 3)->text(), "11.444.777/0001-61");
+    tecla(&p, Qt::Key_F5);
+    EXPECT_EQ(p.iCodigo, 4);
+    EXPECT_FALSE(p.isVisible());
+}
+
+TEST_F(NFeTelas, BotaoDoDestinatarioLevaAEscolhaDoPicker)
+{
+    const int codigo = notaDemo(false);
+    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
+    TAberturaNFe a;
+    a.codigo = codigo;
+    ASSERT_TRUE(f.Abrir(a));
+    f.show();
+    janelas->Ao<TfrmConsCliForNFe>([](TfrmConsCliForNFe& p) {
+        p.grupoTipo->button(int(TTipoBuscaCliFor::Razao))->click();
+        digitar(p.edtLocalizar, QStringLiteral("MERCADINHO"));
+        p.btnConfirmarClick();
+        return int(QDialog::Accepted);
+    });
+    f.btnConsCliFor->click();
+    EXPECT_EQ(f.edtCodCliente->text(), "4");
+    // A company: not a final consumer.
+    EXPECT_EQ(f.Edicao().Master().Texto("CONSUMIDOR_FINAL"), "N");
+}
+
+} // namespace

@@ -478,6 +478,25 @@ void TControleTarnelo::CarregarItens()
     mudou();
 }
 
+bool TControleTarnelo::DefinirClienteDaVenda(int cliente)
+{
+    const int venda = FVenda ? FVenda->vendaAtual : 0;
+    if (venda <= 0 || cliente <= 0) return false;
+    const QString nome = cliente == 1
+                             ? QStringLiteral("Consumidor Final")
+                             : FDados.Valor(QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO = ?"), {cliente})
+                                   .toString()
+                                   .trimmed()
+                                   .left(100);
+    TransacaoDados t(FDados.Conexao());
+    FDados.Executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = ?, NOME = ? WHERE CODIGO = ?"),
+                   {cliente, nome, venda});
+    t.Confirma();
+    AtualizarTotaisTela();
+    mudou();
+    return true;
+}
+
 void TControleTarnelo::AtualizarTotaisTela()
 {
     Currency subtotal, desconto, acrescimo, total;

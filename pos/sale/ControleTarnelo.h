@@ -232,6 +232,9 @@ public:
     // --- Items and totals ----------------------------------------------------------------------
     // The open sale's items and totals into the panel (ItensMudaram follows).
     void CarregarItens();
+    // The customer chosen in the customer/supplier picker becomes the open sale's, with its name
+    // ("Consumidor Final" for customer 1, else the person's name); false when no sale is open.
+    bool DefinirClienteDaVenda(int cliente);
 
     // --- Typing, search and pictures -----------------------------------------------------------
     // What typing `texto` in the product field of `aba` asks (`pesquisa`: typing searches): a

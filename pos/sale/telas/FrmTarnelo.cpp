@@ -2,6 +2,7 @@
 
 #include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
+#include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/Confirmacao.h"
@@ -842,6 +843,21 @@ void TFrmTarnelo::BloquearPorInatividade()
 void TFrmTarnelo::btnVendedorClick()
 {
     if (FControle->btnVendedorClick()) FocarEntrada();
+}
+
+void TFrmTarnelo::SelecionarClienteClick()
+{
+    QVariant codigo;
+    AbrirTelaRegistrada(QStringLiteral("TfrmConsCliForNFe"), QStringLiteral("Consulta Cliente/Fornecedor NFe"),
+                        QVariantMap{}, this, nullptr, &codigo);
+    if (codigo.toInt() > 0) {
+        try {
+            FControle->DefinirClienteDaVenda(codigo.toInt());
+        } catch (const EFiscException& e) {
+            TDialogo::Erro(QStringLiteral("Cliente"), e.Message());
+        }
+    }
+    FocarEntrada();
 }
 
 void TFrmTarnelo::btnBuscaPrecoClick()

@@ -122,6 +122,8 @@ public:
     void pcPrincipalChange();
     void Timer1Timer();
     void btnBuscaPrecoClick();
+    // "Ctrl+C - Selecionar Cliente ": the customer/supplier picker sets the open sale's customer.
+    void SelecionarClienteClick();
     void btnVendedorClick();
     void TimerOciosoTimer();
     // The idle lock: the operator login until it unlocks (or ends the program).

@@ -276,8 +276,9 @@ void TFrmTarnelo::montarTela()
     });
     item(QStringLiteral("Ctrl+I - Reimprimir NFCe"),
          [this] { FControle->Indisponivel(QStringLiteral("Reimprimir NFCe")); });
-    item(QStringLiteral("Ctrl+C - Selecionar Cliente "),
-         [this] { FControle->Indisponivel(QStringLiteral("Selecionar Cliente")); });
+    item(QStringLiteral("Ctrl+C - Selecionar Cliente "), [this] {
+        SelecionarClienteClick();
+    })->setObjectName(QStringLiteral("mnSelecionarCliente"));
     item(QStringLiteral("Ctrl+P - Reimprimir Pedido"),
          [this] { FControle->Indisponivel(QStringLiteral("Reimprimir Pedido")); });
     item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"),

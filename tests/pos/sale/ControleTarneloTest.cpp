@@ -5,6 +5,8 @@
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/ControleTarnelo.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 // The windows of the sale screen answered by the test: the supervisor's answer and approver,
@@ -272,6 +274,27 @@ TEST_F(ControleTarnelo, CodigoVendaMostradoEOGravado)
     controle->ImportacaoEncerrada();
     EXPECT_EQ(controle->Venda().vendaAtual, finalizada);
     EXPECT_EQ(controle->Painel().codigoVenda, QStringLiteral("Código Venda: %1").arg(finalizada));
+}
+
+// The customer/supplier picker's choice names the open sale: the person's name, or "Consumidor Final"
+// for customer 1, shown on the panel.
+TEST_F(ControleTarnelo, ClienteEscolhidoNoSeletorVaiParaAVenda)
+{
+    dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CLI, ATIVO) VALUES (5, 'MARIA DA SILVA', 'S', 'S')");
+    dados->Commit();
+    abrir();
+    const int venda = controle->Venda().vendaAtual;
+    ASSERT_GT(venda, 0);
+    EXPECT_FALSE(controle->DefinirClienteDaVenda(0));
+    ASSERT_TRUE(controle->DefinirClienteDaVenda(5));
+    QSqlQuery q = dados->Executa("SELECT ID_CLIENTE, NOME FROM VENDAS_MASTER WHERE CODIGO = ?", {venda});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toString().trimmed(), "MARIA DA SILVA");
+    EXPECT_EQ(controle->Painel().cliente, "Cliente: MARIA DA SILVA");
+    ASSERT_TRUE(controle->DefinirClienteDaVenda(1));
+    EXPECT_EQ(dados->Valor("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = ?", {venda}).toString().trimmed(),
+              "Consumidor Final");
 }
 
 // F11: each barcode removes its first line, an unknown one is not found, and a sale without

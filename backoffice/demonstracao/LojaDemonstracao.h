@@ -18,6 +18,7 @@
 //    weight (scale labels), one in sizes, one kit, each in a section (GRUPO) and the brand
 //    DIVERSOS; the units they are sold in (UNIDADE); the product sequence past their codes;
 //  - customers with CPF or CNPJ;
+//  - NF-e (model 55) in series 1, numbered by the fiscal counter;
 //  - the NFC-e settings complete in homologation: layout 4.00, QR code 2.00, the security code
 //    and its identifier, the official schemas, folders under the demo folder, the A1
 //    certificate's file and password, the OpenSSL/libxml2 libraries.

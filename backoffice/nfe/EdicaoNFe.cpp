@@ -1027,6 +1027,26 @@ void TEdicaoNFe::Fechar()
 
 // --- Outcomes ---------------------------------------------------------------------------------
 
+void TEdicaoNFe::gravarResultado(const QString& situacao, const TRetornoNFe* documento, bool horas)
+{
+    const QTime agora = TAmbiente::Atual().Agora().time();
+    emTransacao([&] {
+        EditarMaster();
+        if (documento) {
+            m_master->Define(QStringLiteral("CHAVE"), documento->id.mid(3));
+            m_master->Define(QStringLiteral("XML"), documento->xml);
+            m_master->Define(QStringLiteral("PROTOCOLO"), documento->protocolo);
+            m_master->Define(QStringLiteral("FLAG"), QStringLiteral("N"));
+        }
+        m_master->Define(QStringLiteral("SITUACAO"), situacao);
+        if (horas) {
+            m_master->Define(QStringLiteral("HORA_EMISSAO"), agora);
+            m_master->Define(QStringLiteral("HORA_SAIDA"), agora);
+        }
+        m_master->Postar();
+    });
+}
+
 bool TEdicaoNFe::ResultadoAutorizado(const TRetornoNFe& r)
 {
     if (r.cStat != 100 && r.cStat != 150) {
@@ -1035,19 +1055,7 @@ bool TEdicaoNFe::ResultadoAutorizado(const TRetornoNFe& r)
         return false;
     }
     try {
-        const QTime agora = TAmbiente::Atual().Agora().time();
-        emTransacao([&] {
-            EditarMaster();
-            m_master->Define(QStringLiteral("CHAVE"), r.id.mid(3));
-            m_master->Define(QStringLiteral("XML"), r.xml);
-            m_master->Define(QStringLiteral("PROTOCOLO"), r.protocolo);
-            m_master->Define(QStringLiteral("FLAG"), QStringLiteral("N"));
-            m_master->Define(QStringLiteral("SITUACAO"),
-                             m_config.formaEmissao != 0 ? QStringLiteral("7") : QStringLiteral("2"));
-            m_master->Define(QStringLiteral("HORA_EMISSAO"), agora);
-            m_master->Define(QStringLiteral("HORA_SAIDA"), agora);
-            m_master->Postar();
-        });
+        gravarResultado(m_config.formaEmissao != 0 ? QStringLiteral("7") : QStringLiteral("2"), &r, true);
         if (AposAutorizar) AposAutorizar(*this, r);
     } catch (const std::exception& e) {
         try {
@@ -1071,41 +1079,20 @@ bool TEdicaoNFe::ResultadoAutorizado(const TRetornoNFe& r)
 
 bool TEdicaoNFe::ResultadoCancelado(const QString& motivo)
 {
-    emTransacao([&] {
-        DefinirMaster(QStringLiteral("SITUACAO"), QStringLiteral("3"));
-        m_master->Postar();
-    });
+    gravarResultado(QStringLiteral("3"), nullptr, false);
     TDialogo::Informar(QStringLiteral("NFe"), motivo);
     return true;
 }
 
 bool TEdicaoNFe::ResultadoDenegado(const TRetornoNFe& r)
 {
-    const QTime agora = TAmbiente::Atual().Agora().time();
-    emTransacao([&] {
-        EditarMaster();
-        m_master->Define(QStringLiteral("CHAVE"), r.id.mid(3));
-        m_master->Define(QStringLiteral("XML"), r.xml);
-        m_master->Define(QStringLiteral("PROTOCOLO"), r.protocolo);
-        m_master->Define(QStringLiteral("FLAG"), QStringLiteral("N"));
-        m_master->Define(QStringLiteral("SITUACAO"), QStringLiteral("6"));
-        m_master->Define(QStringLiteral("HORA_EMISSAO"), agora);
-        m_master->Define(QStringLiteral("HORA_SAIDA"), agora);
-        m_master->Postar();
-    });
+    gravarResultado(QStringLiteral("6"), &r, true);
     return true;
 }
 
 bool TEdicaoNFe::ResultadoDuplicidade(const TRetornoNFe& r)
 {
-    const QTime agora = TAmbiente::Atual().Agora().time();
-    emTransacao([&] {
-        EditarMaster();
-        m_master->Define(QStringLiteral("SITUACAO"), QStringLiteral("4"));
-        m_master->Define(QStringLiteral("HORA_EMISSAO"), agora);
-        m_master->Define(QStringLiteral("HORA_SAIDA"), agora);
-        m_master->Postar();
-    });
+    gravarResultado(QStringLiteral("4"), nullptr, true);
     if (r.cStat == 613) {
         RecuperaNFe();
         return false;
@@ -1116,10 +1103,7 @@ bool TEdicaoNFe::ResultadoDuplicidade(const TRetornoNFe& r)
 
 bool TEdicaoNFe::ResultadoInutilizado(const QString& motivo)
 {
-    emTransacao([&] {
-        DefinirMaster(QStringLiteral("SITUACAO"), QStringLiteral("5"));
-        m_master->Postar();
-    });
+    gravarResultado(QStringLiteral("5"), nullptr, false);
     TDialogo::Informar(QStringLiteral("NFe"), motivo);
     return true;
 }

@@ -290,6 +290,9 @@ private:
     void recarregarMaster();
     TdmNFe& moduloNFe();
     QString proximoCNF(int numero) const;
+    // An outcome's row in one transaction: the status, the emission and exit times now (`horas`),
+    // and the key, XML and protocol of `documento` when given.
+    void gravarResultado(const QString& situacao, const TRetornoNFe* documento, bool horas);
     // Runs `acao` as one transaction of the shared connection.
     void emTransacao(const std::function<void()>& acao);
 

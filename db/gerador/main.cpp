@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -266,47 +267,48 @@ QString GerarNbsIndOp(const QString& pasta, const QDate& referencia)
     return out;
 }
 
-// The IBGE municipalities (CIDADE) and the country codes (PAISES) a new database starts with: rows
-// missing by code are added, names kept as a shop may have changed them; cities in upper case.
-QString GerarMunicipios(const QString& pasta)
+// The statements of `linhas`, one per row, in EXECUTE BLOCKs of 60 rows each (each row takes two
+// of a block's 256 contexts), each block committed.
+QString EmBlocos(const QList<QMap<QString, QString>>& linhas,
+                 const std::function<QString(const QMap<QString, QString>&)>& instrucao)
 {
-    const auto linhas = LerCsv(pasta + QStringLiteral("/municipios.csv"));
-    QString out = QStringLiteral("-- %1 municipios do IBGE\n").arg(linhas.size());
-    // Each row takes two of a block's 256 contexts.
     const int porGrupo = 60;
+    QString out;
     for (int i = 0; i < linhas.size(); i += porGrupo) {
         out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
-        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
-            const auto& l = linhas.at(k);
-            const QString codigo = Inteiro(l.value("code"));
-            const QString uf = l.value("uf").trimmed().toUpper();
-            if (codigo.size() != 7 || uf.size() != 2) Falha(QStringLiteral("municipio invalido: ") + codigo);
-            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM CIDADE WHERE CODIGO = %1)) THEN INSERT INTO CIDADE "
-                                  "(CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (%1, %2, %3, %4, '%1');\n")
-                       .arg(codigo, Texto(l.value("name").trimmed().toUpper()), Texto(uf), codigo.left(2));
-        }
+        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) out += instrucao(linhas.at(k));
         out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
     }
     return out;
 }
 
+// The IBGE municipalities (CIDADE) and the country codes (PAISES) a new database starts with: rows
+// missing by code are added, names kept as a shop may have changed them; cities in upper case.
+QString GerarMunicipios(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/municipios.csv"));
+    return QStringLiteral("-- %1 municipios do IBGE\n").arg(linhas.size()) +
+           EmBlocos(linhas, [](const QMap<QString, QString>& l) {
+               const QString codigo = Inteiro(l.value("code"));
+               const QString uf = l.value("uf").trimmed().toUpper();
+               if (codigo.size() != 7 || uf.size() != 2) Falha(QStringLiteral("municipio invalido: ") + codigo);
+               return QStringLiteral(
+                          "  IF (NOT EXISTS(SELECT 1 FROM CIDADE WHERE CODIGO = %1)) THEN INSERT INTO CIDADE "
+                          "(CODIGO, DESCRICAO, UF, CODUF, COD_IBGE) VALUES (%1, %2, %3, %4, '%1');\n")
+                   .arg(codigo, Texto(l.value("name").trimmed().toUpper()), Texto(uf), codigo.left(2));
+           });
+}
+
 QString GerarPaises(const QString& pasta)
 {
     const auto linhas = LerCsv(pasta + QStringLiteral("/paises.csv"));
-    QString out = QStringLiteral("-- %1 paises\n").arg(linhas.size());
-    const int porGrupo = 60;
-    for (int i = 0; i < linhas.size(); i += porGrupo) {
-        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
-        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
-            const auto& l = linhas.at(k);
-            const QString codigo = QString::number(Inteiro(l.value("code")).toInt());
-            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM PAISES WHERE CODIGO = %1)) THEN INSERT INTO PAISES "
-                                  "(CODIGO, NOME) VALUES (%1, %2);\n")
-                       .arg(codigo, Texto(l.value("name").trimmed().left(50)));
-        }
-        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
-    }
-    return out;
+    return QStringLiteral("-- %1 paises\n").arg(linhas.size()) + EmBlocos(linhas, [](const QMap<QString, QString>& l) {
+               const QString codigo = QString::number(Inteiro(l.value("code")).toInt());
+               return QStringLiteral(
+                          "  IF (NOT EXISTS(SELECT 1 FROM PAISES WHERE CODIGO = %1)) THEN INSERT INTO PAISES "
+                          "(CODIGO, NOME) VALUES (%1, %2);\n")
+                   .arg(codigo, Texto(l.value("name").trimmed().left(50)));
+           });
 }
 
 // The official CFOP table: codes missing are added active, with their direction (E incoming, S
@@ -315,28 +317,21 @@ QString GerarPaises(const QString& pasta)
 QString GerarCfop(const QString& pasta)
 {
     const auto linhas = LerCsv(pasta + QStringLiteral("/cfop.csv"));
-    QString out = QStringLiteral("-- %1 CFOP oficiais\n").arg(linhas.size());
-    const int porGrupo = 60;
-    for (int i = 0; i < linhas.size(); i += porGrupo) {
-        out += QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n");
-        for (int k = i; k < std::min<int>(i + porGrupo, linhas.size()); ++k) {
-            const auto& l = linhas.at(k);
-            const QString codigo = Inteiro(l.value("code"));
-            const QString direcao = l.value("direction").trimmed();
-            if (codigo.size() != 4) Falha(QStringLiteral("cfop invalido: ") + codigo);
-            if (direcao != QLatin1String("entrada") && direcao != QLatin1String("saida"))
-                Falha(QStringLiteral("direcao de cfop invalida: ") + codigo + QStringLiteral(" ") + direcao);
-            const QString es = direcao == QLatin1String("entrada") ? QStringLiteral("'E'") : QStringLiteral("'S'");
-            const bool naoOnerosa = codigo.mid(1) == QLatin1String("910") || codigo.mid(1) == QLatin1String("911");
-            out += QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM CFOP WHERE CODIGO = %1)) THEN INSERT INTO CFOP "
-                                  "(CODIGO, DESCRICAO, ATIVO, TIPO, MOV_ES, NAO_ONEROSA) VALUES (%1, %2, 'S', %3, %3, "
-                                  "%4);\n")
-                       .arg(codigo, Texto(l.value("description").trimmed().left(150)), es,
-                            naoOnerosa ? QStringLiteral("'S'") : QStringLiteral("'N'"));
-        }
-        out += QStringLiteral("END^\nSET TERM ; ^\nCOMMIT;\n");
-    }
-    return out;
+    return QStringLiteral("-- %1 CFOP oficiais\n").arg(linhas.size()) +
+           EmBlocos(linhas, [](const QMap<QString, QString>& l) {
+               const QString codigo = Inteiro(l.value("code"));
+               const QString direcao = l.value("direction").trimmed();
+               if (codigo.size() != 4) Falha(QStringLiteral("cfop invalido: ") + codigo);
+               if (direcao != QLatin1String("entrada") && direcao != QLatin1String("saida"))
+                   Falha(QStringLiteral("direcao de cfop invalida: ") + codigo + QStringLiteral(" ") + direcao);
+               const QString es = direcao == QLatin1String("entrada") ? QStringLiteral("'E'") : QStringLiteral("'S'");
+               const bool naoOnerosa = codigo.mid(1) == QLatin1String("910") || codigo.mid(1) == QLatin1String("911");
+               return QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM CFOP WHERE CODIGO = %1)) THEN INSERT INTO CFOP "
+                                     "(CODIGO, DESCRICAO, ATIVO, TIPO, MOV_ES, NAO_ONEROSA) VALUES (%1, %2, 'S', %3, "
+                                     "%3, %4);\n")
+                   .arg(codigo, Texto(l.value("description").trimmed().left(150)), es,
+                        naoOnerosa ? QStringLiteral("'S'") : QStringLiteral("'N'"));
+           });
 }
 
 } // namespace

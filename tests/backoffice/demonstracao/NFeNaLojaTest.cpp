@@ -3,17 +3,13 @@
 // amount on cash, F10 and "F7 | NFe Online". The NF-e form opens on the sale's NF-e; there F6 and
 // F10 only say "Somente via Zorovezida!", and Esc leaves the form (it has items: nothing asked; the
 // checkout gives the number of the NF-e left open back).
-#include "backoffice/demonstracao/LojaDemonstracao.h"
-#include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
-#include "shell/Demonstracao.h"
+#include "tests/backoffice/demonstracao/LojaAberta.h"
 #include "tests/support/ImpressoraTcp.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/ProgramaIsolado.h"
 
-#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,70 +19,46 @@ TEST(TarneloNaLojaDemonstracao, NFeDaVendaNoFormularioDoPontoDeVenda)
     QTemporaryDir pasta;
     testsupport::ImpressoraTcp impressora;
     impressora.statusNormal();
-    const QString banco = testsupport::CopiaDoModelo(pasta.path());
-    const QString cofre = QDir(pasta.path()).filePath(QStringLiteral("cofre"));
-    {
-        auto d = testsupport::ConectarBanco(banco);
-        ASSERT_TRUE(d);
-        TCofre::DefinirPasta(cofre);
-        PreencherDemonstracao(*d, QStringLiteral("senha1"));
-        TOpcoesLojaDemonstracao o;
-        o.pasta = QDir(pasta.path()).filePath(QStringLiteral("demo"));
-        o.pastaSchemas = QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/nfe");
-        o.senhaCaixa = QStringLiteral("caixa1");
-        o.portaImpressora = impressora.porta();
-        CompletarLojaDemonstracao(*d, o);
-        TCofre::DefinirPasta(QString());
-        d->Executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = 1, LOTE = 1, DATA_ABERTURA = ? "
-                                  "WHERE CODIGO = 1"),
-                   {QDate::currentDate()});
-        d->Commit();
-    }
-    const QString teclas = QDir(pasta.path()).filePath(QStringLiteral("teclas.txt"));
-    {
-        QFile f(teclas);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{"janela:frmAcesso",
-                            "Enter",
-                            "texto:senha1",
-                            "Enter",
-                            "Enter",
-                            "janela:FrmTarnelo",
-                            "espera:300",
-                            "texto:7891234500014",
-                            "Enter",
-                            "Enter",
-                            "Enter",
-                            "espera:500",
-                            "clique:mnSelecionarCliente",
-                            "janela:frmConsCliForNFe",
-                            "texto:MARIA",
-                            "espera:300",
-                            "F5",
-                            "espera:300",
-                            "F7",
-                            "janela:frmFechaVenda",
-                            "espera:300",
-                            "D",
-                            "espera:300",
-                            "F10",
-                            "espera:800",
-                            "F7",
-                            "janela:frmCadNFe",
-                            "espera:300",
-                            "F6",
-                            "espera:300",
-                            "F10",
-                            "espera:300",
-                            "Esc",
-                            "espera:800",
-                            "sair"}
-                    .join(QLatin1Char('\n'))
-                    .toUtf8());
-    }
-    testsupport::ProgramaIsolado p("tarnelo", banco);
+    const testsupport::TLojaAberta loja = testsupport::CriarLojaAberta(pasta.path(), impressora.porta());
+    const QString teclas = testsupport::GravarTeclas(pasta.path(), {"janela:frmAcesso",
+                                                                    "Enter",
+                                                                    "texto:senha1",
+                                                                    "Enter",
+                                                                    "Enter",
+                                                                    "janela:FrmTarnelo",
+                                                                    "espera:300",
+                                                                    "texto:7891234500014",
+                                                                    "Enter",
+                                                                    "Enter",
+                                                                    "Enter",
+                                                                    "espera:500",
+                                                                    "clique:mnSelecionarCliente",
+                                                                    "janela:frmConsCliForNFe",
+                                                                    "texto:MARIA",
+                                                                    "espera:300",
+                                                                    "F5",
+                                                                    "espera:300",
+                                                                    "F7",
+                                                                    "janela:frmFechaVenda",
+                                                                    "espera:300",
+                                                                    "D",
+                                                                    "espera:300",
+                                                                    "F10",
+                                                                    "espera:800",
+                                                                    "F7",
+                                                                    "janela:frmCadNFe",
+                                                                    "espera:300",
+                                                                    "F6",
+                                                                    "espera:300",
+                                                                    "F10",
+                                                                    "espera:300",
+                                                                    "Esc",
+                                                                    "espera:800",
+                                                                    "sair"});
+    ASSERT_FALSE(teclas.isEmpty());
+    testsupport::ProgramaIsolado p("tarnelo", loja.banco);
     p.sairAposMs = 60000;
-    p.ambiente << "FISC_TECLAS=" + teclas << "FISC_COFRE=" + cofre;
+    p.ambiente << "FISC_TECLAS=" + teclas << "FISC_COFRE=" + loja.cofre;
     EXPECT_EQ(p.Rodar(), 0);
     const QString logs = p.Logs();
     EXPECT_TRUE(logs.contains("fim pelas teclas")) << logs.toStdString();
@@ -95,7 +67,7 @@ TEST(TarneloNaLojaDemonstracao, NFeDaVendaNoFormularioDoPontoDeVenda)
 
     // The form was opened on the sale's NF-e, for the customer chosen on the sale screen.
     EXPECT_TRUE(logs.contains(QStringLiteral("NF-e aberta"))) << logs.toStdString();
-    auto d = testsupport::ConectarBanco(banco);
+    auto d = testsupport::ConectarBanco(loja.banco);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->Valor(QStringLiteral("SELECT FIRST 1 ID_CLIENTE FROM VENDAS_MASTER ORDER BY CODIGO DESC")).toInt(),
               2); // MARIA DA SILVA

@@ -107,6 +107,16 @@ protected:
         }
         return e.Codigo();
     }
+    // The form shown on NF-e `codigo` (nullptr when it did not open).
+    std::unique_ptr<TfrmCadNFe> abrir(int codigo, TProgramaNFe programa)
+    {
+        auto f = std::make_unique<TfrmCadNFe>(*dados, *estoque, programa);
+        TAberturaNFe a;
+        a.codigo = codigo;
+        if (!f->Abrir(a)) return nullptr;
+        f->show();
+        return f;
+    }
     int contar(const char* sql, const QVariantList& p = {}) { return dados->Valor(sql, p).toInt(); }
 };
 
@@ -144,11 +154,9 @@ TEST_F(NFeTelas, RetaguardaAbreNotaDemoPeloRegistro)
 TEST_F(NFeTelas, EscNumaNotaVaziaPerguntaEExclui)
 {
     const int codigo = notaDemo(false);
-    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
-    TAberturaNFe a;
-    a.codigo = codigo;
-    ASSERT_TRUE(f.Abrir(a));
-    f.show();
+    auto form = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
     dialogos->respostas = {SIM};
     tecla(&f, Qt::Key_Escape);
     ASSERT_FALSE(dialogos->registros.isEmpty());
@@ -159,11 +167,9 @@ TEST_F(NFeTelas, EscNumaNotaVaziaPerguntaEExclui)
 TEST_F(NFeTelas, PontoDeVendaRecusaImportacaoETransportadora)
 {
     const int codigo = notaDemo(true);
-    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::PontoDeVenda);
-    TAberturaNFe a;
-    a.codigo = codigo;
-    ASSERT_TRUE(f.Abrir(a));
-    f.show();
+    auto form = abrir(codigo, TProgramaNFe::PontoDeVenda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
     for (Qt::Key k : {Qt::Key_F6, Qt::Key_F10}) {
         dialogos->registros.clear();
         tecla(&f, k);
@@ -181,11 +187,9 @@ TEST_F(NFeTelas, BarraQuantidadeVezesCodigoLancaOItem)
 {
     ASSERT_FALSE(barras.isEmpty());
     const int codigo = notaDemo(false);
-    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
-    TAberturaNFe a;
-    a.codigo = codigo;
-    ASSERT_TRUE(f.Abrir(a));
-    f.show();
+    auto form = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
     f.EdtProdutoP->setFocus();
     digitar(f.EdtProdutoP, QStringLiteral("3*") + barras);
     tecla(f.EdtProdutoP, Qt::Key_Return);
@@ -222,11 +226,9 @@ TEST_F(NFeTelas, PickerAbreVazioConfirmaOuFicaAberto)
 TEST_F(NFeTelas, BotaoDoDestinatarioLevaAEscolhaDoPicker)
 {
     const int codigo = notaDemo(false);
-    TfrmCadNFe f(*dados, *estoque, TProgramaNFe::Retaguarda);
-    TAberturaNFe a;
-    a.codigo = codigo;
-    ASSERT_TRUE(f.Abrir(a));
-    f.show();
+    auto form = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
     janelas->Ao<TfrmConsCliForNFe>([](TfrmConsCliForNFe& p) {
         p.grupoTipo->button(int(TTipoBuscaCliFor::Razao))->click();
         digitar(p.edtLocalizar, QStringLiteral("MERCADINHO"));

@@ -120,10 +120,12 @@ const std::vector<TProdutoEntradaNFe>& TEntradaItemNFe::PesquisarCodigo(const QS
     const qlonglong codigo = busca.toLongLong(&ok);
     QList<TCondicaoPesquisa> cond;
     if (!c.checaEstoqueFiscal) cond << TCondicaoPesquisa{QStringLiteral("PRO.QTD_ATUAL > 0"), {}};
-    // The whole code: a code longer than the key can hold matches no code.
-    cond << TCondicaoPesquisa{QStringLiteral("(PRO.CODBARRA = ?) OR (PRO.REFERENCIA = ?) OR (PRO.CODIGO = ?)"),
-                              {busca.left(14), busca.left(19),
-                               ok && codigo > 0 && codigo <= 2147483647 ? QVariant(int(codigo)) : QVariant(-1)}};
+    // The whole code: a text longer than a column holds matches nothing in it (never its first
+    // characters).
+    const auto inteiro = [&busca](int tamanho) { return busca.size() <= tamanho ? QVariant(busca) : QVariant(); };
+    cond << TCondicaoPesquisa{
+        QStringLiteral("(PRO.CODBARRA = ?) OR (PRO.REFERENCIA = ?) OR (PRO.CODIGO = ?)"),
+        {inteiro(14), inteiro(50), ok && codigo > 0 && codigo <= 2147483647 ? QVariant(int(codigo)) : QVariant(-1)}};
     const TConsultaPesquisa consulta = TPesquisaLista::Montar(QString::fromLatin1(kBase), cond, true,
                                                               QStringLiteral("ORDER BY PRO.CODBARRA"), {c.empresa});
     m_sql = consulta.sql;

@@ -738,6 +738,10 @@ TEST_F(EdicaoNFeTeste, BarraQuantidadeECodigoLancaAQuantidade)
     EXPECT_EQ(e.PesquisarCodigo("100", c("1")).size(), 1u);
     EXPECT_TRUE(e.PesquisarCodigo("1000000", c("1")).empty());
     EXPECT_TRUE(e.PesquisarCodigo("78910001001039999", c("1")).empty());
+    exec("UPDATE PRODUTO SET REFERENCIA = '1234567890123456789' WHERE CODIGO = 101");
+    dados->Commit();
+    EXPECT_EQ(e.PesquisarCodigo("1234567890123456789", c("1")).size(), 1u);
+    EXPECT_TRUE(e.PesquisarCodigo("12345678901234567899", c("1")).empty());
     // "*" first adds nothing.
     EXPECT_FALSE(e.LancaItem("*7891000100103", &linhas.front(), c("1"), c("10"), true).lancado);
 }

@@ -1,6 +1,7 @@
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 
 #include "common/base/LogOperacao.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -52,9 +53,11 @@ enum ColunaItem {
 const char* const kColunasItem[] = {"ITEM",  "ID_PRODUTO", "DESCRICAO", "ITEM_REF", "QTD",   "PRECO",
                                     "TOTAL", "UNIDADE",    "CFOP",      "CST",      "CSOSN", "DESCONTO"};
 
+// Money as the screens show it ("1.234,56"); quantities and unit prices with their 3 places.
 QString dinheiro(const QVariant& v, int casas = 2)
 {
-    return Currency::fromVariant(v).toString(casas).replace(QLatin1Char('.'), QLatin1Char(','));
+    const Currency c = Currency::fromVariant(v);
+    return casas == 2 ? MoedaBr(c) : c.toString(casas).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 Currency lerValor(const QString& t)

@@ -6,11 +6,17 @@
 
 #ifdef FISC_LSAN_SUPRESSOES
 // A sanitizer build: LeakSanitizer reads the project's suppressions (cmake/lsan.supp) in every
-// run of a test binary, the listing of its tests and its child processes too, and does not scan
-// thread-local storage (its scan of the engine plugins' dynamic TLS crashes the leak check).
+// run of a test binary, the listing of its tests and its child processes too, and dynamic
+// thread-local storage is not tracked (LeakSanitizer's scan of the engine plugins' dynamic TLS
+// crashes the leak check). Static TLS is scanned: glib and OpenSSL keep memory of each thread there.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 extern "C" const char* __lsan_default_options()
 {
-    return "use_tls=0:suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
+    return "suppressions=" FISC_LSAN_SUPRESSOES ":print_suppressions=0";
 }
 #endif
 

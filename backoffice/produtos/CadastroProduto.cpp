@@ -4,6 +4,7 @@
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
+#include "common/base/Validadores.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/DMEstoque.h"
@@ -381,17 +382,7 @@ bool TCadastroProduto::EhServico() const
 
 int TCadastroProduto::DigitoEAN13(const QString& doze)
 {
-    int a = 0, b = 0;
-    for (int i = 0; i < 12 && i < doze.size(); ++i) {
-        const int d = doze.at(i).digitValue();
-        if (d < 0) continue;
-        if ((i + 1) % 2 == 0)
-            a += d;
-        else
-            b += d;
-    }
-    const int s = b + 3 * a;
-    return (10 - s % 10) % 10;
+    return Validadores::DigitoGTIN(doze.left(12));
 }
 
 QString TCadastroProduto::GerarEANInterno(int codigo)

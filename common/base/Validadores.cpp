@@ -105,13 +105,20 @@ bool ValidarGTIN(const QString& valor, QString* erro)
     const int n = gtin.size();
     if (n != 8 && n != 12 && n != 13 && n != 14)
         return falha(erro, QStringLiteral("GTIN inválido: deve ter 8, 12, 13 ou 14 dígitos"));
-    // GS1: weights 3 and 1 alternating, starting with 3 next to the check digit.
-    int soma = 0;
-    for (int i = n - 2, peso = 3; i >= 0; --i, peso = 4 - peso) soma += (gtin.at(i).unicode() - '0') * peso;
-    const int dv = (10 - soma % 10) % 10;
-    if (gtin.at(n - 1).unicode() - '0' != dv)
+    if (gtin.at(n - 1).unicode() - '0' != DigitoGTIN(gtin.left(n - 1)))
         return falha(erro, QStringLiteral("GTIN inválido: dígito verificador não confere"));
     return sucesso(erro);
+}
+
+int DigitoGTIN(const QString& dados)
+{
+    // GS1: weights 3 and 1 alternating, starting with 3 next to the check digit.
+    int soma = 0;
+    for (int i = int(dados.size()) - 1, peso = 3; i >= 0; --i, peso = 4 - peso) {
+        const int d = dados.at(i).digitValue();
+        if (d > 0) soma += d * peso;
+    }
+    return (10 - soma % 10) % 10;
 }
 
 bool ValidarPrefixoGTIN(const QString& valor, QString* erro)

@@ -20,6 +20,9 @@ namespace Validadores {
 
 // GTIN-8, -12, -13 or -14: digits only, the last one the GS1 modulo-10 check digit.
 [[nodiscard]] bool ValidarGTIN(const QString& valor, QString* erro = nullptr);
+// The GS1 modulo-10 check digit of the data digits (weights 3 and 1 alternating, 3 next to the
+// check digit); characters that are no digits count as 0.
+int DigitoGTIN(const QString& dados);
 
 // The GS1 prefix of a valid GTIN is one that identifies trade items in open
 // circulation: restricted-circulation numbers (GTIN-8 starting 0 or 2; prefixes

@@ -1,0 +1,499 @@
+#include "backoffice/produtos/Embalagens.h"
+#include "backoffice/produtos/GradeAutomatica.h"
+#include "backoffice/produtos/SatelitesProduto.h"
+#include "common/base/Ambiente.h"
+#include "common/base/FiscException.h"
+#include "common/dados/DMEstoque.h"
+#include "common/dados/Dados.h"
+#include "common/dados/EditorRegistro.h"
+#include "tests/support/db/BancoTeste.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <optional>
+
+using testsupport::BancoTeste;
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+Currency c(const char* s)
+{
+    return *Currency::parse(QString::fromLatin1(s));
+}
+
+class SatelitesTest : public BancoTeste
+{
+protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
+    std::unique_ptr<TDMEstoque> estoque;
+
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        Dados = dados.get();
+        ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(9, 0))));
+        dados->Executa(
+            "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, CRT) VALUES (1, 'Loja Ltda', 'Loja', 'SP', 1)");
+        dados->Executa("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (1, 'CALCADOS')");
+        dados->Executa("INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (1, 'MARCA X')");
+        dados->Commit();
+        dados->idEmpresa = 1;
+        dados->vUsuario = "SUPERVISOR";
+        dados->AbreEmpresa();
+        estoque = std::make_unique<TDMEstoque>(dados.get());
+    }
+    void TearDown() override
+    {
+        estoque.reset();
+        ambiente.reset();
+        Dados = nullptr;
+        BancoTeste::TearDown();
+    }
+    void produto(int codigo, const char* descricao, const char* venda = "0", const char* custo = "0", double saldo = 0,
+                 const char* composicao = "N")
+    {
+        dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, PR_VENDA, PR_CUSTO, QTD_ATUAL, COMPOSICAO, FABRICADO, "
+                       "SERVICO, EMPRESA, MARGEM, GRUPO, FK_MARCA, ATIVO) VALUES (?, ?, CAST(? AS NUMERIC(18,2)), "
+                       "CAST(? AS NUMERIC(18,2)), CAST(? AS DOUBLE PRECISION), ?, 'N', 'N', 1, 0, 1, 1, 'S')",
+                       {codigo, QString::fromUtf8(descricao), QString::fromLatin1(venda), QString::fromLatin1(custo),
+                        saldo, QString::fromLatin1(composicao)});
+        dados->Commit();
+    }
+    std::unique_ptr<TEditorRegistro> linha(int codigo)
+    {
+        auto r = std::make_unique<TEditorRegistro>(*dados, TEditorRegistro::TDefinicao{QStringLiteral("PRODUTO")});
+        EXPECT_TRUE(r->Localizar({codigo}));
+        return r;
+    }
+    double saldo(int codigo)
+    {
+        return dados->Valor("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = ?", {codigo}).toDouble();
+    }
+    // The balance the rebuild would find: the sum of the product's stock entries.
+    double somaEntradas(int codigo)
+    {
+        return dados
+            ->Valor("SELECT COALESCE(SUM(IIF(E_S = 'E', QTD_A, -QTD_A)), 0) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = ?",
+                    {codigo})
+            .toDouble();
+    }
+    int contar(const QString& sql, const QVariantList& p = {}) { return dados->Valor(sql, p).toInt(); }
+    bool disse(const QString& parte) const
+    {
+        for (const auto& r : dialogos->registros)
+            if (r.texto.contains(parte)) return true;
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Kit
+
+TEST_F(SatelitesTest, KitRulesInOrderRollUpAndFooterCost)
+{
+    produto(10, "KIT PRESENTE", "0", "0", 0, "S");
+    produto(11, "SABONETE", "2.00", "1.50");
+    produto(12, "TOALHA", "5.00", "2.00");
+    produto(13, "OUTRO KIT", "9.00", "9.00", 0, "S");
+    auto kit = linha(10);
+    int posts = 0;
+    TComposicaoProduto comp(*dados, *kit, [&] {
+        kit->Postar();
+        dados->Commit();
+        ++posts;
+    });
+
+    struct Caso
+    {
+        int componente;
+        double qtd;
+        const char* mensagem;
+    };
+    // The kit itself is refused before its quantity is looked at.
+    const Caso recusados[] = {
+        {10, 0, "O componente nao pode ser o proprio produto (auto-referencia)."},
+        {11, 0, "Informe uma quantidade maior que zero para o componente."},
+        {11, -1, "Informe uma quantidade maior que zero para o componente."},
+        {13, 1, "O componente tambem e uma composicao (kit). Nao e permitido kit dentro de kit."},
+    };
+    for (const Caso& k : recusados) {
+        try {
+            comp.Gravar(comp.Escolher(k.componente, k.qtd));
+            ADD_FAILURE() << k.componente;
+        } catch (const EFiscException& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(k.mensagem));
+        }
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO"), 0);
+    EXPECT_EQ(posts, 0);
+
+    comp.Gravar(comp.Escolher(11, 2));
+    comp.Gravar(comp.Escolher(12, 3));
+    // Footer: 2 x 1.50 + 3 x 2.00.
+    EXPECT_EQ(comp.TotalCusto().toString(2), "9.00");
+    EXPECT_EQ(comp.TextoTotalCusto(), "R$ 9,00");
+    // The kit costs the sale prices of its components: 2 x 2.00 + 3 x 5.00.
+    EXPECT_EQ(Currency::fromVariant(dados->Valor("SELECT PR_CUSTO FROM PRODUTO WHERE CODIGO = 10")).toString(2),
+              "19.00");
+    EXPECT_EQ(
+        Currency::fromVariant(dados->Valor("SELECT TOTAL FROM PRODUTO_COMPOSICAO WHERE ID_PRODUTO = 12")).toString(2),
+        "15.00");
+    EXPECT_EQ(comp.Linhas().size(), 2);
+
+    comp.Excluir(11);
+    comp.Excluir(12);
+    EXPECT_EQ(Currency::fromVariant(dados->Valor("SELECT PR_CUSTO FROM PRODUTO WHERE CODIGO = 10")).toString(2),
+              "0.00");
+    EXPECT_EQ(Currency::fromVariant(dados->Valor("SELECT PR_VENDA FROM PRODUTO WHERE CODIGO = 10")).toString(2),
+              "0.00");
+    EXPECT_EQ(comp.TextoTotalCusto(), "R$ 0,00");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variants
+
+TEST_F(SatelitesTest, VariantBarcodeIsValidGtinAndFreeInEveryBarcodeColumn)
+{
+    produto(20, "TENIS");
+    TGradeProduto grade(*dados, *estoque, 20);
+    TLinhaGrade l;
+    l.descricao = "tenis";
+    l.cor = "azul";
+    l.tamanho = "38";
+    // The code the first variant would take is already another product's barcode, and the next
+    // one a package's: the generated code skips both.
+    const QString primeiro = "7898888000013";
+    ASSERT_TRUE(TDados::ValidaGTIN(primeiro));
+    dados->Executa("UPDATE PRODUTO SET COD_BARRA_ATACADO = ? WHERE CODIGO = 20", {primeiro});
+    dados->Executa("INSERT INTO EMBALAGEM (CODIGO, EMBALAGEM, AUXILIAR, FK_CODPRO, QUANTIDADE, FK_EMPRESA, ATIVO) "
+                   "VALUES (1, 'CX', '7898888000020', 20, 6, 1, 'S')");
+    const int codigo = grade.Gravar(l);
+    EXPECT_EQ(codigo, 1);
+    const QString barra = dados->Valor("SELECT CODBARRAS FROM PRODUTO_GRADE WHERE CODIGO = 1").toString();
+    EXPECT_EQ(barra.size(), 13);
+    EXPECT_TRUE(barra.startsWith("7898888"));
+    EXPECT_TRUE(TDados::ValidaGTIN(barra)) << barra.toStdString();
+    EXPECT_NE(barra, primeiro);
+    EXPECT_NE(barra, "7898888000020");
+    EXPECT_EQ(grade.Linhas().value(0).cor, "AZUL");
+    EXPECT_EQ(grade.Linhas().value(0).descricao, "TENIS");
+    // A second variant never repeats it.
+    l.tamanho = "39";
+    grade.Gravar(l);
+    EXPECT_EQ(contar("SELECT COUNT(DISTINCT CODBARRAS) FROM PRODUTO_GRADE"), 2);
+}
+
+// The form read a balance of 5; a till sells 2 on its own connection; the form then applies a
+// variant total of 8: the product moves by 8 - 5 only, and the sale stays counted.
+TEST_F(SatelitesTest, VariantTotalMovesTheProductByTheDifferenceKeepingATillSale)
+{
+    produto(30, "CAMISA", "50.00", "20.00", 5);
+    TGradeProduto grade(*dados, *estoque, 30);
+    for (int q : {3, 5}) {
+        TLinhaGrade l;
+        l.tamanho = QString::number(q);
+        l.qtd = q;
+        grade.Gravar(l);
+    }
+    dados->Commit();
+    EXPECT_DOUBLE_EQ(grade.Total(), 8);
+    const double lido = saldo(30);
+
+    auto caixa = OutraConexao();
+    caixa->Executa("UPDATE PRODUTO SET QTD_ATUAL = QTD_ATUAL - 2 WHERE CODIGO = 30");
+    caixa->Commit();
+
+    EXPECT_DOUBLE_EQ(grade.AplicarTotalAoProduto(lido), 3);
+    EXPECT_DOUBLE_EQ(saldo(30), 6);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 30 AND E_S = 'E' AND QTD_A = 3"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label queue
+
+TEST_F(SatelitesTest, LabelPricesCashDiscountAndInstalments)
+{
+    EXPECT_EQ(TFilaEtiquetas::PrecoVista(c("100.00"), c("-10")), TFilaEtiquetas::PrecoVista(c("100.00"), c("10")));
+    EXPECT_EQ(TFilaEtiquetas::PrecoVista(c("100.00"), c("10")).toString(2), "90.00");
+    EXPECT_EQ(TFilaEtiquetas::PrecoVista(c("100.00"), c("0")).toString(2), "100.00");
+    EXPECT_EQ(TFilaEtiquetas::ValorParcela(c("100.00"), 3).toString(3), "33.333");
+    EXPECT_EQ(TFilaEtiquetas::ValorParcela(c("100.00"), 0).toString(2), "100.00");
+    EXPECT_EQ(TFilaEtiquetas::ValorParcela(c("0.02"), 3).toString(3), "0.007");
+}
+
+TEST_F(SatelitesTest, LabelsQueuedFromTheProductRow)
+{
+    produto(40, "BOTA", "100.00", "40.00", 0);
+    dados->Executa("UPDATE PRODUTO SET CODBARRA = '7891234567895', MEDIDAS = '40' WHERE CODIGO = 40");
+    dados->Executa("UPDATE EMPRESA SET DESC_AVISTA_ETIQUETAS = '-10' WHERE CODIGO = 1");
+    dados->Executa("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, PARCELAS) VALUES (6, 'CARTAO', 0)");
+    dados->Commit();
+    dados->AbreEmpresa();
+    auto r = linha(40);
+    TFilaEtiquetas fila;
+    // Instalments: the proposal (0) kept; stock 0: No to the balance; quantity: the proposal "1".
+    dialogos->respostas = {QVariant(), 0, QVariant()};
+    EXPECT_EQ(IncluirEtiquetas(*dados, *estoque, *r, fila), 1);
+    EXPECT_TRUE(disse("Atualizar o Saldo do Produto ?"));
+    EXPECT_DOUBLE_EQ(saldo(40), 0);
+    ASSERT_EQ(fila.Quantidade(), 1);
+    const TEtiqueta& e = fila.Linhas().first();
+    EXPECT_EQ(e.prazo_etiq, 1);
+    EXPECT_EQ(e.valor_parcela.toString(2), "100.00");
+    EXPECT_EQ(e.preco_vista.toString(2), "90.00");
+    EXPECT_EQ(e.DESC_GRUPO, "CALCADOS");
+    EXPECT_EQ(e.DESC_MARCA, "MARCA X");
+    EXPECT_EQ(e.tamanho, "40");
+    EXPECT_EQ(e.CODBARRA, "7891234567895");
+
+    // Yes to the balance: one relative entry of 1; 3 instalments, 2 labels.
+    dialogos->respostas = {QString("3"), 1, QString("2")};
+    EXPECT_EQ(IncluirEtiquetas(*dados, *estoque, *r, fila), 2);
+    EXPECT_DOUBLE_EQ(saldo(40), 1);
+    EXPECT_DOUBLE_EQ(somaEntradas(40), 1);
+    EXPECT_EQ(fila.Quantidade(), 3);
+    EXPECT_EQ(fila.Linhas().last().valor_parcela.toString(3), "33.333");
+
+    dialogos->respostas = {QString("100")};
+    EXPECT_EQ(IncluirEtiquetas(*dados, *estoque, *r, fila), 0);
+    EXPECT_TRUE(disse(u("Parcela Inválida!")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic grid
+
+TEST_F(SatelitesTest, AutomaticGridSizeLists)
+{
+    using G = TGradeAutomatica;
+    G::TParametros p;
+    p.tamanhoInicial = 33;
+    p.tamanhoFinal = 35;
+    EXPECT_EQ(G::Tamanhos(p), (QStringList{"33", "34", "35"}));
+    p.numeracaoDupla = true;
+    EXPECT_EQ(G::Tamanhos(p), (QStringList{"33/34", "34/35", "35/36"}));
+    p.tamanhoFinal = 32;
+    EXPECT_TRUE(G::Tamanhos(p).isEmpty());
+    p.tipoTamanho = G::TTipoTamanho::Roupa;
+    p.tamanhosRoupa = " P, ,M,,G ";
+    EXPECT_EQ(G::Tamanhos(p), (QStringList{"P", "M", "G"}));
+}
+
+TEST_F(SatelitesTest, AutomaticGridGroupedMovesTheParentOncePerSize)
+{
+    produto(50, "SAPATO", "80.00", "30.00", 4);
+    auto r = linha(50);
+    TGradeAutomatica g(*dados, *estoque, *r);
+    TGradeAutomatica::TParametros p;
+    p.tamanhoInicial = 37;
+    p.tamanhoFinal = 39;
+    p.saldoPadrao = 12;
+    p.cor = "PRETO";
+    dialogos->respostas = {1}; // Yes: the parent's balance follows
+    ASSERT_TRUE(g.Gerar(p));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PRODUTO_GRADE WHERE FK_PRODUTO = 50 AND QTD = 12"), 3);
+    EXPECT_EQ(contar(u("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 50 AND QTD_A = 12 AND "
+                       "TRANSACAO = 'IMPLANTAÇÃO DE SALDO GRADE'")),
+              3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 50"), 3);
+    EXPECT_DOUBLE_EQ(saldo(50), 4 + 36);
+    EXPECT_TRUE(r->Marcado("GRADE"));
+    EXPECT_TRUE(disse(u("3 tamanho(s) gerado(s) na grade do produto.")));
+    // Every variant got a valid internal code.
+    QSqlQuery q = dados->Executa("SELECT CODBARRAS FROM PRODUTO_GRADE WHERE FK_PRODUTO = 50");
+    while (q.next()) EXPECT_TRUE(TDados::ValidaGTIN(q.value(0).toString().trimmed()));
+
+    // No: variants only, the parent and its entries untouched.
+    p.tamanhoInicial = p.tamanhoFinal = 40;
+    dialogos->respostas = {0};
+    ASSERT_TRUE(g.Gerar(p));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PRODUTO_GRADE WHERE FK_PRODUTO = 50"), 4);
+    EXPECT_DOUBLE_EQ(saldo(50), 40);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 50"), 3);
+    // The entries account for everything the generation moved.
+    EXPECT_DOUBLE_EQ(somaEntradas(50), saldo(50) - 4);
+
+    // No size: nothing written.
+    p.tipoTamanho = TGradeAutomatica::TTipoTamanho::Roupa;
+    p.tamanhosRoupa = " , ";
+    dialogos->respostas = {1};
+    EXPECT_FALSE(g.Gerar(p));
+    EXPECT_TRUE(disse(u("Informe ao menos um tamanho para gerar a grade.")));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PRODUTO_GRADE WHERE FK_PRODUTO = 50"), 4);
+}
+
+TEST_F(SatelitesTest, AutomaticGridIndividualProducts)
+{
+    produto(60, "CHINELO", "25.00", "10.00", 0);
+    dados->Executa("UPDATE PRODUTO SET REFERENCIA = 'CH-1', NCM = '64022000' WHERE CODIGO = 60");
+    dados->Commit();
+    auto r = linha(60);
+    TGradeAutomatica g(*dados, *estoque, *r);
+    TGradeAutomatica::TParametros p;
+    p.tipoGrade = TGradeAutomatica::TTipoGrade::Individual;
+    p.tipoTamanho = TGradeAutomatica::TTipoTamanho::Roupa;
+    p.tamanhosRoupa = "P,M";
+    p.saldoPadrao = 5;
+    QList<int> novos;
+    ASSERT_TRUE(g.Gerar(p, &novos));
+    ASSERT_EQ(novos.size(), 2);
+    EXPECT_EQ(novos[1], novos[0] + 1);
+    QSet<QString> barras;
+    for (int i = 0; i < 2; ++i) {
+        QSqlQuery q = dados->Executa("SELECT MEDIDAS, GRADE, QTD_ATUAL, CODBARRA, REFERENCIA, NCM, PR_VENDA, DESCRICAO "
+                                     "FROM PRODUTO WHERE CODIGO = ?",
+                                     {novos[i]});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString().trimmed(), i == 0 ? "P" : "M");
+        EXPECT_EQ(q.value(1).toString().trimmed(), "N");
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 5);
+        const QString barra = q.value(3).toString().trimmed();
+        EXPECT_TRUE(TDados::ValidaGTIN(barra)) << barra.toStdString();
+        barras.insert(barra);
+        EXPECT_EQ(q.value(4).toString().trimmed(), "CH-1");
+        EXPECT_EQ(q.value(5).toString().trimmed(), "64022000");
+        EXPECT_EQ(Currency::fromVariant(q.value(6)).toString(2), "25.00");
+        EXPECT_EQ(q.value(7).toString().trimmed(), "CHINELO");
+        EXPECT_DOUBLE_EQ(somaEntradas(novos[i]), 5);
+    }
+    EXPECT_EQ(barras.size(), 2);
+    EXPECT_DOUBLE_EQ(saldo(60), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 60"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Packaging
+
+TEST_F(SatelitesTest, PackagingSaveRules)
+{
+    produto(70, "REFRIGERANTE", "6.00", "3.00");
+    dados->Executa("UPDATE PRODUTO SET CODBARRA = '7891000315507' WHERE CODIGO = 70");
+    dados->Commit();
+    TCadastroEmbalagem cad(*dados);
+    TFormEmbalagem f = cad.Novo(1);
+    EXPECT_EQ(f.codigo, "1");
+    f.produto = 70;
+    f.embalagem = "caixa";
+
+    struct Caso
+    {
+        const char* quantidade;
+        const char* preco;
+        const char* mensagem;
+    };
+    const Caso recusados[] = {
+        {"0", "", "A quantidade deve ser maior que zero."},
+        {"-1", "", "A quantidade deve ser maior que zero."},
+        {"abc", "", "Quantidade invalida."},
+        {"2", "-1", "Preco invalido."},
+        {"2", "x", "Preco invalido."},
+    };
+    for (const Caso& k : recusados) {
+        TFormEmbalagem g = f;
+        g.quantidade = k.quantidade;
+        g.preco = k.preco;
+        QString campo;
+        EXPECT_FALSE(cad.Salvar(g, &campo)) << k.quantidade;
+        EXPECT_EQ(dialogos->registros.last().texto, QString::fromUtf8(k.mensagem));
+    }
+    // A typed code another product uses, and "EAN Tributável" on a code that is no GTIN.
+    TFormEmbalagem g = f;
+    g.auxiliar = "7891000315507";
+    EXPECT_FALSE(cad.Salvar(g));
+    g.auxiliar.clear();
+    g.eanTributavel = true;
+    EXPECT_FALSE(cad.Salvar(g));
+    EXPECT_TRUE(dialogos->registros.last().texto.contains(u("EAN Tributável")));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EMBALAGEM"), 0);
+
+    // "2,5" and "2.5" alike; an empty code becomes 10 free digits; the kind cut to 3 letters.
+    for (const char* q : {"2,5", "2.5"}) {
+        TFormEmbalagem h = f;
+        h.quantidade = q;
+        ASSERT_TRUE(cad.Salvar(h)) << q;
+        EXPECT_EQ(h.quantidade, "1");
+        EXPECT_EQ(h.produto, 70);
+    }
+    QSqlQuery rq =
+        dados->Executa("SELECT EMBALAGEM, QUANTIDADE, AUXILIAR, PRECO, ATIVO, EAN_TRIBUTAVEL FROM EMBALAGEM");
+    QStringList codigos;
+    while (rq.next()) {
+        EXPECT_EQ(rq.value(0).toString().trimmed(), "CAI");
+        EXPECT_DOUBLE_EQ(rq.value(1).toDouble(), 2.5);
+        const QString aux = rq.value(2).toString().trimmed();
+        EXPECT_EQ(aux.size(), 10);
+        EXPECT_TRUE(TDados::EhNumero(aux));
+        codigos << aux;
+        EXPECT_DOUBLE_EQ(rq.value(3).toDouble(), 0);
+        EXPECT_EQ(rq.value(4).toString().trimmed(), "S");
+        EXPECT_EQ(rq.value(5).toString().trimmed(), "N");
+    }
+    ASSERT_EQ(codigos.size(), 2);
+    EXPECT_NE(codigos[0], codigos[1]);
+    EXPECT_TRUE(CodigosDeBarra::EmUso(*dados, codigos[0]));
+
+    // A valid GTIN may be marked; the edit keeps the package's own code.
+    TFormEmbalagem h = f;
+    h.auxiliar = "17891000315504";
+    h.eanTributavel = true;
+    ASSERT_TRUE(cad.Salvar(h));
+    const int trib = dados->Valor("SELECT CODIGO FROM EMBALAGEM WHERE AUXILIAR = '17891000315504'").toInt();
+    ASSERT_TRUE(cad.Editar(trib, h));
+    EXPECT_EQ(cad.TextoBotaoSalvar(), "Atualizar");
+    h.preco = "9,90";
+    ASSERT_TRUE(cad.Salvar(h));
+    EXPECT_TRUE(disse("Embalagem atualizada com sucesso."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EMBALAGEM"), 3);
+
+    // Deactivated, it stays in the list.
+    EXPECT_FALSE(cad.DefinirAtivo(0, false));
+    ASSERT_TRUE(cad.DefinirAtivo(trib, false));
+    const auto lista = cad.Listar(70, 1);
+    ASSERT_EQ(lista.size(), 3);
+    EXPECT_FALSE(lista.last().ativo);
+    EXPECT_EQ(lista.last().preco.toString(2), "9.90");
+    EXPECT_EQ(lista.last().nomeEmpresa, "Loja");
+    EXPECT_TRUE(cad.Listar(0, 1).isEmpty());
+    const auto etq = cad.DadosEtiqueta(trib);
+    ASSERT_TRUE(etq.has_value());
+    EXPECT_EQ(etq->produto, "REFRIGERANTE");
+}
+
+TEST_F(SatelitesTest, PackagingLayoutFolder)
+{
+    QTemporaryDir tmp;
+    const QString pasta = QDir(tmp.path()).filePath("Etiquetas_emb");
+    TLayoutsEmbalagem layouts(pasta);
+    // An empty (missing) folder gets the default layout.
+    EXPECT_EQ(layouts.Listar(), QStringList{"Etiqueta_Padrao"});
+    const TLayoutEtiqueta padrao = layouts.Ler("Etiqueta_Padrao");
+    QStringList textos;
+    for (const auto& e : padrao.elementos) textos << e.texto;
+    EXPECT_TRUE(textos.contains("Emb: [EMBALAGEM]"));
+    EXPECT_TRUE(textos.contains("Qtd: [QUANTIDADE]"));
+    EXPECT_TRUE(textos.contains("Preco: [PRECO]"));
+
+    for (const char* nome : {"../x", "a/b", "..", "", "  ", "x.etq", "c:\\x"}) {
+        EXPECT_FALSE(layouts.Novo(QString::fromUtf8(nome))) << nome;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(tmp.path()).filePath("x.etq")));
+    ASSERT_TRUE(layouts.Novo("Caixa 12_un-2"));
+    EXPECT_EQ(layouts.Listar(), (QStringList{"Caixa 12_un-2", "Etiqueta_Padrao"}));
+
+    TLayoutEtiqueta l = layouts.Ler("Caixa 12_un-2");
+    l.elementos.first().texto = "Cod; [AUXILIAR]";
+    layouts.Gravar("Caixa 12_un-2", l);
+    EXPECT_EQ(layouts.Ler("Caixa 12_un-2").elementos.first().texto, "Cod; [AUXILIAR]");
+    TEtiquetaEmbalagem e;
+    e.auxiliar = "1234567890";
+    EXPECT_EQ(TLayoutEtiqueta::Preencher("Cod; [AUXILIAR]", e), "Cod; 1234567890");
+    EXPECT_TRUE(layouts.Excluir("Caixa 12_un-2"));
+    EXPECT_EQ(layouts.Listar(), QStringList{"Etiqueta_Padrao"});
+}
+
+} // namespace

@@ -111,6 +111,23 @@ QList<TLinhaEmbalagem> TCadastroEmbalagem::Listar(int produto, int empresa)
     return r;
 }
 
+QList<QPair<int, QString>> TCadastroEmbalagem::Produtos()
+{
+    QList<QPair<int, QString>> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM PRODUTO ORDER BY DESCRICAO"));
+    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
+QList<QPair<int, QString>> TCadastroEmbalagem::Empresas()
+{
+    QList<QPair<int, QString>> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, COALESCE(NULLIF(TRIM(FANTASIA), ''), RAZAO) AS NOME "
+                                                 "FROM EMPRESA ORDER BY 2"));
+    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
 QString TCadastroEmbalagem::GerarAuxiliar()
 {
     for (int tentativa = 0; tentativa < 5000; ++tentativa) {

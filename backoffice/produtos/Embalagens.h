@@ -9,6 +9,7 @@
 #include "common/base/Currency.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -76,6 +77,10 @@ public:
     // "Ativar" / "Desativar" of the selected row (0: none).
     bool DefinirAtivo(int codigo, bool ativo);
     std::optional<TEtiquetaEmbalagem> DadosEtiqueta(int codigo);
+
+    // Every product by description, every company by name (trade name, else corporate name).
+    QList<QPair<int, QString>> Produtos();
+    QList<QPair<int, QString>> Empresas();
 
     // "2,5" and "2.5" alike; nullopt when not a number.
     static std::optional<double> LerNumero(const QString& texto);

@@ -20,6 +20,7 @@
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
 #include "backoffice/produtos/telas/FrmRegistros.h"
+#include "backoffice/produtos/telas/FrmSatelites.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
 #include "common/ui/DestinoImpressaoQt.h"
@@ -103,6 +104,10 @@ void ComporZorovezida()
     // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
     TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
     TfrmConsCliForNFe::Registrar();
+    // The product form's variant and kit tabs, its labels and automatic grid, and the packaging
+    // window ("TfrmEmbalagem").
+    TAbasSatelites::Instalar();
+    TfrmEmbalagem::Registrar();
     // The product list ("MnProdutos", a tab), the product picker ("Replicar Tributação", later the
     // NF-e items and purchases), the registries of groups ("MnGrupo"), units ("MnUnidades",
     // "Departamentos1"), principles and brands ("MnMarca"), and the tax code tables.

@@ -98,6 +98,7 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
         m_estoqueProprio = std::make_unique<TDMEstoque>(&dados);
         estoque = m_estoqueProprio.get();
     }
+    FEstoque = estoque;
     FCadastro = std::make_unique<TCadastroProduto>(dados, *estoque);
     setObjectName(QStringLiteral("frmCadProduto"));
     setWindowTitle(QStringLiteral("Cadastro de Produtos"));

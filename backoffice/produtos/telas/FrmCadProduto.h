@@ -38,6 +38,7 @@ public:
     // Opens a product (codigo <= 0: a new one); false when not found.
     bool Abrir(int codigo);
     TCadastroProduto& Cadastro() { return *FCadastro; }
+    TDMEstoque& Estoque() { return *FEstoque; }
     int Tag = 0;
 
     // Handlers
@@ -175,6 +176,7 @@ private:
 
     TDados& FDados;
     std::unique_ptr<TDMEstoque> m_estoqueProprio;
+    TDMEstoque* FEstoque = nullptr;
     std::unique_ptr<TCadastroProduto> FCadastro;
     QList<TCampo> m_campos;
     bool FAtualizandoStatus = false;

@@ -1,0 +1,161 @@
+#pragma once
+// The windows around the product's satellite rows: "Gera Grade Automatico" (Tfrmgradeauto, over
+// TGradeAutomatica), "Cadastro de Embalagem" (TfrmEmbalagem, over TCadastroEmbalagem) with its
+// layout list "Layouts de Etiqueta" and the layout field editor, and the variant and kit tabs
+// the product form gets (TAbasSatelites, over TGradeProduto and TComposicaoProduto).
+#include "backoffice/produtos/Embalagens.h"
+#include "backoffice/produtos/GradeAutomatica.h"
+#include "backoffice/produtos/SatelitesProduto.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+class TFrmCadProduto;
+
+class Tfrmgradeauto : public QDialog
+{
+    Q_OBJECT
+public:
+    Tfrmgradeauto(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produto, QWidget* parent = nullptr);
+    TGradeAutomatica::TParametros Parametros() const;
+    void btnGerarClick();
+
+    QLabel* lblProduto = nullptr;
+    QSpinBox* edtTamanhoInicial = nullptr;
+    QSpinBox* edtTamanhoFinal = nullptr;
+    QSpinBox* edtSaldoPadrao = nullptr;
+    QComboBox* cbNumeracaoDupla = nullptr;
+    QLineEdit* edtCor = nullptr;
+    QComboBox* cbTipoGrade = nullptr;
+    QComboBox* cbTipoTamanho = nullptr;
+    QLineEdit* edtTamanhosRoupa = nullptr;
+    QPushButton* btnGerar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+private:
+    TGradeAutomatica m_grade;
+};
+
+class TfrmEmbalagem : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmEmbalagem(TDados& dados, QWidget* parent = nullptr);
+    // Registers "TfrmEmbalagem" (properties "produto" and "empresa" preselect).
+    static void Registrar();
+    int FProdutoInicial = 0;
+    int FEmpresaInicial = 0;
+
+    void btnNovoClick();
+    void btnEditarClick();
+    void btnSalvarClick();
+    void btnGerarClick();
+    void btnAtivarClick(bool ativo);
+    void btnImprimirClick();
+    void Listar();
+    int CodigoSelecionado() const;
+    TCadastroEmbalagem& Cadastro() { return m_cad; }
+
+    QLineEdit* edtCodigo = nullptr;
+    QLineEdit* edtEmbalagem = nullptr;
+    QLineEdit* edtUnidade = nullptr;
+    QLineEdit* edtAuxiliar = nullptr;
+    QLineEdit* edtQuantidade = nullptr;
+    QLineEdit* edtPreco = nullptr;
+    QComboBox* cbProduto = nullptr;
+    QComboBox* cbEmpresa = nullptr;
+    QCheckBox* chkEanTributavel = nullptr;
+    QTableWidget* gridEmbalagens = nullptr;
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnEditar = nullptr;
+    QPushButton* btnSalvar = nullptr;
+    QPushButton* btnGerar = nullptr;
+    QPushButton* btnAtivar = nullptr;
+    QPushButton* btnDesativar = nullptr;
+    QPushButton* btnImprimir = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void mostrar(const TFormEmbalagem& f);
+    TFormEmbalagem ler() const;
+    TDados& FDados;
+    TCadastroEmbalagem m_cad;
+    bool m_carregado = false;
+};
+
+// "Layouts de Etiqueta": the layouts of the folder, a preview of the chosen one with the package's
+// data, and "Imprimir", "Editar", "Novo Layout", "Excluir", "Cancelar".
+class TfrmLayoutsEtiqueta : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmLayoutsEtiqueta(const QString& pasta, const TEtiquetaEmbalagem& etiqueta, QWidget* parent = nullptr);
+    void Listar();
+    QString Selecionado() const;
+    void btnImprimirClick();
+    void btnEditarClick();
+    void btnNovoClick();
+    void btnExcluirClick();
+
+    QListWidget* lstLayouts = nullptr;
+    QLabel* imgPrevia = nullptr;
+
+private:
+    void previa();
+    TLayoutsEmbalagem m_layouts;
+    TEtiquetaEmbalagem m_etiqueta;
+};
+
+// "Editar": the elements of one layout in a grid (kind, X, Y, width, height, font, bold, text).
+class TfrmEditorLayout : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmEditorLayout(const TLayoutEtiqueta& layout, QWidget* parent = nullptr);
+    TLayoutEtiqueta Layout() const;
+    QTableWidget* gridCampos = nullptr;
+    QLineEdit* edtLargura = nullptr;
+    QLineEdit* edtAltura = nullptr;
+
+private:
+    void adicionar(const TElementoLayout& e);
+    TLayoutEtiqueta m_original;
+};
+
+// The variant and kit tabs of the product form, and its "Etiquetas" and "Gerar Automatico".
+class TAbasSatelites : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs itself as the form's satellite hook (TFrmCadProduto::AoMostrarEstoque).
+    static void Instalar();
+    TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque);
+    void Recarregar();
+    void btnGradeAutoClick();
+    void btnEtiquetasClick();
+    void GravarGrade(int linha);
+    void ExcluirGrade(int linha);
+    void GravarComposicao(int componente, double quantidade);
+    void ExcluirComposicao(int linha);
+
+    QTableWidget* gridGrade = nullptr;
+    QLabel* lblTotalGrade = nullptr;
+    QTableWidget* gridComposicao = nullptr;
+    QLabel* lblTotalCusto = nullptr;
+
+private:
+    TFrmCadProduto& m_form;
+    TDMEstoque& m_estoque;
+    bool m_carregando = false;
+};

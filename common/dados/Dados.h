@@ -336,8 +336,10 @@ public:
     int ProximoNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumeroInicial,
                             bool aForcarReinicio);
     // Gives NF-e number `aNumero` back and deletes the open, never sent NF-e `aCodigoNota` when that
-    // number is still the last of its series; false (nothing changed) otherwise. Runs on the counter
-    // connection and commits at once: the caller must not hold uncommitted changes to that NF-e.
+    // number is still the last of its series; false (nothing changed) otherwise. Runs as its twin
+    // does, on the counter's own attachment in one short transaction of its own (read committed,
+    // a bounded wait for a row another terminal holds), and commits at once: the caller must not
+    // hold uncommitted changes to that NF-e.
     bool DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QString& aSerie, int aNumero,
                               int aCodigoNota);
     // Highest NFE_MASTER.NUMERO of the series and company, 0 when none (reserves nothing).
@@ -387,9 +389,8 @@ private:
     QVariantMap m_terminal;
     mutable std::atomic<int> m_extras{0}; // further connections may be opened from worker threads
 
-    // Counter connection (DevolverNumeroFiscal), opened on first use.
-    QString m_conexaoContador;
-    // Attachment and prepared increment of ProximoNumeroFiscal, made on first use.
+    // Attachment and prepared increment of ProximoNumeroFiscal (DevolverNumeroFiscal's too), made
+    // on first use.
     std::shared_ptr<TContadorConexao> m_contador;
 };
 

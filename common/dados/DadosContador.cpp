@@ -27,60 +27,6 @@ void esperaAleatoria()
     TAmbiente::Atual().Aguardar(0);
 }
 
-QSqlQuery prepara(QSqlDatabase& db, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
-    if (!q.exec()) throw ErroBanco(q.lastError());
-    return q;
-}
-
-QVariant valor(QSqlDatabase& db, const QString& sql, const QVariantList& params)
-{
-    QSqlQuery q = prepara(db, sql, params);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-// The counter's own connection, to the database the module is connected to now. A connection
-// made before the module connected to another database is closed and made anew: numbers must
-// never come from the counters of the previous database.
-QSqlDatabase conexaoDoContador(TDados& d, QString& nome)
-{
-    const QSqlDatabase principal = d.Conexao();
-    if (!nome.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isValid() && db.databaseName() == principal.databaseName() && db.userName() == principal.userName() &&
-            db.password() == principal.password() && db.connectOptions() == principal.connectOptions())
-            return db;
-        if (db.isValid()) db.close();
-        nome.clear();
-    }
-    nome = d.NovaConexao(QStringLiteral("contador fiscal")).connectionName();
-    return QSqlDatabase::database(nome, false);
-}
-
-// Transaction of one attempt on the counter connection; rolled back unless committed.
-struct TransacaoContador
-{
-    QSqlDatabase& db;
-    bool ativa = false;
-    explicit TransacaoContador(QSqlDatabase& d) : db(d)
-    {
-        if (!db.transaction()) throw ErroBanco(db.lastError(), QStringLiteral("transação do contador"));
-        ativa = true;
-    }
-    void commit()
-    {
-        if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit do contador"));
-        ativa = false;
-    }
-    ~TransacaoContador()
-    {
-        if (ativa) db.rollback();
-    }
-};
 } // namespace
 
 // The counter's own attachment through the client layer, with the increment prepared once: a
@@ -210,57 +156,65 @@ bool TDados::DevolverNumeroFiscal(const QString& aModelo, int aEmpresa, const QS
 {
     if (aModelo != QLatin1String("55"))
         throw EDados("DevolverNumeroFiscal: implementado apenas para NF-e (modelo 55).");
-    QSqlDatabase db = conexaoDoContador(*this, m_conexaoContador);
+    const QString empresa = QString::number(aEmpresa);
+    const QString numero = QString::number(aNumero);
+    const QString nota = QString::number(aCodigoNota);
+    auto registrar = [&](const QString& motivo) {
+        GravaLog(QStringLiteral("DevolverNumeroFiscal"), QStringLiteral("numero ") + numero +
+                                                             QStringLiteral(" serie ") + aSerie + QStringLiteral(": ") +
+                                                             motivo);
+    };
 
     for (int tentativa = 1;; ++tentativa) {
         try {
-            if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
-            TransacaoContador t(db);
+            // The counter's own attachment, in one short transaction of its own (read committed,
+            // waiting a bounded time for a terminal holding the rows), as the next number is taken.
+            TContadorConexao& c = contadorDe(*this, m_contador);
+            FbTransacao t(c.conexao, FbTransacao::Opcoes{false, true, kTempoTravaSeg});
+            t.Iniciar();
             // Only the open NF-e that holds this very number, and that never went to the tax authority.
-            QSqlQuery n = prepara(
-                db,
+            const QList<QStringList> n = t.Consultar(
                 QStringLiteral("SELECT SITUACAO, PROTOCOLO, NUMERO, FKEMPRESA, SERIE FROM NFE_MASTER WHERE CODIGO = ?"),
-                {aCodigoNota});
-            if (!n.next()) return false;
-            const QString situacao = n.value(0).toString().trimmed();
+                {nota}, 1);
+            if (n.isEmpty()) return false;
+            const QStringList& linha = n.first();
+            const QString situacao = linha.value(0).trimmed();
             const bool nuncaEnviada =
-                (situacao.isEmpty() || situacao == QLatin1String("1")) && n.value(1).toString().trimmed().isEmpty();
-            const bool mesmaNota = n.value(2).toInt() == aNumero && n.value(3).toInt() == aEmpresa &&
-                                   n.value(4).toString().trimmed() == aSerie.trimmed();
-            n.finish();
+                (situacao.isEmpty() || situacao == QLatin1String("1")) && linha.value(1).trimmed().isEmpty();
+            const bool mesmaNota = linha.value(2).trimmed() == numero && linha.value(3).trimmed() == empresa &&
+                                   linha.value(4).trimmed() == aSerie.trimmed();
             if (!nuncaEnviada || !mesmaNota) return false;
+            const QString outras = t.ConsultarValor(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ? AND NUMERO = ? AND CODIGO <> ?"),
+                {aSerie, empresa, numero, nota});
+            if (outras.toInt() > 0) return false;
 
-            const int outras =
-                valor(db,
-                      QStringLiteral("SELECT COUNT(*) FROM NFE_MASTER WHERE SERIE = ? AND FKEMPRESA = ? AND NUMERO = ? "
-                                     "AND CODIGO <> ?"),
-                      {aSerie, aEmpresa, aNumero, aCodigoNota})
-                    .toInt();
-            if (outras > 0) return false;
+            FbComando devolve(
+                c.conexao,
+                QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO - 1 WHERE FKEMPRESA "
+                               "= ? AND MODELO = ? AND SERIE = ? AND ULTIMO_NUMERO = ? RETURNING FKEMPRESA"));
+            const QStringList d = devolve.Executar(t, {empresa, aModelo, aSerie, numero});
+            if (d.isEmpty() || d.first().isNull()) return false; // a later number was handed out
 
-            QSqlQuery u =
-                prepara(db,
-                        QStringLiteral("UPDATE CONTADOR_FISCAL SET ULTIMO_NUMERO = ULTIMO_NUMERO - 1 "
-                                       "WHERE FKEMPRESA = ? AND MODELO = ? AND SERIE = ? AND ULTIMO_NUMERO = ?"),
-                        {aEmpresa, aModelo, aSerie, aNumero});
-            if (u.numRowsAffected() != 1) return false;
-
-            prepara(db, QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {aCodigoNota});
-            prepara(db, QStringLiteral("DELETE FROM NFE_FATURA WHERE FKNFE = ?"), {aCodigoNota});
-            prepara(db, QStringLiteral("DELETE FROM NFE_REFERENCIA WHERE FK_NFE = ?"), {aCodigoNota});
-            QSqlQuery d = prepara(db, QStringLiteral("DELETE FROM NFE_MASTER WHERE CODIGO = ?"), {aCodigoNota});
-            if (d.numRowsAffected() != 1) return false;
-            t.commit();
+            t.Executar(QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {nota});
+            t.Executar(QStringLiteral("DELETE FROM NFE_FATURA WHERE FKNFE = ?"), {nota});
+            t.Executar(QStringLiteral("DELETE FROM NFE_REFERENCIA WHERE FK_NFE = ?"), {nota});
+            FbComando apaga(c.conexao, QStringLiteral("DELETE FROM NFE_MASTER WHERE CODIGO = ? RETURNING CODIGO"));
+            const QStringList a = apaga.Executar(t, {nota});
+            if (a.isEmpty() || a.first().isNull()) return false;
+            t.Commit();
             return true;
-        } catch (const std::exception& e) {
-            const auto* eb = dynamic_cast<const ErroBanco*>(&e);
-            if (eb && eb->tipo() != TipoErroBanco::Outro && tentativa < kTentativasDevolver) {
+        } catch (const FbErro& e) {
+            // Another terminal held the rows past the wait: tried again, then given up (nothing changed).
+            if (e.EhConflitoDeTrava() && tentativa < kTentativasDevolver) {
                 esperaAleatoria();
                 continue;
             }
-            GravaLog(QStringLiteral("DevolverNumeroFiscal"), QStringLiteral("numero ") + QString::number(aNumero) +
-                                                                 QStringLiteral(" serie ") + aSerie +
-                                                                 QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            registrar(e.Texto());
+            return false;
+        } catch (const std::exception& e) {
+            registrar(QString::fromUtf8(e.what()));
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/TestPaths.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
@@ -251,6 +252,19 @@ TEST_F(DevolucaoNumero, LastNumberOfAnOpenNoteIsGivenBack)
     EXPECT_EQ(linhasDaNota20(), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = 19"), 1); // the other note stays
     EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 1, false), 15);
+}
+
+// The give-back runs where its twin does, on the counter's own attachment: no further connection
+// of the program is opened for it, and a number taken right after is the one given back.
+TEST_F(DevolucaoNumero, RunsOnTheCountersOwnAttachment)
+{
+    EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 1, false), 16);
+    dados->Executa("UPDATE NFE_MASTER SET NUMERO = 16 WHERE CODIGO = 20");
+    const QStringList conexoes = QSqlDatabase::connectionNames();
+    EXPECT_TRUE(dados->DevolverNumeroFiscal("55", 1, "1", 16, 20));
+    EXPECT_EQ(QSqlDatabase::connectionNames(), conexoes);
+    EXPECT_EQ(linhasDaNota20(), 0);
+    EXPECT_EQ(dados->ProximoNumeroFiscal("55", 1, "1", 1, false), 16);
 }
 
 TEST_F(DevolucaoNumero, RefusedCasesChangeNothing)

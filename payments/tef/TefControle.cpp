@@ -213,6 +213,14 @@ void TTefControle::PendenteDetectada(TFiscTEFResp* r)
     if (inicio)
         FResolvidasNoInicio << (!r->ArqBackup().isEmpty() ? r->ArqBackup()
                                                           : r->Rede.trimmed() + QLatin1Char('|') + r->NSU);
+    // Confirmed, its response is marked as such: a later start never prints it again.
+    if (inicio && StatusConfirma(status) && r->Header() == QLatin1String("CRT")) {
+        try {
+            FOperador->ConfirmadaNaInicializacao(r);
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("Comprovante da transação confirmada não impresso: ") + QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 void TTefControle::ApagarResolvidasNoInicio()

@@ -32,6 +32,9 @@ public:
     virtual TFiscTEFStatusTransacao DecidirPendenteNaInicializacao(TFiscTEFResp* resposta) = 0;
     // A transaction found pending later, when the terminal's rule asks: true confirms it.
     virtual bool ConfirmarPendente(TFiscTEFResp* resposta) = 0;
+    // A sale's payment left pending that the start has just confirmed: its receipt was never
+    // printed (the sale's end prints after confirming). Nothing by default.
+    virtual void ConfirmadaNaInicializacao(TFiscTEFResp*) {}
 };
 
 // The operator interface over the dialog service: messages with a wait become message boxes,

@@ -2,9 +2,11 @@
 
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/PontosDeFalha.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/impressao/DMImpressao.h"
+#include "common/impressao/ImpressoraRecibo.h"
 #include "common/ui/ServicoJanelas.h"
 #include "pos/tef/telas/FormExibeMensagem.h"
 #include "pos/tef/telas/FormMenuTEF.h"
@@ -60,6 +62,7 @@ public:
         return F->DecidirPendenteNaInicializacao(r);
     }
     bool ConfirmarPendente(TFiscTEFResp* r) override { return F->ConfirmarPendente(r); }
+    void ConfirmadaNaInicializacao(TFiscTEFResp* r) override { F->ImprimirComprovanteConfirmadoNoInicio(r); }
 
 private:
     TFrmTef* F;
@@ -325,6 +328,8 @@ bool TFrmTef::AdicionarPagamento(const QString& indice, int financiamento, int p
     if (ok && r && r->Sucesso && r->TransacaoAprovada()) {
         AdicionarLinhaLog(QStringLiteral("Pagamento TEF aprovado. NSU: ") + r->NSU);
         GravaTEF(linha, p, indice, r);
+        // Approved and on its line, not confirmed: what a stop here leaves is settled at the next start.
+        TPontosDeFalha::Passar("tef-pagamento-gravado");
         return true;
     }
     AdicionarLinhaLog(QStringLiteral("Pagamento TEF falhou ou foi cancelado."));
@@ -650,11 +655,31 @@ void TFrmTef::ImprimirRelatorio(const QString& texto)
 {
     AdicionarLinhaLog(QStringLiteral("Imprimindo relatório/comprovante."));
     const QString saida = QStringLiteral("</zera>") + texto + QStringLiteral("</lf></corte_total>");
-    if (Imprimir)
+    if (Imprimir) {
         Imprimir(saida);
-    else if (DMImpressao)
+    } else if (TDados* d = Banco()) {
+        // The terminal's receipt printer: the program's module, or one of its own over the database.
+        TImpressoraRecibo::Atual().Imprimir(*d, saida);
+    } else if (DMImpressao) {
         DMImpressao->ImprimeTexto(saida);
+    }
     mImpressao->clear();
+}
+
+void TFrmTef::ImprimirComprovanteConfirmadoNoInicio(const TFiscTEFResp* r)
+{
+    if (!r) return;
+    // The shop's copy, once: the customer of a sale the program stopped in is no longer at the
+    // counter when it starts again (the customer's copy is reprinted from the administrative menu).
+    const QStringList via =
+        !r->ImagemComprovante2aVia.isEmpty() ? r->ImagemComprovante2aVia : r->ImagemComprovante1aVia;
+    if (via.isEmpty()) return;
+    AdicionarLinhaLog(QStringLiteral("Imprimindo o comprovante da transação confirmada na inicialização (NSU: ") +
+                      r->NSU + QStringLiteral(")."));
+    TLog::Info(QStringLiteral("TEF"), QStringLiteral("transacao pendente"),
+               QStringLiteral("comprovante impresso: NSU ") + r->NSU + QStringLiteral(" venda ") +
+                   r->DocumentoVinculado.trimmed());
+    ImprimirRelatorio(via.join(QLatin1Char('\n')));
 }
 
 void TFrmTef::ImprimirComprovantes(const TFiscTEFResp* r)

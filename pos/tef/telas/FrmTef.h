@@ -67,7 +67,7 @@ public:
 
     // The database of the lines (default: the program's data module).
     void DefinirDados(TDados* dados) { FDados = dados; }
-    // Receipt printer; default: TDMImpressao::ImprimeTexto of the program.
+    // Receipt printer; default: the terminal's (TImpressoraRecibo over the form's database).
     std::function<void(const QString& texto)> Imprimir;
 
     // Pieces of the screen.
@@ -91,6 +91,9 @@ public:
     void FiscTEFAPI1QuandoGravarLog(const QString& linha);
     TFiscTEFStatusTransacao DecidirPendenteNaInicializacao(TFiscTEFResp* resposta);
     bool ConfirmarPendente(TFiscTEFResp* resposta);
+    // A sale's payment confirmed while TEF started (the program had stopped before its end): the
+    // shop's copy of its receipt, the one print it gets.
+    void ImprimirComprovanteConfirmadoNoInicio(const TFiscTEFResp* resposta);
     void actLimparLogExecute();
 
     // The QR image: one pixel per module, quiet zone of 2 modules, the text's UTF-8 bytes.

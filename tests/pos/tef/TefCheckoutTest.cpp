@@ -13,6 +13,8 @@
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "simulacao/TefDriverRoteiro.h"
 #include "tests/support/ModoFilho.h"
+#include "tests/support/ImpressoraTcp.h"
+#include "common/base/PontosDeFalha.h"
 #include "tests/support/TestPaths.h"
 #include "common/db/ConfigBanco.h"
 #include "common/db/TransacaoDados.h"
@@ -29,7 +31,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <ibase.h>
+#include <algorithm>
+#include <string>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -874,17 +877,33 @@ TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
 
 namespace {
 
-// The checkout of sale 60 (60.00 credit in 3 instalments + 40.00 debit) run by a second process
-// that is killed (SIGKILL) in its receipt request: "aprovadas" before the request does anything,
-// "finalizada" just after it committed the sale as "F". Arguments: database, TEF folder, ledger,
-// point. Everything it wrote is committed by then; its connection and database engine are shut
-// down just before the kill so that the next process does not wait ten seconds for the engine to
-// give up the dead one's locks (the TEF side dies as it is: nothing confirmed, undone or removed).
+// Kills the process (SIGKILL) at the first pass of one named point.
+class MorrerEm : public TPontosDeFalha
+{
+public:
+    explicit MorrerEm(std::string ponto) : m_ponto(std::move(ponto)) {}
+    void Em(const char* ponto) override
+    {
+        if (m_ponto == ponto) std::raise(SIGKILL);
+    }
+
+private:
+    std::string m_ponto;
+};
+
+// The checkout of sale 60 run by a second process that is killed (SIGKILL) with its database
+// open, as a power cut leaves it: "tef-pagamento-gravado" once the first card is approved and on
+// its line, "antes-do-cupom" when the receipt request starts, "venda-finalizada" just after the
+// request committed the sale as "F". Two cards (60.00 credit in 3 instalments + 40.00 debit) or
+// one (100.00 debit); each approval carries the customer's and the shop's copies of its receipt.
+// Arguments: database, TEF folder, ledger, point, cards. Nothing is shut down first: the TEF side
+// dies as it is (nothing confirmed, undone or removed), the database with whatever it had open.
 const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-caixa-morto"), [](const QStringList& a) {
-    const QString ponto = a.value(3);
+    const bool doisCartoes = a.value(4) == QLatin1String("2");
     TServico<TAmbiente>::Instalar(
         std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
+    TServico<TPontosDeFalha>::Instalar(std::make_unique<MorrerEm>(a.value(3).toStdString()));
     TDados d(nullptr, testsupport::binDir());
     const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;
@@ -898,7 +917,12 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     d.Lote = 7;
     d.TerminalCaixa = true;
     d.AbreEmpresa();
-    RegistrarTefRoteiro(kModelo, a.value(2));
+    RegistrarTefRoteiro(kModelo, a.value(2), [](TefDriverRoteiro* driver) {
+        RespostaTefRoteiro r;
+        r.via1 = {"COMPROVANTE VIA CLIENTE"};
+        r.via2 = {"COMPROVANTE VIA LOJA"};
+        driver->roteiro = {r, r};
+    });
     auto janelas = std::make_unique<testsupport::JanelasRoteiro>();
     janelas->Outras = [](QDialog& dlg) {
         auto* m = dynamic_cast<TFormMenuTEF*>(&dlg);
@@ -923,20 +947,12 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     s.cancelarTEF = [tc](int v, QString& e) { return tc->CancelarTEF(v, e); };
     TFechamentoVenda* f = nullptr;
     s.transmitir = [&](int v) {
-        if (ponto == QLatin1String("aprovadas")) {
-            d.Conexao().close();
-            fb_shutdown(0, fb_shutrsn_exit_called);
-            std::raise(SIGKILL);
-        }
+        TPontosDeFalha::Passar("antes-do-cupom");
         TransacaoDados t(d.Conexao());
         d.Executa("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (?, ?, ?, 'T')", {v, v, v});
         f->GravarFechamentoVenda("S");
         t.Confirma();
-        if (ponto == QLatin1String("finalizada")) {
-            d.Conexao().close();
-            fb_shutdown(0, fb_shutrsn_exit_called);
-            std::raise(SIGKILL);
-        }
+        TPontosDeFalha::Passar("venda-finalizada");
         return true;
     };
     TFechamentoVenda fech(d, 60, s);
@@ -945,8 +961,12 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     auto linha = [&d](int forma) {
         return d.Valor("SELECT CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = 60 AND ID_FORMA = ?", {forma}).toInt();
     };
-    fech.InformarValor(linha(2), C("60.00"));
-    fech.InformarValor(linha(7), C("40.00"));
+    if (doisCartoes) {
+        fech.InformarValor(linha(2), C("60.00"));
+        fech.InformarValor(linha(7), C("40.00"));
+    } else {
+        fech.InformarValor(linha(7), C("100.00"));
+    }
     const TResultadoConclusao r = fech.btnConcluirClick();
     std::fprintf(stderr, "concluiu sem morrer: %s\n", qPrintable(r.mensagem));
     return 3;
@@ -955,67 +975,101 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
 class TefCheckoutQueda : public TefCheckoutVenda
 {};
 
-// The program dies at the counter with both cards approved; at its next start each card is
-// settled by the sale's state: undone (lines cleared) when the sale never finished, confirmed
-// when it was committed as "F". Nothing is asked and nothing stays in the TEF folder.
+// The program dies at the counter (SIGKILL, its database open) at several points of the TEF and
+// receipt steps; at its next start each card is settled by the sale's state, with nothing asked
+// and nothing left in the TEF folder: undone (lines cleared) when the sale never finished;
+// confirmed when it was committed as "F", its receipt (the shop's copy) printed once on the
+// terminal's printer. While the child runs this process keeps no attachment to the file, so the
+// child's death can hold no one (docs/banco.md, "Several programs on one file").
 TEST_F(TefCheckoutQueda, ProcessoMortoDepoisDasAprovacoes)
 {
     struct Caso
     {
         const char* ponto;
-        const char* estado;
+        const char* cartoes;
+        std::vector<const char*> estados; // provider's state of transactions 000001, 000002
         const char* situacao;
         const char* fezTef;
+        int comprovantes;
     };
     const Caso casos[] = {
-        {"aprovadas", "desfeita", "X", "N"},
-        {"finalizada", "confirmada", "F", "S"},
+        {"tef-pagamento-gravado", "2", {"desfeita", ""}, "X", "N", 0},
+        {"antes-do-cupom", "2", {"desfeita", "desfeita"}, "X", "N", 0},
+        {"venda-finalizada", "2", {"confirmada", "confirmada"}, "F", "S", 2},
+        {"venda-finalizada", "1", {"confirmada"}, "F", "S", 1},
     };
+    testsupport::ImpressoraTcp impressora;
+    terminal("TIPOIMPRESSORA", "2"); // the terminal's ESC/POS receipt printer
+    terminal("PORTA", impressora.endereco());
+    terminal("LINHAS_ENTRE_CUPOM", "0");
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.ponto);
+        SCOPED_TRACE(std::string(c.ponto) + " " + c.cartoes);
         frm.reset();
         QDir(pasta).removeRecursively();
         QFile::remove(razao);
         exec("DELETE FROM NFCE_MASTER");
         exec("DELETE FROM CONTAS_MOVIMENTO");
         exec("DELETE FROM CAIXA");
+        exec("DELETE FROM CRECEBER");
         exec("DELETE FROM VENDAS_FPG");
         exec("DELETE FROM VENDAS_DETALHE");
         exec("DELETE FROM VENDAS_MASTER");
         dados->Commit();
         venda(60, "100.00");
+        dados.reset(); // no attachment of this process while the child works and dies
 
         QProcess filho;
         filho.setProcessChannelMode(QProcess::MergedChannels);
         filho.start(QCoreApplication::applicationFilePath(),
-                    testsupport::ArgumentosFilho("tef-caixa-morto", {arquivo, pasta, razao, c.ponto}));
+                    testsupport::ArgumentosFilho("tef-caixa-morto", {arquivo, pasta, razao, c.ponto, c.cartoes}));
         ASSERT_TRUE(filho.waitForFinished(120000));
         ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
+        dados = testsupport::ConectarBanco(arquivo);
+        ASSERT_TRUE(dados);
+        dados->idEmpresa = 1;
+        dados->idUsuario = 1;
+        dados->idCaixa = 3;
+        dados->Lote = 7;
+        dados->TerminalCaixa = true;
         ProvedorTefFalso p(razao);
-        ASSERT_EQ(p.Estado("000001"), "aprovada");
-        ASSERT_EQ(p.Estado("000002"), "aprovada");
-        ASSERT_EQ(arquivos(), 2);
+        for (size_t i = 0; i < c.estados.size(); ++i)
+            ASSERT_EQ(p.Estado(QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'))),
+                      *c.estados[i] ? "aprovada" : "")
+                << i;
+        const int aprovadas = int(std::count_if(c.estados.begin(), c.estados.end(), [](const char* e) { return *e; }));
+        ASSERT_EQ(arquivos(), aprovadas);
         const int credito = linha(60, 2), debito = linha(60, 7);
-        ASSERT_EQ(col(credito, "FEZ_TEF"), "S");
-        ASSERT_EQ(col(debito, "FEZ_TEF"), "S");
 
-        // The next start on the same folder and database.
+        // The next start on the same folder and database, printing on the terminal's printer.
+        impressora.limpar();
         const int dialogosAntes = int(dialogos->registros.size());
         frm = std::make_unique<TFrmTef>(pasta);
         frm->DefinirDados(dados.get());
-        frm->Imprimir = [this](const QString& t) { impressos << t; };
         frm->ConfigurarTEF(TConfigTef{});
         frm->AtivarTEF(kModelo);
-        EXPECT_EQ(p.Estado("000001"), c.estado);
-        EXPECT_EQ(p.Estado("000002"), c.estado);
+        for (size_t i = 0; i < c.estados.size(); ++i)
+            if (*c.estados[i])
+                EXPECT_EQ(p.Estado(QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'))), c.estados[i]);
         EXPECT_EQ(int(dialogos->registros.size()), dialogosAntes);
         EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 60").toString().trimmed(),
                   c.situacao);
         for (int l : {credito, debito}) {
-            EXPECT_EQ(col(l, "FEZ_TEF"), c.fezTef);
-            EXPECT_EQ(col(l, "NSU").isEmpty(), *c.fezTef == 'N');
+            if (l == 0) continue;
+            EXPECT_EQ(col(l, "FEZ_TEF") == "S", QString(c.fezTef) == "S");
+            if (*c.fezTef == 'N') EXPECT_TRUE(col(l, "NSU").isEmpty());
         }
         EXPECT_EQ(arquivos(), 0);
+        const QByteArray impresso = impressora.capturado(c.comprovantes ? 5000 : 300);
+        EXPECT_EQ(int(impresso.count("COMPROVANTE VIA LOJA")), c.comprovantes) << impresso.toStdString();
+        EXPECT_EQ(int(impresso.count("COMPROVANTE VIA CLIENTE")), 0);
+
+        // A start after that finds nothing to settle and prints nothing more.
+        impressora.limpar();
+        frm = std::make_unique<TFrmTef>(pasta);
+        frm->DefinirDados(dados.get());
+        frm->ConfigurarTEF(TConfigTef{});
+        frm->AtivarTEF(kModelo);
+        EXPECT_TRUE(impressora.capturado(300).isEmpty());
     }
 }
 

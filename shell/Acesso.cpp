@@ -377,8 +377,10 @@ void TfrmAcesso::keyPressEvent(QKeyEvent* e)
         return;
     }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && FModo == TModoPainel::mpAbertura && !FCarregando) {
+        // The password and one Enter log in when the company is already chosen (the first one
+        // is preselected): the company field is only passed through when there is one to pick.
         QWidget* f = focusWidget();
-        if (f == CbEmpresa)
+        if (f == CbEmpresa || (f == edtsenha && CbEmpresa->currentIndex() >= 0))
             cxButtonConfirmaClick();
         else
             focusNextChild();

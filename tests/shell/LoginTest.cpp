@@ -114,8 +114,10 @@ TEST_F(Login, SupervisorFlagAndPickerListsFollowTheUsers)
     EXPECT_FALSE(dados->eSupervisor);
 }
 
-// The form: Enter walks user -> password -> company and confirms there; a wrong password is
-// cleared; the system close is refused; Esc ends the program.
+// The form: Enter walks user -> password; with the company chosen (the first is preselected)
+// the password and one Enter confirm, and a wrong password is cleared for another try; without
+// one Enter goes on to the company, which confirms; the system close is refused; Esc ends the
+// program.
 TEST_F(Login, FormularioTeclas)
 {
     dados->vZorovezida = false; // no start-up panel
@@ -129,21 +131,35 @@ TEST_F(Login, FormularioTeclas)
     TReproducaoTeclas::EnviarTexto(f.edtsenha, "errada");
     EXPECT_EQ(f.edtsenha->text(), "ERRADA");
     TReproducaoTeclas::EnviarTecla(f.edtsenha, Qt::Key_Return);
-    EXPECT_EQ(f.focusWidget(), f.CbEmpresa);
-    TReproducaoTeclas::EnviarTecla(f.CbEmpresa, Qt::Key_Return);
     EXPECT_EQ(int(f.UltimoResultado()), int(R::SenhaIncorreta));
     EXPECT_TRUE(f.edtsenha->text().isEmpty());
+    EXPECT_EQ(f.focusWidget(), f.edtsenha);
     EXPECT_TRUE(f.isVisible());
 
     f.close();
     EXPECT_TRUE(f.isVisible());
 
-    f.edtsenha->setText("SENHA1");
-    f.CbEmpresa->setFocus();
+    // No company chosen: Enter leads to the company field, where it confirms.
+    f.CbEmpresa->setCurrentIndex(-1);
+    TReproducaoTeclas::EnviarTexto(f.edtsenha, "senha1");
+    TReproducaoTeclas::EnviarTecla(f.edtsenha, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.CbEmpresa);
+    EXPECT_EQ(int(f.UltimoResultado()), int(R::SenhaIncorreta));
+    f.CbEmpresa->setCurrentIndex(0);
     TReproducaoTeclas::EnviarTecla(f.CbEmpresa, Qt::Key_Enter);
     EXPECT_EQ(int(f.UltimoResultado()), int(R::Entrou));
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Carregando());
+
+    // The password and one Enter.
+    TfrmAcesso h;
+    h.show();
+    h.CbUsuario->setFocus();
+    TReproducaoTeclas::EnviarTecla(h.CbUsuario, Qt::Key_Return);
+    TReproducaoTeclas::EnviarTexto(h.edtsenha, "senha1");
+    TReproducaoTeclas::EnviarTecla(h.edtsenha, Qt::Key_Enter);
+    EXPECT_EQ(int(h.UltimoResultado()), int(R::Entrou));
+    EXPECT_FALSE(h.isVisible());
 
     TfrmAcesso g;
     g.show();

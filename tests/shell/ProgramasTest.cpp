@@ -46,7 +46,7 @@ QString Teclas(const QString& pasta, const QStringList& linhas)
     return arquivo;
 }
 
-const QStringList kLogin{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter"};
+const QStringList kLogin{"janela:frmAcesso", "Enter", "texto:senha1", "Enter"};
 
 } // namespace
 
@@ -192,8 +192,8 @@ TEST(ProgramasShell, BackOfficeWithoutUsersCreatesTheFirstByKeysAndLogsInWithIt)
     ProgramaIsolado p("zorovezida", banco);
     p.sairAposMs = 60000;
     // The password typed in lower case: the login reads it in upper case, as it was stored.
-    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "Enter", "texto:abc123", "Enter", "Enter",
-                                                         "espera:800", "sair"});
+    p.ambiente << "FISC_TECLAS=" + Teclas(dados.path(),
+                                          {"janela:frmAcesso", "Enter", "texto:abc123", "Enter", "espera:800", "sair"});
     EXPECT_EQ(p.Rodar(), 0);
     EXPECT_TRUE(p.Logs().contains("| Login | usuario GERENTE")) << p.Logs().toStdString();
 }
@@ -256,7 +256,7 @@ TEST(ProgramasShell, BackOfficeWithoutACompanyRegistersItByKeysThenTheFirstUserT
     ProgramaIsolado q("zorovezida", banco);
     q.sairAposMs = 60000;
     q.ambiente << "FISC_TECLAS=" + Teclas(dados.path(), {"janela:frmAcesso", "texto:ADMIN", "Enter", "texto:senha9",
-                                                         "Enter", "Enter", "espera:800", "sair"});
+                                                         "Enter", "espera:800", "sair"});
     EXPECT_EQ(q.Rodar(), 0);
     EXPECT_TRUE(q.Logs().contains("| Login | usuario ADMIN")) << q.Logs().toStdString();
 }

@@ -44,8 +44,8 @@ TEST(TarneloVenda, LoginERegistroDeUmItemPorTeclas)
     {
         QFile f(teclas);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter", "janela:FrmTarnelo",
-                            "espera:300", "texto:3*7891234567895", "Enter", "Enter", "Enter", "espera:300", "sair"}
+        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "janela:FrmTarnelo", "espera:300",
+                            "texto:3*7891234567895", "Enter", "Enter", "Enter", "espera:300", "sair"}
                     .join(QLatin1Char('\n'))
                     .toUtf8());
     }
@@ -107,9 +107,9 @@ TEST(TarneloVenda, PreVendaImportadaComF5F5)
     {
         QFile f(teclas);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter", "janela:FrmTarnelo",
-                            "espera:300", "F5", "janela:frmImportarTarnelo", "F5", "janela:frmImportar", "espera:1500",
-                            "F6", "janela:FrmTarnelo", "espera:300", "sair"}
+        f.write(QStringList{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "janela:FrmTarnelo", "espera:300",
+                            "F5", "janela:frmImportarTarnelo", "F5", "janela:frmImportar", "espera:1500", "F6",
+                            "janela:FrmTarnelo", "espera:300", "sair"}
                     .join(QLatin1Char('\n'))
                     .toUtf8());
     }

@@ -180,7 +180,7 @@ TEST(QuarvelPrograma, LoginDepoisDaJanelaPrincipal)
         d->Executa(QStringLiteral("UPDATE EMPRESA SET LOGIN_OPERADOR_PRE_VENDA = 'S'"));
         d->Commit();
     }
-    QStringList t{"janela:frmAcesso", "Enter", "texto:senha1", "Enter", "Enter"};
+    QStringList t{"janela:frmAcesso", "Enter", "texto:senha1", "Enter"};
     t << PedidoPorTeclas(1) << "sair";
     ProgramaIsolado p("quarvel", banco);
     p.sairAposMs = 30000;

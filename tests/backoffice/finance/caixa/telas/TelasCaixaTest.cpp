@@ -464,7 +464,6 @@ TEST(ProgramaFinanceiro, BackOfficeMenuOpensTheFinanceScreens)
                              "Enter",
                              "texto:senha1",
                              "Enter",
-                             "Enter",
                              "espera:800",
                              "clique:MnContas",
                              "janela:frmContas",

@@ -40,19 +40,18 @@ TEST(ProgramaTurno, DemoShopOpensTheRegisterSuppliesAndWithdrawsByKeys)
     {
         QFile f(teclas);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringList{"janela:frmAcesso", "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "Enter",
-                            "janela:FrmTarnelo", "espera:300",
-                            // F2: the opening, CAIXA 01 preselected, float 100,00, F10
-                            "F2", "janela:frmAbreCaixa", "espera:200", "Enter", "texto:100,00", "F10",
-                            "janela:FrmTarnelo", "espera:500",
-                            // F10: a supply of 25,00 under the chart entry typed
-                            "F10", "janela:FrmSuprimento_Sangria", "espera:200", "Enter", "texto:25,00", "Enter",
-                            "texto:SUPRIMENTO", "F10", "janela:FrmTarnelo", "espera:500",
-                            // F9: a withdrawal of 60,00, approved by the supervisor
-                            "F9", "janela:FrmSuprimento_Sangria", "espera:200", "texto:TROCO PARA O COFRE", "Enter",
-                            "texto:60,00", "Enter", "texto:SANGRIA", "F10", "janela:FrmSupervisor", "espera:200",
-                            "texto:S", "Enter", "texto:senha1", "Enter", "Enter", "janela:FrmTarnelo", "espera:500",
-                            "sair"}
+        f.write(QStringList{
+            "janela:frmAcesso", "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "janela:FrmTarnelo", "espera:300",
+            // F2: the opening, CAIXA 01 preselected, float 100,00, F10
+            "F2", "janela:frmAbreCaixa", "espera:200", "Enter", "texto:100,00", "F10", "janela:FrmTarnelo",
+            "espera:500",
+            // F10: a supply of 25,00 under the chart entry typed
+            "F10", "janela:FrmSuprimento_Sangria", "espera:200", "Enter", "texto:25,00", "Enter", "texto:SUPRIMENTO",
+            "F10", "janela:FrmTarnelo", "espera:500",
+            // F9: a withdrawal of 60,00, approved by the supervisor
+            "F9", "janela:FrmSuprimento_Sangria", "espera:200", "texto:TROCO PARA O COFRE", "Enter", "texto:60,00",
+            "Enter", "texto:SANGRIA", "F10", "janela:FrmSupervisor", "espera:200", "texto:S", "Enter", "texto:senha1",
+            "Enter", "Enter", "janela:FrmTarnelo", "espera:500", "sair"}
                     .join(QLatin1Char('\n'))
                     .toUtf8());
     }

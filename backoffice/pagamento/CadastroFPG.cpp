@@ -105,7 +105,8 @@ void TCadastroFPG::Novo()
     m_linha->Define("CODIGO", m_dados.Numerador(QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("CODIGO"),
                                                 QStringLiteral("N"), {}, {}));
     m_linha->Define("ATIVO", "S");
-    for (const char* c : {"GERACR", "GERACH", "ECARTAO", "USAVD", "USACR"}) m_linha->Define(c, "N");
+    for (const char* c : {"GERACR", "GERACH", "ECARTAO", "USAVD", "USACR", "EXIGE_CAPTURA_CART"})
+        m_linha->Define(c, "N");
     for (const char* c : {"PARCELAS", "DIAS", "INTERVALO", "TAXA", "ENTRADA"}) m_linha->Define(c, 0);
     m_linha->Define("TIPO", "C");
 }
@@ -154,6 +155,20 @@ std::vector<TContaDestino> TCadastroFPG::ContasDestino() const
         m_dados.Executa(QStringLiteral("SELECT CODIGO, DESCRICAO FROM CONTAS WHERE TIPO <> 'S' ORDER BY DESCRICAO"));
     while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString()});
     return r;
+}
+
+std::vector<TOpcaoFPG> TCadastroFPG::Pessoas() const
+{
+    std::vector<TOpcaoFPG> r{{0, TodosOsClientes()}};
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE ADM = 'S' AND CODIGO >= 0 ORDER BY RAZAO"));
+    while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
+bool TCadastroFPG::CamposHabilitados() const
+{
+    return m_linha->Texto("ATIVO").trimmed().toUpper() == QLatin1String("S");
 }
 
 TValoresListagemFPG TCadastroFPG::ValoresListagem(int codigo) const

@@ -12,12 +12,14 @@
 
 class TDados;
 
-// A destination account offered for a method's movement (CONTAS other than type "S").
-struct TContaDestino
+// One entry of a list the screen loads: a destination account offered for a method's movement
+// (CONTAS other than type "S"), a person.
+struct TOpcaoFPG
 {
     int codigo = 0;
     QString descricao;
 };
+using TContaDestino = TOpcaoFPG;
 
 // The columns of one method in the listing.
 struct TValoresListagemFPG
@@ -72,6 +74,13 @@ public:
 
     // The accounts a method's movement may go to, by description.
     std::vector<TContaDestino> ContasDestino() const;
+    // The people a card method's instalments may be owed by (PESSOA with ADM "S"), by name, after
+    // the first entry 0 " <todos os clientes>" (every customer).
+    std::vector<TOpcaoFPG> Pessoas() const;
+    static QString TodosOsClientes() { return QStringLiteral(" <todos os clientes>"); }
+    // Whether the fields beyond the name, the binding flag and the switch are editable: only on
+    // an active method.
+    bool CamposHabilitados() const;
     // The listing's columns of a method (zeros for a method that is gone).
     TValoresListagemFPG ValoresListagem(int codigo) const;
     // The working company's logo as stored (EMPRESA.LOGOMARCA); empty when none.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -107,16 +108,36 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     f->addRow(QStringLiteral("Conta de Destino"), cbConta);
     edtTaxa = new QLineEdit(cad);
     f->addRow(QStringLiteral("Taxa Cartão"), edtTaxa);
+    edtDias = new QLineEdit(cad);
+    edtDias->setObjectName(QStringLiteral("edtDias"));
+    f->addRow(QStringLiteral("Prazo Cartão"), edtDias);
     edtParcelas = new QLineEdit(cad);
     f->addRow(QStringLiteral("Nº Máximo de Parcelas"), edtParcelas);
     edtIntervalo = new QLineEdit(cad);
     f->addRow(QStringLiteral("Intervalo entre Parcelas"), edtIntervalo);
-    cbProvedor = new QComboBox(cad);
+    gbAcoes = new QGroupBox(QStringLiteral("Ações"), cad);
+    gbAcoes->setObjectName(QStringLiteral("gbAcoes"));
+    auto* acoes = new QVBoxLayout(gbAcoes);
+    chkUsaVenda = new QCheckBox(QStringLiteral("Aparece na Venda"), gbAcoes);
+    chkUsaVenda->setObjectName(QStringLiteral("chkUsaVenda"));
+    chkUsaReceber = new QCheckBox(QStringLiteral("Aparece no Contas à Receber"), gbAcoes);
+    chkUsaReceber->setObjectName(QStringLiteral("chkUsaReceber"));
+    acoes->addWidget(chkUsaVenda);
+    acoes->addWidget(chkUsaReceber);
+    f->addRow(gbAcoes);
+    gbTef = new QGroupBox(QStringLiteral("TEF"), cad);
+    gbTef->setObjectName(QStringLiteral("gbTef"));
+    auto* tef = new QFormLayout(gbTef);
+    cbProvedor = new QComboBox(gbTef);
     cbProvedor->addItems({QStringLiteral("Nenhum"), QStringLiteral("PayGoDigital - TEF"),
                           QStringLiteral("SuperTef - SmartTEF"), QStringLiteral("API Integracao")});
-    f->addRow(QStringLiteral("Provedor"), cbProvedor);
-    cbFinanciamento = new QComboBox(cad);
-    f->addRow(QStringLiteral("Tipo Financiamento"), cbFinanciamento);
+    tef->addRow(QStringLiteral("Provedor"), cbProvedor);
+    cbFinanciamento = new QComboBox(gbTef);
+    tef->addRow(QStringLiteral("Tipo Financiamento"), cbFinanciamento);
+    f->addRow(gbTef);
+    chkVinculacao = new QCheckBox(QStringLiteral("Usa vinculação de pagamentos (cartão sem TEF - decreto CE)"), cad);
+    chkVinculacao->setObjectName(QStringLiteral("chkVinculacao"));
+    f->addRow(chkVinculacao);
     TSAtivo = new QCheckBox(QStringLiteral("ATIVO"), cad);
     f->addRow(TSAtivo);
     auto* bc = new QHBoxLayout;
@@ -147,6 +168,7 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
         } catch (const std::exception& e) {
             TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
         }
+        HabilitarCampos();
     });
 
     try {
@@ -157,6 +179,11 @@ TfrmFPG::TfrmFPG(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados
     }
     btnNovo->setVisible(m_cad.podeIncluir);
     btnAlterar->setVisible(m_cad.podeAlterar);
+    try {
+        m_pessoas = m_cad.Pessoas();
+    } catch (...) {
+        IgnorarFalha(QStringLiteral("Formas de Pagamento"), QStringLiteral("lista de pessoas"));
+    }
     chkPorCodigo->setChecked(true);
     Pesquisar();
 }
@@ -188,29 +215,45 @@ void TfrmFPG::MostrarLinha()
     cbGeracr->setCurrentIndex(std::max(0, cbGeracr->findData(l.Texto("GERACR").toUpper())));
     cbConta->setCurrentIndex(std::max(0, cbConta->findData(l.Campo("FKCONTADESTINO").toInt())));
     edtTaxa->setText(l.Texto("TAXA"));
+    edtDias->setText(l.Texto("DIAS"));
     edtParcelas->setText(l.Texto("PARCELAS"));
     edtIntervalo->setText(l.Texto("INTERVALO"));
+    auto sim = [&l](const char* coluna) { return l.Texto(coluna).trimmed().toUpper() == QLatin1String("S"); };
+    chkUsaVenda->setChecked(sim("USAVD"));
+    chkUsaReceber->setChecked(sim("USACR"));
+    chkVinculacao->setChecked(sim("EXIGE_CAPTURA_CART"));
     cbProvedor->setCurrentIndex(TCadastroFPG::ProvedorDaLinha(l.Campo("USA_TEF"), l.Campo("USA_SUPERTEF")));
-    TSAtivo->setChecked(l.Texto("ATIVO") == QLatin1String("S"));
-    AjustarFinanciamento();
+    TSAtivo->setChecked(sim("ATIVO"));
+    HabilitarCampos();
     cbFinanciamento->setCurrentIndex(std::min(cbFinanciamento->count() - 1, l.Campo("TIPO_FINANCIAMENTOTEF").toInt()));
     pcPrincipal->setCurrentIndex(1);
     edtDescricao->setFocus();
+}
+
+void TfrmFPG::HabilitarCampos()
+{
+    const bool ativo = m_cad.CamposHabilitados();
+    for (QWidget* w : std::initializer_list<QWidget*>{cbTipo, edtAtalho, cbConta, edtTaxa, edtDias, edtParcelas,
+                                                      edtIntervalo, cbGeracr, gbAcoes, gbTef})
+        w->setEnabled(ativo);
+    AjustarFinanciamento();
 }
 
 void TfrmFPG::AjustarFinanciamento()
 {
     const QString letra = cbTipo->currentData().toString();
     const bool cartao = TCadastroFPG::LetraDeCartao(letra);
-    cbProvedor->setEnabled(cartao);
+    gbTef->setVisible(cartao);
     cbFinanciamento->clear();
-    edtParcelas->setEnabled(true);
-    edtIntervalo->setEnabled(true);
+    const bool ativo = m_cad.CamposHabilitados();
+    edtParcelas->setEnabled(ativo);
+    edtIntervalo->setEnabled(ativo);
     if (!cartao || cbProvedor->currentIndex() < 1) return;
     const int n = TCadastroFPG::FinanciamentosOferecidos(letra);
     const QStringList todos = TCadastroFPG::Financiamentos();
     for (int i = 0; i < n; ++i) cbFinanciamento->addItem(todos.at(i));
     cbFinanciamento->setEnabled(n > 1);
+    if (!m_cad.CamposHabilitados()) return;
     if (!TCadastroFPG::ParcelasEditaveis(letra)) {
         edtParcelas->setText(QStringLiteral("1"));
         edtParcelas->setEnabled(false);
@@ -249,8 +292,13 @@ void TfrmFPG::btnGravarClick()
     l.Define("GERACR", cbGeracr->currentData());
     l.Define("FKCONTADESTINO", cbConta->currentData().toInt() > 0 ? cbConta->currentData() : QVariant());
     l.Define("TAXA", numeroOuNulo(edtTaxa));
+    l.Define("DIAS", numeroOuNulo(edtDias));
     l.Define("PARCELAS", numeroOuNulo(edtParcelas));
     l.Define("INTERVALO", numeroOuNulo(edtIntervalo));
+    auto sn = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"); };
+    l.Define("USAVD", sn(chkUsaVenda));
+    l.Define("USACR", sn(chkUsaReceber));
+    l.Define("EXIGE_CAPTURA_CART", sn(chkVinculacao));
     try {
         const QString msg =
             m_cad.Gravar(cbProvedor->currentIndex(), cbFinanciamento->count() ? cbFinanciamento->currentIndex() : -1);

@@ -12,6 +12,7 @@ class QPaintDevice;
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPagedPaintDevice;
 class QPrintPreviewDialog;
@@ -47,6 +48,8 @@ public:
     // ServicoJanelas.
     std::unique_ptr<QPrintPreviewDialog> CriarVisualizacao();
     TCadastroFPG& Cadastro() { return m_cad; }
+    // The people loaded at the opening, " <todos os clientes>" first (no control shows them).
+    const std::vector<TOpcaoFPG>& Pessoas() const { return m_pessoas; }
 
     QStackedWidget* pcPrincipal = nullptr;
     QLineEdit* edtPesquisa = nullptr;
@@ -61,10 +64,18 @@ public:
     QComboBox* cbGeracr = nullptr;
     QComboBox* cbConta = nullptr;
     QLineEdit* edtTaxa = nullptr;
+    QLineEdit* edtDias = nullptr; // "Prazo Cartão" (DIAS; saved as the interval)
     QLineEdit* edtParcelas = nullptr;
     QLineEdit* edtIntervalo = nullptr;
+    // The actions group: where the method appears.
+    QGroupBox* gbAcoes = nullptr;
+    QCheckBox* chkUsaVenda = nullptr;   // "Aparece na Venda" (USAVD)
+    QCheckBox* chkUsaReceber = nullptr; // "Aparece no Contas à Receber" (USACR)
+    // The TEF group, shown for the card-type letters only.
+    QGroupBox* gbTef = nullptr;
     QComboBox* cbProvedor = nullptr;
     QComboBox* cbFinanciamento = nullptr;
+    QCheckBox* chkVinculacao = nullptr; // EXIGE_CAPTURA_CART
     QCheckBox* TSAtivo = nullptr;
     QPushButton* btnGravar = nullptr;
     QPushButton* btnSair = nullptr;
@@ -75,9 +86,12 @@ protected:
 private:
     void MostrarLinha();
     void AjustarFinanciamento();
+    // The fields beyond the name, the binding flag and the switch, editable only on an active method.
+    void HabilitarCampos();
 
     TDados& FDados;
     TCadastroFPG m_cad;
     std::vector<TLinhaFPG> m_lista;
+    std::vector<TOpcaoFPG> m_pessoas;
     std::unique_ptr<QPrinter> m_impressora; // the preview's printer, kept for the next preview
 };

@@ -30,7 +30,6 @@ TEST(ProgramaProdutos, MenuAbreAListaUmaVezEOsRegistros)
                              "Enter",
                              "texto:senha1",
                              "Enter",
-                             "Enter",
                              "espera:800",
                              "clique:MnProdutos",
                              "espera:300",

@@ -233,6 +233,8 @@ void TfrmFPG::MostrarLinha()
 void TfrmFPG::HabilitarCampos()
 {
     const bool ativo = m_cad.CamposHabilitados();
+    // The switch names the state the method is in.
+    TSAtivo->setText(ativo ? QStringLiteral("ATIVO") : QStringLiteral("INATIVO"));
     for (QWidget* w : std::initializer_list<QWidget*>{cbTipo, edtAtalho, cbConta, edtTaxa, edtDias, edtParcelas,
                                                       edtIntervalo, cbGeracr, gbAcoes, gbTef})
         w->setEnabled(ativo);

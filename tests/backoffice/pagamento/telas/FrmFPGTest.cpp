@@ -187,8 +187,10 @@ TEST_F(FormaPagamentoTeste, PaginaDeEdicaoComSeusCamposEMarcas)
     // Inactive: only the name, the binding flag and the switch stay editable.
     f.DBGrid1->setCurrentCell(1, 0);
     f.btnAlterarClick();
+    EXPECT_EQ(f.TSAtivo->text(), "ATIVO");
     f.TSAtivo->click();
     EXPECT_EQ(campo(2, "ATIVO").toString().trimmed(), "N");
+    EXPECT_EQ(f.TSAtivo->text(), "INATIVO");
     for (QWidget* w : std::initializer_list<QWidget*>{f.cbTipo, f.edtAtalho, f.cbConta, f.edtTaxa, f.edtDias,
                                                       f.edtParcelas, f.edtIntervalo, f.cbGeracr, f.gbAcoes, f.gbTef})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -196,6 +198,7 @@ TEST_F(FormaPagamentoTeste, PaginaDeEdicaoComSeusCamposEMarcas)
         EXPECT_TRUE(w->isEnabled());
     f.TSAtivo->click();
     EXPECT_TRUE(f.gbAcoes->isEnabled());
+    EXPECT_EQ(f.TSAtivo->text(), "ATIVO");
     f.btnSairClick();
 
     // Cash: no TEF group.

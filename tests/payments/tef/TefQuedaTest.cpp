@@ -15,27 +15,13 @@ namespace {
 
 using teftest::ComponenteTef;
 
-// Kills the process (SIGKILL) at one named point.
-class MorrerEm : public TPontosDeFalha
-{
-public:
-    explicit MorrerEm(std::string ponto) : m_ponto(std::move(ponto)) {}
-    void Em(const char* ponto) override
-    {
-        if (m_ponto == ponto) std::raise(SIGKILL);
-    }
-
-private:
-    std::string m_ponto;
-};
-
 // The child: a payment approved with confirmation left for later, killed (SIGKILL) at the given
 // point of the save of its response. Arguments: work folder, ledger file, point.
 const bool g_filhoGravaPendente =
     testsupport::RegistrarFilho(QStringLiteral("tef-grava-pendente"), [](const QStringList& a) {
         TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 7), QTime(10, 0, 0))));
         RegistrarTefRoteiro(teftest::kModeloRoteiro, a.value(1));
-        TServico<TPontosDeFalha>::Instalar(std::make_unique<MorrerEm>(a.value(2).toStdString()));
+        TServico<TPontosDeFalha>::Instalar(std::make_unique<testsupport::MorrerEm>(a.value(2).toStdString()));
         TFiscTEFAPI t;
         t.SetDiretorioTrabalho(a.value(0));
         t.SetTratamentoTransacaoInicializacao(tefopiNenhum);

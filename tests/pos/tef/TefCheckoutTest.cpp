@@ -877,20 +877,6 @@ TEST_F(VinculaPagamentoCheckout, QuaisLinhasPedemVinculo)
 
 namespace {
 
-// Kills the process (SIGKILL) at the first pass of one named point.
-class MorrerEm : public TPontosDeFalha
-{
-public:
-    explicit MorrerEm(std::string ponto) : m_ponto(std::move(ponto)) {}
-    void Em(const char* ponto) override
-    {
-        if (m_ponto == ponto) std::raise(SIGKILL);
-    }
-
-private:
-    std::string m_ponto;
-};
-
 // The checkout of sale 60 run by a second process that is killed (SIGKILL) with its database
 // open, as a power cut leaves it: "tef-pagamento-gravado" once the first card is approved and on
 // its line, "antes-do-cupom" when the receipt request starts, "venda-finalizada" just after the
@@ -903,7 +889,7 @@ const bool g_filhoCaixaMorto = testsupport::RegistrarFilho(QStringLiteral("tef-c
     TServico<TAmbiente>::Instalar(
         std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)), QStringLiteral("CAIXA01")));
     ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
-    TServico<TPontosDeFalha>::Instalar(std::make_unique<MorrerEm>(a.value(3).toStdString()));
+    TServico<TPontosDeFalha>::Instalar(std::make_unique<testsupport::MorrerEm>(a.value(3).toStdString()));
     TDados d(nullptr, testsupport::binDir());
     const ConfigBanco cfg = testsupport::ConfigDoTeste(a.value(0));
     QString erro;

@@ -24,7 +24,6 @@ TEST(TarneloNaLojaDemonstracao, NFeDaVendaNoFormularioDoPontoDeVenda)
                                                                     "Enter",
                                                                     "texto:senha1",
                                                                     "Enter",
-                                                                    "Enter",
                                                                     "janela:FrmTarnelo",
                                                                     "espera:300",
                                                                     "texto:7891234500014",

@@ -23,7 +23,6 @@ TEST(TarneloNaLojaDemonstracao, ItemF7F10F5FazOPedido)
                                                                     "Enter",
                                                                     "texto:senha1",
                                                                     "Enter",
-                                                                    "Enter",
                                                                     "janela:FrmTarnelo",
                                                                     "espera:300",
                                                                     "texto:7891234500014",

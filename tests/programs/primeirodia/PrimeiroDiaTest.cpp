@@ -62,12 +62,9 @@ QStringList teclas(std::initializer_list<QStringList> partes)
 }
 
 // The cashier's keys: log in, and F2 "Abertura do Caixa" opening CAIXA 01 with a float.
-const QStringList kLoginEAbertura{"janela:frmAcesso",    "texto:CAIXA", "Enter",
-                                  "texto:caixa1",        "Enter",       "Enter",
-                                  "janela:FrmTarnelo",   "espera:500",  "F2",
-                                  "janela:frmAbreCaixa", "espera:300",  "Enter",
-                                  "texto:100,00",        "F10",         "janela:FrmTarnelo",
-                                  "espera:800"};
+const QStringList kLoginEAbertura{
+    "janela:frmAcesso",    "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "janela:FrmTarnelo", "espera:500", "F2",
+    "janela:frmAbreCaixa", "espera:300",  "Enter", "texto:100,00", "F10",   "janela:FrmTarnelo", "espera:800"};
 
 // An item typed in the product field: code, then Enter through quantity and price.
 QStringList item(const QString& codigo)
@@ -332,8 +329,7 @@ TEST_F(PrimeiroDia, SemSandboxContingenciaEAFilaDaRetaguardaAutoriza)
     // The sandbox back; the supervisor opens the back office, whose queue sends the receipt.
     saidaSandbox.clear();
     IniciarSandbox();
-    Rodar("zorovezida",
-          {"janela:frmAcesso", "texto:SUPERVISOR", "Enter", "texto:senha1", "Enter", "Enter", "espera:15000"},
+    Rodar("zorovezida", {"janela:frmAcesso", "texto:SUPERVISOR", "Enter", "texto:senha1", "Enter", "espera:15000"},
           {"FISC_FILA_PRIMEIRA_MS=2000"});
     PararSandbox();
     EXPECT_EQ(saidaSandbox.count("SEFAZ enviNFe"), 1) << saidaSandbox.toStdString();
@@ -393,8 +389,8 @@ TEST_F(PrimeiroDia, UmaConfiguracaoEmBrancoNumaSoListaEVersoesVaziasNosPadroes)
         d->Executa("UPDATE VENDAS_PARAMETROS SET TOKEN = ? WHERE EMPRESA = 1", {csc});
         d->Commit();
     }
-    Rodar("tarnelo", teclas({{"janela:frmAcesso", "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "Enter",
-                              "janela:FrmTarnelo", "espera:800"},
+    Rodar("tarnelo", teclas({{"janela:frmAcesso", "texto:CAIXA", "Enter", "texto:caixa1", "Enter", "janela:FrmTarnelo",
+                              "espera:800"},
                              item("7891234500014"),
                              checkout({"D"})}));
     PararSandbox();

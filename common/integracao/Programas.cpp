@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 
 bool TAbridorUrl::Abrir(const QUrl& url)
@@ -48,6 +49,13 @@ bool TProgramas::AbrirUrl(const QString& url)
     const QUrl u(url.trimmed(), QUrl::StrictMode);
     if (!UrlPermitida(u)) return false;
     return TServico<TAbridorUrl>::Atual().Abrir(u);
+}
+
+bool TProgramas::AbrirArquivo(const QString& caminho)
+{
+    const QFileInfo f(caminho);
+    if (caminho.trimmed().isEmpty() || !f.exists() || !f.isFile() || f.isExecutable()) return false;
+    return TServico<TAbridorUrl>::Atual().Abrir(QUrl::fromLocalFile(f.absoluteFilePath()));
 }
 
 QString TProgramas::CaminhoComparador(const QString& sispath)

@@ -47,6 +47,10 @@ public:
     // Opens the address through the installed TAbridorUrl (the system's browser by default);
     // false for refused addresses or when it could not be opened.
     [[nodiscard]] static bool AbrirUrl(const QString& url);
+    // Opens a document the program wrote (a report's HTML or PDF) with the system's viewer,
+    // through the same TAbridorUrl; only an existing local file is opened, never a program or
+    // a folder. False when refused or when it could not be opened.
+    [[nodiscard]] static bool AbrirArquivo(const QString& caminho);
 
     // The price-comparison program, "comparaweb/buscaweb" (".exe" on Windows) under the
     // program folder.

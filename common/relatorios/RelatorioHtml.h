@@ -1,0 +1,52 @@
+#pragma once
+// HTML table reports: a title, a subtitle, information lines and typed columns over the rows of a
+// query on the main connection (bound parameters), with a total row for the columns that ask for
+// one. Every text that reaches the page is escaped. Abrir writes the page as a UTF-8 file in the
+// "Relatorio/html" folder beside the program (or in the user's data folder when that one cannot be
+// written) and opens it with the system's viewer (TProgramas::AbrirArquivo).
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+class TDados;
+
+class TRelatorioHtml
+{
+public:
+    enum class Alinhamento { Esquerda, Direita, Centro };
+
+    TRelatorioHtml(TDados& dados, const QString& titulo, const QString& subtitulo = {});
+
+    void AddInfo(const QString& texto);
+    // `formato`: "inteiro", "qtd", "moeda", "data", "perc" or empty (text).
+    void AddColuna(const QString& titulo, const QString& campo, Alinhamento alinhamento = Alinhamento::Esquerda,
+                   const QString& formato = {}, bool totalizar = false);
+    // Runs the query and adds one table row per result row; answers how many.
+    int ExecutarSQL(const QString& sql, const QVariantList& parametros = {});
+    int Linhas() const { return m_linhas.size(); }
+
+    // The whole page.
+    QString Html() const;
+    // The file the page is written to ("<name>.html" from the title and the time).
+    QString Gravar();
+    // Writes and opens the page; answers the file's path (empty when it could not be written).
+    QString Abrir();
+
+    // A value as the column's format shows it ("qtd": 1.234,500; "moeda": 1.234,56; "data":
+    // dd/MM/yyyy; "perc": 12,50%; "inteiro": 1234).
+    static QString Formatar(const QVariant& valor, const QString& formato);
+
+private:
+    struct Coluna
+    {
+        QString titulo, campo, formato;
+        Alinhamento alinhamento;
+        bool totalizar;
+    };
+    TDados& m_dados;
+    QString m_titulo, m_subtitulo;
+    QStringList m_info;
+    QVector<Coluna> m_colunas;
+    QVector<QVariantList> m_linhas;
+};

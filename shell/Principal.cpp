@@ -907,8 +907,11 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
     } else if (nome == QLatin1String("ImpressoEtiquetasFortes1")) {
         AtualizarCabecalho();
         AbrirFormulario(QStringLiteral("TfrmEtiquetasForts"), item, false);
+    } else if (TRegistroTelas::Registrada(nome)) {
+        // A command of another subsystem, registered under its entry's name (it opens no window).
+        AbrirFormulario(nome, item, false);
     } else {
-        // Reports of the window and commands of other subsystems.
+        // Reports of the window and commands of other subsystems not built yet.
         AbrirPlaceholder(item, nome);
     }
 }

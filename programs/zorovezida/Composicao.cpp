@@ -5,6 +5,7 @@
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
+#include "backoffice/estoque/telas/RegistroEstoque.h"
 #include "backoffice/painel/telas/PainelInicio.h"
 #include "backoffice/painel/telas/RegistroPainel.h"
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
@@ -114,6 +115,10 @@ void ComporZorovezida()
     TfrmProdutos::Registrar();
     TfrmPesquisaProduto::Registrar();
     TfrmRegistroSimples::Registrar();
+    // The stock screens: adjustments ("MnAcerta", "MnAjustaEstoqueFiscal"), the rebuilds ("MnSaldo",
+    // "MnAjustaSaldodeEstoqueFiscal"), the commands "MnDivergenciaEstoque" and "MnRegularizaSaldo", and
+    // the manual movement of the product list's "Ajuste" cell.
+    estoque::RegistrarTelas();
     // Users, rights, password, history; terminals, settings, backup and the SQL script.
     acesso::RegistrarTelas();
     config::RegistrarTelas();

@@ -866,6 +866,7 @@ inline constexpr Coluna Colunas[] = {
     {"VENDAS_TERMINAIS", "EXIBE_F7"},
     {"VENDAS_TERMINAIS", "VERSAO_EXE"},
     {"VENDAS_TERMINAIS", "DATA_VERSAO_EXE"},
+    {"PRODUTO", "CUSTO_MEDIO"},
 };
 
 inline constexpr const char* Indices[] = {
@@ -920,6 +921,7 @@ inline constexpr const char* Indices[] = {
     "IDX_COMPRA_CHAVE",
     "IDX_XMLPRODUTO_DEPARA",
     "IDX_IBPT_CODIGO_TIPO",
+    "IDX_ACERTA_ESTOQUE_DATA",
 };
 
 inline constexpr const char* Sequencias[] = {

@@ -1,0 +1,162 @@
+#include "backoffice/estoque/telas/FrmMovManual.h"
+
+#include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+#include "common/dados/PesquisaLista.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString doisLugares(Currency v)
+{
+    return v.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::optional<Currency> lerValor(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty()) return Currency();
+    const auto v = TPesquisaLista::LerValor(t);
+    if (!v) return std::nullopt;
+    return Currency::parse(*v);
+}
+
+} // namespace
+
+TFrmMovManual::TFrmMovManual(TDados& dados, TDMEstoque& estoque, int produto, QWidget* parent)
+    : QDialog(parent), FDados(dados), m_mov(dados, estoque), m_produto(m_mov.Ler(produto))
+{
+    setObjectName(QStringLiteral("FrmMovManual"));
+    setWindowTitle(u("Movimentação de Produtos "));
+    auto* v = new QVBoxLayout(this);
+    lblDescricao = new QLabel(m_produto ? m_produto->descricao : QString(), this);
+    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
+    QFont f = lblDescricao->font();
+    f.setBold(true);
+    lblDescricao->setFont(f);
+    v->addWidget(lblDescricao);
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    if (m_produto)
+        lblInfo->setText(
+            u("Data Cadastro: %1   Preço Custo: %2   Markup: %3   Saldo Atual: %4   tempo estoque: %5 Dia(s)")
+                .arg(m_produto->cadastro.toString(QStringLiteral("dd/MM/yyyy")), doisLugares(m_produto->custo),
+                     doisLugares(m_produto->margem), doisLugares(m_produto->saldo))
+                .arg(m_produto->cadastro.isValid() ? m_produto->cadastro.daysTo(QDate::currentDate()) : 0));
+    v->addWidget(lblInfo);
+
+    auto* grupo = new QGroupBox(u("Tipo de Operação"), this);
+    auto* gl = new QVBoxLayout(grupo);
+    rgOperacao = new QButtonGroup(this);
+    const QStringList ops = TMovimentoManual::Operacoes();
+    for (int i = 0; i < ops.size(); ++i) {
+        auto* r = new QRadioButton(QString(ops[i]).replace(QLatin1Char('\r'), QLatin1Char('\n')), grupo);
+        r->setObjectName(QStringLiteral("rgOperacao%1").arg(i));
+        rgOperacao->addButton(r, i);
+        gl->addWidget(r);
+    }
+    rgOperacao->button(0)->setChecked(true);
+    v->addWidget(grupo);
+
+    auto* lanc = new QGroupBox(u("Lançamento"), this);
+    auto* form = new QFormLayout(lanc);
+    lblQuantidade = new QLabel(QStringLiteral("Qtd. a entrar"), lanc);
+    edtQtd = new QLineEdit(QStringLiteral("0"), lanc);
+    edtQtd->setObjectName(QStringLiteral("edtQtd"));
+    edtPrecoVenda = new QLineEdit(lanc);
+    edtPrecoVenda->setObjectName(QStringLiteral("edtPrecoVenda"));
+    cbFornecedor = new QComboBox(lanc);
+    cbFornecedor->setObjectName(QStringLiteral("cbFornecedor"));
+    cbFornecedor->addItem(QString(), 0);
+    for (const auto& [codigo, razao] : m_mov.Fornecedores()) cbFornecedor->addItem(razao, codigo);
+    edtObs = new QLineEdit(lanc);
+    edtObs->setObjectName(QStringLiteral("edtObs"));
+    edtObs->setMaxLength(40);
+    edtCusto = new QLineEdit(lanc);
+    edtCusto->setObjectName(QStringLiteral("edtCusto"));
+    form->addRow(lblQuantidade, edtQtd);
+    form->addRow(u("Preço Venda"), edtPrecoVenda);
+    form->addRow(QStringLiteral("Fornecedor"), cbFornecedor);
+    form->addRow(u("Observação"), edtObs);
+    form->addRow(u("Preço Custo"), edtCusto);
+    v->addWidget(lanc);
+    if (m_produto) {
+        edtCusto->setText(doisLugares(m_produto->custo));
+        edtPrecoVenda->setText(doisLugares(m_produto->venda));
+        cbFornecedor->setCurrentIndex(std::max(0, cbFornecedor->findData(m_produto->fornecedor)));
+    }
+
+    auto* botoes = new QHBoxLayout;
+    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
+    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
+    botoes->addStretch();
+    botoes->addWidget(btnGravar);
+    botoes->addWidget(btnVoltar);
+    v->addLayout(botoes);
+    connect(rgOperacao, &QButtonGroup::idClicked, this, &TFrmMovManual::rgOperacaoClick);
+    connect(btnGravar, &QPushButton::clicked, this, &TFrmMovManual::btnGravarClick);
+    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    rgOperacaoClick();
+    edtObs->clear();
+    edtObs->setText(TMovimentoManual::ObservacaoPadrao(TOperacaoManual::Entrada));
+}
+
+TOperacaoManual TFrmMovManual::Operacao() const
+{
+    return TOperacaoManual(std::clamp(rgOperacao->checkedId(), 0, 3));
+}
+
+void TFrmMovManual::rgOperacaoClick()
+{
+    const TOperacaoManual op = Operacao();
+    lblQuantidade->setText(TMovimentoManual::RotuloQuantidade(op));
+    edtObs->setText(TMovimentoManual::ObservacaoPadrao(op));
+    edtObs->setReadOnly(op == TOperacaoManual::Perda);
+    const bool entrada = op == TOperacaoManual::Entrada || op == TOperacaoManual::AjustePreco;
+    cbFornecedor->setVisible(entrada);
+    edtPrecoVenda->setEnabled(op == TOperacaoManual::AjustePreco);
+}
+
+void TFrmMovManual::btnGravarClick()
+{
+    if (!m_produto) return;
+    const auto q = lerValor(edtQtd->text());
+    const auto c = lerValor(edtCusto->text());
+    const auto pv = lerValor(edtPrecoVenda->text());
+    if (!q || !c || !pv) {
+        TDialogo::Avisar(windowTitle(), u("Informe números válidos na quantidade e nos preços."));
+        return;
+    }
+    TLancamentoManual l;
+    l.produto = m_produto->codigo;
+    l.operacao = Operacao();
+    l.quantidade = *q;
+    l.custo = *c;
+    l.venda = l.operacao == TOperacaoManual::AjustePreco ? *pv : Currency();
+    l.observacao = edtObs->text();
+    l.fornecedor = cbFornecedor->currentData().toInt();
+    try {
+        if (m_mov.Gravar(l)) accept();
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Estoque"), QStringLiteral("movimentacao manual"), QString::fromUtf8(e.what()));
+        TDialogo::Erro(windowTitle(), QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,94 @@
+#include "backoffice/estoque/telas/RegistroEstoque.h"
+
+#include "backoffice/estoque/telas/FrmAcerta.h"
+#include "backoffice/estoque/telas/FrmAcertaSaldo.h"
+#include "backoffice/estoque/telas/FrmMovManual.h"
+#include "backoffice/produtos/telas/FrmProdutos.h"
+#include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/DMEstoque.h"
+#include "common/dados/Dados.h"
+#include "common/dados/DireitosTela.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoAcesso.h"
+#include "common/ui/ServicoJanelas.h"
+
+#include <memory>
+
+namespace {
+
+TDMEstoque& estoqueDoPrograma()
+{
+    if (DMEstoque) return *DMEstoque;
+    static std::unique_ptr<TDMEstoque> proprio;
+    if (!proprio) proprio = std::make_unique<TDMEstoque>(Dados);
+    return *proprio;
+}
+
+// A command of the stock menu: runs, tells a failure, opens no window.
+QWidget* comando(const TItemMenu& item, int (*operacao)(TDados&))
+{
+    if (!Dados) return nullptr;
+    try {
+        operacao(*Dados);
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Estoque"), item.Nome(), QString::fromUtf8(e.what()));
+        TDialogo::Erro(item.Caption(), QString::fromUtf8(e.what()));
+    }
+    return nullptr;
+}
+
+int divergencia(TDados& d)
+{
+    return TAcertaSaldo::ConferirDivergenciaEstoque(d).isEmpty() ? 0 : 1;
+}
+
+// The "Ajuste" cell of the product list: the manual movement of that product, read by its code.
+void abrirMovimentoManual(TfrmProdutos& lista, int codigo)
+{
+    if (!Dados || codigo <= 0 || !lista.Lista().Direitos().alterar) return;
+    TDMEstoque& estoque = estoqueDoPrograma();
+    if (!TMovimentoManual(*Dados, estoque).Permitido()) {
+        TDialogo::Avisar(QString::fromUtf8("Movimentação de Produtos"),
+                         QString::fromUtf8("Não Permitido para empresas que controlam saldo Fiscal"));
+        return;
+    }
+    if (!Dados->eSupervisor && !ServicoAcesso::Atual().AutorizarSupervisor(*Dados, &lista)) return;
+    TFrmMovManual f(*Dados, estoque, codigo, &lista);
+    if (!f.ProdutoLido()) return;
+    if (ServicoJanelas::Atual().Exibir(f) == QDialog::Accepted) lista.Localizar();
+}
+
+} // namespace
+
+namespace estoque {
+
+void RegistrarTelas()
+{
+    TRegistroTelas::Registrar(QStringLiteral("TfrmAcerta"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmAcerta(*Dados, estoqueDoPrograma(), Dados->aTag, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(
+        QStringLiteral("TfrmAcertaSaldo"), [](QWidget* parent, const TItemMenu& item) -> QWidget* {
+            if (!Dados) return nullptr;
+            const int tag = item.Nome() == QLatin1String("MnAjustaSaldodeEstoqueFiscal") ? 2 : 1;
+            const bool direito =
+                item.aMenu ? TDireitosTela::Ler(*Dados, item.AMenu(), QStringLiteral("TfrmAcertaSaldo")).alterar : true;
+            return new TfrmAcertaSaldo(*Dados, tag, direito, parent);
+        });
+    TRegistroTelas::Registrar(QStringLiteral("MnDivergenciaEstoque"),
+                              [](QWidget*, const TItemMenu& item) { return comando(item, &divergencia); });
+    TRegistroTelas::Registrar(QStringLiteral("MnRegularizaSaldo"), [](QWidget*, const TItemMenu& item) {
+        return comando(item, &TAcertaSaldo::RegularizarSaldo);
+    });
+    // Column 1 of the list is the manual movement; the other cells stay with their owners.
+    auto anterior = TfrmProdutos::AoAcao;
+    TfrmProdutos::AoAcao = [anterior](TfrmProdutos& lista, int coluna, int codigo) {
+        if (coluna == 1)
+            abrirMovimentoManual(lista, codigo);
+        else if (anterior)
+            anterior(lista, coluna, codigo);
+    };
+}
+
+} // namespace estoque

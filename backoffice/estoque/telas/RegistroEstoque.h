@@ -1,0 +1,8 @@
+#pragma once
+// The stock screens of the back office's menu: "TfrmAcerta" (MnAcerta, MnAjustaEstoqueFiscal: the mode
+// from TDados::aTag), "TfrmAcertaSaldo" (MnSaldo real, MnAjustaSaldodeEstoqueFiscal fiscal), the
+// commands "MnDivergenciaEstoque" and "MnRegularizaSaldo" (registered under their entry's name: they
+// run and open no window), and the product list's "Ajuste" cell (the manual movement TFrmMovManual).
+namespace estoque {
+void RegistrarTelas();
+}

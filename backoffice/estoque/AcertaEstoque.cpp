@@ -57,6 +57,15 @@ QString TAcertaEstoque::Numero(Currency v)
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+std::optional<Currency> TAcertaEstoque::LerDigitado(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return Currency();
+    const auto v = TPesquisaLista::LerValor(t);
+    if (!v) return std::nullopt;
+    return Currency::parse(*v);
+}
+
 // ------------------------------------------------------------------------------------------------
 // List
 

@@ -96,6 +96,8 @@ public:
 
     // "###0.###" with the decimal comma.
     static QString Numero(Currency v);
+    // A quantity or amount as typed ("1.234,5", "12,5", "12.5"); empty is 0; nullopt when unreadable.
+    static std::optional<Currency> LerDigitado(const QString& texto);
 
 private:
     TDados& m_dados;

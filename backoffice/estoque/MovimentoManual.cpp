@@ -23,12 +23,6 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-// "###0.00" with the decimal comma.
-QString doisLugares(Currency v)
-{
-    return v.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 bool ehEntrada(TOperacaoManual op)
 {
     return op == TOperacaoManual::Entrada || op == TOperacaoManual::AjustePreco;
@@ -72,6 +66,11 @@ QString TMovimentoManual::ObservacaoPadrao(TOperacaoManual op)
     default:
         return QStringLiteral("ENTRADA MANUAL CAD.PRODUTO");
     }
+}
+
+QString TMovimentoManual::DoisLugares(Currency v)
+{
+    return v.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 bool TMovimentoManual::Permitido() const
@@ -152,9 +151,9 @@ bool TMovimentoManual::Gravar(const TLancamentoManual& l)
     }
     if (op == TOperacaoManual::AjustePreco && q > Currency()) {
         const QString texto =
-            u("Esta opção SOMA ao estoque, não substitui o saldo.\r\rSaldo atual .: ") + doisLugares(s0Mostrado) +
-            QStringLiteral("\r") + QStringLiteral("Entrada .....: ") + doisLugares(q) + QStringLiteral("\r") +
-            QStringLiteral("Saldo final .: ") + doisLugares(s0Mostrado + q) + QStringLiteral("\r\r") +
+            u("Esta opção SOMA ao estoque, não substitui o saldo.\r\rSaldo atual .: ") + DoisLugares(s0Mostrado) +
+            QStringLiteral("\r") + QStringLiteral("Entrada .....: ") + DoisLugares(q) + QStringLiteral("\r") +
+            QStringLiteral("Saldo final .: ") + DoisLugares(s0Mostrado + q) + QStringLiteral("\r\r") +
             u("Para deixar o saldo em um número contado, use o menu") + QStringLiteral("\r") +
             QStringLiteral("Estoque > Lançar Ajuste de Estoque e marque") + QStringLiteral("\r") +
             u("\"Informar SALDO CONTADO\".") + QStringLiteral("\r\r") + QStringLiteral("Confirma a entrada?");
@@ -195,7 +194,7 @@ bool TMovimentoManual::Gravar(const TLancamentoManual& l)
         const Currency s1 = s0 + q;
         sets << QStringLiteral("ANTATU = ?") << QStringLiteral("CUSTO_MEDIO = CAST(? AS NUMERIC(18, 4))")
              << QStringLiteral("DT_ULT_COMP = ?");
-        valores << (doisLugares(s0) + QLatin1Char('/') + doisLugares(s1)).left(40)
+        valores << (DoisLugares(s0) + QLatin1Char('/') + DoisLugares(s1)).left(40)
                 << CustoMedio(s0, c0, q, l.custo).toVariant() << agora.date();
     }
     if (op != TOperacaoManual::Saida && op != TOperacaoManual::Perda && l.fornecedor > 0) {
@@ -216,7 +215,7 @@ bool TMovimentoManual::Gravar(const TLancamentoManual& l)
     TPontosDeFalha::Passar("movimento_manual.saldo");
     const QString transacao =
         op == TOperacaoManual::AjustePreco
-            ? QStringLiteral("PRECO |") + (l.venda > Currency() ? doisLugares(l.venda) : doisLugares(vendaAntes))
+            ? QStringLiteral("PRECO |") + (l.venda > Currency() ? DoisLugares(l.venda) : DoisLugares(vendaAntes))
             : l.observacao.trimmed();
     const int codigo = ChaveNova(m_dados, QStringLiteral("ACERTA_ESTOQUE"));
     m_dados.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_A, TRANSACAO) "
@@ -242,10 +241,10 @@ bool TMovimentoManual::Gravar(const TLancamentoManual& l)
         const bool comVenda = l.venda > Currency();
         const QString operacao =
             comVenda ? QStringLiteral("AJUSTE PRECO/VENDA/SALDO") : QStringLiteral("AJUSTE CUSTO/SALDO");
-        const QString historico = comVenda ? QStringLiteral("ALTERACAO PRECO R$ ") + doisLugares(l.venda) +
-                                                 QStringLiteral(" | CUSTO R$ ") + doisLugares(l.custo)
-                                           : QStringLiteral("ALTERACAO CUSTO R$ ") + doisLugares(l.custo) +
-                                                 QStringLiteral(" | VENDA MANTIDA R$ ") + doisLugares(vendaAntes);
+        const QString historico = comVenda ? QStringLiteral("ALTERACAO PRECO R$ ") + DoisLugares(l.venda) +
+                                                 QStringLiteral(" | CUSTO R$ ") + DoisLugares(l.custo)
+                                           : QStringLiteral("ALTERACAO CUSTO R$ ") + DoisLugares(l.custo) +
+                                                 QStringLiteral(" | VENDA MANTIDA R$ ") + DoisLugares(vendaAntes);
         const int master = ChaveNova(m_dados, QStringLiteral("LOG_MASTER"));
         m_dados.Executa(QStringLiteral("INSERT INTO LOG_MASTER (CODIGO, DATA, HORA, FK_USUARIO, TELA, OPERACAO, "
                                        "FK_EMPRESA, DESCRICAO, REGISTRO) VALUES (?, ?, ?, ?, 'REAJUSTE', ?, ?, ?, ?)"),
@@ -256,7 +255,7 @@ bool TMovimentoManual::Gravar(const TLancamentoManual& l)
     }
     t.Confirma();
     TLog::Info(kModulo, QStringLiteral("movimentacao manual"),
-               QStringLiteral("produto %1 %2 %3").arg(l.produto).arg(direcao, doisLugares(q)));
+               QStringLiteral("produto %1 %2 %3").arg(l.produto).arg(direcao, DoisLugares(q)));
     if (op == TOperacaoManual::AjustePreco)
         TDialogo::Informar(titulo, QStringLiteral("Preco de custo e estoque atualizados com sucesso!\r\rAlteracoes "
                                                   "salvas e registradas no sistema."));

@@ -51,6 +51,8 @@ public:
     static QString RotuloQuantidade(TOperacaoManual op);
     static QString Direcao(TOperacaoManual op);
     static QString ObservacaoPadrao(TOperacaoManual op);
+    // "###0.00" with the decimal comma (balances, costs and prices of the dialog and its rows).
+    static QString DoisLugares(Currency v);
 
     // False for a company that keeps the fiscal balance (EXIBE_ESTOQUE_FISCAL "S"): the movement
     // would change the real balance alone.

@@ -37,15 +37,6 @@ QString texto(Currency v)
     return TAcertaEstoque::Numero(v);
 }
 
-std::optional<Currency> lerQuantidade(const QString& s)
-{
-    const QString t = s.trimmed();
-    if (t.isEmpty()) return Currency();
-    const auto v = TPesquisaLista::LerValor(t);
-    if (!v) return std::nullopt;
-    return Currency::parse(*v);
-}
-
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
 {
     auto* b = new QPushButton(texto, pai);
@@ -317,7 +308,7 @@ void TfrmAcerta::somarGrade()
     Currency total;
     for (int i = 0; i < gridGrade->rowCount(); ++i)
         if (auto* it = gridGrade->item(i, 1))
-            if (auto q = lerQuantidade(it->text())) total += *q;
+            if (auto q = TAcertaEstoque::LerDigitado(it->text())) total += *q;
     lblTotalGrade->setText(QStringLiteral("Total: ") + texto(total));
 }
 
@@ -342,8 +333,9 @@ TEntradaAcerta TfrmAcerta::entrada() const
             TVariacaoAcerta v;
             v.codigo = gridGrade->item(i, 0)->data(Qt::UserRole).toInt();
             v.descricao = gridGrade->item(i, 0)->text();
-            v.qtd =
-                gridGrade->item(i, 1) ? lerQuantidade(gridGrade->item(i, 1)->text()).value_or(Currency()) : Currency();
+            v.qtd = gridGrade->item(i, 1)
+                        ? TAcertaEstoque::LerDigitado(gridGrade->item(i, 1)->text()).value_or(Currency())
+                        : Currency();
             e.variacoes.push_back(v);
         }
     return e;
@@ -351,7 +343,7 @@ TEntradaAcerta TfrmAcerta::entrada() const
 
 void TfrmAcerta::btnGravarClick()
 {
-    const auto q = lerQuantidade(edtQuantidade->text());
+    const auto q = TAcertaEstoque::LerDigitado(edtQuantidade->text());
     if (!q) {
         TDialogo::Avisar(windowTitle(), u("'") + edtQuantidade->text() + u("' não é uma quantidade válida."));
         return;
@@ -477,7 +469,10 @@ void TfrmAcerta::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!lista) {
-            focusNextChild();
+            // The product boxes look the product up on Enter and move on to the quantity themselves.
+            QWidget* f = focusWidget();
+            if (f != edtBarra && f != edtReferencia && f != edtDescricao && f != edtCodigo && f != edtQuantidade)
+                focusNextChild();
             return;
         }
         break;

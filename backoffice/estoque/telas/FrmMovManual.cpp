@@ -1,9 +1,10 @@
 #include "backoffice/estoque/telas/FrmMovManual.h"
 
+#include "backoffice/estoque/AcertaEstoque.h"
+
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/dados/PesquisaLista.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,20 +22,6 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-QString doisLugares(Currency v)
-{
-    return v.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-std::optional<Currency> lerValor(const QString& s)
-{
-    const QString t = s.trimmed();
-    if (t.isEmpty()) return Currency();
-    const auto v = TPesquisaLista::LerValor(t);
-    if (!v) return std::nullopt;
-    return Currency::parse(*v);
 }
 
 } // namespace
@@ -56,8 +43,9 @@ TFrmMovManual::TFrmMovManual(TDados& dados, TDMEstoque& estoque, int produto, QW
     if (m_produto)
         lblInfo->setText(
             u("Data Cadastro: %1   Preço Custo: %2   Markup: %3   Saldo Atual: %4   tempo estoque: %5 Dia(s)")
-                .arg(m_produto->cadastro.toString(QStringLiteral("dd/MM/yyyy")), doisLugares(m_produto->custo),
-                     doisLugares(m_produto->margem), doisLugares(m_produto->saldo))
+                .arg(m_produto->cadastro.toString(QStringLiteral("dd/MM/yyyy")),
+                     TMovimentoManual::DoisLugares(m_produto->custo), TMovimentoManual::DoisLugares(m_produto->margem),
+                     TMovimentoManual::DoisLugares(m_produto->saldo))
                 .arg(m_produto->cadastro.isValid() ? m_produto->cadastro.daysTo(QDate::currentDate()) : 0));
     v->addWidget(lblInfo);
 
@@ -97,8 +85,8 @@ TFrmMovManual::TFrmMovManual(TDados& dados, TDMEstoque& estoque, int produto, QW
     form->addRow(u("Preço Custo"), edtCusto);
     v->addWidget(lanc);
     if (m_produto) {
-        edtCusto->setText(doisLugares(m_produto->custo));
-        edtPrecoVenda->setText(doisLugares(m_produto->venda));
+        edtCusto->setText(TMovimentoManual::DoisLugares(m_produto->custo));
+        edtPrecoVenda->setText(TMovimentoManual::DoisLugares(m_produto->venda));
         cbFornecedor->setCurrentIndex(std::max(0, cbFornecedor->findData(m_produto->fornecedor)));
     }
 
@@ -138,9 +126,9 @@ void TFrmMovManual::rgOperacaoClick()
 void TFrmMovManual::btnGravarClick()
 {
     if (!m_produto) return;
-    const auto q = lerValor(edtQtd->text());
-    const auto c = lerValor(edtCusto->text());
-    const auto pv = lerValor(edtPrecoVenda->text());
+    const auto q = TAcertaEstoque::LerDigitado(edtQtd->text());
+    const auto c = TAcertaEstoque::LerDigitado(edtCusto->text());
+    const auto pv = TAcertaEstoque::LerDigitado(edtPrecoVenda->text());
     if (!q || !c || !pv) {
         TDialogo::Avisar(windowTitle(), u("Informe números válidos na quantidade e nos preços."));
         return;

@@ -28,7 +28,8 @@ struct Loja
 
     void bloco(const QString& corpo)
     {
-        dados->Executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN ") + corpo + QStringLiteral(" END"));
+        dados->Executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN ") + corpo +
+                       QStringLiteral(" END"));
         dados->Commit();
     }
 
@@ -39,12 +40,15 @@ struct Loja
         dados = testsupport::ConectarBanco(arquivo, &erro);
         if (!dados) throw std::runtime_error(erro.toStdString());
         dados->Executa(QStringLiteral("INSERT INTO EMPRESA (CODIGO, RAZAO) VALUES (1, 'LOJA')"));
-        dados->Executa(QStringLiteral("INSERT INTO CFOP (CODIGO, TIPO) VALUES (5102, 'S')"));
-        dados->Executa(QStringLiteral("INSERT INTO CFOP (CODIGO, TIPO) VALUES (1102, 'E')"));
+        dados->Executa(
+            QStringLiteral("UPDATE OR INSERT INTO CFOP (CODIGO, TIPO) VALUES (5102, 'S') MATCHING (CODIGO)"));
+        dados->Executa(
+            QStringLiteral("UPDATE OR INSERT INTO CFOP (CODIGO, TIPO) VALUES (1102, 'E') MATCHING (CODIGO)"));
         // Products; one in 100 a kit assembled at sale time, one in 200 a service.
-        bloco(QStringLiteral("WHILE (I <= %1) DO BEGIN INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, QTD_ATUAL, "
-                             "QTD_FISCAL, COMPOSICAO, SERVICO) VALUES (:I, 'PRODUTO ' || :I, 1, MOD(:I, 37), MOD(:I, 23), "
-                             "IIF(MOD(:I, 100) = 0, 'S', 'N'), IIF(MOD(:I, 200) = 1, 'S', 'N')); I = I + 1; END")
+        bloco(QStringLiteral(
+                  "WHILE (I <= %1) DO BEGIN INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, QTD_ATUAL, "
+                  "QTD_FISCAL, COMPOSICAO, SERVICO) VALUES (:I, 'PRODUTO ' || :I, 1, MOD(:I, 37), MOD(:I, 23), "
+                  "IIF(MOD(:I, 100) = 0, 'S', 'N'), IIF(MOD(:I, 200) = 1, 'S', 'N')); I = I + 1; END")
                   .arg(kProdutos));
         // Sales of a year: 100 a day, ten items each.
         bloco(QStringLiteral("WHILE (I <= 36500) DO BEGIN INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, "

@@ -54,8 +54,8 @@ protected:
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, PESQUISA_POR_PARTE, BLOQUEAR_ESTOQUE_NEGATIVO, "
              "EXIBE_ESTOQUE_FISCAL) VALUES (1, 'Loja', 'LOJA UM', 'SP', 'N', 'N', 'N')");
         exec("INSERT INTO USUARIOS (CODIGO, LOGIN) VALUES (1, 'SUPERVISOR')");
-        exec("INSERT INTO CFOP (CODIGO, TIPO) VALUES (5102, 'S')");
-        exec("INSERT INTO CFOP (CODIGO, TIPO) VALUES (1102, 'E')");
+        exec("UPDATE OR INSERT INTO CFOP (CODIGO, TIPO) VALUES (5102, 'S') MATCHING (CODIGO)");
+        exec("UPDATE OR INSERT INTO CFOP (CODIGO, TIPO) VALUES (1102, 'E') MATCHING (CODIGO)");
         dados->Commit();
         dados->idEmpresa = 1;
         dados->idUsuario = 1;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <exception>
 
 namespace {
@@ -346,7 +347,22 @@ QString TLayoutEtiqueta::Preencher(const QString& texto, const TEtiquetaEmbalage
 
 QString TLayoutsEmbalagem::PastaPadrao(TDados& dados)
 {
-    const QString base = dados.Sispath.isEmpty() ? dados.PastaExe() : dados.Sispath;
+    QString pasta;
+    try {
+        pasta = dados
+                    .Valor(QStringLiteral("SELECT PASTA_ETIQUETAS_EMB FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                           {dados.idEmpresa})
+                    .toString()
+                    .trimmed();
+    } catch (const std::exception&) {
+        pasta.clear(); // a database without the setting uses the default folder
+    }
+    if (!pasta.isEmpty()) return QDir::cleanPath(QDir::fromNativeSeparators(pasta));
+    // The program's data folder when it may be written to, else the user's data folder.
+    QString base = dados.Sispath.isEmpty() ? dados.PastaExe() : dados.Sispath;
+    const QFileInfo info(base);
+    if (!info.isDir() || !info.isWritable())
+        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return QDir(base).filePath(QStringLiteral("Etiquetas_emb"));
 }
 

@@ -124,7 +124,9 @@ class TLayoutsEmbalagem
 public:
     static constexpr const char* kPadrao = "Etiqueta_Padrao";
     static constexpr const char* kExtensao = ".etq";
-    // The folder of the layouts: the setting, else "Etiquetas_emb" under the writable data folder.
+    // The folder of the layouts: the company's setting VENDAS_PARAMETROS.PASTA_ETIQUETAS_EMB, else
+    // "Etiquetas_emb" under the program's data folder (Sispath, else the executable's folder) when
+    // it may be written to, else under the user's data folder.
     static QString PastaPadrao(TDados& dados);
 
     explicit TLayoutsEmbalagem(QString pasta);

@@ -280,6 +280,48 @@ Currency TFilaEtiquetas::ValorParcela(Currency preco, int parcelas)
     return (preco / Currency::fromInt(parcelas)).roundTo(3);
 }
 
+namespace {
+
+// The label of the product row: its texts and prices, group and brand, the cash price with the
+// company's label discount, one instalment.
+TEtiqueta etiquetaDoProduto(TDados& dados, const TEditorRegistro& produto)
+{
+    TEtiqueta e;
+    e.CODIGO = produto.Inteiro(QStringLiteral("CODIGO"));
+    e.fk_produto = e.CODIGO;
+    e.CODBARRA = produto.Texto(QStringLiteral("CODBARRA"));
+    e.DESCRICAO = produto.Texto(QStringLiteral("DESCRICAO"));
+    e.PR_VENDA = produto.Moeda(QStringLiteral("PR_VENDA"));
+    e.PRECO_ATACADO = produto.Moeda(QStringLiteral("PRECO_ATACADO"));
+    e.REFERENCIA = produto.Texto(QStringLiteral("REFERENCIA"));
+    e.APLICACAO = produto.Texto(QStringLiteral("APLICACAO"));
+    e.UNIDADE = produto.Texto(QStringLiteral("UNIDADE"));
+    e.DESC_GRUPO = dados
+                       .Valor(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE CODIGO = ?"),
+                              {produto.Inteiro(QStringLiteral("GRUPO"))})
+                       .toString()
+                       .trimmed();
+    e.DESC_MARCA = dados
+                       .Valor(QStringLiteral("SELECT DESCRICAO FROM MARCA WHERE CODIGO = ?"),
+                              {produto.Inteiro(QStringLiteral("FK_MARCA"))})
+                       .toString()
+                       .trimmed();
+    e.qtd_atacado = int(produto.Numero(QStringLiteral("QTD_ATACADO")));
+    e.tamanho = produto.Texto(QStringLiteral("MEDIDAS"));
+    e.Cor = produto.Texto(QStringLiteral("COR"));
+    const Currency desconto = Currency::parse(dados.Empresa(QStringLiteral("DESC_AVISTA_ETIQUETAS"))
+                                                  .toString()
+                                                  .trimmed()
+                                                  .replace(QLatin1Char(','), QLatin1Char('.')))
+                                  .value_or(Currency());
+    e.preco_vista = TFilaEtiquetas::PrecoVista(e.PR_VENDA, desconto);
+    e.prazo_etiq = 1;
+    e.valor_parcela = TFilaEtiquetas::ValorParcela(e.PR_VENDA, 1);
+    return e;
+}
+
+} // namespace
+
 int IncluirEtiquetas(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produto, TFilaEtiquetas& fila)
 {
     if (!produto.TemLinha()) {
@@ -329,36 +371,338 @@ int IncluirEtiquetas(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produt
         return 0;
     }
 
-    TEtiqueta e;
-    e.CODIGO = codigo;
-    e.fk_produto = codigo;
-    e.CODBARRA = produto.Texto(QStringLiteral("CODBARRA"));
-    e.DESCRICAO = produto.Texto(QStringLiteral("DESCRICAO"));
-    e.PR_VENDA = produto.Moeda(QStringLiteral("PR_VENDA"));
-    e.PRECO_ATACADO = produto.Moeda(QStringLiteral("PRECO_ATACADO"));
-    e.REFERENCIA = produto.Texto(QStringLiteral("REFERENCIA"));
-    e.APLICACAO = produto.Texto(QStringLiteral("APLICACAO"));
-    e.UNIDADE = produto.Texto(QStringLiteral("UNIDADE"));
-    e.DESC_GRUPO = dados
-                       .Valor(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE CODIGO = ?"),
-                              {produto.Inteiro(QStringLiteral("GRUPO"))})
-                       .toString()
-                       .trimmed();
-    e.DESC_MARCA = dados
-                       .Valor(QStringLiteral("SELECT DESCRICAO FROM MARCA WHERE CODIGO = ?"),
-                              {produto.Inteiro(QStringLiteral("FK_MARCA"))})
-                       .toString()
-                       .trimmed();
-    e.qtd_atacado = int(produto.Numero(QStringLiteral("QTD_ATACADO")));
-    e.tamanho = produto.Texto(QStringLiteral("MEDIDAS"));
+    TEtiqueta e = etiquetaDoProduto(dados, produto);
     e.prazo_etiq = parcelas;
-    const Currency desconto = Currency::parse(dados.Empresa(QStringLiteral("DESC_AVISTA_ETIQUETAS"))
-                                                  .toString()
-                                                  .trimmed()
-                                                  .replace(QLatin1Char(','), QLatin1Char('.')))
-                                  .value_or(Currency());
-    e.preco_vista = TFilaEtiquetas::PrecoVista(e.PR_VENDA, desconto);
     e.valor_parcela = TFilaEtiquetas::ValorParcela(e.PR_VENDA, parcelas);
     for (int i = 0; i < n; ++i) fila.Adicionar(e);
     return n > 0 ? n : 0;
+}
+
+int IncluirEtiquetasGrade(TDados& dados, TEditorRegistro& produto, const QList<TLinhaGrade>& grade, int desde,
+                          TFilaEtiquetas& fila)
+{
+    if (!TDialogo::Confirmar(u("Confirmação"), u("Etiqueta de Grade ?"))) {
+        TDialogo::Mensagem(u("A etiqueta Individual deve ser emitida Na Lista de produtos"));
+        return -1;
+    }
+    if (!fila.Ativa()) fila.Abrir();
+    const bool gondola = TDialogo::Confirmar(u("Confirmação"), u("Etiqueta de Gondola ?"));
+    const TEtiqueta base = etiquetaDoProduto(dados, produto);
+    int n = 0;
+    for (int i = qMax(0, desde); i < grade.size(); ++i) {
+        const TLinhaGrade& g = grade.at(i);
+        TEtiqueta e = base;
+        // The variant's size (its measures when it has no size) and colour.
+        e.tamanho = !g.tamanho.trimmed().isEmpty()   ? g.tamanho.trimmed()
+                    : !g.medidas.trimmed().isEmpty() ? g.medidas.trimmed()
+                                                     : base.tamanho;
+        e.Cor = g.cor.trimmed().isEmpty() ? base.Cor : g.cor.trimmed();
+        if (gondola) {
+            e.CODBARRA = g.codBarras.trimmed();
+            fila.Adicionar(e);
+            ++n;
+            continue;
+        }
+        const int copias = g.qtd > 0 ? int(std::floor(g.qtd)) : 0;
+        for (int k = 0; k < copias; ++k) fila.Adicionar(e);
+        n += copias;
+    }
+    return n;
+}
+
+// ------------------------------------------------------------------------------------------
+// Kit look-up
+
+QList<TComponenteKit> TComposicaoProduto::Componentes()
+{
+    QList<TComponenteKit> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("select codigo, descricao, pr_custo, pr_venda from produto "
+                                                 "where ativo = 'S' and codigo <> ? order by descricao"),
+                                  {m_produto.Inteiro(QStringLiteral("CODIGO"))});
+    while (q.next()) {
+        TComponenteKit c;
+        c.codigo = q.value(0).toInt();
+        c.descricao = q.value(1).toString().trimmed();
+        c.custo = Currency::fromVariant(q.value(2));
+        c.venda = Currency::fromVariant(q.value(3));
+        r.append(c);
+    }
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------
+// Batches
+
+TLotesProduto::TLotesProduto(TDados& dados, TDMEstoque& estoque, int produto)
+    : m_dados(dados), m_estoque(estoque), m_produto(produto)
+{}
+
+bool TLotesProduto::Disponivel()
+{
+    try {
+        m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM ESTOQUE_LOTE WHERE FK_PRODUTO = ?"), {m_produto});
+        return true;
+    } catch (const std::exception&) {
+        // A failed read leaves the connection's transaction as it was.
+        return false;
+    }
+}
+
+QList<TLinhaLote> TLotesProduto::Linhas()
+{
+    QList<TLinhaLote> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("select codigo, numero_lote, dt_fabricacao, dt_validade, qtd, "
+                                                 "data_cadastro from estoque_lote where fk_produto = ? "
+                                                 "and (ativo is null or ativo = 'S') order by dt_validade, codigo"),
+                                  {m_produto});
+    while (q.next()) {
+        TLinhaLote l;
+        l.codigo = q.value(0).toInt();
+        l.numeroLote = q.value(1).toString().trimmed();
+        l.fabricacao = q.value(2).toDate();
+        l.validade = q.value(3).toDate();
+        l.qtd = q.value(4).toDouble();
+        l.qtdLida = l.qtd;
+        l.cadastro = q.value(5).toDate();
+        r.append(l);
+    }
+    return r;
+}
+
+std::optional<QDate> TLotesProduto::LerData(const QString& texto)
+{
+    QString t = texto;
+    t.remove(QLatin1Char('_'));
+    if (t.remove(QLatin1Char('/')).trimmed().isEmpty()) return QDate();
+    const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+int TLotesProduto::Gravar(TLinhaLote l)
+{
+    l.numeroLote = l.numeroLote.trimmed().toUpper();
+    if (l.numeroLote.isEmpty()) throw EFiscException(u("Informe o número do lote."));
+    if (l.fabricacao.isValid() && l.validade.isValid() && l.validade < l.fabricacao)
+        throw EFiscException(u("A validade do lote não pode ser anterior à fabricação."));
+    if (l.qtd < 0) throw EFiscException(u("A quantidade do lote não pode ser negativa."));
+    const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); };
+    TransacaoDados t(m_dados.Conexao());
+    if (l.codigo <= 0) {
+        l.codigo = proximoCodigo(m_dados, "ESTOQUE_LOTE");
+        l.qtdLida = 0;
+        m_dados.Executa(QStringLiteral("INSERT INTO ESTOQUE_LOTE (CODIGO, FK_PRODUTO, NUMERO_LOTE, DT_FABRICACAO, "
+                                       "DT_VALIDADE, QTD, DATA_CADASTRO, ATIVO) VALUES (?, ?, ?, ?, ?, 0, ?, 'S')"),
+                        {l.codigo, m_produto, l.numeroLote, data(l.fabricacao), data(l.validade),
+                         TAmbiente::Atual().Agora().date()});
+    } else {
+        m_dados.Executa(QStringLiteral("UPDATE ESTOQUE_LOTE SET NUMERO_LOTE = ?, DT_FABRICACAO = ?, DT_VALIDADE = ? "
+                                       "WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                        {l.numeroLote, data(l.fabricacao), data(l.validade), l.codigo, m_produto});
+    }
+    const double diferenca = std::round((l.qtd - l.qtdLida) * 1000.0) / 1000.0;
+    if (diferenca != 0)
+        m_estoque.AtualizaLote(m_produto, l.codigo, std::fabs(diferenca),
+                               diferenca > 0 ? QStringLiteral("E") : QStringLiteral("S"), true);
+    t.Confirma();
+    m_dados.Commit();
+    return l.codigo;
+}
+
+bool TLotesProduto::Excluir(int codigo)
+{
+    if (!TDialogo::Confirmar(u("Confirmação"), u("Tem certeza que Excluir Item ?"))) return false;
+    m_dados.Executa(QStringLiteral("UPDATE ESTOQUE_LOTE SET ATIVO = 'N' WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                    {codigo, m_produto});
+    m_dados.Commit();
+    return true;
+}
+
+double TLotesProduto::Total()
+{
+    return m_dados
+        .Valor(QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM ESTOQUE_LOTE WHERE FK_PRODUTO = ? "
+                              "AND (ATIVO IS NULL OR ATIVO = 'S')"),
+               {m_produto})
+        .toDouble();
+}
+
+// ------------------------------------------------------------------------------------------
+// Price-table values
+
+TTabelaPrecoProduto::TTabelaPrecoProduto(TDados& dados, int produto) : m_dados(dados), m_produto(produto) {}
+
+TTabelaPrecoProduto::TBotoes TTabelaPrecoProduto::Botoes() const
+{
+    TBotoes b;
+    switch (m_estado) {
+    case TEstado::Fechada:
+        break;
+    case TEstado::Navegando:
+        b.novo = b.editar = b.excluir = true;
+        break;
+    case TEstado::Editando:
+    case TEstado::Inserindo:
+        b.gravar = b.cancelar = true;
+        break;
+    }
+    return b;
+}
+
+QList<QPair<int, QString>> TTabelaPrecoProduto::Tabelas()
+{
+    QList<QPair<int, QString>> r;
+    QSqlQuery q = m_dados.Executa(QStringLiteral(
+        "SELECT CODIGO, DESCRICAO FROM TABELA_PRECO_PROD_MASTER WHERE CODIGO IS NOT NULL ORDER BY CODIGO"));
+    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    return r;
+}
+
+QList<TLinhaTabelaPreco> TTabelaPrecoProduto::Linhas()
+{
+    QList<TLinhaTabelaPreco> r;
+    QSqlQuery q =
+        m_dados.Executa(QStringLiteral("SELECT D.CODIGO, D.FK_TAB_PRECO, M.DESCRICAO, D.VALOR, D.FATOR "
+                                       "FROM TABELA_PRECO_PROD_DETALHE D LEFT JOIN TABELA_PRECO_PROD_MASTER M "
+                                       "ON M.CODIGO = D.FK_TAB_PRECO WHERE D.FK_PRODUTO = ? ORDER BY D.CODIGO"),
+                        {m_produto});
+    while (q.next()) {
+        TLinhaTabelaPreco l;
+        l.codigo = q.value(0).toInt();
+        l.tabela = q.value(1).toInt();
+        l.descricao = q.value(2).toString().trimmed();
+        l.valor = Currency::fromVariant(q.value(3));
+        l.fator = Currency::fromVariant(q.value(4));
+        r.append(l);
+    }
+    return r;
+}
+
+TLinhaTabelaPreco TTabelaPrecoProduto::Novo()
+{
+    Cancelar();
+    m_estado = TEstado::Inserindo;
+    m_editando = 0;
+    return TLinhaTabelaPreco{};
+}
+
+bool TTabelaPrecoProduto::Editar(int codigo, TLinhaTabelaPreco& l)
+{
+    Cancelar();
+    for (const TLinhaTabelaPreco& x : Linhas())
+        if (x.codigo == codigo) {
+            l = x;
+            m_estado = TEstado::Editando;
+            m_editando = codigo;
+            return true;
+        }
+    return false;
+}
+
+void TTabelaPrecoProduto::Cancelar()
+{
+    if (m_estado == TEstado::Editando || m_estado == TEstado::Inserindo) m_estado = TEstado::Navegando;
+    m_editando = 0;
+}
+
+bool TTabelaPrecoProduto::Gravar(TLinhaTabelaPreco l)
+{
+    if (m_estado != TEstado::Editando && m_estado != TEstado::Inserindo) return false;
+    if (l.tabela <= 0) {
+        TDialogo::Mensagem(u("Selecione uma tabela de preço."));
+        return false;
+    }
+    const int codigo = m_estado == TEstado::Editando ? m_editando : 0;
+    if (m_dados
+            .Valor(QStringLiteral("SELECT FIRST 1 1 FROM TABELA_PRECO_PROD_DETALHE WHERE FK_PRODUTO = ? "
+                                  "AND FK_TAB_PRECO = ? AND CODIGO <> ?"),
+                   {m_produto, l.tabela, codigo})
+            .isValid()) {
+        TDialogo::Mensagem(u("Este produto já tem um valor nesta tabela de preço."));
+        return false;
+    }
+    {
+        TransacaoDados t(m_dados.Conexao());
+        if (codigo == 0)
+            m_dados.Executa(QStringLiteral("INSERT INTO TABELA_PRECO_PROD_DETALHE (CODIGO, FK_TAB_PRECO, FK_PRODUTO, "
+                                           "VALOR, FATOR) VALUES (?, ?, ?, ?, ?)"),
+                            {proximoCodigo(m_dados, "TABELA_PRECO_PROD_DETALHE"), l.tabela, m_produto,
+                             l.valor.roundCents().toVariant(), l.fator.roundCents().toVariant()});
+        else
+            m_dados.Executa(
+                QStringLiteral("UPDATE TABELA_PRECO_PROD_DETALHE SET FK_TAB_PRECO = ?, VALOR = ?, "
+                               "FATOR = ? WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                {l.tabela, l.valor.roundCents().toVariant(), l.fator.roundCents().toVariant(), codigo, m_produto});
+        t.Confirma();
+    }
+    m_dados.Commit();
+    m_estado = TEstado::Navegando;
+    m_editando = 0;
+    return true;
+}
+
+bool TTabelaPrecoProduto::Excluir(int codigo)
+{
+    if (m_estado != TEstado::Navegando || codigo <= 0) return false;
+    m_dados.Executa(QStringLiteral("DELETE FROM TABELA_PRECO_PROD_DETALHE WHERE CODIGO = ? AND FK_PRODUTO = ?"),
+                    {codigo, m_produto});
+    m_dados.Commit();
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Products of the same reference
+
+TReferenciaProduto::TReferenciaProduto(TDados& dados, TEditorRegistro& produto) : m_dados(dados), m_produto(produto) {}
+
+QList<TLinhaReferencia> TReferenciaProduto::Lista()
+{
+    QString referencia = m_produto.Texto(QStringLiteral("REFERENCIA"));
+    if (referencia.isEmpty()) referencia = QStringLiteral("0");
+    QList<TLinhaReferencia> r;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("select codigo, descricao, referencia, cor, medidas, pr_custo, pr_venda, qtd_atual "
+                       "from produto where ativo = 'S' and referencia = ? "
+                       "order by descricao, referencia, cor, medidas"),
+        {referencia});
+    while (q.next()) {
+        TLinhaReferencia l;
+        l.codigo = q.value(0).toInt();
+        l.descricao = q.value(1).toString().trimmed();
+        l.referencia = q.value(2).toString().trimmed();
+        l.cor = q.value(3).toString().trimmed();
+        l.medidas = q.value(4).toString().trimmed();
+        l.custo = Currency::fromVariant(q.value(5));
+        l.venda = Currency::fromVariant(q.value(6));
+        l.saldo = q.value(7).toDouble();
+        r.append(l);
+    }
+    return r;
+}
+
+int TReferenciaProduto::UsarFoto(const QByteArray& foto)
+{
+    if (foto.isEmpty()) {
+        TDialogo::Mensagem(u("O produto não tem foto para usar na Referência."));
+        return 0;
+    }
+    if (!m_produto.EmEdicao()) m_produto.Editar();
+    m_produto.Define(QStringLiteral("FOTO"), foto);
+    const int proprio = m_produto.Inteiro(QStringLiteral("CODIGO"));
+    QList<int> outros;
+    if (!m_produto.Texto(QStringLiteral("REFERENCIA")).isEmpty())
+        for (const TLinhaReferencia& l : Lista())
+            if (l.codigo != proprio) outros.append(l.codigo);
+    int n = 0;
+    if (!outros.isEmpty() &&
+        TDialogo::Confirmar(u("Confirmação"), u("Salvar esta imagem para todos produtos da Referência ?"))) {
+        TransacaoDados t(m_dados.Conexao());
+        for (int codigo : outros) {
+            m_dados.Executa(QStringLiteral("UPDATE PRODUTO SET FOTO = ? WHERE CODIGO = ?"), {foto, codigo});
+            ++n;
+        }
+        t.Confirma();
+    }
+    m_dados.Commit();
+    return n;
 }

@@ -1,20 +1,25 @@
 #pragma once
 // The rows the product registration keeps beside the PRODUTO row, each in a small controller of
 // its own without a window: the variants (PRODUTO_GRADE), the kit components
-// (PRODUTO_COMPOSICAO), and the label queue the form fills for the product. The tabs of
-// TFrmCadProduto show these lists and forward their edits here.
+// (PRODUTO_COMPOSICAO), the batches (ESTOQUE_LOTE), the price-table values
+// (TABELA_PRECO_PROD_DETALHE), the products of the same reference, and the label queue the form
+// fills for the product and its variants. The tabs of TFrmCadProduto show these lists and forward
+// their edits here.
 //
 // Barcodes made by the system (variants, generated products, packaging) are unique across every
 // barcode the shop keeps: PRODUTO.CODBARRA, PRODUTO.COD_BARRA_ATACADO, PRODUTO_GRADE.CODBARRAS and
 // EMBALAGEM.AUXILIAR.
 #include "common/base/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class TDados;
 class TDMEstoque;
@@ -85,6 +90,14 @@ struct TLinhaComposicao
     Currency custoAtual; // the component's purchase price now (display)
 };
 
+// One product of the components' look-up.
+struct TComponenteKit
+{
+    int codigo = 0;
+    QString descricao;
+    Currency custo, venda;
+};
+
 class TComposicaoProduto
 {
 public:
@@ -92,6 +105,8 @@ public:
     // prices); `postarProduto` posts that row with the form's rules.
     TComposicaoProduto(TDados& dados, TEditorRegistro& produto, std::function<void()> postarProduto);
     QList<TLinhaComposicao> Linhas();
+    // The look-up of the component: the active products by description (the kit itself left out).
+    QList<TComponenteKit> Componentes();
     // Choosing a component: its sale and purchase prices.
     TLinhaComposicao Escolher(int componente, double quantidade = 1);
     // Checks the row in order (the kit itself, the quantity, a kit as component), stores it
@@ -108,6 +123,119 @@ private:
     TDados& m_dados;
     TEditorRegistro& m_produto;
     std::function<void()> m_postar;
+};
+
+// --- Batches ----------------------------------------------------------------------------------
+struct TLinhaLote
+{
+    int codigo = 0; // 0: a new batch
+    QString numeroLote;
+    QDate fabricacao;
+    QDate validade;
+    double qtd = 0;     // as typed
+    double qtdLida = 0; // as the list showed it (0 on a new batch)
+    QDate cadastro;
+};
+
+// "Lote / Validade": the product's active batches, earliest expiry first.
+class TLotesProduto
+{
+public:
+    TLotesProduto(TDados& dados, TDMEstoque& estoque, int produto);
+    // False when the batch list cannot be read (the table is missing): the tab is hidden then.
+    bool Disponivel();
+    QList<TLinhaLote> Linhas();
+    // Stores the batch (its number required, the expiry not before the manufacture, no negative
+    // quantity; raises with the message, nothing written). A new batch gets its code, today's
+    // registration date, ATIVO "S" and QTD 0. The quantity then moves through the stock module by
+    // the typed quantity less the one read, so a sale of the batch on a till meanwhile stays
+    // counted. One transaction, committed; answers the batch's code.
+    int Gravar(TLinhaLote l);
+    // "Tem certeza que Excluir Item ?": on Yes the batch leaves the list (ATIVO "N"; the sales that
+    // name it keep it). Commits; true when removed.
+    bool Excluir(int codigo);
+    double Total();
+    // A date typed in the grid ("dd/mm/aaaa"; blanks or the empty mask give a null date);
+    // nullopt when it is no date.
+    static std::optional<QDate> LerData(const QString& texto);
+
+private:
+    TDados& m_dados;
+    TDMEstoque& m_estoque;
+    int m_produto;
+};
+
+// --- Price-table values -----------------------------------------------------------------------
+struct TLinhaTabelaPreco
+{
+    int codigo = 0; // 0: a new row
+    int tabela = 0; // FK_TAB_PRECO
+    QString descricao;
+    Currency valor;
+    Currency fator;
+};
+
+// "Tab. Preço": the product's values on the price tables (TABELA_PRECO_PROD_MASTER), with the
+// states of the buttons "Novo", "Editar", "Gravar", "Delete" and "Cancelar".
+class TTabelaPrecoProduto
+{
+public:
+    enum class TEstado { Fechada, Navegando, Editando, Inserindo };
+    struct TBotoes
+    {
+        bool novo = false, editar = false, gravar = false, excluir = false, cancelar = false;
+    };
+
+    TTabelaPrecoProduto(TDados& dados, int produto);
+    void Abrir() { m_estado = TEstado::Navegando; }
+    void Fechar() { m_estado = TEstado::Fechada; }
+    TEstado Estado() const { return m_estado; }
+    TBotoes Botoes() const;
+    // The look-up "Tabela de Preço": code and description, by code.
+    QList<QPair<int, QString>> Tabelas();
+    QList<TLinhaTabelaPreco> Linhas();
+    // "Novo": a pending edit is cancelled; a new row with VALOR and FATOR 0.
+    TLinhaTabelaPreco Novo();
+    // "Editar": a pending edit is cancelled; the row in edit (false when it is gone).
+    bool Editar(int codigo, TLinhaTabelaPreco& l);
+    void Cancelar();
+    // "Gravar": a table must be chosen ("Selecione uma tabela de preço."), and only once per
+    // product; stored and committed at once. False (with the message) when refused.
+    bool Gravar(TLinhaTabelaPreco l);
+    // "Delete": deletes the row when none is being edited; committed at once.
+    bool Excluir(int codigo);
+
+private:
+    TDados& m_dados;
+    int m_produto;
+    TEstado m_estado = TEstado::Fechada;
+    int m_editando = 0;
+};
+
+// --- Products of the same reference -----------------------------------------------------------
+struct TLinhaReferencia
+{
+    int codigo = 0;
+    QString descricao, referencia, cor, medidas;
+    Currency custo, venda;
+    double saldo = 0;
+};
+
+class TReferenciaProduto
+{
+public:
+    TReferenciaProduto(TDados& dados, TEditorRegistro& produto);
+    // The active products whose reference is the product's ("0" when it has none).
+    QList<TLinhaReferencia> Lista();
+    // "Usar foto na Referência": the row (in edit) takes the picture; when other products share
+    // the reference, "Salvar esta imagem para todos produtos da Referência ?" and on Yes each of
+    // them stores it too. Commits in both cases; answers how many other products took it. Without
+    // a picture nothing changes (the message says so).
+    int UsarFoto(const QByteArray& foto);
+
+private:
+    TDados& m_dados;
+    TEditorRegistro& m_produto;
 };
 
 // --- Label queue ------------------------------------------------------------------------------
@@ -167,3 +295,12 @@ private:
 // "Etiquetas" of the product form: fills the queue for the product row (instalments proposed from
 // FORMA_PAGAMENTO code 6, quantity proposed from the stock). Answers the number of labels queued.
 int IncluirEtiquetas(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produto, TFilaEtiquetas& fila);
+
+// "Etiquetas" of the variant tab: "Etiqueta de Grade ?" (No: the individual label belongs to the
+// product list) and "Etiqueta de Gondola ?": Yes one label per variant with the variant's barcode,
+// No as many labels as each variant's whole quantity with the product's barcode; both from the
+// variant `desde` (the one under the cursor) to the last. Each label carries the product's texts
+// and prices and the variant's size and colour. Answers the number of labels queued, -1 when the
+// user answered No to the first question.
+int IncluirEtiquetasGrade(TDados& dados, TEditorRegistro& produto, const QList<TLinhaGrade>& grade, int desde,
+                          TFilaEtiquetas& fila);

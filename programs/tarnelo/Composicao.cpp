@@ -9,6 +9,7 @@
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
+#include "backoffice/produtos/telas/FrmSatelites.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
@@ -49,8 +50,12 @@ void ComporTarnelo()
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // ------------------------------------------------------------------------------------------
     RegistrarTelaDeVenda();
-    // The product registration of the sale screen's "Cad. Produto" and of a double click on an item.
+    // The product registration of the sale screen's "Cad. Produto" and of a double click on an item,
+    // with its satellite tabs (variants, batches, kit, price tables, same reference, labels,
+    // automatic grid) and the packaging window of its "Embalagem".
     TFrmCadProduto::Registrar();
+    TAbasSatelites::Instalar();
+    TfrmEmbalagem::Registrar();
     // The NF-e form of the checkout's "F7 | NFe Online" (import and carriers only in the back office),
     // its recipient picker (also the sale screen's "Selecionar Cliente") and its product search (F5).
     TfrmCadNFe::Registrar(TProgramaNFe::PontoDeVenda);

@@ -414,6 +414,9 @@ TfrmConfig::TfrmConfig(TDados& dados, QWidget* parent) : QDialog(parent), FDados
             if (!a.isEmpty()) logo->setText(a);
         });
         c.Form()->addRow(QString(), btnLogo);
+        // Empty: "Etiquetas_emb" in the program's data folder.
+        Pasta(w, c.Form(), QStringLiteral("Pasta dos Layouts de Etiqueta de Embalagem"),
+              QStringLiteral("PASTA_ETIQUETAS_EMB"));
     }
     // Balança
     {

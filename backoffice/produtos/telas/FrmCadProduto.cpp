@@ -33,24 +33,11 @@
 #include <QVBoxLayout>
 
 using produtos_telas::botao;
+using produtos_telas::LerDecimal;
+using produtos_telas::MostrarDecimal;
 using produtos_telas::u;
 
 namespace {
-
-// A number typed as the shop types it ("1.234,50", "12,5", "12.5"); nullopt when unreadable.
-std::optional<Currency> lerDecimal(const QString& digitado)
-{
-    QString t = digitado.trimmed();
-    if (t.isEmpty()) return Currency();
-    if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.'))) t.remove(QLatin1Char('.'));
-    return Currency::parse(t);
-}
-
-QString mostrarDecimal(const QVariant& v, int casas)
-{
-    if (v.isNull() || !v.isValid()) return {};
-    return Currency::fromVariant(v).toString(casas).replace(QLatin1Char('.'), QLatin1Char(','));
-}
 
 const char* const kNatRec =
     "TABELA PARCIAL DE CODIGOS DE NATUREZA DA RECEITA (NAT_REC) POR CST DE PIS/COFINS\r\n"
@@ -522,6 +509,7 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     connect(chkServico, &QCheckBox::clicked, this, [this](bool marcado) {
         FCadastro->ServicoClicado(marcado);
         Mostrar();
+        emit CampoAlterado(QStringLiteral("SERVICO"));
     });
 }
 
@@ -609,7 +597,7 @@ void TFrmCadProduto::escrever(const TCampo& c)
         break;
     }
     case TTipoCampo::Decimal: {
-        const auto v = lerDecimal(static_cast<QLineEdit*>(c.campo)->text());
+        const auto v = LerDecimal(static_cast<QLineEdit*>(c.campo)->text());
         if (!v) {
             mostrarCampo(c);
             return;
@@ -661,6 +649,7 @@ void TFrmCadProduto::reagir(const QString& coluna)
         BotaoMenuClick(3);
         pgComercial->setCurrentWidget(tsTabPreco);
     }
+    emit CampoAlterado(coluna);
 }
 
 void TFrmCadProduto::mostrarCampo(const TCampo& c)
@@ -673,7 +662,7 @@ void TFrmCadProduto::mostrarCampo(const TCampo& c)
         static_cast<QLineEdit*>(c.campo)->setText(v.isNull() ? QString() : v.toString().trimmed());
         break;
     case TTipoCampo::Decimal:
-        static_cast<QLineEdit*>(c.campo)->setText(mostrarDecimal(v, c.casas));
+        static_cast<QLineEdit*>(c.campo)->setText(MostrarDecimal(v, c.casas));
         break;
     case TTipoCampo::Inteiro:
         static_cast<QLineEdit*>(c.campo)->setText(v.isNull() ? QString() : QString::number(r.Inteiro(c.coluna)));

@@ -62,6 +62,12 @@ public:
     // once shown.
     static inline std::function<void(TFrmCadProduto&)> AoMostrarEstoque;
 
+signals:
+    // A field of the row was changed by the user (a box ticked, a text left): the satellite tabs
+    // follow "Composição", "Serviço", "Usa grade" and "Controla lote/validade".
+    void CampoAlterado(const QString& coluna);
+
+public:
     // Components (the names the other screens and the tests use)
     QLabel* lblCodigo = nullptr;
     QLineEdit* edtDescricao = nullptr;

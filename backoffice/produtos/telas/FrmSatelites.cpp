@@ -3,15 +3,20 @@
 #include "backoffice/produtos/telas/ComponentesTela.h"
 #include "backoffice/produtos/telas/DesenhoEtiquetaEmbalagem.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
+#include "common/base/FiscException.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EditorRegistro.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/ui/TelaRegistrada.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
@@ -25,12 +30,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <exception>
 
 using produtos_telas::botao;
+using produtos_telas::LerDecimal;
 using produtos_telas::u;
 
 namespace {
@@ -47,6 +54,57 @@ QString celula(const QTableWidget* g, int l, int c)
     const QTableWidgetItem* i = g->item(l, c);
     return i ? i->text().trimmed() : QString();
 }
+
+QString data(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString numero(double v)
+{
+    return QString::number(v, 'g', 12).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The read-only lists of the form (price history, same reference): odd record numbers #E7ECF1,
+// even white; the selected row on the tooltip background in bold black.
+class TPinturaAlternada : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const bool selecionada = o->state & QStyle::State_Selected;
+        o->backgroundBrush = selecionada        ? QApplication::palette().toolTipBase()
+                             : i.row() % 2 == 0 ? QBrush(QColor(0xE7, 0xEC, 0xF1))
+                                                : QBrush(Qt::white);
+        if (selecionada) {
+            o->font.setBold(true);
+            o->palette.setColor(QPalette::HighlightedText, Qt::black);
+            o->palette.setBrush(QPalette::Highlight, o->backgroundBrush);
+        }
+    }
+};
+
+void pintarAlternado(QTableWidget* g)
+{
+    g->setItemDelegate(new TPinturaAlternada(g));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+// The date cells of the batch grid take "!99/99/9999;1;_".
+class TDataMascara : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(pai, o, i);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setInputMask(QStringLiteral("99/99/9999;_"));
+        return w;
+    }
+};
 
 } // namespace
 
@@ -563,7 +621,7 @@ TLayoutEtiqueta TfrmEditorLayout::Layout() const
 }
 
 // ------------------------------------------------------------------------------------------------
-// The product form's variant and kit tabs
+// The product form's satellite tabs
 
 void TAbasSatelites::Instalar()
 {
@@ -581,10 +639,10 @@ void TAbasSatelites::Instalar()
 TAbasSatelites::TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque) : m_form(form), m_estoque(estoque)
 {
     // Variants
-    auto* grade = new QWidget(form.pgEstoque);
-    grade->setObjectName(QStringLiteral("tsGrade"));
-    auto* lg = new QVBoxLayout(grade);
-    gridGrade = new QTableWidget(0, 8, grade);
+    tsGrade = new QWidget(form.pgEstoque);
+    tsGrade->setObjectName(QStringLiteral("tsGrade"));
+    auto* lg = new QVBoxLayout(tsGrade);
+    gridGrade = new QTableWidget(0, 8, tsGrade);
     gridGrade->setObjectName(QStringLiteral("gridGrade"));
     gridGrade->setToolTip(QStringLiteral("Botao Direito Gera Lote, Duplo click alterar"));
     gridGrade->setHorizontalHeaderLabels({QStringLiteral("Excluir"), QStringLiteral("Cod.Barras"), u("Descrição"),
@@ -593,25 +651,48 @@ TAbasSatelites::TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque) : m_fo
     gridGrade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     lg->addWidget(gridGrade, 1);
     auto* bg = new QHBoxLayout;
-    auto* novaGrade = botao(grade, "btnNovaGrade", QStringLiteral("Novo"));
-    auto* auto_ = botao(grade, "btnGradeAuto", QStringLiteral("Gerar Automatico"));
+    auto* novaGrade = botao(tsGrade, "btnNovaGrade", QStringLiteral("Novo"));
+    auto* auto_ = botao(tsGrade, "btnGradeAuto", QStringLiteral("Gerar Automatico"));
     auto_->setToolTip(QStringLiteral("Gera Grade e Produtos Automatico"));
-    auto* saldo = botao(grade, "btnSaldoGrade", QStringLiteral("Atualizar Saldo do Produto"));
-    lblTotalGrade = new QLabel(QStringLiteral("Total: 0"), grade);
+    auto* saldo = botao(tsGrade, "btnSaldoGrade", QStringLiteral("Atualizar Saldo do Produto"));
+    auto* etiquetasGrade = botao(tsGrade, "btnEtiquetasGrade", QStringLiteral("Etiquetas"));
+    lblTotalGrade = new QLabel(QStringLiteral("Total: 0"), tsGrade);
     lblTotalGrade->setObjectName(QStringLiteral("lblTotalGrade"));
-    bg->addWidget(novaGrade);
-    bg->addWidget(auto_);
-    bg->addWidget(saldo);
+    for (QPushButton* b : {novaGrade, auto_, saldo, etiquetasGrade}) bg->addWidget(b);
     bg->addStretch();
     bg->addWidget(lblTotalGrade);
     lg->addLayout(bg);
-    form.pgEstoque->addTab(grade, QStringLiteral("Grade"));
+    form.pgEstoque->addTab(tsGrade, QStringLiteral("Grade"));
+
+    // Batches
+    tsLote = new QWidget(form.pgEstoque);
+    tsLote->setObjectName(QStringLiteral("tsLote"));
+    auto* ll = new QVBoxLayout(tsLote);
+    gridLote = new QTableWidget(0, 4, tsLote);
+    gridLote->setObjectName(QStringLiteral("gridLote"));
+    gridLote->setHorizontalHeaderLabels(
+        {QStringLiteral("Lote"), QStringLiteral("Fabricacao"), QStringLiteral("Validade"), QStringLiteral("Qtd")});
+    const int larguras[] = {140, 95, 95, 80};
+    for (int c = 0; c < 4; ++c) gridLote->setColumnWidth(c, larguras[c]);
+    gridLote->setItemDelegateForColumn(1, new TDataMascara(gridLote));
+    gridLote->setItemDelegateForColumn(2, new TDataMascara(gridLote));
+    gridLote->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+    ll->addWidget(gridLote, 1);
+    auto* bl = new QHBoxLayout;
+    auto* novoLote = botao(tsLote, "btnNovoLote", QStringLiteral("Novo"));
+    auto* excluirLote = botao(tsLote, "btnExcluirLote", QStringLiteral("Excluir"));
+    bl->addWidget(novoLote);
+    bl->addWidget(excluirLote);
+    bl->addStretch();
+    ll->addLayout(bl);
+    form.pgEstoque->addTab(tsLote, QStringLiteral("Lote / Validade"));
 
     // Kit
-    auto* kit = new QWidget(form.pgEstoque);
-    kit->setObjectName(QStringLiteral("tsComposicao"));
-    auto* lk = new QVBoxLayout(kit);
-    gridComposicao = new QTableWidget(0, 6, kit);
+    tsComposicao = new QWidget(form.pgEstoque);
+    tsComposicao->setObjectName(QStringLiteral("tsComposicao"));
+    auto* lk = new QVBoxLayout(tsComposicao);
+    gridComposicao = new QTableWidget(0, 6, tsComposicao);
     gridComposicao->setObjectName(QStringLiteral("gridComposicao"));
     gridComposicao->setHorizontalHeaderLabels({u("Cód."), u("Descrição"), QStringLiteral("Qtd"),
                                                QStringLiteral("P.Custo"), QStringLiteral("P.Venda"),
@@ -619,25 +700,76 @@ TAbasSatelites::TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque) : m_fo
     gridComposicao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lk->addWidget(gridComposicao, 1);
     auto* bk = new QHBoxLayout;
-    auto* edtComponente = new QLineEdit(kit);
-    edtComponente->setObjectName(QStringLiteral("edtComponente"));
-    edtComponente->setPlaceholderText(u("Cód."));
-    auto* edtQtdComponente = new QLineEdit(QStringLiteral("1"), kit);
+    cbComponente = new QComboBox(tsComposicao);
+    cbComponente->setObjectName(QStringLiteral("cbComponente"));
+    cbComponente->setEditable(true);
+    cbComponente->setInsertPolicy(QComboBox::NoInsert);
+    cbComponente->setMinimumWidth(320);
+    cbComponente->lineEdit()->setPlaceholderText(u("Componente (código ou descrição)"));
+    cbComponente->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cbComponente->completer()->setFilterMode(Qt::MatchContains);
+    cbComponente->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    edtQtdComponente = new QLineEdit(QStringLiteral("1"), tsComposicao);
     edtQtdComponente->setObjectName(QStringLiteral("edtQtdComponente"));
-    auto* incluir = botao(kit, "btnIncluirComponente", QStringLiteral("Incluir"));
-    auto* excluir = botao(kit, "btnExcluirComponente", QStringLiteral("Excluir"));
-    lblTotalCusto = new QLabel(QStringLiteral("R$ 0,00"), kit);
+    edtQtdComponente->setMaximumWidth(80);
+    auto* incluir = botao(tsComposicao, "btnIncluirComponente", QStringLiteral("Incluir"));
+    auto* excluir = botao(tsComposicao, "btnExcluirComponente", QStringLiteral("Excluir"));
+    lblTotalCusto = new QLabel(QStringLiteral("R$ 0,00"), tsComposicao);
     lblTotalCusto->setObjectName(QStringLiteral("lblTotalCusto"));
-    bk->addWidget(edtComponente);
+    bk->addWidget(cbComponente, 1);
+    bk->addWidget(new QLabel(QStringLiteral("Qtd"), tsComposicao));
     bk->addWidget(edtQtdComponente);
     bk->addWidget(incluir);
     bk->addWidget(excluir);
     bk->addStretch();
-    bk->addWidget(new QLabel(QStringLiteral("Total Custo: "), kit));
+    bk->addWidget(new QLabel(QStringLiteral("Total Custo: "), tsComposicao));
     bk->addWidget(lblTotalCusto);
     lk->addLayout(bk);
-    form.pgEstoque->addTab(kit, u("Composição"));
+    form.pgEstoque->addTab(tsComposicao, u("Composição"));
 
+    // Price-table values
+    auto* lt = new QVBoxLayout(form.tsTabPreco);
+    gridTabPreco = new QTableWidget(0, 3, form.tsTabPreco);
+    gridTabPreco->setObjectName(QStringLiteral("gridTabPreco"));
+    gridTabPreco->setHorizontalHeaderLabels({u("Tabela Preço"), QStringLiteral("Valor"), QStringLiteral("Fator")});
+    gridTabPreco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridTabPreco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridTabPreco->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridTabPreco->horizontalHeader()->setStretchLastSection(true);
+    lt->addWidget(gridTabPreco, 1);
+    auto* ft = new QFormLayout;
+    cbTabelaPreco = new QComboBox(form.tsTabPreco);
+    cbTabelaPreco->setObjectName(QStringLiteral("cbTabelaPreco"));
+    edtValorTab = new QLineEdit(form.tsTabPreco);
+    edtValorTab->setObjectName(QStringLiteral("edtValorTab"));
+    edtFatorTab = new QLineEdit(form.tsTabPreco);
+    edtFatorTab->setObjectName(QStringLiteral("edtFatorTab"));
+    ft->addRow(u("Tabela de Preço"), cbTabelaPreco);
+    ft->addRow(QStringLiteral("Valor"), edtValorTab);
+    ft->addRow(QStringLiteral("Fator"), edtFatorTab);
+    lt->addLayout(ft);
+    auto* bt = new QHBoxLayout;
+    btnNovoTab = botao(form.tsTabPreco, "btnNovoTab", QStringLiteral("Novo"));
+    btnEditarTab = botao(form.tsTabPreco, "btnEditarTab", QStringLiteral("Editar"));
+    btnGravarTab = botao(form.tsTabPreco, "btnGravarTab", QStringLiteral("Gravar"));
+    btnDeleteTab = botao(form.tsTabPreco, "btnDeleteTab", QStringLiteral("Delete"));
+    btnCancelarTab = botao(form.tsTabPreco, "btnCancelarTab", QStringLiteral("Cancelar"));
+    for (QPushButton* b : {btnNovoTab, btnEditarTab, btnGravarTab, btnDeleteTab, btnCancelarTab}) bt->addWidget(b);
+    bt->addStretch();
+    lt->addLayout(bt);
+
+    // Products of the same reference
+    gridReferencia = new QTableWidget(0, 7, form.pgComplementar);
+    gridReferencia->setObjectName(QStringLiteral("gridReferencia"));
+    gridReferencia->setHorizontalHeaderLabels({QStringLiteral("Codigo"), u("Descrição"), QStringLiteral("Cor"),
+                                               QStringLiteral("Tamanho"), QStringLiteral("Custo"),
+                                               QStringLiteral("Venda"), QStringLiteral("Saldo")});
+    gridReferencia->horizontalHeader()->setStretchLastSection(true);
+    pintarAlternado(gridReferencia);
+    pintarAlternado(form.gridUltimosPrecos);
+    form.pgComplementar->addTab(gridReferencia, u("Referência"));
+
+    // Variant events
     connect(gridGrade, &QTableWidget::cellClicked, this, [this](int l, int c) {
         if (c == 0) ExcluirGrade(l);
     });
@@ -655,9 +787,10 @@ TAbasSatelites::TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque) : m_fo
         gridGrade->editItem(gridGrade->item(l, 2));
     });
     connect(auto_, &QPushButton::clicked, this, &TAbasSatelites::btnGradeAutoClick);
+    connect(etiquetasGrade, &QPushButton::clicked, this, &TAbasSatelites::btnEtiquetasGradeClick);
     connect(saldo, &QPushButton::clicked, this, [this] {
         try {
-            TGradeProduto g(m_form.Cadastro().Dados(), m_estoque, m_form.Cadastro().Linha().Inteiro("CODIGO"));
+            TGradeProduto g(m_form.Cadastro().Dados(), m_estoque, produto());
             g.AplicarTotalAoProduto(m_form.Cadastro().Linha().Numero(QStringLiteral("QTD_ATUAL")));
             m_form.Cadastro().Linha().Recarregar();
             m_form.Mostrar();
@@ -665,56 +798,253 @@ TAbasSatelites::TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque) : m_fo
             TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
         }
     });
-    connect(incluir, &QPushButton::clicked, this, [this, edtComponente, edtQtdComponente] {
+
+    // Batch events
+    connect(gridLote, &QTableWidget::cellChanged, this, [this](int l, int) {
+        if (!m_carregando) GravarLote(l);
+    });
+    connect(novoLote, &QPushButton::clicked, this, [this] {
+        if (m_form.Cadastro().EhNovo()) {
+            TDialogo::Mensagem(u("Salve o produto antes de cadastrar lotes."));
+            return;
+        }
+        m_carregando = true;
+        const int l = gridLote->rowCount();
+        gridLote->insertRow(l);
+        gridLote->setItem(l, 0, item(QString()));
+        gridLote->setItem(l, 1, item(QString()));
+        gridLote->setItem(l, 2, item(QString()));
+        gridLote->setItem(l, 3, item(QStringLiteral("0")));
+        m_carregando = false;
+        gridLote->setCurrentCell(l, 0);
+        gridLote->editItem(gridLote->item(l, 0));
+    });
+    connect(excluirLote, &QPushButton::clicked, this, [this] { ExcluirLote(gridLote->currentRow()); });
+
+    // Kit events
+    connect(incluir, &QPushButton::clicked, this, [this] {
         const auto q = TCadastroEmbalagem::LerNumero(edtQtdComponente->text());
-        GravarComposicao(edtComponente->text().trimmed().toInt(), q.value_or(0));
+        GravarComposicao(ComponenteEscolhido(), q.value_or(0));
     });
     connect(excluir, &QPushButton::clicked, this, [this] { ExcluirComposicao(gridComposicao->currentRow()); });
+
+    // Price-table events
+    connect(btnNovoTab, &QPushButton::clicked, this, &TAbasSatelites::btnNovoTabClick);
+    connect(btnEditarTab, &QPushButton::clicked, this, &TAbasSatelites::btnEditarTabClick);
+    connect(btnGravarTab, &QPushButton::clicked, this, &TAbasSatelites::btnGravarTabClick);
+    connect(btnDeleteTab, &QPushButton::clicked, this, &TAbasSatelites::btnDeleteTabClick);
+    connect(btnCancelarTab, &QPushButton::clicked, this, &TAbasSatelites::btnCancelarTabClick);
+    connect(gridTabPreco, &QTableWidget::cellDoubleClicked, this, [this] { botoesTabPreco(); });
+    connect(edtFatorTab, &QLineEdit::returnPressed, this, &TAbasSatelites::btnGravarTabClick);
+
+    // The tabs follow the boxes; choosing the variant or batch tab reads its list again.
+    connect(&form, &TFrmCadProduto::CampoAlterado, this, [this](const QString& coluna) {
+        if (QStringList{QStringLiteral("COMPOSICAO"), QStringLiteral("SERVICO"), QStringLiteral("GRADE"),
+                        QStringLiteral("CONTROLA_LOTE")}
+                .contains(coluna))
+            AjustarAbasEstoque(coluna);
+    });
+    connect(form.pgEstoque, &QTabWidget::currentChanged, this, [this](int i) {
+        if (m_carregando) return;
+        QWidget* w = m_form.pgEstoque->widget(i);
+        if (w == tsGrade) recarregarGrade();
+        if (w == tsLote) RecarregarLotes();
+    });
+
+    // The form's own buttons
     disconnect(form.btnEtiquetas, nullptr, &form, nullptr);
     connect(form.btnEtiquetas, &QPushButton::clicked, this, &TAbasSatelites::btnEtiquetasClick);
+    disconnect(form.btnFotoReferencia, nullptr, &form, nullptr);
+    connect(form.btnFotoReferencia, &QPushButton::clicked, this, &TAbasSatelites::btnFotoReferenciaClick);
+}
+
+int TAbasSatelites::produto() const
+{
+    return m_form.Cadastro().Linha().Inteiro(QStringLiteral("CODIGO"));
 }
 
 void TAbasSatelites::Recarregar()
 {
+    recarregarGrade();
+    recarregarComposicao();
+    m_lotesDisponiveis = TLotesProduto(m_form.Cadastro().Dados(), m_estoque, produto()).Disponivel();
+    RecarregarLotes();
+    RecarregarTabPreco();
+    recarregarReferencia();
+    AjustarAbasEstoque();
+}
+
+void TAbasSatelites::recarregarGrade()
+{
     TCadastroProduto& cad = m_form.Cadastro();
-    TEditorRegistro& r = cad.Linha();
-    const int produto = r.Inteiro(QStringLiteral("CODIGO"));
     m_carregando = true;
-    TGradeProduto g(cad.Dados(), m_estoque, produto);
-    const auto linhas = g.Linhas();
-    gridGrade->setRowCount(int(linhas.size()));
-    for (int i = 0; i < linhas.size(); ++i) {
-        const TLinhaGrade& l = linhas.at(i);
-        auto* x = item(QStringLiteral("X"), false);
-        x->setData(Qt::UserRole, l.codigo);
-        gridGrade->setItem(i, 0, x);
-        gridGrade->setItem(i, 1, item(l.codBarras));
-        gridGrade->setItem(i, 2, item(l.descricao));
-        gridGrade->setItem(i, 3, item(l.cor));
-        gridGrade->setItem(i, 4, item(l.tamanho));
-        gridGrade->setItem(i, 5, item(QString::number(l.qtd, 'g', 12)));
-        gridGrade->setItem(i, 6, item(l.preco.toString(2)));
-        gridGrade->setItem(i, 7, item(l.precoAtacado.toString(2)));
+    TGradeProduto g(cad.Dados(), m_estoque, produto());
+    try {
+        const auto linhas = g.Linhas();
+        gridGrade->setRowCount(int(linhas.size()));
+        for (int i = 0; i < linhas.size(); ++i) {
+            const TLinhaGrade& l = linhas.at(i);
+            auto* x = item(QStringLiteral("X"), false);
+            x->setData(Qt::UserRole, l.codigo);
+            gridGrade->setItem(i, 0, x);
+            gridGrade->setItem(i, 1, item(l.codBarras));
+            gridGrade->setItem(i, 2, item(l.descricao));
+            gridGrade->setItem(i, 3, item(l.cor));
+            gridGrade->setItem(i, 4, item(l.tamanho));
+            gridGrade->setItem(i, 5, item(QString::number(l.qtd, 'g', 12)));
+            gridGrade->setItem(i, 6, item(l.preco.toString(2)));
+            gridGrade->setItem(i, 7, item(l.precoAtacado.toString(2)));
+        }
+        lblTotalGrade->setText(QStringLiteral("Total: ") + QString::number(g.Total(), 'g', 12));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
     }
-    lblTotalGrade->setText(QStringLiteral("Total: ") + QString::number(g.Total(), 'g', 12));
-    TComposicaoProduto comp(cad.Dados(), r, nullptr);
-    const auto itens = comp.Linhas();
-    gridComposicao->setRowCount(int(itens.size()));
-    for (int i = 0; i < itens.size(); ++i) {
-        const TLinhaComposicao& l = itens.at(i);
-        gridComposicao->setItem(i, 0, item(QString::number(l.componente), false));
-        gridComposicao->setItem(i, 1, item(l.descricao, false));
-        gridComposicao->setItem(i, 2, item(QString::number(l.quantidade, 'g', 12), false));
-        gridComposicao->setItem(i, 3, item(MoedaBr(l.custoAtual), false));
-        gridComposicao->setItem(i, 4, item(MoedaBr(l.preco), false));
-        gridComposicao->setItem(i, 5, item(MoedaBr(l.total), false));
-    }
-    lblTotalCusto->setText(comp.TextoTotalCusto());
-    const int iGrade = m_form.pgEstoque->indexOf(gridGrade->parentWidget());
-    const int iKit = m_form.pgEstoque->indexOf(gridComposicao->parentWidget());
-    m_form.pgEstoque->setTabVisible(iGrade, r.Marcado(QStringLiteral("GRADE")));
-    m_form.pgEstoque->setTabVisible(iKit, r.Marcado(QStringLiteral("COMPOSICAO")));
     m_carregando = false;
+}
+
+void TAbasSatelites::recarregarComposicao()
+{
+    TCadastroProduto& cad = m_form.Cadastro();
+    TComposicaoProduto comp(cad.Dados(), cad.Linha(), nullptr);
+    try {
+        const auto itens = comp.Linhas();
+        gridComposicao->setRowCount(int(itens.size()));
+        for (int i = 0; i < itens.size(); ++i) {
+            const TLinhaComposicao& l = itens.at(i);
+            gridComposicao->setItem(i, 0, item(QString::number(l.componente), false));
+            gridComposicao->setItem(i, 1, item(l.descricao, false));
+            gridComposicao->setItem(i, 2, item(QString::number(l.quantidade, 'g', 12), false));
+            gridComposicao->setItem(i, 3, item(MoedaBr(l.custoAtual), false));
+            gridComposicao->setItem(i, 4, item(MoedaBr(l.preco), false));
+            gridComposicao->setItem(i, 5, item(MoedaBr(l.total), false));
+        }
+        lblTotalCusto->setText(comp.TextoTotalCusto());
+        const QString digitado = cbComponente->currentText();
+        cbComponente->clear();
+        for (const TComponenteKit& c : comp.Componentes())
+            cbComponente->addItem(c.descricao + QStringLiteral("  (") + QString::number(c.codigo) +
+                                      QStringLiteral(")  ") + MoedaBr(c.custo),
+                                  c.codigo);
+        cbComponente->setCurrentIndex(-1);
+        cbComponente->setEditText(digitado);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+int TAbasSatelites::ComponenteEscolhido() const
+{
+    const QString t = cbComponente->currentText().trimmed();
+    if (t.isEmpty()) return 0;
+    const int i = cbComponente->findText(t, Qt::MatchFixedString);
+    if (i >= 0) return cbComponente->itemData(i).toInt();
+    bool ok = false;
+    const int codigo = t.toInt(&ok);
+    if (ok) return codigo;
+    // A description typed whole (or the start of only one) names its product.
+    int achado = 0;
+    for (int k = 0; k < cbComponente->count(); ++k)
+        if (cbComponente->itemText(k).startsWith(t, Qt::CaseInsensitive)) {
+            if (achado) return 0;
+            achado = cbComponente->itemData(k).toInt();
+        }
+    return achado;
+}
+
+void TAbasSatelites::RecarregarLotes()
+{
+    m_carregando = true;
+    gridLote->setRowCount(0);
+    if (m_lotesDisponiveis) {
+        try {
+            const auto lotes = TLotesProduto(m_form.Cadastro().Dados(), m_estoque, produto()).Linhas();
+            gridLote->setRowCount(int(lotes.size()));
+            for (int i = 0; i < lotes.size(); ++i) {
+                const TLinhaLote& l = lotes.at(i);
+                auto* n = item(l.numeroLote);
+                n->setData(Qt::UserRole, l.codigo);
+                n->setData(Qt::UserRole + 1, l.qtdLida);
+                gridLote->setItem(i, 0, n);
+                gridLote->setItem(i, 1, item(data(l.fabricacao)));
+                gridLote->setItem(i, 2, item(data(l.validade)));
+                gridLote->setItem(i, 3, item(numero(l.qtd)));
+            }
+        } catch (const std::exception& e) {
+            m_lotesDisponiveis = false;
+            TLog::Erro(QStringLiteral("Produtos"), QStringLiteral("lotes do produto"), QString::fromUtf8(e.what()));
+        }
+    }
+    m_carregando = false;
+}
+
+void TAbasSatelites::GravarLote(int linha)
+{
+    if (linha < 0 || !gridLote->item(linha, 0)) return;
+    TLinhaLote l;
+    l.codigo = gridLote->item(linha, 0)->data(Qt::UserRole).toInt();
+    l.qtdLida = gridLote->item(linha, 0)->data(Qt::UserRole + 1).toDouble();
+    l.numeroLote = celula(gridLote, linha, 0);
+    // A new batch is stored once it has its number.
+    if (l.codigo <= 0 && l.numeroLote.isEmpty()) return;
+    try {
+        const auto fabricacao = TLotesProduto::LerData(celula(gridLote, linha, 1));
+        const auto validade = TLotesProduto::LerData(celula(gridLote, linha, 2));
+        if (!fabricacao || !validade) throw EFiscException(u("Data inválida. Use dd/mm/aaaa."));
+        const auto qtd = TCadastroEmbalagem::LerNumero(
+            celula(gridLote, linha, 3).isEmpty() ? QStringLiteral("0") : celula(gridLote, linha, 3));
+        if (!qtd) throw EFiscException(u("Quantidade inválida."));
+        l.fabricacao = *fabricacao;
+        l.validade = *validade;
+        l.qtd = *qtd;
+        TLotesProduto(m_form.Cadastro().Dados(), m_estoque, produto()).Gravar(l);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+    }
+    RecarregarLotes();
+}
+
+void TAbasSatelites::ExcluirLote(int linha)
+{
+    if (linha < 0 || !gridLote->item(linha, 0)) return;
+    const int codigo = gridLote->item(linha, 0)->data(Qt::UserRole).toInt();
+    if (codigo <= 0) {
+        gridLote->removeRow(linha);
+        return;
+    }
+    try {
+        if (TLotesProduto(m_form.Cadastro().Dados(), m_estoque, produto()).Excluir(codigo)) RecarregarLotes();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TAbasSatelites::AjustarAbasEstoque(const QString& clicada)
+{
+    const TEditorRegistro& r = m_form.Cadastro().Linha();
+    QTabWidget* pg = m_form.pgEstoque;
+    const bool grade = r.Marcado(QStringLiteral("GRADE"));
+    const bool kit = r.Marcado(QStringLiteral("COMPOSICAO"));
+    const bool lote = r.Marcado(QStringLiteral("CONTROLA_LOTE")) && m_lotesDisponiveis;
+    m_carregando = true;
+    QWidget* atual = pg->currentWidget();
+    pg->setTabVisible(pg->indexOf(tsGrade), grade);
+    pg->setTabVisible(pg->indexOf(tsLote), lote);
+    pg->setTabVisible(pg->indexOf(tsComposicao), kit);
+    const bool atualVisivel =
+        (atual == tsGrade && grade) || (atual == tsLote && lote) || (atual == tsComposicao && kit);
+    if (!atualVisivel) {
+        QWidget* primeiro = grade ? tsGrade : lote ? tsLote : kit ? tsComposicao : nullptr;
+        if (primeiro) pg->setCurrentWidget(primeiro);
+    }
+    m_carregando = false;
+    QWidget* escolhida = nullptr;
+    if (clicada == QLatin1String("GRADE") && grade) escolhida = tsGrade;
+    if (clicada == QLatin1String("CONTROLA_LOTE") && lote) escolhida = tsLote;
+    if (clicada == QLatin1String("COMPOSICAO") && kit) escolhida = tsComposicao;
+    if (escolhida) {
+        m_form.BotaoMenuClick(2);
+        pg->setCurrentWidget(escolhida);
+    }
 }
 
 void TAbasSatelites::GravarGrade(int linha)
@@ -727,16 +1057,16 @@ void TAbasSatelites::GravarGrade(int linha)
     l.cor = celula(gridGrade, linha, 3);
     l.tamanho = celula(gridGrade, linha, 4);
     l.qtd = TCadastroEmbalagem::LerNumero(celula(gridGrade, linha, 5)).value_or(0);
-    l.preco = Currency::fromDouble(TCadastroEmbalagem::LerNumero(celula(gridGrade, linha, 6)).value_or(0));
-    l.precoAtacado = Currency::fromDouble(TCadastroEmbalagem::LerNumero(celula(gridGrade, linha, 7)).value_or(0));
+    l.preco = LerDecimal(celula(gridGrade, linha, 6)).value_or(Currency());
+    l.precoAtacado = LerDecimal(celula(gridGrade, linha, 7)).value_or(Currency());
     try {
-        TGradeProduto g(cad.Dados(), m_estoque, cad.Linha().Inteiro(QStringLiteral("CODIGO")));
+        TGradeProduto g(cad.Dados(), m_estoque, produto());
         g.Gravar(l);
         cad.Dados().Commit();
     } catch (const std::exception& e) {
         TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
     }
-    Recarregar();
+    recarregarGrade();
 }
 
 void TAbasSatelites::ExcluirGrade(int linha)
@@ -747,25 +1077,31 @@ void TAbasSatelites::ExcluirGrade(int linha)
         gridGrade->removeRow(linha);
         return;
     }
-    TGradeProduto g(cad.Dados(), m_estoque, cad.Linha().Inteiro(QStringLiteral("CODIGO")));
+    TGradeProduto g(cad.Dados(), m_estoque, produto());
     if (g.Excluir(codigo)) {
         cad.Dados().Commit();
-        Recarregar();
+        recarregarGrade();
     }
 }
 
 void TAbasSatelites::GravarComposicao(int componente, double quantidade)
 {
     TCadastroProduto& cad = m_form.Cadastro();
+    if (componente <= 0) {
+        TDialogo::Mensagem(u("Escolha o componente na lista."));
+        return;
+    }
     TComposicaoProduto comp(cad.Dados(), cad.Linha(), [&cad] { cad.Postar(); });
     try {
         comp.Gravar(comp.Escolher(componente, quantidade));
         cad.Dados().Commit();
+        cbComponente->setEditText(QString());
+        edtQtdComponente->setText(QStringLiteral("1"));
     } catch (const std::exception& e) {
         TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
     }
     m_form.Mostrar();
-    Recarregar();
+    recarregarComposicao();
 }
 
 void TAbasSatelites::ExcluirComposicao(int linha)
@@ -780,7 +1116,7 @@ void TAbasSatelites::ExcluirComposicao(int linha)
         TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
     }
     m_form.Mostrar();
-    Recarregar();
+    recarregarComposicao();
 }
 
 void TAbasSatelites::btnGradeAutoClick()
@@ -791,7 +1127,7 @@ void TAbasSatelites::btnGradeAutoClick()
         return;
     }
     Tfrmgradeauto dlg(cad.Dados(), m_estoque, cad.Linha(), &m_form);
-    dlg.exec();
+    ServicoJanelas::Atual().Exibir(dlg);
     m_form.Mostrar();
     Recarregar();
 }
@@ -799,12 +1135,209 @@ void TAbasSatelites::btnGradeAutoClick()
 void TAbasSatelites::btnEtiquetasClick()
 {
     TCadastroProduto& cad = m_form.Cadastro();
+    int n = 0;
     try {
-        IncluirEtiquetas(cad.Dados(), m_estoque, cad.Linha(), TFilaEtiquetas::DoPrograma());
+        n = IncluirEtiquetas(cad.Dados(), m_estoque, cad.Linha(), TFilaEtiquetas::DoPrograma());
     } catch (const std::exception& e) {
         TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
         return;
     }
+    cad.Linha().Recarregar();
+    m_form.Mostrar();
+    if (n <= 0) return;
+    const QString classe = TDialogo::Confirmar(u("Confirmação"), u("Usar Etiqueta Padrão Sistema  ?"))
+                               ? QStringLiteral("TfrmEtiquetasForts")
+                               : QStringLiteral("TfrmEtiquetasFast");
     cad.Dados().aMenu = QStringLiteral("MnEtiquetaFast");
-    AbrirTelaRegistrada(QStringLiteral("TfrmEtiquetas"), QStringLiteral("Etiquetas"), {}, &m_form, nullptr, nullptr);
+    AbrirTelaRegistrada(classe, QStringLiteral("Etiquetas"), {}, &m_form, nullptr, nullptr);
+}
+
+void TAbasSatelites::btnEtiquetasGradeClick()
+{
+    TCadastroProduto& cad = m_form.Cadastro();
+    cad.Dados().aMenu = QStringLiteral("MnEtiquetaFast");
+    int n = 0;
+    try {
+        const auto linhas = TGradeProduto(cad.Dados(), m_estoque, produto()).Linhas();
+        // From the variant under the cursor to the last.
+        int desde = 0;
+        const int l = gridGrade->currentRow();
+        const int codigo = l >= 0 && gridGrade->item(l, 0) ? gridGrade->item(l, 0)->data(Qt::UserRole).toInt() : 0;
+        for (int i = 0; i < linhas.size(); ++i)
+            if (linhas.at(i).codigo == codigo) desde = i;
+        n = IncluirEtiquetasGrade(cad.Dados(), cad.Linha(), linhas, desde, TFilaEtiquetas::DoPrograma());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (n < 0) return;
+    AbrirTelaRegistrada(QStringLiteral("TfrmEtiquetasForts"), QStringLiteral("Etiquetas"), {}, &m_form, nullptr,
+                        nullptr);
+}
+
+void TAbasSatelites::btnFotoReferenciaClick()
+{
+    TCadastroProduto& cad = m_form.Cadastro();
+    if (!cad.Linha().EmEdicao()) return;
+    try {
+        TReferenciaProduto(cad.Dados(), cad.Linha()).UsarFoto(cad.Linha().Campo(QStringLiteral("FOTO")).toByteArray());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+    }
+    recarregarReferencia();
+}
+
+void TAbasSatelites::recarregarReferencia()
+{
+    gridReferencia->setRowCount(0);
+    try {
+        const auto lista = TReferenciaProduto(m_form.Cadastro().Dados(), m_form.Cadastro().Linha()).Lista();
+        gridReferencia->setRowCount(int(lista.size()));
+        for (int i = 0; i < lista.size(); ++i) {
+            const TLinhaReferencia& l = lista.at(i);
+            const QString celulas[] = {QString::number(l.codigo), l.descricao,      l.cor,          l.medidas,
+                                       MoedaBr(l.custo),          MoedaBr(l.venda), numero(l.saldo)};
+            for (int c = 0; c < 7; ++c) gridReferencia->setItem(i, c, item(celulas[c], false));
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Produtos"), QStringLiteral("produtos da referencia"), QString::fromUtf8(e.what()));
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// "Tab. Preço"
+
+void TAbasSatelites::RecarregarTabPreco()
+{
+    TCadastroProduto& cad = m_form.Cadastro();
+    const int codigo = cad.EhNovo() ? 0 : produto();
+    if (!m_tabPreco || m_produtoTabPreco != codigo) {
+        m_tabPreco = std::make_unique<TTabelaPrecoProduto>(cad.Dados(), codigo);
+        m_produtoTabPreco = codigo;
+    }
+    gridTabPreco->setRowCount(0);
+    cbTabelaPreco->clear();
+    cbTabelaPreco->addItem(QString(), 0);
+    // A product not saved yet has no list: its values are entered once it exists.
+    if (codigo <= 0) {
+        m_tabPreco->Fechar();
+        botoesTabPreco();
+        return;
+    }
+    try {
+        for (const auto& [tabela, descricao] : m_tabPreco->Tabelas()) cbTabelaPreco->addItem(descricao, tabela);
+        const auto linhas = m_tabPreco->Linhas();
+        gridTabPreco->setRowCount(int(linhas.size()));
+        for (int i = 0; i < linhas.size(); ++i) {
+            const TLinhaTabelaPreco& l = linhas.at(i);
+            auto* d = item(l.descricao, false);
+            d->setData(Qt::UserRole, l.codigo);
+            gridTabPreco->setItem(i, 0, d);
+            gridTabPreco->setItem(i, 1, item(MoedaBr(l.valor), false));
+            gridTabPreco->setItem(i, 2, item(MoedaBr(l.fator), false));
+        }
+        if (m_tabPreco->Estado() == TTabelaPrecoProduto::TEstado::Fechada) m_tabPreco->Abrir();
+    } catch (const std::exception& e) {
+        m_tabPreco->Fechar();
+        TLog::Erro(QStringLiteral("Produtos"), QStringLiteral("tabela de preco do produto"),
+                   QString::fromUtf8(e.what()));
+    }
+    botoesTabPreco();
+}
+
+void TAbasSatelites::botoesTabPreco()
+{
+    const auto b = m_tabPreco ? m_tabPreco->Botoes() : TTabelaPrecoProduto::TBotoes{};
+    btnNovoTab->setEnabled(b.novo);
+    btnEditarTab->setEnabled(b.editar);
+    btnGravarTab->setEnabled(b.gravar);
+    btnDeleteTab->setEnabled(b.excluir);
+    btnCancelarTab->setEnabled(b.cancelar);
+    const bool editando = b.gravar;
+    cbTabelaPreco->setEnabled(editando);
+    edtValorTab->setEnabled(editando);
+    edtFatorTab->setEnabled(editando);
+    if (!editando) {
+        cbTabelaPreco->setCurrentIndex(0);
+        edtValorTab->clear();
+        edtFatorTab->clear();
+    }
+}
+
+void TAbasSatelites::btnNovoTabClick()
+{
+    if (!m_tabPreco) return;
+    const TLinhaTabelaPreco l = m_tabPreco->Novo();
+    botoesTabPreco();
+    cbTabelaPreco->setCurrentIndex(0);
+    edtValorTab->setText(MoedaBr(l.valor));
+    edtFatorTab->setText(MoedaBr(l.fator));
+    edtValorTab->setFocus();
+    edtValorTab->selectAll();
+}
+
+void TAbasSatelites::btnEditarTabClick()
+{
+    if (!m_tabPreco) return;
+    const int linha = gridTabPreco->currentRow();
+    const int codigo =
+        linha >= 0 && gridTabPreco->item(linha, 0) ? gridTabPreco->item(linha, 0)->data(Qt::UserRole).toInt() : 0;
+    TLinhaTabelaPreco l;
+    if (codigo <= 0 || !m_tabPreco->Editar(codigo, l)) {
+        m_tabPreco->Cancelar();
+        botoesTabPreco();
+        return;
+    }
+    botoesTabPreco();
+    cbTabelaPreco->setCurrentIndex(qMax(0, cbTabelaPreco->findData(l.tabela)));
+    edtValorTab->setText(MoedaBr(l.valor));
+    edtFatorTab->setText(MoedaBr(l.fator));
+    edtValorTab->setFocus();
+    edtValorTab->selectAll();
+}
+
+void TAbasSatelites::btnGravarTabClick()
+{
+    if (!m_tabPreco || !btnGravarTab->isEnabled()) return;
+    const auto valor = LerDecimal(edtValorTab->text());
+    const auto fator = LerDecimal(edtFatorTab->text());
+    if (!valor || !fator) {
+        TDialogo::Mensagem(u("Valor inválido."));
+        (valor ? edtFatorTab : edtValorTab)->setFocus();
+        return;
+    }
+    TLinhaTabelaPreco l;
+    l.tabela = cbTabelaPreco->currentData().toInt();
+    l.valor = *valor;
+    l.fator = *fator;
+    try {
+        if (!m_tabPreco->Gravar(l)) {
+            cbTabelaPreco->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+        return;
+    }
+    RecarregarTabPreco();
+}
+
+void TAbasSatelites::btnDeleteTabClick()
+{
+    if (!m_tabPreco) return;
+    const int linha = gridTabPreco->currentRow();
+    const int codigo =
+        linha >= 0 && gridTabPreco->item(linha, 0) ? gridTabPreco->item(linha, 0)->data(Qt::UserRole).toInt() : 0;
+    try {
+        if (m_tabPreco->Excluir(codigo)) RecarregarTabPreco();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(m_form.windowTitle(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TAbasSatelites::btnCancelarTabClick()
+{
+    if (!m_tabPreco) return;
+    m_tabPreco->Cancelar();
+    botoesTabPreco();
 }

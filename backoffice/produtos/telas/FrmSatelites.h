@@ -133,7 +133,11 @@ private:
     TLayoutEtiqueta m_original;
 };
 
-// The variant and kit tabs of the product form, and its "Etiquetas" and "Gerar Automatico".
+// The satellite tabs of the product form: variants and kit ("Grade", "Composição") and batches
+// ("Lote / Validade") on "Estoque & Variações", the price-table values on "Tab. Preço", the
+// products of the same reference on "Complementar"; the form's "Etiquetas" and "Usar foto na
+// Referência", and the variant tab's "Gerar Automatico" and "Etiquetas". The variant, kit and batch
+// tabs follow their boxes while the row is edited (AjustarAbasEstoque).
 class TAbasSatelites : public QObject
 {
     Q_OBJECT
@@ -142,20 +146,61 @@ public:
     static void Instalar();
     TAbasSatelites(TFrmCadProduto& form, TDMEstoque& estoque);
     void Recarregar();
+    // Shows the kit, variant and batch tabs whose box is ticked; `clicada` (a column just
+    // changed: "COMPOSICAO", "GRADE", "CONTROLA_LOTE") ticked selects its tab.
+    void AjustarAbasEstoque(const QString& clicada = {});
     void btnGradeAutoClick();
     void btnEtiquetasClick();
+    void btnEtiquetasGradeClick();
+    void btnFotoReferenciaClick();
     void GravarGrade(int linha);
     void ExcluirGrade(int linha);
     void GravarComposicao(int componente, double quantidade);
     void ExcluirComposicao(int linha);
+    // The component chosen in the look-up (a code typed is taken as such); 0 when none.
+    int ComponenteEscolhido() const;
+    void GravarLote(int linha);
+    void ExcluirLote(int linha);
+    void RecarregarLotes();
+    // "Tab. Preço"
+    void btnNovoTabClick();
+    void btnEditarTabClick();
+    void btnGravarTabClick();
+    void btnDeleteTabClick();
+    void btnCancelarTabClick();
+    void RecarregarTabPreco();
 
+    QWidget* tsGrade = nullptr;
+    QWidget* tsComposicao = nullptr;
+    QWidget* tsLote = nullptr;
     QTableWidget* gridGrade = nullptr;
     QLabel* lblTotalGrade = nullptr;
     QTableWidget* gridComposicao = nullptr;
+    QComboBox* cbComponente = nullptr;
+    QLineEdit* edtQtdComponente = nullptr;
     QLabel* lblTotalCusto = nullptr;
+    QTableWidget* gridLote = nullptr;
+    QTableWidget* gridTabPreco = nullptr;
+    QComboBox* cbTabelaPreco = nullptr;
+    QLineEdit* edtValorTab = nullptr;
+    QLineEdit* edtFatorTab = nullptr;
+    QPushButton* btnNovoTab = nullptr;
+    QPushButton* btnEditarTab = nullptr;
+    QPushButton* btnGravarTab = nullptr;
+    QPushButton* btnDeleteTab = nullptr;
+    QPushButton* btnCancelarTab = nullptr;
+    QTableWidget* gridReferencia = nullptr;
 
 private:
+    void recarregarGrade();
+    void recarregarComposicao();
+    void recarregarReferencia();
+    void botoesTabPreco();
+    int produto() const;
     TFrmCadProduto& m_form;
     TDMEstoque& m_estoque;
     bool m_carregando = false;
+    bool m_lotesDisponiveis = true;
+    std::unique_ptr<TTabelaPrecoProduto> m_tabPreco;
+    int m_produtoTabPreco = -1;
 };

@@ -867,6 +867,8 @@ inline constexpr Coluna Colunas[] = {
     {"VENDAS_TERMINAIS", "VERSAO_EXE"},
     {"VENDAS_TERMINAIS", "DATA_VERSAO_EXE"},
     {"PRODUTO", "CUSTO_MEDIO"},
+    {"TABELA_PRECO_PROD_MASTER", "CODIGO"},
+    {"VENDAS_PARAMETROS", "PASTA_ETIQUETAS_EMB"},
 };
 
 inline constexpr const char* Indices[] = {

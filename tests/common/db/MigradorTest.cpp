@@ -423,6 +423,26 @@ TEST_F(Migrador, PrefixoDeBalancaGeradoNaoCortaOCodigo)
               "7=2000700 8=- 9=2999 123456=2123456 12345678=-");
 }
 
+// Price tables of products stored without a code are numbered after the greatest code; run again,
+// the block changes nothing.
+TEST_F(Migrador, TabelasDePrecoDosProdutosSemCodigoSaoNumeradas)
+{
+    const FbParametros p = Banco();
+    for (const char* sql : {"INSERT INTO TABELA_PRECO_PROD_MASTER (CODIGO, DESCRICAO) VALUES (5, 'VAREJO')",
+                            "INSERT INTO TABELA_PRECO_PROD_MASTER (DESCRICAO) VALUES ('ATACADO')",
+                            "INSERT INTO TABELA_PRECO_PROD_MASTER (DESCRICAO) VALUES ('ATACADO')"})
+        Executa(p, QString::fromLatin1(sql));
+    for (int vez = 0; vez < 2; ++vez) {
+        Executa(p, QStringLiteral("DELETE FROM SCHEMA_MIGRACAO WHERE ID = '20261222_41_tabela_preco_prod_numera'"));
+        const auto r = Rodar(p);
+        EXPECT_EQ(r.m->Erros(), 0) << r.log.join('\n').toStdString();
+        EXPECT_EQ(r.m->Aplicadas(), 1);
+        EXPECT_EQ(Valor(p, "SELECT LIST(CODIGO || '=' || DESCRICAO, ' ') FROM "
+                           "(SELECT * FROM TABELA_PRECO_PROD_MASTER ORDER BY CODIGO)"),
+                  "5=VAREJO 6=ATACADO 7=ATACADO");
+    }
+}
+
 TEST_F(Migrador, MateriaisAntigosViramItensSemPerderTexto)
 {
     const FbParametros p = Banco();

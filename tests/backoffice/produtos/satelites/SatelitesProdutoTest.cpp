@@ -133,6 +133,13 @@ TEST_F(SatelitesTest, KitRulesInOrderRollUpAndFooterCost)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO"), 0);
     EXPECT_EQ(posts, 0);
 
+    // The look-up: active products by description, the kit itself left out.
+    dados->Executa("UPDATE PRODUTO SET ATIVO = 'N' WHERE CODIGO = 13");
+    dados->Commit();
+    QStringList nomes;
+    for (const TComponenteKit& k : comp.Componentes()) nomes << k.descricao;
+    EXPECT_EQ(nomes, (QStringList{"SABONETE", "TOALHA"}));
+
     comp.Gravar(comp.Escolher(11, 2));
     comp.Gravar(comp.Escolher(12, 3));
     // Footer: 2 x 1.50 + 3 x 2.00.
@@ -494,6 +501,297 @@ TEST_F(SatelitesTest, PackagingLayoutFolder)
     EXPECT_EQ(TLayoutEtiqueta::Preencher("Cod; [AUXILIAR]", e), "Cod; 1234567890");
     EXPECT_TRUE(layouts.Excluir("Caixa 12_un-2"));
     EXPECT_EQ(layouts.Listar(), QStringList{"Etiqueta_Padrao"});
+}
+
+// The folder of the layouts is the company's setting; without it "Etiquetas_emb" in the program's
+// data folder.
+TEST_F(SatelitesTest, PackagingLayoutFolderIsASetting)
+{
+    QTemporaryDir tmp;
+    dados->Sispath = tmp.path() + "/";
+    EXPECT_EQ(TLayoutsEmbalagem::PastaPadrao(*dados), QDir(tmp.path()).filePath("Etiquetas_emb"));
+    const QString escolhida = QDir(tmp.path()).filePath("layouts/embalagem");
+    dados->Executa("UPDATE OR INSERT INTO VENDAS_PARAMETROS (EMPRESA, PASTA_ETIQUETAS_EMB) VALUES (1, ?) "
+                   "MATCHING (EMPRESA)",
+                   {escolhida + "  "});
+    dados->Commit();
+    EXPECT_EQ(TLayoutsEmbalagem::PastaPadrao(*dados), escolhida);
+    TLayoutsEmbalagem layouts(TLayoutsEmbalagem::PastaPadrao(*dados));
+    EXPECT_EQ(layouts.Listar(), QStringList{"Etiqueta_Padrao"});
+    EXPECT_TRUE(QFileInfo::exists(QDir(escolhida).filePath("Etiqueta_Padrao.etq")));
+    dados->Sispath.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches
+
+TEST_F(SatelitesTest, BatchesRefusedStoredAndMovedRelatively)
+{
+    produto(60, "IOGURTE", "5.00", "2.00", 0);
+    TLotesProduto lotes(*dados, *estoque, 60);
+    ASSERT_TRUE(lotes.Disponivel());
+
+    struct Recusa
+    {
+        const char* numero;
+        QDate fabricacao, validade;
+        double qtd;
+        const char* mensagem;
+    };
+    const Recusa recusas[] = {
+        {"  ", {}, {}, 1, "Informe o número do lote."},
+        {"L1", QDate(2026, 3, 1), QDate(2026, 2, 28), 1, "A validade do lote não pode ser anterior à fabricação."},
+        {"L1", {}, {}, -1, "A quantidade do lote não pode ser negativa."},
+    };
+    for (const Recusa& r : recusas) {
+        TLinhaLote l;
+        l.numeroLote = QString::fromUtf8(r.numero);
+        l.fabricacao = r.fabricacao;
+        l.validade = r.validade;
+        l.qtd = r.qtd;
+        try {
+            lotes.Gravar(l);
+            ADD_FAILURE() << r.mensagem;
+        } catch (const EFiscException& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(r.mensagem));
+        }
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ESTOQUE_LOTE"), 0);
+
+    TLinhaLote novo;
+    novo.numeroLote = "l-100";
+    novo.fabricacao = QDate(2026, 3, 1);
+    novo.validade = QDate(2026, 9, 1);
+    novo.qtd = 10;
+    const int l1 = lotes.Gravar(novo);
+    TLinhaLote semValidade;
+    semValidade.numeroLote = "L-200";
+    semValidade.validade = QDate(2026, 5, 1);
+    const int l2 = lotes.Gravar(semValidade);
+    EXPECT_EQ(dados
+                  ->Valor("SELECT NUMERO_LOTE || '|' || DATA_CADASTRO || '|' || ATIVO || '|' || QTD FROM "
+                          "ESTOQUE_LOTE WHERE CODIGO = ?",
+                          {l1})
+                  .toString(),
+              "L-100|2026-03-10|S|10.000");
+    // Earliest expiry first.
+    auto lista = lotes.Linhas();
+    ASSERT_EQ(lista.size(), 2);
+    EXPECT_EQ(lista.at(0).codigo, l2);
+    EXPECT_EQ(lista.at(1).codigo, l1);
+
+    // A till sells 3 of the batch while the form shows 10; the form then types 12: both kept.
+    TLinhaLote lido = lista.at(1);
+    auto caixa = OutraConexao();
+    TDMEstoque estoqueCaixa(caixa.get());
+    estoqueCaixa.AtualizaLote(60, l1, 3, "S", false);
+    lido.qtd = 12;
+    lotes.Gravar(lido);
+    EXPECT_DOUBLE_EQ(dados->Valor("SELECT QTD FROM ESTOQUE_LOTE WHERE CODIGO = ?", {l1}).toDouble(), 9);
+    // Committed: the till sees it.
+    EXPECT_DOUBLE_EQ(caixa->Valor("SELECT QTD FROM ESTOQUE_LOTE WHERE CODIGO = ?", {l1}).toDouble(), 9);
+    EXPECT_DOUBLE_EQ(lotes.Total(), 9);
+
+    // Removing keeps the row for the sales that name it, out of the list.
+    dialogos->respostas = {0};
+    EXPECT_FALSE(lotes.Excluir(l1));
+    dialogos->respostas = {1};
+    EXPECT_TRUE(lotes.Excluir(l1));
+    EXPECT_EQ(dados->Valor("SELECT TRIM(ATIVO) FROM ESTOQUE_LOTE WHERE CODIGO = ?", {l1}).toString(), "N");
+    EXPECT_EQ(lotes.Linhas().size(), 1);
+    EXPECT_DOUBLE_EQ(lotes.Total(), 0);
+
+    struct Data
+    {
+        const char* texto;
+        std::optional<QDate> lida;
+    };
+    const Data datas[] = {{"", QDate()},
+                          {"__/__/____", QDate()},
+                          {"  /  /    ", QDate()},
+                          {"01/09/2026", QDate(2026, 9, 1)},
+                          {"31/02/2026", std::nullopt},
+                          {"1/9/26", std::nullopt}};
+    for (const Data& d : datas) EXPECT_EQ(TLotesProduto::LerData(QString::fromLatin1(d.texto)), d.lida) << d.texto;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Price-table values
+
+TEST_F(SatelitesTest, PriceTableValuesButtonsAndImmediateCommit)
+{
+    produto(70, "CANETA", "3.00", "1.00");
+    dados->Executa("INSERT INTO TABELA_PRECO_PROD_MASTER (CODIGO, DESCRICAO) VALUES (2, 'ATACADO')");
+    dados->Executa("INSERT INTO TABELA_PRECO_PROD_MASTER (CODIGO, DESCRICAO) VALUES (1, 'VAREJO')");
+    dados->Commit();
+    using E = TTabelaPrecoProduto::TEstado;
+    TTabelaPrecoProduto tab(*dados, 70);
+    const auto botoes = [&] {
+        const auto b = tab.Botoes();
+        return QString("%1%2%3%4%5").arg(b.novo).arg(b.editar).arg(b.gravar).arg(b.excluir).arg(b.cancelar);
+    };
+    // Novo, Editar, Gravar, Delete, Cancelar.
+    EXPECT_EQ(botoes(), "00000");
+    tab.Abrir();
+    EXPECT_EQ(botoes(), "11010");
+    EXPECT_EQ(tab.Tabelas(), (QList<QPair<int, QString>>{{1, "VAREJO"}, {2, "ATACADO"}}));
+
+    TLinhaTabelaPreco l = tab.Novo();
+    EXPECT_EQ(tab.Estado(), E::Inserindo);
+    EXPECT_EQ(botoes(), "00101");
+    EXPECT_TRUE(l.valor.isZero() && l.fator.isZero());
+    l.valor = c("12.345");
+    EXPECT_FALSE(tab.Gravar(l));
+    EXPECT_TRUE(disse(u("Selecione uma tabela de preço.")));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TABELA_PRECO_PROD_DETALHE"), 0);
+
+    l.tabela = 1;
+    ASSERT_TRUE(tab.Gravar(l));
+    EXPECT_EQ(tab.Estado(), E::Navegando);
+    auto outra = OutraConexao();
+    EXPECT_EQ(outra
+                  ->Valor("SELECT FK_TAB_PRECO || '|' || VALOR || '|' || FATOR FROM TABELA_PRECO_PROD_DETALHE "
+                          "WHERE FK_PRODUTO = 70")
+                  .toString(),
+              "1|12.35|0.00");
+
+    // One value per table and product.
+    TLinhaTabelaPreco repetida = tab.Novo();
+    repetida.tabela = 1;
+    EXPECT_FALSE(tab.Gravar(repetida));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM TABELA_PRECO_PROD_DETALHE"), 1);
+    tab.Cancelar();
+    EXPECT_EQ(tab.Estado(), E::Navegando);
+
+    const auto linhas = tab.Linhas();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas.first().descricao, "VAREJO");
+    TLinhaTabelaPreco editada;
+    ASSERT_TRUE(tab.Editar(linhas.first().codigo, editada));
+    EXPECT_EQ(botoes(), "00101");
+    // Nothing is deleted while a row is edited.
+    EXPECT_FALSE(tab.Excluir(editada.codigo));
+    editada.tabela = 2;
+    editada.valor = c("9.99");
+    editada.fator = c("1.5");
+    ASSERT_TRUE(tab.Gravar(editada));
+    EXPECT_EQ(outra
+                  ->Valor("SELECT FK_TAB_PRECO || '|' || VALOR || '|' || FATOR FROM TABELA_PRECO_PROD_DETALHE "
+                          "WHERE FK_PRODUTO = 70")
+                  .toString(),
+              "2|9.99|1.50");
+    EXPECT_TRUE(tab.Excluir(editada.codigo));
+    EXPECT_EQ(outra->Valor("SELECT COUNT(*) FROM TABELA_PRECO_PROD_DETALHE").toInt(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Same reference
+
+TEST_F(SatelitesTest, SameReferenceListAndItsPicture)
+{
+    produto(80, "TENIS AZUL");
+    produto(81, "TENIS PRETO");
+    produto(82, "TENIS VERDE");
+    produto(83, "CHINELO");
+    produto(84, "SEM REFERENCIA");
+    dados->Executa("UPDATE PRODUTO SET REFERENCIA = 'R1' WHERE CODIGO IN (80, 81, 82)");
+    dados->Executa("UPDATE PRODUTO SET ATIVO = 'N' WHERE CODIGO = 82");
+    dados->Executa("UPDATE PRODUTO SET REFERENCIA = 'R2', FOTO = ? WHERE CODIGO = 83", {QByteArray("chinelo")});
+    dados->Executa("UPDATE PRODUTO SET REFERENCIA = '0' WHERE CODIGO = 84");
+    dados->Commit();
+    const auto codigos = [](const QList<TLinhaReferencia>& l) {
+        QList<int> r;
+        for (const auto& x : l) r << x.codigo;
+        return r;
+    };
+    auto azul = linha(80);
+    TReferenciaProduto ref(*dados, *azul);
+    // Active products only, by description.
+    EXPECT_EQ(codigos(ref.Lista()), (QList<int>{80, 81}));
+    auto semRef = linha(83);
+    semRef->Editar();
+    semRef->Define("REFERENCIA", QVariant());
+    EXPECT_EQ(codigos(TReferenciaProduto(*dados, *semRef).Lista()), (QList<int>{84}));
+
+    // Without a picture nothing changes.
+    EXPECT_EQ(ref.UsarFoto({}), 0);
+    EXPECT_TRUE(disse(u("O produto não tem foto para usar na Referência.")));
+    EXPECT_FALSE(azul->EmEdicao());
+
+    const QByteArray foto("\x89PNG-foto", 9);
+    dialogos->respostas = {0};
+    EXPECT_EQ(ref.UsarFoto(foto), 0);
+    EXPECT_TRUE(azul->EmEdicao());
+    EXPECT_EQ(azul->Campo("FOTO").toByteArray(), foto);
+    EXPECT_TRUE(dados->Valor("SELECT FOTO FROM PRODUTO WHERE CODIGO = 81").isNull());
+    dialogos->respostas = {1};
+    EXPECT_EQ(ref.UsarFoto(foto), 1);
+    EXPECT_TRUE(disse(u("Salvar esta imagem para todos produtos da Referência ?")));
+    auto outra = OutraConexao();
+    EXPECT_EQ(outra->Valor("SELECT FOTO FROM PRODUTO WHERE CODIGO = 81").toByteArray(), foto);
+    EXPECT_TRUE(outra->Valor("SELECT FOTO FROM PRODUTO WHERE CODIGO = 82").isNull());
+    EXPECT_EQ(outra->Valor("SELECT FOTO FROM PRODUTO WHERE CODIGO = 83").toByteArray(), QByteArray("chinelo"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variant labels
+
+TEST_F(SatelitesTest, VariantLabelsFromTheVariantUnderTheCursor)
+{
+    produto(90, "CAMISETA", "40.00", "15.00");
+    dados->Executa("UPDATE PRODUTO SET CODBARRA = '7891000100103', REFERENCIA = 'CM', COR = 'BRANCA' "
+                   "WHERE CODIGO = 90");
+    dados->Commit();
+    TGradeProduto grade(*dados, *estoque, 90);
+    struct Variante
+    {
+        const char* tamanho;
+        const char* cor;
+        double qtd;
+    };
+    for (const Variante& v : {Variante{"G", "AZUL", 2}, Variante{"M", "", 0}, Variante{"P", "ROSA", 1.5}}) {
+        TLinhaGrade l;
+        l.descricao = "CAMISETA";
+        l.tamanho = v.tamanho;
+        l.cor = v.cor;
+        l.qtd = v.qtd;
+        grade.Gravar(l);
+    }
+    dados->Commit();
+    const auto variantes = grade.Linhas();
+    ASSERT_EQ(variantes.size(), 3);
+    auto r = linha(90);
+    const auto resumo = [](const TFilaEtiquetas& f) {
+        QStringList l;
+        for (const TEtiqueta& e : f.Linhas())
+            l << QString("%1 %2 %3 %4 %5").arg(e.CODIGO).arg(e.CODBARRA, e.tamanho, e.Cor, e.PR_VENDA.toString(2));
+        return l;
+    };
+
+    TFilaEtiquetas fila;
+    dialogos->respostas = {0};
+    EXPECT_EQ(IncluirEtiquetasGrade(*dados, *r, variantes, 0, fila), -1);
+    EXPECT_TRUE(disse("A etiqueta Individual deve ser emitida Na Lista de produtos"));
+    EXPECT_EQ(fila.Quantidade(), 0);
+
+    // Listed by colour: M (none, the product's), G, P. Gondola: one label per variant with its
+    // barcode.
+    dialogos->respostas = {1, 1};
+    EXPECT_EQ(IncluirEtiquetasGrade(*dados, *r, variantes, 0, fila), 3);
+    EXPECT_EQ(resumo(fila), (QStringList{"90 " + variantes.at(0).codBarras + " M BRANCA 40.00",
+                                         "90 " + variantes.at(1).codBarras + " G AZUL 40.00",
+                                         "90 " + variantes.at(2).codBarras + " P ROSA 40.00"}));
+
+    // Otherwise each variant's whole quantity of labels with the product's barcode, from the
+    // variant under the cursor on.
+    TFilaEtiquetas outra;
+    dialogos->respostas = {1, 0};
+    EXPECT_EQ(IncluirEtiquetasGrade(*dados, *r, variantes, 1, outra), 3);
+    EXPECT_EQ(resumo(outra), (QStringList{"90 7891000100103 G AZUL 40.00", "90 7891000100103 G AZUL 40.00",
+                                          "90 7891000100103 P ROSA 40.00"}));
+    TFilaEtiquetas ultima;
+    dialogos->respostas = {1, 0};
+    EXPECT_EQ(IncluirEtiquetasGrade(*dados, *r, variantes, 2, ultima), 1);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EditorRegistro.h"
+#include "common/ui/RegistroTelas.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,179 @@ TEST_F(FrmSatelitesTest, ProductFormVariantTabAndAutomaticGrid)
     EXPECT_EQ(tamanhos, (QStringList{"33/34", "34/35", "35/36"}));
     EXPECT_EQ(abas->lblTotalGrade->text(), "Total: 6");
     EXPECT_DOUBLE_EQ(dados->Valor("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = 1").toDouble(), 6);
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// The variant, batch and kit tabs follow their boxes while the row is edited: a box ticked shows
+// its tab and selects it on "Estoque"; the tab of a box unticked goes and the first visible one is
+// selected.
+TEST_F(FrmSatelitesTest, StockTabsFollowTheirBoxes)
+{
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    auto* abas = frm.findChild<TAbasSatelites*>();
+    ASSERT_NE(abas, nullptr);
+    QTabWidget* pg = frm.pgEstoque;
+    const auto visiveis = [&] {
+        QString r;
+        r += pg->isTabVisible(pg->indexOf(abas->tsGrade)) ? "G" : "-";
+        r += pg->isTabVisible(pg->indexOf(abas->tsLote)) ? "L" : "-";
+        r += pg->isTabVisible(pg->indexOf(abas->tsComposicao)) ? "K" : "-";
+        return r;
+    };
+    EXPECT_EQ(visiveis(), "G--");
+
+    frm.chkControlaLote->click();
+    EXPECT_EQ(visiveis(), "GL-");
+    EXPECT_EQ(pg->currentWidget(), abas->tsLote);
+    EXPECT_EQ(frm.pgPrincipal->currentIndex(), 2);
+    frm.chkComposicao->click();
+    EXPECT_EQ(visiveis(), "GLK");
+    EXPECT_EQ(pg->currentWidget(), abas->tsComposicao);
+    // The kit's tab unticked while shown: the first visible of variants, batches, kit.
+    frm.chkGrade->click();
+    EXPECT_EQ(visiveis(), "-LK");
+    frm.chkComposicao->click();
+    EXPECT_EQ(visiveis(), "-L-");
+    EXPECT_EQ(pg->currentWidget(), abas->tsLote);
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// A database without the batch table: the batch tab stays hidden and the form goes on.
+TEST_F(FrmSatelitesTest, BatchTabHiddenWithoutItsTable)
+{
+    dados->Executa("DROP TABLE ESTOQUE_LOTE");
+    dados->Commit();
+    dados->Executa("UPDATE PRODUTO SET CONTROLA_LOTE = 'S' WHERE CODIGO = 1");
+    dados->Commit();
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    auto* abas = frm.findChild<TAbasSatelites*>();
+    ASSERT_NE(abas, nullptr);
+    EXPECT_FALSE(frm.pgEstoque->isTabVisible(frm.pgEstoque->indexOf(abas->tsLote)));
+    EXPECT_TRUE(frm.pgEstoque->isTabVisible(frm.pgEstoque->indexOf(abas->tsGrade)));
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// Batches typed in the grid: a new one stored once it has its number, its quantity moved.
+TEST_F(FrmSatelitesTest, BatchGridStoresTheTypedBatch)
+{
+    dados->Executa("UPDATE PRODUTO SET CONTROLA_LOTE = 'S' WHERE CODIGO = 1");
+    dados->Commit();
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    auto* abas = frm.findChild<TAbasSatelites*>();
+    ASSERT_NE(abas, nullptr);
+    frm.findChild<QPushButton*>("btnNovoLote")->click();
+    ASSERT_EQ(abas->gridLote->rowCount(), 1);
+    abas->gridLote->item(0, 2)->setText("01/09/2026");
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM ESTOQUE_LOTE").toInt(), 0);
+    abas->gridLote->item(0, 0)->setText("ab12");
+    ASSERT_EQ(abas->gridLote->rowCount(), 1);
+    EXPECT_EQ(abas->gridLote->item(0, 0)->text(), "AB12");
+    EXPECT_EQ(abas->gridLote->item(0, 2)->text(), "01/09/2026");
+    abas->gridLote->item(0, 3)->setText("7,5");
+    EXPECT_DOUBLE_EQ(dados->Valor("SELECT QTD FROM ESTOQUE_LOTE WHERE NUMERO_LOTE = 'AB12'").toDouble(), 7.5);
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// "Tab. Preço": the buttons follow the list; a value stored with its table shows in the grid.
+TEST_F(FrmSatelitesTest, PriceTableTab)
+{
+    dados->Executa("INSERT INTO TABELA_PRECO_PROD_MASTER (CODIGO, DESCRICAO) VALUES (1, 'VAREJO')");
+    dados->Commit();
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    auto* abas = frm.findChild<TAbasSatelites*>();
+    ASSERT_NE(abas, nullptr);
+    const auto estados = [&] {
+        QString r;
+        for (QPushButton* b :
+             {abas->btnNovoTab, abas->btnEditarTab, abas->btnGravarTab, abas->btnDeleteTab, abas->btnCancelarTab})
+            r += b->isEnabled() ? "1" : "0";
+        return r;
+    };
+    EXPECT_EQ(estados(), "11010");
+    abas->btnNovoTab->click();
+    EXPECT_EQ(estados(), "00101");
+    abas->edtValorTab->setText("1.234,50");
+    abas->btnGravarTab->click();
+    EXPECT_EQ(abas->gridTabPreco->rowCount(), 0);
+    abas->cbTabelaPreco->setCurrentIndex(abas->cbTabelaPreco->findData(1));
+    abas->btnGravarTab->click();
+    ASSERT_EQ(abas->gridTabPreco->rowCount(), 1);
+    EXPECT_EQ(abas->gridTabPreco->item(0, 0)->text(), "VAREJO");
+    EXPECT_EQ(abas->gridTabPreco->item(0, 1)->text(), "1.234,50");
+    EXPECT_EQ(estados(), "11010");
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// The kit's component is chosen in the look-up of active products by its description.
+TEST_F(FrmSatelitesTest, KitComponentChosenInTheLookUp)
+{
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, COMPOSICAO, PR_VENDA, PR_CUSTO) "
+                   "VALUES (2, 'SABONETE', 1, 'S', 'N', 2, 1.5)");
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, COMPOSICAO) "
+                   "VALUES (3, 'SABONETE ANTIGO', 1, 'N', 'N')");
+    dados->Executa("UPDATE PRODUTO SET COMPOSICAO = 'S', GRADE = 'N', ATIVO = 'S' WHERE CODIGO = 1");
+    dados->Commit();
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    auto* abas = frm.findChild<TAbasSatelites*>();
+    ASSERT_NE(abas, nullptr);
+    QStringList itens;
+    for (int i = 0; i < abas->cbComponente->count(); ++i) itens << abas->cbComponente->itemText(i);
+    ASSERT_EQ(itens.size(), 1);
+    EXPECT_TRUE(itens.first().startsWith("SABONETE  (2)"));
+    abas->cbComponente->setEditText("sabo");
+    EXPECT_EQ(abas->ComponenteEscolhido(), 2);
+    abas->edtQtdComponente->setText("3");
+    frm.findChild<QPushButton*>("btnIncluirComponente")->click();
+    ASSERT_EQ(abas->gridComposicao->rowCount(), 1);
+    EXPECT_EQ(abas->gridComposicao->item(0, 1)->text(), "SABONETE");
+    EXPECT_EQ(abas->lblTotalCusto->text(), "R$ 4,50");
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// "Etiquetas" queues the product's labels and opens the label screen the answer chooses, under
+// "MnEtiquetaFast".
+TEST_F(FrmSatelitesTest, LabelsOpenTheChosenLabelScreen)
+{
+    QStringList abertas;
+    for (const char* classe : {"TfrmEtiquetasForts", "TfrmEtiquetasFast"})
+        TRegistroTelas::Registrar(classe, [&abertas, classe](QWidget* parent, const TItemMenu&) -> QWidget* {
+            abertas << QString::fromLatin1(classe) + " " + Dados->aMenu + " " +
+                           QString::number(TFilaEtiquetas::DoPrograma().Quantidade());
+            auto* d = new QDialog(parent);
+            QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+            return d;
+        });
+    dados->Executa("UPDATE PRODUTO SET QTD_ATUAL = 2 WHERE CODIGO = 1");
+    dados->Commit();
+    TFilaEtiquetas::DoPrograma().Fechar();
+    TAbasSatelites::Instalar();
+    TFrmCadProduto frm(*dados, estoque.get());
+    ASSERT_TRUE(frm.Abrir(1));
+    frm.show();
+    // Instalments kept, the quantity proposed (2), then Yes: the system's standard label.
+    dialogos->respostas = {QVariant(), QVariant(), 1};
+    frm.btnEtiquetas->click();
+    // Instalments kept, 1 label, then No.
+    dialogos->respostas = {QVariant(), QString("1"), 0};
+    frm.btnEtiquetas->click();
+    EXPECT_EQ(abertas, (QStringList{"TfrmEtiquetasForts MnEtiquetaFast 2", "TfrmEtiquetasFast MnEtiquetaFast 3"}));
+    TFilaEtiquetas::DoPrograma().Fechar();
+    for (const char* classe : {"TfrmEtiquetasForts", "TfrmEtiquetasFast"}) TRegistroTelas::Remover(classe);
     TFrmCadProduto::AoMostrarEstoque = nullptr;
 }
 

@@ -65,14 +65,6 @@ const std::vector<TFonte>& fontes(TSaldoEstoque saldo)
     return saldo == TSaldoEstoque::Real ? real : fiscal;
 }
 
-QString condicaoEspelho()
-{
-    QStringList partes;
-    for (const QString& r : TLivroEstoque::RotulosEspelho())
-        partes << QStringLiteral("COALESCE(A.TRANSACAO, '') STARTING WITH '%1'").arg(r);
-    return QStringLiteral("NOT (") + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 QString ramo(const TFonte& f, bool porProduto)
 {
     const QString q = QStringLiteral("CAST(COALESCE(%1, 0) AS NUMERIC(18, 4))").arg(QLatin1String(f.quantidade));
@@ -86,7 +78,8 @@ QString ramo(const TFonte& f, bool porProduto)
         onde << QStringLiteral("((%1) OR (%2))").arg(e, s);
     else
         onde << QStringLiteral("(%1)").arg(e.isEmpty() ? s : e);
-    if (QLatin1String(f.de) == QLatin1String(kAcerta)) onde << condicaoEspelho();
+    if (QLatin1String(f.de) == QLatin1String(kAcerta))
+        onde << TLivroEstoque::SqlSemEspelho(QStringLiteral("A.TRANSACAO"));
     onde << QStringLiteral("%1 IS NOT NULL").arg(QLatin1String(f.produto));
     if (porProduto) onde << QStringLiteral("%1 = ?").arg(QLatin1String(f.produto));
     return QStringLiteral("SELECT %1 AS PRODUTO, %2 AS ENTRADA, %3 AS SAIDA FROM %4 WHERE %5")
@@ -114,6 +107,14 @@ bool TLivroEstoque::EhEspelho(const QString& transacao)
     for (const QString& r : RotulosEspelho())
         if (transacao.startsWith(r)) return true;
     return false;
+}
+
+QString TLivroEstoque::SqlSemEspelho(const QString& colunaTransacao)
+{
+    QStringList partes;
+    for (const QString& r : RotulosEspelho())
+        partes << QStringLiteral("COALESCE(%1, '') STARTING WITH '%2'").arg(colunaTransacao, r);
+    return QStringLiteral("NOT (") + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 QString TLivroEstoque::ColunaSaldo(TSaldoEstoque saldo)

@@ -52,6 +52,8 @@ public:
     // Labels of the ACERTA_ESTOQUE rows that mirror a document (each followed by its code).
     static const QStringList& RotulosEspelho();
     static bool EhEspelho(const QString& transacao);
+    // The SQL condition that leaves out the mirror rows, on the given TRANSACAO column.
+    static QString SqlSemEspelho(const QString& colunaTransacao);
     // Balance column of the mode ("QTD_ATUAL" or "QTD_FISCAL").
     static QString ColunaSaldo(TSaldoEstoque saldo);
 

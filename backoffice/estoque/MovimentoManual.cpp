@@ -96,6 +96,11 @@ std::optional<TProdutoManual> TMovimentoManual::Ler(int produto)
     return p;
 }
 
+QByteArray TMovimentoManual::Foto(int produto)
+{
+    return m_dados.Valor(QStringLiteral("SELECT FOTO FROM PRODUTO WHERE CODIGO = ?"), {produto}).toByteArray();
+}
+
 QVector<QPair<int, QString>> TMovimentoManual::Fornecedores()
 {
     QVector<QPair<int, QString>> r;

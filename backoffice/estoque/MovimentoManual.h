@@ -6,6 +6,7 @@
 // the product row, the movement row, the price history and the change log are one transaction.
 #include "common/base/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QPair>
@@ -58,6 +59,8 @@ public:
     // would change the real balance alone.
     bool Permitido() const;
     std::optional<TProdutoManual> Ler(int produto);
+    // The product's picture (FOTO); empty when it has none.
+    QByteArray Foto(int produto);
     // The suppliers (PESSOA with FORN "S"): code and company name, by name.
     QVector<QPair<int, QString>> Fornecedores();
 

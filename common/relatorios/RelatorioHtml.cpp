@@ -160,13 +160,19 @@ QString TRelatorioHtml::Html() const
     return h;
 }
 
-QString TRelatorioHtml::Gravar()
+QString TRelatorioHtml::PastaGravavel(TDados& dados)
 {
-    QString pasta = QDir(m_dados.PastaExe()).filePath(QStringLiteral("Relatorio/html"));
+    QString pasta = QDir(dados.PastaExe()).filePath(QStringLiteral("Relatorio/html"));
     if (!pastaGravavel(pasta))
         pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                     .filePath(QStringLiteral("Relatorio/html"));
-    if (!pastaGravavel(pasta)) return {};
+    return pastaGravavel(pasta) ? pasta : QString();
+}
+
+QString TRelatorioHtml::Gravar()
+{
+    const QString pasta = PastaGravavel(m_dados);
+    if (pasta.isEmpty()) return {};
     const QString caminho = QDir(pasta).filePath(arquivoDoTitulo(m_titulo));
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly)) return {};

@@ -33,6 +33,10 @@ public:
     // Writes and opens the page; answers the file's path (empty when it could not be written).
     QString Abrir();
 
+    // The folder HTML reports are written to: "Relatorio/html" beside the program, or in the
+    // user's data folder when that one cannot be written; empty when neither can (made when missing).
+    static QString PastaGravavel(TDados& dados);
+
     // A value as the column's format shows it ("qtd": 1.234,500; "moeda": 1.234,56; "data":
     // dd/MM/yyyy; "perc": 12,50%; "inteiro": 1234).
     static QString Formatar(const QVariant& valor, const QString& formato);

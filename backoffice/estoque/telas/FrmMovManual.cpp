@@ -1,12 +1,16 @@
 #include "backoffice/estoque/telas/FrmMovManual.h"
 
 #include "backoffice/estoque/AcertaEstoque.h"
+#include "backoffice/estoque/FichaEstoque.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QPixmap>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +26,19 @@ namespace {
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
+}
+
+QLineEdit* informacao(QWidget* pai, const char* nome)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(true);
+    return e;
+}
+
+QString dia(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 } // namespace
@@ -46,8 +63,46 @@ TFrmMovManual::TFrmMovManual(TDados& dados, TDMEstoque& estoque, int produto, QW
                 .arg(m_produto->cadastro.toString(QStringLiteral("dd/MM/yyyy")),
                      TMovimentoManual::DoisLugares(m_produto->custo), TMovimentoManual::DoisLugares(m_produto->margem),
                      TMovimentoManual::DoisLugares(m_produto->saldo))
-                .arg(m_produto->cadastro.isValid() ? m_produto->cadastro.daysTo(QDate::currentDate()) : 0));
+                .arg(m_produto->cadastro.isValid() ? m_produto->cadastro.daysTo(TAmbiente::Atual().Agora().date())
+                                                   : 0));
     v->addWidget(lblInfo);
+
+    auto* movimentos = new QHBoxLayout;
+    auto* compras = new QGroupBox(QStringLiteral("Compras"), this);
+    auto* fc = new QFormLayout(compras);
+    edtDataCompra = informacao(compras, "edtDataCompra");
+    edtNotaCompra = informacao(compras, "edtNotaCompra");
+    edtQtdCompra = informacao(compras, "edtQtdCompra");
+    edtValorPago = informacao(compras, "edtValorPago");
+    fc->addRow(QStringLiteral("Data Compra"), edtDataCompra);
+    fc->addRow(QStringLiteral("Numero Nota"), edtNotaCompra);
+    fc->addRow(QStringLiteral("Qtd."), edtQtdCompra);
+    fc->addRow(QStringLiteral("Valor Pago"), edtValorPago);
+    movimentos->addWidget(compras);
+    auto* vendas = new QGroupBox(QStringLiteral("Venda"), this);
+    auto* fv = new QFormLayout(vendas);
+    edtDataVenda = informacao(vendas, "edtDataVenda");
+    edtNumeroVenda = informacao(vendas, "edtNumeroVenda");
+    edtQtdVenda = informacao(vendas, "edtQtdVenda");
+    lblUltimaVenda = new QLabel(QStringLiteral("0 Dia(s)"), vendas);
+    lblUltimaVenda->setObjectName(QStringLiteral("lblUltimaVenda"));
+    fv->addRow(QStringLiteral("Data Venda"), edtDataVenda);
+    fv->addRow(QStringLiteral("No.Venda"), edtNumeroVenda);
+    fv->addRow(QStringLiteral("Qtd."), edtQtdVenda);
+    fv->addRow(QStringLiteral("Ultima Venda"), lblUltimaVenda);
+    movimentos->addWidget(vendas);
+    memoOutras = new QLabel(u("Outras Informações"), this);
+    memoOutras->setObjectName(QStringLiteral("memoOutras"));
+    memoOutras->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    memoOutras->setFrameShape(QFrame::StyledPanel);
+    movimentos->addWidget(memoOutras, 1);
+    lblFoto = new QLabel(this);
+    lblFoto->setObjectName(QStringLiteral("lblFoto"));
+    lblFoto->setFixedSize(120, 120);
+    lblFoto->setAlignment(Qt::AlignCenter);
+    movimentos->addWidget(lblFoto);
+    v->addLayout(movimentos);
+    if (m_produto) mostrarMovimentos(produto);
 
     auto* grupo = new QGroupBox(u("Tipo de Operação"), this);
     auto* gl = new QVBoxLayout(grupo);
@@ -105,6 +160,35 @@ TFrmMovManual::TFrmMovManual(TDados& dados, TDMEstoque& estoque, int produto, QW
     rgOperacaoClick();
     edtObs->clear();
     edtObs->setText(TMovimentoManual::ObservacaoPadrao(TOperacaoManual::Entrada));
+}
+
+void TFrmMovManual::mostrarMovimentos(int produto)
+{
+    try {
+        TFichaEstoque ficha(FDados);
+        ficha.AbrirQuerys(produto);
+        const TResumoMovimento r = ficha.Resumo(TAmbiente::Atual().Agora().date());
+        if (r.temCompra) {
+            edtDataCompra->setText(dia(r.dataCompra));
+            edtNotaCompra->setText(r.notaCompra);
+            edtQtdCompra->setText(TMovimentoManual::DoisLugares(r.qtdCompra));
+            edtValorPago->setText(TMovimentoManual::DoisLugares(r.valorCompra));
+        }
+        if (r.temVenda) {
+            edtDataVenda->setText(dia(r.dataVenda));
+            edtNumeroVenda->setText(r.numeroVenda);
+            edtQtdVenda->setText(TMovimentoManual::DoisLugares(r.qtdVenda));
+        }
+        lblUltimaVenda->setText(QStringLiteral("%1 Dia(s)").arg(r.diasUltimaVenda));
+        memoOutras->setText((QStringList{u("Outras Informações")} + r.outras).join(QLatin1Char('\n')));
+        QPixmap foto;
+        const QByteArray bytes = m_mov.Foto(produto);
+        if (bytes.isEmpty() || !foto.loadFromData(bytes))
+            foto.load(QDir(FDados.Sispath).filePath(QStringLiteral("imgProdutos/indisponivel.png")));
+        if (!foto.isNull()) lblFoto->setPixmap(foto.scaled(lblFoto->size(), Qt::KeepAspectRatio));
+    } catch (const std::exception& e) {
+        TLog::Erro(QStringLiteral("Estoque"), QStringLiteral("movimentos do produto"), QString::fromUtf8(e.what()));
+    }
 }
 
 TOperacaoManual TFrmMovManual::Operacao() const

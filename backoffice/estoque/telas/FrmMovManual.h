@@ -1,7 +1,8 @@
 #pragma once
 // "Movimentação de Produtos ": the manual movement of one product from the product list's "Ajuste"
 // cell (an entry, an exit, a loss, or a change of cost and sale price with an entry), over
-// TMovimentoManual. The product is read by its code when the dialog opens.
+// TMovimentoManual. The product is read by its code when the dialog opens, with its last movements
+// from the stock card (TFichaEstoque): "Compras", "Venda", "Ultima Venda", "Outras Informações".
 #include "backoffice/estoque/MovimentoManual.h"
 
 #include <QDialog>
@@ -28,6 +29,18 @@ public:
     QButtonGroup* rgOperacao = nullptr;
     QLabel* lblDescricao = nullptr;
     QLabel* lblInfo = nullptr;
+    QLabel* lblFoto = nullptr;
+    // "Compras": "Data Compra", "Numero Nota", "Qtd.", "Valor Pago".
+    QLineEdit* edtDataCompra = nullptr;
+    QLineEdit* edtNotaCompra = nullptr;
+    QLineEdit* edtQtdCompra = nullptr;
+    QLineEdit* edtValorPago = nullptr;
+    // "Venda": "Data Venda", "No.Venda", "Qtd.".
+    QLineEdit* edtDataVenda = nullptr;
+    QLineEdit* edtNumeroVenda = nullptr;
+    QLineEdit* edtQtdVenda = nullptr;
+    QLabel* lblUltimaVenda = nullptr;
+    QLabel* memoOutras = nullptr;
     QLabel* lblQuantidade = nullptr;
     QLineEdit* edtQtd = nullptr;
     QLineEdit* edtPrecoVenda = nullptr;
@@ -38,6 +51,7 @@ public:
     QPushButton* btnVoltar = nullptr;
 
 private:
+    void mostrarMovimentos(int produto);
     TDados& FDados;
     TMovimentoManual m_mov;
     std::optional<TProdutoManual> m_produto;

@@ -2,6 +2,8 @@
 
 #include "backoffice/estoque/telas/FrmAcerta.h"
 #include "backoffice/estoque/telas/FrmAcertaSaldo.h"
+#include "backoffice/estoque/telas/FrmCardex.h"
+#include "backoffice/estoque/telas/FrmHistoricoProduto.h"
 #include "backoffice/estoque/telas/FrmMovManual.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
 #include "common/base/LogOperacao.h"
@@ -13,6 +15,7 @@
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/ServicoJanelas.h"
 
+#include <QLabel>
 #include <memory>
 
 namespace {
@@ -59,6 +62,17 @@ void abrirMovimentoManual(TfrmProdutos& lista, int codigo)
     if (ServicoJanelas::Atual().Exibir(f) == QDialog::Accepted) lista.Localizar();
 }
 
+// The "Histórico" cell of the product list: the stock card of that product, headed by its barcode and
+// description.
+void abrirFichaEstoque(TfrmProdutos& lista, int codigo)
+{
+    if (!Dados || codigo <= 0) return;
+    TFrmCardex f(*Dados, codigo, &lista);
+    for (const TLinhaProduto& l : lista.Lista().Linhas())
+        if (l.codigo == codigo) f.LBLNomeProd->setText(l.codbarra + QStringLiteral(" - ") + l.descricao);
+    ServicoJanelas::Atual().Exibir(f);
+}
+
 } // namespace
 
 namespace estoque {
@@ -81,11 +95,18 @@ void RegistrarTelas()
     TRegistroTelas::Registrar(QStringLiteral("MnRegularizaSaldo"), [](QWidget*, const TItemMenu& item) {
         return comando(item, &TAcertaSaldo::RegularizarSaldo);
     });
-    // Column 1 of the list is the manual movement; the other cells stay with their owners.
+    TRegistroTelas::Registrar(QStringLiteral("TfrmHistoricoProduto"),
+                              [](QWidget* parent, const TItemMenu&) -> QWidget* {
+                                  return Dados ? new TfrmHistoricoProduto(*Dados, parent) : nullptr;
+                              });
+    // Columns 1 and 4 of the list are the manual movement and the stock card; the other cells stay
+    // with their owners.
     auto anterior = TfrmProdutos::AoAcao;
     TfrmProdutos::AoAcao = [anterior](TfrmProdutos& lista, int coluna, int codigo) {
         if (coluna == 1)
             abrirMovimentoManual(lista, codigo);
+        else if (coluna == 4)
+            abrirFichaEstoque(lista, codigo);
         else if (anterior)
             anterior(lista, coluna, codigo);
     };

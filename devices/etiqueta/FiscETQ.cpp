@@ -1,5 +1,7 @@
 #include "devices/etiqueta/FiscETQ.h"
 
+#include "common/base/Validadores.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,16 +14,42 @@ QByteArray fixo(int v, int digitos)
     return QByteArray::number(std::max(0, v)).rightJustified(digitos, '0').right(digitos);
 }
 // Texts go in Latin-1, the code page these printers know; characters outside it become "?".
+// Control characters (line breaks, STX, ESC...) would end or start a command: they are dropped.
 QByteArray texto(const QString& t)
 {
-    return t.toLatin1();
+    QByteArray b = t.toLatin1();
+    b.removeIf([](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    return b;
 }
+// EPL and PPLB data between double quotes: a quote or a backslash is escaped with a backslash.
 QByteArray aspas(const QString& t)
 {
     QByteArray b = texto(t);
     b.replace('\\', "\\\\");
     b.replace('"', "\\\"");
     return '"' + b + '"';
+}
+// ZPL field data: "^" and "~" would start a command; with them (or the hex mark "_") in the data
+// the field is written in hexadecimal notation (^FH) with those characters as "_5E", "_7E", "_5F".
+QByteArray campoZpl(const QByteArray& dados)
+{
+    if (!dados.contains('^') && !dados.contains('~') && !dados.contains('_')) return "^FD" + dados;
+    QByteArray b = dados;
+    b.replace('_', "_5F");
+    b.replace('^', "_5E");
+    b.replace('~', "_7E");
+    return "^FH_^FD" + b;
+}
+// The data of a Code 128: printable ASCII only.
+QByteArray ascii(const QString& t)
+{
+    QByteArray b;
+    for (const QChar c : t)
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) b += char(c.unicode());
+    return b;
 }
 QString digitos(const QString& codigo)
 {
@@ -40,7 +68,10 @@ TEtqModelo TFiscETQ::ModeloPorNome(const QString& nome)
     const QString n = nome.trimmed();
     if (n.compare(QLatin1String("etqPpla"), Qt::CaseInsensitive) == 0) return TEtqModelo::etqPpla;
     if (n.compare(QLatin1String("etqPplb"), Qt::CaseInsensitive) == 0) return TEtqModelo::etqPplb;
-    if (n.compare(QLatin1String("etqZPLI"), Qt::CaseInsensitive) == 0) return TEtqModelo::etqZPLI;
+    // The settings page stores "etqZPLI", older layouts "etqZPLII": both are ZPL II.
+    if (n.compare(QLatin1String("etqZPLI"), Qt::CaseInsensitive) == 0 ||
+        n.compare(QLatin1String("etqZPLII"), Qt::CaseInsensitive) == 0)
+        return TEtqModelo::etqZPLI;
     if (n.compare(QLatin1String("etqEpl2"), Qt::CaseInsensitive) == 0) return TEtqModelo::etqEpl2;
     return TEtqModelo::etqNenhum;
 }
@@ -142,7 +173,7 @@ void TFiscETQ::ImprimirTexto(TEtqOrientacao orientacao, const QString& fonte, in
         static const char rot[] = {'N', 'B', 'I', 'R'};
         const QByteArray f = texto(fonte.trimmed().isEmpty() ? QStringLiteral("0") : fonte.trimmed()).left(1);
         m_corpo += "^FO" + num(Pontos(horizontal)) + "," + num(Pontos(vertical)) + "^A" + f + rot[o] + "," +
-                   num(Pontos(3) * mv) + "," + num(Pontos(2) * mh) + "^FD" + texto(t) + "^FS\r\n";
+                   num(Pontos(3) * mv) + "," + num(Pontos(2) * mh) + campoZpl(texto(t)) + "^FS\r\n";
         break;
     }
     case TEtqModelo::etqNenhum:
@@ -173,6 +204,57 @@ void TFiscETQ::ImprimirBarrasEAN13(TEtqOrientacao orientacao, int barraLarga, in
         static const char rot[] = {'N', 'B', 'I', 'R'};
         m_corpo += "^FO" + num(Pontos(horizontal)) + "," + num(Pontos(vertical)) + "^BY" + num(fina) + "^BE" + rot[o] +
                    "," + num(Pontos(altura)) + "," + (exibeCodigo ? "Y" : "N") + ",N^FD" + d.toLatin1() + "^FS\r\n";
+        break;
+    }
+    case TEtqModelo::etqNenhum:
+        throw EFiscETQException(QStringLiteral("Modelo da impressora de etiquetas não definido"));
+    }
+}
+
+QByteArray TFiscETQ::TextoEntreAspas(const QString& t)
+{
+    return aspas(t);
+}
+
+bool TFiscETQ::EhEAN13(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.size() != 12 && c.size() != 13) return false;
+    for (const QChar ch : c)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    return c.size() == 12 || Validadores::DigitoGTIN(c.left(12)) == c.at(12).digitValue();
+}
+
+void TFiscETQ::ImprimirBarras(TEtqOrientacao orientacao, int barraLarga, int barraFina, int altura, int vertical,
+                              int horizontal, const QString& codigo, bool exibeCodigo)
+{
+    if (EhEAN13(codigo)) {
+        ImprimirBarrasEAN13(orientacao, barraLarga, barraFina, altura, vertical, horizontal, codigo.trimmed(),
+                            exibeCodigo);
+        return;
+    }
+    const QByteArray d = ascii(codigo.trimmed());
+    if (d.isEmpty()) return; // nothing a barcode could hold
+    const int o = int(orientacao);
+    const int fina = std::max(1, barraFina), larga = std::max(fina, barraLarga);
+    switch (Modelo) {
+    case TEtqModelo::etqPpla: {
+        // Code 128 is type "E" ("e" without the digits); its data runs to the end of the line.
+        m_corpo += num(o + 1) + (exibeCodigo ? "E" : "e") + num(std::min(larga, 9)) + num(std::min(fina, 9)) +
+                   fixo(altura * 10, 3) + fixo(vertical * 10, 4) + fixo(horizontal * 10, 4) + d + "\r\n";
+        break;
+    }
+    case TEtqModelo::etqPplb:
+    case TEtqModelo::etqEpl2: {
+        m_corpo += "B" + num(Pontos(horizontal)) + "," + num(Pontos(vertical)) + "," + num(o) + ",1," + num(fina) +
+                   "," + num(larga) + "," + num(Pontos(altura)) + "," + (exibeCodigo ? "B" : "N") + "," +
+                   aspas(QString::fromLatin1(d)) + "\r\n";
+        break;
+    }
+    case TEtqModelo::etqZPLI: {
+        static const char rot[] = {'N', 'B', 'I', 'R'};
+        m_corpo += "^FO" + num(Pontos(horizontal)) + "," + num(Pontos(vertical)) + "^BY" + num(fina) + "^BC" + rot[o] +
+                   "," + num(Pontos(altura)) + "," + (exibeCodigo ? "Y" : "N") + ",N,N" + campoZpl(d) + "^FS\r\n";
         break;
     }
     case TEtqModelo::etqNenhum:

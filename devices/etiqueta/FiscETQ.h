@@ -1,6 +1,7 @@
 #pragma once
 // A thermal label printer: one label is built in the printer's own language (PPLA, PPLB, ZPL II or
-// EPL2) from text and EAN-13 commands placed in millimetres, then printed a number of times through
+// EPL2) from text, EAN-13 and Code 128 commands placed in millimetres (texts without control
+// characters, quoted and escaped as the language requires), then printed a number of times through
 // the port layer of the receipt printer (TPosPorta: a device, "host:port" or a file).
 #include "devices/impressora/PosPorta.h"
 
@@ -49,6 +50,14 @@ public:
     // when `exibeCodigo`. Bar widths in dots, height in millimetres.
     void ImprimirBarrasEAN13(TEtqOrientacao orientacao, int barraLarga, int barraFina, int altura, int vertical,
                              int horizontal, const QString& codigo, bool exibeCodigo);
+    // The barcode of a product code: EAN-13 when the code is one (12 digits, or 13 with a correct
+    // check digit), Code 128 of its printable characters otherwise (nothing when none is left).
+    void ImprimirBarras(TEtqOrientacao orientacao, int barraLarga, int barraFina, int altura, int vertical,
+                        int horizontal, const QString& codigo, bool exibeCodigo);
+    static bool EhEAN13(const QString& codigo);
+    // A text as EPL and PPLB take it between double quotes: Latin-1, control characters dropped,
+    // quotes and backslashes escaped, the quotes around it.
+    static QByteArray TextoEntreAspas(const QString& texto);
     // Ends the label with `copias` copies (at least 1) and `avanco` extra blank labels, and sends it.
     void Imprimir(int copias = 1, int avanco = 0);
 
@@ -56,7 +65,7 @@ public:
     QByteArray Comandos() const;
     // The ports offered to the user: the port layer's.
     static QStringList PortasOferecidas() { return TPosPorta::PortasOferecidas(); }
-    // The language of a stored name ("etqZPLI"...); etqNenhum for anything else.
+    // The language of a stored name ("etqZPLI" and "etqZPLII" are ZPL II...); etqNenhum for anything else.
     static TEtqModelo ModeloPorNome(const QString& nome);
 
 private:

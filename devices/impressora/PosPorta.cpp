@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -258,18 +259,44 @@ QString TPosPorta::NormalizarDispositivo(const QString& nome)
     return QStringLiteral("/dev/") + resto;
 }
 
+namespace {
+// The Windows port kinds, with or without the colon of a device name ("Lpt1:", "com1:").
+const QRegularExpression& windows()
+{
+    static const QRegularExpression r(QStringLiteral("^(RAW:.*|COM\\d+:?|LPT\\d+:?)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    return r;
+}
+} // namespace
+
+bool TPosPorta::EhNomeWindows(const QString& nome)
+{
+    return windows().match(nome.trimmed()).hasMatch();
+}
+
+QString TPosPorta::PortaEquivalente(const QString& nome)
+{
+    static const QRegularExpression r(QStringLiteral("^(COM|LPT)(\\d+):?$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = r.match(nome.trimmed());
+    if (!m.hasMatch()) return {};
+    const int n = std::max(0, m.captured(2).toInt() - 1);
+    return m.captured(1).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("/dev/ttyS%1").arg(n)
+               : QStringLiteral("/dev/usb/lp%1").arg(n);
+}
+
 std::unique_ptr<TPosPorta> TPosPorta::Criar(const QString& nome, int velocidade, int timeOutMs)
 {
     const QString n = nome.trimmed();
     if (n.isEmpty()) throw EFiscPosPrinterException(QStringLiteral("Porta da impressora não informada"));
-    static const QRegularExpression windows(QStringLiteral("^(RAW:.*|COM\\d+|LPT\\d+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (windows.match(n).hasMatch())
+    if (windows().match(n).hasMatch()) {
+        const QString proximo = PortaEquivalente(n);
         throw EFiscPosPrinterException(
-            QStringLiteral("Porta \"%1\" não suportada nesta instalação. Use um dispositivo (/dev/ttyS0, "
+            QStringLiteral("Porta \"%1\" não suportada nesta instalação.%2 Use um dispositivo (/dev/ttyS0, "
                            "/dev/usb/lp0), uma impressora de rede (TCP:endereço[:porta] ou endereço:porta) "
                            "ou um arquivo")
-                .arg(n));
+                .arg(n, proximo.isEmpty() ? QString() : QStringLiteral(" A mais próxima é \"%1\".").arg(proximo)));
+    }
     if (n.startsWith(QLatin1String("/dev/"), Qt::CaseInsensitive)) {
         const QString caminho = NormalizarDispositivo(n);
         const bool serial = caminho.mid(5).startsWith(QLatin1String("tty"));

@@ -21,7 +21,8 @@ public:
 // - "/dev/..." a device ("/Dev/" normalised; "/Dev/USBn" is /dev/usb/lpn); a tty is set raw
 //   at the configured speed;
 // - "TCP:host[:port]" or "host:port": a raw socket (port 9100 by default);
-// - "RAW:...", "COMn", "LPTn": Windows kinds, refused;
+// - "RAW:...", "COMn", "LPTn" (with or without a colon, "Lpt1:"): Windows kinds, refused with a
+//   message naming the port and the nearest device ("/dev/ttyS0", "/dev/usb/lp0");
 // - anything else: a file the bytes are appended to.
 // Every open, write and status read has a time-out; a failure raises EFiscPosPrinterException
 // naming the port.
@@ -38,6 +39,12 @@ public:
     // Normalised device path of a "/dev/..." name ("/Dev/USB0" -> "/dev/usb/lp0"); the name
     // unchanged otherwise.
     static QString NormalizarDispositivo(const QString& nome);
+
+    // The name is a Windows kind ("COM1", "Lpt1:", "RAW:...").
+    static bool EhNomeWindows(const QString& nome);
+    // The device nearest to a Windows serial or parallel port: "com1:" -> "/dev/ttyS0", "LPT2" ->
+    // "/dev/usb/lp1"; empty for anything else.
+    static QString PortaEquivalente(const QString& nome);
 
     // Port names offered to the user: the serial devices found (up to `maximo` checked per
     // family), then "/Dev/ttyS0", "/Dev/ttyS1", "/Dev/USB0", "/Dev/USB1".

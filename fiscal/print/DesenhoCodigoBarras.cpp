@@ -79,6 +79,22 @@ std::vector<bool> DesenhoCodigoBarras::Modulos(const QString& codigo)
     return m;
 }
 
+std::vector<std::pair<int, int>> DesenhoCodigoBarras::Barras(const std::vector<bool>& m)
+{
+    std::vector<std::pair<int, int>> r;
+    for (size_t i = 0; i < m.size();) {
+        if (!m[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < m.size() && m[j]) ++j;
+        r.emplace_back(int(i), int(j - i));
+        i = j;
+    }
+    return r;
+}
+
 void DesenhoCodigoBarras::Desenhar(QPainter& p, const QRectF& area, const QString& codigo, bool comTexto)
 {
     const std::vector<bool> m = Modulos(codigo);
@@ -90,16 +106,8 @@ void DesenhoCodigoBarras::Desenhar(QPainter& p, const QRectF& area, const QStrin
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    for (size_t i = 0; i < m.size();) {
-        if (!m[i]) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < m.size() && m[j]) ++j;
-        p.drawRect(QRectF(area.left() + margem + double(i) * modulo, area.top(), double(j - i) * modulo, alturaBarras));
-        i = j;
-    }
+    for (const auto& [i, n] : Barras(m))
+        p.drawRect(QRectF(area.left() + margem + double(i) * modulo, area.top(), double(n) * modulo, alturaBarras));
     if (comTexto) {
         QFont f = p.font();
         f.setPixelSize(qMax(1, int(alturaTexto * 0.9)));

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -21,6 +22,8 @@ std::vector<bool> ModulosEAN13(const QString& codigo);
 // The modules of the code: EAN-13 when it is one, else Code 128 (a character outside printable
 // ASCII raises).
 std::vector<bool> Modulos(const QString& codigo);
+// The bars of a module row: the first module and the width, in modules, of each run of bars.
+std::vector<std::pair<int, int>> Barras(const std::vector<bool>& modulos);
 // Draws the code across the area (a quiet zone of 10 % on each side), with the human-readable text
 // under the bars when `comTexto`.
 void Desenhar(QPainter& p, const QRectF& area, const QString& codigo, bool comTexto = true);

@@ -1,0 +1,141 @@
+#include "backoffice/etiquetas/ListaEtiquetas.h"
+
+#include "common/base/IniFile.h"
+#include "common/dados/Dados.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSecao = QStringLiteral("Etiquetas");
+
+QString texto(const QSqlQuery& q, const char* c)
+{
+    return q.value(QString::fromLatin1(c)).toString().trimmed();
+}
+
+} // namespace
+
+TListaEtiquetas::TListaEtiquetas(TDados& dados) : m_dados(dados) {}
+
+QList<TEtiqueta> TListaEtiquetas::Pesquisar(int tipo, const QString& t) const
+{
+    QList<TEtiqueta> r;
+    const QString texto_ = t.trimmed();
+    if (texto_.isEmpty()) return r;
+    QString sql = QStringLiteral("SELECT P.CODIGO, P.CODBARRA, P.DESCRICAO, P.PR_VENDA, P.PRECO_ATACADO, P.REFERENCIA, "
+                                 "P.APLICACAO, P.UNIDADE, P.MEDIDAS, P.COR, P.DT_ULT_COMP, P.ANTATU, P.QTD_ATACADO, "
+                                 "G.DESCRICAO AS DESC_GRUPO, M.DESCRICAO AS DESC_MARCA FROM PRODUTO P "
+                                 "LEFT JOIN GRUPO G ON G.CODIGO = P.GRUPO LEFT JOIN MARCA M ON M.CODIGO = P.FK_MARCA ");
+    QVariantList p;
+    if (tipo == tbCodigo) {
+        bool ok = false;
+        const int codigo = texto_.toInt(&ok);
+        sql += QStringLiteral("WHERE P.CODIGO = ?");
+        p << (ok ? codigo : 0);
+    } else {
+        sql += tipo == tbBarras ? QStringLiteral("WHERE P.CODBARRA LIKE ?") : QStringLiteral("WHERE P.DESCRICAO LIKE ?");
+        p << QStringLiteral("%") + texto_ + QStringLiteral("%");
+    }
+    QSqlQuery q = m_dados.Executa(sql, p);
+    while (q.next()) {
+        TEtiqueta e;
+        e.CODIGO = q.value(QStringLiteral("CODIGO")).toInt();
+        e.fk_produto = e.CODIGO;
+        e.CODBARRA = texto(q, "CODBARRA");
+        e.DESCRICAO = texto(q, "DESCRICAO");
+        e.PR_VENDA = Currency::fromVariant(q.value(QStringLiteral("PR_VENDA")));
+        e.PRECO_ATACADO = Currency::fromVariant(q.value(QStringLiteral("PRECO_ATACADO")));
+        e.REFERENCIA = texto(q, "REFERENCIA");
+        e.APLICACAO = texto(q, "APLICACAO");
+        e.UNIDADE = texto(q, "UNIDADE");
+        e.DESC_GRUPO = texto(q, "DESC_GRUPO");
+        e.DESC_MARCA = texto(q, "DESC_MARCA");
+        e.tamanho = texto(q, "MEDIDAS");
+        e.Cor = texto(q, "COR");
+        e.dt_ult_comp = q.value(QStringLiteral("DT_ULT_COMP")).toDate();
+        e.antatu = texto(q, "ANTATU");
+        e.qtd_atacado = q.value(QStringLiteral("QTD_ATACADO")).toInt();
+        e.prazo_etiq = 1;
+        e.valor_parcela = e.PR_VENDA;
+        r.append(e);
+    }
+    return r;
+}
+
+int TListaEtiquetas::Adicionar(const TEtiqueta& produto, int quantidade, const QString& colecao)
+{
+    const int n = std::clamp(quantidade, 1, 9999);
+    TEtiqueta e = produto;
+    e.COLECAO = colecao.left(20);
+    for (int i = 0; i < n; ++i) m_linhas.append(e);
+    return n;
+}
+
+int TListaEtiquetas::TomarFila(TFilaEtiquetas& fila)
+{
+    if (!fila.Ativa()) {
+        fila.Abrir();
+        fila.Limpar();
+        return 0;
+    }
+    const int n = fila.Quantidade();
+    for (const TEtiqueta& e : fila.Linhas()) m_linhas.append(e);
+    fila.Fechar();
+    return n;
+}
+
+void TListaEtiquetas::Remover(int linha)
+{
+    if (linha >= 0 && linha < m_linhas.size()) m_linhas.removeAt(linha);
+}
+
+bool TListaEtiquetas::LerQuantidade(const QString& t, int& quantidade)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    if (!ok) return false;
+    quantidade = std::clamp(n, 1, 9999);
+    return true;
+}
+
+QString TPosicaoEtiquetas::Arquivo(TDados& dados)
+{
+    QString base = dados.PastaExe();
+    const QFileInfo info(base);
+    if (base.isEmpty() || !info.isDir() || !info.isWritable()) {
+        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(base);
+    }
+    return QDir(base).filePath(QStringLiteral("Position.ini"));
+}
+
+TPosicaoEtiquetas TPosicaoEtiquetas::Ler(const QString& arquivo)
+{
+    const TIniFile ini(arquivo);
+    TPosicaoEtiquetas p;
+    p.modelo = ini.ReadInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.cbModeloEtq"), 0);
+    p.impressora = ini.ReadInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.cbImpressoras"), 0);
+    p.tipoBusca = ini.ReadInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.rgTipoBusca"), 0);
+    p.visualizar = ini.ReadBool(kSecao, QStringLiteral("TfrmEtiquetasFast.chkVisualizar"), false);
+    p.quantidade = std::clamp(ini.ReadInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.edtQtdeEtq"), 0), 1, 9999);
+    if (p.tipoBusca < 0 || p.tipoBusca > 2) p.tipoBusca = 0;
+    return p;
+}
+
+bool TPosicaoEtiquetas::Gravar(const QString& arquivo) const
+{
+    TIniFile ini(arquivo);
+    ini.WriteInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.cbModeloEtq"), modelo);
+    ini.WriteInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.cbImpressoras"), impressora);
+    ini.WriteInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.rgTipoBusca"), tipoBusca);
+    ini.WriteBool(kSecao, QStringLiteral("TfrmEtiquetasFast.chkVisualizar"), visualizar);
+    ini.WriteInteger(kSecao, QStringLiteral("TfrmEtiquetasFast.edtQtdeEtq"), quantidade);
+    return ini.Save(false);
+}

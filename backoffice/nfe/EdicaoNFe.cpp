@@ -244,6 +244,9 @@ bool TEdicaoNFe::Abrir(const TAberturaNFe& abertura)
     lerConfig();
     RecarregarItens();
     AtualizarEstoque = m_config.baixarEstoqueNfe && !m_config.geraFiEs && m_master->Inteiro("FKVENDA") <= 0;
+    m_temSnapshot = false;
+    FSnapshotEstoque.clear();
+    if (AtualizarEstoque) CapturaSnapshotEstoque();
     m_transmitirLiberado = false;
     if (abertura.editar && Aberta()) EditarMaster();
     return true;
@@ -387,14 +390,16 @@ TControlesNFe TEdicaoNFe::Controles() const
     const QString s = Situacao();
     const bool aberta = s == QLatin1String("1") || m_master->Inserindo();
     const bool pdv = m_abertura.programa == TProgramaNFe::PontoDeVenda;
-    c.gravar = aberta && m_abertura.gravar;
+    // A save enables transmission and the mirror until the next edit; F2 waits for that edit.
+    c.gravar = aberta && m_abertura.gravar && !m_transmitirLiberado;
     c.importar = aberta && !pdv;
     c.cabecalho = aberta;
     c.gerarParcelas = aberta;
     c.abasEditaveis = aberta;
     c.gradesEditaveis = aberta && m_abertura.itensEditaveis;
     c.transmitir = m_abertura.transmitir && (s == QLatin1String("7") || (aberta && m_transmitirLiberado));
-    c.imprimir = s == QLatin1String("2") || s == QLatin1String("7");
+    // A cancelled NF-e still prints its simplified DANFE with the cancelled mark.
+    c.imprimir = s == QLatin1String("2") || s == QLatin1String("3") || s == QLatin1String("7");
     c.espelho = aberta && m_transmitirLiberado;
     return c;
 }
@@ -961,14 +966,6 @@ QString TEdicaoNFe::FantasiaEmpresa()
                                {m_master->Inteiro("FKEMPRESA")}));
 }
 
-void TEdicaoNFe::Imprimir()
-{
-    const QString s = Situacao();
-    if (s != QLatin1String("2") && s != QLatin1String("7")) return;
-    moduloNFe().ImprimirNFe(m_master->TextoCru("XML"), s, QStringLiteral("NFe"), m_master->Moeda("TRIB_FED"),
-                            m_master->Moeda("TRIB_MUN"), m_master->Moeda("TRIB_EST"));
-}
-
 // --- References -------------------------------------------------------------------------------
 
 QVector<QVariantMap> TEdicaoNFe::Referencias()
@@ -999,7 +996,7 @@ bool TEdicaoNFe::OferecerExclusaoAoFechar()
         if (!m_master->TemLinha() || !m_itens.isEmpty()) return false;
         if (!m_master->Inserindo() && !Aberta()) return false;
         if (!TDialogo::Confirmar(QStringLiteral("NFe"), u("A NFe está vazia deseja excluir ela?"))) return false;
-        if (AtualizarEstoque && ReconciliarEstoque) ReconciliarEstoque(*this);
+        if (AtualizarEstoque) AjustaEstoquePorSnapshot();
         if (m_master->Inserindo()) {
             m_master->Cancelar();
             return true;
@@ -1023,6 +1020,7 @@ void TEdicaoNFe::Fechar()
 {
     if (m_master->EmEdicao()) GravarMaster();
     if (m_item->EmEdicao()) GravarItem();
+    if (AtualizarEstoque && Aberta()) AjustaEstoquePorSnapshot();
 }
 
 // --- Outcomes ---------------------------------------------------------------------------------

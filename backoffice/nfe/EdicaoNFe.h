@@ -170,12 +170,11 @@ public:
     void LiberarTransmissao() { m_transmitirLiberado = true; }
     bool notaCompra() const { return m_abertura.origem == TOrigemNFe::DevolucaoCompra; }
     // Stock reconciled from a snapshot (set on opening: BAIXAR_ESTOQUE_NFE "S", GERA_FI_ES not
-    // "S", no origin sale).
+    // "S", no origin sale). The two ways are exclusive: with GERA_FI_ES "S" every item save moves
+    // its own stock, so a reconciliation then would move each item twice.
     bool AtualizarEstoque = false;
     // Fiscal kits being expanded: the item events skip their work.
     bool FExplodindoKit = false;
-    // The snapshot reconciliation (the form's save); run on closing before an empty NF-e goes.
-    std::function<void(TEdicaoNFe&)> ReconciliarEstoque;
     // FINALIDADE changed: the window adjusts the column "Item origem".
     std::function<void()> AoMudarFinalidade;
 
@@ -232,6 +231,52 @@ public:
     // The ICMS rate from the company's state to the recipient's.
     Currency AliquotaInterestadual();
 
+    // --- Save ("F2 | Gravar") -----------------------------------------------------------------
+    // Refuses an NF-e without items ("Informe os itens da NF-e"), a purpose other than normal
+    // without a referenced key ("Informe a chave referenciada") and one without a nature of
+    // operation, each logged "gravacao abortada". Otherwise, in one transaction: the pending
+    // item and header posted, every item recalculated (RecalculaItens), the totals, and the stock
+    // reconciled from the snapshot when AtualizarEstoque is set. A failure leaves rows and stock
+    // as they were (and the snapshot as it was). The save enables transmission and the mirror.
+    void Gravar();
+    // Every item of the NF-e again (nothing for a return, FINALIDADE "3"): the note's discount,
+    // insurance, other costs and freight shared by value (ABNT NBR 5891, what rounding leaves over
+    // on the item of the largest value, the first of equals), the approximate taxes, the
+    // interstate partition and the item's taxes. No sharing when the items sum to 0.
+    void RecalculaItens();
+    // The approximate taxes (IBPT) of the item in edit: TRIB_IMP or TRIB_FED by the origin digit,
+    // TRIB_EST and TRIB_MUN.
+    void CalculaIBPTItem();
+    // The interstate partition (DIFAL) of the item in edit: only for a non-contributor final
+    // consumer of another state.
+    void CalculaDifalItem();
+    // The code of the item that takes what the sharing leaves over (0 without items).
+    int ItemDoRestoRateio();
+    // A note value shared by one item: `valor` x `totalItem` / `subtotal`, ABNT NBR 5891 cents.
+    static Currency CotaRateio(Currency valor, Currency totalItem, Currency subtotal);
+
+    // --- Stock snapshot -------------------------------------------------------------------------
+    // "product|variant" of an item (variant 0 without one).
+    static QString ChaveEstoque(int produto, int grade);
+    // The quantities per key of the stored items now (items copied from a document whose stock
+    // already moved, EVENDA "S", are left out).
+    QHash<QString, Currency> QuantidadesEstoque();
+    void CapturaSnapshotEstoque();
+    bool TemSnapshotEstoque() const { return m_temSnapshot; }
+    const QHash<QString, Currency>& SnapshotEstoque() const { return FSnapshotEstoque; }
+    // Moves the real stock by the difference between the snapshot and the items (in one
+    // transaction, or inside the caller's), then takes a new snapshot. Nothing unless
+    // AtualizarEstoque and the NF-e comes from no sale.
+    void AjustaEstoquePorSnapshot();
+    // The movement letter of the NF-e: "E" or "S" ("S" for anything else).
+    QString LetraMovimento() const;
+
+    // --- Recipient field left ----------------------------------------------------------------------
+    // The nature of an exit follows the recipient (5102 in the company's state unless already a 5xxx,
+    // 6102 in another unless already a 6xxx); an entry keeps its movement and CFOP; a recipient
+    // with an 11-digit number is a final consumer. Nothing for a return.
+    void SairDestinatario();
+
     // --- Look-up lists of the window -------------------------------------------------------------
     // Customers and suppliers by name: "name | tax number".
     QVector<TOpcaoNFe> Destinatarios();
@@ -245,8 +290,31 @@ public:
     // The trade name of the NF-e's company.
     QString FantasiaEmpresa();
 
-    // Prints the DANFE of an authorised (or contingency) NF-e from its stored XML.
-    void Imprimir();
+    // --- Print panel ("Impressão | NF-e") ---------------------------------------------------------
+    // "Normal": the portrait DANFE (folder PATHPDF, NCOPIAS copies) of an authorised ("2") or
+    // contingency ("7") NF-e from its stored XML; an authorised one's PDF (folder PATHPDF_NFE) and
+    // XML file too. Any other status prints nothing.
+    void ImprimirNormal();
+    // "Resumido (Bobina)": the simplified DANFE of the stored XML with the note's approximate
+    // taxes, marked cancelled for "3"; an authorised one's PDF too.
+    void ImprimirResumido();
+
+    // --- Help, e-mail, new carrier --------------------------------------------------------------------
+    // The canned answer to a help button's question (TDados::GptRuzavo); the question is kept.
+    QString Ajuda(const QString& pergunta);
+    const QString& pergunta() const { return m_pergunta; }
+    // The question of the purpose's help button: "NFE " + NORMAL, COMPLEMENTAR, AJUSTE or DEVOLUÇÃO.
+    static QString PerguntaFinalidade(const QString& finalidade);
+    // The e-mail of an authorised NF-e for the e-mail window; none (after the notice "Falta o
+    // E-mail no Cadastro de Pessoas ") when the recipient has no e-mail.
+    struct TEmailNFe
+    {
+        QString numero, nome, tipo, tituloAnexo, chave, xml, destinatario, assunto, mensagem;
+        QStringList anexos; // the access key first, then the XML and the PDF files
+    };
+    std::optional<TEmailNFe> EmailNFe();
+    // The new carrier's starting values: the next CODIGO, active, the company, its state and city.
+    QVariantMap NovaTransportadora();
 
     // --- References ---------------------------------------------------------------------------
     QVector<QVariantMap> Referencias();
@@ -295,6 +363,13 @@ private:
     void gravarResultado(const QString& situacao, const TRetornoNFe* documento, bool horas);
     // Runs `acao` as one transaction of the shared connection.
     void emTransacao(const std::function<void()>& acao);
+    // The checks of the save; raises the refusal.
+    void verificarGravacao();
+    // The stock moves of the reconciliation; answers the quantities that become the snapshot.
+    QHash<QString, Currency> reconciliarSnapshot();
+    void moverChave(const QString& chave, Currency quantidade, const QString& letra);
+    // The item in edit posted with its taxes (no stock move: a recalculation).
+    void postarItemRecalculado();
 
     TDados& m_dados;
     TDMEstoque& m_estoque;
@@ -310,4 +385,8 @@ private:
     TdmNFe* m_dmNFe = nullptr;
     std::unique_ptr<TdmNFe> m_dmProprio;
     QHash<int, QVariantMap> m_produtos;
+    QHash<QString, Currency> FSnapshotEstoque;
+    bool m_temSnapshot = false;
+    QHash<QString, QVariantMap> m_ibpt; // IBPT rows by NCM during a save
+    QString m_pergunta;
 };

@@ -5,6 +5,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
+#include "common/ui/AvisaCx.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TelaRegistrada.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,6 +109,10 @@ TfrmCadNFe::TfrmCadNFe(TDados& dados, TDMEstoque& estoque, TProgramaNFe programa
     setWindowTitle(u("Emissão de NF-e"));
     montar();
     m_nfe->AoMudarFinalidade = [this] { AjustarColunaItemOrigem(); };
+    // An authorised NF-e goes to its recipient by e-mail when the company sends them.
+    m_nfe->AposAutorizar = [this](TEdicaoNFe& e, const TRetornoNFe&) {
+        if (e.Config().enviarEmail) EnviaEmailNFe();
+    };
 }
 
 TfrmCadNFe::~TfrmCadNFe() = default;
@@ -192,6 +198,12 @@ void TfrmCadNFe::montar()
     rotulo(u("Natureza da Operação"), edtCFOP, 1);
     rotulo(QString(), cbCFOP, 1, 2);
     rotulo(QString(), chkConsumidorFinal, 1);
+    BitBtn1 = botao(pnlCabecalho, "BitBtn1", QStringLiteral("?"));
+    BitBtn1->setToolTip(QStringLiteral("CONSUMIDOR FINAL"));
+    rotulo(QString(), BitBtn1, 1);
+    btnGrupo = botao(pnlCabecalho, "btnGrupo", QStringLiteral("?"));
+    btnGrupo->setToolTip(QStringLiteral("Finalidade"));
+    rotulo(QString(), btnGrupo, 1);
     v->addWidget(pnlCabecalho);
 
     // The entry bar.
@@ -371,6 +383,13 @@ void TfrmCadNFe::montar()
         });
         ++n;
     }
+    BitBtn2 = botao(TabSheet8, "BitBtn2", QStringLiteral("?"));
+    BitBtn2->setToolTip(QStringLiteral("INFORMAR BASE ICMS"));
+    Button7 = botao(TabSheet8, "Button7", u("Salvar Alteraçoes"));
+    Button8 = botao(TabSheet8, "Button8", QStringLiteral("Sair"));
+    f8->addWidget(BitBtn2, (n / 6) * 2 + 2, 0);
+    f8->addWidget(Button7, (n / 6) * 2 + 2, 4);
+    f8->addWidget(Button8, (n / 6) * 2 + 2, 5);
     pcInferior->addTab(TabSheet8, u("Impostos  / Outros"));
     pcInferior->addTab(new QLabel(QStringLiteral("Parcelas da NF-e"), pcInferior), QStringLiteral("Pagamento"));
     v->addWidget(pcInferior, 1);
@@ -390,6 +409,34 @@ void TfrmCadNFe::montar()
     b->addStretch(1);
     v->addLayout(b);
 
+    // The print panel, over the form until a choice is made.
+    pnlImpressao = new QFrame(this);
+    pnlImpressao->setObjectName(QStringLiteral("pnlImpressao"));
+    pnlImpressao->setFrameShape(QFrame::Box);
+    pnlImpressao->setAutoFillBackground(true);
+    auto* pi = new QVBoxLayout(pnlImpressao);
+    auto* tituloImp = new QLabel(u("Impressão | NF-e"), pnlImpressao);
+    tituloImp->setObjectName(QStringLiteral("lblImpressao"));
+    tituloImp->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    btnimpnormal = botao(pnlImpressao, "btnimpnormal", QStringLiteral("Normal"));
+    btnimpsimpl = botao(pnlImpressao, "btnimpsimpl", QStringLiteral("Resumido (Bobina)"));
+    auto* fecharImp = botao(pnlImpressao, "btnFecharImpressao", QStringLiteral("Fechar"));
+    pi->addWidget(tituloImp);
+    pi->addWidget(btnimpnormal);
+    pi->addWidget(btnimpsimpl);
+    pi->addWidget(fecharImp);
+    pnlImpressao->setGeometry(400, 260, 300, 170);
+    pnlImpressao->hide();
+    connect(btnimpnormal, &QPushButton::clicked, this, &TfrmCadNFe::btnimpnormalClick);
+    connect(btnimpsimpl, &QPushButton::clicked, this, &TfrmCadNFe::btnimpsimplClick);
+    connect(fecharImp, &QPushButton::clicked, pnlImpressao, &QWidget::hide);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmCadNFe::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmCadNFe::BitBtn2Click);
+    connect(btnGrupo, &QPushButton::clicked, this, &TfrmCadNFe::btnGrupoClick);
+    connect(Button7, &QPushButton::clicked, this, &TfrmCadNFe::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TfrmCadNFe::Button8Click);
+    connect(DBGridItens, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { DBGridItensDblClick(l); });
+
     connect(cxGravar, &QPushButton::clicked, this, &TfrmCadNFe::cxGravarClick);
     connect(cxTransmitir, &QPushButton::clicked, this, &TfrmCadNFe::cxTransmitirClick);
     connect(cxImprimir, &QPushButton::clicked, this, &TfrmCadNFe::cxImprimirClick);
@@ -397,7 +444,7 @@ void TfrmCadNFe::montar()
     connect(cxEspelho, &QPushButton::clicked, this, &TfrmCadNFe::cxEspelhoClick);
     connect(cxPessoas, &QPushButton::clicked, this, &TfrmCadNFe::cxPessoasClick);
     connect(cxTransp, &QPushButton::clicked, this, &TfrmCadNFe::cxTranspClick);
-    connect(btnTransp, &QPushButton::clicked, this, &TfrmCadNFe::cxTranspClick);
+    connect(btnTransp, &QPushButton::clicked, this, &TfrmCadNFe::btnTranspClick);
     connect(btnPesqTransp, &QPushButton::clicked, this, &TfrmCadNFe::btnPesqTranspClick);
     connect(cxSair, &QPushButton::clicked, this, &TfrmCadNFe::reject);
     connect(btnConsCliFor, &QPushButton::clicked, this, &TfrmCadNFe::btnConsCliForClick);
@@ -501,7 +548,12 @@ bool TfrmCadNFe::rodar(const std::function<void()>& acao)
 
 void TfrmCadNFe::definirMaster(const char* coluna, const QVariant& valor)
 {
-    rodar([&] { m_nfe->DefinirMaster(QLatin1String(coluna), valor); });
+    rodar([&] {
+        m_nfe->DefinirMaster(QLatin1String(coluna), valor);
+        // Leaving the recipient or the carrier: the nature of an exit follows the recipient.
+        if (qstrcmp(coluna, "ID_CLIENTE") == 0 || qstrcmp(coluna, "ID_TRANSPORTADOR") == 0)
+            m_nfe->SairDestinatario();
+    });
     dsVendaDataChange();
 }
 
@@ -731,7 +783,7 @@ void TfrmCadNFe::DBGridItensExcluir()
 {
     const int linha = DBGridItens->currentRow();
     if (linha < 0 || linha >= m_nfe->Itens().size() || !m_nfe->Aberta()) return;
-    if (!TDialogo::Confirmar(QStringLiteral("NFe"), QStringLiteral("Excluir o item?"))) return;
+    if (!TDialogo::Confirmar(u("Confirmação"), u("Tem certeza que deseja Excluir Item ?"))) return;
     rodar([&] { m_nfe->ExcluirItem(m_nfe->Itens().at(linha).value("CODIGO").toInt()); });
     mostrarItens();
     dsVendaDataChange();
@@ -920,13 +972,11 @@ void TfrmCadNFe::ProdutoF5()
 void TfrmCadNFe::cxGravarClick()
 {
     if (!cxGravar->isEnabled()) return;
-    rodar([&] {
-        if (m_nfe->Item().EmEdicao()) m_nfe->GravarItem();
-        m_nfe->GravarMaster();
-        m_nfe->SairDesconto();
-        m_nfe->LiberarTransmissao();
-        TLog::Info(QStringLiteral("NFe"), QStringLiteral("NF-e gravada"), QString::number(m_nfe->Codigo()));
-    });
+    // "Salvar Alteraçoes": the items page first, then the save with its recalculation.
+    m_mostrando = true;
+    pcInferior->setCurrentIndex(0);
+    m_mostrando = false;
+    rodar([&] { m_nfe->Gravar(); });
     mostrarItens();
     dsVendaDataChange();
 }
@@ -940,7 +990,23 @@ void TfrmCadNFe::cxTransmitirClick()
 void TfrmCadNFe::cxImprimirClick()
 {
     if (!cxImprimir->isEnabled()) return;
-    rodar([&] { m_nfe->Imprimir(); });
+    pnlImpressao->raise();
+    pnlImpressao->show();
+    btnimpnormal->setFocus();
+}
+
+void TfrmCadNFe::btnimpnormalClick()
+{
+    rodar([&] { m_nfe->ImprimirNormal(); });
+    pnlImpressao->hide();
+}
+
+void TfrmCadNFe::btnimpsimplClick()
+{
+    cxImprimir->setEnabled(false);
+    rodar([&] { m_nfe->ImprimirResumido(); });
+    cxImprimir->setEnabled(m_nfe->Controles().imprimir);
+    pnlImpressao->hide();
 }
 
 void TfrmCadNFe::somenteRetaguarda()
@@ -975,13 +1041,48 @@ void TfrmCadNFe::cxPessoasClick()
 {
     if (!cxPessoas->isVisible() || !cxPessoas->isEnabled()) return;
     cxPessoas->setEnabled(false);
-    AbrirTelaRegistrada(QStringLiteral("TfrmCadPessoa"), QStringLiteral("Cadastro de Pessoas"), 0, this);
-    cxPessoas->setEnabled(true);
-    carregarListas();
-    dsVendaDataChange();
+    // A new person: the button and the lists come back also when the person form fails.
+    struct Volta
+    {
+        TfrmCadNFe* f;
+        ~Volta()
+        {
+            f->cxPessoas->setEnabled(true);
+            f->carregarListas();
+            f->dsVendaDataChange();
+        }
+    } volta{this};
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadPessoa"), QStringLiteral("Cadastro de Pessoas"),
+                        QVariantMap{{QStringLiteral("produto"), 0}, {QStringLiteral("codigo"), 0},
+                                    {QStringLiteral("novo"), true}},
+                        this);
 }
 
 void TfrmCadNFe::cxTranspClick()
+{
+    if (m_programa == TProgramaNFe::PontoDeVenda) {
+        somenteRetaguarda();
+        return;
+    }
+    if (!cxTransp->isEnabled()) return;
+    QVariantMap valores;
+    if (!rodar([&] { valores = m_nfe->NovaTransportadora(); })) return;
+    cxTransp->setEnabled(false);
+    struct Volta
+    {
+        TfrmCadNFe* f;
+        ~Volta()
+        {
+            f->cxTransp->setEnabled(true);
+            f->dsVendaDataChange();
+        }
+    } volta{this};
+    // A new carrier with its starting values.
+    valores.insert(QStringLiteral("novo"), true);
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadTransp"), QStringLiteral("Cadastro de Transportadora"), valores, this);
+}
+
+void TfrmCadNFe::btnTranspClick()
 {
     if (m_programa == TProgramaNFe::PontoDeVenda) {
         somenteRetaguarda();
@@ -998,11 +1099,94 @@ void TfrmCadNFe::cxTranspClick()
 
 void TfrmCadNFe::btnPesqTranspClick()
 {
-    if (m_programa == TProgramaNFe::PontoDeVenda) {
-        somenteRetaguarda();
+    btnTranspClick();
+}
+
+// --- Help, grid, tax tab, e-mail ----------------------------------------------------------------
+
+void TfrmCadNFe::responder(const QString& pergunta)
+{
+    QString resposta;
+    if (!rodar([&] { resposta = m_nfe->Ajuda(pergunta); })) return;
+    Tfrmavisa_cx::Mostrar(QStringLiteral("Resposta"), resposta, this);
+}
+
+void TfrmCadNFe::BitBtn1Click()
+{
+    responder(QStringLiteral("CONSUMIDOR FINAL"));
+}
+
+void TfrmCadNFe::BitBtn2Click()
+{
+    responder(QStringLiteral("INFORMAR BASE ICMS"));
+}
+
+void TfrmCadNFe::btnGrupoClick()
+{
+    responder(TEdicaoNFe::PerguntaFinalidade(cbFinalidade->currentData().toString()));
+}
+
+void TfrmCadNFe::DBGridItensDblClick(int linha)
+{
+    if (linha < 0 || linha >= m_nfe->Itens().size()) return;
+    // The editable cells take the double click as editing.
+    const int coluna = DBGridItens->currentColumn();
+    if (auto* item = DBGridItens->item(linha, coluna); item && (item->flags() & Qt::ItemIsEditable) &&
+                                                         m_nfe->Controles().gradesEditaveis)
+        return;
+    if (!FDados.vLiberaProduto) {
+        TDialogo::Mensagem(u("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
         return;
     }
-    cxTranspClick();
+    const int produto = m_nfe->Itens().at(linha).value("ID_PRODUTO").toInt();
+    if (produto <= 0) return;
+    AbrirTelaRegistrada(QStringLiteral("TFrmCadProduto"), QStringLiteral("Cadastro de Produto"),
+                        QVariantMap{{QStringLiteral("produto"), produto}, {QStringLiteral("Tag"), 1}}, this);
+    rodar([&] { m_nfe->RecarregarItens(); });
+    mostrarItens();
+}
+
+void TfrmCadNFe::Button7Click()
+{
+    if (m_nfe->Item().EmEdicao()) rodar([&] { m_nfe->GravarItem(); });
+    m_mostrando = true;
+    pcInferior->setCurrentIndex(0);
+    m_mostrando = false;
+    mostrarItens();
+    dsVendaDataChange();
+}
+
+void TfrmCadNFe::Button8Click()
+{
+    if (m_nfe->Item().EmEdicao()) rodar([&] { m_nfe->GravarItem(); });
+    m_mostrando = true;
+    pcInferior->setCurrentIndex(0);
+    m_mostrando = false;
+    mostrarItens();
+    dsVendaDataChange();
+    if (DBGridItens->rowCount() > 0) DBGridItens->setCurrentCell(DBGridItens->rowCount() - 1, cDescricao);
+    // A new item goes in through the entry bar.
+    EdtProdutoP->setFocus();
+}
+
+void TfrmCadNFe::EnviaEmailNFe()
+{
+    std::optional<TEdicaoNFe::TEmailNFe> e;
+    if (!rodar([&] { e = m_nfe->EmailNFe(); }) || !e) return;
+    AbrirTelaRegistrada(QStringLiteral("TFrmEmail"), QStringLiteral("E-mail"),
+                        QVariantMap{{QStringLiteral("vNumero"), e->numero},
+                                    {QStringLiteral("vNome"), e->nome},
+                                    {QStringLiteral("vTipo"), e->tipo},
+                                    {QStringLiteral("vTituloAnexo"), e->tituloAnexo},
+                                    {QStringLiteral("eNotaFiscal"), true},
+                                    {QStringLiteral("AnexaArquivo"), false},
+                                    {QStringLiteral("chave"), e->chave},
+                                    {QStringLiteral("xml"), e->xml},
+                                    {QStringLiteral("para"), e->destinatario},
+                                    {QStringLiteral("assunto"), e->assunto},
+                                    {QStringLiteral("mensagem"), e->mensagem},
+                                    {QStringLiteral("anexos"), e->anexos}},
+                        this);
 }
 
 void TfrmCadNFe::btnConsCliForClick()

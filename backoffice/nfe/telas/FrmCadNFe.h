@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,6 +57,23 @@ public:
     void edtPercDescontoExit();
     void ProdutoF5();
     void DBGridItensExcluir();
+    // Double click on an item: the product form on its product (with the right to the register).
+    void DBGridItensDblClick(int linha);
+    // The print panel: "Normal" and "Resumido (Bobina)"; each hides the panel.
+    void btnimpnormalClick();
+    void btnimpsimplClick();
+    // Help answers: "CONSUMIDOR FINAL", "INFORMAR BASE ICMS", "NFE " + the purpose.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void btnGrupoClick();
+    // The tax tab: "Salvar Alteraçoes" posts the item and goes back to the items page; "Sair"
+    // goes back to the entry bar for a new item.
+    void Button7Click();
+    void Button8Click();
+    // The carrier tab's button: the carrier list; the chosen carrier becomes the NF-e's.
+    void btnTranspClick();
+    // The e-mail of an authorised NF-e to its recipient (the e-mail window when registered).
+    void EnviaEmailNFe();
     void AjustarColunaItemOrigem();
     // The window follows the rows (dsVendaDataChange).
     void dsVendaDataChange();
@@ -121,6 +139,15 @@ public:
     QPushButton* cxTransp = nullptr;
     QPushButton* cxSair = nullptr;
 
+    QFrame* pnlImpressao = nullptr; // "Impressão | NF-e"
+    QPushButton* btnimpnormal = nullptr;
+    QPushButton* btnimpsimpl = nullptr;
+    QPushButton* BitBtn1 = nullptr; // help: consumer final
+    QPushButton* BitBtn2 = nullptr; // help: ICMS base
+    QPushButton* btnGrupo = nullptr; // help: purpose
+    QPushButton* Button7 = nullptr; // "Salvar Alteraçoes"
+    QPushButton* Button8 = nullptr; // "Sair"
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -139,6 +166,7 @@ private:
     void gravarItemDaGrade(int linha, int coluna);
     void somenteRetaguarda();
     bool rodar(const std::function<void()>& acao);
+    void responder(const QString& pergunta);
     const TProdutoEntradaNFe* produtoAtual() const;
     bool abaItens() const;
 

@@ -241,4 +241,70 @@ TEST_F(NFeTelas, BotaoDoDestinatarioLevaAEscolhaDoPicker)
     EXPECT_EQ(f.Edicao().Master().Texto("CONSUMIDOR_FINAL"), "N");
 }
 
+// The commands of the form: F2 saves and leaves F2 off until the next edit, F4 shows the print panel,
+// the help buttons answer, a double click on an item needs the right to the product register, the
+// item deletion asks, and F9 opens the person form or, while it is missing, the notice.
+TEST_F(NFeTelas, ComandosDoFormulario)
+{
+    dados->Executa("INSERT INTO RUZAVO_GPT (REFERENCIA, RESPOSTA) VALUES ('AJUDA CONSUMIDOR FINAL', 'Pessoa fisica.')");
+    dados->Commit();
+    const int codigo = notaDemo(true);
+    auto form = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
+    dados->vLiberaProduto = false;
+    tecla(&f, Qt::Key_F2);
+    EXPECT_FALSE(f.cxGravar->isEnabled());
+    EXPECT_TRUE(f.cxTransmitir->isEnabled());
+    EXPECT_TRUE(f.cxEspelho->isEnabled());
+    EXPECT_GT(f.Edicao().Master().Moeda("TOTAL"), Currency());
+
+    dialogos->registros.clear();
+    f.BitBtn1->click();
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().titulo, "Resposta");
+    EXPECT_EQ(dialogos->registros.first().texto, "Pessoa fisica.");
+
+    dialogos->registros.clear();
+    f.DBGridItens->setCurrentCell(0, 2);
+    f.DBGridItensDblClick(0);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().texto,
+              u("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+
+    dialogos->registros.clear();
+    dialogos->respostas = {0}; // "Não"
+    f.DBGridItens->setCurrentCell(0, 2);
+    tecla(f.DBGridItens, Qt::Key_Delete);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().titulo, u("Confirmação"));
+    EXPECT_EQ(dialogos->registros.first().texto, u("Tem certeza que deseja Excluir Item ?"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = ?", {codigo}), 1);
+
+    // F9: the person form is not there yet; the button comes back.
+    dados->vLiberaPessoa = true;
+    f.cxPessoas->setVisible(true);
+    dialogos->registros.clear();
+    tecla(&f, Qt::Key_F9);
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_TRUE(dialogos->registros.first().texto.contains(u("ainda não está disponível")));
+    EXPECT_TRUE(f.cxPessoas->isEnabled());
+
+    // F4 on an open NF-e: disabled. Authorised: the panel.
+    EXPECT_FALSE(f.pnlImpressao->isVisible());
+    dados->Executa("UPDATE NFE_MASTER SET SITUACAO = '2' WHERE CODIGO = ?", {codigo});
+    dados->Commit();
+    f.Edicao().Master().Recarregar();
+    f.dsVendaDataChange();
+    tecla(&f, Qt::Key_F4);
+    EXPECT_TRUE(f.pnlImpressao->isVisible());
+    // No XML stored: told, and the panel goes.
+    dialogos->registros.clear();
+    f.btnimpsimpl->click();
+    EXPECT_FALSE(f.pnlImpressao->isVisible());
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_TRUE(dialogos->registros.first().texto.contains(u("Não há XML gravado")));
+    EXPECT_TRUE(f.cxImprimir->isEnabled());
+}
+
 } // namespace

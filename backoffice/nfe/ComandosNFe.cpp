@@ -2,6 +2,7 @@
 // authorised NF-e and the starting values of a new carrier.
 #include "backoffice/nfe/EdicaoNFe.h"
 
+#include "backoffice/nfe/TextoNFe.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -12,17 +13,9 @@
 
 namespace {
 
-const QString kModulo = QStringLiteral("NFe");
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using uTextoNFe::kModulo;
+using uTextoNFe::texto;
+using uTextoNFe::u;
 
 } // namespace
 

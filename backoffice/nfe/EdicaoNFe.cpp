@@ -1,6 +1,7 @@
 #include "backoffice/nfe/EdicaoNFe.h"
 
 #include "backoffice/nfe/ImpostosItemNFe.h"
+#include "backoffice/nfe/TextoNFe.h"
 #include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
@@ -18,17 +19,9 @@
 
 namespace {
 
-const QString kModulo = QStringLiteral("NFe");
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using uTextoNFe::kModulo;
+using uTextoNFe::texto;
+using uTextoNFe::u;
 
 bool marcado(const QVariant& v)
 {

@@ -4,6 +4,7 @@
 // for the nature of operation.
 #include "backoffice/nfe/EdicaoNFe.h"
 
+#include "backoffice/nfe/TextoNFe.h"
 #include "backoffice/nfe/ImpostosItemNFe.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/LogOperacao.h"
@@ -21,17 +22,9 @@
 
 namespace {
 
-const QString kModulo = QStringLiteral("NFe");
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString texto(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using uTextoNFe::kModulo;
+using uTextoNFe::texto;
+using uTextoNFe::u;
 
 // A code without dots and blanks ("0.60" -> "060").
 QString semPontos(const QString& codigo)

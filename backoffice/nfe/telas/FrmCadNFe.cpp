@@ -1158,12 +1158,7 @@ void TfrmCadNFe::Button7Click()
 
 void TfrmCadNFe::Button8Click()
 {
-    if (m_nfe->Item().EmEdicao()) rodar([&] { m_nfe->GravarItem(); });
-    m_mostrando = true;
-    pcInferior->setCurrentIndex(0);
-    m_mostrando = false;
-    mostrarItens();
-    dsVendaDataChange();
+    Button7Click();
     if (DBGridItens->rowCount() > 0) DBGridItens->setCurrentCell(DBGridItens->rowCount() - 1, cDescricao);
     // A new item goes in through the entry bar.
     EdtProdutoP->setFocus();

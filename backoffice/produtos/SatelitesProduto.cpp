@@ -378,6 +378,62 @@ int IncluirEtiquetas(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produt
     return n > 0 ? n : 0;
 }
 
+namespace {
+
+// A whole number typed in a prompt; the proposal when the prompt was closed or left empty.
+int inteiroDigitado(const std::optional<QString>& digitado, const QString& proposta)
+{
+    const QString t = digitado && !digitado->trimmed().isEmpty() ? digitado->trimmed() : proposta.trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) throw EConvertError(u("'%1' não é um valor inteiro válido").arg(t));
+    return n;
+}
+
+} // namespace
+
+int IncluirEtiquetasLista(TDados& dados, int codigo, TFilaEtiquetas& fila)
+{
+    TEditorRegistro::TDefinicao def;
+    def.tabela = QStringLiteral("PRODUTO");
+    TEditorRegistro produto(dados, def);
+    if (codigo <= 0 || !produto.Localizar({codigo})) {
+        TDialogo::Mensagem(u("Selecione um Item para Gerar Etiqueta."));
+        return 0;
+    }
+    if (!fila.Ativa()) fila.Abrir();
+
+    // The instalments printed on the label: at most the card method's own count.
+    const int maximo = dados.Valor(QStringLiteral("SELECT PARCELAS FROM FORMA_PAGAMENTO WHERE CODIGO = 6")).toInt();
+    const QString propostaParcelas = QString::number(maximo > 0 ? maximo : 1);
+    const int parcelas = inteiroDigitado(
+        ServicoDialogo::Atual().PedirTexto(u("Parcelas Etiqueta"), u("Parcelas Max:"), propostaParcelas, {}, {}),
+        propostaParcelas);
+    if (parcelas > 99 || parcelas < 1 || (maximo > 0 && parcelas > maximo)) {
+        TDialogo::Mensagem(u("Parcela Invalida!"));
+        return 0;
+    }
+
+    // One label per unit in stock; a weighed or empty stock proposes its whole part, at least 1.
+    const double saldo = produto.Numero(QStringLiteral("QTD_ATUAL"));
+    const QString propostaQtd = QString::number(saldo >= 1 ? std::floor(saldo) : 1, 'f', 0);
+    const int n = inteiroDigitado(ServicoDialogo::Atual().PedirTexto(produto.Texto(QStringLiteral("DESCRICAO")),
+                                                                     u("Quantidade:"), propostaQtd, {}, {}),
+                                  propostaQtd);
+    if (n > 9999) {
+        TDialogo::Mensagem(u("Quantidade Invalida !"));
+        return 0;
+    }
+    if (n <= 0) return 0;
+
+    TEtiqueta e = etiquetaDoProduto(dados, produto);
+    e.COLECAO.clear();
+    e.prazo_etiq = parcelas;
+    e.valor_parcela = TFilaEtiquetas::ValorParcela(e.PR_VENDA, parcelas);
+    for (int i = 0; i < n; ++i) fila.Adicionar(e);
+    return n;
+}
+
 int IncluirEtiquetasGrade(TDados& dados, TEditorRegistro& produto, const QList<TLinhaGrade>& grade, int desde,
                           TFilaEtiquetas& fila)
 {

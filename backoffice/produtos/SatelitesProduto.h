@@ -296,6 +296,15 @@ private:
 // FORMA_PAGAMENTO code 6, quantity proposed from the stock). Answers the number of labels queued.
 int IncluirEtiquetas(TDados& dados, TDMEstoque& estoque, TEditorRegistro& produto, TFilaEtiquetas& fila);
 
+// The "Etiqueta" cell of the product list: labels of product `codigo` read from the database.
+// Instalments proposed from FORMA_PAGAMENTO code 6 ("Parcelas Etiqueta"): above 99, above that
+// method's PARCELAS or below 1, "Parcela Invalida!"; the quantity proposed from the stock (its
+// whole part, "1" when there is none) under the product's description: above 9999 "Quantidade
+// Invalida !", 0 or less queues nothing. A typed text that is no whole number raises
+// EConvertError. Without a product, "Selecione um Item para Gerar Etiqueta.". Answers the number
+// of labels queued.
+int IncluirEtiquetasLista(TDados& dados, int codigo, TFilaEtiquetas& fila);
+
 // "Etiquetas" of the variant tab: "Etiqueta de Grade ?" (No: the individual label belongs to the
 // product list) and "Etiqueta de Gondola ?": Yes one label per variant with the variant's barcode,
 // No as many labels as each variant's whole quantity with the product's barcode; both from the

@@ -1,5 +1,8 @@
 #include "backoffice/produtos/telas/FrmProdutos.h"
 
+#include "backoffice/produtos/AtalhosProduto.h"
+#include "backoffice/produtos/SatelitesProduto.h"
+#include "backoffice/produtos/telas/FrmBuscaWeb.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/ComponentesTela.h"
 #include "common/base/Ambiente.h"
@@ -10,6 +13,7 @@
 #include "common/ui/PesquisaListaUi.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/RelatorioListagem.h"
+#include "common/ui/TelaRegistrada.h"
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/ServicoJanelas.h"
 
@@ -20,10 +24,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -338,6 +344,31 @@ TfrmProdutos::TfrmProdutos(TDados& dados, TDMEstoque* estoque, QWidget* parent)
     rodape->addWidget(btnFechar);
     raiz->addLayout(rodape);
 
+    // The e-commerce panel over the list (F7).
+    pnlEcommerce = new QGroupBox(QStringLiteral("Atualizar Site (Exportar e-commerce)"), this);
+    pnlEcommerce->setObjectName(QStringLiteral("pnlEcommerce"));
+    pnlEcommerce->setAutoFillBackground(true);
+    auto* pe = new QVBoxLayout(pnlEcommerce);
+    rbSaldo = new QRadioButton(QStringLiteral("Saldo"), pnlEcommerce);
+    rbSaldo->setObjectName(QStringLiteral("rbSaldo"));
+    rbPrecos = new QRadioButton(u("Preços"), pnlEcommerce);
+    rbPrecos->setObjectName(QStringLiteral("rbPrecos"));
+    rbProdutos = new QRadioButton(QStringLiteral("Produtos"), pnlEcommerce);
+    rbProdutos->setObjectName(QStringLiteral("rbProdutos"));
+    rbSaldo->setChecked(true);
+    for (QRadioButton* r : {rbSaldo, rbPrecos, rbProdutos}) pe->addWidget(r);
+    auto* pb = new QHBoxLayout;
+    btnConfirmar = botao(pnlEcommerce, "btnConfirmar", QStringLiteral("Confirmar"));
+    btnEncerrar = botao(pnlEcommerce, "btnEncerrar", QStringLiteral("Encerrar"));
+    pb->addWidget(btnConfirmar);
+    pb->addWidget(btnEncerrar);
+    pe->addLayout(pb);
+    lblStatus = new QLabel(QStringLiteral("Aguardando..."), pnlEcommerce);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    pe->addWidget(lblStatus);
+    pnlEcommerce->setGeometry(344, 38, 300, 241);
+    pnlEcommerce->hide();
+
     // The shared list search: the titles of the grid choose the mode.
     m_ui = new TPesquisaListaUi(m_lista.Pesquisa(), DBGrid1, grpLocalizar, edtLoc, this);
     m_ui->OutrosItalicos = true;
@@ -360,9 +391,12 @@ TfrmProdutos::TfrmProdutos(TDados& dados, TDMEstoque* estoque, QWidget* parent)
     connect(btnDuplicar, &QPushButton::clicked, this, [this] { DuplicarProduto(); });
     connect(btnClonar, &QPushButton::clicked, this, &TfrmProdutos::ClonarProdutos);
     connect(btnFechar, &QPushButton::clicked, this, &TfrmProdutos::btnFecharClick);
-    connect(btnEtiquetas, &QPushButton::clicked, this, [this] {
-        if (AoAcao && ProdutoAtual() > 0) AoAcao(*this, 2, ProdutoAtual());
-    });
+    connect(btnEtiquetas, &QPushButton::clicked, this, &TfrmProdutos::btnEtiquetasClick);
+    connect(btnComparar, &QPushButton::clicked, this, &TfrmProdutos::BuscaWeb);
+    connect(btnEcommerce, &QPushButton::clicked, this, &TfrmProdutos::btnEcommerceClick);
+    connect(btnConfirmar, &QPushButton::clicked, this, &TfrmProdutos::btnConfirmarClick);
+    connect(btnEncerrar, &QPushButton::clicked, this, &TfrmProdutos::btnEncerrarClick);
+    edtLoc->installEventFilter(this);
     connect(TabSet1, &QTabBar::currentChanged, this, &TfrmProdutos::TabSet1Change);
     connect(TabSet2, &QTabBar::currentChanged, this, &TfrmProdutos::TabSet2Change);
     connect(DBGrid1, &QTableView::clicked, this, &TfrmProdutos::DBGrid1CellClick);
@@ -463,6 +497,7 @@ bool TfrmProdutos::autorizar()
 void TfrmProdutos::Localizar()
 {
     if (m_carregando || !m_lista.Direitos().visualizar) return;
+    btnComparar->hide();
     if (pgPrincipal->currentWidget() == tsSeriais)
         LocalizaSerial();
     else
@@ -597,7 +632,83 @@ void TfrmProdutos::DBGrid1CellClick(const QModelIndex& i)
         ExcluirProduto();
         return;
     }
-    if ((c == 1 || c == 2 || c == 4 || c == 5) && AoAcao) AoAcao(*this, c, l.codigo);
+    const int codigo = l.codigo;
+    // "Ajuste", "Etiqueta" and "Cons. Web" leave the selection one column to their left.
+    if (c == 1 || c == 2 || c == 5) DBGrid1->setCurrentIndex(m_modelo->index(i.row(), c - 1));
+    if (c == 2)
+        incluir_etiquetas();
+    else if (c == 5)
+        BuscaWeb();
+    else if ((c == 1 || c == 4) && AoAcao)
+        AoAcao(*this, c, codigo);
+}
+
+int TfrmProdutos::incluir_etiquetas()
+{
+    try {
+        return IncluirEtiquetasLista(FDados, ProdutoAtual(), TFilaEtiquetas::DoPrograma());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(windowTitle(), QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+void TfrmProdutos::btnEtiquetasClick()
+{
+    const bool padrao = TDialogo::Confirmar(u("Confirmação"), u("Usar Etiqueta Padrão Sistema  ?"));
+    const QString menu = FDados.aMenu;
+    FDados.aMenu = padrao ? QStringLiteral("MnEtiquetaFortes") : QStringLiteral("MnEtiquetaFast");
+    try {
+        AbrirTelaRegistrada(padrao ? QStringLiteral("TfrmEtiquetasForts") : QStringLiteral("TfrmEtiquetasFast"),
+                            QStringLiteral("Etiquetas"), {}, this);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(windowTitle(), QString::fromUtf8(e.what()));
+    }
+    FDados.aMenu = menu;
+}
+
+void TfrmProdutos::BuscaWeb()
+{
+    const QModelIndex i = DBGrid1->currentIndex();
+    if (!i.isValid() || i.row() >= int(m_lista.Linhas().size())) return;
+    TFrmBuscaWeb f(this);
+    f.edtbusca->setText(m_lista.Linhas()[size_t(i.row())].descricao);
+    ServicoJanelas::Atual().Exibir(f);
+}
+
+void TfrmProdutos::btnEcommerceClick()
+{
+    lblStatus->setText(QStringLiteral("Aguardando..."));
+    pnlEcommerce->show();
+    pnlEcommerce->raise();
+}
+
+void TfrmProdutos::btnEncerrarClick()
+{
+    pnlEcommerce->hide();
+}
+
+void TfrmProdutos::btnConfirmarClick()
+{
+    const TOpcaoEcommerce opcao = rbPrecos->isChecked()     ? TOpcaoEcommerce::Precos
+                                  : rbProdutos->isChecked() ? TOpcaoEcommerce::Produtos
+                                                            : TOpcaoEcommerce::Saldo;
+    btnConfirmar->setEnabled(false);
+    TResultadoEcommerce r;
+    try {
+        r = TExportaEcommerce(FDados).Exportar(opcao, [this](const QString& t) {
+            lblStatus->setText(t);
+            lblStatus->repaint();
+        });
+    } catch (const std::exception& e) {
+        r.erro = QString::fromUtf8(e.what());
+    }
+    btnConfirmar->setEnabled(true);
+    if (!r.gravado) {
+        TDialogo::Mensagem(r.erro);
+        return;
+    }
+    TDialogo::Mensagem(u("Exportação Encerrada !"));
 }
 
 void TfrmProdutos::ExcluirProduto()
@@ -824,6 +935,7 @@ void TfrmProdutos::btnFecharClick()
 
 bool TfrmProdutos::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == edtLoc && e->type() == QEvent::FocusIn) btnComparar->hide();
     if (o == DBGrid1->viewport() && e->type() == QEvent::MouseMove) {
         // The row under the mouse, remembered at most once every 66 ms.
         const qint64 agora = QDateTime::currentMSecsSinceEpoch();
@@ -852,10 +964,13 @@ void TfrmProdutos::keyPressEvent(QKeyEvent* e)
         btnImprimirClick();
         return;
     case Qt::Key_F5:
-        btnEtiquetas->click();
+        btnEtiquetasClick();
         return;
     case Qt::Key_F6:
         m_ui->FocarCaixa();
+        return;
+    case Qt::Key_F7:
+        btnEcommerceClick();
         return;
     case Qt::Key_F8:
         DuplicarProduto();

@@ -4,8 +4,10 @@
 // cells, the "Seriais" tab (serial numbers, searched on a pooled task) and the "Empresa" tab (the
 // companies a clone goes to), the commands New, Edit, Print, Duplicate, Clone and Delete.
 //
-// Opened by the main menu's "Produtos" (MnProdutos) in a tab, once per run. The action cells other
-// than "Excluir" are the hook AoAcao, filled by the screens that own those actions.
+// Opened by the main menu's "Produtos" (MnProdutos) in a tab, once per run. Its shortcuts: the
+// "Etiqueta" cell queues the product's labels and "F5 | Etiquetas" opens a label screen; the
+// "Cons. Web" cell and "Comparar" open the web price search; F7 the e-commerce file panel. The
+// "Ajuste" and "Histórico" cells are the hook AoAcao, filled by the stock screens that own them.
 #include "backoffice/produtos/ListaProdutos.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +18,8 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QPrintPreviewDialog;
 class QPrinter;
@@ -61,8 +65,8 @@ public:
     // Registers the window under "TfrmProdutos".
     static void Registrar();
 
-    // The action cells "Ajuste", "Etiqueta", "Histórico" and "Cons. Web" (grid columns 1, 2, 4, 5)
-    // for a product: filled by the screens that own them; nothing when empty.
+    // The action cells "Ajuste" and "Histórico" (grid columns 1 and 4) for a product: filled by
+    // the screens that own them; nothing when empty.
     static inline std::function<void(TfrmProdutos&, int coluna, int codigo)> AoAcao;
 
     TListaProdutos& Lista() { return m_lista; }
@@ -87,6 +91,16 @@ public:
     void DBGrid1TitleClick(int coluna);
     void DBGrid1CellClick(const QModelIndex& i);
     void ExcluirProduto();
+    // "Etiqueta" cell: the current product's labels into the program's label queue.
+    int incluir_etiquetas();
+    // "F5 | Etiquetas": "Usar Etiqueta Padrão Sistema  ?" chooses the label screen.
+    void btnEtiquetasClick();
+    // "Cons. Web" cell and "Comparar": the web price search of the current product.
+    void BuscaWeb();
+    // F7: the panel "Atualizar Site (Exportar e-commerce)"; "Confirmar" writes the file.
+    void btnEcommerceClick();
+    void btnConfirmarClick();
+    void btnEncerrarClick();
     TRelatorioListagem Relatorio();
     bool GerarRelatorio(const QString& arquivo);
     std::unique_ptr<QPrintPreviewDialog> CriarVisualizacao();
@@ -115,6 +129,13 @@ public:
     QPushButton* btnDuplicar = nullptr;
     QPushButton* btnClonar = nullptr;
     QPushButton* btnFechar = nullptr;
+    QGroupBox* pnlEcommerce = nullptr;
+    QRadioButton* rbSaldo = nullptr;
+    QRadioButton* rbPrecos = nullptr;
+    QRadioButton* rbProdutos = nullptr;
+    QPushButton* btnConfirmar = nullptr;
+    QPushButton* btnEncerrar = nullptr;
+    QLabel* lblStatus = nullptr;
     TBuscaSeriais& Seriais() { return *m_seriais; }
 
 protected:

@@ -351,7 +351,7 @@ void TMontagemNFe::montarDoBanco(int codigo, const QString& numero, TNFe& nfe)
             "WHERE D.FKNFE = ? ORDER BY D.ITEM, D.CODIGO"),
         {codigo});
     c.referencias = todas(
-        m_dados, QStringLiteral("SELECT REFERENCIA FROM NFE_REFERENCIA WHERE FKNFE = ? ORDER BY CODIGO"), {codigo});
+        m_dados, QStringLiteral("SELECT REFERENCIA FROM NFE_REFERENCIA WHERE FK_NFE = ? ORDER BY CODIGO"), {codigo});
     c.faturas = todas(
         m_dados,
         QStringLiteral("SELECT NUMERO, DATA_VENCIMENTO, VALOR FROM NFE_FATURA WHERE FKNFE = ? ORDER BY CODIGO"),

@@ -102,25 +102,37 @@ QDateTime meiaNoite(const QDate& d)
     return QDateTime(d, QTime(0, 0));
 }
 
-Linha linhaDe(QSqlQuery& q)
+// The column names of a query's rows (read once: the driver rebuilds the record on every call).
+QStringList colunas(const QSqlQuery& q)
+{
+    QStringList nomes;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) nomes << r.fieldName(i).toUpper();
+    return nomes;
+}
+
+Linha linhaDe(const QSqlQuery& q, const QStringList& nomes)
 {
     Linha l;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) l.insert(r.fieldName(i).toUpper(), q.value(i));
+    for (int i = 0; i < nomes.size(); ++i) l.insert(nomes.at(i), q.value(i));
     return l;
 }
 
 Linha primeira(TDados& d, const QString& sql, const QVariantList& p)
 {
     QSqlQuery q = d.Executa(sql, p);
-    return q.next() ? linhaDe(q) : Linha();
+    return q.next() ? linhaDe(q, colunas(q)) : Linha();
 }
 
 QVector<Linha> todas(TDados& d, const QString& sql, const QVariantList& p)
 {
     QVector<Linha> r;
     QSqlQuery q = d.Executa(sql, p);
-    while (q.next()) r << linhaDe(q);
+    QStringList nomes;
+    while (q.next()) {
+        if (nomes.isEmpty()) nomes = colunas(q);
+        r << linhaDe(q, nomes);
+    }
     return r;
 }
 
@@ -233,7 +245,8 @@ bool TMontagemNFe::ExplodeKitsFiscais(int codigo)
                                                      "FROM NFE_DETALHE WHERE FKNFE = ? ORDER BY ITEM, CODIGO"),
                                       {codigo});
         QVector<Linha> linhas;
-        while (q.next()) linhas << linhaDe(q);
+        const QStringList nomes = colunas(q);
+        while (q.next()) linhas << linhaDe(q, nomes);
         q.finish();
         for (const Linha& l : linhas) {
             const int produto = inteiro(l, "ID_PRODUTO");
@@ -345,9 +358,11 @@ void TMontagemNFe::montarDoBanco(int codigo, const QString& numero, TNFe& nfe)
             "P.GNN AS P_GNN, P.PBIO AS P_PBIO, P.GNI AS P_GNI, P.PESO_LIQ AS P_PESO_LIQ, P.DESCRICAO AS P_DESCRICAO, "
             "P.CSTICMS AS P_CSTICMS, P.FATOR_CONV_TRIBUTAVEL AS P_FATOR, P.UNIDADE_TRIBUTAVEL AS P_UTRIB, "
             "P.PERC_DIF_MONO AS P_PERC_DIF_MONO, P.DIF_IBS_PERC AS P_DIF_IBS_PERC, "
-            "L.NUMERO_LOTE AS L_NUMERO, L.DT_FABRICACAO AS L_FABRICACAO, L.DT_VALIDADE AS L_VALIDADE "
+            "P.MEDIDAS AS P_MEDIDAS, L.NUMERO_LOTE AS L_NUMERO, L.DT_FABRICACAO AS L_FABRICACAO, "
+            "L.DT_VALIDADE AS L_VALIDADE, R.R_CCLASSTRIB, R.R_CST, R.R_PREDIBS, R.R_PREDCBS "
             "FROM NFE_DETALHE D LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
             "LEFT JOIN ESTOQUE_LOTE L ON L.CODIGO = D.FK_LOTE AND D.FK_LOTE > 0 "
+            "LEFT JOIN RESOLVE_CCLASSTRIB(1, D.ID_PRODUTO, CURRENT_DATE, 'NFe', 0) R ON 1 = 1 "
             "WHERE D.FKNFE = ? ORDER BY D.ITEM, D.CODIGO"),
         {codigo});
     c.referencias = todas(
@@ -548,7 +563,11 @@ void TMontagemNFe::montarDoBanco(int codigo, const QString& numero, TNFe& nfe)
             gtin = barra;
         prod.cEAN = gtin;
         prod.cEANTrib = gtin;
-        prod.xProd = (texto(it, "VIRTUAL_PRODUTO") + m_dados.SufixoGrade(produto, inteiro(it, "FK_GRADE"))).left(120);
+        // The variant's suffix (none without a variant and without the product's measures).
+        const int grade = inteiro(it, "FK_GRADE");
+        const QString sufixo =
+            (grade > 0 || !texto(it, "P_MEDIDAS").isEmpty()) ? m_dados.SufixoGrade(produto, grade) : QString();
+        prod.xProd = (texto(it, "VIRTUAL_PRODUTO") + sufixo).left(120);
         prod.NCM = tiraPontos(texto(it, "NCM"));
         prod.CFOP = tiraPontos(texto(it, "CFOP"));
         prod.CEST = tiraPontos(texto(it, "P_CEST"));
@@ -764,8 +783,7 @@ void TMontagemNFe::montarDoBanco(int codigo, const QString& numero, TNFe& nfe)
         QString cClassTrib;
         TCSTIBSCBS cstIbs = TCSTIBSCBS::cst000;
         if (c.reforma) {
-            const Linha r = primeira(
-                m_dados, QStringLiteral("SELECT * FROM RESOLVE_CCLASSTRIB(1, ?, CURRENT_DATE, 'NFe', 0)"), {produto});
+            const Linha& r = it; // RESOLVE_CCLASSTRIB of the item's product, joined to the items
             const Currency base = uBaseIBSCBS::CalcularBaseIBSCBS(prod, imp);
             det.vItem = uBaseIBSCBS::CalcularValorItem(prod, imp);
             cClassTrib = texto(r, "R_CCLASSTRIB");

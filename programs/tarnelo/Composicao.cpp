@@ -19,6 +19,8 @@
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
+#include "pos/sat/DmSat.h"
+#include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -41,8 +43,9 @@ void ComporTarnelo()
     // The sale screen's checkout (TFabricaFechaVenda), with the registered methods' steps.
     TfrmFechaVenda::Registrar();
     // ------------------------------------------------------------------------------------------
-    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
-    TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
+    // or the CF-e through the SAT data module when the company issues model 59.
+    TServico<TEmissorDocumento>::Instalar(EmissorNFCeComSAT());
     InstalarAuditoriaTarnelo();
     // --- Named interfaces of this program ---------------------------------------------------
     // Access: the sale screen is this program's main form and asks for the login (the access
@@ -68,6 +71,9 @@ void ComporTarnelo()
     TDestinoImpressaoQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
+    // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.
+    TRegistroModulos::Registrar(QStringLiteral("TDMSat"), &CriarDmSat);
+    InstalarTesteSat();
 }
 
 void IniciarAtualizacaoTarnelo(TDados& dados)

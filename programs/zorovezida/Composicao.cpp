@@ -33,6 +33,8 @@
 #include "pos/tef/telas/FrmTef.h"
 #include "pos/checkout/telas/FrmFechaVenda.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
+#include "pos/sat/DmSat.h"
+#include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -146,8 +148,9 @@ void ComporZorovezida()
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // ------------------------------------------------------------------------------------------
-    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module.
-    TServico<TEmissorDocumento>::Instalar(TEmissorNFCe::DoModuloNFe());
+    // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
+    // or the CF-e through the SAT data module when the company issues model 59.
+    TServico<TEmissorDocumento>::Instalar(EmissorNFCeComSAT());
     // The modal sale screen of menu "MnTarnelo".
     RegistrarTelaDeVenda();
 
@@ -155,6 +158,9 @@ void ComporZorovezida()
     TDestinoImpressaoQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
+    // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.
+    TRegistroModulos::Registrar(QStringLiteral("TDMSat"), &CriarDmSat);
+    InstalarTesteSat();
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

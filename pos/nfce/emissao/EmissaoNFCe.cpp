@@ -102,8 +102,10 @@ TServicosEmissaoNFCe TServicosEmissaoNFCe::Padrao()
     s.ConfigurarNFCe = [](int) {};
     s.EstoqueFiscal = [](int) { return false; };
     s.VincularPagamentosCartao = [](int) {};
-    s.EmitirCFe = [](int) {
-        TDialogo::Avisar(QStringLiteral("SAT"), QStringLiteral("Emissão de CF-e não disponível nesta instalação."));
+    s.ConfigurarCFe = [] {};
+    // A program that issues receipts installs the SAT path (pos/sat); without it the issue stops.
+    s.EmitirCFe = [](const TPedidoCFe&) {
+        throw EPassoEmissao(QStringLiteral("Módulo SAT não instalado neste programa."));
     };
     s.ImprimirDANFCe = [](int, TImpressaoNFCe) {};
     s.AbrirGaveta = [] {};
@@ -151,6 +153,7 @@ TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log
     completa(m_servicos.CriarNFCeMaster, p.CriarNFCeMaster);
     completa(m_servicos.EstoqueFiscal, p.EstoqueFiscal);
     completa(m_servicos.VincularPagamentosCartao, p.VincularPagamentosCartao);
+    completa(m_servicos.ConfigurarCFe, p.ConfigurarCFe);
     completa(m_servicos.EmitirCFe, p.EmitirCFe);
     completa(m_servicos.Reivindicar, p.Reivindicar);
     completa(m_servicos.ImprimirDANFCe, p.ImprimirDANFCe);
@@ -381,6 +384,7 @@ void TEmissaoNFCe::Emitir()
             return;
         }
     }
+    if (!nfce) m_servicos.ConfigurarCFe();
     m_montar->TipoEmissao = QStringLiteral("ON");
     m_motor.NotasFiscais().Clear();
 
@@ -411,7 +415,7 @@ void TEmissaoNFCe::Emitir()
         return;
     }
     if (!nfce) {
-        m_servicos.EmitirCFe(e.venda);
+        m_servicos.EmitirCFe(TPedidoCFe{e.valor, e.cupom, m_servicos.Aguardar});
         // The CF-e's own route finishes the sale, or not.
         e.finalizada = m_repositorio.Ler(d, e.venda).Cabecalho.Finalizada();
         return;

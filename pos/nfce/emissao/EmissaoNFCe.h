@@ -41,6 +41,15 @@ enum class TImpressaoNFCe { Autorizada, Contingencia };
 // The operator's choice for an authorised receipt when the terminal asks (IMPRIME "S").
 enum class TDestinoCupom { Imprimir, WhatsApp, Cancelar };
 
+// What the CF-e path gets from the issue: the sale as the issue read it, its receipt row (made
+// or refreshed, lines rebuilt) and the wait that runs device calls off the screen thread.
+struct TPedidoCFe
+{
+    const TVenda& venda;
+    int cupom = 0;
+    std::function<void(const QString& texto, const std::function<void()>& trabalho)> aguardar;
+};
+
 struct TServicosEmissaoNFCe
 {
     // The engine configured for the NFC-e and the DANFCe printer chosen by the terminal's
@@ -53,8 +62,12 @@ struct TServicosEmissaoNFCe
     std::function<bool(int venda)> EstoqueFiscal;
     // The card binding dialog, before the document is built.
     std::function<void(int venda)> VincularPagamentosCartao;
-    // The SAT CF-e path (companies issuing model 59).
-    std::function<void(int venda)> EmitirCFe;
+    // The SAT engine configured for this terminal (companies issuing model 59), before the
+    // receipt rows are made.
+    std::function<void()> ConfigurarCFe;
+    // The SAT CF-e path: sends the receipt to the device and, accepted, stores it and finishes the
+    // sale; raises with the text the operator sees after "Erro ao transmitir venda: ".
+    std::function<void(const TPedidoCFe& pedido)> EmitirCFe;
     // The claim of the row: CHAVE, XML and ULTIMA_TENTATIVA stored only when no program tried it
     // in the last minute; false: another program holds it.
     std::function<bool(int cupom, const QString& chave, const QString& xml)> Reivindicar;

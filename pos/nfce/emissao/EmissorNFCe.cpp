@@ -109,6 +109,11 @@ QString TEmissorNFCe::GerarPDFNFCe(TDados& dados, int venda)
 
 std::unique_ptr<TEmissorNFCe> TEmissorNFCe::DoModuloNFe()
 {
+    return std::make_unique<TEmissorNFCe>(AmbienteDoModuloNFe());
+}
+
+TAmbienteEmissaoNFCe TEmissorNFCe::AmbienteDoModuloNFe()
+{
     TAmbienteEmissaoNFCe a;
     a.motor = [](TDados&) -> TFiscNFeServicos* { return dmNFe ? &dmNFe->FiscNFe : nullptr; };
     // One receipt log per issuer, on the data module it was made for.
@@ -143,7 +148,7 @@ std::unique_ptr<TEmissorNFCe> TEmissorNFCe::DoModuloNFe()
         };
         PreencherDocumentosDaVenda(s, dados, janela);
     };
-    return std::make_unique<TEmissorNFCe>(std::move(a));
+    return a;
 }
 
 void PreencherDocumentosDaVenda(TServicosEmissaoNFCe& s, TDados& dados, QWidget* janela)

@@ -45,6 +45,8 @@ public:
     // The issuer the programs install: the NF-e data module's engine, printers and drawer, one
     // receipt log per program, and Ceará's binding of card lines before the document is built.
     static std::unique_ptr<TEmissorNFCe> DoModuloNFe();
+    // What DoModuloNFe is made of, for an issuer that adds its own steps (the SAT path).
+    static TAmbienteEmissaoNFCe AmbienteDoModuloNFe();
 
 private:
     TAmbienteEmissaoNFCe m_ambiente;

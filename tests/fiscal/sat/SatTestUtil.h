@@ -1,6 +1,7 @@
 #pragma once
 #include "fiscal/sat/CFe.h"
 #include "simulacao/TestPki.h"
+#include "tests/support/sat/DispositivoFalso.h"
 #include "tests/support/sat/SatFalso.h"
 
 #include <QDir>
@@ -9,17 +10,6 @@
 #include <QTemporaryDir>
 
 namespace sattest {
-
-inline QString esquemaDir()
-{
-    return QStringLiteral(FISC_SAT_ESQUEMA_DIR);
-}
-
-inline QString bibliotecaFalsa(const QString& variante = QString())
-{
-    return QStringLiteral(FISC_SATFALSO_DIR) + QStringLiteral("/libsatfalso") +
-           (variante.isEmpty() ? QString() : QStringLiteral("_sem_") + variante) + QStringLiteral(".so");
-}
 
 // xmllint against a project schema; the text of its complaint in `saida`.
 inline bool valida(const QByteArray& xml, const QString& esquema, QString* saida = nullptr)
@@ -38,37 +28,6 @@ inline bool valida(const QByteArray& xml, const QString& esquema, QString* saida
     if (saida) *saida = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
-
-// The fake device's settings in a folder of the test's own.
-struct DispositivoFalso
-{
-    QTemporaryDir dir;
-    DispositivoFalso()
-    {
-        const auto& pki = testsupport::TestPki::get();
-        definir("SATFALSO_ESTADO", dir.filePath(QStringLiteral("estado.json")));
-        definir("SATFALSO_ESQUEMA", esquemaDir());
-        definir("SATFALSO_CHAVE", pki.escrever(QStringLiteral("satfalso.key"), pki.cliente.keyPem));
-        definir("SATFALSO_CERT", pki.escrever(QStringLiteral("satfalso.pem"), pki.cliente.certPem));
-        definir("SATFALSO_CONTROLE", dir.filePath(QStringLiteral("controle.txt")));
-        definir("SATFALSO_DIARIO", dir.filePath(QStringLiteral("diario.txt")));
-        definir("SATFALSO_AGORA", QStringLiteral("20240502143005"));
-    }
-    static void definir(const char* nome, const QString& valor) { qputenv(nome, valor.toUtf8()); }
-    void falha(const QString& nome, const QString& comando = QString())
-    {
-        QFile f(dir.filePath(QStringLiteral("controle.txt")));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(("falha=" + nome + "\n" + (comando.isEmpty() ? QString() : "comando=" + comando + "\n")).toUtf8());
-    }
-    void semFalha() { QFile::remove(dir.filePath(QStringLiteral("controle.txt"))); }
-    QStringList diario() const
-    {
-        QFile f(dir.filePath(QStringLiteral("diario.txt")));
-        f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
 
 // A sale of three items (two sold by unit, one fuel), paid in cash and by debit card.
 inline void preencherVenda(TCFe& c)

@@ -1,6 +1,7 @@
 #include "pos/sat/DmSat.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/FiscTexto.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -21,14 +22,6 @@ TDMSat* dmSat = nullptr;
 namespace {
 
 const QString kModulo = QStringLiteral("SAT");
-
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit()) r += c;
-    return r;
-}
 
 QVariantMap linha(QSqlQuery& q)
 {
@@ -226,10 +219,10 @@ void TDMSat::ConfiguraSAT()
 
     TFiscSATConfig& c = FiscSAT1.Config;
     c.ide_numeroCaixa = d.idCaixa;
-    c.ide_CNPJ = digitos(texto(cfg, "CNPJ"));
-    c.emit_CNPJ = digitos(texto(emp, "CNPJ"));
-    c.emit_IE = digitos(texto(emp, "IE"));
-    c.emit_IM = digitos(texto(emp, "IM"));
+    c.ide_CNPJ = FiscTexto::SomenteDigitos(texto(cfg, "CNPJ"));
+    c.emit_CNPJ = FiscTexto::SomenteDigitos(texto(emp, "CNPJ"));
+    c.emit_IE = FiscTexto::SomenteDigitos(texto(emp, "IE"));
+    c.emit_IM = FiscTexto::SomenteDigitos(texto(emp, "IM"));
     c.emit_cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
     c.emit_indRatISSQN = TindRatISSQN::irSim;
     c.PaginaDeCodigo = 0;
@@ -388,6 +381,27 @@ std::unique_ptr<Resp> mensagemMFe(TFiscSAT& sat, TFiscIntegradorMFe& integrador,
     return (integrador.*peloIntegrador)(pedido);
 }
 
+// A payment request: multiple payments on, anti-fraud control off, in reais, no NFC-e.
+TEnviarPagamento pedidoDePagamento(const QString& chave, const QString& requisicao, const QString& estabelecimento,
+                                   const QString& serial, const QString& cnpj, double baseIcms, double total,
+                                   const QString& origem)
+{
+    TEnviarPagamento p;
+    p.ChaveAcessoValidador = chave;
+    p.ChaveRequisicao = requisicao;
+    p.Estabelecimento = estabelecimento;
+    p.SerialPOS = serial;
+    p.CNPJ = cnpj;
+    p.IcmsBase = baseIcms;
+    p.ValorTotalVenda = total;
+    p.HabilitarMultiplosPagamentos = true;
+    p.HabilitarControleAntiFraude = false;
+    p.CodigoMoeda = QStringLiteral("BRL");
+    p.EmitirCupomNFCE = false;
+    p.OrigemPagamento = origem;
+    return p;
+}
+
 } // namespace
 
 void TDMSat::EnviarPagamentoTEF(int venda)
@@ -425,19 +439,8 @@ std::unique_ptr<TRespostaPagamento> TDMSat::EnviarPagamentoPOS(const QString& ch
                                                                double totalVenda, double baseIcms, const QString& cnpj,
                                                                const QString& serialPOS)
 {
-    TEnviarPagamento p;
-    p.ChaveAcessoValidador = chaveValidador;
-    p.ChaveRequisicao = NovoGUID();
-    p.Estabelecimento = estabelecimento;
-    p.SerialPOS = serialPOS;
-    p.CNPJ = cnpj;
-    p.IcmsBase = baseIcms;
-    p.ValorTotalVenda = totalVenda;
-    p.HabilitarMultiplosPagamentos = true;
-    p.HabilitarControleAntiFraude = false;
-    p.CodigoMoeda = QStringLiteral("BRL");
-    p.EmitirCupomNFCE = false;
-    p.OrigemPagamento = QStringLiteral("Caixa ") + origem;
+    TEnviarPagamento p = pedidoDePagamento(chaveValidador, NovoGUID(), estabelecimento, serialPOS, cnpj, baseIcms,
+                                           totalVenda, QStringLiteral("Caixa ") + origem);
     auto r = mensagemMFe(FiscSAT1, FiscIntegrador1, p, &TFiscSATMFe_integrador_XML::EnviarPagamento,
                          &TFiscIntegradorMFe::EnviarPagamento);
     if (!FiscIntegrador1.ErroResposta().isEmpty())
@@ -452,19 +455,9 @@ void TDMSat::EnviaPagamentoTeste(const QString& cnpjEmitente, double totalVenda,
     const std::optional<QString> serial = ServicoDialogo::Atual().PedirTexto(
         QStringLiteral("SerialPOS"), QStringLiteral("Informe o Serial do POS"), padrao, QString(), QString());
     if (!serial) return;
-    TEnviarPagamento p;
-    p.ChaveAcessoValidador = kChaveValidadorTeste;
-    p.ChaveRequisicao = QStringLiteral("71408362-2047-8190-3312-408715539027");
-    p.Estabelecimento = QStringLiteral("1");
-    p.SerialPOS = *serial;
-    p.CNPJ = cnpjEmitente;
-    p.IcmsBase = baseIcms;
-    p.ValorTotalVenda = totalVenda;
-    p.HabilitarMultiplosPagamentos = true;
-    p.HabilitarControleAntiFraude = false;
-    p.CodigoMoeda = QStringLiteral("BRL");
-    p.EmitirCupomNFCE = false;
-    p.OrigemPagamento = QStringLiteral("Mesa 1234");
+    TEnviarPagamento p = pedidoDePagamento(kChaveValidadorTeste, QStringLiteral("71408362-2047-8190-3312-408715539027"),
+                                           QStringLiteral("1"), *serial, cnpjEmitente, baseIcms, totalVenda,
+                                           QStringLiteral("Mesa 1234"));
     auto r = mensagemMFe(FiscSAT1, FiscIntegrador1, p, &TFiscSATMFe_integrador_XML::EnviarPagamento,
                          &TFiscIntegradorMFe::EnviarPagamento);
     TDialogo::Informar(QStringLiteral("MF-e"), r ? QString::fromUtf8(r->XML) : QString());

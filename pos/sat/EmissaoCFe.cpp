@@ -1,6 +1,7 @@
 #include "pos/sat/EmissaoCFe.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/FiscTexto.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/base/Validadores.h"
@@ -21,15 +22,6 @@ using namespace FiscDFe::Conversao;
 
 namespace {
 
-const QString kModulo = QStringLiteral("SAT");
-
-QString digitos(const QString& s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit()) r += c;
-    return r;
-}
 
 // The member of an enumeration whose code is `texto` (codes from the enumeration's own writer).
 template <class E, class F>
@@ -168,7 +160,7 @@ void TEmissaoCFe::gravarAceito()
 {
     TFiscSAT& sat = m_sat.FiscSAT1;
     const TCFe& c = sat.CFe;
-    const QString chave = digitos(c.infCFe.ID);
+    const QString chave = FiscTexto::SomenteDigitos(c.infCFe.ID);
     if (chave.size() != 44 || c.XMLOriginal.isEmpty())
         throw EPassoCFe(QStringLiteral("O SAT respondeu 6000 sem um CF-e com chave de acesso válida; nada foi gravado. "
                                        "Consulte o SAT antes de emitir novamente."));
@@ -275,11 +267,11 @@ bool TEmissaoCFe::MontarCFe(const TVenda& venda, int cupom)
     try {
         c.ide.numeroCaixa = d.idCaixa;
         if (venda.Cabecalho.Cliente == clientePadrao) {
-            const QString doc = digitos(venda.Cabecalho.CpfNota);
+            const QString doc = FiscTexto::SomenteDigitos(venda.Cabecalho.CpfNota);
             c.Dest.CNPJCPF = doc.size() >= 9 ? doc : QString();
             c.Dest.xNome = QStringLiteral("CONSUMIDOR FINAL");
         } else {
-            c.Dest.CNPJCPF = digitos(cpfCupom);
+            c.Dest.CNPJCPF = FiscTexto::SomenteDigitos(cpfCupom);
             c.Dest.xNome =
                 d.Valor(QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO = ?"), {clienteCupom}).toString().trimmed();
         }
@@ -290,7 +282,7 @@ bool TEmissaoCFe::MontarCFe(const TVenda& venda, int cupom)
         int n = 0;
         for (const Linha& l : linhas) {
             const QString item = QString::number(l.produto);
-            const QString gtin = digitos(l.barra).trimmed();
+            const QString gtin = FiscTexto::SomenteDigitos(l.barra).trimmed();
             if (!gtin.isEmpty()) {
                 QString erro;
                 if (!Validadores::ValidarGTIN(gtin, &erro))

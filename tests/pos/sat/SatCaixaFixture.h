@@ -8,13 +8,13 @@
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
-#include "ConclusaoSat.h"
 #include "pos/checkout/EmissorDocumento.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/sat/DmSat.h"
 #include "pos/sat/EmissaoCFe.h"
 #include "tests/support/ImpressoraTcp.h"
+#include "tests/support/checkout/ConclusaoCheckout.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/db/LojaNFCeTeste.h"
 #include "tests/support/sat/DispositivoFalso.h"
@@ -136,10 +136,10 @@ protected:
         emissor.emplace(TServico<TEmissorDocumento>::Troca::De<TEmissorNFCe>(std::move(a)));
     }
 
-    using Conclusao = TConclusaoSat;
+    using Conclusao = TConclusaoCheckout;
     Conclusao concluirEEmitir(int v, const std::vector<std::pair<int, Currency>>& pagamentos)
     {
-        return ConcluirEEmitirSat(*dados, v, pagamentos);
+        return ConcluirEEmitir(*dados, v, pagamentos);
     }
 
     QVariantMap cupomDaVenda(int v)

@@ -8,8 +8,12 @@
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
 #include "simulacao/Xmlsec.h"
+#include "tests/support/ModoFilho.h"
+#include "tests/support/sat/IntegradorFalso.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -203,6 +207,29 @@ TEST_F(SatCaixaTest, ParadasAntesDoAceite)
         exec("UPDATE PRODUTO SET CODBARRA = '7891234567895', CSTICMS = '000' WHERE CODIGO = 1");
         parametro("CODIGO_ATIVACAO", TDados::Crypt(QStringLiteral("C"), satfalso::CodigoPadrao()));
     }
+}
+
+// An acceptance whose CF-e carries no access key is not stored as issued.
+TEST_F(SatCaixaTest, AceiteSemChaveNaoEhGravado)
+{
+    instalarEmissor();
+    venda(150, {{1, "1", "10.00"}});
+    sat->FiscSAT1.OnEnviarDadosVenda = [this](const QString&, QString& r) {
+        const QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe versao=\"0.08\"><ide>"
+                             "<nCFe>7</nCFe></ide></infCFe></CFe>";
+        r = QStringLiteral("%1|06000|0000|Emitido com sucesso.|||%2|20240502143005||10.00||")
+                .arg(sat->FiscSAT1.numeroSessao())
+                .arg(QString::fromLatin1(x.toBase64()));
+    };
+    const Conclusao r = concluirEEmitir(150, {{1, C("10.00")}});
+    ASSERT_TRUE(r.concluiu);
+    EXPECT_FALSE(r.finalizou);
+    EXPECT_TRUE(mostrado(QStringLiteral("Erro ao transmitir venda: ")).contains(QStringLiteral("chave de acesso")))
+        << textosMostrados().join('\n').toStdString();
+    const QVariantMap c = cupomDaVenda(150);
+    EXPECT_NE(c["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_TRUE(c["CHAVE"].toString().trimmed().isEmpty());
+    EXPECT_EQ(situacaoVenda(150), "X");
 }
 
 // The engine's exception after an accepted sale left the CF-e unread: the next press finds the sale
@@ -428,4 +455,112 @@ TEST(SatMFe, ErroDaRespostaDoIntegrador)
               QStringLiteral("Chave do validador inválida"));
     EXPECT_EQ(TDMSat::GetErroMFe(QStringLiteral("<Erro>sem valor</Erro>")), QStringLiteral("<Erro>sem valor</Erro>"));
     EXPECT_EQ(TDMSat::NovoGUID().size(), 36);
+}
+
+// The same counter sale through an MF-e: the engine on the integrator's exchange folders of the
+// settings, the fake integrator answering from the same device.
+TEST_F(SatCaixaTest, VendaPeloIntegradorMFe)
+{
+    QDir().mkpath(pastaSat.filePath("in"));
+    QDir().mkpath(pastaSat.filePath("out"));
+    testsupport::IntegradorFalso falso{pastaSat.filePath("in"), pastaSat.filePath("out")};
+    sat->FiscIntegrador1.Dormir = [&falso](int) { falso.Processar(); };
+    terminal("TIPO_SAT_DLL", "mfe_Integrador_XML");
+    parametro("CHAVE_ACESSO_MFE", TDados::Crypt(QStringLiteral("C"), QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D")));
+    // The folders are settings: without them the issue stops before the device is asked.
+    instalarEmissor();
+    venda(130, {{1, "1", "10.00"}, {3, "1", "7.90"}});
+    Conclusao r = concluirEEmitir(130, {{1, C("20.00")}});
+    ASSERT_TRUE(r.concluiu);
+    EXPECT_FALSE(r.finalizou);
+    EXPECT_TRUE(mostrado(QStringLiteral("Erro ao transmitir venda: ")).contains(QStringLiteral("(MFE_INPUT)")))
+        << textosMostrados().join('\n').toStdString();
+    EXPECT_EQ(falso.pedidos, 0);
+
+    parametro("MFE_INPUT", pastaSat.filePath("in"));
+    parametro("MFE_OUTPUT", pastaSat.filePath("out"));
+    EXPECT_TRUE(TEmissorDocumento::Atual().Emitir(*dados, 130, nullptr)) << textosMostrados().join('\n').toStdString();
+    const QVariantMap c = cupomDaVenda(130);
+    EXPECT_EQ(c["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_EQ(c["CHAVE"].toString().trimmed().size(), 44);
+    EXPECT_EQ(situacaoVenda(130), "F");
+    EXPECT_GT(falso.pedidos, 0);
+    EXPECT_TRUE(sat->FiscIntegrador1.PastaInput().startsWith(pastaSat.filePath("in")));
+}
+
+namespace {
+
+// A cash terminal whose F10 and F4 run until the device has accepted the sale and then the process
+// ends at once (the fake device exits after storing the sale): nothing after the device's answer
+// happens. Arguments: database, SAT module folder.
+const bool g_filhoSatAceitou = testsupport::RegistrarFilho(QStringLiteral("sat-aceitou-e-caiu"), [](const QStringList& a) {
+    TServico<TAmbiente>::Instalar(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
+    ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
+    auto d = testsupport::ConectarBanco(a.value(0));
+    if (!d) return 2;
+    d->idEmpresa = 1;
+    d->idUsuario = 1;
+    d->idCaixa = 3;
+    d->Lote = 7;
+    d->TerminalCaixa = true;
+    d->AbreEmpresa();
+    d->AbreTerminalRow();
+    TDMSat sat(nullptr, d.get());
+    sat.PastaBase = a.value(1);
+    TLogNFCe log(*d);
+    TFiscNFeServicos motor;
+    TAmbienteEmissaoNFCe amb;
+    amb.motor = [&motor](TDados&) { return &motor; };
+    amb.log = [&log](TDados&) { return &log; };
+    amb.completar = [&](TServicosEmissaoNFCe& s, TDados& dd, QWidget*) { PreencherCFe(s, dd, sat, &log); };
+    TServico<TEmissorDocumento>::Instalar(std::make_unique<TEmissorNFCe>(std::move(amb)));
+    const TConclusaoCheckout r = ConcluirEEmitir(*d, 140, {{1, C("30.00")}});
+    std::fprintf(stderr, "o caixa nao caiu: %d %s\n", int(r.finalizou), qPrintable(r.mensagem));
+    return 4;
+});
+
+} // namespace
+
+// The process dies right after the device accepted: the next F4 finds the CF-e of the stored
+// session in the device and stores it; the device holds the one sale.
+TEST_F(SatCaixaTest, CaixaCaiuDepoisDoAceite)
+{
+    venda(140, {{1, "1", "10.00"}, {2, "1", "12.00"}});
+    disp->falha(QStringLiteral("sair_apos_aceitar"), QStringLiteral("EnviarDadosVenda"));
+    sat.reset();
+    log.reset();
+    dados.reset(); // no attachment of this process while the child works and dies
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                testsupport::ArgumentosFilho(QStringLiteral("sat-aceitou-e-caiu"), {arquivo, pastaSat.path()}));
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    ASSERT_EQ(filho.exitCode(), 3) << filho.readAll().toStdString();
+    disp->semFalha();
+
+    dados = testsupport::ConectarBanco(arquivo);
+    ASSERT_TRUE(dados);
+    dados->idEmpresa = 1;
+    dados->idUsuario = 1;
+    dados->idCaixa = 3;
+    dados->Lote = 7;
+    dados->TerminalCaixa = true;
+    dados->AbreEmpresa();
+    dados->AbreTerminalRow();
+    sat = std::make_unique<TDMSat>(nullptr, dados.get());
+    sat->PastaBase = pastaSat.path();
+    log = std::make_unique<TLogNFCe>(*dados);
+    QVariantMap c = cupomDaVenda(140);
+    EXPECT_NE(c["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_GT(c["SAT_SESSAO"].toInt(), 0);
+    EXPECT_NE(situacaoVenda(140), "F");
+
+    instalarEmissor();
+    EXPECT_TRUE(TEmissorDocumento::Atual().Emitir(*dados, 140, nullptr)) << textosMostrados().join('\n').toStdString();
+    c = cupomDaVenda(140);
+    EXPECT_EQ(c["SITUACAO"].toString().trimmed(), "T");
+    EXPECT_EQ(c["CHAVE"].toString().trimmed().size(), 44);
+    EXPECT_EQ(situacaoVenda(140), "F");
+    EXPECT_EQ(envios(), 1);
+    EXPECT_EQ(disp->diario().filter(QStringLiteral("ConsultarNumeroSessao")).size(), 1);
 }

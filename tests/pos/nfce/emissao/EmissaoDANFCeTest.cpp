@@ -3,7 +3,7 @@
 // authorised receipt's A4 DANFCe, its PDF in the settings' folder, and no "não implementado".
 #include "EmissaoFixture.h"
 
-#include "ConclusaoCheckout.h"
+#include "tests/support/checkout/ConclusaoCheckout.h"
 #include "common/cripto/Crypt.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "pos/checkout/EmissorDocumento.h"

@@ -3,7 +3,7 @@
 // finished sale or not, and the prints it calls for; no number ever travels under two keys.
 #include "EmissaoFixture.h"
 
-#include "ConclusaoCheckout.h"
+#include "tests/support/checkout/ConclusaoCheckout.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 #include "pos/nfce/emissao/EmissorNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"

@@ -1,4 +1,4 @@
-#include "ConclusaoCheckout.h"
+#include "tests/support/checkout/ConclusaoCheckout.h"
 
 #include "pos/checkout/EmissorDocumento.h"
 #include "pos/checkout/FechamentoVenda.h"

@@ -1,0 +1,73 @@
+#pragma once
+// A printed listing made of named datasets and variables, drawn with QPainter (through the
+// listings' drawing, common/ui/RelatorioListagem.h) into a print preview or an A4 PDF written by
+// QPdfWriter. A screen fills the datasets and variables its report reads (for instance "RelPessoas":
+// the dataset "frxDBClientes" of the shown list, "frxDBEmpresa" of the company, the variable
+// "PARAMETRO") and a layout of columns over the main dataset; the company header, the title, the
+// parameter lines, the rows, the number of rows and the page numbers follow.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+class TDados;
+struct TRelatorioListagem;
+
+// One dataset: its field names and its rows (one text per field).
+struct TConjuntoRelatorio
+{
+    QStringList campos;
+    QVector<QStringList> linhas;
+    // The text of field `campo` in row `linha` (empty when absent).
+    QString Valor(int linha, const QString& campo) const;
+};
+
+// One column of the layout: a field of the main dataset, its title, its x (pixels of a 96-dpi page).
+struct TColunaRelatorio
+{
+    QString campo;
+    QString titulo;
+    int x = 0;
+    bool direita = false;
+};
+
+class TRelatorioPintado
+{
+public:
+    TRelatorioPintado(TDados& dados, const QString& nome);
+    ~TRelatorioPintado();
+
+    const QString& Nome() const { return m_nome; }
+    void DefinirConjunto(const QString& nome, TConjuntoRelatorio conjunto);
+    void DefinirVariavel(const QString& nome, const QString& valor);
+    // Null when the report has no dataset of that name.
+    const TConjuntoRelatorio* Conjunto(const QString& nome) const;
+    QString Variavel(const QString& nome) const;
+
+    // --- Layout -------------------------------------------------------------------------------
+    QString titulo;
+    QString conjuntoPrincipal;
+    QVector<TColunaRelatorio> colunas;
+    // Variables shown under the title, each on its own line, in order.
+    QStringList variaveisNoCabecalho;
+
+    // The listing as drawn: the main dataset's rows in the layout's columns.
+    TRelatorioListagem Montar() const;
+    // Draws on a paged device; the number of pages (0 with no row).
+    int Desenhar(QPagedPaintDevice& dispositivo) const;
+    // Writes the PDF; false when there is no row or the file cannot be written.
+    bool GerarPdf(const QString& arquivo) const;
+    // The print preview (through ServicoJanelas), modal over `pai`.
+    void Visualizar(QWidget* pai);
+
+private:
+    TDados& m_dados;
+    QString m_nome;
+    QHash<QString, TConjuntoRelatorio> m_conjuntos;
+    QHash<QString, QString> m_variaveis;
+    std::unique_ptr<QPrinter> m_impressora;
+};

@@ -2,9 +2,11 @@
 
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
+#include "common/dados/CifraCredenciais.h"
 #include "common/dados/Dados.h"
 #include "common/rede/FiscHttpCurl.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -15,7 +17,9 @@ namespace {
 const QString kModulo = QStringLiteral("Empresa");
 
 // Only https addresses are asked; the document goes as one path segment of digits and letters.
-QByteArray Perguntar(const QString& base, const QString& documento, const QStringList& raizes, int* status)
+// `cabecalhos`: extra request lines (an access key travels there and is never logged).
+QByteArray Perguntar(const QString& base, const QString& documento, const QStringList& raizes, int* status,
+                     const QStringList& cabecalhos = {})
 {
     const QUrl url(base.trimmed());
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
@@ -31,6 +35,7 @@ QByteArray Perguntar(const QString& base, const QString& documento, const QStrin
     fisc::HttpCurlRequisicao req;
     req.url = caminho + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(documento));
     req.headers << QStringLiteral("Accept: application/json");
+    req.headers << cabecalhos;
     fisc::HttpCurl http;
     const fisc::HttpCurlResposta r = http.executar(cfg, req);
     if (!r.ok) throw EFiscException(QStringLiteral("Falha na consulta: ") + r.erroDescricao);
@@ -89,6 +94,27 @@ QString EnderecoConsultaCnpj(TDados& dados)
     return url.isEmpty() ? QStringLiteral("https://brasilapi.com.br/api/cnpj/v1") : url;
 }
 
+QString ChaveConsultaCep(TDados& dados)
+{
+    try {
+        const QString guardada =
+            dados.Valor(QStringLiteral("SELECT FIRST 1 CHAVE_CONSULTA_CEP FROM CONFIG")).toString().trimmed();
+        return guardada.isEmpty() ? QString() : TCifraCredenciais::Atual().Decifrar(guardada);
+    } catch (const std::exception& e) {
+        // The key itself is never written: only that it could not be read.
+        TLog::Aviso(kModulo, QStringLiteral("chave da consulta de CEP nao lida"), QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+void GravarChaveConsultaCep(TDados& dados, const QString& chave)
+{
+    const QString t = chave.trimmed();
+    const QVariant guardada = t.isEmpty() ? QVariant(QString()) : QVariant(TCifraCredenciais::Atual().Cifrar(t));
+    dados.Executa(QStringLiteral("UPDATE CONFIG SET CHAVE_CONSULTA_CEP = ?"), {guardada});
+    dados.Commit();
+}
+
 std::unique_ptr<IConsultaCep> IConsultaCep::Padrao()
 {
     return std::make_unique<TConsultaCepWeb>(QString());
@@ -99,8 +125,8 @@ std::unique_ptr<IConsultaCnpj> IConsultaCnpj::Padrao()
     return std::make_unique<TConsultaCnpjWeb>(QString());
 }
 
-TConsultaCepWeb::TConsultaCepWeb(QString base, QStringList raizes)
-    : m_base(std::move(base)), m_raizes(std::move(raizes))
+TConsultaCepWeb::TConsultaCepWeb(QString base, QStringList raizes, std::optional<QString> chave)
+    : m_base(std::move(base)), m_raizes(std::move(raizes)), m_chave(std::move(chave))
 {}
 
 std::vector<TEnderecoCep> TConsultaCepWeb::BuscarPorCEP(const QString& cep)
@@ -109,9 +135,15 @@ std::vector<TEnderecoCep> TConsultaCepWeb::BuscarPorCEP(const QString& cep)
     if (digitos.size() != 8) return {};
     QString base = m_base;
     if (base.isEmpty() && Dados) base = EnderecoConsultaCep(*Dados);
+    const QString chave = (m_chave ? *m_chave : (Dados ? ChaveConsultaCep(*Dados) : QString())).trimmed();
+    QStringList cabecalhos;
+    if (!chave.isEmpty()) cabecalhos << QStringLiteral("Authorization: Token token=") + chave;
     int status = 0;
     // The postcode service answers under ".../<cep>/json".
-    const QByteArray corpo = Perguntar(base, digitos + QStringLiteral("/json"), m_raizes, &status);
+    const QByteArray corpo = Perguntar(base, digitos + QStringLiteral("/json"), m_raizes, &status, cabecalhos);
+    if (status == 401 || status == 403)
+        throw EFiscException(
+            QStringLiteral("O serviço de CEP recusou o acesso (%1): confira a chave de acesso nas configurações.").arg(status));
     if (status == 400 || status == 404) return {};
     if (status != 200) throw EFiscException(QStringLiteral("O serviço de CEP respondeu %1.").arg(status));
     const nlohmann::json j = nlohmann::json::parse(corpo.constData(), corpo.constData() + corpo.size(), nullptr, false);
@@ -134,10 +166,15 @@ TConsultaCnpjWeb::TConsultaCnpjWeb(QString base, QStringList raizes)
 
 TPessoaCnpj TConsultaCnpjWeb::BuscaCNPJ(const QString& cnpj)
 {
+    // Only a CNPJ's shape goes into the address: twelve letters or digits and two check digits.
+    const QString documento = SoDigitosELetras(cnpj);
+    static const QRegularExpression forma(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+    if (!forma.match(documento).hasMatch())
+        throw EFiscException(QStringLiteral("CNPJ inválido para a consulta: informe os 14 caracteres do CNPJ."));
     QString base = m_base;
     if (base.isEmpty() && Dados) base = EnderecoConsultaCnpj(*Dados);
     int status = 0;
-    const QByteArray corpo = Perguntar(base, SoDigitosELetras(cnpj), m_raizes, &status);
+    const QByteArray corpo = Perguntar(base, documento, m_raizes, &status);
     if (corpo.trimmed().isEmpty()) throw EFiscException(QStringLiteral("A resposta da API está vazia."));
     const nlohmann::json j = nlohmann::json::parse(corpo.constData(), corpo.constData() + corpo.size(), nullptr, false);
     if (!j.is_object())
@@ -147,6 +184,10 @@ TPessoaCnpj TConsultaCnpjWeb::BuscaCNPJ(const QString& cnpj)
         throw EFiscException(msg.isEmpty() ? QStringLiteral("O serviço de CNPJ respondeu %1.").arg(status) : msg);
     }
     TPessoaCnpj p;
+    // A CNPJ the service does not know comes without a corporate name: nothing is taken from it.
+    if (!j.contains("razao_social") || Texto(j, "razao_social").trimmed().isEmpty())
+        throw EFiscException(QStringLiteral("CNPJ %1 não encontrado: a resposta do serviço não traz a razão social.")
+                                 .arg(documento));
     p.razao = Exigido(j, "razao_social");
     p.fantasia = Exigido(j, "nome_fantasia");
     p.logradouro = (Exigido(j, "descricao_tipo_de_logradouro") + QLatin1Char(' ') + Exigido(j, "logradouro")).trimmed();

@@ -3,9 +3,14 @@
 // of a CNPJ. Each is a named interface (TServico<IConsultaCep>, TServico<IConsultaCnpj>); the
 // defaults ask JSON services over verified HTTPS at base addresses kept in CONFIG (URL_CONSULTA_CEP,
 // URL_CONSULTA_CNPJ; empty: the public services). Tests put fakes on 127.0.0.1 in their place.
+// The CNPJ look-up sends only a CNPJ's shape (twelve letters or digits, two digits); a reply without
+// "razao_social" is a failure. A postcode service that needs an access key gets the key kept
+// protected in CONFIG.CHAVE_CONSULTA_CEP in the header "Authorization: Token token=<key>"; the key is
+// never logged nor shown.
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDados;
@@ -48,12 +53,14 @@ public:
 class TConsultaCepWeb : public IConsultaCep
 {
 public:
-    TConsultaCepWeb(QString base, QStringList raizes = {});
+    // `chave`: the access key in clear; none given: the one kept in the settings.
+    TConsultaCepWeb(QString base, QStringList raizes = {}, std::optional<QString> chave = std::nullopt);
     std::vector<TEnderecoCep> BuscarPorCEP(const QString& cep) override;
 
 private:
     QString m_base;
     QStringList m_raizes;
+    std::optional<QString> m_chave;
 };
 
 class TConsultaCnpjWeb : public IConsultaCnpj
@@ -70,5 +77,9 @@ private:
 // The base addresses the defaults use: CONFIG's column when filled, else the public service's.
 QString EnderecoConsultaCep(TDados& dados);
 QString EnderecoConsultaCnpj(TDados& dados);
+// The postcode service's access key (CONFIG.CHAVE_CONSULTA_CEP) read back in clear; empty when none
+// or unreadable. Stored through the credentials' protection (TCifraCredenciais), committed.
+QString ChaveConsultaCep(TDados& dados);
+void GravarChaveConsultaCep(TDados& dados, const QString& chave);
 
 } // namespace empresa

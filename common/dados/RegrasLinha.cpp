@@ -266,7 +266,8 @@ QHash<QString, TRegrasConjunto>& registro()
         TRegrasConjunto pessoas = comCommit("PESSOA", false);
         pessoas.NovoRegistro = novaPessoa;
         pessoas.AntesPostar = [](TConjuntoDados& c) {
-            if (c.Estado() == TEstadoConjunto::dsInsert) chaveAoInserir("PESSOA")(c);
+            // Several terminals register persons: the key of a new one comes from GEN_PESSOA_ID.
+            chaveDaSequenciaAoInserir("PESSOA")(c);
             if (c.Nulo("REFERENCIA")) c.Define("REFERENCIA", c.Campo("CODIGO"));
         };
         h.insert("qryPessoas", pessoas);

@@ -209,8 +209,10 @@ TEST_F(Registros, NewPersonDefaultsKeyAndReference)
     EXPECT_EQ(pessoas.Campo("MUNICIPIO").toString(), "Fortaleza");
     EXPECT_EQ(pessoas.Campo("ISENTO").toString(), "2");
     pessoas.Define("RAZAO", "Nova");
-    // Another terminal took 42 meanwhile: the key is taken again when posting.
+    // Another terminal took 42 meanwhile: the key of the post comes from the sequence GEN_PESSOA_ID,
+    // past every stored key.
     dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO) VALUES (42, 'Outro terminal')");
+    dados->Executa("ALTER SEQUENCE GEN_PESSOA_ID RESTART WITH 41");
     pessoas.Postar();
     EXPECT_EQ(valor("SELECT REFERENCIA FROM PESSOA WHERE RAZAO = 'Nova'").toInt(), 43);
     EXPECT_EQ(valor("SELECT CODIGO FROM PESSOA WHERE RAZAO = 'Nova'").toInt(), 43);

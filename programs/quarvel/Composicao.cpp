@@ -10,7 +10,7 @@ void ComporQuarvel()
 {
     // --- Named interfaces of this program ---------------------------------------------------
     // The pre-sale's customer search (TDados::ConsultaCliente) is the people look-up.
-    pessoas::TfrmConsCliente::Registrar();
+    pessoas::CriaConsultaCliente();
     // Access: the main window asks for the login (the access window, Tag 2) after its first show.
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // The page layouts print on this computer's printers and preview.

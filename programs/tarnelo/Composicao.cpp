@@ -7,6 +7,7 @@
 #include "common/dados/Dados.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
+#include "backoffice/pessoas/telas/RegistroPessoas.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/produtos/telas/FrmSatelites.h"
@@ -64,6 +65,9 @@ void ComporTarnelo()
     TfrmCadNFe::Registrar(TProgramaNFe::PontoDeVenda);
     TfrmConsCliForNFe::Registrar();
     TfrmPesquisaProduto::Registrar();
+    // The registration form of a new person ("TfrmCadPessoa": the NF-e form's "Pessoas", the delivery
+    // and checkout screens) and the customer look-up of TDados::ConsultaCliente.
+    pessoas::RegistrarTelas(false);
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
 

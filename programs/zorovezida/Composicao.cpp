@@ -15,6 +15,7 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
+#include "backoffice/pessoas/telas/RegistroPessoas.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
@@ -107,6 +108,10 @@ void ComporZorovezida()
     // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
     TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
     TfrmConsCliForNFe::Registrar();
+    // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
+    // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
+    // look-up of TDados::ConsultaCliente.
+    pessoas::RegistrarTelas(true);
     // The product form's variant and kit tabs, its labels and automatic grid, and the packaging
     // window ("TfrmEmbalagem").
     TAbasSatelites::Instalar();

@@ -110,9 +110,10 @@ void TfrmConsCliente::Localiza()
 
 void TfrmConsCliente::done(int r)
 {
-    // However the look-up closes, the current row is the answer.
+    // Enter and a double click answer the highlighted row; Esc and the close button leave without
+    // a choice, so a customer the operator meant to cancel is never bound.
     const int linha = DBGrid1->currentRow();
-    if (linha >= 0 && linha < int(FLinhas.size())) {
+    if (r == QDialog::Accepted && linha >= 0 && linha < int(FLinhas.size())) {
         iCodCliente = FLinhas[size_t(linha)].codigo;
         sRazao = FLinhas[size_t(linha)].razao;
         sFantasia = FLinhas[size_t(linha)].fantasia;
@@ -176,6 +177,11 @@ public:
 void TfrmConsCliente::Registrar()
 {
     TServico<TFabricaConsultaCliente>::Instalar(std::make_unique<TFabricaConsCliente>());
+}
+
+void CriaConsultaCliente()
+{
+    TfrmConsCliente::Registrar();
 }
 
 } // namespace pessoas

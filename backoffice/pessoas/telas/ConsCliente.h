@@ -1,7 +1,7 @@
 #pragma once
 // Customer look-up ("Consulta Cliente"): the active customers of the company in use, searched
-// by the column whose title was clicked (TConsultaClientes). Closing it in any way hands back the
-// current row. Shown through ServicoJanelas.
+// by the column whose title was clicked (TConsultaClientes). Enter or a double click hands back the
+// current row; Esc closes without a choice. Shown through ServicoJanelas.
 #include "backoffice/pessoas/ConsultaClientes.h"
 #include "common/dados/ConsultaCliente.h"
 
@@ -43,5 +43,9 @@ private:
     std::vector<TClienteConsulta> FLinhas;
     TConsultaClientes FConsulta;
 };
+
+// Installs the look-up as the data module's customer search (TDados::ConsultaCliente) of the program:
+// the back office, the point of sale and the pre-sale terminal call it in their composition.
+void CriaConsultaCliente();
 
 } // namespace pessoas

@@ -584,7 +584,7 @@ TEST_F(TelasQuarvel, EscNaoMantemOProgramaAberto)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualEBuscaLiteral)
+TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualComEnterEBuscaLiteral)
 {
     const TServico<TFabricaConsultaCliente>::Troca semTela(nullptr);
     pessoas::TfrmConsCliente::Registrar();
@@ -594,11 +594,21 @@ TEST_F(TelasQuarvel, ConsultaClienteDevolveALinhaAtualEBuscaLiteral)
         EXPECT_EQ(f.DBGrid1->rowCount(), 1); // only "100% ALGODAO"
         f.edtLocalizar->setText(QStringLiteral("JOSE"));
         EXPECT_EQ(f.DBGrid1->rowCount(), 1); // anywhere in the name
-        f.reject();                          // Esc still answers the current row
+        f.reject(); // Esc leaves without a choice
         return 0;
     });
     int codigo = 0;
     QString razao, fantasia;
+    dados->ConsultaCliente(codigo, razao, fantasia);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_TRUE(razao.isEmpty());
+    // Enter answers the highlighted row.
+    janelas->Ao<pessoas::TfrmConsCliente>([](pessoas::TfrmConsCliente& f) {
+        f.TituloClick(1);
+        f.edtLocalizar->setText(QStringLiteral("JOSE"));
+        f.accept();
+        return 1;
+    });
     dados->ConsultaCliente(codigo, razao, fantasia);
     EXPECT_EQ(codigo, 3);
     EXPECT_EQ(razao, "MARIA JOSE");

@@ -1,15 +1,20 @@
-// Programs sharing one embedded database file while one of them is killed (SIGKILL) in the middle
-// of its work, at 20 kill points, twice: the others should never wait on a row longer than the
+// Programs sharing one database file while one of them is killed (SIGKILL) in the middle of its
+// work, at 20 kill points, twice: the others should never wait on a row longer than the
 // transactions' lock time-out, and a program opening the file afterwards should get in at once.
 //
-// What the table found (docs/banco.md, "Several programs on one file"): the engine tells a dead
-// user of the file by its process id, so a killed program its parent has not collected yet holds
-// every other program until it is collected (the parent here collects at once); and the lock
-// table's mutex, shared by the programs, does not survive its holder: a kill that lands while the
-// victim holds it (3 runs of this table in 5 froze) leaves every program on the file waiting for
-// ever. No setting of the engine or of the transactions bounds that wait, so the table runs by
-// hand (FISC_TABELA_MORTES=1) and reports such a freeze as a failure; this process never opens
-// the file while the table runs, so that it can always end the programs that froze.
+// Through a Firebird server (the server leg of the suite) a killed program only drops its
+// connection: the server undoes its open unit and the others go on. The table runs there at every
+// run of that leg.
+//
+// With the embedded engine (docs/banco.md, "Several programs on one file") it cannot hold: the
+// engine tells a dead user of the file by its process id, so a killed program its parent has not
+// collected yet holds every other program until it is collected (the parent here collects at
+// once); and the lock table's mutex, shared by the programs, does not survive its holder: a kill
+// that lands while the victim holds it (3 runs of this table in 5 froze) leaves every program on
+// the file waiting for ever. No setting of the engine or of the transactions bounds that wait, so
+// there the table runs by hand (FISC_TABELA_MORTES=1) and reports such a freeze as a failure; this
+// process never opens the file while the table runs, so that it can always end the programs that
+// froze.
 //
 // The lock time-out itself is checked at every run: a row kept by a living terminal is waited
 // for up to the time-out, then refused as a lock.
@@ -19,6 +24,7 @@
 #include "tests/support/ModoFilho.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/db/ServidorTeste.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,9 +43,8 @@ constexpr int kEsperaTravaS = 4; // the lock time-out of every process here
 std::unique_ptr<TDados> Conectar(const QString& arquivo)
 {
     auto d = std::make_unique<TDados>(nullptr, testsupport::binDir());
-    ConfigBanco cfg;
-    cfg.usuario = QStringLiteral("SYSDBA");
-    cfg.caminho = arquivo;
+    // The leg's connection: through the test server when the suite runs beside one.
+    ConfigBanco cfg = testsupport::ConfigDoTeste(arquivo);
     QString erro;
     if (!d->Conectar(cfg, &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
@@ -189,8 +194,8 @@ protected:
 // of the unit (while its rows are held, in its commit, in the next unit's writes).
 TEST_F(TravaMorto, MortoEmCadaPontoNaoPrendeOsOutros)
 {
-    if (qEnvironmentVariable("FISC_TABELA_MORTES") != QLatin1String("1"))
-        GTEST_SKIP() << "tabela de mortes: FISC_TABELA_MORTES=1 (docs/banco.md)";
+    if (!testsupport::ServidorTeste::Atual().Ativo() && qEnvironmentVariable("FISC_TABELA_MORTES") != QLatin1String("1"))
+        GTEST_SKIP() << "motor embutido: tabela de mortes com FISC_TABELA_MORTES=1 (docs/banco.md); no servidor roda sempre";
     dados.reset(); // only the programs below use the file from here on
     QProcess sobrevivente;
     Iniciar(sobrevivente, QStringLiteral("trava-sobrevivente"));

@@ -5,6 +5,7 @@
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
+#include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
 #include "backoffice/estoque/telas/RegistroEstoque.h"
 #include "backoffice/painel/telas/PainelInicio.h"
 #include "backoffice/painel/telas/RegistroPainel.h"
@@ -116,6 +117,10 @@ void ComporZorovezida()
     // window ("TfrmEmbalagem").
     TAbasSatelites::Instalar();
     TfrmEmbalagem::Registrar();
+    // The label screens: "TfrmEtiquetasFast" (MnEtiquetaFast), "TfrmEtiquetasForts"
+    // (ImpressoEtiquetasFortes1) and "TfrmEtiquetas" (MnImpressaoEtiquetas), also opened by the
+    // product screens' labels.
+    etiquetas::RegistrarTelas();
     // The product list ("MnProdutos", a tab), the product picker ("Replicar Tributação", later the
     // NF-e items and purchases), the registries of groups ("MnGrupo"), units ("MnUnidades",
     // "Departamentos1"), principles and brands ("MnMarca"), and the tax code tables.

@@ -119,18 +119,25 @@ void desenhar(TPincel& p, TGeradorEtiquetas::Estilo estilo, QSizeF tam, const TE
     const QString colecao = loja.pedirColecao ? e.COLECAO.trimmed() : QString();
     switch (estilo) {
     case E::Completa: {
-        // Description on two lines, reference and code, the price, instalments and cash price, the barcode.
+        // Description, code and reference, the price, the instalments and cash price when there are
+        // any, the barcode in the height left.
         const double l = h / 11.0;
-        p.Texto(e.DESCRICAO, m, m, iw, l * 1.6, true);
+        double y = m;
+        p.Texto(e.DESCRICAO, m, y, iw, l * 1.6, true);
+        y += l * 1.7;
         QString ref = u("Cód: ") + QString::number(e.CODIGO);
         if (!e.REFERENCIA.trimmed().isEmpty()) ref += u("  Ref: ") + e.REFERENCIA.trimmed();
         if (!e.UNIDADE.trimmed().isEmpty()) ref += u("  ") + e.UNIDADE.trimmed();
-        p.Texto(ref, m, m + l * 2.2, iw, l * 0.9);
-        p.Texto(preco, m, m + l * 3.2, iw, l * 2.2, true);
-        p.Texto(parcelas, m, m + l * 5.4, iw, l * 0.9);
-        p.Texto(vista, m, m + l * 6.3, iw, l * 0.9);
-        if (!colecao.isEmpty()) p.Texto(colecao, m, m + l * 7.2, iw, l * 0.8);
-        p.Barras(e.CODBARRA, m, m + l * 8.0, iw, h - 2 * m - l * 8.0);
+        p.Texto(ref, m, y, iw, l * 0.9);
+        y += l;
+        p.Texto(preco, m, y, iw, l * 2.2, true);
+        y += l * 2.3;
+        for (const QString& t : {parcelas, vista, colecao}) {
+            if (t.isEmpty()) continue;
+            p.Texto(t, m, y, iw, l * 0.9);
+            y += l;
+        }
+        p.Barras(e.CODBARRA, m, y + l * 0.2, iw, h - m - y - l * 0.2);
         break;
     }
     case E::Compacta: {

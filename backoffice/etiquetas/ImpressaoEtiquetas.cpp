@@ -78,16 +78,18 @@ QList<QVariantMap> TImpressaoEtiquetas::Lista(int coluna, const QString& filtro,
         (descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
         (coluna == colCodigo ? QString() : QStringLiteral(", E.CODIGO"));
     QSqlQuery q = m_dados.Executa(sql, p);
+    // Columns by position, in the order of the statement (a value by name costs a metadata look-up).
+    static const char* const inteiros[] = {"CODIGO", "FK_PRODUTO", "FK_EMPRESA", "QTD"};
+    static const char* const textos[] = {"DESCRICAO", "UNIDADE", "REFERENCIA", "CODBARRA"};
     QList<QVariantMap> r;
     while (q.next()) {
         QVariantMap l;
-        for (const char* n : {"CODIGO", "FK_PRODUTO", "FK_EMPRESA", "QTD"})
-            l.insert(QString::fromLatin1(n), q.value(QString::fromLatin1(n)).toInt());
-        for (const char* n : {"DESCRICAO", "UNIDADE", "REFERENCIA", "CODBARRA", "LOCALIZACAO", "GRUPO"})
-            l.insert(QString::fromLatin1(n), q.value(QString::fromLatin1(n)).toString().trimmed());
-        for (const char* n : {"PR_VENDA", "PRECO_ATACADO"})
-            l.insert(QString::fromLatin1(n),
-                     QVariant::fromValue(Currency::fromVariant(q.value(QString::fromLatin1(n))).roundCents()));
+        for (int i = 0; i < 4; ++i) l.insert(QString::fromLatin1(inteiros[i]), q.value(i).toInt());
+        for (int i = 0; i < 4; ++i) l.insert(QString::fromLatin1(textos[i]), q.value(4 + i).toString().trimmed());
+        l.insert(QStringLiteral("PR_VENDA"), QVariant::fromValue(Currency::fromVariant(q.value(8)).roundCents()));
+        l.insert(QStringLiteral("LOCALIZACAO"), q.value(9).toString().trimmed());
+        l.insert(QStringLiteral("PRECO_ATACADO"), QVariant::fromValue(Currency::fromVariant(q.value(10)).roundCents()));
+        l.insert(QStringLiteral("GRUPO"), q.value(11).toString().trimmed());
         r.append(l);
     }
     return r;

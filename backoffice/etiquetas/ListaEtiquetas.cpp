@@ -15,11 +15,6 @@ namespace {
 
 const QString kSecao = QStringLiteral("Etiquetas");
 
-QString texto(const QSqlQuery& q, const char* c)
-{
-    return q.value(QString::fromLatin1(c)).toString().trimmed();
-}
-
 } // namespace
 
 TListaEtiquetas::TListaEtiquetas(TDados& dados) : m_dados(dados) {}
@@ -44,24 +39,26 @@ QList<TEtiqueta> TListaEtiquetas::Pesquisar(int tipo, const QString& t) const
         p << QStringLiteral("%") + texto_ + QStringLiteral("%");
     }
     QSqlQuery q = m_dados.Executa(sql, p);
+    // Columns by position, in the order of the statement (a value by name costs a metadata look-up).
+    const auto txt = [&q](int i) { return q.value(i).toString().trimmed(); };
     while (q.next()) {
         TEtiqueta e;
-        e.CODIGO = q.value(QStringLiteral("CODIGO")).toInt();
+        e.CODIGO = q.value(0).toInt();
         e.fk_produto = e.CODIGO;
-        e.CODBARRA = texto(q, "CODBARRA");
-        e.DESCRICAO = texto(q, "DESCRICAO");
-        e.PR_VENDA = Currency::fromVariant(q.value(QStringLiteral("PR_VENDA")));
-        e.PRECO_ATACADO = Currency::fromVariant(q.value(QStringLiteral("PRECO_ATACADO")));
-        e.REFERENCIA = texto(q, "REFERENCIA");
-        e.APLICACAO = texto(q, "APLICACAO");
-        e.UNIDADE = texto(q, "UNIDADE");
-        e.DESC_GRUPO = texto(q, "DESC_GRUPO");
-        e.DESC_MARCA = texto(q, "DESC_MARCA");
-        e.tamanho = texto(q, "MEDIDAS");
-        e.Cor = texto(q, "COR");
-        e.dt_ult_comp = q.value(QStringLiteral("DT_ULT_COMP")).toDate();
-        e.antatu = texto(q, "ANTATU");
-        e.qtd_atacado = q.value(QStringLiteral("QTD_ATACADO")).toInt();
+        e.CODBARRA = txt(1);
+        e.DESCRICAO = txt(2);
+        e.PR_VENDA = Currency::fromVariant(q.value(3));
+        e.PRECO_ATACADO = Currency::fromVariant(q.value(4));
+        e.REFERENCIA = txt(5);
+        e.APLICACAO = txt(6);
+        e.UNIDADE = txt(7);
+        e.tamanho = txt(8);
+        e.Cor = txt(9);
+        e.dt_ult_comp = q.value(10).toDate();
+        e.antatu = txt(11);
+        e.qtd_atacado = q.value(12).toInt();
+        e.DESC_GRUPO = txt(13);
+        e.DESC_MARCA = txt(14);
         e.prazo_etiq = 1;
         e.valor_parcela = e.PR_VENDA;
         r.append(e);

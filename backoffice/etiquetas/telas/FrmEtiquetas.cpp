@@ -49,7 +49,6 @@ QTableWidget* grade(QWidget* pai, const char* nome, int colunas)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
 
@@ -85,6 +84,8 @@ TfrmEtiquetas::TfrmEtiquetas(TDados& dados, QWidget* parent) : QDialog(parent), 
     hl->addStretch(1);
     vi->addWidget(gbLocalizar);
     gridImpressao = grade(tsImpressao, "gridImpressao", 4);
+    gridImpressao->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    gridImpressao->setColumnWidth(1, 130);
     vi->addWidget(gridImpressao, 1);
     pnlEtiqueta = new QFrame(tsImpressao);
     pnlEtiqueta->setObjectName(QStringLiteral("pnlEtiqueta"));
@@ -137,6 +138,9 @@ TfrmEtiquetas::TfrmEtiquetas(TDados& dados, QWidget* parent) : QDialog(parent), 
     chkTodos->setObjectName(QStringLiteral("chkTodos"));
     vp->addWidget(chkTodos);
     gridProdutos = grade(tsProdutos, "gridProdutos", 5);
+    gridProdutos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    gridProdutos->setColumnWidth(0, 40);
+    gridProdutos->setColumnWidth(2, 130);
     vp->addWidget(gridProdutos, 1);
     auto* bp = new QHBoxLayout;
     btnAdicionar = botao(tsProdutos, "btnAdicionar", QStringLiteral("F6 | Adicionar"));

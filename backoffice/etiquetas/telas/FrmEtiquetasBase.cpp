@@ -43,7 +43,6 @@ QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& titulos)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
 
@@ -95,12 +94,16 @@ TfrmEtiquetasBase::TfrmEtiquetasBase(TDados& dados, const QString& nome, const Q
 
     gridPesquisa = grade(this, "gridPesquisa",
                          {u("Código"), u("Cód. Barras"), u("Descrição"), u("Preço"), u("Referência"), u("Unidade")});
+    gridPesquisa->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    gridPesquisa->setColumnWidth(1, 130);
     v->addWidget(gridPesquisa, 1);
     m_corpo = new QVBoxLayout;
     v->addLayout(m_corpo);
     QStringList titulos{u("Código"), u("Cód. Barras"), u("Descrição"), u("Preço"), u("Referência"), u("Coleção")};
     if (colunaExcluir) titulos.prepend(QString());
     gridEtiquetas = grade(this, "gridEtiquetas", titulos);
+    gridEtiquetas->horizontalHeader()->setSectionResizeMode(colunaExcluir ? 3 : 2, QHeaderView::Stretch);
+    if (colunaExcluir) gridEtiquetas->setColumnWidth(0, 28);
     v->addWidget(gridEtiquetas, 1);
 
     m_botoes = new QHBoxLayout;

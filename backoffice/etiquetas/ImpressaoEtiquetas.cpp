@@ -45,8 +45,9 @@ QString restricao(const TColunaSql& c, bool codigo, const QString& filtro, QVari
         p << (ok ? n : 0);
         return QStringLiteral(" AND ") + QString::fromLatin1(c.filtro) + QStringLiteral(" = ?");
     }
+    // Cast: the pattern may be longer than the column (a whole barcode and the "%").
     p << f + QStringLiteral("%");
-    return QStringLiteral(" AND ") + QString::fromLatin1(c.filtro) + QStringLiteral(" LIKE ?");
+    return QStringLiteral(" AND ") + QString::fromLatin1(c.filtro) + QStringLiteral(" LIKE CAST(? AS VARCHAR(120))");
 }
 
 int inteiro(const QVariant& v)

@@ -35,7 +35,10 @@ QList<TEtiqueta> TListaEtiquetas::Pesquisar(int tipo, const QString& t) const
         sql += QStringLiteral("WHERE P.CODIGO = ?");
         p << (ok ? codigo : 0);
     } else {
-        sql += tipo == tbBarras ? QStringLiteral("WHERE P.CODBARRA LIKE ?") : QStringLiteral("WHERE P.DESCRICAO LIKE ?");
+        // The pattern is longer than the column it is matched against: cast, else it is cut to the
+        // column's size (a whole 13-digit barcode would find nothing).
+        sql += tipo == tbBarras ? QStringLiteral("WHERE P.CODBARRA LIKE CAST(? AS VARCHAR(120))")
+                                : QStringLiteral("WHERE P.DESCRICAO LIKE CAST(? AS VARCHAR(120))");
         p << QStringLiteral("%") + texto_ + QStringLiteral("%");
     }
     QSqlQuery q = m_dados.Executa(sql, p);

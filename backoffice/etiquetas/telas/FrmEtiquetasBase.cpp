@@ -104,6 +104,7 @@ TfrmEtiquetasBase::TfrmEtiquetasBase(TDados& dados, const QString& nome, const Q
     gridEtiquetas = grade(this, "gridEtiquetas", titulos);
     gridEtiquetas->horizontalHeader()->setSectionResizeMode(colunaExcluir ? 3 : 2, QHeaderView::Stretch);
     if (colunaExcluir) gridEtiquetas->setColumnWidth(0, 28);
+    gridEtiquetas->setColumnWidth(colunaExcluir ? 2 : 1, 130);
     v->addWidget(gridEtiquetas, 1);
 
     m_botoes = new QHBoxLayout;

@@ -306,6 +306,8 @@ TEST_F(ListaEtiquetasTeste, PesquisaAdicionaEToma)
     EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbDescricao, u("  ")).size(), 0);
     EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbDescricao, u("MATE")).size(), 1);
     EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbBarras, u("10010")).value(0).CODIGO, 1);
+    // A whole barcode, as long as the column.
+    EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbBarras, u("7891000100103")).value(0).CODIGO, 1);
     EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbCodigo, u("3")).value(0).DESCRICAO, u("SUCO UVA"));
     EXPECT_EQ(lista.Pesquisar(TListaEtiquetas::tbCodigo, u("X' OR 1=1")).size(), 0);
     const TEtiqueta cafe = lista.Pesquisar(TListaEtiquetas::tbCodigo, u("1")).value(0);
@@ -417,6 +419,8 @@ TEST_F(ListaImpressaoTeste, AdicionarMarcadosEZerarSoSuasMarcas)
     EXPECT_EQ(imp.Lista(TImpressaoEtiquetas::colDescricao, u("UVA")).size(), 0);
     EXPECT_EQ(imp.Lista(TImpressaoEtiquetas::colDescricao, {}, true).at(0).value("DESCRICAO").toString(), u("SUCO UVA"));
     EXPECT_EQ(imp.Produtos(TImpressaoEtiquetas::colCodBarra, u("78910002")).size(), 1);
+    EXPECT_EQ(imp.Produtos(TImpressaoEtiquetas::colCodBarra, u("7891000200100")).size(), 1);
+    EXPECT_EQ(imp.Lista(TImpressaoEtiquetas::colCodBarra, u("7891000300107")).size(), 1);
 }
 
 // Clearing leaves the other company's list.

@@ -1,5 +1,6 @@
 #include "backoffice/etiquetas/telas/FrmEtiquetas.h"
 
+#include "backoffice/etiquetas/telas/ComponentesEtiquetas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -22,39 +23,12 @@
 
 namespace {
 
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+using namespace etiquetas_telas;
 
 const QStringList& kTitulos()
 {
     static const QStringList t{u("Código"), u("Cód.Barra"), u("Descrição"), u("Grupo")};
     return t;
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QTableWidget* grade(QWidget* pai, const char* nome, int colunas)
-{
-    auto* g = new QTableWidget(0, colunas, pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setVisible(false);
-    return g;
-}
-
-void celula(QTableWidget* g, int l, int c, const QString& t)
-{
-    g->setItem(l, c, new QTableWidgetItem(t));
 }
 
 } // namespace
@@ -83,7 +57,7 @@ TfrmEtiquetas::TfrmEtiquetas(TDados& dados, QWidget* parent) : QDialog(parent), 
     hl->addWidget(edtLocalizar);
     hl->addStretch(1);
     vi->addWidget(gbLocalizar);
-    gridImpressao = grade(tsImpressao, "gridImpressao", 4);
+    gridImpressao = grade(tsImpressao, "gridImpressao", kTitulos());
     gridImpressao->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     gridImpressao->setColumnWidth(1, 130);
     vi->addWidget(gridImpressao, 1);
@@ -137,7 +111,7 @@ TfrmEtiquetas::TfrmEtiquetas(TDados& dados, QWidget* parent) : QDialog(parent), 
     chkTodos = new QCheckBox(tsProdutos);
     chkTodos->setObjectName(QStringLiteral("chkTodos"));
     vp->addWidget(chkTodos);
-    gridProdutos = grade(tsProdutos, "gridProdutos", 5);
+    gridProdutos = grade(tsProdutos, "gridProdutos", QStringList{QStringLiteral("ETQ")} + kTitulos());
     gridProdutos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     gridProdutos->setColumnWidth(0, 40);
     gridProdutos->setColumnWidth(2, 130);

@@ -1,5 +1,6 @@
 #include "backoffice/etiquetas/telas/FrmEtiquetasBase.h"
 
+#include "backoffice/etiquetas/telas/ComponentesEtiquetas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -19,39 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QTableWidget* grade(QWidget* pai, const char* nome, const QStringList& titulos)
-{
-    auto* g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setHorizontalHeaderLabels(titulos);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setVisible(false);
-    return g;
-}
-
-void celula(QTableWidget* g, int l, int c, const QString& t)
-{
-    g->setItem(l, c, new QTableWidgetItem(t));
-}
-
-} // namespace
+using namespace etiquetas_telas;
 
 TfrmEtiquetasBase::TfrmEtiquetasBase(TDados& dados, const QString& nome, const QString& titulo,
                                      const QStringList& tipos, bool colunaExcluir, QWidget* parent)

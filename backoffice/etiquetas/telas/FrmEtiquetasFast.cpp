@@ -1,5 +1,6 @@
 #include "backoffice/etiquetas/telas/FrmEtiquetasFast.h"
 
+#include "backoffice/etiquetas/telas/ComponentesEtiquetas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -16,12 +17,7 @@
 #include <QSpinBox>
 #include <QShowEvent>
 
-namespace {
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-} // namespace
+using etiquetas_telas::u;
 
 TfrmEtiquetasFast::TfrmEtiquetasFast(TDados& dados, QWidget* parent)
     : TfrmEtiquetasBase(dados, QStringLiteral("frmEtiquetasFast"), u("Impressão Etiquetas PDF"),

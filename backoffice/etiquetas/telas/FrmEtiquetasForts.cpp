@@ -1,6 +1,7 @@
 #include "backoffice/etiquetas/telas/FrmEtiquetasForts.h"
 
 #include "backoffice/etiquetas/LinguagemEtiqueta.h"
+#include "backoffice/etiquetas/telas/ComponentesEtiquetas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -15,12 +16,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-namespace {
-QString u(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-} // namespace
+using etiquetas_telas::u;
 
 TfrmEtiquetasForts::TfrmEtiquetasForts(TDados& dados, QWidget* parent)
     : TfrmEtiquetasBase(dados, QStringLiteral("frmEtiquetasForts"), u("Impressão Etiqueta Padrão"),

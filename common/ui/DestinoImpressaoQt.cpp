@@ -97,6 +97,27 @@ void TDestinoImpressaoQt::Visualizar(const TRLDocumento& documento, const TRLOpc
         else
             dialogo.addAction(salvar);
     }
+    for (size_t i = 0; i < opcoes.Exportacoes.size(); ++i) {
+        const TRLExportacao& x = opcoes.Exportacoes[i];
+        if (!x.Gravar) continue;
+        auto* acao = new QAction(x.Nome, &dialogo);
+        acao->setObjectName(QStringLiteral("actExportar%1").arg(i));
+        QObject::connect(acao, &QAction::triggered, &dialogo, [&dialogo, &x] {
+            QString arquivo =
+                ServicoJanelas::Atual().EscolherArquivoParaSalvar(&dialogo, x.Nome, x.Filtro, x.ArquivoSugerido);
+            if (arquivo.isEmpty()) return;
+            if (!x.Extensao.isEmpty() && !arquivo.endsWith(x.Extensao, Qt::CaseInsensitive)) arquivo += x.Extensao;
+            try {
+                x.Gravar(arquivo);
+            } catch (const EFiscException& e) {
+                TDialogo::Erro(x.Nome, e.Message());
+            }
+        });
+        if (auto* barra = dialogo.findChild<QToolBar*>())
+            barra->addAction(acao);
+        else
+            dialogo.addAction(acao);
+    }
     ServicoJanelas::Atual().Exibir(dialogo);
 }
 

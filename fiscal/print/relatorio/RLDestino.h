@@ -4,7 +4,21 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Another file a preview offers to write besides the PDF (a spreadsheet of the same data): the
+// action's caption, the file dialog's filter, the extension added when the name has none, the name
+// suggested, and what writes the file (raises EFiscException on failure).
+struct TRLExportacao
+{
+    QString Nome;
+    QString Filtro;
+    QString Extensao;
+    QString ArquivoSugerido;
+    std::function<void(const QString& arquivo)> Gravar;
+};
 
 // How a job goes to a printer: which one (empty: the current printer), how many copies (0 or
 // less: the printer's own count), duplex off, the printer dialog first, a progress window, the
@@ -17,6 +31,8 @@ struct TRLOpcoesImpressao
     bool MostrarDialogo = false;
     bool MostrarProgresso = false;
     QString TituloVisualizacao = QStringLiteral("Visualização");
+    // The preview's other exports, one action each.
+    std::vector<TRLExportacao> Exportacoes;
 };
 
 // The PDF output of a report: the file it writes (or a device), its progress flag and the

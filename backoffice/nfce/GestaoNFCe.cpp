@@ -4,8 +4,10 @@
 #include "backoffice/nfce/GestaoNFCeInterno.h"
 #include "common/base/Ambiente.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
+#include "fiscal/print/FiscNFeDANFCeFortes.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/servico/ServiceNFCe.h"
@@ -75,6 +77,8 @@ TGestaoNFCe::TGestaoNFCe(TDados& dados, TdmNFe* dm, QObject* parent)
 
 TGestaoNFCe::~TGestaoNFCe()
 {
+    if (m_ncmPendentes > 0) AbortarConsultasNCM();
+    if (m_motorVisualizacao) m_motorVisualizacao->SetDANFE(nullptr);
     m_servico.reset();
     m_motor.reset();
     m_log.reset();

@@ -17,11 +17,20 @@
 //   btnInutilizarClick, MarcarInutilizadas, btnRecuperarClick, RecriarItensDoXML) through the NF-e
 //   data module's document operations.
 // - "Detalhes técnicos": the receipt's history and the retransmission queue's panel.
+// - F7 "Relatório" (btnRelatorioClick, AbrirRelatorioResumo/Detalhe/Tributacao,
+//   CorrigirTotaisDivergentes, ListarNFCeDivergentes): the receipt list of the period (RelListaNFCe)
+//   previewed with print, PDF and spreadsheet export. A receipt's value is the sum of its items' TOTAL.
+// - F6, F8, Ctrl+E, F11 with "Gerar" and "Enviar E-mail" (GestaoNFCeFechamento.cpp): the DANFCe
+//   previewed or printed, the receipt e-mailed or sent by WhatsApp, and the month's closing for
+//   the accountant (XML and DANFCe PDF of each receipt, the ZIP of exactly those XML files, the list
+//   PDF, the e-mail with both).
+// - The NCM look-up after F5 on the "Contingência" tab (VerificarNCMItens, ObterNCMProduto).
 //
 // The five commands that change receipts (F2, F3, F4, F5, F9) and the queue's switch and forced
 // pass need the user's EDITAR right on the screen and do nothing without it. Messages and
 // questions go through TDialogo; failures of a command are shown with their own message.
 #include "backoffice/nfce/FiltroNFCe.h"
+#include "backoffice/nfce/RelListaNFCe.h"
 #include "common/base/Currency.h"
 #include "common/base/FiscException.h"
 
@@ -36,8 +45,13 @@
 #include <memory>
 #include <optional>
 
+namespace integracao {
+struct TConfigPredicaoNCM;
+}
 class TDados;
 class TdmNFe;
+class TEspera;
+class TFiscNFeDANFCeFortes;
 class TFiscNFeServicos;
 class TLogNFCe;
 class TServiceNFCe;
@@ -121,7 +135,12 @@ struct TServicosGestaoNFCe
     std::function<void()> CarregaPainel;
     // The clock of the queue panel (default: the machine's).
     std::function<QDateTime()> Agora;
+    // After the NCM classifier's settings were read (tests add their roots and shorten time-outs).
+    std::function<void(integracao::TConfigPredicaoNCM&)> PrepararPredicaoNCM;
 };
+
+// Ends at once every NCM look-up still running (the screen that waits for them is closing).
+void AbortarConsultasNCM();
 
 class TGestaoNFCe : public QObject
 {
@@ -197,9 +216,18 @@ public:
     // The local checks of the built document (CFOP rules, the authority's business rules with
     // the tolerated 725 lines); shows "Erros encontrados" unless silent.
     bool ValidarNFCeLocal(int cupom);
-    // The check of the NCMs of a receipt's items after F5 on the contingency tab (the NCM look-up
-    // fills it; nothing here).
-    void VerificarNCMItens(int cupom) { Q_UNUSED(cupom); }
+    // After F5 on the "Contingência" tab: every item of the receipt whose NCM ("333333" when
+    // empty) IBPT does not know gets a look-up of its product's NCM (ObterNCMProduto).
+    void VerificarNCMItens(int cupom);
+    // Starts the prediction of the product's NCM from the description on a task of the shared pool
+    // and returns at once; a blank description does nothing. One wait window "Aguarde pesquisando
+    // NCM..." stays open while any look-up runs. On the screen thread the answer is applied: an
+    // 8-digit label IBPT knows becomes PRODUTO.NCM (one bound UPDATE, committed); any failure shows
+    // "Erro ao consultar NCM:" with its text and leaves the product unchanged.
+    void ObterNCMProduto(const QString& ADescricao, int produto);
+    int ConsultasNCMPendentes() const { return m_ncmPendentes; }
+    // Waits (processing events) until no look-up runs; false when `ms` ran out.
+    [[nodiscard]] bool AguardarNCM(int ms);
     bool FTodos = false;
     bool FSilencioso = false;
     QString FUltimaExcecaoMsg;
@@ -249,6 +277,88 @@ public:
     TServiceNFCe& ObterServiceNFCe();
     TLogNFCe& Log();
 
+    // ---- F7: the receipt list and the consistency checks ------------------------------------
+    // The three parts of the list for the mode: "RELATORIO" takes the current status tab's letter,
+    // any other mode ("EMAIL") the receipts "T", "I" and "C". Period and company bound; raises
+    // ENFCeGestao "Data inválida." when a date of the period is not one.
+    QVector<TResumoRelNFCe> AbrirRelatorioResumo(const QString& AModo);
+    QVector<TDetalheRelNFCe> AbrirRelatorioDetalhe(const QString& AModo);
+    QVector<TTributacaoRelNFCe> AbrirRelatorioTributacao(const QString& AModo);
+    // The whole list (company header and the three parts).
+    TDadosRelListaNFCe DadosRelatorio(const QString& AModo);
+    // The status condition put at the list's markers ("/*pSituacao*/" of the summary and detail,
+    // "/*where*/" of the tax part): fixed texts chosen by the mode and the tab, never typed text.
+    static QString CondicaoSituacao(const QString& AModo, int aba, bool tributacao);
+    // Receipts of the company and period (any status but "I") whose items' sum differs from their
+    // TOTAL are rebuilt from their XML (RecriarItensDoXML); a failure stops at that receipt.
+    void CorrigirTotaisDivergentes();
+    // The numbers of the company's "T" receipts of the period whose TOTAL still differs from their
+    // items' sum, each after a line break; empty when none.
+    QString ListarNFCeDivergentes();
+    // F7: checks, then the list in the preview (print, "Salvar PDF", "Exportar CSV").
+    void btnRelatorioClick();
+    // The list in "EMAIL" mode written as "Lista NFC-e<yyyymm>.pdf" in `pasta`, without a dialog;
+    // the file's path.
+    QString GerarListaPDF(const QString& pasta);
+
+    // ---- F6, F8, Ctrl+E, F11: printing, sending and the month's closing ---------------------
+    // F6 "Visualizar": the DANFCe of the current row in the preview of the screen's own engine.
+    void Visualizar1Click();
+    // F6 "Imprimir": TdmNFe::ImprimirNFe with the row's XML and status.
+    void Imprimir1Click();
+    // What F8 fills the e-mail form with (none: no row or no XML; the reason was shown).
+    struct TEmailNFCe
+    {
+        int Numero = 0;
+        QString Nome, Tipo = QStringLiteral("NFCE");
+        QString Destinatario, Assunto, Mensagem;
+        QString Xml;
+        QStringList Anexos; // the access key, when it is one
+        Currency TribFed, TribEst, TribMun;
+        QString PastaPDF; // VENDAS_PARAMETROS.PATHPDF
+    };
+    std::optional<TEmailNFCe> btnEmailClick();
+    // Ctrl+E: the DANFCe PDF (written when missing) queued for WhatsApp; true when queued. No row,
+    // no XML, a key that is not one, or no PDF: nothing is sent.
+    bool btnWhatsClick();
+    // F11: the month page's fields, or none (with the reason shown: receipts to recover).
+    struct TPaginaMesNFCe
+    {
+        QString Email;
+        QStringList Contadores; // CONTADOR.EMAIL, ordered
+        QString Arquivo;        // company folder + "/" + yyyymm + ".ZIP"
+        QString PastaRelatorio; // company folder + "/" + yyyymm + "/"
+        QString Mes;            // yyyymm
+    };
+    std::optional<TPaginaMesNFCe> btnPDFClick();
+    // "Gerar": the month's closing; true when the archive was written ("Compactação concluída!").
+    // `progresso` (may be empty) gets (done, count) after each receipt, on this thread.
+    bool BitBtn1Click(const std::function<void(int, int)>& progresso = {});
+    // One receipt of the closing: its DANFCe PDF and its XML; the XML file's path. Raises
+    // ENFCeGestao "ERRO XML não encontrado NFCe.<number>" without XML.
+    struct TNFCeDoMes
+    {
+        int Numero = 0;
+        QDate DataEmissao;
+        QString Chave, Situacao, Serie, Xml, XmlCancelamento;
+        Currency TribFed, TribEst, TribMun, TribImp, Total;
+    };
+    QString ExportarNFCeDoMes(const TNFCeDoMes& nfce);
+    // The archive `arquivo` with exactly `arquivos` (each under its own name, deflate), written
+    // under a temporary name and renamed when complete; raises ENFCeGestao on failure.
+    static void CompactarXML(const QStringList& arquivos, const QString& arquivo);
+    // "Enviar E-mail": checks the address and the archive, writes the list PDF and sends both to
+    // the accountant (EnviarEmailContador); true when sent.
+    bool Button1Click(const QString& email, const std::function<void(int)>& progresso = {});
+    // The accountant's message, sent on a worker while the screen keeps painting (user input held
+    // back); progress (1 to 3) handed back to this thread. Raises the mail error.
+    void EnviarEmailContador(const QString& email, const QString& arquivo, const QString& listaPdf,
+                             const std::function<void(int)>& progresso = {});
+    // The month page as F11 left it.
+    const TPaginaMesNFCe& PaginaMes() const { return m_paginaMes; }
+    // The files the last closing wrote (XML, in order).
+    const QStringList& XmlsDoFechamento() const { return m_xmlsFechamento; }
+
     // "Fechar": the main window's dashboard.
     void Fechar();
 
@@ -288,4 +398,10 @@ private:
     std::unique_ptr<TLogNFCe> m_log;
     std::unique_ptr<TServiceNFCe> m_servico;
     std::unique_ptr<Envio> m_envio;
+    TPaginaMesNFCe m_paginaMes;
+    QStringList m_xmlsFechamento;
+    int m_ncmPendentes = 0;
+    std::unique_ptr<TEspera> m_esperaNCM;
+    std::unique_ptr<TFiscNFeServicos> m_motorVisualizacao;
+    std::unique_ptr<TFiscNFeDANFCeFortes> m_danfceVisualizacao;
 };

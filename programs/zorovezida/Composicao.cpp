@@ -14,6 +14,7 @@
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
+#include "backoffice/email/telas/FrmEmail.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/pessoas/telas/RegistroPessoas.h"
@@ -157,6 +158,7 @@ void ComporZorovezida()
     RegistrarTurnoCaixa();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
+    TFrmEmail::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
     // or the CF-e through the SAT data module when the company issues model 59.

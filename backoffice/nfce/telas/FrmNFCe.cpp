@@ -1,5 +1,8 @@
 #include "backoffice/nfce/telas/FrmNFCe.h"
 
+#include "backoffice/email/EnvioEmail.h"
+#include "backoffice/email/telas/FrmEmail.h"
+
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -20,6 +23,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -82,11 +89,6 @@ QTableWidgetItem* celula(const QString& texto, int linha)
     // Dark text on the light rows, whatever the style's text colour.
     i->setForeground(QColor(Qt::black));
     return i;
-}
-
-void naoDisponivel(const QString& funcao)
-{
-    TDialogo::Mensagem(funcao + QStringLiteral("\n\nEsta função ainda não está disponível nesta versão."));
 }
 
 } // namespace
@@ -298,10 +300,31 @@ void TfrmNFCe::MontarComponentes()
     inl->addWidget(fecharInu, lin, 1);
     PagUtilidade->addTab(tsInutilizar, QStringLiteral("Inutilizar NFC-e"));
     tsPDF = new QWidget(PagUtilidade);
-    auto* pl = new QVBoxLayout(tsPDF);
-    pl->addWidget(new QLabel(QStringLiteral("Gerar PDF / XML: função ainda não disponível nesta versão."), tsPDF));
-    auto* fecharPdf = botao("btnFecharPDF", QStringLiteral("Fechar"), tsPDF);
-    pl->addWidget(fecharPdf);
+    auto* pl = new QGridLayout(tsPDF);
+    edtEmail = new QComboBox(tsPDF);
+    edtEmail->setObjectName(QStringLiteral("edtEmail"));
+    edtEmail->setEditable(true);
+    edtArquivo = campo("edtArquivo", tsPDF);
+    edtArquivo->setReadOnly(true);
+    edtRelatorio = campo("edtRelatorio", tsPDF);
+    edtRelatorio->setReadOnly(true);
+    pl->addWidget(new QLabel(QStringLiteral("E-mail do contador:"), tsPDF), 0, 0);
+    pl->addWidget(edtEmail, 0, 1, 1, 3);
+    pl->addWidget(new QLabel(QStringLiteral("Arquivo XML (ZIP):"), tsPDF), 1, 0);
+    pl->addWidget(edtArquivo, 1, 1, 1, 3);
+    pl->addWidget(new QLabel(QStringLiteral("Pasta do relatório:"), tsPDF), 2, 0);
+    pl->addWidget(edtRelatorio, 2, 1, 1, 3);
+    ProgressBar1 = new QProgressBar(tsPDF);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    pl->addWidget(ProgressBar1, 3, 0, 1, 4);
+    BitBtn1 = botao("BitBtn1", QStringLiteral("Gerar"), tsPDF);
+    Button1 = botao("Button1", QStringLiteral("Enviar E-mail"), tsPDF);
+    BitBtn2 = botao("BitBtn2", QStringLiteral("Sair"), tsPDF);
+    pl->addWidget(BitBtn1, 4, 1);
+    pl->addWidget(Button1, 4, 2);
+    pl->addWidget(BitBtn2, 4, 3);
     PagUtilidade->addTab(tsPDF, QStringLiteral("Gerar PDF / XML"));
     tsDocumentos = new QWidget(PagUtilidade);
     auto* dl = new QVBoxLayout(tsDocumentos);
@@ -337,10 +360,21 @@ void TfrmNFCe::MontarComponentes()
     connect(btnRecuperar, &QPushButton::clicked, this, &TfrmNFCe::btnRecuperarClick);
     connect(btnTransmitir, &QPushButton::clicked, this, &TfrmNFCe::btnTransmitirClick);
     connect(btnLote, &QPushButton::clicked, this, &TfrmNFCe::btnLoteClick);
-    connect(btnImprimir, &QPushButton::clicked, this, [] { naoDisponivel(QStringLiteral("Imprimir")); });
-    connect(btnRelatorio, &QPushButton::clicked, this, [] { naoDisponivel(QStringLiteral("Relatório")); });
-    connect(btnEmail, &QPushButton::clicked, this, [] { naoDisponivel(QStringLiteral("Email")); });
-    connect(btnGerarPDF, &QPushButton::clicked, this, [this] { MostrarPagina(tsPDF); });
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* visualizar = PopupMenu1->addAction(QStringLiteral("Visualizar"));
+    visualizar->setObjectName(QStringLiteral("Visualizar1"));
+    QAction* imprimir = PopupMenu1->addAction(QStringLiteral("Imprimir"));
+    imprimir->setObjectName(QStringLiteral("Imprimir1"));
+    connect(visualizar, &QAction::triggered, this, &TfrmNFCe::Visualizar1Click);
+    connect(imprimir, &QAction::triggered, this, &TfrmNFCe::Imprimir1Click);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmNFCe::cxImprimirClick);
+    connect(btnRelatorio, &QPushButton::clicked, this, &TfrmNFCe::btnRelatorioClick);
+    connect(btnEmail, &QPushButton::clicked, this, &TfrmNFCe::btnEmailClick);
+    connect(btnGerarPDF, &QPushButton::clicked, this, &TfrmNFCe::btnPDFClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmNFCe::BitBtn1Click);
+    connect(Button1, &QPushButton::clicked, this, &TfrmNFCe::Button1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmNFCe::BitBtn2Click);
     connect(btnEnviar, &QPushButton::clicked, this, &TfrmNFCe::actEnviarExecute);
     connect(btnFechar, &QPushButton::clicked, this, &TfrmNFCe::btnFecharClick);
     connect(btnFiltrar, &QPushButton::clicked, this, &TfrmNFCe::btnFiltrarClick);
@@ -355,7 +389,6 @@ void TfrmNFCe::MontarComponentes()
     connect(Button2, &QPushButton::clicked, this, &TfrmNFCe::Button2Click);
     connect(btnInutilizar, &QPushButton::clicked, this, &TfrmNFCe::btnInutilizarClick);
     connect(fecharInu, &QPushButton::clicked, this, &TfrmNFCe::btnSairClick);
-    connect(fecharPdf, &QPushButton::clicked, this, &TfrmNFCe::btnSairClick);
     connect(btnAdicionar, &QPushButton::clicked, this, &TfrmNFCe::btnAdicionarClick);
     connect(btnTransmitirLote, &QPushButton::clicked, this, &TfrmNFCe::btnTransmitirLoteClick);
     connect(sair, &QPushButton::clicked, this, &TfrmNFCe::btnSairClick);
@@ -538,6 +571,12 @@ void TfrmNFCe::AtualizarRotuloTerminal()
 
 void TfrmNFCe::localiza()
 {
+    AplicarFiltro();
+    FGestao->localiza();
+}
+
+void TfrmNFCe::AplicarFiltro()
+{
     uFiltroNFCe::TFiltroNFCe& f = FGestao->Filtro;
     f.somenteTerminal = chkSomenteMeuTerminal->isChecked();
     f.inicio = QDate::fromString(maskInicio->text(), kFormatoData);
@@ -546,7 +585,6 @@ void TfrmNFCe::localiza()
     f.idx = idx;
     f.ordem = vOrdem;
     f.aba = TabSet1->currentIndex();
-    FGestao->localiza();
 }
 
 void TfrmNFCe::PreencherLista()
@@ -873,7 +911,123 @@ void TfrmNFCe::Button2Click()
 
 void TfrmNFCe::actEnviarExecute()
 {
-    naoDisponivel(QStringLiteral("Enviar por WhatsApp"));
+    btnEnviar->setEnabled(false);
+    FGestao->btnWhatsClick();
+    btnEnviar->setEnabled(true);
+}
+
+// ---- printing, report, e-mail and the month page ---------------------------------------------
+
+void TfrmNFCe::cxImprimirClick()
+{
+    if (!FGestao->LinhaAtual()) return;
+    PopupMenu1->popup(QCursor::pos());
+}
+
+void TfrmNFCe::Visualizar1Click()
+{
+    PopupMenu1->hide();
+    FGestao->Visualizar1Click();
+}
+
+void TfrmNFCe::Imprimir1Click()
+{
+    PopupMenu1->hide();
+    btnImprimir->setEnabled(false);
+    FGestao->Imprimir1Click();
+    btnImprimir->setEnabled(true);
+}
+
+void TfrmNFCe::btnRelatorioClick()
+{
+    btnRelatorio->setEnabled(false);
+    AplicarFiltro();
+    try {
+        FGestao->btnRelatorioClick();
+    } catch (const std::exception& e) {
+        ErroDaTela(e);
+    }
+    btnRelatorio->setEnabled(true);
+    PreencherItens();
+}
+
+void TfrmNFCe::btnEmailClick()
+{
+    btnEmail->setEnabled(false);
+    const std::optional<TGestaoNFCe::TEmailNFCe> m = FGestao->btnEmailClick();
+    if (m) {
+        TFrmEmail frm(FDados, this);
+        try {
+            frm.vNumero = m->Numero;
+            frm.vNome = m->Nome;
+            frm.vTipo = m->Tipo;
+            frm.vTituloAnexo.clear();
+            frm.eNotaFiscal = true;
+            frm.AnexaArquivo = false;
+            for (const QString& a : m->Anexos) frm.LstAnexo->addItem(a);
+            frm.edtEmail->setText(m->Destinatario);
+            frm.EdtAssunto->setText(m->Assunto);
+            frm.edtMensagem->setPlainText(m->Mensagem);
+            TEnvioEmail& envio = frm.Envio();
+            if (envio.CarregarDocumento(m->Xml)) {
+                envio.DANFCe.vTribFed = m->TribFed;
+                envio.DANFCe.vTribEst = m->TribEst;
+                envio.DANFCe.vTribMun = m->TribMun;
+                envio.DANFCe.SetPathPDF(m->PastaPDF);
+                if (TGestaoNFCe::ChaveAcessoValida(envio.FiscNFe1.NotasFiscais()[0].NumID()))
+                    envio.FiscNFe1.NotasFiscais().ImprimirPDF();
+            }
+            ServicoJanelas::Atual().Exibir(frm);
+        } catch (const std::exception& e) {
+            ErroDaTela(e);
+        }
+    }
+    btnEmail->setEnabled(true);
+}
+
+void TfrmNFCe::btnPDFClick()
+{
+    AplicarFiltro();
+    const std::optional<TGestaoNFCe::TPaginaMesNFCe> p = FGestao->btnPDFClick();
+    if (!p) return;
+    edtEmail->clear();
+    edtEmail->addItems(p->Contadores);
+    edtEmail->setEditText(p->Email);
+    edtArquivo->setText(p->Arquivo);
+    edtRelatorio->setText(p->PastaRelatorio);
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    MostrarPagina(tsPDF);
+}
+
+void TfrmNFCe::BitBtn1Click()
+{
+    AplicarFiltro();
+    BitBtn1->setEnabled(false);
+    Button1->setEnabled(false);
+    FGestao->BitBtn1Click([this](int feitas, int total) {
+        ProgressBar1->setRange(1, std::max(1, total));
+        ProgressBar1->setValue(feitas);
+        // The window keeps painting between receipts; no click reaches it meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    BitBtn1->setEnabled(true);
+    Button1->setEnabled(true);
+}
+
+void TfrmNFCe::Button1Click()
+{
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    ProgressBar1->setRange(0, 3);
+    FGestao->Button1Click(edtEmail->currentText(), [this](int etapa) { ProgressBar1->setValue(etapa); });
+    Button1->setEnabled(true);
+    BitBtn1->setEnabled(true);
+}
+
+void TfrmNFCe::BitBtn2Click()
+{
+    PagUtilidade->hide();
 }
 
 // ---- technical details -----------------------------------------------------------------------

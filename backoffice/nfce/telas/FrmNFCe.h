@@ -14,6 +14,8 @@
 #include <memory>
 
 class QCheckBox;
+class QMenu;
+class QProgressBar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +82,17 @@ public:
     void PopupChkAutoRetryClick();
     void PopupBtnForcarClick();
     void actEnviarExecute();
+    // F6: the print menu at the mouse ("Visualizar", "Imprimir").
+    void cxImprimirClick();
+    void Visualizar1Click();
+    void Imprimir1Click();
+    // F7, F8, F11 and the month page's buttons.
+    void btnRelatorioClick();
+    void btnEmailClick();
+    void btnPDFClick();
+    void BitBtn1Click();
+    void Button1Click();
+    void BitBtn2Click();
 
     // The list as shown (rows of DBGrid1) and the selected row's code.
     int CodigoAtual() const;
@@ -136,6 +149,15 @@ public:
     QTableWidget* DBGrid3 = nullptr;
     QLabel* lblTotalDocumentos = nullptr;
     QPushButton* btnTransmitirLote = nullptr;
+    // The month page "Gerar PDF / XML".
+    QComboBox* edtEmail = nullptr;
+    QLineEdit* edtArquivo = nullptr;
+    QLineEdit* edtRelatorio = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
 
     // ---- state ----
     QString vSerieLocal;
@@ -158,6 +180,8 @@ protected:
 
 private:
     void MontarComponentes();
+    // The period, tab and search of the screen into the controller's filter.
+    void AplicarFiltro();
     void PreencherLista();
     void PreencherItens();
     void PreencherDocumentos();

@@ -1,7 +1,7 @@
 // F9: quotes and orders gathered into one saved receipt, and the refresh of a receipt's items.
 // Nothing takes a fiscal number before every line can be imported; the receipt's items and totals
 // are one unit, also when the program is killed half way.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 #include "common/base/PontosDeFalha.h"
 #include "tests/support/ModoFilho.h"

@@ -1,6 +1,6 @@
 // "Detalhes técnicos": the selected receipt's state and history as text, the queue's panel and
 // switch, the forced pass.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 using namespace gestaonfce;
 

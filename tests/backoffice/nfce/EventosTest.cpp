@@ -1,6 +1,6 @@
 // F2 cancellation, F3 inutilisation, F4 recovery and the rebuild of a receipt from its XML, through
 // the NF-e data module against the local tax authority.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "pos/sale/RepositorioVenda.h"

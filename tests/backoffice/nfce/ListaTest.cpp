@@ -1,6 +1,6 @@
 // The list of the NFC-e screen: the filter composed with bound values (a typed text never becomes
 // SQL), its columns, tabs and order, and the search on a pooled task whose newest result wins.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 #include "backoffice/nfce/FiltroNFCe.h"
 

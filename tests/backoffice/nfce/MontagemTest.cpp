@@ -2,7 +2,7 @@
 // time and contingency data are kept in the row and reused, so that a receipt built offline on
 // Monday and rebuilt on Tuesday keeps its dhEmi, dhCont, tpEmis and key; every document is signed,
 // valid against the official schema and verified by xmlsec1.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "pos/nfce/emissao/MontarNFCe.h"

@@ -1,7 +1,7 @@
 // F5 of the NFC-e screen against the local tax authority in strict mode: the row is claimed before
 // anything goes out, rebuilt, checked, sent, and every answer ends in one stored status with its
 // attempt recorded on the row and in LOG_NFCE.
-#include "GestaoFixture.h"
+#include "tests/support/nfce/GestaoFixture.h"
 
 #include "tests/support/motor/MotorDeTeste.h"
 

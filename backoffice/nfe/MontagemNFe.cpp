@@ -524,12 +524,15 @@ void TMontagemNFe::montarDoBanco(int codigo, const QString& numero, TNFe& nfe)
         int isento = inteiro(pes, "ISENTO");
         const QString ie = texto(pes, "IE");
         if (dest.CNPJCPF.size() == 11 && ie.isEmpty()) isento = 2;
+        // A registration kept as the word "ISENTO" is an exempt recipient, whatever the flag says
+        // (the authority refuses the word as a contributor's registration).
+        if (ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0) isento = 1;
         if (isento == 0) {
             dest.indIEDest = TindIEDest::inContribuinte;
             dest.IE = tiraPontos(ie);
         } else if (isento == 1) {
             dest.indIEDest = TindIEDest::inIsento;
-            dest.IE = tiraPontos(ie);
+            dest.IE = ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0 ? QString() : tiraPontos(ie);
         } else {
             dest.indIEDest = TindIEDest::inNaoContribuinte;
             dest.IE.clear();

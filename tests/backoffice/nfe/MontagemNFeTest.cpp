@@ -663,6 +663,8 @@ TEST_F(MontagemKitTeste, EspelhoNaoGravaNadaMasMostraOsComponentes)
 {
     const int codigo = notaComKit();
     const QString antes = itens(codigo);
+    const QString estoques = QStringLiteral("SELECT LIST(QTD_ATUAL, ' ') FROM PRODUTO WHERE CODIGO IN (400, 101, 102)");
+    const QString estoqueAntes = valor(estoques).toString();
     TEdicaoNFe editor(*dados, *estoque);
     TAberturaNFe a;
     a.codigo = codigo;
@@ -672,6 +674,7 @@ TEST_F(MontagemKitTeste, EspelhoNaoGravaNadaMasMostraOsComponentes)
     m.Modo = TModoMontagemNFe::SemGravar;
     NotaFiscal& nota = montar(codigo, &m);
     EXPECT_EQ(itens(codigo), antes);
+    EXPECT_EQ(valor(estoques).toString(), estoqueAntes);
     EXPECT_EQ(editor.Itens().size(), 2);
     EXPECT_EQ(editor.Master().Moeda("SUBTOTAL"), c("70.00"));
     ASSERT_EQ(nota.NFe().Det.Count(), 3);

@@ -1,0 +1,214 @@
+#include "backoffice/produtos/servicos/DTImagem.h"
+
+#include "backoffice/produtos/servicos/FotoGTIN.h"
+#include "common/base/FiscException.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+namespace produtosweb {
+
+namespace {
+
+QString digitos(const QString& s)
+{
+    QString d;
+    for (const QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
+    return d;
+}
+
+void coletarImagens(xmlNode* n, QStringList& saida)
+{
+    for (xmlNode* c = n; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && c->name &&
+            QString::fromUtf8(reinterpret_cast<const char*>(c->name)).compare(QLatin1String("img"),
+                                                                              Qt::CaseInsensitive) == 0) {
+            xmlChar* src = xmlGetProp(c, reinterpret_cast<const xmlChar*>("src"));
+            if (src) {
+                saida << QString::fromUtf8(reinterpret_cast<const char*>(src)).trimmed();
+                xmlFree(src);
+            }
+        }
+        coletarImagens(c->children, saida);
+    }
+}
+
+// The folder of the picture: the caller's, when it lies inside the pictures folder; else the
+// pictures folder.
+QString pastaSegura(const QString& pedida, const QString& pastaFotos)
+{
+    const QString raiz = QDir::cleanPath(QFileInfo(pastaFotos).absoluteFilePath());
+    if (pedida.trimmed().isEmpty() || raiz.isEmpty()) return raiz;
+    const QString p = QDir::cleanPath(QFileInfo(pedida.trimmed()).absoluteFilePath());
+    if (p == raiz || p.startsWith(raiz + QLatin1Char('/'))) return p;
+    return raiz;
+}
+
+} // namespace
+
+TDTImagem::TDTImagem(TConfigDTImagem config, TFabricaClienteWeb fabrica)
+    : m_config(std::move(config)), m_fabrica(std::move(fabrica))
+{}
+
+void TDTImagem::Abortar()
+{
+    std::lock_guard lk(m_mutex);
+    m_abortado = true;
+    if (m_cliente) m_cliente->Abortar();
+}
+
+TRespostaWeb TDTImagem::get(const TPedidoWeb& p)
+{
+    std::shared_ptr<IClienteWeb> c;
+    {
+        std::lock_guard lk(m_mutex);
+        if (m_abortado) throw EFiscException(QStringLiteral("Pesquisa de imagem cancelada."));
+        m_cliente = c = m_fabrica(m_config.limites);
+    }
+    return c->Get(p);
+}
+
+QStringList TDTImagem::ImagensDaPagina(const QByteArray& html)
+{
+    QStringList saida;
+    if (html.isEmpty()) return saida;
+    htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), nullptr, nullptr,
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                        HTML_PARSE_NONET | HTML_PARSE_NOBLANKS);
+    if (!doc) return saida;
+    coletarImagens(xmlDocGetRootElement(doc), saida);
+    xmlFreeDoc(doc);
+    return saida;
+}
+
+QString TDTImagem::ConsultaPesquisa(const QString& codigo, const QString& descricao)
+{
+    const QString texto = (codigo + QStringLiteral(" + ") + descricao).trimmed();
+    QString q;
+    for (const QChar c : texto)
+        q += c == QLatin1Char(' ') ? QStringLiteral("+") : Codificar(QString(c));
+    return q;
+}
+
+QString TDTImagem::Base64DoArquivo(const QString& arquivo, double* tamanhoKB)
+{
+    if (tamanhoKB) *tamanhoKB = 0;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    QImageReader leitor(&b);
+    leitor.setDecideFormatFromContent(true);
+    const QByteArray formato = leitor.format();
+    const QImage img = leitor.read();
+    if (img.isNull()) return {};
+    QByteArray saida;
+    QBuffer out(&saida);
+    out.open(QIODevice::WriteOnly);
+    if (!img.save(&out, formato.isEmpty() ? "PNG" : formato.constData())) return {};
+    if (tamanhoKB) *tamanhoKB = double(saida.size()) / 1024.0;
+    const QByteArray b64 = saida.toBase64();
+    QByteArray linhas;
+    for (qsizetype i = 0; i < b64.size(); i += 76) {
+        if (i) linhas += "\r\n";
+        linhas += b64.mid(i, 76);
+    }
+    return QString::fromLatin1(linhas);
+}
+
+bool TDTImagem::gravar(const QByteArray& bytes, const QString& arquivo)
+{
+    const QByteArray jpeg = TFotoGTIN::ComoJpeg(bytes);
+    if (jpeg.isEmpty()) return false;
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
+        throw EFiscException(QStringLiteral("Não foi possível criar a pasta das imagens: ") +
+                             QFileInfo(arquivo).absolutePath());
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size() || !f.commit())
+        throw EFiscException(QStringLiteral("Não foi possível gravar a imagem: ") + arquivo);
+    QImage img;
+    if (img.loadFromData(jpeg)) Imagem = img;
+    ImgBase64 = Base64DoArquivo(arquivo, &TamanhoKB);
+    m_encontrou = true;
+    return true;
+}
+
+void TDTImagem::Buscar(const QString& Codigo, const QString& Descricao, const QString& NomeDaImagem)
+{
+    m_encontrou = false;
+    const bool comStatus = MostrarBarraStatus && BarraStatus;
+    if (comStatus) BarraStatus(true);
+    struct Fim
+    {
+        std::function<void()> f;
+        ~Fim() { f(); }
+    } fim{[&] {
+        if (comStatus) BarraStatus(false);
+    }};
+
+    QString nome = digitos(NomeDaImagem.trimmed().isEmpty() ? Codigo : NomeDaImagem);
+    if (nome.isEmpty()) nome = digitos(Codigo);
+    const QString pasta = pastaSegura(CaminhoDaImagem, m_config.pastaFotos);
+    if (nome.isEmpty() || pasta.isEmpty()) return; // no safe name: nothing is searched or written
+    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".jpg"));
+    CaminhoDaImagem = arquivo;
+
+    // 1. The barcode database's image service.
+    if (ConsultarNaCosmos && !m_config.urlImagemCosmos.trimmed().isEmpty() && !Codigo.trimmed().isEmpty()) {
+        TPedidoWeb p;
+        p.url = Juntar(m_config.urlImagemCosmos, QStringLiteral("products/") + Codificar(Codigo.trimmed()));
+        p.userAgent = QStringLiteral("Mozilla/5.0");
+        const TRespostaWeb r = get(p);
+        if (!r.ok) throw EFiscException(QStringLiteral("Falha ao consultar a imagem do produto: ") + r.erro);
+        if (r.status == 200 && !r.corpo.isEmpty()) {
+            const QString inicio = QString::fromUtf8(r.corpo.left(512));
+            const bool naoAchou =
+                inicio.contains(QLatin1String("<html"), Qt::CaseInsensitive) || inicio.contains(QLatin1String("404"));
+            if (!naoAchou && gravar(r.corpo, arquivo)) return;
+        }
+    }
+
+    // 2. The web image search.
+    if (m_config.urlPesquisa.trimmed().isEmpty()) return;
+    TPedidoWeb p;
+    p.url = Juntar(m_config.urlPesquisa, QStringLiteral("search")) + QStringLiteral("?q=") +
+            ConsultaPesquisa(Codigo, Descricao) + QStringLiteral("&tbm=isch");
+    p.userAgent = QStringLiteral("Mozilla/5.0");
+    const TRespostaWeb pagina = get(p);
+    if (!pagina.ok) throw EFiscException(QStringLiteral("Falha na pesquisa de imagens: ") + pagina.erro);
+    if (pagina.status != 200) return;
+    const QStringList imagens = ImagensDaPagina(pagina.corpo);
+    if (imagens.size() < 2) return;
+    QString candidato = imagens.at(1);
+    candidato.remove(QStringLiteral("data:image/jpeg;base64,"));
+    if (HabilitaSeletor && Seletor) {
+        QList<QPair<int, QString>> lista;
+        for (int i = 0; i < imagens.size(); ++i)
+            if (imagens.at(i).contains(QLatin1String("http"))) lista.append({i + 1, imagens.at(i)});
+        candidato = Seletor->Escolher(lista);
+    }
+    candidato = candidato.trimmed();
+    if (candidato.isEmpty()) return;
+    // Page addresses may be relative to the page.
+    QUrl url = QUrl(pagina.urlFinal).resolved(QUrl(candidato));
+    if (!UrlWebPermitida(url)) return; // an inline picture, file:, ftp: ... is not fetched
+    TPedidoWeb d;
+    d.url = url.toString();
+    d.userAgent = QStringLiteral("Mozilla/5.0");
+    const TRespostaWeb imagem = get(d);
+    if (!imagem.ok) throw EFiscException(QStringLiteral("Falha ao baixar a imagem: ") + imagem.erro);
+    if (imagem.status != 200 || imagem.corpo.isEmpty()) return;
+    gravar(imagem.corpo, arquivo);
+}
+
+} // namespace produtosweb

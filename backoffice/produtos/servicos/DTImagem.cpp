@@ -91,7 +91,8 @@ QStringList TDTImagem::ImagensDaPagina(const QByteArray& html)
 
 QString TDTImagem::ConsultaPesquisa(const QString& codigo, const QString& descricao)
 {
-    const QString texto = (codigo + QStringLiteral(" + ") + descricao).trimmed();
+    const QString texto =
+        (codigo.trimmed().isEmpty() ? descricao : codigo + QStringLiteral(" + ") + descricao).trimmed();
     QString q;
     for (const QChar c : texto)
         q += c == QLatin1Char(' ') ? QStringLiteral("+") : Codificar(QString(c));
@@ -143,9 +144,83 @@ bool TDTImagem::gravar(const QByteArray& bytes, const QString& arquivo)
     return true;
 }
 
-void TDTImagem::Buscar(const QString& Codigo, const QString& Descricao, const QString& NomeDaImagem)
+bool TDTImagem::Preparar(const QString& Codigo, const QString& NomeDaImagem)
 {
     m_encontrou = false;
+    m_arquivo.clear();
+    QString nome = digitos(NomeDaImagem.trimmed().isEmpty() ? Codigo : NomeDaImagem);
+    if (nome.isEmpty()) nome = digitos(Codigo);
+    const QString pasta = pastaSegura(CaminhoDaImagem, m_config.pastaFotos);
+    if (nome.isEmpty() || pasta.isEmpty()) return false; // no safe name: nothing is searched or written
+    m_arquivo = QDir(pasta).filePath(nome + QStringLiteral(".jpg"));
+    CaminhoDaImagem = m_arquivo;
+    return true;
+}
+
+bool TDTImagem::BuscarNaCosmos(const QString& Codigo)
+{
+    if (m_arquivo.isEmpty() || !ConsultarNaCosmos || m_config.urlImagemCosmos.trimmed().isEmpty() ||
+        Codigo.trimmed().isEmpty())
+        return false;
+    TPedidoWeb p;
+    p.url = Juntar(m_config.urlImagemCosmos, QStringLiteral("products/") + Codificar(Codigo.trimmed()));
+    p.userAgent = QStringLiteral("Mozilla/5.0");
+    const TRespostaWeb r = get(p);
+    if (!r.ok) throw EFiscException(QStringLiteral("Falha ao consultar a imagem do produto: ") + r.erro);
+    if (r.status != 200 || r.corpo.isEmpty()) return false;
+    const QString inicio = QString::fromUtf8(r.corpo.left(512));
+    if (inicio.contains(QLatin1String("<html"), Qt::CaseInsensitive) || inicio.contains(QLatin1String("404")))
+        return false;
+    return gravar(r.corpo, m_arquivo);
+}
+
+QStringList TDTImagem::PesquisarNaWeb(const QString& Codigo, const QString& Descricao)
+{
+    if (m_arquivo.isEmpty() || m_config.urlPesquisa.trimmed().isEmpty()) return {};
+    TPedidoWeb p;
+    p.url = Juntar(m_config.urlPesquisa, QStringLiteral("search")) + QStringLiteral("?q=") +
+            ConsultaPesquisa(Codigo, Descricao) + QStringLiteral("&tbm=isch");
+    p.userAgent = QStringLiteral("Mozilla/5.0");
+    const TRespostaWeb pagina = get(p);
+    if (!pagina.ok) throw EFiscException(QStringLiteral("Falha na pesquisa de imagens: ") + pagina.erro);
+    if (pagina.status != 200) return {};
+    m_pagina = pagina.urlFinal;
+    return ImagensDaPagina(pagina.corpo);
+}
+
+QString TDTImagem::Candidato(const QStringList& imagens)
+{
+    if (imagens.size() < 2) return {};
+    QString c = imagens.at(1);
+    c.remove(QStringLiteral("data:image/jpeg;base64,"));
+    return c.trimmed();
+}
+
+QList<QPair<int, QString>> TDTImagem::Opcoes(const QStringList& imagens)
+{
+    QList<QPair<int, QString>> lista;
+    for (int i = 0; i < imagens.size(); ++i)
+        if (imagens.at(i).contains(QLatin1String("http"))) lista.append({i + 1, imagens.at(i)});
+    return lista;
+}
+
+bool TDTImagem::BaixarCandidato(const QString& candidato)
+{
+    if (m_arquivo.isEmpty() || candidato.trimmed().isEmpty()) return false;
+    // Page addresses may be relative to the page.
+    const QUrl url = QUrl(m_pagina).resolved(QUrl(candidato.trimmed()));
+    if (!UrlWebPermitida(url)) return false; // an inline picture, file:, ftp: ... is not fetched
+    TPedidoWeb d;
+    d.url = url.toString();
+    d.userAgent = QStringLiteral("Mozilla/5.0");
+    const TRespostaWeb imagem = get(d);
+    if (!imagem.ok) throw EFiscException(QStringLiteral("Falha ao baixar a imagem: ") + imagem.erro);
+    if (imagem.status != 200 || imagem.corpo.isEmpty()) return false;
+    return gravar(imagem.corpo, m_arquivo);
+}
+
+void TDTImagem::Buscar(const QString& Codigo, const QString& Descricao, const QString& NomeDaImagem)
+{
     const bool comStatus = MostrarBarraStatus && BarraStatus;
     if (comStatus) BarraStatus(true);
     struct Fim
@@ -155,60 +230,13 @@ void TDTImagem::Buscar(const QString& Codigo, const QString& Descricao, const QS
     } fim{[&] {
         if (comStatus) BarraStatus(false);
     }};
-
-    QString nome = digitos(NomeDaImagem.trimmed().isEmpty() ? Codigo : NomeDaImagem);
-    if (nome.isEmpty()) nome = digitos(Codigo);
-    const QString pasta = pastaSegura(CaminhoDaImagem, m_config.pastaFotos);
-    if (nome.isEmpty() || pasta.isEmpty()) return; // no safe name: nothing is searched or written
-    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".jpg"));
-    CaminhoDaImagem = arquivo;
-
-    // 1. The barcode database's image service.
-    if (ConsultarNaCosmos && !m_config.urlImagemCosmos.trimmed().isEmpty() && !Codigo.trimmed().isEmpty()) {
-        TPedidoWeb p;
-        p.url = Juntar(m_config.urlImagemCosmos, QStringLiteral("products/") + Codificar(Codigo.trimmed()));
-        p.userAgent = QStringLiteral("Mozilla/5.0");
-        const TRespostaWeb r = get(p);
-        if (!r.ok) throw EFiscException(QStringLiteral("Falha ao consultar a imagem do produto: ") + r.erro);
-        if (r.status == 200 && !r.corpo.isEmpty()) {
-            const QString inicio = QString::fromUtf8(r.corpo.left(512));
-            const bool naoAchou =
-                inicio.contains(QLatin1String("<html"), Qt::CaseInsensitive) || inicio.contains(QLatin1String("404"));
-            if (!naoAchou && gravar(r.corpo, arquivo)) return;
-        }
-    }
-
-    // 2. The web image search.
-    if (m_config.urlPesquisa.trimmed().isEmpty()) return;
-    TPedidoWeb p;
-    p.url = Juntar(m_config.urlPesquisa, QStringLiteral("search")) + QStringLiteral("?q=") +
-            ConsultaPesquisa(Codigo, Descricao) + QStringLiteral("&tbm=isch");
-    p.userAgent = QStringLiteral("Mozilla/5.0");
-    const TRespostaWeb pagina = get(p);
-    if (!pagina.ok) throw EFiscException(QStringLiteral("Falha na pesquisa de imagens: ") + pagina.erro);
-    if (pagina.status != 200) return;
-    const QStringList imagens = ImagensDaPagina(pagina.corpo);
+    if (!Preparar(Codigo, NomeDaImagem)) return;
+    if (BuscarNaCosmos(Codigo)) return;
+    const QStringList imagens = PesquisarNaWeb(Codigo, Descricao);
     if (imagens.size() < 2) return;
-    QString candidato = imagens.at(1);
-    candidato.remove(QStringLiteral("data:image/jpeg;base64,"));
-    if (HabilitaSeletor && Seletor) {
-        QList<QPair<int, QString>> lista;
-        for (int i = 0; i < imagens.size(); ++i)
-            if (imagens.at(i).contains(QLatin1String("http"))) lista.append({i + 1, imagens.at(i)});
-        candidato = Seletor->Escolher(lista);
-    }
-    candidato = candidato.trimmed();
-    if (candidato.isEmpty()) return;
-    // Page addresses may be relative to the page.
-    QUrl url = QUrl(pagina.urlFinal).resolved(QUrl(candidato));
-    if (!UrlWebPermitida(url)) return; // an inline picture, file:, ftp: ... is not fetched
-    TPedidoWeb d;
-    d.url = url.toString();
-    d.userAgent = QStringLiteral("Mozilla/5.0");
-    const TRespostaWeb imagem = get(d);
-    if (!imagem.ok) throw EFiscException(QStringLiteral("Falha ao baixar a imagem: ") + imagem.erro);
-    if (imagem.status != 200 || imagem.corpo.isEmpty()) return;
-    gravar(imagem.corpo, arquivo);
+    QString candidato = Candidato(imagens);
+    if (HabilitaSeletor && Seletor) candidato = Seletor->Escolher(Opcoes(imagens));
+    BaixarCandidato(candidato);
 }
 
 } // namespace produtosweb

@@ -69,6 +69,19 @@ public:
 
     void Buscar(const QString& Codigo, const QString& Descricao, const QString& NomeDaImagem);
     void Abortar();
+
+    // The steps of Buscar, for a screen that asks the user between them on its own thread:
+    // Preparar sets the target file (false: no safe name, nothing to do); BuscarNaCosmos asks the
+    // image service (true: saved); PesquisarNaWeb gives the <img> addresses of the search page;
+    // BaixarCandidato fetches one address (true: saved).
+    bool Preparar(const QString& Codigo, const QString& NomeDaImagem);
+    bool BuscarNaCosmos(const QString& Codigo);
+    QStringList PesquisarNaWeb(const QString& Codigo, const QString& Descricao);
+    bool BaixarCandidato(const QString& candidato);
+    // The candidate of a result list: the second entry without an inline JPEG prefix (empty with
+    // fewer than two), and the entries the selector offers (those holding "http", by position).
+    static QString Candidato(const QStringList& imagens);
+    static QList<QPair<int, QString>> Opcoes(const QStringList& imagens);
     // True when the last Buscar saved a picture.
     bool Encontrou() const { return m_encontrou; }
 
@@ -91,6 +104,8 @@ private:
     std::shared_ptr<IClienteWeb> m_cliente;
     bool m_abortado = false;
     bool m_encontrou = false;
+    QString m_arquivo;
+    QString m_pagina; // the address of the search page that answered
 };
 
 } // namespace produtosweb

@@ -1,6 +1,14 @@
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 
+#include "backoffice/produtos/ConsultasWebProduto.h"
+#include "backoffice/produtos/servicos/NCMResolverService.h"
 #include "backoffice/produtos/telas/ComponentesTela.h"
+#include "backoffice/produtos/telas/FrmSeletor.h"
+#include "backoffice/produtos/telas/TarefaFundo.h"
+#include "common/integracao/Programas.h"
+#include "common/ui/AvisaCx.h"
+#include "common/ui/Loading.h"
+#include "common/ui/Status.h"
 #include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
@@ -22,6 +30,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QHash>
 #include <QPointer>
@@ -117,7 +128,19 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     ++linha;
     edtCodBarra = texto(geral, "edtCodBarra", "CODBARRA");
     edtCodBarra->setMaxLength(13);
-    rotulo(u("Cód. Barras"), edtCodBarra, 0);
+    {
+        auto* caixa = new QWidget(geral);
+        auto* l = new QHBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        edtCodBarra->setParent(caixa);
+        l->addWidget(edtCodBarra, 1);
+        btnConsultaGTIN = botao(caixa, "btnConsultaGTIN", QStringLiteral("..."));
+        btnConsultaGTIN->setToolTip(u("Consultar o código de barras na Cosmos"));
+        btnConsultaGTIN->setFixedWidth(26);
+        l->addWidget(btnConsultaGTIN);
+        rotulo(u("Cód. Barras"), caixa, 0);
+    }
     edtCodBarraAtacado = texto(geral, "edtCodBarraAtacado", "COD_BARRA_ATACADO");
     edtCodBarraAtacado->setMaxLength(13);
     rotulo(u("Cód. Barras Caixa"), edtCodBarraAtacado, 2);
@@ -202,6 +225,43 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     edtPesoB = texto(geral, "edtPesoB", "PESO_B", TTipoCampo::Decimal, 3);
     rotulo(QStringLiteral("Peso B."), edtPesoB, 2);
 
+    // The picture, its buttons and its menu.
+    {
+        auto* caixa = new QWidget(geral);
+        auto* l = new QVBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        imgFoto = new QLabel(caixa);
+        imgFoto->setObjectName(QStringLiteral("imgFoto"));
+        imgFoto->setFixedSize(150, 150);
+        imgFoto->setAlignment(Qt::AlignCenter);
+        imgFoto->setFrameShape(QFrame::Box);
+        imgFoto->setCursor(Qt::PointingHandCursor);
+        imgFoto->setToolTip(u("Clique para escolher a imagem; botão direito: mais opções"));
+        imgFoto->installEventFilter(this);
+        imgFoto->setContextMenuPolicy(Qt::CustomContextMenu);
+        l->addWidget(imgFoto, 0, Qt::AlignHCenter);
+        btnLimparImagem = botao(caixa, "btnLimparImagem", QStringLiteral("Limpar Imagem"));
+        btnGoogleImagens = botao(caixa, "btnGoogleImagens", QStringLiteral("Google Imagens"));
+        auto* btnPesquisarImagem = botao(caixa, "btnPesquisarImagem", QStringLiteral("Pesquisar Imagem"));
+        btnPesquisarImagem->setToolTip(u("Procura a imagem do produto pelo código de barras e pela descrição"));
+        for (QPushButton* b : {btnLimparImagem, btnGoogleImagens, btnPesquisarImagem}) l->addWidget(b);
+        l->addStretch();
+        g->addWidget(caixa, 0, 6, linha + 1, 1);
+        pmFoto = new QMenu(this);
+        pmFoto->setObjectName(QStringLiteral("pmFoto"));
+        pmFoto->addAction(QStringLiteral("Carregar Imagem..."), this, &TFrmCadProduto::imgFotoClick);
+        pmFoto->addAction(QStringLiteral("Pesquisar Imagem na Web"), this, &TFrmCadProduto::PesquisarImagemClick);
+        pmFoto->addAction(QStringLiteral("Google Imagens"), this, &TFrmCadProduto::btnGoogleImagensClick);
+        pmFoto->addSeparator();
+        pmFoto->addAction(QStringLiteral("Limpar Imagem"), this, &TFrmCadProduto::btnLimparImagemClick);
+        connect(imgFoto, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& p) { pmFoto->popup(imgFoto->mapToGlobal(p)); });
+        connect(btnLimparImagem, &QPushButton::clicked, this, &TFrmCadProduto::btnLimparImagemClick);
+        connect(btnGoogleImagens, &QPushButton::clicked, this, &TFrmCadProduto::btnGoogleImagensClick);
+        connect(btnPesquisarImagem, &QPushButton::clicked, this, &TFrmCadProduto::PesquisarImagemClick);
+        connect(btnConsultaGTIN, &QPushButton::clicked, this, &TFrmCadProduto::btnConsultaGTINClick);
+    }
+
     // --- Side menu and tab groups ---------------------------------------------------------
     auto* meio = new QHBoxLayout;
     auto* menu = new QVBoxLayout;
@@ -279,7 +339,20 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     edtNCM->setMaxLength(8);
     lblDescricaoNCM = new QLabel(classificacao);
     lblDescricaoNCM->setObjectName(QStringLiteral("lblDescricaoNCM"));
-    fcl->addRow(QStringLiteral("NCM"), edtNCM);
+    {
+        auto* caixa = new QWidget(classificacao);
+        auto* l = new QHBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        edtNCM->setParent(caixa);
+        l->addWidget(edtNCM, 1);
+        btnVerificaNCM = botao(caixa, "btnVerificaNCM", QStringLiteral("..."));
+        btnVerificaNCM->setToolTip(QStringLiteral("Buscar NCM pela descrição ou pelo código de barras"));
+        btnVerificaNCM->setFixedWidth(26);
+        connect(btnVerificaNCM, &QPushButton::clicked, this, &TFrmCadProduto::verifica_ncm);
+        l->addWidget(btnVerificaNCM);
+        fcl->addRow(QStringLiteral("NCM"), caixa);
+    }
     fcl->addRow(QString(), lblDescricaoNCM);
     edtCEST = texto(classificacao, "edtCEST", "CEST");
     edtCEST->setMaxLength(7);
@@ -503,6 +576,28 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     raiz->addLayout(meio, 1);
     raiz->addLayout(barra);
     raiz->addWidget(pnlStatusFiscal);
+    // The log lines of the web look-ups, kept but not shown.
+    memoLog = new QPlainTextEdit(this);
+    memoLog->setObjectName(QStringLiteral("memoLog"));
+    memoLog->setReadOnly(true);
+    memoLog->hide();
+    // The small wait window of the picture finder.
+    frmStatusX = new QDialog(this, Qt::FramelessWindowHint | Qt::Tool);
+    frmStatusX->setObjectName(QStringLiteral("frmStatusX"));
+    {
+        auto* l = new QVBoxLayout(frmStatusX);
+        auto* a = new QLabel(QStringLiteral("Aguarde"), frmStatusX);
+        QFont f = a->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 4);
+        a->setFont(f);
+        a->setAlignment(Qt::AlignCenter);
+        auto* b = new QLabel(QStringLiteral("Pesquisando imagem do produto"), frmStatusX);
+        b->setAlignment(Qt::AlignCenter);
+        l->addWidget(a);
+        l->addWidget(b);
+    }
+    FWeb = std::make_unique<TConsultasWebProduto>(*FCadastro);
 
     connect(edtNCM, &QLineEdit::textChanged, this,
             [this](const QString& t) { lblDescricaoNCM->setText(FCadastro->DescricaoNCM(t)); });
@@ -513,7 +608,10 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     });
 }
 
-TFrmCadProduto::~TFrmCadProduto() = default;
+TFrmCadProduto::~TFrmCadProduto()
+{
+    pararConsultas();
+}
 
 // ------------------------------------------------------------------------------------------
 // Fields
@@ -645,6 +743,12 @@ void TFrmCadProduto::escrever(const TCampo& c)
 void TFrmCadProduto::reagir(const QString& coluna)
 {
     FCadastro->SaiuDoCampo(coluna);
+    // Leaving the description (after the gift-card notice): the automatic NCM suggestion.
+    // A barcode look-up under way brings its own NCM (and asks for one afterwards when it has none).
+    if (coluna == QLatin1String("DESCRICAO") && !m_gtin) {
+        const QString texto = FWeb->TextoParaNCM();
+        if (!texto.isEmpty()) ObterNCMProduto(texto);
+    }
     if (coluna == QLatin1String("USA_TAB_PRECO") && chkUsaTabPreco->isChecked()) {
         BotaoMenuClick(3);
         pgComercial->setCurrentWidget(tsTabPreco);
@@ -696,6 +800,7 @@ void TFrmCadProduto::Mostrar()
     for (const TCampo& c : m_campos) mostrarCampo(c);
     edtQtdAtual->setEnabled(true);
     ajustarAbas();
+    MostrarFoto();
     m_mostrando = false;
 }
 
@@ -825,6 +930,7 @@ void TFrmCadProduto::reject()
 
 void TFrmCadProduto::done(int r)
 {
+    pararConsultas();
     FCadastro->Fechar();
     QDialog::done(r);
 }
@@ -1006,4 +1112,342 @@ QVariant TFrmCadProduto::abrirTelaRegistrada(const QString& classe, const QStrin
                          {QStringLiteral("fornecedor"), classe == QLatin1String("TfrmCadPessoa")}},
                         this, nullptr, &codigo);
     return codigo;
+}
+
+// ------------------------------------------------------------------------------------------
+// Web look-ups and the picture
+
+void TFrmCadProduto::logWeb(const QString& linha)
+{
+    FWeb->Log() << linha;
+    memoLog->appendPlainText(linha);
+}
+
+void TFrmCadProduto::mensagemCentralizada(const QString& texto)
+{
+    TDialogo::Avisar(windowTitle(), texto);
+}
+
+void TFrmCadProduto::pararConsultas()
+{
+    if (m_gtin) {
+        m_gtin->Abortar();
+        m_gtin.reset();
+        FecharLoading();
+    }
+    if (m_ncm) {
+        m_ncm->Abortar();
+        m_ncm.reset();
+    }
+    if (m_dtimagem) {
+        m_dtimagem->Abortar();
+        m_dtimagem.reset();
+    }
+    if (m_avisoNCM) m_avisoNCM->close();
+    if (m_statusNCM) m_statusNCM->CloseStatus();
+    if (frmStatusX) frmStatusX->hide();
+}
+
+void TFrmCadProduto::btnConsultaGTINClick()
+{
+    if (m_gtin) return; // one look-up at a time
+    // A barcode still being typed is taken first.
+    if (edtCodBarra->text() != FCadastro->Linha().Texto(QStringLiteral("CODBARRA")) && !edtCodBarra->isReadOnly())
+        for (const TCampo& c : m_campos)
+            if (c.campo == edtCodBarra) escrever(c);
+    QString aviso;
+    std::shared_ptr<TTrabalhoGTIN> trabalho;
+    try {
+        trabalho = FWeb->PrepararGTIN(aviso);
+    } catch (const std::exception& e) {
+        aviso = QString::fromUtf8(e.what());
+    }
+    if (!trabalho) {
+        mensagemCentralizada(aviso);
+        return;
+    }
+    m_gtin = trabalho;
+    MostrarLoading(u("Conectando á Cosmos API..."));
+    AtualizarLoading(QStringLiteral("Consultando Produto: ") + trabalho->Gtin() + QStringLiteral("..."));
+    TTrabalhoGTIN* id = trabalho.get();
+    produtos_telas::EmFundo<TTrabalhoGTIN::TResultado>(
+        this, [trabalho] { return trabalho->Executar(); },
+        [this, id](const TTrabalhoGTIN::TResultado& r) {
+            if (m_gtin.get() != id) return; // the form stopped waiting for it
+            m_gtin.reset();
+            FecharLoading();
+            QString aviso;
+            try {
+                aviso = FWeb->AplicarGTIN(r);
+            } catch (const std::exception& e) {
+                aviso = QString::fromUtf8(e.what());
+            }
+            Mostrar();
+            AtualizarStatusFiscal();
+            if (!aviso.isEmpty()) {
+                mensagemCentralizada(aviso);
+                return;
+            }
+            const QString texto = FWeb->TextoParaNCM();
+            if (!texto.isEmpty()) ObterNCMProduto(texto);
+        },
+        [trabalho](const QString& erro) {
+            TTrabalhoGTIN::TResultado r;
+            r.gtin = trabalho->Gtin();
+            r.resposta.erro = QStringLiteral("Erro de conexão: ") + erro;
+            return r;
+        });
+}
+
+void TFrmCadProduto::ObterNCMProduto(const QString& texto)
+{
+    if (texto.trimmed().isEmpty() || m_ncm) return;
+    NCMResolver().Configurar(FWeb->LerConfig().ncm);
+    // Taken before the notice is painted: the events processed then cannot start a second one.
+    m_ncm = std::make_shared<TTrabalhoNCM>(QStringList{texto}, NCMResolver());
+    const auto trabalho = m_ncm;
+    m_avisoNCM = new Tfrmavisa_cx(this);
+    m_avisoNCM->lblTitulo->setText(QStringLiteral("AGUARDE..."));
+    m_avisoNCM->lblMensagem->setText(QStringLiteral("Buscando NCM automaticamente. Aguarde um momento..."));
+    m_avisoNCM->setModal(false);
+    m_avisoNCM->show();
+    QCoreApplication::processEvents();
+    FWeb->Log().clear();
+    memoLog->clear();
+    if (m_ncm != trabalho) return; // the form closed meanwhile
+    TTrabalhoNCM* id = trabalho.get();
+    produtos_telas::EmFundo<TTrabalhoNCM::TResultado>(
+        this, [trabalho] { return trabalho->Executar(); },
+        [this, id](const TTrabalhoNCM::TResultado& r) {
+            if (m_ncm.get() != id) return;
+            m_ncm.reset();
+            if (m_avisoNCM) m_avisoNCM->close();
+            if (m_statusNCM) m_statusNCM->CloseStatus();
+            if (r.ok && FWeb->PrecisaNCM() && FWeb->AplicarNCM(r.ncm)) {
+                logWeb(QStringLiteral("NCM obtido com sucesso: ") + r.ncm);
+                Mostrar();
+                AtualizarStatusFiscal();
+            } else if (r.excecao) {
+                logWeb(QStringLiteral("Erro inesperado ao obter NCM: ") + r.erro);
+            } else if (!r.ok) {
+                logWeb(QStringLiteral("Erro ao obter NCM: ") + r.erro);
+            }
+        },
+        [](const QString& erro) {
+            TTrabalhoNCM::TResultado r;
+            r.excecao = true;
+            r.erro = erro;
+            return r;
+        });
+}
+
+void TFrmCadProduto::verifica_ncm()
+{
+    if (m_ncm) return;
+    const QStringList textos = FWeb->TextosParaNCM();
+    if (textos.isEmpty()) return;
+    if (!m_statusNCM) {
+        if (!frmStatus) frmStatus = new TfrmStatus(nullptr); // the program's shared wait window
+        m_statusNCM = frmStatus;
+    }
+    NCMResolver().Configurar(FWeb->LerConfig().ncm);
+    m_ncm = std::make_shared<TTrabalhoNCM>(textos, NCMResolver());
+    const auto trabalho = m_ncm;
+    m_statusNCM->ShowStatus(QStringLiteral("Aguarde ! Buscando NCM Valido..."), 0, false);
+    FWeb->Log().clear();
+    memoLog->clear();
+    if (m_ncm != trabalho) return;
+    TTrabalhoNCM* id = trabalho.get();
+    produtos_telas::EmFundo<TTrabalhoNCM::TResultado>(
+        this, [trabalho] { return trabalho->Executar(); },
+        [this, id](const TTrabalhoNCM::TResultado& r) {
+            if (m_ncm.get() != id) return;
+            m_ncm.reset();
+            if (m_statusNCM) m_statusNCM->CloseStatus();
+            if (r.ok && FWeb->PrecisaNCM() && FWeb->AplicarNCM(r.ncm)) {
+                logWeb(QStringLiteral("NCM obtido com sucesso: ") + r.ncm);
+                Mostrar();
+                AtualizarStatusFiscal();
+            } else if (!r.ok) {
+                logWeb((r.excecao ? QStringLiteral("Erro inesperado ao obter NCM: ")
+                                  : QStringLiteral("Erro ao obter NCM: ")) +
+                       r.erro);
+            }
+        },
+        [](const QString& erro) {
+            TTrabalhoNCM::TResultado r;
+            r.excecao = true;
+            r.erro = erro;
+            return r;
+        });
+}
+
+void TFrmCadProduto::MostrarFoto()
+{
+    if (!imgFoto) return;
+    const QImage img = FWeb->ImagemAtual();
+    if (img.isNull()) {
+        imgFoto->setPixmap(QPixmap());
+        imgFoto->setText(QStringLiteral("Sem imagem"));
+        return;
+    }
+    imgFoto->setPixmap(QPixmap::fromImage(img.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool TFrmCadProduto::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == imgFoto && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        imgFotoClick();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmCadProduto::imgFotoClick()
+{
+    if (!FCadastro->Linha().EmEdicao()) return;
+    const QString arquivo = ServicoJanelas::Atual().EscolherArquivo(
+        this, QStringLiteral("Abrir imagem"),
+        QStringLiteral("Imagens (*.gif *.png *.jpg *.jpeg *.bmp *.ico *.emf *.wmf *.tif *.tiff)"));
+    if (arquivo.isEmpty()) return;
+    if (!FWeb->CarregarArquivo(arquivo)) {
+        mensagemCentralizada(u("O arquivo escolhido não é uma imagem que o sistema consiga ler."));
+        return;
+    }
+    MostrarFoto();
+}
+
+void TFrmCadProduto::btnLimparImagemClick()
+{
+    FWeb->LimparImagem();
+    MostrarFoto();
+}
+
+void TFrmCadProduto::btnGoogleImagensClick()
+{
+    QString aviso;
+    const QString url = FWeb->UrlGoogleImagens(aviso);
+    if (url.isEmpty()) {
+        mensagemCentralizada(aviso);
+        if (FCadastro->Linha().Texto(QStringLiteral("DESCRICAO")).isEmpty()) {
+            edtDescricao->setFocus();
+            edtDescricao->selectAll();
+        }
+        return;
+    }
+    if (!TProgramas::AbrirUrl(url))
+        TLog::Aviso(QStringLiteral("Produtos"), QStringLiteral("pesquisa de imagens nao aberta"), url);
+}
+
+void TFrmCadProduto::usarImagemEncontrada()
+{
+    if (!m_dtimagem) return;
+    const QImage img = m_dtimagem->Imagem;
+    m_dtimagem.reset();
+    if (!FWeb->UsarImagem(img)) return;
+    MostrarFoto();
+}
+
+void TFrmCadProduto::PesquisarImagemClick()
+{
+    if (m_dtimagem) return; // one search at a time
+    const TEditorRegistro& linha = FCadastro->Linha();
+    const QString barra = linha.Texto(QStringLiteral("CODBARRA"));
+    const bool barraNumerica = !barra.isEmpty() && TDados::EhSoNumero(barra);
+    const QString codigo = barraNumerica ? barra : QString();
+    const int codigoProduto = linha.Inteiro(QStringLiteral("CODIGO"));
+    const QString nome = barraNumerica ? barra : codigoProduto > 0 ? QString::number(codigoProduto) : QString();
+    const QString descricao = linha.Texto(QStringLiteral("DESCRICAO"));
+    const produtosweb::TConfigProdutosWeb config = FWeb->LerConfig();
+    if (config.urlCosmosImagem.isEmpty() && config.urlPesquisaImagem.isEmpty()) {
+        mensagemCentralizada(u("Pesquisa de imagens não configurada (CONFIG.URL_COSMOS_IMAGEM, "
+                               "CONFIG.URL_PESQUISA_IMAGEM)."));
+        return;
+    }
+    std::shared_ptr<produtosweb::TDTImagem> t = FWeb->NovoDTImagem(config);
+    if (!t->Preparar(codigo, nome) || (codigo.isEmpty() && descricao.isEmpty())) {
+        mensagemCentralizada(u("Informe o código de barras ou a descrição do produto para pesquisar a imagem."));
+        return;
+    }
+    m_dtimagem = t;
+    frmStatusX->adjustSize();
+    frmStatusX->move(mapToGlobal(rect().center()) - frmStatusX->rect().center());
+    frmStatusX->show();
+    frmStatusX->raise();
+    QCoreApplication::processEvents();
+    struct TFase
+    {
+        bool achou = false;
+        QStringList imagens;
+        QString erro;
+    };
+    produtosweb::TDTImagem* id = t.get();
+    const produtosweb::TLimitesWeb limites = config.limites;
+    produtos_telas::EmFundo<TFase>(
+        this,
+        [t, codigo, descricao] {
+            TFase f;
+            f.achou = t->BuscarNaCosmos(codigo);
+            if (!f.achou) f.imagens = t->PesquisarNaWeb(codigo, descricao);
+            return f;
+        },
+        [this, id, t, limites](const TFase& f) {
+            if (m_dtimagem.get() != id) return;
+            frmStatusX->hide();
+            if (!f.erro.isEmpty()) {
+                m_dtimagem.reset();
+                mensagemCentralizada(f.erro);
+                return;
+            }
+            if (f.achou) {
+                usarImagemEncontrada();
+                return;
+            }
+            const auto opcoes = produtosweb::TDTImagem::Opcoes(f.imagens);
+            QString escolhida;
+            if (f.imagens.size() >= 2 && !opcoes.isEmpty()) {
+                TFrmSeletor seletor(limites, this);
+                for (const auto& [pos, url] : opcoes) seletor.cdsIMG.append({pos, url});
+                seletor.Carregando = true;
+                ServicoJanelas::Atual().Exibir(seletor);
+                escolhida = seletor.UrlImagem;
+            }
+            if (m_dtimagem.get() != id) return;
+            if (escolhida.isEmpty()) {
+                m_dtimagem.reset();
+                if (f.imagens.size() < 2 || opcoes.isEmpty())
+                    mensagemCentralizada(QStringLiteral("Nenhuma imagem encontrada para o produto."));
+                return;
+            }
+            frmStatusX->show();
+            produtos_telas::EmFundo<TFase>(
+                this,
+                [t, escolhida] {
+                    TFase g;
+                    g.achou = t->BaixarCandidato(escolhida);
+                    return g;
+                },
+                [this, id](const TFase& g) {
+                    if (m_dtimagem.get() != id) return;
+                    frmStatusX->hide();
+                    if (g.achou) {
+                        usarImagemEncontrada();
+                        return;
+                    }
+                    m_dtimagem.reset();
+                    mensagemCentralizada(!g.erro.isEmpty() ? g.erro
+                                                           : u("Não foi possível usar a imagem escolhida."));
+                },
+                [](const QString& erro) {
+                    TFase g;
+                    g.erro = erro;
+                    return g;
+                });
+        },
+        [](const QString& erro) {
+            TFase f;
+            f.erro = erro;
+            return f;
+        });
 }

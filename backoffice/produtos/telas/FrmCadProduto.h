@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,16 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class QMenu;
+class TConsultasWebProduto;
 class TDMEstoque;
+class TTrabalhoGTIN;
+class TTrabalhoNCM;
+class TfrmStatus;
+class Tfrmavisa_cx;
+namespace produtosweb {
+class TDTImagem;
+}
 
 class TFrmCadProduto : public QDialog
 {
@@ -57,6 +67,29 @@ public:
     void AtualizarStatusFiscal();
     // Shows the row in every field again.
     void Mostrar();
+
+    // Web look-ups and the picture. Each runs on a worker; its result reaches the form only while
+    // the form lives, and a second request while one of its kind runs is refused quietly.
+    // The search button beside the barcode: the barcode database (description, NCM, CEST, weight,
+    // price, picture).
+    void btnConsultaGTINClick();
+    // The search button beside the NCM: description, barcode, box barcode until one gives a code.
+    void verifica_ncm();
+    // One NCM suggestion for a text (automatic: the notice window "AGUARDE..."); empty texts are
+    // skipped.
+    void ObterNCMProduto(const QString& texto);
+    // Clicking the picture while the row is edited: a picture file.
+    void imgFotoClick();
+    void btnLimparImagemClick();
+    void btnGoogleImagensClick();
+    // "Pesquisar Imagem na Web" of the picture menu: the picture finder with its selector.
+    void PesquisarImagemClick();
+    // Draws the row's picture (or the placeholder).
+    void MostrarFoto();
+    bool ConsultaGTINEmCurso() const { return m_gtin != nullptr; }
+    bool ConsultaNCMEmCurso() const { return m_ncm != nullptr; }
+    bool PesquisaImagemEmCurso() const { return m_dtimagem != nullptr; }
+    TConsultasWebProduto& ConsultasWeb() { return *FWeb; }
 
     // What the satellite tabs add (variants, kit, batches, price tables): called with the form
     // once shown.
@@ -150,8 +183,17 @@ public:
     QPushButton* btnReplicarTributacao = nullptr;
     QLabel* pnlStatusFiscal = nullptr;
     QTimer* tmStatusFiscal = nullptr;
+    QPushButton* btnConsultaGTIN = nullptr;
+    QPushButton* btnVerificaNCM = nullptr;
+    QLabel* imgFoto = nullptr;
+    QPushButton* btnLimparImagem = nullptr;
+    QPushButton* btnGoogleImagens = nullptr;
+    QMenu* pmFoto = nullptr;
+    QPlainTextEdit* memoLog = nullptr; // hidden
+    QWidget* frmStatusX = nullptr;     // "Aguarde" / "Pesquisando imagem do produto"
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void reject() override;
@@ -179,6 +221,10 @@ private:
     void mostrarUltimosPrecos();
     // Shows a registered screen modally; its property "codigo" when it closes.
     QVariant abrirTelaRegistrada(const QString& classe, const QString& titulo);
+    void pararConsultas();
+    void logWeb(const QString& linha);
+    void mensagemCentralizada(const QString& texto);
+    void usarImagemEncontrada();
 
     TDados& FDados;
     std::unique_ptr<TDMEstoque> m_estoqueProprio;
@@ -188,4 +234,10 @@ private:
     bool FAtualizandoStatus = false;
     bool m_mostrando = false;
     bool m_aberto = false;
+    std::unique_ptr<TConsultasWebProduto> FWeb;
+    std::shared_ptr<TTrabalhoGTIN> m_gtin;
+    std::shared_ptr<TTrabalhoNCM> m_ncm;
+    std::shared_ptr<produtosweb::TDTImagem> m_dtimagem;
+    QPointer<Tfrmavisa_cx> m_avisoNCM; // deletes itself when closed
+    QPointer<TfrmStatus> m_statusNCM;
 };

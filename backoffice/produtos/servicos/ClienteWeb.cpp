@@ -13,6 +13,39 @@ QString TRespostaWeb::Cabecalho(const QString& nome) const
     return {};
 }
 
+TFabricaClienteWeb FabricaClienteCurl()
+{
+    return [](const TLimitesWeb& l) { return std::make_shared<TClienteWebCurl>(l); };
+}
+
+TRespostaWeb TSessaoWeb::Get(const TPedidoWeb& pedido, const TLimitesWeb& limites)
+{
+    std::shared_ptr<IClienteWeb> c;
+    {
+        std::lock_guard lk(m_mutex);
+        if (m_abortado) {
+            TRespostaWeb r;
+            r.erro = QStringLiteral("Requisição abortada");
+            return r;
+        }
+        m_cliente = c = m_fabrica(limites);
+    }
+    return c->Get(pedido);
+}
+
+void TSessaoWeb::Abortar()
+{
+    std::lock_guard lk(m_mutex);
+    m_abortado = true;
+    if (m_cliente) m_cliente->Abortar();
+}
+
+bool TSessaoWeb::Abortada() const
+{
+    std::lock_guard lk(m_mutex);
+    return m_abortado;
+}
+
 bool UrlWebPermitida(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty()) return false;

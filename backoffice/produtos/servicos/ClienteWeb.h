@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -76,6 +77,27 @@ private:
     TLimitesWeb m_limites;
     std::unique_ptr<fisc::HttpCurl> m_http;
     std::atomic<bool> m_abortado{false};
+};
+
+// Makes the client of one request (tests give another).
+using TFabricaClienteWeb = std::function<std::shared_ptr<IClienteWeb>(const TLimitesWeb&)>;
+TFabricaClienteWeb FabricaClienteCurl();
+
+// The requests of one service, each on a client of its own, all ended at once by Abortar (any
+// thread): the running one and every later one, which then fails without a request.
+class TSessaoWeb
+{
+public:
+    explicit TSessaoWeb(TFabricaClienteWeb fabrica = FabricaClienteCurl()) : m_fabrica(std::move(fabrica)) {}
+    TRespostaWeb Get(const TPedidoWeb& pedido, const TLimitesWeb& limites);
+    void Abortar();
+    bool Abortada() const;
+
+private:
+    TFabricaClienteWeb m_fabrica;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<IClienteWeb> m_cliente;
+    bool m_abortado = false;
 };
 
 // True for an absolute http or https address with a host.

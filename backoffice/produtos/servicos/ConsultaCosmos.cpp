@@ -37,13 +37,8 @@ std::optional<Currency> numero(const json& o, const char* membro)
 
 } // namespace
 
-TFabricaClienteWeb FabricaClienteCurl()
-{
-    return [](const TLimitesWeb& l) { return std::make_shared<TClienteWebCurl>(l); };
-}
-
 TConsultaCosmos::TConsultaCosmos(TConfigCosmos config, TFabricaClienteWeb fabrica)
-    : m_config(std::move(config)), m_fabrica(std::move(fabrica))
+    : m_config(std::move(config)), m_sessao(std::move(fabrica))
 {}
 
 QString TConsultaCosmos::Recusa(const QString& gtin, const QString& token)
@@ -90,9 +85,7 @@ TProdutoCosmos TConsultaCosmos::Interpretar(const QByteArray& corpo)
 
 void TConsultaCosmos::Abortar()
 {
-    std::lock_guard lk(m_mutex);
-    m_abortado = true;
-    if (m_cliente) m_cliente->Abortar();
+    m_sessao.Abortar();
 }
 
 TRespostaCosmos TConsultaCosmos::Consultar(const QString& gtinInformado, const QString& tokenInformado)
@@ -109,23 +102,14 @@ TRespostaCosmos TConsultaCosmos::Consultar(const QString& gtinInformado, const Q
         r.erro = QStringLiteral("Endereço da Cosmos não configurado (CONFIG.URL_COSMOS).");
         return r;
     }
-    std::shared_ptr<IClienteWeb> cliente;
-    {
-        std::lock_guard lk(m_mutex);
-        if (m_abortado) {
-            r.erro = QStringLiteral("Erro de conexão: Requisição abortada");
-            return r;
-        }
-        TLimitesWeb l = m_config.limites;
-        l.versaoMin = l.versaoMax = fisc::VersaoTls::Tls1_2;
-        m_cliente = cliente = m_fabrica(l);
-    }
+    TLimitesWeb limites = m_config.limites;
+    limites.versaoMin = limites.versaoMax = fisc::VersaoTls::Tls1_2;
     TPedidoWeb p;
     p.url = Juntar(m_config.base, QStringLiteral("gtins/") + Codificar(gtin) + QStringLiteral(".json"));
     p.userAgent = QStringLiteral("Cosmos-API-Request");
     p.tipoConteudo = QStringLiteral("application/json;charset=UTF-8");
     p.cabecalhos = {QStringLiteral("X-Cosmos-Token: ") + token, QStringLiteral("Accept: application/json")};
-    const TRespostaWeb w = cliente->Get(p);
+    const TRespostaWeb w = m_sessao.Get(p, limites);
     r.status = w.status;
     if (!w.ok) {
         r.erro = QStringLiteral("Erro de conexão: ") + w.erro;

@@ -48,9 +48,6 @@ public:
     virtual void Abortar() = 0;
 };
 
-using TFabricaClienteWeb = std::function<std::shared_ptr<IClienteWeb>(const TLimitesWeb&)>;
-TFabricaClienteWeb FabricaClienteCurl();
-
 class TConsultaCosmos : public IConsultaGTIN
 {
 public:
@@ -68,10 +65,7 @@ public:
 
 private:
     TConfigCosmos m_config;
-    TFabricaClienteWeb m_fabrica;
-    std::shared_ptr<IClienteWeb> m_cliente;
-    std::mutex m_mutex;
-    bool m_abortado = false;
+    TSessaoWeb m_sessao;
 };
 
 } // namespace produtosweb

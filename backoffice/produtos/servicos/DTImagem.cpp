@@ -55,25 +55,18 @@ QString pastaSegura(const QString& pedida, const QString& pastaFotos)
 } // namespace
 
 TDTImagem::TDTImagem(TConfigDTImagem config, TFabricaClienteWeb fabrica)
-    : m_config(std::move(config)), m_fabrica(std::move(fabrica))
+    : m_config(std::move(config)), m_sessao(std::move(fabrica))
 {}
 
 void TDTImagem::Abortar()
 {
-    std::lock_guard lk(m_mutex);
-    m_abortado = true;
-    if (m_cliente) m_cliente->Abortar();
+    m_sessao.Abortar();
 }
 
 TRespostaWeb TDTImagem::get(const TPedidoWeb& p)
 {
-    std::shared_ptr<IClienteWeb> c;
-    {
-        std::lock_guard lk(m_mutex);
-        if (m_abortado) throw EFiscException(QStringLiteral("Pesquisa de imagem cancelada."));
-        m_cliente = c = m_fabrica(m_config.limites);
-    }
-    return c->Get(p);
+    if (m_sessao.Abortada()) throw EFiscException(QStringLiteral("Pesquisa de imagem cancelada."));
+    return m_sessao.Get(p, m_config.limites);
 }
 
 QStringList TDTImagem::ImagensDaPagina(const QByteArray& html)
@@ -104,14 +97,8 @@ QString TDTImagem::Base64DoArquivo(const QString& arquivo, double* tamanhoKB)
     if (tamanhoKB) *tamanhoKB = 0;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.readAll();
-    QBuffer b;
-    b.setData(bytes);
-    b.open(QIODevice::ReadOnly);
-    QImageReader leitor(&b);
-    leitor.setDecideFormatFromContent(true);
-    const QByteArray formato = leitor.format();
-    const QImage img = leitor.read();
+    QByteArray formato;
+    const QImage img = TFotoGTIN::LerImagem(f.readAll(), &formato);
     if (img.isNull()) return {};
     QByteArray saida;
     QBuffer out(&saida);

@@ -99,10 +99,7 @@ private:
     bool gravar(const QByteArray& bytes, const QString& arquivo);
 
     TConfigDTImagem m_config;
-    TFabricaClienteWeb m_fabrica;
-    std::mutex m_mutex;
-    std::shared_ptr<IClienteWeb> m_cliente;
-    bool m_abortado = false;
+    TSessaoWeb m_sessao;
     bool m_encontrou = false;
     QString m_arquivo;
     QString m_pagina; // the address of the search page that answered

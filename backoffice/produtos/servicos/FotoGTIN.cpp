@@ -17,7 +17,7 @@ const char* const TFotoGTIN::kAgenteNavegador =
     "Safari/537.36";
 
 TFotoGTIN::TFotoGTIN(TConfigFotos config, TFabricaClienteWeb fabrica)
-    : m_config(std::move(config)), m_fabrica(std::move(fabrica))
+    : m_config(std::move(config)), m_sessao(std::move(fabrica))
 {}
 
 QString TFotoGTIN::Arquivo(const QString& gtin) const
@@ -29,16 +29,23 @@ QString TFotoGTIN::Arquivo(const QString& gtin) const
     return QDir(m_config.pasta).filePath(g + QStringLiteral(".jpg"));
 }
 
-QByteArray TFotoGTIN::ComoJpeg(const QByteArray& bytes)
+QImage TFotoGTIN::LerImagem(const QByteArray& bytes, QByteArray* formato)
 {
+    if (formato) formato->clear();
     if (bytes.isEmpty()) return {};
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
     QImageReader leitor(&b);
     leitor.setDecideFormatFromContent(true);
-    const QByteArray formato = leitor.format();
-    QImage img = leitor.read();
+    if (formato) *formato = leitor.format();
+    return leitor.read();
+}
+
+QByteArray TFotoGTIN::ComoJpeg(const QByteArray& bytes)
+{
+    QByteArray formato;
+    QImage img = LerImagem(bytes, &formato);
     if (img.isNull()) return {};
     if (formato == "jpeg" || formato == "jpg") return bytes;
     QByteArray saida;
@@ -59,20 +66,12 @@ QByteArray TFotoGTIN::ComoJpeg(const QByteArray& bytes)
 
 void TFotoGTIN::Abortar()
 {
-    std::lock_guard lk(m_mutex);
-    m_abortado = true;
-    if (m_cliente) m_cliente->Abortar();
+    m_sessao.Abortar();
 }
 
 TRespostaWeb TFotoGTIN::get(const TPedidoWeb& p)
 {
-    std::shared_ptr<IClienteWeb> c;
-    {
-        std::lock_guard lk(m_mutex);
-        if (m_abortado) return {};
-        m_cliente = c = m_fabrica(m_config.limites);
-    }
-    return c->Get(p);
+    return m_sessao.Get(p, m_config.limites);
 }
 
 QByteArray TFotoGTIN::Baixar(const QString& linkInformado, const QString& gtin)

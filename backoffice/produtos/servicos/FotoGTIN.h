@@ -13,6 +13,7 @@
 #include "backoffice/produtos/servicos/ConsultaCosmos.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -41,6 +42,8 @@ public:
     QString Arquivo(const QString& gtin) const;
     void Abortar();
 
+    // The picture in the bytes, whatever their name says (null when none), and its format.
+    static QImage LerImagem(const QByteArray& bytes, QByteArray* formato = nullptr);
     // The picture as JPEG bytes (already JPEG: as it is), or empty when the bytes are no picture.
     static QByteArray ComoJpeg(const QByteArray& bytes);
     static const char* const kAgenteNavegador;
@@ -49,10 +52,7 @@ private:
     TRespostaWeb get(const TPedidoWeb& p);
 
     TConfigFotos m_config;
-    TFabricaClienteWeb m_fabrica;
-    std::mutex m_mutex;
-    std::shared_ptr<IClienteWeb> m_cliente;
-    bool m_abortado = false;
+    TSessaoWeb m_sessao;
 };
 
 } // namespace produtosweb

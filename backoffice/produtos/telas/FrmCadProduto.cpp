@@ -78,6 +78,23 @@ const char* const kNatRec =
     "- Produto deixado em branco recebe o codigo padrao por CST (SPED_NAT_REC_PADRAO) ao gerar o SPED.\r\n"
     "- Preencha somente para produtos de categoria especifica.\r\n";
 
+// A field with a small button at its right ("+", "..."), in one box.
+QWidget* comBotao(QWidget* pai, QWidget* campo, const char* nome, const QString& texto, const QString& dica,
+                  QPushButton*& b)
+{
+    auto* caixa = new QWidget(pai);
+    auto* l = new QHBoxLayout(caixa);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    campo->setParent(caixa);
+    l->addWidget(campo, 1);
+    b = botao(caixa, nome, texto);
+    b->setToolTip(dica);
+    b->setFixedWidth(26);
+    l->addWidget(b);
+    return caixa;
+}
+
 } // namespace
 
 void TFrmCadProduto::Registrar()
@@ -128,19 +145,10 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     ++linha;
     edtCodBarra = texto(geral, "edtCodBarra", "CODBARRA");
     edtCodBarra->setMaxLength(13);
-    {
-        auto* caixa = new QWidget(geral);
-        auto* l = new QHBoxLayout(caixa);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        edtCodBarra->setParent(caixa);
-        l->addWidget(edtCodBarra, 1);
-        btnConsultaGTIN = botao(caixa, "btnConsultaGTIN", QStringLiteral("..."));
-        btnConsultaGTIN->setToolTip(u("Consultar o código de barras na Cosmos"));
-        btnConsultaGTIN->setFixedWidth(26);
-        l->addWidget(btnConsultaGTIN);
-        rotulo(u("Cód. Barras"), caixa, 0);
-    }
+    rotulo(u("Cód. Barras"),
+           comBotao(geral, edtCodBarra, "btnConsultaGTIN", QStringLiteral("..."),
+                    u("Consultar o código de barras na Cosmos"), btnConsultaGTIN),
+           0);
     edtCodBarraAtacado = texto(geral, "edtCodBarraAtacado", "COD_BARRA_ATACADO");
     edtCodBarraAtacado->setMaxLength(13);
     rotulo(u("Cód. Barras Caixa"), edtCodBarraAtacado, 2);
@@ -157,16 +165,7 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     // Each look-up of a registry has its button ("+", or F2 in the look-up) that opens the registry.
     const auto comRegistro = [this](QWidget* pai, QComboBox* cb, const char* nome, const QString& classe,
                                     QPushButton*& b) {
-        auto* caixa = new QWidget(pai);
-        auto* l = new QHBoxLayout(caixa);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        cb->setParent(caixa);
-        l->addWidget(cb, 1);
-        b = botao(caixa, nome, QStringLiteral("+"));
-        b->setToolTip(QStringLiteral("F2 | Cadastrar"));
-        b->setFixedWidth(26);
-        l->addWidget(b);
+        QWidget* caixa = comBotao(pai, cb, nome, QStringLiteral("+"), QStringLiteral("F2 | Cadastrar"), b);
         connect(b, &QPushButton::clicked, this, [this, classe] { btnRegistroClick(classe); });
         return caixa;
     };
@@ -339,20 +338,10 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
     edtNCM->setMaxLength(8);
     lblDescricaoNCM = new QLabel(classificacao);
     lblDescricaoNCM->setObjectName(QStringLiteral("lblDescricaoNCM"));
-    {
-        auto* caixa = new QWidget(classificacao);
-        auto* l = new QHBoxLayout(caixa);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(2);
-        edtNCM->setParent(caixa);
-        l->addWidget(edtNCM, 1);
-        btnVerificaNCM = botao(caixa, "btnVerificaNCM", QStringLiteral("..."));
-        btnVerificaNCM->setToolTip(QStringLiteral("Buscar NCM pela descrição ou pelo código de barras"));
-        btnVerificaNCM->setFixedWidth(26);
-        connect(btnVerificaNCM, &QPushButton::clicked, this, &TFrmCadProduto::verifica_ncm);
-        l->addWidget(btnVerificaNCM);
-        fcl->addRow(QStringLiteral("NCM"), caixa);
-    }
+    fcl->addRow(QStringLiteral("NCM"), comBotao(classificacao, edtNCM, "btnVerificaNCM", QStringLiteral("..."),
+                                                u("Buscar NCM pela descrição ou pelo código de barras"),
+                                                btnVerificaNCM));
+    connect(btnVerificaNCM, &QPushButton::clicked, this, &TFrmCadProduto::verifica_ncm);
     fcl->addRow(QString(), lblDescricaoNCM);
     edtCEST = texto(classificacao, "edtCEST", "CEST");
     edtCEST->setMaxLength(7);
@@ -1201,17 +1190,38 @@ void TFrmCadProduto::btnConsultaGTINClick()
 
 void TFrmCadProduto::ObterNCMProduto(const QString& texto)
 {
-    if (texto.trimmed().isEmpty() || m_ncm) return;
+    if (texto.trimmed().isEmpty()) return;
+    rodarNCM({texto}, [this] {
+        m_avisoNCM = new Tfrmavisa_cx(this);
+        m_avisoNCM->lblTitulo->setText(QStringLiteral("AGUARDE..."));
+        m_avisoNCM->lblMensagem->setText(QStringLiteral("Buscando NCM automaticamente. Aguarde um momento..."));
+        m_avisoNCM->setModal(false);
+        m_avisoNCM->show();
+        QCoreApplication::processEvents();
+    });
+}
+
+void TFrmCadProduto::verifica_ncm()
+{
+    const QStringList textos = FWeb->TextosParaNCM();
+    if (textos.isEmpty()) return;
+    rodarNCM(textos, [this] {
+        if (!m_statusNCM) {
+            if (!frmStatus) frmStatus = new TfrmStatus(nullptr); // the program's shared wait window
+            m_statusNCM = frmStatus;
+        }
+        m_statusNCM->ShowStatus(QStringLiteral("Aguarde ! Buscando NCM Valido..."), 0, false);
+    });
+}
+
+void TFrmCadProduto::rodarNCM(const QStringList& textos, const std::function<void()>& mostrarEspera)
+{
+    if (m_ncm) return; // one suggestion at a time
     NCMResolver().Configurar(FWeb->LerConfig().ncm);
-    // Taken before the notice is painted: the events processed then cannot start a second one.
-    m_ncm = std::make_shared<TTrabalhoNCM>(QStringList{texto}, NCMResolver());
+    // Taken before the wait window is painted: the events processed then cannot start a second one.
+    m_ncm = std::make_shared<TTrabalhoNCM>(textos, NCMResolver());
     const auto trabalho = m_ncm;
-    m_avisoNCM = new Tfrmavisa_cx(this);
-    m_avisoNCM->lblTitulo->setText(QStringLiteral("AGUARDE..."));
-    m_avisoNCM->lblMensagem->setText(QStringLiteral("Buscando NCM automaticamente. Aguarde um momento..."));
-    m_avisoNCM->setModal(false);
-    m_avisoNCM->show();
-    QCoreApplication::processEvents();
+    mostrarEspera();
     FWeb->Log().clear();
     memoLog->clear();
     if (m_ncm != trabalho) return; // the form closed meanwhile
@@ -1222,47 +1232,6 @@ void TFrmCadProduto::ObterNCMProduto(const QString& texto)
             if (m_ncm.get() != id) return;
             m_ncm.reset();
             if (m_avisoNCM) m_avisoNCM->close();
-            if (m_statusNCM) m_statusNCM->CloseStatus();
-            if (r.ok && FWeb->PrecisaNCM() && FWeb->AplicarNCM(r.ncm)) {
-                logWeb(QStringLiteral("NCM obtido com sucesso: ") + r.ncm);
-                Mostrar();
-                AtualizarStatusFiscal();
-            } else if (r.excecao) {
-                logWeb(QStringLiteral("Erro inesperado ao obter NCM: ") + r.erro);
-            } else if (!r.ok) {
-                logWeb(QStringLiteral("Erro ao obter NCM: ") + r.erro);
-            }
-        },
-        [](const QString& erro) {
-            TTrabalhoNCM::TResultado r;
-            r.excecao = true;
-            r.erro = erro;
-            return r;
-        });
-}
-
-void TFrmCadProduto::verifica_ncm()
-{
-    if (m_ncm) return;
-    const QStringList textos = FWeb->TextosParaNCM();
-    if (textos.isEmpty()) return;
-    if (!m_statusNCM) {
-        if (!frmStatus) frmStatus = new TfrmStatus(nullptr); // the program's shared wait window
-        m_statusNCM = frmStatus;
-    }
-    NCMResolver().Configurar(FWeb->LerConfig().ncm);
-    m_ncm = std::make_shared<TTrabalhoNCM>(textos, NCMResolver());
-    const auto trabalho = m_ncm;
-    m_statusNCM->ShowStatus(QStringLiteral("Aguarde ! Buscando NCM Valido..."), 0, false);
-    FWeb->Log().clear();
-    memoLog->clear();
-    if (m_ncm != trabalho) return;
-    TTrabalhoNCM* id = trabalho.get();
-    produtos_telas::EmFundo<TTrabalhoNCM::TResultado>(
-        this, [trabalho] { return trabalho->Executar(); },
-        [this, id](const TTrabalhoNCM::TResultado& r) {
-            if (m_ncm.get() != id) return;
-            m_ncm.reset();
             if (m_statusNCM) m_statusNCM->CloseStatus();
             if (r.ok && FWeb->PrecisaNCM() && FWeb->AplicarNCM(r.ncm)) {
                 logWeb(QStringLiteral("NCM obtido com sucesso: ") + r.ncm);

@@ -222,6 +222,7 @@ private:
     // Shows a registered screen modally; its property "codigo" when it closes.
     QVariant abrirTelaRegistrada(const QString& classe, const QString& titulo);
     void pararConsultas();
+    void rodarNCM(const QStringList& textos, const std::function<void()>& mostrarEspera);
     void logWeb(const QString& linha);
     void mensagemCentralizada(const QString& texto);
     void usarImagemEncontrada();

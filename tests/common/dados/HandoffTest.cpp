@@ -1,4 +1,5 @@
 #include "common/base/Ambiente.h"
+#include "tests/support/AbridorRegistra.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Programas.h"
@@ -37,21 +38,6 @@ TEST(FoneWhatsApp, NormalizaUmaVezSo)
     };
     for (const auto& k : casos) EXPECT_EQ(TDados::FoneWhatsApp(k.digitado), QString(k.fone)) << k.digitado;
 }
-
-// Records the addresses it is asked to open instead of opening them.
-class AbridorRegistra : public TAbridorUrl
-{
-public:
-    explicit AbridorRegistra(QList<QUrl>& abertos) : m_abertos(abertos) {}
-    bool Abrir(const QUrl& u) override
-    {
-        m_abertos << u;
-        return true;
-    }
-
-private:
-    QList<QUrl>& m_abertos;
-};
 
 class Handoff : public testsupport::BancoTeste
 {
@@ -218,7 +204,7 @@ TEST_F(Handoff, WhatsWebSoAbreEnderecoWeb)
 {
     QList<QUrl> abertos;
     {
-        auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
+        auto abridor = TServico<TAbridorUrl>::Troca::De<testsupport::AbridorRegistra>(abertos);
         dados->AbrirWhatsweb("11987654321", "oi", "https://web.whatsapp.com/send?phone=5511987654321&text=oi");
         dados->AbrirWhatsweb("11987654321", "oi", "file:///etc/passwd");
     }

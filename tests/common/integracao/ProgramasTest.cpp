@@ -1,4 +1,5 @@
 #include "common/integracao/Programas.h"
+#include "tests/support/AbridorRegistra.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,21 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Records the addresses it is asked to open instead of opening them.
-class AbridorRegistra : public TAbridorUrl
-{
-public:
-    explicit AbridorRegistra(QList<QUrl>& abertos) : m_abertos(abertos) {}
-    bool Abrir(const QUrl& u) override
-    {
-        m_abertos << u;
-        return true;
-    }
-
-private:
-    QList<QUrl>& m_abertos;
-};
 
 TEST(ProgramasTest, ArgumentoComEspacosEAspasChegaInteiro)
 {
@@ -53,7 +39,7 @@ TEST(ProgramasTest, CodigoDeSaidaDoPrograma)
 TEST(ProgramasTest, SoAbreEnderecosHttpEHttps)
 {
     QList<QUrl> abertos;
-    auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
+    auto abridor = TServico<TAbridorUrl>::Troca::De<testsupport::AbridorRegistra>(abertos);
     struct Caso
     {
         const char* url;

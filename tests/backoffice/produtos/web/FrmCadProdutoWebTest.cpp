@@ -13,6 +13,7 @@
 #include "simulacao/ProdutosWebFalso.h"
 #include "tests/support/RaizesDeTeste.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/AbridorRegistra.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QApplication>
@@ -31,20 +32,6 @@ using testsupport::ProdutosWebFalso;
 using R = ProdutosWebFalso::Resposta;
 
 namespace {
-
-class AbridorRegistra : public TAbridorUrl
-{
-public:
-    explicit AbridorRegistra(QList<QUrl>& abertos) : m_abertos(abertos) {}
-    bool Abrir(const QUrl& u) override
-    {
-        m_abertos << u;
-        return true;
-    }
-
-private:
-    QList<QUrl>& m_abertos;
-};
 
 class FrmCadProdutoWeb : public testsupport::BancoTeste
 {
@@ -258,7 +245,7 @@ TEST_F(FrmCadProdutoWeb, NcmSuggestionWhenTheProductHasNone)
 TEST_F(FrmCadProdutoWeb, PicturesFromFileSearchAndBrowser)
 {
     QList<QUrl> abertos;
-    auto abridor = TServico<TAbridorUrl>::Troca::De<AbridorRegistra>(abertos);
+    auto abridor = TServico<TAbridorUrl>::Troca::De<testsupport::AbridorRegistra>(abertos);
     QDir().mkpath(pasta.filePath("imgProdutos"));
     QImage marca(16, 16, QImage::Format_RGB32);
     marca.fill(Qt::blue);

@@ -133,6 +133,25 @@ TfrmCadPessoa::TfrmCadPessoa(TDados& dados, QWidget* parent)
     m_vinculo->Lista(cbREGIME, QStringLiteral("REGIME_TRIBUTARIO"),
                      {{QStringLiteral("SIMPLES"), QStringLiteral("SIMPLES")}, {QStringLiteral("NORMAL"), QStringLiteral("NORMAL")}});
     par(QStringLiteral("Regime Trib."), cbREGIME, 4);
+    {
+        // The canned help answers on the taxpayer type and the tax regime.
+        auto* ajuda = new QWidget(principal);
+        auto* h = new QHBoxLayout(ajuda);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* ajudaContribuinte = BotaoTela("btnAjudaContribuinte", QStringLiteral("? Tipo de Cont."), ajuda);
+        auto* ajudaRegime = BotaoTela("btnAjudaRegime", QStringLiteral("? Regime Trib."), ajuda);
+        for (QPushButton* b : {ajudaContribuinte, ajudaRegime}) {
+            b->setToolTip(QStringLiteral("Perguntar a IA do Ruzavo"));
+            h->addWidget(b);
+        }
+        connect(ajudaRegime, &QPushButton::clicked, this, [this] {
+            TDialogo::Informar(QStringLiteral("Resposta"), FDados.GptRuzavo(QStringLiteral("REGIME TRIBUTARIO")));
+        });
+        connect(ajudaContribuinte, &QPushButton::clicked, this, [this] {
+            TDialogo::Informar(QStringLiteral("Resposta"), FDados.GptRuzavo(cbISENTO->currentText().trimmed()));
+        });
+        g->addWidget(ajuda, linha, 6, 1, 2);
+    }
     ++linha;
     edtRAZAO = CampoTela("edtRAZAO", principal, 60);
     m_vinculo->Texto(edtRAZAO, QStringLiteral("RAZAO"), true);
@@ -146,29 +165,31 @@ TfrmCadPessoa::TfrmCadPessoa(TDados& dados, QWidget* parent)
     auto* btnCep = BotaoTela("btnCep", QStringLiteral("Pesquisar CEP"), principal);
     par(QStringLiteral("CEP"), edtCEP, 0);
     g->addWidget(btnCep, linha, 2);
+    ++linha;
     edtENDERECO = CampoTela("edtENDERECO", principal, 50);
     m_vinculo->Texto(edtENDERECO, QStringLiteral("ENDERECO"), true);
-    par(u("Endereço"), edtENDERECO, 3, 2);
+    par(u("Endereço"), edtENDERECO, 0, 3);
     edtNUMERO = CampoTela("edtNUMERO", principal, 10);
     m_vinculo->Texto(edtNUMERO, QStringLiteral("NUMERO"), true);
-    par(QStringLiteral("Numero"), edtNUMERO, 5);
+    par(QStringLiteral("Numero"), edtNUMERO, 4);
     ++linha;
     edtCOMPLEMENTO = CampoTela("edtCOMPLEMENTO", principal, 40);
     m_vinculo->Texto(edtCOMPLEMENTO, QStringLiteral("COMPLEMENTO"), true);
-    par(QStringLiteral("Complemento"), edtCOMPLEMENTO, 0);
+    par(QStringLiteral("Complemento"), edtCOMPLEMENTO, 0, 3);
     edtBAIRRO = CampoTela("edtBAIRRO", principal, 35);
     m_vinculo->Texto(edtBAIRRO, QStringLiteral("BAIRRO"), true);
-    par(QStringLiteral("Bairro"), edtBAIRRO, 2);
+    par(QStringLiteral("Bairro"), edtBAIRRO, 4, 3);
+    ++linha;
     cbCidade = new QComboBox(principal);
     cbCidade->setObjectName(QStringLiteral("cbCidade"));
     cbCidade->setEditable(true);
     cbCidade->setInsertPolicy(QComboBox::NoInsert);
     cbCidade->completer()->setFilterMode(Qt::MatchContains);
     cbCidade->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    par(QStringLiteral("Cidade"), cbCidade, 4);
+    par(QStringLiteral("Cidade"), cbCidade, 0, 3);
     edtUF = CampoTela("edtUF", principal, 2);
     m_vinculo->Texto(edtUF, QStringLiteral("UF"), true);
-    par(QStringLiteral("UF"), edtUF, 6);
+    par(QStringLiteral("UF"), edtUF, 4);
     ++linha;
     const char* fones[] = {"FONE1", "FONE2", "CELULAR1", "CELULAR2", "WHATSAPP"};
     const char* rotulosFone[] = {"Fone 1", "Fone 2", "Celular 1", "Celular 2", "WhatsApp"};

@@ -9,6 +9,7 @@
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -105,7 +106,12 @@ void TfrmPessoas::AjustaColunas()
 {
     const int largura = std::max(width(), 800);
     const double partes[] = {0.05, 0.25, 0.21, 0.10, 0.10, 0.25, 0.19, 0.02};
-    for (int i = 0; i < 8; ++i) m_tela->DBGrid1->setColumnWidth(i, std::max(30, int(largura * partes[i] + 0.5)));
+    // The code column is at least as wide as its title with the ">>" mark.
+    QFont negrito = m_tela->DBGrid1->horizontalHeader()->font();
+    negrito.setBold(true);
+    const int titulo = QFontMetrics(negrito).horizontalAdvance(QStringLiteral(">>") + TListaPessoas::Titulos()[0]) + 16;
+    for (int i = 0; i < 8; ++i)
+        m_tela->DBGrid1->setColumnWidth(i, std::max(i == 0 ? titulo : 30, int(largura * partes[i] + 0.5)));
 }
 
 void TfrmPessoas::localiza()

@@ -297,7 +297,9 @@ TfrmCadPessoa::TfrmCadPessoa(TDados& dados, QWidget* parent)
     fc->addRow(QStringLiteral("Data do Retorno"), edtContatoRetorno);
     vc->addLayout(fc);
     auto* btnContato = BotaoFormulario("btnContatoIncluir", QStringLiteral("Incluir Contato"), pagContatos);
-    vc->addLayout(BarraDeBotoes({btnContato}));
+    auto* btnContatoExcluir = BotaoFormulario("btnContatoExcluir", QStringLiteral("Excluir Contato"), pagContatos);
+    vc->addLayout(BarraDeBotoes({btnContato, btnContatoExcluir}));
+    connect(btnContatoExcluir, &QPushButton::clicked, this, [this] { btnContatoExcluirClick(); });
     pcPrincipal->addTab(pagContatos, QStringLiteral("Contatos"));
 
     // --- Especial --------------------------------------------------------------------------------
@@ -561,9 +563,11 @@ void TfrmCadPessoa::reject()
 
 void TfrmCadPessoa::closeEvent(QCloseEvent* e)
 {
+    // The window's close button asks as Esc does; the unsaved row goes only when the form closes.
+    QDialog::closeEvent(e);
+    if (!e->isAccepted()) return;
     m_cad->Cancelar();
     edtCNPJ->setInputMask(QString());
-    QDialog::closeEvent(e);
 }
 
 void TfrmCadPessoa::btnCepClick()
@@ -638,6 +642,20 @@ void TfrmCadPessoa::btnContatoIncluirClick()
         TDialogo::Mensagem(QString::fromUtf8(e.what()));
     }
     mostrar();
+    contatos();
+}
+
+void TfrmCadPessoa::btnContatoExcluirClick()
+{
+    const int r = grdContatos->currentRow();
+    const std::vector<TContatoPessoa> c = m_cad->Contatos();
+    if (r < 0 || r >= int(c.size())) return;
+    if (!TDialogo::Confirmar(u("Exclusão de Registro?"), u("Tem certeza que deseja excluir esse registro?"))) return;
+    try {
+        m_cad->ExcluirContato(c[size_t(r)].codigo);
+    } catch (const std::exception& e) {
+        TDialogo::Mensagem(QString::fromUtf8(e.what()));
+    }
     contatos();
 }
 

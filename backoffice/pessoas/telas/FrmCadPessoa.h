@@ -51,6 +51,7 @@ public:
     void AjustaCamposTipo();
     void CorrigeIE();
     void btnContatoIncluirClick();
+    void btnContatoExcluirClick();
     void btnTamanhoIncluirClick();
     void btnTamanhoExcluirClick();
     void CarregarFoto(const QString& arquivo);

@@ -276,6 +276,11 @@ public:
     // 6102 in another unless already a 6xxx); an entry keeps its movement and CFOP; a recipient
     // with an 11-digit number is a final consumer. Nothing for a return.
     void SairDestinatario();
+    // The carrier code left: the vehicle's plate, its state and RNTC come from the carrier.
+    void SairTransportador();
+    // The import needs a nature of operation unless the items bring their CFOP
+    // (PUXA_CFOP_PRODUTO "S"): false after the notice.
+    bool PodeImportar();
 
     // --- Look-up lists of the window -------------------------------------------------------------
     // Customers and suppliers by name: "name | tax number".

@@ -381,3 +381,24 @@ void TEdicaoNFe::SairDestinatario()
     numero = TDados::SoNumero(numero);
     if (numero.size() == 11) m_master->Define(QStringLiteral("CONSUMIDOR_FINAL"), QStringLiteral("S"));
 }
+
+void TEdicaoNFe::SairTransportador()
+{
+    if (!m_master->EmEdicao()) return;
+    const int transportador = m_master->Inteiro("ID_TRANSPORTADOR");
+    if (transportador <= 0) return;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT UFPLACA, PLACA, RNTC FROM TRANSPORTADORA WHERE CODIGO = ?"), {transportador});
+    if (!q.next()) return;
+    m_master->Define(QStringLiteral("UFPLACA"), q.value(0));
+    m_master->Define(QStringLiteral("PLACA"), q.value(1));
+    m_master->Define(QStringLiteral("RNTC"), q.value(2));
+}
+
+bool TEdicaoNFe::PodeImportar()
+{
+    if (m_config.puxaCfopProduto == QLatin1String("S") || m_master->Inteiro("CFOP") > 0) return true;
+    TDialogo::Informar(u("Informação"), u("Informe a Natureza da Operação\r\ncaso não apareça na Lista: Menu "
+                                          "Principal--> Fiscal --> CFOP\r\nLocalize CFOP e ative"));
+    return false;
+}

@@ -553,6 +553,7 @@ void TfrmCadNFe::definirMaster(const char* coluna, const QVariant& valor)
         // Leaving the recipient or the carrier: the nature of an exit follows the recipient.
         if (qstrcmp(coluna, "ID_CLIENTE") == 0 || qstrcmp(coluna, "ID_TRANSPORTADOR") == 0)
             m_nfe->SairDestinatario();
+        if (qstrcmp(coluna, "ID_TRANSPORTADOR") == 0) m_nfe->SairTransportador();
     });
     dsVendaDataChange();
 }
@@ -1021,6 +1022,7 @@ void TfrmCadNFe::cxImportarClick()
         somenteRetaguarda();
         return;
     }
+    if (!m_nfe->PodeImportar()) return;
     AbrirTelaRegistrada(QStringLiteral("TfrmImportarNFe"), QStringLiteral("Importar"),
                         QVariantMap{{QStringLiteral("codigo"), m_nfe->Codigo()}}, this);
     rodar([&] {

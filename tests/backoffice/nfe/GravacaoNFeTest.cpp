@@ -542,4 +542,23 @@ TEST_F(GravacaoNFeTeste, AjudaENovaTransportadora)
     EXPECT_EQ(t.value("COD_CIDADE").toInt(), 3550308);
 }
 
+TEST_F(GravacaoNFeTeste, TransportadorTrazAPlacaEImportacaoPedeANatureza)
+{
+    exec("INSERT INTO TRANSPORTADORA (CODIGO, NOME, ATIVO, UFPLACA, PLACA, RNTC) VALUES (5, 'T', 'S', 'MG', "
+         "'ABC1D23', '12345678')");
+    dados->Commit();
+    novaNota();
+    nfe->DefinirMaster("ID_TRANSPORTADOR", 5);
+    nfe->SairTransportador();
+    EXPECT_EQ(nfe->Master().Texto("UFPLACA"), "MG");
+    EXPECT_EQ(nfe->Master().Texto("PLACA"), "ABC1D23");
+    EXPECT_EQ(nfe->Master().Texto("RNTC"), "12345678");
+    EXPECT_TRUE(nfe->PodeImportar());
+    nfe->DefinirMaster("CFOP", QVariant());
+    EXPECT_FALSE(nfe->PodeImportar());
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().titulo, u("Informação"));
+    EXPECT_TRUE(dialogos->registros.first().texto.startsWith(u("Informe a Natureza da Operação\r\n")));
+}
+
 } // namespace

@@ -188,7 +188,16 @@ void TfrmCadNFe::montar()
     cbCFOP->setMinimumWidth(260);
     chkConsumidorFinal = new QCheckBox(u("Cliente é Consumidor Final"), pnlCabecalho);
     chkConsumidorFinal->setObjectName(QStringLiteral("chkConsumidorFinal"));
-    rotulo(QStringLiteral("Finalidade"), cbFinalidade, 1, 2);
+    // The purpose with its help button beside it.
+    auto* finalidade = new QWidget(pnlCabecalho);
+    auto* hf = new QHBoxLayout(finalidade);
+    hf->setContentsMargins(0, 0, 0, 0);
+    btnGrupo = botao(finalidade, "btnGrupo", QStringLiteral("?"));
+    btnGrupo->setToolTip(QStringLiteral("Finalidade"));
+    btnGrupo->setMaximumWidth(28);
+    hf->addWidget(cbFinalidade, 1);
+    hf->addWidget(btnGrupo);
+    rotulo(QStringLiteral("Finalidade"), finalidade, 1, 2);
     rotulo(u("Data Emissão"), dtEmissao, 1);
     rotulo(u("Data Saída"), dtSaida, 1);
     rotulo(QStringLiteral("Movimento"), cbMovimento, 1);
@@ -200,10 +209,8 @@ void TfrmCadNFe::montar()
     rotulo(QString(), chkConsumidorFinal, 1);
     BitBtn1 = botao(pnlCabecalho, "BitBtn1", QStringLiteral("?"));
     BitBtn1->setToolTip(QStringLiteral("CONSUMIDOR FINAL"));
+    BitBtn1->setMaximumWidth(28);
     rotulo(QString(), BitBtn1, 1);
-    btnGrupo = botao(pnlCabecalho, "btnGrupo", QStringLiteral("?"));
-    btnGrupo->setToolTip(QStringLiteral("Finalidade"));
-    rotulo(QString(), btnGrupo, 1);
     v->addWidget(pnlCabecalho);
 
     // The entry bar.

@@ -2,6 +2,7 @@
 // authorised NF-e and the starting values of a new carrier.
 #include "backoffice/nfe/EdicaoNFe.h"
 
+#include "backoffice/nfe/MontagemNFe.h"
 #include "backoffice/nfe/TextoNFe.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -96,6 +97,49 @@ void TEdicaoNFe::ImprimirResumido()
     dm.FiscNFe.NotasFiscais().Imprimir();
     if (s == QLatin1String("2")) dm.FiscNFe.NotasFiscais().ImprimirPDF();
     TLog::Info(kModulo, QStringLiteral("DANFE simplificado impresso"), QStringLiteral("NF-e ") + m_master->Texto("NUMERO"));
+}
+
+// --- Mirror ----------------------------------------------------------------------------------------------
+
+void TEdicaoNFe::Espelho()
+{
+    const bool padrao =
+        TDialogo::Confirmar(QStringLiteral("NFe"), u("Visualizar Danfe Padrão (clique SIM), Simplificado (clique Não)"));
+    const int empresa = m_master->Inteiro("FKEMPRESA") > 0 ? m_master->Inteiro("FKEMPRESA") : m_config.empresa;
+    const QVariant forma =
+        m_dados.Valor(QStringLiteral("SELECT FORMAEMISSAO FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {empresa});
+    if (!forma.isValid()) {
+        TDialogo::Avisar(QStringLiteral("NFe"), u("Configure os parametros para emissão da NF-e!"));
+        return;
+    }
+    const int formaEmissao = texto(forma).toInt();
+    if (formaEmissao != 0 && Situacao() == QLatin1String("7")) {
+        TDialogo::Avisar(QStringLiteral("NFe"), u("Nota já foi transmitida em modo de CONTINGÊNCIA!!!"));
+        return;
+    }
+    // The build reads the rows as stored.
+    if (m_master->EmEdicao()) GravarMaster();
+    if (m_item->EmEdicao()) GravarItem();
+    TdmNFe& dm = moduloNFe();
+    if (ConfigurarMotorEspelho)
+        ConfigurarMotorEspelho(dm);
+    else
+        dm.ConfiguraNFe(QStringLiteral("NFe"));
+    const TFiscTipoImpressao layout = padrao ? TFiscTipoImpressao::tiRetrato : TFiscTipoImpressao::tiSimplificado;
+    TFiscNFeDANFeRL& d = prepararDanfe(dm, layout);
+    d.MostraPreview = true;
+    d.vTribFed = m_master->Moeda("TRIB_FED");
+    d.vTribEst = m_master->Moeda("TRIB_EST");
+    d.vTribMun = m_master->Moeda("TRIB_MUN");
+    dm.FiscNFe.NotasFiscais().Clear();
+    TMontagemNFe m(m_dados);
+    m.DefinirEditor(this);
+    m.Modo = TModoMontagemNFe::SemGravar;
+    m.TipoImpressao = layout;
+    m.MontaNFe(dm.FiscNFe, Codigo(), m_master->Texto("NUMERO"));
+    RecarregarItens();
+    if (formaEmissao == 0) dm.FiscNFe.NotasFiscais().Imprimir();
+    TLog::Info(kModulo, QStringLiteral("espelho"), QStringLiteral("NF-e ") + m_master->Texto("NUMERO"));
 }
 
 // --- Help ----------------------------------------------------------------------------------------------

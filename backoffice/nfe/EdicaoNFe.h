@@ -304,6 +304,15 @@ public:
     // taxes, marked cancelled for "3"; an authorised one's PDF too.
     void ImprimirResumido();
 
+    // --- Mirror ("F8 | Espelho") ---------------------------------------------------------------------
+    // Asks "Visualizar Danfe Padrão (clique SIM), Simplificado (clique Não)", builds the document
+    // from the rows without writing anything (fiscal kits expanded on an undone copy) and shows its
+    // DANFE, portrait or simplified. Refuses a company without NF-e settings and a contingency NF-e
+    // already sent. Nothing is stored.
+    void Espelho();
+    // Configures the NF-e module's engine for the mirror (ConfiguraNFe("NFe") when not set).
+    std::function<void(TdmNFe&)> ConfigurarMotorEspelho;
+
     // --- Help, e-mail, new carrier --------------------------------------------------------------------
     // The canned answer to a help button's question (TDados::GptRuzavo); the question is kept.
     QString Ajuda(const QString& pergunta);

@@ -1043,7 +1043,10 @@ void TfrmCadNFe::cxImportarClick()
 void TfrmCadNFe::cxEspelhoClick()
 {
     if (!cxEspelho->isEnabled()) return;
-    TDialogo::Avisar(QStringLiteral("NFe"), u("Espelho da NF-e ainda não disponível nesta versão."));
+    cxEspelho->setEnabled(false);
+    rodar([&] { m_nfe->Espelho(); });
+    mostrarItens();
+    dsVendaDataChange();
 }
 
 void TfrmCadNFe::cxPessoasClick()

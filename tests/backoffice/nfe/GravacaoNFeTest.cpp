@@ -8,6 +8,7 @@
 #include "common/dados/Dados.h"
 #include "pos/nfce/dados/DmNFe.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/motor/MotorDeTeste.h"
 #include "tests/support/nfe/NFeFixtures.h"
 #include "tests/support/relatorio/DestinoGravador.h"
 
@@ -559,6 +560,79 @@ TEST_F(GravacaoNFeTeste, TransportadorTrazAPlacaEImportacaoPedeANatureza)
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_EQ(dialogos->registros.first().titulo, u("Informação"));
     EXPECT_TRUE(dialogos->registros.first().texto.startsWith(u("Informe a Natureza da Operação\r\n")));
+}
+
+// "F8 | Espelho" on an open NF-e with a fiscal kit: the DANFE of the built document (the kit's
+// components in it) is shown, and the stored rows stay exactly as they were.
+TEST_F(GravacaoNFeTeste, EspelhoMostraODanfeSemGravarNada)
+{
+    exec("UPDATE EMPRESA SET CNPJ = '11.222.333/0001-81', IE = '110.042.490.114', ID_UF = 35, ID_CIDADE = 3550308, "
+         "CIDADE = 'SAO PAULO', ENDERECO = 'RUA DAS FLORES', NUMERO = '100', BAIRRO = 'CENTRO', CEP = '01001000', "
+         "FONE = '(11) 3333-4444', INFORMAR_GTIN = 'N' WHERE CODIGO = 1");
+    exec("UPDATE VENDAS_PARAMETROS SET AMBIENTE = 1, UF = 'SP' WHERE EMPRESA = 1");
+    exec("UPDATE PESSOA SET ENDERECO = 'AV BRASIL', NUMERO = '200', BAIRRO = 'JARDIM', CODMUN = 3550308, "
+         "MUNICIPIO = 'SAO PAULO', CEP = '02002000', FONE1 = '11999990000' WHERE CODIGO = 10");
+    produto(400, "CESTA KIT", "30.00", "000");
+    exec("UPDATE PRODUTO SET COMPOSICAO = 'S', EXPLODIR_NF = 'S' WHERE CODIGO = 400");
+    exec("INSERT INTO PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE, PRECO) VALUES (400, 101, 2, 5)");
+    exec("INSERT INTO PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE, PRECO) VALUES (400, 102, 1, 20)");
+    dados->Commit();
+    const int codigo = novaNota();
+    lancar(100, "1");
+    lancar(400, "1");
+    nfe->Gravar();
+    const auto linhas = [&] {
+        QStringList r;
+        QSqlQuery q = dados->Executa("SELECT CODIGO, ITEM, ID_PRODUTO, QTD, TOTAL, DESCONTO, CFOP FROM NFE_DETALHE "
+                                     "WHERE FKNFE = ? ORDER BY CODIGO",
+                                     {codigo});
+        while (q.next()) {
+            QStringList l;
+            for (int i = 0; i < 7; ++i) l << q.value(i).toString();
+            r << l.join(QLatin1Char('|'));
+        }
+        return r.join(QLatin1Char(' '));
+    };
+    const QString antes = linhas();
+    const QString chaveAntes = valor("SELECT COALESCE(CHAVE, '') FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).toString();
+    testsupport::TRLDestinoGravador* destino = nullptr;
+    auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+    TdmNFe dm(nullptr, dados.get());
+    nfe->DefinirModuloNFe(&dm);
+    nfe->ConfigurarMotorEspelho = [&](TdmNFe& m) {
+        testsupport::OpcoesMotorDeTeste o;
+        o.modelo = TpcnModeloDF::moNFe;
+        o.comCSC = false;
+        testsupport::ConfigurarMotorDeTeste(m.FiscNFe.Configuracoes(), pasta.path(), o);
+    };
+    for (int resposta : {1, 0}) { // Sim: the standard DANFE; Não: the simplified one
+        dialogos->respostas = {resposta};
+        nfe->Espelho();
+        EXPECT_EQ(linhas(), antes);
+        EXPECT_EQ(nfe->Itens().size(), 2);
+        ASSERT_EQ(dm.FiscNFe.NotasFiscais().Count(), 1);
+        EXPECT_EQ(dm.FiscNFe.NotasFiscais()[0].NFe().Det.Count(), 3);
+        EXPECT_EQ(dm.FiscNFeDANFeRL1.TipoDANFE,
+                  resposta == 1 ? TFiscTipoImpressao::tiRetrato : TFiscTipoImpressao::tiSimplificado);
+    }
+    ASSERT_EQ(destino->trabalhos.size(), 2u);
+    EXPECT_TRUE(destino->trabalhos[0].visualizacao);
+    EXPECT_EQ(valor("SELECT COALESCE(CHAVE, '') FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).toString(), chaveAntes);
+    EXPECT_TRUE(valor("SELECT XML FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).isNull());
+    // Another connection sees the same rows.
+    auto outra = OutraConexao();
+    EXPECT_EQ(outra->Valor("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = ?", {codigo}).toInt(), 2);
+
+    // A company without NF-e settings: told, nothing built.
+    exec("DELETE FROM VENDAS_PARAMETROS WHERE EMPRESA = 1");
+    dados->Commit();
+    dialogos->registros.clear();
+    dialogos->respostas = {1};
+    nfe->Espelho();
+    ASSERT_EQ(dialogos->registros.size(), 2);
+    EXPECT_EQ(dialogos->registros.last().texto, u("Configure os parametros para emissão da NF-e!"));
+    EXPECT_EQ(destino->trabalhos.size(), 2u);
+    nfe->DefinirModuloNFe(nullptr);
 }
 
 } // namespace

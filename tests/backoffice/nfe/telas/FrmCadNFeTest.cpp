@@ -7,6 +7,9 @@
 #include "common/ui/TelaRegistrada.h"
 #include "shell/Demonstracao.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/motor/MotorDeTeste.h"
+#include "tests/support/relatorio/DestinoGravador.h"
+#include "pos/nfce/dados/DmNFe.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QAbstractButton>
@@ -280,6 +283,35 @@ TEST_F(NFeTelas, ComandosDoFormulario)
     EXPECT_EQ(dialogos->registros.first().titulo, u("Confirmação"));
     EXPECT_EQ(dialogos->registros.first().texto, u("Tem certeza que deseja Excluir Item ?"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM NFE_DETALHE WHERE FKNFE = ?", {codigo}), 1);
+
+    // F8: the mirror's DANFE previewed, the rows untouched, transmission still on.
+    {
+        testsupport::TRLDestinoGravador* destino = nullptr;
+        auto trocaDestino = testsupport::InstalarDestinoGravador(destino);
+        TdmNFe dm(nullptr, dados.get());
+        f.Edicao().DefinirModuloNFe(&dm);
+        f.Edicao().ConfigurarMotorEspelho = [&](TdmNFe& m) {
+            testsupport::OpcoesMotorDeTeste o;
+            o.modelo = TpcnModeloDF::moNFe;
+            o.comCSC = false;
+            testsupport::ConfigurarMotorDeTeste(m.FiscNFe.Configuracoes(), pasta.path(), o);
+        };
+        const QString antes = dados->Valor("SELECT LIST(CODIGO || ':' || QTD || ':' || TOTAL) FROM NFE_DETALHE "
+                                           "WHERE FKNFE = ?", {codigo}).toString();
+        dialogos->registros.clear();
+        dialogos->respostas = {1};
+        tecla(&f, Qt::Key_F8);
+        ASSERT_FALSE(dialogos->registros.isEmpty());
+        EXPECT_EQ(dialogos->registros.first().texto,
+                  u("Visualizar Danfe Padrão (clique SIM), Simplificado (clique Não)"));
+        EXPECT_EQ(dialogos->registros.size(), 1) << dialogos->registros.last().texto.toStdString();
+        EXPECT_EQ(destino->trabalhos.size(), 1u);
+        EXPECT_EQ(dados->Valor("SELECT LIST(CODIGO || ':' || QTD || ':' || TOTAL) FROM NFE_DETALHE WHERE FKNFE = ?",
+                               {codigo}).toString(),
+                  antes);
+        EXPECT_TRUE(f.cxTransmitir->isEnabled());
+        f.Edicao().DefinirModuloNFe(nullptr);
+    }
 
     // F9: the person form is not there yet; the button comes back.
     dados->vLiberaPessoa = true;

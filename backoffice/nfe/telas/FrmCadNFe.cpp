@@ -1065,8 +1065,7 @@ void TfrmCadNFe::cxPessoasClick()
         }
     } volta{this};
     AbrirTelaRegistrada(QStringLiteral("TfrmCadPessoa"), QStringLiteral("Cadastro de Pessoas"),
-                        QVariantMap{{QStringLiteral("produto"), 0}, {QStringLiteral("codigo"), 0},
-                                    {QStringLiteral("novo"), true}},
+                        QVariantMap{{QStringLiteral("pessoa"), 0}, {QStringLiteral("fornecedor"), false}},
                         this);
 }
 

@@ -11,6 +11,8 @@
 #include <QPrinterInfo>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModulo = QStringLiteral("Impressao");
@@ -75,6 +77,8 @@ void TDestinoImpressaoQt::Visualizar(const TRLDocumento& documento, const TRLOpc
     QPrintPreviewDialog dialogo(&impressora);
     dialogo.setWindowTitle(opcoes.TituloVisualizacao);
     dialogo.setModal(true);
+    // Room for the page and for every action of the bar (the exports come last).
+    dialogo.resize(std::max(dialogo.width(), 1000), std::max(dialogo.height(), 740));
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                      [&documento](QPrinter* p) { documento.Desenhar(*p); });
     if (filtro) {

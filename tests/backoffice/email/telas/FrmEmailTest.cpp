@@ -13,6 +13,8 @@
 #include "shell/Principal.h"
 #include "simulacao/SmtpTeste.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/motor/MotorDeTeste.h"
+#include "tests/support/nfe/NFeFixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +57,19 @@ protected:
         RedefinirTermino();
         BancoTeste::TearDown();
     }
+    // The stored SMTP settings pointing at the local server.
+    void usarServidor(int porta)
+    {
+        for (const auto& [c, v] : std::vector<std::pair<QString, QVariant>>{
+                 {"EMAILHOST", "127.0.0.1"},
+                 {"EMAILPORTA", QString::number(porta)},
+                 {"EMAILUSER", "loja@teste.local"},
+                 {"EMAILSENHA", TCrypt::Crypt("C", "SENHA-SMTP")},
+                 {"EMAILSSL", "N"},
+                 {"EMAILTLS", "N"}})
+            dados->Executa(QStringLiteral("UPDATE VENDAS_PARAMETROS SET %1 = ?").arg(c), {v});
+        dados->Commit();
+    }
     QStringList mensagens() const
     {
         QStringList r;
@@ -70,14 +85,7 @@ TEST_F(FrmEmail, TresVerificacoesEEnvioDeArquivo)
 {
     testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local",
                                         "SENHA-SMTP");
-    for (const auto& [c, v] : std::vector<std::pair<QString, QVariant>>{{"EMAILHOST", "127.0.0.1"},
-                                                                         {"EMAILPORTA", QString::number(smtp.Porta())},
-                                                                         {"EMAILUSER", "loja@teste.local"},
-                                                                         {"EMAILSENHA", TCrypt::Crypt("C", "SENHA-SMTP")},
-                                                                         {"EMAILSSL", "N"},
-                                                                         {"EMAILTLS", "N"}})
-        dados->Executa(QStringLiteral("UPDATE VENDAS_PARAMETROS SET %1 = ?").arg(c), {v});
-    dados->Commit();
+    usarServidor(smtp.Porta());
     TFrmEmail frm(*dados);
     struct Caso
     {
@@ -112,6 +120,37 @@ TEST_F(FrmEmail, TresVerificacoesEEnvioDeArquivo)
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(ms[0].para, std::vector<std::string>{"contador@escritorio.com"});
     EXPECT_NE(ms[0].dados.find("sped.txt"), std::string::npos);
+}
+
+TEST_F(FrmEmail, NFCeVaiComSeuXMLESeuDANFCe)
+{
+    testsupport::ServidorSmtpTeste smtp(testsupport::ServidorSmtpTeste::Modo::Plano, {}, {}, "loja@teste.local",
+                                        "SENHA-SMTP");
+    usarServidor(smtp.Porta());
+    // A signed NFC-e of the tests' issuer.
+    TFiscNFeServicos motor;
+    testsupport::ConfigurarMotorDeTeste(motor.Configuracoes(), pasta.filePath("motor"));
+    NotaFiscal& n = motor.NotasFiscais().Add();
+    nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
+    n.NFe().Ide.nNF = 123;
+    n.Assinar();
+    const QString chave = n.NumID();
+
+    TFrmEmail frm(*dados);
+    frm.vNumero = 123;
+    frm.vTipo = "NFCE";
+    frm.eNotaFiscal = true;
+    ASSERT_TRUE(frm.Envio().CarregarDocumento(n.XMLAssinado()));
+    frm.Envio().DANFCe.SetPathPDF(pasta.filePath("pdf"));
+    frm.edtEmail->setText("Cliente@Exemplo.com");
+    frm.EdtAssunto->setText("NFC-e nº123");
+    frm.edtMensagem->setPlainText("SEGUE EM ANEXO XML E DANFE NFC-e nº123");
+    EXPECT_TRUE(frm.btnEnviarClick()) << mensagens().join(" | ").toStdString();
+    const auto ms = smtp.Mensagens();
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_EQ(ms[0].para, std::vector<std::string>{"cliente@exemplo.com"});
+    EXPECT_NE(ms[0].dados.find((chave + "-nfe.xml").toStdString()), std::string::npos);
+    EXPECT_NE(ms[0].dados.find((chave + "-nfe.pdf").toStdString()), std::string::npos);
 }
 
 TEST_F(FrmEmail, EnviarSpedDoMenuAbreAJanelaDeEmail)

@@ -376,8 +376,11 @@ std::unique_ptr<Resp> mensagemMFe(TFiscSAT& sat, TFiscIntegradorMFe& integrador,
                                   std::unique_ptr<Resp> (TFiscSATMFe_integrador_XML::*peloSat)(Pedido&),
                                   std::unique_ptr<Resp> (TFiscIntegradorMFe::*peloIntegrador)(Pedido&))
 {
-    if (sat.Modelo() == TFiscSATModelo::mfe_Integrador_XML)
+    if (sat.Modelo() == TFiscSATModelo::mfe_Integrador_XML) {
+        // The binding carries the message inside a SAT command frame: the engine must be up.
+        if (!sat.Inicializado()) sat.Inicializar();
         if (auto* b = dynamic_cast<TFiscSATMFe_integrador_XML*>(&sat.SAT())) return (b->*peloSat)(pedido);
+    }
     return (integrador.*peloIntegrador)(pedido);
 }
 
@@ -428,9 +431,13 @@ void TDMSat::EnviarPagamentoTEF(int venda)
         try {
             mensagemMFe(FiscSAT1, FiscIntegrador1, s, &TFiscSATMFe_integrador_XML::EnviarStatusPagamento,
                         &TFiscIntegradorMFe::EnviarStatusPagamento);
-        } catch (const std::exception&) {
-            throw EFiscException(GetErroMFe(FiscIntegrador1.ErroResposta()));
+        } catch (const std::exception& e) {
+            const QString erro = GetErroMFe(FiscIntegrador1.ErroResposta());
+            throw EFiscException(erro.isEmpty() ? QString::fromUtf8(e.what()) : erro);
         }
+        // An error answer of the integrator is no delivered status.
+        if (!FiscIntegrador1.ErroResposta().isEmpty())
+            throw EFiscException(GetErroMFe(FiscIntegrador1.ErroResposta()));
     }
 }
 

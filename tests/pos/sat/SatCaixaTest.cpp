@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
@@ -169,6 +170,27 @@ TEST_F(SatCaixaTest, ParadasAntesDoAceite)
          },
          QStringLiteral("Erro ao processar pagamentos: Código do CST \"XY\" inválido para o item \"1 - ARROZ TIPO 1 5KG\""),
          false},
+        {"origem invalida",
+         [&] {
+             exec("UPDATE PRODUTO SET CSTICMS = 'X00' WHERE CODIGO = 1");
+             dados->Commit();
+         },
+         QStringLiteral("Erro ao processar pagamentos: Código origem \"X\" inválida para o item \"1 - ARROZ TIPO 1 5KG\""),
+         false},
+        {"CST do PIS invalido",
+         [&] {
+             exec("UPDATE PRODUTO SET CSTS = '77' WHERE CODIGO = 1");
+             dados->Commit();
+         },
+         QStringLiteral("Erro ao processar pagamentos: Código CST do Pis \"77\" inválido para o item \"1 - ARROZ TIPO 1 5KG\""),
+         false},
+        {"CSOSN invalido",
+         [&] {
+             exec("UPDATE PRODUTO SET CSOSN = '999' WHERE CODIGO = 1");
+             empresa("CRT", 1);
+         },
+         QStringLiteral("Erro ao processar pagamentos: Código do VSOSN \"999\" inválido para o item \"1 - ARROZ TIPO 1 5KG\""),
+         false},
         {"venda recusada",
          [&] {
              parametro("CODIGO_ATIVACAO", TDados::Crypt(QStringLiteral("C"), QStringLiteral("00000000")));
@@ -204,7 +226,8 @@ TEST_F(SatCaixaTest, ParadasAntesDoAceite)
         // Put back for the next case.
         sat->FiscSAT1.OnConsultarSAT = nullptr;
         disp->semFalha();
-        exec("UPDATE PRODUTO SET CODBARRA = '7891234567895', CSTICMS = '000' WHERE CODIGO = 1");
+        exec("UPDATE PRODUTO SET CODBARRA = '7891234567895', CSTICMS = '000', CSTS = '01', CSOSN = '102' WHERE CODIGO = 1");
+        empresa("CRT", 3);
         parametro("CODIGO_ATIVACAO", TDados::Crypt(QStringLiteral("C"), satfalso::CodigoPadrao()));
     }
 }
@@ -563,4 +586,45 @@ TEST_F(SatCaixaTest, CaixaCaiuDepoisDoAceite)
     EXPECT_EQ(situacaoVenda(140), "F");
     EXPECT_EQ(envios(), 1);
     EXPECT_EQ(disp->diario().filter(QStringLiteral("ConsultarNumeroSessao")).size(), 1);
+}
+
+// The payment status of an MF-e goes with the validator key of the settings (CHAVE_ACESSO_MFE), one
+// per electronic line; the integrator's error answer becomes the exception.
+TEST_F(SatCaixaTest, StatusDePagamentoDoMFe)
+{
+    QDir().mkpath(pastaSat.filePath("in"));
+    QDir().mkpath(pastaSat.filePath("out"));
+    testsupport::IntegradorFalso falso{pastaSat.filePath("in"), pastaSat.filePath("out")};
+    falso.modo = testsupport::IntegradorFalso::Modo::ErroEE;
+    QString pedidos; // the requests as they reach the integrator
+    sat->FiscIntegrador1.Dormir = [&](int) {
+        for (const QFileInfo& i : QDir(pastaSat.filePath("in")).entryInfoList(QDir::Files)) {
+            QFile f(i.filePath());
+            if (f.open(QIODevice::ReadOnly)) pedidos += QString::fromUtf8(f.readAll());
+        }
+        falso.Processar();
+    };
+    terminal("TIPO_SAT_DLL", "mfe_Integrador_XML");
+    parametro("MFE_INPUT", pastaSat.filePath("in"));
+    parametro("MFE_OUTPUT", pastaSat.filePath("out"));
+    const QString chave = QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D");
+    parametro("CHAVE_ACESSO_MFE", TDados::Crypt(QStringLiteral("C"), chave));
+    venda(160, {{1, "1", "10.00"}});
+    exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TOTAL, TROCO, FEZ_TEF, CODIGOAUTORIZACAO, "
+         "PARCELAS) VALUES (1601, 160, 3, 10, 10, 0, 'S', '123456', 1)");
+    exec("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TOTAL, TROCO, FEZ_TEF) "
+         "VALUES (1602, 160, 1, 0, 0, 0, 'N')");
+    dados->Commit();
+    sat->ConfiguraSAT();
+    try {
+        sat->EnviarPagamentoTEF(160);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EFiscException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Metodo nao suportado"));
+    }
+    EXPECT_EQ(falso.pedidos, 1);
+    EXPECT_TRUE(pedidos.contains(chave)) << pedidos.left(600).toStdString();
+    EXPECT_TRUE(pedidos.contains(QStringLiteral("EnviarStatusPagamento")));
+    EXPECT_TRUE(pedidos.contains(QStringLiteral("123456")));
+    EXPECT_FALSE(pedidos.contains(satfalso::SignACPadrao()));
 }

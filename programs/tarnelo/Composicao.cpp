@@ -2,6 +2,7 @@
 
 #include "shell/Acesso.h"
 #include "backoffice/atualizacao/AtualizadorConfig.h"
+#include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/base/LogOperacao.h"
 #include "common/dados/Dados.h"
@@ -60,6 +61,8 @@ void ComporTarnelo()
     TFrmCadProduto::Registrar();
     TAbasSatelites::Instalar();
     TfrmEmbalagem::Registrar();
+    // The label screens the product form's "Etiquetas" opens ("TfrmEtiquetasForts", "TfrmEtiquetasFast").
+    etiquetas::RegistrarTelas();
     // The NF-e form of the checkout's "F7 | NFe Online" (import and carriers only in the back office),
     // its recipient picker (also the sale screen's "Selecionar Cliente") and its product search (F5).
     TfrmCadNFe::Registrar(TProgramaNFe::PontoDeVenda);

@@ -598,6 +598,61 @@ TEST_F(MontagemNFeTeste, IbsCbsPorCstComTotais)
     EXPECT_TRUE(nota.XMLOriginal().contains(QStringLiteral("<IBSCBSTot>")));
 }
 
+// A sale to a non-contributor consumer in another state: the partition group, IPI, tax
+// substitution at the recipient state's rate, the invoice with its instalments and the technical
+// contact.
+TEST_F(MontagemNFeTeste, InterestadualComPartilhaIpiStCobrancaEResponsavel)
+{
+    exec("UPDATE EMPRESA SET RESPONSAVEL_TECNICO = 'S'");
+    exec("INSERT INTO RESPONSAVEL_TECNICO (CODIGO, CNPJ, NOME, EMAIL, TELEFONE) VALUES (1, '11.444.777/0001-61', "
+         "'SOFTWARE HOUSE', 'suporte@software.test', '(11) 4000-1000')");
+    exec("UPDATE OR INSERT INTO TABELA_ICMS (ORIGEM, SP, RJ) VALUES ('RJ', 12, 20) MATCHING (ORIGEM)");
+    Nota n;
+    n.cliente = 22;
+    n.cfop = 6102;
+    n.indPag = 1;
+    n.tpPag = 15;
+    n.itens = {Item{100, "1", "100.00", nullptr, "010", "", "SEM GTIN", 0, {}, 0, "100.00", "12", "12.00"}};
+    const int codigo = gravar(n);
+    exec("UPDATE NFE_MASTER SET CONSUMIDOR_FINAL = 'S' WHERE CODIGO = ?", {codigo});
+    exec("UPDATE NFE_DETALHE SET VBCUFDEST = 100, VFCP = 2, PICMSUFDEST = 20, PICMSINTER = 12, PICMSINTERPART = 100, "
+         "VFCPUFDEST = 2, VICMSUFDEST = 8, VICMSUFREMET = 0, CST_IPI = '50', BASE_IPI = 100, ALIQ_IPI = 10, "
+         "VALOR_IPI = 10, BASE_ICMS_ST = 140, VALOR_ICMS_ST = 16 WHERE FKNFE = ?",
+         {codigo});
+    exec("INSERT INTO NFE_FATURA (CODIGO, FKNFE, NUMERO, DATA_VENCIMENTO, VALOR) VALUES (1, ?, '001', "
+         "DATEADD(30 DAY TO CURRENT_DATE), 50)",
+         {codigo});
+    exec("INSERT INTO NFE_FATURA (CODIGO, FKNFE, NUMERO, DATA_VENCIMENTO, VALOR) VALUES (2, ?, '002', "
+         "DATEADD(60 DAY TO CURRENT_DATE), 50)",
+         {codigo});
+    dados->Commit();
+    NotaFiscal& nota = montar(codigo);
+    const TNFe& f = nota.NFe();
+    EXPECT_EQ(f.Ide.idDest, TpcnDestinoOperacao::doInterestadual);
+    EXPECT_EQ(f.Ide.indFinal, TpcnConsumidorFinal::cfConsumidorFinal);
+    EXPECT_EQ(f.Dest.indIEDest, TindIEDest::inNaoContribuinte);
+    const TImposto& imp = f.Det[0].Imposto;
+    EXPECT_EQ(imp.ICMS.CST, TCSTIcms::cst10);
+    EXPECT_EQ(imp.ICMS.pICMSST, c("20"));
+    EXPECT_EQ(imp.ICMS.vBCST, c("140"));
+    EXPECT_EQ(imp.ICMSUFDest.vICMSUFDest, c("8"));
+    EXPECT_EQ(imp.ICMSUFDest.pFCPUFDest, c("2"));
+    EXPECT_EQ(f.Total.ICMSTot.vICMSUFDest, c("8"));
+    EXPECT_EQ(f.Total.ICMSTot.vFCPUFDest, c("2"));
+    EXPECT_EQ(imp.IPI.CST, TpcnCstIpi::ipi50);
+    EXPECT_EQ(imp.IPI.vIPI, c("10"));
+    EXPECT_EQ(f.Cobr.Fat.nFat, QString::number(codigo - 400));
+    ASSERT_EQ(f.Cobr.Dup.Count(), 2);
+    EXPECT_EQ(f.Cobr.Dup[1].nDup, QStringLiteral("002"));
+    EXPECT_EQ(f.Cobr.Dup[1].vDup, c("50"));
+    EXPECT_EQ(f.pag[0].indPag, TpcnIndicadorPagamento::ipPrazo);
+    EXPECT_EQ(f.infRespTec.CNPJ, QStringLiteral("11444777000161"));
+    EXPECT_EQ(f.infRespTec.fone, QStringLiteral("1140001000"));
+    EXPECT_TRUE(nota.XMLOriginal().contains(QStringLiteral("<ICMSUFDest>")));
+    EXPECT_TRUE(nota.XMLOriginal().contains(QStringLiteral("<infRespTec>")));
+    EXPECT_EQ(nota.XMLOriginal().count(QStringLiteral("<dup>")), 2);
+}
+
 TEST_F(MontagemNFeTeste, AliquotaComVirgulaEmQualquerFormato)
 {
     const QLocale antes;

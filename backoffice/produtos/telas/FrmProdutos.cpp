@@ -348,6 +348,9 @@ TfrmProdutos::TfrmProdutos(TDados& dados, TDMEstoque* estoque, QWidget* parent)
     pnlEcommerce = new QGroupBox(QStringLiteral("Atualizar Site (Exportar e-commerce)"), this);
     pnlEcommerce->setObjectName(QStringLiteral("pnlEcommerce"));
     pnlEcommerce->setAutoFillBackground(true);
+    pnlEcommerce->setStyleSheet(QStringLiteral("QGroupBox#pnlEcommerce { border: 1px solid #6b9ad1; margin-top: 16px; "
+                                               "padding: 6px; font-weight: bold; }"
+                                               "QGroupBox#pnlEcommerce::title { subcontrol-origin: margin; left: 8px; }"));
     auto* pe = new QVBoxLayout(pnlEcommerce);
     rbSaldo = new QRadioButton(QStringLiteral("Saldo"), pnlEcommerce);
     rbSaldo->setObjectName(QStringLiteral("rbSaldo"));

@@ -600,6 +600,10 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
 TFrmCadProduto::~TFrmCadProduto()
 {
     pararConsultas();
+    // A form destroyed while still shown (a program ending with it open) hides only after its
+    // members are gone: the focus then leaving a box or a grid's editor must not reach the
+    // field list, the row or the tabs' lists any more.
+    for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
 }
 
 // ------------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "backoffice/estoque/LivroEstoque.h"
 #include "backoffice/produtos/Embalagens.h"
 #include "backoffice/produtos/GradeAutomatica.h"
 #include "backoffice/produtos/SatelitesProduto.h"
@@ -792,6 +793,106 @@ TEST_F(SatelitesTest, VariantLabelsFromTheVariantUnderTheCursor)
     TFilaEtiquetas ultima;
     dialogos->respostas = {1, 0};
     EXPECT_EQ(IncluirEtiquetasGrade(*dados, *r, variantes, 2, ultima), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stock ledger after the satellites moved a product
+
+class SatelitesLivroTest : public SatelitesTest
+{
+protected:
+    // A product whose opening balance is backed by its entry, so the ledger agrees at the start.
+    void produtoComSaldo(int codigo, const char* descricao, double saldo)
+    {
+        produto(codigo, descricao, "10.00", "4.00", saldo);
+        dados->Executa("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_A, QTD_F, TRANSACAO) "
+                       "VALUES (?, ?, '2026-03-01', 'E', ?, 0, 'IMPLANTACAO')",
+                       {9000 + codigo, codigo, saldo});
+        dados->Commit();
+    }
+    std::vector<int> divergentes()
+    {
+        std::vector<int> r;
+        for (const TDivergenciaEstoque& d : TLivroEstoque(*dados).Divergencias()) r.push_back(d.codigo);
+        return r;
+    }
+};
+
+// The form read a balance of 5; a till on its own connection sells 2 (its sale and its stock move
+// committed); the form then applies a variant total of 8. Both moves stay: 5 - 2 + 3, and the
+// rebuild finds the balance its movement explains.
+TEST_F(SatelitesLivroTest, VariantTotalBesideATillSaleLeavesNoDivergence)
+{
+    produtoComSaldo(30, "CAMISA", 5);
+    TGradeProduto grade(*dados, *estoque, 30);
+    for (int q : {3, 5}) {
+        TLinhaGrade l;
+        l.tamanho = QString::number(q);
+        l.qtd = q;
+        grade.Gravar(l);
+    }
+    dados->Commit();
+    auto r = linha(30);
+    const double lido = r->Numero("QTD_ATUAL");
+    ASSERT_DOUBLE_EQ(lido, 5);
+
+    auto caixa = OutraConexao();
+    {
+        TDMEstoque estoqueCaixa(caixa.get());
+        caixa->Executa("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, DATA_EMISSAO) "
+                       "VALUES (1, 1, 'F', '2026-03-10')");
+        caixa->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, VALOR_ITEM, TOTAL) "
+                       "VALUES (1, 1, 1, 30, 2, 10, 20)");
+        estoqueCaixa.AtualizaEstoque(30, 2, 0, "S", "R", true);
+        caixa->Commit();
+    }
+
+    EXPECT_DOUBLE_EQ(grade.AplicarTotalAoProduto(lido), 3);
+    EXPECT_DOUBLE_EQ(saldo(30), 6);
+    EXPECT_EQ(TLivroEstoque(*dados).Movimento(TSaldoEstoque::Real, 30).toString(3), "6.000");
+    EXPECT_TRUE(divergentes().empty());
+    // The till sells again after the total was applied: still no divergence.
+    caixa->Executa("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, DATA_EMISSAO) "
+                   "VALUES (2, 1, 'F', '2026-03-10')");
+    caixa->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, VALOR_ITEM, TOTAL) "
+                   "VALUES (2, 2, 1, 30, 1, 10, 10)");
+    TDMEstoque(caixa.get()).AtualizaEstoque(30, 1, 0, "S", "R", true);
+    caixa->Commit();
+    EXPECT_DOUBLE_EQ(saldo(30), 5);
+    EXPECT_TRUE(divergentes().empty());
+}
+
+// The automatic grid, grouped with the parent's balance following, and as separate products:
+// the rebuild afterwards changes nothing.
+TEST_F(SatelitesLivroTest, AutomaticGridLeavesNoDivergence)
+{
+    produtoComSaldo(50, "SAPATO", 4);
+    auto r = linha(50);
+    TGradeAutomatica g(*dados, *estoque, *r);
+    TGradeAutomatica::TParametros p;
+    p.tamanhoInicial = 37;
+    p.tamanhoFinal = 39;
+    p.saldoPadrao = 12;
+    dialogos->respostas = {1};
+    ASSERT_TRUE(g.Gerar(p));
+    EXPECT_DOUBLE_EQ(saldo(50), 40);
+    EXPECT_TRUE(divergentes().empty());
+    EXPECT_EQ(TLivroEstoque(*dados).Previa(TSaldoEstoque::Real).produtos, 0);
+
+    produtoComSaldo(60, "CHINELO", 0);
+    auto c = linha(60);
+    TGradeAutomatica gi(*dados, *estoque, *c);
+    TGradeAutomatica::TParametros pi;
+    pi.tipoGrade = TGradeAutomatica::TTipoGrade::Individual;
+    pi.tipoTamanho = TGradeAutomatica::TTipoTamanho::Roupa;
+    pi.tamanhosRoupa = "P,M,G";
+    pi.saldoPadrao = 5;
+    QList<int> novos;
+    ASSERT_TRUE(gi.Gerar(pi, &novos));
+    ASSERT_EQ(novos.size(), 3);
+    for (int n : novos) EXPECT_DOUBLE_EQ(saldo(n), 5) << n;
+    EXPECT_TRUE(divergentes().empty());
+    EXPECT_EQ(TLivroEstoque(*dados).Reconstruir(TSaldoEstoque::Real), 0);
 }
 
 } // namespace

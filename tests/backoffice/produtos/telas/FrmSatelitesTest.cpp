@@ -6,7 +6,10 @@
 #include "common/ui/RegistroTelas.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -265,6 +268,144 @@ TEST_F(FrmSatelitesTest, LabelsOpenTheChosenLabelScreen)
     EXPECT_EQ(abertas, (QStringList{"TfrmEtiquetasForts MnEtiquetaFast 2", "TfrmEtiquetasFast MnEtiquetaFast 3"}));
     TFilaEtiquetas::DoPrograma().Fechar();
     for (const char* classe : {"TfrmEtiquetasForts", "TfrmEtiquetasFast"}) TRegistroTelas::Remover(classe);
+    TFrmCadProduto::AoMostrarEstoque = nullptr;
+}
+
+// Types `texto` into the editor of the cell as a user would (double click, text, Enter): the value
+// reaches the grid through its delegate, with the editor still open while the grid reacts.
+void editarCelula(QTableWidget* g, int linha, int coluna, const QString& texto)
+{
+    QTableWidgetItem* i = g->item(linha, coluna);
+    ASSERT_NE(i, nullptr) << linha << "," << coluna;
+    g->setCurrentCell(linha, coluna);
+    g->editItem(i);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(texto);
+    QKeyEvent p(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &p);
+    QApplication::processEvents();
+}
+
+// Every tab of the product form opened and closed again, each satellite grid used through its
+// editors down to an empty list, on a product with variants, batches and a kit, then on a new
+// product that is abandoned: nothing breaks and nothing is left behind.
+TEST_F(FrmSatelitesTest, EveryTabWalkedDownToEmptyGrids)
+{
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA, ATIVO, COMPOSICAO, PR_VENDA, PR_CUSTO) "
+                   "VALUES (2, 'CADARCO', 1, 'S', 'N', 2, 1.5)");
+    dados->Executa("INSERT INTO TABELA_PRECO_PROD_MASTER (CODIGO, DESCRICAO) VALUES (1, 'VAREJO')");
+    dados->Executa("UPDATE PRODUTO SET CONTROLA_LOTE = 'S', COMPOSICAO = 'S', ATIVO = 'S' WHERE CODIGO = 1");
+    dados->Commit();
+    TAbasSatelites::Instalar();
+    const auto abrirTodas = [](TFrmCadProduto& frm) {
+        for (const char* b : {"btnMenuComplementar", "btnMenuTributacao", "btnMenuEstoque", "btnMenuComercial",
+                              "btnMenuSetorial", "btnMenuEstoque"}) {
+            frm.findChild<QPushButton*>(b)->click();
+            for (QTabWidget* t : frm.findChildren<QTabWidget*>())
+                for (int k = t->count() - 1; k >= 0; --k) t->setCurrentIndex(k);
+            QApplication::processEvents();
+        }
+    };
+    {
+        TFrmCadProduto frm(*dados, estoque.get());
+        ASSERT_TRUE(frm.Abrir(1));
+        frm.show();
+        auto* abas = frm.findChild<TAbasSatelites*>();
+        ASSERT_NE(abas, nullptr);
+        abrirTodas(frm);
+
+        // Variants: two typed through the editor, one quantity changed, both deleted by the
+        // "Excluir" cell; a click there on the empty grid does nothing.
+        frm.pgEstoque->setCurrentWidget(abas->tsGrade);
+        for (const char* d : {"azul", "verde"}) {
+            frm.findChild<QPushButton*>("btnNovaGrade")->click();
+            const int l = abas->gridGrade->rowCount() - 1;
+            editarCelula(abas->gridGrade, l, 2, QString::fromLatin1(d));
+        }
+        ASSERT_EQ(abas->gridGrade->rowCount(), 2);
+        EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRODUTO_GRADE WHERE FK_PRODUTO = 1").toInt(), 2);
+        editarCelula(abas->gridGrade, 0, 5, "4");
+        EXPECT_EQ(abas->lblTotalGrade->text(), "Total: 4");
+        // A new row abandoned before it had a value goes by its cell alone.
+        frm.findChild<QPushButton*>("btnNovaGrade")->click();
+        emit abas->gridGrade->cellClicked(2, 0);
+        EXPECT_EQ(abas->gridGrade->rowCount(), 2);
+        for (int k = 0; k < 2; ++k) {
+            dialogos->respostas = {1};
+            emit abas->gridGrade->cellClicked(abas->gridGrade->rowCount() - 1, 0);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(abas->gridGrade->rowCount(), 0);
+        EXPECT_EQ(abas->lblTotalGrade->text(), "Total: 0");
+        emit abas->gridGrade->cellClicked(0, 0);
+        EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRODUTO_GRADE").toInt(), 0);
+
+        // Batches: one typed, then deleted; "Excluir" on the empty list does nothing.
+        frm.pgEstoque->setCurrentWidget(abas->tsLote);
+        frm.findChild<QPushButton*>("btnNovoLote")->click();
+        editarCelula(abas->gridLote, 0, 0, "l1");
+        ASSERT_EQ(abas->gridLote->rowCount(), 1);
+        editarCelula(abas->gridLote, 0, 3, "2");
+        EXPECT_DOUBLE_EQ(dados->Valor("SELECT QTD FROM ESTOQUE_LOTE WHERE NUMERO_LOTE = 'L1'").toDouble(), 2);
+        abas->gridLote->setCurrentCell(0, 0);
+        dialogos->respostas = {1};
+        frm.findChild<QPushButton*>("btnExcluirLote")->click();
+        EXPECT_EQ(abas->gridLote->rowCount(), 0);
+        frm.findChild<QPushButton*>("btnExcluirLote")->click();
+
+        // Kit: one component, deleted as the last row; "Excluir" on the empty list does nothing.
+        frm.pgEstoque->setCurrentWidget(abas->tsComposicao);
+        abas->cbComponente->setEditText("cadarco");
+        abas->edtQtdComponente->setText("2");
+        frm.findChild<QPushButton*>("btnIncluirComponente")->click();
+        ASSERT_EQ(abas->gridComposicao->rowCount(), 1);
+        abas->gridComposicao->setCurrentCell(0, 0);
+        frm.findChild<QPushButton*>("btnExcluirComponente")->click();
+        EXPECT_EQ(abas->gridComposicao->rowCount(), 0);
+        EXPECT_EQ(abas->lblTotalCusto->text(), "R$ 0,00");
+        frm.findChild<QPushButton*>("btnExcluirComponente")->click();
+
+        // Price tables: the buttons on an empty list, one value stored and deleted.
+        abas->btnEditarTab->click();
+        abas->btnDeleteTab->click();
+        abas->btnCancelarTab->click();
+        abas->btnNovoTab->click();
+        abas->cbTabelaPreco->setCurrentIndex(abas->cbTabelaPreco->findData(1));
+        abas->edtValorTab->setText("3,00");
+        abas->btnGravarTab->click();
+        ASSERT_EQ(abas->gridTabPreco->rowCount(), 1);
+        abas->gridTabPreco->setCurrentCell(0, 0);
+        abas->btnDeleteTab->click();
+        EXPECT_EQ(abas->gridTabPreco->rowCount(), 0);
+        abrirTodas(frm);
+        frm.close();
+    }
+    // Opened again on the same product, then on a new one abandoned after a variant was typed.
+    {
+        TFrmCadProduto frm(*dados, estoque.get());
+        ASSERT_TRUE(frm.Abrir(1));
+        frm.show();
+        abrirTodas(frm);
+        frm.close();
+    }
+    {
+        TFrmCadProduto frm(*dados, estoque.get());
+        ASSERT_TRUE(frm.Abrir(0));
+        frm.show();
+        auto* abas = frm.findChild<TAbasSatelites*>();
+        ASSERT_NE(abas, nullptr);
+        abrirTodas(frm);
+        frm.chkGrade->click();
+        frm.pgEstoque->setCurrentWidget(abas->tsGrade);
+        frm.findChild<QPushButton*>("btnNovaGrade")->click();
+        editarCelula(abas->gridGrade, 0, 2, "rascunho");
+        EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRODUTO_GRADE").toInt(), 1);
+        frm.Cadastro().Linha().Cancelar();
+        EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM PRODUTO_GRADE").toInt(), 0);
+        frm.close();
+    }
     TFrmCadProduto::AoMostrarEstoque = nullptr;
 }
 

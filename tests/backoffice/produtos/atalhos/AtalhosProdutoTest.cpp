@@ -13,6 +13,7 @@
 #include "common/dados/Dados.h"
 #include "common/integracao/Programas.h"
 #include "common/ui/RegistroTelas.h"
+#include "tests/support/AbridorRegistra.h"
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/ui/AcessoRoteiro.h"
 #include "tests/support/ui/JanelasRoteiro.h"
@@ -45,19 +46,6 @@ void tecla(QWidget* w, Qt::Key k)
     QApplication::sendEvent(w, &r);
 }
 
-// Records the addresses the browser was asked to open.
-class NavegadorGravado : public TAbridorUrl
-{
-public:
-    QList<QUrl>* abertos;
-    explicit NavegadorGravado(QList<QUrl>* a) : abertos(a) {}
-    bool Abrir(const QUrl& url) override
-    {
-        abertos->append(url);
-        return true;
-    }
-};
-
 class AtalhosProduto : public testsupport::BancoTeste
 {
 protected:
@@ -80,7 +68,7 @@ protected:
         ambiente.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2026, 1, 11), QTime(9, 5))));
         trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
         trocaAcesso.emplace(testsupport::InstalarAcesso(acesso));
-        navegador.emplace(std::make_unique<NavegadorGravado>(&abertos));
+        navegador.emplace(std::make_unique<testsupport::AbridorRegistra>(abertos));
         pastaSite = pasta.filePath("site");
         QDir().mkpath(pastaSite);
         exec("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, UF, PESQUISA_POR_PARTE, EXIBE_ESTOQUE_FISCAL, "

@@ -278,9 +278,9 @@ void editarCelula(QTableWidget* g, int linha, int coluna, const QString& texto)
     QTableWidgetItem* i = g->item(linha, coluna);
     ASSERT_NE(i, nullptr) << linha << "," << coluna;
     g->setCurrentCell(linha, coluna);
-    g->editItem(i);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor) editor = g->viewport()->findChild<QLineEdit*>();
+    const QModelIndex indice = g->model()->index(linha, coluna);
+    if (!g->indexWidget(indice)) g->editItem(i);
+    auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(indice));
     ASSERT_NE(editor, nullptr);
     editor->setText(texto);
     QKeyEvent p(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -382,14 +382,20 @@ TEST_F(FrmSatelitesTest, EveryTabWalkedDownToEmptyGrids)
         abrirTodas(frm);
         frm.close();
     }
-    // Opened again on the same product, then on a new one abandoned after a variant was typed.
+    // Opened again on the same product and left open with a box holding the focus, as when the
+    // program ends with the form shown; then on a new one abandoned after a variant was typed.
     {
         TFrmCadProduto frm(*dados, estoque.get());
         ASSERT_TRUE(frm.Abrir(1));
         frm.show();
         abrirTodas(frm);
-        frm.close();
+        QApplication::setActiveWindow(&frm);
+        frm.edtDescricao->setFocus();
+        frm.edtDescricao->setText("TENIS RASCUNHO");
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), frm.edtDescricao);
     }
+    EXPECT_EQ(dados->Valor("SELECT DESCRICAO FROM PRODUTO WHERE CODIGO = 1").toString().trimmed(), "TENIS");
     {
         TFrmCadProduto frm(*dados, estoque.get());
         ASSERT_TRUE(frm.Abrir(0));

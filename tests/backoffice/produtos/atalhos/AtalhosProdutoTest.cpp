@@ -2,6 +2,8 @@
 // movement and the stock card of the row, the web price search and the e-commerce file, on a shop
 // of two companies with a product sold by variants.
 #include "backoffice/estoque/telas/FrmCardex.h"
+#include "backoffice/etiquetas/telas/FrmEtiquetasFast.h"
+#include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
 #include "backoffice/estoque/telas/FrmMovManual.h"
 #include "backoffice/estoque/telas/RegistroEstoque.h"
 #include "backoffice/produtos/AtalhosProduto.h"
@@ -483,6 +485,33 @@ TEST_F(AtalhosProduto, F7MostraOPainelEConfirmarGravaOArquivo)
     EXPECT_TRUE(ler(QDir(pastaSite).filePath("11010905.txt")).startsWith("Produto;Preco;Precosimples\r\n"));
     f.btnEncerrar->click();
     EXPECT_FALSE(f.pnlEcommerce->isVisible());
+}
+
+// With the label screens installed, F5 hands them the labels the list queued.
+TEST_F(AtalhosProduto, F5LevaAsEtiquetasDaFilaATelaDeEtiquetas)
+{
+    etiquetas::RegistrarTelas();
+    int linhas = -1;
+    janelas->Ao<TfrmEtiquetasFast>([&linhas, this](TfrmEtiquetasFast& e) {
+        e.DefinirArquivoPosicao(pasta.filePath("Position.ini"));
+        e.show();
+        QApplication::processEvents();
+        linhas = e.gridEtiquetas->rowCount();
+        return int(QDialog::Rejected);
+    });
+    TfrmProdutos f(*dados, estoque.get());
+    f.show();
+    localizar(f, 10);
+    dialogos->respostas = {QVariant(), QString("3")};
+    f.DBGrid1CellClick(f.Modelo().index(0, 2));
+    ASSERT_EQ(TFilaEtiquetas::DoPrograma().Quantidade(), 3);
+    dialogos->respostas = {0};
+    tecla(&f, Qt::Key_F5);
+    EXPECT_EQ(janelas->exibidas.count("TfrmEtiquetasFast"), 1);
+    EXPECT_GT(linhas, 0);
+    EXPECT_EQ(TFilaEtiquetas::DoPrograma().Quantidade(), 0);
+    for (const char* classe : {"TfrmEtiquetasForts", "TfrmEtiquetasFast", "TfrmEtiquetas"})
+        TRegistroTelas::Remover(classe);
 }
 
 } // namespace

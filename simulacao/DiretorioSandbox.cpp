@@ -37,6 +37,16 @@ int PortaPixSandbox()
     return porta("FISC_SANDBOX_PIX", kPortaPixSandbox);
 }
 
+int PortaWebSandbox()
+{
+    return porta("FISC_SANDBOX_WEB", kPortaWebSandbox);
+}
+
+int PortaNcmSandbox()
+{
+    return porta("FISC_SANDBOX_NCM", kPortaNcmSandbox);
+}
+
 int PortaSefazSandbox()
 {
     return porta("FISC_SANDBOX_SEFAZ", 9444);

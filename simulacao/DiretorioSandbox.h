@@ -24,5 +24,14 @@ int PortaPixSandbox();
 // The tax authority's (FISC_SANDBOX_SEFAZ, 9444): fixed, so the QR codes of receipts printed
 // in one run (an offline one sent later) still lead to the authority of the next.
 int PortaSefazSandbox();
+// The product form's web look-ups (FISC_SANDBOX_WEB, 9445: the barcode database, its pictures and
+// image service, the resizing proxy and the image search of ProdutosWebFalso) and the NCM
+// classifier (FISC_SANDBOX_NCM, 9446); the demo's CONFIG names them and its company carries the
+// training token the barcode stand-in accepts.
+inline constexpr int kPortaWebSandbox = 9445;
+inline constexpr int kPortaNcmSandbox = 9446;
+inline constexpr const char* kTokenCosmosSandbox = "treino-cosmos-sandbox";
+int PortaWebSandbox();
+int PortaNcmSandbox();
 
 } // namespace testsupport

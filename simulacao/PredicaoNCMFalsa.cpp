@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-PredicaoNCMFalsa::PredicaoNCMFalsa() : m_srv(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile)
+PredicaoNCMFalsa::PredicaoNCMFalsa(int porta) : m_srv(TestPki::get().servidorCertFile, TestPki::get().servidorKeyFile)
 {
     auto& s = m_srv.srv();
     s.Post("/gradio_api/call/PredictNCM", [this](const httplib::Request& req, httplib::Response& res) {
@@ -56,7 +56,7 @@ PredicaoNCMFalsa::PredicaoNCMFalsa() : m_srv(TestPki::get().servidorCertFile, Te
                       "\n\n";
         res.set_content(fluxo, "text/event-stream");
     });
-    m_srv.start();
+    m_srv.start(porta);
 }
 
 PredicaoNCMFalsa::~PredicaoNCMFalsa()

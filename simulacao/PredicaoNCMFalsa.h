@@ -31,7 +31,8 @@ public:
         std::string label = "22030000";
     };
 
-    PredicaoNCMFalsa();
+    // On `porta` (0: a free one).
+    explicit PredicaoNCMFalsa(int porta = 0);
     ~PredicaoNCMFalsa();
 
     // The answer to a text (as received, exactly), and to every other text.

@@ -39,7 +39,8 @@ public:
         std::string agente, referer;
     };
 
-    ProdutosWebFalso();
+    // On `porta` (0: a free one).
+    explicit ProdutosWebFalso(int porta = 0);
     ~ProdutosWebFalso();
 
     void programarGTIN(const std::string& gtin, Resposta r);
@@ -47,6 +48,13 @@ public:
     void programarProxy(const std::string& url, Resposta r);
     void programarImagemCosmos(const std::string& codigo, Resposta r);
     void programarPesquisa(Resposta r);
+
+    // With a token set, a request of the barcode database with another one is answered 401.
+    void exigirToken(const std::string& token);
+    // The training catalogue of the sandbox: a few barcodes of products the demo shop does not
+    // have yet, with pictures (one only through the proxy), an image-service picture and a search
+    // page of three pictures.
+    void programarDemonstracao();
 
     void travar();
     void liberar();
@@ -77,6 +85,7 @@ private:
     Resposta m_pesquisa;
     std::vector<Pedido> m_pedidos;
     bool m_travado = false;
+    std::string m_token;
     TestHttpsServer m_srv; // last: stopped before the members its handlers use go
 };
 

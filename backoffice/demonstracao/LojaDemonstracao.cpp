@@ -269,6 +269,20 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          {demonstracao::kPspPix, o.pixClientId, TCrypt::Crypt(QStringLiteral("C"), o.pixClientSecret),
           r.arquivoCertificado, senhaCert, pix + QStringLiteral("/api"), pix + QStringLiteral("/oauth/token")});
 
+    // The product form's web look-ups through the training stand-ins.
+    if (o.portaWeb > 0) {
+        const QString web = QStringLiteral("https://127.0.0.1:%1").arg(o.portaWeb);
+        exec("UPDATE CONFIG SET URL_COSMOS = ?, URL_COSMOS_SITE = ?, URL_COSMOS_IMAGEM = ?, URL_PROXY_IMAGEM = ?, "
+             "URL_PESQUISA_IMAGEM = ?",
+             {web + QStringLiteral("/api"), web + QStringLiteral("/site"), web + QStringLiteral("/cosmosimg"),
+              web + QStringLiteral("/proxy"), web + QStringLiteral("/busca")});
+        if (!o.tokenCosmos.isEmpty())
+            exec("UPDATE EMPRESA SET TOKEN_COSMOS = ? WHERE CODIGO = 1",
+                 {TCrypt::Crypt(QStringLiteral("C"), o.tokenCosmos)});
+    }
+    if (o.portaNcm > 0)
+        exec("UPDATE CONFIG SET URL_PREDICAO_NCM = ?", {QStringLiteral("https://127.0.0.1:%1").arg(o.portaNcm)});
+
     // Money: the general cash (account 1), two registers the counter opens with F2, a bank, the chart
     // entries the company's movements are booked under, and the company pointing at them.
     exec("UPDATE OR INSERT INTO CONTAS (CODIGO, DESCRICAO, EMPRESA, SITUACAO, ATIVO, TIPO) "

@@ -35,6 +35,11 @@ struct TOpcoesLojaDemonstracao
     int portaImpressora = 9100;           // the training printer's port on 127.0.0.1
     int portaPix = 9443;                  // the training PIX provider's port on 127.0.0.1
     QString pixClientId, pixClientSecret; // the credentials the training PIX provider accepts
+    // The product form's web look-ups on 127.0.0.1 (barcode database, pictures, image search) and
+    // the NCM classifier; 0: left unset. The barcode database's token is stored enciphered.
+    int portaWeb = 0;
+    int portaNcm = 0;
+    QString tokenCosmos;
 };
 
 struct TLojaDemonstracao

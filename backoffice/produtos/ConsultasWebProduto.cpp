@@ -125,7 +125,12 @@ QString TConsultasWebProduto::AplicarGTIN(const TTrabalhoGTIN::TResultado& r)
     if (p.descricao) m_cadastro.Define(QStringLiteral("DESCRICAO"), *p.descricao);
     if (p.ncm) m_cadastro.Define(QStringLiteral("NCM"), *p.ncm);
     if (p.cest) m_cadastro.Define(QStringLiteral("CEST"), *p.cest);
-    if (p.peso) m_cadastro.Define(QStringLiteral("PESO"), *p.peso);
+    if (p.peso) {
+        m_cadastro.Define(QStringLiteral("PESO"), *p.peso);
+        // The net weight the form shows ("Peso L."), when the operator left it empty.
+        if (m_cadastro.Linha().Moeda(QStringLiteral("PESO_L")).isZero())
+            m_cadastro.Define(QStringLiteral("PESO_L"), *p.peso);
+    }
     if (p.preco) {
         m_cadastro.Define(QStringLiteral("PR_VENDA"), *p.preco);
         m_cadastro.SaiuDoCampo(QStringLiteral("PR_VENDA"));

@@ -281,6 +281,9 @@ int main(int argc, char** argv)
         opcoes.portaPix = testsupport::PortaPixSandbox();
         opcoes.pixClientId = QString::fromLatin1(testsupport::kPixSandboxClientId);
         opcoes.pixClientSecret = QString::fromLatin1(testsupport::kPixSandboxClientSecret);
+        opcoes.portaWeb = testsupport::PortaWebSandbox();
+        opcoes.portaNcm = testsupport::PortaNcmSandbox();
+        opcoes.tokenCosmos = QString::fromLatin1(testsupport::kTokenCosmosSandbox);
         loja = CompletarLojaDemonstracao(dados, opcoes);
         // The shop's A1 certificate under the test root of the demo folder, the one the
         // training sandbox trusts (made now when the folder has none).

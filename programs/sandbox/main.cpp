@@ -13,13 +13,18 @@
 //    <folder>/tef/razao.txt; its address in <folder>/SimuladorTef.ini, for homologation only;
 //  - the receipt printer on FISC_SANDBOX_IMPRESSORA (9100): each job in <folder>/recibos as
 //    NNNNNN.escpos and NNNNNN.txt;
-//  - the e-mail server on FISC_SANDBOX_SMTP (2525): each message in <folder>/emails as NNNNNN.eml.
+//  - the e-mail server on FISC_SANDBOX_SMTP (2525): each message in <folder>/emails as NNNNNN.eml;
+//  - the product form's web look-ups on FISC_SANDBOX_WEB (9445): the barcode database (a few
+//    barcodes of new products, with the demo's training token), their pictures, the resizing proxy,
+//    the image service and the image search; the NCM classifier on FISC_SANDBOX_NCM (9446).
 // The folder (default: the demo folder beside the programs, ../demo) holds the test root made by
 // `dbtool demo` in pki/; the programs trust it through FISC_ICP_BRASIL_ROOTS=<folder>/pki/ca.pem.
 #include "simulacao/DiretorioSandbox.h"
 #include "common/base/FiscException.h"
 #include "simulacao/FakePsp.h"
 #include "simulacao/ImpressoraRecibos.h"
+#include "simulacao/PredicaoNCMFalsa.h"
+#include "simulacao/ProdutosWebFalso.h"
 #include "simulacao/SefazLocal.h"
 #include "simulacao/SimuladorTef.h"
 #include "simulacao/SmtpTeste.h"
@@ -83,6 +88,8 @@ int main(int argc, char** argv)
     std::unique_ptr<testsupport::ServidorSmtpTeste> smtp;
     std::unique_ptr<testsupport::ImpressoraRecibos> impressora;
     std::unique_ptr<testsupport::SimuladorTef> tef;
+    std::unique_ptr<testsupport::ProdutosWebFalso> web;
+    std::unique_ptr<testsupport::PredicaoNCMFalsa> ncm;
     try {
         testsupport::TestPki::usarPasta(pasta + QStringLiteral("/pki"));
         const testsupport::TestPki& pki = testsupport::TestPki::get();
@@ -114,6 +121,12 @@ int main(int argc, char** argv)
         impressora =
             std::make_unique<testsupport::ImpressoraRecibos>(pasta + QStringLiteral("/recibos"), portaImpressora);
 
+        web = std::make_unique<testsupport::ProdutosWebFalso>(testsupport::PortaWebSandbox());
+        web->exigirToken(testsupport::kTokenCosmosSandbox);
+        web->programarDemonstracao();
+        ncm = std::make_unique<testsupport::PredicaoNCMFalsa>(testsupport::PortaNcmSandbox());
+        ncm->programar("ARROZ BRANCO TIPO 1 5KG", testsupport::PredicaoNCMFalsa::comLabel("10063021"));
+
         dizer(QStringLiteral("sandbox de treinamento (homologação) em 127.0.0.1; pasta %1").arg(pasta));
         dizer(QStringLiteral("  SEFAZ (NF-e/NFC-e):  %1  (serviços em %2)")
                   .arg(sefaz->url(testsupport::SefazLocal::Servico::StatusServico), servicos));
@@ -122,6 +135,9 @@ int main(int argc, char** argv)
                   .arg(tef->endereco()));
         dizer(QStringLiteral("  impressora ESC/POS:  127.0.0.1:%1  -> %2/recibos").arg(impressora->porta()).arg(pasta));
         dizer(QStringLiteral("  e-mail (SMTP):       127.0.0.1:%1  -> %2/emails").arg(smtp->Porta()).arg(pasta));
+        dizer(QStringLiteral("  consultas web:       %1  (códigos 7894900011517, 7891000053508, 7896004000015)")
+                  .arg(web->urlCosmos()));
+        dizer(QStringLiteral("  predição de NCM:     %1").arg(ncm->base()));
         dizer(QStringLiteral("  raiz de teste:       %1  (FISC_ICP_BRASIL_ROOTS)").arg(pki.caFile));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sandbox: %s\n", e.what());

@@ -90,7 +90,7 @@ QWidget* comBotao(QWidget* pai, QWidget* campo, const char* nome, const QString&
     l->addWidget(campo, 1);
     b = botao(caixa, nome, texto);
     b->setToolTip(dica);
-    b->setFixedWidth(26);
+    b->setFixedWidth(texto.size() > 1 ? 32 : 26);
     l->addWidget(b);
     return caixa;
 }
@@ -599,6 +599,10 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
 
 TFrmCadProduto::~TFrmCadProduto()
 {
+    // The dialog hides itself only after these members are gone: the focus leaving a field then
+    // must not reach the handlers (a field "left" during destruction read freed members).
+    m_mostrando = true;
+    for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
     pararConsultas();
     // A form destroyed while still shown (a program ending with it open) hides only after its
     // members are gone: the focus then leaving a box or a grid's editor must not reach the

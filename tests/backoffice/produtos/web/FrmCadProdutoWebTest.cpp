@@ -137,6 +137,7 @@ TEST_F(FrmCadProdutoWeb, BarcodeLookUpFillsTheNewProductAndItsPicture)
     EXPECT_EQ(r.Texto("NCM"), "22021000");
     EXPECT_EQ(r.Texto("CEST"), "0300700");
     EXPECT_EQ(r.Moeda("PESO").toString(3), "0.350");
+    EXPECT_EQ(r.Moeda("PESO_L").toString(3), "0.350");
     EXPECT_EQ(r.Moeda("PR_VENDA").toString(2), "4.50");
     EXPECT_TRUE(r.Campo("FOTO").toByteArray().startsWith("\xFF\xD8"));
     EXPECT_EQ(arquivosFotos(), QStringList{"7894900011517.jpg"});
@@ -201,6 +202,16 @@ TEST_F(FrmCadProdutoWeb, ClosingWhileTheServiceDelaysWritesNothing)
         ASSERT_TRUE(f->ConsultaGTINEmCurso());
         esperar([&] { return web.contar("/api") == 1; });
         f->close();
+        delete f;
+    }
+    {
+        // Destroyed while shown with the focus in a field (the program ending under a modal form).
+        auto* f = new TFrmCadProduto(*dados, estoque.get());
+        f->Abrir(1);
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->edtDescricao->setFocus();
+        QCoreApplication::processEvents();
         delete f;
     }
     web.liberar();
@@ -299,6 +310,22 @@ TEST_F(FrmCadProdutoWeb, PicturesFromFileSearchAndBrowser)
     ASSERT_TRUE(gravada.loadFromData(f.Cadastro().Linha().Campo("FOTO").toByteArray()));
     EXPECT_EQ(gravada.size(), QSize(50, 40));
     EXPECT_TRUE(QFile::exists(pasta.filePath("imgProdutos/7890000000024.jpg")));
+}
+
+TEST_F(FrmCadProdutoWeb, APictureIsStoredWithTheProduct)
+{
+    const QString arquivo = pasta.filePath("foto.bmp");
+    QImage img(40, 80, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(arquivo));
+    TFrmCadProduto f(*dados, estoque.get());
+    ASSERT_TRUE(f.Abrir(1)); // opened in edit
+    janelas->arquivos << arquivo;
+    f.imgFotoClick();
+    f.Cadastro().Postar();
+    QImage gravada;
+    ASSERT_TRUE(gravada.loadFromData(dados->Valor("SELECT FOTO FROM PRODUTO WHERE CODIGO = 1").toByteArray()));
+    EXPECT_EQ(gravada.size(), QSize(300, 300));
 }
 
 } // namespace

@@ -90,6 +90,13 @@ TRespostaWeb TClienteWebCurl::Get(const TPedidoWeb& pedido)
     cfg.versaoMax = m_limites.versaoMax;
     cfg.raizesAdicionais = m_limites.raizes;
     cfg.tamanhoMaximoResposta = m_limites.tamanhoMaximo;
+    const QUrl origem = url;
+    const auto mesmaOrigem = [&origem](const QUrl& u) {
+        return u.scheme().compare(origem.scheme(), Qt::CaseInsensitive) == 0 &&
+               u.host().compare(origem.host(), Qt::CaseInsensitive) == 0 &&
+               u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80) ==
+                   origem.port(origem.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+    };
     for (int salto = 0;; ++salto) {
         if (!UrlWebPermitida(url)) {
             r = {};
@@ -104,7 +111,7 @@ TRespostaWeb TClienteWebCurl::Get(const TPedidoWeb& pedido)
         fisc::HttpCurlRequisicao req;
         req.url = url.toString(QUrl::FullyEncoded);
         req.mimeType = pedido.tipoConteudo;
-        req.headers = pedido.cabecalhos;
+        if (!pedido.cabecalhosSoNaOrigem || mesmaOrigem(url)) req.headers = pedido.cabecalhos;
         const fisc::HttpCurlResposta h = m_http->executar(cfg, req);
         r = {};
         r.ok = h.ok && !m_abortado;

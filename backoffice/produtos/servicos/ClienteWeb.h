@@ -42,6 +42,9 @@ struct TPedidoWeb
     QString tipoConteudo;   // Content-Type, when not empty
     bool seguirRedirecionamentos = true;
     int maxRedirecionamentos = 5;
+    // The extra headers (a token) go to the first address's origin only: a redirect to another
+    // scheme, host or port drops them.
+    bool cabecalhosSoNaOrigem = false;
 };
 
 struct TRespostaWeb

@@ -109,6 +109,7 @@ TRespostaCosmos TConsultaCosmos::Consultar(const QString& gtinInformado, const Q
     p.userAgent = QStringLiteral("Cosmos-API-Request");
     p.tipoConteudo = QStringLiteral("application/json;charset=UTF-8");
     p.cabecalhos = {QStringLiteral("X-Cosmos-Token: ") + token, QStringLiteral("Accept: application/json")};
+    p.cabecalhosSoNaOrigem = true; // the token never follows a redirect to another server
     const TRespostaWeb w = m_sessao.Get(p, limites);
     r.status = w.status;
     if (!w.ok) {

@@ -110,6 +110,24 @@ TEST(ConsultaCosmos, RespostasDaBaseDeCodigos)
     EXPECT_TRUE(r.erro.contains(QStringLiteral("CONFIG.URL_COSMOS")));
 }
 
+TEST(ConsultaCosmos, TheTokenStaysWithItsServer)
+{
+    ProdutosWebFalso s, outro;
+    outro.programarGTIN("1", Json(R"({"description":"DE OUTRO SERVIDOR"})"));
+    s.programarGTIN("1", R{302, "", "text/plain", (outro.urlCosmos() + "/gtins/1.json").toStdString()});
+    s.programarGTIN("2", R{302, "", "text/plain", "/api/gtins/3.json"});
+    s.programarGTIN("3", Json(R"({"description":"MESMO SERVIDOR"})"));
+    TConsultaCosmos c({s.urlCosmos(), Limites()});
+    TRespostaCosmos r = c.Consultar(QStringLiteral("1"), QStringLiteral("tk-9"));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(*r.produto.descricao, "DE OUTRO SERVIDOR");
+    EXPECT_EQ(outro.pedidos().back().token, "");
+    r = c.Consultar(QStringLiteral("2"), QStringLiteral("tk-9"));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(*r.produto.descricao, "MESMO SERVIDOR");
+    EXPECT_EQ(s.pedidos().back().token, "tk-9");
+}
+
 TEST(ConsultaCosmos, EmptyBarcodeGoesToTheServiceAndValuesAreEncoded)
 {
     ProdutosWebFalso s;

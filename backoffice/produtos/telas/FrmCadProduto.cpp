@@ -599,10 +599,6 @@ TFrmCadProduto::TFrmCadProduto(TDados& dados, TDMEstoque* estoque, QWidget* pare
 
 TFrmCadProduto::~TFrmCadProduto()
 {
-    // The dialog hides itself only after these members are gone: the focus leaving a field then
-    // must not reach the handlers (a field "left" during destruction read freed members).
-    m_mostrando = true;
-    for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
     pararConsultas();
     // A form destroyed while still shown (a program ending with it open) hides only after its
     // members are gone: the focus then leaving a box or a grid's editor must not reach the

@@ -3,6 +3,7 @@
 #include "backoffice/estoque/telas/FrmAcerta.h"
 #include "backoffice/estoque/telas/FrmAcertaSaldo.h"
 #include "backoffice/estoque/telas/FrmCardex.h"
+#include "backoffice/estoque/telas/FrmEstoqueAvariado.h"
 #include "backoffice/estoque/telas/FrmHistoricoProduto.h"
 #include "backoffice/estoque/telas/FrmMovManual.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
@@ -94,6 +95,9 @@ void RegistrarTelas()
                               [](QWidget*, const TItemMenu& item) { return comando(item, &divergencia); });
     TRegistroTelas::Registrar(QStringLiteral("MnRegularizaSaldo"), [](QWidget*, const TItemMenu& item) {
         return comando(item, &TAcertaSaldo::RegularizarSaldo);
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmEstoqueAvariado"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmEstoqueAvariado(*Dados, estoqueDoPrograma(), parent) : nullptr;
     });
     TRegistroTelas::Registrar(QStringLiteral("TfrmHistoricoProduto"),
                               [](QWidget* parent, const TItemMenu&) -> QWidget* {

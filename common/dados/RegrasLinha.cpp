@@ -372,12 +372,7 @@ QHash<QString, TRegrasConjunto>& registro()
             c.Define("VIRTUAL_SITUACAO", s == "L"   ? QStringLiteral("LIVRE")
                                          : s == "O" ? QStringLiteral("OCUPADA")
                                                     : QString());
-            const QString descricao = c.Texto("DESCRICAO");
-            const QString numero = QStringLiteral("%1").arg(c.Campo("CODIGO").toInt(), 3, 10, QLatin1Char('0'));
-            QString mesa;
-            if (descricao.contains("MESA")) mesa = "MESA " + numero;
-            if (descricao.contains("COMANDA")) mesa = "COMANDA " + numero;
-            c.Define("VIRTUAL_MESA", mesa);
+            c.Define("VIRTUAL_MESA", TRegrasLinha::NomeMesa(c.Campo("CODIGO").toInt(), c.Texto("DESCRICAO")));
         };
         h.insert("qryMesas", mesas);
 
@@ -464,6 +459,14 @@ void TRegrasLinha::Registrar(const QString& conjunto, const TRegrasConjunto& reg
 {
     QMutexLocker l(&g_registro);
     registro().insert(conjunto, regras);
+}
+
+QString TRegrasLinha::NomeMesa(int codigo, const QString& descricao)
+{
+    const QString numero = QStringLiteral("%1").arg(codigo, 3, 10, QLatin1Char('0'));
+    if (descricao.contains(QLatin1String("COMANDA"))) return QStringLiteral("COMANDA ") + numero;
+    if (descricao.contains(QLatin1String("MESA"))) return QStringLiteral("MESA ") + numero;
+    return {};
 }
 
 QString TRegrasLinha::CampoDaEtiqueta(const QString& descricao)

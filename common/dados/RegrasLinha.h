@@ -51,6 +51,9 @@ public:
 
     // Display name of a label field -> column printed; empty for other names.
     static QString CampoDaEtiqueta(const QString& descricao);
+    // The shown name of a restaurant table (VIRTUAL_MESA): "MESA 007" when the description holds
+    // "MESA", "COMANDA 007" when it holds "COMANDA" (that one wins), else empty.
+    static QString NomeMesa(int codigo, const QString& descricao);
 };
 
 class TConjuntoDados : public TEditorRegistro

@@ -1,5 +1,6 @@
 #include "backoffice/comum/telas/RelatorioPintado.h"
 
+#include "common/dados/Dados.h"
 #include "common/ui/RelatorioListagem.h"
 #include "common/ui/ServicoJanelas.h"
 
@@ -32,6 +33,17 @@ const TConjuntoRelatorio* TRelatorioPintado::Conjunto(const QString& nome) const
 {
     const auto it = m_conjuntos.constFind(nome);
     return it == m_conjuntos.constEnd() ? nullptr : &it.value();
+}
+
+void TRelatorioPintado::DefinirEmpresa()
+{
+    TConjuntoRelatorio empresa;
+    empresa.campos = QStringList{QStringLiteral("RAZAO"), QStringLiteral("FANTASIA"), QStringLiteral("CNPJ"),
+                                 QStringLiteral("CIDADE"), QStringLiteral("UF")};
+    QStringList e;
+    for (const QString& c : empresa.campos) e << m_dados.Empresa(c).toString().trimmed();
+    empresa.linhas << e;
+    DefinirConjunto(QStringLiteral("frxDBEmpresa"), empresa);
 }
 
 QString TRelatorioPintado::Variavel(const QString& nome) const

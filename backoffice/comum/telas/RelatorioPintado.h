@@ -47,6 +47,8 @@ public:
     // Null when the report has no dataset of that name.
     const TConjuntoRelatorio* Conjunto(const QString& nome) const;
     QString Variavel(const QString& nome) const;
+    // "frxDBEmpresa": the working company's RAZAO, FANTASIA, CNPJ, CIDADE and UF.
+    void DefinirEmpresa();
 
     // --- Layout -------------------------------------------------------------------------------
     QString titulo;

@@ -1,5 +1,6 @@
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 
+#include "backoffice/empresa/telas/FrmConsEmpresa.h"
 #include "backoffice/empresa/telas/FrmEmpresa.h"
 #include "backoffice/empresa/telas/FrmRespTecnico.h"
 #include "common/base/LogOperacao.h"
@@ -40,12 +41,9 @@ void RegistrarTelas()
 {
     TRegistroTelas::Registrar(QStringLiteral("TfrmEmpresa"),
                               [](QWidget* parent, const TItemMenu&) -> QWidget* { return CriarFormEmpresa(parent); });
-    // The menu's "Empresa" opens the company list as a tab; until it exists, the working company is
-    // edited in the company form, modally, and no tab is left behind.
+    // The menu's "Empresa": the company list, as a tab.
     TRegistroTelas::Registrar(QStringLiteral("TfrmConsEmpresa"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
-        std::unique_ptr<TfrmEmpresa> f(CriarFormEmpresa(parent));
-        if (f) ServicoJanelas::Atual().Exibir(*f);
-        return nullptr;
+        return Dados ? new TfrmConsEmpresa(*Dados, parent) : nullptr;
     });
     TRegistroTelas::Registrar(QStringLiteral("TfrmRespTecnico"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
         return Dados ? new TfrmRespTecnico(*Dados, parent) : nullptr;

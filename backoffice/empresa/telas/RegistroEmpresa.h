@@ -1,7 +1,7 @@
 #pragma once
 // The screens of the company area the menu and the first start open by class name: "TfrmEmpresa"
-// (a new company when there is none, else the working company), "TfrmConsEmpresa" (the working
-// company in edit, modal, until the company list exists), "TfrmRespTecnico".
+// (a new company when there is none, else the working company), "TfrmConsEmpresa" (the company
+// list, a tab), "TfrmRespTecnico".
 namespace empresa {
 void RegistrarTelas();
 } // namespace empresa

@@ -189,13 +189,7 @@ std::unique_ptr<TRelatorioPintado> TfrmPessoas::Relatorio()
                                   QStringLiteral("MUNICIPIO"), QStringLiteral("UF"), QStringLiteral("TIPO_RECEBIMENTO")};
     for (const TLinhaPessoa& l : m_lista.Linhas()) clientes.linhas << l.colunas;
     r->DefinirConjunto(QStringLiteral("frxDBClientes"), clientes);
-    TConjuntoRelatorio empresa;
-    empresa.campos = QStringList{QStringLiteral("RAZAO"), QStringLiteral("FANTASIA"), QStringLiteral("CNPJ"),
-                                 QStringLiteral("CIDADE"), QStringLiteral("UF")};
-    QStringList e;
-    for (const QString& c : empresa.campos) e << FDados.Empresa(c).toString().trimmed();
-    empresa.linhas << e;
-    r->DefinirConjunto(QStringLiteral("frxDBEmpresa"), empresa);
+    r->DefinirEmpresa();
     r->DefinirVariavel(QStringLiteral("PARAMETRO"), m_lista.ParametroRelatorio(m_tela->Texto()));
     r->titulo = u("RELAÇÃO DE PESSOAS");
     r->conjuntoPrincipal = QStringLiteral("frxDBClientes");

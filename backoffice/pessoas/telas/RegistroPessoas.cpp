@@ -2,9 +2,13 @@
 
 #include "backoffice/pessoas/CadastroPessoa.h"
 #include "backoffice/pessoas/telas/ConsCliente.h"
+#include "backoffice/pessoas/telas/FrmAniversariante.h"
+#include "backoffice/pessoas/telas/FrmCadastrosSimples.h"
 #include "backoffice/pessoas/telas/FrmCadPessoa.h"
 #include "backoffice/pessoas/telas/FrmPessoas.h"
 #include "common/base/Servico.h"
+#include "common/dados/Dados.h"
+#include "common/ui/RegistroTelas.h"
 #include "pos/nfce/dados/DmNFe.h"
 
 #include <memory>
@@ -29,7 +33,18 @@ void RegistrarTelas(bool listaDePessoas)
 {
     TfrmCadPessoa::Registrar();
     CriaConsultaCliente();
-    if (listaDePessoas) TfrmPessoas::Registrar();
+    if (listaDePessoas) {
+        TfrmPessoas::Registrar();
+        TRegistroTelas::Registrar(QStringLiteral("TfrmVendedor"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+            return Dados ? new TfrmVendedor(*Dados, parent) : nullptr;
+        });
+        TRegistroTelas::Registrar(QStringLiteral("TfrmEntregador"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+            return Dados ? new TfrmEntregador(*Dados, parent) : nullptr;
+        });
+        TRegistroTelas::Registrar(QStringLiteral("TFrmAniversariante"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+            return Dados ? new TFrmAniversariante(*Dados, parent) : nullptr;
+        });
+    }
     TServico<IConsultaCadastroSefaz>::Instalar(std::make_unique<TConsultaSefazDmNFe>());
 }
 

@@ -1,7 +1,7 @@
 #include "backoffice/empresa/ListaEmpresas.h"
 #include "backoffice/pessoas/Aniversariantes.h"
 #include "backoffice/pessoas/CadastrosSimples.h"
-#include "tests/backoffice/pessoas/PessoasTeste.h"
+#include "tests/support/db/PessoasTeste.h"
 
 #include <QSqlQuery>
 

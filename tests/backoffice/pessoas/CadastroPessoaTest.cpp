@@ -1,6 +1,6 @@
 #include "backoffice/pessoas/CadastroPessoa.h"
 #include "common/base/InscricaoEstadual.h"
-#include "tests/backoffice/pessoas/PessoasTeste.h"
+#include "tests/support/db/PessoasTeste.h"
 
 namespace {
 

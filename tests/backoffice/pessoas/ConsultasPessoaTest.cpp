@@ -4,7 +4,7 @@
 #include "common/cripto/Crypt.h"
 #include "simulacao/TestHttpsServer.h"
 #include "simulacao/TestPki.h"
-#include "tests/backoffice/pessoas/PessoasTeste.h"
+#include "tests/support/db/PessoasTeste.h"
 
 #include <QDirIterator>
 #include <QFile>

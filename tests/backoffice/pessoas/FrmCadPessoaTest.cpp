@@ -1,5 +1,5 @@
 #include "backoffice/pessoas/telas/FrmCadPessoa.h"
-#include "tests/backoffice/pessoas/PessoasTeste.h"
+#include "tests/support/db/PessoasTeste.h"
 
 #include <QComboBox>
 #include <QLineEdit>

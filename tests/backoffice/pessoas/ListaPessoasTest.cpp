@@ -3,7 +3,7 @@
 #include "backoffice/pessoas/ListaPessoas.h"
 #include "backoffice/pessoas/telas/FrmPessoas.h"
 #include "common/ui/RelatorioListagem.h"
-#include "tests/backoffice/pessoas/PessoasTeste.h"
+#include "tests/support/db/PessoasTeste.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/ui/Teclas.h"
 

@@ -10,6 +10,8 @@
 #include "pos/nfce/dados/DmNFe.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace {
@@ -77,6 +79,31 @@ void TEdicaoNFe::ImprimirNormal()
         }
     }
     TLog::Info(kModulo, QStringLiteral("DANFE impresso"), QStringLiteral("NF-e ") + m_master->Texto("NUMERO"));
+}
+
+void TEdicaoNFe::GravarDanfeEXml(const QString& pdf, const QString& xml)
+{
+    TdmNFe& dm = moduloNFe();
+    TFiscNFeDANFeRL& d = prepararDanfe(dm, TFiscTipoImpressao::tiRetrato);
+    const QString conteudo = m_master->TextoCru("XML");
+    carregarXml(dm, conteudo);
+    d.vTribFed = m_master->Moeda("TRIB_FED");
+    d.vTribEst = m_master->Moeda("TRIB_EST");
+    d.vTribMun = m_master->Moeda("TRIB_MUN");
+    struct Marca
+    {
+        TFiscNFeDANFeRL& d;
+        ~Marca() { d.Cancelada = false; }
+    } marca{d};
+    d.Cancelada = Situacao() == QLatin1String("3");
+    QFile arquivo(pdf);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EEdicaoNFe(u("Não foi possível gravar o arquivo: ") + pdf);
+    dm.FiscNFe.NotasFiscais().ImprimirPDF(arquivo);
+    arquivo.close();
+    QSaveFile x(xml);
+    if (!x.open(QIODevice::WriteOnly) || x.write(conteudo.toUtf8()) < 0 || !x.commit())
+        throw EEdicaoNFe(u("Não foi possível gravar o arquivo: ") + xml);
 }
 
 void TEdicaoNFe::ImprimirResumido()

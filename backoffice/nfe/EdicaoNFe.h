@@ -303,6 +303,9 @@ public:
     // "Resumido (Bobina)": the simplified DANFE of the stored XML with the note's approximate
     // taxes, marked cancelled for "3"; an authorised one's PDF too.
     void ImprimirResumido();
+    // The portrait DANFE of the stored XML (with the note's approximate taxes, marked cancelled for
+    // "3") written as the PDF file `pdf`, and the stored XML as the file `xml`.
+    void GravarDanfeEXml(const QString& pdf, const QString& xml);
 
     // --- Mirror ("F8 | Espelho") ---------------------------------------------------------------------
     // Asks "Visualizar Danfe Padrão (clique SIM), Simplificado (clique Não)", builds the document

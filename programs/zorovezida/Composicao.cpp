@@ -19,6 +19,7 @@
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/pessoas/telas/RegistroPessoas.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
+#include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
@@ -110,6 +111,8 @@ void ComporZorovezida()
     // The NF-e form ("TfrmCadNFe", opened by the NF-e list and the checkout) and its recipient picker.
     TfrmCadNFe::Registrar(TProgramaNFe::Retaguarda);
     TfrmConsCliForNFe::Registrar();
+    // The list of issued NF-e of the menu's "NF-e" ("TfrmConsNFe", a tab).
+    TfrmConsNFe::Registrar();
     // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.

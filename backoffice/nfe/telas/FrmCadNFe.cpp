@@ -1175,24 +1175,29 @@ void TfrmCadNFe::Button8Click()
     EdtProdutoP->setFocus();
 }
 
+void AbrirEmailNFe(const TEdicaoNFe::TEmailNFe& e, QWidget* pai)
+{
+    AbrirTelaRegistrada(QStringLiteral("TFrmEmail"), QStringLiteral("E-mail"),
+                        QVariantMap{{QStringLiteral("vNumero"), e.numero},
+                                    {QStringLiteral("vNome"), e.nome},
+                                    {QStringLiteral("vTipo"), e.tipo},
+                                    {QStringLiteral("vTituloAnexo"), e.tituloAnexo},
+                                    {QStringLiteral("eNotaFiscal"), true},
+                                    {QStringLiteral("AnexaArquivo"), false},
+                                    {QStringLiteral("chave"), e.chave},
+                                    {QStringLiteral("xml"), e.xml},
+                                    {QStringLiteral("para"), e.destinatario},
+                                    {QStringLiteral("assunto"), e.assunto},
+                                    {QStringLiteral("mensagem"), e.mensagem},
+                                    {QStringLiteral("anexos"), e.anexos}},
+                        pai);
+}
+
 void TfrmCadNFe::EnviaEmailNFe()
 {
     std::optional<TEdicaoNFe::TEmailNFe> e;
     if (!rodar([&] { e = m_nfe->EmailNFe(); }) || !e) return;
-    AbrirTelaRegistrada(QStringLiteral("TFrmEmail"), QStringLiteral("E-mail"),
-                        QVariantMap{{QStringLiteral("vNumero"), e->numero},
-                                    {QStringLiteral("vNome"), e->nome},
-                                    {QStringLiteral("vTipo"), e->tipo},
-                                    {QStringLiteral("vTituloAnexo"), e->tituloAnexo},
-                                    {QStringLiteral("eNotaFiscal"), true},
-                                    {QStringLiteral("AnexaArquivo"), false},
-                                    {QStringLiteral("chave"), e->chave},
-                                    {QStringLiteral("xml"), e->xml},
-                                    {QStringLiteral("para"), e->destinatario},
-                                    {QStringLiteral("assunto"), e->assunto},
-                                    {QStringLiteral("mensagem"), e->mensagem},
-                                    {QStringLiteral("anexos"), e->anexos}},
-                        this);
+    AbrirEmailNFe(*e, this);
 }
 
 void TfrmCadNFe::btnConsCliForClick()

@@ -23,6 +23,9 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
+// The e-mail window ("TFrmEmail", when registered) filled with an NF-e's e-mail.
+void AbrirEmailNFe(const TEdicaoNFe::TEmailNFe& e, QWidget* pai);
+
 class TfrmCadNFe : public QDialog, public ITelaCadNFe
 {
     Q_OBJECT

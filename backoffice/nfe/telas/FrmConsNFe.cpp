@@ -426,20 +426,7 @@ void TfrmConsNFe::cxEmailClick()
     rodar(cxEmail, [this] {
         const std::optional<TEdicaoNFe::TEmailNFe> e = FConsulta->Email();
         if (!e) return;
-        AbrirTelaRegistrada(QStringLiteral("TFrmEmail"), QStringLiteral("E-mail"),
-                            QVariantMap{{QStringLiteral("vNumero"), e->numero},
-                                        {QStringLiteral("vNome"), e->nome},
-                                        {QStringLiteral("vTipo"), e->tipo},
-                                        {QStringLiteral("vTituloAnexo"), QString()},
-                                        {QStringLiteral("eNotaFiscal"), true},
-                                        {QStringLiteral("AnexaArquivo"), false},
-                                        {QStringLiteral("chave"), e->chave},
-                                        {QStringLiteral("xml"), e->xml},
-                                        {QStringLiteral("para"), e->destinatario},
-                                        {QStringLiteral("assunto"), e->assunto},
-                                        {QStringLiteral("mensagem"), e->mensagem},
-                                        {QStringLiteral("anexos"), e->anexos}},
-                            this);
+        AbrirEmailNFe(*e, this);
     });
 }
 

@@ -236,7 +236,7 @@ bool TEmissaoCFe::MontarCFe(const TVenda& venda, int cupom)
         TDialogo::Avisar(
             QStringLiteral("Atenção"),
             QStringLiteral(
-                "Não Existe Produto Cadastrado Para Venda!\rV? na tela cadastro de produtos\r e marque a opção Permitir Venda"));
+                "Não Existe Produto Cadastrado Para Venda!\rVá na tela cadastro de produtos\r e marque a opção Permitir Venda"));
         return false;
     }
 
@@ -265,7 +265,7 @@ bool TEmissaoCFe::MontarCFe(const TVenda& venda, int cupom)
     c.TamanhoIdentacao = 3;
     sat.InicializaCFe();
     try {
-        c.ide.numeroCaixa = d.idCaixa;
+        c.ide.numeroCaixa = Caixa > 0 ? Caixa : d.idCaixa;
         if (venda.Cabecalho.Cliente == clientePadrao) {
             const QString doc = FiscTexto::SomenteDigitos(venda.Cabecalho.CpfNota);
             c.Dest.CNPJCPF = doc.size() >= 9 ? doc : QString();

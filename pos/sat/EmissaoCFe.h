@@ -44,6 +44,8 @@ public:
     // Stores the accepted CF-e and finishes the sale, in one commit.
     void GravarCFe(const QString& xml, const QDateTime& emissao, const QString& chave, int nCFe, int serie);
 
+    // The CF-e's cash register number (0: this terminal's, TDados::idCaixa).
+    int Caixa = 0;
     // The text shown when the receipt of a stored CF-e could not be printed (empty: printed).
     QString ErroImpressao;
     // The CF-e came from the session left by an earlier press (nothing was sent this time).

@@ -21,6 +21,8 @@
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
+#include "backoffice/nfe/telas/FrmDfe.h"
+#include "backoffice/sat/telas/FrmSat.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
@@ -113,6 +115,8 @@ void ComporZorovezida()
     TfrmConsCliForNFe::Registrar();
     // The list of issued NF-e of the menu's "NF-e" ("TfrmConsNFe", a tab).
     TfrmConsNFe::Registrar();
+    // "Documentos Fiscais Emitidos" (a tab, "TFrmdfe").
+    TFrmdfe::Registrar();
     // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.
@@ -161,6 +165,8 @@ void ComporZorovezida()
     RegistrarTurnoCaixa();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
+    // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).
+    TfrmSat::Registrar();
     TFrmEmail::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,

@@ -4,6 +4,7 @@
 #include "backoffice/pessoas/telas/ConsCliente.h"
 #include "backoffice/pessoas/telas/FrmAniversariante.h"
 #include "backoffice/pessoas/telas/FrmCadastrosSimples.h"
+#include "backoffice/pessoas/telas/FrmMesas.h"
 #include "backoffice/pessoas/telas/FrmCadPessoa.h"
 #include "backoffice/pessoas/telas/FrmPessoas.h"
 #include "common/base/Servico.h"
@@ -40,6 +41,9 @@ void RegistrarTelas(bool listaDePessoas)
         });
         TRegistroTelas::Registrar(QStringLiteral("TfrmEntregador"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
             return Dados ? new TfrmEntregador(*Dados, parent) : nullptr;
+        });
+        TRegistroTelas::Registrar(QStringLiteral("TfrmMesas"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+            return Dados ? new TfrmMesas(*Dados, parent) : nullptr;
         });
         TRegistroTelas::Registrar(QStringLiteral("TFrmAniversariante"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
             return Dados ? new TFrmAniversariante(*Dados, parent) : nullptr;

@@ -70,7 +70,7 @@ protected:
 TEST_F(MenuCadastros, EachItemOpensItsScreenAndTheCompanyListOnceAsATab)
 {
     QStringList abertas;
-    for (const char* nome : {"MnVendedores", "MnEntregador", "MnListaAniver"}) {
+    for (const char* nome : {"MnVendedores", "MnEntregador", "MnListaAniver", "MnMesas"}) {
         const TItemMenu* item = ItemMenu(QString::fromLatin1(nome));
         ASSERT_TRUE(item) << nome;
         const TFabricaTela real = TRegistroTelas::Fabrica(item->Classe());
@@ -82,10 +82,10 @@ TEST_F(MenuCadastros, EachItemOpensItsScreenAndTheCompanyListOnceAsATab)
         });
     }
     TfrmPrincipal janela;
-    for (const char* nome : {"MnVendedores", "MnEntregador", "MnListaAniver"})
+    for (const char* nome : {"MnVendedores", "MnEntregador", "MnListaAniver", "MnMesas"})
         AcaoDoMenu(janela.menuBar(), QString::fromLatin1(nome))->trigger();
     EXPECT_EQ(abertas, QStringList({"frmVendedor|Cadastro de Vendedores", "frmEntregador|Entregador",
-                                    QString::fromUtf8("FrmAniversariante|Relação Aniversariantes")}));
+                                    QString::fromUtf8("FrmAniversariante|Relação Aniversariantes"), "frmMesas|Mesas"}));
 
     QAction* empresa = AcaoDoMenu(janela.menuBar(), QStringLiteral("MnEmpresa"));
     ASSERT_TRUE(empresa);

@@ -131,6 +131,13 @@ Currency PrecificadorProduto::AplicarPercentual(Currency p, Currency base)
                                  __int128(Currency::kScale) * 100 * Currency::kScale, 2);
 }
 
+bool PrecificadorProduto::TrocaPrecoVenda(TDados& dados, int produto, Currency anterior)
+{
+    const bool historico = dados.GravaUltimoPreco(produto, anterior);
+    dados.Executa(QStringLiteral("UPDATE PRODUTO SET DATA_PRECO = ? WHERE CODIGO = ?"), {hoje(), produto});
+    return historico;
+}
+
 Currency PrecificadorProduto::CalcularMargem(Currency preco, Currency base)
 {
     if (base.isZero()) return Currency();
@@ -476,7 +483,7 @@ void TCadastroProduto::AposPostar()
         const double inicial = r.Numero("ESTOQUE_INICIAL");
         if (inicial > 0) m_estoque.ImplantaSaldoInicial(codigo, inicial);
     } else if (r.Moeda("PR_VENDA") != m_ultimoPreco) {
-        if (!m_dados.GravaUltimoPreco(codigo, m_ultimoPreco)) TDialogo::Mensagem(u("Falha ao gravar último preço"));
+        if (!PrecificadorProduto::TrocaPrecoVenda(m_dados, codigo, m_ultimoPreco)) TDialogo::Mensagem(u("Falha ao gravar último preço"));
     }
     m_ultimoPreco = r.Moeda("PR_VENDA");
     if (m_apagarGrade) {

@@ -33,6 +33,10 @@ namespace PrecificadorProduto {
 Currency AplicarPercentual(Currency p, Currency base);
 // (preco / base - 1) x 100; 0 when the base is 0 or the result negative.
 Currency CalcularMargem(Currency preco, Currency base);
+// A sale price changed from `anterior`: the old price enters the price history and the product's
+// price date becomes today, inside the caller's transaction (the product form and the price grid).
+// False when the history row could not be written (the date is stamped all the same).
+bool TrocaPrecoVenda(TDados& dados, int produto, Currency anterior);
 } // namespace PrecificadorProduto
 
 // The settings of the scale codes (VENDAS_PARAMETROS of the company, the one

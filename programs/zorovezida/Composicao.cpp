@@ -28,6 +28,7 @@
 #include "backoffice/produtos/telas/FrmProdutos.h"
 #include "backoffice/produtos/telas/FrmRegistros.h"
 #include "backoffice/produtos/telas/FrmSatelites.h"
+#include "backoffice/precos/telas/RegistroPrecos.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
 #include "common/ui/DestinoImpressaoQt.h"
@@ -135,6 +136,8 @@ void ComporZorovezida()
     TfrmProdutos::Registrar();
     TfrmPesquisaProduto::Registrar();
     TfrmRegistroSimples::Registrar();
+    // Prices outside the product form: promotions, the price grid and the price tables.
+    precos::RegistrarTelas();
     // The stock screens: adjustments ("MnAcerta", "MnAjustaEstoqueFiscal"), the rebuilds ("MnSaldo",
     // "MnAjustaSaldodeEstoqueFiscal"), the commands "MnDivergenciaEstoque" and "MnRegularizaSaldo", and
     // the manual movement of the product list's "Ajuste" cell.

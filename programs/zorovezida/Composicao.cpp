@@ -29,6 +29,7 @@
 #include "backoffice/produtos/telas/FrmRegistros.h"
 #include "backoffice/produtos/telas/FrmSatelites.h"
 #include "backoffice/precos/telas/RegistroPrecos.h"
+#include "backoffice/balanca/telas/FrmBalanca.h"
 #include "common/atualizacao/Atualizador.h"
 #include "common/dados/Dados.h"
 #include "common/ui/DestinoImpressaoQt.h"
@@ -138,6 +139,7 @@ void ComporZorovezida()
     TfrmRegistroSimples::Registrar();
     // Prices outside the product form: promotions, the price grid and the price tables.
     precos::RegistrarTelas();
+    TfrmBalanca::Registrar();
     // The stock screens: adjustments ("MnAcerta", "MnAjustaEstoqueFiscal"), the rebuilds ("MnSaldo",
     // "MnAjustaSaldodeEstoqueFiscal"), the commands "MnDivergenciaEstoque" and "MnRegularizaSaldo", and
     // the manual movement of the product list's "Ajuste" cell.

@@ -69,11 +69,13 @@ TFrmdfe::TFrmdfe(TDados& dados, QWidget* parent) : QWidget(parent), m_dados(dado
     MaskInicio = new QLineEdit(this);
     MaskInicio->setObjectName(QStringLiteral("MaskInicio"));
     MaskInicio->setInputMask(QStringLiteral("99/99/9999;_"));
+    MaskInicio->setMaximumWidth(110);
     topo->addWidget(MaskInicio);
     topo->addWidget(new QLabel(QStringLiteral("até"), this));
     MaskFim = new QLineEdit(this);
     MaskFim->setObjectName(QStringLiteral("MaskFim"));
     MaskFim->setInputMask(QStringLiteral("99/99/9999;_"));
+    MaskFim->setMaximumWidth(110);
     topo->addWidget(MaskFim);
     btnFiltrar = new QPushButton(QStringLiteral("Filtrar Período"), this);
     btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));

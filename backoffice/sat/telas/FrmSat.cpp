@@ -137,11 +137,13 @@ TfrmSat::TfrmSat(TDados& dados, TDMSat* sat, QWidget* parent)
     maskInicio = new QLineEdit(this);
     maskInicio->setObjectName(QStringLiteral("maskInicio"));
     maskInicio->setInputMask(QStringLiteral("99/99/9999;_"));
+    maskInicio->setMaximumWidth(110);
     filtro->addWidget(maskInicio);
     filtro->addWidget(new QLabel(QStringLiteral("até"), this));
     maskFim = new QLineEdit(this);
     maskFim->setObjectName(QStringLiteral("maskFim"));
     maskFim->setInputMask(QStringLiteral("99/99/9999;_"));
+    maskFim->setMaximumWidth(110);
     filtro->addWidget(maskFim);
     btnFiltrar = new QPushButton(QStringLiteral("Filtrar Período"), this);
     btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));
@@ -214,6 +216,7 @@ TfrmSat::TfrmSat(TDados& dados, TDMSat* sat, QWidget* parent)
     btnEnviarEmail->setObjectName(QStringLiteral("btnEnviarEmail"));
     vu->addWidget(btnEnviarEmail);
     vu->addStretch();
+    pnlUtilitario->hide();
     v->addWidget(PageControl1, 1);
 
     auto* info = new QHBoxLayout;
@@ -291,7 +294,7 @@ void TfrmSat::FormShow()
     cbEmailContador->addItems(FGestao->EmailsContador());
     const double pesos[] = {0.04, 0.07, 0.06, 0.21, 0.09, 0.09, 0.09, 0.09, 0.09, 0.08};
     const int largura = std::max(width(), 1000);
-    for (int i = 0; i < 10; ++i) DBGrid1->setColumnWidth(i, int(largura * pesos[i]));
+    for (int i = 0; i < 10; ++i) DBGrid1->setColumnWidth(i, std::max(int(largura * pesos[i]), 70));
     // One click on the series title: the list by series, then by CF-e number descending.
     FGestao->Filtro.Coluna = 0;
     FGestao->Filtro.Ordem = QStringLiteral(" ASC");
@@ -470,6 +473,7 @@ void TfrmSat::btnSairClick()
 {
     const int i = PageControl1->indexOf(pnlUtilitario);
     if (i >= 0) PageControl1->removeTab(i);
+    pnlUtilitario->hide();
     PageControl1->setCurrentIndex(0);
 }
 

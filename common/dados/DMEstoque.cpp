@@ -357,7 +357,7 @@ int TDMEstoque::ImplantaSaldoInicial(int aProduto, double aQuantidade)
 }
 
 void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
-                                        const QString& aTransacao, int aFabrica)
+                                        const QString& aTransacao, int aFabrica, bool aSemCommit)
 {
     TDados& d = dados();
     const QDate hoje = TAmbiente::Atual().Agora().date();
@@ -366,5 +366,5 @@ void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, 
         QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, FK_FABRICA) "
                        "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
         {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});
-    d.Commit();
+    if (!aSemCommit) d.Commit();
 }

@@ -54,9 +54,10 @@ public:
     // balance, both inside the caller's transaction (nothing is committed here). Nothing for a
     // quantity at or below 0. Answers the entry's code (0 when none was written).
     int ImplantaSaldoInicial(int aProduto, double aQuantidade);
-    // Records one ACERTA_ESTOQUE row of a manufacture (moves no balance); commits.
+    // Records one ACERTA_ESTOQUE row of a manufacture (moves no balance); commits unless told not
+    // to (the row is then part of the caller's open transaction).
     void InsereProdutoFabricado(int aProduto, const QString& aSituacao, double aQtd_A, double aQtd_F,
-                                const QString& aTransacao, int aFabrica);
+                                const QString& aTransacao, int aFabrica, bool aSemCommit = false);
 
 private:
     TDados& dados() const;

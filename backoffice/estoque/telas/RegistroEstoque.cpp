@@ -4,6 +4,7 @@
 #include "backoffice/estoque/telas/FrmAcertaSaldo.h"
 #include "backoffice/estoque/telas/FrmCardex.h"
 #include "backoffice/estoque/telas/FrmEstoqueAvariado.h"
+#include "backoffice/estoque/telas/FrmFabricar.h"
 #include "backoffice/estoque/telas/FrmHistoricoProduto.h"
 #include "backoffice/estoque/telas/FrmMovManual.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
@@ -98,6 +99,12 @@ void RegistrarTelas()
     });
     TRegistroTelas::Registrar(QStringLiteral("TfrmEstoqueAvariado"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
         return Dados ? new TfrmEstoqueAvariado(*Dados, estoqueDoPrograma(), parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmFabricar"), [](QWidget* parent, const TItemMenu& item) -> QWidget* {
+        if (!Dados) return nullptr;
+        const bool editar =
+            item.aMenu ? TDireitosTela::Ler(*Dados, item.AMenu(), QStringLiteral("TfrmFabricar")).alterar : true;
+        return new TfrmFabricar(*Dados, estoqueDoPrograma(), editar, parent);
     });
     TRegistroTelas::Registrar(QStringLiteral("TfrmHistoricoProduto"),
                               [](QWidget* parent, const TItemMenu&) -> QWidget* {

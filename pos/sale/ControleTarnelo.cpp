@@ -356,7 +356,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
         case Qt::Key_L:
             return {A::BuscaPreco, {}};
         case Qt::Key_C:
-            return indisponivel("Cadastro de Clientes");
+            return {A::Clientes, {}};
         case Qt::Key_I:
             return indisponivel("Reimprimir NFCe");
         case Qt::Key_T:

@@ -147,6 +147,7 @@ enum class TAcaoTecla {
     Sair,              // Esc: asks and closes
     Menu,              // F1
     Vendedor,          // F3
+    Clientes,          // Ctrl+C: the customer identification (after the supervisor)
     Avancada,          // F4
     CancelarVenda,     // F6
     Finalizar,         // F7

@@ -1,3 +1,4 @@
+#include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "Composicao.h"
 
 #include "backoffice/acesso/telas/FrmAcesso.h"
@@ -123,6 +124,7 @@ void ComporZorovezida()
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.
     pessoas::RegistrarTelas(true);
+    clientes::TfrmIdentificaCliente::Registrar();
     // The product form's variant and kit tabs, its labels and automatic grid, and the packaging
     // window ("TfrmEmbalagem").
     TAbasSatelites::Instalar();

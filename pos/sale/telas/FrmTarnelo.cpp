@@ -16,6 +16,7 @@
 #include "pos/sale/telas/FrmGrade.h"
 #include "pos/sale/telas/FrmImportar.h"
 #include "pos/sale/telas/JanelasTarnelo.h"
+#include "common/ui/Supervisor.h"
 #include "common/ui/TelaRegistrada.h"
 
 #include <QApplication>
@@ -427,6 +428,9 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         break;
     case TAcaoTecla::Indisponivel:
         FControle->Indisponivel(t.funcao);
+        break;
+    case TAcaoTecla::Clientes:
+        CadClientesClick();
         break;
     case TAcaoTecla::FecharBusca:
         for (QTableWidget* g : {DBGridBuscaP, DBGridBuscaR, DBGridBuscaD}) g->hide();
@@ -851,6 +855,26 @@ void TFrmTarnelo::SelecionarClienteClick()
     AbrirTelaRegistrada(QStringLiteral("TfrmConsCliForNFe"), QStringLiteral("Consulta Cliente/Fornecedor NFe"),
                         QVariantMap{}, this, nullptr, &codigo);
     if (codigo.toInt() > 0) {
+        try {
+            FControle->DefinirClienteDaVenda(codigo.toInt());
+        } catch (const EFiscException& e) {
+            TDialogo::Erro(QStringLiteral("Cliente"), e.Message());
+        }
+    }
+    FocarEntrada();
+}
+
+void TFrmTarnelo::CadClientesClick()
+{
+    if (!TFrmSupervisor::AutorizarSeNecessario(FDados, this)) {
+        FocarEntrada();
+        return;
+    }
+    QVariant codigo;
+    bool aceita = false;
+    AbrirTelaRegistrada(QStringLiteral("TfrmIdentificaCliente"), QStringLiteral("Identificar Cliente"), QVariantMap{},
+                        this, &aceita, &codigo);
+    if (aceita && codigo.toInt() > 0) {
         try {
             FControle->DefinirClienteDaVenda(codigo.toInt());
         } catch (const EFiscException& e) {

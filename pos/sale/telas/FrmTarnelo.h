@@ -124,6 +124,10 @@ public:
     void btnBuscaPrecoClick();
     // "Ctrl+C - Selecionar Cliente ": the customer/supplier picker sets the open sale's customer.
     void SelecionarClienteClick();
+    // Ctrl+C and "Cad. Clientes": the supervisor (unless the operator is one), then the customer
+    // identification "TfrmIdentificaCliente"; the person chosen or registered becomes the open
+    // sale's customer.
+    void CadClientesClick();
     void btnVendedorClick();
     void TimerOciosoTimer();
     // The idle lock: the operator login until it unlocks (or ends the program).

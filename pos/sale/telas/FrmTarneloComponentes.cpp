@@ -306,8 +306,7 @@ void TFrmTarnelo::montarTela()
     connect(btnCancelaBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnCancVendaClick);
     connect(btnEspera, &QPushButton::clicked, this, &TFrmTarnelo::btnEsperaClick);
     connect(btnSuprimentoBarra, &QPushButton::clicked, this, &TFrmTarnelo::BtnSuprimentoClick);
-    connect(btnCadClientes, &QPushButton::clicked, this,
-            [this] { FControle->Indisponivel(QStringLiteral("Cadastro de Clientes")); });
+    connect(btnCadClientes, &QPushButton::clicked, this, &TFrmTarnelo::CadClientesClick);
     connect(btnResumoBarra, &QPushButton::clicked, this, [this] {
         if (Ligado(btnResumo)) FControle->Indisponivel(QStringLiteral("Resumo do Caixa"));
     });

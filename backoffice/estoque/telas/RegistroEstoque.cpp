@@ -4,7 +4,10 @@
 #include "backoffice/estoque/telas/FrmAcertaSaldo.h"
 #include "backoffice/estoque/telas/FrmCardex.h"
 #include "backoffice/estoque/telas/FrmEstoqueAvariado.h"
+#include "backoffice/estoque/telas/FrmAcertaGrupo.h"
 #include "backoffice/estoque/telas/FrmFabricar.h"
+#include "backoffice/estoque/telas/FrmInventario.h"
+#include "backoffice/estoque/telas/FrmZeraNegativo.h"
 #include "backoffice/estoque/telas/FrmHistoricoProduto.h"
 #include "backoffice/estoque/telas/FrmMovManual.h"
 #include "backoffice/produtos/telas/FrmProdutos.h"
@@ -105,6 +108,15 @@ void RegistrarTelas()
         const bool editar =
             item.aMenu ? TDireitosTela::Ler(*Dados, item.AMenu(), QStringLiteral("TfrmFabricar")).alterar : true;
         return new TfrmFabricar(*Dados, estoqueDoPrograma(), editar, parent);
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TFrmInventario"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TFrmInventario(*Dados, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmZeraNegativo"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmZeraNegativo(*Dados, estoqueDoPrograma(), parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TFrmAcertaGrupo"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TFrmAcertaGrupo(*Dados, estoqueDoPrograma(), parent) : nullptr;
     });
     TRegistroTelas::Registrar(QStringLiteral("TfrmHistoricoProduto"),
                               [](QWidget* parent, const TItemMenu&) -> QWidget* {

@@ -1,5 +1,11 @@
 #include "backoffice/estoque/EstoqueAvariado.h"
 #include "backoffice/estoque/Fabricacao.h"
+#include "backoffice/estoque/AcertaGrupo.h"
+#include "backoffice/estoque/Inventario.h"
+#include "backoffice/estoque/ZeraNegativo.h"
+
+#include <algorithm>
+#include <map>
 #include "tests/support/estoque/EstoqueTeste.h"
 
 using namespace estoqueteste;
@@ -338,6 +344,221 @@ TEST_F(FabricacaoTeste, ListaEProdutosOferecidos)
     EXPECT_EQ(f.Linhas()[0].descricao, QStringLiteral("BOLO SIMPLES"));
     f.Listar(QDate(2026, 2, 1), QDate(2026, 2, 28), {});
     EXPECT_TRUE(f.Linhas().empty());
+}
+
+
+// ------------------------------------------------------------------------------------------------
+// Fiscal inventory
+
+class InventarioTeste : public LotesTeste
+{
+protected:
+    void SetUp() override
+    {
+        LotesTeste::SetUp();
+        exec("UPDATE EMPRESA SET CRT = '3' WHERE CODIGO = 1");
+        exec("INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('00', 'TRIBUTADA INTEGRALMENTE')");
+        exec("INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('60', 'ICMS COBRADO ANTERIORMENTE POR ST')");
+        // 30: three-character CST (origin + 00); 31: two-character CST; 32: none; 33: consumption material.
+        produto(30, "CANETA", 0, 0);
+        produto(31, "LAPIS", 0, 0);
+        produto(32, "BORRACHA", 0, 0);
+        produto(33, "PAPEL TOALHA", 0, 0);
+        exec("UPDATE PRODUTO SET CSTICMS = '000' WHERE CODIGO = 30");
+        exec("UPDATE PRODUTO SET CSTICMS = '60' WHERE CODIGO = 31");
+        exec("UPDATE PRODUTO SET CSTICMS = NULL WHERE CODIGO = 32");
+        exec("UPDATE PRODUTO SET CSTICMS = '000', TIPO = '07 - MATERIAL DE USO E CONSUMO' WHERE CODIGO = 33");
+        int id = 100;
+        for (int p : {30, 31, 32, 33}) {
+            ++id;
+            exec("INSERT INTO COMPRA (ID, STATUS, EHFISCAL, EMPRESA, DTENTRADA) VALUES (?, 'F', 'S', 1, '2026-02-01')",
+                 {id});
+            exec("INSERT INTO COMPRA_ITENS (ID, FK_COMPRA, FK_PRODUTO, QTD, E_MEDIO) VALUES (?, ?, ?, 10, 10)",
+                 {id, id, p});
+        }
+        // 30: 4 sold on authorised NFC-e before the date, 3 on the reference day, 2 denied.
+        nfceEm(201, "T", 30, 4, "2026-02-20 10:00:00");
+        nfceEm(202, "T", 30, 3, "2026-03-01 08:00:00");
+        nfceEm(203, "X", 30, 2, "2026-02-21 10:00:00");
+        dados->Commit();
+    }
+    void nfceEm(int codigo, const char* situacao, int produto, double qtd, const char* quando)
+    {
+        exec("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, MODELO, SERIE, SITUACAO, FKEMPRESA, DATA_EMISSAO) "
+             "VALUES (?, ?, '65', '1', ?, 1, ?)",
+             {codigo, codigo, situacao, QDateTime::fromString(QString::fromLatin1(quando), "yyyy-MM-dd HH:mm:ss")});
+        exec("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (?, ?, ?, ?)",
+             {codigo, codigo, produto, qtd});
+    }
+};
+
+TEST_F(InventarioTeste, EstoqueFiscalNaDataPorClassificacao)
+{
+    TInventario inv(*dados);
+    EXPECT_FALSE(inv.Simples());
+    const auto linhas = inv.Calcular(QDate(2026, 3, 1));
+    std::map<int, TLinhaInventario> por;
+    for (const auto& l : linhas) por[l.produto] = l;
+    ASSERT_TRUE(por.count(30));
+    EXPECT_DOUBLE_EQ(por[30].qtd.toDouble(), 6); // 10 - 4; the reference day's sale does not count
+    EXPECT_EQ(por[30].classe, QStringLiteral("00"));
+    EXPECT_EQ(por[30].tributacao, QStringLiteral("TRIBUTADA INTEGRALMENTE"));
+    EXPECT_DOUBLE_EQ(por[30].total.toDouble(), 12);
+    ASSERT_TRUE(por.count(31)); // a two-character CST is kept
+    EXPECT_EQ(por[31].classe, QStringLiteral("60"));
+    ASSERT_TRUE(por.count(32)); // no CST: an empty class, not dropped
+    EXPECT_EQ(por[32].classe, QString());
+    EXPECT_FALSE(por.count(33)); // consumption material
+    // The day after, the reference day's sale counts.
+    for (const auto& l : inv.Calcular(QDate(2026, 3, 2)))
+        if (l.produto == 30) EXPECT_DOUBLE_EQ(l.qtd.toDouble(), 3);
+}
+
+TEST_F(InventarioTeste, GerarTrocaSoAsLinhasDaEmpresa)
+{
+    exec("INSERT INTO INVENTARIO (FKEMPRESA, FK_PRODUTO, DESCRICAO, CODIGO, QTD, PR_CUSTO, TOTAL) "
+         "VALUES (2, 30, 'CANETA', 0, 99, 2, 198)");
+    exec("INSERT INTO INVENTARIO (FKEMPRESA, FK_PRODUTO, DESCRICAO, CODIGO, QTD, PR_CUSTO, TOTAL) "
+         "VALUES (1, 99, 'VELHO', 0, 1, 1, 1)");
+    dados->Commit();
+    TInventario inv(*dados);
+    dialogos->respostas = {NAO};
+    EXPECT_EQ(inv.Gerar(QDate(2026, 3, 1)), -1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIO"), 2);
+    dialogos->respostas = {SIM};
+    int passos = 0;
+    EXPECT_EQ(inv.Gerar(QDate(2026, 3, 1), [&](int, int) { ++passos; }), 3);
+    EXPECT_EQ(passos, 3);
+    EXPECT_EQ(mensagens(QString::fromUtf8("Inventário gerado com sucesso!")), 1);
+    EXPECT_EQ(mensagens(QString::fromUtf8("Atenção! Todos os lançamentos e alterações inventários serão excluidos!\r\n"
+                                          "Deseja continuar?")),
+              2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIO WHERE FKEMPRESA = 2 AND QTD = 99"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIO WHERE FKEMPRESA = 1"), 3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM INVENTARIO WHERE FKEMPRESA = 1 AND DATA_REFERENCIA = '2026-03-01'"), 3);
+    // A hand correction recomputes the total; listing by description start.
+    inv.AlterarQtd(30, Currency::fromInt(5));
+    const auto l = inv.Linhas(QStringLiteral("can"));
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_DOUBLE_EQ(l[0].qtd.toDouble(), 5);
+    EXPECT_DOUBLE_EQ(l[0].total.toDouble(), 10);
+    const auto totais = inv.Totais();
+    ASSERT_EQ(totais.size(), 3u);
+    // Generating again gives the same rows (the hand correction is lost).
+    dialogos->respostas = {SIM};
+    EXPECT_EQ(inv.Gerar(QDate(2026, 3, 1)), 3);
+    EXPECT_DOUBLE_EQ(inv.Linhas(QStringLiteral("CANETA"))[0].qtd.toDouble(), 6);
+}
+
+TEST_F(InventarioTeste, SimplesClassificaPorCsosnEAcertosFiscaisContam)
+{
+    exec("UPDATE EMPRESA SET CRT = '1' WHERE CODIGO = 1");
+    exec("INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('102', 'SEM PERMISSAO DE CREDITO')");
+    exec("UPDATE PRODUTO SET CSOSN = '102' WHERE CODIGO = 31");
+    exec("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_A, QTD_F) VALUES (300, 31, '2026-02-10', "
+         "'S', 0, 2.5)");
+    dados->Commit();
+    dados->AbreEmpresa();
+    TInventario inv(*dados);
+    EXPECT_TRUE(inv.Simples());
+    for (const auto& l : inv.Calcular(QDate(2026, 3, 1)))
+        if (l.produto == 31) {
+            EXPECT_EQ(l.classe, QStringLiteral("102"));
+            EXPECT_DOUBLE_EQ(l.qtd.toDouble(), 7.5);
+        }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Negative-stock reset
+
+TEST_F(LotesTeste, ZeraNegativosPelaMovimentacao)
+{
+    // 40: movements -3 (balance -3); 41: movements +2 while the register shows -1; 42: a purchase
+    // of 4 present as document and mirror row, then 6 sold: -2, not +2.
+    produto(40, "VELA", -3);
+    acerta(40, 40, "S", 3, 0);
+    produto(41, "FOSFORO", -1);
+    acerta(41, 41, "E", 2, 0);
+    produto(42, "PILHA", -2);
+    compra(42, "F", "N", 42, 4);
+    acerta(42, 42, "E", 4, 0, "COMPRA 42");
+    venda(42, "F", 42, 6);
+    dados->Commit();
+    TZeraNegativo z(*dados, *estoque);
+    const auto n = z.Negativos();
+    std::vector<int> produtos;
+    for (const auto& x : n) produtos.push_back(x.produto);
+    EXPECT_EQ(produtos, (std::vector<int>{5, 6, 40, 42}));
+
+    // Without the supervisor nothing is written.
+    dialogos->respostas = {SIM};
+    EXPECT_EQ(z.Executar([] { return false; }), -1);
+    EXPECT_DOUBLE_EQ(real(40), -3);
+    dialogos->respostas = {NAO};
+    EXPECT_EQ(z.Executar([] { return true; }), -1);
+    EXPECT_DOUBLE_EQ(real(40), -3);
+
+    dialogos->respostas = {SIM};
+    EXPECT_EQ(z.Executar([] { return true; }), 4);
+    EXPECT_EQ(mensagens(QString::fromUtf8("Atualização concluída com sucesso!")), 1);
+    for (int p : {5, 6, 40, 42}) EXPECT_DOUBLE_EQ(real(p), 0) << p;
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 40 AND E_S = 'E' AND QTD_A = 3 AND "
+                     "QTD_F = 0"),
+              1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 42 AND E_S = 'E' AND QTD_A = 2 AND "
+                     "TRANSACAO IS NULL"),
+              1);
+    EXPECT_DOUBLE_EQ(real(41), -1); // movements are not negative: left alone
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO = 41"), 1);
+    TLivroEstoque livro(*dados);
+    for (int p : {5, 6, 40, 42}) EXPECT_DOUBLE_EQ(livro.Movimento(TSaldoEstoque::Real, p).toDouble(), 0) << p;
+    const auto d = livro.Divergencias();
+    ASSERT_EQ(d.size(), 1u); // only the product left alone
+    EXPECT_EQ(d[0].codigo, 41);
+}
+
+TEST_F(LotesTeste, ZeraNegativosFalhaNoMeioNaoDeixaNada)
+{
+    produto(40, "VELA", -3);
+    acerta(40, 40, "S", 3, 0);
+    dados->Commit();
+    TZeraNegativo z(*dados, *estoque);
+    dados->eSupervisor = true;
+    {
+        TServico<TPontosDeFalha>::Troca f(std::make_unique<FalhaEm>("zera_negativo.linha"));
+        dialogos->respostas = {SIM};
+        EXPECT_THROW(z.Executar({}), EFiscException);
+    }
+    EXPECT_DOUBLE_EQ(real(40), -3);
+    EXPECT_DOUBLE_EQ(real(5), -2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTA_ESTOQUE WHERE FKPRODUTO IN (5, 40) AND E_S = 'E'"), 0);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Group adjustment
+
+TEST_F(LotesTeste, AjustePorGrupoFiltra)
+{
+    exec("INSERT INTO MARCA (CODIGO, DESCRICAO) VALUES (1, 'ACME')");
+    exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (1, 'MERCEARIA')");
+    exec("UPDATE PRODUTO SET ATIVO = 'S'");
+    exec("UPDATE PRODUTO SET FK_MARCA = 1, GRUPO = 1 WHERE CODIGO IN (1, 6)");
+    exec("UPDATE PRODUTO SET ATIVO = 'N' WHERE CODIGO = 3");
+    dados->Commit();
+    TAcertaGrupo g(*dados);
+    ASSERT_EQ(g.Marcas().size(), 2u);
+    EXPECT_EQ(g.Marcas()[0].descricao, QStringLiteral("<todas as marcas>"));
+    EXPECT_EQ(g.Grupos()[0].descricao, QStringLiteral("<todos os grupos>"));
+    auto codigos = [](const std::vector<TLinhaAcertaGrupo>& v) {
+        std::vector<int> r;
+        for (const auto& l : v) r.push_back(l.codigo);
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    EXPECT_EQ(codigos(g.Pesquisar(1, 0, TEstadoEstoque::Todos, TStatusProduto::Todos)), (std::vector<int>{1, 6}));
+    EXPECT_EQ(codigos(g.Pesquisar(1, 1, TEstadoEstoque::Atual, TStatusProduto::Ativo)), (std::vector<int>{1}));
+    EXPECT_EQ(codigos(g.Pesquisar(0, 0, TEstadoEstoque::Negativo, TStatusProduto::Ativo)), (std::vector<int>{5, 6}));
+    EXPECT_EQ(codigos(g.Pesquisar(0, 0, TEstadoEstoque::Atual, TStatusProduto::Inativo)), (std::vector<int>{3}));
 }
 
 } // namespace

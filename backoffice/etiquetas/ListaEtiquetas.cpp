@@ -2,6 +2,7 @@
 
 #include "common/base/IniFile.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,13 +108,9 @@ bool TListaEtiquetas::LerQuantidade(const QString& t, int& quantidade)
 
 QString TPosicaoEtiquetas::Arquivo(TDados& dados)
 {
-    QString base = dados.PastaExe();
-    const QFileInfo info(base);
-    if (base.isEmpty() || !info.isDir() || !info.isWritable()) {
-        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(base);
-    }
-    return QDir(base).filePath(QStringLiteral("Position.ini"));
+    const QString arquivo = PastaDadosGravavel(dados.PastaExe(), QStringLiteral("Position.ini"));
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    return arquivo;
 }
 
 TPosicaoEtiquetas TPosicaoEtiquetas::Ler(const QString& arquivo)

@@ -524,10 +524,13 @@ void TEdicaoNFe::RecarregarItens()
                                                  "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FKNFE = ? "
                                                  "ORDER BY D.ITEM, D.CODIGO"),
                                   {Codigo()});
+    // The column names are the same for every row: read them once.
+    QStringList nomes;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) nomes << r.fieldName(i).toUpper();
     while (q.next()) {
         QVariantMap l;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i) l.insert(r.fieldName(i).toUpper(), q.value(i));
+        for (int i = 0; i < nomes.size(); ++i) l.insert(nomes[i], q.value(i));
         m_itens << l;
     }
 }

@@ -4,6 +4,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QDate>
@@ -167,13 +168,7 @@ const QStringList& TListaPessoas::Referencias()
 
 QString TListaPessoas::Referenciada(int codigo)
 {
-    for (const QString& r : Referencias()) {
-        const QStringList partes = r.split(QLatin1Char('.'));
-        const QString sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = ?")
-                                .arg(IdentificadorSql(partes[0]), IdentificadorSql(partes[1]));
-        if (m_dados.Valor(sql, {codigo}).isValid()) return partes[0];
-    }
-    return {};
+    return TabelaQueReferencia(m_dados, Referencias(), codigo);
 }
 
 bool TListaPessoas::Excluir(int codigo, const std::function<bool()>& autorizar)

@@ -2,6 +2,7 @@
 
 #include "backoffice/produtos/CadastroProduto.h"
 #include "common/base/FiscException.h"
+#include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EditorRegistro.h"
 #include "common/db/TransacaoDados.h"
@@ -12,10 +13,8 @@ namespace {
 
 std::optional<Currency> lerValor(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty()) return Currency();
-    if (t.contains(QLatin1Char(','))) t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return Currency::parse(t);
+    if (texto.trimmed().isEmpty()) return Currency();
+    return LerMoedaDigitada(texto);
 }
 
 } // namespace

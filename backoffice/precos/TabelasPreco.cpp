@@ -1,6 +1,7 @@
 #include "backoffice/precos/TabelasPreco.h"
 
 #include "common/base/FiscException.h"
+#include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -26,9 +27,7 @@ QList<TTabelaPreco> TTabelasPreco::Lista(Coluna coluna, const QString& texto, bo
             sql += QStringLiteral(" AND DESCRICAO STARTING WITH CAST(? AS VARCHAR(100))");
             params << t;
         } else {
-            QString n = t;
-            if (n.contains(QLatin1Char(','))) n = n.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-            const auto v = Currency::parse(n);
+            const auto v = LerMoedaDigitada(t);
             if (!v) return {};
             sql += QStringLiteral(" AND ACRESCIMO >= CAST(? AS NUMERIC(18,4))");
             params << v->toVariant();

@@ -4,6 +4,7 @@
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QDir>
@@ -359,11 +360,8 @@ QString TLayoutsEmbalagem::PastaPadrao(TDados& dados)
     }
     if (!pasta.isEmpty()) return QDir::cleanPath(QDir::fromNativeSeparators(pasta));
     // The program's data folder when it may be written to, else the user's data folder.
-    QString base = dados.Sispath.isEmpty() ? dados.PastaExe() : dados.Sispath;
-    const QFileInfo info(base);
-    if (!info.isDir() || !info.isWritable())
-        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return QDir(base).filePath(QStringLiteral("Etiquetas_emb"));
+    return PastaDadosGravavel(dados.Sispath.isEmpty() ? dados.PastaExe() : dados.Sispath,
+                              QStringLiteral("Etiquetas_emb"));
 }
 
 TLayoutsEmbalagem::TLayoutsEmbalagem(QString pasta) : m_pasta(std::move(pasta)) {}

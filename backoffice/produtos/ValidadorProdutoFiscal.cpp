@@ -194,6 +194,9 @@ void TValidadorProdutoFiscal::ValidarCamposBasicos()
     if (menorQue1("GRUPO")) AddErro(u("Grupo é obrigatório. Selecione (ou cadastre) um grupo para o produto."));
     if (menorQue1("FK_MARCA")) AddErro(u("Marca é obrigatória. Selecione (ou cadastre) uma marca para o produto."));
     if (Campo("UNIDADE").isEmpty()) AddErro(u("Unidade de medida é obrigatória."));
+    // The scale keeps the shelf life in three digits: 1000 would reach it as "100".
+    if (!Campo("VALIDADE_BAL").isEmpty() && (CampoFloat("VALIDADE_BAL") > 999 || CampoFloat("VALIDADE_BAL") < 0))
+        AddErro(u("Validade (dias) da balança deve estar entre 0 e 999 dias."));
 }
 
 void TValidadorProdutoFiscal::ValidarFormatoNCM()

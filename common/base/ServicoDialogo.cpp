@@ -1,6 +1,7 @@
 #include "common/base/ServicoDialogo.h"
 
 #include "common/base/LogOperacao.h"
+#include "common/base/MoedaTexto.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -89,29 +90,10 @@ std::unique_ptr<TEspera> ServicoDialogoRoteiro::AbrirEspera(const QString& texto
 
 std::optional<double> LerNumeroDigitado(const QString& entrada)
 {
-    QString t = entrada.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const bool temVirgula = t.contains(QLatin1Char(','));
-    const int pontos = int(t.count(QLatin1Char('.')));
-    if (temVirgula) {
-        // Dots are thousands separators in groups of three.
-        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
-        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(,\\d+)?$"));
-        if (pontos > 0 && !agrupado.match(t).hasMatch()) return std::nullopt;
-        if (pontos == 0 && !simples.match(t).hasMatch()) return std::nullopt;
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (pontos > 1) {
-        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
-        if (!agrupado.match(t).hasMatch()) return std::nullopt;
-        t.remove(QLatin1Char('.'));
-    } else {
-        static const QRegularExpression simples(QStringLiteral("^[-+]?\\d*(\\.\\d+)?$"));
-        if (!simples.match(t).hasMatch()) return std::nullopt;
-    }
-    if (t == QLatin1String("-") || t == QLatin1String("+") || t.isEmpty()) return std::nullopt;
+    const auto t = NormalizarNumeroDigitado(entrada);
+    if (!t) return std::nullopt;
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = t->toDouble(&ok);
     if (!ok) return std::nullopt;
     return v;
 }

@@ -1,12 +1,36 @@
 #include "common/dados/FuncoesDiversas.h"
 
+#include "common/base/FiscException.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QStringConverter>
 #include <QRegularExpression>
+
+QString PastaDadosGravavel(const QString& base, const QString& subpasta)
+{
+    QString raiz = base;
+    const QFileInfo info(raiz);
+    if (raiz.isEmpty() || !info.isDir() || !info.isWritable())
+        raiz = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir::cleanPath(QDir(raiz).filePath(subpasta));
+}
+
+QString TabelaQueReferencia(TDados& dados, const QStringList& colunas, const QVariant& codigo)
+{
+    for (const QString& r : colunas) {
+        const QStringList partes = r.split(QLatin1Char('.'));
+        if (partes.size() != 2) throw EArgumentoInvalido(QStringLiteral("referencia invalida: ") + r);
+        const QString sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = ?")
+                                .arg(IdentificadorSql(partes[0]), IdentificadorSql(partes[1]));
+        if (dados.Valor(sql, {codigo}).isValid()) return partes[0];
+    }
+    return {};
+}
 
 QString CaminhoXmlCompra(const QString& chave)
 {

@@ -13,6 +13,12 @@ QString CaminhoXmlCompra(const QString& chave);
 // Saves the XML (UTF-8 with byte-order mark, CR LF lines) under CaminhoXmlCompra and returns
 // the path; empty when the text is blank, the key is invalid or saving fails.
 QString SalvarXmlCompra(const QString& xml, const QString& chave);
+// `subpasta` inside `base` (the program's folder or the system path) when `base` is a folder that
+// may be written to, else inside the user's data folder. The folder itself is not created.
+QString PastaDadosGravavel(const QString& base, const QString& subpasta);
+// The first table of `colunas` ("TABELA.COLUNA", names from program code) holding a row whose
+// column is `codigo`; empty when none does. Runs on the caller's transaction.
+QString TabelaQueReferencia(TDados& dados, const QStringList& colunas, const QVariant& codigo);
 // Commits the main connection when a transaction is open.
 void CommitSeAtivo();
 // Runs one of the program's own SQL texts on the main connection, then CommitSeAtivo.

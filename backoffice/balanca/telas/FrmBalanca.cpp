@@ -5,6 +5,7 @@
 #include "common/base/IniFile.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 #include "common/relatorios/RelatorioHtml.h"
 #include "common/ui/RegistroTelas.h"
 
@@ -39,12 +40,14 @@ T* nomeado(T* w, const char* nome)
 
 } // namespace
 
-QString TfrmBalanca::PastaPadrao()
+QString TfrmBalanca::PastaPadrao(TDados& dados)
 {
-    // [Balanca] Pasta= of "Banco.ini" beside the program.
-    const TIniFile ini(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Banco.ini")));
+    // [Balanca] Pasta= of "Banco.ini" beside the program; unset, a "Toledo" folder in the program's
+    // data folder (the user's data folder when the program's cannot be written).
+    const QString base = dados.PastaExe().isEmpty() ? QCoreApplication::applicationDirPath() : dados.PastaExe();
+    const TIniFile ini(QDir(base).filePath(QStringLiteral("Banco.ini")));
     const QString p = ini.ReadString(QStringLiteral("Balanca"), QStringLiteral("Pasta")).trimmed();
-    return p.isEmpty() ? QStringLiteral("c:\\Toledo") : p;
+    return p.isEmpty() ? QDir::toNativeSeparators(PastaDadosGravavel(base, QStringLiteral("Toledo"))) : p;
 }
 
 TfrmBalanca::TfrmBalanca(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados)
@@ -57,7 +60,7 @@ TfrmBalanca::TfrmBalanca(TDados& dados, QWidget* parent) : QDialog(parent), FDad
     titulo->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt"));
     v->addWidget(titulo);
     auto* g = new QGridLayout;
-    edtPasta = nomeado(new QLineEdit(PastaPadrao()), "edtPasta");
+    edtPasta = nomeado(new QLineEdit(PastaPadrao(dados)), "edtPasta");
     btnPasta = nomeado(new QPushButton(QStringLiteral("...")), "btnPasta");
     cbModelo = nomeado(new QComboBox, "cbModelo");
     cbModelo->addItems(TCargaBalanca::Modelos());

@@ -20,7 +20,7 @@ public:
     static void Registrar();
     // The folder shown when the screen opens: [Balanca] Pasta of "Banco.ini" beside the program,
     // "c:\Toledo" when not set.
-    static QString PastaPadrao();
+    static QString PastaPadrao(TDados& dados);
 
     void btnGerarArquivoClick();
     void btnGerarToledoClick();

@@ -64,6 +64,8 @@ TFrmAcertaGrupo::TFrmAcertaGrupo(TDados& dados, TDMEstoque& estoque, QWidget* pa
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A 13-digit barcode shows whole; the description takes the rest.
+    DBGrid1->setColumnWidth(0, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000")) + 16);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid1->verticalHeader()->hide();
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { AbrirAjuste(); });

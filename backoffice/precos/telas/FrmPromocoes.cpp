@@ -1,6 +1,7 @@
 #include "backoffice/precos/telas/FrmPromocoes.h"
 
 #include "backoffice/comum/telas/TeclasTela.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
@@ -30,10 +31,7 @@ const QString kTitulo = QString::fromUtf8("Promoções");
 
 std::optional<Currency> lerValor(const QString& texto)
 {
-    QString t = texto.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    if (t.contains(QLatin1Char(','))) t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    return Currency::parse(t);
+    return LerMoedaDigitada(texto);
 }
 
 QString mostrarValor(Currency c)

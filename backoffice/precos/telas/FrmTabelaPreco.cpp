@@ -2,6 +2,7 @@
 
 #include "backoffice/comum/telas/RelatorioPintado.h"
 #include "backoffice/comum/telas/TeclasTela.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
@@ -248,9 +249,8 @@ void TfrmTabelaPreco::btnGravarClick()
         edtDescricao->setFocus();
         return;
     }
-    QString a = edtAcrescimo->text().trimmed();
-    if (a.contains(QLatin1Char(','))) a = a.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto acrescimo = a.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(a);
+    const QString a = edtAcrescimo->text().trimmed();
+    const auto acrescimo = a.isEmpty() ? std::optional<Currency>(Currency()) : LerMoedaDigitada(a);
     if (!acrescimo) {
         TDialogo::Avisar(kTitulo, u("Taxa inválida."));
         edtAcrescimo->setFocus();

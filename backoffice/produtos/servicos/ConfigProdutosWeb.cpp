@@ -3,6 +3,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 #include "common/dados/PredicaoNCM.h"
 #include "common/rede/FiscHttpCurl.h"
 
@@ -90,11 +91,7 @@ QString LerTokenCosmos(TDados& dados, int empresa)
 
 QString PastaFotosProdutos(TDados& dados)
 {
-    QString base = pastaSistema(dados);
-    const QFileInfo info(base);
-    if (base.isEmpty() || !info.isDir() || !info.isWritable())
-        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return QDir::cleanPath(QDir(base).filePath(QStringLiteral("imgProdutos")));
+    return PastaDadosGravavel(pastaSistema(dados), QStringLiteral("imgProdutos"));
 }
 
 QString ArquivoPlaceholder(TDados& dados)

@@ -207,7 +207,10 @@ TEST_F(CargaBalancaBanco, ScreenRefusesOtherModelsAndAnEmptyFolder)
     EXPECT_TRUE(TRegistroTelas::Registrada(QStringLiteral("TfrmBalanca")));
     TfrmBalanca f(*dados);
     EXPECT_EQ(f.cbModelo->currentText(), QStringLiteral("modToledoMGV7"));
-    EXPECT_EQ(f.edtPasta->text(), QStringLiteral("c:\\Toledo"));
+    // Unset in Banco.ini: a folder of this machine that can be written, never a Windows drive path.
+    const QString padrao = QDir::fromNativeSeparators(f.edtPasta->text());
+    EXPECT_TRUE(padrao.endsWith(QStringLiteral("/Toledo"))) << padrao.toStdString();
+    EXPECT_FALSE(padrao.contains(QLatin1Char(':')));
     f.cbModelo->setCurrentText(QStringLiteral("modFilizola"));
     f.btnGerarArquivoClick();
     ASSERT_FALSE(dialogos->registros.isEmpty());

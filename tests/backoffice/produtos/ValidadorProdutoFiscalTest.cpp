@@ -85,6 +85,13 @@ TEST_F(Validador, FindingsByRowRegimeAndReform)
          false,
          {u("NCM deve conter exatamente 8 dígitos."), u("NCM não informado.")}},
         {"NCM zerado", com(produtoBom(), {{"NCM", "00000000"}}), 1, false, {u("NCM inválido (00000000).")}},
+        // The scale keeps three digits of shelf life.
+        {"validade 999", com(produtoBom(), {{"VALIDADE_BAL", 999}}), 1, false, {}},
+        {"validade 1000",
+         com(produtoBom(), {{"VALIDADE_BAL", 1000}}),
+         1,
+         false,
+         {u("Validade (dias) da balança deve estar entre 0 e 999 dias.")}},
         {"NCM com letras", com(produtoBom(), {{"NCM", "2201100A"}}), 1, false, {u("NCM deve conter apenas números.")}},
         {"NCM com brancos e ANP com brancos", com(produtoBom(), {{"NCM", " 22011000 "}, {"ANP", "   "}}), 1, false, {}},
         {"NCM inexistente",

@@ -1,3 +1,4 @@
+#include "common/base/MoedaTexto.h"
 #include "common/ui/Dialogo.h"
 #include "common/ui/Utilitarios.h"
 
@@ -51,6 +52,29 @@ TEST(NumeroDigitado, BrazilianAndPlainForms)
         EXPECT_EQ(v.has_value(), c.ok) << c.texto;
         if (v && c.ok) {
             EXPECT_DOUBLE_EQ(*v, c.valor) << c.texto;
+        }
+    }
+}
+
+// Amounts typed into price screens arrive exact, whatever binary floating point would make of them.
+TEST(NumeroDigitado, MoneyIsReadExactly)
+{
+    struct
+    {
+        const char* texto;
+        bool ok;
+        int64_t raw;
+    } casos[] = {{"1.234,5678", true, 12345678},
+                 {"0,1", true, 1000},
+                 {"999.999.999,99", true, 9999999999900},
+                 {"-0,01", true, -100},
+                 {"1.23,4", false, 0},
+                 {"", false, 0}};
+    for (const auto& c : casos) {
+        const auto v = LerMoedaDigitada(QString::fromLatin1(c.texto));
+        EXPECT_EQ(v.has_value(), c.ok) << c.texto;
+        if (v && c.ok) {
+            EXPECT_EQ(v->raw(), c.raw) << c.texto;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "backoffice/compras/CompraController.h"
 #include "backoffice/compras/TabelasCompras.h"
 #include "backoffice/compras/TextosCompras.h"
+#include "common/base/Ambiente.h"
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
@@ -118,7 +119,7 @@ int TCompra::Nova()
                         "DESCONTO, TOTAL, BASE_ICM, TOTAL_ICM, BASE_ST, TOTAL_ST, BASE_IPI, TOTAL_IPI, BASE_PIS, TOTAL_PIS, "
                         "BASE_COF, TOTAL_COF, GERA_CP, GERA_ES, AJUSTA_PV, AJUSTA_PC, LEUXML, EHFISCAL) VALUES "
                         "(?, ?, 'A', ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'S', 'S', 'N', 'S', 'N', 'N')"),
-                    {id, m_dados.idEmpresa, QDate::currentDate(), QDate::currentDate()});
+                    {id, m_dados.idEmpresa, TAmbiente::Atual().Agora().date(), TAmbiente::Atual().Agora().date()});
     t.Confirma();
     return id;
 }
@@ -468,14 +469,14 @@ TResultadoFinalizacao TCompra::Finalizar(int compra, IParcelamentoCompra* parcel
                                            "DESCONTO, JUROS, VLPAGO, VL_RESTANTE, SITUACAO, FKEMPRESA, FK_COMPRA, FK_USUARIO) "
                                            "VALUES (?, ?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), ?, 0, 0, 0, "
                                            "CAST(? AS NUMERIC(18,4)), 'A', ?, ?, ?)"),
-                            {codigo, QDate::currentDate(), fornecedor, p.Doc.left(15), p.Vencimento,
+                            {codigo, TAmbiente::Atual().Agora().date(), fornecedor, p.Doc.left(15), p.Vencimento,
                              V(p.Valor.roundCents()), p.Historico.left(50), V(p.Valor.roundCents()), empresa, compra,
                              plano->DaDuplicata ? QVariant(m_dados.idUsuario) : QVariant()});
         }
         if (plano->Entrada > Currency()) {
             QVariantMap caixa = m_dados.CaixaNovoRegistro();
-            caixa.insert(QStringLiteral("EMISSAO"), QDate::currentDate());
-            caixa.insert(QStringLiteral("HORA_EMISSAO"), QTime::currentTime());
+            caixa.insert(QStringLiteral("EMISSAO"), TAmbiente::Atual().Agora().date());
+            caixa.insert(QStringLiteral("HORA_EMISSAO"), TAmbiente::Atual().Agora().time());
             caixa.insert(QStringLiteral("DOC"), QStringLiteral("CO.") + QString::number(compra));
             caixa.insert(QStringLiteral("TIPO_MOVIMENTO"), QStringLiteral("CO"));
             caixa.insert(QStringLiteral("FKCONTA"), emp.value(QStringLiteral("ID_CAIXA_GERAL")));
@@ -543,8 +544,8 @@ TResultadoFinalizacao TCompra::Finalizar(int compra, IParcelamentoCompra* parcel
     }
     m_dados.Executa(QStringLiteral("UPDATE COMPRA SET STATUS = 'F', EHFISCAL = ?, DATA_FINALIZACAO = ?, "
                                    "HORA_FINALIZACAO = ?, FK_USUARIO_FINALIZACAO = ? WHERE ID = ?"),
-                    {Texto(cab, "CHAVE").isEmpty() ? QStringLiteral("N") : QStringLiteral("S"), QDate::currentDate(),
-                     QTime::currentTime(), m_dados.idUsuario, compra});
+                    {Texto(cab, "CHAVE").isEmpty() ? QStringLiteral("N") : QStringLiteral("S"), TAmbiente::Atual().Agora().date(),
+                     TAmbiente::Atual().Agora().time(), m_dados.idUsuario, compra});
     t.Confirma();
 
     if (r.FalhasCusto > 0) {

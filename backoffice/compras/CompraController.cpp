@@ -6,6 +6,7 @@
 #include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "common/base/Ambiente.h"
 #include "common/base/FiscException.h"
 
 #include <QDate>
@@ -62,7 +63,7 @@ void TCompraController::GravarKardex(TDados& dados, int aProduto, Currency aQtd,
         const int codigo = ChaveNova(dados, QStringLiteral("ACERTA_ESTOQUE"));
         dados.Executa(QStringLiteral("INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F, QTD_A, TRANSACAO, "
                                      "MOTIVO) VALUES (?, ?, ?, ?, 0, CAST(? AS NUMERIC(18,4)), ?, ?)"),
-                      {codigo, aProduto, QDate::currentDate(), aES, aQtd.abs().toVariant(), aTransacao.left(40),
+                      {codigo, aProduto, TAmbiente::Atual().Agora().date(), aES, aQtd.abs().toVariant(), aTransacao.left(40),
                        aMotivo.left(255)});
         t.Confirma();
     } catch (const std::exception& e) {
@@ -225,7 +226,7 @@ TResultadoCompra TCompraController::CancelarCompra(int aCompra, int aUsuario, co
         m_dados.Executa(QStringLiteral("DELETE FROM CAIXA WHERE FKCOMPRA = ?"), {aCompra});
         m_dados.Executa(QStringLiteral("UPDATE COMPRA SET STATUS = 'C', DATA_CANCELAMENTO = ?, HORA_CANCELAMENTO = ?, "
                                        "FK_USUARIO_CANCELAMENTO = ?, MOTIVO_CANCELAMENTO = ? WHERE ID = ?"),
-                        {QDate::currentDate(), QTime::currentTime(), aUsuario, aMotivo.left(200), aCompra});
+                        {TAmbiente::Atual().Agora().date(), TAmbiente::Atual().Agora().time(), aUsuario, aMotivo.left(200), aCompra});
         m_dados.Executa(QStringLiteral("UPDATE COMPRA_ITENS SET SITUACAO = 'C' WHERE FK_COMPRA = ?"), {aCompra});
         t.Confirma();
     } catch (const std::exception& e) {

@@ -940,6 +940,7 @@ inline constexpr const char* Sequencias[] = {
     "GEN_LOG_MASTER_ID",     "GEN_LOG_DETALHE_ID",
     "GEN_MENSAGEM_ZAP_ID",   "GEN_PROD_ULTIMOS_PRECOS_ID",
     "GEN_ACERTA_ESTOQUE_ID", "GEN_BOLETO_GERENCIADOR_ID",
+    "GEN_DEVOLUCAO_ABATIMENTO_ID", "GEN_CPAGAR_ID",
 };
 
 inline constexpr const char* Restricoes[] = {

@@ -128,6 +128,7 @@ public:
         BancoTeste::TearDown();
     }
 
+    TDados& banco() { return *dados; }
     void exec(const QString& sql, const QVariantList& p = {}) { dados->Executa(sql, p); }
     QVariant valor(const QString& sql, const QVariantList& p = {}) { return dados->Valor(sql, p); }
     Currency dinheiro(const QString& sql, const QVariantList& p = {}) { return Currency::fromVariant(valor(sql, p)); }

@@ -1,5 +1,6 @@
 #include "backoffice/nfce/FiltroNFCe.h"
 
+#include "common/base/MoedaTexto.h"
 #include "common/dados/Dados.h"
 
 #include <QRegularExpression>
@@ -71,12 +72,7 @@ QString TextoSituacao(const QString& letra)
 
 std::optional<Currency> LerTotalDigitado(const QString& texto)
 {
-    QString t = texto.trimmed();
-    const int virgula = t.indexOf(QLatin1Char(','));
-    if (virgula >= 0) t[virgula] = QLatin1Char('.');
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
-    if (!decimal.match(t).hasMatch()) return std::nullopt;
-    return Currency::parse(t);
+    return LerValorSimples(texto);
 }
 
 QString TextoDeBusca(const QString& digitado)

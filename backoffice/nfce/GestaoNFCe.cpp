@@ -25,7 +25,6 @@ using namespace uGestaoNFCe;
 
 namespace {
 
-std::atomic<int> g_listas{0};
 
 TLinhaNFCe lerLinha(const QSqlRecord& r)
 {
@@ -129,48 +128,19 @@ void TGestaoNFCe::localiza()
     Filtro.porParte = PesquisaPorParte();
     const std::optional<uFiltroNFCe::TConsultaNFCe> consulta = uFiltroNFCe::ComporFiltro(Filtro);
     if (!consulta) return; // a date that is not one: the list stays as it was
-    const quint64 geracao = ++m_geracao;
-    ++m_pendentes;
-    const QString origem = m_dados.Conexao().connectionName();
     const uFiltroNFCe::TConsultaNFCe c = *consulta;
-    QPointer<TGestaoNFCe> eu(this);
-    QThreadPool::globalInstance()->start([origem, c, geracao, eu] {
-        QVector<TLinhaNFCe> linhas;
-        QString erro;
-        const QString nome = origem + QStringLiteral("_lista_nfce_") + QString::number(++g_listas);
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(origem, nome);
-            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            try {
-                if (!db.open()) throw ErroBanco(db.lastError());
-                QSqlQuery q = Executa(db, uFiltroNFCe::SqlListaComFiltro(c), c.valores);
-                while (q.next()) linhas.push_back(lerLinha(q.record()));
-            } catch (const std::exception& e) {
-                erro = QString::fromUtf8(e.what());
-                linhas.clear();
-            }
-            if (db.isOpen()) {
-                db.commit();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(nome);
-        // Handed back to the user-interface thread, where the screen may be gone by then.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [eu, geracao, linhas = std::move(linhas), erro, c] {
-                if (!eu) return;
-                eu->m_ultimaConsulta = geracao == eu->m_geracao ? c : eu->m_ultimaConsulta;
-                eu->AplicarListagem(geracao, linhas, erro);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pesquisa.Iniciar(m_dados.Conexao().connectionName(), uFiltroNFCe::SqlListaComFiltro(c), c.valores,
+                       [this, c](const QVector<QSqlRecord>& registros, const QString& erro) {
+                           QVector<TLinhaNFCe> linhas;
+                           linhas.reserve(registros.size());
+                           for (const QSqlRecord& r : registros) linhas.push_back(lerLinha(r));
+                           m_ultimaConsulta = c;
+                           AplicarListagem(linhas, erro);
+                       });
 }
 
-void TGestaoNFCe::AplicarListagem(quint64 geracao, const QVector<TLinhaNFCe>& linhas, const QString& erro)
+void TGestaoNFCe::AplicarListagem(const QVector<TLinhaNFCe>& linhas, const QString& erro)
 {
-    --m_pendentes;
-    if (geracao != m_geracao) return; // a newer search was started meanwhile
     m_erroLista = erro;
     if (!erro.isEmpty()) TLog::Erro(kModulo, QStringLiteral("lista de NFC-e"), erro);
     m_linhas = linhas;
@@ -180,14 +150,7 @@ void TGestaoNFCe::AplicarListagem(quint64 geracao, const QVector<TLinhaNFCe>& li
 
 bool TGestaoNFCe::AguardarLista(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (m_pendentes > 0) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return m_pesquisa.Aguardar(ms);
 }
 
 void TGestaoNFCe::Posicionar(int indice)

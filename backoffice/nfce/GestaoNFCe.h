@@ -33,6 +33,7 @@
 #include "backoffice/nfce/RelListaNFCe.h"
 #include "common/base/Currency.h"
 #include "common/base/FiscException.h"
+#include "common/db/PesquisaSegundoPlano.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -173,7 +174,7 @@ public:
     void localiza();
     // Waits (processing events) until no search is running; false when `ms` ran out.
     [[nodiscard]] bool AguardarLista(int ms);
-    int BuscasPendentes() const { return m_pendentes; }
+    int BuscasPendentes() const { return m_pesquisa.Pendentes(); }
     // The search that filled the list (its statement's filter and values), for tests.
     const uFiltroNFCe::TConsultaNFCe& UltimaConsulta() const { return m_ultimaConsulta; }
     QString ErroDaLista() const { return m_erroLista; }
@@ -378,7 +379,7 @@ private:
     void TratarDuplicidade(const TLinhaNFCe& linha, const TResultadoTransmissaoNFCe& r);
     void AtualizarChaveDuplicidade(const TLinhaNFCe& linha, const TResultadoTransmissaoNFCe& r);
     void ExibirRetornoSEFAZ(int cStat, const QString& motivo, const QString& erro);
-    void AplicarListagem(quint64 geracao, const QVector<TLinhaNFCe>& linhas, const QString& erro);
+    void AplicarListagem(const QVector<TLinhaNFCe>& linhas, const QString& erro);
     int CriarNFCeAgrupada(const TDocumentoNFCe& atual);
     void InserirItens(int cupom, const TDocumentoNFCe& doc, int& item);
 
@@ -389,8 +390,7 @@ private:
     QString m_serieLocal;
     QVector<TLinhaNFCe> m_linhas;
     int m_atual = -1;
-    quint64 m_geracao = 0;
-    int m_pendentes = 0;
+    TPesquisaSegundoPlano m_pesquisa;
     uFiltroNFCe::TConsultaNFCe m_ultimaConsulta;
     QString m_erroLista;
     int m_ultimoCStat = 0;

@@ -2,6 +2,7 @@
 
 #include "backoffice/nfe/TextoNFe.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
@@ -61,12 +62,7 @@ QString TextoSituacao(const QString& situacao)
 
 std::optional<Currency> LerTotal(const QString& texto)
 {
-    QString t = texto.trimmed();
-    const int virgula = t.indexOf(QLatin1Char(','));
-    if (virgula >= 0) t[virgula] = QLatin1Char('.');
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
-    if (!decimal.match(t).hasMatch()) return std::nullopt;
-    return Currency::parse(t);
+    return LerValorSimples(texto);
 }
 
 TConsultaSql Compor(const TFiltroNFe& f)
@@ -137,7 +133,6 @@ TConsultaSql Compor(const TFiltroNFe& f)
 
 namespace {
 
-std::atomic<int> g_buscas{0};
 
 Currency moeda(const QVariant& v)
 {
@@ -166,16 +161,6 @@ TLinhaNFe lerLinha(const QSqlRecord& r)
     l.NumeroWhatsapp = texto(r.value(QStringLiteral("NUMERO_WHATSAPP")));
     l.EnvioWhatsStatus = r.value(QStringLiteral("ENVIO_WHATS_STATUS")).toInt();
     return l;
-}
-
-QSqlQuery executar(QSqlDatabase& db, const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
-    for (const QVariant& v : valores) q.addBindValue(v);
-    if (!q.exec()) throw ErroBanco(q.lastError());
-    return q;
 }
 
 // Columns a copy never takes: the identity, the document's own key, number and files, and what
@@ -230,44 +215,17 @@ void TConsultaNFe::localiza()
     Filtro.empresa = m_dados.idEmpresa;
     if (!Filtro.inicio.isValid() || !Filtro.fim.isValid()) return;
     const uFiltroNFe::TConsultaSql c = uFiltroNFe::Compor(Filtro);
-    const quint64 geracao = ++m_geracao;
-    ++m_pendentes;
-    const QString origem = m_dados.Conexao().connectionName();
-    QPointer<TConsultaNFe> eu(this);
-    QThreadPool::globalInstance()->start([origem, c, geracao, eu] {
-        QVector<TLinhaNFe> linhas;
-        QString erro;
-        const QString nome = origem + QStringLiteral("_lista_nfe_") + QString::number(++g_buscas);
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(origem, nome);
-            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            try {
-                if (!db.open()) throw ErroBanco(db.lastError());
-                QSqlQuery q = executar(db, c.sql, c.valores);
-                while (q.next()) linhas.push_back(lerLinha(q.record()));
-            } catch (const std::exception& e) {
-                erro = QString::fromUtf8(e.what());
-                linhas.clear();
-            }
-            if (db.isOpen()) {
-                db.commit();
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(nome);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [eu, geracao, linhas = std::move(linhas), erro] {
-                if (eu) eu->aplicar(geracao, linhas, erro);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pesquisa.Iniciar(m_dados.Conexao().connectionName(), c.sql, c.valores,
+                       [this](const QVector<QSqlRecord>& registros, const QString& erro) {
+                           QVector<TLinhaNFe> linhas;
+                           linhas.reserve(registros.size());
+                           for (const QSqlRecord& r : registros) linhas.push_back(lerLinha(r));
+                           aplicar(linhas, erro);
+                       });
 }
 
-void TConsultaNFe::aplicar(quint64 geracao, const QVector<TLinhaNFe>& linhas, const QString& erro)
+void TConsultaNFe::aplicar(const QVector<TLinhaNFe>& linhas, const QString& erro)
 {
-    --m_pendentes;
-    if (geracao != m_geracao) return; // a newer search was started meanwhile
     m_erro = erro;
     if (!erro.isEmpty()) TLog::Erro(kModulo, QStringLiteral("lista de NF-e"), erro);
     const int anterior = LinhaAtual() ? LinhaAtual()->Codigo : 0;
@@ -280,14 +238,7 @@ void TConsultaNFe::aplicar(quint64 geracao, const QVector<TLinhaNFe>& linhas, co
 
 bool TConsultaNFe::AguardarLista(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (m_pendentes > 0) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThreadPool::globalInstance()->waitForDone(5);
-    }
-    return true;
+    return m_pesquisa.Aguardar(ms);
 }
 
 void TConsultaNFe::Posicionar(int indice)

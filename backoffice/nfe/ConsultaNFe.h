@@ -11,6 +11,7 @@
 #include "backoffice/nfe/EdicaoNFe.h"
 #include "common/base/Currency.h"
 #include "common/dados/DireitosTela.h"
+#include "common/db/PesquisaSegundoPlano.h"
 
 #include <QDate>
 #include <QObject>
@@ -110,7 +111,7 @@ public:
     void Ordenar(int coluna);
     void localiza();
     [[nodiscard]] bool AguardarLista(int ms);
-    int BuscasPendentes() const { return m_pendentes; }
+    int BuscasPendentes() const { return m_pesquisa.Pendentes(); }
     QString ErroDaLista() const { return m_erro; }
     const QVector<TLinhaNFe>& Linhas() const { return m_linhas; }
     int Atual() const { return m_atual; }
@@ -154,7 +155,7 @@ signals:
     void ListaPronta();
 
 private:
-    void aplicar(quint64 geracao, const QVector<TLinhaNFe>& linhas, const QString& erro);
+    void aplicar(const QVector<TLinhaNFe>& linhas, const QString& erro);
     std::unique_ptr<TEdicaoNFe> editor(int codigo);
 
     TDados& m_dados;
@@ -162,7 +163,6 @@ private:
     TDireitosTela m_direitos;
     QVector<TLinhaNFe> m_linhas;
     int m_atual = -1;
-    quint64 m_geracao = 0;
-    int m_pendentes = 0;
+    TPesquisaSegundoPlano m_pesquisa;
     QString m_erro;
 };

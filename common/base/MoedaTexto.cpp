@@ -46,3 +46,13 @@ std::optional<Currency> LerMoedaDigitada(const QString& texto)
     if (!t) return std::nullopt;
     return Currency::parse(*t);
 }
+
+std::optional<Currency> LerValorSimples(const QString& texto)
+{
+    QString t = texto.trimmed();
+    const int virgula = t.indexOf(QLatin1Char(','));
+    if (virgula >= 0) t[virgula] = QLatin1Char('.');
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$|^\\.[0-9]+$"));
+    if (!decimal.match(t).hasMatch()) return std::nullopt;
+    return Currency::parse(t);
+}

@@ -13,3 +13,6 @@ QString MoedaBr(Currency valor);
 std::optional<QString> NormalizarNumeroDigitado(const QString& texto);
 // The typed amount, exact (no binary floating point on the way); nullopt when unreadable.
 std::optional<Currency> LerMoedaDigitada(const QString& texto);
+// A plain non-negative amount typed in a search box: digits with one ',' or '.' as the decimal
+// mark, no grouping and no sign; nullopt for anything else ("1.000,00", "-3", "abc").
+std::optional<Currency> LerValorSimples(const QString& texto);

@@ -130,6 +130,17 @@ struct TOpcaoNFe
     QString texto;
 };
 
+// One instalment of the NF-e (NFE_FATURA).
+struct TParcelaNFe
+{
+    int codigo = 0;
+    QString numero; // "001", "002", ...
+    QDate vencimento;
+    Currency valor;
+    QString pdfBoleto;
+    bool TemBoleto() const { return !pdfBoleto.trimmed().isEmpty(); }
+};
+
 // The recipient as the header shows it.
 struct TDestinatarioNFe
 {
@@ -333,6 +344,39 @@ public:
     // The new carrier's starting values: the next CODIGO, active, the company, its state and city.
     QVariantMap NovaTransportadora();
 
+    // --- "Pagamento": instalments, receivables and boletos ----------------------------------------
+    // The instalments of the NF-e by number.
+    QVector<TParcelaNFe> Parcelas();
+    Currency TotalParcelas();
+    // Some receivable of the NF-e is no longer open (SITUACAO other than "A").
+    bool ParcelasAlteradas();
+    // "Gerar": nothing while INDPAG is 0; refused (told) with a receivable no longer open, an
+    // instalment count that is not a whole number from 1 to 120, or (with receivables) a
+    // recipient missing. Otherwise, in one transaction: the pending edits saved, the items
+    // recalculated and the totals refreshed, the instalments replaced by `quantidade` shares of
+    // TOTAL (ABNT cents, what is left over on the last) due every 30 days from today, and, when
+    // asked, the receivables replaced from them. True when the instalments were written.
+    bool GerarParcelas(const QString& quantidade, bool gerarContasReceber);
+    // The shares of a total: ABNT NBR 5891 cents, the last taking what is left over.
+    static QVector<Currency> DividirParcelas(Currency total, int quantidade);
+    // An instalment edited by hand (committed); receivables already written follow the rows.
+    void AlterarParcela(int codigo, const QDate& vencimento, Currency valor);
+    void ExcluirParcela(int codigo);
+    // "Gerar Contas Receber ": the NF-e's receivables replaced, in one transaction, by one per
+    // instalment row as it stands (its value and due date), after the checks (the list of failures
+    // "Por favor, corrija os seguintes erros:\r\n\r\n" + lines; nothing changes then).
+    bool GerarContasReceber();
+    // The failures of the receivables the instalments would become (empty: none).
+    QStringList ValidarContaReceber();
+    // "Gerar Boletos": one boleto for each instalment still without one; the number made.
+    int GerarBoletos();
+    // "Gerar Boleto" for one instalment (nothing when it has one already).
+    bool GerarBoleto(int codigo);
+    // "Imprimir Boleto" of an instalment that has one.
+    bool ImprimirBoleto(int codigo);
+    // The acquirers the card payment offers: name and CNPJ (14 digits).
+    static QVector<QPair<QString, QString>> Credenciadoras();
+
     // --- References ---------------------------------------------------------------------------
     QVector<QVariantMap> Referencias();
     // Adds a referenced access key (committed at once).
@@ -387,6 +431,9 @@ private:
     void moverChave(const QString& chave, Currency quantidade, const QString& letra);
     // The item in edit posted with its taxes (no stock move: a recalculation).
     void postarItemRecalculado();
+    // The receivables of the NF-e replaced from its instalment rows (inside the caller's unit).
+    void gravarContasReceber();
+    bool boletoDaParcela(class TBoletosNFe& b, const TParcelaNFe& p);
 
     TDados& m_dados;
     TDMEstoque& m_estoque;

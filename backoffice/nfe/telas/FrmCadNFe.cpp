@@ -16,6 +16,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -398,7 +400,7 @@ void TfrmCadNFe::montar()
     f8->addWidget(Button7, (n / 6) * 2 + 2, 4);
     f8->addWidget(Button8, (n / 6) * 2 + 2, 5);
     pcInferior->addTab(TabSheet8, u("Impostos  / Outros"));
-    pcInferior->addTab(new QLabel(QStringLiteral("Parcelas da NF-e"), pcInferior), QStringLiteral("Pagamento"));
+    pcInferior->addTab(montarPagamento(pcInferior), QStringLiteral("Pagamento"));
     v->addWidget(pcInferior, 1);
 
     // Commands.
@@ -472,6 +474,7 @@ void TfrmCadNFe::montar()
             mostrarItens();
             dsVendaDataChange();
         }
+        if (pcInferior->widget(aba) == tsPagamento) PageControl2Change();
     });
 
     // Header bindings: each control writes its column when the user leaves it.
@@ -511,6 +514,15 @@ void TfrmCadNFe::montar()
     combo(cbTpPag, "TPPAG", true);
     combo(cbCFOP, "CFOP", true);
     combo(cbCliente, "ID_CLIENTE", true);
+    combo(cbTpIntegra, "TPINTEGRA", true);
+    combo(cbTpBandeira, "TPBANDEIRA", true);
+    texto(edtNumeroAutorizacao, "NUMERO_AUTORIZACAO");
+    texto(edtIdTermPag, "ID_TERM_PAG");
+    texto(edtCnpjPag, "CNPJ_PAG");
+    m_editaveis << cbCNPJCartao;
+    connect(cbCNPJCartao, &QComboBox::activated, this, [this] {
+        if (!m_mostrando) definirMaster("CNPJ_CARTAO", cbCNPJCartao->currentData().toString());
+    });
     for (QDateEdit* d : {dtEmissao, dtSaida}) {
         m_editaveis << d;
         const char* coluna = d == dtEmissao ? "DATA_EMISSAO" : "DATA_SAIDA";
@@ -701,6 +713,20 @@ void TfrmCadNFe::dsVendaDataChange()
     edtCodTransp->setText(t.codigo > 0 ? QString::number(t.codigo) : QString());
     lblTransp->setText(t.texto);
     edtMotivoContingencia->setText(m.Texto("MOTIVO_CONTIGENCIA"));
+    cbTpIntegra->setCurrentIndex(qMax(0, cbTpIntegra->findData(QString::number(m.Inteiro("TPINTEGRA")))));
+    cbTpBandeira->setCurrentIndex(qMax(0, cbTpBandeira->findData(QString::number(m.Inteiro("TPBANDEIRA")))));
+    {
+        const QString cnpj = m.Texto("CNPJ_CARTAO");
+        int i = cbCNPJCartao->findData(cnpj);
+        if (i < 0 && !cnpj.isEmpty()) {
+            cbCNPJCartao->addItem(cnpj, cnpj);
+            i = cbCNPJCartao->count() - 1;
+        }
+        cbCNPJCartao->setCurrentIndex(qMax(0, i));
+    }
+    edtNumeroAutorizacao->setText(m.Texto("NUMERO_AUTORIZACAO"));
+    edtIdTermPag->setText(m.Texto("ID_TERM_PAG"));
+    edtCnpjPag->setText(m.Texto("CNPJ_PAG"));
     const QVector<QVariantMap> refs = m_nfe->Referencias();
     DBGridReferencia->setRowCount(int(refs.size()));
     for (int i = 0; i < refs.size(); ++i)
@@ -721,6 +747,11 @@ void TfrmCadNFe::dsVendaDataChange()
     pnlCabecalho->setEnabled(c.cabecalho);
     for (int aba = 0; aba < 4; ++aba) pcSuperior->widget(aba)->setEnabled(c.abasEditaveis);
     cxTransmitir->setEnabled(c.transmitir);
+    BtnGerar->setEnabled(c.gerarParcelas);
+    edtQtdParcelas->setEnabled(c.gerarParcelas);
+    DBGridFatura->setEditTriggers(c.gerarParcelas ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                  : QAbstractItemView::NoEditTriggers);
+    miExcluirParcela->setEnabled(c.gerarParcelas);
     cxImprimir->setEnabled(c.imprimir);
     cxEspelho->setEnabled(c.espelho);
     cxSair->setEnabled(m_nfe->Abertura().sair);
@@ -1322,4 +1353,209 @@ void TfrmCadNFe::closeEvent(QCloseEvent* e)
         reject();
     }
     e->accept();
+}
+
+// --- "Pagamento" -------------------------------------------------------------------------------
+
+QWidget* TfrmCadNFe::montarPagamento(QWidget* pai)
+{
+    tsPagamento = new QWidget(pai);
+    tsPagamento->setObjectName(QStringLiteral("tsPagamento"));
+    auto* g = new QGridLayout(tsPagamento);
+    g->addWidget(new QLabel(QStringLiteral("Parcelas"), tsPagamento), 0, 0);
+    edtQtdParcelas = edit(tsPagamento, "edtQtdParcelas");
+    edtQtdParcelas->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")),
+                                                                 edtQtdParcelas));
+    edtQtdParcelas->setText(QStringLiteral("1"));
+    edtQtdParcelas->setMaximumWidth(60);
+    g->addWidget(edtQtdParcelas, 0, 1);
+    chkGerarCR = new QCheckBox(QStringLiteral("Gerar Contas Receber "), tsPagamento);
+    chkGerarCR->setObjectName(QStringLiteral("chkGerarCR"));
+    g->addWidget(chkGerarCR, 0, 2);
+    BtnGerar = botao(tsPagamento, "BtnGerar", QStringLiteral("Gerar"));
+    btnGerarBoleto = botao(tsPagamento, "btnGerarBoleto", QStringLiteral("Gerar Boletos"));
+    g->addWidget(BtnGerar, 0, 3);
+    g->addWidget(btnGerarBoleto, 0, 4);
+    DBGridFatura = new QTableWidget(0, 4, tsPagamento);
+    DBGridFatura->setObjectName(QStringLiteral("DBGridFatura"));
+    DBGridFatura->setHorizontalHeaderLabels(
+        {u("Número"), QStringLiteral("Vencimento"), QStringLiteral("Valor"), QStringLiteral("Boleto")});
+    DBGridFatura->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridFatura->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridFatura->verticalHeader()->hide();
+    DBGridFatura->setContextMenuPolicy(Qt::CustomContextMenu);
+    g->addWidget(DBGridFatura, 1, 0, 4, 5);
+    lblTotalParcelas = new QLabel(QStringLiteral("0,00"), tsPagamento);
+    lblTotalParcelas->setObjectName(QStringLiteral("lblTotalParcelas"));
+    lblTotalNota = new QLabel(QStringLiteral("0,00"), tsPagamento);
+    lblTotalNota->setObjectName(QStringLiteral("lblTotalNota"));
+    g->addWidget(new QLabel(QStringLiteral("Total Parcelas:"), tsPagamento), 5, 1);
+    g->addWidget(lblTotalParcelas, 5, 2);
+    g->addWidget(new QLabel(QStringLiteral("Total da Nota"), tsPagamento), 5, 3);
+    g->addWidget(lblTotalNota, 5, 4);
+
+    // Card payment of the note.
+    auto* cartao = new QGroupBox(u("Cartão"), tsPagamento);
+    cartao->setObjectName(QStringLiteral("grpCartao"));
+    auto* gc = new QGridLayout(cartao);
+    cbTpIntegra = new QComboBox(cartao);
+    cbTpIntegra->setObjectName(QStringLiteral("cbTpIntegra"));
+    opcoesFixas(cbTpIntegra, {u("Pagamento integrado com o sistema de automação da empresa "),
+                              u("Pagamento não integrado com o sistema de automação da empresa")});
+    gc->addWidget(cbTpIntegra, 0, 0, 1, 2);
+    cbCNPJCartao = new QComboBox(cartao);
+    cbCNPJCartao->setObjectName(QStringLiteral("cbCNPJCartao"));
+    cbCNPJCartao->addItem(QString(), QString());
+    for (const auto& [nome, cnpj] : TEdicaoNFe::Credenciadoras()) cbCNPJCartao->addItem(nome + QStringLiteral(" | ") + cnpj, cnpj);
+    gc->addWidget(new QLabel(QStringLiteral("Credenciadora"), cartao), 1, 0);
+    gc->addWidget(cbCNPJCartao, 1, 1);
+    cbTpBandeira = new QComboBox(cartao);
+    cbTpBandeira->setObjectName(QStringLiteral("cbTpBandeira"));
+    opcoesFixas(cbTpBandeira, {QStringLiteral("Visa"), QStringLiteral("Mastercard"), QStringLiteral("American Express"),
+                               QStringLiteral("Sorocred"), QStringLiteral("Diners Club"), QStringLiteral("Elo"),
+                               QStringLiteral("Hipercard"), QStringLiteral("Aura"), QStringLiteral("Cabal")});
+    cbTpBandeira->addItem(QStringLiteral("Outros"), QStringLiteral("99"));
+    gc->addWidget(new QLabel(QStringLiteral("Bandeira"), cartao), 2, 0);
+    gc->addWidget(cbTpBandeira, 2, 1);
+    edtNumeroAutorizacao = edit(cartao, "edtNumeroAutorizacao");
+    gc->addWidget(new QLabel(QStringLiteral("NSU"), cartao), 3, 0);
+    gc->addWidget(edtNumeroAutorizacao, 3, 1);
+    edtIdTermPag = edit(cartao, "edtIdTermPag");
+    edtIdTermPag->setMaxLength(20);
+    gc->addWidget(new QLabel(QStringLiteral("Id. Terminal Pag."), cartao), 4, 0);
+    gc->addWidget(edtIdTermPag, 4, 1);
+    edtCnpjPag = edit(cartao, "edtCnpjPag");
+    edtCnpjPag->setMaxLength(14);
+    gc->addWidget(new QLabel(QStringLiteral("CNPJ Pag (multi-loja)"), cartao), 5, 0);
+    gc->addWidget(edtCnpjPag, 5, 1);
+    g->addWidget(cartao, 0, 5, 6, 1);
+
+    PopupFatura = new QMenu(DBGridFatura);
+    miGerarBoleto = PopupFatura->addAction(QStringLiteral("Gerar Boleto"));
+    miGerarBoleto->setObjectName(QStringLiteral("miGerarBoleto"));
+    miImprimirBoleto = PopupFatura->addAction(QStringLiteral("Imprimir Boleto"));
+    miImprimirBoleto->setObjectName(QStringLiteral("miImprimirBoleto"));
+    miExcluirParcela = PopupFatura->addAction(QStringLiteral("Excluir Parcela"));
+    miExcluirParcela->setObjectName(QStringLiteral("miExcluirParcela"));
+    connect(DBGridFatura, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const int linha = DBGridFatura->rowAt(p.y());
+        if (linha >= 0) DBGridFatura->selectRow(linha);
+        PopupFatura->popup(DBGridFatura->viewport()->mapToGlobal(p));
+    });
+    connect(miGerarBoleto, &QAction::triggered, this, &TfrmCadNFe::miGerarBoletoClick);
+    connect(miImprimirBoleto, &QAction::triggered, this, &TfrmCadNFe::miImprimirBoletoClick);
+    connect(miExcluirParcela, &QAction::triggered, this, &TfrmCadNFe::miExcluirParcelaClick);
+    connect(BtnGerar, &QPushButton::clicked, this, &TfrmCadNFe::BtnGerarClick);
+    connect(btnGerarBoleto, &QPushButton::clicked, this, &TfrmCadNFe::btnGerarBoletoClick);
+    // An instalment edited by hand: its due date (dd/mm/yyyy) or its value.
+    connect(DBGridFatura, &QTableWidget::cellChanged, this, [this](int linha, int coluna) {
+        if (m_mostrando || (coluna != 1 && coluna != 2)) return;
+        const QVector<TParcelaNFe> ps = m_nfe->Parcelas();
+        if (linha < 0 || linha >= ps.size()) return;
+        const TParcelaNFe& p = ps.at(linha);
+        QDate vencimento = p.vencimento;
+        Currency valor = p.valor;
+        const QString t = DBGridFatura->item(linha, coluna)->text().trimmed();
+        if (coluna == 1) {
+            vencimento = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+            if (!vencimento.isValid()) {
+                TDialogo::Avisar(QStringLiteral("NFe"), u("Data inválida: use dd/mm/aaaa."));
+                mostrarParcelas();
+                return;
+            }
+        } else {
+            valor = lerValor(t);
+        }
+        rodar([&] { m_nfe->AlterarParcela(p.codigo, vencimento, valor); });
+        mostrarParcelas();
+    });
+    return tsPagamento;
+}
+
+void TfrmCadNFe::mostrarParcelas()
+{
+    if (!m_aberta) return;
+    const bool antes = m_mostrando;
+    m_mostrando = true;
+    QVector<TParcelaNFe> ps;
+    try {
+        ps = m_nfe->Parcelas();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("NFe"), QString::fromUtf8(e.what()));
+    }
+    DBGridFatura->setRowCount(int(ps.size()));
+    Currency soma;
+    for (int i = 0; i < ps.size(); ++i) {
+        const TParcelaNFe& p = ps.at(i);
+        soma += p.valor;
+        const QStringList c{p.numero, p.vencimento.toString(QStringLiteral("dd/MM/yyyy")), dinheiro(p.valor.toVariant()),
+                            p.TemBoleto() ? QStringLiteral("SIM") : u("NÃO")};
+        for (int j = 0; j < c.size(); ++j) {
+            auto* it = new QTableWidgetItem(c.at(j));
+            if (j == 0 || j == 3) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (j == 2) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGridFatura->setItem(i, j, it);
+        }
+    }
+    lblTotalParcelas->setText(dinheiro(soma.toVariant()));
+    lblTotalNota->setText(dinheiro(m_nfe->Master().Campo("TOTAL")));
+    m_mostrando = antes;
+}
+
+int TfrmCadNFe::parcelaAtual() const
+{
+    const int linha = DBGridFatura->currentRow();
+    const QVector<TParcelaNFe> ps = m_nfe->Parcelas();
+    return linha >= 0 && linha < ps.size() ? ps.at(linha).codigo : 0;
+}
+
+void TfrmCadNFe::PageControl2Change()
+{
+    mostrarParcelas();
+}
+
+void TfrmCadNFe::BtnGerarClick()
+{
+    rodar([&] { m_nfe->GerarParcelas(edtQtdParcelas->text(), chkGerarCR->isChecked()); });
+    mostrarItens();
+    dsVendaDataChange();
+    mostrarParcelas();
+}
+
+void TfrmCadNFe::btnGerarBoletoClick()
+{
+    rodar([&] {
+        if (m_nfe->Parcelas().isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Boleto"), u("Gere as parcelas antes dos boletos."));
+            return;
+        }
+        const int feitos = m_nfe->GerarBoletos();
+        if (feitos > 0)
+            TDialogo::Informar(QStringLiteral("Boleto"), QStringLiteral("%1 boleto(s) gerado(s).").arg(feitos));
+    });
+    mostrarParcelas();
+}
+
+void TfrmCadNFe::miGerarBoletoClick()
+{
+    const int codigo = parcelaAtual();
+    if (codigo <= 0) return;
+    rodar([&] { m_nfe->GerarBoleto(codigo); });
+    mostrarParcelas();
+}
+
+void TfrmCadNFe::miImprimirBoletoClick()
+{
+    const int codigo = parcelaAtual();
+    if (codigo <= 0) return;
+    rodar([&] { m_nfe->ImprimirBoleto(codigo); });
+}
+
+void TfrmCadNFe::miExcluirParcelaClick()
+{
+    const int codigo = parcelaAtual();
+    if (codigo <= 0) return;
+    if (!TDialogo::Confirmar(u("Confirmação"), u("Excluir a parcela selecionada?"))) return;
+    rodar([&] { m_nfe->ExcluirParcela(codigo); });
+    mostrarParcelas();
 }

@@ -80,6 +80,13 @@ public:
     void AjustarColunaItemOrigem();
     // The window follows the rows (dsVendaDataChange).
     void dsVendaDataChange();
+    // "Pagamento": the instalments, their receivables and boletos, and the card data.
+    void PageControl2Change();
+    void BtnGerarClick();
+    void btnGerarBoletoClick();
+    void miGerarBoletoClick();
+    void miImprimirBoletoClick();
+    void miExcluirParcelaClick();
 
     // --- Components -----------------------------------------------------------------------------
     QLineEdit* edtNumero = nullptr;
@@ -151,6 +158,25 @@ public:
     QPushButton* Button7 = nullptr; // "Salvar Alteraçoes"
     QPushButton* Button8 = nullptr; // "Sair"
 
+    QWidget* tsPagamento = nullptr;
+    QLineEdit* edtQtdParcelas = nullptr;
+    QCheckBox* chkGerarCR = nullptr; // "Gerar Contas Receber "
+    QPushButton* BtnGerar = nullptr;
+    QPushButton* btnGerarBoleto = nullptr;
+    QTableWidget* DBGridFatura = nullptr;
+    QLabel* lblTotalParcelas = nullptr;
+    QLabel* lblTotalNota = nullptr;
+    class QMenu* PopupFatura = nullptr;
+    class QAction* miGerarBoleto = nullptr;
+    class QAction* miImprimirBoleto = nullptr;
+    class QAction* miExcluirParcela = nullptr;
+    QComboBox* cbTpIntegra = nullptr;
+    QComboBox* cbCNPJCartao = nullptr;
+    QComboBox* cbTpBandeira = nullptr;
+    QLineEdit* edtNumeroAutorizacao = nullptr;
+    QLineEdit* edtIdTermPag = nullptr;
+    QLineEdit* edtCnpjPag = nullptr;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -160,6 +186,9 @@ protected:
 
 private:
     void montar();
+    QWidget* montarPagamento(QWidget* pai);
+    void mostrarParcelas();
+    int parcelaAtual() const;
     void carregarListas();
     void mostrarItens();
     void mostrarBusca();

@@ -24,9 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,7 +65,8 @@ void TfrmConsNFe::Registrar()
 }
 
 TfrmConsNFe::TfrmConsNFe(TDados& dados, TDMEstoque& estoque, QWidget* parent)
-    : QWidget(parent), FDados(dados), FEstoque(estoque), FConsulta(std::make_unique<TConsultaNFe>(dados, estoque))
+    : QWidget(parent), FDados(dados), FEstoque(estoque), FConsulta(std::make_unique<TConsultaNFe>(dados, estoque)),
+      FEventos(std::make_unique<TEventosNFe>(dados, estoque))
 {
     setObjectName(QStringLiteral("frmConsNFe"));
     setWindowTitle(u("Nota Fiscal Eletrônica"));
@@ -73,7 +76,13 @@ TfrmConsNFe::TfrmConsNFe(TDados& dados, TDMEstoque& estoque, QWidget* parent)
     connect(FConsulta.get(), &TConsultaNFe::ListaPronta, this, [this] { preencher(); });
 }
 
-TfrmConsNFe::~TfrmConsNFe() = default;
+TfrmConsNFe::~TfrmConsNFe()
+{
+    // The children go after the members: a focus change while they go (the period picker left)
+    // must not reach the list any more.
+    if (GrpPeriodo) GrpPeriodo->disconnect(this);
+    if (edtLoc) edtLoc->disconnect(this);
+}
 
 void TfrmConsNFe::montar()
 {
@@ -160,9 +169,9 @@ void TfrmConsNFe::montar()
     botao(cxGerar, "cxGerar", u("F12 | Fechar Mês"));
     botao(cxSair, "cxSair", QStringLiteral("Fechar"));
     raiz->addLayout(barra);
-    // Cancellation, voiding, recovery, correction letter and the month's closing are not offered
-    // from this list yet.
-    for (QPushButton* b : {cxCancelar, cxInutiliza, cxRecuperar, cxCCe, cxGerar}) {
+    montarUtilidade(raiz);
+    // The month's closing is not offered from this list yet.
+    for (QPushButton* b : {cxGerar}) {
         b->setEnabled(false);
         b->setToolTip(u("Não disponível nesta versão."));
     }
@@ -192,6 +201,10 @@ void TfrmConsNFe::montar()
     connect(cxWhatsApp, &QPushButton::clicked, this, &TfrmConsNFe::cxWhatsAppClick);
     connect(cxRelatorio, &QPushButton::clicked, this, &TfrmConsNFe::cxRelatorioClick);
     connect(cxSair, &QPushButton::clicked, this, &TfrmConsNFe::cxSairClick);
+    connect(cxCancelar, &QPushButton::clicked, this, &TfrmConsNFe::cxCancelarClick);
+    connect(cxInutiliza, &QPushButton::clicked, this, &TfrmConsNFe::cxInutilizaClick);
+    connect(cxRecuperar, &QPushButton::clicked, this, &TfrmConsNFe::cxRecuperarClick);
+    connect(cxCCe, &QPushButton::clicked, this, &TfrmConsNFe::cxCCeClick);
     connect(btnFiltrar, &QPushButton::clicked, this, &TfrmConsNFe::localiza);
     connect(GrpPeriodo, &TGroupPeriodo::OnChange, this, &TfrmConsNFe::localiza);
     connect(edtLoc, &QLineEdit::textChanged, this, &TfrmConsNFe::localiza);
@@ -214,7 +227,11 @@ void TfrmConsNFe::montar()
     FTeclas->Ao(Qt::Key_F9, [this] { cxEmailClick(); });
     FTeclas->Ao(Qt::Key_F10, [this] { cxRelatorioClick(); });
     FTeclas->Ao(Qt::Key_F11, [this] { cxWhatsAppClick(); });
-    for (int k : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F8, Qt::Key_F12}) FTeclas->Ao(k, [] {});
+    FTeclas->Ao(Qt::Key_F4, [this] { cxCancelarClick(); });
+    FTeclas->Ao(Qt::Key_F5, [this] { cxInutilizaClick(); });
+    FTeclas->Ao(Qt::Key_F6, [this] { cxRecuperarClick(); });
+    FTeclas->Ao(Qt::Key_F8, [this] { cxCCeClick(); });
+    for (int k : {Qt::Key_F12}) FTeclas->Ao(k, [] {});
     FTeclas->Ao(Qt::Key_Down, [this] {
         const int l = DBGrid1->currentRow();
         if (l + 1 < DBGrid1->rowCount()) DBGrid1->selectRow(l + 1);
@@ -303,6 +320,11 @@ void TfrmConsNFe::HabilitarPorAba()
     cxImprimir->setEnabled(aba == 1 || aba == 2 || aba == 6);
     cxWhatsApp->setEnabled(aba == 1 || aba == 2);
     cxRelatorio->setEnabled(true);
+    // F4 also deletes an open NF-e through its key.
+    cxCancelar->setEnabled(aba == 1);
+    cxCCe->setEnabled(aba == 1);
+    cxRecuperar->setEnabled(aba == 3);
+    cxInutiliza->setEnabled(true);
 }
 
 void TfrmConsNFe::TabSet1Change(int)
@@ -482,4 +504,154 @@ void TfrmConsNFe::cxRelatorioClick()
 void TfrmConsNFe::cxSairClick()
 {
     close();
+}
+
+// --- NF-e events -----------------------------------------------------------------------------
+
+void TfrmConsNFe::montarUtilidade(QVBoxLayout* raiz)
+{
+    PagUtilidade = new QTabWidget(this);
+    PagUtilidade->setObjectName(QStringLiteral("PagUtilidade"));
+
+    tsInutilizar = new QWidget(PagUtilidade);
+    tsInutilizar->setObjectName(QStringLiteral("tsInutilizar"));
+    auto* gi = new QGridLayout(tsInutilizar);
+    const auto campo = [&](QLineEdit*& e, const char* nome, const QString& rotulo, int coluna, int tamanho) {
+        e = CampoTela(nome, tsInutilizar, tamanho);
+        gi->addWidget(new QLabel(rotulo, tsInutilizar), 0, coluna);
+        gi->addWidget(e, 1, coluna);
+    };
+    campo(edtAno, "edtAno", QStringLiteral("Ano:"), 0, 4);
+    edtAno->setReadOnly(true);
+    campo(edtModelo, "edtModelo", QStringLiteral("Modelo:"), 1, 2);
+    campo(edtSerie, "edtSerie", u("Série:"), 2, 3);
+    campo(edtInicial, "edtInicial", u("Numeração Inicial:"), 3, 9);
+    campo(edtFinal, "edtFinal", u("Numeração Final:"), 4, 9);
+    edtJustificativa = CampoTela("edtJustificativa", tsInutilizar, 255);
+    gi->addWidget(new QLabel(QStringLiteral("Justificativa:"), tsInutilizar), 2, 0);
+    gi->addWidget(edtJustificativa, 3, 0, 1, 5);
+    btnInutilizar = BotaoTela("btnInutilizar", QStringLiteral("Enviar"), tsInutilizar);
+    btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), tsInutilizar);
+    gi->addWidget(btnInutilizar, 1, 5);
+    gi->addWidget(btnFechar, 3, 5);
+    PagUtilidade->addTab(tsInutilizar, QStringLiteral("Inutilizar NF-e"));
+
+    tsCorrecao = new QWidget(PagUtilidade);
+    tsCorrecao->setObjectName(QStringLiteral("tsCorrecao"));
+    auto* gc = new QGridLayout(tsCorrecao);
+    lblSequencia = new QLabel(tsCorrecao);
+    lblSequencia->setObjectName(QStringLiteral("lblSequencia"));
+    gc->addWidget(new QLabel(u("  Descrição da Correção"), tsCorrecao), 0, 0);
+    gc->addWidget(lblSequencia, 0, 1);
+    mmCorrecao = new QPlainTextEdit(tsCorrecao);
+    mmCorrecao->setObjectName(QStringLiteral("mmCorrecao"));
+    mmCorrecao->setMaximumHeight(90);
+    gc->addWidget(mmCorrecao, 1, 0, 2, 2);
+    btnCorrecao = BotaoTela("btnCorrecao", QStringLiteral("Enviar"), tsCorrecao);
+    btnSairCorrecao = BotaoTela("btnSairCorrecao", QStringLiteral("Fechar"), tsCorrecao);
+    gc->addWidget(btnCorrecao, 1, 2);
+    gc->addWidget(btnSairCorrecao, 2, 2);
+    PagUtilidade->addTab(tsCorrecao, u("Carta de Correção"));
+
+    PagUtilidade->hide();
+    raiz->addWidget(PagUtilidade);
+    connect(btnInutilizar, &QPushButton::clicked, this, &TfrmConsNFe::btnInutilizarClick);
+    connect(btnFechar, &QPushButton::clicked, this, &TfrmConsNFe::btnFecharClick);
+    connect(btnCorrecao, &QPushButton::clicked, this, &TfrmConsNFe::btnCorrecaoClick);
+    connect(btnSairCorrecao, &QPushButton::clicked, this, &TfrmConsNFe::btnSairCorrecaoClick);
+}
+
+void TfrmConsNFe::mostrarUtilidade(QWidget* aba)
+{
+    for (int i = 0; i < PagUtilidade->count(); ++i) PagUtilidade->setTabVisible(i, PagUtilidade->widget(i) == aba);
+    PagUtilidade->setCurrentWidget(aba);
+    PagUtilidade->show();
+}
+
+void TfrmConsNFe::cxCancelarClick()
+{
+    const TLinhaNFe* l = FConsulta->LinhaAtual();
+    if (!l) return;
+    const int codigo = l->Codigo;
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    rodar(cxCancelar, [&] { FEventos->Cancelar(codigo); });
+    localiza();
+}
+
+void TfrmConsNFe::cxInutilizaClick()
+{
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    TInutilizacaoNFe atual;
+    atual.Inicial = edtInicial->text();
+    atual.Final = edtFinal->text();
+    const TInutilizacaoNFe p = FEventos->AbrirInutilizacao(atual);
+    edtAno->setText(p.Ano);
+    edtModelo->setText(p.Modelo);
+    edtSerie->setText(p.Serie);
+    edtJustificativa->setText(p.Justificativa);
+    mostrarUtilidade(tsInutilizar);
+    edtInicial->setFocus();
+}
+
+void TfrmConsNFe::btnInutilizarClick()
+{
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    TInutilizacaoNFe p;
+    p.Ano = edtAno->text();
+    p.Modelo = edtModelo->text();
+    p.Serie = edtSerie->text();
+    p.Inicial = edtInicial->text();
+    p.Final = edtFinal->text();
+    p.Justificativa = edtJustificativa->text();
+    rodar(btnInutilizar, [&] { FEventos->Inutilizar(p); });
+    PagUtilidade->hide();
+    localiza();
+}
+
+void TfrmConsNFe::btnFecharClick()
+{
+    PagUtilidade->hide();
+}
+
+void TfrmConsNFe::cxRecuperarClick()
+{
+    const TLinhaNFe* l = FConsulta->LinhaAtual();
+    if (!l) return;
+    const int codigo = l->Codigo;
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    rodar(cxRecuperar, [&] { FEventos->Recuperar(codigo); });
+    localiza();
+}
+
+void TfrmConsNFe::cxCCeClick()
+{
+    const TLinhaNFe* l = FConsulta->LinhaAtual();
+    if (!l) return;
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    int sequencia = 0;
+    rodar(cxCCe, [&] { sequencia = FEventos->NovaCarta(l->Codigo); });
+    if (sequencia <= 0) return;
+    m_notaCarta = l->Codigo;
+    lblSequencia->setText(QStringLiteral("NF-e %1 - carta %2").arg(l->Numero).arg(sequencia));
+    mmCorrecao->clear();
+    mostrarUtilidade(tsCorrecao);
+    mmCorrecao->setFocus();
+}
+
+void TfrmConsNFe::btnCorrecaoClick()
+{
+    if (m_notaCarta <= 0) return;
+    FEventos->DefinirDireitos(FConsulta->Direitos());
+    bool enviada = false;
+    rodar(btnCorrecao, [&] { enviada = FEventos->EnviarCarta(m_notaCarta, mmCorrecao->toPlainText()); });
+    if (!enviada) return;
+    TDialogo::Informar(u("Carta de Correção"), u("Carta de Correção registrada na SEFAZ."));
+    btnSairCorrecaoClick();
+}
+
+void TfrmConsNFe::btnSairCorrecaoClick()
+{
+    m_notaCarta = 0;
+    mmCorrecao->clear();
+    PagUtilidade->hide();
 }

@@ -3,6 +3,7 @@
 // document area, registered under "TfrmConsNFe"). The window only shows the list and hands every
 // command to the controller, which checks the row's status and the user's rights.
 #include "backoffice/nfe/ConsultaNFe.h"
+#include "backoffice/nfe/EventosNFe.h"
 
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -29,6 +32,7 @@ public:
     static void Registrar();
 
     TConsultaNFe& Consulta() { return *FConsulta; }
+    TEventosNFe& Eventos() { return *FEventos; }
 
     // --- Handlers -------------------------------------------------------------------------------
     void localiza();
@@ -43,6 +47,15 @@ public:
     void cxWhatsAppClick();
     void cxRelatorioClick();
     void cxSairClick();
+    // The NF-e events (TEventosNFe): F4, F5 with its tab, F6, F8 with its tab.
+    void cxCancelarClick();
+    void cxInutilizaClick();
+    void btnInutilizarClick();
+    void btnFecharClick();
+    void cxRecuperarClick();
+    void cxCCeClick();
+    void btnCorrecaoClick();
+    void btnSairCorrecaoClick();
     void TabSet1Change(int aba);
     void DBGrid1TitleClick(int coluna);
     // Enabling by status tab.
@@ -76,6 +89,23 @@ public:
     QPushButton* cxGerar = nullptr;
     QPushButton* cxSair = nullptr;
 
+    // The utility area: one tab at a time ("Inutilizar NF-e", "Carta de Correção").
+    QTabWidget* PagUtilidade = nullptr;
+    QWidget* tsInutilizar = nullptr;
+    QLineEdit* edtAno = nullptr;
+    QLineEdit* edtModelo = nullptr;
+    QLineEdit* edtSerie = nullptr;
+    QLineEdit* edtInicial = nullptr;
+    QLineEdit* edtFinal = nullptr;
+    QLineEdit* edtJustificativa = nullptr;
+    QPushButton* btnInutilizar = nullptr;
+    QPushButton* btnFechar = nullptr;
+    QWidget* tsCorrecao = nullptr;
+    QLabel* lblSequencia = nullptr;
+    QPlainTextEdit* mmCorrecao = nullptr;
+    QPushButton* btnCorrecao = nullptr;
+    QPushButton* btnSairCorrecao = nullptr;
+
     QFrame* pnlImpressao = nullptr; // "Impressão | NF-e"
     QPushButton* btnimpnormal = nullptr;
     QPushButton* btnimpsimpl = nullptr;
@@ -88,12 +118,16 @@ private:
     void preencher();
     void preencherItens();
     void abrirCadastro(const TAberturaNFe& a);
+    void montarUtilidade(class QVBoxLayout* raiz);
+    void mostrarUtilidade(QWidget* aba);
     // Runs a command with its button off; failures are told.
     void rodar(QPushButton* botao, const std::function<void()>& acao);
 
     TDados& FDados;
     TDMEstoque& FEstoque;
     std::unique_ptr<TConsultaNFe> FConsulta;
+    std::unique_ptr<TEventosNFe> FEventos;
+    int m_notaCarta = 0; // the NF-e of the letter being written
     TTeclasTela* FTeclas = nullptr;
     bool m_mostrado = false;
     bool m_preenchendo = false;

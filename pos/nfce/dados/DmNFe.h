@@ -45,6 +45,17 @@ class TEspera;
 
 // What happened to an open NF-e that was to be deleted.
 enum class TExclusaoNotaAberta { enExcluida, enInutilizada, enMantidaAberta };
+
+// What the authority answered about a stored document (an event or a consultation), as the
+// engine reads it; nothing of it is stored yet.
+struct TRespostaSefazNFe
+{
+    int cStat = 0;
+    QString motivo;
+    QString chave;     // the document's (or the event's) access key
+    QString protocolo; // the event's protocol, or the document's authorisation protocol
+    QString xml;       // the document as the engine keeps it after the answer
+};
 class TFiscTEFResp;
 class TpagCollectionItem;
 
@@ -112,6 +123,15 @@ public:
     // False, after the consultation, for a type other than "NFe"/"NFCe".
     [[nodiscard]] bool RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST,
                                    Currency TRIB_MUN, const QString& Tipo);
+    // Consults the stored document at the authority by its key and answers the status, the reason,
+    // the key, the authorisation protocol and the document as the engine keeps it; nothing is
+    // stored. A transport failure without any answer raises.
+    TRespostaSefazNFe ConsultarDocumento(const QString& xml, const QString& Tipo);
+    // After ConsultarDocumento answered 100 or 150: the row `Codigo` stored as authorised
+    // ("2"/"T") with the processed document, its XML file and its DANFE PDF (best effort).
+    // False without a document or for a type other than "NFe"/"NFCe".
+    [[nodiscard]] bool GravarDocumentoRecuperado(int Codigo, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
+                                                 const QString& Tipo);
     // Prints the stored document on the printer its type and the terminal choose; the PDF is also
     // written for an authorised document when the chosen printer writes PDFs (never the roll).
     void ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF, Currency TRIBM,
@@ -125,6 +145,11 @@ public:
     // raises "Falha técnica no Cancelamento: " + its message.
     [[nodiscard]] bool CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
                                   const QString& Situacao);
+    // The cancellation event alone: sent with the justification (trimmed, at least 15
+    // characters, else raised) and the authority's answer returned (135/155 registered, with
+    // the event's key and protocol and the processed note in `xml`); nothing is stored or
+    // printed. A document that cannot be loaded, or no answer at all, raises.
+    TRespostaSefazNFe EnviarCancelamento(const QString& xml, const QString& Justificativa, const QString& Tipo);
     // Sends a correction letter (a company of type "FÍSICA" sends its CPF as "000" + 11 digits)
     // and prints it; failures raise "Erro:" + line break + the event service's reason.
     [[nodiscard]] bool CartaCorrecao(const QString& Chave, const QString& CNPJ, int Sequencia, const QString& Texto,
@@ -161,6 +186,7 @@ private:
     void rodape(TFiscDFeReport& r) const;
     // Prints the engine's event through its printer; a failure is logged, never raised.
     void imprimirEvento(const char* passo);
+    TRespostaSefazNFe enviarCancelamento(const QString& xml, const QString& justificativa);
     void logo(TFiscDFeReport& r) const;
     void impressoraRelatorio(TFiscNFeDANFCEClass& danfe);
     void atualizar(const char* tabela, const QString& chave, const QString& protocolo, const QString& xml,

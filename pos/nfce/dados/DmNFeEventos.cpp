@@ -48,6 +48,46 @@ void TdmNFe::imprimirEvento(const char* passo)
     }
 }
 
+TRespostaSefazNFe TdmNFe::enviarCancelamento(const QString& xml, const QString& justificativa)
+{
+    if (!carregar(xml)) throw EFiscException(QStringLiteral("Não foi possível carregar o XML para cancelamento."));
+    NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
+    TInfEventoCollection& eventos = FiscNFe.EventoNFe().Evento();
+    eventos.Clear();
+    TInfEvento& e = eventos.New().InfEvento;
+    e.chNFe = n.NumID();
+    e.CNPJ = n.NFe().Emit.CNPJCPF;
+    e.dhEvento = FiscNFe.Relogio().Agora();
+    e.tpEvento = TFiscTipoEvento::teCancelamento;
+    e.nSeqEvento = 1;
+    e.detEvento.nProt = n.NFe().procNFe.nProt;
+    e.detEvento.xJust = justificativa;
+    bool enviado = false;
+    try {
+        enviado = FiscNFe.EnviarEvento(1);
+    } catch (const std::exception&) {
+        enviado = false;
+    }
+    TRespostaSefazNFe r;
+    respostaDoEvento(FiscNFe, r.cStat, r.motivo, r.chave, r.protocolo);
+    if (!enviado && r.cStat == 0)
+        throw EFiscException(QStringLiteral("Erro de Comunicação com a SEFAZ. Tente novamente."));
+    // The row keeps the note itself (the month's export reads it as a note); the event's
+    // procEventoNFe is in the events folder.
+    r.xml = xmlParaGravar(n);
+    if (r.chave.isEmpty()) r.chave = n.NumID();
+    return r;
+}
+
+TRespostaSefazNFe TdmNFe::EnviarCancelamento(const QString& xml, const QString& Justificativa, const QString& Tipo)
+{
+    const QString justificativa = Justificativa.trimmed();
+    if (justificativa.size() < 15)
+        throw EFiscException(QStringLiteral("A justificativa de cancelamento deve ter no mínimo 15 caracteres."));
+    ConfiguraNFe(Tipo, QStringLiteral("CANCELAMENTO"));
+    return enviarCancelamento(xml, justificativa);
+}
+
 bool TdmNFe::CancelaNFe(const QString& xml, const QString& Justificativa, int Codigo, const QString& Tipo,
                         const QString& Situacao)
 {
@@ -56,46 +96,20 @@ bool TdmNFe::CancelaNFe(const QString& xml, const QString& Justificativa, int Co
         throw EFiscException(QStringLiteral("A justificativa de cancelamento deve ter no mínimo 15 caracteres."));
     ConfiguraNFe(Tipo, QStringLiteral("CANCELAMENTO"));
     try {
-        if (!carregar(xml)) throw EFiscException(QStringLiteral("Não foi possível carregar o XML para cancelamento."));
-        NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
-        TInfEventoCollection& eventos = FiscNFe.EventoNFe().Evento();
-        eventos.Clear();
-        TInfEvento& e = eventos.New().InfEvento;
-        e.chNFe = n.NumID();
-        e.CNPJ = n.NFe().Emit.CNPJCPF;
-        e.dhEvento = FiscNFe.Relogio().Agora();
-        e.tpEvento = TFiscTipoEvento::teCancelamento;
-        e.nSeqEvento = 1;
-        e.detEvento.nProt = n.NFe().procNFe.nProt;
-        e.detEvento.xJust = justificativa;
-        bool enviado = false;
-        try {
-            enviado = FiscNFe.EnviarEvento(1);
-        } catch (const std::exception&) {
-            enviado = false;
-        }
-        int cStat = 0;
-        QString motivo, chave, protocolo;
-        respostaDoEvento(FiscNFe, cStat, motivo, chave, protocolo);
-        if (!enviado && cStat == 0)
-            throw EFiscException(QStringLiteral("Erro de Comunicação com a SEFAZ. Tente novamente."));
-        if (cStat == 135 || cStat == 155) {
-            // The row keeps the note itself in XML_CANCELAMENTO (the month's export reads it as a
-            // note); the event's procEventoNFe is in the events folder.
-            const QString doc = xmlParaGravar(n);
-            const QString chaveGravada = chave.isEmpty() ? n.NumID() : chave;
+        const TRespostaSefazNFe r = enviarCancelamento(xml, justificativa);
+        if (r.cStat == 135 || r.cStat == 155) {
             if (Tipo == QLatin1String("NFe"))
-                AtualizaNFe(chaveGravada, protocolo, doc, doc, Situacao, QStringLiteral("N"), Codigo);
+                AtualizaNFe(r.chave, r.protocolo, r.xml, r.xml, Situacao, QStringLiteral("N"), Codigo);
             else if (Tipo == QLatin1String("NFCe"))
-                AtualizaNFCe(chaveGravada, protocolo, doc, doc, Situacao, QStringLiteral("N"), Codigo);
+                AtualizaNFCe(r.chave, r.protocolo, r.xml, r.xml, Situacao, QStringLiteral("N"), Codigo);
             // The cancellation is registered and stored; its printed copy is best effort.
             imprimirEvento("impressao do cancelamento");
             return true;
         }
-        if (cStat == 501)
+        if (r.cStat == 501)
             throw EFiscException(QStringLiteral("O prazo legal para cancelamento de NFCe (30 minutos) expirou.\n"
                                                 "Para estornar essa venda, realize uma NFe de Devolução."));
-        throw EFiscException(QStringLiteral("Rejeição SEFAZ: %1 - %2").arg(cStat).arg(motivo));
+        throw EFiscException(QStringLiteral("Rejeição SEFAZ: %1 - %2").arg(r.cStat).arg(r.motivo));
     } catch (const std::exception& e) {
         throw EFiscException(QStringLiteral("Falha técnica no Cancelamento: ") + QString::fromUtf8(e.what()));
     }

@@ -63,8 +63,7 @@ bool TdmNFe::carregar(const QString& xml)
     }
 }
 
-bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
-                         const QString& Tipo)
+TRespostaSefazNFe TdmNFe::ConsultarDocumento(const QString& xml, const QString& Tipo)
 {
     ConfiguraNFe(Tipo);
     ImpressoraA4NFe(Tipo);
@@ -77,12 +76,26 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Curr
     } catch (const std::exception&) {
         if (c.cStat() == 0) throw;
     }
-    // 150 is an authorisation too (granted after the deadline).
-    if (c.cStat() != 100 && c.cStat() != 150)
-        throw EFiscException(QStringLiteral("Status:\r%1-%2").arg(c.cStat()).arg(c.XMotivo()));
+    TRespostaSefazNFe r;
+    r.cStat = c.cStat();
+    r.motivo = c.XMotivo();
+    r.protocolo = c.Protocolo();
+    if (FiscNFe.NotasFiscais().Count() > 0) {
+        NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
+        if (!n.NFe().procNFe.nProt.isEmpty()) r.protocolo = n.NFe().procNFe.nProt;
+        r.chave = chaveDe(n);
+        r.xml = xmlParaGravar(n);
+    }
+    return r;
+}
+
+bool TdmNFe::GravarDocumentoRecuperado(int Codigo, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
+                                       const QString& Tipo)
+{
     if (FiscNFe.NotasFiscais().Count() == 0) return false;
     NotaFiscal& n = FiscNFe.NotasFiscais().Items(0);
-    const QString protocolo = !n.NFe().procNFe.nProt.isEmpty() ? n.NFe().procNFe.nProt : c.Protocolo();
+    const QString protocolo =
+        !n.NFe().procNFe.nProt.isEmpty() ? n.NFe().procNFe.nProt : FiscNFe.WebServices().Consulta().Protocolo();
     if (Tipo == QLatin1String("NFe"))
         AtualizaNFe(chaveDe(n), protocolo, xmlParaGravar(n), QString(), QStringLiteral("2"), QStringLiteral("N"),
                     Codigo);
@@ -106,6 +119,15 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Curr
         TLog::Aviso(kModulo, QStringLiteral("PDF da nota recuperada"), QString::fromUtf8(e.what()));
     }
     return true;
+}
+
+bool TdmNFe::RecuperaNFe(int Codigo, const QString& xml, Currency TRIB_FED, Currency TRIB_EST, Currency TRIB_MUN,
+                         const QString& Tipo)
+{
+    const TRespostaSefazNFe c = ConsultarDocumento(xml, Tipo);
+    // 150 is an authorisation too (granted after the deadline).
+    if (c.cStat != 100 && c.cStat != 150) throw EFiscException(QStringLiteral("Status:\r%1-%2").arg(c.cStat).arg(c.motivo));
+    return GravarDocumentoRecuperado(Codigo, TRIB_FED, TRIB_EST, TRIB_MUN, Tipo);
 }
 
 void TdmNFe::ImprimirNFe(const QString& xml, const QString& Situacao, const QString& Tipo, Currency TRIBF,

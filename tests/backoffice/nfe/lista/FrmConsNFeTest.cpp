@@ -18,7 +18,10 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -137,10 +140,12 @@ TEST_F(TelaListaNFe, TeclasNasAbasErradasNaoFazemNada)
     ASSERT_TRUE(tela.Consulta().AguardarLista(10000));
     ASSERT_EQ(tela.DBGrid1->rowCount(), 1);
     dialogos->registros.clear();
-    // F4 on a cancelled NF-e: nothing happens to it.
+    // F4 on a cancelled NF-e: refused, nothing happens to it.
     tecla(tela.DBGrid1, Qt::Key_F4);
-    EXPECT_TRUE(dialogos->registros.isEmpty());
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().texto, u("Somente uma NF-e transmitida (autorizada) pode ser cancelada."));
     EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM NFE_MASTER WHERE CODIGO = ?", {cancelada}).toString(), "3");
+    dialogos->registros.clear();
     // F3 on an authorised one: the message, no form.
     tela.TabSet1->setCurrentIndex(1);
     ASSERT_TRUE(tela.Consulta().AguardarLista(10000));
@@ -154,6 +159,52 @@ TEST_F(TelaListaNFe, TeclasNasAbasErradasNaoFazemNada)
     tecla(tela.DBGrid1, Qt::Key_F2);
     EXPECT_EQ(janelas->exibidas, QStringList{"TfrmCadNFe"});
     EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM NFE_MASTER WHERE SITUACAO = '1'").toInt(), antes + 1);
+}
+
+} // namespace
+
+namespace {
+
+// F5 opens only the voiding tab with its starting values; a short justification is refused and
+// the area closes. F8 on an authorised NF-e opens only the letter tab.
+TEST_F(TelaListaNFe, AbasDeInutilizacaoECartaDeCorrecao)
+{
+    nota("2", 821);
+    TfrmConsNFe tela(*dados, *estoque);
+    tela.show();
+    tela.TabSet1->setCurrentIndex(1);
+    ASSERT_TRUE(tela.Consulta().AguardarLista(10000));
+    ASSERT_EQ(tela.DBGrid1->rowCount(), 1);
+    EXPECT_TRUE(tela.cxCancelar->isEnabled());
+    EXPECT_TRUE(tela.cxCCe->isEnabled());
+    EXPECT_FALSE(tela.cxRecuperar->isEnabled());
+
+    tecla(tela.DBGrid1, Qt::Key_F5);
+    ASSERT_TRUE(tela.PagUtilidade->isVisible());
+    EXPECT_EQ(tela.PagUtilidade->currentWidget(), tela.tsInutilizar);
+    EXPECT_FALSE(tela.PagUtilidade->isTabVisible(tela.PagUtilidade->indexOf(tela.tsCorrecao)));
+    EXPECT_EQ(tela.edtModelo->text(), "55");
+    EXPECT_EQ(tela.edtAno->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(tela.edtAno->isReadOnly());
+    EXPECT_EQ(tela.edtJustificativa->text(), u("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"));
+    tela.edtInicial->setText("5");
+    tela.edtFinal->setText("6");
+    tela.edtJustificativa->setText("curta");
+    dialogos->registros.clear();
+    tela.btnInutilizar->click();
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_EQ(dialogos->registros.first().texto, u("Justificativa de Inutilização deve ter mais de 15 caracteres!"));
+    EXPECT_FALSE(tela.PagUtilidade->isVisible());
+    // The numbers stay for the next time.
+    tecla(tela.DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(tela.edtInicial->text(), "5");
+
+    tecla(tela.DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(tela.PagUtilidade->currentWidget(), tela.tsCorrecao);
+    EXPECT_FALSE(tela.PagUtilidade->isTabVisible(tela.PagUtilidade->indexOf(tela.tsInutilizar)));
+    EXPECT_TRUE(tela.lblSequencia->text().endsWith("carta 1")) << tela.lblSequencia->text().toStdString();
+    tela.btnSairCorrecao->click();
+    EXPECT_FALSE(tela.PagUtilidade->isVisible());
 }
 
 } // namespace

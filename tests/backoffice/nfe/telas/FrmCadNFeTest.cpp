@@ -15,6 +15,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QKeyEvent>
 #include <QLabel>
@@ -337,6 +340,36 @@ TEST_F(NFeTelas, ComandosDoFormulario)
     ASSERT_EQ(dialogos->registros.size(), 1);
     EXPECT_TRUE(dialogos->registros.first().texto.contains(u("Não há XML gravado")));
     EXPECT_TRUE(f.cxImprimir->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The "Pagamento" tab: "Gerar" with receivables fills the grid with the shares and their sum
+// beside the note's total; a due date typed in the grid reaches its receivable.
+TEST_F(NFeTelas, AbaPagamentoGeraParcelasEContas)
+{
+    const int codigo = notaDemo(true);
+    auto f = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(f);
+    f->pcInferior->setCurrentWidget(f->tsPagamento);
+    EXPECT_EQ(f->DBGridFatura->rowCount(), 0);
+    f->cbIndPag->setCurrentIndex(f->cbIndPag->findData("1"));
+    emit f->cbIndPag->activated(f->cbIndPag->currentIndex());
+    f->edtQtdParcelas->setText("2");
+    f->chkGerarCR->setChecked(true);
+    ASSERT_TRUE(f->BtnGerar->isEnabled());
+    f->BtnGerar->click();
+    ASSERT_EQ(f->DBGridFatura->rowCount(), 2);
+    EXPECT_EQ(f->DBGridFatura->item(0, 0)->text(), "001");
+    EXPECT_EQ(f->DBGridFatura->item(1, 3)->text(), QString::fromUtf8("NÃO"));
+    EXPECT_EQ(f->lblTotalParcelas->text(), f->lblTotalNota->text());
+    const QDate novo = QDate::currentDate().addDays(45);
+    f->DBGridFatura->item(0, 1)->setText(novo.toString("dd/MM/yyyy"));
+    EXPECT_EQ(dados->Valor("SELECT DTVENCIMENTO FROM CRECEBER WHERE FK_NFE = ? AND DOC LIKE '%/01'", {codigo}).toDate(),
+              novo);
+    EXPECT_EQ(dados->Valor("SELECT COUNT(*) FROM CRECEBER WHERE FK_NFE = ?", {codigo}).toInt(), 2);
 }
 
 } // namespace

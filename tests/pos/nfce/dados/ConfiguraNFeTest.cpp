@@ -1,7 +1,7 @@
 // The engine's configuration from the settings rows: the settings form's default row and the
 // values a shop changes, protected and clear secrets, an undecipherable secret and a company
 // without settings.
-#include "tests/pos/nfce/dados/BaseDmNFe.h"
+#include "tests/support/dmnfe/BaseDmNFe.h"
 
 #include "fiscal/engine/DFeSSL.h"
 

@@ -1,5 +1,5 @@
 // The data module's printers, its status handler and its card-brand members.
-#include "tests/pos/nfce/dados/BaseDmNFe.h"
+#include "tests/support/dmnfe/BaseDmNFe.h"
 
 #include "fiscal/nfe/model/FiscNFeClasses.h"
 #include "payments/tef/TefResposta.h"

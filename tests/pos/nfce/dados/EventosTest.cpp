@@ -1,6 +1,6 @@
 // The data module's cancellation, correction letter, voiding and deletion of an open NF-e
 // against the local tax authority, with the dialog answers scripted.
-#include "tests/pos/nfce/dados/BaseSefaz.h"
+#include "tests/support/dmnfe/BaseSefaz.h"
 
 #include "pos/nfce/dados/TransmissorNFCe.h"
 

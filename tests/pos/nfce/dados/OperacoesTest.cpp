@@ -2,7 +2,7 @@
 // of a lost answer (100 stored as the processed document, 150 accepted, 217 refused), reprint
 // on the roll and on a report layout, and the e-mail of the XML and the PDF through a loopback
 // SMTP server.
-#include "tests/pos/nfce/dados/BaseSefaz.h"
+#include "tests/support/dmnfe/BaseSefaz.h"
 
 #include "fiscal/engine/ChaveAcesso.h"
 #include "pos/nfce/dados/TransmissorNFCe.h"

@@ -1,6 +1,6 @@
 // The settings form's default row against the local tax authority over mutual TLS, and the
 // contingency decision that every NFC-e builder asks.
-#include "tests/pos/nfce/dados/BaseSefaz.h"
+#include "tests/support/dmnfe/BaseSefaz.h"
 
 #include "pos/nfce/dados/ContingenciaNFCe.h"
 #include "pos/nfce/log/LogNFCe.h"

@@ -2,7 +2,7 @@
 // answers of a send and their letters, the duplicate settled by consulting the document's own
 // key (a repeat gets 204 and ends "T" with the first protocol; 539 ends "D" with the key and
 // XML unchanged), and an engine configured on another connection, as the queue's worker does.
-#include "tests/pos/nfce/dados/BaseSefaz.h"
+#include "tests/support/dmnfe/BaseSefaz.h"
 
 #include "pos/nfce/dados/TransmissorNFCe.h"
 #include "fiscal/nfe/events/EventoNFe.h"

@@ -2,7 +2,7 @@
 // The data module's engine configured from the settings form's default row (the test client's
 // certificate and its protected password filled in) against the local tax authority over
 // mutual TLS, in strict mode.
-#include "tests/pos/nfce/dados/BaseDmNFe.h"
+#include "tests/support/dmnfe/BaseDmNFe.h"
 
 #include "fiscal/engine/FiscRelogio.h"
 #include "common/base/FiscTimeZone.h"

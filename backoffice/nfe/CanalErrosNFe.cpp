@@ -4,6 +4,7 @@
 #include "common/base/LogOperacao.h"
 #include "common/cripto/Crypt.h"
 #include "common/dados/Dados.h"
+#include "common/dados/FuncoesDiversas.h"
 #include "common/rede/FiscHttpCurl.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QRunnable>
 #include <QSaveFile>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -118,10 +118,8 @@ TConfigCanalErros TCanalErros::LerConfig(TDados& dados)
 QString TCanalErros::PastaResposta() const
 {
     if (!m_pasta.isEmpty()) return m_pasta;
-    const QString exe = m_dados.PastaExe();
-    if (gravavel(exe)) return exe;
-    const QString local = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return gravavel(local) ? local : QString();
+    const QString pasta = PastaDadosGravavel(m_dados.PastaExe(), QStringLiteral("."));
+    return gravavel(pasta) ? pasta : QString();
 }
 
 QString TCanalErros::SemAcentos(const QString& t)

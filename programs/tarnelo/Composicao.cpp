@@ -25,6 +25,7 @@
 #include "pos/sat/DmSat.h"
 #include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
+#include "pos/nfce/econf/DmECONF.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 
@@ -84,6 +85,8 @@ void ComporTarnelo()
     // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.
     TRegistroModulos::Registrar(QStringLiteral("TDMSat"), &CriarDmSat);
     InstalarTesteSat();
+    // The ECONF module (card payments' reconciliation), made on first use by the receipt's step.
+    TRegistroModulos::Registrar(QStringLiteral("TDmECONF"), &CriarDmECONF);
 }
 
 void IniciarAtualizacaoTarnelo(TDados& dados)

@@ -13,6 +13,8 @@
 #include "backoffice/finance/caixa/telas/FrmCadastros.h"
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
+#include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
+#include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
@@ -45,6 +47,7 @@
 #include "pos/sat/DmSat.h"
 #include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
+#include "pos/nfce/econf/DmECONF.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
 #include "shell/Principal.h"
@@ -167,6 +170,10 @@ void ComporZorovezida()
     TfrmTransferencia::Registrar();
     // The receipts list (a tab, "MnRecibo") and its entry dialog.
     TfrmRecibo::Registrar();
+    // The card machines register of "MnMaquinaCartao" (modal).
+    TfrmMaquinaCartao::Registrar();
+    // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
+    TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office
     // sale), supply and withdrawal of the sale screen below.
     RegistrarTurnoCaixa();
@@ -189,6 +196,9 @@ void ComporZorovezida()
     // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.
     TRegistroModulos::Registrar(QStringLiteral("TDMSat"), &CriarDmSat);
     InstalarTesteSat();
+    // The ECONF module (card payments' reconciliation), made on first use; the step and the
+    // reconciliation screen reach it.
+    TRegistroModulos::Registrar(QStringLiteral("TDmECONF"), &CriarDmECONF);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

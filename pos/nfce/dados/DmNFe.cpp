@@ -367,9 +367,14 @@ TpcnBandeiraCartao TdmNFe::DeduzirBandeiraNFCe(const QString& sBandeira)
 
 TpcnBandeiraCartao TdmNFe::BandeiraNFCeResolvida(int AIdForma, const QString& ANome) const
 {
+    return BandeiraNFCeResolvida(Dados(), AIdForma, ANome);
+}
+
+TpcnBandeiraCartao TdmNFe::BandeiraNFCeResolvida(TDados& dados, int AIdForma, const QString& ANome)
+{
     QString padrao;
     if (AIdForma > 0) {
-        QSqlQuery q(Dados().Conexao());
+        QSqlQuery q(dados.Conexao());
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT BANDEIRA_PADRAO FROM FORMA_PAGAMENTO WHERE CODIGO = ?")))
             throw ErroBanco(q.lastError());

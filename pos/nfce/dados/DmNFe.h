@@ -173,6 +173,8 @@ public:
     // code wins); otherwise, or without one, the brand deduced from the name. Database errors
     // raise.
     TpcnBandeiraCartao BandeiraNFCeResolvida(int AIdForma, const QString& ANome) const;
+    // The same on a given data module (for modules that keep no TdmNFe of their own).
+    static TpcnBandeiraCartao BandeiraNFCeResolvida(TDados& dados, int AIdForma, const QString& ANome);
     static QString DeduzirCNPJPorBandeiraNFCe(const QString& sBandeira);
     // The acquirer of an NFC-e card payment from the TEF response: integrated with the CNPJ
     // (letters and digits) when one is known, else not integrated and its CNPJ left alone.

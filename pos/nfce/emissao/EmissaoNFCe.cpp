@@ -16,6 +16,7 @@
 #include "pos/nfce/emissao/PassosCheckout.h"
 #include "pos/nfce/dados/ContingenciaNFCe.h"
 #include "pos/nfce/dados/ProntidaoNFCe.h"
+#include "pos/nfce/econf/DmECONF.h"
 #include "pos/nfce/log/LogNFCe.h"
 #include "pos/nfce/registro/RegistroNFCe.h"
 #include "pos/sale/RepositorioVenda.h"
@@ -110,7 +111,6 @@ TServicosEmissaoNFCe TServicosEmissaoNFCe::Padrao()
     s.ImprimirDANFCe = [](int, TImpressaoNFCe) {};
     s.AbrirGaveta = [] {};
     s.ImprimirDAV = [](int) {};
-    s.EnviarECONF = [](int) {};
     s.PerguntarDestino = [] { return TDestinoCupom::Imprimir; };
     s.EnviarWhatsApp = [](int) {};
     s.Aguardar = [](const QString& texto, const std::function<void()>& trabalho) {
@@ -146,6 +146,8 @@ TEmissaoNFCe::TEmissaoNFCe(TDados& dados, TFiscNFeServicos& motor, TLogNFCe* log
     p.Reivindicar = [this](int cupom, const QString& chave, const QString& xml) {
         return m_registro->ReivindicarEnvio(cupom, chave, xml);
     };
+    // The reconciliation event of the card lines (Ceará), through the program's ECONF module.
+    p.EnviarECONF = [this](int venda) { DmECONF(m_dados).EnviarECONF(venda); };
     auto completa = [](auto& f, const auto& padrao) {
         if (!f) f = padrao;
     };

@@ -14,6 +14,7 @@
 //
 // Outside steps (receipt rows, claim, printing, WhatsApp, reconciliation, card binding, fiscal
 // stock dialog, SAT path) are members of TServicosEmissaoNFCe; their stand-ins record the calls.
+// The reconciliation event left empty is the program's ECONF module (TDmECONF).
 #include "common/base/Currency.h"
 #include "pos/nfce/emissao/MontarNFCe.h"
 #include "pos/sale/Venda.h"
@@ -75,6 +76,8 @@ struct TServicosEmissaoNFCe
     std::function<void(int cupom, TImpressaoNFCe)> ImprimirDANFCe;
     std::function<void()> AbrirGaveta;
     std::function<void(int venda)> ImprimirDAV;
+    // The reconciliation event (ECONF) of the sale's card lines, after an authorised receipt of a
+    // company bound to report them; its result and errors do not change the outcome.
     std::function<void(int venda)> EnviarECONF;
     std::function<TDestinoCupom()> PerguntarDestino;
     std::function<void(int cupom)> EnviarWhatsApp;
@@ -82,7 +85,8 @@ struct TServicosEmissaoNFCe
     std::function<void(const QString& texto, const std::function<void()>& trabalho)> Aguardar;
 
     // Stand-ins: the printing ones do nothing, the wait runs the work on a thread of its own.
-    // Left empty, the receipt rows and the claim are the receipt record's (TRegistroNFCe).
+    // Left empty, the receipt rows and the claim are the receipt record's (TRegistroNFCe) and the
+    // reconciliation event is the ECONF module's.
     static TServicosEmissaoNFCe Padrao();
 };
 

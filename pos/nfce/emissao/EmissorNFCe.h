@@ -54,6 +54,6 @@ private:
 
 // The sale-document steps of the receipt issue that the checkout provides: the fiscal stock list
 // (TDialogoEstoqueFiscal), the text receipt after replaced items, the destination question of an
-// authorised receipt and its PDF sent by WhatsApp. The reconciliation event (ECONF) keeps the
-// issue's own step until its module exists.
+// authorised receipt and its PDF sent by WhatsApp. The reconciliation event (ECONF) is the
+// issue's own step (the ECONF module).
 void PreencherDocumentosDaVenda(TServicosEmissaoNFCe& s, TDados& dados, QWidget* janela);

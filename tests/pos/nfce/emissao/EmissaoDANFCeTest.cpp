@@ -1,7 +1,7 @@
 // The issue at the checkout through the issuer the programs install (the NF-e data module's
 // engine, printers and settings) against the local tax authority: an A4 terminal ends with the
 // authorised receipt's A4 DANFCe, its PDF in the settings' folder, and no "não implementado".
-#include "EmissaoFixture.h"
+#include "tests/support/emissao/EmissaoFixture.h"
 
 #include "tests/support/checkout/ConclusaoCheckout.h"
 #include "common/cripto/Crypt.h"

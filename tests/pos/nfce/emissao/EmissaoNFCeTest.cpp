@@ -1,7 +1,7 @@
 // The issue at the checkout against the local tax authority (mutual TLS, strict schemas and
 // xmlsec1): every answer of the authority ends in one stored status, counters, log rows, a
 // finished sale or not, and the prints it calls for; no number ever travels under two keys.
-#include "EmissaoFixture.h"
+#include "tests/support/emissao/EmissaoFixture.h"
 
 #include "tests/support/checkout/ConclusaoCheckout.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"

@@ -1,7 +1,7 @@
 // The fiscal stock step of the issue with the checkout's correction (TDialogoEstoqueFiscal): a
 // shop that keeps fiscal stock issues a sale whose items lack fiscal balance under a similar
 // product; with none to stand in, the issue stops before any receipt row.
-#include "EmissaoFixture.h"
+#include "tests/support/emissao/EmissaoFixture.h"
 
 #include "pos/checkout/EstoqueFiscal.h"
 #include "pos/nfce/emissao/EmissaoNFCe.h"

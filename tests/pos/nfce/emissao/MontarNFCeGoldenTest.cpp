@@ -3,7 +3,7 @@
 // One sale per kind of document: parties, items and their groups, taxes, totals, payments,
 // technical contact, additional information, form of issue. FISC_GRAVAR_GOLDENS=1 writes the
 // files instead of comparing.
-#include "EmissaoFixture.h"
+#include "tests/support/emissao/EmissaoFixture.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The NFC-e builder over receipt rows: every document it makes is signed by the engine (QR code
 // included), valid against the official schema and verified by xmlsec1; the form of issue is
 // decided by the terminal's switch and the authority's status; payments keep every line.
-#include "EmissaoFixture.h"
+#include "tests/support/emissao/EmissaoFixture.h"
 
 #include "fiscal/nfe/model/pcnConversaoNFe.h"
 #include "simulacao/SefazLocal.h"

@@ -1,5 +1,6 @@
 #include "Composicao.h"
 
+#include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "shell/Acesso.h"
 #include "backoffice/atualizacao/AtualizadorConfig.h"
@@ -73,8 +74,10 @@ void ComporTarnelo()
     // The registration form of a new person ("TfrmCadPessoa": the NF-e form's "Pessoas", the delivery
     // and checkout screens) and the customer look-up of TDados::ConsultaCliente.
     pessoas::RegistrarTelas(false);
-    // The customer identification of the sale screen's Ctrl+C and "Cad. Clientes".
+    // The customer identification of the sale screen's Ctrl+C and "Cad. Clientes", and the quick
+    // registration of a delivery customer ("TfrmCadPessoaRapido").
     clientes::TfrmIdentificaCliente::Registrar();
+    clientes::TfrmCadPessoaRapido::Registrar();
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
 

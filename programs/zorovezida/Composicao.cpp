@@ -1,3 +1,4 @@
+#include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "Composicao.h"
 
@@ -128,6 +129,7 @@ void ComporZorovezida()
     // look-up of TDados::ConsultaCliente.
     pessoas::RegistrarTelas(true);
     clientes::TfrmIdentificaCliente::Registrar();
+    clientes::TfrmCadPessoaRapido::Registrar();
     // The product form's variant and kit tabs, its labels and automatic grid, and the packaging
     // window ("TfrmEmbalagem").
     TAbasSatelites::Instalar();

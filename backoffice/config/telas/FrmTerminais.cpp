@@ -89,6 +89,7 @@ TfrmTerminais::TfrmTerminais(TDados& dados, QWidget* parent) : QDialog(parent), 
     c.Marca(QStringLiteral("Exibe - Delivery"), QStringLiteral("DELIVERY"));
     c.Marca(QStringLiteral("Exibe - Mesas"), QStringLiteral("RESTAURANTE"));
     c.Marca(QStringLiteral("Exibe - Tarnelo"), QStringLiteral("TARNELO"));
+    c.Marca(QStringLiteral("Ctrl+C - Cadastro completo de clientes"), QStringLiteral("CADASTRO_CLIENTE_COMPLETO"));
     c.Lista(QStringLiteral("Selecione o tipo"), QStringLiteral("FLAG"),
             {{"", QStringLiteral("Modo Híbrido (Marcar botões abaixo)")},
              {"N", QStringLiteral("NFCe - Transmitir ")},

@@ -870,6 +870,12 @@ void TFrmTarnelo::CadClientesClick()
         FocarEntrada();
         return;
     }
+    // A terminal set for the full registration opens the person form on a new row instead.
+    if (FDados.Terminal(QStringLiteral("CADASTRO_CLIENTE_COMPLETO")).toString().trimmed() == QLatin1String("S")) {
+        AbrirTela(QStringLiteral("TfrmCadPessoa"), QStringLiteral("Cadastro de Pessoas"));
+        FocarEntrada();
+        return;
+    }
     QVariant codigo;
     bool aceita = false;
     AbrirTelaRegistrada(QStringLiteral("TfrmIdentificaCliente"), QStringLiteral("Identificar Cliente"), QVariantMap{},

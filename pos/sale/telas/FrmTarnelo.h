@@ -126,7 +126,8 @@ public:
     void SelecionarClienteClick();
     // Ctrl+C and "Cad. Clientes": the supervisor (unless the operator is one), then the customer
     // identification "TfrmIdentificaCliente"; the person chosen or registered becomes the open
-    // sale's customer.
+    // sale's customer. A terminal with VENDAS_TERMINAIS.CADASTRO_CLIENTE_COMPLETO "S" opens the
+    // person form "TfrmCadPessoa" on a new row instead.
     void CadClientesClick();
     void btnVendedorClick();
     void TimerOciosoTimer();

@@ -141,3 +141,53 @@ TEST_F(RegistroTarneloTest, CadProdutoAbreOCadastroDeProdutos)
     EXPECT_TRUE(novo);
     EXPECT_EQ(titulo, "Cadastro de Produtos");
 }
+
+namespace {
+
+// A dialog registered under a class name that records that it opened.
+class TelaAberta : public QDialog
+{
+public:
+    static inline QStringList abertas;
+    explicit TelaAberta(QString classe) : m_classe(std::move(classe)) {}
+    int exec() override
+    {
+        abertas << m_classe;
+        return QDialog::Rejected;
+    }
+
+private:
+    QString m_classe;
+};
+
+} // namespace
+
+// Ctrl+C after the supervisor: the customer identification, or the full person form on a
+// terminal set for it (VENDAS_TERMINAIS.CADASTRO_CLIENTE_COMPLETO "S").
+TEST_F(RegistroTarneloTest, CtrlCAbreAIdentificacaoOuOCadastroCompletoPeloTerminal)
+{
+    for (const char* c : {"TfrmIdentificaCliente", "TfrmCadPessoa"}) {
+        const QString classe = QString::fromLatin1(c);
+        TRegistroTelas::Registrar(classe, [classe](QWidget*, const TItemMenu&) -> QWidget* { return new TelaAberta(classe); });
+    }
+    janelas->Ao<TelaAberta>([](TelaAberta& t) { return t.exec(); });
+    // A supervisor at the counter: no approval is asked.
+    dados->eSupervisor = true;
+    struct Caso
+    {
+        const char* completo;
+        const char* aberta;
+    };
+    const Caso casos[] = {{"N", "TfrmIdentificaCliente"}, {"S", "TfrmCadPessoa"}, {nullptr, "TfrmIdentificaCliente"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.aberta);
+        TelaAberta::abertas.clear();
+        terminal("CADASTRO_CLIENTE_COMPLETO", c.completo);
+        abrirTela();
+        dados->eSupervisor = true;
+        tecla(tela->EdtProdutoP, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(TelaAberta::abertas, QStringList{QString::fromLatin1(c.aberta)});
+        tela.reset();
+    }
+    for (const char* c : {"TfrmIdentificaCliente", "TfrmCadPessoa"}) TRegistroTelas::Remover(QString::fromLatin1(c));
+}

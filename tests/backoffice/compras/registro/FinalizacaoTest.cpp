@@ -189,6 +189,32 @@ TEST_F(Finalizacao, PerguntasAntesDeFinalizar)
     EXPECT_EQ(valor("SELECT TRIM(STATUS) FROM COMPRA WHERE ID = ?", {c}).toString(), "A");
 }
 
+// Two terminals finishing purchases at once: the instalments and cash rows take distinct keys while
+// the first one's work is not committed yet.
+TEST_F(Finalizacao, DuasConexoesFinalizandoTemChavesDistintas)
+{
+    auto outra = OutraConexao();
+    outra->idEmpresa = 1;
+    outra->idUsuario = 2;
+    const int a = novaCompra();
+    const int b = novaCompra();
+    exec("UPDATE COMPRA SET AJUSTA_PC = 'N' WHERE ID IN (?, ?)", {a, b});
+    dados->Commit();
+    linha(a, 1, "10", "10");
+    linha(b, 5, "10", "10");
+    ParcelasFixas parcelas;
+    parcelas.resposta = Plano({"50", "30"}, "20");
+    {
+        TransacaoDados pendente(dados->Conexao());
+        ASSERT_EQ(TCompra(*dados).Finalizar(a, &parcelas).Fim, TFimFinalizacao::Finalizada);
+        ASSERT_EQ(TCompra(*outra).Finalizar(b, &parcelas).Fim, TFimFinalizacao::Finalizada);
+        pendente.Confirma();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT CODIGO) FROM CPAGAR WHERE FK_COMPRA IN (?, ?)", {a, b}).toInt(), 4);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT CODIGO) FROM CAIXA WHERE FKCOMPRA IN (?, ?)", {a, b}).toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM COMPRA WHERE ID IN (?, ?) AND STATUS = 'F'", {a, b}).toInt(), 2);
+}
+
 // ------------------------------------------------------------------------------------------------
 // Cancelling and reopening
 

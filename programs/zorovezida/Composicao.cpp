@@ -26,6 +26,7 @@
 #include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "backoffice/nfe/telas/FrmDfe.h"
+#include "backoffice/nfe/telas/FrmImportaXMLNFe.h"
 #include "backoffice/sat/telas/FrmSat.h"
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
@@ -124,6 +125,7 @@ void ComporZorovezida()
     TfrmConsNFe::Registrar();
     // "Documentos Fiscais Emitidos" (a tab, "TFrmdfe").
     TFrmdfe::Registrar();
+    TfrmImportaXMLNFe::Registrar();
     // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.

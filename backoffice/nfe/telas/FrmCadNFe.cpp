@@ -1,5 +1,7 @@
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 
+#include "backoffice/nfe/telas/FrmImportarNFe.h"
+
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -7,6 +9,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/AvisaCx.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoJanelas.h"
 #include "common/ui/TelaRegistrada.h"
 
 #include <QCheckBox>
@@ -1061,8 +1064,10 @@ void TfrmCadNFe::cxImportarClick()
         return;
     }
     if (!m_nfe->PodeImportar()) return;
-    AbrirTelaRegistrada(QStringLiteral("TfrmImportarNFe"), QStringLiteral("Importar"),
-                        QVariantMap{{QStringLiteral("codigo"), m_nfe->Codigo()}}, this);
+    {
+        TfrmImportarNFe importar(*m_nfe, this);
+        ServicoJanelas::Atual().Exibir(importar);
+    }
     rodar([&] {
         m_nfe->Master().Recarregar();
         m_nfe->RecarregarItens();

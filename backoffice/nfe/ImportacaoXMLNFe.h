@@ -1,0 +1,68 @@
+#pragma once
+// The import of the shop's own authorised NF-e (model 55) from XML files ("Importar XML de NFe",
+// menu "Lote XML NF-e (Venda)"), typically issued by another program: each file becomes an
+// issued NF-e of the company in use ("2", with its key, protocol and XML), its recipient a customer
+// and every unknown product a new product. No stock moves and no receivables are made.
+//
+// Only the company's own documents enter its sales and fiscal files: a file is imported when its
+// issuer CNPJ is the company's, it carries the authority's protocol of its own key with cStat 100
+// or 150, and its signature verifies (made by a certificate of the issuer's CNPJ root when the
+// certificate names one). Anything else is an error line for that file and writes nothing.
+// Files are read through the engine's safe entry (no network, no DTD or entities, size cap).
+//
+// Each file is one transaction: the customer, the header, the replaced items and the new
+// products either all stay or none does. Importing a file again updates the same header (found
+// by its access key) and replaces its items.
+#include "common/base/Currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TDados;
+class TDMEstoque;
+class TFiscNFe;
+class TNFe;
+class TDetCollectionItem;
+
+class TImportacaoXMLNFe
+{
+public:
+    TImportacaoXMLNFe(TDados& dados, TDMEstoque& estoque);
+    ~TImportacaoXMLNFe();
+    TImportacaoXMLNFe(const TImportacaoXMLNFe&) = delete;
+    TImportacaoXMLNFe& operator=(const TImportacaoXMLNFe&) = delete;
+
+    // The names of the files of `pasta` whose name ends in "xml" (any case), sorted; subfolders
+    // are not searched.
+    static QStringList ArquivosDaPasta(const QString& pasta);
+
+    // Imports one file. False when it is skipped (not model 55); a refusal or a failure raises
+    // with the reason, and then nothing of the file is written.
+    bool ImportarArquivo(const QString& caminho);
+
+    // "Processar": every name of `nomes` in `pasta`, in order; `aoProcessar(indice)` is told before
+    // each file (the window selects it and repaints). Answers the lines of "Erros": the file name,
+    // "|" and the reason.
+    QStringList Processar(const QString& pasta, const QStringList& nomes,
+                          const std::function<void(int)>& aoProcessar = {});
+
+    // The recipient's number with separators: 11 digits as a CPF, 14 as a CNPJ; empty otherwise.
+    static QString FormatarDocumento(const QString& numero);
+    // Upper case with the accented letters replaced by their plain capitals (both cedillas become
+    // "Ç"); the text used to look products and customers up and to create them.
+    static QString Normalizar(const QString& texto);
+
+    // The code of the NF-e row the last imported file went into.
+    int UltimaNota() const { return m_ultimaNota; }
+
+private:
+    int cliente(const TNFe& nfe);
+    int produto(const TDetCollectionItem& det);
+
+    TDados& m_dados;
+    TDMEstoque& m_estoque;
+    std::unique_ptr<TFiscNFe> m_motor;
+    int m_ultimaNota = 0;
+};

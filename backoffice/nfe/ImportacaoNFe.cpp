@@ -177,23 +177,29 @@ void TImportacaoNFe::importar(const std::function<void()>& cabecalho, const QVec
 
 // --- Sources -----------------------------------------------------------------------------------
 
-void TImportacaoNFe::Orcamento(const QString& numero)
+void TImportacaoNFe::documentoSimples(const QString& numero, const QString& semNumero, const QString& naoAchou,
+                                      const QString& sqlCabecalho, const QString& sqlItens)
 {
     verificarAberta();
-    const int codigo = requerido(numero, u("Orçamento não encontrado!"));
-    QSqlQuery q = m_dados.Executa(
-        QStringLiteral("SELECT FKVENDEDOR, FK_CLIENTE FROM ORCAMENTO WHERE CODIGO = ? AND SITUACAO = 'F'"), {codigo});
-    if (!q.next()) throw EImportacaoNFe(u("Orçamento não encontrado!"));
+    const int codigo = requerido(numero, semNumero);
+    QSqlQuery q = m_dados.Executa(sqlCabecalho, {codigo});
+    if (!q.next()) throw EImportacaoNFe(naoAchou);
     const QVariant vendedor = q.value(0), cliente = q.value(1);
-    const auto itens = itensDe(QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM ORCAMENTO_ITEM "
-                                              "WHERE FK_ORCAMENTO = ? ORDER BY ITEM, CODIGO"),
-                               {codigo});
+    const auto itens = itensDe(sqlItens, {codigo});
     importar(
         [&] {
             destinatario(cliente);
             definir("FK_VENDEDOR", vendedor);
         },
         itens);
+}
+
+void TImportacaoNFe::Orcamento(const QString& numero)
+{
+    documentoSimples(numero, u("Orçamento não encontrado!"), u("Orçamento não encontrado!"),
+                     QStringLiteral("SELECT FKVENDEDOR, FK_CLIENTE FROM ORCAMENTO WHERE CODIGO = ? AND SITUACAO = 'F'"),
+                     QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM ORCAMENTO_ITEM WHERE FK_ORCAMENTO = ? "
+                                    "ORDER BY ITEM, CODIGO"));
 }
 
 void TImportacaoNFe::Venda(const QString& numero)
@@ -338,40 +344,18 @@ void TImportacaoNFe::DevolucaoVenda(const QString& numero)
 
 void TImportacaoNFe::OrdemServico(const QString& numero)
 {
-    verificarAberta();
-    const int codigo = requerido(numero, u("O. S. não encontrada!"));
-    QSqlQuery q = m_dados.Executa(
-        QStringLiteral("SELECT FK_ATENDENDE, FK_CLIENTE FROM OS_MASTER WHERE CODIGO = ? AND SITUACAO = 'F'"), {codigo});
-    if (!q.next()) throw EImportacaoNFe(u("O. S. não encontrada!"));
-    const QVariant vendedor = q.value(0), cliente = q.value(1);
-    const auto itens = itensDe(
-        QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM OS_DETALHE WHERE FK_OS_MASTER = ? ORDER BY CODIGO"),
-        {codigo});
-    importar(
-        [&] {
-            destinatario(cliente);
-            definir("FK_VENDEDOR", vendedor);
-        },
-        itens);
+    documentoSimples(
+        numero, u("O. S. não encontrada!"), u("O. S. não encontrada!"),
+        QStringLiteral("SELECT FK_ATENDENDE, FK_CLIENTE FROM OS_MASTER WHERE CODIGO = ? AND SITUACAO = 'F'"),
+        QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM OS_DETALHE WHERE FK_OS_MASTER = ? ORDER BY CODIGO"));
 }
 
 void TImportacaoNFe::PedidoWeb(const QString& numero)
 {
-    verificarAberta();
-    const int codigo = requerido(numero, u("Digite o número do Pedido Web"));
-    QSqlQuery q = m_dados.Executa(
-        QStringLiteral("SELECT FK_VENDEDOR, FK_CLIENTE FROM PEDIDO_WEB WHERE CODIGO = ? AND SITUACAO = 'F'"), {codigo});
-    if (!q.next()) throw EImportacaoNFe(u("Pedido Web não encontrada!"));
-    const QVariant vendedor = q.value(0), cliente = q.value(1);
-    const auto itens = itensDe(
-        QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM PEDIDO_WEB_ITEM WHERE FK_PEDIDO = ? ORDER BY CODIGO"),
-        {codigo});
-    importar(
-        [&] {
-            destinatario(cliente);
-            definir("FK_VENDEDOR", vendedor);
-        },
-        itens);
+    documentoSimples(
+        numero, u("Digite o número do Pedido Web"), u("Pedido Web não encontrada!"),
+        QStringLiteral("SELECT FK_VENDEDOR, FK_CLIENTE FROM PEDIDO_WEB WHERE CODIGO = ? AND SITUACAO = 'F'"),
+        QStringLiteral("SELECT FK_PRODUTO, QTD, PRECO FROM PEDIDO_WEB_ITEM WHERE FK_PEDIDO = ? ORDER BY CODIGO"));
 }
 
 void TImportacaoNFe::NFCe(const QString& numero, const QString& serie)

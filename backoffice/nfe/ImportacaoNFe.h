@@ -105,6 +105,9 @@ private:
     // items and runs `depois`, all in one transaction; on a failure the editor is read again.
     void importar(const std::function<void()>& cabecalho, const QVector<TItemOrigem>& itens,
                   const std::function<void()>& depois = {}, const QString& cfopItens = {});
+    // A source read by its number: header (seller, customer) and items (product, quantity, price).
+    void documentoSimples(const QString& numero, const QString& semNumero, const QString& naoAchou,
+                          const QString& sqlCabecalho, const QString& sqlItens);
     void copiarItem(const TItemOrigem& item, const QString& cfop);
     void gravarItem();
     void verificarAberta();

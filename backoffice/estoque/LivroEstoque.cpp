@@ -43,8 +43,17 @@ const std::vector<TFonte>& fontes(TSaldoEstoque saldo)
         {"NFE_DETALHE D JOIN NFE_MASTER M ON M.CODIGO = D.FKNFE", "D.ID_PRODUTO", "D.QTD",
          "M.SITUACAO NOT IN ('3', '5', '6') AND M.MOVIMENTO = 'E' AND D.GERA_ES = 'S'",
          "M.SITUACAO NOT IN ('3', '5', '6') AND M.MOVIMENTO = 'S' AND D.GERA_ES = 'S'"},
+        // A sale return moves stock when it is finalised ("F"); an open one ("A") has moved nothing
+        // yet. A kit returned for sale puts its components back (damaged goods leave the
+        // sellable balance alone: the return's loss row takes them out again).
         {"DEVOLUCAO_DETALHE D JOIN DEVOLUCAO_MASTER M ON M.CODIGO = D.FK_DEVOLUCAO", "D.FK_PRODUTO", "D.QTD",
-         "M.SITUACAO <> 'C'", nullptr},
+         "M.SITUACAO = 'F'", nullptr},
+        {"DEVOLUCAO_DETALHE D JOIN DEVOLUCAO_MASTER M ON M.CODIGO = D.FK_DEVOLUCAO "
+         "JOIN PRODUTO K ON K.CODIGO = D.FK_PRODUTO JOIN PRODUTO_COMPOSICAO C ON C.FK_PRODUTO = K.CODIGO",
+         "C.ID_PRODUTO", "C.QUANTIDADE * D.QTD",
+         "M.SITUACAO = 'F' AND K.COMPOSICAO = 'S' AND COALESCE(K.FABRICADO, 'N') <> 'S' AND "
+         "COALESCE(NULLIF(TRIM(D.STATUS_RETORNO), ''), 'REVENDA') = 'REVENDA'",
+         nullptr},
         {"DEVOLUCAO_COMPRA_D D JOIN DEVOLUCA_COMPRA_M M ON M.CODIGO = D.FK_DEVOLUCAO_COMPRA_M", "D.ID_PRODUTO",
          "D.QTD_DEVOLVIDA", nullptr, "M.SITUACAO <> 'C'"},
         {kAcerta, "A.FKPRODUTO", "A.QTD_A", "A.E_S = 'E'", "A.E_S = 'S'"},

@@ -1039,6 +1039,7 @@ TResultadoDevolucao TDevolucaoController::FinalizarDevolucaoVenda(int aDevolucao
     } catch (const std::exception& e) {
         Desfazer(PrefixoFinalizacao, aDevolucao, e);
     }
+    TPontosDeFalha::Passar("devolucao.finalizada");
     m_numeroReservado = 0;
     r.ValorDevolucao = tot;
     r.CodigoNFe = nfe.codigo;

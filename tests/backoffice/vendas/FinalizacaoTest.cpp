@@ -3,6 +3,7 @@
 // all-or-nothing under injected faults, and the customer's credit spent under its lock.
 #include "DevolucaoTeste.h"
 
+#include "backoffice/estoque/LivroEstoque.h"
 #include "common/db/Firebird.h"
 #include "common/db/TransacaoDados.h"
 
@@ -491,4 +492,41 @@ TEST_F(Finalizacao, CreditoNaTransacaoDoChamador)
         EXPECT_EQ(saldo(20), C("0"));
     }
     EXPECT_EQ(saldo(20), C("40"));
+}
+
+// The stock ledger keeps explaining the sellable balance through a return's life: open (nothing
+// moved), finalised sellable or damaged (a kit by its components), and reverted.
+TEST_F(Finalizacao, LivroDeEstoqueExplicaADevolucao)
+{
+    struct Caso
+    {
+        const char* nome;
+        int produto;
+        const char* status;
+    };
+    const Caso casos[] = {
+        {"simples revenda", 100, "REVENDA"},
+        {"simples avariado", 100, "AVARIADO"},
+        {"kit revenda", 200, "REVENDA"},
+        {"kit avariado", 200, "AVARIADO"},
+    };
+    TLivroEstoque livro(*dados);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int v = 1100 + (++n);
+        venda(v, {{c.produto, "3", "10.00"}});
+        auto diferencas = [&] {
+            std::vector<Currency> d;
+            for (int p : {100, 101}) d.push_back(estoque(p) - livro.Movimento(TSaldoEstoque::Real, p));
+            return d;
+        };
+        const auto antes = diferencas();
+        devolucao(v, v, 20, {{1, "2", c.status}});
+        EXPECT_EQ(diferencas(), antes) << "aberta";
+        ASSERT_EQ(finalizar(v, D::dfTrocaMercadoria), "");
+        EXPECT_EQ(diferencas(), antes) << "finalizada";
+        ASSERT_EQ(cancelar(v), "");
+        EXPECT_EQ(diferencas(), antes) << "estornada";
+    }
 }

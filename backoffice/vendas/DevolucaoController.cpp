@@ -1,5 +1,6 @@
 #include "backoffice/vendas/DevolucaoController.h"
 
+#include "backoffice/finance/caixa/ServicoCaixa.h"
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/LogOperacao.h"
@@ -533,24 +534,28 @@ void TDevolucaoController::LancarSaidaCaixa(int aDevolucao, int aEmpresa, Curren
 {
     const int lote = m_dados.vidLote >= 1 ? m_dados.vidLote : m_dados.Lote;
     const QDateTime agora = TAmbiente::Atual().Agora();
+    TLancamentoCaixa l;
     QSqlQuery e = m_dados.Executa(
         QStringLiteral("SELECT ID_PLANO_CONTA_DEVOLUCAO, ID_CAIXA_GERAL, COD_FPG_DINHEIRO FROM EMPRESA WHERE CODIGO = ?"),
         {aEmpresa});
-    QVariant plano, conta, fpg;
     if (e.next()) {
-        plano = e.value(0);
-        conta = e.value(1);
-        fpg = e.value(2);
+        l.plano = e.value(0).toInt();
+        l.conta = e.value(1).toInt();
+        l.fpg = e.value(2).toInt();
     }
     e.finish();
     const QString venda = QString::number(aVenda);
-    m_dados.Executa(
-        QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, HORA_EMISSAO, EMPRESA, DOC, HISTORICO, ENTRADA, SAIDA, "
-                       "ID_USUARIO, FKPLANO, FKCONTA, FPG, FK_DEVOLUCAO, TRANSFERENCIA, TIPO_MOVIMENTO, ID_SUBCAIXA) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 0, 'DE', ?)"),
-        {ChaveNova(m_dados, QStringLiteral("CAIXA")), agora.date(), agora.time(), aEmpresa, venda,
-         (QStringLiteral("DEVOLUCAO DA VENDA No.") + venda).left(50), aValor.toVariant(), m_dados.idUsuario, plano,
-         conta, fpg, aDevolucao, chaveOuNulo(lote)});
+    l.empresa = aEmpresa;
+    l.emissao = agora.date();
+    l.hora = agora.time();
+    l.doc = venda;
+    l.historico = (QStringLiteral("DEVOLUCAO DA VENDA No.") + venda).left(50);
+    l.saida = aValor;
+    l.usuario = m_dados.idUsuario;
+    l.fkDevolucao = aDevolucao;
+    l.tipoMovimento = QStringLiteral("DE");
+    l.idSubcaixa = lote;
+    TServicoCaixa(m_dados).Lancar(l);
     if (lote > 0 && m_dados.idCaixa > 0)
         m_dados.Executa(
             QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, "
@@ -1233,7 +1238,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                 Currency valor;
                 int lote;
                 int empresa;
-                QVariant plano, conta, fpg;
+                int plano, conta, fpg;
             };
             std::vector<Saida> saidas;
             QSqlQuery q = m_dados.Executa(
@@ -1242,7 +1247,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                 {aDevolucao});
             while (q.next())
                 saidas.push_back({q.value(0).toInt(), dinheiro(q.value(1)), q.value(2).toInt(), q.value(3).toInt(),
-                                  q.value(4), q.value(5), q.value(6)});
+                                  q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()});
             q.finish();
             auto loteFechado = [&](int lote) {
                 return lote > 0 &&
@@ -1253,16 +1258,21 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
             Currency contrapartida;
             for (const Saida& s : saidas) {
                 if (loteFechado(s.lote)) {
-                    m_dados.Executa(
-                        QStringLiteral("INSERT INTO CAIXA (CODIGO, EMISSAO, HORA_EMISSAO, EMPRESA, DOC, HISTORICO, "
-                                       "ENTRADA, SAIDA, ID_USUARIO, FKPLANO, FKCONTA, FPG, FK_DEVOLUCAO, TRANSFERENCIA, "
-                                       "TIPO_MOVIMENTO, ID_SUBCAIXA) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, "
-                                       "'DE', ?)"),
-                        {ChaveNova(m_dados, QStringLiteral("CAIXA")), agora.date(), agora.time(), s.empresa,
-                         QString::number(c.venda),
-                         (QStringLiteral("ESTORNO DEVOLUCAO No.") + QString::number(aDevolucao)).left(50),
-                         s.valor.toVariant(), m_dados.idUsuario, s.plano, s.conta, s.fpg, aDevolucao,
-                         chaveOuNulo(m_dados.vidLote >= 1 ? m_dados.vidLote : m_dados.Lote)});
+                    TLancamentoCaixa l;
+                    l.empresa = s.empresa;
+                    l.emissao = agora.date();
+                    l.hora = agora.time();
+                    l.doc = QString::number(c.venda);
+                    l.historico = (QStringLiteral("ESTORNO DEVOLUCAO No.") + QString::number(aDevolucao)).left(50);
+                    l.entrada = s.valor;
+                    l.usuario = m_dados.idUsuario;
+                    l.plano = s.plano;
+                    l.conta = s.conta;
+                    l.fpg = s.fpg;
+                    l.fkDevolucao = aDevolucao;
+                    l.tipoMovimento = QStringLiteral("DE");
+                    l.idSubcaixa = m_dados.vidLote >= 1 ? m_dados.vidLote : m_dados.Lote;
+                    TServicoCaixa(m_dados).Lancar(l);
                     contrapartida += s.valor;
                     caixaMantido = true;
                 } else {

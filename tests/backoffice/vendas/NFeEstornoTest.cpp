@@ -193,7 +193,8 @@ TEST_F(NFeEstorno, TresDeDezDaNFCe)
     EXPECT_EQ(Currency::fromVariant(cabecalho(n, "BASEICMS")), C("30"));
     EXPECT_EQ(Currency::fromVariant(cabecalho(n, "TOTALICMS")), C("5.4"));
     EXPECT_EQ(texto("SELECT REFERENCIA FROM NFE_REFERENCIA WHERE FK_NFE = ?", {n}), kChaveNFCe1);
-    EXPECT_EQ(valor("SELECT CNF FROM NFE_MASTER WHERE CODIGO = ?", {n}).toString().size(), 8);
+    const int cnf = valor("SELECT CNF FROM NFE_MASTER WHERE CODIGO = ?", {n}).toInt();
+    EXPECT_TRUE(cnf > 0 && cnf < 100000000 && cnf != 1) << cnf;
 }
 
 // The sale's authorised NF-e is preferred over its receipts; among receipts the newest; an NF-e

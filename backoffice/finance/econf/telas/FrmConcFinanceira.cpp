@@ -13,6 +13,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The hourglass while the authority answers.
@@ -61,6 +64,8 @@ TfrmConcFinanceira::TfrmConcFinanceira(TDados& dados, QWidget* parent) : QWidget
 
     DBGrid1 = GradeLista("DBGrid1", int(econf::TConcFinanceira::Titulos().size()), this);
     TitulosGrade(DBGrid1, econf::TConcFinanceira::Titulos(), -1);
+    const int larguras[] = {140, 70, 140, 100, 80, 320, 130, 330, 45};
+    for (int i = 0; i < int(std::size(larguras)); ++i) DBGrid1->setColumnWidth(i, larguras[i]);
     raiz->addWidget(DBGrid1, 1);
 
     auto* barra = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using maquinas::TMaquina;
@@ -132,6 +133,15 @@ void TfrmMaquinaCartao::showEvent(QShowEvent* e)
     PageControl1->setCurrentWidget(tsLista);
     m_tela->Clicar(0);
     m_tela->edtLocalizar->setFocus();
+}
+
+void TfrmMaquinaCartao::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // "Codigo", "Nome", "Instituicao", "Ativo" share the grid's width.
+    const int largura = std::max(width() - 64, 600);
+    const double partes[] = {0.12, 0.46, 0.32, 0.10};
+    for (int i = 0; i < 4; ++i) m_tela->DBGrid1->setColumnWidth(i, std::max(40, int(largura * partes[i]) - 2));
 }
 
 void TfrmMaquinaCartao::keyPressEvent(QKeyEvent* e)

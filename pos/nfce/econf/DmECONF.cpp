@@ -40,6 +40,13 @@ QDateTime agora()
     return TAmbiente::Atual().Agora();
 }
 
+// The payment's date; an empty one (NULL, or before 31 December 1899) is today's.
+QDate dataDoPagamento(const QDateTime& data, const QDateTime& agora)
+{
+    static const QDateTime vazia(QDate(1899, 12, 31), QTime(0, 0));
+    return (data.isValid() && data >= vazia ? data : agora).date();
+}
+
 QVariant ouNulo(const QString& t)
 {
     return t.isEmpty() ? QVariant() : QVariant(t);
@@ -287,7 +294,7 @@ TResultadoECONF TDmECONF::EnviarECONF(int venda)
                     QStringLiteral("INSERT INTO CONC_FINANCEIRA_DET (CODIGO, FK_CONC, T_PAG, V_PAG, D_PAG, C_AUT, CNPJ_IF, "
                                    "CNPJ_PAG, UF_PAG, T_BAND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CE', ?)"),
                     {codigo, conc, p.tipo == QLatin1String("C") ? QStringLiteral("03") : QStringLiteral("04"),
-                     p.valor.roundCents().toVariant(), p.data.isValid() ? p.data.date() : agora().date(),
+                     p.valor.roundCents().toVariant(), dataDoPagamento(p.data, agora()),
                      ouNulo(p.autorizacao), ouNulo(p.cnpjAdquirente.left(14)), ouNulo(p.cnpjPagador.left(14)),
                      ouNulo(bandeiras[i])});
             }
@@ -295,7 +302,6 @@ TResultadoECONF TDmECONF::EnviarECONF(int venda)
 
         // 7. The event.
         TInfEvento& e = novoEvento(empresa, chave, cnpjAutor, TFiscTipoEvento::teConcFinanceira, sequencia);
-        const QDateTime vazia(QDate(1899, 12, 31), QTime(0, 0));
         for (size_t i = 0; i < pagamentos.size(); ++i) {
             const PagamentoCartao& p = pagamentos[i];
             TdetPagCollectionItem& d = e.detEvento.detPag.New();
@@ -304,7 +310,7 @@ TResultadoECONF TDmECONF::EnviarECONF(int venda)
                      : p.tipo == QLatin1String("E") ? TpcnFormaPagamento::fpCartaoDebito
                                                     : TpcnFormaPagamento::fpOutro;
             d.vPag = p.valor;
-            d.dPag = (p.data.isValid() && p.data >= vazia ? p.data : m_motor->Relogio().Agora()).date();
+            d.dPag = dataDoPagamento(p.data, m_motor->Relogio().Agora());
             const QString pagador = p.cnpjPagador.isEmpty() ? cnpjAutor : p.cnpjPagador;
             if (pagador.size() == 14 && !pagador.startsWith(QLatin1String("000"))) {
                 d.CNPJPag = pagador;

@@ -454,9 +454,24 @@ TResultadoECONF TDmECONF::CancelarECONF(int conc)
     return r;
 }
 
+namespace {
+
+// The program's module, gone with the data module it works on.
+TDmECONF* criarDoPrograma(TDados& dados, QObject* dono)
+{
+    auto* m = new TDmECONF(dados, dono);
+    QObject::connect(&dados, &QObject::destroyed, m, [m] {
+        if (dmECONF == m) dmECONF = nullptr;
+        m->deleteLater();
+    });
+    return m;
+}
+
+} // namespace
+
 TDmECONF& DmECONF(TDados& dados)
 {
-    if (!dmECONF) new TDmECONF(dados, QCoreApplication::instance());
+    if (!dmECONF) criarDoPrograma(dados, QCoreApplication::instance());
     return *dmECONF;
 }
 
@@ -464,5 +479,5 @@ QObject* CriarDmECONF(QObject* dono)
 {
     if (dmECONF) return dmECONF;
     if (!Dados) return nullptr;
-    return new TDmECONF(*Dados, dono);
+    return criarDoPrograma(*Dados, dono);
 }

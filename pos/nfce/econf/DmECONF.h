@@ -84,7 +84,8 @@ private:
     std::unique_ptr<TFiscNFeServicos> m_motor;
 };
 
-// The program's ECONF module, made on first use on `dados` (owned by the application).
+// The program's ECONF module, made on first use on `dados` (owned by the application, released
+// with `dados`).
 TDmECONF& DmECONF(TDados& dados);
 // The program's module when one exists.
 extern TDmECONF* dmECONF;

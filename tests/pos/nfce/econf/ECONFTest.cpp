@@ -13,6 +13,7 @@
 #include "pos/nfce/log/LogNFCe.h"
 #include "simulacao/SefazLocal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -487,6 +488,29 @@ TEST_F(ECONF, CheckoutIssueSendsItAfterTheAuthorisedReceipt)
         // The checkout's own engine sent no event.
         EXPECT_EQ(motor->EventoNFe().Evento().Count(), 0);
     }
+}
+
+// The program's module lives with the data module it was made on: another terminal's data
+// module gone, the next use makes a new module on the one given.
+TEST_F(ECONF, ProgramModuleGoesWithItsDataModule)
+{
+    modulo.reset();
+    ASSERT_EQ(dmECONF, nullptr);
+    {
+        auto outra = OutraConexao();
+        TDmECONF& m = DmECONF(*outra);
+        EXPECT_EQ(dmECONF, &m);
+        EXPECT_EQ(&DmECONF(*dados), &m);
+    }
+    EXPECT_EQ(dmECONF, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TDmECONF& novo = DmECONF(*dados);
+    EXPECT_EQ(dmECONF, &novo);
+    autorizado(80, 80);
+    pagamento(80, 1, "50.00");
+    EXPECT_FALSE(novo.EnviarECONF(80).Ok);
+    delete &novo;
+    EXPECT_EQ(dmECONF, nullptr);
 }
 
 } // namespace

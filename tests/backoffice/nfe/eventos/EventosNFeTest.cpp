@@ -367,11 +367,16 @@ TEST_F(EventosNFe, InutilizacaoMarcaSoASerieDaFaixa)
     p.Justificativa = inicial.Justificativa;
     ASSERT_TRUE(eventos->Inutilizar(p)) << ultimaMensagem().toStdString();
     EXPECT_EQ(ultimaMensagem(), QStringLiteral("Inutilizado com sucesso!"));
+    int pedidos = 0;
     for (const auto& r : sefaz.requisicoes())
         if (r.servico == SefazLocal::Servico::Inutilizacao) {
+            ++pedidos;
             EXPECT_TRUE(r.errosSchema.isEmpty()) << r.errosSchema.join('\n').toStdString();
+            EXPECT_TRUE(r.errosAssinatura.isEmpty()) << r.errosAssinatura.join('\n').toStdString();
+            EXPECT_TRUE(r.mensagem.contains("<serie>1</serie>")) << r.mensagem.toStdString();
             EXPECT_EQ(r.cStat, 102);
         }
+    EXPECT_EQ(pedidos, 1);
 
     EXPECT_EQ(situacao(onze), "5");
     EXPECT_EQ(situacao(outraSerie), "2");

@@ -162,6 +162,8 @@ public:
     TEditorRegistro& Master() { return *m_master; }
     TEditorRegistro& Item() { return *m_item; }
     const TConfigNFe& Config() const { return m_config; }
+    // The company's settings read again (the transmission does, the emission form may have changed).
+    void RelerConfig() { lerConfig(); }
     const TAberturaNFe& Abertura() const { return m_abertura; }
 
     // --- Opening --------------------------------------------------------------------------

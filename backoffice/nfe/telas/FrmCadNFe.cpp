@@ -108,7 +108,8 @@ void TfrmCadNFe::Registrar(TProgramaNFe programa)
 
 TfrmCadNFe::TfrmCadNFe(TDados& dados, TDMEstoque& estoque, TProgramaNFe programa, QWidget* parent)
     : QDialog(parent), FDados(dados), FEstoque(estoque), m_programa(programa),
-      m_nfe(std::make_unique<TEdicaoNFe>(dados, estoque)), m_entrada(std::make_unique<TEntradaItemNFe>(*m_nfe))
+      m_nfe(std::make_unique<TEdicaoNFe>(dados, estoque)), m_entrada(std::make_unique<TEntradaItemNFe>(*m_nfe)),
+      m_transmissao(std::make_unique<TTransmissaoNFe>(*m_nfe))
 {
     setObjectName(QStringLiteral("frmCadNFe"));
     setWindowTitle(u("Emissão de NF-e"));
@@ -1026,7 +1027,17 @@ void TfrmCadNFe::cxGravarClick()
 void TfrmCadNFe::cxTransmitirClick()
 {
     if (!cxTransmitir->isEnabled()) return;
-    TDialogo::Avisar(QStringLiteral("NFe"), u("Transmissão de NF-e ainda não disponível nesta versão."));
+    // The items page first; F3 stays off while the note is built and sent.
+    m_mostrando = true;
+    pcInferior->setCurrentIndex(0);
+    m_mostrando = false;
+    cxTransmitir->setEnabled(false);
+    repaint();
+    bool fecha = false;
+    rodar([&] { fecha = m_transmissao->Transmitir(); });
+    mostrarItens();
+    dsVendaDataChange();
+    if (fecha) reject();
 }
 
 void TfrmCadNFe::cxImprimirClick()

@@ -6,6 +6,7 @@
 // global of its own: screens it opens reach the open NF-e through Edicao().
 #include "backoffice/nfe/EdicaoNFe.h"
 #include "backoffice/nfe/EntradaItemNFe.h"
+#include "backoffice/nfe/TransmissaoNFe.h"
 #include "common/ui/TelaCadNFe.h"
 
 #include <QDialog>
@@ -41,6 +42,7 @@ public:
     void AbrirNotaDaVenda(int codigoNFe) override;
     TEdicaoNFe& Edicao() { return *m_nfe; }
     TEntradaItemNFe& Entrada() { return *m_entrada; }
+    TTransmissaoNFe& Transmissao() { return *m_transmissao; }
 
     // --- Handlers -------------------------------------------------------------------------------
     void FormShow();
@@ -207,6 +209,7 @@ private:
     TProgramaNFe m_programa;
     std::unique_ptr<TEdicaoNFe> m_nfe;
     std::unique_ptr<TEntradaItemNFe> m_entrada;
+    std::unique_ptr<TTransmissaoNFe> m_transmissao;
     QVector<QWidget*> m_editaveis; // header and upper-tab controls bound to master columns
     bool m_aberta = false;
     bool m_mostrando = false; // the window is filling its controls: no event goes back to the rows

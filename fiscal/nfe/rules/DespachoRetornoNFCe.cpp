@@ -277,6 +277,24 @@ QString LetraDaAcao(TAcaoNFCe acao)
     return {};
 }
 
+QString LetraNFeDaAcao(TAcaoNFCe acao)
+{
+    switch (acao) {
+    case TAcaoNFCe::Autorizada:
+        return QStringLiteral("2");
+    case TAcaoNFCe::Cancelada:
+        return QStringLiteral("3");
+    case TAcaoNFCe::Duplicidade:
+        return QStringLiteral("4");
+    case TAcaoNFCe::Inutilizada:
+        return QStringLiteral("5");
+    case TAcaoNFCe::Denegada:
+        return QStringLiteral("6");
+    default:
+        return {};
+    }
+}
+
 QString NomeDaAcao(TAcaoNFCe acao)
 {
     switch (acao) {

@@ -114,6 +114,9 @@ bool ChaveAusente(const TRetornoConsultaNFCe& consulta);
 
 // The status letter of an action ("" for Consultar and Reenviar; "O" for a communication failure).
 QString LetraDaAcao(TAcaoNFCe acao);
+// The NF-e's NFE_MASTER.SITUACAO of a final action: "2" authorised, "3" cancelled, "4" duplicate,
+// "5" number voided, "6" denied; empty for the rest (the row keeps "1").
+QString LetraNFeDaAcao(TAcaoNFCe acao);
 QString NomeDaAcao(TAcaoNFCe acao);
 
 } // namespace uDespachoRetornoNFCe

@@ -221,11 +221,19 @@ TParametrosNFe TParametrosNFe::Ler(const QSqlDatabase& db, int empresa, const QS
         if (temEmpresa) p.UFEmpresa = q.value(1).toString().trimmed().toUpper();
         if (marcado) {
             QSqlQuery r = executar(
-                db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
+                db, QStringLiteral("SELECT FIRST 1 IDCSRT, CSRT, CODIGO FROM RESPONSAVEL_TECNICO ORDER BY CODIGO"), {});
             if (r.next()) {
                 p.ResponsavelTecnico = true;
                 p.IdCSRT = r.value(0).toString();
-                p.CSRT = r.value(1).toString();
+                // Kept protected like the other settings secrets: an older clear value is accepted
+                // and enciphered where it lies.
+                const QString csrt = r.value(1).toString();
+                if (comSegredos) {
+                    if (!csrt.isEmpty() && !TCrypt::EhFormaNova(csrt))
+                        CifrarSegredoLegado(db, QStringLiteral("RESPONSAVEL_TECNICO"), QStringLiteral("CSRT"),
+                                            QStringLiteral("CODIGO"), r.value(2).toInt(), csrt);
+                    p.CSRT.Definir(DecifrarParametroNFe(csrt, QStringLiteral("CSRT")));
+                }
             }
         }
     }
@@ -336,6 +344,6 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
         bool ok = false;
         const int id = p.IdCSRT.trimmed().toInt(&ok);
         c.RespTec().SetIdCSRT(ok ? id : 0);
-        c.RespTec().SetCSRT(p.CSRT);
+        c.RespTec().SetCSRT(p.CSRT.Claro());
     }
 }

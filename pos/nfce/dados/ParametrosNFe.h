@@ -51,7 +51,7 @@ struct TParametrosNFe
     QString UFEmpresa;               // EMPRESA.UF: the authority's state when the settings leave UF empty
     bool ResponsavelTecnico = false; // EMPRESA.RESPONSAVEL_TECNICO = "S" and a RESPONSAVEL_TECNICO row
     QString IdCSRT;
-    QString CSRT;
+    TSegredoNFe CSRT; // RESPONSAVEL_TECNICO.CSRT deciphered (read only with the secrets)
     TSegredoNFe SenhaCertificado;
     TSegredoNFe Token;
     TSegredoNFe ProxySenha;

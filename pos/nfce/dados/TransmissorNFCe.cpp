@@ -45,6 +45,17 @@ QChar TTransmissorNFCe::DecidirDuplicidadePadrao(int cStatConsulta, bool comprov
     return letra.isEmpty() ? QLatin1Char('D') : letra.at(0);
 }
 
+desp::TRetornoConsultaNFCe TTransmissorNFCe::ComoConsulta(const TResultadoTransmissaoNFCe& c)
+{
+    desp::TRetornoConsultaNFCe consulta;
+    consulta.Respondeu = c.cStat != 0;
+    consulta.cStat = c.cStat;
+    consulta.xMotivo = c.xMotivo;
+    consulta.Protocolo = c.Protocolo;
+    consulta.Comprovada = c.Comprovada;
+    return consulta;
+}
+
 QChar TTransmissorNFCe::SituacaoDoEnvio(int cStat, bool envioOk)
 {
     switch (cStat) {
@@ -134,12 +145,7 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r,
     r.cStatEnvio = r.cStat;
     r.xMotivoEnvio = r.xMotivo;
     const TResultadoTransmissaoNFCe c = Consultar(propria);
-    desp::TRetornoConsultaNFCe consulta;
-    consulta.Respondeu = c.cStat != 0;
-    consulta.cStat = c.cStat;
-    consulta.xMotivo = c.xMotivo;
-    consulta.Protocolo = c.Protocolo;
-    consulta.Comprovada = c.Comprovada;
+    const desp::TRetornoConsultaNFCe consulta = ComoConsulta(c);
     const desp::TDesfechoNFCe d = desp::DespacharConsultaDuplicidade(envio, consulta);
     QString citada = d.ChaveCitada.isEmpty() ? ExtrairChaveDeTexto(envio.xMotivoEnvio) : d.ChaveCitada;
     if (!citada.isEmpty() && citada != propria) r.ChaveCitada = citada;
@@ -148,6 +154,7 @@ void TTransmissorNFCe::consultarDuplicidade(TResultadoTransmissaoNFCe& r,
     r.Protocolo = d.Protocolo.isEmpty() ? c.Protocolo : d.Protocolo;
     r.Mensagem = c.Mensagem;
     r.SituacaoSugerida = d.Situacao.isEmpty() ? QLatin1Char('D') : d.Situacao.at(0);
+    r.Acao = d.Acao;
     r.Sucesso = c.cStat == 100 && c.Comprovada;
     r.Comprovada = c.Comprovada;
     if (d.Acao == desp::TAcaoNFCe::FalhaComunicacao) r.SituacaoSugerida = QLatin1Char('N');
@@ -208,6 +215,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     envio.RespostaIlegivel = ilegivel(ws.Enviar()) || ilegivel(ws.Retorno());
     envio.Comprovada = provar(r, ws.Enviar().RetWS()) || provar(r, ws.Retorno().RetWS());
     const desp::TDesfechoNFCe desfecho = desp::DespacharEnvio(envio);
+    r.Acao = desfecho.Acao;
     // A duplicate is never taken on its own word: the shared dispatch asks for the consultation
     // of the document's own key.
     if (desfecho.Acao == desp::TAcaoNFCe::Consultar) {
@@ -223,6 +231,7 @@ TResultadoTransmissaoNFCe TTransmissorNFCe::Enviar(const QString& ANumeroLote, b
     }
     if (levantou && r.cStat == 0) {
         // No answer of the authority: nothing is known about the document.
+        if (r.Acao != desp::TAcaoNFCe::RejeitadaLocal) r.Acao = desp::TAcaoNFCe::FalhaComunicacao;
         r.SituacaoSugerida = QLatin1Char('N');
         r.Sucesso = false;
         return r;

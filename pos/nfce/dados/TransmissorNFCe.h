@@ -2,6 +2,7 @@
 // The thin layer between the receipt services and the NF-e engine: send the notes the engine
 // holds, or consult a key, and answer one uniform record with status, key, protocol, XML, the
 // plain-language message and the receipt status letter it suggests. It never raises.
+#include "fiscal/nfe/rules/DespachoRetornoNFCe.h"
 #include "fiscal/nfe/rules/TradutorRetornoSEFAZ.h"
 
 #include <QChar>
@@ -10,9 +11,6 @@
 #include <functional>
 
 class TFiscNFeServicos;
-namespace uDespachoRetornoNFCe {
-struct TRetornoEnvioNFCe;
-}
 
 struct TResultadoTransmissaoNFCe
 {
@@ -47,6 +45,9 @@ struct TResultadoTransmissaoNFCe
     bool Comprovada = false;
     // The text of the engine's exception when the send raised (empty otherwise).
     QString TextoErro;
+    // What the shared outcome dispatch made of the send (after the consultation of a duplicate):
+    // the document kinds map it to their own status letters.
+    uDespachoRetornoNFCe::TAcaoNFCe Acao = uDespachoRetornoNFCe::TAcaoNFCe::FalhaComunicacao;
 };
 
 class TTransmissorNFCe
@@ -80,6 +81,9 @@ public:
     // decides it (uDespachoRetornoNFCe): 100/150 with proof "T", without "O" (unknown),
     // 101/151/155 "C", anything else "D".
     static QChar DecidirDuplicidadePadrao(int cStatConsulta, bool comprovada);
+
+    // A consultation's result as the shared outcome dispatch reads it.
+    static uDespachoRetornoNFCe::TRetornoConsultaNFCe ComoConsulta(const TResultadoTransmissaoNFCe& c);
 
     // The suggested letter of a send answered without an exception of the engine.
     static QChar SituacaoDoEnvio(int cStat, bool envioOk);

@@ -1,5 +1,6 @@
 #include "pos/nfce/emissao/EmissaoNFCe.h"
 
+#include "common/base/AguardarTrabalho.h"
 #include "common/base/Ambiente.h"
 #include "common/base/FiscException.h"
 #include "common/base/ServicoDialogo.h"
@@ -113,22 +114,7 @@ TServicosEmissaoNFCe TServicosEmissaoNFCe::Padrao()
     s.ImprimirDAV = [](int) {};
     s.PerguntarDestino = [] { return TDestinoCupom::Imprimir; };
     s.EnviarWhatsApp = [](int) {};
-    s.Aguardar = [](const QString& texto, const std::function<void()>& trabalho) {
-        auto espera = TDialogo::Espera(texto);
-        std::exception_ptr erro;
-        QEventLoop laco;
-        std::thread t([&] {
-            try {
-                trabalho();
-            } catch (...) {
-                erro = std::current_exception();
-            }
-            QMetaObject::invokeMethod(&laco, "quit", Qt::QueuedConnection);
-        });
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
-        t.join();
-        if (erro) std::rethrow_exception(erro);
-    };
+    s.Aguardar = &AguardarTrabalho;
     return s;
 }
 

@@ -292,6 +292,16 @@ TEST_F(ConfiguraNFe, ResponsavelTecnico)
     m.ConfiguraNFe("NFCe");
     EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().IdCSRT(), 1);
     EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().CSRT(), "CSRT-DA-SOFTWARE-HOUSE");
+    // The clear value of an older database is accepted and enciphered where it lies.
+    const QString guardado = dados->Valor("SELECT CSRT FROM RESPONSAVEL_TECNICO WHERE CODIGO = 1").toString();
+    EXPECT_NE(guardado, "CSRT-DA-SOFTWARE-HOUSE");
+    EXPECT_EQ(TCrypt::Crypt("D", guardado), "CSRT-DA-SOFTWARE-HOUSE");
+    // The protected form, as the settings form stores it, is read deciphered.
+    dados->Executa("UPDATE RESPONSAVEL_TECNICO SET CSRT = ?", {TCrypt::Crypt("C", "OUTRO-CSRT-PROTEGIDO")});
+    m.ConfiguraNFe("NFCe");
+    EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().CSRT(), "OUTRO-CSRT-PROTEGIDO");
+    EXPECT_FALSE(textoDosLogs().contains("CSRT-PROTEGIDO"));
+    EXPECT_FALSE(textoDosLogs().contains("CSRT-DA-SOFTWARE-HOUSE"));
     dados->Executa("UPDATE RESPONSAVEL_TECNICO SET IDCSRT = 'x1'");
     m.ConfiguraNFe("NFCe");
     EXPECT_EQ(m.FiscNFe.Configuracoes().RespTec().IdCSRT(), 0);

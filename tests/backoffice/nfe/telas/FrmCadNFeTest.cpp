@@ -2,6 +2,7 @@
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
 #include "common/base/Ambiente.h"
+#include "common/cripto/Crypt.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
 #include "common/ui/TelaRegistrada.h"
@@ -11,6 +12,7 @@
 #include "tests/support/relatorio/DestinoGravador.h"
 #include "pos/nfce/dados/DmNFe.h"
 #include "tests/support/ui/JanelasRoteiro.h"
+#include "simulacao/TestPki.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -373,3 +375,45 @@ TEST_F(NFeTelas, AbaPagamentoGeraParcelasEContas)
 }
 
 } // namespace
+
+// F3 of the form runs the transmission: the note built and its key stored, the question asked ("Não":
+// nothing sent, F3 on again); in contingency the note is signed and kept "7", and F3 on it refused.
+TEST_F(NFeTelas, F3TransmiteOuGuardaEmContingencia)
+{
+    ASSERT_GT(produto, 0);
+    const int codigo = notaDemo(true);
+    auto form = abrir(codigo, TProgramaNFe::Retaguarda);
+    ASSERT_TRUE(form);
+    TfrmCadNFe& f = *form;
+    tecla(&f, Qt::Key_F2);
+    ASSERT_TRUE(f.cxTransmitir->isEnabled());
+    dialogos->registros.clear();
+    dialogos->respostas = {0}; // "Não"
+    tecla(&f, Qt::Key_F3);
+    QStringList textos;
+    for (const auto& r : dialogos->registros) textos << r.texto;
+    EXPECT_TRUE(textos.contains(u("Deseja Enviar a NFe ?"))) << textos.join(" | ").toStdString();
+    EXPECT_EQ(dados->Valor("SELECT CHAR_LENGTH(TRIM(CHAVE)) FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).toInt(), 44);
+    EXPECT_EQ(f.lblSituacao->text(), "ABERTA");
+    EXPECT_TRUE(f.cxTransmitir->isEnabled());
+
+    // The signing certificate of the tests in place of the shop's.
+    const auto& pki = testsupport::TestPki::get();
+    dados->Executa("UPDATE VENDAS_PARAMETROS SET FORMAEMISSAO = 1, CAMINHO_CERTIFICADO = ?, SENHACERTIFICADO = ? "
+                   "WHERE EMPRESA = 1",
+                   {pki.clientePfxFile, TCrypt::Crypt(QStringLiteral("C"), QString::fromUtf8(pki.senha))});
+    dados->Executa("UPDATE NFE_MASTER SET MOTIVO_CONTIGENCIA = 'SEFAZ FORA DO AR DESDE CEDO' WHERE CODIGO = ?",
+                   {codigo});
+    dados->Commit();
+    f.Edicao().Master().Recarregar();
+    dialogos->registros.clear();
+    tecla(&f, Qt::Key_F3);
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).toString().trimmed(), "7")
+        << (dialogos->registros.isEmpty() ? std::string() : dialogos->registros.last().texto.toStdString());
+    EXPECT_TRUE(dados->Valor("SELECT XML FROM NFE_MASTER WHERE CODIGO = ?", {codigo}).toString().contains("<Signature"));
+    ASSERT_TRUE(f.cxTransmitir->isEnabled());
+    dialogos->registros.clear();
+    tecla(&f, Qt::Key_F3);
+    ASSERT_FALSE(dialogos->registros.isEmpty());
+    EXPECT_EQ(dialogos->registros.last().texto, u("Nota já foi transmitida em modo de CONTINGÊNCIA!!!"));
+}

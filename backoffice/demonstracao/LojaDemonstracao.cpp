@@ -216,7 +216,7 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
         "INFORMAR_GTIN = 'S', ALIQ_IBS = 0.1, ALIQ_CBS = 0.9, OBSNFCE = 'Loja de demonstracao - volte sempre', "
         "CHAVE_PIX = '11222333000181', USA_TEF = 'S', EXIBE_F4 = 'S', COD_FPG_DINHEIRO = 1, DESCONTO_MAXIMO = 10, "
         "ACRESCIMO_MAXIMO = 0, EXIBE_ESTOQUE_FISCAL = 'N', PAGAMENTO_DINHEIRO = 'N', TRANSMITIR_CARTAO_AUTO = 'N', "
-        "TIPO = 'JURÍDICA', CNAE = '4711302', NFE_SERIE = '1', USAR_NUMERO_INICIAL = 'N' "
+        "TIPO = 'JURÍDICA', CNAE = '4711302', NFE_SERIE = '1', USAR_NUMERO_INICIAL = 'N', EXIBE_RESUMO_CAIXA = 'S' "
         "WHERE CODIGO = 1",
         {r.razaoSocial});
 

@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/FiscException.h"
+#include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/DMEstoque.h"
 #include "common/dados/Dados.h"
@@ -384,7 +385,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     case Qt::Key_F2:
         // Closing goes through the register's summary, not part of this installation yet.
         if (!ligada(F::Caixa)) return {A::Usada, {}};
-        return CaixaAberto ? indisponivel("Fechar Caixa") : TTeclaTarnelo{A::AbrirCaixa, {}};
+        return {A::AbrirCaixa, {}};
     case Qt::Key_F3:
         return se(FPainel.menuCaixa, {A::Vendedor, {}});
     case Qt::Key_F4:
@@ -396,7 +397,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     case Qt::Key_F7:
         return se(ligada(F::Finaliza), {A::Finalizar, {}});
     case Qt::Key_F8:
-        return se(ligada(F::Resumo), indisponivel("Resumo do Caixa"));
+        return se(ligada(F::Resumo), {A::Resumo, {}});
     case Qt::Key_F9:
         return se(ligada(F::Sangria), {A::Sangria, {}});
     case Qt::Key_F10:
@@ -433,6 +434,47 @@ bool TControleTarnelo::PrepararSuprimentoSangria(bool sangria)
             IgnorarFalha(kModulo, QStringLiteral("commit antes da sangria"));
         }
     }
+    return true;
+}
+
+bool TControleTarnelo::PrepararFechamentoCaixa()
+{
+    QStringList espera;
+    QSqlQuery q = FDados.Executa(QStringLiteral("SELECT CODIGO FROM VENDAS_MASTER WHERE SITUACAO = 'G' AND FK_CAIXA = ? "
+                                                "AND OBSERVACOES CONTAINING 'ESPERA Tarnelo' ORDER BY CODIGO"),
+                                 {FDados.idCaixa});
+    while (q.next()) espera << q.value(0).toString();
+    if (!espera.isEmpty()) {
+        const QString texto = QStringLiteral("Existem ") + QString::number(espera.size()) +
+                              QStringLiteral(" venda(s) em ESPERA neste caixa:\n") + espera.join(QStringLiteral(", ")) +
+                              QString::fromUtf8("\n\nElas não entram no fechamento financeiro, mas continuarão\n"
+                                                "vinculadas a este caixa e podem ser importadas depois.\n\n"
+                                                "Deseja continuar o fechamento mesmo assim?");
+        if (!TDialogo::Confirmar(QStringLiteral("Vendas em Espera Pendentes"), texto)) return false;
+    }
+    if (!TDialogo::Confirmar(QString::fromUtf8("Confirmação"), QStringLiteral("Tem certeza de que deseja Fechar Caixa?")))
+        return false;
+    FDados.vPodeFecharCaixa = false;
+    return true;
+}
+
+bool TControleTarnelo::ConcluirFechamentoCaixa()
+{
+    if (!FDados.vPodeFecharCaixa) return false;
+    // The summary's closing freed the register; the open sale of the register gives back what it
+    // had posted and its register movements.
+    try {
+        const int aberta = FVenda->BuscaVendaAberta();
+        if (aberta > 0) {
+            FDados.EstornaFinanceiro(aberta);
+            TransacaoDados t(FDados.Conexao());
+            FDados.Executa(QStringLiteral("DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA = ?"), {aberta});
+            t.Confirma();
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("fechamento do caixa: venda aberta"), QString::fromUtf8(e.what()));
+    }
+    CaixaAberto = false;
     return true;
 }
 

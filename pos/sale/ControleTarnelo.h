@@ -161,7 +161,8 @@ enum class TAcaoTecla {
     Tef,               // Ctrl+T
     TransferirMesa,    // Ctrl+B
     Importar,          // F5 with the register open
-    AbrirCaixa,        // F2 with the register closed: the opening dialog
+    AbrirCaixa,        // F2: the opening dialog, or the closing through the summary when open
+    Resumo,            // F8: the register summary, view only
     Sangria,           // F9: the withdrawal dialog
     Suprimento,        // F10: the supply dialog
 };
@@ -321,6 +322,13 @@ public:
     // or "2"): a supervisor's approval when EMPRESA.EXCLUI_TARNELO is "S" and the operator is none;
     // a withdrawal commits the connection first. False: the dialog is not opened.
     bool PrepararSuprimentoSangria(bool sangria);
+    // F2 with the register open, before the summary in closing mode ("TfrmResumoCaixa", Tag 1):
+    // the held sales of this register told ("Vendas em Espera Pendentes", No stops) and "Tem certeza
+    // de que deseja Fechar Caixa?"; TDados::vPodeFecharCaixa false. False: nothing is closed.
+    bool PrepararFechamentoCaixa();
+    // After the summary: when it closed the register (TDados::vPodeFecharCaixa), the register's open
+    // sale gives back its financial rows and register movements. True when the register was closed.
+    bool ConcluirFechamentoCaixa();
 
     // --- Clock, idle lock, scale ---------------------------------------------------------------
     void Timer1Timer();

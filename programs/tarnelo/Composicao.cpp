@@ -1,4 +1,5 @@
 #include "Composicao.h"
+#include "pos/caixa/telas/FrmResumoCaixa.h"
 
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
@@ -47,6 +48,7 @@ void ComporTarnelo()
     RegistrarSuperTEF();
     // The sale screen's checkout (TFabricaFechaVenda), with the registered methods' steps.
     TfrmFechaVenda::Registrar();
+    caixa::TfrmResumoCaixa::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
     // or the CF-e through the SAT data module when the company issues model 59.

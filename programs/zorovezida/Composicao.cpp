@@ -1,6 +1,7 @@
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "Composicao.h"
+#include "pos/caixa/telas/FrmResumoCaixa.h"
 
 #include "backoffice/acesso/telas/FrmAcesso.h"
 #include "backoffice/atualizacao/AtualizadorConfig.h"
@@ -113,6 +114,7 @@ void ComporZorovezida()
     // The checkout of the sale screen below and of the back office's sale form (TFabricaFechaVenda),
     // with the registered methods' steps.
     TfrmFechaVenda::Registrar();
+    caixa::TfrmResumoCaixa::Registrar();
     // The screens of the menu: "MnFormadePagamento" and "MnPixConciliacao".
     TfrmFPG::Registrar();
     // The product registration ("TfrmCadProduto"), opened by the product list, the NF-e items and

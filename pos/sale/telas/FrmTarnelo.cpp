@@ -490,6 +490,9 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     case TAcaoTecla::Sangria:
         btnSangriaClick();
         break;
+    case TAcaoTecla::Resumo:
+        btnResumoClick();
+        break;
     case TAcaoTecla::Suprimento:
         BtnSuprimentoClick();
         break;
@@ -508,12 +511,26 @@ void TFrmTarnelo::btnCaixaClick()
 {
     if (!Ligado(btnCaixa)) return;
     if (FControle->CaixaAberto) {
-        FControle->Indisponivel(QStringLiteral("Fechar Caixa"));
+        if (!FControle->PrepararFechamentoCaixa()) return;
+        AbrirTela(QStringLiteral("TfrmResumoCaixa"), QStringLiteral("Resumo do Caixa"),
+                  {{QStringLiteral("Tag"), 1}, {QStringLiteral("VwResumo"), false},
+                   {QStringLiteral("FLote"), FDados.Lote}, {QStringLiteral("FUsuario"), FDados.idUsuario}});
+        // Closed there: the sale screen closes (the register is free for the next operator).
+        if (FControle->ConcluirFechamentoCaixa()) close();
         return;
     }
     FControle->PrepararAberturaCaixa();
     // Opened: the screen shows itself again over the register (switches, status, open sale, focus).
     if (AbrirTela(QStringLiteral("TfrmAbreCaixa"), QStringLiteral("Abertura do Caixa"))) FormShow();
+}
+
+void TFrmTarnelo::btnResumoClick()
+{
+    if (!Ligado(btnResumo)) return;
+    AbrirTela(QStringLiteral("TfrmResumoCaixa"), QStringLiteral("Resumo do Caixa"),
+              {{QStringLiteral("Tag"), 1}, {QStringLiteral("VwResumo"), true},
+               {QStringLiteral("FLote"), FDados.Lote}, {QStringLiteral("FUsuario"), FDados.idUsuario}});
+    FocarEntrada();
 }
 
 void TFrmTarnelo::btnSangriaClick()

@@ -109,6 +109,7 @@ public:
     // afterwards (the register opened switches it on, its entry gets the focus).
     void btnCaixaClick();
     // F9 and F10: the withdrawal and the supply dialog, after the supervisor when the company asks.
+    void btnResumoClick();
     void btnSangriaClick();
     void BtnSuprimentoClick();
     // Opens the screen registered under `classe` modally with the given properties; a class not

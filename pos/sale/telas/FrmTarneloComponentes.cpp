@@ -307,9 +307,7 @@ void TFrmTarnelo::montarTela()
     connect(btnEspera, &QPushButton::clicked, this, &TFrmTarnelo::btnEsperaClick);
     connect(btnSuprimentoBarra, &QPushButton::clicked, this, &TFrmTarnelo::BtnSuprimentoClick);
     connect(btnCadClientes, &QPushButton::clicked, this, &TFrmTarnelo::CadClientesClick);
-    connect(btnResumoBarra, &QPushButton::clicked, this, [this] {
-        if (Ligado(btnResumo)) FControle->Indisponivel(QStringLiteral("Resumo do Caixa"));
-    });
+    connect(btnResumoBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnResumoClick);
     connect(btnFinalizarBarra, &QPushButton::clicked, this, &TFrmTarnelo::btnFinalizaClick);
     connect(pcPrincipal, &QTabWidget::currentChanged, this, [this] { pcPrincipalChange(); });
     connect(EdtProdutoP, &QLineEdit::textChanged, this, [this] { EdtProdutoPChange(); });

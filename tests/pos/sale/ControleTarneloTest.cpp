@@ -124,8 +124,9 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         {Qt::Key_F6, Qt::NoModifier, nada, A::CancelarVenda, A::Usada},
         {Qt::Key_F4, Qt::NoModifier, nada, A::Avancada, A::Usada},
         {Qt::Key_F5, Qt::NoModifier, nada, A::Importar, A::Usada},
-        // Closed: the opening dialog; open: closing goes through the register's summary (not built).
-        {Qt::Key_F2, Qt::NoModifier, nada, A::Indisponivel, A::AbrirCaixa, "Fechar Caixa"},
+        // Closed: the opening dialog; open: the closing through the register's summary.
+        {Qt::Key_F2, Qt::NoModifier, nada, A::AbrirCaixa, A::AbrirCaixa},
+        {Qt::Key_F8, Qt::NoModifier, nada, A::Usada, A::Usada}, // shown only with EXIBE_RESUMO_CAIXA "S"
         {Qt::Key_F9, Qt::NoModifier, nada, A::Sangria, A::Usada},
         {Qt::Key_F10, Qt::NoModifier, nada, A::Suprimento, A::Usada},
         {Qt::Key_F12, Qt::NoModifier, nada, A::Espera, A::Espera},

@@ -4,6 +4,7 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/RegistroTelas.h"
 #include "pos/audit/AuditoriaTarnelo.h"
+#include "pos/caixa/telas/FrmResumoCaixa.h"
 #include "pos/sale/telas/FrmTarnelo.h"
 #include "tests/support/financeiro/LojaTurno.h"
 #include "tests/support/ui/AcessoRoteiro.h"
@@ -228,6 +229,7 @@ protected:
 
 TEST_F(TelaVenda, F2OpensTheRegisterAndF10ThenOpensTheSupply)
 {
+    DefineEmpresa("EXIBE_RESUMO_CAIXA", "S"); // F8 shown
     TFrmTarnelo& t = Abrir();
     EXPECT_EQ(t.lbl_StatusCaixa->text(), "CAIXA FECHADO");
     EXPECT_FALSE(t.BtnSuprimento->isVisibleTo(t.pnFuncoes));
@@ -259,9 +261,26 @@ TEST_F(TelaVenda, F2OpensTheRegisterAndF10ThenOpensTheSupply)
     Chave(Qt::Key_F9);
     EXPECT_EQ(tipo, QString("1"));
     EXPECT_EQ(acesso->autorizacoes, 0);
-    // Open: F2 would close through the register's summary, not part of this installation.
+    // Open: F2 asks first; "Não" closes nothing.
+    const int vistas = int(janelas->exibidas.size());
+    dialogos->respostas << 0;
     Chave(Qt::Key_F2);
-    EXPECT_TRUE(dialogos->registros.last().texto.contains("Fechar Caixa: função não disponível"));
+    EXPECT_EQ(dialogos->registros.last().texto, "Tem certeza de que deseja Fechar Caixa?");
+    EXPECT_EQ(janelas->exibidas.size(), vistas);
+    // "Sim" opens the summary in closing mode; left without finishing, the register stays open.
+    caixa::TfrmResumoCaixa::Registrar();
+    std::optional<int> tag;
+    janelas->Ao<caixa::TfrmResumoCaixa>([&tag](caixa::TfrmResumoCaixa& d) {
+        tag = d.Tag * 10 + (d.VwResumo ? 1 : 0);
+        return int(QDialog::Rejected);
+    });
+    Chave(Qt::Key_F2);
+    EXPECT_EQ(janelas->exibidas.last(), "caixa::TfrmResumoCaixa");
+    EXPECT_EQ(tag, 10);
+    EXPECT_EQ(t.lbl_StatusCaixa->text(), "CAIXA ABERTO");
+    // F8: the same summary, view only.
+    Chave(Qt::Key_F8);
+    EXPECT_EQ(tag, 11);
 }
 
 TEST_F(TelaVenda, SupplyAndWithdrawalAskTheSupervisorWhenTheCompanySaysSo)

@@ -273,6 +273,45 @@ QVector<QPair<QString, QString>> TResumoCaixa::VariaveisRelatorio(Currency conta
                                                QString::number(m_dados.idCaixa)}};
 }
 
+QVector<QStringList> TResumoCaixa::Vendas()
+{
+    QVector<QStringList> r;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT V.CODIGO, V.DATA_EMISSAO, V.DESCONTO, V.ACRESCIMO, V.NOME, V.TOTAL, "
+                       "(SELECT COUNT(*) FROM VENDAS_DETALHE D WHERE D.FKVENDA = V.CODIGO), "
+                       "(SELECT COALESCE(SUM(D.TOTAL), 0) FROM VENDAS_DETALHE D WHERE D.FKVENDA = V.CODIGO) "
+                       "FROM VENDAS_MASTER V WHERE V.SITUACAO = 'F' AND V.LOTE = ? AND V.FK_USUARIO = ? "
+                       "ORDER BY V.DATA_EMISSAO"),
+        {m_lote, m_usuario});
+    while (q.next())
+        r.push_back({q.value(0).toString(), q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                     MoedaBr(moeda(q.value(2))), MoedaBr(moeda(q.value(3))), texto(q.value(4)), MoedaBr(moeda(q.value(5))),
+                     q.value(6).toString(), MoedaBr(moeda(q.value(7)))});
+    return r;
+}
+
+QVector<QStringList> TResumoCaixa::Produtos()
+{
+    QVector<QStringList> r;
+    try {
+        QSqlQuery q = m_dados.Executa(
+            QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.UNIDADE, SUM(D.QTD), SUM(D.TOTAL) FROM VENDAS_MASTER V "
+                           "JOIN VENDAS_DETALHE D ON D.FKVENDA = V.CODIGO JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
+                           "WHERE V.LOTE = ? AND V.FK_USUARIO = ? AND V.SITUACAO = 'F' "
+                           "GROUP BY P.CODIGO, P.DESCRICAO, P.UNIDADE ORDER BY P.DESCRICAO"),
+            {m_lote, m_usuario});
+        while (q.next())
+            r.push_back({q.value(0).toString(), texto(q.value(1)), texto(q.value(2)), q.value(3).toString(),
+                         MoedaBr(moeda(q.value(4)))});
+    } catch (const std::exception& e) {
+        throw EFiscException(u("Erro ao executar fechamento de produtos: ") + QString::fromUtf8(e.what()));
+    }
+    if (r.isEmpty())
+        throw EFiscException(u("Erro ao executar fechamento de produtos: ") +
+                             u("Erro interno: Fechamento sem produtos, use o da bobina!!!"));
+    return r;
+}
+
 TLayoutFechamento TResumoCaixa::Layout(const QString& tipoFechamento, const QString& meiaFolha)
 {
     const QString t = tipoFechamento.trimmed();

@@ -88,6 +88,12 @@ public:
     // Texts of the closing report: "CAIXA", "USUARIO", "VALOR", "ENTRADAD", "SAIDAD", "TOTALD",
     // "ENTRADAT", "SAIDAT", "TOTALT" and "PARAMETROS".
     QVector<QPair<QString, QString>> VariaveisRelatorio(Currency contado);
+    // The layouts with sales and products: the batch's finished sales of the operator (CODIGO, DATA,
+    // DESCONTO, ACRESCIMO, RAZAO, TOTAL, ITENS, TOTAL_GERAL, by date) and the products sold in them
+    // (CODIGO, DESCRICAO, UNIDADE, QTD, TOTAL, by description). Produtos raises "Erro ao executar
+    // fechamento de produtos: " with the cause, or "... Fechamento sem produtos, use o da bobina!!!".
+    QVector<QStringList> Vendas();
+    QVector<QStringList> Produtos();
     static TLayoutFechamento Layout(const QString& tipoFechamento, const QString& meiaFolha);
     // This terminal's layout (VENDAS_TERMINAIS of TDados::idCaixa's terminal row, by computer name).
     TLayoutFechamento LayoutDoTerminal();

@@ -186,6 +186,19 @@ std::unique_ptr<TRelatorioPintado> TfrmResumoCaixa::Relatorio(bool recibo)
         resumo.linhas.push_back({l.historico, MoedaBr(l.entrada), MoedaBr(l.saida)});
     }
     r->DefinirConjunto(QStringLiteral("frxDBResumo"), resumo);
+    if (!recibo && layout.comVendas) {
+        TConjuntoRelatorio vendas;
+        vendas.campos = {QStringLiteral("CODIGO"), QStringLiteral("DATA"),  QStringLiteral("DESCONTO"),
+                         QStringLiteral("ACRESCIMO"), QStringLiteral("RAZAO"), QStringLiteral("TOTAL"),
+                         QStringLiteral("ITENS"), QStringLiteral("TOTAL_GERAL")};
+        vendas.linhas = m_resumo->Vendas();
+        r->DefinirConjunto(QStringLiteral("frxDBqrVenda"), vendas);
+        TConjuntoRelatorio produtos;
+        produtos.campos = {QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE"),
+                           QStringLiteral("QTD"), QStringLiteral("TOTAL")};
+        produtos.linhas = m_resumo->Produtos();
+        r->DefinirConjunto(QStringLiteral("frxDBDProdutos"), produtos);
+    }
     r->DefinirEmpresa();
     for (const auto& [nome, valor] : m_resumo->VariaveisRelatorio(contado)) r->DefinirVariavel(nome, valor);
     r->titulo = recibo ? QStringLiteral("Recibo de Fechamento de Caixa") : QStringLiteral("Fechamento de Caixa");

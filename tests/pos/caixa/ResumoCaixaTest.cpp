@@ -157,6 +157,31 @@ TEST_F(Resumo, AFaultAfterThePostingsLeavesTheBatchOpenAndNothingPosted)
     EXPECT_EQ(r.Finalizar(M("215.00"), 4).lancamentos, 1);
 }
 
+TEST_F(Resumo, SalesAndProductsOfTheLayoutsThatPrintThem)
+{
+    TResumoCaixa r(*dados, 40, 7);
+    // No finished sale with items: the layouts with products refuse and point to the roll layout.
+    try {
+        r.Produtos();
+        ADD_FAILURE() << "sem produtos";
+    } catch (const EFiscException& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("use o da bobina")) << e.what();
+    }
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, UNIDADE, PR_VENDA) VALUES (60, 'ARROZ', 'UN', 10)");
+    dados->Executa("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, LOTE, FK_USUARIO, DATA_EMISSAO, TOTAL, NOME) "
+                   "VALUES (501, 'F', 40, 7, '2026-03-20', 80, 'CONSUMIDOR')");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (9101, 501, 60, 8, 10, 80)");
+    dados->Commit();
+    const auto vendas = r.Vendas();
+    ASSERT_EQ(vendas.size(), 1);
+    EXPECT_EQ(vendas[0].value(6), "1");
+    EXPECT_EQ(vendas[0].value(7), "80,00");
+    const auto produtos = r.Produtos();
+    ASSERT_EQ(produtos.size(), 1);
+    EXPECT_EQ(produtos[0].value(1), "ARROZ");
+    EXPECT_EQ(produtos[0].value(4), "80,00");
+}
+
 TEST(LayoutFechamento, SuffixByTerminalSetting)
 {
     const struct

@@ -72,6 +72,15 @@ void TCompraController::GravarKardex(TDados& dados, int aProduto, Currency aQtd,
     }
 }
 
+bool TCompraController::TemParcelaBaixada(int aCompra)
+{
+    return m_dados
+        .Valor(QStringLiteral("SELECT FIRST 1 1 FROM CPAGAR P WHERE P.FK_COMPRA = ? AND (COALESCE(P.VLPAGO, 0) > 0 "
+                              "OR COALESCE(P.SITUACAO, 'A') <> 'A' OR EXISTS (SELECT 1 FROM CPPAGAMENTO G WHERE G.FKPAGAR = P.CODIGO))"),
+               {aCompra})
+        .isValid();
+}
+
 bool TCompraController::PodeCancelar(int aCompra, QString& aMotivo)
 {
     if (aCompra <= 0) {
@@ -87,11 +96,7 @@ bool TCompraController::PodeCancelar(int aCompra, QString& aMotivo)
         aMotivo = QStringLiteral("Compra ja esta cancelada.");
         return false;
     }
-    const QVariant paga = m_dados.Valor(
-        QStringLiteral("SELECT FIRST 1 1 FROM CPAGAR P WHERE P.FK_COMPRA = ? AND (COALESCE(P.VLPAGO, 0) > 0 "
-                       "OR COALESCE(P.SITUACAO, 'A') <> 'A' OR EXISTS (SELECT 1 FROM CPPAGAMENTO G WHERE G.FKPAGAR = P.CODIGO))"),
-        {aCompra});
-    if (paga.isValid()) {
+    if (TemParcelaBaixada(aCompra)) {
         aMotivo = QStringLiteral("Existe parcela JA BAIXADA no contas a pagar desta compra.\r\n"
                                  "Estorne a baixa no contas a pagar antes de cancelar a compra -- apagar o titulo por "
                                  "cima deixaria o pagamento no caixa sem titulo.");

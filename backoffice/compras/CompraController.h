@@ -35,6 +35,9 @@ public:
     // False with the reason: an invalid or missing purchase, one already cancelled, one with a settled
     // instalment, or one with goods returned to the supplier by a return still open or finished.
     bool PodeCancelar(int aCompra, QString& aMotivo);
+    // Whether an instalment of the purchase is settled: paid in part or whole, not open ("A"), or
+    // with a payment row. Such a purchase can neither be cancelled nor altered.
+    bool TemParcelaBaixada(int aCompra);
     TResultadoCompra CancelarCompra(int aCompra, int aUsuario, const QString& aMotivo);
     TResultadoCompra ReabrirCompra(int aCompra, int aUsuario);
 

@@ -6,6 +6,7 @@
 #include "backoffice/acesso/telas/FrmAcesso.h"
 #include "backoffice/atualizacao/AtualizadorConfig.h"
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
+#include "backoffice/compras/telas/FrmCompra.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
@@ -183,6 +184,8 @@ void ComporZorovezida()
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office
     // sale), supply and withdrawal of the sale screen below.
     RegistrarTurnoCaixa();
+    // The purchase list of "MnCompra" (a tab).
+    TfrmCompra::Registrar();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).

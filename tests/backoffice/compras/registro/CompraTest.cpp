@@ -1,4 +1,4 @@
-#include "CompraTeste.h"
+#include "tests/support/compras/CompraTeste.h"
 
 #include "common/base/FiscException.h"
 #include "common/db/TransacaoDados.h"

@@ -1,4 +1,4 @@
-#include "CompraTeste.h"
+#include "tests/support/compras/CompraTeste.h"
 
 #include "backoffice/compras/DuplicatasEntrada.h"
 #include "backoffice/compras/ParcelasCompra.h"

@@ -5,7 +5,7 @@
 #include "common/base/Ambiente.h"
 #include "common/ui/RegistroTelas.h"
 #include "fiscal/engine/ChaveAcesso.h"
-#include "tests/backoffice/compras/registro/CompraTeste.h"
+#include "tests/support/compras/CompraTeste.h"
 #include "tests/support/ui/AcessoRoteiro.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 #include "tests/support/ui/Teclas.h"

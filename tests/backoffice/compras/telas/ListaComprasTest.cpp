@@ -1,5 +1,5 @@
 #include "backoffice/compras/ListaCompras.h"
-#include "tests/backoffice/compras/registro/CompraTeste.h"
+#include "tests/support/compras/CompraTeste.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -263,6 +264,13 @@ TfrmListaPedidoImpNFe::TfrmListaPedidoImpNFe(TDados& dados, QWidget* parent) : Q
         edtLocalizar->setCursorPosition(cursor);
     });
     connect(edtLocalizar, &QLineEdit::returnPressed, this, &TfrmListaPedidoImpNFe::btnFiltrarClick);
+}
+
+void TfrmListaPedidoImpNFe::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The columns follow the page's width once it is laid out.
+    QTimer::singleShot(0, this, [this] { larguras(); });
 }
 
 void TfrmListaPedidoImpNFe::resizeEvent(QResizeEvent* e)

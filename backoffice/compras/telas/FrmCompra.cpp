@@ -4,6 +4,7 @@
 #include "backoffice/comum/telas/LarguraColunasGrid.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/compras/CompraController.h"
+#include "backoffice/compras/telas/FrmCadCompra.h"
 #include "backoffice/compras/telas/FrmCancelaCompra.h"
 #include "backoffice/compras/telas/FrmChaveAcesso.h"
 #include "backoffice/compras/telas/FrmOrigemEntrada.h"
@@ -71,6 +72,7 @@ TfrmCompra::TEditor& TfrmCompra::Editor()
 
 void TfrmCompra::Registrar()
 {
+    if (!Editor()) TfrmCadCompra::Instalar();
     TRegistroTelas::Registrar(QStringLiteral("TfrmCompra"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
         // One list per run, kept while its tab lives.
         static QPointer<TfrmCompra> unica;

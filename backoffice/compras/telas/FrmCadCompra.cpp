@@ -334,7 +334,8 @@ bool TfrmCadCompra::Gravar(const std::function<void()>& acao)
         ok = false;
         try {
             m_modelo.Recarregar();
-        } catch (...) {
+        } catch (const std::exception& r) {
+            TLog::Erro(kModulo, QStringLiteral("releitura da compra"), QString::fromUtf8(r.what()));
         }
     }
     dsCompraDataChange();

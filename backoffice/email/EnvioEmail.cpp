@@ -5,7 +5,30 @@
 #include "common/dados/EmailSMTP.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kModulo = QStringLiteral("Email");
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+const QString& TEnvioEmail::kNadaEnviado()
+{
+    static const QString s = u("Nada foi enviado: a tela não recebeu documento nem anexo.");
+    return s;
+}
+
+const QString& TEnvioEmail::kSemCTe()
+{
+    static const QString s = u("O envio de CT-e por e-mail ainda não está disponível nesta versão: nada foi enviado.");
+    return s;
+}
 
 TEnvioEmail::TEnvioEmail(TDados& dados) : m_dados(dados)
 {
@@ -13,6 +36,19 @@ TEnvioEmail::TEnvioEmail(TDados& dados) : m_dados(dados)
     DANFCe.MostraStatus = false;
     DANFe.MostraPreview = false;
     DANFe.MostraStatus = false;
+    // The DANFE PDF goes to the company's PDF folder unless the caller names another.
+    try {
+        const QString pasta =
+            m_dados.Valor(QStringLiteral("SELECT PATHPDF FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"), {m_dados.idEmpresa})
+                .toString()
+                .trimmed();
+        if (!pasta.isEmpty()) {
+            DANFe.SetPathPDF(pasta);
+            DANFCe.SetPathPDF(pasta);
+        }
+    } catch (const std::exception& e) {
+        TLog::Aviso(kModulo, QStringLiteral("pasta do PDF"), QString::fromUtf8(e.what()));
+    }
 }
 
 TEnvioEmail::~TEnvioEmail()
@@ -21,17 +57,55 @@ TEnvioEmail::~TEnvioEmail()
     FiscNFe1.SetMAIL(nullptr);
 }
 
+QString TEnvioEmail::TextoFase(TFaseEmail fase)
+{
+    switch (fase) {
+    case TFaseEmail::Inicio:
+        return QStringLiteral("Enviar Email: Iniciando processo de envio.");
+    case TFaseEmail::Cabecalho:
+        return u("Enviar Email: Configurando o cabeçalho do e-mail.");
+    case TFaseEmail::Login:
+        return QStringLiteral("Enviar Email: Logando no servidor de e-mail.");
+    case TFaseEmail::InicioEnvios:
+        return QStringLiteral("Enviar Email: Iniciando os envios.");
+    case TFaseEmail::Destinatarios:
+        return u("Enviar Email: Processando lista de destinatários.");
+    case TFaseEmail::CC:
+        return QStringLiteral("Enviar Email: Processando lista CC.");
+    case TFaseEmail::BCC:
+        return QStringLiteral("Enviar Email: Processando lista BCC.");
+    case TFaseEmail::ReplyTo:
+        return QStringLiteral("Enviar Email: Processando lista ReplyTo.");
+    case TFaseEmail::Dados:
+        return QStringLiteral("Enviar Email: Enviando dados.");
+    case TFaseEmail::Logout:
+        return QStringLiteral("Enviar Email: Fazendo Logout no servidor de e-mail.");
+    case TFaseEmail::Concluido:
+        break;
+    }
+    return QStringLiteral("Enviar Email");
+}
+
 bool TEnvioEmail::CarregarDocumento(const QString& xml)
 {
     FiscNFe1.NotasFiscais().Clear();
     if (xml.trimmed().isEmpty() || !FiscNFe1.NotasFiscais().LoadFromString(xml)) return false;
-    const bool nfce = FiscNFe1.NotasFiscais()[0].NFe().Ide.modelo == 65;
+    PrepararDanfe();
+    return true;
+}
+
+void TEnvioEmail::PrepararDanfe()
+{
+    bool nfce;
+    if (!vTipo.trimmed().isEmpty())
+        nfce = vTipo.trimmed().toUpper() != QLatin1String("NFE");
+    else
+        nfce = FiscNFe1.NotasFiscais().Count() > 0 && FiscNFe1.NotasFiscais()[0].NFe().Ide.modelo == 65;
     FiscNFe1.Configuracoes().Geral().SetModeloDF(nfce ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
     if (nfce)
         FiscNFe1.SetDANFE(&DANFCe);
     else
         FiscNFe1.SetDANFE(&DANFe);
-    return true;
 }
 
 QString TEnvioEmail::Validar() const
@@ -42,36 +116,77 @@ QString TEnvioEmail::Validar() const
     return {};
 }
 
-void TEnvioEmail::Enviar()
+QString TEnvioEmail::destinatario() const
 {
-    const QString recusa = Validar();
-    if (!recusa.isEmpty()) throw EFiscException(recusa);
+    return Email.trimmed().toLower();
+}
+
+void TEnvioEmail::configurar()
+{
     FiscMail1.Clear();
     TEmailSMTP::Configurar(FiscMail1.Servidor, m_dados);
     if (!vNome.trimmed().isEmpty()) FiscMail1.Servidor.FromName = vNome.trimmed();
-    FiscMail1.Servidor.IsHTML = false;
+    FiscMail1.Servidor.IsHTML = true;
     FiscMail1.Servidor.ReadingConfirmation = false;
     FiscMail1.Servidor.UseThread = false;
-    // Several addresses may be typed, separated by ";" or ",".
-    QStringList para;
-    for (QString e : Email.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
-        if (!(e = e.trimmed().toLower()).isEmpty()) para << e;
-    QStringList anexos;
-    if (AnexaArquivo)
-        for (const QString& a : LstAnexo)
-            if (QFileInfo(a).isFile()) anexos << a;
+    FiscMail1.Servidor.AoProgredir = [this](TFaseEmail f) {
+        if (AoProgredir) AoProgredir(int(f), TextoFase(f));
+    };
+}
+
+int TEnvioEmail::Enviar()
+{
+    const QString recusa = Validar();
+    if (!recusa.isEmpty()) throw EEnvioEmail(recusa);
+    if (!AnexaArquivo && !eNotaFiscal && !eCTe) throw EEnvioEmail(kNadaEnviado());
+    // Refused before anything goes, so that no flag's e-mail leaves alone.
+    if (eCTe) throw EEnvioEmail(kSemCTe());
+    const QString para = destinatario();
     const QStringList linhas = Mensagem.split(QLatin1Char('\n'));
-    if (eNotaFiscal && FiscNFe1.NotasFiscais().Count() > 0) {
-        FiscNFe1.SetMAIL(&FiscMail1);
-        NotaFiscal& n = FiscNFe1.NotasFiscais()[0];
-        n.EnviarEmail(para.value(0), Assunto.trimmed(), linhas, true, para.mid(1), anexos);
-    } else {
-        for (const QString& e : para) FiscMail1.AddAddress(e);
-        FiscMail1.SetSubject(Assunto.trimmed());
-        FiscMail1.SetAltBody(Mensagem);
-        for (const QString& a : anexos) FiscMail1.AddAttachmentFile(a);
-        FiscMail1.Send();
+    int enviados = 0;
+    try {
+        configurar();
+        if (AnexaArquivo) {
+            FiscMail1.AddAddress(para, QStringLiteral("..."));
+            FiscMail1.SetSubject(Assunto.trimmed());
+            QString razao;
+            try {
+                razao = m_dados.Empresa(QStringLiteral("RAZAO")).toString().trimmed();
+            } catch (const std::exception& e) {
+                TLog::Aviso(kModulo, QStringLiteral("razao da empresa"), QString::fromUtf8(e.what()));
+            }
+            FiscMail1.SetAltBody(QStringLiteral("Enviado P/ ") + razao + QStringLiteral("\n") + Mensagem);
+            // A listed file that is gone stops the send with its name (never a mail without it).
+            for (const QString& a : LstAnexo) {
+                if (a.trimmed().isEmpty()) continue;
+                if (!QFileInfo(a).isFile()) throw EEnvioEmail(u("Anexo não encontrado: ") + a);
+                FiscMail1.AddAttachmentFile(a);
+            }
+            FiscMail1.Send();
+            ++enviados;
+        }
+        if (eNotaFiscal) {
+            if (FiscNFe1.NotasFiscais().Count() == 0)
+                throw EEnvioEmail(u("Nenhum documento fiscal carregado para envio."));
+            PrepararDanfe();
+            configurar();
+            FiscNFe1.SetMAIL(&FiscMail1);
+            NotaFiscal& n = FiscNFe1.NotasFiscais()[0];
+            n.EnviarEmail(para, Assunto.trimmed(), linhas, true, {}, {}, {}, true, {});
+            ++enviados;
+        }
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("envio manual"), QString::fromUtf8(e.what()));
+        throw EEnvioEmail(QString::fromUtf8(e.what()));
     }
-    TLog::Info(QStringLiteral("Email"), QStringLiteral("e-mail enviado"),
-               vTipo + QStringLiteral(" ") + QString::number(vNumero) + QStringLiteral(" | ") + para.join(','));
+    TLog::Info(kModulo, QStringLiteral("e-mail enviado"),
+               vTipo + QStringLiteral(" ") + QString::number(vNumero) + QStringLiteral(" | ") + para);
+    return enviados;
+}
+
+QString TEnvioEmail::TextoDoErro(const QString& erro)
+{
+    const QString conselho = TEmailSMTP::TraduzErro(erro);
+    if (conselho.isEmpty()) return erro;
+    return conselho + QStringLiteral("\n\n") + u("Detalhe técnico: ") + erro;
 }

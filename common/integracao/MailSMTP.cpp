@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -122,16 +123,53 @@ size_t LerCorpo(char* buf, size_t tam, size_t n, void* user)
     return size_t(k);
 }
 
-// Keeps the server's replies (never what the program sends: AUTH carries the password).
+// The phases reported so far in one send: a later phase reports the skipped ones first, so the
+// listener always sees them in order and once each.
+struct Progresso
+{
+    const std::function<void(TFaseEmail)>* ouvinte = nullptr;
+    int ultima = 0;
+    int para = 0, cc = 0; // recipients by kind, in the order RCPT TO names them
+    int rcpt = 0;
+    void Ate(TFaseEmail fase)
+    {
+        if (!ouvinte || !*ouvinte) return;
+        while (ultima < int(fase)) (*ouvinte)(TFaseEmail(++ultima));
+    }
+};
+
+struct Conversa
+{
+    QStringList respostas;
+    Progresso progresso;
+};
+
+// Keeps the server's replies (never what the program sends: AUTH carries the password) and reads
+// only the verb of each command sent, for the phases.
 int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tam, void* user)
 {
+    auto* conversa = static_cast<Conversa*>(user);
     if (tipo == CURLINFO_HEADER_IN) {
-        auto* respostas = static_cast<QStringList*>(user);
         const QString linha = QString::fromUtf8(dados, qsizetype(tam)).trimmed();
         if (!linha.isEmpty()) {
-            respostas->append(linha);
-            if (respostas->size() > 20) respostas->removeFirst();
+            conversa->respostas.append(linha);
+            if (conversa->respostas.size() > 20) conversa->respostas.removeFirst();
         }
+    } else if (tipo == CURLINFO_HEADER_OUT) {
+        const QByteArray verbo = QByteArray(dados, qsizetype(std::min<size_t>(tam, 9))).toUpper();
+        Progresso& p = conversa->progresso;
+        if (verbo.startsWith("AUTH"))
+            p.Ate(TFaseEmail::Login);
+        else if (verbo.startsWith("MAIL FROM"))
+            p.Ate(TFaseEmail::InicioEnvios);
+        else if (verbo.startsWith("RCPT")) {
+            ++p.rcpt;
+            p.Ate(p.rcpt <= p.para ? TFaseEmail::Destinatarios
+                                   : (p.rcpt <= p.para + p.cc ? TFaseEmail::CC : TFaseEmail::BCC));
+        } else if (verbo.startsWith("DATA"))
+            p.Ate(TFaseEmail::Dados);
+        else if (verbo.startsWith("QUIT"))
+            p.Ate(TFaseEmail::Logout);
     }
     return 0;
 }
@@ -240,14 +278,23 @@ void TMailSMTP::Send()
     for (const QString& d : TodosDestinatarios())
         if (!EnderecoValido(d)) throw EMailSMTP(QStringLiteral("Destinatario invalido \"%1\"").arg(d).toStdString());
 
+    Progresso inicio;
+    inicio.ouvinte = &AoProgredir;
+    inicio.Ate(TFaseEmail::Inicio);
     const QByteArray mensagem = MontarMensagem();
+    inicio.Ate(TFaseEmail::Cabecalho);
     QString ultimoErro;
     const int tentativas = std::max(1, Attempts);
     for (int t = 0; t < tentativas; ++t) {
+        // Declared before the handle: its clean-up may still talk to the server (QUIT).
+        Conversa conversa;
         fisc::CurlHandle handle;
         CURL* c = handle.get();
         if (!c) throw EMailSMTP("libcurl indisponivel");
-        QStringList respostas;
+        conversa.progresso = inicio;
+        conversa.progresso.para = int(FDestinos.size());
+        conversa.progresso.cc = int(FCC.size());
+        QStringList& respostas = conversa.respostas;
         Leitura leitura{mensagem, 0};
         QList<QByteArray> destinos;
         for (const QString& d : TodosDestinatarios()) destinos << "<" + d.toUtf8() + ">";
@@ -279,11 +326,16 @@ void TMailSMTP::Send()
         // Implicit TLS or required STARTTLS; with neither, STARTTLS whenever the server offers it.
         curl_easy_setopt(c, CURLOPT_USE_SSL, (SetSSL || SetTLS) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
         curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
-        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &respostas);
+        curl_easy_setopt(c, CURLOPT_DEBUGDATA, &conversa);
         curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
         const int rc = handle.executar();
-        if (rc == CURLE_OK) return;
+        curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, nullptr);
+        if (rc == CURLE_OK) {
+            conversa.progresso.Ate(TFaseEmail::Concluido);
+            return;
+        }
 
         QString texto = handle.descricaoErro(rc);
         const QString padrao = QString::fromUtf8(curl_easy_strerror(CURLcode(rc)));

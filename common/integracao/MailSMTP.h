@@ -11,12 +11,30 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 class EMailSMTP : public EFiscException
 {
 public:
     using EFiscException::EFiscException;
+};
+
+// The phases of one send, in the order they are reported (each at most once per send; a phase
+// the conversation skips, such as the login of a server without authentication, is still reported
+// before the next one).
+enum class TFaseEmail {
+    Inicio = 1,        // the send starts
+    Cabecalho,         // the message and its headers are composed
+    Login,             // authentication with the server
+    InicioEnvios,      // the sender is given (MAIL FROM)
+    Destinatarios,     // the To recipients
+    CC,                // the copies
+    BCC,               // the blind copies
+    ReplyTo,           // the reply-to list (headers only)
+    Dados,             // the message body (DATA)
+    Logout,            // the end of the conversation (QUIT)
+    Concluido          // the server accepted the message
 };
 
 class TMailSMTP
@@ -38,6 +56,8 @@ public:
     int Attempts = 1;
     int TimeOut = 30000; // milliseconds
     QString CaminhoCA;   // extra trusted roots (PEM/DER file or folder) beside the system store
+    // Told of each phase of Send, on the sending thread (optional).
+    std::function<void(TFaseEmail)> AoProgredir;
 
     // A file carried with the message (multipart/mixed, Base64). Tipo empty: taken from the
     // extension of Nome (xml, pdf, else application/octet-stream).

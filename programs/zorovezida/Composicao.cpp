@@ -21,6 +21,8 @@
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
+#include "backoffice/transporte/telas/FrmTransportadora.h"
+#include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/pessoas/telas/RegistroPessoas.h"
@@ -191,6 +193,10 @@ void ComporZorovezida()
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).
     TfrmSat::Registrar();
     TFrmEmail::Registrar();
+    // The carriers of "MnMotorista" (a tab) and the NF-e form's carrier choice and registration.
+    transporte::RegistrarTelas();
+    // The NF-e list's month-end closing ("F12 | Fechar Mês").
+    TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
     // or the CF-e through the SAT data module when the company issues model 59.

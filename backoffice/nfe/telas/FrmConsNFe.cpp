@@ -170,11 +170,6 @@ void TfrmConsNFe::montar()
     botao(cxSair, "cxSair", QStringLiteral("Fechar"));
     raiz->addLayout(barra);
     montarUtilidade(raiz);
-    // The month's closing is not offered from this list yet.
-    for (QPushButton* b : {cxGerar}) {
-        b->setEnabled(false);
-        b->setToolTip(u("Não disponível nesta versão."));
-    }
     cxNovo->setVisible(FConsulta->Direitos().incluir);
     cxDuplicar->setVisible(FConsulta->Direitos().incluir);
     cxAlterar->setVisible(FConsulta->Direitos().alterar);
@@ -205,6 +200,7 @@ void TfrmConsNFe::montar()
     connect(cxInutiliza, &QPushButton::clicked, this, &TfrmConsNFe::cxInutilizaClick);
     connect(cxRecuperar, &QPushButton::clicked, this, &TfrmConsNFe::cxRecuperarClick);
     connect(cxCCe, &QPushButton::clicked, this, &TfrmConsNFe::cxCCeClick);
+    connect(cxGerar, &QPushButton::clicked, this, &TfrmConsNFe::cxGerarClick);
     connect(btnFiltrar, &QPushButton::clicked, this, &TfrmConsNFe::localiza);
     connect(GrpPeriodo, &TGroupPeriodo::OnChange, this, &TfrmConsNFe::localiza);
     connect(edtLoc, &QLineEdit::textChanged, this, &TfrmConsNFe::localiza);
@@ -231,7 +227,7 @@ void TfrmConsNFe::montar()
     FTeclas->Ao(Qt::Key_F5, [this] { cxInutilizaClick(); });
     FTeclas->Ao(Qt::Key_F6, [this] { cxRecuperarClick(); });
     FTeclas->Ao(Qt::Key_F8, [this] { cxCCeClick(); });
-    for (int k : {Qt::Key_F12}) FTeclas->Ao(k, [] {});
+    FTeclas->Ao(Qt::Key_F12, [this] { cxGerarClick(); });
     FTeclas->Ao(Qt::Key_Down, [this] {
         const int l = DBGrid1->currentRow();
         if (l + 1 < DBGrid1->rowCount()) DBGrid1->selectRow(l + 1);
@@ -499,6 +495,22 @@ void TfrmConsNFe::cxRelatorioClick()
         r.variaveisNoCabecalho = {QStringLiteral("PERIODO"), QStringLiteral("TOTAL")};
         r.Visualizar(this);
     });
+}
+
+void TfrmConsNFe::cxGerarClick()
+{
+    // "Finalizar Mês Fiscal" for the list's period (the closing's own window).
+    QDate inicio, fim;
+    try {
+        inicio = GrpPeriodo->DataInicial().date();
+        fim = GrpPeriodo->DataFinal().date();
+    } catch (const std::exception& e) {
+        TLog::Aviso(QStringLiteral("NFe"), QStringLiteral("fechamento: periodo"), QString::fromUtf8(e.what()));
+    }
+    cxGerar->setEnabled(false);
+    AbrirTelaRegistrada(QStringLiteral("TfrmFechamentoNFe"), u("Finalizar Mês Fiscal"),
+                        QVariantMap{{QStringLiteral("inicio"), inicio}, {QStringLiteral("fim"), fim}}, this);
+    cxGerar->setEnabled(true);
 }
 
 void TfrmConsNFe::cxSairClick()

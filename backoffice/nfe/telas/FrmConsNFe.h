@@ -46,6 +46,8 @@ public:
     void cxEmailClick();
     void cxWhatsAppClick();
     void cxRelatorioClick();
+    // "F12 | Fechar Mês": the month-end closing for the list's period.
+    void cxGerarClick();
     void cxSairClick();
     // The NF-e events (TEventosNFe): F4, F5 with its tab, F6, F8 with its tab.
     void cxCancelarClick();

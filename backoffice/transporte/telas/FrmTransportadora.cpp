@@ -508,7 +508,8 @@ void TfrmTransportadora::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     const int largura = qMax(width(), 600);
     const int pct[] = {5, 25, 21, 10, 10, 19, 4};
-    for (int c = 0; c < 7; ++c) m_tela->DBGrid1->setColumnWidth(c, largura * pct[c] / 100);
+    // The short columns keep room for their titles.
+    for (int c = 0; c < 7; ++c) m_tela->DBGrid1->setColumnWidth(c, qMax(largura * pct[c] / 100, c == 0 ? 80 : 40));
     FDados.vForm = this;
     FDados.GetComponentes();
     if (m_mostrado) return;

@@ -462,6 +462,11 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          {QStringLiteral("TCP:127.0.0.1:%1").arg(o.portaImpressora), QString::number(int(tefSimulador)),
           TDados::Getcomputer()});
 
+    // The restaurant's tables, free, shown by a terminal in restaurant mode.
+    for (int mesa = 1; mesa <= 12; ++mesa)
+        exec("INSERT INTO MESAS (CODIGO, DESCRICAO, SITUACAO, FK_VENDA, FK_EMPRESA, TOTAL) VALUES (?, 'MESA', 'L', 0, 1, 0)",
+             {mesa});
+
     t.Confirma();
     // The keys written here are the sequences' too: the next product registered is 92, not 1.
     AlinharSequencia(dados, QStringLiteral("PESSOA"));

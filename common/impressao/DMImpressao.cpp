@@ -106,10 +106,10 @@ void TDMImpressao::ConfiguraImpressora(const QString& porta)
     }
 }
 
-void TDMImpressao::ImprimeTexto(const QString& texto)
+void TDMImpressao::ImprimeTexto(const QString& texto, const QString& porta)
 {
     TFiscPosPrinter& p = FiscPosPrinter1;
-    ConfiguraImpressora();
+    ConfiguraImpressora(porta);
     if (!p.Ativo()) {
         p.Buffer.clear();
         throw EFiscPosPrinterException(m_ultimoErro.isEmpty() ? QStringLiteral("Não está Ativo") : m_ultimoErro);

@@ -28,10 +28,10 @@ public:
     // leaves the driver inactive (callers test FiscPosPrinter1.Ativo()); the reason is kept in
     // UltimoErro() and raised by the next ImprimeTexto.
     void ConfiguraImpressora(const QString& porta = QString());
-    // Configures with the terminal's own port, loads the text's lines, sends a partial cut first
-    // when the driver does not cut at the end itself, and prints one copy. Failures (port,
-    // status) are raised; the driver's buffer is empty afterwards in any case.
-    void ImprimeTexto(const QString& texto);
+    // Configures with `porta` (empty: the terminal's own port), loads the text's lines, sends a
+    // partial cut first when the driver does not cut at the end itself, and prints one copy.
+    // Failures (port, status) are raised; the driver's buffer is empty afterwards in any case.
+    void ImprimeTexto(const QString& texto, const QString& porta = QString());
     // Prints the company's logo (VENDAS_PARAMETROS.LOGOMARCA, else CONFIG.LOGOMARCA: a file
     // name or the image itself), centred, when the terminal's printer type is "2" and there is one.
     void ImprimeLogo();

@@ -14,6 +14,8 @@
 #include "pos/checkout/EmissorDocumento.h"
 #include "pos/documentos/LayoutsVenda.h"
 
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +107,9 @@ std::vector<TItemTexto> itensDaVenda(TDados& dados, int venda)
         TItemTexto i;
         i.codigo = q.value(0).toInt();
         i.produto = q.value(1).toInt();
-        i.descricaoProduto = q.value(2).toString().trimmed();
+        // A product deleted since the sale still shows its code.
+        i.descricaoProduto = q.value(2).isNull() ? QStringLiteral("PRODUTO ") + q.value(1).toString()
+                                                 : q.value(2).toString().trimmed();
         i.unidade = q.value(3).toString().trimmed();
         i.qtd = dinheiro(q.value(4));
         i.preco = dinheiro(q.value(5));
@@ -163,6 +167,7 @@ struct TVendaLida
     QVariant emissao;
     Currency subtotal, desconto, acrescimo, total, dinheiro, troco;
     QString observacoes, vendedor, conta;
+    QTime hora;
 };
 
 TVendaLida vendaDe(TDados& dados, int venda)
@@ -171,7 +176,7 @@ TVendaLida vendaDe(TDados& dados, int venda)
     QSqlQuery q = dados.Executa(
         QStringLiteral(
             "SELECT V.ID_CLIENTE, V.DATA_EMISSAO, V.SUBTOTAL, V.DESCONTO, V.ACRESCIMO, V.TOTAL, V.DINHEIRO, "
-            "V.TROCO, V.OBSERVACOES, VD.NOME, C.DESCRICAO FROM VENDAS_MASTER V "
+            "V.TROCO, V.OBSERVACOES, VD.NOME, C.DESCRICAO, V.HORA FROM VENDAS_MASTER V "
             "LEFT JOIN VENDEDORES VD ON VD.CODIGO = V.FK_VENDEDOR LEFT JOIN CONTAS C ON C.CODIGO = V.FK_CAIXA "
             "WHERE V.CODIGO = ?"),
         {venda});
@@ -187,6 +192,7 @@ TVendaLida vendaDe(TDados& dados, int venda)
         v.observacoes = txt(q.value(8));
         v.vendedor = txt(q.value(9)).trimmed();
         v.conta = txt(q.value(10)).trimmed();
+        v.hora = q.value(11).toTime();
     }
     return v;
 }
@@ -397,7 +403,7 @@ void TDocumentosVenda::ImprimirPedido80mm(bool entrega) const
 // ---------------------------------------------------------------------------------------------
 // Text receipt and tickets
 
-QString TDocumentosVenda::TextoDAV(bool entrega) const
+QString TDocumentosVenda::TextoDAV(bool entrega, bool reimpressao) const
 {
     const TVendaLida v = vendaDe(m_dados, m_venda);
     const TEmpresaDocumento e = empresaDe(m_dados);
@@ -405,7 +411,9 @@ QString TDocumentosVenda::TextoDAV(bool entrega) const
     const int colunas = Colunas();
     const bool caixa = m_dados.TerminalCaixa;
     const auto itens = itensDaVenda(m_dados, m_venda);
-    const QString agora = TAmbiente::Atual().Agora().time().toString(QStringLiteral("HH:mm:ss"));
+    const QDateTime instante = TAmbiente::Atual().Agora();
+    // A reprint tells the sale's own time (now when it has none); the first print, now.
+    const QString agora = (reimpressao && v.hora.isValid() ? v.hora : instante.time()).toString(QStringLiteral("HH:mm:ss"));
     QStringList l;
     l << QStringLiteral("</ce><n>") + esc(e.fantasia) + QStringLiteral("</n>");
     l << esc(e.endereco) + QLatin1Char(',') + esc(e.numero);
@@ -414,6 +422,8 @@ QString TDocumentosVenda::TextoDAV(bool entrega) const
     l << QStringLiteral("</linha_simples>");
     l << QStringLiteral("<n>") + Centralizar(QStringLiteral("DAV No. ") + quatro(m_venda), colunas) +
              QStringLiteral("</n>");
+    if (reimpressao)
+        l << QStringLiteral("* REIMPRESSAO ") + instante.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" *");
     l << QStringLiteral("</linha_dupla>");
     l << QStringLiteral("</ae>Cliente...: ") + quatro(c.codigo) + QStringLiteral("=>") + esc(c.razao);
     if (entrega) {
@@ -504,9 +514,9 @@ void TDocumentosVenda::Imprimir(const QString& texto, const QString& arquivo, bo
     dm.ImprimeTexto(texto);
 }
 
-void TDocumentosVenda::ImprimirDAV(bool entrega) const
+void TDocumentosVenda::ImprimirDAV(bool entrega, bool reimpressao) const
 {
-    Imprimir(TextoDAV(entrega), QStringLiteral("caixa.txt"), true);
+    Imprimir(TextoDAV(entrega, reimpressao), QStringLiteral("caixa.txt"), true);
 }
 
 QStringList TDocumentosVenda::TextosTickets() const

@@ -45,9 +45,10 @@ public:
     void ImprimirPedido80mm(bool entrega) const;
 
     // The text receipt in the tag language, saved as "caixa.txt" and printed through TDMImpressao
-    // ("Erro ao imprimir!" when the printer cannot be made active).
-    QString TextoDAV(bool entrega) const;
-    void ImprimirDAV(bool entrega) const;
+    // ("Erro ao imprimir!" when the printer cannot be made active). A reprint adds the line
+    // "* REIMPRESSAO <now> *" under the title and tells the sale's own time.
+    QString TextoDAV(bool entrega, bool reimpressao = false) const;
+    void ImprimirDAV(bool entrega, bool reimpressao = false) const;
     // One ticket per whole unit (halves to the even) of the items whose product has IMPRIME_TICKET
     // "S"; each saved as "ticket.txt" and printed (silently skipped without a printer).
     QStringList TextosTickets() const;

@@ -345,7 +345,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     if (m == Qt::ControlModifier) {
         switch (tecla) {
         case Qt::Key_P:
-            return indisponivel("Reimprimir Pedido");
+            return {A::ReimprimirPedido, {}};
         case Qt::Key_U:
             return {A::AlterarPreco, {}};
         case Qt::Key_D:
@@ -359,19 +359,19 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
         case Qt::Key_C:
             return {A::Clientes, {}};
         case Qt::Key_I:
-            return indisponivel("Reimprimir NFCe");
+            return {A::ReimprimirNFCe, {}};
         case Qt::Key_T:
             return se(mostrada(F::Tef), {A::Tef, {}});
         case Qt::Key_S:
-            return se(mostrada(F::ImprimirPedidos), indisponivel("Imprimir Pedido"));
+            return se(mostrada(F::ImprimirPedidos), {A::ImprimirPedido, {}});
         case Qt::Key_E:
-            return se(FPainel[F::ImprimeItem].habilitada, indisponivel("Imprimir Item"));
+            return se(FPainel[F::ImprimeItem].habilitada, {A::ImprimirItem, {}});
         case Qt::Key_B:
             return {A::TransferirMesa, {}};
         case Qt::Key_M:
-            return se(mesas && mostrada(F::AtualizaMesa), indisponivel("Atualiza Mesas"));
+            return se(mesas && mostrada(F::AtualizaMesa), {A::AtualizaMesas, {}});
         case Qt::Key_N:
-            return se(mesas, indisponivel("Abrir Mesa"));
+            return se(mesas, {A::AbrirMesa, {}});
         default:
             return {};
         }
@@ -944,6 +944,7 @@ bool TControleTarnelo::btnTransferirMesaClick()
         FVenda->mesaAtual = destino;
         FItens->mesaAtual = destino;
         FVenda->AbrirVenda(venda);
+        if (CalcTotalMesa) CalcTotalMesa(venda);
     });
     if (!moveu && FVenda->vendaAtual != vendaAntes) FVenda->AbrirVenda(vendaAntes);
     CarregarItens();

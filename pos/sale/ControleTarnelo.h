@@ -165,6 +165,12 @@ enum class TAcaoTecla {
     Resumo,            // F8: the register summary, view only
     Sangria,           // F9: the withdrawal dialog
     Suprimento,        // F10: the supply dialog
+    AbrirMesa,         // Ctrl+N on the tables tab: a table by its number
+    AtualizaMesas,     // Ctrl+M on the tables tab
+    ImprimirItem,      // Ctrl+E: the current item's ticket
+    ImprimirPedido,    // Ctrl+S: the table check and tickets, or the delivery order
+    ReimprimirNFCe,    // Ctrl+I
+    ReimprimirPedido,  // Ctrl+P
 };
 struct TTeclaTarnelo
 {
@@ -299,8 +305,10 @@ public:
     bool btnRemoveProdutoClick(int itensNaGrade);
     // One barcode of the removal window: the first line with it, guarded, with reason and audit.
     TRemocaoItem RemoverPorCodigo(const QString& codigo);
-    // Ctrl+B on the tables tab.
+    // Ctrl+B on the tables tab. After a transfer that moved lines, CalcTotalMesa (when set) runs
+    // on the destination's sale.
     bool btnTransferirMesaClick();
+    std::function<void(int venda)> CalcTotalMesa;
     // Ctrl+D and Ctrl+U on item `item` shown as `produto`.
     bool btnDescontoClick(int item, const QString& produto);
     bool AlterarPrecoItem(int item, const QString& produto);

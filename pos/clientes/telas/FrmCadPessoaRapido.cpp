@@ -83,6 +83,15 @@ int TfrmCadPessoaRapido::Codigo() const
 void TfrmCadPessoaRapido::AbrirCodigo(int codigo)
 {
     m_cad.Abrir(codigo);
+    DefinirCelular(m_celular);
+}
+
+void TfrmCadPessoaRapido::DefinirCelular(const QString& celular)
+{
+    m_celular = TCadPessoaRapido::SemMascara(celular);
+    TEditorRegistro& p = m_cad.qryPessoas();
+    if (p.Inserindo() && !m_celular.isEmpty() && p.Texto(QStringLiteral("CELULAR1")).isEmpty())
+        p.Define(QStringLiteral("CELULAR1"), m_celular.left(14));
     mostrar();
 }
 
@@ -94,7 +103,7 @@ void TfrmCadPessoaRapido::showEvent(QShowEvent* e)
 
 void TfrmCadPessoaRapido::FormShow()
 {
-    if (!m_cad.qryPessoas().TemLinha()) m_cad.Abrir(0);
+    if (!m_cad.qryPessoas().TemLinha()) AbrirCodigo(0);
     const int atual = m_cad.qryPessoas().Inteiro(QStringLiteral("CODMUN"));
     cbCidade->blockSignals(true);
     cbCidade->clear();

@@ -17,6 +17,8 @@ class TfrmCadPessoaRapido : public QDialog
 {
     Q_OBJECT
     Q_PROPERTY(int codigo READ Codigo WRITE AbrirCodigo)
+    // The mobile typed where the person was looked for: a new person starts with it.
+    Q_PROPERTY(QString celular READ Celular WRITE DefinirCelular)
 public:
     explicit TfrmCadPessoaRapido(TDados& dados, QWidget* parent = nullptr);
 
@@ -25,6 +27,8 @@ public:
     // The caller's step: the row of `codigo` (edit) or a new one; the fields show it.
     void AbrirCodigo(int codigo);
     int Codigo() const;
+    QString Celular() const { return m_celular; }
+    void DefinirCelular(const QString& celular);
     TCadPessoaRapido& Cadastro() { return m_cad; }
 
     void FormShow();
@@ -53,6 +57,7 @@ private:
 
     TCadPessoaRapido m_cad;
     bool m_saindo = false;
+    QString m_celular;
 };
 
 } // namespace clientes

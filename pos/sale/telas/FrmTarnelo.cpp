@@ -18,6 +18,11 @@
 #include "pos/sale/telas/JanelasTarnelo.h"
 #include "common/ui/Supervisor.h"
 #include "common/ui/TelaRegistrada.h"
+#include "pos/mesas/Delivery.h"
+#include "pos/mesas/Mesas.h"
+#include "pos/mesas/TicketsCozinha.h"
+#include "pos/mesas/telas/FrmReimprimir.h"
+#include "pos/mesas/telas/PainelMesas.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +36,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace {
 int exibir(QDialog& d)
@@ -52,8 +59,13 @@ TFrmTarnelo::TFrmTarnelo(TDados& dados, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmTarnelo"));
     montarTela();
+    montarMesas();
     FControle->PainelMudou = [this] { MostrarPainel(); };
-    FControle->ItensMudaram = [this] { MostrarItens(); };
+    FControle->ItensMudaram = [this] {
+        MostrarItens();
+        if (Aba() == TAbaVenda::Delivery) MostrarClienteDelivery();
+    };
+    FControle->CalcTotalMesa = [this](int venda) { Mesas().CalcTotalMesa(Itens(), venda); };
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -61,6 +73,7 @@ TFrmTarnelo::TFrmTarnelo(TDados& dados, QWidget* parent)
 TFrmTarnelo::~TFrmTarnelo()
 {
     qApp->removeEventFilter(this);
+    FMesas.reset();
     FControle.reset();
 }
 
@@ -301,6 +314,19 @@ void TFrmTarnelo::FormShow()
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    try {
+        if (Aba() == TAbaVenda::Mesas) {
+            // The tables read again; the current one shows its sale.
+            Mesas().Atualizar();
+            if (const mesas::TMesa* m = Mesas().Atual()) Mesas().Escolher(m->codigo);
+            CarregarItens();
+            MostrarMesas();
+        } else if (Aba() == TAbaVenda::Delivery) {
+            MostrarClienteDelivery();
+        }
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Mesas"), QString::fromUtf8(e.what()));
+    }
     FocarEntrada();
     TimerRelogio->start();
     if (FControle->CaixaAberto) TimerOcioso->start();
@@ -495,6 +521,24 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         break;
     case TAcaoTecla::Suprimento:
         BtnSuprimentoClick();
+        break;
+    case TAcaoTecla::AbrirMesa:
+        btnAbrirMesaClick();
+        break;
+    case TAcaoTecla::AtualizaMesas:
+        btnAtualizaMesaClick();
+        break;
+    case TAcaoTecla::ImprimirItem:
+        btnImprimeItemClick();
+        break;
+    case TAcaoTecla::ImprimirPedido:
+        btnImprimirPedidosClick();
+        break;
+    case TAcaoTecla::ReimprimirNFCe:
+        btnReimprimirClick();
+        break;
+    case TAcaoTecla::ReimprimirPedido:
+        btnReimprimirPedidoClick();
         break;
     }
     return true;
@@ -893,6 +937,16 @@ void TFrmTarnelo::CadClientesClick()
         FocarEntrada();
         return;
     }
+    // Delivery: the quick registration of the customer the phone finds (a new one when none).
+    if (Aba() == TAbaVenda::Delivery) {
+        const std::vector<mesas::TClienteFone> achados = mesas::TDelivery(FDados, Venda()).BuscarFone(edtFone->text());
+        if (CadastroRapido(achados.empty() ? 0 : achados.front().codigo) && achados.empty()) {
+            edtFone->setModified(true);
+            edtFoneExit();
+        }
+        MostrarClienteDelivery();
+        return;
+    }
     QVariant codigo;
     bool aceita = false;
     AbrirTelaRegistrada(QStringLiteral("TfrmIdentificaCliente"), QStringLiteral("Identificar Cliente"), QVariantMap{},
@@ -913,4 +967,213 @@ void TFrmTarnelo::btnBuscaPrecoClick()
     TFrmBuscaPreco dlg(FDados, Parametros().Empresa, Parametros().PREFIXO_BALANCA, this);
     exibir(dlg);
     FocarEntrada();
+}
+
+// ================================================================================================
+// Tables, delivery, tickets and reprints
+
+void TFrmTarnelo::montarMesas()
+{
+    pnMesas = new mesas::TPainelMesas(pnRestaurante);
+    if (auto* l = qobject_cast<QVBoxLayout*>(pnRestaurante->layout())) l->insertWidget(0, pnMesas, 1);
+    pnMesas->AoClicar = [this](int c) { MesaClick(c); };
+    pnMesas->AoDuploClique = [this](int c) { MesaDblClick(c); };
+    edtCliente = new QLabel(pnDelivery);
+    edtCliente->setObjectName(QStringLiteral("edtCliente"));
+    lblEnderecoD = new QLabel(pnDelivery);
+    lblEnderecoD->setObjectName(QStringLiteral("lblEnderecoD"));
+    edtObservacoesD = new QLineEdit(pnDelivery);
+    edtObservacoesD->setObjectName(QStringLiteral("edtObservacoesD"));
+    edtObservacoesD->setMaxLength(mesas::TDelivery::kTamanhoObservacoes);
+    edtObservacoesD->setPlaceholderText(QString::fromUtf8("Observações do pedido"));
+    edtFone->setPlaceholderText(QStringLiteral("Celular sem DDD"));
+    if (auto* g = qobject_cast<QGridLayout*>(pnDelivery->layout())) {
+        g->addWidget(edtCliente, 0, 1, 1, 2);
+        g->addWidget(lblEnderecoD, 0, 3, 1, 2);
+        g->addWidget(edtObservacoesD, 4, 0, 1, 5);
+    }
+    connect(edtFone, &QLineEdit::editingFinished, this, [this] { edtFoneExit(); });
+    connect(edtObservacoesD, &QLineEdit::editingFinished, this, [this] {
+        try {
+            mesas::TDelivery(FDados, Venda()).GravarObservacoes(Venda().vendaAtual, edtObservacoesD->text());
+        } catch (const std::exception& e) {
+            TDialogo::Erro(QStringLiteral("Delivery"), QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+mesas::TMesas& TFrmTarnelo::Mesas()
+{
+    if (!FMesas) FMesas = std::make_unique<mesas::TMesas>(FDados, Venda());
+    FMesas->DefinirVenda(Venda());
+    return *FMesas;
+}
+
+void TFrmTarnelo::MostrarMesas()
+{
+    pnMesas->Mostrar(Mesas(), pnMesas->Pagina());
+    PanelRestaurante->setEnabled(Mesas().EntradaHabilitada());
+}
+
+void TFrmTarnelo::MesaClick(int codigo)
+{
+    try {
+        Mesas().Escolher(codigo);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Mesas"), QString::fromUtf8(e.what()));
+    }
+    CarregarItens();
+    MostrarMesas();
+    FocarEntrada();
+}
+
+void TFrmTarnelo::MesaDblClick(int codigo)
+{
+    try {
+        const mesas::TAberturaMesa r = Mesas().Abrir(codigo);
+        if (r != mesas::TAberturaMesa::Aberta) TDialogo::Mensagem(mesas::TMesas::Mensagem(r));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Mesas"), QString::fromUtf8(e.what()));
+    }
+    CarregarItens();
+    MostrarMesas();
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnAbrirMesaClick()
+{
+    if (Aba() != TAbaVenda::Mesas) return;
+    const std::optional<QString> numero =
+        ServicoDialogo::Atual().PedirTexto(QStringLiteral("Mesa"), QStringLiteral("Número:"), QString(), QString(), QString());
+    if (!numero) return;
+    try {
+        const mesas::TAberturaMesa r = Mesas().AbrirPorNumero(*numero);
+        if (r != mesas::TAberturaMesa::Aberta) TDialogo::Mensagem(mesas::TMesas::Mensagem(r));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Mesas"), QString::fromUtf8(e.what()));
+    }
+    CarregarItens();
+    pnMesas->Mostrar(Mesas());
+    PanelRestaurante->setEnabled(Mesas().EntradaHabilitada());
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnAtualizaMesaClick()
+{
+    try {
+        Mesas().Atualizar();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Mesas"), QString::fromUtf8(e.what()));
+    }
+    MostrarMesas();
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnImprimeItemClick()
+{
+    const int venda = Venda().vendaAtual;
+    if (venda < 1) return;
+    try {
+        mesas::TTicketsCozinha t(FDados, venda);
+        if (!t.TemItens()) return;
+        int item = ItemAtual();
+        if (item < 1 && !Controle().Painel().itens.isEmpty()) item = Controle().Painel().itens.last().codigo;
+        if (!TDialogo::Confirmar(QString::fromUtf8(" Confirmação "), QStringLiteral("Deseja Imprimir Item"))) return;
+        t.ImprimirItem(item);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Imprimir Item"), QString::fromUtf8(e.what()));
+    }
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnImprimirPedidosClick()
+{
+    const int venda = Venda().vendaAtual;
+    if (venda < 1) return;
+    try {
+        mesas::TTicketsCozinha t(FDados, venda);
+        if (!t.TemItens()) return;
+        if (!TDialogo::Confirmar(QString::fromUtf8(" Confirmação "), QStringLiteral("Deseja Imprimir Pedido?"))) return;
+        if (Aba() == TAbaVenda::Delivery)
+            t.ImprimirDelivery();
+        else
+            t.ImprimirPedidoMesa();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Imprimir Pedido"), QString::fromUtf8(e.what()));
+    }
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnReimprimirClick()
+{
+    mesas::TfrmReimprimir dlg(FDados, this);
+    exibir(dlg);
+    FocarEntrada();
+}
+
+void TFrmTarnelo::btnReimprimirPedidoClick()
+{
+    mesas::TfrmReimprimirPedido dlg(FDados, this);
+    exibir(dlg);
+    FocarEntrada();
+}
+
+void TFrmTarnelo::MostrarClienteDelivery()
+{
+    try {
+        mesas::TDelivery d(FDados, Venda());
+        const mesas::TExibicaoCliente e = d.Exibicao(Venda().vendaAtual);
+        edtCliente->setText(e.cliente);
+        lblEnderecoD->setText(e.endereco);
+        if (e.limparFone && !edtFone->hasFocus()) edtFone->clear();
+        if (!edtObservacoesD->hasFocus())
+            edtObservacoesD->setText(Venda().vendaAtual > 0 ? d.Observacoes(Venda().vendaAtual) : QString());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Delivery"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmTarnelo::edtFoneExit()
+{
+    if (!edtFone->isModified()) return;
+    edtFone->setModified(false);
+    try {
+        const mesas::TResultadoFone r = mesas::TDelivery(FDados, Venda()).SairFone(edtFone->text());
+        switch (r.saida) {
+        case mesas::TSaidaFone::Nada:
+        case mesas::TSaidaFone::VendaAberta:
+        case mesas::TSaidaFone::VendaNova:
+            break;
+        case mesas::TSaidaFone::PedidoDeOutroCaixa:
+            TDialogo::Mensagem(QStringLiteral("O cliente tem um pedido aberto em outro caixa."));
+            break;
+        case mesas::TSaidaFone::ClienteNaoEncontrado:
+            edtCliente->clear();
+            lblEnderecoD->clear();
+            if (CadastroRapido(0)) {
+                edtFone->setModified(true);
+                edtFoneExit();
+                return;
+            }
+            break;
+        }
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Delivery"), QString::fromUtf8(e.what()));
+    }
+    CarregarItens();
+    MostrarClienteDelivery();
+}
+
+bool TFrmTarnelo::CadastroRapido(int cliente)
+{
+    if (!mesas::TDelivery::TelefoneValido(edtFone->text())) {
+        if (pnDelivery->isEnabled()) edtFone->setFocus();
+        TDialogo::Mensagem(QString::fromUtf8("Número de Telefone Inválido!"));
+        return false;
+    }
+    const QString digitos = mesas::TDelivery::Digitos(edtFone->text());
+    const bool salvo = AbrirTela(QStringLiteral("TfrmCadPessoaRapido"), QStringLiteral("Cadastro de Cliente"),
+                                 {{QStringLiteral("celular"), digitos}, {QStringLiteral("codigo"), cliente}});
+    edtFone->setFocus();
+    return salvo;
 }

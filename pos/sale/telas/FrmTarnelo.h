@@ -23,6 +23,10 @@ class QTableWidget;
 class QTimer;
 class QKeyEvent;
 class TDados;
+namespace mesas {
+class TMesas;
+class TPainelMesas;
+} // namespace mesas
 
 class TFrmTarnelo : public QMainWindow
 {
@@ -170,6 +174,24 @@ public:
     // VENDAS_DETALHE.CODIGO of the items grid's current row (0: none).
     int ItemAtual() const;
 
+    // --- Tables and delivery, tickets and reprints -------------------------------------------------
+    mesas::TPainelMesas* pnMesas = nullptr; // the tables of the tables tab
+    QLabel* edtCliente = nullptr;           // delivery: the customer and its mobile
+    QLabel* lblEnderecoD = nullptr;         // delivery: the customer's address
+    QLineEdit* edtObservacoesD = nullptr;   // delivery: the order's observations (580 characters)
+    void MesaClick(int codigo);             // a click on a table: its sale
+    void MesaDblClick(int codigo);          // a double click: the table opened
+    void btnAbrirMesaClick();               // Ctrl+N: a table by its number
+    void btnAtualizaMesaClick();            // Ctrl+M
+    void btnImprimeItemClick();             // Ctrl+E: "Deseja Imprimir Item"
+    void btnImprimirPedidosClick();         // Ctrl+S: "Deseja Imprimir Pedido?"
+    void btnReimprimirClick();              // Ctrl+I: "Reimprimir NFCe"
+    void btnReimprimirPedidoClick();        // Ctrl+P: "Reimprimir Pedido (DAV)"
+    // Leaving the phone field: the customer's open order of this register, a new one, or the quick
+    // registration of a new customer.
+    void edtFoneExit();
+    mesas::TMesas& Mesas();
+
     TControleTarnelo& Controle() { return *FControle; }
     TVendaBalcao& Venda() { return FControle->Venda(); }
     TItensVenda& Itens() { return FControle->Itens(); }
@@ -205,10 +227,17 @@ private:
     void insereItemTela(const TCamposAba& c);
     // The grid's description of the current item ("" when none).
     QString produtoAtual() const;
+    void montarMesas();
+    void MostrarMesas();
+    void MostrarClienteDelivery();
+    // The quick registration "TfrmCadPessoaRapido" of `cliente` (0: a new one with the phone typed),
+    // after the phone check; true when a person was saved.
+    bool CadastroRapido(int cliente);
 
     TDados& FDados;
     std::unique_ptr<TJanelasTarnelo> FJanelas;
     std::unique_ptr<TControleTarnelo> FControle;
+    std::unique_ptr<mesas::TMesas> FMesas;
     bool FItemPendente = false;
     bool FMostrado = false;
     bool FFechando = false;

@@ -139,7 +139,10 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         {Qt::Key_F11, Qt::NoModifier, nada, A::RemoverProdutos, A::Usada},
         {Qt::Key_D, Qt::ControlModifier, nada, A::Desconto, A::Usada},
         {Qt::Key_U, Qt::ControlModifier, nada, A::AlterarPreco, A::AlterarPreco},
-        {Qt::Key_E, Qt::ControlModifier, nada, A::Indisponivel, A::Indisponivel, "Imprimir Item"},
+        {Qt::Key_E, Qt::ControlModifier, nada, A::ImprimirItem, A::ImprimirItem},
+        {Qt::Key_I, Qt::ControlModifier, nada, A::ReimprimirNFCe, A::ReimprimirNFCe},
+        {Qt::Key_P, Qt::ControlModifier, nada, A::ReimprimirPedido, A::ReimprimirPedido},
+        {Qt::Key_N, Qt::ControlModifier, nada, A::Usada, A::Usada}, // tables only
         {Qt::Key_M, Qt::ControlModifier, nada, A::Usada, A::Usada}, // tables only
         {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, nada, A::Indisponivel, A::Indisponivel,
          "Devolução Rápida"},

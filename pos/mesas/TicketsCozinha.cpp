@@ -180,10 +180,22 @@ QString TTicketsCozinha::TextoConferencia() const
     return l.join(kQuebra);
 }
 
-QString TTicketsCozinha::textoPedido(bool bar) const
+QStringList TTicketsCozinha::tituloPedido() const
 {
     int colunas = m_dados.Terminal(QStringLiteral("COLUNAS")).toInt();
     if (colunas <= 0) colunas = 48;
+    QStringList l;
+    l << cabecalhoEmpresa() << QStringLiteral("</linha_simples>");
+    l << QStringLiteral("<n>") +
+             Centro(QStringLiteral("Pedido No. ") + QString::number(m_venda).rightJustified(4, QLatin1Char('0')), colunas,
+                    QLatin1Char('*')) +
+             QStringLiteral("</n>");
+    l << QStringLiteral("</linha_simples>");
+    return l;
+}
+
+QString TTicketsCozinha::textoPedido(bool bar) const
+{
     QStringList itens;
     for (const TItemTicket& i : m_itens) {
         if ((i.tipoAlimento == QLatin1String("B")) != bar) continue;
@@ -192,13 +204,7 @@ QString TTicketsCozinha::textoPedido(bool bar) const
         itens << QStringLiteral("</linha_simples>");
     }
     if (itens.isEmpty()) return {};
-    QStringList l;
-    l << cabecalhoEmpresa() << QStringLiteral("</linha_simples>");
-    l << QStringLiteral("<n>") +
-             Centro(QStringLiteral("Pedido No. ") + QString::number(m_venda).rightJustified(4, QLatin1Char('0')), colunas,
-                    QLatin1Char('*')) +
-             QStringLiteral("</n>");
-    l << QStringLiteral("</linha_simples>");
+    QStringList l = tituloPedido();
     l << QStringLiteral("</ae>Mesa...: ") + QString::number(m_mesa);
     l << QStringLiteral("Data/Hora...:") + agora() << QStringLiteral("</linha_simples>");
     l << Esquerda(QStringLiteral("PRODUTO"), 36) + Esquerda(QStringLiteral("QTD"), 6) << QStringLiteral("</linha_simples>");
@@ -219,15 +225,7 @@ QString TTicketsCozinha::TextoCozinha() const
 
 QString TTicketsCozinha::TextoDelivery() const
 {
-    int colunas = m_dados.Terminal(QStringLiteral("COLUNAS")).toInt();
-    if (colunas <= 0) colunas = 48;
-    QStringList l;
-    l << cabecalhoEmpresa() << QStringLiteral("</linha_simples>");
-    l << QStringLiteral("<n>") +
-             Centro(QStringLiteral("Pedido No. ") + QString::number(m_venda).rightJustified(4, QLatin1Char('0')), colunas,
-                    QLatin1Char('*')) +
-             QStringLiteral("</n>");
-    l << QStringLiteral("</linha_simples>");
+    QStringList l = tituloPedido();
     l << QStringLiteral("Data:") + data(m_emissao);
     l << QStringLiteral("Hora......:") + hora() << QStringLiteral("</linha_simples>");
     l << QStringLiteral("Cliente..:") + esc(m_cliente);

@@ -9,6 +9,7 @@
 #include "common/base/Currency.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TDados;
@@ -53,6 +54,8 @@ public:
     QString Pasta;
 
 private:
+    // The company, a rule, "Pedido No. 0000" centred in the terminal's columns, a rule.
+    QStringList tituloPedido() const;
     QString textoPedido(bool bar) const;
     QString cabecalhoEmpresa() const;
     bool imprimir(const QString& texto, const QString& arquivo, const QString& porta, bool lancar);

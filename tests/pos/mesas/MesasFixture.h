@@ -20,6 +20,11 @@ protected:
     {
         BancoTeste::SetUp();
         if (HasFatalFailure()) return;
+        // The program folder of this test: the ticket files of tests running at once never meet.
+        const auto cfg = dados->Config();
+        dados = std::make_unique<TDados>(nullptr, pasta.path() + QLatin1Char('/'));
+        QString erro;
+        ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
         dados->Executa("INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CAIXA_RAPIDO, EXCLUI_TARNELO) "
                        "VALUES (1, 'LOJA', 'LOJA', 'N', 'N')");
         dados->Executa("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 0)");

@@ -185,7 +185,7 @@ TEST_F(RegistroTarneloTest, CtrlCAbreAIdentificacaoOuOCadastroCompletoPeloTermin
         terminal("CADASTRO_CLIENTE_COMPLETO", c.completo);
         abrirTela();
         dados->eSupervisor = true;
-        tecla(tela->EdtProdutoP, Qt::Key_C, Qt::ControlModifier);
+        tela->CadClientesClick(); // Ctrl+C and "Cad. Clientes"
         EXPECT_EQ(TelaAberta::abertas, QStringList{QString::fromLatin1(c.aberta)});
         tela.reset();
     }

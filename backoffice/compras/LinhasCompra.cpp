@@ -1,5 +1,6 @@
 #include "backoffice/compras/LinhasCompra.h"
 
+#include "common/base/Ambiente.h"
 #include "common/base/Falhas.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -90,6 +91,9 @@ void TModeloLinhasCompra::Recarregar()
         m_cab.insert(QStringLiteral("GERA_CP"), QStringLiteral("S"));
         m_cab.insert(QStringLiteral("AJUSTA_PV"), QStringLiteral("N"));
         m_cab.insert(QStringLiteral("LEUXML"), QStringLiteral("N"));
+        const QDate hoje = TAmbiente::Atual().Agora().date();
+        m_cab.insert(QStringLiteral("DTEMISSAO"), hoje);
+        m_cab.insert(QStringLiteral("DTENTRADA"), hoje);
         return;
     }
     QSqlQuery c = m_dados.Executa(QStringLiteral("SELECT * FROM COMPRA WHERE ID = ?"), {m_compra});
@@ -140,12 +144,11 @@ QString TModeloLinhasCompra::Situacao() const
 
 unsigned TModeloLinhasCompra::CorSituacao() const
 {
-    // #RRGGBB of the marks written as $BBGGRR.
     const QString s = Campo("STATUS");
-    if (s == QLatin1String("F")) return 0x3E8910;
-    if (s == QLatin1String("C")) return 0x1C2BC4;
-    if (s == QLatin1String("N")) return 0xD77800;
-    return 0x14A0F0;
+    if (s == QLatin1String("F")) return 0x10893E;
+    if (s == QLatin1String("C")) return 0xC42B1C;
+    if (s == QLatin1String("N")) return 0x0078D7;
+    return 0xF0A014;
 }
 
 QString TModeloLinhasCompra::Texto(int linha, int coluna) const

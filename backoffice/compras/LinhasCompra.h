@@ -46,7 +46,7 @@ public:
     const QVariantMap& Cabecalho() const { return m_cab; }
     QString Campo(const char* coluna) const;
     bool Importada() const; // LEUXML "S"
-    // "FECHADA" green, "CANCELADA" red, "NOVO" blue, "ALTERANDO" (and any other status) orange ($BBGGRR).
+    // "FECHADA" green, "CANCELADA" red, "NOVO" blue, "ALTERANDO" (and any other status) orange (#RRGGBB).
     QString Situacao() const;
     unsigned CorSituacao() const;
 

@@ -60,6 +60,8 @@ TEST_F(EditorCompra, LinhasMovemEstoqueEGeraEstoqueSoSemLinhas)
     m.Abrir(0);
     EXPECT_EQ(m.Compra(), 0);
     EXPECT_EQ(m.Situacao(), "NOVO");
+    EXPECT_EQ(m.CorSituacao(), 0x0078D7u);
+    EXPECT_EQ(m.Cabecalho().value("DTENTRADA").toDate(), QDate(2026, 12, 28));
     EXPECT_TRUE(m.GeraEstoqueHabilitado());
     m.AlterarCelula(0, col("FK_PRODUTO"), "1");
     EXPECT_GT(m.Compra(), 0) << "the purchase is written with its first line";

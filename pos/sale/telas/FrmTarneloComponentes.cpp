@@ -274,26 +274,20 @@ void TFrmTarnelo::montarTela()
     item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] {
         if (Mostrado(btnTef)) btnTefClick();
     });
-    item(QStringLiteral("Ctrl+I - Reimprimir NFCe"),
-         [this] { FControle->Indisponivel(QStringLiteral("Reimprimir NFCe")); });
+    item(QStringLiteral("Ctrl+I - Reimprimir NFCe"), [this] { btnReimprimirClick(); });
     item(QStringLiteral("Ctrl+C - Selecionar Cliente "), [this] {
         SelecionarClienteClick();
     })->setObjectName(QStringLiteral("mnSelecionarCliente"));
-    item(QStringLiteral("Ctrl+P - Reimprimir Pedido"),
-         [this] { FControle->Indisponivel(QStringLiteral("Reimprimir Pedido")); });
+    item(QStringLiteral("Ctrl+P - Reimprimir Pedido"), [this] { btnReimprimirPedidoClick(); });
     item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"),
          [this] { FControle->Indisponivel(QStringLiteral("Devolução Rápida")); });
     PopupMenu_opcoes->addSeparator();
     PopupMenu_opcoes->addAction(QStringLiteral("Atalhos p/ Módulo Mesas"))->setEnabled(false);
-    mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"),
-                            [this] { FControle->Indisponivel(QStringLiteral("Imprimir Pedido")); });
-    mnAbrirMesa =
-        item(QStringLiteral("Ctrl+N - Abrir Mesa"), [this] { FControle->Indisponivel(QStringLiteral("Abrir Mesa")); });
-    mnImprimirItem = item(QStringLiteral("Ctrl+E - Imprimir Item"),
-                          [this] { FControle->Indisponivel(QStringLiteral("Imprimir Item")); });
+    mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"), [this] { btnImprimirPedidosClick(); });
+    mnAbrirMesa = item(QStringLiteral("Ctrl+N - Abrir Mesa"), [this] { btnAbrirMesaClick(); });
+    mnImprimirItem = item(QStringLiteral("Ctrl+E - Imprimir Item"), [this] { btnImprimeItemClick(); });
     mnTransferirMesa = item(QStringLiteral("Ctrl+B - Transferir Mesa"), [this] { btnTransferirMesaClick(); });
-    mnAtualizaMesas = item(QStringLiteral("Ctrl+M - Atualiza Mesas"),
-                           [this] { FControle->Indisponivel(QStringLiteral("Atualiza Mesas")); });
+    mnAtualizaMesas = item(QStringLiteral("Ctrl+M - Atualiza Mesas"), [this] { btnAtualizaMesaClick(); });
     connect(PopupMenu_opcoes, &QMenu::aboutToShow, this, &TFrmTarnelo::PopupMenu_opcoesPopup);
     connect(cxButton3, &QPushButton::clicked, this,
             [this] { PopupMenu_opcoes->popup(cxButton3->mapToGlobal(QPoint(0, 0))); });

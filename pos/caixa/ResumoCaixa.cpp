@@ -161,11 +161,16 @@ void TResumoCaixa::GravarFechamento(Currency contado)
     const QString recusa = ValidarContagem(contado, false);
     if (!recusa.isEmpty()) throw EFiscException(recusa);
     TransacaoDados t(m_dados.Conexao());
+    trocarFechamento(contado);
+    t.Confirma();
+}
+
+void TResumoCaixa::trocarFechamento(Currency contado)
+{
     m_dados.Executa(QStringLiteral("DELETE FROM RESUMO_CAIXA WHERE LOTE = ? AND USUARIO = ? AND FLAG = 'B'"),
                     {m_lote, m_usuario});
     gravarLinha({QStringLiteral("FECHAMENTO DE CAIXA"), QStringLiteral("D"), Currency(), contado.roundCents()},
                 QStringLiteral("B"), m_dados.buscafpg(QStringLiteral("D")));
-    t.Confirma();
 }
 
 TResumoCaixa::TResultadoFechamento TResumoCaixa::Finalizar(Currency contado, int registro)
@@ -174,10 +179,7 @@ TResumoCaixa::TResultadoFechamento TResumoCaixa::Finalizar(Currency contado, int
     if (!recusa.isEmpty()) throw EFiscException(recusa);
     TResultadoFechamento r;
     TransacaoDados t(m_dados.Conexao());
-    m_dados.Executa(QStringLiteral("DELETE FROM RESUMO_CAIXA WHERE LOTE = ? AND USUARIO = ? AND FLAG = 'B'"),
-                    {m_lote, m_usuario});
-    gravarLinha({QStringLiteral("FECHAMENTO DE CAIXA"), QStringLiteral("D"), Currency(), contado.roundCents()},
-                QStringLiteral("B"), m_dados.buscafpg(QStringLiteral("D")));
+    trocarFechamento(contado);
     // Posted once per batch and operator: a second finish (after a report that failed) posts nothing.
     r.jaLancado = m_dados
                       .Valor(QStringLiteral("SELECT FIRST 1 1 FROM CAIXA WHERE RESUMO_CAIXA = 'S' AND ID_SUBCAIXA = ? "

@@ -103,6 +103,8 @@ public:
 
 private:
     int gravarLinha(const TLinhaResumo& l, const QString& flag, int fpg);
+    // The closing line in place of an earlier one, on the caller's transaction.
+    void trocarFechamento(Currency contado);
 
     TDados& m_dados;
     int m_lote;

@@ -1,0 +1,171 @@
+// The receivables' dialogs driven through their fields and keys, with scripted message boxes.
+#include "backoffice/finance/receber/telas/FrmReceber.h"
+#include "common/base/FiscException.h"
+#include "common/base/PontosDeFalha.h"
+#include "tests/support/financeiro/LojaTurno.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+struct Falha : TPontosDeFalha
+{
+    void Em(const char* p) override
+    {
+        if (QByteArray(p) == "receber.lote.recebimento") throw EFiscException(QStringLiteral("disco cheio"));
+    }
+};
+
+class ReceberTelas : public financeiroteste::LojaTurnoTelas
+{
+protected:
+    void SetUp() override
+    {
+        LojaTurnoTelas::SetUp();
+        if (HasFatalFailure()) return;
+        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, CLI) VALUES (1, 'ANA SOUZA', '11122233344', 'S')");
+        dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, CLI) VALUES (2, 'BRUNO LIMA', '55566677788', 'S')");
+        dados->Executa("UPDATE EMPRESA SET JUROS_DIA = 1, CARENCIA_JUROS = 0 WHERE CODIGO = 1");
+        dados->Commit();
+        dados->AbreEmpresa();
+    }
+    void Conta(int codigo, int cliente, const char* valor, const QDate& vencimento, int venda = 0)
+    {
+        dados->Executa("INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, VALOR, DESCONTO, JUROS, "
+                       "VRECEBIDO, VL_RESTANTE, SITUACAO, TIPO, FKEMPRESA, FK_VENDA) "
+                       "VALUES (?, '2026-03-01', ?, 'D1', ?, ?, 0, 0, 0, ?, 'A', 'T', 1, ?)",
+                       {codigo, cliente, vencimento, QString::fromLatin1(valor), QString::fromLatin1(valor), venda});
+        dados->Commit();
+    }
+    static void Escrever(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus();
+        e->setText(texto);
+        emit e->editingFinished();
+    }
+    static void EscolherTexto(QComboBox* c, const QString& inicio)
+    {
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).startsWith(inicio)) c->setCurrentIndex(i);
+    }
+};
+
+TEST_F(ReceberTelas, NovoComRepeticaoPeloFormulario)
+{
+    TfrmCadReceber f(*dados, 0);
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Lançamento de Contas à Receber"));
+    EXPECT_EQ(f.edtEmissao->text(), QStringLiteral("20/03/2026"));
+    EXPECT_EQ(f.edtEmpresa->text(), QStringLiteral("LOJA UM"));
+    EXPECT_EQ(f.cbTipo->itemText(0), QStringLiteral("CARTEIRA"));
+    // Saved without a customer: refused, the focus on the lookup.
+    Tecla(f.edtDocumento, Qt::Key_F5);
+    EXPECT_EQ(Mensagens().value(0), QStringLiteral("Digite o Cliente!"));
+    EXPECT_TRUE(f.isVisible());
+
+    EscolherTexto(f.cbCliente, QStringLiteral("BRUNO LIMA | 555"));
+    f.edtDocumento->setText(QStringLiteral("carne 7"));
+    f.edtVencimento->setText(QStringLiteral("31/01/2026"));
+    f.edtValor->setText(QStringLiteral("75,90"));
+    f.edtRepetir->setValue(4);
+    Tecla(f.edtValor, Qt::Key_F5);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER WHERE FKCLIENTE = 2 AND DOC = 'CARNE 7' AND VALOR = 75.90"), 4);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER WHERE DTVENCIMENTO = '2026-04-30'"), 1);
+}
+
+TEST_F(ReceberTelas, EscPerguntaAntesDeSairEContaDaVendaTravaValorECliente)
+{
+    Conta(5, 1, "90", QDate(2026, 4, 1), 321);
+    TfrmCadReceber f(*dados, 5);
+    f.show();
+    EXPECT_TRUE(f.edtValor->isReadOnly());
+    EXPECT_FALSE(f.cbCliente->isEnabled());
+    EXPECT_FALSE(f.edtRepetir->isEnabled());
+    dialogos->respostas = {0}; // "Não"
+    Tecla(f.edtHistorico, Qt::Key_Escape);
+    EXPECT_EQ(Mensagens().value(0), QStringLiteral("Tem Certeza de que deseja sair do cadastro de contas a receber?"));
+    EXPECT_TRUE(f.isVisible());
+    dialogos->respostas = {1};
+    Tecla(f.edtHistorico, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), int(QDialog::Rejected));
+}
+
+TEST_F(ReceberTelas, BaixaComJurosPeloFormularioEComprovanteA4)
+{
+    Conta(1, 1, "100", QDate(2026, 3, 10));
+    TfrmBaixaReceber f(*dados, 1);
+    f.show();
+    EXPECT_EQ(f.lblAtraso->text(), QStringLiteral("10 dias de atraso"));
+    EXPECT_EQ(f.lblCliente->text(), QStringLiteral("ANA SOUZA"));
+    EXPECT_EQ(f.edtJuros->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(f.edtSaldo->text(), QStringLiteral("110,00"));
+    Escrever(f.edtDesconto, QStringLiteral("5"));
+    EXPECT_EQ(f.edtPercDesconto->text(), QStringLiteral("5,00"));
+    EXPECT_EQ(f.edtSaldo->text(), QStringLiteral("105,00"));
+    f.edtValorRecebido->setText(QStringLiteral("105,00"));
+    Tecla(f.edtValorRecebido, Qt::Key_F5);
+    EXPECT_EQ(Mensagens().value(0), QStringLiteral("Digite PLANO DE CONTAS!"));
+    EscolherTexto(f.cbPlano, QStringLiteral("VENDAS"));
+    dialogos->respostas = {0}; // no print
+    Tecla(f.edtValorRecebido, Qt::Key_F5);
+    EXPECT_EQ(Mensagens().value(1), QStringLiteral("Baixa de título efetuada com sucesso!\r\nDeseja Imprimir Comprovante?"));
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM CRECEBER WHERE CODIGO = 1").toString(), QStringLiteral("T"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CAIXA WHERE FKRECEBER = ? AND ENTRADA = 105", {f.Recebimento().codigo}), 1);
+
+    const QString pdf = pasta.filePath(QStringLiteral("comprovante.pdf"));
+    ASSERT_TRUE(f.GerarPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("COMPROVANTE DE PAGAMENTO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ANA SOUZA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("105,00")));
+}
+
+TEST_F(ReceberTelas, LoteComFalhaMostraOErroEFica)
+{
+    Conta(1, 1, "100", QDate(2026, 3, 10));
+    Conta(2, 1, "100", QDate(2026, 4, 10));
+    // One tick only: refused before the dialog.
+    ASSERT_EQ(TBaixaReceberLote(*dados).Marcar(1, true), QString());
+    EXPECT_FALSE(TfrmBaixaReceberLote::Executar(*dados, 1, 1));
+    EXPECT_EQ(Mensagens().value(0),
+              QStringLiteral("Não é possivel fazer baixa em lote para apenas um registro!\r\nFaça a baixa individual!"));
+    EXPECT_TRUE(janelas->exibidas.isEmpty());
+    ASSERT_EQ(TBaixaReceberLote(*dados).Marcar(2, true), QString());
+
+    TLote l;
+    ASSERT_EQ(TBaixaReceberLote(*dados).Abrir(1, 1, l), QString());
+    TfrmBaixaReceberLote f(*dados, l);
+    f.show();
+    EXPECT_EQ(f.edtTotalFinal->text(), QStringLiteral("210,00"));
+    EXPECT_TRUE(f.edtJurosValor->isReadOnly());
+    EscolherTexto(f.cbPlano, QStringLiteral("VENDAS"));
+    EscolherTexto(f.cbForma, QStringLiteral("DINHEIRO"));
+    f.edtTotalRecebido->setText(QStringLiteral("110"));
+    {
+        TServico<TPontosDeFalha>::Troca falha(std::make_unique<Falha>());
+        Tecla(f.edtTotalRecebido, Qt::Key_F5);
+    }
+    EXPECT_TRUE(Mensagens().last().contains(QStringLiteral("disco cheio")));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRRECEBIMENTO"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRRECEBIMENTO_LOTE"), 0);
+    dialogos->respostas = {0};
+    Tecla(f.edtTotalRecebido, Qt::Key_F5);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM CRECEBER WHERE CODIGO = 1").toString(), QStringLiteral("T"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER WHERE FLAG = 'S'"), 0);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "common/base/FiscException.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/PontosDeFalha.h"
+#include "common/dados/CustoEntrada.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 #include "devices/impressora/PosTags.h"
@@ -43,19 +44,8 @@ TBaixaReceber::TBaixaReceber(TDados& dados) : m_dados(dados) {}
 
 Currency TBaixaReceber::Fracao(Currency a, Currency b, Currency c, int casas)
 {
-    if (c.isZero()) return Currency();
-    casas = std::clamp(casas, 0, 4);
-    // (A/1e4)(B/1e4)/(C/1e4) in units of 10^-casas.
-    __int128 num = __int128(a.raw()) * b.raw() * potencia10(casas);
-    __int128 den = __int128(c.raw()) * Currency::kScale;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if ((r < 0 ? -r : r) * 2 >= den) q += num < 0 ? -1 : 1;
-    return Currency::fromRaw(int64_t(q * potencia10(4 - casas)));
+    // (A/1e4)(B/1e4)/(C/1e4) = A*B / (C*1e4), exact before the one rounding.
+    return TCustoEntrada::Fracao(__int128(a.raw()) * b.raw(), __int128(c.raw()) * Currency::kScale, casas);
 }
 
 Currency TBaixaReceber::FracaoTruncada(Currency a, Currency b, Currency c, int casas)
@@ -226,14 +216,8 @@ QString TBaixaReceber::Gravar(TRecebimento& r)
 void TBaixaReceber::LancarCaixa(const TRecebimento& r)
 {
     m_dados.Executa(QStringLiteral("DELETE FROM CAIXA WHERE FKRECEBER = ?"), {r.codigo});
-    QSqlQuery f = m_dados.Executa(QStringLiteral("SELECT TAXA, TIPO FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {r.forma});
-    Currency taxa;
-    QString tipoForma;
-    if (f.next()) {
-        taxa = Currency::fromVariant(f.value(0));
-        tipoForma = f.value(1).toString().trimmed();
-    }
-    const bool cartao = tipoForma == QLatin1String("C") || tipoForma == QLatin1String("E");
+    bool cartao = false;
+    const Currency taxa = TaxaDaForma(m_dados, r.forma, cartao);
     const Currency recebido = r.valorRecebido.roundCents();
     const Currency tarifa = Fracao(recebido, taxa, kCem, 2);
     const std::optional<TReceber> conta = TCadastroReceber(m_dados).Ler(r.receber);
@@ -267,6 +251,16 @@ void TBaixaReceber::LancarCaixa(const TRecebimento& r)
         t.plano = m_dados.Empresa(QStringLiteral("ID_PLANO_TAXA_CARTAO")).toInt();
         caixa.Lancar(t);
     }
+}
+
+Currency TBaixaReceber::TaxaDaForma(TDados& dados, int forma, bool& cartao)
+{
+    QSqlQuery f = dados.Executa(QStringLiteral("SELECT TAXA, TIPO FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {forma});
+    cartao = false;
+    if (!f.next()) return Currency();
+    const QString tipo = f.value(1).toString().trimmed();
+    cartao = tipo == QLatin1String("C") || tipo == QLatin1String("E");
+    return Currency::fromVariant(f.value(0));
 }
 
 TSomaRecebimentos TBaixaReceber::Somas(TDados& dados, int receber)

@@ -112,6 +112,8 @@ public:
     // balance left.
     static void Recalcular(TDados& dados, int receber, const QDate& dataRecebimento);
 
+    // The fee of payment method `forma` in percent; `cartao` tells a credit or debit card method.
+    static Currency TaxaDaForma(TDados& dados, int forma, bool& cartao);
     // Late-interest days of a due date today, with the company's grace days.
     static int DiasAtraso(TDados& dados, const QDate& vencimento);
     // The company's interest percentage for a due date today (days x JUROS_DIA, 2 places).

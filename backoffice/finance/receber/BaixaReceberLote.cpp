@@ -211,16 +211,8 @@ QString TBaixaReceberLote::Gravar(TLote& l)
             const Currency juros = lote.jurosValor;
             Currency aplicado;
             TServicoCaixa caixa(m_dados);
-            QSqlQuery f = m_dados.Executa(QStringLiteral("SELECT TAXA, TIPO FROM FORMA_PAGAMENTO WHERE CODIGO = ?"),
-                                          {lote.forma});
-            Currency taxa;
-            QString tipoForma;
-            if (f.next()) {
-                taxa = Currency::fromVariant(f.value(0));
-                tipoForma = f.value(1).toString().trimmed();
-            }
-            f.finish();
-            const bool cartao = tipoForma == QLatin1String("C") || tipoForma == QLatin1String("E");
+            bool cartao = false;
+            const Currency taxa = TBaixaReceber::TaxaDaForma(m_dados, lote.forma, cartao);
             const QString nome = m_dados.PegaNomePessoa(lote.cliente);
             const QTime agora = TAmbiente::Atual().Agora().time();
             for (const TItemLote& i : lote.itens) {

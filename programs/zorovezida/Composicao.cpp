@@ -7,6 +7,7 @@
 #include "backoffice/atualizacao/AtualizadorConfig.h"
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/compras/telas/FrmCompra.h"
+#include "backoffice/compras/telas/FrmXml.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
@@ -188,6 +189,8 @@ void ComporZorovezida()
     RegistrarTurnoCaixa();
     // The purchase list of "MnCompra" (a tab).
     TfrmCompra::Registrar();
+    // The supplier NF-e import "Importar XML" the purchase list's XML origin opens (modal).
+    TFrmXml::Registrar();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).

@@ -4,6 +4,7 @@
 #include "backoffice/comum/telas/LarguraColunasGrid.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/compras/CompraController.h"
+#include "backoffice/compras/ImportacaoXml.h"
 #include "backoffice/compras/telas/FrmCadCompra.h"
 #include "backoffice/compras/telas/FrmCancelaCompra.h"
 #include "backoffice/compras/telas/FrmChaveAcesso.h"
@@ -350,6 +351,12 @@ void TfrmCompra::LerXmlDeArquivo()
         throw;
     }
     Filtrar();
+    // The import's staging of this user on this terminal goes once its screen is closed.
+    try {
+        TImportacaoXml::ApagarStaging(FDados, FDados.idUsuario, TDados::Getcomputer());
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("limpar a area de importacao do XML"), TextoErro(e));
+    }
 }
 
 void TfrmCompra::AbrirEditor(int id, TModoEditorCompra modo)

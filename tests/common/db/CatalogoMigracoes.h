@@ -869,6 +869,15 @@ inline constexpr Coluna Colunas[] = {
     {"PRODUTO", "CUSTO_MEDIO"},
     {"TABELA_PRECO_PROD_MASTER", "CODIGO"},
     {"VENDAS_PARAMETROS", "PASTA_ETIQUETAS_EMB"},
+    {"XML_MASTER", "TERMINAL"},
+    {"XML_MASTER", "SEM_PROTOCOLO"},
+    {"XML_MASTER", "PROTOCOLO"},
+    {"XML_DETAIL", "FKEMPRESA"},
+    {"XML_DETAIL", "PST_RET"},
+    {"XML_DETAIL", "VICMS_SUBSTITUTO"},
+    {"XML_DETAIL", "VBCSTRET"},
+    {"XML_DETAIL", "VICMSSTRET"},
+    {"XML_DETAIL", "EMBALAGEM"},
 };
 
 inline constexpr const char* Indices[] = {
@@ -924,6 +933,8 @@ inline constexpr const char* Indices[] = {
     "IDX_XMLPRODUTO_DEPARA",
     "IDX_IBPT_CODIGO_TIPO",
     "IDX_ACERTA_ESTOQUE_DATA",
+    "IDX_XML_MASTER_USUARIO",
+    "IDX_XML_DETAIL_MASTER",
 };
 
 inline constexpr const char* Sequencias[] = {
@@ -941,6 +952,7 @@ inline constexpr const char* Sequencias[] = {
     "GEN_MENSAGEM_ZAP_ID",   "GEN_PROD_ULTIMOS_PRECOS_ID",
     "GEN_ACERTA_ESTOQUE_ID", "GEN_BOLETO_GERENCIADOR_ID",
     "GEN_DEVOLUCAO_ABATIMENTO_ID", "GEN_CPAGAR_ID",
+    "GEN_XML_MASTER_ID", "GEN_XML_DETAIL_ID",
 };
 
 inline constexpr const char* Restricoes[] = {

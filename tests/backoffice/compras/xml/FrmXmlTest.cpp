@@ -1,0 +1,129 @@
+// "Importar XML" offscreen: opened by the purchase list's XML origin on a chosen file, showing the
+// staged rows with the costing engine's values, and opened on a note already held.
+#include "backoffice/compras/telas/FrmCompra.h"
+#include "backoffice/compras/telas/FrmOrigemEntrada.h"
+#include "backoffice/compras/telas/FrmXml.h"
+#include "common/ui/RegistroTelas.h"
+#include "tests/support/compras/ImportacaoTeste.h"
+#include "tests/support/ui/JanelasRoteiro.h"
+#include "tests/support/ui/Teclas.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace comprateste;
+using notafornecedor::C;
+
+namespace {
+
+class TelaXml : public ImportacaoTeste
+{
+protected:
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    std::optional<TServico<ServicoJanelas>::Troca> troca;
+
+    void SetUp() override
+    {
+        ImportacaoTeste::SetUp();
+        troca.emplace(testsupport::InstalarJanelas(janelas));
+        TRegistroTelas::Registrar(QStringLiteral("TFrmXml"), [this](QWidget* parent, const TItemMenu&) -> QWidget* {
+            return new TFrmXml(*dados, parent, TDados::Getcomputer());
+        });
+        // A user allowed to enter purchases.
+        exec("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) VALUES (1, 'MARIA', 'x', 'C', 'S', 'N')");
+        if (!valor("SELECT 1 FROM TELAS WHERE TELA = 'MnCompra'").isValid())
+            exec("INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG) VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 "
+                 "FROM TELAS), 'MnCompra', 'Compras', 1, 0, 'S')");
+        exec("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EDITAR, INCLUIR, EXCLUIR, VISIVEL) "
+             "SELECT 1, CODIGO, 'S', 'S', 'S', 'S', 'S' FROM TELAS WHERE TELA = 'MnCompra'");
+        dados->Commit();
+    }
+    void TearDown() override
+    {
+        TRegistroTelas::Remover(QStringLiteral("TFrmXml"));
+        ImportacaoTeste::TearDown();
+    }
+    notafornecedor::Nota nota()
+    {
+        notafornecedor::Nota n;
+        auto cx = item("CX1", "SABAO EM BARRA CX 12", 120);
+        cx.uCom = "CX";
+        n.itens = {item("A1", "ARROZ TIPO 1", 20, 3), cx};
+        return n;
+    }
+    static int coluna(const char* campo)
+    {
+        for (int c = 0; c < TFrmXml::Colunas().size(); ++c)
+            if (QLatin1String(TFrmXml::Colunas()[c].campo) == QLatin1String(campo)) return c;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(TelaXml, OrigemXmlDaListaAbreAImportacaoNoArquivoEscolhido)
+{
+    janelas->arquivos = {notafornecedor::Gravar(pasta.filePath("fornecedor.xml"), notafornecedor::Xml(nota()))};
+    janelas->Ao<TfrmOrigemEntrada>([](TfrmOrigemEntrada& d) {
+        testsupport::Tecla(&d, Qt::Key_1);
+        return d.result();
+    });
+    int nLinhas = -1;
+    QStringList titulos;
+    QString totalGrade, semVinculo, caption;
+    janelas->Ao<TFrmXml>([&](TFrmXml& f) {
+        f.show();
+        caption = f.windowTitle();
+        testsupport::Tecla(&f, Qt::Key_F2);
+        nLinhas = f.DBGrid1->rowCount();
+        for (int c = 0; c < f.DBGrid1->columnCount(); ++c) titulos << f.DBGrid1->horizontalHeaderItem(c)->text();
+        totalGrade = f.DBGrid1->item(0, coluna("QTD_TOTAL"))->text();
+        semVinculo = f.lblSemVinculo->text();
+        EXPECT_EQ(f.edtNota->text(), "123");
+        EXPECT_EQ(f.cbCFOP->currentData().toString(), "1102");
+        EXPECT_TRUE(f.edtFornecedor->isReadOnly());
+        EXPECT_FALSE(f.lblFornecedor->text().isEmpty());
+        // Every number painted is the costing engine's.
+        for (int i = 0; i < f.Staging().Quantas(); ++i)
+            for (const char* campo : {"PRECO_S", "PRECO_CUSTO", "PR_VENDA", "QUANT_S"})
+                EXPECT_EQ(f.DBGrid1->item(i, coluna(campo))->text(), TFrmXml::TextoCelula(f.Staging(), i, campo)) << campo;
+        // A typed cell goes through the model and the screen shows the result.
+        f.DBGrid1->item(1, coluna("QUANT_S"))->setText("12");
+        EXPECT_EQ(f.Staging().Valor(1, "QTD_TOTAL"), C("12"));
+        EXPECT_EQ(f.DBGrid1->item(1, coluna("PRECO_S"))->text(), "10,00");
+        EXPECT_EQ(f.DBGrid1->item(1, coluna("VIRTUAL_UN"))->text(), "UN");
+        return int(QDialog::Rejected);
+    });
+
+    auto* lista = new TfrmCompra(*dados);
+    lista->cxNovoClick();
+    EXPECT_EQ(janelas->exibidas, QStringList({"TfrmOrigemEntrada", "TFrmXml"}));
+    EXPECT_EQ(caption, "Importar XML");
+    EXPECT_EQ(nLinhas, 2);
+    EXPECT_EQ(totalGrade, "3");
+    EXPECT_EQ(semVinculo, "SEM VÍNCULO: 2");
+    EXPECT_TRUE(titulos.contains("Quantidade|Emb."));
+    EXPECT_TRUE(titulos.contains("Venda|% Lucro"));
+    // The list cleans the staging once the import screen closed.
+    EXPECT_EQ(linhas("XML_MASTER"), 0);
+    EXPECT_EQ(linhas("XML_DETAIL"), 0);
+    delete lista;
+}
+
+TEST_F(TelaXml, NotaJaCarregadaImportaAoAbrirSemPerguntar)
+{
+    int nLinhas = -1;
+    janelas->Ao<TFrmXml>([&](TFrmXml& f) {
+        f.show();
+        nLinhas = f.DBGrid1->rowCount();
+        return int(QDialog::Accepted);
+    });
+    TFrmXml::ImportarXml(*dados, TXmlRecebido{notafornecedor::Xml(nota()), {}});
+    EXPECT_EQ(nLinhas, 2);
+    EXPECT_TRUE(janelas->escolhas.isEmpty());
+    for (const auto& r : dialogos->registros) EXPECT_NE(r.texto, "Deseja Importar Novo XML?");
+}

@@ -94,36 +94,10 @@ void TGestaoNFCe::EstornarVenda(int cupom)
         Inteiro(m_dados.Valor(QStringLiteral("SELECT FK_VENDA FROM NFCE_MASTER WHERE CODIGO = ?"), {cupom}));
     if (venda < 1 || !m_dados.Valor(QStringLiteral("SELECT 1 FROM VENDAS_MASTER WHERE CODIGO = ?"), {venda}).isValid())
         return;
-    QSqlDatabase db = m_dados.Conexao();
     m_dados.EstornaFinanceiro(venda);
-    struct TLinha
-    {
-        int produto = 0, serial = 0, grade = 0, lote = 0;
-        double qtd = 0;
-    };
-    std::vector<TLinha> linhas;
-    {
-        QSqlQuery q = Executa(db,
-                              QStringLiteral("SELECT ID_PRODUTO, QTD, ID_SERIAL, FK_GRADE, FK_LOTE FROM VENDAS_DETALHE "
-                                             "WHERE FKVENDA = ? ORDER BY ITEM, CODIGO"),
-                              {venda});
-        while (q.next())
-            linhas.push_back({Inteiro(q.value(0)), Inteiro(q.value(2)), Inteiro(q.value(3)), Inteiro(q.value(4)),
-                              Dinheiro(q.value(1)).toDouble()});
-    }
+    // Serials freed and stock back inside this unit: nothing commits on its own.
     TDMEstoque estoque(&m_dados);
-    for (const TLinha& l : linhas) {
-        // The serial number is free again (inside this unit: nothing commits on its own).
-        if (l.serial > 0)
-            Executa(db,
-                    QStringLiteral("UPDATE PRODUTO_SERIAL SET DOC_SAIDA = NULL, SITUACAO = NULL, DATA_BAIXA = NULL "
-                                   "WHERE CODIGO = ?"),
-                    {l.serial});
-        estoque.AtualizaEstoque(l.produto, l.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
-        estoque.AtualizaComposicao(l.produto, l.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
-        if (l.grade > 0) estoque.AtualizaGrade(l.produto, l.grade, l.qtd, QStringLiteral("E"), 0, true);
-        if (l.lote > 0) estoque.AtualizaLote(l.produto, l.lote, l.qtd, QStringLiteral("E"), true);
-    }
+    estoque.DevolveItensVenda(venda);
 }
 
 // ---- F3 --------------------------------------------------------------------------------------

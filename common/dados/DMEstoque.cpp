@@ -1,6 +1,7 @@
 #include "common/dados/DMEstoque.h"
 
 #include "common/base/Ambiente.h"
+#include "common/base/Currency.h"
 #include "common/base/FiscException.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
@@ -367,4 +368,33 @@ void TDMEstoque::InsereProdutoFabricado(int aProduto, const QString& aSituacao, 
                        "VALUES (?, ?, ?, ?, CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), ?, ?)"),
         {codigo, aProduto, hoje, aSituacao, aQtd_F, aQtd_A, aTransacao, aFabrica});
     if (!aSemCommit) d.Commit();
+}
+
+void TDMEstoque::DevolveItensVenda(int aVenda)
+{
+    TDados& d = dados();
+    struct TLinha
+    {
+        int produto = 0, serial = 0, grade = 0, lote = 0;
+        double qtd = 0;
+    };
+    std::vector<TLinha> linhas;
+    {
+        QSqlQuery q = d.Executa(QStringLiteral("SELECT ID_PRODUTO, QTD, ID_SERIAL, FK_GRADE, FK_LOTE FROM VENDAS_DETALHE "
+                                               "WHERE FKVENDA = ? ORDER BY ITEM, CODIGO"),
+                                {aVenda});
+        while (q.next())
+            linhas.push_back({q.value(0).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                              Currency::fromVariant(q.value(1)).toDouble()});
+    }
+    for (const TLinha& l : linhas) {
+        if (l.serial > 0)
+            d.Executa(QStringLiteral("UPDATE PRODUTO_SERIAL SET DOC_SAIDA = NULL, SITUACAO = NULL, DATA_BAIXA = NULL "
+                                     "WHERE CODIGO = ?"),
+                      {l.serial});
+        AtualizaEstoque(l.produto, l.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
+        AtualizaComposicao(l.produto, l.qtd, 0, QStringLiteral("E"), QStringLiteral("R"), true);
+        if (l.grade > 0) AtualizaGrade(l.produto, l.grade, l.qtd, QStringLiteral("E"), 0, true);
+        if (l.lote > 0) AtualizaLote(l.produto, l.lote, l.qtd, QStringLiteral("E"), true);
+    }
 }

@@ -29,6 +29,10 @@ public:
     void AtualizaGrade(int aProduto, int aGrade, double aQuantidade, const QString& aMovimento, double aPreco,
                        bool aSemCommit);
     void AtualizaLote(int aProduto, int aLote, double aQuantidade, const QString& aMovimento, bool aSemCommit);
+    // The lines of sale `aVenda` back into stock, inside the caller's transaction (nothing is
+    // committed here): each line's sold serial freed, its quantity back into the real balance, its
+    // variant row and batch, and a kit's into its components.
+    void DevolveItensVenda(int aVenda);
     // The batch to consume first (first expired, first out; batches without expiry first), 0 when none.
     int LoteFEFO(int aProduto, bool aSomenteValidos);
 

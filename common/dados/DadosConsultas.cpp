@@ -213,10 +213,12 @@ void TDados::limpacadrapido()
 
 void TDados::estornaserial(int idSerial)
 {
+    // Inside a caller's open transaction the serial goes back with the rest of its unit.
+    TransacaoDados t(Conexao());
     Executa(QStringLiteral(
                 "UPDATE PRODUTO_SERIAL SET DOC_SAIDA = NULL, SITUACAO = NULL, DATA_BAIXA = NULL WHERE CODIGO = ?"),
             {idSerial});
-    Commit();
+    t.Confirma();
 }
 
 void TDados::LimpaReservadasVazias(int ACaixa, int ACodigoCorrente)

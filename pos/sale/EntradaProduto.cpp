@@ -439,7 +439,7 @@ void TEntradaProduto::AjustarEdicaoPreco()
 void TEntradaProduto::PedirSerial()
 {
     vSerie = QStringLiteral("0");
-    if (!produto || !produto->Sim(produto->SERIAL)) return;
+    if (retaguarda || !produto || !produto->Sim(produto->SERIAL)) return;
     const std::optional<QString> serial = PedirNumeroSerie ? PedirNumeroSerie() : std::nullopt;
     QVariant codigo;
     if (serial && !serial->trimmed().isEmpty())
@@ -469,6 +469,11 @@ TResultadoEntrada TEntradaProduto::EdtProdutoPKeyPressEnter(const QString& T)
             LerPesoBalanca(*this);
     };
     auto fim = [&](TResultadoEntrada res) {
+        if (retaguarda) {
+            if (res.acao == TAcaoEntrada::EscolherGrade || res.acao == TAcaoEntrada::Inserir)
+                res.acao = TAcaoEntrada::Preencher;
+            return res;
+        }
         if (ehCaixaRapido == QLatin1String("S") && produto && !produto->Sim(produto->GRADE)) res.limparProduto = true;
         return res;
     };

@@ -64,6 +64,9 @@ public:
     QString total = QStringLiteral("0,00");
     QString observacao;
     bool precoSomenteLeitura = false;
+    // The back office's sale entry: no serial is asked and no variant picked (its lines carry
+    // neither); the user always confirms quantity and price (no fast mode).
+    bool retaguarda = false;
 
     // --- State of the entry ------------------------------------------------------------------
     QString vPesquisa;

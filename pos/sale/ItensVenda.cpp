@@ -39,6 +39,17 @@ bool sim(const QVariant& v)
     return v.toString().trimmed().toUpper() == QLatin1String("S");
 }
 
+// A number as typed, without padding: "10", "12,5".
+QString numeroSimples(Currency v)
+{
+    QString t = v.toString(4);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 } // namespace
 
 TItensVenda::TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque)
@@ -71,9 +82,9 @@ void TItensVenda::moverLinha(int produto, int grade, int lote, Currency qtd, con
 
 bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResultadoItem& r)
 {
-    if (m_dados.tela != QLatin1String("Tarnelo") || !e.produto) return false;
+    if (m_dados.tela != (retaguarda ? QLatin1String("PVENDA") : QLatin1String("Tarnelo")) || !e.produto) return false;
     const TProdutoPesquisa& pr = *e.produto;
-    if (e.aba == TAbaVenda::Balcao && pr.Sim(pr.GRADE) && e.FGrade < 1) {
+    if (!retaguarda && e.aba == TAbaVenda::Balcao && pr.Sim(pr.GRADE) && e.FGrade < 1) {
         r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" é vendido por grade (tamanho/cor).\n"
                                     "Selecione a grade desejada para continuar.\n\n"
                                     "Use Enter ou duplo-clique na grade. Esc cancela o item.")
@@ -97,7 +108,7 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
                 return false;
             }
         }
-        if (pr.Sim(pr.GRADE)) {
+        if (!retaguarda && pr.Sim(pr.GRADE)) {
             const Currency qg = Currency::fromVariant(
                 Valor(m_dados, QStringLiteral("SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = ? AND FK_PRODUTO = ?"),
                       {e.FGrade, pr.CODIGO}));
@@ -108,8 +119,8 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
         }
     }
     // The valid batch found here is the one the insertion takes.
-    m_loteValido = m_estoque.LoteFEFO(pr.CODIGO, true);
-    if (m_loteValido == 0 && m_estoque.LoteFEFO(pr.CODIGO, false) > 0) {
+    m_loteValido = retaguarda ? 0 : m_estoque.LoteFEFO(pr.CODIGO, true);
+    if (!retaguarda && m_loteValido == 0 && m_estoque.LoteFEFO(pr.CODIGO, false) > 0) {
         r.mensagem = QStringLiteral("Atenção!\nO produto \"%1\" controla lote, mas não há\n"
                                     "nenhum lote dentro da validade e com estoque disponível.\n\n"
                                     "Confira o cadastro de lotes do produto (validade e quantidade).")
@@ -123,11 +134,15 @@ bool TItensVenda::ValidarItem(TEntradaProduto& e, Currency p, Currency q, TResul
         return MultiplicaABNT(base - p, cem, 4) > MultiplicaABNT(pr.DESCONTO, base, 4);
     };
     const QString maximo =
-        QStringLiteral("Desconto máximo para este produto à de") + pr.DESCONTO.toString(2) + QLatin1Char('%');
+        retaguarda ? QStringLiteral("Desconto máximo para este produto é de") + numeroSimples(pr.DESCONTO) +
+                         QLatin1Char('%')
+                   : QStringLiteral("Desconto máximo para este produto à de") + pr.DESCONTO.toString(2) +
+                         QLatin1Char('%');
     if (pr.EmPromocao(hoje())) {
         if (!m_par.Sim(m_par.DESCONTO_PROD_PROMO)) {
             if (p < pr.VIRTUAL_PRECO) {
-                r.mensagem = QStringLiteral("Não à permitido descontos para produtos em promoção!");
+                r.mensagem = retaguarda ? QStringLiteral("Não é permitido descontos para produtos em promoção!")
+                                        : QStringLiteral("Não à permitido descontos para produtos em promoção!");
                 return false;
             }
         } else if (acimaDoMaximo(pr.VIRTUAL_PRECO)) {
@@ -328,24 +343,27 @@ TResultadoItem TItensVenda::InsereItem(TEntradaProduto& e, int vendaCodigo, cons
                                    valor.toVariant(),
                                    pr.UNIDADE.left(3),
                                    e.aba == TAbaVenda::Balcao ? QString() : item.observacao.trimmed().left(150),
-                                   e.FGrade > 0 ? e.FGrade : 0,
-                                   lote,
-                                   serial,
-                                   pr.EmPromocao(hoje())};
+                                   retaguarda ? QVariant() : QVariant(e.FGrade > 0 ? e.FGrade : 0),
+                                   retaguarda ? QVariant() : QVariant(lote),
+                                   retaguarda ? QVariant() : QVariant(serial),
+                                   pr.EmPromocao(hoje()),
+                                   retaguarda ? QVariant() : QVariant(QStringLiteral("X"))};
         const int codigo = venda::InserirComChave(m_dados, "VENDAS_DETALHE", [&] {
             QSqlQuery ins = Executa(
                 m_dados,
                 QStringLiteral(
                     "INSERT INTO VENDAS_DETALHE (FKVENDA, FK_MESA, ID_PRODUTO, ITEM, COD_BARRA, QTD, E_MEDIO, PRECO, "
-                    "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, SITUACAO, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
-                    "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
+                    "PR_CUSTO, VALOR_ITEM, VDESCONTO, TOTAL, UNIDADE, QTD_DEVOLVIDA, ACRESCIMO, OS, "
+                    "OBSERVACAO, FK_GRADE, FK_LOTE, ID_SERIAL, EMPROMO, SITUACAO) VALUES (?, ?, ?, (SELECT COALESCE(MAX(ITEM), 0) + 1 FROM "
                     "VENDAS_DETALHE WHERE FKVENDA = ?), ?, ?, ?, ?, ?, ?, 0, ?, "
-                    "'X', ?, 0, 0, NULL, ?, ?, ?, ?, ?) RETURNING CODIGO"),
+                    "?, 0, 0, NULL, ?, ?, ?, ?, ?, ?) RETURNING CODIGO"),
                 valores);
             return ins.next() ? ins.value(0).toInt() : 0;
         });
-        moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"), {}, pr.EhKit());
-        if (pr.EhKit()) GravarComposicao(codigo, pr.CODIGO, q);
+        if (!retaguarda) {
+            moverLinha(pr.CODIGO, e.FGrade, lote, q, QStringLiteral("S"), {}, pr.EhKit());
+            if (pr.EhKit()) GravarComposicao(codigo, pr.CODIGO, q);
+        }
         if (pr.QTD_ATACADO > Currency{} && pr.PRECO_ATACADO > Currency{}) AplicarPrecoAtacado(pr.CODIGO, vendaCodigo);
         AtualizarTotais(vendaCodigo);
         t.Confirma();
@@ -497,7 +515,7 @@ void TItensVenda::SalvarLinha(const TLinhaVenda& l, bool moverEstoque)
 void TItensVenda::ExcluirItem(int codigoItem, const TGanchoExclusao& gancho)
 {
     const TLinhaVenda l = Linha(codigoItem);
-    const bool moveEstoque = l.OS != QLatin1String("S") && m_dados.tela != QLatin1String("FPG");
+    const bool moveEstoque = !retaguarda && l.OS != QLatin1String("S") && m_dados.tela != QLatin1String("FPG");
     if (moveEstoque) {
         if (const int nfce = venda::NumeroNFCeEmitida(m_dados, l.FKVENDA))
             throw EVenda(
@@ -539,6 +557,10 @@ bool TItensVenda::RemoverPorCodigoBarras(int vendaCodigo, const QString& codigo,
 
 void TItensVenda::AtualizarTotais(int vendaCodigo)
 {
+    if (retaguarda) {
+        totaisRetaguarda(vendaCodigo);
+        return;
+    }
     QSqlQuery s = Executa(m_dados,
                           QStringLiteral("SELECT COALESCE(SUM(VALOR_ITEM), 0), COALESCE(SUM(VDESCONTO), 0), "
                                          "COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
@@ -655,10 +677,13 @@ void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
     const Currency limite = Currency::fromVariant(p.value(0)), atacado = Currency::fromVariant(p.value(1));
     p.finish();
     if (limite <= Currency{} || atacado <= Currency{}) return;
-    const Currency soma = Currency::fromVariant(
-        Valor(m_dados,
-              QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
-              {vendaCodigo, produto}));
+    // The back office sums the lines of one quantity together (three lines of 1 reach 3; 1 and 2 do not).
+    const Currency soma = Currency::fromVariant(Valor(
+        m_dados,
+        retaguarda ? QStringLiteral("SELECT FIRST 1 SUM(QTD) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ? "
+                                    "GROUP BY QTD ORDER BY 1 DESC")
+                   : QStringLiteral("SELECT COALESCE(SUM(QTD), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
+        {vendaCodigo, produto}));
     if (soma < limite) return;
     QSqlQuery l =
         Executa(m_dados, QStringLiteral("SELECT CODIGO, QTD FROM VENDAS_DETALHE WHERE FKVENDA = ? AND ID_PRODUTO = ?"),
@@ -678,4 +703,35 @@ void TItensVenda::AplicarPrecoAtacado(int produto, int vendaCodigo)
     }
     AtualizarTotais(vendaCodigo);
     t.Confirma();
+}
+
+void TItensVenda::totaisRetaguarda(int vendaCodigo)
+{
+    const Currency s = Currency::fromVariant(
+        Valor(m_dados, QStringLiteral("SELECT COALESCE(SUM(TOTAL), 0) FROM VENDAS_DETALHE WHERE FKVENDA = ?"),
+              {vendaCodigo}));
+    if (s.isZero()) {
+        // A sale from a service order or a quote keeps the discount it came with.
+        Executa(m_dados,
+                QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = 0, TOTAL = 0, ACRESCIMO = 0, PERCENTUAL_ACRESCIMO = 0, "
+                               "DESCONTO = IIF(COALESCE(FK_OS, 0) <> 0 OR COALESCE(FKORCAMENTO, 0) <> 0, DESCONTO, 0), "
+                               "PERCENTUAL = IIF(COALESCE(FK_OS, 0) <> 0 OR COALESCE(FKORCAMENTO, 0) <> 0, PERCENTUAL, 0) "
+                               "WHERE CODIGO = ?"),
+                {vendaCodigo});
+        return;
+    }
+    QSqlQuery v = Executa(
+        m_dados, QStringLiteral("SELECT COALESCE(DESCONTO, 0), COALESCE(ACRESCIMO, 0) FROM VENDAS_MASTER WHERE CODIGO = ?"),
+        {vendaCodigo});
+    if (!v.next()) return;
+    const Currency desconto = Currency::fromVariant(v.value(0)), acrescimo = Currency::fromVariant(v.value(1));
+    v.finish();
+    // The amounts stay; their percentages follow the new subtotal.
+    const Currency cem = Currency::fromInt(100);
+    Executa(m_dados,
+            QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = ?, TOTAL = ?, PERCENTUAL = ?, PERCENTUAL_ACRESCIMO = ? "
+                           "WHERE CODIGO = ?"),
+            {s.toVariant(), (s - desconto + acrescimo).toVariant(),
+             MultiplicaDivideABNT(desconto, cem, s, 2).toVariant(), MultiplicaDivideABNT(acrescimo, cem, s, 2).toVariant(),
+             vendaCodigo});
 }

@@ -75,6 +75,11 @@ public:
     TItensVenda(TDados& dados, const TParametrosVenda& parametros, TDMEstoque& estoque);
 
     int mesaAtual = 0; // FK_MESA of lines rung up on the tables tab
+    // The back office's sale entry ("PVENDA"): the same lookup, prices and checks, but its lines
+    // move no stock and carry no variant, batch, serial or state; the wholesale price counts the
+    // lines of one quantity together; the sale's discount and surcharge keep their values while
+    // the items change (their percentages follow).
+    bool retaguarda = false;
 
     // --- Insertion ------------------------------------------------------------------------
     // Database errors raise EVenda with the text the cashier sees; refusals come back in the result.
@@ -124,6 +129,7 @@ public:
 private:
     void moverLinha(int produto, int grade, int lote, Currency qtd, const QString& movimento, Currency anterior = {},
                     std::optional<bool> kit = std::nullopt);
+    void totaisRetaguarda(int venda);
     bool agrupar(TEntradaProduto& e, int venda, const TItemDigitado& item, Currency q, Currency p, TResultadoItem& r);
     TDados& m_dados;
     TParametrosVenda m_par;

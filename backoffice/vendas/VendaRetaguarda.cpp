@@ -47,7 +47,6 @@ TVendaRetaguarda::TVendaRetaguarda(TDados& dados)
 {
     m_entrada = std::make_unique<TEntradaProduto>(m_dados, m_par);
     m_entrada->retaguarda = true;
-    m_entrada->precoSomenteLeitura = !m_par.Sim(m_par.CAIXA_RAPIDO) ? false : m_par.Sim(m_par.BLOQUEAR_PRECO);
     m_itens = std::make_unique<TItensVenda>(m_dados, m_par, *m_estoque);
     m_itens->retaguarda = true;
     m_dados.tela = QString::fromLatin1(kTela);
@@ -354,6 +353,28 @@ TResultadoEntrada TVendaRetaguarda::EnterProduto(const QString& t)
 {
     m_entrada->LimparCampos();
     return m_entrada->EdtProdutoPKeyPressEnter(t);
+}
+
+TResultadoEntrada TVendaRetaguarda::EscolherProduto(int codigo, const QString& textoDigitado)
+{
+    TEntradaProduto& e = *m_entrada;
+    e.LimparCampos();
+    e.NovaEntrada();
+    TResultadoEntrada r;
+    if (!e.CarregarProdutoPorCodigo(codigo)) {
+        r.acao = TAcaoEntrada::NaoEncontrado;
+        return r;
+    }
+    const int estrela = textoDigitado.indexOf(QLatin1Char('*'));
+    r.textoProduto = (estrela >= 1 ? textoDigitado.left(estrela + 1) : QString()) + e.produto->DESCRICAO;
+    e.PreencherCamposItem(r.textoProduto);
+    r.acao = TAcaoEntrada::Preencher;
+    return r;
+}
+
+bool TVendaRetaguarda::PrecoSomenteLeitura() const
+{
+    return m_par.CAIXA_RAPIDO.trimmed().toUpper() != QLatin1String("N") && m_par.Sim(m_par.BLOQUEAR_PRECO);
 }
 
 void TVendaRetaguarda::SairQuantidade()

@@ -121,6 +121,11 @@ public:
     QList<TLinhaBusca> PesquisaDescricao(const QString& texto) const;
     // Enter in the product box: the counter's lookup chain (code, barcode, reference, description).
     TResultadoEntrada EnterProduto(const QString& texto);
+    // A row chosen in the search grid: the product by its code, the box showing the quantity
+    // prefix (everything up to the "*") followed by its description.
+    TResultadoEntrada EscolherProduto(int codigo, const QString& textoDigitado);
+    // The price box is read-only only in fast mode with prices locked.
+    bool PrecoSomenteLeitura() const;
     // Leaving the quantity box: the wholesale price once the quantity reaches it, and the total.
     void SairQuantidade();
     // Leaving the price box: the item inserted with the entry's quantity and price (a pending edit

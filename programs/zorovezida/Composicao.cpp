@@ -8,6 +8,7 @@
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/compras/telas/FrmCompra.h"
 #include "backoffice/compras/telas/FrmXml.h"
+#include "backoffice/vendas/telas/FrmPedidoVenda.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
@@ -191,6 +192,8 @@ void ComporZorovezida()
     TfrmCompra::Registrar();
     // The supplier NF-e import "Importar XML" the purchase list's XML origin opens (modal).
     TFrmXml::Registrar();
+    // The sales list of "MnListadeVendas" (a tab) and its sale entry "TfrmCadvenda" (modal).
+    TfrmPedidoVenda::Registrar();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).

@@ -50,7 +50,7 @@ LAYERS = [
     ("data", ["common/dados", "common/relatorios"], None),
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*"], ["support"]),
     ("engines", ["payments/tef", "payments/pix", "payments/supertef"], ["support", "integration"]),
-    ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "backoffice/produtos/servicos", "backoffice/nfe/fechamento", "simulacao"], None),
+    ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "backoffice/produtos/servicos", "backoffice/nfe/fechamento", "backoffice/compras/manifesto", "simulacao"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),
     ("shell", ["shell"], None),

@@ -1,5 +1,6 @@
 #include "backoffice/compras/CustoStaging.h"
 
+#include "backoffice/compras/ComandosPreparados.h"
 #include "backoffice/compras/FatorEmbalagem.h"
 #include "backoffice/compras/LinhaEntrada.h"
 #include "backoffice/compras/TextosCompras.h"
@@ -55,17 +56,30 @@ Currency Menos1()
     return Currency::fromInt(-1);
 }
 
-QVariantMap LerRegistro(const QSqlQuery& q)
+// The column names of a result, read once (the driver fetches them anew at every record() call).
+QStringList Nomes(const QSqlQuery& q)
+{
+    QStringList n;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < r.count(); ++c) n << r.fieldName(c).toUpper();
+    return n;
+}
+
+QVariantMap LerRegistro(const QSqlQuery& q, const QStringList& nomes)
 {
     QVariantMap m;
-    const QSqlRecord r = q.record();
-    for (int c = 0; c < r.count(); ++c) m.insert(r.fieldName(c).toUpper(), q.value(c));
+    for (int c = 0; c < nomes.size(); ++c) m.insert(nomes[c], q.value(c));
     return m;
 }
 
 } // namespace
 
-TCustoStaging::TCustoStaging(TDados& dados, ILeitorBonificacao* leitor) : m_dados(dados), m_leitor(leitor) {}
+TCustoStaging::TCustoStaging(TDados& dados, ILeitorBonificacao* leitor)
+    : m_dados(dados), m_cmd(std::make_unique<TComandosPreparados>(dados)), m_leitor(leitor)
+{
+}
+
+TCustoStaging::~TCustoStaging() = default;
 
 void TCustoStaging::Abrir(int master)
 {
@@ -73,20 +87,22 @@ void TCustoStaging::Abrir(int master)
     m_cab.clear();
     m_linhas.clear();
     m_alteradas.clear();
+    m_margens.clear();
     m_somasValidas = false;
     if (master <= 0) return;
     QSqlQuery c = m_dados.Executa(
         QStringLiteral("SELECT M.*, P.CNPJ AS VIRTUAL_CNPJ, P.UF AS VITUAL_UF, P.RAZAO AS VIRTUAL_FORNECEDOR "
                        "FROM XML_MASTER M LEFT JOIN PESSOA P ON P.CODIGO = M.ID_FORNECEDOR WHERE M.CODIGO = ?"),
         {master});
-    if (c.next()) m_cab = LerRegistro(c);
+    if (c.next()) m_cab = LerRegistro(c, Nomes(c));
     QSqlQuery q = m_dados.Executa(
         QStringLiteral("SELECT D.*, P.DESCRICAO AS VIRTUAL_DESCRICAO, P.CODBARRA AS VIRTUAL_BARRA, "
                        "G.DESCRICAO AS VIRTUAL_GRUPO, U.DESCRICAO AS VIRTUAL_UN FROM XML_DETAIL D "
                        "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO_LOC LEFT JOIN GRUPO G ON G.CODIGO = D.FK_GRUPO "
                        "LEFT JOIN UNIDADE U ON U.CODIGO = D.UND_S WHERE D.FK_XML_MASTER = ? ORDER BY D.CODIGO"),
         {master});
-    while (q.next()) m_linhas << LerRegistro(q);
+    const QStringList nomes = Nomes(q);
+    while (q.next()) m_linhas << LerRegistro(q, nomes);
     m_alteradas.resize(m_linhas.size());
 }
 
@@ -145,18 +161,19 @@ void TCustoStaging::Definir(int i, const QString& coluna, const QVariant& valor)
             Definir(i, QStringLiteral("PRECO_S"), TCustoEntrada::Fracao(Valor(i, "VL_ITEM").raw(), qtd.raw(), 2).toVariant());
     }
     if (c == QLatin1String("FK_GRUPO")) {
-        const QVariant g = m_dados.Valor(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE CODIGO = ?"), {v});
+        const QVariant g = m_cmd->Valor(QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE CODIGO = ?"), {v});
         m_linhas[i].insert(QStringLiteral("VIRTUAL_GRUPO"), g);
     }
     if (c == QLatin1String("UND_S")) {
-        const QVariant u = m_dados.Valor(QStringLiteral("SELECT DESCRICAO FROM UNIDADE WHERE CODIGO = ?"), {v});
+        const QVariant u = m_cmd->Valor(QStringLiteral("SELECT DESCRICAO FROM UNIDADE WHERE CODIGO = ?"), {v});
         m_linhas[i].insert(QStringLiteral("VIRTUAL_UN"), u);
     }
     if (c == QLatin1String("ID_PRODUTO_LOC")) {
-        QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT DESCRICAO, CODBARRA FROM PRODUTO WHERE CODIGO = ?"), {v});
+        QSqlQuery& q = m_cmd->Executa(QStringLiteral("SELECT DESCRICAO, CODBARRA FROM PRODUTO WHERE CODIGO = ?"), {v});
         const bool achou = q.next();
         m_linhas[i].insert(QStringLiteral("VIRTUAL_DESCRICAO"), achou ? q.value(0) : QVariant());
         m_linhas[i].insert(QStringLiteral("VIRTUAL_BARRA"), achou ? q.value(1) : QVariant());
+        q.finish();
     }
 }
 
@@ -177,12 +194,14 @@ void TCustoStaging::Gravar(int i, bool confirmar)
     if (m_alteradas[i].isEmpty()) return;
     QStringList sets;
     QVariantList valores;
-    for (const QString& c : std::as_const(m_alteradas[i])) {
+    QStringList colunas = m_alteradas[i].values();
+    colunas.sort();
+    for (const QString& c : std::as_const(colunas)) {
         sets << c + QStringLiteral(" = ?");
         valores << m_linhas[i].value(c);
     }
     valores << m_linhas[i].value(QStringLiteral("CODIGO"));
-    m_dados.Executa(QStringLiteral("UPDATE XML_DETAIL SET ") + sets.join(QStringLiteral(", ")) +
+    m_cmd->Executa(QStringLiteral("UPDATE XML_DETAIL SET ") + sets.join(QStringLiteral(", ")) +
                         QStringLiteral(" WHERE CODIGO = ?"),
                     valores);
     m_alteradas[i].clear();
@@ -254,8 +273,12 @@ Currency TCustoStaging::MargemPadrao(int produto)
 {
     Currency m = Currency::fromVariant(m_dados.Empresa(QStringLiteral("LUCRO_PADRAO")));
     if (produto > 0) {
-        const QVariant v = m_dados.Valor(QStringLiteral("SELECT MARGEM FROM PRODUTO WHERE CODIGO = ?"), {produto});
-        if (v.isValid() && !v.isNull() && Currency::fromVariant(v) > Zero()) m = Currency::fromVariant(v);
+        auto it = m_margens.find(produto);
+        if (it == m_margens.end()) {
+            const QVariant v = m_cmd->Valor(QStringLiteral("SELECT MARGEM FROM PRODUTO WHERE CODIGO = ?"), {produto});
+            it = m_margens.insert(produto, v.isValid() && !v.isNull() ? Currency::fromVariant(v) : Currency());
+        }
+        if (it.value() > Zero()) m = it.value();
     }
     return m;
 }
@@ -331,22 +354,24 @@ void TCustoStaging::GarantirUnidadeUN(int i)
 void TCustoStaging::CarregarDadosProduto(int i, int produto)
 {
     if (produto <= 0) return;
-    QSqlQuery q = m_dados.Executa(
+    QSqlQuery& q = m_cmd->Executa(
         QStringLiteral("SELECT DESCRICAO, UNIDADE, GRUPO, PR_CUSTO, PR_CUSTO2, PR_VENDA, MARGEM FROM PRODUTO WHERE CODIGO = ?"),
         {produto});
     if (!q.next()) return;
-    Currency anterior = Currency::fromVariant(q.value(4));
-    if (anterior.isZero()) anterior = Currency::fromVariant(q.value(3));
+    const QVariantList c = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)};
+    q.finish();
+    Currency anterior = Currency::fromVariant(c[4]);
+    if (anterior.isZero()) anterior = Currency::fromVariant(c[3]);
     Definir(i, QStringLiteral("PR_ANTERIOR"), anterior.toVariant());
-    const Currency venda = Currency::fromVariant(q.value(5));
+    const Currency venda = Currency::fromVariant(c[5]);
     Definir(i, QStringLiteral("PR_VENDA_ANTERIOR"), venda.toVariant());
-    const QString unidade = q.value(1).toString().trimmed();
+    const QString unidade = c[1].toString().trimmed();
     if (!unidade.isEmpty() && Texto(i, "UND_S") == Texto(i, "UND_E")) Definir(i, QStringLiteral("UND_S"), unidade);
-    const int grupo = q.value(2).toInt();
+    const int grupo = c[2].toInt();
     if (grupo > 0 && Campo(i, "FK_GRUPO").toInt() == 0) Definir(i, QStringLiteral("FK_GRUPO"), grupo);
-    const QString descricao = q.value(0).toString().trimmed();
+    const QString descricao = c[0].toString().trimmed();
     if (!descricao.isEmpty()) Definir(i, QStringLiteral("DESCRICAO_LOCAL"), descricao);
-    const Currency margem = Currency::fromVariant(q.value(6));
+    const Currency margem = Currency::fromVariant(c[6]);
     if (margem > Zero()) Definir(i, QStringLiteral("PR_SUGESTAO"), margem.toVariant());
     if (Valor(i, "PR_VENDA").isZero() && venda > Zero()) Definir(i, QStringLiteral("PR_VENDA"), venda.toVariant());
 }

@@ -16,8 +16,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <memory>
 
 class TDados;
+class TComandosPreparados;
 struct TLinhaEntrada;
 
 // Recalculation modes of a row.
@@ -41,6 +43,7 @@ class TCustoStaging
 public:
     // `leitor` answers the CFOP table and the company's bonus mode (nullptr: the built-in answers).
     explicit TCustoStaging(TDados& dados, ILeitorBonificacao* leitor = nullptr);
+    ~TCustoStaging();
 
     // Reads the master row `master` and its rows ordered by CODIGO (no master: an empty staging).
     void Abrir(int master);
@@ -116,6 +119,8 @@ private:
     QString ChaveLote(int i) const;
     void SomarRateio() const;
     TDados& m_dados;
+    std::unique_ptr<TComandosPreparados> m_cmd;
+    QHash<int, Currency> m_margens; // products' MARGEM read by this reading
     ILeitorBonificacao* m_leitor;
     int m_master = 0;
     QVariantMap m_cab;

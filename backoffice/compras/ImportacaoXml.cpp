@@ -1,6 +1,7 @@
 #include "backoffice/compras/ImportacaoXml.h"
 
 #include "backoffice/compras/Bonificacao.h"
+#include "backoffice/compras/ComandosPreparados.h"
 #include "backoffice/compras/CustoStaging.h"
 #include "backoffice/compras/FatorEmbalagem.h"
 #include "backoffice/compras/TabelasCompras.h"
@@ -304,6 +305,7 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
          Moeda(tot.vBC), Moeda(tot.vICMS), Moeda(tot.vBCST), Moeda(tot.vST), Moeda(tot.vIPI), Moeda(tot.vPIS),
          Moeda(tot.vCOFINS), nfe.procNFe.nProt.trimmed().isEmpty() ? "S" : "N", nfe.procNFe.nProt.trimmed().left(20)});
 
+    TComandosPreparados cmd(m_dados);
     const bool simples = nfe.Emit.CRT == TpcnCRT::crtSimplesNacional;
     Currency basePis, baseCofins, baseIpi;
     QSet<QString> unidades;
@@ -324,7 +326,7 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
         QString flag;
         bool fatorDoDePara = false;
 
-        QSqlQuery dp = m_dados.Executa(
+        QSqlQuery& dp = cmd.Executa(
             QStringLiteral("SELECT FIRST 1 X.ID_PRODUTO_LOCAL, X.UN_S, X.FK_GRUPO, X.QTD_S, P.CODIGO, P.PR_VENDA "
                            "FROM XMLPRODUTO X LEFT JOIN PRODUTO P ON P.CODIGO = X.ID_PRODUTO_LOCAL "
                            "WHERE X.ID_FORNECEDOR = ? AND X.ID_PRODUTO_FORN = ? AND X.FKEMPRESA = ?"),
@@ -345,6 +347,7 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
                 fatorDoDePara = qtdS > Currency::fromInt(1);
             }
         }
+        dp.finish();
         if (!fatorDoDePara) {
             const TFatorEmbalagem f =
                 DeduzirFatorEmbalagem(p.uCom, p.uTrib, p.xProd, p.qTrib.toDouble(), p.qCom.toDouble());
@@ -404,8 +407,8 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
             vStRet = porUnidade(icms.vICMSSTRet);
         }
 
-        const int codigo = ProximoDaSequencia(m_dados, "GEN_XML_DETAIL_ID");
-        m_dados.Executa(
+        const int codigo = cmd.Valor(QStringLiteral("SELECT GEN_ID(GEN_XML_DETAIL_ID, 1) FROM RDB$DATABASE")).toInt();
+        cmd.Executa(
             QStringLiteral(
                 "INSERT INTO XML_DETAIL (CODIGO, FK_XML_MASTER, FKEMPRESA, ID_PRODUTO_LOC, ID_PRODUTO_FOR, "
                 "DESCRICAO_FORNECEDOR, DESCRICAO_LOCAL, REFERENCIA, CODBARRA, NCM, CEST, CFOP_E, CFOP, CST_E, CST_ICMS, "
@@ -477,8 +480,8 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
         // The sale unit exists in the unit register.
         if (!undS.isEmpty() && !unidades.contains(undS)) {
             unidades.insert(undS);
-            if (!m_dados.Valor(QStringLiteral("SELECT 1 FROM UNIDADE WHERE CODIGO = ?"), {undS}).isValid())
-                m_dados.Executa(QStringLiteral("INSERT INTO UNIDADE (CODIGO, DESCRICAO, FK_USUARIO) VALUES (?, ?, ?)"),
+            if (!cmd.Valor(QStringLiteral("SELECT 1 FROM UNIDADE WHERE CODIGO = ?"), {undS}).isValid())
+                cmd.Executa(QStringLiteral("INSERT INTO UNIDADE (CODIGO, DESCRICAO, FK_USUARIO) VALUES (?, ?, ?)"),
                                 {undS.left(11), undS == QLatin1String("UN") ? QStringLiteral("UNIDADE") : uCom,
                                  m_dados.idUsuario});
         }

@@ -62,6 +62,27 @@ TRelatorioHtml::TRelatorioHtml(TDados& dados, const QString& titulo, const QStri
     : m_dados(dados), m_titulo(titulo), m_subtitulo(subtitulo)
 {}
 
+void TRelatorioHtml::DefinirTitulo(const QString& titulo, const QString& subtitulo)
+{
+    m_titulo = titulo;
+    m_subtitulo = subtitulo;
+}
+
+QString TRelatorioHtml::Celula(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_colunas.size()) return {};
+    return Formatar(m_linhas[linha].value(coluna), m_colunas[coluna].formato);
+}
+
+QString TRelatorioHtml::Total(int coluna) const
+{
+    if (coluna < 0 || coluna >= m_colunas.size()) return {};
+    Currency t;
+    for (const QVariantList& l : m_linhas) t += Currency::fromVariant(l.value(coluna));
+    const QString& f = m_colunas[coluna].formato;
+    return Formatar(t.toVariant(), f.isEmpty() ? QStringLiteral("qtd") : f);
+}
+
 void TRelatorioHtml::AddInfo(const QString& texto)
 {
     m_info << texto;
@@ -126,12 +147,10 @@ QString TRelatorioHtml::Html() const
         h += QStringLiteral("<th style=\"text-align:%1\">").arg(alinhar(c.alinhamento)) + esc(c.titulo) +
              QStringLiteral("</th>");
     h += QStringLiteral("</tr></thead><tbody>\n");
-    QVector<Currency> totais(m_colunas.size());
     for (const QVariantList& l : m_linhas) {
         h += QStringLiteral("<tr>");
         for (int i = 0; i < m_colunas.size(); ++i) {
             const Coluna& c = m_colunas[i];
-            if (c.totalizar) totais[i] += Currency::fromVariant(l.value(i));
             h += QStringLiteral("<td style=\"text-align:%1\">").arg(alinhar(c.alinhamento)) +
                  esc(Formatar(l.value(i), c.formato)) + QStringLiteral("</td>");
         }
@@ -146,7 +165,7 @@ QString TRelatorioHtml::Html() const
             const Coluna& c = m_colunas[i];
             QString texto;
             if (c.totalizar)
-                texto = Formatar(totais[i].toVariant(), c.formato.isEmpty() ? QStringLiteral("qtd") : c.formato);
+                texto = Total(i);
             else if (i == 0)
                 texto = QStringLiteral("Total (%1)").arg(m_linhas.size());
             h += QStringLiteral("<td style=\"text-align:%1\">").arg(alinhar(c.alinhamento)) + esc(texto) +
@@ -154,7 +173,12 @@ QString TRelatorioHtml::Html() const
         }
         h += QStringLiteral("</tr></tfoot>");
     }
-    h += QStringLiteral("</table>\n<p class=\"info\">Emitido em ") +
+    h += QStringLiteral("</table>\n");
+    if (!RotuloAssinatura.isEmpty())
+        h += QStringLiteral("<p class=\"assinatura\" style=\"margin-top:48px;text-align:center;font-size:12px\">"
+                            "______________________________________________<br>") +
+             esc(RotuloAssinatura) + QStringLiteral("</p>\n");
+    h += QStringLiteral("<p class=\"info\">Emitido em ") +
          esc(TAmbiente::Atual().Agora().toString(QStringLiteral("dd/MM/yyyy HH:mm"))) +
          QStringLiteral("</p>\n</body></html>\n");
     return h;

@@ -18,13 +18,23 @@ public:
 
     TRelatorioHtml(TDados& dados, const QString& titulo, const QString& subtitulo = {});
 
+    // Title and subtitle set after creation (a caller that builds the report in parts).
+    void DefinirTitulo(const QString& titulo, const QString& subtitulo = {});
+    const QString& Titulo() const { return m_titulo; }
     void AddInfo(const QString& texto);
+    // A signature line at the foot with this text under it (none when empty).
+    QString RotuloAssinatura;
     // `formato`: "inteiro", "qtd", "moeda", "data", "perc" or empty (text).
     void AddColuna(const QString& titulo, const QString& campo, Alinhamento alinhamento = Alinhamento::Esquerda,
                    const QString& formato = {}, bool totalizar = false);
     // Runs the query and adds one table row per result row; answers how many.
     int ExecutarSQL(const QString& sql, const QVariantList& parametros = {});
     int Linhas() const { return m_linhas.size(); }
+    int QtdLinhas() const { return m_linhas.size(); }
+    // The shown text of cell (`linha`, `coluna`) as the page writes it (tests, totals).
+    QString Celula(int linha, int coluna) const;
+    // The footer total of a totalled column as the page writes it.
+    QString Total(int coluna) const;
 
     // The whole page.
     QString Html() const;

@@ -16,7 +16,7 @@ QString txt(const QVariant& v)
 
 const char* const kBase =
     "SELECT M.CODIGO, COALESCE(M.FK_VENDA, 0), M.DATA, P.RAZAO, V.NOME, M.TIPO_DEVOLUCAO, COALESCE(M.TOTAL, 0), "
-    "M.SITUACAO, COALESCE(M.FK_NFE, 0) FROM DEVOLUCAO_MASTER M "
+    "M.SITUACAO, COALESCE(M.FK_NFE, 0), M.OBS FROM DEVOLUCAO_MASTER M "
     "LEFT JOIN PESSOA P ON P.CODIGO = M.FK_CLIENTE LEFT JOIN VENDEDORES V ON V.CODIGO = M.FK_VENDEDOR "
     "WHERE M.FKEMPRESA = ? AND M.DATA BETWEEN ? AND ? /*where*/";
 
@@ -77,7 +77,7 @@ TListaDevolucoes::TListaDevolucoes(TDados& dados) : m_dados(dados), m_pesquisa(C
 
 void TListaDevolucoes::CarregarDireitos()
 {
-    m_direitos = TDireitosTela::Ler(m_dados, QStringLiteral("MnDevolucaodeVenda"), QStringLiteral("TfrmDevolucao"));
+    m_direitos = TDireitosTela::Ler(m_dados, QStringLiteral("MnDevolucaodeVenda"), QStringLiteral("frmDevolucao"));
 }
 
 void TListaDevolucoes::Filtrar(const QString& texto)
@@ -102,6 +102,7 @@ void TListaDevolucoes::Filtrar(const QString& texto)
         l.total = Currency::fromVariant(s.value(6));
         l.situacao = txt(s.value(7));
         l.nfe = s.value(8).toInt();
+        l.obs = txt(s.value(9));
         linhas << l;
     }
     m_linhas = std::move(linhas);
@@ -119,6 +120,34 @@ const TLinhaDevolucao* TListaDevolucoes::Linha(int codigo) const
     for (const TLinhaDevolucao& l : m_linhas)
         if (l.codigo == codigo) return &l;
     return nullptr;
+}
+
+const QStringList& TListaDevolucoes::CamposItens()
+{
+    static const QStringList c{QStringLiteral("CODIGO"),     QStringLiteral("FK_DEVOLUCAO"), QStringLiteral("FK_PRODUTO"),
+                               QStringLiteral("DESCRICAO"),  QStringLiteral("QTD"),          QStringLiteral("QTD_VENDIDA"),
+                               QStringLiteral("UNIDADE"),    QStringLiteral("PRECO"),        QStringLiteral("TOTAL"),
+                               QStringLiteral("FK_DEVOLUCAO_ITEM")};
+    return c;
+}
+
+QVector<QStringList> TListaDevolucoes::ItensParaImprimir(int codigo) const
+{
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT D.CODIGO, D.FK_DEVOLUCAO, D.FK_PRODUTO, P.DESCRICAO, D.QTD, D.QTD_VENDIDA, P.UNIDADE, "
+                       "D.PRECO, D.TOTAL, D.FK_DEVOLUCAO_ITEM FROM DEVOLUCAO_DETALHE D "
+                       "LEFT JOIN PRODUTO P ON P.CODIGO = D.FK_PRODUTO WHERE D.FK_DEVOLUCAO = ? ORDER BY D.CODIGO"),
+        {codigo});
+    QVector<QStringList> r;
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < 10; ++i) {
+            const QString f = i == 4 || i == 5 ? QStringLiteral("qtd") : i == 7 || i == 8 ? QStringLiteral("moeda") : QString();
+            l << (f.isEmpty() ? txt(q.value(i)) : TRelatorioHtml::Formatar(q.value(i), f));
+        }
+        r << l;
+    }
+    return r;
 }
 
 namespace {

@@ -28,6 +28,7 @@ struct TLinhaDevolucao
     Currency total;
     QString situacao;
     int nfe = 0; // FK_NFE
+    QString obs;
     // The texts of the grid's columns, in order.
     QStringList Colunas() const;
 };
@@ -41,7 +42,7 @@ public:
     static const QStringList& Abas();    // "Todas", "Aberta", "Fechada"
     static QVector<TColunaPesquisa> Colunas();
 
-    // TDados::aMenu = "MnDevolucaodeVenda" and the user's rights on "TfrmDevolucao".
+    // TDados::aMenu = "MnDevolucaodeVenda" and the user's rights on the list (form "frmDevolucao").
     void CarregarDireitos();
     const TDireitosTela& Direitos() const { return m_direitos; }
     void DefinirDireitos(const TDireitosTela& d) { m_direitos = d; }
@@ -54,6 +55,10 @@ public:
     const QVector<TLinhaDevolucao>& Linhas() const { return m_linhas; }
     Currency Total() const;
     const TLinhaDevolucao* Linha(int codigo) const;
+
+    // The items of return `codigo` for its printed form (fields of CamposItens, in order).
+    QVector<QStringList> ItensParaImprimir(int codigo) const;
+    static const QStringList& CamposItens();
 
     // Refusals of the actions (empty: allowed).
     QString RecusaAlterar(int codigo) const;

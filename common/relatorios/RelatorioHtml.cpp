@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/Currency.h"
 #include "common/base/LogOperacao.h"
+#include "common/base/Servico.h"
 #include "common/dados/Dados.h"
 #include "common/integracao/Programas.h"
 
@@ -211,6 +212,10 @@ QString TRelatorioHtml::Abrir()
     if (caminho.isEmpty()) {
         TLog::Erro(QStringLiteral("Relatorios"), QStringLiteral("relatorio html nao gravado"), m_titulo);
         return {};
+    }
+    if (IVisualizadorHtml* v = TServico<IVisualizadorHtml>::Buscar()) {
+        v->Mostrar(m_dados, caminho, m_titulo);
+        return caminho;
     }
     if (!TProgramas::AbrirArquivo(caminho))
         TLog::Aviso(QStringLiteral("Relatorios"), QStringLiteral("relatorio html nao aberto"), caminho);

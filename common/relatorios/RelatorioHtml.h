@@ -3,13 +3,23 @@
 // query on the main connection (bound parameters), with a total row for the columns that ask for
 // one. Every text that reaches the page is escaped. Abrir writes the page as a UTF-8 file in the
 // "Relatorio/html" folder beside the program (or in the user's data folder when that one cannot be
-// written) and opens it with the system's viewer (TProgramas::AbrirArquivo).
+// written) and shows it in the installed IVisualizadorHtml, else with the system's viewer
+// (TProgramas::AbrirArquivo).
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
 class TDados;
+
+// The window a written report is shown in (the programs install theirs: the HTML viewer with its
+// print, PDF and WhatsApp buttons); without one the system's viewer opens the file.
+class IVisualizadorHtml
+{
+public:
+    virtual ~IVisualizadorHtml() = default;
+    virtual void Mostrar(TDados& dados, const QString& arquivo, const QString& titulo) = 0;
+};
 
 class TRelatorioHtml
 {

@@ -18,6 +18,7 @@
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
+#include "common/ui/VisualizadorHtml.h"
 #include "payments/pix/telas/PixCaixa.h"
 #include "payments/supertef/telas/FrmSuperTEF.h"
 #include "payments/tef/TefSimulador.h"
@@ -85,6 +86,8 @@ void ComporTarnelo()
 
     // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
     TDestinoImpressaoQt::Instalar();
+    // The HTML reports and receipts open in the viewer (print A4 / 80 mm, PDF, WhatsApp).
+    TVisualizadorHtmlQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.

@@ -28,6 +28,8 @@
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
 #include "backoffice/pessoas/telas/RegistroPessoas.h"
+#include "backoffice/vendas/telas/FrmDevolucao.h"
+#include "common/ui/VisualizadorHtml.h"
 #include "backoffice/nfe/telas/FrmCadNFe.h"
 #include "backoffice/nfe/telas/FrmConsNFe.h"
 #include "backoffice/nfe/telas/FrmConsCliForNFe.h"
@@ -194,6 +196,9 @@ void ComporZorovezida()
     TFrmXml::Registrar();
     // The sales list of "MnListadeVendas" (a tab) and its sale entry "TfrmCadvenda" (modal).
     TfrmPedidoVenda::Registrar();
+    // The sale returns: the list of "MnDevolucaodeVenda" (a tab), its entry form, the reports of
+    // "MnRelDevolucao" and the customer credit statement (the person list's "F7 | Créditos").
+    RegistrarTelasDevolucao();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).
@@ -212,6 +217,8 @@ void ComporZorovezida()
 
     // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
     TDestinoImpressaoQt::Instalar();
+    // The HTML reports and receipts open in the viewer (print A4 / 80 mm, PDF, WhatsApp).
+    TVisualizadorHtmlQt::Instalar();
     // The NF-e data module, one per run (global dmNFe).
     TRegistroModulos::Registrar(QStringLiteral("TdmNFe"), &CriarDmNFe);
     // The SAT data module, one per run (global dmSat), and the terminals form's "Testar SAT" over it.

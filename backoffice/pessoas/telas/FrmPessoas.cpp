@@ -9,6 +9,7 @@
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,6 +59,7 @@ TfrmPessoas::TfrmPessoas(TDados& dados, QWidget* parent) : QWidget(parent), FDad
     m_tela->AdicionarNovoAlterar([this] { btnNovoClick(); }, [this] { btnAlterarClick(); });
     btnImprimir = m_tela->AdicionarBotao(Qt::Key_F4, "btnImprimir", QStringLiteral("F4 | Imprimir"), [this] { btnImprimirClick(); });
     btnAtualizar = m_tela->AdicionarBotao(Qt::Key_F5, "btnAtualizar", QStringLiteral("F5 | Atualizar"), [this] { btnAtualizarClick(); });
+    btnCreditos = m_tela->AdicionarBotao(Qt::Key_F7, "btnCreditos", QStringLiteral("F7 | Créditos"), [this] { btnCreditosClick(); });
     m_tela->Barra()->addStretch(1);
     btnFechar = m_tela->AdicionarBotao(0, "btnFechar", QStringLiteral("Fechar"), [this] { close(); });
     m_tela->AoTecla(Qt::Key_F6, [this] { m_tela->edtLocalizar->setFocus(); });
@@ -127,6 +129,25 @@ void TfrmPessoas::preencher()
     m_manter = 0;
     m_tela->Preencher(linhas, atual);
     btnAtualizar->setEnabled(true);
+}
+
+void TfrmPessoas::btnCreditosClick()
+{
+    const int codigo = PessoaAtual();
+    if (codigo <= 0) return;
+    if (m_lista.Creditos(codigo) == 0) {
+        TDialogo::Mensagem(QStringLiteral("Cliente sem movimentação de crédito."));
+        return;
+    }
+    const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmCreditoCliente"));
+    if (!fabrica) return;
+    static const TItemMenu item{u"btnCreditos", u"F7 | Créditos", nullptr, nullptr, u"TfrmCreditoCliente",
+                                TModoItem::Modal, u"btnCreditosClick"};
+    std::unique_ptr<QWidget> tela(fabrica(this, item));
+    auto* dialogo = qobject_cast<QDialog*>(tela.get());
+    if (!dialogo) return;
+    dialogo->setProperty("cliente", codigo);
+    ServicoJanelas::Atual().Exibir(*dialogo);
 }
 
 int TfrmPessoas::PessoaAtual() const

@@ -39,6 +39,8 @@ public:
     void btnAlterarClick();
     void btnImprimirClick();
     void btnAtualizarClick();
+    // "F7 | Créditos": the credit statement ("TfrmCreditoCliente") of the current person.
+    void btnCreditosClick();
     void Excluir();
     void AjustaColunas();
     // The listing of the shown list ("frxDBClientes", "frxDBEmpresa", "PARAMETRO").
@@ -48,6 +50,7 @@ public:
     QTabBar* tsSituacao = nullptr;
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnCreditos = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:

@@ -20,6 +20,7 @@
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
+#include "backoffice/finance/pagar/telas/FrmPagar.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
@@ -183,6 +184,8 @@ void ComporZorovezida()
     TfrmTransferencia::Registrar();
     // The receipts list (a tab, "MnRecibo") and its entry dialog.
     TfrmRecibo::Registrar();
+    // The payables list "Contas Pagar" ("MnContasPagar", a tab) and its entry and payment dialogs.
+    TfrmConsPagar::Registrar();
     // The card machines register of "MnMaquinaCartao" (modal).
     TfrmMaquinaCartao::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).

@@ -450,6 +450,13 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
             {c.codigo, QString::fromLatin1(c.nome), QString::fromLatin1(c.nome), QString::fromLatin1(c.tipo),
              QString::fromLatin1(c.documento), QString::fromLatin1(c.ie),
              QStringLiteral("cliente%1@loja-demonstracao.test").arg(c.codigo), hoje});
+    // A supplier, so that purchases and payables have a creditor on the first day.
+    exec("INSERT INTO PESSOA (CODIGO, RAZAO, FANTASIA, TIPO, CNPJ, IE, CLI, FORN, ATIVO, EMPRESA, ENDERECO, NUMERO, BAIRRO, "
+         "CODMUN, MUNICIPIO, UF, CEP, EMAIL1, DT_CADASTRO) "
+         "VALUES (5, 'DISTRIBUIDORA DEMONSTRACAO LTDA', 'DISTRIBUIDORA DEMO', 'JURIDICA', '11.222.333/0001-81', 'ISENTO', "
+         "'N', 'S', 'S', 1, 'RUA DOS ATACADISTAS', '50', 'BRAS', 3550308, 'SAO PAULO', 'SP', '03001000', "
+         "'fornecedor@loja-demonstracao.test', ?)",
+         {hoje});
 
     // The counter: this computer's terminal (made by the base data).
     exec("UPDATE VENDAS_TERMINAIS SET EXIBE_F3 = 'S', EXIBE_F4 = 'S', EXIBE_F5 = 'S', EXIBE_F6 = 'S', EXIBE_F7 = 'S', "

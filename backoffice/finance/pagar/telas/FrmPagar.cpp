@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QColor>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -621,6 +622,10 @@ TfrmConsPagar::TfrmConsPagar(TDados& dados, QWidget* parent) : QWidget(parent), 
     lblDetalhe->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lp->addWidget(lblDetalhe);
     DBGridPagamentos = GradeLista("DBGridPagamentos", 6, parcelas);
+    // The current row: black bold text on silver, in both grids.
+    for (QTableWidget* g : {DBGrid1, DBGridPagamentos})
+        g->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: rgb(192, 192, 192); color: black; "
+                                        "font-weight: bold; }"));
     TitulosGrade(DBGridPagamentos,
                  {QStringLiteral("Data do Pagamento"), QStringLiteral("Valor Parcela"), QStringLiteral("Juros"),
                   QStringLiteral("Desconto"), QStringLiteral("Valor Recebido"), QStringLiteral("Cheque")},
@@ -723,11 +728,16 @@ void TfrmConsPagar::AjustarColunas()
 {
     static const int fixas[] = {18, 60, 78, 0, 92, 0, 78, 80, 72, 72, 80, 78, 80};
     int soma = 0;
+    const QFontMetrics fm(DBGrid1->horizontalHeader()->font());
+    const QStringList titulos = m_consulta.Titulos();
     for (int i = 0; i < 13; ++i) {
         if (i == TConsultaPagar::Produto || i == TConsultaPagar::Fornecedor) continue;
         if (DBGrid1->isColumnHidden(i)) continue;
-        DBGrid1->setColumnWidth(i, fixas[i]);
-        soma += fixas[i];
+        // At least the title's width: a larger font than the layout's must not cut it.
+        const int largura = i == TConsultaPagar::Selecao ? fixas[i]
+                                                         : std::max(fixas[i], fm.horizontalAdvance(titulos.at(i)) + 14);
+        DBGrid1->setColumnWidth(i, largura);
+        soma += largura;
     }
     const int resto = std::max(300, DBGrid1->viewport()->width() - soma - 13 - 33);
     const int produto = int(std::lround(resto * 0.55));
@@ -863,6 +873,7 @@ void TfrmConsPagar::TituloClick(int coluna)
 {
     m_consulta.ClicarTitulo(coluna);
     TitulosGrade(DBGrid1, m_consulta.Titulos(), m_consulta.ColunaEscolhida());
+    AjustarColunas();
     lblPesquisa->setText(m_consulta.RotuloPesquisa());
     {
         const QSignalBlocker b(edtPesquisa);
@@ -1060,7 +1071,7 @@ TRelatorioListagem TfrmConsPagar::Relatorio() const
                    QStringLiteral("FORNECEDOR"), QStringLiteral("VENCIMENTO"), QStringLiteral("VALOR"),
                    QStringLiteral("JUROS"),      QStringLiteral("PAGO EM"),   QStringLiteral("VL.PAGO"),
                    QStringLiteral("SALDO")};
-    r.colunas = {0, 72, 292, 392, 632, 712, 792, 862, 940, 1020};
+    r.colunas = {0, 70, 250, 345, 560, 640, 720, 790, 870, 950};
     r.direita = {5, 6, 8, 9};
     for (const TContaPagar& l : m_lista.linhas)
         r.linhas.append({textoData(l.data), l.historico, l.doc, l.razao, textoData(l.vencimento), MoedaBr(l.valor),

@@ -478,7 +478,7 @@ void TfrmCadDevolucao::ImprimirComprovante(const TResultadoDevolucao& r, const Q
     rel.Abrir();
 }
 
-void TfrmCadDevolucao::AbrirNFe(int codigoNFe)
+void AbrirNFeDevolucao(QWidget* pai, int codigoNFe)
 {
     const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmCadNFe"));
     if (!fabrica) {
@@ -487,12 +487,17 @@ void TfrmCadDevolucao::AbrirNFe(int codigoNFe)
     }
     static const TItemMenu item{u"AbrirNFe", u"NF-e de Devolução", nullptr, nullptr, u"TfrmCadNFe", TModoItem::Modal,
                                 u"AbrirNFe"};
-    std::unique_ptr<QWidget> tela(fabrica(this, item));
+    std::unique_ptr<QWidget> tela(fabrica(pai, item));
     auto* nfe = dynamic_cast<ITelaCadNFe*>(tela.get());
     auto* dialogo = qobject_cast<QDialog*>(tela.get());
     if (!nfe || !dialogo) return;
     nfe->AbrirNotaDaVenda(codigoNFe);
     ServicoJanelas::Atual().Exibir(*dialogo);
+}
+
+void TfrmCadDevolucao::AbrirNFe(int codigoNFe)
+{
+    AbrirNFeDevolucao(this, codigoNFe);
 }
 
 void TfrmCadDevolucao::keyPressEvent(QKeyEvent* e)

@@ -93,5 +93,9 @@ private:
     bool m_preenchendo = false;
 };
 
+// The NF-e form ("TfrmCadNFe") opened modally on NF-e `codigoNFe` to be checked and transmitted
+// (save and leave on, transmit off); a message when the program has no NF-e form.
+void AbrirNFeDevolucao(QWidget* pai, int codigoNFe);
+
 // The open entry form, for the product-and-sale-history dialog that imports into it.
 extern TfrmCadDevolucao* frmCadDevolucao;

@@ -13,7 +13,6 @@
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoJanelas.h"
 #include "common/ui/Supervisor.h"
-#include "common/ui/TelaCadNFe.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -367,19 +366,7 @@ void TfrmDevolucao::miEstornarDevClick()
 
 void TfrmDevolucao::abrirNFe(int codigoNFe)
 {
-    const TFabricaTela fabrica = TRegistroTelas::Fabrica(QStringLiteral("TfrmCadNFe"));
-    if (!fabrica) {
-        TDialogo::Informar(kTitulo, QStringLiteral("A tela de NF-e não está disponível neste programa."));
-        return;
-    }
-    static const TItemMenu item{u"miAbrirNFe", u"Abrir NF-e de Devolução", nullptr, nullptr, u"TfrmCadNFe",
-                                TModoItem::Modal, u"miAbrirNFeClick"};
-    std::unique_ptr<QWidget> tela(fabrica(this, item));
-    auto* nfe = dynamic_cast<ITelaCadNFe*>(tela.get());
-    auto* dialogo = qobject_cast<QDialog*>(tela.get());
-    if (!nfe || !dialogo) return;
-    nfe->AbrirNotaDaVenda(codigoNFe);
-    ServicoJanelas::Atual().Exibir(*dialogo);
+    AbrirNFeDevolucao(this, codigoNFe);
 }
 
 void TfrmDevolucao::miAbrirNFeClick()

@@ -32,6 +32,15 @@ QString TabelaQueReferencia(TDados& dados, const QStringList& colunas, const QVa
     return {};
 }
 
+QString PastaXmlCompra()
+{
+    if (!Dados) return {};
+    const QVariant cfg = Dados->Valor(QStringLiteral("SELECT PATHXMLENTRADA FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
+                                      {Dados->idEmpresa});
+    const QString base = cfg.isNull() ? QString() : cfg.toString().trimmed();
+    return base.isEmpty() ? Dados->PastaExe() + QStringLiteral("Xml_Compra") : base;
+}
+
 QString CaminhoXmlCompra(const QString& chave)
 {
     QString digitos;
@@ -39,12 +48,7 @@ QString CaminhoXmlCompra(const QString& chave)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
     if (digitos.size() != 44 || !Dados) return {};
 
-    QString base;
-    const QVariant cfg = Dados->Valor(QStringLiteral("SELECT PATHXMLENTRADA FROM VENDAS_PARAMETROS WHERE EMPRESA = ?"),
-                                      {Dados->idEmpresa});
-    base = cfg.isNull() ? QString() : cfg.toString().trimmed();
-    if (base.isEmpty()) base = Dados->PastaExe() + QStringLiteral("Xml_Compra");
-
+    const QString base = PastaXmlCompra();
     const QString pasta =
         QDir(base).filePath(digitos.mid(6, 14) + QLatin1Char('/') + QStringLiteral("20") + digitos.mid(2, 4));
     if (!QDir().mkpath(pasta)) return {};

@@ -9,6 +9,9 @@
 // Path of a received purchase NF-e XML: <base>/<emitter CNPJ>/20<yymm>/<key>-entNFe.xml, where
 // base is VENDAS_PARAMETROS.PATHXMLENTRADA of the working company or "Xml_Compra" beside the
 // executable. The folder is created. Empty when the key does not have exactly 44 digits.
+// The purchase XML folder: VENDAS_PARAMETROS.PATHXMLENTRADA of the working company, else "Xml_Compra"
+// beside the program. The folder itself is not created.
+QString PastaXmlCompra();
 QString CaminhoXmlCompra(const QString& chave);
 // Saves the XML (UTF-8 with byte-order mark, CR LF lines) under CaminhoXmlCompra and returns
 // the path; empty when the text is blank, the key is invalid or saving fails.

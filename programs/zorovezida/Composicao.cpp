@@ -7,6 +7,7 @@
 #include "backoffice/atualizacao/AtualizadorConfig.h"
 #include "backoffice/atualizacao/telas/FormAtualizacao.h"
 #include "backoffice/compras/telas/FrmCompra.h"
+#include "backoffice/compras/telas/FrmManifesto.h"
 #include "backoffice/compras/telas/FrmXml.h"
 #include "backoffice/vendas/telas/FrmPedidoVenda.h"
 #include "backoffice/config/telas/FrmBackup.h"
@@ -197,6 +198,8 @@ void ComporZorovezida()
     TfrmCompra::Registrar();
     // The supplier NF-e import "Importar XML" the purchase list's XML origin opens (modal).
     TFrmXml::Registrar();
+    // The received NF-e "Notas recebidas da SEFAZ" of "MnNotasFornecedorLerXML" (a tab).
+    TFrmManifesto::Registrar();
     // The sales list of "MnListadeVendas" (a tab) and its sale entry "TfrmCadvenda" (modal).
     TfrmPedidoVenda::Registrar();
     // The sale returns: the list of "MnDevolucaodeVenda" (a tab), its entry form, the reports of

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
-const QString TManifesto::kModulo = QStringLiteral("Manifesto");
-const QString TManifesto::kTitulo = QStringLiteral("Manifesto de Documentos Fiscais");
+const QString TManifestoNFe::kModulo = QStringLiteral("Manifesto");
+const QString TManifestoNFe::kTitulo = QStringLiteral("Manifesto de Documentos Fiscais");
 
 namespace {
 
@@ -203,37 +203,37 @@ bool TextoDeBuscaValido(const QString& texto)
 
 // ---------------------------------------------------------------------------------------------
 
-TManifesto::TManifesto(TDados& dados, TServicosManifesto servicos)
+TManifestoNFe::TManifestoNFe(TDados& dados, TServicosManifesto servicos)
     : m_dados(dados), m_servicos(std::move(servicos)), m_motor(std::make_unique<TFiscNFeServicos>())
 {
     if (!m_servicos.Aguardar) m_servicos.Aguardar = &AguardarTrabalho;
     if (!m_servicos.Relogio) m_servicos.Relogio = std::make_shared<RelogioMaquina>();
 }
 
-TManifesto::~TManifesto() = default;
+TManifestoNFe::~TManifestoNFe() = default;
 
-int TManifesto::empresa() const
+int TManifestoNFe::empresa() const
 {
     const QVariant e = m_dados.Empresa(QStringLiteral("CODIGO"));
     return e.isValid() && !e.isNull() ? e.toInt() : m_dados.idEmpresa;
 }
 
-QString TManifesto::cnpjEmpresa() const
+QString TManifestoNFe::cnpjEmpresa() const
 {
     return m_dados.Empresa(QStringLiteral("CNPJ")).toString().trimmed();
 }
 
-int TManifesto::ufEmpresa() const
+int TManifestoNFe::ufEmpresa() const
 {
     return m_dados.Empresa(QStringLiteral("ID_UF")).toInt();
 }
 
-QDateTime TManifesto::agora() const
+QDateTime TManifestoNFe::agora() const
 {
     return m_servicos.Relogio->Agora();
 }
 
-void TManifesto::configurar()
+void TManifestoNFe::configurar()
 {
     const TParametrosNFe p = TParametrosNFe::Ler(m_dados.Conexao(), empresa(), TDados::Getcomputer());
     AplicarParametrosNFe(*m_motor, p, QStringLiteral("NFe"));
@@ -243,7 +243,7 @@ void TManifesto::configurar()
 
 // ---- the list -----------------------------------------------------------------------------------
 
-uFiltroManifesto::TFiltro TManifesto::FiltroInicial()
+uFiltroManifesto::TFiltro TManifestoNFe::FiltroInicial()
 {
     uFiltroManifesto::TFiltro f;
     f.empresa = empresa();
@@ -276,7 +276,7 @@ TNotaManifesto lerLinha(const QSqlQuery& q)
 
 } // namespace
 
-QVector<TNotaManifesto> TManifesto::Listar(const uFiltroManifesto::TFiltro& f)
+QVector<TNotaManifesto> TManifestoNFe::Listar(const uFiltroManifesto::TFiltro& f)
 {
     const auto c = uFiltroManifesto::Compor(f);
     QSqlQuery q = m_dados.Executa(c.sql, c.valores);
@@ -285,7 +285,7 @@ QVector<TNotaManifesto> TManifesto::Listar(const uFiltroManifesto::TFiltro& f)
     return r;
 }
 
-TNotaManifesto TManifesto::Ler(int codigo)
+TNotaManifesto TManifestoNFe::Ler(int codigo)
 {
     QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT CODIGO, DT_ENTRADA, DT_EMISSAO, NUMERO, CHAVE, SERIE, CNPJ, NOME, "
                                                  "IE, NSU, SITUACAO, VALOR FROM NFE_MANIFESTO WHERE CODIGO = ?"),
@@ -293,7 +293,7 @@ TNotaManifesto TManifesto::Ler(int codigo)
     return q.next() ? lerLinha(q) : TNotaManifesto{};
 }
 
-QString TManifesto::DescreverNota(const TNotaManifesto* n)
+QString TManifestoNFe::DescreverNota(const TNotaManifesto* n)
 {
     if (!n || n->Codigo <= 0) return QStringLiteral("(nenhuma nota selecionada)");
     return QStringLiteral("nota %1 | %2 | chave %3 | NSU %4")
@@ -302,7 +302,7 @@ QString TManifesto::DescreverNota(const TNotaManifesto* n)
 
 // ---- environment and texts ----------------------------------------------------------------------
 
-bool TManifesto::EmHomologacao()
+bool TManifestoNFe::EmHomologacao()
 {
     try {
         const QVariant v =
@@ -314,12 +314,12 @@ bool TManifesto::EmHomologacao()
     }
 }
 
-QString TManifesto::NomeAmbiente()
+QString TManifestoNFe::NomeAmbiente()
 {
     return EmHomologacao() ? QStringLiteral("HOMOLOGACAO") : QStringLiteral("producao");
 }
 
-QString TManifesto::AvisoHomologacao()
+QString TManifestoNFe::AvisoHomologacao()
 {
     if (!EmHomologacao()) return {};
     return u("\r\n\r\nATENÇÃO: o sistema está no ambiente de HOMOLOGAÇÃO (testes).\r\n"
@@ -328,7 +328,7 @@ QString TManifesto::AvisoHomologacao()
              "Para receber de verdade: Configurações > Config. Fiscais > aba WebService > Ambiente = Produção.");
 }
 
-QString TManifesto::MensagemRetorno(int cStat, const QString& motivo)
+QString TManifestoNFe::MensagemRetorno(int cStat, const QString& motivo)
 {
     QString t;
     bool comMotivo = false;
@@ -366,14 +366,14 @@ QString TManifesto::MensagemRetorno(int cStat, const QString& motivo)
 
 // ---- the NSU cursor -----------------------------------------------------------------------------
 
-QString TManifesto::UltimoNSU(int emp)
+QString TManifestoNFe::UltimoNSU(int emp)
 {
     const QVariant v = m_dados.Valor(QStringLiteral("SELECT ULTIMONSU FROM EMPRESA WHERE CODIGO = ?"), {emp});
     const QString t = v.isNull() ? QString() : v.toString().trimmed();
     return numero(t) < 0 ? QStringLiteral("0") : t;
 }
 
-void TManifesto::GravarUltimoNSU(const QString& nsu, int emp)
+void TManifestoNFe::GravarUltimoNSU(const QString& nsu, int emp)
 {
     const QString t = nsu.trimmed();
     const qint64 novo = numero(t);
@@ -390,7 +390,7 @@ void TManifesto::GravarUltimoNSU(const QString& nsu, int emp)
 
 // ---- the compulsory wait ------------------------------------------------------------------------
 
-int TManifesto::MinutosDeEspera(const QString& cnpj)
+int TManifestoNFe::MinutosDeEspera(const QString& cnpj)
 {
     const QString c = limpar(cnpj).toUpper();
     if (c.isEmpty()) return 0;
@@ -402,7 +402,7 @@ int TManifesto::MinutosDeEspera(const QString& cnpj)
     return faltam > 0 ? int(std::min<qint64>(faltam, kEsperaMinutos)) : 0;
 }
 
-void TManifesto::registrarEspera(int cStat)
+void TManifestoNFe::registrarEspera(int cStat)
 {
     const QString c = limpar(cnpjEmpresa()).toUpper();
     if (c.isEmpty()) return;
@@ -412,7 +412,7 @@ void TManifesto::registrarEspera(int cStat)
     m_dados.Commit();
 }
 
-void TManifesto::limparEspera()
+void TManifestoNFe::limparEspera()
 {
     const QString c = limpar(cnpjEmpresa()).toUpper();
     m_dados.Executa(QStringLiteral("DELETE FROM NFE_DISTRIBUICAO_ESPERA WHERE CNPJ = ?"), {c});
@@ -421,7 +421,7 @@ void TManifesto::limparEspera()
 
 // ---- one call -----------------------------------------------------------------------------------
 
-TRespostaDistribuicao TManifesto::distribuir(int uf, const QString& cnpj, const QString& ultNSU, const QString& chave,
+TRespostaDistribuicao TManifestoNFe::distribuir(int uf, const QString& cnpj, const QString& ultNSU, const QString& chave,
                                              const QString& texto)
 {
     configurar();
@@ -474,7 +474,7 @@ TRespostaDistribuicao TManifesto::distribuir(int uf, const QString& cnpj, const 
     return r;
 }
 
-QVariant TManifesto::codigoDaChave(const QString& chave, int* empresaDaLinha, QString* nsu)
+QVariant TManifestoNFe::codigoDaChave(const QString& chave, int* empresaDaLinha, QString* nsu)
 {
     QSqlQuery q = m_dados.Executa(
         QStringLiteral("SELECT FIRST 1 CODIGO, FK_EMPRESA, NSU FROM NFE_MANIFESTO WHERE CHAVE = ? ORDER BY CODIGO"),
@@ -485,7 +485,7 @@ QVariant TManifesto::codigoDaChave(const QString& chave, int* empresaDaLinha, QS
     return q.value(0);
 }
 
-bool TManifesto::inserir(const TDocumentoDistribuido& d)
+bool TManifestoNFe::inserir(const TDocumentoDistribuido& d)
 {
     const QString chave = limpar(d.Chave);
     try {
@@ -516,7 +516,7 @@ bool TManifesto::inserir(const TDocumentoDistribuido& d)
     }
 }
 
-TLoteNSU TManifesto::ConsultarLoteNSU(int uf, const QString& cnpj, const QString& nsu)
+TLoteNSU TManifestoNFe::ConsultarLoteNSU(int uf, const QString& cnpj, const QString& nsu)
 {
     TLoteNSU l;
     const TRespostaDistribuicao r =
@@ -591,7 +591,7 @@ TLoteNSU TManifesto::ConsultarLoteNSU(int uf, const QString& cnpj, const QString
 
 // ---- the scan (F3) ------------------------------------------------------------------------------
 
-TResultadoBusca TManifesto::Buscar()
+TResultadoBusca TManifestoNFe::Buscar()
 {
     if (m_consultando) return TResultadoBusca::Falhou;
     const QString cnpj = cnpjEmpresa();
@@ -705,7 +705,7 @@ TResultadoBusca TManifesto::Buscar()
 
 // ---- the search by key (F2) ---------------------------------------------------------------------
 
-bool TManifesto::LocalizarPorChave(const QString& chaveDigitada)
+bool TManifestoNFe::LocalizarPorChave(const QString& chaveDigitada)
 {
     const QString chave = limpar(chaveDigitada);
     if (chave.isEmpty()) return false;
@@ -726,7 +726,7 @@ bool TManifesto::LocalizarPorChave(const QString& chaveDigitada)
     return ConsultarPorChave(ufEmpresa(), cnpjEmpresa(), chave);
 }
 
-bool TManifesto::ConsultarPorChave(int uf, const QString& cnpjDado, const QString& chaveDada)
+bool TManifestoNFe::ConsultarPorChave(int uf, const QString& cnpjDado, const QString& chaveDada)
 {
     const QString chave = limpar(chaveDada);
     const QString cnpj = limpar(cnpjDado);
@@ -804,7 +804,7 @@ bool TManifesto::ConsultarPorChave(int uf, const QString& cnpjDado, const QStrin
 
 // ---- manifestation ------------------------------------------------------------------------------
 
-TBotoesManifesto TManifesto::Botoes(const QString& situacao)
+TBotoesManifesto TManifestoNFe::Botoes(const QString& situacao)
 {
     const QString s = situacao.trimmed();
     TBotoesManifesto b;
@@ -819,7 +819,7 @@ TBotoesManifesto TManifesto::Botoes(const QString& situacao)
     return b;
 }
 
-QString TManifesto::LetraDoEvento(TFiscTipoEvento tipo)
+QString TManifestoNFe::LetraDoEvento(TFiscTipoEvento tipo)
 {
     switch (tipo) {
     case TFiscTipoEvento::teManifDestConfirmacao: return QStringLiteral("M");
@@ -830,7 +830,7 @@ QString TManifesto::LetraDoEvento(TFiscTipoEvento tipo)
     }
 }
 
-bool TManifesto::EnviarManifestacao(int codigo, const QString& chaveDada, const QString& cnpjDado,
+bool TManifestoNFe::EnviarManifestacao(int codigo, const QString& chaveDada, const QString& cnpjDado,
                                     TFiscTipoEvento tipo)
 {
     const TNotaManifesto nota = Ler(codigo);
@@ -927,7 +927,7 @@ bool TManifesto::EnviarManifestacao(int codigo, const QString& chaveDada, const 
 
 // ---- generation ---------------------------------------------------------------------------------
 
-bool TManifesto::MarcarCompraGerada(int codigo, const QString& chaveDada)
+bool TManifestoNFe::MarcarCompraGerada(int codigo, const QString& chaveDada)
 {
     const QString chave = limpar(chaveDada);
     if (chave.size() != 44) return false;
@@ -940,12 +940,12 @@ bool TManifesto::MarcarCompraGerada(int codigo, const QString& chaveDada)
     return true;
 }
 
-QString TManifesto::GuardarXml(const QString& xml, const QString& chave)
+QString TManifestoNFe::GuardarXml(const QString& xml, const QString& chave)
 {
     return SalvarXmlCompra(xml, chave);
 }
 
-bool TManifesto::XmlUtilizavel(const QString& xml)
+bool TManifestoNFe::XmlUtilizavel(const QString& xml)
 {
     TFiscNFeServicos& motor = *m_motor;
     motor.NotasFiscais().Clear();
@@ -967,7 +967,7 @@ bool TManifesto::XmlUtilizavel(const QString& xml)
     return motor.NotasFiscais().Items(0).Alertas().trimmed().isEmpty();
 }
 
-void TManifesto::BaixarXml(int codigo, const QString& chaveDada)
+void TManifestoNFe::BaixarXml(int codigo, const QString& chaveDada)
 {
     configurar();
     const QString chave = limpar(chaveDada);
@@ -1019,7 +1019,7 @@ void TManifesto::BaixarXml(int codigo, const QString& chaveDada)
     m_dados.Commit();
 }
 
-bool TManifesto::Gerar(int codigo, const std::function<void(const QString&)>& importar)
+bool TManifestoNFe::Gerar(int codigo, const std::function<void(const QString&)>& importar)
 {
     m_motor->NotasFiscais().Clear();
     const TNotaManifesto nota = Ler(codigo);

@@ -128,7 +128,7 @@ struct TBotoesManifesto
     bool Aceitar = false, Recusar = false, Ciencia = false, Gerar = false;
 };
 
-class TManifesto
+class TManifestoNFe
 {
 public:
     static constexpr int kCiclos = 20;
@@ -137,10 +137,10 @@ public:
     static const QString kModulo; // "Manifesto"
     static const QString kTitulo; // "Manifesto de Documentos Fiscais"
 
-    explicit TManifesto(TDados& dados, TServicosManifesto servicos = {});
-    ~TManifesto();
-    TManifesto(const TManifesto&) = delete;
-    TManifesto& operator=(const TManifesto&) = delete;
+    explicit TManifestoNFe(TDados& dados, TServicosManifesto servicos = {});
+    ~TManifestoNFe();
+    TManifestoNFe(const TManifestoNFe&) = delete;
+    TManifestoNFe& operator=(const TManifestoNFe&) = delete;
 
     TDados& Dados() const { return m_dados; }
     TServicosManifesto& Servicos() { return m_servicos; }

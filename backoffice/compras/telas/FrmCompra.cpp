@@ -7,6 +7,7 @@
 #include "backoffice/compras/ImportacaoXml.h"
 #include "backoffice/compras/telas/FrmCadCompra.h"
 #include "backoffice/compras/telas/FrmCancelaCompra.h"
+#include "backoffice/compras/telas/CoresGrade.h"
 #include "backoffice/compras/telas/FrmChaveAcesso.h"
 #include "backoffice/compras/telas/FrmOrigemEntrada.h"
 #include "common/base/Ambiente.h"
@@ -19,6 +20,10 @@
 #include "common/ui/ServicoJanelas.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,11 +49,6 @@ const QString kMenuSefaz = QStringLiteral("MnNotasFornecedorLerXML");
 QString TextoErro(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
-}
-
-QColor Cor(unsigned bbggrr)
-{
-    return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
 }
 
 // The received-NF-e entry of the main window that holds `w`, else of any main window.
@@ -84,7 +84,7 @@ void TfrmCompra::Registrar()
     });
 }
 
-TfrmCompra::TfrmCompra(TDados& dados, QWidget* parent) : QWidget(parent), FDados(dados), m_modelo(dados)
+TfrmCompra::TfrmCompra(TDados& dados, QWidget* parent) : QWidget(parent), FDados(dados), m_modelo(dados), m_remessa(dados)
 {
     setObjectName(QStringLiteral("frmCompra"));
     setWindowTitle(QStringLiteral("Compras"));
@@ -168,7 +168,8 @@ void TfrmCompra::montar()
     cxAtualizar = BotaoTela("cxAtualizar", QStringLiteral("F5 · Atualizar"), this);
     cxVisualizar = BotaoTela("cxVisualizar", QStringLiteral("F7 · Visualizar"), this);
     cxFechar = BotaoTela("cxFechar", QStringLiteral("ESC · Fechar"), this);
-    for (QPushButton* b : {cxNovo, cxAlterar, cxCancelar, cxAtualizar, cxVisualizar}) botoes->addWidget(b);
+    cxPDF = BotaoTela("cxPDF", QStringLiteral("Fechar Mês"), this);
+    for (QPushButton* b : {cxNovo, cxAlterar, cxCancelar, cxAtualizar, cxVisualizar, cxPDF}) botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(cxFechar);
     raiz->addLayout(botoes);
@@ -184,19 +185,13 @@ void TfrmCompra::montar()
     connect(cxVisualizar, &QPushButton::clicked, this, [this] { cxVisualizarClick(); });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { btnFiltrarClick(); });
     connect(cxFechar, &QPushButton::clicked, this, [this] { close(); });
+    connect(cxPDF, &QPushButton::clicked, this, [this] { cxPDFClick(); });
+    montarFecharMes();
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { cxAlterarClick(); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int antes, int) {
         if (m_preenchendo || r == antes) return;
-        for (int l : {r, antes})
-            if (l >= 0 && l < DBGrid1->rowCount())
-                for (int c = 0; c < DBGrid1->columnCount(); ++c)
-                    if (auto* it = DBGrid1->item(l, c)) {
-                        it->setBackground(Cor(TModeloListaCompras::CorLinha(l, l == r)));
-                        QFont f = it->font();
-                        f.setBold(l == r);
-                        it->setFont(f);
-                    }
+        RepintarLinhasGrade(DBGrid1, r, antes);
     });
     connect(TabSet1, &QTabBar::currentChanged, this, [this](int a) { TabSet1Change(a); });
     connect(edtLocalizar, &QLineEdit::returnPressed, this, [this] { Filtrar(); });
@@ -268,17 +263,7 @@ void TfrmCompra::preencher(int atual)
     }
     const int pos = m_modelo.Posicao(atual);
     PreencherGrade(DBGrid1, linhas, {kNumero, kNota, kTotal}, pos >= 0 ? pos : (linhas.isEmpty() ? -1 : 0));
-    for (int r = 0; r < DBGrid1->rowCount(); ++r)
-        for (int c = 0; c < kColunas; ++c)
-            if (auto* it = DBGrid1->item(r, c)) {
-                const bool sel = r == DBGrid1->currentRow();
-                it->setBackground(Cor(TModeloListaCompras::CorLinha(r, sel)));
-                if (sel) {
-                    QFont f = it->font();
-                    f.setBold(true);
-                    it->setFont(f);
-                }
-            }
+    PintarLinhasGrade(DBGrid1);
     lblTotal->setText(m_modelo.Rodape());
     m_preenchendo = false;
 }
@@ -576,4 +561,114 @@ bool TfrmCompra::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+// ---- "Fechar Mês" ---------------------------------------------------------------------------------
+
+void TfrmCompra::montarFecharMes()
+{
+    pnlFecharMes = new QFrame(this);
+    pnlFecharMes->setObjectName(QStringLiteral("pnlFecharMes"));
+    pnlFecharMes->setFrameShape(QFrame::StyledPanel);
+    pnlFecharMes->setAutoFillBackground(true);
+    pnlFecharMes->setStyleSheet(QStringLiteral("QFrame#pnlFecharMes { background: #FAF8F5; border: 2px solid #8A8A8A; }"));
+    auto* v = new QVBoxLayout(pnlFecharMes);
+    auto* titulo = new QLabel(QStringLiteral("Fechar o mês"), pnlFecharMes);
+    titulo->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    v->addWidget(titulo);
+    v->addWidget(new QLabel(QStringLiteral("Remessa dos XML de compra para a contabilidade."), pnlFecharMes));
+    for (const char* linha : {"Junta num arquivo .zip os XML das compras finalizadas do período e envia ao contador.",
+                              "Não fecha nem bloqueia nada: nenhuma compra é alterada, marcada ou impedida de mudar depois.",
+                              "Entram só as compras FINALIZADAS que vieram de XML — compra digitada à mão fica de fora.",
+                              "O período é o do filtro da tela, e as duas datas precisam ser do mesmo mês."}) {
+        auto* l = new QLabel(QString::fromUtf8(linha), pnlFecharMes);
+        l->setWordWrap(true);
+        v->addWidget(l);
+    }
+    v->addWidget(new QLabel(QStringLiteral("E-MAIL DO CONTADOR"), pnlFecharMes));
+    edtEmailContador = CampoTela("edtEmailContador", pnlFecharMes, 100);
+    v->addWidget(edtEmailContador);
+    v->addWidget(new QLabel(QStringLiteral("ARQUIVO QUE SERÁ GERADO"), pnlFecharMes));
+    edtArquivo = CampoTela("edtArquivo", pnlFecharMes);
+    edtArquivo->setReadOnly(true);
+    v->addWidget(edtArquivo);
+    pbRemessa = new QProgressBar(pnlFecharMes);
+    pbRemessa->setObjectName(QStringLiteral("pbRemessa"));
+    v->addWidget(pbRemessa);
+    lblStatusRemessa = new QLabel(pnlFecharMes);
+    lblStatusRemessa->setObjectName(QStringLiteral("lblStatusRemessa"));
+    v->addWidget(lblStatusRemessa);
+    memLista = new QListWidget(pnlFecharMes);
+    memLista->setObjectName(QStringLiteral("memLista"));
+    v->addWidget(memLista, 1);
+    auto* b = new QHBoxLayout;
+    BitBtn1 = BotaoTela("BitBtn1", QStringLiteral("Gerar arquivo"), pnlFecharMes);
+    Button1 = BotaoTela("Button1", QStringLiteral("Enviar ao contador"), pnlFecharMes);
+    BitBtn2 = BotaoTela("BitBtn2", QStringLiteral("Fechar"), pnlFecharMes);
+    b->addWidget(BitBtn1);
+    b->addWidget(Button1);
+    b->addStretch(1);
+    b->addWidget(BitBtn2);
+    v->addLayout(b);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    pnlFecharMes->hide();
+}
+
+void TfrmCompra::cxPDFClick()
+{
+    if (!LerPeriodo()) return;
+    const TPainelRemessa p = m_remessa.Abrir(m_modelo.Filtro().inicio);
+    edtEmailContador->setText(p.Email);
+    edtArquivo->setText(QDir::toNativeSeparators(p.Arquivo));
+    lblStatusRemessa->clear();
+    memLista->clear();
+    pbRemessa->setRange(0, 1);
+    pbRemessa->setValue(0);
+    Button1->setEnabled(p.PodeEnviar);
+    const QSize t(qMin(width() - 40, 640), qMin(height() - 40, 520));
+    pnlFecharMes->resize(t);
+    pnlFecharMes->move((width() - t.width()) / 2, (height() - t.height()) / 2);
+    pnlFecharMes->show();
+    pnlFecharMes->raise();
+    edtEmailContador->setFocus();
+}
+
+void TfrmCompra::BitBtn1Click()
+{
+    if (!LerPeriodo()) return;
+    BitBtn1->setEnabled(false);
+    memLista->clear();
+    try {
+        m_remessa.Gerar(m_modelo.Filtro().inicio, m_modelo.Filtro().fim, [this](int feitos, int total) {
+            pbRemessa->setRange(1, qMax(1, total));
+            pbRemessa->setValue(feitos);
+        });
+    } catch (const std::exception& e) {
+        TDialogo::Mensagem(TextoErro(e));
+    }
+    for (const QString& a : m_remessa.Arquivos()) memLista->addItem(QDir::toNativeSeparators(a));
+    lblStatusRemessa->setText(m_remessa.Status());
+    edtArquivo->setText(QDir::toNativeSeparators(m_remessa.Painel().Arquivo));
+    Button1->setEnabled(m_remessa.Painel().PodeEnviar);
+    BitBtn1->setEnabled(true);
+}
+
+void TfrmCompra::Button1Click()
+{
+    Button1->setEnabled(false);
+    pbRemessa->setRange(0, 1);
+    pbRemessa->setValue(1);
+    try {
+        if (LerPeriodo()) m_remessa.Enviar(edtEmailContador->text(), m_modelo.Filtro().inicio);
+    } catch (const std::exception& e) {
+        TDialogo::Mensagem(TextoErro(e));
+    }
+    Button1->setEnabled(true);
+}
+
+void TfrmCompra::BitBtn2Click()
+{
+    pnlFecharMes->hide();
 }

@@ -5,12 +5,16 @@
 // the received NF-e still waiting for the manifestation. The rows, titles, colours and total come
 // from TModeloListaCompras; the window only shows them.
 #include "backoffice/compras/ListaCompras.h"
+#include "backoffice/compras/manifesto/RemessaContador.h"
 #include "common/dados/DireitosTela.h"
 
 #include <QWidget>
 #include <functional>
 
+class QFrame;
 class QLabel;
+class QListWidget;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -54,6 +58,12 @@ public:
     void DBGrid1TitleClick(int coluna);
     void TabSet1Change(int aba);
     void Posicionar(int id);
+    // "Fechar Mês": the panel of the month's purchase XML package for the accountant.
+    void cxPDFClick();
+    void BitBtn1Click(); // "Gerar arquivo"
+    void Button1Click(); // "Enviar ao contador"
+    void BitBtn2Click(); // "Fechar"
+    TRemessaContador& Remessa() { return m_remessa; }
 
     // --- Components -----------------------------------------------------------------------------
     QLabel* lblPendencias = nullptr;
@@ -72,6 +82,16 @@ public:
     QPushButton* cxAtualizar = nullptr;
     QPushButton* cxVisualizar = nullptr;
     QPushButton* cxFechar = nullptr;
+    QPushButton* cxPDF = nullptr;
+    QFrame* pnlFecharMes = nullptr;
+    QLineEdit* edtEmailContador = nullptr;
+    QLineEdit* edtArquivo = nullptr;
+    QProgressBar* pbRemessa = nullptr;
+    QLabel* lblStatusRemessa = nullptr;
+    QListWidget* memLista = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -84,10 +104,12 @@ private:
     void preencher(int atual);
     bool LerPeriodo();
     void AbrirEditor(int id, TModoEditorCompra modo);
+    void montarFecharMes();
 
     TDados& FDados;
     TModeloListaCompras m_modelo;
     TDireitosTela m_direitos;
+    TRemessaContador m_remessa;
     TTeclasTela* FTeclas = nullptr;
     bool m_mostrado = false;
     bool m_preenchendo = false;

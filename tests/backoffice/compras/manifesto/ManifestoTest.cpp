@@ -110,7 +110,7 @@ protected:
     }
 
     // A manifestation of its own, as a restarted back office makes it.
-    std::unique_ptr<TManifesto> novo()
+    std::unique_ptr<TManifestoNFe> novo()
     {
         TServicosManifesto s;
         s.Relogio = relogioTeste;
@@ -118,7 +118,7 @@ protected:
             prepararMotor(m);
             m.SetRelogio(relogioTeste);
         };
-        return std::make_unique<TManifesto>(*dados, s);
+        return std::make_unique<TManifestoNFe>(*dados, s);
     }
 
     void programar(const QString& modelo, int cStat = 0)
@@ -159,7 +159,7 @@ protected:
     ServicoDialogoRoteiro* dialogos = nullptr;
     std::unique_ptr<ServicoDialogo> dialogoAntes;
     std::shared_ptr<RelogioDoTeste> relogioTeste = std::make_shared<RelogioDoTeste>();
-    std::unique_ptr<TManifesto> manifesto;
+    std::unique_ptr<TManifestoNFe> manifesto;
 };
 
 } // namespace
@@ -364,7 +364,7 @@ TEST_F(Manifesto, BotoesPelaSituacao)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.situacao);
-        const TBotoesManifesto b = TManifesto::Botoes(QString::fromLatin1(c.situacao));
+        const TBotoesManifesto b = TManifestoNFe::Botoes(QString::fromLatin1(c.situacao));
         EXPECT_EQ(b.Aceitar, c.aceitar);
         EXPECT_EQ(b.Recusar, c.recusar);
         EXPECT_EQ(b.Ciencia, c.ciencia);

@@ -353,7 +353,7 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
         case Qt::Key_A:
             return indisponivel("Abrir Gaveta");
         case Qt::Key_R:
-            return se(mostrada(F::Receber), indisponivel("Receber"));
+            return se(mostrada(F::Receber), {A::Receber, {}});
         case Qt::Key_L:
             return {A::BuscaPreco, {}};
         case Qt::Key_C:

@@ -159,6 +159,7 @@ enum class TAcaoTecla {
     Desconto,          // Ctrl+D
     BuscaPreco,        // Ctrl+L
     Tef,               // Ctrl+T
+    Receber,           // Ctrl+R: the receivables browser of this shift
     TransferirMesa,    // Ctrl+B
     Importar,          // F5 with the register open
     AbrirCaixa,        // F2: the opening dialog, or the closing through the summary when open

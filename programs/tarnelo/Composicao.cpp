@@ -15,6 +15,7 @@
 #include "backoffice/produtos/telas/FrmCadProduto.h"
 #include "backoffice/produtos/telas/FrmPesquisaProduto.h"
 #include "backoffice/produtos/telas/FrmSatelites.h"
+#include "backoffice/finance/receber/telas/FrmConsReceber.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "common/ui/DestinoImpressaoQt.h"
 #include "common/ui/RegistroModulos.h"
@@ -83,6 +84,8 @@ void ComporTarnelo()
     clientes::TfrmCadPessoaRapido::Registrar();
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
+    // The receivables browser of the sale screen's Ctrl+R (modal, this shift's receipts only).
+    RegistrarConsultaReceber();
 
     // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
     TDestinoImpressaoQt::Instalar();

@@ -22,6 +22,7 @@
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
+#include "backoffice/finance/receber/telas/FrmConsReceber.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
@@ -187,6 +188,8 @@ void ComporZorovezida()
     TfrmRecibo::Registrar();
     // The payables list "Contas Pagar" ("MnContasPagar", a tab) and its entry and payment dialogs.
     TfrmConsPagar::Registrar();
+    // The receivables browser (a tab, "MnContasReceber") with its entry, settlement and batch dialogs.
+    RegistrarConsultaReceber();
     // The card machines register of "MnMaquinaCartao" (modal).
     TfrmMaquinaCartao::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).

@@ -501,6 +501,9 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     case TAcaoTecla::BuscaPreco:
         btnBuscaPrecoClick();
         break;
+    case TAcaoTecla::Receber:
+        btnReceberClick();
+        break;
     case TAcaoTecla::Tef:
         btnTefClick();
         break;
@@ -1176,4 +1179,20 @@ bool TFrmTarnelo::CadastroRapido(int cliente)
                                  {{QStringLiteral("celular"), digitos}, {QStringLiteral("codigo"), cliente}});
     edtFone->setFocus();
     return salvo;
+}
+
+void TFrmTarnelo::btnReceberClick()
+{
+    if (!Mostrado(btnReceber)) return;
+    // Receipts taken here carry the open shift; the flag is cleared whatever happens in the browser.
+    FDados.vLancamentoCaixa = true;
+    FDados.vidLote = FDados.Lote;
+    try {
+        AbrirTela(QStringLiteral("TfrmConsReceber"), QStringLiteral("Contas à Receber"));
+    } catch (...) {
+        FDados.vLancamentoCaixa = false;
+        throw;
+    }
+    FDados.vLancamentoCaixa = false;
+    FocarEntrada();
 }

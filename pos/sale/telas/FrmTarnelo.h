@@ -102,6 +102,8 @@ public:
     void edtPrecoPKeyPress(QLineEdit* campo, int tecla);
     void btnFinalizaClick();
     void btnTefClick(); // Ctrl+T
+    // Ctrl+R: the receivables browser, modal, its receipts under this shift (TDados::vidLote).
+    void btnReceberClick();
     void btnEsperaClick();
     void btnCancVendaClick();
     void btnDelItemClick();

@@ -268,7 +268,7 @@ void TFrmTarnelo::montarTela()
     mnDesconto = item(QStringLiteral("Ctrl+D - Desconto Item"), [this] { btnDescontoClick(); });
     item(QStringLiteral("Ctrl+A - Abrir Gaveta"), [this] { FControle->Indisponivel(QStringLiteral("Abrir Gaveta")); });
     item(QStringLiteral("Ctrl + R | Receber"), [this] {
-        if (Mostrado(btnReceber)) FControle->Indisponivel(QStringLiteral("Receber"));
+        btnReceberClick();
     });
     item(QStringLiteral("Ctrl+L - Busca Preço"), [this] { btnBuscaPrecoClick(); });
     item(QStringLiteral("Ctrl+T - Administrativo TEF"), [this] {

@@ -1,10 +1,23 @@
 // The receivables' dialogs driven through their fields and keys, with scripted message boxes.
+#include "backoffice/finance/receber/telas/FrmConsReceber.h"
 #include "backoffice/finance/receber/telas/FrmReceber.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/InstanciaUnica.h"
+#include "common/ui/TDI.h"
+#include "shell/Demonstracao.h"
+#include "shell/Menu.h"
+#include "shell/Principal.h"
 #include "common/base/FiscException.h"
 #include "common/base/PontosDeFalha.h"
 #include "tests/support/financeiro/LojaTurno.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +179,181 @@ TEST_F(ReceberTelas, LoteComFalhaMostraOErroEFica)
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM CRECEBER WHERE CODIGO = 1").toString(), QStringLiteral("T"));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER WHERE FLAG = 'S'"), 0);
+}
+
+TEST_F(ReceberTelas, ConsultaBaixaLoteEEstornoMudamOsTotaisNaMesmaAba)
+{
+    Conta(1, 1, "100", QDate(2026, 3, 10));
+    Conta(2, 1, "100", QDate(2026, 4, 10));
+    TfrmConsReceber f(*dados);
+    f.show();
+    EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 200,00"));
+    // Settle the first row through the dialog the browser opens.
+    janelas->Ao<TfrmBaixaReceber>([this](TfrmBaixaReceber& d) {
+        ReceberTelas::EscolherTexto(d.cbPlano, QStringLiteral("VENDAS"));
+        d.edtValorRecebido->setText(QStringLiteral("60"));
+        dialogos->respostas = {0};
+        d.cxGravarClick();
+        return d.result();
+    });
+    f.DBGrid1->setCurrentCell(0, 1);
+    Tecla(f.DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 150,00"));
+    EXPECT_EQ(f.lblTotalRecebido->text(), QStringLiteral("TOTAL RECEBIDO | 60,00"));
+    EXPECT_EQ(f.CodigoAtual(), 1);
+    ASSERT_EQ(f.gridRecebimentos->rowCount(), 1);
+
+    // Reverse it from "Desdobramentos de Parcelas".
+    dialogos->respostas = {1};
+    f.btnEstornarClick();
+    EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 200,00"));
+    EXPECT_TRUE(Mensagens().contains(QStringLiteral("Estorno de título efetuado com sucesso!")));
+
+    // The batch: customer chosen, both rows ticked on "À Receber", F9.
+    f.cbCliente->setCurrentIndex(f.cbCliente->findData(1));
+    f.tbStatus->setCurrentIndex(1);
+    EXPECT_FALSE(f.DBGrid1->isColumnHidden(0));
+    f.GradeClick(0);
+    f.GradeClick(1);
+    EXPECT_TRUE(f.Lista().linhas[0].marcada);
+    janelas->Ao<TfrmBaixaReceberLote>([this](TfrmBaixaReceberLote& d) {
+        ReceberTelas::EscolherTexto(d.cbPlano, QStringLiteral("VENDAS"));
+        ReceberTelas::EscolherTexto(d.cbForma, QStringLiteral("DINHEIRO"));
+        d.edtTotalRecebido->setText(QStringLiteral("210"));
+        dialogos->respostas = {0};
+        d.btnSalvarClick();
+        return d.result();
+    });
+    Tecla(f.DBGrid1, Qt::Key_F9);
+    EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 0,00"));
+    EXPECT_EQ(f.DBGrid1->rowCount(), 0); // "À Receber" lists nothing now
+    f.tbStatus->setCurrentIndex(3);
+    EXPECT_TRUE(f.DBGrid1->isColumnHidden(0));
+    EXPECT_TRUE(f.btnLote->isHidden());
+    EXPECT_EQ(f.DBGrid1->rowCount(), 2);
+}
+
+TEST_F(ReceberTelas, LayoutDasAbasDeSituacao)
+{
+    TfrmConsReceber f(*dados);
+    f.show();
+    struct Caso
+    {
+        int aba;
+        bool marcas;
+    } casos[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.aba);
+        f.tbStatus->setCurrentIndex(c.aba);
+        EXPECT_EQ(!f.DBGrid1->isColumnHidden(0), c.marcas);
+        EXPECT_EQ(f.chkTodos->isVisible(), c.marcas);
+        EXPECT_EQ(f.btnLote->isVisible(), c.marcas);
+    }
+}
+
+TEST_F(ReceberTelas, PontoDeVendaRecusaNovoAlterarEExcluirNaTecla)
+{
+    Conta(1, 1, "100", QDate(2026, 4, 10));
+    dados->Executa("UPDATE CONTAS SET LOTE = 44, SITUACAO = 'A' WHERE CODIGO = 4");
+    dados->Commit();
+    dados->eSupervisor = true;
+    dados->vLancamentoCaixa = true;
+    dados->vidLote = 44;
+    TfrmConsReceber f(*dados);
+    f.show();
+    EXPECT_TRUE(f.PontoDeVenda());
+    EXPECT_TRUE(f.btnNovo->isHidden());
+    EXPECT_TRUE(f.btnAlterar->isHidden());
+    f.DBGrid1->setCurrentCell(0, 1);
+    Tecla(f.DBGrid1, Qt::Key_F2);
+    Tecla(f.DBGrid1, Qt::Key_F3);
+    Tecla(f.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(janelas->exibidas.isEmpty());
+    EXPECT_TRUE(Mensagens().isEmpty());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER"), 1);
+    // A settlement here carries the shift.
+    janelas->Ao<TfrmBaixaReceber>([this](TfrmBaixaReceber& d) {
+        ReceberTelas::EscolherTexto(d.cbPlano, QStringLiteral("VENDAS"));
+        d.edtValorRecebido->setText(QStringLiteral("100"));
+        dialogos->respostas = {0};
+        d.cxGravarClick();
+        return d.result();
+    });
+    Tecla(f.DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRRECEBIMENTO WHERE ID_SUBCAIXA = 44 AND FKUSUARIO = 7"), 1);
+    dados->vLancamentoCaixa = false;
+}
+
+TEST_F(ReceberTelas, BackOfficeExcluiSobSupervisor)
+{
+    dados->Executa("INSERT INTO TELAS (CODIGO, TELA, NOME) VALUES (902, 'MnContasReceber', 'MnContasReceber')");
+    dados->Executa("INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EDITAR, INCLUIR, EXCLUIR) "
+                   "VALUES (7, 902, 'S', 'S', 'S', 'S')");
+    dados->Commit();
+    Conta(1, 1, "100", QDate(2026, 4, 10));
+    Conta(2, 1, "100", QDate(2026, 4, 10), 77);
+    TfrmConsReceber f(*dados);
+    f.show();
+    EXPECT_FALSE(f.btnNovo->isHidden());
+    f.DBGrid1->setCurrentCell(1, 1);
+    Tecla(f.DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(Mensagens().value(0),
+              QStringLiteral("Lançamento do Contas a Receber foi feito pela Venda!\r\nNão pode ser excluido por aqui!"));
+    f.DBGrid1->setCurrentCell(0, 1);
+    dialogos->respostas = {1};
+    Tecla(f.DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER"), 1);
+    EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+}
+
+// The back office's main window over the demonstration data: "Contas à Receber" opens one tab.
+class MenuReceber : public testsupport::BancoTeste
+{
+protected:
+    std::optional<TServico<TAmbiente>::Troca> ambiente;
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        if (HasFatalFailure()) return;
+        const ConfigBanco cfg = dados->Config();
+        dados.reset();
+        dados = std::make_unique<TDados>(nullptr, pasta.path());
+        QString erro;
+        ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
+        ambiente.emplace(TAmbienteFixo::RelogioReal(QStringLiteral("CAIXA01")));
+        RedefinirTermino();
+        PreencherDemonstracao(*dados, QStringLiteral("senha1"));
+        Dados = dados.get();
+        dados->idUsuario = 1;
+        dados->idEmpresa = 1;
+        dados->eSupervisor = true;
+        dados->AbreEmpresa();
+        RegistrarConsultaReceber();
+    }
+    void TearDown() override
+    {
+        TRegistroTelas::Remover("TfrmConsReceber");
+        TRegistroTelas::Remover("TfrmCadReceber");
+        Dados = nullptr;
+        ambiente.reset();
+        RedefinirTermino();
+        BancoTeste::TearDown();
+    }
+};
+
+TEST_F(MenuReceber, MnContasReceberAbreUmaAbaSo)
+{
+    TfrmPrincipal janela;
+    QAction* a = AcaoDoMenu(janela.menuBar(), "MnContasReceber");
+    ASSERT_TRUE(a);
+    a->trigger();
+    a->trigger();
+    EXPECT_EQ(dados->aMenu, "MnContasReceber");
+    ASSERT_TRUE(janela.TDI());
+    int abas = 0;
+    for (int p = 0; p < janela.TDI()->PageControl()->count(); ++p)
+        if (qobject_cast<TfrmConsReceber*>(janela.TDI()->Formulario(p))) ++abas;
+    EXPECT_EQ(abas, 1);
 }
 
 } // namespace

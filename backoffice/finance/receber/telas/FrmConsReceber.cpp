@@ -1,0 +1,554 @@
+#include "backoffice/finance/receber/telas/FrmConsReceber.h"
+
+#include "backoffice/comum/telas/ComponentesTela.h"
+#include "backoffice/comum/telas/TeclasTela.h"
+#include "backoffice/finance/receber/telas/FrmReceber.h"
+#include "common/base/FiscException.h"
+#include "common/base/MoedaTexto.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+#include "common/dados/DireitosTela.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoAcesso.h"
+#include "common/ui/ServicoJanelas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kData = QStringLiteral("dd/MM/yyyy");
+
+void erro(const std::exception& e)
+{
+    TDialogo::Erro(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+}
+
+QString textoData(const QDate& d)
+{
+    return d.isValid() ? d.toString(kData) : QString();
+}
+} // namespace
+
+void RegistrarConsultaReceber()
+{
+    TRegistroTelas::Registrar(QStringLiteral("TfrmConsReceber"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmConsReceber(*Dados, parent) : nullptr;
+    });
+    TfrmCadReceber::Registrar();
+}
+
+TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
+    : QWidget(parent), FDados(dados), m_consulta(dados), m_pdv(dados.vLancamentoCaixa)
+{
+    setObjectName(QStringLiteral("frmConsReceber"));
+    setWindowTitle(QStringLiteral("Contas à Receber"));
+    if (!m_pdv) {
+        const TDireitosTela d = TDireitosTela::Ler(FDados, QStringLiteral("MnContasReceber"), QStringLiteral("frmConsReceber"));
+        m_incluir = d.incluir;
+        m_alterar = d.alterar;
+        m_excluir = d.excluir;
+    }
+    m_filtro = m_consulta.FiltroInicial();
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* gbFiltro = new QGroupBox(QStringLiteral("F12 | Filtro"), this);
+    gbFiltro->setObjectName(QStringLiteral("gbFiltro"));
+    auto* fl = new QHBoxLayout(gbFiltro);
+    fl->addWidget(new QLabel(QStringLiteral("Selecione Cliente:"), gbFiltro));
+    cbCliente = new QComboBox(gbFiltro);
+    cbCliente->setObjectName(QStringLiteral("cbCliente"));
+    cbCliente->setMinimumWidth(320);
+    for (const TItemLookup& c : m_consulta.Clientes()) cbCliente->addItem(c.descricao, c.codigo);
+    fl->addWidget(cbCliente);
+    lblLocalizar = new QLabel(QStringLiteral("Localizar"), gbFiltro);
+    lblLocalizar->setObjectName(QStringLiteral("lblLocalizar"));
+    fl->addWidget(lblLocalizar);
+    edtPesquisa = CampoTela("edtPesquisa", gbFiltro, 35);
+    edtPesquisa->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
+    Maiusculas(edtPesquisa);
+    fl->addWidget(edtPesquisa, 1);
+    edtDataIni = CampoDataTela("edtDataIni", gbFiltro);
+    edtDataFim = CampoDataTela("edtDataFim", gbFiltro);
+    fl->addWidget(edtDataIni);
+    fl->addWidget(edtDataFim);
+    chkPeriodo = new QCheckBox(QStringLiteral("Informar Período"), gbFiltro);
+    chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
+    chkPeriodo->setChecked(true);
+    fl->addWidget(chkPeriodo);
+    btnFiltrarPeriodo = BotaoTela("btnFiltrarPeriodo", QStringLiteral("Filtrar Período"), gbFiltro);
+    fl->addWidget(btnFiltrarPeriodo);
+    raiz->addWidget(gbFiltro);
+
+    pcPaginas = new QTabWidget(this);
+    pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
+    auto* pgConta = new QWidget(pcPaginas);
+    auto* cl = new QVBoxLayout(pgConta);
+    auto* abas = new QHBoxLayout;
+    tbStatus = new QTabBar(pgConta);
+    tbStatus->setObjectName(QStringLiteral("tbStatus"));
+    for (const QString& s : TConsultaReceber::Status()) tbStatus->addTab(s);
+    tbTipo = new QTabBar(pgConta);
+    tbTipo->setObjectName(QStringLiteral("tbTipo"));
+    for (const QString& s : TConsultaReceber::Tipos()) tbTipo->addTab(s);
+    abas->addWidget(tbStatus);
+    abas->addStretch();
+    abas->addWidget(tbTipo);
+    cl->addLayout(abas);
+    chkTodos = new QCheckBox(QStringLiteral("Marcar todos"), pgConta);
+    chkTodos->setObjectName(QStringLiteral("chkTodos"));
+    cl->addWidget(chkTodos);
+    auto* meio = new QHBoxLayout;
+    DBGrid1 = GradeLista("DBGrid1", TConsultaReceber::QuantasColunas, pgConta);
+    meio->addWidget(DBGrid1, 1);
+    auto* lado = new QVBoxLayout;
+    btnBaixar = BotaoTela("btnBaixar", QStringLiteral("F8\r\nBaixar"), pgConta);
+    btnLote = BotaoTela("btnLote", QStringLiteral(" F9 Baixa\r\nLote"), pgConta);
+    btnCobranca = BotaoTela("btnCobranca", QStringLiteral("F10\r\nCobrança"), pgConta);
+    btnCobranca->hide(); // the reminders come with the collection actions
+    lado->addWidget(btnBaixar);
+    lado->addWidget(btnLote);
+    lado->addWidget(btnCobranca);
+    lado->addStretch();
+    meio->addLayout(lado);
+    cl->addLayout(meio);
+    if (!m_pdv && m_excluir)
+        cl->addWidget(new QLabel(QStringLiteral("     Clique na tecla [DELETE] para excluir Conta"), pgConta));
+    auto* rodape = new QHBoxLayout;
+    lblTotalReceber = new QLabel(pgConta);
+    lblTotalReceber->setObjectName(QStringLiteral("lblTotalReceber"));
+    lblTotalRecebido = new QLabel(pgConta);
+    lblTotalRecebido->setObjectName(QStringLiteral("lblTotalRecebido"));
+    rodape->addWidget(lblTotalReceber);
+    rodape->addStretch();
+    rodape->addWidget(lblTotalRecebido);
+    cl->addLayout(rodape);
+    pcPaginas->addTab(pgConta, QStringLiteral("Dados da Conta"));
+
+    auto* pgDesd = new QWidget(pcPaginas);
+    auto* dl = new QVBoxLayout(pgDesd);
+    lblDesdobramento = new QLabel(pgDesd);
+    lblDesdobramento->setObjectName(QStringLiteral("lblDesdobramento"));
+    lblDesdobramento->setWordWrap(true);
+    dl->addWidget(lblDesdobramento);
+    gridRecebimentos = GradeLista("gridRecebimentos", 6, pgDesd);
+    TitulosGrade(gridRecebimentos,
+                 {QStringLiteral("Data do Pagamento"), QStringLiteral("Valor Parcela"), QStringLiteral("Juros"),
+                  QStringLiteral("Desconto"), QStringLiteral("Valor Recebido"), QStringLiteral("Cheque")},
+                 -1);
+    dl->addWidget(gridRecebimentos, 1);
+    btnEstornar = BotaoTela("btnEstornar", QStringLiteral("F11\r\nEstornar"), pgDesd);
+    dl->addWidget(btnEstornar, 0, Qt::AlignRight);
+    pcPaginas->addTab(pgDesd, QStringLiteral("Desdobramentos de Parcelas"));
+    raiz->addWidget(pcPaginas, 1);
+
+    auto* bl = new QHBoxLayout;
+    btnNovo = BotaoTela("btnNovo", QStringLiteral("F2 | Novo"), this);
+    btnAlterar = BotaoTela("btnAlterar", QStringLiteral("F3 | Alterar"), this);
+    btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 | Atualizar"), this);
+    btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F4 | Imprimir"), this);
+    btnBoleto = BotaoTela("btnBoleto", QStringLiteral("F7 | Boleto"), this);
+    btnCarne = BotaoTela("btnCarne", QStringLiteral("F6 | Carnê"), this);
+    btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), this);
+    for (QPushButton* b : {btnNovo, btnAlterar, btnAtualizar, btnImprimir, btnBoleto, btnCarne, btnFechar})
+        bl->addWidget(b);
+    bl->addStretch();
+    raiz->addLayout(bl);
+    // The list report, carnê and bank slips come with the collection actions.
+    for (QPushButton* b : {btnImprimir, btnBoleto, btnCarne}) b->hide();
+    btnNovo->setVisible(!m_pdv && m_incluir);
+    btnAlterar->setVisible(!m_pdv && m_alterar);
+
+    auto* teclas = new TTeclasTela(this);
+    teclas->enterAvanca = false;
+    teclas->Ao(Qt::Key_F2, [this] { btnNovoClick(); });
+    teclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
+    teclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
+    teclas->Ao(Qt::Key_F8, [this] { btnBaixarClick(); });
+    teclas->Ao(Qt::Key_F9, [this] { btnLoteClick(); });
+    teclas->Ao(Qt::Key_F11, [this] { btnEstornarClick(); });
+    teclas->Ao(Qt::Key_F12, [this] { cbCliente->setFocus(); });
+    DBGrid1->installEventFilter(this);
+    edtPesquisa->installEventFilter(this);
+
+    connect(btnNovo, &QPushButton::clicked, this, &TfrmConsReceber::btnNovoClick);
+    connect(btnAlterar, &QPushButton::clicked, this, &TfrmConsReceber::btnAlterarClick);
+    connect(btnAtualizar, &QPushButton::clicked, this, &TfrmConsReceber::btnAtualizarClick);
+    connect(btnBaixar, &QPushButton::clicked, this, &TfrmConsReceber::btnBaixarClick);
+    connect(btnLote, &QPushButton::clicked, this, &TfrmConsReceber::btnLoteClick);
+    connect(btnEstornar, &QPushButton::clicked, this, &TfrmConsReceber::btnEstornarClick);
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnFiltrarPeriodo, &QPushButton::clicked, this, [this] {
+        Filtrar();
+        edtPesquisa->setFocus();
+    });
+    connect(edtPesquisa, &QLineEdit::textEdited, this, [this] { Filtrar(); });
+    connect(cbCliente, &QComboBox::currentIndexChanged, this, [this] { ClienteMudou(); });
+    connect(tbStatus, &QTabBar::currentChanged, this, &TfrmConsReceber::StatusMudou);
+    connect(tbTipo, &QTabBar::currentChanged, this, &TfrmConsReceber::TipoMudou);
+    connect(chkTodos, &QCheckBox::clicked, this, &TfrmConsReceber::TodosClick);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmConsReceber::TituloClick);
+    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int linha, int) { GradeClick(linha); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+        if (m_filtro.coluna != TConsultaReceber::Flag) btnAlterarClick();
+    });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
+        if (!m_preenchendo) MostrarRecebimentos();
+    });
+
+    edtDataIni->setText(m_filtro.inicio);
+    edtDataFim->setText(m_filtro.fim);
+    LayoutDaAba();
+    // The screen starts as if "Número" had been clicked: ascending.
+    m_filtro.coluna = TConsultaReceber::Flag;
+    TituloClick(TConsultaReceber::Numero);
+}
+
+TfrmConsReceber::~TfrmConsReceber() = default;
+
+bool TfrmConsReceber::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (o == DBGrid1 && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            Excluir();
+            return true;
+        }
+        if (o == edtPesquisa) {
+            if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+                const int l = DBGrid1->currentRow() + (k->key() == Qt::Key_Up ? -1 : 1);
+                if (l >= 0 && l < DBGrid1->rowCount()) DBGrid1->setCurrentCell(l, 1);
+                return true;
+            }
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                !TConsultaReceber::AceitaCaractere(m_filtro.coluna, t.at(0)))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmConsReceber::LerFiltro()
+{
+    m_filtro.cliente = cbCliente->currentData().toInt();
+    m_filtro.pesquisa = edtPesquisa->text();
+    m_filtro.inicio = edtDataIni->text();
+    m_filtro.fim = edtDataFim->text();
+    m_filtro.informarPeriodo = chkPeriodo->isChecked();
+    m_filtro.status = tbStatus->currentIndex();
+    m_filtro.tipo = tbTipo->currentIndex();
+}
+
+void TfrmConsReceber::Filtrar()
+{
+    const int atual = CodigoAtual();
+    LerFiltro();
+    try {
+        m_lista = m_consulta.Filtrar(m_filtro);
+    } catch (const std::exception& e) {
+        m_lista = TListaReceber();
+        erro(e);
+    }
+    Preencher(atual);
+}
+
+void TfrmConsReceber::Preencher(int codigoAtual)
+{
+    m_preenchendo = true;
+    QVector<QStringList> linhas;
+    int atual = m_lista.linhas.empty() ? -1 : 0;
+    for (int i = 0; i < int(m_lista.linhas.size()); ++i) {
+        const TLinhaReceber& l = m_lista.linhas[size_t(i)];
+        if (l.codigo == codigoAtual) atual = i;
+        linhas << QStringList{l.marcada ? QStringLiteral("[X]") : QStringLiteral("[ ]"),
+                              QString::number(l.codigo),
+                              textoData(l.data),
+                              l.historico,
+                              l.doc,
+                              l.razao,
+                              textoData(l.vencimento),
+                              MoedaBr(l.valor),
+                              MoedaBr(l.desconto),
+                              MoedaBr(l.juros),
+                              MoedaBr(l.recebido),
+                              textoData(l.dataRecebimento),
+                              MoedaBr(l.restante)};
+    }
+    PreencherGrade(DBGrid1, linhas, {7, 8, 9, 10, 12}, atual);
+    const QDate hoje = m_filtro.hoje;
+    for (int i = 0; i < int(m_lista.linhas.size()); ++i) {
+        const TLinhaReceber& l = m_lista.linhas[size_t(i)];
+        const QColor cor = l.situacao == QLatin1String("T")                       ? QColor(0, 128, 0)
+                           : l.vencimento.isValid() && l.vencimento < hoje ? QColor(Qt::red)
+                                                                               : QColor(Qt::black);
+        for (int c = 0; c < DBGrid1->columnCount(); ++c)
+            if (QTableWidgetItem* it = DBGrid1->item(i, c)) it->setForeground(cor);
+    }
+    lblTotalReceber->setText(QStringLiteral("TOTAL À RECEBER | ") + MoedaBr(m_lista.totalReceber));
+    lblTotalRecebido->setText(QStringLiteral("TOTAL RECEBIDO | ") + MoedaBr(m_lista.totalRecebido));
+    m_preenchendo = false;
+    MostrarRecebimentos();
+}
+
+int TfrmConsReceber::CodigoAtual() const
+{
+    const int l = DBGrid1 ? DBGrid1->currentRow() : -1;
+    return l >= 0 && l < int(m_lista.linhas.size()) ? m_lista.linhas[size_t(l)].codigo : 0;
+}
+
+void TfrmConsReceber::MostrarRecebimentos()
+{
+    m_recebimentos.clear();
+    QVector<QStringList> linhas;
+    const int codigo = CodigoAtual();
+    const TLinhaReceber* atual = nullptr;
+    for (const TLinhaReceber& l : m_lista.linhas)
+        if (l.codigo == codigo) atual = &l;
+    if (atual) {
+        btnBaixar->setEnabled(atual->situacao != QLatin1String("T"));
+        lblDesdobramento->setText(QStringLiteral("Emissão: %1   Documento: %2   Histórico: %3   Cliente: %4\n"
+                                                 "Vencimento: %5   Valor: %6   Desconto: %7   Juros: %8   "
+                                                 "Valor Recebido: %9   Saldo: %10")
+                                      .arg(textoData(atual->data), atual->doc, atual->historico, atual->razao,
+                                           textoData(atual->vencimento), MoedaBr(atual->valor), MoedaBr(atual->desconto),
+                                           MoedaBr(atual->juros), MoedaBr(atual->recebido))
+                                      .arg(MoedaBr(atual->restante)));
+        try {
+            for (const TRecebimento& r : TBaixaReceber(FDados).Recebimentos(codigo)) {
+                m_recebimentos.push_back(r.codigo);
+                linhas << QStringList{textoData(r.data),         MoedaBr(r.valorParcela), MoedaBr(r.juros),
+                                      MoedaBr(r.desconto), MoedaBr(r.valorRecebido),
+                                      r.cheque > 0 ? QString::number(r.cheque) : QString()};
+            }
+        } catch (const std::exception& e) {
+            erro(e);
+        }
+    } else {
+        lblDesdobramento->clear();
+    }
+    PreencherGrade(gridRecebimentos, linhas, {1, 2, 3, 4}, linhas.isEmpty() ? -1 : 0);
+}
+
+void TfrmConsReceber::LayoutDaAba()
+{
+    const int s = tbStatus->currentIndex();
+    const bool marcas = s == TFiltroReceber::AReceber || s == TFiltroReceber::Atrasadas;
+    DBGrid1->setColumnHidden(TConsultaReceber::Flag, !marcas);
+    chkTodos->setVisible(marcas);
+    btnLote->setVisible(marcas);
+}
+
+void TfrmConsReceber::Focar()
+{
+    if (TConsultaReceber::ColunaDeData(m_filtro.coluna))
+        edtDataIni->setFocus();
+    else
+        edtPesquisa->setFocus();
+}
+
+void TfrmConsReceber::TituloClick(int coluna)
+{
+    TConsultaReceber::ClicarTitulo(m_filtro, coluna);
+    edtPesquisa->clear();
+    TitulosGrade(DBGrid1, TConsultaReceber::Titulos(m_filtro), m_filtro.coluna);
+    lblLocalizar->setText(TConsultaReceber::RotuloPesquisa(m_filtro));
+    Focar();
+    Filtrar();
+}
+
+void TfrmConsReceber::ClienteMudou()
+{
+    try {
+        m_consulta.ClienteEscolhido(cbCliente->currentData().toInt());
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}
+
+void TfrmConsReceber::StatusMudou(int)
+{
+    Filtrar();
+    LayoutDaAba();
+}
+
+void TfrmConsReceber::TipoMudou(int)
+{
+    Filtrar();
+    LayoutDaAba();
+}
+
+void TfrmConsReceber::GradeClick(int linha)
+{
+    if (DBGrid1->isColumnHidden(TConsultaReceber::Flag)) return;
+    if (linha < 0 || linha >= int(m_lista.linhas.size())) return;
+    const TLinhaReceber& l = m_lista.linhas[size_t(linha)];
+    if (l.restante.roundCents() <= Currency()) return;
+    try {
+        const QString recusa = m_consulta.AlternarMarca(l.codigo);
+        if (!recusa.isEmpty()) TDialogo::Avisar(QStringLiteral("Atenção"), recusa);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}
+
+void TfrmConsReceber::TodosClick(bool marcado)
+{
+    try {
+        m_consulta.MarcarTodos(m_lista, marcado);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}
+
+void TfrmConsReceber::btnNovoClick()
+{
+    if (m_pdv || !m_incluir || btnNovo->isHidden()) return;
+    btnNovo->setEnabled(false);
+    try {
+        TfrmCadReceber dlg(FDados, 0, this);
+        ServicoJanelas::Atual().Exibir(dlg);
+        Filtrar();
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    btnNovo->setEnabled(true);
+    Focar();
+}
+
+void TfrmConsReceber::btnAlterarClick()
+{
+    if (m_pdv || !m_alterar || btnAlterar->isHidden()) return;
+    const int codigo = CodigoAtual();
+    if (codigo <= 0) return;
+    try {
+        const QString recusa = TCadastroReceber(FDados).RecusaAlterar(codigo);
+        if (!recusa.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), recusa);
+            return;
+        }
+        FDados.vAutorizar = true;
+        if (!FDados.eSupervisor) {
+            FDados.vAutorizar = false;
+            if (!ServicoAcesso::Atual().AutorizarSupervisor(FDados, this)) FDados.vAutorizar = false;
+        }
+        if (!FDados.vAutorizar) return;
+        TfrmCadReceber dlg(FDados, codigo, this);
+        ServicoJanelas::Atual().Exibir(dlg);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+    edtPesquisa->setFocus();
+}
+
+void TfrmConsReceber::Excluir()
+{
+    if (m_pdv || !m_excluir) return;
+    const int codigo = CodigoAtual();
+    if (codigo <= 0) return;
+    try {
+        TCadastroReceber cad(FDados);
+        QString recusa = cad.RecusaExcluir(codigo);
+        if (!recusa.isEmpty()) {
+            TDialogo::Erro(QStringLiteral("Erro"), recusa);
+            return;
+        }
+        FDados.vAutorizar = false;
+        if (!ServicoAcesso::Atual().AutorizarSupervisor(FDados, this)) FDados.vAutorizar = false;
+        edtPesquisa->setFocus();
+        if (!FDados.vAutorizar) return;
+        if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Tem certeza que deseja excluir Lançamento?")))
+            return;
+        recusa = cad.Excluir(codigo);
+        if (!recusa.isEmpty()) TDialogo::Erro(QStringLiteral("Erro"), recusa);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}
+
+void TfrmConsReceber::btnAtualizarClick()
+{
+    btnAtualizar->setEnabled(false);
+    Filtrar();
+    btnAtualizar->setEnabled(true);
+    Focar();
+}
+
+void TfrmConsReceber::btnBaixarClick()
+{
+    if (!btnBaixar->isEnabled()) return;
+    const int codigo = CodigoAtual();
+    if (codigo <= 0) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Não existem contas a serem baixadas"));
+        return;
+    }
+    for (const TLinhaReceber& l : m_lista.linhas)
+        if (l.codigo == codigo && l.situacao == QLatin1String("T")) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Conta já baixada!"));
+            return;
+        }
+    try {
+        TfrmBaixaReceber dlg(FDados, codigo, this);
+        ServicoJanelas::Atual().Exibir(dlg);
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+    Focar();
+}
+
+void TfrmConsReceber::btnLoteClick()
+{
+    if (btnLote->isHidden()) return;
+    const int cliente = cbCliente->currentData().toInt();
+    if (cliente <= 0) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Selecione o Cliente!"));
+        cbCliente->setFocus();
+        return;
+    }
+    TfrmBaixaReceberLote::Executar(FDados, cliente, CodigoAtual(), this);
+    Filtrar();
+    Focar();
+}
+
+void TfrmConsReceber::btnEstornarClick()
+{
+    const int l = gridRecebimentos->currentRow();
+    if (l < 0 || l >= int(m_recebimentos.size())) return;
+    const int recebimento = m_recebimentos[size_t(l)];
+    try {
+        TBaixaReceber b(FDados);
+        QString recusa = b.RecusaEstorno(recebimento);
+        if (!recusa.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), recusa);
+            return;
+        }
+        if (!TDialogo::Confirmar(QStringLiteral("Confirmação"),
+                                 QStringLiteral("Tem certeza que deseja ESTORNAR parcela recebida?")))
+            return;
+        recusa = b.Estornar(recebimento);
+        if (!recusa.isEmpty()) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), recusa);
+        } else {
+            TDialogo::Informar(QStringLiteral("Informação"), QStringLiteral("Estorno de título efetuado com sucesso!"));
+        }
+    } catch (const std::exception& e) {
+        erro(e);
+    }
+    Filtrar();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// "Contas à Receber": the receivables browser, a tab of the back office (menu entry MnContasReceber)
+// and, at the point of sale, a modal window (TDados::vLancamentoCaixa) where only settlement, batch
+// and the reversal of this shift's receipts are offered: new, edit and delete are refused at their
+// keys, not only hidden. Thin over TConsultaReceber and the receivables' dialogs.
+#include "backoffice/finance/receber/ConsultaReceber.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QTableWidget;
+class TDados;
+
+class TfrmConsReceber : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmConsReceber(TDados& dados, QWidget* parent = nullptr);
+    ~TfrmConsReceber() override;
+
+    void Filtrar();
+    void TituloClick(int coluna);
+    void btnNovoClick();      // F2
+    void btnAlterarClick();   // F3, double click
+    void Excluir();           // Delete
+    void btnAtualizarClick(); // F5: the same row stays current
+    void btnBaixarClick();    // F8
+    void btnLoteClick();      // F9
+    void btnEstornarClick();  // F11
+    void GradeClick(int linha);
+    void TodosClick(bool marcado);
+    void ClienteMudou();
+    void StatusMudou(int aba);
+    void TipoMudou(int aba);
+
+    int CodigoAtual() const;
+    const TListaReceber& Lista() const { return m_lista; }
+    const TFiltroReceber& Filtro() const { return m_filtro; }
+    bool PontoDeVenda() const { return m_pdv; }
+
+    QComboBox* cbCliente = nullptr;
+    QLabel* lblLocalizar = nullptr;
+    QLineEdit* edtPesquisa = nullptr;
+    QLineEdit* edtDataIni = nullptr;
+    QLineEdit* edtDataFim = nullptr;
+    QCheckBox* chkPeriodo = nullptr;
+    QPushButton* btnFiltrarPeriodo = nullptr;
+    QTabWidget* pcPaginas = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
+    QCheckBox* chkTodos = nullptr;
+    QTabBar* tbStatus = nullptr;
+    QTabBar* tbTipo = nullptr;
+    QLabel* lblTotalReceber = nullptr;
+    QLabel* lblTotalRecebido = nullptr;
+    QPushButton* btnBaixar = nullptr;
+    QPushButton* btnLote = nullptr;
+    QPushButton* btnCobranca = nullptr;
+    QTableWidget* gridRecebimentos = nullptr;
+    QLabel* lblDesdobramento = nullptr;
+    QPushButton* btnEstornar = nullptr;
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnAlterar = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnBoleto = nullptr;
+    QPushButton* btnCarne = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Preencher(int codigoAtual);
+    void MostrarRecebimentos();
+    void LayoutDaAba();
+    void LerFiltro();
+    void Focar();
+    TDados& FDados;
+    TConsultaReceber m_consulta;
+    TFiltroReceber m_filtro;
+    TListaReceber m_lista;
+    std::vector<int> m_recebimentos;
+    bool m_pdv = false;
+    bool m_incluir = false;
+    bool m_alterar = false;
+    bool m_excluir = false;
+    bool m_preenchendo = false;
+};
+
+// Registers "TfrmConsReceber" (the browser) and "TfrmCadReceber"; both programs call it.
+void RegistrarConsultaReceber();

@@ -53,6 +53,7 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConsReceber"));
     setWindowTitle(QStringLiteral("Contas à Receber"));
+    setMinimumSize(1100, 560);
     if (!m_pdv) {
         const TDireitosTela d = TDireitosTela::Ler(FDados, QStringLiteral("MnContasReceber"), QStringLiteral("frmConsReceber"));
         m_incluir = d.incluir;
@@ -80,8 +81,10 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     fl->addWidget(edtPesquisa, 1);
     edtDataIni = CampoDataTela("edtDataIni", gbFiltro);
     edtDataFim = CampoDataTela("edtDataFim", gbFiltro);
-    fl->addWidget(edtDataIni);
-    fl->addWidget(edtDataFim);
+    for (QLineEdit* d : {edtDataIni, edtDataFim}) {
+        d->setMinimumWidth(95);
+        fl->addWidget(d);
+    }
     chkPeriodo = new QCheckBox(QStringLiteral("Informar Período"), gbFiltro);
     chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
     chkPeriodo->setChecked(true);
@@ -110,6 +113,11 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     cl->addWidget(chkTodos);
     auto* meio = new QHBoxLayout;
     DBGrid1 = GradeLista("DBGrid1", TConsultaReceber::QuantasColunas, pgConta);
+    // Every column in view, the customer's name the widest.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(TConsultaReceber::Flag, QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(TConsultaReceber::Cliente, QHeaderView::Interactive);
+    DBGrid1->setColumnWidth(TConsultaReceber::Cliente, 200);
     meio->addWidget(DBGrid1, 1);
     auto* lado = new QVBoxLayout;
     btnBaixar = BotaoTela("btnBaixar", QStringLiteral("F8\r\nBaixar"), pgConta);

@@ -308,7 +308,8 @@ void TVendaRetaguarda::LimpaCliente()
 void TVendaRetaguarda::SelecionaCliente(const TClienteVenda* c)
 {
     if (!c) {
-        Editar().ID_CLIENTE = 0;
+        // No customer chosen: the counter's own consumer, never a sale without a person.
+        Editar().ID_CLIENTE = m_par.CLIENTE_PADRAO.isNull() ? 0 : m_par.CLIENTE_PADRAO.toInt();
         LimpaCliente();
         return;
     }

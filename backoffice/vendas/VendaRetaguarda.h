@@ -107,7 +107,8 @@ public:
     // Customers (CLI "S") whose name or tax number begins with the text (the name anywhere when the
     // company searches by part); the typed text is a bound value.
     QVector<TClienteVenda> PesquisaClientes(const QString& texto) const;
-    // The highlighted customer into the sale (nullptr: none, the customer fields cleared).
+    // The highlighted customer into the sale (nullptr: none, the customer fields cleared and the
+    // default consumer of the sale settings taken).
     void SelecionaCliente(const TClienteVenda* cliente);
     void LimpaCliente();
     QVector<TVendedorVenda> Vendedores() const;

@@ -84,6 +84,7 @@ void TfrmCadvenda::montar()
     linha->addWidget(new QLabel(QStringLiteral("Cliente"), pnlCabecalho));
     edtNome = CampoTela("edtNome", pnlCabecalho, 100);
     Maiusculas(edtNome);
+    edtNome->setPlaceholderText(QStringLiteral("Nome ou CPF/CNPJ do cliente (vazio: consumidor final)"));
     edtNome->installEventFilter(this);
     linha->addWidget(edtNome, 3);
     linha->addWidget(new QLabel(QStringLiteral("Vendedor"), pnlCabecalho));
@@ -97,6 +98,7 @@ void TfrmCadvenda::montar()
     grdClientes = GradeLista("grdClientes", 3, pnlCabecalho);
     TitulosGrade(grdClientes, {QStringLiteral("Código"), QStringLiteral("Cliente"), QStringLiteral("CPF/CNPJ")}, -1);
     grdClientes->setFixedHeight(135);
+    grdClientes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grdClientes->hide();
     cab->addWidget(grdClientes);
     raiz->addWidget(pnlCabecalho);
@@ -144,6 +146,9 @@ void TfrmCadvenda::montar()
                   QStringLiteral("Und."), QStringLiteral("Preço R$"), QStringLiteral("Total R$")},
                  -1);
     li->addWidget(DBGrid1, 1);
+    // The description takes the room left.
+    grdPesquisa->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     lblExcluir = new QLabel(QStringLiteral("     Clique na tecla [DEL] para excluir ITEM"), itens);
     lblExcluir->setObjectName(QStringLiteral("lblExcluir"));
     li->addWidget(lblExcluir);
@@ -339,6 +344,13 @@ void TfrmCadvenda::limparEntrada()
 void TfrmCadvenda::edtNomeChange(const QString& texto)
 {
     if (!pnlCabecalho->isEnabled() || texto == vpessoa) return;
+    if (texto.trimmed().isEmpty()) {
+        // The name cleared: the sale goes back to the default consumer.
+        m_clientes.clear();
+        grdClientes->hide();
+        m_venda.SelecionaCliente(nullptr);
+        return;
+    }
     try {
         m_clientes = m_venda.PesquisaClientes(texto);
     } catch (const std::exception& e) {

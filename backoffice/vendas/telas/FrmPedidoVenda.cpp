@@ -117,6 +117,7 @@ void TfrmPedidoVenda::montar()
     DBGrid1 = GradeLista("DBGrid1", kColunas, vendas);
     TitulosGrade(DBGrid1, m_lista.Titulos(), m_lista.Filtro().idx);
     lv->addWidget(DBGrid1, 1);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(kCliente, QHeaderView::Stretch);
     TabDocumento = new QTabBar(vendas);
     TabDocumento->setObjectName(QStringLiteral("TabDocumento"));
     for (const QString& t : AbasDocumento()) TabDocumento->addTab(t);
@@ -128,9 +129,11 @@ void TfrmPedidoVenda::montar()
                  {QStringLiteral("Item"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtd"),
                   QStringLiteral("Preço"), QStringLiteral("Total")},
                  -1);
+    grdItens->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     pcPaginas->addTab(grdItens, QStringLiteral("Itens"));
     grdFPG = GradeLista("grdFPG", 2, pcPaginas);
     TitulosGrade(grdFPG, {QStringLiteral("Forma de Pagamento"), QStringLiteral("Valor")}, -1);
+    grdFPG->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     pcPaginas->addTab(grdFPG, QStringLiteral("Forma de Pagamento"));
     raiz->addWidget(pcPaginas, 1);
 

@@ -240,4 +240,39 @@ TEST_F(TelasPedido, CancelarVendaFechadaPedeSupervisorEAbertaNao)
     }
 }
 
+TEST_F(TelasPedido, AlterarUmPedidoGravadoPedeSupervisorEAbreAEntradaNele)
+{
+    produto({10});
+    exec("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, TELA, FK_USUARIO, FKEMPRESA, ID_CLIENTE, DATA_EMISSAO, TOTAL, "
+         "SUBTOTAL, NOME) VALUES (7, 'G', 'PVENDA', 1, 1, 2, ?, 10, 10, 'MARIA DA SILVA')",
+         {Hoje()});
+    exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, TOTAL) "
+         "VALUES (70, 7, 1, 10, 1, 10, 10, 0, 10)");
+    dados->Commit();
+    int aberta = 0, tag = -1;
+    QString pessoa;
+    janelas->Ao<TfrmCadvenda>([&](TfrmCadvenda& f) {
+        aberta = f.Venda().Venda().CODIGO;
+        tag = f.Tag;
+        pessoa = f.vpessoa;
+        EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+        EXPECT_EQ(f.edtNome->text(), "MARIA DA SILVA");
+        return int(QDialog::Accepted);
+    });
+    TfrmPedidoVenda lista(*dados);
+    lista.show();
+    QApplication::processEvents();
+    ASSERT_EQ(lista.Atual(), 7);
+    acesso->autorizar = false;
+    lista.btnAlterarClick();
+    EXPECT_EQ(acesso->autorizacoes, 1);
+    EXPECT_EQ(aberta, 0) << "no supervisor, no entry";
+    acesso->autorizar = true;
+    lista.btnAlterarClick();
+    EXPECT_EQ(aberta, 7);
+    EXPECT_EQ(tag, 1);
+    EXPECT_EQ(pessoa, "MARIA DA SILVA");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM VENDAS_MASTER"), 1) << "no new sale was made";
+}
+
 } // namespace

@@ -228,7 +228,7 @@ TEST_F(EntradaVenda, ClientesPorNomeOuDocumentoComOTextoLigado)
     EXPECT_EQ(v->Venda().ID_CLIENTE, 2);
     EXPECT_EQ(v->Venda().VIRTUAL_CELULAR, "11999990000") << "the mobile when there is no phone";
     v->SelecionaCliente(nullptr);
-    EXPECT_EQ(v->Venda().ID_CLIENTE, 0);
+    EXPECT_EQ(v->Venda().ID_CLIENTE, 1) << "the default consumer, never no person";
     EXPECT_TRUE(v->Venda().NOME.isEmpty());
 }
 

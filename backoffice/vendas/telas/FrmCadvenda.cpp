@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -243,8 +244,20 @@ bool TfrmCadvenda::AbreVenda(int codigo, const QString& tela)
     return ok;
 }
 
+void TfrmCadvenda::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_preparado) return;
+    if (!Preparar()) {
+        // Nothing to work on: the screen goes without asking.
+        m_saindo = true;
+        QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+    }
+}
+
 bool TfrmCadvenda::Preparar()
 {
+    m_preparado = true;
     try {
         if (!m_venda.VerificaTerminal()) {
             TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Terminal não cadastrado!"));

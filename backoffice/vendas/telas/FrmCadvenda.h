@@ -22,6 +22,10 @@ class TTeclasTela;
 class TfrmCadvenda : public QDialog
 {
     Q_OBJECT
+    // Set by a caller that opens the screen by name; "codigo" opens that sale (Tag 1).
+    Q_PROPERTY(int Tag MEMBER Tag)
+    Q_PROPERTY(QString vpessoa MEMBER vpessoa)
+    Q_PROPERTY(int codigo READ codigo WRITE setCodigo)
 public:
     explicit TfrmCadvenda(TDados& dados, QWidget* parent = nullptr);
     ~TfrmCadvenda() override;
@@ -37,7 +41,9 @@ public:
     TVendaRetaguarda& Venda() { return m_venda; }
     // AbreVenda of the caller (Tag 1), then the header panel enabled.
     bool AbreVenda(int codigo, const QString& tela = QStringLiteral("PVENDA"));
-    // What the screen does when shown: the terminal, the open register (asking to open one), the
+    int codigo() const { return m_venda.Venda().CODIGO; }
+    void setCodigo(int c) { AbreVenda(c); }
+    // What the screen does when shown (run on the first show unless the caller ran it): the terminal, the open register (asking to open one), the
     // sale resumed or created. False when the screen must close at once (it says why).
     bool Preparar();
 
@@ -89,6 +95,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -106,4 +113,5 @@ private:
     QVector<TVendedorVenda> m_vendedores;
     bool m_mostrando = false;
     bool m_saindo = false;
+    bool m_preparado = false;
 };

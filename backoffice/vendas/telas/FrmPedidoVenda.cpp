@@ -188,6 +188,8 @@ void TfrmPedidoVenda::montar()
 
     FTeclas = new TTeclasTela(this);
     FTeclas->Ao(Qt::Key_F2, [this] { btnNovoClick(); });
+    // F3 alters, as on every list of the back office.
+    FTeclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
     FTeclas->Ao(Qt::Key_F4, [this] { btnCancelarClick(); });
     FTeclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
     FTeclas->Ao(Qt::Key_F12, [this] { edtDataIni->setFocus(); });

@@ -36,7 +36,7 @@ public:
     void btnNovoClick();      // F2
     void btnCancelarClick();  // F4
     void btnAtualizarClick(); // F5
-    void btnAlterarClick();   // "F5 - Alterar"
+    void btnAlterarClick();   // "F5 - Alterar" (also F3)
     void btnFiltrarClick();
     void DBGrid1TitleClick(int coluna);
     void MostrarSelecionada();

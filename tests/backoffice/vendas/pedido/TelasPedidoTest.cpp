@@ -117,6 +117,7 @@ protected:
 
 TEST_F(TelasPedido, SemDireitosNovoEAlterarFicamEscondidos)
 {
+    produto({10});
     for (const char* sn : {"N", "S"}) {
         SCOPED_TRACE(sn);
         direitos(sn);
@@ -129,6 +130,21 @@ TEST_F(TelasPedido, SemDireitosNovoEAlterarFicamEscondidos)
         testsupport::Tecla(f.edtLocalizar, Qt::Key_F2);
         EXPECT_EQ(janelas->exibidas.count("TfrmCadvenda"), visivel ? 1 : 0) << "F2 follows the button";
         janelas->exibidas.clear();
+        if (!visivel) {
+            exec("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, TELA, FK_USUARIO, FKEMPRESA, ID_CLIENTE, DATA_EMISSAO, "
+                 "TOTAL) VALUES (5, 'G', 'PVENDA', 1, 1, 2, ?, 10)",
+                 {Hoje()});
+            exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, VDESCONTO, "
+                 "TOTAL) VALUES (50, 5, 1, 10, 1, 10, 10, 0, 10)");
+            dados->Commit();
+            f.CarregaPedidos();
+            ASSERT_EQ(f.Atual(), 5);
+            testsupport::Tecla(f.edtLocalizar, Qt::Key_F3);
+            testsupport::Tecla(f.edtLocalizar, Qt::Key_F4);
+            EXPECT_EQ(acesso->autorizacoes, 0);
+            EXPECT_TRUE(janelas->exibidas.isEmpty()) << "F3 follows the hidden alter button";
+            EXPECT_EQ(textoDe("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 5"), "G") << "F4 follows its button";
+        }
     }
 }
 

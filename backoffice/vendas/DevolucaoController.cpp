@@ -1,4 +1,5 @@
 #include "backoffice/vendas/DevolucaoController.h"
+#include "backoffice/vendas/DevolucaoInterno.h"
 
 #include "backoffice/finance/caixa/ServicoCaixa.h"
 #include "common/base/Ambiente.h"
@@ -17,43 +18,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+using namespace devolucao;
+
 namespace {
-
-// 0.005: amounts kept to the cent are never refused for a fraction of one.
-const Currency kTolerancia = Currency::fromRaw(50);
-const QString kModulo = QStringLiteral("Devolucao");
-const QString kTextoExDevSaldo =
-    QStringLiteral("Quantidade devolvida maior que a quantidade de origem (venda/compra)!");
-
-QString txt(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-Currency dinheiro(const QVariant& v)
-{
-    return Currency::fromVariant(v);
-}
-
-QVariant chaveOuNulo(int v)
-{
-    return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int));
-}
-
-// The text of a failure as the operator reads it: the guard trigger's exception by its own text.
-QString textoDaFalha(const std::exception& e)
-{
-    const auto* f = dynamic_cast<const EFiscException*>(&e);
-    const QString t = f ? f->Message() : QString::fromUtf8(e.what());
-    if (t.contains(QLatin1String("EX_DEV_SALDO"))) return kTextoExDevSaldo;
-    return t;
-}
-
-QString mensagemTransacaoAberta()
-{
-    return QStringLiteral(
-        "Ja existe transacao ativa na conexao; feche a operacao pendente antes de finalizar a devolucao.");
-}
 
 bool destinoExigeIdentificado(TDestinoFinanceiroDevolucao d)
 {
@@ -73,20 +40,6 @@ struct ItemOrigem
     }
     Currency numero(const char* coluna) const { return dinheiro(valor(coluna)); }
     QString texto(const char* coluna, int tamanho) const { return txt(valor(coluna)).left(tamanho); }
-};
-
-// One item of the return NF-e before it is written.
-struct ItemNFe
-{
-    int produto = 0;
-    int itemVenda = 0;
-    Currency qtd, preco, total;
-    Currency desconto, outros, frete, seguro, baseIcms, valorIcms, baseSt, valorSt, bcStRet, icmsStRet, basePis,
-        valorPis, baseCofins, valorCofins, baseIpi, valorIpi, vfcp;
-    Currency aliqIcms, aliqPis, aliqCofins, aliqIpi;
-    QString cst, csosn, cstPis, cstCofins, cstIpi, cest, ncm, unidade, codBarra, cfop, descricao;
-    int grade = 0, lote = 0, itemRef = 0;
-    QString chaveRef;
 };
 
 QString semPontos(const QString& s)
@@ -118,6 +71,11 @@ struct TDevolucaoController::ItemEstoque
     int lote = 0;
     QString status;
 };
+
+QString TDevolucaoController::TextoDaFalha(const std::exception& e)
+{
+    return textoDaFalha(e);
+}
 
 TDevolucaoController::TDevolucaoController(TDados& dados, TAutorizador autorizarDinheiro)
     : m_dados(dados), m_autorizarDinheiro(std::move(autorizarDinheiro))
@@ -151,29 +109,71 @@ std::optional<TDestinoFinanceiroDevolucao> TDevolucaoController::DestinoDoTexto(
     return std::nullopt;
 }
 
-QString TDevolucaoController::CFOPDevolucaoVenda(const QString& aCfopOrigem, bool aMesmoEstado,
-                                                 const QString& aCfopProduto)
+// The return of each operation, by the characters 2 to 4 of the origin CFOP; anything else 202.
+namespace {
+struct MapaCFOP
 {
-    const QString prefixo = aMesmoEstado ? QStringLiteral("1") : QStringLiteral("2");
+    const char* origens[4];
+    const char* retorno;
+};
+const MapaCFOP kMapaVenda[] = {
+    {{"101"}, "201"}, {{"401", "402"}, "410"}, {{"403", "405"}, "411"}, {{"655", "656"}, "660"}, {{"933", "949"}, "949"},
+};
+const MapaCFOP kMapaCompra[] = {
+    {{"101", "111", "116", "120"}, "201"}, {{"401"}, "410"}, {{"403", "406"}, "411"}, {{"651"}, "660"},
+    {{"652"}, "661"},                      {{"653"}, "662"}, {{"910", "911", "949"}, "949"},
+};
+} // namespace
+
+QString TDevolucaoController::CFOPDevolucao(TDirecaoDevolucao aDirecao, const QString& aCfopOrigem, bool aMesmoEstado,
+                                            const QString& aCfopProduto)
+{
+    const bool venda = aDirecao == TDirecaoDevolucao::Venda;
+    // A sale comes back as an entry ("1" within the state, "2" from another); goods go back to the
+    // supplier as an exit ("5" / "6").
+    const QString prefixo = venda ? (aMesmoEstado ? QStringLiteral("1") : QStringLiteral("2"))
+                                  : (aMesmoEstado ? QStringLiteral("5") : QStringLiteral("6"));
     const QString proprio = aCfopProduto.trimmed();
-    if (proprio.size() == 4) {
+    if (venda && proprio.size() == 4) {
         if (proprio.startsWith(QLatin1Char('1')) || proprio.startsWith(QLatin1Char('2')))
             return prefixo + proprio.mid(1);
         return proprio;
     }
     const QString x = aCfopOrigem.trimmed().mid(1, 3);
-    QString r = QStringLiteral("202");
-    if (x == QLatin1String("101"))
-        r = QStringLiteral("201");
-    else if (x == QLatin1String("401") || x == QLatin1String("402"))
-        r = QStringLiteral("410");
-    else if (x == QLatin1String("403") || x == QLatin1String("405"))
-        r = QStringLiteral("411");
-    else if (x == QLatin1String("655") || x == QLatin1String("656"))
-        r = QStringLiteral("660");
-    else if (x == QLatin1String("933") || x == QLatin1String("949"))
-        r = QStringLiteral("949");
-    return prefixo + r;
+    const auto mapear = [&](const auto& mapa) {
+        for (const MapaCFOP& m : mapa)
+            for (const char* o : m.origens)
+                if (o && x == QLatin1String(o)) return QString::fromLatin1(m.retorno);
+        return QStringLiteral("202");
+    };
+    return prefixo + (venda ? mapear(kMapaVenda) : mapear(kMapaCompra));
+}
+
+QString TDevolucaoController::CFOPDevolucaoVenda(const QString& aCfopOrigem, bool aMesmoEstado,
+                                                 const QString& aCfopProduto)
+{
+    return CFOPDevolucao(TDirecaoDevolucao::Venda, aCfopOrigem, aMesmoEstado, aCfopProduto);
+}
+
+QString TDevolucaoController::CFOPDevolucaoCompra(const QString& aCfopEntrada, bool aMesmoEstado)
+{
+    return CFOPDevolucao(TDirecaoDevolucao::Compra, aCfopEntrada, aMesmoEstado, {});
+}
+
+TSituacaoIcmsDevolucao TDevolucaoController::SituacaoIcmsDevolucaoCompra(int aCrt, const QString& aCstCompra, bool aST)
+{
+    TSituacaoIcmsDevolucao r;
+    if (aCrt == 3) {
+        // Normal regime: the purchase's CST without its origin digit; 60 for goods under ST.
+        QString cst = aCstCompra.trimmed();
+        if (cst.size() >= 3) cst = cst.right(2);
+        if (aST) cst = QStringLiteral("60");
+        if (cst.isEmpty()) cst = QStringLiteral("90");
+        r.cst = cst;
+    } else {
+        r.csosn = aST ? QStringLiteral("500") : QStringLiteral("900");
+    }
+    return r;
 }
 
 Currency TDevolucaoController::Proporcional(Currency valor, Currency parte, Currency todo)
@@ -276,6 +276,54 @@ bool TDevolucaoController::IniciarTransacao()
 {
     QSqlDatabase db = m_dados.Conexao();
     return db.transaction();
+}
+
+void TDevolucaoController::ConfirmarTransacao()
+{
+    QSqlDatabase db = m_dados.Conexao();
+    if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit"));
+}
+
+void TDevolucaoController::LerNFeParaEstorno(int aNFe, QString& oSituacao, int& oNumero)
+{
+    oSituacao.clear();
+    oNumero = 0;
+    if (aNFe < 1) return;
+    QSqlQuery q = m_dados.Executa(QStringLiteral("SELECT SITUACAO, NUMERO FROM NFE_MASTER WHERE CODIGO = ?"), {aNFe});
+    if (q.next()) {
+        oSituacao = txt(q.value(0));
+        oNumero = q.value(1).toInt();
+    }
+    // Authorised, or signed in contingency (it may be authorised any moment): cancelled there first.
+    if (oSituacao == QLatin1String("2"))
+        throw EDevolucao(QStringLiteral("A NF-e de devolucao No.") + QString::number(oNumero) +
+                         QStringLiteral(" esta AUTORIZADA. Cancele a NF-e primeiro (tela de Consulta NFe) e estorne "
+                                        "a devolucao em seguida."));
+    if (oSituacao == QLatin1String("7"))
+        throw EDevolucao(QStringLiteral("A NF-e de devolucao No.") + QString::number(oNumero) +
+                         QStringLiteral(" foi emitida em CONTINGENCIA. Transmita-a e cancele a NF-e primeiro (tela "
+                                        "de Consulta NFe) e estorne a devolucao em seguida."));
+}
+
+bool TDevolucaoController::ApagarNFeRascunho(int aNFe)
+{
+    m_dados.Executa(QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {aNFe});
+    m_dados.Executa(QStringLiteral("DELETE FROM NFE_FATURA WHERE FKNFE = ?"), {aNFe});
+    m_dados.Executa(QStringLiteral("DELETE FROM NFE_REFERENCIA WHERE FK_NFE = ?"), {aNFe});
+    m_dados.Executa(QStringLiteral("DELETE FROM NFE_MASTER WHERE CODIGO = ?"), {aNFe});
+    return true;
+}
+
+QString TDevolucaoController::LinhaNFeGerada(const NFeGerada& nfe)
+{
+    return QStringLiteral("\r\nNF-e de devolucao gerada: No.") + QString::number(nfe.numero) + QStringLiteral(" serie ") +
+           nfe.serie + QStringLiteral(" (ABERTA - transmita pela tela de NFe).");
+}
+
+QString TDevolucaoController::LinhaNFeMantida(int aNumero)
+{
+    return QStringLiteral("\r\nNF-e cancelada mantida para auditoria (No.") + QString::number(aNumero) +
+           QStringLiteral(").");
 }
 
 TDevolucaoController::Cabecalho TDevolucaoController::LerCabecalho(int aDevolucao)
@@ -461,20 +509,25 @@ void TDevolucaoController::ReverterEstoqueVenda(int aDevolucao)
 
 // --- Money -------------------------------------------------------------------------------------
 
-Currency TDevolucaoController::AbaterParcelasReceber(int aVenda, int aDevolucao, Currency aValor)
+const TTitulosDevolucao TTitulosDevolucao::Receber{"CRECEBER", "VRECEBIDO", "FK_VENDA", " *DEV.", " *CANC.", "V"};
+const TTitulosDevolucao TTitulosDevolucao::Pagar{"CPAGAR", "VLPAGO", "FK_COMPRA", " *DEV.C.", " *CANC.C.", "C"};
+
+Currency TDevolucaoController::AbaterTitulos(const TTitulosDevolucao& t, int aOrigem, int aDevolucao, Currency aValor)
 {
     struct Parcela
     {
         int codigo;
-        Currency valor, juros, desconto, recebido, restante;
+        Currency valor, juros, desconto, pago, restante;
         QString historico, situacao;
     };
     std::vector<Parcela> parcelas;
+    // The names come from the two fixed descriptions above, never from input.
     QSqlQuery q = m_dados.Executa(
-        QStringLiteral("SELECT CODIGO, VALOR, JUROS, DESCONTO, VRECEBIDO, VL_RESTANTE, HISTORICO, SITUACAO "
-                       "FROM CRECEBER WHERE FK_VENDA = ? AND COALESCE(VL_RESTANTE, 0) > 0 "
-                       "ORDER BY DTVENCIMENTO DESC, CODIGO DESC"),
-        {aVenda});
+        QStringLiteral("SELECT CODIGO, VALOR, JUROS, DESCONTO, %1, VL_RESTANTE, HISTORICO, SITUACAO "
+                       "FROM %2 WHERE %3 = ? AND COALESCE(VL_RESTANTE, 0) > 0 "
+                       "ORDER BY DTVENCIMENTO DESC, CODIGO DESC")
+            .arg(QLatin1String(t.pago), QLatin1String(t.tabela), QLatin1String(t.origem)),
+        {aOrigem});
     while (q.next())
         parcelas.push_back({q.value(0).toInt(), dinheiro(q.value(1)), dinheiro(q.value(2)), dinheiro(q.value(3)),
                             dinheiro(q.value(4)), dinheiro(q.value(5)),
@@ -482,26 +535,74 @@ Currency TDevolucaoController::AbaterParcelasReceber(int aVenda, int aDevolucao,
     q.finish();
     Currency resta = aValor;
     Currency abatido;
-    const QString marca = QStringLiteral(" *DEV.") + QString::number(aDevolucao);
+    const QString marca = QLatin1String(t.marca) + QString::number(aDevolucao);
+    const QString atualiza = QStringLiteral("UPDATE %1 SET DESCONTO = ?, VL_RESTANTE = ?, SITUACAO = ?, HISTORICO = ? "
+                                            "WHERE CODIGO = ?")
+                                 .arg(QLatin1String(t.tabela));
     for (const Parcela& p : parcelas) {
         if (resta <= kTolerancia) break;
         const Currency x = std::min(resta, p.restante);
         const Currency desconto = p.desconto + x;
-        Currency novoResto = p.valor + p.juros - desconto - p.recebido;
+        Currency novoResto = p.valor + p.juros - desconto - p.pago;
         if (novoResto < Currency()) novoResto = Currency();
         const QString situacao = novoResto <= kTolerancia ? QStringLiteral("T") : p.situacao;
-        m_dados.Executa(QStringLiteral("UPDATE CRECEBER SET DESCONTO = ?, VL_RESTANTE = ?, SITUACAO = ?, HISTORICO = ? "
-                                       "WHERE CODIGO = ?"),
-                        {desconto.toVariant(), novoResto.toVariant(), situacao, (p.historico + marca).left(50),
-                         p.codigo});
+        m_dados.Executa(atualiza, {desconto.toVariant(), novoResto.toVariant(), situacao, (p.historico + marca).left(50),
+                                   p.codigo});
         m_dados.Executa(QStringLiteral("INSERT INTO DEVOLUCAO_ABATIMENTO (CODIGO, ORIGEM, FK_DEVOLUCAO, FK_TITULO, "
-                                       "VALOR) VALUES (?, 'V', ?, ?, ?)"),
-                        {ChaveNova(m_dados, QStringLiteral("DEVOLUCAO_ABATIMENTO")), aDevolucao, p.codigo,
-                         x.toVariant()});
+                                       "VALOR) VALUES (?, ?, ?, ?, ?)"),
+                        {ChaveNova(m_dados, QStringLiteral("DEVOLUCAO_ABATIMENTO")), QString::fromLatin1(t.rastro), aDevolucao,
+                         p.codigo, x.toVariant()});
         resta -= x;
         abatido += x;
     }
     return abatido;
+}
+
+Currency TDevolucaoController::AbaterParcelasReceber(int aVenda, int aDevolucao, Currency aValor)
+{
+    return AbaterTitulos(TTitulosDevolucao::Receber, aVenda, aDevolucao, aValor);
+}
+
+Currency TDevolucaoController::ReverterAbatimento(const TTitulosDevolucao& t, int aDevolucao)
+{
+    struct Rastro
+    {
+        int titulo;
+        Currency valor;
+    };
+    std::vector<Rastro> rastro;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT FK_TITULO, VALOR FROM DEVOLUCAO_ABATIMENTO WHERE ORIGEM = ? AND FK_DEVOLUCAO = ? "
+                       "ORDER BY CODIGO"),
+        {QString::fromLatin1(t.rastro), aDevolucao});
+    while (q.next()) rastro.push_back({q.value(0).toInt(), dinheiro(q.value(1))});
+    q.finish();
+    const QString marca = QLatin1String(t.marcaEstorno) + QString::number(aDevolucao);
+    Currency revertido;
+    for (const Rastro& r : rastro) {
+        QSqlQuery p = m_dados.Executa(
+            QStringLiteral("SELECT VALOR, JUROS, DESCONTO, %1, SITUACAO, HISTORICO FROM %2 WHERE CODIGO = ?")
+                .arg(QLatin1String(t.pago), QLatin1String(t.tabela)),
+            {r.titulo});
+        if (p.next()) {
+            Currency desconto = dinheiro(p.value(2)) - r.valor;
+            if (desconto < Currency()) desconto = Currency();
+            Currency resto = dinheiro(p.value(0)) + dinheiro(p.value(1)) - desconto - dinheiro(p.value(3));
+            if (resto < Currency()) resto = Currency();
+            QString situacao = txt(p.value(4));
+            if (resto > kTolerancia && situacao == QLatin1String("T")) situacao = QStringLiteral("A");
+            const QString historico = p.value(5).isNull() ? QString() : p.value(5).toString();
+            p.finish();
+            m_dados.Executa(QStringLiteral("UPDATE %1 SET DESCONTO = ?, VL_RESTANTE = ?, SITUACAO = ?, HISTORICO = ? "
+                                           "WHERE CODIGO = ?")
+                                .arg(QLatin1String(t.tabela)),
+                            {desconto.toVariant(), resto.toVariant(), situacao, (historico + marca).left(50), r.titulo});
+        }
+        revertido += r.valor;
+    }
+    m_dados.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_ABATIMENTO WHERE ORIGEM = ? AND FK_DEVOLUCAO = ?"),
+                    {QString::fromLatin1(t.rastro), aDevolucao});
+    return revertido;
 }
 
 int TDevolucaoController::GerarCreditoCliente(int aCliente, int aEmpresa, Currency aValor, int aDevolucao)
@@ -568,6 +669,194 @@ void TDevolucaoController::LancarSaidaCaixa(int aDevolucao, int aEmpresa, Curren
 
 // --- Return NF-e -------------------------------------------------------------------------------
 
+TEmpresaNFeDevolucao TDevolucaoController::LerEmpresaNFe(int aEmpresa)
+{
+    TEmpresaNFeDevolucao e;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT UF, NFE_SERIE, N_INICIAL_NFE, CRT FROM EMPRESA WHERE CODIGO = ?"), {aEmpresa});
+    if (q.next()) {
+        e.uf = txt(q.value(0));
+        e.serie = txt(q.value(1));
+        e.inicial = q.value(2).toInt();
+        e.crt = q.value(3).toInt();
+    }
+    if (e.serie.isEmpty()) e.serie = QStringLiteral("1");
+    return e;
+}
+
+bool TDevolucaoController::MesmoEstado(int aPessoa, const TEmpresaNFeDevolucao& e)
+{
+    const QString uf = UFPessoa(aPessoa);
+    return uf.isEmpty() || uf.compare(e.uf, Qt::CaseInsensitive) == 0;
+}
+
+// The one writer of return NF-e rows, for sale and purchase returns alike: the header CFOP checked
+// before a number is drawn, the header's totals from the items, the header, its reference and the
+// items, inside the caller's transaction.
+TDevolucaoController::NFeGerada TDevolucaoController::GravarNFeDevolucao(const TPedidoNFeDevolucao& p)
+{
+    const std::vector<TItemNFeDevolucao>& itens = p.itens;
+    if (itens.empty()) throw EDevolucao(QStringLiteral("Nenhum item com quantidade a devolver."));
+
+    // Header CFOP (the first item's), checked before a number is drawn.
+    const QString cfopCabecalho = itens.front().cfop.trimmed();
+    if (!cfopCabecalho.isEmpty() && !CFOPCadastrado(cfopCabecalho))
+        throw EDevolucao(QStringLiteral("CFOP ") + cfopCabecalho +
+                         QStringLiteral(" nao cadastrado na tabela de CFOP. Cadastre-o (menu Cadastros > CFOP) e "
+                                        "finalize novamente."));
+
+    // Totals over the items (CRT 1, 2 and 4: own ICMS on CSOSN 900; else on the CSTs that carry it).
+    const int crt = p.empresaNFe.crt;
+    const bool simples = crt == 1 || crt == 2 || crt == 4;
+    Currency subtotal, desconto, baseIcms, totalIcms, baseSt, valorSt, baseIpi, totalIpi, basePis, totalPis,
+        baseCofins, totalCofins, outros, frete, seguro;
+    for (const TItemNFeDevolucao& i : itens) {
+        subtotal += i.total;
+        desconto += i.desconto;
+        const QString cst = semPontos(i.cst);
+        const QString csosn = semPontos(i.csosn);
+        bool icmsProprio = false;
+        if (simples)
+            icmsProprio = csosn == QLatin1String("900");
+        else
+            for (const char* f : {"00", "10", "20", "51", "70", "90"})
+                if (cst.endsWith(QLatin1String(f))) icmsProprio = true;
+        if (icmsProprio) {
+            baseIcms += i.baseIcms;
+            totalIcms += i.valorIcms;
+        }
+        if (!cst.endsWith(QLatin1String("60")) && csosn != QLatin1String("500")) {
+            baseSt += i.baseSt;
+            valorSt += i.valorSt;
+        }
+        baseIpi += i.baseIpi;
+        totalIpi += i.valorIpi;
+        basePis += i.basePis;
+        totalPis += i.valorPis;
+        baseCofins += i.baseCofins;
+        totalCofins += i.valorCofins;
+        outros += i.outros;
+        frete += i.frete;
+        seguro += i.seguro;
+    }
+    const Currency total = (subtotal - desconto + totalIpi + outros + frete + seguro).roundCents();
+
+    // The header, with the number drawn now: from here on a failure burns it (AlertarNumeroPerdido).
+    const QString serie = p.empresaNFe.serie;
+    const int aEmpresa = p.empresa;
+    const int numero = m_dados.ProximoNumeroFiscal(QStringLiteral("55"), aEmpresa, serie, p.empresaNFe.inicial, false);
+    m_numeroReservado = numero;
+    m_serieReservada = serie;
+    m_empresaReservada = aEmpresa;
+    TPontosDeFalha::Passar("devolucao.numero_nfe");
+    const int codigo = ChaveNova(m_dados, QStringLiteral("NFE_MASTER"));
+    const QDateTime agora = TAmbiente::Atual().Agora();
+    bool cfopOk = false;
+    const int cfopInt = cfopCabecalho.toInt(&cfopOk);
+    m_dados.Executa(
+        QStringLiteral(
+            "INSERT INTO NFE_MASTER (CODIGO, NUMERO, SERIE, MODELO, CNF, DATA_EMISSAO, DATA_SAIDA, HORA_EMISSAO, "
+            "HORA_SAIDA, ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_VENDEDOR, FINALIDADE, MOVIMENTO, CFOP, "
+            "CONSUMIDOR_FINAL, TIPO_FRETE, SITUACAO, GERA_ES, SUBTOTAL, DESCONTO, TOTAL, FRETE, SEGURO, DESPESAS, "
+            "OUTROS, BASEICMS, TOTALICMS, BASE_ICMS_ST, VALOR_ICMS_ST, BASE_IPI, TOTAL_IPI, BASEICMSPIS, TOTALICMSPIS, "
+            "BASEICMSCOF, TOTALICMSCOFINS, OBSCONTRIBUINTE, CHAVE_NFE_REFERENCIADA) VALUES (?, ?, ?, '55', ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, '3', ?, ?, 'N', '5', '1', 'N', ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {codigo,
+         numero,
+         serie,
+         FiscDFeUtil::GerarCodigoDFe(numero, 8),
+         agora.date(),
+         agora.date(),
+         agora.time(),
+         agora.time(),
+         aEmpresa,
+         aEmpresa,
+         p.pessoa,
+         m_dados.idUsuario,
+         p.vendedor >= 1 ? p.vendedor : 1,
+         p.movimento,
+         cfopOk ? cfopInt : 0,
+         subtotal.toVariant(),
+         desconto.toVariant(),
+         total.toVariant(),
+         frete.toVariant(),
+         seguro.toVariant(),
+         outros.toVariant(),
+         baseIcms.toVariant(),
+         totalIcms.toVariant(),
+         baseSt.toVariant(),
+         valorSt.toVariant(),
+         baseIpi.toVariant(),
+         totalIpi.toVariant(),
+         basePis.toVariant(),
+         totalPis.toVariant(),
+         baseCofins.toVariant(),
+         totalCofins.toVariant(),
+         p.observacao.left(2000),
+         p.chaveReferenciada.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.chaveReferenciada)});
+    const QString chave = p.chaveReferenciada;
+    if (chave.size() == 44)
+        m_dados.Executa(QStringLiteral("INSERT INTO NFE_REFERENCIA (CODIGO, FK_NFE, REFERENCIA) VALUES (?, ?, ?)"),
+                        {ChaveNova(m_dados, QStringLiteral("NFE_REFERENCIA")), codigo, chave});
+    int linha = 0;
+    for (const TItemNFeDevolucao& i : itens)
+        m_dados.Executa(
+            QStringLiteral(
+                "INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, ITEM, DESCRICAO, COD_BARRA, NCM, CFOP, CST, CSOSN, "
+                "UNIDADE, QTD, PRECO, TOTAL, DESCONTO, OUTROS, FRETE, SEGURO, BASE_ICMS, ALIQ_ICMS, VALOR_ICMS, "
+                "BASE_ICMS_ST, VALOR_ICMS_ST, VBCSTRET, VICMSSTRET, CST_PIS, BASE_PIS_ICMS, ALIQ_PIS_ICMS, "
+                "VALOR_PIS_ICMS, CST_COFINS, BASE_COFINS_ICMS, ALIQ_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_IPI, ALIQ_IPI, "
+                "VALOR_IPI, CST_IPI, VFCP, CEST, EVENDA, GERA_ES, FK_GRADE, FK_LOTE, INFO_ADICIONAIS, CHAVE_REF, "
+                "ITEM_REF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', ?, ?, ?, ?, ?)"),
+            {ChaveNova(m_dados, QStringLiteral("NFE_DETALHE")),
+             codigo,
+             i.produto,
+             ++linha,
+             i.descricao,
+             i.codBarra,
+             i.ncm,
+             i.cfop,
+             i.cst,
+             i.csosn,
+             i.unidade,
+             i.qtd.toVariant(),
+             i.preco.toVariant(),
+             i.total.toVariant(),
+             i.desconto.toVariant(),
+             i.outros.toVariant(),
+             i.frete.toVariant(),
+             i.seguro.toVariant(),
+             i.baseIcms.toVariant(),
+             i.aliqIcms.toVariant(),
+             i.valorIcms.toVariant(),
+             i.baseSt.toVariant(),
+             i.valorSt.toVariant(),
+             i.bcStRet.toVariant(),
+             i.icmsStRet.toVariant(),
+             i.cstPis,
+             i.basePis.toVariant(),
+             i.aliqPis.toVariant(),
+             i.valorPis.toVariant(),
+             i.cstCofins,
+             i.baseCofins.toVariant(),
+             i.aliqCofins.toVariant(),
+             i.valorCofins.toVariant(),
+             i.baseIpi.toVariant(),
+             i.aliqIpi.toVariant(),
+             i.valorIpi.toVariant(),
+             i.cstIpi,
+             i.vfcp.toVariant(),
+             i.cest,
+             i.grade,
+             chaveOuNulo(i.lote),
+             i.infAdicionais.left(100),
+             i.chaveRef.isEmpty() ? QVariant(QString()) : QVariant(i.chaveRef),
+             i.itemRef});
+    return {codigo, numero, serie};
+}
+
+
 TDevolucaoController::NFeGerada TDevolucaoController::GerarNFeDevolucaoVenda(int aDevolucao, int aVenda, int aVendedor,
                                                                             int aEmpresa, int aCliente)
 {
@@ -604,20 +893,9 @@ TDevolucaoController::NFeGerada TDevolucaoController::GerarNFeDevolucaoVenda(int
     const bool referir = modelo == QLatin1String("55") || modelo == QLatin1String("65");
 
     // 3. Same state: the customer's state is the company's, or the customer has none.
-    const QString ufCliente = UFPessoa(aCliente);
-    QSqlQuery emp = m_dados.Executa(
-        QStringLiteral("SELECT UF, NFE_SERIE, N_INICIAL_NFE, CRT FROM EMPRESA WHERE CODIGO = ?"), {aEmpresa});
-    QString ufEmpresa, serie;
-    int inicial = 0, crt = 0;
-    if (emp.next()) {
-        ufEmpresa = txt(emp.value(0));
-        serie = txt(emp.value(1));
-        inicial = emp.value(2).toInt();
-        crt = emp.value(3).toInt();
-    }
-    emp.finish();
-    if (serie.isEmpty()) serie = QStringLiteral("1");
-    const bool mesmoEstado = ufCliente.isEmpty() || ufCliente.compare(ufEmpresa, Qt::CaseInsensitive) == 0;
+    TPedidoNFeDevolucao pedido;
+    pedido.empresaNFe = LerEmpresaNFe(aEmpresa);
+    const bool mesmoEstado = MesmoEstado(aCliente, pedido.empresaNFe);
 
     // The origin's items, all columns (a column the table lacks reads as 0 or empty).
     std::vector<ItemOrigem> itensOrigem;
@@ -632,7 +910,7 @@ TDevolucaoController::NFeGerada TDevolucaoController::GerarNFeDevolucaoVenda(int
     const char* colunaDesconto = origemNFe ? "DESCONTO" : "VDESCONTO";
 
     // 6. Items, in the order of the sale's items; every check before anything is written.
-    std::vector<ItemNFe> itens;
+    std::vector<TItemNFeDevolucao>& itens = pedido.itens;
     {
         QSqlQuery q = m_dados.Executa(
             QStringLiteral("SELECT V.ID_PRODUTO, D.QTD, COALESCE(D.FK_GRADE, 0), COALESCE(D.FK_LOTE, V.FK_LOTE, 0), "
@@ -642,7 +920,7 @@ TDevolucaoController::NFeGerada TDevolucaoController::GerarNFeDevolucaoVenda(int
                            "WHERE D.FK_DEVOLUCAO = ? AND COALESCE(D.QTD, 0) > 0 ORDER BY V.ITEM, D.CODIGO"),
             {aDevolucao});
         while (q.next()) {
-            ItemNFe it;
+            TItemNFeDevolucao it;
             it.produto = q.value(0).toInt();
             it.qtd = dinheiro(q.value(1));
             it.grade = q.value(2).toInt();
@@ -707,175 +985,27 @@ TDevolucaoController::NFeGerada TDevolucaoController::GerarNFeDevolucaoVenda(int
             if (it.ncm.isEmpty()) it.ncm = txt(q.value(5)).left(10);
             if (it.unidade.isEmpty()) it.unidade = txt(q.value(6)).left(3);
             if (it.codBarra.isEmpty()) it.codBarra = txt(q.value(7)).left(14);
-            it.cfop = CFOPDevolucaoVenda(o->texto("CFOP", 10), mesmoEstado, txt(q.value(8)));
+            it.cfop = CFOPDevolucao(TDirecaoDevolucao::Venda, o->texto("CFOP", 10), mesmoEstado, txt(q.value(8)));
             it.descricao = txt(q.value(9)).left(100);
             const int itemOrigem = qRound(o->numero("ITEM").toDouble());
             if (referir && itemOrigem > 0) {
                 it.chaveRef = chave;
                 it.itemRef = itemOrigem;
             }
+            it.infAdicionais = QStringLiteral("DEV.ITEM ") + QString::number(it.itemVenda) +
+                               QStringLiteral(" DA VENDA ") + QString::number(aVenda);
             itens.push_back(it);
         }
     }
-    if (itens.empty()) throw EDevolucao(QStringLiteral("Nenhum item com quantidade a devolver."));
-
-    // 8. Header CFOP (the first item's), checked before a number is drawn.
-    const QString cfopCabecalho = itens.front().cfop.trimmed();
-    if (!cfopCabecalho.isEmpty() && !CFOPCadastrado(cfopCabecalho))
-        throw EDevolucao(QStringLiteral("CFOP ") + cfopCabecalho +
-                         QStringLiteral(" nao cadastrado na tabela de CFOP. Cadastre-o (menu Cadastros > CFOP) e "
-                                        "finalize novamente."));
-
-    // Totals over the items (CRT 1, 2 and 4: own ICMS on CSOSN 900; else on the CSTs that carry it).
-    const bool simples = crt == 1 || crt == 2 || crt == 4;
-    Currency subtotal, desconto, baseIcms, totalIcms, baseSt, valorSt, baseIpi, totalIpi, basePis, totalPis,
-        baseCofins, totalCofins, outros, frete, seguro;
-    for (const ItemNFe& i : itens) {
-        subtotal += i.total;
-        desconto += i.desconto;
-        const QString cst = semPontos(i.cst);
-        const QString csosn = semPontos(i.csosn);
-        bool icmsProprio = false;
-        if (simples)
-            icmsProprio = csosn == QLatin1String("900");
-        else
-            for (const char* f : {"00", "10", "20", "51", "70", "90"})
-                if (cst.endsWith(QLatin1String(f))) icmsProprio = true;
-        if (icmsProprio) {
-            baseIcms += i.baseIcms;
-            totalIcms += i.valorIcms;
-        }
-        if (!cst.endsWith(QLatin1String("60")) && csosn != QLatin1String("500")) {
-            baseSt += i.baseSt;
-            valorSt += i.valorSt;
-        }
-        baseIpi += i.baseIpi;
-        totalIpi += i.valorIpi;
-        basePis += i.basePis;
-        totalPis += i.valorPis;
-        baseCofins += i.baseCofins;
-        totalCofins += i.valorCofins;
-        outros += i.outros;
-        frete += i.frete;
-        seguro += i.seguro;
-    }
-    const Currency total = (subtotal - desconto + totalIpi + outros + frete + seguro).roundCents();
-
-    // 5. Header, with the number drawn now: from here on a failure burns it (AlertarNumeroPerdido).
-    const QString observacao = (QStringLiteral("DEVOLUCAO DE VENDA - VENDA No.") + QString::number(aVenda) +
-                                QStringLiteral(" - DEVOLUCAO No.") + QString::number(aDevolucao) +
-                                QStringLiteral(" - DOC.ORIGINAL CHAVE ") + chave)
-                                   .left(2000);
-    const int numero = m_dados.ProximoNumeroFiscal(QStringLiteral("55"), aEmpresa, serie, inicial, false);
-    m_numeroReservado = numero;
-    m_serieReservada = serie;
-    m_empresaReservada = aEmpresa;
-    TPontosDeFalha::Passar("devolucao.numero_nfe");
-    const int codigo = ChaveNova(m_dados, QStringLiteral("NFE_MASTER"));
-    const QDateTime agora = TAmbiente::Atual().Agora();
-    bool cfopOk = false;
-    const int cfopInt = cfopCabecalho.toInt(&cfopOk);
-    m_dados.Executa(
-        QStringLiteral(
-            "INSERT INTO NFE_MASTER (CODIGO, NUMERO, SERIE, MODELO, CNF, DATA_EMISSAO, DATA_SAIDA, HORA_EMISSAO, "
-            "HORA_SAIDA, ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_VENDEDOR, FINALIDADE, MOVIMENTO, CFOP, "
-            "CONSUMIDOR_FINAL, TIPO_FRETE, SITUACAO, GERA_ES, SUBTOTAL, DESCONTO, TOTAL, FRETE, SEGURO, DESPESAS, "
-            "OUTROS, BASEICMS, TOTALICMS, BASE_ICMS_ST, VALOR_ICMS_ST, BASE_IPI, TOTAL_IPI, BASEICMSPIS, TOTALICMSPIS, "
-            "BASEICMSCOF, TOTALICMSCOFINS, OBSCONTRIBUINTE, CHAVE_NFE_REFERENCIADA) VALUES (?, ?, ?, '55', ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, '3', 'E', ?, 'N', '5', '1', 'N', ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {codigo,
-         numero,
-         serie,
-         FiscDFeUtil::GerarCodigoDFe(numero, 8),
-         agora.date(),
-         agora.date(),
-         agora.time(),
-         agora.time(),
-         aEmpresa,
-         aEmpresa,
-         aCliente,
-         m_dados.idUsuario,
-         aVendedor >= 1 ? aVendedor : 1,
-         cfopOk ? cfopInt : 0,
-         subtotal.toVariant(),
-         desconto.toVariant(),
-         total.toVariant(),
-         frete.toVariant(),
-         seguro.toVariant(),
-         outros.toVariant(),
-         baseIcms.toVariant(),
-         totalIcms.toVariant(),
-         baseSt.toVariant(),
-         valorSt.toVariant(),
-         baseIpi.toVariant(),
-         totalIpi.toVariant(),
-         basePis.toVariant(),
-         totalPis.toVariant(),
-         baseCofins.toVariant(),
-         totalCofins.toVariant(),
-         observacao,
-         referir ? QVariant(chave) : QVariant(QMetaType(QMetaType::QString))});
-    if (referir && chave.size() == 44)
-        m_dados.Executa(QStringLiteral("INSERT INTO NFE_REFERENCIA (CODIGO, FK_NFE, REFERENCIA) VALUES (?, ?, ?)"),
-                        {ChaveNova(m_dados, QStringLiteral("NFE_REFERENCIA")), codigo, chave});
-    int linha = 0;
-    for (const ItemNFe& i : itens)
-        m_dados.Executa(
-            QStringLiteral(
-                "INSERT INTO NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, ITEM, DESCRICAO, COD_BARRA, NCM, CFOP, CST, CSOSN, "
-                "UNIDADE, QTD, PRECO, TOTAL, DESCONTO, OUTROS, FRETE, SEGURO, BASE_ICMS, ALIQ_ICMS, VALOR_ICMS, "
-                "BASE_ICMS_ST, VALOR_ICMS_ST, VBCSTRET, VICMSSTRET, CST_PIS, BASE_PIS_ICMS, ALIQ_PIS_ICMS, "
-                "VALOR_PIS_ICMS, CST_COFINS, BASE_COFINS_ICMS, ALIQ_COFINS_ICMS, VALOR_COFINS_ICMS, BASE_IPI, ALIQ_IPI, "
-                "VALOR_IPI, CST_IPI, VFCP, CEST, EVENDA, GERA_ES, FK_GRADE, FK_LOTE, INFO_ADICIONAIS, CHAVE_REF, "
-                "ITEM_REF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'N', ?, ?, ?, ?, ?)"),
-            {ChaveNova(m_dados, QStringLiteral("NFE_DETALHE")),
-             codigo,
-             i.produto,
-             ++linha,
-             i.descricao,
-             i.codBarra,
-             i.ncm,
-             i.cfop,
-             i.cst,
-             i.csosn,
-             i.unidade,
-             i.qtd.toVariant(),
-             i.preco.toVariant(),
-             i.total.toVariant(),
-             i.desconto.toVariant(),
-             i.outros.toVariant(),
-             i.frete.toVariant(),
-             i.seguro.toVariant(),
-             i.baseIcms.toVariant(),
-             i.aliqIcms.toVariant(),
-             i.valorIcms.toVariant(),
-             i.baseSt.toVariant(),
-             i.valorSt.toVariant(),
-             i.bcStRet.toVariant(),
-             i.icmsStRet.toVariant(),
-             i.cstPis,
-             i.basePis.toVariant(),
-             i.aliqPis.toVariant(),
-             i.valorPis.toVariant(),
-             i.cstCofins,
-             i.baseCofins.toVariant(),
-             i.aliqCofins.toVariant(),
-             i.valorCofins.toVariant(),
-             i.baseIpi.toVariant(),
-             i.aliqIpi.toVariant(),
-             i.valorIpi.toVariant(),
-             i.cstIpi,
-             i.vfcp.toVariant(),
-             i.cest,
-             i.grade,
-             chaveOuNulo(i.lote),
-             (QStringLiteral("DEV.ITEM ") + QString::number(i.itemVenda) + QStringLiteral(" DA VENDA ") +
-              QString::number(aVenda))
-                 .left(100),
-             i.chaveRef.isEmpty() ? QVariant(QString()) : QVariant(i.chaveRef),
-             i.itemRef});
-    return {codigo, numero, serie};
+    pedido.empresa = aEmpresa;
+    pedido.pessoa = aCliente;
+    pedido.vendedor = aVendedor;
+    pedido.movimento = QStringLiteral("E");
+    pedido.observacao = QStringLiteral("DEVOLUCAO DE VENDA - VENDA No.") + QString::number(aVenda) +
+                        QStringLiteral(" - DEVOLUCAO No.") + QString::number(aDevolucao) +
+                        QStringLiteral(" - DOC.ORIGINAL CHAVE ") + chave;
+    if (referir) pedido.chaveReferenciada = chave;
+    return GravarNFeDevolucao(pedido);
 }
 
 // --- Finalisation ------------------------------------------------------------------------------
@@ -1039,8 +1169,7 @@ TResultadoDevolucao TDevolucaoController::FinalizarDevolucaoVenda(int aDevolucao
         m_dados.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_DETALHE WHERE FK_DEVOLUCAO = ? AND COALESCE(QTD, 0) = 0"),
                         {aDevolucao});
         TPontosDeFalha::Passar("devolucao.antes_commit");
-        QSqlDatabase db = m_dados.Conexao();
-        if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit"));
+        ConfirmarTransacao();
     } catch (const std::exception& e) {
         Desfazer(PrefixoFinalizacao, aDevolucao, e);
     }
@@ -1060,9 +1189,7 @@ TResultadoDevolucao TDevolucaoController::FinalizarDevolucaoVenda(int aDevolucao
         r.Resumo += quebra + QStringLiteral("Titulo de reembolso no Contas a Pagar: R$") + MoedaBr(r.ValorReembolso);
     if (r.ValorCaixa > Currency())
         r.Resumo += quebra + QStringLiteral("Saida de caixa (dinheiro): R$") + MoedaBr(r.ValorCaixa);
-    if (nfe.codigo > 0)
-        r.Resumo += quebra + QStringLiteral("NF-e de devolucao gerada: No.") + QString::number(nfe.numero) +
-                    QStringLiteral(" serie ") + nfe.serie + QStringLiteral(" (ABERTA - transmita pela tela de NFe).");
+    if (nfe.codigo > 0) r.Resumo += LinhaNFeGerada(nfe);
     TLog::Info(kModulo, QStringLiteral("devolucao finalizada"),
                QStringLiteral("devolucao %1 venda %2 destino %3 valor %4")
                    .arg(aDevolucao)
@@ -1094,8 +1221,7 @@ TResultadoDevolucao TDevolucaoController::EmitirNFeDevolucaoVenda(int aDevolucao
         nfe = GerarNFeDevolucaoVenda(aDevolucao, c.venda, c.vendedor, c.empresa, c.cliente);
         m_dados.Executa(QStringLiteral("UPDATE DEVOLUCAO_MASTER SET FK_NFE = ? WHERE CODIGO = ?"), {nfe.codigo, aDevolucao});
         TPontosDeFalha::Passar("devolucao.nfe_posterior");
-        QSqlDatabase db = m_dados.Conexao();
-        if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit"));
+        ConfirmarTransacao();
     } catch (const std::exception& e) {
         Desfazer(PrefixoNFe, aDevolucao, e);
     }
@@ -1103,8 +1229,7 @@ TResultadoDevolucao TDevolucaoController::EmitirNFeDevolucaoVenda(int aDevolucao
     r.CodigoNFe = nfe.codigo;
     r.NumeroNFe = nfe.numero;
     r.SerieNFe = nfe.serie;
-    r.Resumo = QStringLiteral("\r\nNF-e de devolucao gerada: No.") + QString::number(nfe.numero) +
-               QStringLiteral(" serie ") + nfe.serie + QStringLiteral(" (ABERTA - transmita pela tela de NFe).");
+    r.Resumo = LinhaNFeGerada(nfe);
     return r;
 }
 
@@ -1125,8 +1250,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                                            "HORA_CANCELAMENTO = ?, FK_USUARIO_CANCELAMENTO = ? WHERE CODIGO = ?"),
                             {agora.date(), agora.time(), m_dados.idUsuario, aDevolucao});
             if (c.venda > 0) RecalcularDevolvido(aDevolucao);
-            QSqlDatabase db = m_dados.Conexao();
-            if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit"));
+            ConfirmarTransacao();
         } catch (...) {
             m_dados.Rollback();
             throw;
@@ -1137,23 +1261,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
     // 3. Checks, before anything is written.
     QString situacaoNFe;
     int numeroNFe = 0;
-    if (c.nfe >= 1) {
-        QSqlQuery q =
-            m_dados.Executa(QStringLiteral("SELECT SITUACAO, NUMERO FROM NFE_MASTER WHERE CODIGO = ?"), {c.nfe});
-        if (q.next()) {
-            situacaoNFe = txt(q.value(0));
-            numeroNFe = q.value(1).toInt();
-        }
-        // Authorised, or sent in contingency (it may be authorised any moment): cancelled there first.
-        if (situacaoNFe == QLatin1String("2"))
-            throw EDevolucao(QStringLiteral("A NF-e de devolucao No.") + QString::number(numeroNFe) +
-                             QStringLiteral(" esta AUTORIZADA. Cancele a NF-e primeiro (tela de Consulta NFe) e estorne "
-                                            "a devolucao em seguida."));
-        if (situacaoNFe == QLatin1String("7"))
-            throw EDevolucao(QStringLiteral("A NF-e de devolucao No.") + QString::number(numeroNFe) +
-                             QStringLiteral(" foi emitida em CONTINGENCIA. Transmita-a e cancele a NF-e primeiro (tela "
-                                            "de Consulta NFe) e estorne a devolucao em seguida."));
-    }
+    LerNFeParaEstorno(c.nfe, situacaoNFe, numeroNFe);
     const Currency gerado = dinheiro(m_dados.Valor(
         QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM CLIENTE_CREDITO WHERE FK_DEVOLUCAO = ? AND TIPO = 'G'"),
         {aDevolucao}));
@@ -1192,43 +1300,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
     try {
         ReverterEstoqueVenda(aDevolucao);
         TPontosDeFalha::Passar("estorno.estoque");
-        if (abatimento) {
-            struct Rastro
-            {
-                int titulo;
-                Currency valor;
-            };
-            std::vector<Rastro> rastro;
-            QSqlQuery q = m_dados.Executa(
-                QStringLiteral("SELECT FK_TITULO, VALOR FROM DEVOLUCAO_ABATIMENTO WHERE ORIGEM = 'V' AND FK_DEVOLUCAO = ? "
-                               "ORDER BY CODIGO"),
-                {aDevolucao});
-            while (q.next()) rastro.push_back({q.value(0).toInt(), dinheiro(q.value(1))});
-            q.finish();
-            const QString marca = QStringLiteral(" *CANC.") + QString::number(aDevolucao);
-            for (const Rastro& t : rastro) {
-                QSqlQuery p = m_dados.Executa(QStringLiteral("SELECT VALOR, JUROS, DESCONTO, VRECEBIDO, SITUACAO, "
-                                                             "HISTORICO FROM CRECEBER WHERE CODIGO = ?"),
-                                              {t.titulo});
-                if (p.next()) {
-                    Currency desconto = dinheiro(p.value(2)) - t.valor;
-                    if (desconto < Currency()) desconto = Currency();
-                    Currency resto = dinheiro(p.value(0)) + dinheiro(p.value(1)) - desconto - dinheiro(p.value(3));
-                    if (resto < Currency()) resto = Currency();
-                    QString situacao = txt(p.value(4));
-                    if (resto > kTolerancia && situacao == QLatin1String("T")) situacao = QStringLiteral("A");
-                    const QString historico = p.value(5).isNull() ? QString() : p.value(5).toString();
-                    p.finish();
-                    m_dados.Executa(QStringLiteral("UPDATE CRECEBER SET DESCONTO = ?, VL_RESTANTE = ?, SITUACAO = ?, "
-                                                   "HISTORICO = ? WHERE CODIGO = ?"),
-                                    {desconto.toVariant(), resto.toVariant(), situacao, (historico + marca).left(50),
-                                     t.titulo});
-                }
-                revertido += t.valor;
-            }
-            m_dados.Executa(QStringLiteral("DELETE FROM DEVOLUCAO_ABATIMENTO WHERE ORIGEM = 'V' AND FK_DEVOLUCAO = ?"),
-                            {aDevolucao});
-        }
+        if (abatimento) revertido = ReverterAbatimento(TTitulosDevolucao::Receber, aDevolucao);
         if (dinheiroDevolvido) {
             // Rows of a drawer lot still open go; a lot already closed keeps its rows, and a
             // counter-entry dated today (and, with a drawer open now, its entry) takes the money back.
@@ -1298,13 +1370,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                             {aDevolucao});
         if (c.cpagar > 0)
             m_dados.Executa(QStringLiteral("DELETE FROM CPAGAR WHERE CODIGO = ? AND COALESCE(VLPAGO, 0) = 0"), {c.cpagar});
-        if (c.nfe >= 1 && situacaoNFe == QLatin1String("1")) {
-            m_dados.Executa(QStringLiteral("DELETE FROM NFE_DETALHE WHERE FKNFE = ?"), {c.nfe});
-            m_dados.Executa(QStringLiteral("DELETE FROM NFE_FATURA WHERE FKNFE = ?"), {c.nfe});
-            m_dados.Executa(QStringLiteral("DELETE FROM NFE_REFERENCIA WHERE FK_NFE = ?"), {c.nfe});
-            m_dados.Executa(QStringLiteral("DELETE FROM NFE_MASTER WHERE CODIGO = ?"), {c.nfe});
-            nfeApagada = true;
-        }
+        if (c.nfe >= 1 && situacaoNFe == QLatin1String("1")) nfeApagada = ApagarNFeRascunho(c.nfe);
         const bool nfeFica = c.nfe >= 1 && !nfeApagada && !situacaoNFe.isEmpty();
         m_dados.Executa(QStringLiteral("UPDATE DEVOLUCAO_MASTER SET SITUACAO = 'C', DATA_CANCELAMENTO = ?, "
                                        "HORA_CANCELAMENTO = ?, FK_USUARIO_CANCELAMENTO = ?, FK_NFE = ?, FK_CREDITO = NULL, "
@@ -1313,8 +1379,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                          aDevolucao});
         if (c.venda > 0) RecalcularDevolvido(aDevolucao);
         TPontosDeFalha::Passar("estorno.antes_commit");
-        QSqlDatabase db = m_dados.Conexao();
-        if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("commit"));
+        ConfirmarTransacao();
     } catch (const std::exception& e) {
         m_dados.Rollback();
         throw EDevolucao(QString::fromLatin1(PrefixoEstorno) + textoDaFalha(e));
@@ -1329,9 +1394,7 @@ QString TDevolucaoController::CancelarDevolucaoVenda(int aDevolucao)
                                          : QStringLiteral("Saida de caixa/gaveta da devolucao removida."));
     if (gerado > kTolerancia) resumo += quebra + QStringLiteral("Credito do cliente removido: R$") + MoedaBr(gerado);
     if (c.cpagar > 0) resumo += quebra + QStringLiteral("Titulo de reembolso excluido.");
-    if (c.nfe >= 1 && !nfeApagada && !situacaoNFe.isEmpty())
-        resumo += quebra + QStringLiteral("NF-e cancelada mantida para auditoria (No.") + QString::number(numeroNFe) +
-                  QStringLiteral(").");
+    if (c.nfe >= 1 && !nfeApagada && !situacaoNFe.isEmpty()) resumo += LinhaNFeMantida(numeroNFe);
     if (nfeApagada) resumo += quebra + QStringLiteral("Rascunho da NF-e excluido.");
     TLog::Info(kModulo, QStringLiteral("devolucao estornada"),
                QStringLiteral("devolucao %1 venda %2 tipo %3").arg(aDevolucao).arg(c.venda).arg(c.tipo));

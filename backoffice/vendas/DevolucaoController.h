@@ -9,6 +9,12 @@
 // finalised return the same way; EmitirNFeDevolucaoVenda makes the return NF-e of a finalised
 // return later.
 //
+// The return of goods to a supplier (DEVOLUCA_COMPRA_M "A" with its DEVOLUCAO_COMPRA_D rows) is
+// finalised and reverted here the same way (FinalizarDevolucaoCompra, CancelarDevolucaoCompra): its
+// goods out of stock, the purchase's payables abated with the excess as a receivable from the
+// supplier, the return NF-e to the supplier. Both kinds of return NF-e are written by one writer,
+// their CFOPs come from one map by direction, and both abatements run one algorithm.
+//
 // Money is the project's fixed-point Currency; the returned total is the items' sum rounded to
 // cents by ABNT NBR 5891, and every amount written (cash, abatement, credit, payable) is in cents.
 //
@@ -29,6 +35,9 @@
 #include <vector>
 
 class TDados;
+struct TEmpresaNFeDevolucao;
+struct TPedidoNFeDevolucao;
+struct TTitulosDevolucao;
 
 // A refusal of a return or of the credit ledger, with the text shown to the operator.
 class EDevolucao : public EFiscException
@@ -44,6 +53,16 @@ enum class TDestinoFinanceiroDevolucao {
     dfEstornaParcela,  // "ESTORNA PARCELA": abates the sale's open instalments, the excess as credit
     dfGeraCredito,     // "GERA CREDITO": the whole value as customer credit
     dfReembolsoCPagar  // "REEMBOLSO": a payable to the customer of the whole value
+};
+
+// Which return: goods coming back from a customer (a sale's return) or going back to a supplier (a
+// purchase's return). The return NF-e, its CFOP and its abatements follow the direction.
+enum class TDirecaoDevolucao { Venda, Compra };
+
+// The ICMS situation of an item of a return NF-e: a CST (normal regime) or a CSOSN (simple regime).
+struct TSituacaoIcmsDevolucao
+{
+    QString cst, csosn;
 };
 
 // What a finalisation (or the later NF-e) did.
@@ -83,6 +102,18 @@ public:
     // payable and its unsent NF-e) in one transaction; the summary lines for the caller's message.
     QString CancelarDevolucaoVenda(int aDevolucao);
 
+    // Finalises open purchase return `aDevolucao` (DEVOLUCA_COMPRA_M "A"): its goods leave stock (kits
+    // by their components, the purchase line's size and a batch of the product), optionally the
+    // purchase's open payables are abated (the excess a receivable from the supplier) and the return
+    // NF-e to the supplier is made, open for the NF-e form to transmit. Checks first, then one
+    // transaction, as FinalizarDevolucaoVenda. Abating or issuing needs the supplier.
+    TResultadoDevolucao FinalizarDevolucaoCompra(int aDevolucao, bool aAbaterCPagar, bool aEmitirNFe);
+    // Cancels an open purchase return, or reverts a finalised one (stock, abatement, receivable and
+    // its unsent NF-e) in one transaction; the summary lines.
+    QString CancelarDevolucaoCompra(int aDevolucao);
+    // The purchase's access key (trimmed; empty when none): true when it has 44 characters.
+    static bool CompraTemChave(TDados& dados, int aCompra, QString& oChave);
+
     // The sale's authorised NF-e ("NF-e 55") or, failing that, its newest authorised NFC-e
     // ("NFC-e 65"), with its 44-digit key; false (both empty) when it has neither.
     static bool VendaTemDocFiscal(TDados& dados, int aVenda, QString& oModelo, QString& oChave);
@@ -101,14 +132,29 @@ public:
     // x401/x402 -> 410, x403/x405 -> 411, x655/x656 -> 660, x933/x949 -> 949, else 202) after
     // the prefix "1" within the state or "2" from another state.
     static QString CFOPDevolucaoVenda(const QString& aCfopOrigem, bool aMesmoEstado, const QString& aCfopProduto);
+    // CFOP of an item returned to the supplier: "5" within the state or "6" to another, then the
+    // entry CFOP mapped (x101/x111/x116/x120 -> 201, x401 -> 410, x403/x406 -> 411, x651 -> 660,
+    // x652 -> 661, x653 -> 662, x910/x911/x949 -> 949, else 202).
+    static QString CFOPDevolucaoCompra(const QString& aCfopEntrada, bool aMesmoEstado);
+    // Both maps in one place; the product's own CFOP counts only for a sale's return.
+    static QString CFOPDevolucao(TDirecaoDevolucao aDirecao, const QString& aCfopOrigem, bool aMesmoEstado,
+                                 const QString& aCfopProduto = {});
+    // The ICMS situation of an item returned to the supplier under company regime `aCrt`: CRT 3
+    // the purchase's CST by its last two digits ("60" under ST, "90" when none); any other regime
+    // CSOSN "500" under ST, else "900".
+    static TSituacaoIcmsDevolucao SituacaoIcmsDevolucaoCompra(int aCrt, const QString& aCstCompra, bool aST);
     // `valor` x `parte` / `todo`, exact, rounded once to cents with halves away from zero.
     static Currency Proporcional(Currency valor, Currency parte, Currency todo);
+    // The text of a failure as the operator reads it (the over-return guard of the database by the
+    // sentence of its exception).
+    static QString TextoDaFalha(const std::exception& e);
 
     static constexpr const char* TextoValorInvalido = "Valor de credito invalido.";
     static constexpr const char* TextoSaldoInsuficiente = "Saldo de credito do cliente insuficiente.";
     static constexpr const char* PrefixoFinalizacao = "Devolucao NAO finalizada (nenhum dado foi gravado): ";
     static constexpr const char* PrefixoNFe = "NF-e de devolucao NAO gerada (nenhum dado foi gravado): ";
     static constexpr const char* PrefixoEstorno = "Estorno NAO aplicado (nenhum dado foi gravado): ";
+    static constexpr const char* TextoSemFornecedor = "NFe de devolucao exige fornecedor identificado.";
 
 private:
     struct Cabecalho;
@@ -129,6 +175,25 @@ private:
                                 const QString& motivo);
     void RecalcularDevolvido(int aDevolucao);
     Currency AbaterParcelasReceber(int aVenda, int aDevolucao, Currency aValor);
+    // The titles of origin document `aOrigem` abated newest due date first by `aValor` at most, each
+    // abatement traced; the amount abated.
+    Currency AbaterTitulos(const TTitulosDevolucao& t, int aOrigem, int aDevolucao, Currency aValor);
+    // Every traced abatement of the return undone and its trace deleted; the amount given back.
+    Currency ReverterAbatimento(const TTitulosDevolucao& t, int aDevolucao);
+    TEmpresaNFeDevolucao LerEmpresaNFe(int aEmpresa);
+    bool MesmoEstado(int aPessoa, const TEmpresaNFeDevolucao& e);
+    NFeGerada GravarNFeDevolucao(const TPedidoNFeDevolucao& p);
+    // Purchase returns.
+    struct CabecalhoCompra;
+    struct ItemEstoqueCompra;
+    CabecalhoCompra LerCabecalhoCompra(int aDevolucao);
+    std::vector<ItemEstoqueCompra> ItensEstoqueCompra(int aDevolucao);
+    void BaixarEstoqueCompra(int aDevolucao, int aFornecedor);
+    void ReverterEstoqueCompra(int aDevolucao);
+    void MoverEstoqueCompra(int aDevolucao, int aFornecedor, bool aSaida);
+    Currency AbaterParcelasPagar(int aCompra, int aDevolucao, Currency aValor);
+    int GerarRessarcimentoCReceber(int aFornecedor, int aEmpresa, Currency aValor, int aDevolucao);
+    NFeGerada GerarNFeDevolucaoCompra(int aDevolucao, int aCompra, int aEmpresa, int aFornecedor);
     int GerarCreditoCliente(int aCliente, int aEmpresa, Currency aValor, int aDevolucao);
     int GerarReembolsoCPagar(int aCliente, int aEmpresa, Currency aValor, int aDevolucao);
     void LancarSaidaCaixa(int aDevolucao, int aEmpresa, Currency aValor, int aVenda);
@@ -142,6 +207,14 @@ private:
     [[noreturn]] void Desfazer(const char* prefixo, int aDevolucao, const std::exception& e);
     // A transaction of its own on the shared connection: false when one is open already.
     bool IniciarTransacao();
+    void ConfirmarTransacao();
+    // The return NF-e's situation and number for a reversal (empty and 0 when none); one authorised
+    // or signed in contingency refuses the reversal.
+    void LerNFeParaEstorno(int aNFe, QString& oSituacao, int& oNumero);
+    // An NF-e never sent, whole (items, instalments, references, header); true.
+    bool ApagarNFeRascunho(int aNFe);
+    static QString LinhaNFeGerada(const NFeGerada& nfe);
+    static QString LinhaNFeMantida(int aNumero);
 
     TDados& m_dados;
     TAutorizador m_autorizarDinheiro;

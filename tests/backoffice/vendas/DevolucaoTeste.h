@@ -7,6 +7,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/PontosDeFalha.h"
 #include "common/dados/Dados.h"
+#include "tests/support/FalhaInjetada.h"
 #include "tests/support/db/BancoTeste.h"
 
 #include <QSqlQuery>
@@ -23,25 +24,7 @@ inline Currency C(const char* v)
     return Currency::parse(QString::fromLatin1(v)).value();
 }
 
-// A fault at one named point: the step is interrupted there by an exception.
-class FalhaEm : public TPontosDeFalha
-{
-public:
-    explicit FalhaEm(const char* ponto, std::function<void()> antes = {}) : m_ponto(ponto), m_antes(std::move(antes)) {}
-    void Em(const char* ponto) override
-    {
-        if (QByteArray(ponto) != m_ponto) return;
-        if (m_antes) {
-            m_antes();
-            return;
-        }
-        throw EFiscException(QStringLiteral("falha injetada"));
-    }
-
-private:
-    QByteArray m_ponto;
-    std::function<void()> m_antes;
-};
+using testsupport::FalhaEm;
 
 // One sold item: product, quantity, unit price.
 struct ItemVenda

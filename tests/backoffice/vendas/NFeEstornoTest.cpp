@@ -87,28 +87,47 @@ public:
 
 } // namespace
 
-// The return CFOP from the product's own one or the origin's, within the state ("1") or from another ("2").
+// The return CFOP of both directions in one table: a sale comes back as an entry ("1" within the
+// state, "2" from another; the product's own return CFOP first), goods go back to the supplier as an
+// exit ("5" / "6") by the entry CFOP alone.
 TEST(CFOPDevolucao, Mapa)
 {
+    using Dir = TDirecaoDevolucao;
     const struct
     {
+        Dir direcao;
         const char* origem;
         bool mesmoEstado;
         const char* produto;
         const char* esperado;
     } casos[] = {
-        {"5102", true, "", "1202"},   {"6102", false, "", "2202"}, {"6405", false, "", "2411"},
-        {"5405", true, "", "1411"},   {"5403", true, "", "1411"},  {"5101", true, "", "1201"},
-        {"6401", false, "", "2410"},  {"5402", true, "", "1410"},  {"5656", true, "", "1660"},
-        {"5655", false, "", "2660"},  {"5933", true, "", "1949"},  {"5949", true, "", "1949"},
-        {"", true, "", "1202"},       {" 5102 ", false, "", "2202"}, {"5102", false, "1411", "2411"},
-        {"5102", true, "2411", "1411"}, {"5102", true, "5202", "5202"}, {"5102", true, "141", "1202"},
+        {Dir::Venda, "5102", true, "", "1202"},      {Dir::Venda, "6102", false, "", "2202"},
+        {Dir::Venda, "6405", false, "", "2411"},     {Dir::Venda, "5405", true, "", "1411"},
+        {Dir::Venda, "5403", true, "", "1411"},      {Dir::Venda, "5101", true, "", "1201"},
+        {Dir::Venda, "6401", false, "", "2410"},     {Dir::Venda, "5402", true, "", "1410"},
+        {Dir::Venda, "5656", true, "", "1660"},      {Dir::Venda, "5655", false, "", "2660"},
+        {Dir::Venda, "5933", true, "", "1949"},      {Dir::Venda, "5949", true, "", "1949"},
+        {Dir::Venda, "", true, "", "1202"},          {Dir::Venda, " 5102 ", false, "", "2202"},
+        {Dir::Venda, "5102", false, "1411", "2411"}, {Dir::Venda, "5102", true, "2411", "1411"},
+        {Dir::Venda, "5102", true, "5202", "5202"},  {Dir::Venda, "5102", true, "141", "1202"},
+        {Dir::Compra, "1102", true, "", "5202"},     {Dir::Compra, "2102", false, "", "6202"},
+        {Dir::Compra, "1101", true, "", "5201"},     {Dir::Compra, "1111", true, "", "5201"},
+        {Dir::Compra, "1116", true, "", "5201"},     {Dir::Compra, "2120", false, "", "6201"},
+        {Dir::Compra, "1401", true, "", "5410"},     {Dir::Compra, "1403", true, "", "5411"},
+        {Dir::Compra, "2403", false, "", "6411"},    {Dir::Compra, "1406", true, "", "5411"},
+        {Dir::Compra, "1651", true, "", "5660"},     {Dir::Compra, "1652", true, "", "5661"},
+        {Dir::Compra, "2653", false, "", "6662"},    {Dir::Compra, "1910", true, "", "5949"},
+        {Dir::Compra, "1911", true, "", "5949"},     {Dir::Compra, "1949", true, "", "5949"},
+        {Dir::Compra, "", true, "", "5202"},         {Dir::Compra, " 1405 ", true, "", "5202"},
+        {Dir::Compra, "1402", true, "", "5202"},     {Dir::Compra, "1102", true, "1411", "5202"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(TDevolucaoController::CFOPDevolucaoVenda(QString::fromLatin1(c.origem), c.mesmoEstado,
-                                                            QString::fromLatin1(c.produto)),
+        EXPECT_EQ(TDevolucaoController::CFOPDevolucao(c.direcao, QString::fromLatin1(c.origem), c.mesmoEstado,
+                                                       QString::fromLatin1(c.produto)),
                   QString::fromLatin1(c.esperado))
-            << c.origem << " " << c.mesmoEstado << " " << c.produto;
+            << (c.direcao == Dir::Venda ? "venda " : "compra ") << c.origem << " " << c.mesmoEstado << " " << c.produto;
+    EXPECT_EQ(TDevolucaoController::CFOPDevolucaoVenda(QStringLiteral("6405"), false, {}), QStringLiteral("2411"));
+    EXPECT_EQ(TDevolucaoController::CFOPDevolucaoCompra(QStringLiteral("2403"), false), QStringLiteral("6411"));
 }
 
 // Proportions are exact and rounded once, halves away from zero.

@@ -22,6 +22,7 @@
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
+#include "backoffice/finance/ficha/telas/FrmFichaCliente.h"
 #include "backoffice/finance/receber/telas/FrmConsReceber.h"
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
@@ -190,6 +191,8 @@ void ComporZorovezida()
     TfrmConsPagar::Registrar();
     // The receivables browser (a tab, "MnContasReceber") with its entry, settlement and batch dialogs.
     RegistrarConsultaReceber();
+    // The customer ledger "Ficha de Clientes" (a tab, "MnFichadeCliente") with its debit and payment dialogs.
+    TfrmFichaCliente::Registrar();
     // The card machines register of "MnMaquinaCartao" (modal).
     TfrmMaquinaCartao::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).

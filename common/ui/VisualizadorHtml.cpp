@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPageLayout>
+#include <QPalette>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,6 +36,12 @@ TfrmVisualizadorHtml::TfrmVisualizadorHtml(TDados& dados, const QString& arquivo
     // Only the page itself: links are neither followed nor opened.
     txtRelatorio->setOpenLinks(false);
     txtRelatorio->setOpenExternalLinks(false);
+    // The page is paper: white whatever the program's theme.
+    QPalette papel = txtRelatorio->palette();
+    papel.setColor(QPalette::Base, Qt::white);
+    papel.setColor(QPalette::Text, QColor(0x22, 0x22, 0x22));
+    txtRelatorio->setPalette(papel);
+    txtRelatorio->setStyleSheet(QStringLiteral("QTextBrowser{background:#ffffff;color:#222222}"));
     QFile f(arquivo);
     if (f.open(QIODevice::ReadOnly)) txtRelatorio->setHtml(QString::fromUtf8(f.readAll()));
     raiz->addWidget(txtRelatorio, 1);

@@ -146,6 +146,8 @@ TfrmCadDevolucao::TfrmCadDevolucao(TDados& dados, QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     DBGrid1->installEventFilter(this);
+    // Tab leaves the grid (the quantities are typed one row at a time, Enter stores them).
+    DBGrid1->setTabKeyNavigation(false);
     raiz->addWidget(DBGrid1, 1);
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -215,6 +217,9 @@ bool TfrmCadDevolucao::Preparar(int codigo, TModoCadDevolucao modo)
         w->setEnabled(edita);
     DBGrid1->setEditTriggers(edita ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     Mostrar();
+    // A new return starts at the sale number; one with items at the returned quantities.
+    if (edita && m_entrada.Itens().isEmpty()) edtVenda->setFocus();
+    else if (edita) DBGrid1->setCurrentCell(0, 5);
     return true;
 }
 
@@ -352,6 +357,11 @@ void TfrmCadDevolucao::ImportarVenda(int cCodVenda)
     m_entrada.Abrir(m_entrada.Codigo());
     Mostrar();
     btnImporta->setEnabled(true);
+    // The clerk goes on with the returned quantities.
+    if (!m_entrada.Itens().isEmpty()) {
+        DBGrid1->setFocus();
+        DBGrid1->setCurrentCell(0, cDevolvida);
+    }
 }
 
 void TfrmCadDevolucao::btnIdentificarClick()

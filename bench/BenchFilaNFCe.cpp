@@ -27,7 +27,16 @@
 
 namespace {
 
-constexpr int kRecibos = 10000;
+// FISC_BENCH_RECIBOS: fewer receipts for a quick look (10,000 by default).
+int Recibos()
+{
+    static const int n = [] {
+        bool ok = false;
+        const int v = qEnvironmentVariableIntValue("FISC_BENCH_RECIBOS", &ok);
+        return ok && v > 0 ? v : 10000;
+    }();
+    return n;
+}
 
 std::unique_ptr<TFiscNFeServicos> novoMotor(const QString& ini, const QString& pasta)
 {
@@ -77,15 +86,22 @@ QString BancoComPendentes(const QString& pasta)
     QSqlDatabase db = d.Conexao();
     db.transaction();
     QSqlQuery q(db);
+    const QDateTime agora = QDateTime::currentDateTime().addSecs(-60);
     q.prepare(QStringLiteral(
         "INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SERIE, DATA_EMISSAO, SITUACAO, FLAG, CHAVE, XML, "
         "TENTATIVAS_TRANSMISSAO) VALUES (?, ?, ?, '1', CURRENT_DATE, 'O', 'S', ?, ?, 0)"));
-    for (int i = 1; i <= kRecibos; ++i) {
+    for (int i = 1; i <= Recibos(); ++i) {
         motor->NotasFiscais().Clear();
         NotaFiscal& n = motor->NotasFiscais().Add();
         nfefixtures::NFCeSimplesDinheiroPix(n.NFe());
         n.NFe().Ide.nNF = 100000 + i;
         n.NFe().Ide.cNF = 20000000 + i;
+        // Issued offline a moment ago, as a counter does during an outage: a normal-emission
+        // receipt this old would be refused as late.
+        n.NFe().Ide.tpEmis = TFiscTipoEmissao::teOffLine;
+        n.NFe().Ide.dEmi = agora;
+        n.NFe().Ide.dhCont = agora;
+        n.NFe().Ide.xJust = QStringLiteral("Sem comunicacao com a SEFAZ durante a venda");
         n.Assinar();
         q.addBindValue(i);
         q.addBindValue(i * 10);
@@ -116,6 +132,8 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         QFile::copy(modelo, arquivo);
         testsupport::SefazLocal sefaz;
         sefaz.setAtrasoPorResposta(msPorResposta);
+        // As the tax authorities' servers do, the connection stays open between requests.
+        sefaz.servidor().permitirConexoesPersistentes(1000);
         sefaz.iniciar();
         const QString ini = rodada.filePath(QStringLiteral("FiscServicos.ini"));
         sefaz.gravarDiretorio(ini);
@@ -151,13 +169,25 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         state.PauseTiming();
         if (!terminou) {
             state.SkipWithError("a rodada não terminou");
-            return;
+            break;
         }
         QSqlQuery q(d.Conexao());
         q.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'T'"));
         q.next();
         const int autorizados = q.value(0).toInt();
-        if (autorizados != kRecibos) state.SkipWithError("nem todos os recibos foram autorizados");
+        if (autorizados != Recibos()) {
+            // What the rows say instead: the situations and the last answer stored.
+            QString quadro;
+            QSqlQuery s(d.Conexao());
+            s.exec(QStringLiteral("SELECT SITUACAO, COUNT(*), MAX(COALESCE(ULTIMO_CSTAT, 0) || ' ' || COALESCE(ULTIMO_XMOTIVO, '')) FROM NFCE_MASTER "
+                                  "GROUP BY SITUACAO"));
+            while (s.next())
+                quadro += QStringLiteral(" %1=%2 (%3)").arg(s.value(0).toString(), s.value(1).toString(),
+                                                            s.value(2).toString());
+            const std::string erro = ("nem todos os recibos foram autorizados:" + quadro).toStdString();
+            state.SkipWithError(erro.c_str());
+            break;
+        }
         recibos += autorizados;
         segundos += s;
         state.ResumeTiming();

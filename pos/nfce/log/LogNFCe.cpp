@@ -79,23 +79,63 @@ int TLogNFCe::CodigoDoRelogio()
     return int(quint32(quint64(segundos) & 0xFFFFFFFFu));
 }
 
-int TLogNFCe::ProximoCodigo(QSqlDatabase db)
+int TLogNFCe::ProximosCodigos(QSqlDatabase db, int quantos)
 {
+    // One trip to the generator for the whole batch: its last value less the rest.
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT GEN_ID(GEN_LOG_NFCE, 1) AS PROX FROM RDB$DATABASE")) && q.next()) {
+    if (q.exec(QStringLiteral("SELECT GEN_ID(GEN_LOG_NFCE, %1) AS PROX FROM RDB$DATABASE").arg(quantos)) &&
+        q.next()) {
         bool ok = false;
         const qlonglong v = q.value(0).toLongLong(&ok);
-        if (ok) return int(v);
+        if (ok) return int(v - quantos + 1);
     }
-    return CodigoDoRelogio();
+    return -1;
 }
 
 void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
 {
     std::lock_guard<std::mutex> trava(m_mutex);
+    if (m_loteAberto && m_threadLote == QThread::currentThreadId()) {
+        m_pendentes.push_back(l);
+        return;
+    }
+    GravarLinhas({l});
+}
+
+TLogNFCe::Lote::Lote(TLogNFCe& log) : m_log(log)
+{
+    std::lock_guard<std::mutex> trava(m_log.m_mutex);
+    if (m_log.m_loteAberto) return; // another batch is open: this one adds to it (or writes at once)
+    m_log.m_loteAberto = true;
+    m_log.m_threadLote = QThread::currentThreadId();
+    m_dono = true;
+}
+
+TLogNFCe::Lote::~Lote()
+{
+    if (!m_dono) return;
+    std::lock_guard<std::mutex> trava(m_log.m_mutex);
+    std::vector<TLinhaLogNFCe> linhas;
+    linhas.swap(m_log.m_pendentes);
+    m_log.m_loteAberto = false;
+    m_log.m_threadLote = nullptr;
+    if (!linhas.empty()) m_log.GravarLinhas(linhas);
+}
+
+void TLogNFCe::Lote::Descarregar()
+{
+    if (!m_dono) return;
+    std::lock_guard<std::mutex> trava(m_log.m_mutex);
+    std::vector<TLinhaLogNFCe> linhas;
+    linhas.swap(m_log.m_pendentes);
+    if (!linhas.empty()) m_log.GravarLinhas(linhas);
+}
+
+void TLogNFCe::GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas)
+{
     try {
         // A connection belongs to the thread that opened it: a write from another thread goes
-        // through a connection of its own, closed again after the row.
+        // through a connection of its own, closed again after the rows.
         std::unique_ptr<Conexao> avulsa;
         Conexao* conexao = nullptr;
         if (m_conexao && m_conexao->thread != QThread::currentThread()) {
@@ -113,28 +153,37 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
         QSqlDatabase db = conexao->db();
         if (!db.isOpen() && !db.open()) throw ErroBanco(db.lastError());
         if (!db.transaction()) throw ErroBanco(db.lastError());
-        const int codigo = ProximoCodigo(db);
         QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
-            "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
-        q.addBindValue(codigo);
-        q.addBindValue(chaveOuNulo(l.FkNfceMaster));
-        q.addBindValue(chaveOuNulo(l.FkVenda));
-        q.addBindValue(l.Evento.left(20));
-        q.addBindValue(l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat));
-        q.addBindValue(l.XMotivo.left(1024));
-        q.addBindValue(l.Mensagem.left(4000));
-        q.addBindValue(m_dados.idUsuario);
-        q.addBindValue(terminal.left(60));
-        q.addBindValue(l.TipoEmissao.left(2));
-        q.addBindValue(l.Chave.left(50));
-        q.addBindValue(l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido));
-        if (!q.exec()) {
+        if (!q.prepare(QStringLiteral(
+                "INSERT INTO LOG_NFCE (CODIGO, FK_NFCE_MASTER, FK_VENDA, EVENTO, CSTAT, XMOTIVO, MENSAGEM, ID_USUARIO, "
+                "ID_TERMINAL, TIPO_EMISSAO, CHAVE, XML_RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
             const QSqlError erro = q.lastError();
             db.rollback();
             throw ErroBanco(erro);
+        }
+        // Without the generator the keys come from the clock, one after the other.
+        int primeiro = ProximosCodigos(db, int(linhas.size()));
+        if (primeiro < 0) primeiro = CodigoDoRelogio();
+        for (const TLinhaLogNFCe& l : linhas) {
+            const int codigo = primeiro++;
+            const QString terminal = l.Terminal.isEmpty() ? TDados::Getcomputer() : l.Terminal;
+            q.addBindValue(codigo);
+            q.addBindValue(chaveOuNulo(l.FkNfceMaster));
+            q.addBindValue(chaveOuNulo(l.FkVenda));
+            q.addBindValue(l.Evento.left(20));
+            q.addBindValue(l.CStat == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(l.CStat));
+            q.addBindValue(l.XMotivo.left(1024));
+            q.addBindValue(l.Mensagem.left(4000));
+            q.addBindValue(m_dados.idUsuario);
+            q.addBindValue(terminal.left(60));
+            q.addBindValue(l.TipoEmissao.left(2));
+            q.addBindValue(l.Chave.left(50));
+            q.addBindValue(l.XmlRecebido.isEmpty() ? textoNulo() : QVariant(l.XmlRecebido));
+            if (!q.exec()) {
+                const QSqlError erro = q.lastError();
+                db.rollback();
+                throw ErroBanco(erro);
+            }
         }
         if (!db.commit()) {
             const QSqlError erro = db.lastError();
@@ -142,11 +191,13 @@ void TLogNFCe::Gravar(const TLinhaLogNFCe& l)
             throw ErroBanco(erro);
         }
     } catch (const std::exception& e) {
-        // The operation being logged goes on; the lost row is noted in the operation log only.
-        TLog::Aviso(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada"),
-                    l.Evento + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        // The operation being logged goes on; the lost rows are noted in the operation log only.
+        for (const TLinhaLogNFCe& l : linhas)
+            TLog::Aviso(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada"),
+                        l.Evento + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada: ") + l.Evento);
+        for (const TLinhaLogNFCe& l : linhas)
+            IgnorarFalha(QStringLiteral("NFCe"), QStringLiteral("linha do LOG_NFCE nao gravada: ") + l.Evento);
     }
 }
 

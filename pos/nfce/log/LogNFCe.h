@@ -9,11 +9,18 @@
 // is swallowed (only the key falls back to the clock when the generator cannot be read).
 // Writes are serialised; the connection is opened on the first write, in the writing thread (a
 // write from another thread uses a connection of its own for that row).
+//
+// A batch (TLogNFCe::Lote) held by a thread gathers that thread's rows and writes them, in their
+// order, in one transaction when it is flushed or ends: a receipt's many steps cost one commit
+// instead of one each. Rows of other threads are written at once as usual.
 #include <QSqlDatabase>
 #include <QString>
 
+#include <QThread>
+
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TDados;
 
@@ -75,6 +82,23 @@ public:
     void GravarDiagnostico(int AFkNfceMaster, int AFkVenda, const QString& AEvento, const QString& AMensagem,
                            const QString& ATerminal);
 
+    // Gathers the rows this thread writes while it lives; Descarregar() writes them now (before
+    // a step that may take long, so the rows so far are durable), the end writes the rest.
+    // Batches do not nest: an inner one adds to the outer.
+    class Lote
+    {
+    public:
+        explicit Lote(TLogNFCe& log);
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+        void Descarregar();
+
+    private:
+        TLogNFCe& m_log;
+        bool m_dono = false;
+    };
+
     static QString EventoParaTexto(EventoLogNFCe evento);
     // The key used when the generator cannot be read: whole seconds of the local date and time
     // counted from 30 December 1899, its low 32 bits.
@@ -82,9 +106,16 @@ public:
 
 private:
     struct Conexao;
-    int ProximoCodigo(QSqlDatabase db);
+    // The first of `quantos` consecutive keys from the generator; -1 when it cannot be read.
+    int ProximosCodigos(QSqlDatabase db, int quantos);
+    // Writes the rows in one transaction (the caller holds m_mutex). Never raises.
+    void GravarLinhas(const std::vector<TLinhaLogNFCe>& linhas);
 
     TDados& m_dados;
     std::mutex m_mutex;
     std::unique_ptr<Conexao> m_conexao;
+    // The open batch and the thread it belongs to.
+    bool m_loteAberto = false;
+    Qt::HANDLE m_threadLote = nullptr;
+    std::vector<TLinhaLogNFCe> m_pendentes;
 };

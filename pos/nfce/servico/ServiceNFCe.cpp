@@ -210,6 +210,9 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
 {
     TResultadoTransmissaoNFCe r;
     r.SituacaoSugerida = QLatin1Char('O');
+    // The receipt's log rows are written together: those so far before each request to the
+    // authority (so they are on disk while it runs), the rest when the receipt is done.
+    TLogNFCe::Lote lote(*FLog);
     Trace(AFkNfceMaster, QStringLiteral("SVC_INI"), QStringLiteral("RetransmitirContingencia entrou"));
     if (!FFiscNFe) {
         Trace(AFkNfceMaster, QStringLiteral("SVC_NIL_FISC"),
@@ -291,6 +294,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
     PrazoDoMotor prazo(*FFiscNFe);
 
     // 2b. Keys this receipt abandoned: consulted before the replacement goes out.
+    lote.Descarregar();
     switch (ResolverAbandonados(AFkNfceMaster, venda, r)) {
     case TAbandonados::Adotada:
         (void)InutilizarAbandonados(AFkNfceMaster); // the replacement's number; a failure waits for the next pass
@@ -316,6 +320,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
             // Signed before the consultation, so an authorised answer joins the signed document
             // and its protocol (nfeProc): the form the receipt is kept in once authorised.
             if (FFiscNFe->NotasFiscais().Count() > 0) FFiscNFe->NotasFiscais().Items(0).GetXMLAssinado();
+            lote.Descarregar();
             const TResultadoTransmissaoNFCe c = FTransmissor->Consultar(QString());
             r.cStat = c.cStat;
             r.xMotivo = c.xMotivo;
@@ -410,6 +415,7 @@ TResultadoTransmissaoNFCe TServiceNFCe::RetransmitirContingencia(int AFkNfceMast
         }
     }
     Trace(AFkNfceMaster, QStringLiteral("SVC_PRE_ENVIAR"), QStringLiteral("Lote=1 chamando FTransmissor.Enviar"));
+    lote.Descarregar();
     try {
         r = FTransmissor->Enviar(QStringLiteral("1"), false, true);
     } catch (const std::exception& e) {

@@ -208,3 +208,44 @@ TEST_F(NFCeLog, OutraThreadTambemGrava)
     EXPECT_EQ(r[1].value("MENSAGEM").toString(), QStringLiteral("Tentativa #2"));
     EXPECT_EQ(r[2].value("MENSAGEM").toString(), QStringLiteral("Tentativa #3"));
 }
+
+// A batch keeps its thread's rows until it is flushed or ends, then writes them in their order;
+// another thread's row meanwhile is written at once.
+TEST_F(NFCeLog, LoteGravaNoFimNaOrdemEOutraThreadNaoEspera)
+{
+    {
+        TLogNFCe::Lote lote(*log);
+        log->RegistrarRetry(3, 4, 1);
+        log->RegistrarRetry(3, 4, 2);
+        EXPECT_TRUE(linhas().empty());
+        std::thread t([this] { log->RegistrarAlerta(9, QStringLiteral("de outra thread")); });
+        t.join();
+        ASSERT_EQ(linhas().size(), 1u);
+        lote.Descarregar();
+        EXPECT_EQ(linhas().size(), 3u);
+        {
+            TLogNFCe::Lote dentro(*log); // adds to the outer batch
+            log->RegistrarRetry(3, 4, 3);
+        }
+        EXPECT_EQ(linhas().size(), 3u);
+    }
+    const auto r = linhas();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].value("EVENTO").toString(), QStringLiteral("ALERTA"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(r[size_t(i)].value("MENSAGEM").toString(), QStringLiteral("Tentativa #%1").arg(i));
+    // Every row still has a key of its own.
+    EXPECT_LT(r[1].value("CODIGO").toInt(), r[2].value("CODIGO").toInt());
+    EXPECT_LT(r[2].value("CODIGO").toInt(), r[3].value("CODIGO").toInt());
+
+    // Without the generator a batch's rows take consecutive keys from the clock.
+    QSqlQuery q(dados->Conexao());
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP SEQUENCE GEN_LOG_NFCE"))) << q.lastError().text().toStdString();
+    dados->Commit();
+    {
+        TLogNFCe::Lote lote(*log);
+        log->RegistrarRetry(5, 6, 1);
+        log->RegistrarRetry(5, 6, 2);
+    }
+    EXPECT_EQ(linhas().size(), 6u);
+}

@@ -6,6 +6,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -21,6 +22,11 @@ const char* const kOrdem[] = {"P.CODIGO", "P.CODIGO", "P.DATA", "P.HISTORICO", "
 QString texto(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+Currency centavos(const QVariant& v)
+{
+    return Currency::fromRaw(v.toLongLong() * 100);
 }
 
 bool vazia(const QString& data)
@@ -100,11 +106,18 @@ QString TConsultaPagar::Parametro() const
 
 TListaPagar TConsultaPagar::Filtrar() const
 {
+    // The creditor's name joins in only when the list searches or sorts by it; otherwise the names of
+    // the creditors listed are read once each afterwards (a join per row costs the long lists most).
+    const bool comNome = m_coluna == Fornecedor;
     QString sql = QStringLiteral(
-        "SELECT P.CODIGO, P.FLAG, P.DATA, P.HISTORICO, P.DOC, F.RAZAO, P.DTVENCIMENTO, P.VALOR, P.DESCONTO, P.JUROS, "
-        "P.VLPAGO, P.DATA_PAGAMENTO, P.VL_RESTANTE, P.SITUACAO, COALESCE(P.FKFORNECE, 0), COALESCE(P.FK_COMPRA, 0), "
-        "COALESCE(P.FK_OS, 0), COALESCE(P.FK_USUARIO, 0), COALESCE(P.FKEMPRESA, 0) "
-        "FROM CPAGAR P LEFT JOIN PESSOA F ON F.CODIGO = P.FKFORNECE WHERE P.CODIGO > 0 AND P.FKEMPRESA = ?");
+        "SELECT P.CODIGO, P.FLAG, P.DATA, P.HISTORICO, P.DOC, %1, P.DTVENCIMENTO, "
+        "CAST(COALESCE(P.VALOR, 0) * 100 AS BIGINT), CAST(COALESCE(P.DESCONTO, 0) * 100 AS BIGINT), "
+        "CAST(COALESCE(P.JUROS, 0) * 100 AS BIGINT), CAST(COALESCE(P.VLPAGO, 0) * 100 AS BIGINT), P.DATA_PAGAMENTO, "
+        "CAST(COALESCE(P.VL_RESTANTE, 0) * 100 AS BIGINT), P.SITUACAO, COALESCE(P.FKFORNECE, 0), "
+        "COALESCE(P.FK_COMPRA, 0), COALESCE(P.FK_OS, 0), COALESCE(P.FK_USUARIO, 0), COALESCE(P.FKEMPRESA, 0) "
+        "FROM CPAGAR P %2 WHERE P.CODIGO > 0 AND P.FKEMPRESA = ?")
+                      .arg(comNome ? QStringLiteral("F.RAZAO") : QStringLiteral("CAST(NULL AS VARCHAR(1))"),
+                           comNome ? QStringLiteral("LEFT JOIN PESSOA F ON F.CODIGO = P.FKFORNECE") : QString());
     QVariantList p{m_dados.idEmpresa};
     TListaPagar r;
     if (fornecedor != 0) {
@@ -186,12 +199,13 @@ TListaPagar TConsultaPagar::Filtrar() const
         c.doc = texto(q.value(4));
         c.razao = texto(q.value(5));
         c.vencimento = q.value(6).toDate();
-        c.valor = Currency::fromVariant(q.value(7));
-        c.desconto = Currency::fromVariant(q.value(8));
-        c.juros = Currency::fromVariant(q.value(9));
-        c.vlpago = Currency::fromVariant(q.value(10));
+        // Money as whole cents (the columns hold two places): exact, without reading decimal text.
+        c.valor = centavos(q.value(7));
+        c.desconto = centavos(q.value(8));
+        c.juros = centavos(q.value(9));
+        c.vlpago = centavos(q.value(10));
         c.dataPagamento = q.value(11).toDate();
-        c.restante = Currency::fromVariant(q.value(12));
+        c.restante = centavos(q.value(12));
         c.situacao = texto(q.value(13));
         if (c.situacao.isEmpty()) c.situacao = QStringLiteral("A");
         c.fornecedor = q.value(14).toInt();
@@ -206,7 +220,30 @@ TListaPagar TConsultaPagar::Filtrar() const
         r.saldo += c.restante;
         r.linhas.push_back(std::move(c));
     }
+    q.finish();
+    if (!comNome) NomesDosCredores(r.linhas);
     return r;
+}
+
+void TConsultaPagar::NomesDosCredores(std::vector<TContaPagar>& linhas) const
+{
+    QHash<int, QString> nomes;
+    for (const TContaPagar& c : linhas) nomes.insert(c.fornecedor, QString());
+    QList<int> codigos = nomes.keys();
+    constexpr int kLote = 500;
+    for (qsizetype i = 0; i < codigos.size(); i += kLote) {
+        const QList<int> parte = codigos.mid(i, kLote);
+        QStringList marcas;
+        QVariantList p;
+        for (int c : parte) {
+            marcas << QStringLiteral("?");
+            p << c;
+        }
+        QSqlQuery q = m_dados.Executa(
+            QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CODIGO IN (%1)").arg(marcas.join(QLatin1Char(','))), p);
+        while (q.next()) nomes[q.value(0).toInt()] = texto(q.value(1));
+    }
+    for (TContaPagar& c : linhas) c.razao = nomes.value(c.fornecedor);
 }
 
 std::vector<TItemLookup> TConsultaPagar::Fornecedores() const

@@ -85,6 +85,7 @@ public:
     std::vector<TLinhaPagamentoPagar> Pagamentos(int titulo) const;
 
 private:
+    void NomesDosCredores(std::vector<TContaPagar>& linhas) const;
     TDados& m_dados;
     int m_coluna = Numero;
     bool m_ascendente = true;

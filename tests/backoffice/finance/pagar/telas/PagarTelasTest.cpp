@@ -277,6 +277,14 @@ TEST_F(MenuPagar, MnContasPagarAbreUmaAba)
     EXPECT_EQ(lista->windowTitle(), "Contas Pagar");
     EXPECT_FALSE(lista->btnNovo->isHidden());
     EXPECT_FALSE(lista->btnBaixar->isHidden());
+    // "Fechar": the home cards are read again and the tab goes.
+    lista->btnFechar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    abas = 0;
+    for (int p = 0; p < janela.TDI()->PageControl()->count(); ++p)
+        if (qobject_cast<TfrmConsPagar*>(janela.TDI()->Formulario(p))) ++abas;
+    EXPECT_EQ(abas, 0);
 }
 
 } // namespace

@@ -273,6 +273,11 @@ void TVendaRetaguarda::SairAcrescimo(Currency valor)
 
 QVector<TClienteVenda> TVendaRetaguarda::PesquisaClientes(const QString& t) const
 {
+    return PesquisaClientesVenda(m_dados, t);
+}
+
+QVector<TClienteVenda> PesquisaClientesVenda(TDados& m_dados, const QString& t)
+{
     const QString digitado = TDados::EscapaLike(t.trimmed().toUpper());
     const bool porParte = texto(m_dados.Empresa(QStringLiteral("PESQUISA_POR_PARTE"))).toUpper() == QLatin1String("S");
     const QString razao = (porParte ? QStringLiteral("%") : QString()) + digitado + QStringLiteral("%");

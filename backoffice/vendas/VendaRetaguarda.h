@@ -44,6 +44,10 @@ struct TClienteVenda
     QString RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, CEP, FONE1, CELULAR1, COMPLEMENTO;
 };
 
+// Customers (CLI "S") whose name or tax number begins with the text (the name anywhere when the
+// company searches by part), the typed text bound; the sale entry and the quote entry list them.
+QVector<TClienteVenda> PesquisaClientesVenda(TDados& dados, const QString& texto);
+
 struct TVendedorVenda
 {
     int CODIGO = 0;

@@ -6,7 +6,7 @@
 #include "common/dados/DMEstoque.h"
 #include "pos/sale/ImportacaoVenda.h"
 #include "pos/sale/VendaBalcao.h"
-#include "tests/backoffice/vendas/pedido/PedidoTeste.h"
+#include "tests/backoffice/vendas/orcamento/OrcamentoTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +74,12 @@ TEST(EntradaCodigoOrcamento, QuantidadeAntesDoAsterisco)
     }
 }
 
-class Orcamentos : public PedidoTeste
+class Orcamentos : public OrcamentoTeste
 {
 protected:
     void SetUp() override
     {
-        PedidoTeste::SetUp();
-        exec("UPDATE VENDAS_PARAMETROS SET VENDEDOR_PADRAO = 5 WHERE EMPRESA = 1");
-        dados->Commit();
+        OrcamentoTeste::SetUp();
     }
 
     void promocao(int codigo, const QDate& inicio, const QDate& fim, const char* varejo, const char* atacado,

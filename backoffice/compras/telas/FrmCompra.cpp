@@ -571,7 +571,7 @@ void TfrmCompra::montarFecharMes()
     pnlFecharMes->setObjectName(QStringLiteral("pnlFecharMes"));
     pnlFecharMes->setFrameShape(QFrame::StyledPanel);
     pnlFecharMes->setAutoFillBackground(true);
-    pnlFecharMes->setStyleSheet(QStringLiteral("QFrame#pnlFecharMes { background: #FAF8F5; border: 2px solid #8A8A8A; }"));
+    pnlFecharMes->setStyleSheet(QStringLiteral("QFrame#pnlFecharMes { border: 2px solid #8A8A8A; }"));
     auto* v = new QVBoxLayout(pnlFecharMes);
     auto* titulo = new QLabel(QStringLiteral("Fechar o mês"), pnlFecharMes);
     titulo->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));

@@ -23,6 +23,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <exception>
 
 using namespace uFiltroManifesto;
@@ -252,7 +255,13 @@ void TFrmManifesto::resizeEvent(QResizeEvent* e)
 void TFrmManifesto::AjustarColunas()
 {
     const int largura = DBGrid1->viewport()->width() > 0 ? width() : 1100;
-    for (int i = 0; i < kColunas; ++i) DBGrid1->setColumnWidth(i, int(largura * Largura(i) + 0.5));
+    // The share of the width, never narrower than the title marked as the sort column.
+    for (int i = 0; i < kColunas; ++i) {
+        QFont negrito = DBGrid1->horizontalHeader()->font();
+        negrito.setBold(true);
+        const int titulo = QFontMetrics(negrito).horizontalAdvance(QStringLiteral(">>") + Titulo(i)) + 24;
+        DBGrid1->setColumnWidth(i, std::max(int(largura * Largura(i) + 0.5), titulo));
+    }
 }
 
 bool TFrmManifesto::lerPeriodo()

@@ -3,6 +3,9 @@
 // and the purchase list's "Fechar Mês" panel.
 #include "backoffice/compras/telas/FrmCompra.h"
 #include "backoffice/compras/telas/FrmManifesto.h"
+#include "backoffice/compras/telas/FrmXml.h"
+#include "common/dados/FuncoesDiversas.h"
+#include "tests/support/ui/JanelasRoteiro.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/xml/FiscCodificacao.h"
 #include "fiscal/engine/ChaveAcesso.h"
@@ -10,6 +13,7 @@
 #include "tests/support/ui/Teclas.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,4 +188,56 @@ TEST_F(TelaManifesto, PainelFecharMesDaListaDeCompras)
     EXPECT_TRUE(lista.Button1->isEnabled());
     lista.BitBtn2Click();
     EXPECT_FALSE(lista.pnlFecharMes->isVisible());
+}
+
+TEST_F(TelaManifesto, F6AbreAImportacaoComOXmlDaNotaEMarcaACompra)
+{
+    direitos("S");
+    definir(QStringLiteral("PATHXMLENTRADA"), pasta.filePath(QStringLiteral("xmlcompra")));
+    dados->Commit();
+    // The supplier's NF-e to this company, authorised by the local authority.
+    TdmNFe& m = moduloSefaz();
+    m.ConfiguraNFe("NFe");
+    m.FiscNFe.NotasFiscais().Clear();
+    NotaFiscal& nf = m.FiscNFe.NotasFiscais().Add();
+    nfefixtures::NFeICMSSTTransporteDuplicatasIPI(nf.NFe());
+    nf.NFe().Ide.nNF = 91;
+    nf.NFe().Dest.CNPJCPF = QStringLiteral("12345678000195");
+    ASSERT_TRUE(m.FiscNFe.Enviar("1", false, true));
+    const QString chave = nf.NumID();
+    const QString proc = nf.XMLOriginal();
+    const int codigo = dados->GetCodigoGenerator(QStringLiteral("NFE_MANIFESTO"));
+    dados->Executa("INSERT INTO NFE_MANIFESTO (CODIGO, CHAVE, NUMERO, NOME, NSU, SITUACAO, FK_EMPRESA, DT_ENTRADA, XML) "
+                   "VALUES (?, ?, '91', 'EMITENTE', '1', 'M', 7, CURRENT_DATE, ?)",
+                   {codigo, chave, proc});
+    dados->Commit();
+
+    testsupport::JanelasRoteiro* janelas = nullptr;
+    auto troca = testsupport::InstalarJanelas(janelas);
+    TResultadoImportacao lido;
+    janelas->Ao<TFrmXml>([&](TFrmXml& f) {
+        f.show();
+        QApplication::processEvents();
+        lido = f.UltimaLeitura();
+        // The purchase the import's finalisation writes for the key.
+        dados->Executa("INSERT INTO COMPRA (ID, CHAVE, EMPRESA, STATUS) VALUES (1, ?, 7, 'A')", {chave});
+        dados->Commit();
+        return int(QDialog::Accepted);
+    });
+    abrir();
+    tela->TabSet1->setCurrentIndex(2);
+    selecionar(codigo);
+    ASSERT_TRUE(tela->btnGerar->isEnabled());
+    testsupport::Tecla(tela->DBGrid1, Qt::Key_F6);
+    EXPECT_EQ(janelas->exibidas, QStringList{QStringLiteral("TFrmXml")});
+    // The import read the note it was given, without asking for a file.
+    EXPECT_EQ(lido.Fim, TFimImportacao::Importada) << lido.Erro.toStdString();
+    EXPECT_GT(lido.Master, 0);
+    EXPECT_TRUE(janelas->escolhas.isEmpty());
+    EXPECT_EQ(dados->Valor("SELECT SITUACAO FROM NFE_MANIFESTO WHERE CODIGO = ?", {codigo}).toString(), QStringLiteral("C"));
+    EXPECT_TRUE(QFile::exists(CaminhoXmlCompra(chave)));
+    // The row is now under "Gerou Compras".
+    tela->TabSet1->setCurrentIndex(1);
+    ASSERT_EQ(tela->Linhas().size(), 1);
+    EXPECT_EQ(tela->Linhas()[0].Codigo, codigo);
 }

@@ -166,7 +166,7 @@ void TFrmManifesto::montar()
     btnBuscar->setToolTip(u("Consulta a SEFAZ e traz as notas emitidas contra o seu CNPJ. A SEFAZ só disponibiliza "
                             "notas com até 90 dias de emissão."));
     btnAceitar->setToolTip(u("Confirma a operação: você reconhece a compra desta nota"));
-    btnRecusar->setToolTip(u("Desconhecimento da Operação: declara à SEFAZ que esta nota NÃO é sua"));
+    btnRecusar->setToolTip(u("Desconhecimento da Operação: declara a SEFAZ que esta nota NAO e sua"));
     btnGerar->setToolTip(u("Gera o lançamento de compra a partir da nota selecionada"));
     btnCiencia->setToolTip(u("Ciência da Operação: avisa a SEFAZ que você viu a nota e libera o XML completo para baixar"));
     for (QPushButton* b : {btnChave, btnBuscar, btnAceitar, btnRecusar, btnGerar, btnCiencia}) botoes->addWidget(b);

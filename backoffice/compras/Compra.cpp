@@ -60,6 +60,13 @@ QVariant V(Currency c)
 }
 
 // Moves the product's balance and its grid row (products with GRADE "S") by `qtd`.
+
+const char* const kColunasCabecalho[] = {"FORNECEDOR", "DTENTRADA", "DTEMISSAO", "MODELO",  "SERIE",    "NR_NOTA",
+                                         "GERA_CP",    "GERA_ES",   "AJUSTA_PC", "AJUSTA_PV", "TIPO",    "FRETE",
+                                         "SEGURO",     "DESPESAS",  "DESCONTO"};
+
+} // namespace
+
 void MoverEstoque(TDados& d, int produto, int grade, Currency qtd)
 {
     if (produto <= 0 || qtd.isZero()) return;
@@ -70,12 +77,6 @@ void MoverEstoque(TDados& d, int produto, int grade, Currency qtd)
                                  "AND P.GRADE = 'S')"),
                   {qtd.toVariant(), grade});
 }
-
-const char* const kColunasCabecalho[] = {"FORNECEDOR", "DTENTRADA", "DTEMISSAO", "MODELO",  "SERIE",    "NR_NOTA",
-                                         "GERA_CP",    "GERA_ES",   "AJUSTA_PC", "AJUSTA_PV", "TIPO",    "FRETE",
-                                         "SEGURO",     "DESPESAS",  "DESCONTO"};
-
-} // namespace
 
 int ProximoId(TDados& dados, const QString& tabela)
 {

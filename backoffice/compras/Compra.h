@@ -127,6 +127,10 @@ private:
 // The cost item of a line row (the editor's ItemDeCustoDoItemCompra).
 TItemEntrada ItemDeCustoDaLinha(const QVariantMap& linha);
 
+// A purchase line's stock move: the product's balance through the data module (kits and services
+// skipped there) and, for a product sold in sizes, its grid row; nothing for no product or quantity.
+void MoverEstoque(TDados& d, int produto, int grade, Currency qtd);
+
 // The next key of a table keyed by ID from its sequence GEN_<TABELA>_ID (moved past the greatest key
 // stored when it lags behind).
 int ProximoId(TDados& dados, const QString& tabela);

@@ -3,6 +3,9 @@
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/LarguraColunasGrid.h"
 #include "backoffice/comum/telas/TeclasTela.h"
+#include "backoffice/compras/FinalizacaoImportacao.h"
+#include "backoffice/compras/telas/FrmCompra.h"
+#include "backoffice/compras/telas/FrmGradeEntrada.h"
 #include "common/base/Falhas.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
@@ -10,6 +13,7 @@
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoJanelas.h"
+#include "common/ui/TelaRegistrada.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -174,8 +178,9 @@ int TFrmXml::ImportarXml(TDados& dados, const TXmlRecebido& xml, QWidget* parent
 
 TFrmXml::TFrmXml(TDados& dados, QWidget* parent, const QString& terminal)
     : QDialog(parent), FDados(dados), m_tabelas(dados), m_staging(dados, &m_tabelas),
-      m_importacao(dados, m_staging, m_tabelas, terminal)
+      m_importacao(dados, m_staging, m_tabelas, terminal), m_vinculo(dados, m_staging, m_tabelas)
 {
+    m_vinculo.EscolherGrade = [this](int produto) { return TFrmGradeEntrada::EscolherGrade(FDados, produto, this); };
     setObjectName(QStringLiteral("FrmXml"));
     setWindowTitle(QStringLiteral("Importar XML"));
     montar();
@@ -339,6 +344,12 @@ void TFrmXml::montar()
     connect(cxImportar, &QPushButton::clicked, this, [this] { cxImportarClick(); });
     connect(cxFinalizar, &QPushButton::clicked, this, [this] { cxFinalizarClick(); });
     connect(btnCopiaCFOP, &QPushButton::clicked, this, [this] { btnCopiaCFOPClick(); });
+    connect(btnLoc, &QPushButton::clicked, this, [this] { btnLocClick(); });
+    connect(btnCadastrar, &QPushButton::clicked, this, [this] { btnCadastrarClick(); });
+    connect(btnCadastrarTodos, &QPushButton::clicked, this, [this] { btnCadastrarTodosClick(); });
+    connect(btnDesvincular, &QPushButton::clicked, this, [this] { btnDesvincularClick(); });
+    connect(btnDesvincularTodos, &QPushButton::clicked, this, [this] { btnDesvincularTodosClick(); });
+    connect(btnGrupo, &QPushButton::clicked, this, [this] { btnGrupoClick(); });
     connect(cbCFOP, &QComboBox::activated, this, [this](int i) {
         if (m_preenchendo || m_staging.Master() <= 0) return;
         m_staging.DefinirCabecalho(QStringLiteral("CFOP"), cbCFOP->itemData(i));
@@ -424,8 +435,151 @@ void TFrmXml::cxImportarClick()
 
 void TFrmXml::cxFinalizarClick()
 {
-    TDialogo::Informar(QStringLiteral("Importar XML"),
-                       QStringLiteral("A gravação da compra a partir desta tela ainda não está disponível nesta versão."));
+    edtFornecedor->setFocus();
+    if (m_staging.Master() <= 0) return;
+    cxFinalizar->setEnabled(false);
+    pnlAguarde->show();
+    TResultadoFinalizacaoXml r;
+    bool falhou = false;
+    try {
+        TFinalizacaoImportacao fin(FDados, m_staging, m_importacao, m_vinculo.MargemDaNota);
+        r = fin.Finalizar();
+    } catch (const std::exception& e) {
+        falhou = true;
+        TLog::Erro(kModulo, QStringLiteral("finalizacao da nota"), TextoErro(e));
+        TDialogo::Erro(QStringLiteral("Importar XML"),
+                       QStringLiteral("Compra NAO gravada (nenhum dado foi gravado): ") + TextoErro(e));
+    }
+    cxFinalizar->setEnabled(true);
+    pnlAguarde->hide();
+    if (falhou || r.Fim != TFimFinalizacaoXml::Gravada) {
+        Preencher();
+        return;
+    }
+    m_compra = r.Compra;
+    // The purchase committed: the staging goes, the editor opens on the purchase.
+    try {
+        m_importacao.ApagarStaging();
+    } catch (const std::exception& e) {
+        TLog::Erro(kModulo, QStringLiteral("limpar a area de importacao do XML"), TextoErro(e));
+    }
+    if (TfrmCompra::Editor()) TfrmCompra::Editor()(this, FDados, r.Compra, TModoEditorCompra::Alterar);
+    accept();
+}
+
+void TFrmXml::btnLocClick()
+{
+    const int i = DBGrid1->currentRow();
+    if (i < 0 || i >= m_staging.Quantas()) return;
+    if (m_staging.Produto(i) >= 1) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Este item já está vinculado a um produto."));
+        return;
+    }
+    btnLoc->setEnabled(false);
+    FDados.vCodProduto = 0;
+    FDados.vCodGrupo = 0;
+    FDados.vPrecoProduto = 0;
+    try {
+        AbrirTelaRegistrada(QStringLiteral("TfrmPesquisaProduto"), QStringLiteral("Pesquisa de Produtos"),
+                            QVariantMap{{QStringLiteral("idx"), 2},
+                                        {QStringLiteral("edtLoc"), m_staging.Texto(i, "DESCRICAO_FORNECEDOR").left(40)}},
+                            this);
+        if (FDados.vCodProduto != 0)
+            m_vinculo.Vincular(i, FDados.vCodProduto, FDados.vCodGrupo, Currency::fromDouble(FDados.vPrecoProduto));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
+    }
+    btnLoc->setEnabled(true);
+    Preencher();
+}
+
+void TFrmXml::btnCadastrarClick()
+{
+    const int i = DBGrid1->currentRow();
+    if (i < 0 || i >= m_staging.Quantas()) return;
+    if (m_staging.Produto(i) >= 1) {
+        TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Este item já está vinculado a um produto."));
+        return;
+    }
+    if (!FDados.vLiberaProduto) {
+        TDialogo::Avisar(QStringLiteral("Permissão negada"),
+                         QStringLiteral("Seu usuário não tem permissão para alterar o cadastro de produtos."));
+        return;
+    }
+    try {
+        int existente = 0;
+        if (m_vinculo.ProdutoJaCadastrado(i, existente)) {
+            if (TDialogo::Confirmar(QStringLiteral("Confirmação"),
+                                    QStringLiteral("Já existe produtos com este código de barras. Deseja Vincular a ele?"))) {
+                m_staging.Definir(i, QStringLiteral("ID_PRODUTO_LOC"), existente);
+                m_staging.CarregarDadosProduto(i, existente);
+                m_staging.RecalcularLinha(i, TModoRecalculo::Leitura);
+                m_staging.Gravar(i);
+            }
+            Preencher();
+            return;
+        }
+        if (m_staging.Campo(i, "FK_GRUPO").toInt() <= 0) {
+            TDialogo::Avisar(QStringLiteral("Atenção"), QStringLiteral("Informe o grupo deste item."));
+            return;
+        }
+        btnCadastrar->setEnabled(false);
+        const int codigo = m_vinculo.CriarProduto(i);
+        FDados.Commit();
+        // The new product in its form, for the operator to complete.
+        AbrirTelaRegistrada(QStringLiteral("TFrmCadProduto"), QStringLiteral("Cadastro de Produto"), codigo, this);
+    } catch (const std::exception& e) {
+        FDados.Rollback();
+        TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
+    }
+    btnCadastrar->setEnabled(true);
+    m_staging.Recarregar();
+    Preencher();
+    if (i + 1 < DBGrid1->rowCount()) DBGrid1->setCurrentCell(i + 1, 1);
+}
+
+void TFrmXml::btnCadastrarTodosClick()
+{
+    btnCadastrarTodos->setEnabled(false);
+    pnlAguarde->show();
+    try {
+        m_vinculo.CadastrarTodos(qMax(0, DBGrid1->currentRow()));
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
+    }
+    btnCadastrarTodos->setEnabled(true);
+    pnlAguarde->hide();
+    m_staging.Recarregar();
+    Preencher();
+    if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, 1);
+}
+
+void TFrmXml::btnDesvincularClick()
+{
+    const int i = DBGrid1->currentRow();
+    if (i < 0 || i >= m_staging.Quantas()) return;
+    try {
+        m_vinculo.Desvincular(i);
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
+    }
+    Preencher();
+}
+
+void TFrmXml::btnDesvincularTodosClick()
+{
+    try {
+        m_vinculo.DesvincularTodos();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
+    }
+    m_staging.Recarregar();
+    Preencher();
+}
+
+void TFrmXml::btnGrupoClick()
+{
+    AbrirTelaRegistrada(QStringLiteral("TfrmGrupo"), QStringLiteral("Grupos"), 0, this);
 }
 
 void TFrmXml::btnCopiaCFOPClick()

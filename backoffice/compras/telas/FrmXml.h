@@ -7,6 +7,7 @@
 #include "backoffice/compras/CustoStaging.h"
 #include "backoffice/compras/ImportacaoXml.h"
 #include "backoffice/compras/TabelasCompras.h"
+#include "backoffice/compras/VinculoItens.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -71,6 +72,15 @@ public:
     void cxImportarClick();   // F2 · Buscar XML
     void cxFinalizarClick();  // F3 · Finalizar
     void btnCopiaCFOPClick(); // "+"
+    void btnLocClick();            // Pesquisar
+    void btnCadastrarClick();      // Cadastrar
+    void btnCadastrarTodosClick(); // Cad. Todos
+    void btnDesvincularClick();
+    void btnDesvincularTodosClick();
+    void btnGrupoClick();
+    TVinculoItens& Vinculo() { return m_vinculo; }
+    // The purchase the last "F3 · Finalizar" wrote (0: none).
+    int CompraGerada() const { return m_compra; }
     void AtualizaResumo();
     void Preencher();
 
@@ -121,6 +131,8 @@ private:
     TTabelasCompras m_tabelas;
     TCustoStaging m_staging;
     TImportacaoXml m_importacao;
+    TVinculoItens m_vinculo;
+    int m_compra = 0;
     TXmlRecebido m_xml;
     TResultadoImportacao m_ultima;
     TTeclasTela* FTeclas = nullptr;

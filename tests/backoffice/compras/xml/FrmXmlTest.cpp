@@ -127,3 +127,71 @@ TEST_F(TelaXml, NotaJaCarregadaImportaAoAbrirSemPerguntar)
     EXPECT_TRUE(janelas->escolhas.isEmpty());
     for (const auto& r : dialogos->registros) EXPECT_NE(r.texto, "Deseja Importar Novo XML?");
 }
+
+namespace {
+
+// The instalments the purchase editor's finalisation asks: the whole total in one, due in 30 days.
+class UmaParcela : public IParcelamentoCompra
+{
+public:
+    std::optional<TPlanoParcelas> Parcelar(const TPedidoParcelas& p) override
+    {
+        TPlanoParcelas plano;
+        plano.Parcelas << TParcelaCompra{QStringLiteral("1/1"), QDate(2027, 1, 27), p.Total, QStringLiteral("NF ") + p.NotaFiscal};
+        return plano;
+    }
+};
+
+} // namespace
+
+TEST_F(TelaXml, CaminhoCompletoDaListaAteACompraFinalizada)
+{
+    exec("UPDATE PESSOA SET CNPJ = '12.345.678/0001-95' WHERE CODIGO = 50");
+    exec("UPDATE PRODUTO SET EMPRESA = 1");
+    exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (7, 'MERCEARIA')");
+    exec("UPDATE PRODUTO SET NCM = '10063021', GRUPO = 7 WHERE CODIGO = 1");
+    exec("UPDATE EMPRESA SET LUCRO_PADRAO = '5'");
+    dados->Commit();
+    dados->AbreEmpresa();
+    dados->vLiberaProduto = true;
+    notafornecedor::Nota n;
+    auto arroz = item("A1", "ARROZ", 20, 3); // an existing product (by description)
+    arroz.xProd = "ARROZ";
+    auto novo = item("N1", "MACARRAO ESPAGUETE 500G", 4, 10);
+    n.itens = {arroz, novo};
+    janelas->arquivos = {notafornecedor::Gravar(pasta.filePath("fornecedor.xml"), notafornecedor::Xml(n))};
+    janelas->Ao<TfrmOrigemEntrada>([](TfrmOrigemEntrada& d) {
+        testsupport::Tecla(&d, Qt::Key_1);
+        return d.result();
+    });
+    int gerada = 0;
+    janelas->Ao<TFrmXml>([&](TFrmXml& f) {
+        f.show();
+        f.cxImportarClick();
+        dialogos->respostas = {2}; // "Vincular todos"
+        f.btnCadastrarTodosClick();
+        EXPECT_EQ(f.lblSemVinculo->text(), "SEM VÍNCULO: 0");
+        f.cxFinalizarClick();
+        gerada = f.CompraGerada();
+        return f.result();
+    });
+    QVector<int> abertas;
+    TfrmCompra::Editor() = [&](QWidget*, TDados& d, int id, TModoEditorCompra) {
+        abertas << id;
+        UmaParcela parcelas;
+        TCompra(d).Finalizar(id, &parcelas);
+    };
+    auto* lista = new TfrmCompra(*dados);
+    lista->cxNovoClick();
+    TfrmCompra::Editor() = nullptr;
+    ASSERT_GT(gerada, 0);
+    EXPECT_EQ(abertas, QVector<int>({gerada}));
+    EXPECT_EQ(valor("SELECT STATUS FROM COMPRA WHERE ID = ?", {gerada}).toString().trimmed(), "F");
+    EXPECT_EQ(estoque(1), C("3"));
+    const int criado = valor("SELECT CODIGO FROM PRODUTO WHERE DESCRICAO = 'MACARRAO ESPAGUETE 500G'").toInt();
+    ASSERT_GT(criado, 0);
+    EXPECT_EQ(estoque(criado), C("10"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM XMLPRODUTO WHERE ID_FORNECEDOR = 50").toInt(), 2);
+    EXPECT_EQ(linhas("XML_MASTER"), 0);
+    delete lista;
+}

@@ -109,25 +109,25 @@ void TCabecalhoDuasLinhas::paintSection(QPainter* p, const QRect& r, int secao) 
     p->drawRect(baixo.adjusted(0, 0, -1, -1));
     p->setPen(palette().buttonText().color());
     p->drawText(baixo, Qt::AlignCenter, sub);
-    // The group's title once, over its first column and the next ones of the same group.
+    // The group's title centred over all its columns: each column paints its own part of it.
     const auto grupoDe = [this](int s) {
         const QString t = model()->headerData(s, orientation(), Qt::DisplayRole).toString();
         const int c = t.indexOf(QLatin1Char('|'));
         return c < 0 ? QString() : t.left(c);
     };
-    const int visual = visualIndex(secao);
-    const bool primeiro = visual == 0 || grupoDe(logicalIndex(visual - 1)) != grupo;
-    if (primeiro) {
-        int largura = 0;
-        for (int v = visual; v < count() && grupoDe(logicalIndex(v)) == grupo; ++v)
-            if (!isSectionHidden(logicalIndex(v))) largura += sectionSize(logicalIndex(v));
-        const QRect cima(r.left(), r.top(), largura, r.height() / 2);
-        p->setClipping(false);
-        p->setPen(palette().mid().color());
-        p->drawRect(cima.adjusted(0, 0, -1, -1));
-        p->setPen(palette().buttonText().color());
-        p->drawText(cima, Qt::AlignCenter, grupo);
-    }
+    int primeiro = visualIndex(secao);
+    while (primeiro > 0 && grupoDe(logicalIndex(primeiro - 1)) == grupo) --primeiro;
+    int largura = 0;
+    for (int v = primeiro; v < count() && grupoDe(logicalIndex(v)) == grupo; ++v)
+        if (!isSectionHidden(logicalIndex(v))) largura += sectionSize(logicalIndex(v));
+    const int x = r.left() - (sectionViewportPosition(secao) - sectionViewportPosition(logicalIndex(primeiro)));
+    const QRect cima(x, r.top(), largura, r.height() / 2);
+    const QRect parte(r.left(), r.top(), r.width(), r.height() / 2);
+    p->setClipRect(parte);
+    p->setPen(palette().mid().color());
+    p->drawRect(cima.adjusted(0, 0, -1, -1));
+    p->setPen(palette().buttonText().color());
+    p->drawText(cima, Qt::AlignCenter, grupo);
     p->restore();
 }
 
@@ -239,6 +239,7 @@ void TFrmXml::montar()
     cab->addWidget(edtModelo, 3, 4);
     rotulo("Chave NFe", 4, 0);
     edtChave = so("edtChave");
+    edtChave->setMinimumWidth(edtChave->fontMetrics().horizontalAdvance(QString(46, QLatin1Char('9'))));
     cab->addWidget(edtChave, 5, 0, 1, 4);
     rotulo("CFOP", 4, 4);
     cbCFOP = new QComboBox(this);

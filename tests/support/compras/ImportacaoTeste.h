@@ -20,6 +20,8 @@ protected:
     {
         CompraTeste::SetUp();
         exec("UPDATE EMPRESA SET CNPJ = '11.222.333/0001-81', LUCRO_PADRAO = '0', CUSTEIO_BONIFICACAO = 'D' WHERE CODIGO = 1");
+        // The copies of the notes read go to the test's own folder.
+        exec("INSERT INTO VENDAS_PARAMETROS (EMPRESA, PATHXMLENTRADA) VALUES (1, ?)", {pasta.filePath(QStringLiteral("xml"))});
         dados->Commit();
         dados->AbreEmpresa();
         novaTela();

@@ -1,6 +1,7 @@
 // Reading a supplier's NF-e into the staging of the user on this terminal.
 #include "tests/support/compras/ImportacaoTeste.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ TEST_F(ImportacaoXml, NotaDoMesmoEstadoCriaFornecedorEConverteOsCFOPs)
     EXPECT_EQ(p.value(3).toString().trimmed(), "S");
     EXPECT_EQ(p.value(4).toString().trimmed(), "N");
     EXPECT_EQ(staging->TextoCabecalho("VIRTUAL_FORNECEDOR"), "DISTRIBUIDORA EXEMPLO LTDA");
+    // The copy of the note kept in the purchase XML folder, by the issuer's CNPJ.
+    EXPECT_TRUE(QDir(pasta.filePath("xml/12345678000195")).exists());
 }
 
 TEST_F(ImportacaoXml, FornecedorDeOutroEstadoEntraPor2102ComItens1102)

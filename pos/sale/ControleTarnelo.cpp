@@ -341,7 +341,9 @@ TTeclaTarnelo TControleTarnelo::DecidirTecla(int tecla, Qt::KeyboardModifiers mo
     const auto ligada = [this](F f) { return FPainel[f].Ligada(); };
     const Qt::KeyboardModifiers m = modificadores & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const bool mesas = FAba == TAbaVenda::Mesas;
-    if (m == (Qt::ControlModifier | Qt::ShiftModifier) && tecla == Qt::Key_D) return indisponivel("Devolução Rápida");
+    // The quick return, never in the middle of keying an item.
+    if (m == (Qt::ControlModifier | Qt::ShiftModifier) && tecla == Qt::Key_D)
+        return se(!contexto.buscaVisivel && !contexto.digitando, {A::DevolucaoRapida, {}});
     if (m == Qt::ControlModifier) {
         switch (tecla) {
         case Qt::Key_P:

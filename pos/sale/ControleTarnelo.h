@@ -172,6 +172,7 @@ enum class TAcaoTecla {
     ImprimirPedido,    // Ctrl+S: the table check and tickets, or the delivery order
     ReimprimirNFCe,    // Ctrl+I
     ReimprimirPedido,  // Ctrl+P
+    DevolucaoRapida,   // Ctrl+Shift+D: the quick return window
 };
 struct TTeclaTarnelo
 {
@@ -184,6 +185,7 @@ struct TContextoTecla
     bool buscaVisivel = false; // a search list shows
     bool focoNaGrade = false;  // the focus is on an items grid
     bool produtoVazio = false; // the focus is on the tab's empty product field
+    bool digitando = false;    // the tab's product field holds text: an item is being keyed
 };
 
 // How F6 ended: nothing to do after it, refused or failed (the entry gets the focus back), or

@@ -32,6 +32,7 @@
 #include "pos/nfce/econf/DmECONF.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
+#include "pos/devolucao/telas/FrmDevolucaoTarnelo.h"
 
 #include <memory>
 
@@ -82,6 +83,8 @@ void ComporTarnelo()
     // registration of a delivery customer ("TfrmCadPessoaRapido").
     clientes::TfrmIdentificaCliente::Registrar();
     clientes::TfrmCadPessoaRapido::Registrar();
+    // The quick return of the sale screen's Ctrl+Shift+D ("TfrmDevolucaoTarnelo").
+    devolucao::TfrmDevolucaoTarnelo::Registrar();
     // The register's opening, supply and withdrawal, opened by the sale screen's F2, F9 and F10.
     RegistrarTurnoCaixa();
     // The receivables browser of the sale screen's Ctrl+R (modal, this shift's receipts only).

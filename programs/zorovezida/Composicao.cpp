@@ -1,3 +1,5 @@
+#include "pos/devolucao/telas/FrmDevolucaoTarnelo.h"
+#include "pos/devolucao/telas/FrmTrocaTarnelo.h"
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "Composicao.h"
@@ -224,8 +226,11 @@ void ComporZorovezida()
     // F4 "NFCe Online" and the conclusion's receipt step issue the NFC-e through the NF-e data module,
     // or the CF-e through the SAT data module when the company issues model 59.
     TServico<TEmissorDocumento>::Instalar(EmissorNFCeComSAT());
-    // The modal sale screen of menu "MnTarnelo".
+    // The modal sale screen of menu "MnTarnelo", with its quick return (Ctrl+Shift+D), and the
+    // exchange lookup by product that the sales-return form opens ("TfrmTrocaTarnelo").
     RegistrarTelaDeVenda();
+    devolucao::TfrmDevolucaoTarnelo::Registrar();
+    devolucao::TfrmTrocaTarnelo::Registrar();
 
     // The page layouts (DANFE and the other reports) print on this computer's printers and preview.
     TDestinoImpressaoQt::Instalar();

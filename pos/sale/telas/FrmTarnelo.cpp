@@ -446,6 +446,7 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
     contexto.focoNaGrade =
         foco && (qobject_cast<QTableWidget*>(foco) || qobject_cast<QTableWidget*>(foco->parentWidget()));
     contexto.produtoVazio = foco == CampoProduto() && CampoProduto()->text().isEmpty();
+    contexto.digitando = !CampoProduto()->text().trimmed().isEmpty();
     const TTeclaTarnelo t = FControle->DecidirTecla(e->key(), e->modifiers(), contexto);
     switch (t.acao) {
     case TAcaoTecla::Nenhuma:
@@ -542,6 +543,9 @@ bool TFrmTarnelo::FormKeyDown(QKeyEvent* e)
         break;
     case TAcaoTecla::ReimprimirPedido:
         btnReimprimirPedidoClick();
+        break;
+    case TAcaoTecla::DevolucaoRapida:
+        DevolucaoRapidaClick();
         break;
     }
     return true;
@@ -1111,6 +1115,12 @@ void TFrmTarnelo::btnReimprimirClick()
 {
     mesas::TfrmReimprimir dlg(FDados, this);
     exibir(dlg);
+    FocarEntrada();
+}
+
+void TFrmTarnelo::DevolucaoRapidaClick()
+{
+    AbrirTela(QStringLiteral("TfrmDevolucaoTarnelo"), QString::fromUtf8("Devolução Rápida"));
     FocarEntrada();
 }
 

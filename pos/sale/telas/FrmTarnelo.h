@@ -189,6 +189,7 @@ public:
     void btnImprimirPedidosClick();         // Ctrl+S: "Deseja Imprimir Pedido?"
     void btnReimprimirClick();              // Ctrl+I: "Reimprimir NFCe"
     void btnReimprimirPedidoClick();        // Ctrl+P: "Reimprimir Pedido (DAV)"
+    void DevolucaoRapidaClick();            // Ctrl+Shift+D: "Devolução Rápida - Tarnelo" (TfrmDevolucaoTarnelo)
     // Leaving the phone field: the customer's open order of this register, a new one, or the quick
     // registration of a new customer.
     void edtFoneExit();

@@ -279,8 +279,7 @@ void TFrmTarnelo::montarTela()
         SelecionarClienteClick();
     })->setObjectName(QStringLiteral("mnSelecionarCliente"));
     item(QStringLiteral("Ctrl+P - Reimprimir Pedido"), [this] { btnReimprimirPedidoClick(); });
-    item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"),
-         [this] { FControle->Indisponivel(QStringLiteral("Devolução Rápida")); });
+    item(QStringLiteral("Ctrl+Shift+D - Devolução Rápida"), [this] { DevolucaoRapidaClick(); });
     PopupMenu_opcoes->addSeparator();
     PopupMenu_opcoes->addAction(QStringLiteral("Atalhos p/ Módulo Mesas"))->setEnabled(false);
     mnImprimirPedido = item(QStringLiteral("Ctrl+S - Imprimir Pedido"), [this] { btnImprimirPedidosClick(); });

@@ -118,7 +118,8 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         A aberto, fechado;
         const char* funcao = "";
     };
-    const TContextoTecla nada, busca{true, false, false}, grade{false, true, false}, vazio{false, false, true};
+    const TContextoTecla nada, busca{true, false, false}, grade{false, true, false}, vazio{false, false, true},
+                        digitando{false, false, false, true};
     const Caso casos[] = {
         {Qt::Key_F7, Qt::NoModifier, nada, A::Finalizar, A::Usada},
         {Qt::Key_F6, Qt::NoModifier, nada, A::CancelarVenda, A::Usada},
@@ -144,8 +145,9 @@ TEST_F(ControleTarnelo, TeclasSegundoCaixaMenuAbaEFoco)
         {Qt::Key_P, Qt::ControlModifier, nada, A::ReimprimirPedido, A::ReimprimirPedido},
         {Qt::Key_N, Qt::ControlModifier, nada, A::Usada, A::Usada}, // tables only
         {Qt::Key_M, Qt::ControlModifier, nada, A::Usada, A::Usada}, // tables only
-        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, nada, A::Indisponivel, A::Indisponivel,
-         "Devolução Rápida"},
+        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, nada, A::DevolucaoRapida, A::DevolucaoRapida},
+        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, digitando, A::Usada, A::Usada},
+        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, busca, A::Usada, A::Usada},
         {Qt::Key_F7, Qt::AltModifier, nada, A::Nenhuma, A::Nenhuma},
         {Qt::Key_A, Qt::NoModifier, nada, A::Nenhuma, A::Nenhuma},
     };

@@ -1,12 +1,14 @@
 #include "tests/pos/sale/telas/TelaFixture.h"
 
 #include "common/integracao/Tef.h"
+#include "common/ui/RegistroTelas.h"
 #include "common/ui/Supervisor.h"
 #include "pos/audit/AuditoriaTarnelo.h"
 #include "pos/sale/telas/Dialogos.h"
 #include "pos/sale/telas/FechaVenda.h"
 #include "pos/sale/telas/MotivoAuditoria.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -523,4 +525,33 @@ TEST_F(TelaFixture, MotivoOutroPedeDetalhe)
     EXPECT_EQ(textos(this, dialogos->registros, "Descreva o motivo no campo Detalhe."), 1);
     janelas->Ao<TfrmMotivoAuditoria>([](TfrmMotivoAuditoria&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(PerguntarMotivo("t", "p"));
+}
+
+// Ctrl+Shift+D opens the quick return window by its registered name, from the key and from the
+// options menu, and never while an item is being keyed in the product field.
+TEST_F(TelaFixture, CtrlShiftDAbreADevolucaoRapida)
+{
+    TRegistroTelas::Registrar(QStringLiteral("TfrmDevolucaoTarnelo"), [](QWidget* pai, const TItemMenu&) -> QWidget* {
+        auto* d = new QDialog(pai);
+        d->setObjectName(QStringLiteral("frmDevolucaoTarnelo"));
+        return d;
+    });
+    int abertas = 0;
+    janelas->Ao<QDialog>([&](QDialog& d) {
+        if (d.objectName() == QLatin1String("frmDevolucaoTarnelo")) ++abertas;
+        return int(QDialog::Rejected);
+    });
+    abrirTela();
+    tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(abertas, 1);
+    digitar(tela->EdtProdutoP, QStringLiteral("789"));
+    tecla(tela->EdtProdutoP, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(tela->EdtProdutoP->text(), "789");
+    digitar(tela->EdtProdutoP, QString());
+    for (QAction* a : tela->PopupMenu_opcoes->actions())
+        if (a->text().startsWith(QStringLiteral("Ctrl+Shift+D"))) a->trigger();
+    EXPECT_EQ(abertas, 2);
+    for (const auto& r : dialogos->registros) EXPECT_FALSE(r.texto.contains(QString::fromUtf8("Devolução Rápida")));
+    TRegistroTelas::Remover(QStringLiteral("TfrmDevolucaoTarnelo"));
 }

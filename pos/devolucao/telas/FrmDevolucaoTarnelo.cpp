@@ -61,7 +61,9 @@ TfrmDevolucaoTarnelo::TfrmDevolucaoTarnelo(TDados& dados, QWidget* parent)
     rgBusca->setObjectName(QStringLiteral("rgBusca"));
     auto* tipos = new QHBoxLayout(rgBusca);
     rbVenda = new QRadioButton(QStringLiteral("Venda"), rgBusca);
+    rbVenda->setObjectName(QStringLiteral("rbVenda"));
     rbNFCe = new QRadioButton(QStringLiteral("NFC-e"), rgBusca);
+    rbNFCe->setObjectName(QStringLiteral("rbNFCe"));
     rbVenda->setChecked(true);
     tipos->addWidget(rbVenda);
     tipos->addWidget(rbNFCe);
@@ -118,8 +120,10 @@ TfrmDevolucaoTarnelo::TfrmDevolucaoTarnelo(TDados& dados, QWidget* parent)
     auto* destinos = new QVBoxLayout(rgDestino);
     const QString textos[3] = {QStringLiteral("TROCA MERCADORIA"), QStringLiteral("DINHEIRO (supervisor)"),
                                QString::fromUtf8("GERA CRÉDITO")};
+    const char* nomes[3] = {"rbTroca", "rbDinheiro", "rbCredito"};
     for (int i = 0; i < 3; ++i) {
         rbDestino[i] = new QRadioButton(textos[i], rgDestino);
+        rbDestino[i]->setObjectName(QString::fromLatin1(nomes[i]));
         destinos->addWidget(rbDestino[i]);
     }
     rbDestino[0]->setChecked(true);

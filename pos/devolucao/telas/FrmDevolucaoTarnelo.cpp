@@ -5,6 +5,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
+#include "pos/devolucao/telas/EnterNaGrade.h"
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/TelaRegistrada.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
@@ -147,7 +148,7 @@ TfrmDevolucaoTarnelo::TfrmDevolucaoTarnelo(TDados& dados, QWidget* parent)
     connect(btnFinalizar, &QPushButton::clicked, this, [this] { btnFinalizarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(grdCpf, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { grdCpfDblClick(linha); });
-    grdCpf->installEventFilter(this);
+    TEnterNaGrade::Instalar(grdCpf, [this] { grdCpfDblClick(grdCpf->currentRow()); });
     connect(grdItens, &QTableWidget::cellChanged, this, [this](int linha, int coluna) { ItemEditado(linha, coluna); });
     MostrarDevolucao();
 }
@@ -397,19 +398,6 @@ void TfrmDevolucaoTarnelo::closeEvent(QCloseEvent* e)
     FLogica->DescartarDevolucaoAberta();
     FFechando = true;
     QDialog::closeEvent(e);
-}
-
-bool TfrmDevolucaoTarnelo::eventFilter(QObject* alvo, QEvent* e)
-{
-    // Enter on a sale of the CPF panel loads it, as a double click does.
-    if (alvo == grdCpf && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            grdCpfDblClick(grdCpf->currentRow());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 void TfrmDevolucaoTarnelo::keyPressEvent(QKeyEvent* e)

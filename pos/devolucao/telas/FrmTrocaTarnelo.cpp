@@ -6,6 +6,7 @@
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
 #include "common/ui/RegistroTelas.h"
+#include "pos/devolucao/telas/EnterNaGrade.h"
 #include "pos/devolucao/DevolucaoRapida.h"
 
 #include <QDateEdit>
@@ -72,7 +73,7 @@ TfrmTrocaTarnelo::TfrmTrocaTarnelo(TDados& dados, TFormularioDevolucao* formular
                 if (linha != anterior) grdProdutosRowChange();
             });
     connect(grdHistorico, &QTableWidget::cellDoubleClicked, this, [this] { grdHistoricoDblClick(); });
-    grdHistorico->installEventFilter(this);
+    TEnterNaGrade::Instalar(grdHistorico, [this] { grdHistoricoDblClick(); });
     EdtProdutoP->setFocus();
 }
 
@@ -139,19 +140,6 @@ void TfrmTrocaTarnelo::grdHistoricoDblClick()
         }
     }
     accept();
-}
-
-bool TfrmTrocaTarnelo::eventFilter(QObject* alvo, QEvent* e)
-{
-    // Enter on the history picks its sale (the grid would only move the cursor).
-    if (alvo == grdHistorico && e->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(e)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            grdHistoricoDblClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(alvo, e);
 }
 
 void TfrmTrocaTarnelo::keyPressEvent(QKeyEvent* e)

@@ -44,7 +44,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     TDados& FDados;

@@ -344,6 +344,11 @@ void TfrmCadDevolucao::btnImportaClick()
     btnImporta->setEnabled(true);
 }
 
+void TfrmCadDevolucao::DefinirNumeroVenda(const QString& numero)
+{
+    edtVenda->setText(numero);
+}
+
 void TfrmCadDevolucao::ImportarVenda(int cCodVenda)
 {
     btnImporta->setEnabled(false);

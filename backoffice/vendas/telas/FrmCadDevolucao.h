@@ -6,6 +6,7 @@
 // refund asks the supervisor, the outcome is shown, the HTML receipt offered and the return NF-e
 // opened in the NF-e form ("TfrmCadNFe") on request.
 #include "backoffice/vendas/EntradaDevolucao.h"
+#include "pos/devolucao/TrocaProduto.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,7 +20,7 @@ class TTeclasTela;
 
 enum class TModoCadDevolucao { Novo, Alterar, Visualizar };
 
-class TfrmCadDevolucao : public QDialog
+class TfrmCadDevolucao : public QDialog, public devolucao::TFormularioDevolucao
 {
     Q_OBJECT
 public:
@@ -32,9 +33,11 @@ public:
     TModoCadDevolucao Modo() const { return m_modo; }
 
     // --- Handlers -------------------------------------------------------------------------------
-    void btnImportaClick();
+    void btnImportaClick() override;
     // The import of sale `cCodVenda` (the caller wrote it into "Venda nº").
-    void ImportarVenda(int cCodVenda);
+    void ImportarVenda(int cCodVenda) override;
+    // The exchange lookup ("Pesq. Produto") puts the sale it found into the sale-number field.
+    void DefinirNumeroVenda(const QString& numero) override;
     void btnIdentificarClick(); // F8
     void cxGravarClick();       // F2
     void cxFinalizarClick();    // F3

@@ -2,6 +2,7 @@
 // keeps F10, leaving after edits, and the sale handed to the return form from the history.
 #include "LojaDevolucao.h"
 
+#include "backoffice/vendas/telas/FrmCadDevolucao.h"
 #include "pos/devolucao/telas/FrmDevolucaoTarnelo.h"
 #include "pos/devolucao/telas/FrmTrocaTarnelo.h"
 #include "tests/support/ui/AcessoRoteiro.h"
@@ -196,4 +197,20 @@ TEST_F(TelasDevolucao, TrocaEntregaAVendaAoFormulario)
     EXPECT_EQ(formulario.chamadas, (QStringList{"numero 502", "importar 502", "btnImporta"}));
     EXPECT_EQ(f.property("codigo").toInt(), 502);
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
+}
+
+// The back office's return form, opened on a new return, gets the sale picked in "Troca" with its
+// items to return.
+TEST_F(TelasDevolucao, TrocaImportaNoFormularioDeDevolucao)
+{
+    TfrmCadDevolucao cad(*dados);
+    ASSERT_TRUE(cad.Preparar(0, TModoCadDevolucao::Novo));
+    TfrmTrocaTarnelo f(*dados, &cad, &cad);
+    f.EdtProdutoP->setText("FEIJ");
+    ASSERT_EQ(f.grdHistorico->rowCount(), 2); // 502, 501
+    f.grdHistorico->setCurrentCell(1, 0);
+    tecla(f.grdHistorico, Qt::Key_Return);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(cad.Entrada().Cabecalho().venda, 501);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DEVOLUCAO_DETALHE WHERE FK_DEVOLUCAO = ?", {cad.Entrada().Codigo()}), 2);
 }

@@ -252,6 +252,28 @@ QVector<TVendedorVenda> TOrcamento::Vendedores() const
 // ---------------------------------------------------------------------------------------------
 // Pricing and items
 
+QVector<TOrcamento::TProdutoBusca> TOrcamento::PesquisaProdutos(const QString& t) const
+{
+    const QString x = t.trimmed().toUpper();
+    QVector<TProdutoBusca> r;
+    if (x.isEmpty()) return r;
+    bool digitos = true;
+    for (QChar c : x) digitos = digitos && c.isDigit();
+    QSqlQuery q = digitos && x.size() < 10
+                      ? Executa(m_dados,
+                                QStringLiteral("SELECT CODIGO, DESCRICAO, UNIDADE, PR_VENDA, QTD_ATUAL FROM PRODUTO "
+                                               "WHERE EMPRESA = ? AND ATIVO = 'S' AND CODIGO = ?"),
+                                {m_dados.idEmpresa, x.toInt()})
+                      : Executa(m_dados,
+                                QStringLiteral("SELECT FIRST 50 CODIGO, DESCRICAO, UNIDADE, PR_VENDA, QTD_ATUAL FROM PRODUTO "
+                                               "WHERE EMPRESA = ? AND ATIVO = 'S' AND UPPER(DESCRICAO) LIKE ? ESCAPE '\\' "
+                                               "ORDER BY DESCRICAO"),
+                                {m_dados.idEmpresa, QStringLiteral("%") + TDados::EscapaLike(x) + QStringLiteral("%")});
+    while (q.next())
+        r.append({inteiro(q.value(0)), texto(q.value(1)), texto(q.value(2)), dinheiro(q.value(3)), dinheiro(q.value(4))});
+    return r;
+}
+
 Currency TOrcamento::PrecoProduto(int produto, int grade, Currency qtd) const
 {
     if (grade > 0)

@@ -86,7 +86,16 @@ public:
     void PreencheCliente(const TClienteVenda* cliente, const QString& nomeDigitado);
     QVector<TVendedorVenda> Vendedores() const;
 
-    // --- Pricing and items --------------------------------------------------------------------
+    // --- Pricing and items ---
+    // Active products of the company: by code when the text is all digits, else by description
+    // (anywhere in it), the text bound; at most 50.
+    struct TProdutoBusca
+    {
+        int CODIGO = 0;
+        QString DESCRICAO, UNIDADE;
+        Currency PR_VENDA, QTD_ATUAL;
+    };
+    QVector<TProdutoBusca> PesquisaProdutos(const QString& texto) const;
     // The variant's price when `grade` > 0; else the counter's rule (promotion window, wholesale
     // from its quantity, the sale price).
     Currency PrecoProduto(int produto, int grade, Currency qtd) const;

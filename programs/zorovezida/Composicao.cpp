@@ -11,6 +11,7 @@
 #include "backoffice/compras/telas/FrmCompra.h"
 #include "backoffice/compras/telas/FrmManifesto.h"
 #include "backoffice/compras/telas/FrmXml.h"
+#include "backoffice/vendas/telas/FrmOrcamento.h"
 #include "backoffice/vendas/telas/FrmPedidoVenda.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
@@ -210,6 +211,7 @@ void ComporZorovezida()
     TFrmManifesto::Registrar();
     // The sales list of "MnListadeVendas" (a tab) and its sale entry "TfrmCadvenda" (modal).
     TfrmPedidoVenda::Registrar();
+    TfrmOrcamento::Registrar();
     // The sale returns: the list of "MnDevolucaodeVenda" (a tab), its entry form, the reports of
     // "MnRelDevolucao" and the customer credit statement (the person list's "F7 | Créditos").
     RegistrarTelasDevolucao();

@@ -1,0 +1,68 @@
+#pragma once
+// "Orçamentos": the back office's list of the company's quotes (one tab for the run, registered
+// under "TfrmOrcamento", the menu's "Orçamento"), over TListaOrcamentos: period, search column,
+// status tabs; new (F2), alter or reopen (F3, the supervisor for a finalised quote, never an
+// imported one), cancel (F4), refresh (F5), view (F7) in TfrmCadOrcamento.
+#include "backoffice/vendas/ListaOrcamentos.h"
+#include "common/dados/DireitosTela.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+class TDados;
+class TTeclasTela;
+
+class TfrmOrcamento : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmOrcamento(TDados& dados, QWidget* parent = nullptr);
+    ~TfrmOrcamento() override;
+    // Registers "TfrmOrcamento" (one shared tab).
+    static void Registrar();
+
+    TListaOrcamentos& Lista() { return m_lista; }
+    int Atual() const; // the selected quote's CODIGO, 0 when none
+
+    void Filtrar();
+    void btnNovoClick();        // F2
+    void btnAlterarClick();     // F3
+    void btnCancelarClick();    // F4
+    void btnAtualizarClick();   // F5
+    void btnVisualizarClick();  // F7
+    void DBGrid1TitleClick(int coluna);
+
+    QTabBar* TabSituacao = nullptr;
+    QLineEdit* edtDataIni = nullptr;
+    QLineEdit* edtDataFim = nullptr;
+    QPushButton* btnFiltrar = nullptr;
+    QLabel* lblLocalizar = nullptr;
+    QLineEdit* edtLocalizar = nullptr;
+    QTableWidget* DBGrid1 = nullptr;
+    QLabel* lblTotal = nullptr;
+    QPushButton* btnNovo = nullptr;
+    QPushButton* btnAlterar = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnVisualizar = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void montar();
+    void preencher(int atual);
+    bool lerPeriodo();
+    bool autorizaFinalizado(const QString& situacao);
+    TDados& FDados;
+    TListaOrcamentos m_lista;
+    TDireitosTela m_direitos;
+    TTeclasTela* FTeclas = nullptr;
+    bool m_mostrada = false;
+};

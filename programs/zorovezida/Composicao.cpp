@@ -13,6 +13,7 @@
 #include "backoffice/compras/telas/FrmXml.h"
 #include "backoffice/vendas/telas/FrmOrcamento.h"
 #include "backoffice/vendas/telas/FrmPedidoVenda.h"
+#include "backoffice/compras/telas/FrmDevolucaoCompra.h"
 #include "backoffice/config/telas/FrmBackup.h"
 #include "backoffice/empresa/telas/RegistroEmpresa.h"
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
@@ -215,6 +216,8 @@ void ComporZorovezida()
     // The sale returns: the list of "MnDevolucaodeVenda" (a tab), its entry form, the reports of
     // "MnRelDevolucao" and the customer credit statement (the person list's "F7 | Créditos").
     RegistrarTelasDevolucao();
+    // The purchase returns: the list of "MnDevolucaodeCompra" (a tab) and its entry form.
+    TfrmDevolucaoCompra::Registrar();
     // The NFC-e management screen of "MnNFCe" (a tab).
     TfrmNFCe::Registrar();
     // The SAT receipt list of "MnNFCe" when the company issues SAT (a tab).

@@ -2,13 +2,17 @@
 
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
+#include "common/base/MoedaTexto.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
+#include "common/impressao/DMImpressao.h"
+#include "devices/impressora/PosTags.h"
 #include "pos/sale/BancoVenda.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 using venda::Executa;
@@ -553,4 +557,91 @@ void TOrcamento::Fechar()
     TransacaoDados t(m_dados.Conexao());
     Executa(m_dados, QStringLiteral("DELETE FROM ORCAMENTO WHERE CODIGO = ?"), {m_cab.CODIGO});
     t.Confirma();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Receipt roll
+
+namespace {
+
+QString esc(const QString& s)
+{
+    return PosTags::EscaparTexto(s);
+}
+
+// "0.00" with the decimal comma, no grouping.
+QString virgula(Currency v)
+{
+    return v.roundCents().toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString numero(Currency v)
+{
+    QString s = v.toString(4);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QString TOrcamento::TextoBobina(const QDateTime& agora) const
+{
+    auto emp = [&](const char* c) { return texto(m_dados.Empresa(QString::fromLatin1(c))); };
+    const TOrcamentoCab& c = m_cab;
+    const QString vendedor =
+        texto(Valor(m_dados, QStringLiteral("SELECT NOME FROM VENDEDORES WHERE CODIGO = ?"), {c.FKVENDEDOR}));
+    QStringList l;
+    l << QStringLiteral("<N>") + esc(emp("FANTASIA").left(44)) + QStringLiteral("</n>");
+    l << esc(emp("ENDERECO") + QStringLiteral(",") + emp("NUMERO"));
+    l << esc(emp("BAIRRO") + QStringLiteral(" - ") + emp("CIDADE") + QStringLiteral("-") + emp("UF"));
+    l << QStringLiteral("Fone: ") + esc(emp("FONE"));
+    l << QStringLiteral("</linha_simples>");
+    l << QStringLiteral("<N><ce>*** ORÇAMENTO No. ") + QStringLiteral("%1").arg(c.CODIGO, 4, 10, QLatin1Char('0')) +
+             QStringLiteral(" ***</CE></n>");
+    l << QStringLiteral("</linha_simples>");
+    l << QStringLiteral("Cliente...: ") + esc(c.CLIENTE.left(33));
+    l << QStringLiteral("Endereco..: ") + esc((c.ENDERECO.left(30) + QStringLiteral(",") + c.NUMERO).left(33));
+    l << QStringLiteral("Bairro....: ") + esc(c.BAIRRO.left(33));
+    l << QStringLiteral("Telefone..: ") + esc(c.TELEFONE.left(33));
+    l << QStringLiteral("Data:") + c.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" Hora:") +
+             agora.time().toString(QStringLiteral("HH:mm:ss"));
+    l << QStringLiteral("Vendedor:") + esc(vendedor);
+    l << QStringLiteral("</linha_simples>");
+    l << QStringLiteral("<C>COD PRODUTO                       QTD    VALOR     TOTAL</C>");
+    l << QStringLiteral("</linha_simples>");
+    for (const TItemOrcamento& i : Itens()) {
+        const QString desc = (i.DESCRICAO.left(22) + QStringLiteral(" ") + i.GRADE.left(8)).leftJustified(22);
+        l << QStringLiteral("<C> ") + esc(QString::number(i.FK_PRODUTO).leftJustified(4)) + QStringLiteral(" ") +
+                 esc(desc) + QStringLiteral(" ") + numero(i.QTD).rightJustified(6) + QStringLiteral(" ") +
+                 virgula(i.PRECO).rightJustified(8) + QStringLiteral(" ") + virgula(i.TOTAL).rightJustified(9) +
+                 QStringLiteral(" </C>");
+    }
+    l << QStringLiteral("</linha_simples>");
+    l << QStringLiteral(" ") + QStringLiteral("SUBTOTAL.: ").leftJustified(12) + MoedaBr(c.SUBTOTAL).rightJustified(10);
+    l << QStringLiteral(" ") + QStringLiteral("DESCONTO.: ").leftJustified(12) + virgula(c.DESCONTO).rightJustified(10);
+    l << QStringLiteral(" ") + QStringLiteral("TOTAL....: ").leftJustified(12) + MoedaBr(c.TOTAL).rightJustified(10);
+    l << QString(29, QLatin1Char(' ')) << QString(29, QLatin1Char(' '));
+    l << QStringLiteral("</linha_simples>") << QStringLiteral("<ce><<Obrigado Pela Preferencia>></CE>")
+      << QStringLiteral("</linha_simples>");
+    l << esc(c.OBS);
+    l << QStringLiteral("</linha_dupla>");
+    l << QStringLiteral("Relatório emitido em ") + agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    l << QStringLiteral("</corte>");
+    return l.join(QLatin1Char('\n'));
+}
+
+void TOrcamento::ImprimeBobina() const
+{
+    const QString t = TextoBobina(TAmbiente::Atual().Agora());
+    std::unique_ptr<TDMImpressao> propria;
+    if (!DMImpressao) propria = std::make_unique<TDMImpressao>(&m_dados);
+    TDMImpressao& dm = DMImpressao ? *DMImpressao : *propria;
+    dm.ConfiguraImpressora();
+    QSaveFile f(m_dados.PastaExe() + QStringLiteral("orcamento.txt"));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(t.toUtf8());
+        f.commit();
+    }
+    dm.ImprimeLogo();
+    dm.ImprimeTexto(t);
 }

@@ -9,6 +9,7 @@
 #include "common/base/FiscException.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -126,6 +127,14 @@ public:
     void SairDesconto(Currency desconto);
     // Writes every item's share of the header discount (one transaction).
     void RateiaDesconto();
+
+    // --- Receipt roll ---------------------------------------------------------------------------
+    // The quote on the receipt roll in the printer's tag language, every data field escaped.
+    QString TextoBobina(const QDateTime& agora) const;
+    // Prints it on this terminal's receipt printer (logo first) and keeps the same text as
+    // "orcamento.txt" in the program's folder; a printer that cannot be opened is raised after the
+    // file is written.
+    void ImprimeBobina() const;
 
     // --- Closing ------------------------------------------------------------------------------
     // F2: seller and customer checked, the header stored and the discount spread.

@@ -118,9 +118,10 @@ void TfrmOrcamento::montar()
     btnAlterar = BotaoTela("btnAlterar", QStringLiteral("F3 | Alterar"), this);
     btnCancelar = BotaoTela("btnCancelar", QStringLiteral("F4 | Cancelar"), this);
     btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 | Atualizar"), this);
+    btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F6 | Imprimir"), this);
     btnVisualizar = BotaoTela("btnVisualizar", QStringLiteral("F7 | Visualizar"), this);
     btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar, btnVisualizar}) botoes->addWidget(b);
+    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar, btnImprimir, btnVisualizar}) botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(btnFechar);
     raiz->addLayout(botoes);
@@ -132,6 +133,7 @@ void TfrmOrcamento::montar()
     connect(btnAlterar, &QPushButton::clicked, this, [this] { btnAlterarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
@@ -158,6 +160,7 @@ void TfrmOrcamento::montar()
     FTeclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
     FTeclas->Ao(Qt::Key_F4, [this] { btnCancelarClick(); });
     FTeclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
+    FTeclas->Ao(Qt::Key_F6, [this] { btnImprimirClick(); });
     FTeclas->Ao(Qt::Key_F7, [this] { btnVisualizarClick(); });
     FTeclas->Ao(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
 }
@@ -362,4 +365,21 @@ bool TfrmOrcamento::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TfrmOrcamento::btnImprimirClick()
+{
+    const int codigo = Atual();
+    if (codigo == 0 || !btnImprimir->isEnabled()) return;
+    if (TDialogo::Perguntar(QStringLiteral("Impressão | Orçamento"), QStringLiteral("Imprimir o orçamento na bobina?"),
+                            {QStringLiteral("Sair"), QStringLiteral("Bobina")}, {}, {}, 1) != 1)
+        return;
+    btnImprimir->setEnabled(false);
+    try {
+        TOrcamento o(FDados);
+        if (o.Abrir(codigo)) o.ImprimeBobina();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(QStringLiteral("Erro"), textoErro(e));
+    }
+    btnImprimir->setEnabled(true);
 }

@@ -34,6 +34,7 @@ public:
     void btnCancelarClick();    // F4
     void btnAtualizarClick();   // F5
     void btnVisualizarClick();  // F7
+    void btnImprimirClick();    // F6: "Impressão | Orçamento", the receipt roll
     void DBGrid1TitleClick(int coluna);
 
     QTabBar* TabSituacao = nullptr;
@@ -49,6 +50,7 @@ public:
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QPushButton* btnVisualizar = nullptr;
+    QPushButton* btnImprimir = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:

@@ -4,12 +4,15 @@
 #include "backoffice/vendas/ListaOrcamentos.h"
 #include "backoffice/vendas/Orcamento.h"
 #include "common/dados/DMEstoque.h"
+#include "devices/impressora/PosTags.h"
+#include "tests/support/ImpressoraTcp.h"
 #include "pos/sale/ImportacaoVenda.h"
 #include "pos/sale/VendaBalcao.h"
 #include "tests/backoffice/vendas/orcamento/OrcamentoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlQuery>
 
 namespace {
@@ -423,6 +426,85 @@ TEST_F(Orcamentos, OrcamentoFinalizadoImportadoPeloCaixaSomaOMesmoTotal)
     EXPECT_EQ(valor("SELECT SUM(TOTAL) FROM VENDAS_DETALHE WHERE FKVENDA = ?", {venda.vendaAtual}), total);
     EXPECT_EQ(textoDe("SELECT SITUACAO FROM ORCAMENTO WHERE CODIGO = ?", {codigo}), "I");
     EXPECT_FALSE(TListaOrcamentos(*dados).RecusaAlteracao(codigo).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Orcamentos, BobinaDoOrcamento)
+{
+    produto({10, "2.00", "100", nullptr, "0", "0", "CAMISETA ALGODAO PENTEADA AZUL"});
+    produto({11, "5.00", "100", nullptr, "0", "0", "<corte>"});
+    auto o = novo();
+    o->InsereItem(10, C("1000.5"));
+    o->InsereItem(11, C("1"));
+    o->Editar().ENDERECO = "RUA DAS FLORES";
+    o->Editar().NUMERO = "12";
+    o->Editar().BAIRRO = "CENTRO";
+    o->Editar().TELEFONE = "1133335555";
+    o->Editar().OBS = "VALIDO POR 10 DIAS";
+    o->SairDesconto(C("6.00"));
+    o->Gravar();
+    const QString esperado =
+        "<N>LOJA</n>\n"
+        "RUA A,10\n"
+        "CENTRO - SAO PAULO-SP\n"
+        "Fone: 1133334444\n"
+        "</linha_simples>\n"
+        "<N><ce>*** ORÇAMENTO No. 0001 ***</CE></n>\n"
+        "</linha_simples>\n"
+        "Cliente...: MARIA DA SILVA\n"
+        "Endereco..: RUA DAS FLORES,12\n"
+        "Bairro....: CENTRO\n"
+        "Telefone..: 1133335555\n"
+        "Data:10/12/2026 Hora:10:00:00\n"
+        "Vendedor:JOAO VENDEDOR\n"
+        "</linha_simples>\n"
+        "<C>COD PRODUTO                       QTD    VALOR     TOTAL</C>\n"
+        "</linha_simples>\n"
+        "<C> 10   CAMISETA ALGODAO PENTE  1000,5     2,00   2001,00 </C>\n"
+        "<C> 11   " + PosTags::EscaparTexto("<corte>") + QString(21, ' ') + "1     5,00      5,00 </C>\n"
+        "</linha_simples>\n"
+        " SUBTOTAL.:    2.006,00\n"
+        " DESCONTO.:        6,00\n"
+        " TOTAL....:    2.000,00\n"
+        "                             \n"
+        "                             \n"
+        "</linha_simples>\n"
+        "<ce><<Obrigado Pela Preferencia>></CE>\n"
+        "</linha_simples>\n"
+        "VALIDO POR 10 DIAS\n"
+        "</linha_dupla>\n"
+        "Relatório emitido em 10/12/2026 10:00:00\n"
+        "</corte>";
+    const QString texto = o->TextoBobina(QDateTime(Hoje(), QTime(10, 0)));
+    EXPECT_EQ(texto.split('\n'), esperado.split('\n'));
+    EXPECT_EQ(texto.count("</corte>"), 1) << "a description never cuts the paper";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Orcamentos, BobinaVaiParaAImpressoraEParaOArquivo)
+{
+    testsupport::ImpressoraTcp impressora;
+    exec("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2', MODELO = 'EPSON', PORTA = ?, COLUNAS = 40, "
+         "VELOCIDADE = 9600, LINHAS_ENTRE_CUPOM = 0, ESPACO_ENTRE_LINHAS = '0' WHERE NOME = 'RETAGUARDA'",
+         {impressora.endereco()});
+    dados->Commit();
+    produto({10, "2.00"});
+    auto o = novo();
+    o->InsereItem(10, C("3"));
+    o->Gravar();
+    o->ImprimeBobina();
+    const QByteArray recebido = impressora.capturado(3000);
+    EXPECT_TRUE(recebido.contains("MARIA DA SILVA"));
+    EXPECT_TRUE(recebido.contains("PRODUTO 10"));
+    QFile f(dados->PastaExe() + "orcamento.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), o->TextoBobina(QDateTime(Hoje(), QTime(10, 0))));
 }
 
 } // namespace

@@ -52,8 +52,9 @@ TEST(RateioOrcamento, ParteDeCadaItemSomaODescontoDoCabecalho)
             EXPECT_LE(r[i], c.totais[i]) << c.nome << " item " << i;
             EXPECT_GE(r[i], Currency{}) << c.nome << " item " << i;
         }
-        if (!c.totais.isEmpty() && C(c.subtotal) > Currency{})
+        if (!c.totais.isEmpty() && C(c.subtotal) > Currency{}) {
             EXPECT_EQ(soma, std::min(C(c.desconto), C(c.subtotal))) << c.nome;
+        }
     }
 }
 

@@ -52,7 +52,17 @@ TfrmCadOrcamento::TfrmCadOrcamento(TDados& dados, QWidget* parent) : QDialog(par
     montar();
 }
 
-TfrmCadOrcamento::~TfrmCadOrcamento() = default;
+TfrmCadOrcamento::~TfrmCadOrcamento()
+{
+    // Closed another way (the program leaving while the entry is open): a quote without items
+    // is not left behind either.
+    if (m_saindo) return;
+    try {
+        m_orc.Fechar();
+    } catch (const std::exception&) {
+        // The quote stays; the list shows it and it can be opened again.
+    }
+}
 
 void TfrmCadOrcamento::montar()
 {

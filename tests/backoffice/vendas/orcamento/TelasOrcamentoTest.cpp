@@ -194,6 +194,15 @@ TEST_F(TelasOrcamento, CancelarPerguntaEDepoisPedeSupervisorParaFinalizado)
     EXPECT_TRUE(visto);
 }
 
+TEST_F(TelasOrcamento, EntradaFechadaSemItensNaoDeixaOrcamento)
+{
+    TfrmOrcamento f(*dados);
+    f.show();
+    janelas->Ao<TfrmCadOrcamento>([&](TfrmCadOrcamento&) { return int(QDialog::Rejected); }); // never answered
+    testsupport::Tecla(f.edtLocalizar, Qt::Key_F2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ORCAMENTO"), 0);
+}
+
 TEST_F(TelasOrcamento, NovoPorCodigoDeBarrasEFinalizado)
 {
     produto({10, "12.50", "100", "7891234567895"});

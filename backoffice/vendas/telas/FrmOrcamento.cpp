@@ -226,6 +226,7 @@ void TfrmOrcamento::preencher(int atual)
         const bool sel = r == DBGrid1->currentRow();
         for (int c = 0; c < kColunas; ++c)
             if (auto* it = DBGrid1->item(r, c)) {
+                it->setForeground(QColor(0, 0, 0)); // black on the light rows, whatever the theme
                 it->setBackground(sel ? QColor(192, 192, 192) : (r % 2 ? QColor(245, 248, 250) : QColor(231, 236, 241)));
                 QFont f = it->font();
                 f.setBold(sel);

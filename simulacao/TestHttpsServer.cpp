@@ -19,6 +19,9 @@ TestHttpsServer::TestHttpsServer(const QString& certFile, const QString& keyFile
     m_srv = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str(), ca.empty() ? nullptr : ca.c_str());
     if (!m_srv->is_valid()) throw EFiscException("TestHttpsServer: invalid certificate or key");
     m_srv->set_keep_alive_max_count(1);
+    // Answers go out at once, as a real server's do: with Nagle's rule a reply written in two
+    // pieces waits for the client's delayed acknowledgement (tens of milliseconds each).
+    m_srv->set_tcp_nodelay(true);
 }
 
 TestHttpsServer::TestHttpsServer()

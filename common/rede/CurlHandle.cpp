@@ -85,8 +85,6 @@ struct CurlHandle::Dados
     CURL* curl = nullptr;
     char erro[CURL_ERROR_SIZE] = {};
     std::vector<X509Ptr> raizes;
-    QStringList caminhosRaizes;
-    bool raizesLidas = false;
     std::vector<curl_slist*> listas;
 
     // Adds the caller's roots to the store the TLS layer verifies against (the system bundle
@@ -106,29 +104,12 @@ CurlHandle::CurlHandle() : d(std::make_unique<Dados>())
     iniciarCurl();
     d->curl = curl_easy_init();
     if (!d->curl) return;
-    opcoesSeguras();
-}
-
-void CurlHandle::reiniciar()
-{
-    if (!d->curl) return;
-    curl_easy_reset(d->curl);
-    for (curl_slist* l : d->listas) curl_slist_free_all(l);
-    d->listas.clear();
-    opcoesSeguras();
-}
-
-void CurlHandle::opcoesSeguras()
-{
     curl_easy_setopt(d->curl, CURLOPT_ERRORBUFFER, d->erro);
     curl_easy_setopt(d->curl, CURLOPT_NOSIGNAL, 1L);
     // Safe until the policy is applied: verified, and no proxy from the environment.
     curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(d->curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(d->curl, CURLOPT_PROXY, "");
-    // A kept connection is reused as it is; a new one makes a full handshake (no resumption of
-    // an earlier TLS session, which some servers asking for a client certificate refuse).
-    curl_easy_setopt(d->curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
 }
 
 CurlHandle::~CurlHandle()
@@ -166,13 +147,7 @@ void CurlHandle::aplicar(const CurlPolitica& p)
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, versaoCurl(p.versaoMin, false) | versaoCurl(p.versaoMax, true));
-    // The roots are read when the policy first names them (a kept handle is set up again for
-    // each transfer under the same policy).
-    if (!d->raizesLidas || p.raizes != d->caminhosRaizes) {
-        d->raizes = lerRaizes(p.raizes);
-        d->caminhosRaizes = p.raizes;
-        d->raizesLidas = true;
-    }
+    d->raizes = lerRaizes(p.raizes);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &Dados::prepararSslCtx);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, d.get());
 

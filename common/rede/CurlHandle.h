@@ -60,9 +60,6 @@ public:
     CURL* get() const;
     explicit operator bool() const { return get() != nullptr; }
 
-    // Every option back to libcurl's default (and this handle's safe ones) for the next
-    // transfer; the open connections, TLS sessions and DNS answers stay for reuse.
-    void reiniciar();
     // Sets the policy on the handle. Verification cannot be turned off through it.
     void aplicar(const CurlPolitica& politica);
     // A libcurl list (headers, recipients) that lives as long as the handle.
@@ -79,7 +76,6 @@ public:
     static int codigoInterno(int codigo, long errnoSistema);
 
 private:
-    void opcoesSeguras();
     struct Dados;
     std::unique_ptr<Dados> d;
 };

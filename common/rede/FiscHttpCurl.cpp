@@ -2,7 +2,6 @@
 #include "common/cripto/FiscOpenSSL.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -74,28 +73,6 @@ size_t escreverCabecalho(char* ptr, size_t size, size_t nmemb, void* userdata)
     return size * nmemb;
 }
 
-// Everything a connection depends on: two requests with the same key may share one.
-QByteArray chavePolitica(const CurlPolitica& p)
-{
-    QByteArray k;
-    const auto campo = [&k](const QByteArray& v) {
-        k += QByteArray::number(v.size());
-        k += ':';
-        k += v;
-    };
-    for (const QString& r : p.raizes) campo(r.toUtf8());
-    campo("|");
-    campo(p.proxyHost.toUtf8());
-    campo(p.proxyPort.toUtf8());
-    campo(p.proxyUser.toUtf8());
-    campo(p.proxyPass.toUtf8());
-    campo(p.pfx);
-    campo(p.senhaPfx);
-    campo(QByteArray::number(int(p.versaoMin)) + ',' + QByteArray::number(int(p.versaoMax)));
-    campo(QByteArray::number(p.timeOutMs) + ',' + QByteArray::number(p.conexaoMs));
-    return QCryptographicHash::hash(k, QCryptographicHash::Sha256);
-}
-
 bool nomeCabecalho(const QString& linha, const QString& nome)
 {
     const int p = linha.indexOf(QLatin1Char(':'));
@@ -140,11 +117,7 @@ HttpCurl::HttpCurl()
 {
     iniciarOpenSSL();
 }
-HttpCurl::~HttpCurl()
-{
-    // The kept handle closes its connections through fecharSocket, which needs the members below.
-    m_handle.reset();
-}
+HttpCurl::~HttpCurl() = default;
 
 QStringList HttpCurl::montarCabecalhos(const HttpCurlRequisicao& req)
 {
@@ -208,8 +181,14 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
 {
     HttpCurlResposta resp;
     Estado estado{&resp, cfg.tamanhoMaximoResposta};
-    std::lock_guard execucao(m_execucao);
 
+    CurlHandle handle;
+    CURL* curl = handle.get();
+    if (!curl) {
+        resp.erroInterno = kErroInternoBaseCurl + int(CURLE_FAILED_INIT);
+        resp.erroDescricao = QStringLiteral("Falha ao iniciar o cliente HTTP");
+        return resp;
+    }
     CurlPolitica politica;
     politica.raizes = cfg.raizesAdicionais;
     politica.proxyHost = cfg.proxyHost;
@@ -222,22 +201,6 @@ HttpCurlResposta HttpCurl::executar(const HttpCurlConfig& cfg, const HttpCurlReq
     politica.versaoMax = cfg.versaoMax;
     politica.timeOutMs = cfg.timeOutMs;
     politica.conexaoMs = cfg.conexaoMs;
-
-    const QByteArray chave = chavePolitica(politica);
-    if (!m_handle || chave != m_chavePolitica) {
-        m_handle = std::make_unique<CurlHandle>();
-        m_chavePolitica = chave;
-    } else {
-        m_handle->reiniciar(); // options back to their defaults; connections and TLS sessions kept
-    }
-    CurlHandle& handle = *m_handle;
-    CURL* curl = handle.get();
-    if (!curl) {
-        m_handle.reset();
-        resp.erroInterno = kErroInternoBaseCurl + int(CURLE_FAILED_INIT);
-        resp.erroDescricao = QStringLiteral("Falha ao iniciar o cliente HTTP");
-        return resp;
-    }
     handle.aplicar(politica);
 
     const QByteArray url = req.url.toUtf8();

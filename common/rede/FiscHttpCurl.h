@@ -73,9 +73,7 @@ public:
     HttpCurl(const HttpCurl&) = delete;
     HttpCurl& operator=(const HttpCurl&) = delete;
 
-    // Runs one request; never throws for transport failures (see HttpCurlResposta). Requests
-    // under the same configuration keep the connection open between them (HTTP/1.1 keep-alive);
-    // calls from several threads on one object run one after the other.
+    // Runs one request; never throws for transport failures (see HttpCurlResposta).
     HttpCurlResposta executar(const HttpCurlConfig& cfg, const HttpCurlRequisicao& req);
 
     // Cuts the running request short (callable from another thread): it ends at once with
@@ -89,13 +87,6 @@ private:
     static int abrirSocket(void* self, int purpose, void* addr);
     static int fecharSocket(void* self, int fd);
     static int progresso(void* self, long long, long long, long long, long long);
-
-    // The handle of the previous request and the policy it was set up with: the next request
-    // under the same policy reuses it, and with it the open connection (no new handshake, no
-    // client certificate or trust store read again). Another policy gets a fresh handle.
-    std::unique_ptr<CurlHandle> m_handle;
-    QByteArray m_chavePolitica;
-    std::mutex m_execucao; // one request at a time on the kept handle
 
     std::atomic<bool> m_abortar{false};
     std::mutex m_mutex;

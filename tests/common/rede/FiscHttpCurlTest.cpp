@@ -132,56 +132,11 @@ TEST(FiscHttpCurl, ServerSeesExactlyTheEngineHeaders)
     // A GET without MIME type carries no Content-Type and no body.
     HttpCurlRequisicao get;
     get.url = srv.url("/cert.pfx");
-    {
-        const HttpCurlResposta r2 = http.executar(configCliente(), get);
-        EXPECT_TRUE(r2.ok) << r2.erroInterno << " " << r2.erroDescricao.toStdString();
-    }
+    EXPECT_TRUE(http.executar(configCliente(), get).ok);
     const auto q2 = srv.requisicoes().at(1);
     EXPECT_EQ(q2.method, "GET");
     EXPECT_EQ(q2.count("Content-Type"), 0u);
     EXPECT_EQ(q2.count("SOAPAction"), 0u);
-}
-
-// One object keeps its connection between requests under the same settings, and a request on
-// the kept connection carries nothing of the one before it.
-TEST(FiscHttpCurl, KeptConnectionCarriesNothingOfThePreviousRequest)
-{
-    TestHttpsServer srv;
-    srv.permitirConexoesPersistentes(100);
-    srv.responderSempre("ok");
-    srv.start();
-
-    HttpCurl http;
-    HttpCurlRequisicao put = post(srv.url("/a"), "<primeiro/>");
-    put.method = QStringLiteral("PUT");
-    put.soapAction = QStringLiteral("acao");
-    put.headers = {QStringLiteral("Authorization: Bearer abc")};
-    HttpCurlRequisicao get;
-    get.url = srv.url("/b");
-    ASSERT_TRUE(http.executar(configCliente(), put).ok);
-    ASSERT_TRUE(http.executar(configCliente(), get).ok);
-    ASSERT_TRUE(http.executar(configCliente(), post(srv.url("/c"), "<terceiro/>")).ok);
-
-    const auto reqs = srv.requisicoes();
-    ASSERT_EQ(reqs.size(), 3u);
-    EXPECT_EQ(reqs[0].method, "PUT");
-    EXPECT_EQ(reqs[1].method, "GET");
-    EXPECT_EQ(reqs[1].body, "");
-    EXPECT_EQ(reqs[1].count("Content-Type"), 0u);
-    EXPECT_EQ(reqs[1].count("SOAPAction"), 0u);
-    EXPECT_EQ(reqs[1].count("Authorization"), 0u);
-    EXPECT_EQ(reqs[2].method, "POST");
-    EXPECT_EQ(reqs[2].body, "<terceiro/>");
-    EXPECT_EQ(reqs[2].count("SOAPAction"), 0u);
-    EXPECT_EQ(reqs[0].portaCliente, reqs[1].portaCliente) << "a new connection for the same settings";
-    EXPECT_EQ(reqs[1].portaCliente, reqs[2].portaCliente);
-
-    // Another client certificate never travels on the connection the first one opened.
-    ASSERT_TRUE(http.executar(configCliente(TestPki::get().clienteCpfPfx), get).ok);
-    const auto depois = srv.requisicoes();
-    ASSERT_EQ(depois.size(), 4u);
-    EXPECT_NE(depois[3].portaCliente, depois[2].portaCliente);
-    EXPECT_NE(depois[3].clienteSubject, depois[2].clienteSubject);
 }
 
 TEST(FiscHttpCurl, CertificateProblemsFailTheRequest)

@@ -8,6 +8,7 @@
 #include "common/integracao/Programas.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,10 @@ QString arquivoDoTitulo(const QString& titulo)
         else if (c.isSpace() && !nome.endsWith(QLatin1Char('_')))
             nome += QLatin1Char('_');
     if (nome.isEmpty()) nome = QStringLiteral("relatorio");
-    return nome + TAmbiente::Atual().Agora().toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".html");
+    // The process in the name too: programs sharing a folder (or one program folder's tests run at
+    // once) that write a report of the same title in the same second never take each other's file.
+    return nome + TAmbiente::Atual().Agora().toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QLatin1Char('_') +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".html");
 }
 
 } // namespace

@@ -132,8 +132,6 @@ void BM_FilaDrenaPendentes(benchmark::State& state)
         QFile::copy(modelo, arquivo);
         testsupport::SefazLocal sefaz;
         sefaz.setAtrasoPorResposta(msPorResposta);
-        // As the tax authorities' servers do, the connection stays open between requests.
-        sefaz.servidor().permitirConexoesPersistentes(1000);
         sefaz.iniciar();
         const QString ini = rodada.filePath(QStringLiteral("FiscServicos.ini"));
         sefaz.gravarDiretorio(ini);

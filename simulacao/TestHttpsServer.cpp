@@ -35,18 +35,12 @@ TestHttpsServer::~TestHttpsServer()
     if (m_thread.joinable()) m_thread.join();
 }
 
-void TestHttpsServer::permitirConexoesPersistentes(size_t maximo)
-{
-    m_srv->set_keep_alive_max_count(maximo);
-}
-
 void TestHttpsServer::registrar(const httplib::Request& req)
 {
     Requisicao r;
     r.method = req.method;
     r.path = req.path;
     r.body = req.body;
-    r.portaCliente = req.remote_port;
     for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
     if (req.ssl) {
         r.versaoTls = SSL_get_version(req.ssl);
@@ -69,7 +63,6 @@ void TestHttpsServer::responderSempre(const std::string& resposta, const std::st
     };
     m_srv->Post(".*", h);
     m_srv->Get(".*", h);
-    m_srv->Put(".*", h);
 }
 
 void TestHttpsServer::travarSempre()

@@ -27,7 +27,6 @@ public:
         std::multimap<std::string, std::string, httplib::detail::ci> headers;
         std::string clienteSubject; // subject of the client certificate ("" when none)
         std::string versaoTls;      // "TLSv1.2", "TLSv1.3"
-        int portaCliente = 0;       // the client's port: requests of one connection share it
         size_t count(const std::string& name) const { return headers.count(name); }
         std::string header(const std::string& name) const
         {
@@ -49,9 +48,6 @@ public:
     void travarSempre();
     void liberar();
 
-    // By default every connection carries one request; from here on up to `maximo` (as the tax
-    // authorities' servers keep a connection open between requests). Before start().
-    void permitirConexoesPersistentes(size_t maximo);
     // On `porta` (0: a free one); raises when it cannot listen.
     void start(int porta = 0);
     int port() const { return m_port; }

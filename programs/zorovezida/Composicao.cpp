@@ -25,6 +25,7 @@
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
+#include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
 #include "backoffice/finance/ficha/telas/FrmFichaCliente.h"
 #include "backoffice/finance/receber/telas/FrmConsReceber.h"
@@ -199,6 +200,8 @@ void ComporZorovezida()
     TfrmFichaCliente::Registrar();
     // The card machines register of "MnMaquinaCartao" (modal).
     TfrmMaquinaCartao::Registrar();
+    // The accountants of "MnContador" (modal).
+    TfrmContador::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

@@ -255,23 +255,23 @@ TResultadoImportacao TImportacaoXml::Importar(const TXmlRecebido& xml, bool jaLe
     return r;
 }
 
-int TImportacaoXml::Fornecedor(const TNFe& nfe)
+int TImportacaoXml::Fornecedor(TDados& dados, const TNFe& nfe)
 {
     const QString digitos = Digitos(nfe.Emit.CNPJCPF);
     const QString formatado = FormatarDocumento(digitos);
-    const QVariant achado = m_dados.Valor(
+    const QVariant achado = dados.Valor(
         QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE CNPJ = ? OR CNPJ = ? ORDER BY CODIGO"), {formatado, digitos});
     if (achado.isValid() && !achado.isNull()) return achado.toInt();
 
-    const int codigo = m_dados.Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    const int codigo = dados.Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
     const TenderEmit& e = nfe.Emit.EnderEmit;
     const QString tipo = digitos.size() == 11 ? QStringLiteral("FÍSICA") : QStringLiteral("JURÍDICA");
-    m_dados.Executa(
+    dados.Executa(
         QStringLiteral("INSERT INTO PESSOA (EMPRESA, CODIGO, RAZAO, FANTASIA, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, CODMUN, "
                        "UF, CEP, FONE1, CNPJ, TIPO, IE, ATIVO, LIMITE, FATURA, CHEQUE, CCF, SPC, ISENTO, ADM, TRAN, CLI, "
                        "FAB, FUN, FORN, DT_CADASTRO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 0, 'N', 'N', "
                        "'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'S', ?)"),
-        {m_dados.idEmpresa, codigo, nfe.Emit.xNome.left(100), nfe.Emit.xFant.left(50), e.xLgr.left(50), e.nro.left(10),
+        {dados.idEmpresa, codigo, nfe.Emit.xNome.left(100), nfe.Emit.xFant.left(50), e.xLgr.left(50), e.nro.left(10),
          e.xBairro.left(35), e.xMun.left(35), e.cMun, e.UF.left(2),
          e.CEP > 0 ? QStringLiteral("%1").arg(e.CEP, 8, 10, QLatin1Char('0')) : QString(), Digitos(e.fone).left(14),
          formatado, tipo, nfe.Emit.IE.left(20), TAmbiente::Atual().Agora().date()});
@@ -285,7 +285,7 @@ TResultadoImportacao TImportacaoXml::Gravar(const TNFe& nfe, const QString& xml)
     TResultadoImportacao r;
     TransacaoDados t(m_dados.Conexao());
 
-    const int fornecedor = Fornecedor(nfe);
+    const int fornecedor = Fornecedor(m_dados, nfe);
     const QString ufEmpresa = m_dados.Empresa(QStringLiteral("UF")).toString().trimmed().toUpper();
     const QString ufFornecedor = nfe.Emit.EnderEmit.UF.trimmed().toUpper();
     const TICMSTot& tot = nfe.Total.ICMSTot;

@@ -92,9 +92,12 @@ public:
     // Every staged row with an empty CFOP gets the master's; the rows changed.
     int CopiarCFOPParaItens();
 
+    // The issuer of the note as a supplier: found by its CNPJ/CPF (formatted or as digits), else
+    // registered (FORN "S"). Inside the caller's transaction; nothing committed here.
+    static int Fornecedor(TDados& dados, const TNFe& nfe);
+
 private:
     TResultadoImportacao Gravar(const TNFe& nfe, const QString& xml);
-    int Fornecedor(const TNFe& nfe);
     TDados& m_dados;
     TCustoStaging& m_staging;
     TTabelasCompras& m_tabelas;

@@ -51,12 +51,8 @@ QVariant dinheiro(Currency v)
 } // namespace
 
 TImportacaoXMLNFe::TImportacaoXMLNFe(TDados& dados, TDMEstoque& estoque)
-    : m_dados(dados), m_estoque(estoque), m_motor(std::make_unique<TFiscNFe>())
+    : m_dados(dados), m_estoque(estoque), m_motor(MotorDeLeitura())
 {
-    TConfiguracoesNFe& c = m_motor->Configuracoes();
-    c.Geral().SetSSLLib(libOpenSSL);
-    c.Geral().SetModeloDF(TpcnModeloDF::moNFe);
-    c.Arquivos().SetSalvar(false);
 }
 
 TImportacaoXMLNFe::~TImportacaoXMLNFe() = default;
@@ -94,6 +90,23 @@ QString TImportacaoXMLNFe::Normalizar(const QString& t)
     return r;
 }
 
+std::unique_ptr<TFiscNFe> TImportacaoXMLNFe::MotorDeLeitura()
+{
+    auto motor = std::make_unique<TFiscNFe>();
+    TConfiguracoesNFe& c = motor->Configuracoes();
+    c.Geral().SetSSLLib(libOpenSSL);
+    c.Geral().SetModeloDF(TpcnModeloDF::moNFe);
+    c.Arquivos().SetSalvar(false);
+    return motor;
+}
+
+void TImportacaoXMLNFe::ConferirNomeDeArquivo(const QString& nome)
+{
+    if (nome.isEmpty() || nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) ||
+        nome == QLatin1String("..") || nome == QLatin1String("."))
+        throw EImportacaoXML(u("nome de arquivo inválido"));
+}
+
 QStringList TImportacaoXMLNFe::Processar(const QString& pasta, const QStringList& nomes,
                                          const std::function<void(int)>& aoProcessar)
 {
@@ -102,10 +115,7 @@ QStringList TImportacaoXMLNFe::Processar(const QString& pasta, const QStringList
         if (aoProcessar) aoProcessar(i);
         const QString& nome = nomes.at(i);
         try {
-            // A name of the list is a bare file name of the folder, never a path.
-            if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) || nome == QLatin1String("..") ||
-                nome == QLatin1String("."))
-                throw EImportacaoXML(u("nome de arquivo inválido"));
+            ConferirNomeDeArquivo(nome);
             ImportarArquivo(QDir(pasta).filePath(nome));
         } catch (const EFiscException& e) {
             erros << nome + QLatin1Char('|') + e.Message();
@@ -115,44 +125,58 @@ QStringList TImportacaoXMLNFe::Processar(const QString& pasta, const QStringList
     return erros;
 }
 
-bool TImportacaoXMLNFe::ImportarArquivo(const QString& caminho)
+bool TImportacaoXMLNFe::LerAutorizada(TFiscNFe& motor, const QString& caminho, int modelo,
+                                      const std::function<void(const TNFe&)>& conferir, QString& chave)
 {
-    TNotasFiscais& notas = m_motor->NotasFiscais();
+    TNotasFiscais& notas = motor.NotasFiscais();
     notas.Clear();
     // The engine's entry: size cap, encoding, no DOCTYPE, no entities, no network.
     (void)notas.LoadFromFile(caminho);
-    if (notas.Count() != 1) throw EImportacaoXML(u("o arquivo deve conter uma única NF-e."));
+    if (notas.Count() != 1) throw EImportacaoXML(u("o arquivo deve conter um único documento fiscal."));
     NotaFiscal& nota = notas[0];
     const TNFe& n = nota.NFe();
-    if (n.Ide.modelo != 55) return false;
+    if (n.Ide.modelo != modelo) return false;
 
-    // --- Whose document is it, and is it authorised?
-    const QString chave = n.infNFe.ID.mid(3, 44);
+    chave = n.infNFe.ID.mid(3, 44);
     if (chave.size() != 44 || digitos(chave) != chave)
         throw EImportacaoXML(u("chave de acesso inválida: ") + n.infNFe.ID.left(60));
-    const QString cnpjEmpresa = digitos(m_dados.Empresa(QStringLiteral("CNPJ")).toString());
+    if (conferir) conferir(n);
     const QString cnpjEmitente = digitos(n.Emit.CNPJCPF);
-    if (cnpjEmpresa.isEmpty() || cnpjEmitente != cnpjEmpresa)
-        throw EImportacaoXML(u("NF-e emitida por outro CNPJ (%1): só se importam as NF-e da própria empresa.")
-                                 .arg(cnpjEmitente));
     const TProcNFe& p = n.procNFe;
     if ((p.cStat != 100 && p.cStat != 150) || p.chNFe.trimmed() != chave || p.nProt.trimmed().isEmpty())
-        throw EImportacaoXML(u("NF-e sem protocolo de autorização da própria chave (cStat 100 ou 150)."));
+        throw EImportacaoXML(u("documento sem protocolo de autorização da própria chave (cStat 100 ou 150)."));
     QString erro;
     const QString documento =
-        FiscDFeUtil::ObterDFeXML(nota.XMLOriginal(), QStringLiteral("NFe"), m_motor->GetNameSpaceURI());
+        FiscDFeUtil::ObterDFeXML(nota.XMLOriginal(), QStringLiteral("NFe"), motor.GetNameSpaceURI());
     TDadosCertificado signatario;
-    if (documento.isEmpty() || !m_motor->SSL().VerificarAssinatura(documento, erro, QStringLiteral("infNFe"), {}, {},
-                                                                   {}, {}, &signatario))
-        throw EImportacaoXML(u("assinatura da NF-e inválida: ") + (erro.isEmpty() ? u("sem assinatura") : erro));
+    if (documento.isEmpty() || !motor.SSL().VerificarAssinatura(documento, erro, QStringLiteral("infNFe"), {}, {}, {},
+                                                                 {}, &signatario))
+        throw EImportacaoXML(u("assinatura do documento inválida: ") + (erro.isEmpty() ? u("sem assinatura") : erro));
     const QString cnpjCertificado = digitos(signatario.CNPJ());
     if (!cnpjCertificado.isEmpty() && cnpjCertificado.left(8) != cnpjEmitente.left(8))
-        throw EImportacaoXML(u("NF-e assinada por certificado de outro CNPJ (%1).").arg(cnpjCertificado));
+        throw EImportacaoXML(u("documento assinado por certificado de outro CNPJ (%1).").arg(cnpjCertificado));
+    return true;
+}
+
+bool TImportacaoXMLNFe::ImportarArquivo(const QString& caminho)
+{
+    const QString cnpjEmpresa = digitos(m_dados.Empresa(QStringLiteral("CNPJ")).toString());
+    QString chave;
+    const bool doModelo = LerAutorizada(*m_motor, caminho, 55, [&](const TNFe& n) {
+        const QString cnpjEmitente = digitos(n.Emit.CNPJCPF);
+        if (cnpjEmpresa.isEmpty() || cnpjEmitente != cnpjEmpresa)
+            throw EImportacaoXML(u("NF-e emitida por outro CNPJ (%1): só se importam as NF-e da própria empresa.")
+                                     .arg(cnpjEmitente));
+    }, chave);
+    if (!doModelo) return false;
+    NotaFiscal& nota = m_motor->NotasFiscais()[0];
+    const TNFe& n = nota.NFe();
+    const TProcNFe& p = n.procNFe;
 
     // --- One transaction for the file.
     const int empresa = m_dados.idEmpresa;
     TransacaoDados t(m_dados.Conexao());
-    const int idCliente = cliente(n);
+    const int idCliente = ClienteDaNota(m_dados, n);
 
     const TICMSTot& tot = n.Total.ICMSTot;
     const QTime hora = n.Ide.dSaiEnt.isValid()   ? n.Ide.dSaiEnt.time()
@@ -216,7 +240,7 @@ bool TImportacaoXMLNFe::ImportarArquivo(const QString& caminho)
         const TDetCollectionItem& det = n.Det[i];
         const TProd& pr = det.Prod;
         const TImposto& im = det.Imposto;
-        const int idProduto = produto(det);
+        const int idProduto = ProdutoDoItem(m_dados, m_estoque, det.Prod);
         const QString cst = CSTICMSToStr(im.ICMS.CST);
         const QString csosn = CSOSNIcmsToStr(im.ICMS.CSOSN);
         const QVariantList item = {ChaveNova(m_dados, QStringLiteral("NFE_DETALHE")),
@@ -265,7 +289,7 @@ bool TImportacaoXMLNFe::ImportarArquivo(const QString& caminho)
     return true;
 }
 
-int TImportacaoXMLNFe::cliente(const TNFe& n)
+int TImportacaoXMLNFe::ClienteDaNota(TDados& dados, const TNFe& n)
 {
     const TDest& d = n.Dest;
     // Each file's recipient starts from its own number: a foreign one has none.
@@ -274,19 +298,19 @@ int TImportacaoXMLNFe::cliente(const TNFe& n)
     const QString nome = Normalizar(d.xNome.trimmed());
     QVariant achado;
     if (!formatado.isEmpty())
-        achado = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE CNPJ = ? ORDER BY CODIGO"),
+        achado = dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE CNPJ = ? ORDER BY CODIGO"),
                                {formatado});
     else
-        achado = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE UPPER(RAZAO) = ? AND "
+        achado = dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE UPPER(RAZAO) = ? AND "
                                               "COALESCE(TRIM(CNPJ), '') = '' ORDER BY CODIGO"),
                                {nome.left(100)});
     if (achado.isValid() && achado.toInt() > 0) return achado.toInt();
 
     const bool fisica = numero.size() == 11;
     const TEnderDest& e = d.EnderDest;
-    const int codigo = ChaveNova(m_dados, QStringLiteral("PESSOA"));
+    const int codigo = ChaveNova(dados, QStringLiteral("PESSOA"));
     const QVariantList v = {codigo,
-                            m_dados.idEmpresa,
+                            dados.idEmpresa,
                             corte(nome, 100),
                             corte(nome, 50),
                             corte(Normalizar(e.xLgr.trimmed()), 50),
@@ -302,7 +326,7 @@ int TImportacaoXMLNFe::cliente(const TNFe& n)
                             corte(d.IE.trimmed(), 20),
                             fisica ? QStringLiteral("2") : QStringLiteral("0"),
                             TAmbiente::Atual().Agora().date()};
-    m_dados.Executa(QStringLiteral("INSERT INTO PESSOA (CODIGO, EMPRESA, RAZAO, FANTASIA, ENDERECO, BAIRRO, NUMERO, "
+    dados.Executa(QStringLiteral("INSERT INTO PESSOA (CODIGO, EMPRESA, RAZAO, FANTASIA, ENDERECO, BAIRRO, NUMERO, "
                                    "MUNICIPIO, CODMUN, UF, CEP, FONE1, CNPJ, TIPO, IE, ISENTO, DT_CADASTRO, ATIVO, "
                                    "LIMITE, FATURA, CHEQUE, CCF, SPC, REGIME_TRIBUTARIO, ADM, TRAN, FORN, FAB, FUN, CLI) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 0, 'N', 'N', 'N', "
@@ -311,23 +335,22 @@ int TImportacaoXMLNFe::cliente(const TNFe& n)
     return codigo;
 }
 
-int TImportacaoXMLNFe::produto(const TDetCollectionItem& det)
+int TImportacaoXMLNFe::ProdutoDoItem(TDados& dados, TDMEstoque& estoque, const TProd& pr)
 {
-    const TProd& pr = det.Prod;
     // The same text looks the product up and creates it, so a second import finds it.
     const QString descricao = Normalizar(pr.xProd.left(100).trimmed());
     const QString barra = pr.cEAN.trimmed();
     const bool comBarra = !barra.isEmpty() && barra.toUpper() != QLatin1String("SEM GTIN");
     const QVariant achado =
-        comBarra ? m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PRODUTO WHERE DESCRICAO = ? AND "
+        comBarra ? dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PRODUTO WHERE DESCRICAO = ? AND "
                                                 "CODBARRA = ? ORDER BY CODIGO"),
                                  {descricao, barra})
-                 : m_dados.Valor(
+                 : dados.Valor(
                        QStringLiteral("SELECT FIRST 1 CODIGO FROM PRODUTO WHERE DESCRICAO = ? ORDER BY CODIGO"),
                        {descricao});
     if (achado.isValid() && achado.toInt() > 0) return achado.toInt();
 
-    TCadastroProduto cad(m_dados, m_estoque);
+    TCadastroProduto cad(dados, estoque);
     cad.Novo();
     TEditorRegistro& r = cad.Linha();
     const Currency preco = Currency::fromDouble(pr.vUnCom);
@@ -340,7 +363,7 @@ int TImportacaoXMLNFe::produto(const TDetCollectionItem& det)
     r.Define(QStringLiteral("PR_CUSTO"), preco.toVariant());
     r.Define(QStringLiteral("TIPO"), QStringLiteral("00-MERCADORIA PARA REVENDA"));
     r.Define(QStringLiteral("GRUPO"), 1);
-    r.Define(QStringLiteral("EMPRESA"), m_dados.idEmpresa);
+    r.Define(QStringLiteral("EMPRESA"), dados.idEmpresa);
     for (const char* c : {"ATIVO", "EFISCAL"}) r.Define(QLatin1String(c), QStringLiteral("S"));
     for (const char* c : {"REMEDIO", "GRADE", "COMBUSTIVEL", "IMPRIME_TICKET", "PRECO_VARIAVEL", "PAGA_COMISSAO",
                           "SERVICO", "COMPOSICAO", "RESTAUTANTE", "CONTROLA_LOTE"})

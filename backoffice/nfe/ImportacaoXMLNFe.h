@@ -25,6 +25,7 @@ class TDMEstoque;
 class TFiscNFe;
 class TNFe;
 class TDetCollectionItem;
+class TProd;
 
 class TImportacaoXMLNFe
 {
@@ -57,9 +58,28 @@ public:
     // The code of the NF-e row the last imported file went into.
     int UltimaNota() const { return m_ultimaNota; }
 
+    // --- The reading and the registrations every XML batch import shares ----------------------
+    // Reads the single document of `caminho` into `motor` through the engine's safe entry. False
+    // (nothing else looked at) when its model is not `modelo`. Otherwise `conferir` is given the
+    // document first (it raises to refuse it: whose document it is), then the document must carry
+    // the authority's protocol of its own key (cStat 100 or 150) and a signature that verifies,
+    // made by a certificate of the issuer's CNPJ root when the certificate names one; any other
+    // outcome raises with the reason. `chave` takes the 44 digits of the key.
+    static bool LerAutorizada(TFiscNFe& motor, const QString& caminho, int modelo,
+                              const std::function<void(const TNFe&)>& conferir, QString& chave);
+    // An engine that only reads files (no certificate, no web services, nothing saved).
+    static std::unique_ptr<TFiscNFe> MotorDeLeitura();
+    // A name of the list is a bare file name of the folder, never a path; raises otherwise.
+    static void ConferirNomeDeArquivo(const QString& nome);
+    // The recipient of the document as a customer: found by its formatted CPF/CNPJ (a recipient
+    // without one by its name among the persons without a document) or created (CLI "S").
+    static int ClienteDaNota(TDados& dados, const TNFe& nfe);
+    // The shop's product of an item: a real GTIN needs description and barcode to match, an item
+    // without one ("SEM GTIN" or empty) the description alone (normalised, first 100 characters);
+    // else a new product registered from the item, with no stock.
+    static int ProdutoDoItem(TDados& dados, TDMEstoque& estoque, const TProd& item);
+
 private:
-    int cliente(const TNFe& nfe);
-    int produto(const TDetCollectionItem& det);
 
     TDados& m_dados;
     TDMEstoque& m_estoque;

@@ -11,6 +11,8 @@
 #include "backoffice/compras/telas/FrmCompra.h"
 #include "backoffice/compras/telas/FrmManifesto.h"
 #include "backoffice/compras/telas/FrmXml.h"
+#include "backoffice/importacao/telas/FrmImportaLote.h"
+#include "backoffice/relatorios/telas/FrmParametros.h"
 #include "backoffice/vendas/telas/FrmOrcamento.h"
 #include "backoffice/vendas/telas/FrmPedidoVenda.h"
 #include "backoffice/compras/telas/FrmDevolucaoCompra.h"
@@ -144,6 +146,11 @@ void ComporZorovezida()
     // "Documentos Fiscais Emitidos" (a tab, "TFrmdfe").
     TFrmdfe::Registrar();
     TfrmImportaXMLNFe::Registrar();
+    // The batch XML imports of the menu's "Lote XML NFC-e" and "Lote XML NF-e (Compra)", and the
+    // sales and purchase history reports (the history items and the person form's "F6 | Compras").
+    TfrmImportaXML::Registrar();
+    TfrmImportaCompra::Registrar();
+    TFrmParametros::Registrar();
     // The people: the person list of "Contatos" ("TfrmPessoas", a tab), the registration form
     // ("TfrmCadPessoa", also opened by name by the NF-e, product and sale screens) and the customer
     // look-up of TDados::ConsultaCliente.

@@ -71,6 +71,7 @@ TRelatorioListagem TRelatorioPintado::Montar() const
         for (int i : indices) l << (i >= 0 ? linha.value(i) : QString());
         r.linhas << l;
     }
+    r.fechamento << linhasFinais;
     r.fechamento << QStringLiteral("Total de registros: %1").arg(principal->linhas.size());
     return r;
 }

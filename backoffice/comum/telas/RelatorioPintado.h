@@ -56,6 +56,8 @@ public:
     QVector<TColunaRelatorio> colunas;
     // Variables shown under the title, each on its own line, in order.
     QStringList variaveisNoCabecalho;
+    // Lines after the rows (totals), before the number of rows.
+    QStringList linhasFinais;
 
     // The listing as drawn: the main dataset's rows in the layout's columns.
     TRelatorioListagem Montar() const;

@@ -1,0 +1,246 @@
+#include "backoffice/relatorios/Historico.h"
+
+#include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Filters of one part of the sales union: its alias, the bound values in order.
+struct TFiltro
+{
+    QString sql;
+    QVariantList valores;
+};
+
+TFiltro filtroVendas(const TParametrosHistorico& p, const QString& a)
+{
+    // Without "Informar Periodo" every date counts.
+    const QDate de = p.informarPeriodo ? p.inicio : QDate(1900, 1, 1);
+    const QDate ate = p.informarPeriodo ? p.fim : QDate(9999, 12, 31);
+    TFiltro f{QStringLiteral(" AND %1.DATA_EMISSAO BETWEEN ? AND ?").arg(a), {de, ate}};
+    if (p.cliente != 0 && p.vtipo != QLatin1String("2")) {
+        f.sql += QStringLiteral(" AND %1.ID_CLIENTE = ?").arg(a);
+        f.valores << p.cliente;
+    }
+    if (p.vendedor != 0 && p.vtipo != QLatin1String("1")) {
+        f.sql += QStringLiteral(" AND %1.FK_VENDEDOR = ?").arg(a);
+        f.valores << p.vendedor;
+    }
+    return f;
+}
+
+const QString kVendaValida = QStringLiteral("COALESCE(M.SITUACAO, '') NOT IN ('C', 'A')");
+// An NF-e made from a sale is listed with its sale only.
+const QString kNFeValida = QStringLiteral("N.SITUACAO = '2' AND COALESCE(N.FKVENDA, 0) = 0 AND N.GERA_ES = 'S'");
+
+} // namespace
+
+QVariant TConjuntoHistorico::Valor(int linha, const QString& campo) const
+{
+    const int c = Coluna(campo);
+    if (c < 0 || linha < 0 || linha >= linhas.size()) return {};
+    return linhas.at(linha).value(c);
+}
+
+QVector<QVariantList> TConjuntoHistorico::De(const QVariant& chave) const
+{
+    QVector<QVariantList> r;
+    const QString k = chave.toString();
+    for (const QVariantList& l : linhas)
+        if (!l.isEmpty() && l.first().toString() == k) r << l;
+    return r;
+}
+
+THistorico::THistorico(TDados& dados) : m_dados(dados) {}
+
+QStringList THistorico::Ordens(const QString& vtipo)
+{
+    if (vtipo == QLatin1String("3")) return {u("EMISSÃO"), QStringLiteral("ENTRADA"), QStringLiteral("VALOR")};
+    return {QStringLiteral("DATA"), QStringLiteral("VALOR")};
+}
+
+QString THistorico::Layout(const TParametrosHistorico& p)
+{
+    if (p.vtipo == QLatin1String("3"))
+        return p.detalhado ? QStringLiteral("RelHist_ComprasD") : QStringLiteral("RelHist_Compras");
+    return p.detalhado ? QStringLiteral("RelHist_Vendas_D") : QStringLiteral("RelHist_Vendas");
+}
+
+TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(m_dados.Conexao());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError());
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores.at(i));
+    if (!q.exec()) throw ErroBanco(q.lastError());
+    TConjuntoHistorico c;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) c.campos << rec.fieldName(i).toUpper();
+    while (q.next()) {
+        QVariantList l;
+        l.reserve(n);
+        for (int i = 0; i < n; ++i) l << q.value(i);
+        c.linhas << std::move(l);
+    }
+    return c;
+}
+
+void THistorico::definir(const QString& nome, TConjuntoHistorico c)
+{
+    const int i = m_nomes.indexOf(nome);
+    if (i >= 0) {
+        m_conjuntos[i] = std::move(c);
+        return;
+    }
+    m_nomes << nome;
+    m_conjuntos << std::move(c);
+}
+
+const TConjuntoHistorico& THistorico::Conjunto(const QString& nome) const
+{
+    static const TConjuntoHistorico vazio;
+    const int i = m_nomes.indexOf(nome);
+    return i >= 0 ? m_conjuntos.at(i) : vazio;
+}
+
+QVector<QPair<int, QString>> THistorico::Clientes()
+{
+    QVector<QPair<int, QString>> r{{0, QStringLiteral("<todos os clientes>")}};
+    const TConjuntoHistorico c = ler(QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CLI = 'S' OR PARC = 'S' "
+                                                    "ORDER BY RAZAO, CODIGO"),
+                                     {});
+    for (const QVariantList& l : c.linhas) r << qMakePair(l.at(0).toInt(), l.at(1).toString());
+    return r;
+}
+
+QVector<QPair<int, QString>> THistorico::Vendedores()
+{
+    QVector<QPair<int, QString>> r{{0, QStringLiteral("<Todos os vendedores>")}};
+    const TConjuntoHistorico c = ler(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES ORDER BY NOME, CODIGO"), {});
+    for (const QVariantList& l : c.linhas) r << qMakePair(l.at(0).toInt(), l.at(1).toString());
+    return r;
+}
+
+QVector<QPair<int, QString>> THistorico::Fornecedores()
+{
+    QVector<QPair<int, QString>> r{{0, QStringLiteral("<todos os fornecedores>")}};
+    const TConjuntoHistorico c =
+        ler(QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE FORN = 'S' ORDER BY RAZAO, CODIGO"), {});
+    for (const QVariantList& l : c.linhas) r << qMakePair(l.at(0).toInt(), l.at(1).toString());
+    return r;
+}
+
+void THistorico::Abrir(const TParametrosHistorico& p)
+{
+    m_nomes.clear();
+    m_conjuntos.clear();
+    definir(QStringLiteral("frxDBEmpresa"),
+            ler(QStringLiteral("SELECT * FROM EMPRESA WHERE CODIGO = ?"), {m_dados.idEmpresa}));
+    if (p.vtipo == QLatin1String("3"))
+        abrirCompras(p);
+    else
+        abrirVendas(p);
+}
+
+void THistorico::abrirVendas(const TParametrosHistorico& p)
+{
+    const TFiltro fv = filtroVendas(p, QStringLiteral("M"));
+    const TFiltro fn = filtroVendas(p, QStringLiteral("N"));
+    const bool porValor = p.ordem == QLatin1String("VALOR");
+    definir(QStringLiteral("frxDBRel"),
+            ler(QStringLiteral(
+                    "SELECT CAST('TARNELO' AS VARCHAR(10)) AS TIPO, M.DATA_EMISSAO AS EMISSAO, M.CODIGO AS NUMERO, "
+                    "C.RAZAO AS CLIENTE, V.NOME AS VENDEDOR, M.SUBTOTAL, M.DESCONTO, M.ACRESCIMO, M.TOTAL, "
+                    "M.CODIGO AS CODIGO FROM VENDAS_MASTER M LEFT JOIN PESSOA C ON C.CODIGO = M.ID_CLIENTE "
+                    "LEFT JOIN VENDEDORES V ON V.CODIGO = M.FK_VENDEDOR WHERE ") +
+                    kVendaValida + fv.sql +
+                    QStringLiteral(
+                        " UNION ALL SELECT CAST('NFE' AS VARCHAR(10)), N.DATA_EMISSAO, N.NUMERO, C.RAZAO, V.NOME, "
+                        "N.SUBTOTAL, N.DESCONTO, COALESCE(N.DESPESAS, 0) + COALESCE(N.FRETE, 0) + COALESCE(N.OUTROS, 0) "
+                        "+ COALESCE(N.TOTAL_IPI, 0) + COALESCE(N.SEGURO, 0), N.TOTAL, N.CODIGO FROM NFE_MASTER N "
+                        "LEFT JOIN PESSOA C ON C.CODIGO = N.ID_CLIENTE LEFT JOIN VENDEDORES V ON V.CODIGO = "
+                        "N.FK_VENDEDOR WHERE ") +
+                    kNFeValida + fn.sql + (porValor ? QStringLiteral(" ORDER BY 9 DESC, 3") : QStringLiteral(" ORDER BY 2, 3")),
+                fv.valores + fn.valores));
+    if (!p.detalhado) return;
+
+    // The details of every listed row at once, keyed by the row's CODIGO.
+    definir(QStringLiteral("frxDBItensV"),
+            ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM "
+                               "VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA LEFT JOIN PRODUTO P ON "
+                               "P.CODIGO = D.ID_PRODUTO WHERE ") +
+                    kVendaValida + fv.sql + QStringLiteral(" ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
+                fv.valores));
+    definir(QStringLiteral("frxDBItensNFe"),
+            ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM "
+                               "NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE LEFT JOIN PRODUTO P ON "
+                               "P.CODIGO = D.ID_PRODUTO WHERE ") +
+                    kNFeValida + fn.sql + QStringLiteral(" ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
+                fn.valores));
+    definir(QStringLiteral("frxDBFPG"),
+            ler(QStringLiteral("SELECT F.VENDAS_MASTER, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN VENDAS_MASTER M ON "
+                               "M.CODIGO = F.VENDAS_MASTER LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "
+                               "WHERE F.VALOR > 0 AND ") +
+                    kVendaValida + fv.sql + QStringLiteral(" ORDER BY F.VENDAS_MASTER, F.CODIGO"),
+                fv.valores));
+    definir(QStringLiteral("frxDBFPG_NFE"),
+            ler(QStringLiteral("SELECT X.FK_NFE, CAST('A VISTA' AS VARCHAR(10)) AS DESCRICAO, X.ENTRADA AS VALOR, "
+                               "X.CODIGO AS ORDEM FROM CAIXA X JOIN NFE_MASTER N ON N.CODIGO = X.FK_NFE WHERE "
+                               "X.ENTRADA > 0 AND ") +
+                    kNFeValida + fn.sql +
+                    QStringLiteral(" UNION ALL SELECT R.FK_NFE, CAST('A PRAZO' AS VARCHAR(10)), SUM(R.VALOR), "
+                                   "2147483647 FROM CRECEBER R JOIN NFE_MASTER N ON N.CODIGO = R.FK_NFE WHERE ") +
+                    kNFeValida + fn.sql + QStringLiteral(" GROUP BY R.FK_NFE HAVING SUM(R.VALOR) > 0 ORDER BY 1, 4"),
+                fn.valores + fn.valores));
+}
+
+void THistorico::abrirCompras(const TParametrosHistorico& p)
+{
+    // The period applies to the entry date when ordered by it, else to the emission date.
+    const QString data = p.ordem == QLatin1String("ENTRADA") ? QStringLiteral("C.DTENTRADA") : QStringLiteral("C.DTEMISSAO");
+    QString filtro = QStringLiteral(" WHERE C.STATUS = 'F'");
+    QVariantList valores;
+    if (p.informarPeriodo) {
+        filtro += QStringLiteral(" AND ") + data + QStringLiteral(" BETWEEN ? AND ?");
+        valores << p.inicio << p.fim;
+    }
+    if (p.fornecedor != 0) {
+        filtro += QStringLiteral(" AND C.FORNECEDOR = ?");
+        valores << p.fornecedor;
+    }
+    const QString ordem = p.ordem == QLatin1String("VALOR")     ? QStringLiteral(" ORDER BY C.TOTAL DESC, C.ID")
+                          : p.ordem == QLatin1String("ENTRADA") ? QStringLiteral(" ORDER BY C.DTENTRADA, C.ID")
+                                                                : QStringLiteral(" ORDER BY C.DTEMISSAO, C.ID");
+    // The summary lists only suppliers that are still registered as such.
+    const QString pessoa = p.detalhado ? QStringLiteral(" LEFT JOIN PESSOA F ON F.CODIGO = C.FORNECEDOR")
+                                       : QStringLiteral(" JOIN PESSOA F ON F.CODIGO = C.FORNECEDOR AND F.FORN = 'S'");
+    definir(p.detalhado ? QStringLiteral("frxDBCompraD") : QStringLiteral("frxDBCompra"),
+            ler(QStringLiteral("SELECT C.ID AS CODIGO, C.DTEMISSAO, C.DTENTRADA, C.NR_NOTA, C.MODELO, C.SERIE, "
+                               "C.FORNECEDOR, F.RAZAO, C.SUBTOTAL, C.FRETE, C.DESCONTO, C.TOTAL_IPI, C.TOTAL_ST, "
+                               "C.TOTAL FROM COMPRA C") +
+                    pessoa + filtro + ordem,
+                valores));
+    if (!p.detalhado) return;
+    definir(QStringLiteral("frxDBItensCO"),
+            ler(QStringLiteral(
+                    "SELECT I.FK_COMPRA, I.ID, I.EMPRESA, I.ITEM, I.FK_PRODUTO, I.FK_PRODUTO_FORN, I.CFOP, I.CST_ICM, "
+                    "I.GERA_CP, I.GERA_ES, I.SITUACAO, I.VL_UNITARIO, I.QTD, I.E_MEDIO, I.VL_ITEM, I.BASE_IPI, "
+                    "I.ALIQ_IPI, I.VL_IPI, I.BASE_ICMS, I.ALIQ_ICMS, I.VL_ICMS, I.BASE_ST, I.ALIQ_ST, I.VL_ST, "
+                    "I.BASE_PIS, I.ALIQ_PIS, I.VL_PIS, I.BASE_COF, I.ALIQ_COF, I.VL_COF, I.FRETE1, I.DESPESA, I.SEGURO, "
+                    "I.DESCONTO, I.CST_PIS, I.CST_COF, I.CST_IPI, I.FK_USUARIO, CASE WHEN TRIM(COALESCE(I.DESCRICAO, "
+                    "'')) <> '' THEN I.DESCRICAO ELSE P.DESCRICAO END AS DESCRICAO FROM COMPRA_ITENS I JOIN COMPRA C "
+                    "ON C.ID = I.FK_COMPRA LEFT JOIN PRODUTO P ON P.CODIGO = I.FK_PRODUTO") +
+                    filtro + QStringLiteral(" ORDER BY I.FK_COMPRA, I.ITEM, I.ID"),
+                valores));
+}

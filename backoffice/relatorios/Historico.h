@@ -1,0 +1,80 @@
+#pragma once
+// The datasets of the sales and purchase history reports, without windows: plain queries with
+// bound values, built per report kind (`vtipo`) and detail level, so that what a report lists can
+// be checked row by row without drawing it.
+//
+//   vtipo "1" sales per customer, "2" per salesperson, "4" the sales history: "frxDBRel" (sales of
+//   VENDAS_MASTER not open "A" nor cancelled "C", and issued NF-e "2" that move stock and were not
+//   made from a sale, so none is counted twice), with their items ("frxDBItensV", "frxDBItensNFe")
+//   and payments ("frxDBFPG", "frxDBFPG_NFE");
+//   vtipo "3" the purchases: finished purchases (COMPRA "F") summarised ("frxDBCompra") or with
+//   their items ("frxDBCompraD", "frxDBItensCO").
+// "frxDBEmpresa" is the working company. Each row of "frxDBRel", "frxDBCompra" and "frxDBCompraD"
+// carries its document's own key in CODIGO (a sale's or an NF-e's CODIGO, a purchase's ID), which
+// the detail datasets repeat in their first column, so a detail always belongs to its row.
+#include <QDate>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class TDados;
+
+struct TParametrosHistorico
+{
+    QString vtipo = QStringLiteral("1");
+    bool detalhado = false;      // "Tipo": "DETALHADO", else "RESUMIDO"
+    int cliente = 0;             // 0: every customer
+    int vendedor = 0;            // 0: every salesperson
+    int fornecedor = 0;          // 0: every supplier
+    bool informarPeriodo = false; // without it every date counts
+    QDate inicio, fim;
+    // "Ordernado Por": the text of the chosen item (THistorico::Ordens); empty: the first.
+    QString ordem;
+};
+
+// One dataset: field names and rows of values as read.
+struct TConjuntoHistorico
+{
+    QStringList campos;
+    QVector<QVariantList> linhas;
+    int Coluna(const QString& campo) const { return campos.indexOf(campo); }
+    QVariant Valor(int linha, const QString& campo) const;
+    // The rows whose first column equals `chave` (the details of one report row).
+    QVector<QVariantList> De(const QVariant& chave) const;
+};
+
+class THistorico
+{
+public:
+    explicit THistorico(TDados& dados);
+
+    // The items of "Ordernado Por" of a report kind.
+    static QStringList Ordens(const QString& vtipo);
+    // The report's layout name ("RelHist_Vendas", "RelHist_Vendas_D", "RelHist_Compras",
+    // "RelHist_ComprasD").
+    static QString Layout(const TParametrosHistorico& p);
+
+    // The lookups, each with its "all" entry (code 0) first, in name order.
+    QVector<QPair<int, QString>> Clientes();     // CLI or PARC persons
+    QVector<QPair<int, QString>> Vendedores();
+    QVector<QPair<int, QString>> Fornecedores(); // FORN persons
+
+    // Builds every dataset of the report kind; raises ErroBanco on a database error.
+    void Abrir(const TParametrosHistorico& p);
+
+    // The datasets by their report names ("frxDBRel", ...); an empty one when not built.
+    const TConjuntoHistorico& Conjunto(const QString& nome) const;
+    QStringList Conjuntos() const { return m_nomes; }
+
+private:
+    void abrirVendas(const TParametrosHistorico& p);
+    void abrirCompras(const TParametrosHistorico& p);
+    TConjuntoHistorico ler(const QString& sql, const QVariantList& valores);
+    void definir(const QString& nome, TConjuntoHistorico c);
+
+    TDados& m_dados;
+    QStringList m_nomes;
+    QVector<TConjuntoHistorico> m_conjuntos;
+};

@@ -3,6 +3,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -96,6 +97,27 @@ TConjuntoHistorico THistorico::ler(const QString& sql, const QVariantList& valor
     return c;
 }
 
+TConjuntoHistorico THistorico::comDescricao(TConjuntoHistorico c)
+{
+    // Column 2 is ID_PRODUTO; DESCRICAO goes after it.
+    QHash<int, QString> nomes;
+    for (const QVariantList& l : c.linhas) nomes.insert(l.at(2).toInt(), QString());
+    QList<int> codigos = nomes.keys();
+    for (int i = 0; i < codigos.size(); i += 500) {
+        const QList<int> parte = codigos.mid(i, 500);
+        QVariantList valores;
+        for (int codigo : parte) valores << codigo;
+        const TConjuntoHistorico p =
+            ler(QStringLiteral("SELECT CODIGO, DESCRICAO FROM PRODUTO WHERE CODIGO IN (") +
+                    QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                valores);
+        for (const QVariantList& l : p.linhas) nomes[l.at(0).toInt()] = l.at(1).toString();
+    }
+    c.campos.insert(3, QStringLiteral("DESCRICAO"));
+    for (QVariantList& l : c.linhas) l.insert(3, nomes.value(l.at(2).toInt()));
+    return c;
+}
+
 void THistorico::definir(const QString& nome, TConjuntoHistorico c)
 {
     const int i = m_nomes.indexOf(nome);
@@ -176,18 +198,17 @@ void THistorico::abrirVendas(const TParametrosHistorico& p)
     if (!p.detalhado) return;
 
     // The details of every listed row at once, keyed by the row's CODIGO.
+    // The product descriptions are put in afterwards: a join per line costs more than the lines.
     definir(QStringLiteral("frxDBItensV"),
-            ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM "
-                               "VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA LEFT JOIN PRODUTO P ON "
-                               "P.CODIGO = D.ID_PRODUTO WHERE ") +
-                    kVendaValida + fv.sql + QStringLiteral(" ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
-                fv.valores));
+            comDescricao(ler(QStringLiteral("SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
+                                            "VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA WHERE ") +
+                                 kVendaValida + fv.sql + QStringLiteral(" ORDER BY D.FKVENDA, D.ITEM, D.CODIGO"),
+                             fv.valores)));
     definir(QStringLiteral("frxDBItensNFe"),
-            ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM "
-                               "NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE LEFT JOIN PRODUTO P ON "
-                               "P.CODIGO = D.ID_PRODUTO WHERE ") +
-                    kNFeValida + fn.sql + QStringLiteral(" ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
-                fn.valores));
+            comDescricao(ler(QStringLiteral("SELECT D.FKNFE, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM "
+                                            "NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE WHERE ") +
+                                 kNFeValida + fn.sql + QStringLiteral(" ORDER BY D.FKNFE, D.ITEM, D.CODIGO"),
+                             fn.valores)));
     definir(QStringLiteral("frxDBFPG"),
             ler(QStringLiteral("SELECT F.VENDAS_MASTER, FP.DESCRICAO, F.VALOR FROM VENDAS_FPG F JOIN VENDAS_MASTER M ON "
                                "M.CODIGO = F.VENDAS_MASTER LEFT JOIN FORMA_PAGAMENTO FP ON FP.CODIGO = F.ID_FORMA "

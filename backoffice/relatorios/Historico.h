@@ -72,6 +72,8 @@ private:
     void abrirVendas(const TParametrosHistorico& p);
     void abrirCompras(const TParametrosHistorico& p);
     TConjuntoHistorico ler(const QString& sql, const QVariantList& valores);
+    // Item rows (key, ITEM, ID_PRODUTO, ...) with the product's DESCRICAO after ID_PRODUTO.
+    TConjuntoHistorico comDescricao(TConjuntoHistorico c);
     void definir(const QString& nome, TConjuntoHistorico c);
 
     TDados& m_dados;

@@ -4,6 +4,7 @@
 #include "pos/clientes/telas/FrmCadPessoaRapido.h"
 #include "pos/clientes/telas/FrmIdentificaCliente.h"
 #include "shell/Acesso.h"
+#include "backoffice/relatorios/telas/FrmParametros.h"
 #include "backoffice/atualizacao/AtualizadorConfig.h"
 #include "backoffice/etiquetas/telas/RegistroEtiquetas.h"
 #include "common/atualizacao/Atualizador.h"
@@ -79,6 +80,8 @@ void ComporTarnelo()
     // The registration form of a new person ("TfrmCadPessoa": the NF-e form's "Pessoas", the delivery
     // and checkout screens) and the customer look-up of TDados::ConsultaCliente.
     pessoas::RegistrarTelas(false);
+    // The person form's "F6 | Compras": the sales history of that customer ("TFrmParametros").
+    TFrmParametros::Registrar();
     // The customer identification of the sale screen's Ctrl+C and "Cad. Clientes", and the quick
     // registration of a delivery customer ("TfrmCadPessoaRapido").
     clientes::TfrmIdentificaCliente::Registrar();

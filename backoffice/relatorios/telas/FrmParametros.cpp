@@ -43,6 +43,17 @@ QString moeda(const QVariant& v)
     return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + centavos;
 }
 
+// A quantity without its trailing zeros: "2", "0,35".
+QString quantidade(const QVariant& v)
+{
+    QString s = Currency::fromVariant(v).toString(3);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString texto(const QVariant& v)
 {
     if (v.isNull()) return {};
@@ -288,8 +299,10 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
     }
     const QString layout = THistorico::Layout(p);
     auto r = std::make_unique<TRelatorioPintado>(m_dados, layout);
-    for (const QString& nome : m_historico.Conjuntos())
-        if (nome != QLatin1String("frxDBEmpresa")) r->DefinirConjunto(nome, paraRelatorio(m_historico.Conjunto(nome)));
+    // The rows' datasets as the report shows them; the details go into the drawn listing below.
+    for (const char* nome : {"frxDBRel", "frxDBCompra", "frxDBCompraD"})
+        if (m_historico.Conjuntos().contains(QLatin1String(nome)))
+            r->DefinirConjunto(QLatin1String(nome), paraRelatorio(m_historico.Conjunto(QLatin1String(nome))));
     r->DefinirEmpresa();
     r->DefinirVariavel(QStringLiteral("PARAMETRO"), frxReportGetValue(QStringLiteral("PARAMETRO")));
     r->variaveisNoCabecalho = {QStringLiteral("PARAMETRO")};
@@ -320,7 +333,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
         const TConjuntoHistorico& fv = m_historico.Conjunto(QStringLiteral("frxDBFPG"));
         const TConjuntoHistorico& fn = m_historico.Conjunto(QStringLiteral("frxDBFPG_NFE"));
         const auto civ = porChave(iv), cin = porChave(in), cfv = porChave(fv), cfn = porChave(fn);
-        const TConjuntoRelatorio base = paraRelatorio(rel);
+        const TConjuntoRelatorio base = *r->Conjunto(QStringLiteral("frxDBRel"));
         TConjuntoRelatorio d;
         d.campos = base.campos;
         const int cCliente = d.campos.indexOf(QStringLiteral("CLIENTE"));
@@ -337,7 +350,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
             const bool nfe = rel.Valor(i, QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("NFE");
             const TConjuntoHistorico& itens = nfe ? in : iv;
             for (int k : (nfe ? cin : civ).value(chave))
-                linha(QStringLiteral("   ") + texto(itens.Valor(k, QStringLiteral("QTD"))) + QStringLiteral(" x ") +
+                linha(QStringLiteral("   ") + quantidade(itens.Valor(k, QStringLiteral("QTD"))) + QStringLiteral(" x ") +
                           texto(itens.Valor(k, QStringLiteral("DESCRICAO"))),
                       moeda(itens.Valor(k, QStringLiteral("TOTAL"))));
             const TConjuntoHistorico& pg = nfe ? fn : fv;
@@ -386,7 +399,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
         d.linhas << base.linhas.at(i);
         for (int k : porCompra.value(c.Valor(i, QStringLiteral("CODIGO")).toString())) {
             QStringList l(d.campos.size());
-            l[cRazao] = QStringLiteral("   ") + texto(itens.Valor(k, QStringLiteral("QTD"))) + QStringLiteral(" x ") +
+            l[cRazao] = QStringLiteral("   ") + quantidade(itens.Valor(k, QStringLiteral("QTD"))) + QStringLiteral(" x ") +
                         texto(itens.Valor(k, QStringLiteral("DESCRICAO"))) + QStringLiteral(" (CFOP ") +
                         texto(itens.Valor(k, QStringLiteral("CFOP"))) + QLatin1Char(')');
             l[cTotal] = moeda(itens.Valor(k, QStringLiteral("VL_ITEM")));

@@ -16,8 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -126,33 +124,6 @@ void BM_PrimeiraPagina(benchmark::State& state)
     state.counters["linhas"] = linhas;
 }
 BENCHMARK(BM_PrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Consulta(benchmark::State& state)
-{
-    TDados& d = *loja().dados;
-    const char* sqls[] = {
-        "SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE COALESCE(M.SITUACAO, '') NOT IN ('C', 'A') AND M.DATA_EMISSAO BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY D.FKVENDA, D.ITEM, D.CODIGO",
-        "SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE COALESCE(M.SITUACAO, '') NOT IN ('C', 'A') AND M.DATA_EMISSAO BETWEEN '2025-01-01' AND '2025-12-31'",
-        "SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA WHERE COALESCE(M.SITUACAO, '') NOT IN ('C', 'A') AND M.DATA_EMISSAO BETWEEN '2025-01-01' AND '2025-12-31'",
-        "SELECT FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL FROM VENDAS_DETALHE",
-        "SELECT D.FKVENDA, D.ITEM, D.ID_PRODUTO, D.QTD, D.PRECO, D.TOTAL FROM VENDAS_MASTER M JOIN VENDAS_DETALHE D ON D.FKVENDA = M.CODIGO WHERE COALESCE(M.SITUACAO, '') NOT IN ('C', 'A') AND M.DATA_EMISSAO BETWEEN '2025-01-01' AND '2025-12-31' PLAN JOIN (M NATURAL, D INDEX (IDX_VENDAS_DETALHE_FKVENDA))",
-        "SELECT COUNT(*) FROM VENDAS_DETALHE D JOIN VENDAS_MASTER M ON M.CODIGO = D.FKVENDA LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE COALESCE(M.SITUACAO, '') NOT IN ('C', 'A') AND M.DATA_EMISSAO BETWEEN '2025-01-01' AND '2025-12-31'",
-    };
-    const char* sql = sqls[state.range(0)];
-    int n = 0;
-    for (auto _ : state) {
-        QSqlQuery q(d.Conexao());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.exec(QString::fromLatin1(sql));
-        n = 0;
-        const int c = q.record().count();
-        while (q.next()) { for (int i = 0; i < c; ++i) benchmark::DoNotOptimize(q.value(i)); ++n; }
-        d.Commit();
-    }
-    state.counters["n"] = n;
-}
-BENCHMARK(BM_Consulta)->DenseRange(0, 0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

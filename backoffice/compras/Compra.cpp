@@ -65,6 +65,11 @@ const char* const kColunasCabecalho[] = {"FORNECEDOR", "DTENTRADA", "DTEMISSAO",
                                          "GERA_CP",    "GERA_ES",   "AJUSTA_PC", "AJUSTA_PV", "TIPO",    "FRETE",
                                          "SEGURO",     "DESPESAS",  "DESCONTO"};
 
+// The totals a manual purchase may type over the sums of its lines (the next line posted or deleted
+// sums them again).
+const char* const kTotaisDigitaveis[] = {"SUBTOTAL", "BASE_ICM", "TOTAL_ICM", "BASE_ST",  "TOTAL_ST",  "BASE_IPI",
+                                         "TOTAL_IPI", "BASE_PIS", "TOTAL_PIS", "BASE_COF", "TOTAL_COF", "TOTAL"};
+
 } // namespace
 
 void MoverEstoque(TDados& d, int produto, int grade, Currency qtd)
@@ -127,19 +132,30 @@ int TCompra::Nova()
 
 void TCompra::AlterarCabecalho(int compra, const QVariantMap& colunas)
 {
+    TransacaoDados t(m_dados.Conexao());
+    const bool manual =
+        m_dados.Valor(QStringLiteral("SELECT COALESCE(LEUXML, 'N') FROM COMPRA WHERE ID = ?"), {compra}).toString().trimmed() !=
+        QLatin1String("S");
     QStringList sets;
     QVariantList valores;
-    for (const char* c : kColunasCabecalho) {
+    const auto junta = [&](const char* c) {
         const QString nome = QLatin1String(c);
-        if (!colunas.contains(nome)) continue;
+        if (!colunas.contains(nome)) return;
         sets << nome + QStringLiteral(" = ?");
         valores << colunas.value(nome);
-    }
+    };
+    for (const char* c : kColunasCabecalho) junta(c);
+    // An imported purchase keeps the totals of its invoice.
+    if (manual)
+        for (const char* c : kTotaisDigitaveis) junta(c);
     if (sets.isEmpty()) return;
     valores << compra;
-    TransacaoDados t(m_dados.Conexao());
     m_dados.Executa(QStringLiteral("UPDATE COMPRA SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), valores);
-    RecalcularTotais(compra);
+    // The total follows its parts unless it was typed itself.
+    bool parteDoTotal = false;
+    for (const char* c : {"SUBTOTAL", "TOTAL_IPI", "TOTAL_ST", "FRETE", "SEGURO", "DESPESAS", "DESCONTO"})
+        parteDoTotal = parteDoTotal || colunas.contains(QLatin1String(c));
+    if (manual && parteDoTotal && !colunas.contains(QStringLiteral("TOTAL"))) RecalcularTotal(compra);
     t.Confirma();
 }
 
@@ -330,6 +346,11 @@ void TCompra::RecalcularTotais(int compra)
             "TOTAL_COF = (SELECT COALESCE(SUM(VL_COF), 0) FROM COMPRA_ITENS WHERE FK_COMPRA = C.ID) WHERE C.ID = ?"),
         {compra});
     // Firebird evaluates the SET list against the row as it was: the total goes in a second step.
+    RecalcularTotal(compra);
+}
+
+void TCompra::RecalcularTotal(int compra)
+{
     m_dados.Executa(QStringLiteral("UPDATE COMPRA SET TOTAL = COALESCE(SUBTOTAL, 0) + COALESCE(TOTAL_IPI, 0) + "
                                    "COALESCE(TOTAL_ST, 0) + COALESCE(FRETE, 0) + COALESCE(DESPESAS, 0) + COALESCE(SEGURO, 0) - "
                                    "COALESCE(DESCONTO, 0) WHERE ID = ? AND COALESCE(LEUXML, 'N') <> 'S'"),

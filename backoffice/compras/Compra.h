@@ -98,7 +98,9 @@ public:
 
     // A new manual purchase of the working company: "A", today, flags S/S/N/S, money 0.
     int Nova();
-    // Header columns the editor changes (supplier, dates, flags, freight...); the total follows.
+    // Header columns the editor changes (supplier, dates, flags, freight...); a manual purchase may
+    // also type its tax totals and total. On a manual purchase TOTAL follows unless it was typed;
+    // an imported one keeps its invoice totals.
     void AlterarCabecalho(int compra, const QVariantMap& colunas);
 
     // nullopt unless the key is 44 digits with a valid check digit, state, year-month and CNPJ/CPF.
@@ -112,6 +114,8 @@ public:
     // Manual purchases: the sums of the lines and TOTAL = products + IPI + ST + freight + other costs
     // + insurance - discount.
     void RecalcularTotais(int compra);
+    // Manual purchases: TOTAL alone from the header's sums and charges.
+    void RecalcularTotal(int compra);
 
     int ContaItensSemPrecoVenda(int compra);
     bool ProdutoSemPrecoVenda(int produto);

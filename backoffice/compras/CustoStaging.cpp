@@ -588,6 +588,26 @@ void TCustoStaging::SairCelula(int i, const QString& coluna)
     Gravar(i);
 }
 
+namespace {
+QVector<QPair<QString, QString>> Opcoes(TDados& dados, const QString& sql)
+{
+    QVector<QPair<QString, QString>> r;
+    QSqlQuery q = dados.Executa(sql);
+    while (q.next()) r.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    return r;
+}
+} // namespace
+
+QVector<QPair<QString, QString>> TCustoStaging::Grupos()
+{
+    return Opcoes(m_dados, QStringLiteral("SELECT CODIGO, DESCRICAO FROM GRUPO ORDER BY DESCRICAO, CODIGO"));
+}
+
+QVector<QPair<QString, QString>> TCustoStaging::Unidades()
+{
+    return Opcoes(m_dados, QStringLiteral("SELECT CODIGO, COALESCE(DESCRICAO, CODIGO) FROM UNIDADE ORDER BY CODIGO"));
+}
+
 TCoresLinhaStaging TCustoStaging::Cores(int i)
 {
     TCoresLinhaStaging r;

@@ -104,6 +104,11 @@ public:
 
     TCoresLinhaStaging Cores(int i);
 
+    // The choices of the grid's drop-downs as (code, description): the groups by description, the
+    // units by code.
+    QVector<QPair<QString, QString>> Grupos();
+    QVector<QPair<QString, QString>> Unidades();
+
     // --- State of a reading ------------------------------------------------------------------
     int BonifItens() const { return m_bonifItens; }
     Currency BonifValor() const { return m_bonifValor; }

@@ -152,7 +152,7 @@ TContextoFiscalEntrada TVinculoItens::MontarContextoFiscal(int i)
     return c;
 }
 
-int TVinculoItens::CriarProduto(int i)
+QVariantMap TVinculoItens::MontarProdutoNovo(int i)
 {
     if (m_colunasProduto.isEmpty()) {
         QSqlQuery q = m_dados.Executa(QStringLiteral(
@@ -181,10 +181,8 @@ int TVinculoItens::CriarProduto(int i)
     }
 
     TCamposMapa p;
-    const int codigo = m_dados.Numerador(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
     for (const QString& coluna : std::as_const(m_colunasProduto)) p.Definir(coluna, QVariant());
     const auto def = [&p](const char* c, const QVariant& v) { p.Definir(QString::fromLatin1(c), v); };
-    def("CODIGO", codigo);
     def("ATIVO", "S");
     def("PR_CUSTO", a.toVariant());
     def("PERC_CUSTO", TCustoEntrada::VariacaoPercentual(a, c).toVariant());
@@ -214,15 +212,31 @@ int TVinculoItens::CriarProduto(int i)
     const TCamposEmpresa empresa(m_dados);
     uTributacaoPadrao::ResolverTributacaoEntrada(&p, &empresa, MontarContextoFiscal(i), &m_tabelas);
 
+    QVariantMap r;
+    for (auto it = p.Linha().cbegin(); it != p.Linha().cend(); ++it)
+        if (m_colunasProduto.contains(it.key()) && !it.value().isNull()) r.insert(it.key(), it.value());
+    return r;
+}
+
+int TVinculoItens::CriarProduto(int i)
+{
+    QVariantMap p = MontarProdutoNovo(i);
+    const int codigo = m_dados.Numerador(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {});
+    p.insert(QStringLiteral("CODIGO"), codigo);
     QStringList colunas, marcas;
     QVariantList valores;
-    for (auto it = p.Linha().cbegin(); it != p.Linha().cend(); ++it) {
-        if (!m_colunasProduto.contains(it.key()) || it.value().isNull()) continue;
+    for (auto it = p.cbegin(); it != p.cend(); ++it) {
         colunas << it.key();
         marcas << QStringLiteral("?");
         valores << it.value();
     }
     m_dados.Executa(QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (%2)").arg(colunas.join(", "), marcas.join(", ")), valores);
+    VincularCriado(i, codigo);
+    return codigo;
+}
+
+void TVinculoItens::VincularCriado(int i, int codigo)
+{
     m_staging.Definir(i, QStringLiteral("ID_PRODUTO_LOC"), codigo);
     m_staging.RegistrarProdutoCriado(codigo);
     if (m_dados.Empresa(QStringLiteral("NAO_ATUALIZA_GRADE")).toString().trimmed() != QLatin1String("S") && EscolherGrade) {
@@ -230,7 +244,6 @@ int TVinculoItens::CriarProduto(int i)
         if (g > 0) m_staging.Definir(i, QStringLiteral("FK_GRADE_PRODUTO"), g);
     }
     m_staging.Gravar(i, false);
-    return codigo;
 }
 
 TResumoCadastro TVinculoItens::CadastrarTodos(int linhaAtual)

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <functional>
 
@@ -56,6 +57,13 @@ public:
     TResumoCadastro CadastrarTodos(int linhaAtual);
     // Creates the product of row `i` (no question) and links it; its code.
     int CriarProduto(int i);
+    // The new product of row `i` as columns of PRODUTO (no code): description, barcode, group, unit,
+    // cost and price by the costing's formulas, default taxation. "Cadastrar" fills the product form
+    // with it; "Cad. Todos" writes it as it is.
+    QVariantMap MontarProdutoNovo(int i);
+    // Row `i` takes a product created for it (added to the note's created products, its size row
+    // asked), posted without committing.
+    void VincularCriado(int i, int codigo);
     // "Desvincular" / "Desv. Todos" after the question; false when not confirmed.
     bool Desvincular(int i);
     bool DesvincularTodos();

@@ -38,12 +38,6 @@ const char* const kTotais[][2] = {
     {"TOTAL_COF", "Valor Cofins"}, {"TOTAL", "Total"},      {"TOTAL_ST", "Valor ST"},    {"BASE_ST", "Base ST"},
 };
 
-// The charges typed on a manual purchase; the other totals are the sums of its lines.
-bool TotalDigitado(const QString& campo)
-{
-    return campo == QLatin1String("FRETE") || campo == QLatin1String("SEGURO") || campo == QLatin1String("DESPESAS") ||
-           campo == QLatin1String("DESCONTO");
-}
 
 QString Data(const QVariant& v)
 {
@@ -162,7 +156,7 @@ void TfrmCadCompra::montar()
         lt->addWidget(new QLabel(QString::fromUtf8(t[1]), totais), (n / 8) * 2, n % 8);
         lt->addWidget(e, (n / 8) * 2 + 1, n % 8);
         edtTotais << e;
-        if (TotalDigitado(QString::fromLatin1(t[0]))) connect(e, &QLineEdit::editingFinished, this, [this] { DBEdit20Exit(); });
+        connect(e, &QLineEdit::editingFinished, this, [this] { DBEdit20Exit(); });
         ++n;
     }
     meio->addWidget(totais, 1);
@@ -286,7 +280,7 @@ void TfrmCadCompra::dsCompraDataChange()
     const QStringList campos = TotaisCampos();
     for (int i = 0; i < campos.size(); ++i) {
         edtTotais[i]->setText(MoedaBr(Currency::fromVariant(cab.value(campos[i]))));
-        edtTotais[i]->setReadOnly(!(m_modelo.TotaisEditaveis() && TotalDigitado(campos[i])));
+        edtTotais[i]->setReadOnly(!m_modelo.TotaisEditaveis());
     }
     const bool ver = m_modo == TModoEditorCompra::Visualizar;
     Panel2->setEnabled(!ver && m_modelo.CabecalhoEditavel());
@@ -397,7 +391,6 @@ void TfrmCadCompra::DBEdit20Exit()
     QVariantMap c;
     const QStringList campos = TotaisCampos();
     for (int i = 0; i < campos.size(); ++i) {
-        if (!TotalDigitado(campos[i])) continue;
         const auto v = LerMoedaDigitada(edtTotais[i]->text());
         if (v && *v != Currency::fromVariant(m_modelo.Cabecalho().value(campos[i]))) c.insert(campos[i], v->toVariant());
     }

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -131,15 +132,49 @@ void TCabecalhoDuasLinhas::paintSection(QPainter* p, const QRect& r, int secao) 
     p->restore();
 }
 
+// A cell chosen from a list (the groups, the units): the cell shows the chosen text and keeps the
+// code in Qt::UserRole, both set at once so the grid sees one change.
+class TDelegadoLista : public QStyledItemDelegate
+{
+public:
+    using TOpcoes = std::function<QVector<QPair<QString, QString>>()>;
+    TDelegadoLista(TOpcoes opcoes, bool mostraCodigo, QObject* pai)
+        : QStyledItemDelegate(pai), m_opcoes(std::move(opcoes)), m_mostraCodigo(mostraCodigo)
+    {
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* cb = new QComboBox(pai);
+        cb->setObjectName(QStringLiteral("cbLista"));
+        for (const auto& o : m_opcoes()) cb->addItem(m_mostraCodigo ? o.first : o.second, o.first);
+        return cb;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        auto* cb = static_cast<QComboBox*>(editor);
+        cb->setCurrentIndex(cb->findText(i.data().toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        auto* cb = static_cast<QComboBox*>(editor);
+        if (cb->currentIndex() < 0 || cb->currentText() == i.data().toString()) return;
+        m->setItemData(i, {{Qt::DisplayRole, cb->currentText()}, {Qt::EditRole, cb->currentText()}, {Qt::UserRole, cb->currentData()}});
+    }
+
+private:
+    TOpcoes m_opcoes;
+    bool m_mostraCodigo;
+};
+
 // --- Screen ------------------------------------------------------------------------------------
 
 const QVector<TFrmXml::TColuna>& TFrmXml::Colunas()
 {
     static const QVector<TColuna> c = {
         {"ID_PRODUTO_LOC", "Código", false},       {"DESCRICAO_LOCAL", "Descrição", true},
-        {"VIRTUAL_GRUPO", "Grupo", false},         {"EMBALAGEM", "Quantidade|Emb.", false},
+        {"VIRTUAL_GRUPO", "Grupo", true},          {"EMBALAGEM", "Quantidade|Emb.", false},
         {"QUANT_S", "Quantidade|Unid.", true},     {"QTD_TOTAL", "Quantidade|Total", false},
-        {"VIRTUAL_UN", "Quantidade|Un", false},    {"PRECO_S", "Custo|Nota", true},
+        {"VIRTUAL_UN", "Quantidade|Un", true},     {"PRECO_S", "Custo|Nota", true},
         {"PR_MARGEM", "Custo|% Enc.", true},       {"PRECO_CUSTO", "Custo|Final", false},
         {"PR_ANTERIOR", "Custo|Atual", false},     {"PR_SUGESTAO", "Venda|% Lucro", true},
         {"PR_VENDA", "Venda|Novo", true},          {"PR_VENDA_ANTERIOR", "Venda|Atual", false},
@@ -287,7 +322,18 @@ void TFrmXml::montar()
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     raiz->addWidget(DBGrid1, 3);
+    // Typing starts an edit; a double click opens the linked product.
+    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    for (int c = 0; c < Colunas().size(); ++c) {
+        const QLatin1String campo(Colunas()[c].campo);
+        if (campo == QLatin1String("VIRTUAL_GRUPO"))
+            DBGrid1->setItemDelegateForColumn(c, new TDelegadoLista([this] { return m_staging.Grupos(); }, false, DBGrid1));
+        else if (campo == QLatin1String("VIRTUAL_UN"))
+            DBGrid1->setItemDelegateForColumn(c, new TDelegadoLista([this] { return m_staging.Unidades(); }, true, DBGrid1));
+    }
     connect(DBGrid1, &QTableWidget::itemChanged, this, &TFrmXml::celulaAlterada);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { linhaAtual(); });
 
     lblVinculado = new QLabel(QStringLiteral("PRODUTO VINCULADO:"), this);
@@ -525,10 +571,17 @@ void TFrmXml::btnCadastrarClick()
             return;
         }
         btnCadastrar->setEnabled(false);
-        const int codigo = m_vinculo.CriarProduto(i);
-        FDados.Commit();
-        // The new product in its form, for the operator to complete.
-        AbrirTelaRegistrada(QStringLiteral("TFrmCadProduto"), QStringLiteral("Cadastro de Produto"), codigo, this);
+        // The product form in insert mode, filled from the line, for the operator to complete and
+        // save; the line takes the product saved.
+        const QVariantMap novo = m_vinculo.MontarProdutoNovo(i);
+        FDados.vCodProduto = 0;
+        AbrirTelaRegistrada(QStringLiteral("TFrmCadProduto"), QStringLiteral("Cadastro de Produto"),
+                            QVariantMap{{QStringLiteral("produto"), 0}, {QStringLiteral("novo"), novo}, {QStringLiteral("Tag"), 1}},
+                            this);
+        if (FDados.vCodProduto != 0) {
+            m_vinculo.VincularCriado(i, FDados.vCodProduto);
+            FDados.Commit();
+        }
     } catch (const std::exception& e) {
         FDados.Rollback();
         TDialogo::Erro(QStringLiteral("Importar XML"), TextoErro(e));
@@ -580,7 +633,28 @@ void TFrmXml::btnDesvincularTodosClick()
 
 void TFrmXml::btnGrupoClick()
 {
+    // The grid's group list is read again each time its drop-down opens.
     AbrirTelaRegistrada(QStringLiteral("TfrmGrupo"), QStringLiteral("Grupos"), 0, this);
+}
+
+void TFrmXml::DBGrid1DblClick()
+{
+    const int i = DBGrid1->currentRow();
+    if (i < 0 || i >= m_staging.Quantas() || m_staging.Produto(i) < 1) return;
+    if (!FDados.vLiberaProduto) {
+        TDialogo::Avisar(QStringLiteral("Permissão negada"),
+                         QStringLiteral("Seu usuário não tem permissão para alterar o cadastro de produtos."));
+        return;
+    }
+    AbrirTelaRegistrada(QStringLiteral("TFrmCadProduto"), QStringLiteral("Cadastro de Produto"), m_staging.Produto(i), this);
+    m_staging.Recarregar();
+    Preencher();
+}
+
+void TFrmXml::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QDialog::mouseDoubleClickEvent(e);
+    DBGrid1DblClick();
 }
 
 void TFrmXml::btnCopiaCFOPClick()
@@ -668,7 +742,18 @@ void TFrmXml::celulaAlterada(QTableWidgetItem* item)
     const int linha = item->row();
     const QString campo = QString::fromLatin1(Colunas()[item->column()].campo);
     try {
-        m_staging.AlterarCelula(linha, campo, item->text());
+        if (campo == QLatin1String("VIRTUAL_GRUPO") || campo == QLatin1String("VIRTUAL_UN")) {
+            const QVariant codigo = item->data(Qt::UserRole);
+            if (codigo.isValid()) {
+                if (campo == QLatin1String("VIRTUAL_GRUPO"))
+                    m_staging.Definir(linha, QStringLiteral("FK_GRUPO"), codigo.toInt());
+                else
+                    m_staging.Definir(linha, QStringLiteral("UND_S"), codigo.toString());
+                m_staging.Gravar(linha);
+            }
+        } else {
+            m_staging.AlterarCelula(linha, campo, item->text());
+        }
     } catch (const std::exception& e) {
         TDialogo::Avisar(QStringLiteral("Importar XML"), TextoErro(e));
     }

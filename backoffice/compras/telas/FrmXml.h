@@ -78,6 +78,8 @@ public:
     void btnDesvincularClick();
     void btnDesvincularTodosClick();
     void btnGrupoClick();
+    // Double click on the grid (or the form): the linked product's form in edit mode.
+    void DBGrid1DblClick();
     TVinculoItens& Vinculo() { return m_vinculo; }
     // The purchase the last "F3 · Finalizar" wrote (0: none).
     int CompraGerada() const { return m_compra; }
@@ -118,6 +120,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void montar();

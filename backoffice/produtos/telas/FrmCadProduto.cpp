@@ -854,12 +854,28 @@ bool TFrmCadProduto::Abrir(int codigo)
 void TFrmCadProduto::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!m_aberto) Abrir(property("produto").toInt());
+    if (!m_aberto && Abrir(property("produto").toInt())) {
+        const QVariantMap novo = property("novo").toMap();
+        if (!novo.isEmpty()) PreencherNovo(novo);
+    }
     if (property("Tag").isValid()) Tag = property("Tag").toInt();
     for (int k = 0; k < pgPrincipal->count(); ++k) pgPrincipal->tabBar()->setTabVisible(k, false);
     BotaoMenuClick(0);
     if (AoMostrarEstoque) AoMostrarEstoque(*this);
     (Tag == 1 ? edtPrCusto : edtDescricao)->setFocus();
+}
+
+void TFrmCadProduto::PreencherNovo(const QVariantMap& colunas)
+{
+    if (!FCadastro->EhNovo()) return;
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+        if (it.key() != QLatin1String("CODIGO")) FCadastro->Define(it.key(), it.value());
+    // The stock of a product made from a purchase comes from that purchase.
+    edtEstoqueInicial->setReadOnly(true);
+    edtQtdAtual->setReadOnly(true);
+    Tag = 1;
+    Mostrar();
+    AtualizarStatusFiscal();
 }
 
 void TFrmCadProduto::BotaoMenuClick(int grupo)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -47,6 +48,10 @@ public:
 
     // Opens a product (codigo <= 0: a new one); false when not found.
     bool Abrir(int codigo);
+    // A new product filled in beforehand (columns of PRODUTO; the code stays the form's), with its
+    // stock fields read-only: the product of a purchase line, for the operator to complete and
+    // save. A screen opened through the registry gets the columns in the property "novo".
+    void PreencherNovo(const QVariantMap& colunas);
     TCadastroProduto& Cadastro() { return *FCadastro; }
     TDMEstoque& Estoque() { return *FEstoque; }
     int Tag = 0;

@@ -125,6 +125,40 @@ TEST_F(CompraTeste, TotaisDaCompraManualIncluemST)
     EXPECT_EQ(moeda("SELECT TOTAL_PIS FROM COMPRA WHERE ID = ?", {c}), M("0.41")); // 0.4125
 }
 
+// A manual purchase types its totals over the lines' sums (the IPI of a note whose lines carry
+// none, say); an imported one keeps its invoice's totals whatever the header does.
+TEST_F(CompraTeste, TotaisDigitadosNoCabecalho)
+{
+    TCompra compra(*dados);
+    const int c = novaCompra();
+    linha(c, 1, "10", "2");
+    const auto total = [&](const char* coluna) {
+        return moeda(QStringLiteral("SELECT %1 FROM COMPRA WHERE ID = ?").arg(QLatin1String(coluna)), {c});
+    };
+    compra.AlterarCabecalho(c, {{"TOTAL_IPI", "3"}, {"BASE_IPI", "20"}});
+    EXPECT_EQ(total("TOTAL_IPI"), M("3"));
+    EXPECT_EQ(total("BASE_IPI"), M("20"));
+    EXPECT_EQ(total("TOTAL"), M("23")) << "the typed IPI goes into the total";
+    compra.AlterarCabecalho(c, {{"DTENTRADA", QDate(2026, 12, 27)}});
+    EXPECT_EQ(total("TOTAL_IPI"), M("3")) << "another header change keeps what was typed";
+    compra.AlterarCabecalho(c, {{"TOTAL", "24.5"}});
+    EXPECT_EQ(total("TOTAL"), M("24.5")) << "a typed total stays";
+    compra.AlterarCabecalho(c, {{"FRETE", "1"}});
+    EXPECT_EQ(total("TOTAL"), M("24")) << "a charge typed afterwards sums the total again";
+    linha(c, 1, "1", "6");
+    EXPECT_EQ(total("TOTAL_IPI"), M("0")) << "a line posted sums the lines again";
+    EXPECT_EQ(total("TOTAL"), M("27"));
+
+    const int importada = novaCompra();
+    exec("UPDATE COMPRA SET LEUXML = 'S', SUBTOTAL = 100, TOTAL_IPI = 7, TOTAL = 107 WHERE ID = ?", {importada});
+    dados->Commit();
+    compra.AlterarCabecalho(importada, {{"TOTAL_IPI", "1"}, {"AJUSTA_PV", "S"}});
+    EXPECT_EQ(moeda("SELECT TOTAL_IPI FROM COMPRA WHERE ID = ?", {importada}), M("7"));
+    EXPECT_EQ(moeda("SELECT SUBTOTAL FROM COMPRA WHERE ID = ?", {importada}), M("100"));
+    EXPECT_EQ(moeda("SELECT TOTAL FROM COMPRA WHERE ID = ?", {importada}), M("107"));
+    EXPECT_EQ(valor("SELECT AJUSTA_PV FROM COMPRA WHERE ID = ?", {importada}).toString().trimmed(), "S");
+}
+
 TEST_F(CompraTeste, ExclusaoDeItemDevolvidoNaoMudaNada)
 {
     const int c = novaCompra();

@@ -136,6 +136,25 @@ TEST_F(EditorCompra, TelaImportadaEEscNaGrade)
     EXPECT_FALSE(frm.isVisible());
 }
 
+TEST_F(EditorCompra, TotaisDaCompraManualDigitadosNaTela)
+{
+    const int c = novaCompra();
+    linha(c, 1, "10", "2");
+    dados->Commit();
+    TfrmCadCompra frm(*dados);
+    frm.Abrir(c, TModoEditorCompra::Alterar);
+    frm.show();
+    const QStringList campos = TfrmCadCompra::TotaisCampos();
+    for (QLineEdit* e : frm.edtTotais) EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+    QLineEdit* ipi = frm.edtTotais[campos.indexOf("TOTAL_IPI")];
+    ipi->setText("3,00");
+    frm.DBEdit20Exit();
+    EXPECT_EQ(moeda("SELECT TOTAL_IPI FROM COMPRA WHERE ID = ?", {c}), M("3"));
+    EXPECT_EQ(moeda("SELECT TOTAL FROM COMPRA WHERE ID = ?", {c}), M("23"));
+    EXPECT_EQ(frm.lblTotalCompra->text(), "23,00");
+    EXPECT_EQ(frm.edtTotais[campos.indexOf("TOTAL")]->text(), "23,00");
+}
+
 // F2 → manual → two lines typed → F3 · Finalizar → instalments → the list shows it finished.
 TEST_F(EditorCompra, CaminhoManualPelaLista)
 {

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -194,4 +196,105 @@ TEST_F(TelaXml, CaminhoCompletoDaListaAteACompraFinalizada)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM XMLPRODUTO WHERE ID_FORNECEDOR = 50").toInt(), 2);
     EXPECT_EQ(linhas("XML_MASTER"), 0);
     delete lista;
+}
+
+namespace {
+
+// The product form as the import sees it through the registry: what it was given, and the product
+// the operator "saves" (0: closed without saving).
+struct FormProdutoFalso
+{
+    QVariantMap recebido;
+    int salvar = 0;
+    int abertoEm = -1;
+};
+
+} // namespace
+
+// "Cadastrar" opens the product form in insert mode filled from the line; the line takes the product
+// saved there, and none when the form is closed without saving. A double click opens the linked
+// product, refused without the product right.
+TEST_F(TelaXml, CadastrarAbreOFormularioPreenchidoEDuploCliqueOProduto)
+{
+    exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (7, 'MERCEARIA')");
+    dados->Commit();
+    dados->vLiberaProduto = true;
+    FormProdutoFalso form;
+    TRegistroTelas::Registrar(QStringLiteral("TFrmCadProduto"), [&](QWidget* parent, const TItemMenu&) -> QWidget* {
+        auto* d = new QDialog(parent);
+        return d;
+    });
+    janelas->Ao<QDialog>([&](QDialog& d) {
+        form.recebido = d.property("novo").toMap();
+        form.abertoEm = d.property("produto").toInt();
+        if (!d.property("novo").isValid()) return int(QDialog::Accepted); // an existing product opened
+        dados->vCodProduto = form.salvar;
+        if (form.salvar > 0)
+            exec("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA) VALUES (?, 'NOVO', 1)", {form.salvar});
+        return int(QDialog::Accepted);
+    });
+    TFrmXml f(*dados);
+    f.CarregarXml(TXmlRecebido{notafornecedor::Xml(nota()), {}});
+    f.show();
+    ASSERT_EQ(f.Staging().Quantas(), 2);
+    f.Staging().Definir(0, "FK_GRUPO", 7);
+    f.Staging().Gravar(0);
+    f.DBGrid1->setCurrentCell(0, 1);
+
+    f.btnCadastrarClick();
+    EXPECT_EQ(form.abertoEm, 0);
+    EXPECT_EQ(form.recebido.value("DESCRICAO").toString(), f.Staging().Texto(0, "DESCRICAO_LOCAL"));
+    EXPECT_EQ(form.recebido.value("GRUPO").toInt(), 7);
+    EXPECT_FALSE(form.recebido.contains("CODIGO"));
+    EXPECT_EQ(f.Staging().Produto(0), 0) << "closed without saving: nothing linked";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PRODUTO WHERE DESCRICAO = ?", {f.Staging().Texto(0, "DESCRICAO_LOCAL")}).toInt(), 0);
+
+    form.salvar = 900;
+    f.DBGrid1->setCurrentCell(0, 1);
+    f.btnCadastrarClick();
+    EXPECT_EQ(f.Staging().Produto(0), 900);
+    EXPECT_TRUE(f.Staging().ProdutosCriados().contains(900));
+
+    form.abertoEm = -1;
+    f.DBGrid1->setCurrentCell(0, 1);
+    dados->vLiberaProduto = false;
+    f.DBGrid1DblClick();
+    EXPECT_EQ(form.abertoEm, -1);
+    EXPECT_EQ(dialogos->registros.last().titulo, "Permissão negada");
+    dados->vLiberaProduto = true;
+    f.DBGrid1DblClick();
+    EXPECT_EQ(form.abertoEm, 900);
+    TRegistroTelas::Remover(QStringLiteral("TFrmCadProduto"));
+}
+
+// The group and unit columns are chosen from lists; the choice reaches the staged row.
+TEST_F(TelaXml, GrupoEUnidadeEscolhidosNaGrade)
+{
+    exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (7, 'MERCEARIA')");
+    exec("INSERT INTO GRUPO (CODIGO, DESCRICAO) VALUES (8, 'LIMPEZA')");
+    if (!valor("SELECT 1 FROM UNIDADE WHERE CODIGO = 'PCT'").isValid())
+        exec("INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('PCT', 'PACOTE')");
+    dados->Commit();
+    TFrmXml f(*dados);
+    f.CarregarXml(TXmlRecebido{notafornecedor::Xml(nota()), {}});
+    f.show();
+    ASSERT_EQ(f.Staging().Quantas(), 2);
+    const auto escolher = [&](int linha, const char* campo, const QString& texto) {
+        const QModelIndex i = f.DBGrid1->model()->index(linha, coluna(campo));
+        QAbstractItemDelegate* d = f.DBGrid1->itemDelegateForColumn(coluna(campo));
+        ASSERT_NE(d, nullptr) << campo;
+        std::unique_ptr<QWidget> editor(d->createEditor(f.DBGrid1->viewport(), QStyleOptionViewItem(), i));
+        auto* cb = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(cb, nullptr);
+        d->setEditorData(cb, i);
+        cb->setCurrentIndex(cb->findText(texto));
+        ASSERT_GE(cb->currentIndex(), 0) << texto.toStdString();
+        d->setModelData(cb, f.DBGrid1->model(), i);
+    };
+    escolher(1, "VIRTUAL_GRUPO", "LIMPEZA");
+    escolher(1, "VIRTUAL_UN", "PCT");
+    EXPECT_EQ(valor("SELECT FK_GRUPO FROM XML_DETAIL WHERE CODIGO = ?", {f.Staging().Campo(1, "CODIGO")}).toInt(), 8);
+    EXPECT_EQ(valor("SELECT UND_S FROM XML_DETAIL WHERE CODIGO = ?", {f.Staging().Campo(1, "CODIGO")}).toString().trimmed(), "PCT");
+    EXPECT_EQ(f.DBGrid1->item(1, coluna("VIRTUAL_GRUPO"))->text(), "LIMPEZA");
+    EXPECT_EQ(f.DBGrid1->item(1, coluna("VIRTUAL_UN"))->text(), "PCT");
 }

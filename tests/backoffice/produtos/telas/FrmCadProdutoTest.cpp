@@ -136,6 +136,36 @@ TEST_F(FrmCadProdutoTest, SaveShowsFindingsRefusesDuplicatesThenSaves)
         "8.90");
 }
 
+// A new product filled in by its caller (a purchase line): the values shown, the form's own code,
+// the stock fields closed, and saving writes what was filled.
+TEST_F(FrmCadProdutoTest, NovoPreenchidoPeloChamador)
+{
+    TFrmCadProduto f(*dados, estoque.get());
+    f.setProperty("produto", 0);
+    f.setProperty("novo", QVariantMap{{"CODIGO", 777},
+                                      {"DESCRICAO", "FEIJAO CARIOCA 1KG"},
+                                      {"GRUPO", 1},
+                                      {"FK_MARCA", 1},
+                                      {"UNIDADE", "UN"},
+                                      {"NCM", "07133319"},
+                                      {"PR_CUSTO", "5"},
+                                      {"PR_VENDA", "7.5"},
+                                      {"QTD_ATUAL", 0}});
+    f.show();
+    EXPECT_EQ(f.edtDescricao->text(), "FEIJAO CARIOCA 1KG");
+    EXPECT_EQ(f.edtPrVenda->text(), "7,50");
+    EXPECT_TRUE(f.edtEstoqueInicial->isReadOnly());
+    EXPECT_TRUE(f.edtQtdAtual->isReadOnly());
+    EXPECT_EQ(f.Tag, 1);
+    EXPECT_NE(f.Cadastro().Linha().Inteiro("CODIGO"), 777) << "the code is the form's own";
+    f.btnSalvar->click();
+    ASSERT_FALSE(dialogos->registros.isEmpty());
+    EXPECT_EQ(dialogos->registros.last().texto, "Gravado com Sucesso!");
+    const int codigo = dados->vCodProduto;
+    EXPECT_EQ(dados->Valor("SELECT DESCRICAO || '|' || GRUPO || '|' || UNIDADE FROM PRODUTO WHERE CODIGO = ?", {codigo}).toString(),
+              "FEIJAO CARIOCA 1KG|1|UN");
+}
+
 // Prices in the window: cost, costs share and profit fill the effective cost and the sale price.
 TEST_F(FrmCadProdutoTest, PriceFieldsFollowEachOther)
 {

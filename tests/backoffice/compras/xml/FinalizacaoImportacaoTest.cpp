@@ -2,8 +2,13 @@
 // transaction.
 #include "backoffice/compras/FinalizacaoImportacao.h"
 #include "backoffice/compras/VinculoItens.h"
+#include "tests/support/ModoFilho.h"
 #include "tests/support/compras/ImportacaoTeste.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace comprateste;
@@ -12,6 +17,37 @@ using notafornecedor::Item;
 using notafornecedor::Nota;
 
 namespace {
+
+// Arguments: database, staged note, item after which the process dies (SIGKILL, as a power cut
+// leaves it). Finalises the staged note as the import screen of terminal CAIXA01 would.
+const bool g_filhoFinalizacao = testsupport::RegistrarFilho(QStringLiteral("finalizacao-morta"), [](const QStringList& a) {
+    ServicoDialogo::Instalar(std::make_unique<ServicoDialogoRoteiro>());
+    QString erro;
+    std::unique_ptr<TDados> d = testsupport::ConectarBanco(a.value(0), &erro);
+    if (!d) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 2;
+    }
+    d->idEmpresa = 1;
+    d->idUsuario = 1;
+    d->AbreEmpresa();
+    TTabelasCompras tabelas(*d);
+    TCustoStaging staging(*d, &tabelas);
+    TImportacaoXml importacao(*d, staging, tabelas, QStringLiteral("CAIXA01"));
+    staging.Abrir(a.value(1).toInt());
+    TFinalizacaoImportacao f(*d, staging, importacao);
+    const int ultimo = a.value(2).toInt();
+    f.AposItem = [ultimo](int item) {
+        if (item == ultimo) std::raise(SIGKILL);
+    };
+    try {
+        f.Finalizar();
+        std::fprintf(stderr, "finalizou sem morrer\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 3;
+});
 
 class Finalizacao : public ImportacaoTeste
 {
@@ -171,6 +207,46 @@ TEST_F(Finalizacao, FalhaNoMeioNaoDeixaCompraNemEstoqueEGuardaOStaging)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM XMLPRODUTO").toInt(), 2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM XML_DETAIL WHERE FK_XML_MASTER = ?", {master}).toInt(), 2);
     // The same staging finalises afterwards.
+    EXPECT_EQ(finalizar().Fim, TFimFinalizacaoXml::Gravada);
+    EXPECT_EQ(estoque(1), C("10"));
+}
+
+// The finalising process killed after its first item: no purchase, no stock, no link, the staging
+// kept; the same note finalises afterwards.
+TEST_F(Finalizacao, ProcessoMortoNoMeioNaoDeixaNada)
+{
+    ligar("ARZ", 1);
+    ligar("FJO", 5);
+    ASSERT_EQ(importar(nota()).Fim, TFimImportacao::Importada);
+    const int master = staging->Master();
+    const int vinculos = valor("SELECT COUNT(*) FROM XMLPRODUTO").toInt();
+    importacao.reset();
+    staging.reset();
+    tabelas.reset();
+    Dados = nullptr;
+    dados.reset(); // no attachment of this process while the child works and dies
+
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                testsupport::ArgumentosFilho(QStringLiteral("finalizacao-morta"), {arquivo, QString::number(master), "0"}));
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
+
+    dados = testsupport::ConectarBanco(arquivo);
+    ASSERT_TRUE(dados);
+    Dados = dados.get();
+    dados->idEmpresa = 1;
+    dados->idUsuario = 1;
+    dados->AbreEmpresa();
+    EXPECT_EQ(compras(), 0);
+    EXPECT_EQ(linhas("COMPRA_ITENS"), 0);
+    EXPECT_EQ(estoque(1), C("0"));
+    EXPECT_TRUE(kardex(1).isEmpty());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM XMLPRODUTO").toInt(), vinculos);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM XML_DETAIL WHERE FK_XML_MASTER = ?", {master}).toInt(), 2);
+    novaTela();
+    staging->Abrir(master);
     EXPECT_EQ(finalizar().Fim, TFimFinalizacaoXml::Gravada);
     EXPECT_EQ(estoque(1), C("10"));
 }

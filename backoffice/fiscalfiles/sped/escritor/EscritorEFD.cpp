@@ -279,8 +279,19 @@ void TEscritorEFD::Linhas(const TRegistroEFD& r, QList<QByteArray>& saida, QHash
                           QStringList& ordem) const
 {
     QStringList valores = r.m_valores;
-    if (r.m_reg == QLatin1String("0000") && valores.size() > 1 && valores.at(1).isEmpty())
-        valores[1] = CodigoVersao();
+    if (r.m_reg == QLatin1String("0000")) {
+        // The version and the period the caller left empty come from the writer.
+        for (int i = 1; i < r.m_leiaute.quantidadeCampos; ++i) {
+            if (!valores.at(i).isEmpty()) continue;
+            const char* nome = r.m_leiaute.campos[i].nome;
+            if (qstrcmp(nome, "COD_VER") == 0)
+                valores[i] = CodigoVersao();
+            else if (qstrcmp(nome, "DT_INI") == 0 && DT_INI.isValid())
+                valores[i] = DT_INI.toString(QStringLiteral("ddMMyyyy"));
+            else if (qstrcmp(nome, "DT_FIN") == 0 && DT_FIN.isValid())
+                valores[i] = DT_FIN.toString(QStringLiteral("ddMMyyyy"));
+        }
+    }
     if (ehAbertura(r.m_reg)) valores[1] = r.m_filhos.empty() ? QStringLiteral("1") : QStringLiteral("0");
     saida.append(linha(r.m_reg, valores));
     if (!contagem.contains(r.m_reg)) ordem.append(r.m_reg);
@@ -337,8 +348,14 @@ QByteArray TEscritorEFD::Gerar() const
     return texto;
 }
 
-QString TEscritorEFD::SaveFileTXT() const
+QString TEscritorEFD::SaveFileTXT()
 {
+    // The registers serve one file: whatever happens here, the next file starts without them.
+    struct Limpeza
+    {
+        TEscritorEFD& e;
+        ~Limpeza() { e.LimpaRegistros(); }
+    } limpeza{*this};
     const QByteArray texto = Gerar();
     QString caminho = Arquivo;
     if (QFileInfo(caminho).isRelative() && !Path.isEmpty()) caminho = QDir(Path).filePath(Arquivo);

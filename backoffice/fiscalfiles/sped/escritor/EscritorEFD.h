@@ -78,12 +78,13 @@ public:
     TEscritorEFD& operator=(const TEscritorEFD&) = delete;
 
     TPerfilEFD Perfil() const { return m_perfil; }
-    // The layout's version code written in 0000 when the caller leaves it empty.
+    // The layout's version code written in 0000 when the caller leaves COD_VER empty.
     QString CodigoVersao() const;
     // The layout's block letters in file order.
     QString Blocos() const;
 
-    // File name (with or without its folder), folder and period of the file.
+    // File name (with or without its folder), folder and period of the file (0000's DT_INI and
+    // DT_FIN when the caller leaves them empty).
     QString Arquivo;
     QString Path;
     QDate DT_INI;
@@ -102,8 +103,10 @@ public:
     // The whole file as it will be written.
     QByteArray Gerar() const;
     // Writes the file to a temporary name beside it and renames it over the final name, so a
-    // failed save leaves no half file under that name; returns the full path written.
-    QString SaveFileTXT() const;
+    // failed save leaves no half file under that name; returns the full path written. The
+    // registers serve one save: they are discarded afterwards, whether the save worked or not
+    // (file name, folder and period stay).
+    QString SaveFileTXT();
     // Discards every register (a new file may be made with the same writer).
     void LimpaRegistros();
 

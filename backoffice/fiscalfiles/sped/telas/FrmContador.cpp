@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using sped::TContador;
 
@@ -129,6 +130,15 @@ void TfrmContador::showEvent(QShowEvent* e)
     PageControl1->setCurrentWidget(tsLista);
     m_tela->Clicar(0);
     m_tela->edtLocalizar->setFocus();
+}
+
+void TfrmContador::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // "Código" and "Nome" share the grid's width.
+    const int largura = std::max(width() - 64, 400);
+    m_tela->DBGrid1->setColumnWidth(0, std::max(60, largura * 15 / 100));
+    m_tela->DBGrid1->setColumnWidth(1, std::max(200, largura * 85 / 100 - 4));
 }
 
 void TfrmContador::keyPressEvent(QKeyEvent* e)

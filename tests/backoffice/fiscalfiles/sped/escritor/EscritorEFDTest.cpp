@@ -2,6 +2,7 @@
 // hierarchy and order, the closing counts, the bytes; and the checker itself refuses each kind
 // of hand-broken file with its line and register.
 #include "backoffice/fiscalfiles/sped/escritor/EscritorEFD.h"
+#include "backoffice/fiscalfiles/sped/escritor/LeiauteEFD.h"
 #include "tests/support/efdcheck/EfdCheck.h"
 
 #include <QDir>
@@ -39,10 +40,11 @@ void abertura(TEscritorEFD& e)
             .Campo("IND_PERFIL", "A")
             .Campo("IND_ATIV", 1);
     } else {
+        // The period from the writer, the version too.
+        e.DT_INI = kIni;
+        e.DT_FIN = kFim;
         r.Campo("TIPO_ESCRIT", 0)
             .Campo("IND_SIT_ESP", "")
-            .Campo("DT_INI", kIni)
-            .Campo("DT_FIN", kFim)
             .Campo("NOME", "LOJA DEMONSTRAÇÃO LTDA")
             .Campo("CNPJ", "11222333000181")
             .Campo("UF", "SP")
@@ -208,6 +210,9 @@ TEST(EscritorEFD, ArquivosMinimosPassamNoVerificadorEContagensBatemComAwk)
         EXPECT_EQ(regs.mid(0, c.esperado.size()), c.esperado);
         const QStringList l = linhas(texto);
         EXPECT_EQ(l.at(1), QStringLiteral("|0001|0|"));
+        EXPECT_TRUE(l.at(0).startsWith(c.leiaute == TLeiaute::IcmsIpi ? QStringLiteral("|0000|018|0|01112026|30112026|")
+                                                                       : QStringLiteral("|0000|006|0|||01112026|30112026|")))
+            << l.at(0).toStdString();
         EXPECT_EQ(l.at(regs.indexOf(QStringLiteral("C001"))), QStringLiteral("|C001|1|"));
         EXPECT_EQ(l.last(), QStringLiteral("|9999|%1|").arg(l.size()));
 
@@ -395,21 +400,27 @@ TEST(EscritorEFD, GravacaoPorNomeTemporarioSemMeioArquivo)
     icmsMinimo(e);
     e.Path = dir.path() + QStringLiteral("/Sped");
     e.Arquivo = QStringLiteral("11222333000181_SPF_112026.txt");
+    const QByteArray esperado = e.Gerar();
     const QString caminho = e.SaveFileTXT();
     EXPECT_EQ(caminho, QDir(e.Path).absoluteFilePath(e.Arquivo));
     EXPECT_EQ(QDir(e.Path).entryList(QDir::Files), QStringList{e.Arquivo});
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), e.Gerar());
+    EXPECT_EQ(f.readAll(), esperado);
+    // The registers served that file only; name, folder and period stay for the next.
+    EXPECT_EQ(e.Quantidade(QStringLiteral("0005")), 0);
+    EXPECT_THROW(e.Gerar(), EEscritorEFD);
+    EXPECT_EQ(e.Arquivo, QStringLiteral("11222333000181_SPF_112026.txt"));
 
     // A path that cannot be written is refused, and the file already there stays whole.
     TFiscSPEDFiscal outro;
     icmsMinimo(outro);
     outro.Arquivo = caminho + QStringLiteral("/dentro-de-um-arquivo.txt");
     EXPECT_THROW(outro.SaveFileTXT(), EEscritorEFD);
+    EXPECT_EQ(outro.Quantidade(QStringLiteral("0005")), 0);
     QFile g(caminho);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-    EXPECT_EQ(g.readAll(), e.Gerar());
+    EXPECT_EQ(g.readAll(), esperado);
     EXPECT_EQ(QDir(e.Path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{e.Arquivo});
 }
 
@@ -501,5 +512,41 @@ TEST(EfdCheck, ArquivosQuebradosSaoRecusadosComLinhaERegistro)
             achou = achou || (c.achado.startsWith(QLatin1String("line")) ? a.Texto().startsWith(c.achado)
                                                                           : a.Texto().contains(c.achado));
         EXPECT_TRUE(achou) << "expected: " << c.achado.toStdString() << "\nfound:\n" << relatorio.toStdString();
+    }
+}
+
+// Every register of both layouts, created in layout order under the last parent of its kind:
+// the hierarchy tables are whole (each parent a register of the layout, one level up), the file
+// keeps the layout's order and counts, and the checker finds nothing wrong in its structure (the
+// fields are left empty, so only their contents may be reported).
+TEST(EscritorEFD, TodosOsRegistrosDosDoisLeiautes)
+{
+    const QRegularExpression conteudo(QStringLiteral("^[A-Z0-9_]+: "));
+    for (const TPerfilEFD perfil : {TPerfilEFD::IcmsIpi, TPerfilEFD::Contribuicoes}) {
+        SCOPED_TRACE(perfil == TPerfilEFD::IcmsIpi ? "ICMS/IPI" : "Contribuicoes");
+        TEscritorEFD e(perfil);
+        const auto leiaute = perfil == TPerfilEFD::IcmsIpi ? RegistrosLeiauteIcmsIpi() : RegistrosLeiauteContribuicoes();
+        for (const TRegistroLeiaute& r : leiaute) {
+            const QString reg = QString::fromLatin1(r.reg);
+            if (reg.mid(1) == QLatin1String("990") || reg.startsWith(QLatin1String("9"))) continue;
+            if (*r.pai) {
+                const TRegistroLeiaute* pai = e.Leiaute(QString::fromLatin1(r.pai));
+                ASSERT_NE(pai, nullptr) << r.reg << " under " << r.pai;
+                EXPECT_EQ(pai->nivel + 1, r.nivel) << r.reg << " under " << r.pai;
+            }
+            e.Novo(reg);
+        }
+        const QByteArray texto = e.Gerar();
+        const QStringList escritos = registros(texto);
+        for (const TRegistroLeiaute& r : leiaute) {
+            const QString reg = QString::fromLatin1(r.reg);
+            if (reg.mid(1) == QLatin1String("990") || reg.startsWith(QLatin1String("9"))) continue;
+            EXPECT_EQ(escritos.count(reg), 1) << r.reg;
+        }
+        QStringList estrutura;
+        for (const auto& a : efdcheck::Verificar(texto, perfil == TPerfilEFD::IcmsIpi ? TLeiaute::IcmsIpi
+                                                                                       : TLeiaute::Contribuicoes))
+            if (!(a.campo > 0 && conteudo.match(a.mensagem).hasMatch())) estrutura << a.Texto();
+        EXPECT_TRUE(estrutura.isEmpty()) << estrutura.join('\n').toStdString();
     }
 }

@@ -43,6 +43,8 @@ const QSet<QString> kPadroesRecusados = {
     QStringLiteral("^[0-9]{0}$"),    // would allow only an empty field
     QStringLiteral("^[1-9]{}1$"),    // malformed
     QStringLiteral("(.*)"),
+    QStringLiteral("^(4|4|5)$"),           // NAT_REC of M410/M810: a three-character nature code
+    QStringLiteral("^\\d{3}9\\d{4}$"),     // COD_AJ_APUR of 1200: the state's code begins with its letters
     QStringLiteral("^\\d+(\\.\\d*)?|\\.\\d+$"), // decimals with a dot: the file uses a comma
     QStringLiteral("^(\\d*\\.)?\\d+$"),
 };
@@ -96,8 +98,9 @@ const TLeiauteLido& leiauteDe(TLeiaute qual)
         auto f = std::make_shared<TCampo>();
         f->nome = c.at(2).toUpper();
         f->tipo = c.at(3);
-        f->obrigatorio = c.at(4) == QLatin1String("true");
         f->padrao = c.at(5);
+        // A field whose pattern takes nothing is marked required by mistake (its meaning says "if any").
+        f->obrigatorio = c.at(4) == QLatin1String("true") && f->padrao != QLatin1String("^[0-9]{0}$");
         const auto fm = QRegularExpression(QStringLiteral("^(\\d+)v(\\d+)$")).match(c.at(6));
         if (fm.hasMatch()) {
             f->inteiros = fm.captured(1).toInt();

@@ -13,11 +13,19 @@ import re
 import sys
 
 DATA_RE = "(0[1-9]|[1-2][0-9]|31"
+# Patterns of the official tables that say less than the field holds: they set no length here.
+SEM_TAMANHO = {
+    "^(4|4|5)$",      # NAT_REC of M410/M810: a three-character nature code
+    "^\\d{3}9\\d{4}$",  # COD_AJ_APUR of 1200: the state's eight-character code
+    "^[0-9]{0}$",     # fields whose pattern would take nothing
+}
 
 
 def comprimento(padrao):
     """Longest value the pattern takes, 0 when the pattern sets no plain limit."""
     p = padrao.strip()
+    if p in SEM_TAMANHO:
+        return 0
     m = re.fullmatch(r"\^?\(?(\.|\\d|\[[^\]]*\])\{(\d+)(?:,(\d+))?\}\)?\??\$?", p)
     if m:
         return int(m.group(3) or m.group(2))

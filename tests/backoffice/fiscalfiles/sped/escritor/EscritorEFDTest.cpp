@@ -550,3 +550,28 @@ TEST(EscritorEFD, TodosOsRegistrosDosDoisLeiautes)
         EXPECT_TRUE(estrutura.isEmpty()) << estrutura.join('\n').toStdString();
     }
 }
+
+// Patterns of the official tables that are narrower than the layout (a one-character pattern for
+// the three-character revenue nature, digits for the state's adjustment code): the writer takes
+// the real values and the checker accepts them.
+TEST(EscritorEFD, PadroesErradosDosDadosNaoRecusamValoresValidos)
+{
+    TFiscSPEDPisCofins contrib;
+    contribuicoesMinimo(contrib);
+    contrib.Novo(QStringLiteral("M400")).Campo("CST_PIS", "06").Campo("VL_TOT_REC", dinheiro("100"));
+    contrib.Novo(QStringLiteral("M410")).Campo("NAT_REC", "101").Campo("VL_REC", dinheiro("100"));
+    auto achados = efdcheck::Verificar(contrib.Gerar(), TLeiaute::Contribuicoes);
+    EXPECT_TRUE(achados.empty()) << efdcheck::Relatorio(achados).toStdString();
+
+    TFiscSPEDFiscal icms;
+    icmsMinimo(icms);
+    icms.Novo(QStringLiteral("1200"))
+        .Campo("COD_AJ_APUR", "SP099999")
+        .Campo("SLD_CRED", Currency())
+        .Campo("CRED_APR", Currency())
+        .Campo("CRED_RECEB", Currency())
+        .Campo("CRED_UTIL", Currency())
+        .Campo("SLD_CRED_FIM", Currency());
+    achados = efdcheck::Verificar(icms.Gerar(), TLeiaute::IcmsIpi);
+    EXPECT_TRUE(achados.empty()) << efdcheck::Relatorio(achados).toStdString();
+}

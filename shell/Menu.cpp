@@ -142,6 +142,8 @@ const std::vector<TItemMenu> kItens = {
     {u"MnIBPT", u"IBPT", u"MnFiscal", u"MnIBPT", u"TfrmIBPT", TModoItem::Modal, u"MnIBPTClick"},
     {u"MnTabelaICMS", u"Tabela ICMS", u"MnFiscal", u"MnTabelaICMS", u"TFrmICMS", TModoItem::Modal,
      u"MnTabelaICMSClick"},
+    {u"MnTribNCM", u"Regras Tributárias por NCM", u"MnFiscal", u"MnTribNCM", u"TfrmBuscaTribNCM", TModoItem::Aba,
+     u"MnTribNCMClick"},
     {u"abelaClassificacaoFiscal1", u"Tabela Classificacao Fiscal", u"MnFiscal", u"Mnclasstrib", u"Tfrmibs",
      TModoItem::Modal, u"abelaClassificacaoFiscal1Click"},
     {u"MnSpedFiscal", u"Sped Fiscal", u"MnFiscal", nullptr, u"TFrmSpedSf", TModoItem::Modal, u"MnSpedFiscalClick"},

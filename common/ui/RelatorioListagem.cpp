@@ -92,8 +92,17 @@ int DesenharRelatorio(QPainter& p, const QPaintDevice& dispositivo, const TRelat
         cabecalho();
     };
     cabecalho();
-    for (const QStringList& linha : r.linhas) {
+    for (int n = 0; n < r.linhas.size(); ++n) {
+        const QStringList& linha = r.linhas[n];
         quebra();
+        if (r.grupos.contains(n)) {
+            p.setFont(negrito);
+            p.drawText(QRect(0, y - 11, larg, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(linha.value(0), Qt::ElideRight, larg));
+            p.setFont(normal);
+            y += 15;
+            continue;
+        }
         for (int i = 0; i < linha.size() && i < r.colunas.size(); ++i) celula(i, linha[i]);
         y += 15;
     }
@@ -124,6 +133,7 @@ bool GerarPdfRelatorio(const QString& arquivo, const TRelatorioListagem& r, TDad
 {
     QPdfWriter pdf(arquivo);
     pdf.setPageSize(QPageSize(QPageSize::A4));
+    if (r.paisagem) pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setResolution(96);
     pdf.setTitle(r.titulo);
     return DesenharRelatorio(pdf, r, dados) > 0;
@@ -142,6 +152,7 @@ std::unique_ptr<QPrintPreviewDialog> CriarVisualizacaoRelatorio(QWidget* pai, st
     auto d = std::make_unique<QPrintPreviewDialog>(impressora.get(), pai);
     d->setObjectName(QStringLiteral("frxPreview"));
     const TRelatorioListagem r = montar();
+    if (r.paisagem) impressora->setPageOrientation(QPageLayout::Landscape);
     d->setWindowTitle(r.titulo);
     QObject::connect(d.get(), &QPrintPreviewDialog::paintRequested, d.get(),
                      [r, &dados](QPrinter* p) { DesenharRelatorio(*p, r, dados); });

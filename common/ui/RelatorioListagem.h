@@ -25,6 +25,8 @@ struct TRelatorioListagem
     QVector<int> direita;        // indexes of the columns aligned to the right (amounts)
     QVector<QStringList> linhas; // rows
     QStringList fechamento;      // lines after the rows (totals, summary)
+    QVector<int> grupos;         // indexes of rows drawn as group titles (their first text, bold, across the page)
+    bool paisagem = false;       // landscape A4
 };
 
 // Draws on a painter already on `dispositivo`; `novaPagina` starts each page after the first.

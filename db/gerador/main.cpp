@@ -334,6 +334,44 @@ QString GerarCfop(const QString& pasta)
            });
 }
 
+// The scope (OPERACAO: I inside the state for 1xxx/5xxx, E for the other states and abroad) and
+// the stock mark (MOV_ES: S the operation moves goods, N not) of the official CFOP, from the code.
+// Filled where a row has no scope yet, and where the stock mark is empty or holds the direction
+// letter that earlier seeds wrote there; a value a shop chose is kept.
+QString OperacaoCfop(const QString& codigo)
+{
+    const QChar d = codigo.at(0);
+    return d == QLatin1Char('1') || d == QLatin1Char('5') ? QStringLiteral("I") : QStringLiteral("E");
+}
+
+QString MovimentaEstoqueCfop(const QString& codigo)
+{
+    const int resto = codigo.mid(1).toInt();
+    const int grupo = resto / 100;
+    // Services of communication and transport, electric energy, ICMS credits, fixed assets and
+    // consumables, cancelled service values, simple invoicing of future deliveries, the entries
+    // that mirror a receipt printer's records, transport services and ISSQN services.
+    const bool semEstoque = grupo == 3 || (resto >= 251 && resto <= 258) || (resto >= 601 && resto <= 606) ||
+                            grupo == 5 || (resto >= 205 && resto <= 207) || resto == 922 || resto == 929 ||
+                            resto == 931 || resto == 932 || resto == 933;
+    return semEstoque ? QStringLiteral("N") : QStringLiteral("S");
+}
+
+QString GerarCfopOperacaoEstoque(const QString& pasta)
+{
+    const auto linhas = LerCsv(pasta + QStringLiteral("/cfop.csv"));
+    return QStringLiteral("-- %1 CFOP oficiais: operacao e estoque\n").arg(linhas.size()) +
+           EmBlocos(linhas, [](const QMap<QString, QString>& l) {
+               const QString codigo = Inteiro(l.value("code"));
+               if (codigo.size() != 4) Falha(QStringLiteral("cfop invalido: ") + codigo);
+               return QStringLiteral("  UPDATE CFOP SET OPERACAO = '%2' WHERE CODIGO = %1 AND (OPERACAO IS NULL OR "
+                                     "OPERACAO NOT IN ('I', 'E'));\n"
+                                     "  UPDATE CFOP SET MOV_ES = '%3' WHERE CODIGO = %1 AND (MOV_ES IS NULL OR "
+                                     "MOV_ES NOT IN ('S', 'N') OR MOV_ES = TIPO);\n")
+                   .arg(codigo, OperacaoCfop(codigo), MovimentaEstoqueCfop(codigo));
+           });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,6 +411,8 @@ int main(int argc, char** argv)
                         saida += GerarPaises(pasta);
                     else if (nome == QLatin1String("cfop"))
                         saida += GerarCfop(pasta);
+                    else if (nome == QLatin1String("cfop_operacao_estoque"))
+                        saida += GerarCfopOperacaoEstoque(pasta);
                     else
                         Falha(QStringLiteral("gerador desconhecido: ") + nome);
                     continue;

@@ -28,6 +28,7 @@
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
+#include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
 #include "backoffice/finance/ficha/telas/FrmFichaCliente.h"
 #include "backoffice/finance/receber/telas/FrmConsReceber.h"
@@ -209,6 +210,8 @@ void ComporZorovezida()
     TfrmMaquinaCartao::Registrar();
     // The accountants of "MnContador" (modal).
     TfrmContador::Registrar();
+    // The fiscal tax tables: "CFOP" and "Tabela ICMS" (modal), the NCM tax rules (a tab, "MnTribNCM").
+    RegistrarTabelasFiscais();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

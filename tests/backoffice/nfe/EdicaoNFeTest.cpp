@@ -297,7 +297,7 @@ TEST_F(EdicaoNFeTeste, LojaNovaSerieUmECfopOficiais)
     QStringList linhas;
     while (q.next())
         linhas << q.value(0).toString() + q.value(1).toString().trimmed() + q.value(2).toString().trimmed();
-    EXPECT_EQ(linhas, (QStringList{"1102EN", "5910SS", "6108SN"}));
+    EXPECT_EQ(linhas, (QStringList{"1102SN", "5910SS", "6108SN"}));
 }
 
 TEST_F(EdicaoNFeTeste, ConsumidorFinalPeloNumeroDoDestinatario)

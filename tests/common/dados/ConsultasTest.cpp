@@ -93,6 +93,8 @@ TEST_F(Consultas, IbgeCodeByExactNameThenTrimmedCaseInsensitiveScan)
 
 TEST_F(Consultas, IcmsRateColumnOnlyFromTheStates)
 {
+    // The seeded rates make way for a table of one origin.
+    dados->Executa("DELETE FROM TABELA_ICMS");
     dados->Executa("INSERT INTO TABELA_ICMS (ORIGEM, SP, T_O, P_I, RJ) VALUES ('MG', 12, 7, 7.5, 12)");
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "SP"), 12);
     EXPECT_DOUBLE_EQ(dados->BuscaIcms("", "MG", "TO"), 7);

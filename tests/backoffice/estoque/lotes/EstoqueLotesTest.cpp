@@ -357,8 +357,9 @@ protected:
     {
         LotesTeste::SetUp();
         exec("UPDATE EMPRESA SET CRT = '3' WHERE CODIGO = 1");
-        exec("INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('00', 'TRIBUTADA INTEGRALMENTE')");
-        exec("INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('60', 'ICMS COBRADO ANTERIORMENTE POR ST')");
+        exec("UPDATE OR INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('00', 'TRIBUTADA INTEGRALMENTE') MATCHING (CODIGO)");
+        exec("UPDATE OR INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('60', 'ICMS COBRADO ANTERIORMENTE POR ST') "
+             "MATCHING (CODIGO)");
         // 30: three-character CST (origin + 00); 31: two-character CST; 32: none; 33: consumption material.
         produto(30, "CANETA", 0, 0);
         produto(31, "LAPIS", 0, 0);

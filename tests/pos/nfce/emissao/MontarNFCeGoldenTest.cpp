@@ -91,7 +91,7 @@ protected:
                       {{"FEZ_TEF", "S"}, {"TIPO_TEF", "1"}, {"BANDEIRA", "MASTERCARD"}, {"PGWEB_RECNUM", "998877"}});
         }};
         c["cst20_desoneracao_responsavel_tecnico"] = {[this](int v) {
-            exec("INSERT INTO TABELA_ICMS (ORIGEM, SP) VALUES ('SP', 18)");
+            exec("UPDATE OR INSERT INTO TABELA_ICMS (ORIGEM, SP) VALUES ('SP', 18) MATCHING (ORIGEM)");
             exec("UPDATE PRODUTO SET COD_BENEFICIO = 'SP123456', MOTIVO_DESONERACAO = 9, ORIGEM = 2 WHERE CODIGO = 2");
             exec("UPDATE EMPRESA SET RESPONSAVEL_TECNICO = 'S' WHERE CODIGO = 1");
             exec(

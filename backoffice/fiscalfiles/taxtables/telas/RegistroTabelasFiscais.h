@@ -1,0 +1,4 @@
+#pragma once
+// Registers the fiscal tax tables' screens: "TfrmCFOP" (MnCFOP), "TFrmICMS" (MnTabelaICMS) and
+// "TfrmBuscaTribNCM" (MnTribNCM, a tab).
+void RegistrarTabelasFiscais();

@@ -6,6 +6,7 @@
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tabelas {
@@ -230,11 +231,14 @@ TRegraNCM::TGravacao TRegraNCM::gravar(const TChaveRegra& chave, const TRegraTri
     if (AntesDeGravar) AntesDeGravar();
     // The NCM's IBPT rows are the rule's lock: a second save of the same NCM waits here, and then
     // sees what the first one wrote.
-    QSqlQuery trava = m_dados.Executa(QStringLiteral("SELECT CODIGO FROM IBPT WHERE CODIGO = ? WITH LOCK"), {ncm});
-    if (!trava.next()) {
+    if (!NcmNoIbpt(ncm)) {
         erro = QStringLiteral("NCM não encontrado!");
         return TGravacao::Recusada;
     }
+    QSqlQuery trava = m_dados.Executa(QStringLiteral("SELECT CODIGO FROM IBPT WHERE CODIGO = ? WITH LOCK"), {ncm});
+    // A lock taken by another user after this transaction began shows as an error of the fetch.
+    while (trava.next()) {}
+    if (trava.lastError().isValid()) throw ErroBanco(trava.lastError(), QStringLiteral("trava do NCM"));
     trava.finish();
     const bool existe = m_dados
                             .Valor(QStringLiteral("SELECT FIRST 1 1 FROM TB_TRIBNCM WHERE EMPRESA = ? AND NCM = ? AND "

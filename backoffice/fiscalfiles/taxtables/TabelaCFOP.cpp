@@ -15,7 +15,8 @@ QVector<TColunaPesquisa> colunas()
 {
     const QStringList t = TTabelaCFOP::Titulos();
     return {{t[0], QStringLiteral("CODIGO"), TTipoPesquisa::Codigo, {}},
-            {t[1], QStringLiteral("DESCRICAO"), TTipoPesquisa::Parte, {}}};
+            // The official descriptions are in mixed case; the search box types upper case.
+            {t[1], QStringLiteral("UPPER(DESCRICAO)"), TTipoPesquisa::Parte, {QStringLiteral("DESCRICAO")}}};
 }
 
 QString letra(const QVariant& v)

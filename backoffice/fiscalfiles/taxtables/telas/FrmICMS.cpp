@@ -130,8 +130,8 @@ bool TFrmICMS::eventFilter(QObject* o, QEvent* e)
             DBGrid1->setCurrentCell(r, col);
             return true;
         }
-        if (o == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-            DBGrid1->state() != QAbstractItemView::EditingState) {
+        // (While a cell is being edited its editor has the keys.)
+        if (o == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             // Enter moves to the next cell (to the next row after the last column); past the last row nothing is added.
             int r = DBGrid1->currentRow(), c = DBGrid1->currentColumn() + 1;
             if (c >= DBGrid1->columnCount()) {

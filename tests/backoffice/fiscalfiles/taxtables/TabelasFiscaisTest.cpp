@@ -8,10 +8,11 @@
 #include "backoffice/fiscalfiles/taxtables/TabelaCFOP.h"
 #include "backoffice/fiscalfiles/taxtables/TabelaIcms.h"
 #include "common/db/Migrador.h"
-#include "tests/backoffice/fiscalfiles/taxtables/TabelasFiscaisTeste.h"
+#include "tests/support/db/TabelasFiscaisTeste.h"
 #include "tests/support/db/ServidorTeste.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -90,11 +91,12 @@ TEST_F(Tabelas, SeedsRunTwiceWithoutEffect)
     TMigrador m(testsupport::ParametrosDoTeste(arquivo), op);
     m.Executar();
     EXPECT_TRUE(m.FalhaLeitura().isEmpty()) << m.FalhaLeitura().toStdString();
-    EXPECT_TRUE(m.Pendentes().empty());
+    EXPECT_EQ(m.Erros(), 0) << m.Log().join("\n").toStdString();
+    EXPECT_EQ(m.Aplicadas(), 5);
     dados->Rollback();
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(valor("SELECT MOV_ES || DESCRICAO FROM CFOP WHERE CODIGO = 5102").toString(), "NVENDA DA LOJA");
-    EXPECT_EQ(valor("SELECT SP FROM TABELA_ICMS WHERE ORIGEM = 'SP'").toString(), "17.50");
+    EXPECT_EQ(dec("SELECT SP FROM TABELA_ICMS WHERE ORIGEM = 'SP'"), "17.50");
 }
 
 // --- CFOP register -------------------------------------------------------------------------------
@@ -239,7 +241,7 @@ TEST_F(Tabelas, IcmsRatesSearchAndEdit)
         EXPECT_FALSE(t.GravarAliquota(r.origem, r.destino, r.valor, &erro)) << r.destino;
         EXPECT_FALSE(erro.isEmpty());
     }
-    EXPECT_EQ(valor("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'").toString(), "7.50");
+    EXPECT_EQ(dec("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'"), "7.50");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TABELA_ICMS").toInt(), 27);
 
     direitos("S", "N");
@@ -247,7 +249,7 @@ TEST_F(Tabelas, IcmsRatesSearchAndEdit)
     leitura.CarregarDireitos("TFrmICMS");
     EXPECT_FALSE(leitura.PodeEditar());
     EXPECT_FALSE(leitura.GravarAliquota("SP", "PI", "1", &erro));
-    EXPECT_EQ(valor("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'").toString(), "7.50");
+    EXPECT_EQ(dec("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'"), "7.50");
 }
 
 // --- NCM tax rules -------------------------------------------------------------------------------------
@@ -385,7 +387,7 @@ TEST_F(Regras, RightsOfTheSearchScreen)
     TRegraNCM semEditar = editor();
     ASSERT_EQ(semEditar.Gravar({"22030000", "SP", "SP", "5102"}, regra()), TRegraNCM::TGravacao::Inserida);
     EXPECT_EQ(semEditar.Gravar({"22030000", "SP", "SP", "5102"}, regra("12"), &erro), TRegraNCM::TGravacao::Recusada);
-    EXPECT_EQ(valor("SELECT ALIQ_ICMS FROM TB_TRIBNCM").toString(), "18.0000");
+    EXPECT_EQ(dec("SELECT ALIQ_ICMS FROM TB_TRIBNCM", 4), "18.0000");
 }
 
 TEST_F(Regras, OneRuleOfARouteForThePointOfSale)
@@ -425,9 +427,11 @@ TEST_F(Regras, TwoUsersAtOnce)
         if (++vezes > 1) return;
         ASSERT_EQ(dele.Gravar({"22030000", "SP", "SP", "5102"}, regra("25")), TRegraNCM::TGravacao::Inserida);
     };
-    EXPECT_EQ(e.Gravar({"22030000", "SP", "SP", "5102"}, regra("12")), TRegraNCM::TGravacao::Alterada);
+    QString falha;
+    EXPECT_EQ(e.Gravar({"22030000", "SP", "SP", "5102"}, regra("12"), &falha), TRegraNCM::TGravacao::Alterada)
+        << falha.toStdString();
     EXPECT_EQ(regras(), 1);
-    EXPECT_EQ(valor("SELECT ALIQ_ICMS FROM TB_TRIBNCM").toString(), "12.0000");
+    EXPECT_EQ(dec("SELECT ALIQ_ICMS FROM TB_TRIBNCM", 4), "12.0000");
 
     TRegraTributaria marcada = regra();
     marcada.vendaTarnelo = true;
@@ -479,9 +483,9 @@ protected:
         regraBruta(1, "22030000", "RJ", "SP", 2102, "N");
         regraBruta(1, "12345678", "SP", "SP", 5102, "N"); // NCM absent from IBPT
         regraBruta(2, "22030000", "SP", "MG", 6102, "N"); // another company
-        GarantirProduto(*dados, 501, "CERVEJA LATA");
-        GarantirProduto(*dados, 502, "CERVEJA GARRAFA");
-        GarantirProduto(*dados, 503, "CAMISETA");
+        testsupport::GarantirProduto(*dados, 501, "CERVEJA LATA");
+        testsupport::GarantirProduto(*dados, 502, "CERVEJA GARRAFA");
+        testsupport::GarantirProduto(*dados, 503, "CAMISETA");
         exec("UPDATE PRODUTO SET NCM = '22030000' WHERE CODIGO IN (501, 502)");
         exec("UPDATE PRODUTO SET NCM = '61091000' WHERE CODIGO = 503");
         dados->Commit();

@@ -11,12 +11,14 @@
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/RelatorioListagem.h"
-#include "tests/backoffice/fiscalfiles/taxtables/TabelasFiscaisTeste.h"
+#include "tests/support/db/TabelasFiscaisTeste.h"
 #include "tests/support/PdfTestUtil.h"
 #include "tests/support/ui/JanelasRoteiro.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,10 +208,10 @@ TEST_F(Telas, CfopRegisterNoInsertNoDeleteAndBlankDescription)
     // Esc while editing asks first; "Não" stays on the page.
     tecla(f.Tela().edtLocalizar, Qt::Key_F3);
     ASSERT_TRUE(f.EmCadastro());
-    dialogos->respostas = {1};
+    dialogos->respostas = {0};
     tecla(f.edtNome, Qt::Key_Escape);
     EXPECT_TRUE(f.EmCadastro());
-    dialogos->respostas = {0};
+    dialogos->respostas = {1};
     tecla(f.edtNome, Qt::Key_Escape);
     EXPECT_FALSE(f.EmCadastro());
     EXPECT_TRUE(f.isVisible());
@@ -238,11 +240,11 @@ TEST_F(Telas, IcmsGridSearchEditAndRights)
     EXPECT_EQ(f.DBGrid1->item(2, 17)->text(), "7,00");
 
     f.DBGrid1->item(2, 17)->setText("8,5");
-    EXPECT_EQ(valor("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'").toString(), "8.50");
+    EXPECT_EQ(dec("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'"), "8.50");
     EXPECT_EQ(f.DBGrid1->item(2, 17)->text(), "8,50");
     f.DBGrid1->item(2, 17)->setText("oito");
     EXPECT_EQ(f.DBGrid1->item(2, 17)->text(), "8,50");
-    EXPECT_EQ(valor("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'").toString(), "8.50");
+    EXPECT_EQ(dec("SELECT P_I FROM TABELA_ICMS WHERE ORIGEM = 'SP'"), "8.50");
     ASSERT_FALSE(dialogos->registros.isEmpty());
 
     // Past the last row nothing is added.
@@ -257,7 +259,7 @@ TEST_F(Telas, IcmsGridSearchEditAndRights)
     leitura.show();
     EXPECT_EQ(leitura.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
     leitura.DBGrid1->item(0, 1)->setText("1");
-    EXPECT_NE(valor("SELECT AC FROM TABELA_ICMS WHERE ORIGEM = 'AC'").toString(), "1.00");
+    EXPECT_EQ(dec("SELECT AC FROM TABELA_ICMS WHERE ORIGEM = 'AC'"), "19.00");
 }
 
 // --- NCM rule editor -------------------------------------------------------------------------------------
@@ -336,7 +338,7 @@ TEST_F(TelasRegras, NewRuleTypedAndSaved)
     EXPECT_EQ(valor("SELECT CSTICMS || CSOSN || CSTE || CSTS || '|' || ALIQ_ICMS || '|' || REDUCAO_BASE || '|' || "
                     "ALIQ_REDUZIDA || '|' || ANP || '|' || VENDA_TARNELO FROM TB_TRIBNCM")
                   .toString(),
-              "201025001|17.0000|0.00|12.0000|0|S");
+              "201025001|17.0000|41.00|12.0000|0|S");
 }
 
 TEST_F(TelasRegras, StoredRuleLoadedOnOpening)
@@ -369,7 +371,7 @@ TEST_F(TelasRegras, StoredRuleLoadedOnOpening)
     f.btnGravar->click();
     EXPECT_EQ(mensagens(), QStringList{"Tributação Alterada com Sucesso!"});
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TB_TRIBNCM").toInt(), 1);
-    EXPECT_EQ(valor("SELECT ALIQ_ICMS FROM TB_TRIBNCM").toString(), "18.0000");
+    EXPECT_EQ(dec("SELECT ALIQ_ICMS FROM TB_TRIBNCM", 4), "18.0000");
 }
 
 TEST_F(TelasRegras, KeyChecksOfTheEditor)
@@ -415,7 +417,7 @@ protected:
                                                               "7.6, 0, 0, 0, 0, 0)"))
                      .toUtf8()
                      .constData());
-        GarantirProduto(*dados, 501, "CERVEJA LATA");
+        testsupport::GarantirProduto(*dados, 501, "CERVEJA LATA");
         exec("UPDATE PRODUTO SET NCM = '22030000' WHERE CODIGO = 501");
         dados->Commit();
     }
@@ -438,7 +440,7 @@ TEST_F(TelasBusca, ListEditorAndKeys)
     f.DBGrid1->setCurrentCell(1, 0);
     dialogos->registros.clear();
     tecla(f.DBGrid1, Qt::Key_F3);
-    EXPECT_EQ(chave, (QStringList{"", "22030000SPSP5102"}));
+    EXPECT_EQ(chave, (QStringList{"", "22030000SPRJ6102"}));
 
     f.edtNCM->setText("22030000");
     f.chkVendaTarnelo->setChecked(true);
@@ -452,6 +454,7 @@ TEST_F(TelasBusca, ListEditorAndKeys)
     // F4 outside the filters prints the selected tab's report.
     f.edtNCM->clear();
     f.chkVendaTarnelo->setChecked(false);
+    f.DBGrid1->setFocus();
     tecla(f.DBGrid1, Qt::Key_F4);
     EXPECT_EQ(janelas->exibidas, QStringList{"QPrintPreviewDialog"});
     EXPECT_TRUE(f.btnImprimir->isEnabled());

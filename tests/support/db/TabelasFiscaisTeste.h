@@ -14,7 +14,9 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        exec("UPDATE EMPRESA SET UF = 'SP', USAR_TRIB_TODAS_EMP = 'N' WHERE CODIGO = 1");
+        exec("UPDATE OR INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, CNPJ, UF, CIDADE, ENDERECO, NUMERO, BAIRRO, "
+             "USAR_TRIB_TODAS_EMP) VALUES (1, 'LOJA DAS TABELAS LTDA', 'LOJA DAS TABELAS', '11222333000181', 'SP', "
+             "'SAO PAULO', 'RUA DAS FLORES', '100', 'CENTRO', 'N') MATCHING (CODIGO)");
         exec("UPDATE OR INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (1, 'ana', 'x', 'N') "
              "MATCHING (CODIGO)");
         for (const char* tela : {"MnCFOP", "MnTabelaICMS"})
@@ -41,6 +43,8 @@ protected:
     }
     void exec(const char* sql, const QVariantList& p = {}) { dados->Executa(QString::fromUtf8(sql), p); }
     QVariant valor(const char* sql, const QVariantList& p = {}) { return dados->Valor(QString::fromUtf8(sql), p); }
+    // A decimal column read exactly, with `casas` places ("7.50").
+    QString dec(const char* sql, int casas = 2) { return Currency::fromVariant(valor(sql)).toString(casas); }
     // The user's INCLUIR and EDITAR on every screen.
     void direitos(const char* incluir, const char* editar)
     {

@@ -49,7 +49,7 @@ LAYERS = [
     ("integration", ["common/integracao"], None),
     ("data", ["common/dados", "common/relatorios"], None),
     ("engines", ["fiscal/engine", "fiscal/nfe/*", "fiscal/sat", "fiscal/print", "fiscal/print/relatorio", "devices/*", "backoffice/fiscalfiles/sped/escritor"], ["support"]),
-    ("engines", ["payments/tef", "payments/pix", "payments/supertef"], ["support", "integration"]),
+    ("engines", ["payments/tef", "payments/pix", "payments/supertef", "payments/boleto"], ["support", "integration"]),
     ("domain", ["common/impressao", "pos/**", "payments/*/dados", "backoffice/*", "backoffice/finance/*", "backoffice/produtos/servicos", "backoffice/nfe/fechamento", "backoffice/compras/manifesto", "backoffice/fiscalfiles/*", "simulacao"], None),
     ("ui kit", ["common/ui"], None),
     ("screens", ["**/telas", "pos/sale/registro"], None),

@@ -8,7 +8,7 @@ PKGS=(
   libxml2-dev libxml2-utils xmlsec1 libssl-dev openssl libcurl4-openssl-dev
   nlohmann-json3-dev tzdata libqrencode-dev zlib1g-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  python3-yaml zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core
+  python3-yaml zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core libzxing-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

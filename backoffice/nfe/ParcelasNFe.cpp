@@ -9,6 +9,7 @@
 #include "common/base/PontosDeFalha.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
+#include "payments/boleto/dados/FiscBoletoBanco.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
@@ -38,7 +39,7 @@ constexpr int kMaximoParcelas = 120; // the document's duplicates
 class TBoletosNFeDados : public TBoletosNFe
 {
 public:
-    explicit TBoletosNFeDados(TDados& d) : m_dados(d), m_dm(nullptr) {}
+    explicit TBoletosNFeDados(TDados& d) : m_dados(d), m_dm(CriarFiscBoleto(d)) {}
     void Preparar() override { m_dados.CarregarParametrosBoleto(m_dm); }
     void Limpar() override { m_dados.ZerarListaBoleto(m_dm); }
     bool Incluir(int cliente, const QDate& emissao, Currency valor, const QString& documento, const QDate& vencimento,

@@ -3,6 +3,7 @@
 #include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Boleto.h"
+#include "payments/boleto/dados/FiscBoletoBanco.h"
 #include "common/dados/Dados.h"
 #include "common/dados/EmailSMTP.h"
 #include "common/integracao/MailSMTP.h"
@@ -24,7 +25,7 @@ QString txt(const QVariant& v)
 class TCobrancaDados : public TCobrancaBoleto
 {
 public:
-    explicit TCobrancaDados(TDados& dados) : m_dados(dados), m_dm(nullptr) {}
+    explicit TCobrancaDados(TDados& dados) : m_dados(dados), m_dm(CriarFiscBoleto(dados)) {}
 
     void ConfigurarBoleta() override { m_dados.CarregarParametrosBoleto(m_dm); }
     void LimparTitulos() override

@@ -1,0 +1,61 @@
+#pragma once
+#include "common/base/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// What a bank slip is made of, as the layer sees it: the beneficiary (the shop at its bank) and
+// each title with its payer.
+namespace boleto {
+
+struct TBeneficiarioBoleto
+{
+    QString Nome;
+    QString CNPJCPF; // letters and digits (an alphanumeric CNPJ keeps its letters)
+    QString Agencia, AgenciaDigito;
+    QString Conta, ContaDigito;
+    QString CodigoCedente; // the beneficiary's code at the bank
+    QString Convenio;
+    QString Carteira;
+    QString VariacaoCarteira;
+    QString Modalidade;
+    QString Logradouro, Bairro, Cidade, UF, CEP;
+};
+
+enum class TJurosCobranca { Isento, ValorDia, TaxaMensal };
+
+struct TPagadorBoleto
+{
+    QString Nome, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP;
+};
+
+struct TTituloCobranca
+{
+    QString NossoNumero;     // the sequential the bank's nosso número is built from (digits)
+    QString NumeroDocumento; // the shop's document number (also the seu número of the files)
+    QString SeuNumero;       // when empty the document number
+    QDate Emissao, Vencimento;
+    Currency Valor;
+    QString Especie = QStringLiteral("DM");
+    bool Aceite = false;
+    TJurosCobranca Juros = TJurosCobranca::Isento;
+    Currency ValorJuros; // per day (ValorDia) or percent a month (TaxaMensal)
+    QDate DataJuros;     // empty: the day after the due date
+    Currency PercentualMulta;
+    QDate DataMulta; // empty: the day after the due date
+    Currency Desconto;
+    QDate DataDesconto;
+    Currency Abatimento;
+    int DiasProtesto = 0;
+    int Parcela = 1;
+    TPagadorBoleto Pagador;
+    QStringList Instrucoes;
+    QString LocalPagamento;
+
+    QString SeuNumeroOuDocumento() const { return SeuNumero.isEmpty() ? NumeroDocumento : SeuNumero; }
+    // "Título <document>" for the messages that name a title.
+    QString Nome() const;
+};
+
+} // namespace boleto

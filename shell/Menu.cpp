@@ -140,6 +140,7 @@ const std::vector<TItemMenu> kItens = {
      TModoItem::Modal, u"MnImportarNFeVendaClick"},
     {u"MnCFOP", u"CFOP", u"MnFiscal", u"MnCFOP", u"TfrmCFOP", TModoItem::Modal, u"MNCFOP1Click"},
     {u"MnIBPT", u"IBPT", u"MnFiscal", u"MnIBPT", u"TfrmIBPT", TModoItem::Modal, u"MnIBPTClick"},
+    {u"MnLCP", u"Lista de Serviços", u"MnFiscal", u"MnLCP", u"TfrmLCP", TModoItem::Modal, u"ListaLCP1161Click"},
     {u"MnTabelaICMS", u"Tabela ICMS", u"MnFiscal", u"MnTabelaICMS", u"TFrmICMS", TModoItem::Modal,
      u"MnTabelaICMSClick"},
     {u"MnTribNCM", u"Regras Tributárias por NCM", u"MnFiscal", u"MnTribNCM", u"TfrmBuscaTribNCM", TModoItem::Aba,

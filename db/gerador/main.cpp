@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -372,6 +373,35 @@ QString GerarCfopOperacaoEstoque(const QString& pasta)
            });
 }
 
+// The service list of LC 116 (NFSE_LCP): its sub-items and the national NFS-e operations missing by
+// code are added, in the dotted form ("01.01"); vetoed ones inactive. Descriptions lose the note of
+// the law that gave them their wording and are cut at a word to the column's 100 characters. Rows a
+// shop already has are left as they are.
+QString GerarLcp(const QString& pasta)
+{
+    const auto todas = LerCsv(pasta + QStringLiteral("/lc116.csv"));
+    QList<QMap<QString, QString>> linhas;
+    for (const auto& l : todas)
+        if (l.value("tipo").trimmed() != QLatin1String("grupo")) linhas << l;
+    static const QRegularExpression nota(QStringLiteral("\\s*\\((Reda\u00e7\u00e3o|Inclu\u00eddo|Inclu\u00edda)[^)]*\\)\\s*$"));
+    return QStringLiteral("-- %1 itens da lista de servicos\n").arg(linhas.size()) +
+           EmBlocos(linhas, [](const QMap<QString, QString>& l) {
+               const QString codigo = l.value("item").trimmed();
+               if (codigo.isEmpty() || codigo.size() > 10) Falha(QStringLiteral("item da LC 116 invalido: ") + codigo);
+               QString descricao = l.value("descricao").trimmed();
+               descricao.remove(nota);
+               if (descricao.size() > 100) {
+                   int corte = descricao.lastIndexOf(QLatin1Char(' '), 96);
+                   if (corte < 50) corte = 96;
+                   descricao = descricao.left(corte).trimmed() + QStringLiteral("...");
+               }
+               const bool vetado = descricao.contains(QStringLiteral("VETADO"), Qt::CaseInsensitive);
+               return QStringLiteral("  IF (NOT EXISTS(SELECT 1 FROM NFSE_LCP WHERE CODIGO = %1)) THEN INSERT INTO "
+                                     "NFSE_LCP (CODIGO, DESCRICAO, ATIVO) VALUES (%1, %2, %3);\n")
+                   .arg(Texto(codigo), Texto(descricao), vetado ? QStringLiteral("'N'") : QStringLiteral("'S'"));
+           });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -413,6 +443,8 @@ int main(int argc, char** argv)
                         saida += GerarCfop(pasta);
                     else if (nome == QLatin1String("cfop_operacao_estoque"))
                         saida += GerarCfopOperacaoEstoque(pasta);
+                    else if (nome == QLatin1String("nfse_lcp"))
+                        saida += GerarLcp(pasta);
                     else
                         Falha(QStringLiteral("gerador desconhecido: ") + nome);
                     continue;

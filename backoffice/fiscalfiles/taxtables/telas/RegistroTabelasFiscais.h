@@ -1,4 +1,5 @@
 #pragma once
-// Registers the fiscal tax tables' screens: "TfrmCFOP" (MnCFOP), "TFrmICMS" (MnTabelaICMS) and
-// "TfrmBuscaTribNCM" (MnTribNCM, a tab).
+// Registers the fiscal tax tables' screens: "TfrmCFOP" (MnCFOP), "TFrmICMS" (MnTabelaICMS),
+// "TfrmBuscaTribNCM" (MnTribNCM, a tab), "TfrmIBPT" (MnIBPT), "TfrmLCP" (MnLCP) and "Tfrmibs"
+// (abelaClassificacaoFiscal1).
 void RegistrarTabelasFiscais();

@@ -1,0 +1,39 @@
+--#MIGRACAO 20270101_40_nfse_lcp_codigo | NFSE_LCP.CODIGO com o item da LC 116 no formato pontuado ("01.01"), VARCHAR(10) como PRODUTO.FK_LCP
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+             WHERE TRIM(RF.RDB$RELATION_NAME) = 'NFSE_LCP' AND TRIM(RF.RDB$FIELD_NAME) = 'CODIGO' AND F.RDB$CHARACTER_LENGTH < 10)) THEN
+    EXECUTE STATEMENT 'ALTER TABLE NFSE_LCP ALTER COLUMN CODIGO TYPE VARCHAR(10)';
+END^
+SET TERM ; ^
+COMMIT;
+
+--#MIGRACAO 20270101_41_nfse_lcp_itens | NFSE_LCP: os subitens da lista de servicos da LC 116 que faltam (vetados inativos)
+--@GERAR nfse_lcp
+
+--#MIGRACAO 20270101_42_telas_tabelas_fiscais | TELAS/PEMISSOES: Lista de Servicos (MnLCP), e os direitos do Repasse NCM (MnRepasseNCM) e da Classificacao Tributaria (Mnclasstrib)
+INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
+  SELECT COALESCE(MAX(CODIGO), 0) + 1, 'MnLCP', 'Lista de Servicos', 1, 6, 'N' FROM TELAS
+  HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'MnLCP');
+INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
+  SELECT COALESCE(MAX(CODIGO), 0) + 1, 'MnRepasseNCM', 'Repasse NCm Por Grupo', 1, 2, 'N' FROM TELAS
+  HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'MnRepasseNCM');
+INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
+  SELECT COALESCE(MAX(CODIGO), 0) + 1, 'Mnclasstrib', 'Tabela Classificacao Fiscal', 1, 6, 'N' FROM TELAS
+  HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'Mnclasstrib');
+-- The rights of a user on the menu item that opens the screen, when the user has them; else all.
+INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EDITAR, INCLUIR, EXCLUIR, VISIVEL)
+  SELECT U.CODIGO, T.CODIGO,
+         COALESCE((SELECT FIRST 1 P.VISUALIZAR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+         COALESCE((SELECT FIRST 1 P.EDITAR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+         COALESCE((SELECT FIRST 1 P.INCLUIR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+         COALESCE((SELECT FIRST 1 P.EXCLUIR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+         'S'
+    FROM USUARIOS U JOIN TELAS T ON T.TELA IN ('MnLCP', 'MnRepasseNCM', 'Mnclasstrib')
+   WHERE NOT EXISTS(SELECT 1 FROM PEMISSOES P WHERE P.FKUSUARIO = U.CODIGO AND P.FKTELA = T.CODIGO);
+COMMIT;

@@ -12,28 +12,25 @@ COMMIT;
 --#MIGRACAO 20270101_41_nfse_lcp_itens | NFSE_LCP: os subitens da lista de servicos da LC 116 que faltam (vetados inativos)
 --@GERAR nfse_lcp
 
---#MIGRACAO 20270101_42_telas_tabelas_fiscais | TELAS/PEMISSOES: Lista de Servicos (MnLCP), e os direitos do Repasse NCM (MnRepasseNCM) e da Classificacao Tributaria (Mnclasstrib)
+--#MIGRACAO 20270101_42_lcp_tela | TELAS/PEMISSOES: Lista de Servicos (MnLCP) no menu Fiscal, com os direitos de cada usuario sobre o IBPT (todos quando nao houver)
 INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
   SELECT COALESCE(MAX(CODIGO), 0) + 1, 'MnLCP', 'Lista de Servicos', 1, 6, 'N' FROM TELAS
   HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'MnLCP');
-INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
-  SELECT COALESCE(MAX(CODIGO), 0) + 1, 'MnRepasseNCM', 'Repasse NCm Por Grupo', 1, 2, 'N' FROM TELAS
-  HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'MnRepasseNCM');
-INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG)
-  SELECT COALESCE(MAX(CODIGO), 0) + 1, 'Mnclasstrib', 'Tabela Classificacao Fiscal', 1, 6, 'N' FROM TELAS
-  HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'Mnclasstrib');
--- The rights of a user on the menu item that opens the screen, when the user has them; else all.
+UPDATE TELAS T SET
+  T.NIVEL = (SELECT FIRST 1 C.NIVEL FROM TELAS C WHERE C.TELA = 'MnIBPT' ORDER BY C.CODIGO),
+  T.PAI = (SELECT FIRST 1 C.PAI FROM TELAS C WHERE C.TELA = 'MnIBPT' ORDER BY C.CODIGO)
+  WHERE T.TELA = 'MnLCP' AND EXISTS(SELECT 1 FROM TELAS C WHERE C.TELA = 'MnIBPT');
 INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EDITAR, INCLUIR, EXCLUIR, VISIVEL)
   SELECT U.CODIGO, T.CODIGO,
          COALESCE((SELECT FIRST 1 P.VISUALIZAR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
-                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = 'MnIBPT'), 'S'),
          COALESCE((SELECT FIRST 1 P.EDITAR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
-                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = 'MnIBPT'), 'S'),
          COALESCE((SELECT FIRST 1 P.INCLUIR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
-                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = 'MnIBPT'), 'S'),
          COALESCE((SELECT FIRST 1 P.EXCLUIR FROM PEMISSOES P JOIN TELAS I ON I.CODIGO = P.FKTELA
-                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = DECODE(T.TELA, 'MnRepasseNCM', 'RepasseNCmPorGrupo1', 'Mnclasstrib', 'abelaClassificacaoFiscal1', 'MnIBPT')), 'S'),
+                    WHERE P.FKUSUARIO = U.CODIGO AND I.TELA = 'MnIBPT'), 'S'),
          'S'
-    FROM USUARIOS U JOIN TELAS T ON T.TELA IN ('MnLCP', 'MnRepasseNCM', 'Mnclasstrib')
+    FROM USUARIOS U JOIN TELAS T ON T.TELA = 'MnLCP'
    WHERE NOT EXISTS(SELECT 1 FROM PEMISSOES P WHERE P.FKUSUARIO = U.CODIGO AND P.FKTELA = T.CODIGO);
 COMMIT;

@@ -30,6 +30,8 @@ class TCadastroClassTrib
 {
 public:
     static constexpr const char* kMenu = "Mnclasstrib";
+    // The rights are those of the menu item that opens the screen (the entry of the permissions tree).
+    static constexpr const char* kDireitos = "abelaClassificacaoFiscal1";
     static constexpr const char* kSair = "Tem Certeza de que deseja sair da tela?";
 
     explicit TCadastroClassTrib(TDados& dados);

@@ -31,7 +31,7 @@ Tfrmibs::Tfrmibs(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dado
     setObjectName(QStringLiteral("frmibs"));
     setWindowTitle(QStringLiteral("Manutenção de Classtrib"));
     resize(1100, 640);
-    m_editar = TDireitosTela::Ler(dados, QString::fromLatin1(TCadastroClassTrib::kMenu), objectName()).alterar;
+    m_editar = TDireitosTela::Ler(dados, QString::fromLatin1(TCadastroClassTrib::kDireitos), objectName()).alterar;
 
     auto* raiz = new QVBoxLayout(this);
     lblTitulo = new QLabel(QStringLiteral("Manutenção de Classificação Tributaria "), this);

@@ -32,8 +32,13 @@ protected:
         dados->Executa("INSERT INTO USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA) VALUES (1, 'ana', 'x', 'N')");
         dados->Commit();
         dados->idUsuario = 1;
+        // The menu item's row, as the program registers it at start.
+        dados->Executa("INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG) SELECT COALESCE(MAX(CODIGO), 0) + 1, "
+                       "'abelaClassificacaoFiscal1', 'Tabela Classificacao Fiscal', 1, 6, 'S' FROM TELAS "
+                       "HAVING NOT EXISTS(SELECT 1 FROM TELAS WHERE TELA = 'abelaClassificacaoFiscal1')");
+        dados->Commit();
         direitos("MnLCP", "S", "S");
-        direitos("Mnclasstrib", "S", "S");
+        direitos("abelaClassificacaoFiscal1", "S", "S");
     }
     void direitos(const char* tela, const char* incluir, const char* editar)
     {
@@ -160,6 +165,13 @@ TEST_F(TabelasServicoTest, ServiceListButtonsFollowRights)
     EXPECT_FALSE(f.Tela().btnAlterar->isVisible());
     tecla(f.Tela().edtLocalizar, Qt::Key_F2);
     EXPECT_FALSE(f.EmCadastro());
+
+    direitos("abelaClassificacaoFiscal1", "N", "N");
+    Tfrmibs c(*dados);
+    c.show();
+    ASSERT_GT(c.DBGrid1->rowCount(), 0);
+    EXPECT_FALSE(c.btnGravar->isEnabled());
+    EXPECT_FALSE(c.DBGrid1->item(0, 3)->flags() & Qt::ItemIsEditable);
 }
 
 // --- Classification table ---------------------------------------------------------------------

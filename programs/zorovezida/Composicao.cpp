@@ -35,6 +35,7 @@
 #include "backoffice/finance/recibo/telas/FrmRecibo.h"
 #include "backoffice/finance/turno/telas/FrmTurnoCaixa.h"
 #include "backoffice/email/telas/FrmEmail.h"
+#include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
 #include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
@@ -238,6 +239,8 @@ void ComporZorovezida()
     TFrmEmail::Registrar();
     // The carriers of "MnMotorista" (a tab) and the NF-e form's carrier choice and registration.
     transporte::RegistrarTelas();
+    // The transport registries: vehicles with their trailers ("MnVeiculos", modal).
+    transporte::RegistrarTelasCadastros();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();
     // ------------------------------------------------------------------------------------------

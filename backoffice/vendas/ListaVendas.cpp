@@ -307,7 +307,7 @@ QVector<TItemListaVenda> TListaVendas::Itens(int venda) const
 {
     QSqlQuery q = Executa(m_dados,
                           QStringLiteral("SELECT D.ITEM, D.ID_PRODUTO, P.DESCRICAO, P.UNIDADE, D.QTD, D.PRECO, D.TOTAL, "
-                                         "G.TAMANHO, G.COR, P.MEDIDAS FROM VENDAS_DETALHE D "
+                                         "G.TAMANHO, G.COR, P.MEDIDAS, D.VALOR_ITEM FROM VENDAS_DETALHE D "
                                          "LEFT JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
                                          "LEFT JOIN PRODUTO_GRADE G ON G.CODIGO = D.FK_GRADE "
                                          "WHERE D.FKVENDA = ? ORDER BY D.ITEM"),
@@ -322,6 +322,7 @@ QVector<TItemListaVenda> TListaVendas::Itens(int venda) const
         i.QTD = Currency::fromVariant(q.value(4));
         i.PRECO = Currency::fromVariant(q.value(5));
         i.TOTAL = Currency::fromVariant(q.value(6));
+        i.VALOR_ITEM = Currency::fromVariant(q.value(10));
         const QString grade = (texto(q.value(7)) + QLatin1Char(' ') + texto(q.value(8))).trimmed();
         const QString medidas = texto(q.value(9));
         i.DESCRICAO_SL = i.PRODUTO;

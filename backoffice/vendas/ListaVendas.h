@@ -73,7 +73,7 @@ struct TItemListaVenda
 {
     int ITEM = 0, ID_PRODUTO = 0;
     QString PRODUTO, UNIDADE, DESCRICAO_SL;
-    Currency QTD, PRECO, TOTAL;
+    Currency QTD, PRECO, VALOR_ITEM, TOTAL;
 };
 
 struct TPagamentoListaVenda

@@ -1,18 +1,18 @@
 #include "backoffice/vendas/Orcamento.h"
 
+#include "backoffice/vendas/SaidaBobina.h"
+
 #include "common/base/Ambiente.h"
 #include "common/base/ArredondamentoABNT.h"
 #include "common/base/MoedaTexto.h"
 #include "common/dados/ChaveTabela.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
-#include "common/impressao/DMImpressao.h"
 #include "devices/impressora/PosTags.h"
 #include "pos/sale/BancoVenda.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 using venda::Executa;
@@ -418,6 +418,18 @@ void TOrcamento::AlteraGrade(int item, int grade)
     CalculaTotais();
 }
 
+QVector<TOrcamento::TGradeProduto> TOrcamento::Grades(int produto) const
+{
+    QVector<TGradeProduto> r;
+    if (produto <= 0) return r;
+    QSqlQuery q = Executa(m_dados,
+                          QStringLiteral("SELECT CODIGO, DESCRICAO, PRECO FROM PRODUTO_GRADE WHERE FK_PRODUTO = ? "
+                                         "ORDER BY DESCRICAO, CODIGO"),
+                          {produto});
+    while (q.next()) r.append({inteiro(q.value(0)), texto(q.value(1)), dinheiro(q.value(2))});
+    return r;
+}
+
 void TOrcamento::AlteraDescricao(int item, const QString& descricao)
 {
     if (descricao.trimmed().isEmpty()) throw EOrcamento(QStringLiteral("Informe a Descrição do Produto"));
@@ -632,16 +644,5 @@ QString TOrcamento::TextoBobina(const QDateTime& agora) const
 
 void TOrcamento::ImprimeBobina() const
 {
-    const QString t = TextoBobina(TAmbiente::Atual().Agora());
-    std::unique_ptr<TDMImpressao> propria;
-    if (!DMImpressao) propria = std::make_unique<TDMImpressao>(&m_dados);
-    TDMImpressao& dm = DMImpressao ? *DMImpressao : *propria;
-    dm.ConfiguraImpressora();
-    QSaveFile f(m_dados.PastaExe() + QStringLiteral("orcamento.txt"));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(t.toUtf8());
-        f.commit();
-    }
-    dm.ImprimeLogo();
-    dm.ImprimeTexto(t);
+    uSaidaBobina::Imprimir(m_dados, TextoBobina(TAmbiente::Atual().Agora()), QStringLiteral("orcamento.txt"));
 }

@@ -112,6 +112,14 @@ public:
     void AlteraProduto(int item, int produto);
     // Variant chosen: the variant's price when above 0.
     void AlteraGrade(int item, int grade);
+    // The variants of `produto` by description (what the items grid offers in "Grade").
+    struct TGradeProduto
+    {
+        int CODIGO = 0;
+        QString DESCRICAO;
+        Currency PRECO;
+    };
+    QVector<TGradeProduto> Grades(int produto) const;
     void AlteraDescricao(int item, const QString& descricao);
     void ExcluirItem(int item);
     QVector<TItemOrcamento> Itens() const;
@@ -132,8 +140,8 @@ public:
     // The quote on the receipt roll in the printer's tag language, every data field escaped.
     QString TextoBobina(const QDateTime& agora) const;
     // Prints it on this terminal's receipt printer (logo first) and keeps the same text as
-    // "orcamento.txt" in the program's folder; a printer that cannot be opened is raised after the
-    // file is written.
+    // "orcamento.txt" in the program's folder (uSaidaBobina::Imprimir); a printer that cannot be
+    // opened is raised after the file is written.
     void ImprimeBobina() const;
 
     // --- Closing ------------------------------------------------------------------------------

@@ -411,16 +411,16 @@ TResultadoItem TVendaRetaguarda::InsereItem(const QString& textoProduto)
     return r;
 }
 
-QVector<TItemPedido> TVendaRetaguarda::ItensDaVenda() const
+QVector<TItemVendaRetaguarda> TVendaRetaguarda::ItensDaVenda() const
 {
     QSqlQuery q = Executa(m_dados,
                           QStringLiteral("SELECT D.CODIGO, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.UNIDADE, D.OBSERVACAO, "
                                          "D.QTD, D.PRECO, D.TOTAL FROM VENDAS_DETALHE D LEFT JOIN PRODUTO P ON "
                                          "P.CODIGO = D.ID_PRODUTO WHERE D.FKVENDA = ? ORDER BY D.ITEM DESC"),
                           {m_venda.CODIGO});
-    QVector<TItemPedido> r;
+    QVector<TItemVendaRetaguarda> r;
     while (q.next()) {
-        TItemPedido i;
+        TItemVendaRetaguarda i;
         i.CODIGO = inteiro(q.value(0));
         i.ITEM = inteiro(q.value(1));
         i.ID_PRODUTO = inteiro(q.value(2));

@@ -55,7 +55,7 @@ struct TVendedorVenda
 };
 
 // An item of the sale as the items grid shows it (newest first).
-struct TItemPedido
+struct TItemVendaRetaguarda
 {
     int CODIGO = 0, ITEM = 0, ID_PRODUTO = 0;
     QString DESCRICAO, UNIDADE, OBSERVACAO;
@@ -136,7 +136,7 @@ public:
     // Leaving the price box: the item inserted with the entry's quantity and price (a pending edit
     // of the sale row is posted first).
     TResultadoItem InsereItem(const QString& textoProduto);
-    QVector<TItemPedido> ItensDaVenda() const;
+    QVector<TItemVendaRetaguarda> ItensDaVenda() const;
     bool TemItens() const;
     // Deletes an item of this sale; the totals follow. Nothing moves stock.
     void ExcluirItem(int codigoItem);

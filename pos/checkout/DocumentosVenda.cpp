@@ -215,6 +215,11 @@ private:
 
 TDocumentosVenda::TDocumentosVenda(TDados& dados, int venda) : m_dados(dados), m_venda(venda) {}
 
+TEmpresaDocumento TDocumentosVenda::Empresa(TDados& dados)
+{
+    return empresaDe(dados);
+}
+
 void TDocumentosVenda::AbrirGaveta(TDados& dados)
 {
     TImpressoraDoPrograma impressora(dados);

@@ -13,6 +13,7 @@
 
 class TDados;
 struct TDadosPedido;
+struct TEmpresaDocumento;
 
 class TDocumentosVenda
 {
@@ -65,6 +66,8 @@ public:
     static int Inteiro(Currency quantidade);
     // The cash drawer of the program's receipt printer (TDMImpressao), when it can be made active.
     static void AbrirGaveta(TDados& dados);
+    // The working company as the sale's documents head it.
+    static TEmpresaDocumento Empresa(TDados& dados);
 
 private:
     void Passo(int progresso) const;

@@ -168,7 +168,7 @@ TRelatorioPedido::TRelatorioPedido(TDadosPedido dados, TModeloPedido modelo)
         y += 4;
         e.Linha(y, 0, w);
         y += 4;
-        y += e.Texto(QStringLiteral("PEDIDO DE VENDA Nº ") +
+        y += e.Texto((d.cabecalho.isEmpty() ? QStringLiteral("PEDIDO DE VENDA Nº ") : d.cabecalho) +
                          QString::number(d.venda).rightJustified(4, QLatin1Char('0')),
                      0, y, w, bobina ? 10 : 12, true, Qt::AlignHCenter)
                  .Altura;
@@ -176,10 +176,14 @@ TRelatorioPedido::TRelatorioPedido(TDadosPedido dados, TModeloPedido modelo)
         y += e.Memo(QStringLiteral("Emissão: ") + data(d.emissao) + QStringLiteral("   Vendedor: ") + d.vendedor +
                         (d.conta.isEmpty() ? QString() : QStringLiteral("   Conta: ") + d.conta),
                     0, y, w, corpo);
-        y +=
-            e.Memo(QStringLiteral("Cliente: ") + QString::number(d.cliente.codigo).rightJustified(4, QLatin1Char('0')) +
-                       QStringLiteral(" - ") + d.cliente.razao,
-                   0, y, w, corpo, true);
+        // A name typed for an unregistered customer (a quote's) has no code to show.
+        y += e.Memo(QStringLiteral("Cliente: ") +
+                        (d.cliente.codigo > 0 || d.cabecalho.isEmpty()
+                             ? QString::number(d.cliente.codigo).rightJustified(4, QLatin1Char('0')) +
+                                   QStringLiteral(" - ")
+                             : QString()) +
+                        d.cliente.razao,
+                    0, y, w, corpo, true);
         if (!d.cliente.cnpj.trimmed().isEmpty())
             y += e.Texto(QStringLiteral("CPF/CNPJ: ") + d.cliente.cnpj.trimmed(), 0, y, w, corpo).Altura;
         if (entrega) {
@@ -187,6 +191,7 @@ TRelatorioPedido::TRelatorioPedido(TDadosPedido dados, TModeloPedido modelo)
         }
         if (!telefones(d.cliente).isEmpty())
             y += e.Texto(QStringLiteral("Telefone: ") + telefones(d.cliente), 0, y, w, corpo).Altura;
+        for (const QString& c : d.condicoes) y += e.Memo(c, 0, y, w, corpo);
         y += 4;
         e.Linha(y, 0, w);
         b.Altura = y + 4;
@@ -302,7 +307,8 @@ TRelatorioPedido::~TRelatorioPedido() = default;
 
 QString TRelatorioPedido::Titulo() const
 {
-    return QStringLiteral("Pedido ") + QString::number(m_dados.venda).rightJustified(4, QLatin1Char('0'));
+    return (m_dados.palavraTitulo.isEmpty() ? QStringLiteral("Pedido") : m_dados.palavraTitulo) + QLatin1Char(' ') +
+           QString::number(m_dados.venda).rightJustified(4, QLatin1Char('0'));
 }
 
 TRLDocumento TRelatorioPedido::Preparar()

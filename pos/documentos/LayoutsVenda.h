@@ -49,6 +49,10 @@ struct TDadosPedido
     std::vector<TItemPedido> itens;
     QString fpg;  // " TOTAL:" + the total
     QString ffpg; // the payment lines and instalments
+    // Another document on the same layout (a quote): its heading ("PEDIDO DE VENDA Nº " when
+    // empty), its title's word ("Pedido" when empty) and lines under the customer (terms, validity).
+    QString cabecalho, palavraTitulo;
+    QStringList condicoes;
 };
 
 enum class TModeloPedido {
@@ -65,7 +69,7 @@ public:
     ~TRelatorioPedido();
     TRLDocumento Preparar();
     TRLRelatorio& Relatorio() { return *m_rel; }
-    // The title of the job and the PDF: "Pedido " + the sale as "0000".
+    // The title of the job and the PDF: "Pedido " (or the document's word) + the number as "0000".
     QString Titulo() const;
 
 private:

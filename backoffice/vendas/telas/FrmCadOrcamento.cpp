@@ -5,6 +5,7 @@
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
+#include "common/ui/TelaRegistrada.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -120,15 +121,6 @@ void TfrmCadOrcamento::montar()
     pcItens->setObjectName(QStringLiteral("pcItens"));
     auto* itens = new QWidget(pcItens);
     auto* li = new QVBoxLayout(itens);
-    edtPesquisa = CampoTela("edtPesquisa", itens, 40);
-    edtPesquisa->setPlaceholderText(QStringLiteral("Pesquisar por Código ou Descrição"));
-    Maiusculas(edtPesquisa);
-    li->addWidget(edtPesquisa);
-    lstProdutos = new QListWidget(itens);
-    lstProdutos->setObjectName(QStringLiteral("lstProdutos"));
-    lstProdutos->setMaximumHeight(120);
-    lstProdutos->hide();
-    li->addWidget(lstProdutos);
     grdItens = GradeLista("grdItens", cColunas, itens);
     TitulosGrade(grdItens,
                  {QStringLiteral("Cód."), QStringLiteral("Pesquisar por Código ou Descrição"), QStringLiteral("Quant."),
@@ -137,7 +129,13 @@ void TfrmCadOrcamento::montar()
     grdItens->horizontalHeader()->setSectionResizeMode(cDescricao, QHeaderView::Stretch);
     grdItens->setToolTip(QStringLiteral("Dê Duplo Click para Alterar os Dados Produto"));
     grdItens->installEventFilter(this);
+    grdItens->setSelectionBehavior(QAbstractItemView::SelectItems);
     li->addWidget(grdItens, 1);
+    lstProdutos = new QListWidget(itens);
+    lstProdutos->setObjectName(QStringLiteral("lstProdutos"));
+    lstProdutos->setMaximumHeight(120);
+    lstProdutos->hide();
+    li->addWidget(lstProdutos);
     auto* codigo = new QLabel(QStringLiteral("F11 | Passe o Código de Barras para Adicionar Item"), itens);
     li->addWidget(codigo);
     EdtProduto = CampoTela("EdtProduto", itens, 40);
@@ -177,24 +175,21 @@ void TfrmCadOrcamento::montar()
     botoes->addStretch(1);
     botoes->addWidget(btnFinalizar);
     raiz->addLayout(botoes);
-    // The registrations open from the main menu; here they stay hidden until they can be reached.
-    btnProdutos->hide();
-    btnPessoas->hide();
+    // The registrations are offered to whom the main menu opens them.
+    btnProdutos->setVisible(FDados.vLiberaProduto);
+    btnPessoas->setVisible(FDados.vLiberaPessoa);
+    connect(btnProdutos, &QPushButton::clicked, this, [this] { btnProdutosClick(); });
+    connect(btnPessoas, &QPushButton::clicked, this, [this] { btnPessoasClick(); });
 
     connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnFinalizar, &QPushButton::clicked, this, [this] { btnFinalizarClick(); });
-    connect(edtPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_produtos = m_orc.PesquisaProdutos(t);
-        lstProdutos->clear();
-        for (const auto& p : m_produtos)
-            lstProdutos->addItem(QStringLiteral("%1  %2  %3  %4")
-                                     .arg(p.CODIGO)
-                                     .arg(p.DESCRICAO, quantidade(p.QTD_ATUAL), MoedaBr(p.PR_VENDA)));
-        lstProdutos->setVisible(!m_produtos.isEmpty());
-        if (!m_produtos.isEmpty()) lstProdutos->setCurrentRow(0);
+    connect(lstProdutos, &QListWidget::itemDoubleClicked, this, [this] { EscolherProduto(); });
+    connect(grdItens, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { grdItensDblClick(r, c); });
+    // Entering or leaving the search column clears the typed search.
+    connect(grdItens, &QTableWidget::currentCellChanged, this, [this](int, int c, int, int antes) {
+        if (c != antes && !m_letras.isEmpty()) PesquisaNaGrade({});
     });
-    connect(lstProdutos, &QListWidget::itemDoubleClicked, this, [this] { edtPesquisaEnter(); });
     connect(edtPercentual, &QLineEdit::editingFinished, this, [this] { edtPercentualExit(); });
     connect(edtDesconto, &QLineEdit::editingFinished, this, [this] { edtDescontoExit(); });
     connect(edtCliente, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -210,27 +205,48 @@ void TfrmCadOrcamento::montar()
     connect(lstClientes, &QListWidget::itemDoubleClicked, this, [this] { SelecionaCliente(); });
     connect(grdItens, &QTableWidget::cellChanged, this, [this](int r, int c) {
         if (m_preenchendo || r < 0) return;
-        const QVector<TItemOrcamento> itens = m_orc.Itens();
-        if (r >= itens.size()) return;
-        const QString t = grdItens->item(r, c) ? grdItens->item(r, c)->text() : QString();
+        const QString t = grdItens->item(r, c) ? grdItens->item(r, c)->text().trimmed() : QString();
+        const bool novo = r >= m_itens.size();
+        // A code typed in "Cód." (when the company does not search by part) sets the row's product.
+        if (c == cCodigo) {
+            const int produto = t.toInt();
+            if (produto > 0) {
+                lerCabecalho();
+                executar([&] {
+                    if (novo)
+                        m_orc.InsereItem(produto, Currency::fromInt(1));
+                    else
+                        m_orc.AlteraProduto(m_itens[r].CODIGO, produto);
+                });
+            }
+            QMetaObject::invokeMethod(this, [this, r] { mostrarItens(); grdItens->setCurrentCell(r, cQtd); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+        if (novo) return;
+        const int item = m_itens[r].CODIGO;
         executar([&] {
-            if (c == cQtd) m_orc.AlteraQuantidade(itens[r].CODIGO, lido(t));
-            else if (c == cPreco) m_orc.AlteraPreco(itens[r].CODIGO, lido(t));
-            else if (c == cDescricao) m_orc.AlteraDescricao(itens[r].CODIGO, t);
+            if (c == cQtd) m_orc.AlteraQuantidade(item, lido(t));
+            else if (c == cPreco) m_orc.AlteraPreco(item, lido(t));
+            else if (c == cDescricao) m_orc.AlteraDescricao(item, t);
         });
-        mostrarItens();
+        QMetaObject::invokeMethod(this, [this] { mostrarItens(); }, Qt::QueuedConnection);
     });
 
     FTeclas = new TTeclasTela(this);
     FTeclas->Ao(Qt::Key_F2, [this] { btnGravarClick(); });
     FTeclas->Ao(Qt::Key_F3, [this] { btnFinalizarClick(); });
+    FTeclas->Ao(Qt::Key_F6, [this] { btnProdutosClick(); });
+    FTeclas->Ao(Qt::Key_F8, [this] { btnProdutosClick(); });
+    FTeclas->Ao(Qt::Key_F7, [this] { btnPessoasClick(); });
+    FTeclas->Ao(Qt::Key_F9, [this] { btnPessoasClick(); });
     FTeclas->Ao(Qt::Key_F11, [this] {
         pcItens->setCurrentIndex(0);
         EdtProduto->setFocus();
     });
     // Enter in these two adds the item instead of moving to the next field (filters installed
     // after the screen's keys see the key first).
-    for (QWidget* w : std::initializer_list<QWidget*>{EdtProduto, edtPesquisa, grdItens, edtCliente}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{EdtProduto, grdItens, edtCliente}) {
         w->removeEventFilter(this);
         w->installEventFilter(this);
     }
@@ -255,10 +271,11 @@ void TfrmCadOrcamento::Preparar(TModo modo)
     cbVendedor->clear();
     cbVendedor->addItem(QString(), 0);
     for (const TVendedorVenda& v : m_vendedores) cbVendedor->addItem(v.NOME, v.CODIGO);
-    for (QPushButton* b : {btnGravar, btnFinalizar}) b->setEnabled(edita);
+    for (QPushButton* b : {btnGravar, btnFinalizar, btnProdutos, btnPessoas}) b->setEnabled(edita);
+    m_porParte = FDados.Empresa(QStringLiteral("PESQUISA_POR_PARTE")).toString().trimmed().toUpper() == QLatin1String("S");
     for (QWidget* w : std::initializer_list<QWidget*>{edtCliente, edtCNPJ, edtEndereco, edtNumero, edtBairro, edtCidade,
                                                       edtUF, edtTelefone, edtCelular, cbVendedor, edtFormaPagamento,
-                                                      edtValidade, edtPercentual, edtDesconto, EdtProduto, edtPesquisa,
+                                                      edtValidade, edtPercentual, edtDesconto, EdtProduto,
                                                       mmObs})
         w->setEnabled(edita);
     grdItens->setEditTriggers(edita ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -296,16 +313,41 @@ void TfrmCadOrcamento::mostrar()
 void TfrmCadOrcamento::mostrarItens()
 {
     m_preenchendo = true;
+    m_itens = m_orc.Itens();
+    const bool edita = m_modo != TModo::Visualizacao;
     QVector<QStringList> linhas;
-    for (const TItemOrcamento& i : m_orc.Itens())
+    for (const TItemOrcamento& i : m_itens)
         linhas << QStringList{QString::number(i.FK_PRODUTO), i.GRADE.isEmpty() ? i.DESCRICAO : i.DESCRICAO + QStringLiteral(" - ") + i.GRADE,
                               quantidade(i.QTD), i.UNIDADE, MoedaBr(i.PRECO), MoedaBr(i.TOTAL), i.GRADE};
+    // The last row takes a new item (its product from the search or, without search by part, its code).
+    if (edita) linhas << QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()};
     const int atual = grdItens->currentRow();
     PreencherGrade(grdItens, linhas, {cCodigo, cQtd, cPreco, cTotal},
                    linhas.isEmpty() ? -1 : qBound(0, atual < 0 ? int(linhas.size()) - 1 : atual, int(linhas.size()) - 1));
-    for (int r = 0; r < grdItens->rowCount(); ++r)
-        for (int c : {cCodigo, cUn, cTotal, cGrade})
-            if (auto* it = grdItens->item(r, c)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+    for (int r = 0; r < grdItens->rowCount(); ++r) {
+        const bool novo = r >= m_itens.size();
+        for (int c = 0; c < cColunas; ++c) {
+            auto* it = grdItens->item(r, c);
+            if (!it) continue;
+            // A new row takes only its code; an item's code changes only without search by part.
+            const bool editavel = novo ? (c == cCodigo && !m_porParte)
+                                       : (c == cQtd || c == cPreco || c == cDescricao || (c == cCodigo && !m_porParte));
+            if (!editavel) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        }
+        if (novo) continue;
+        // The variants of the item's product, chosen in the row's "Grade".
+        const QVector<TOrcamento::TGradeProduto> grades = m_orc.Grades(m_itens[r].FK_PRODUTO);
+        if (grades.isEmpty()) continue;
+        auto* cb = new QComboBox(grdItens);
+        cb->setObjectName(QStringLiteral("cbGrade%1").arg(r));
+        cb->addItem(QString(), 0);
+        for (const TOrcamento::TGradeProduto& g : grades)
+            cb->addItem(g.DESCRICAO + QStringLiteral("  ") + MoedaBr(g.PRECO), g.CODIGO);
+        cb->setCurrentIndex(qMax(0, cb->findData(m_itens[r].FK_GRADE)));
+        cb->setEnabled(edita);
+        connect(cb, &QComboBox::activated, this, [this, r, cb](int i) { EscolherGrade(r, cb->itemData(i).toInt()); });
+        grdItens->setCellWidget(r, cGrade, cb);
+    }
     const TOrcamentoCab& c = m_orc.Cabecalho();
     lblSubtotal->setText(QStringLiteral("SUBTOTAL  | ") + MoedaBr(c.SUBTOTAL));
     edtPercentual->setText(MoedaBr(c.PERCENTUAL));
@@ -360,22 +402,91 @@ void TfrmCadOrcamento::EdtProdutoEnter()
     if (executar([&] { m_orc.InsereItemCodigoBarras(t); })) grdItens->setCurrentCell(-1, -1);
     EdtProduto->clear();
     mostrarItens();
-    if (grdItens->rowCount() > 0) grdItens->setCurrentCell(grdItens->rowCount() - 1, cQtd);
+    if (!m_itens.isEmpty()) grdItens->setCurrentCell(int(m_itens.size()) - 1, cQtd);
     EdtProduto->setFocus();
 }
 
-void TfrmCadOrcamento::edtPesquisaEnter()
+void TfrmCadOrcamento::PesquisaNaGrade(const QString& letras)
 {
-    const int r = lstProdutos->currentRow();
-    if (r < 0 || r >= m_produtos.size()) return;
+    m_letras = letras.left(100);
+    m_produtos = m_letras.isEmpty() ? QVector<TOrcamento::TProdutoBusca>{} : m_orc.PesquisaProdutos(m_letras);
+    lstProdutos->clear();
+    for (const auto& p : m_produtos)
+        lstProdutos->addItem(QStringLiteral("%1  %2  %3  %4")
+                                 .arg(p.CODIGO)
+                                 .arg(p.DESCRICAO, quantidade(p.QTD_ATUAL), MoedaBr(p.PR_VENDA)));
+    lstProdutos->setVisible(!m_produtos.isEmpty());
+    if (!m_produtos.isEmpty()) lstProdutos->setCurrentRow(0);
+}
+
+void TfrmCadOrcamento::EscolherProduto()
+{
+    const int p = lstProdutos->currentRow();
+    if (m_modo == TModo::Visualizacao || p < 0 || p >= m_produtos.size()) return;
+    const int produto = m_produtos[p].CODIGO;
+    const int r = qMax(0, grdItens->currentRow());
     lerCabecalho();
-    if (executar([&] { m_orc.InsereItem(m_produtos[r].CODIGO, Currency::fromInt(1)); })) {
-        edtPesquisa->clear();
-        lstProdutos->hide();
-        m_produtos.clear();
-    }
+    const bool ok = executar([&] {
+        if (r < m_itens.size())
+            m_orc.AlteraProduto(m_itens[r].CODIGO, produto);
+        else
+            m_orc.InsereItem(produto, Currency::fromInt(1));
+    });
+    PesquisaNaGrade({});
     mostrarItens();
-    if (grdItens->rowCount() > 0) grdItens->setCurrentCell(grdItens->rowCount() - 1, cQtd);
+    if (ok) grdItens->setCurrentCell(qMin(r, int(m_itens.size()) - 1), cQtd);
+    grdItens->setFocus();
+}
+
+void TfrmCadOrcamento::EscolherGrade(int linha, int grade)
+{
+    if (m_modo == TModo::Visualizacao || linha < 0 || linha >= m_itens.size()) return;
+    const int item = m_itens[linha].CODIGO;
+    executar([&] { m_orc.AlteraGrade(item, grade); });
+    // The combo that asked is replaced by the refreshed grid once its signal has returned.
+    QMetaObject::invokeMethod(this, [this, linha] {
+        mostrarItens();
+        grdItens->setCurrentCell(linha, cQtd);
+    }, Qt::QueuedConnection);
+}
+
+void TfrmCadOrcamento::btnProdutosClick()
+{
+    if (!btnProdutos->isVisible() || !btnProdutos->isEnabled()) return;
+    btnProdutos->setEnabled(false);
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadProduto"), QStringLiteral("Cadastro de Produtos"), 0, this);
+    btnProdutos->setEnabled(true);
+    // The new product is found by the next search.
+    PesquisaNaGrade({});
+    mostrarItens();
+}
+
+void TfrmCadOrcamento::btnPessoasClick()
+{
+    if (!btnPessoas->isVisible() || !btnPessoas->isEnabled()) return;
+    btnPessoas->setEnabled(false);
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadPessoa"), QStringLiteral("Cadastro de Pessoas"),
+                        QVariantMap{{QStringLiteral("pessoa"), 0}, {QStringLiteral("fornecedor"), false}}, this);
+    btnPessoas->setEnabled(true);
+    m_clientes.clear();
+    edtCliente->setFocus();
+}
+
+void TfrmCadOrcamento::grdItensDblClick(int linha, int coluna)
+{
+    // The cells that edit the item keep their double click.
+    if (coluna == cQtd || coluna == cPreco || coluna == cDescricao) {
+        if (m_modo != TModo::Visualizacao && linha < m_itens.size()) return;
+    }
+    if (m_itens.isEmpty() || linha < 0 || linha >= m_itens.size()) return;
+    if (!FDados.vLiberaProduto) {
+        TDialogo::Avisar(QStringLiteral("Atenção"),
+                         QStringLiteral("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+        return;
+    }
+    AbrirTelaRegistrada(QStringLiteral("TfrmCadProduto"), QStringLiteral("Cadastro de Produtos"), m_itens[linha].FK_PRODUTO,
+                        this);
+    mostrarItens();
 }
 
 void TfrmCadOrcamento::edtPercentualExit()
@@ -470,9 +581,34 @@ bool TfrmCadOrcamento::eventFilter(QObject* o, QEvent* e)
             EdtProdutoEnter();
             return true;
         }
-        if (enter && o == edtPesquisa) {
-            edtPesquisaEnter();
-            return true;
+        // The search column: letters typed there look the product up in the drop-down (while a cell
+        // is edited its keys go to the editor, not to the grid).
+        if (o == grdItens && m_modo != TModo::Visualizacao && grdItens->currentColumn() == cDescricao) {
+            const bool lista = lstProdutos->isVisible();
+            if (lista && enter) {
+                EscolherProduto();
+                return true;
+            }
+            if (lista && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
+                const int n = lstProdutos->count();
+                lstProdutos->setCurrentRow(qBound(0, lstProdutos->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), n - 1));
+                return true;
+            }
+            if (!m_letras.isEmpty() && k->key() == Qt::Key_Escape) {
+                PesquisaNaGrade({});
+                return true;
+            }
+            if (k->key() == Qt::Key_Backspace) {
+                if (!m_letras.isEmpty()) PesquisaNaGrade(m_letras.chopped(1));
+                return true;
+            }
+            const QString t = k->text();
+            static const QString recusadas = QStringLiteral("\"',<>\\^_`|~");
+            if (t.size() == 1 && t.at(0) >= QLatin1Char(' ') && t.at(0) <= QLatin1Char('}') && !recusadas.contains(t.at(0)) &&
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                PesquisaNaGrade(m_letras + t.toUpper());
+                return true;
+            }
         }
         if (o == grdItens && k->key() == Qt::Key_Delete && !(k->modifiers() & Qt::ControlModifier)) {
             if (m_modo != TModo::Visualizacao) ExcluirItem();

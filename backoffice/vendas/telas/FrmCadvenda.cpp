@@ -322,7 +322,7 @@ void TfrmCadvenda::mostrarItens()
 {
     QVector<QStringList> linhas;
     try {
-        for (const TItemPedido& i : m_venda.ItensDaVenda())
+        for (const TItemVendaRetaguarda& i : m_venda.ItensDaVenda())
             linhas << QStringList{QString::number(i.ITEM),
                                   QString::number(i.ID_PRODUTO),
                                   i.OBSERVACAO.isEmpty() ? i.DESCRICAO : i.DESCRICAO + QLatin1Char(' ') + i.OBSERVACAO,
@@ -501,7 +501,7 @@ void TfrmCadvenda::edtPrecoExit()
 
 void TfrmCadvenda::ExcluirItemClick()
 {
-    const QVector<TItemPedido> itens = m_venda.ItensDaVenda();
+    const QVector<TItemVendaRetaguarda> itens = m_venda.ItensDaVenda();
     const int l = DBGrid1->currentRow();
     if (l < 0 || l >= itens.size()) return;
     if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Deseja Excluir Produto?"))) return;

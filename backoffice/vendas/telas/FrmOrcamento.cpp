@@ -4,20 +4,18 @@
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/vendas/Orcamento.h"
 #include "backoffice/vendas/telas/FrmCadOrcamento.h"
+#include "backoffice/vendas/telas/ListaTela.h"
 #include "common/base/Ambiente.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/ServicoJanelas.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -26,6 +24,8 @@
 using namespace uFiltroOrcamentos;
 
 namespace {
+
+const TCoresLista kCores{QColor(231, 236, 241), QColor(245, 248, 250)};
 
 QString textoErro(const std::exception& e)
 {
@@ -37,17 +37,11 @@ QString textoErro(const std::exception& e)
 
 void TfrmOrcamento::Registrar()
 {
-    TRegistroTelas::Registrar(QStringLiteral("TfrmOrcamento"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
-        // One list per run, kept while its tab lives.
-        static QPointer<TfrmOrcamento> unica;
-        if (unica) return unica.data();
-        if (!Dados) return nullptr;
-        unica = new TfrmOrcamento(*Dados, parent);
-        return unica.data();
-    });
+    RegistrarListaUnica<TfrmOrcamento>(QStringLiteral("TfrmOrcamento"));
 }
 
-TfrmOrcamento::TfrmOrcamento(TDados& dados, QWidget* parent) : QWidget(parent), FDados(dados), m_lista(dados)
+TfrmOrcamento::TfrmOrcamento(TDados& dados, QWidget* parent)
+    : QWidget(parent), FDados(dados), m_lista(dados), m_saida(dados, TDocumentoSaida::Orcamento, this, [this] { return Atual(); })
 {
     setObjectName(QStringLiteral("frmOrcamento"));
     setWindowTitle(QStringLiteral("Orçamentos"));
@@ -71,30 +65,12 @@ void TfrmOrcamento::montar()
 {
     resize(1100, 640);
     auto* raiz = new QVBoxLayout(this);
-    auto* filtro = new QHBoxLayout;
-    auto* periodo = new QVBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("F12 Filtro   Período de  até"), this));
-    auto* datas = new QHBoxLayout;
-    edtDataIni = CampoDataTela("edtDataIni", this);
-    edtDataFim = CampoDataTela("edtDataFim", this);
-    datas->addWidget(edtDataIni);
-    datas->addWidget(edtDataFim);
-    periodo->addLayout(datas);
-    filtro->addLayout(periodo);
-    btnFiltrar = BotaoTela("btnFiltrar", QStringLiteral("Filtrar Período"), this);
-    filtro->addWidget(btnFiltrar);
-    auto* busca = new QVBoxLayout;
-    lblLocalizar = new QLabel(m_lista.TextoBusca(), this);
-    lblLocalizar->setObjectName(QStringLiteral("lblLocalizar"));
-    edtLocalizar = CampoTela("edtLocalizar", this, 35);
-    edtLocalizar->setToolTip(QStringLiteral("Digite aqui sua pesquisa"));
-    edtLocalizar->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
-    Maiusculas(edtLocalizar);
-    edtLocalizar->installEventFilter(this);
-    busca->addWidget(lblLocalizar);
-    busca->addWidget(edtLocalizar);
-    filtro->addLayout(busca, 1);
-    raiz->addLayout(filtro);
+    m_barra = MontarBarraFiltro(this, raiz, m_lista.TextoBusca(), this);
+    edtDataIni = m_barra.edtDataIni;
+    edtDataFim = m_barra.edtDataFim;
+    btnFiltrar = m_barra.btnFiltrar;
+    lblLocalizar = m_barra.lblLocalizar;
+    edtLocalizar = m_barra.edtLocalizar;
 
     TabSituacao = new QTabBar(this);
     TabSituacao->setObjectName(QStringLiteral("TabSituacao"));
@@ -120,14 +96,18 @@ void TfrmOrcamento::montar()
     btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 | Atualizar"), this);
     btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F6 | Imprimir"), this);
     btnVisualizar = BotaoTela("btnVisualizar", QStringLiteral("F7 | Visualizar"), this);
+    btnEmail = BotaoTela("btnEmail", QStringLiteral("F9 | Email"), this);
+    btnWhats = BotaoTela("btnWhats", QStringLiteral("F10 | Whats"), this);
     btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar, btnImprimir, btnVisualizar}) botoes->addWidget(b);
+    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar, btnImprimir, btnVisualizar, btnEmail, btnWhats})
+        botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(btnFechar);
     raiz->addLayout(botoes);
     btnNovo->setVisible(m_direitos.incluir);
     btnAlterar->setVisible(m_direitos.alterar);
     btnCancelar->setVisible(m_direitos.alterar);
+    m_saida.Botoes(btnImprimir, btnEmail, btnWhats);
 
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
     connect(btnAlterar, &QPushButton::clicked, this, [this] { btnAlterarClick(); });
@@ -135,22 +115,15 @@ void TfrmOrcamento::montar()
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { btnVisualizarClick(); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
+    connect(btnWhats, &QPushButton::clicked, this, [this] { btnWhatsClick(); });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { btnAlterarClick(); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int antes, int) {
         if (r == antes) return;
-        for (int l : {r, antes})
-            if (l >= 0 && l < DBGrid1->rowCount())
-                for (int c = 0; c < DBGrid1->columnCount(); ++c)
-                    if (auto* it = DBGrid1->item(l, c)) {
-                        it->setBackground(l == r ? QColor(192, 192, 192)
-                                                 : (l % 2 ? QColor(245, 248, 250) : QColor(231, 236, 241)));
-                        QFont f = it->font();
-                        f.setBold(l == r);
-                        it->setFont(f);
-                    }
+        for (int l : {r, antes}) PintarLinha(DBGrid1, l, l == r, kCores);
     });
     connect(TabSituacao, &QTabBar::currentChanged, this, [this](int) { Filtrar(); });
     connect(edtLocalizar, &QLineEdit::textEdited, this, [this](const QString&) { Filtrar(); });
@@ -162,6 +135,8 @@ void TfrmOrcamento::montar()
     FTeclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
     FTeclas->Ao(Qt::Key_F6, [this] { btnImprimirClick(); });
     FTeclas->Ao(Qt::Key_F7, [this] { btnVisualizarClick(); });
+    FTeclas->Ao(Qt::Key_F9, [this] { btnEmailClick(); });
+    FTeclas->Ao(Qt::Key_F10, [this] { btnWhatsClick(); });
     FTeclas->Ao(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
 }
 
@@ -181,23 +156,9 @@ int TfrmOrcamento::Atual() const
     return l ? l->CODIGO : 0;
 }
 
-bool TfrmOrcamento::lerPeriodo()
-{
-    const QDate ini = QDate::fromString(edtDataIni->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate fim = QDate::fromString(edtDataFim->text(), QStringLiteral("dd/MM/yyyy"));
-    if (!ini.isValid() || !fim.isValid()) {
-        TDialogo::Mensagem(
-            QStringLiteral("'%1' não é uma data válida").arg(!ini.isValid() ? edtDataIni->text() : edtDataFim->text()));
-        return false;
-    }
-    m_lista.Filtro().inicio = ini;
-    m_lista.Filtro().fim = fim;
-    return true;
-}
-
 void TfrmOrcamento::Filtrar()
 {
-    if (!lerPeriodo()) return;
+    if (!LerPeriodo(m_barra, m_lista.Filtro().inicio, m_lista.Filtro().fim)) return;
     m_lista.Filtro().texto = edtLocalizar->text();
     m_lista.Filtro().situacao = qMax(0, TabSituacao->currentIndex());
     const int atual = Atual();
@@ -223,15 +184,9 @@ void TfrmOrcamento::preencher(int atual)
     const int pos = m_lista.Posicao(atual);
     PreencherGrade(DBGrid1, linhas, {kNumero, kTotal}, pos >= 0 ? pos : (linhas.isEmpty() ? -1 : 0));
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        const bool sel = r == DBGrid1->currentRow();
         for (int c = 0; c < kColunas; ++c)
-            if (auto* it = DBGrid1->item(r, c)) {
-                it->setForeground(QColor(0, 0, 0)); // black on the light rows, whatever the theme
-                it->setBackground(sel ? QColor(192, 192, 192) : (r % 2 ? QColor(245, 248, 250) : QColor(231, 236, 241)));
-                QFont f = it->font();
-                f.setBold(sel);
-                it->setFont(f);
-            }
+            if (auto* it = DBGrid1->item(r, c)) it->setForeground(QColor(0, 0, 0)); // black on the light rows, whatever the theme
+        PintarLinha(DBGrid1, r, r == DBGrid1->currentRow(), kCores);
     }
     lblTotal->setText(m_lista.Rodape());
 }
@@ -355,32 +310,21 @@ void TfrmOrcamento::btnVisualizarClick()
 
 bool TfrmOrcamento::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == edtLocalizar && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
-            const int n = DBGrid1->rowCount();
-            if (n > 0)
-                DBGrid1->setCurrentCell(qBound(0, DBGrid1->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), n - 1),
-                                        0);
-            return true;
-        }
-    }
+    if (o == edtLocalizar && SetaNaGrade(DBGrid1, e)) return true;
     return QWidget::eventFilter(o, e);
 }
 
 void TfrmOrcamento::btnImprimirClick()
 {
-    const int codigo = Atual();
-    if (codigo == 0 || !btnImprimir->isEnabled()) return;
-    if (TDialogo::Perguntar(QStringLiteral("Impressão | Orçamento"), QStringLiteral("Imprimir o orçamento na bobina?"),
-                            {QStringLiteral("Sair"), QStringLiteral("Bobina")}, {}, {}, 1) != 1)
-        return;
-    btnImprimir->setEnabled(false);
-    try {
-        TOrcamento o(FDados);
-        if (o.Abrir(codigo)) o.ImprimeBobina();
-    } catch (const std::exception& e) {
-        TDialogo::Erro(QStringLiteral("Erro"), textoErro(e));
-    }
-    btnImprimir->setEnabled(true);
+    m_saida.Imprimir();
+}
+
+void TfrmOrcamento::btnEmailClick()
+{
+    m_saida.Email();
+}
+
+void TfrmOrcamento::btnWhatsClick()
+{
+    m_saida.WhatsApp();
 }

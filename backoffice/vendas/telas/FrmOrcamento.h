@@ -2,8 +2,11 @@
 // "Orçamentos": the back office's list of the company's quotes (one tab for the run, registered
 // under "TfrmOrcamento", the menu's "Orçamento"), over TListaOrcamentos: period, search column,
 // status tabs; new (F2), alter or reopen (F3, the supervisor for a finalised quote, never an
-// imported one), cancel (F4), refresh (F5), view (F7) in TfrmCadOrcamento.
+// imported one), cancel (F4), refresh (F5), view (F7) in TfrmCadOrcamento; print (F6, the panel
+// "Impressão | Orçamento"), e-mail (F9) and WhatsApp (F10) of the quote's PDF (TSaidaLista).
 #include "backoffice/vendas/ListaOrcamentos.h"
+#include "backoffice/vendas/telas/FrmImpressaoDocumento.h"
+#include "backoffice/vendas/telas/ListaTela.h"
 #include "common/dados/DireitosTela.h"
 
 #include <QWidget>
@@ -34,7 +37,9 @@ public:
     void btnCancelarClick();    // F4
     void btnAtualizarClick();   // F5
     void btnVisualizarClick();  // F7
-    void btnImprimirClick();    // F6: "Impressão | Orçamento", the receipt roll
+    void btnImprimirClick();    // F6: "Impressão | Orçamento" (preview, receipt roll)
+    void btnEmailClick();       // F9
+    void btnWhatsClick();       // F10
     void DBGrid1TitleClick(int coluna);
 
     QTabBar* TabSituacao = nullptr;
@@ -51,6 +56,8 @@ public:
     QPushButton* btnAtualizar = nullptr;
     QPushButton* btnVisualizar = nullptr;
     QPushButton* btnImprimir = nullptr;
+    QPushButton* btnEmail = nullptr;
+    QPushButton* btnWhats = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:
@@ -60,11 +67,12 @@ protected:
 private:
     void montar();
     void preencher(int atual);
-    bool lerPeriodo();
     bool autorizaFinalizado(const QString& situacao);
     TDados& FDados;
     TListaOrcamentos m_lista;
     TDireitosTela m_direitos;
+    TSaidaLista m_saida;
+    TBarraFiltro m_barra;
     TTeclasTela* FTeclas = nullptr;
     bool m_mostrada = false;
 };

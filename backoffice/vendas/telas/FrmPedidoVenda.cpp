@@ -3,11 +3,11 @@
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/vendas/telas/FrmCadvenda.h"
+#include "backoffice/vendas/telas/ListaTela.h"
 #include "common/base/Ambiente.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
-#include "common/ui/RegistroTelas.h"
 #include "common/ui/ServicoAcesso.h"
 #include "common/ui/ServicoJanelas.h"
 
@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,6 +25,8 @@
 using namespace uFiltroVendas;
 
 namespace {
+
+const TCoresLista kCores{QColor(0xE7, 0xEC, 0xF1), QColor(0xFA, 0xF8, 0xF5)};
 
 QColor Cor(unsigned bbggrr)
 {
@@ -49,17 +50,11 @@ QString quantidade(Currency q)
 void TfrmPedidoVenda::Registrar()
 {
     TfrmCadvenda::Registrar();
-    TRegistroTelas::Registrar(QStringLiteral("TfrmPedidoVenda"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
-        // One list per run, kept while its tab lives.
-        static QPointer<TfrmPedidoVenda> unica;
-        if (unica) return unica.data();
-        if (!Dados) return nullptr;
-        unica = new TfrmPedidoVenda(*Dados, parent);
-        return unica.data();
-    });
+    RegistrarListaUnica<TfrmPedidoVenda>(QStringLiteral("TfrmPedidoVenda"));
 }
 
-TfrmPedidoVenda::TfrmPedidoVenda(TDados& dados, QWidget* parent) : QWidget(parent), FDados(dados), m_lista(dados)
+TfrmPedidoVenda::TfrmPedidoVenda(TDados& dados, QWidget* parent)
+    : QWidget(parent), FDados(dados), m_lista(dados), m_saida(dados, TDocumentoSaida::Pedido, this, [this] { return Atual(); })
 {
     setObjectName(QStringLiteral("frmPedidoVenda"));
     setWindowTitle(QStringLiteral("Pedido de Vendas"));
@@ -80,31 +75,12 @@ void TfrmPedidoVenda::montar()
 {
     resize(1100, 640);
     auto* raiz = new QVBoxLayout(this);
-
-    auto* filtro = new QHBoxLayout;
-    auto* periodo = new QVBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("F12 Filtro   Período de  até"), this));
-    auto* datas = new QHBoxLayout;
-    edtDataIni = CampoDataTela("edtDataIni", this);
-    edtDataFim = CampoDataTela("edtDataFim", this);
-    datas->addWidget(edtDataIni);
-    datas->addWidget(edtDataFim);
-    periodo->addLayout(datas);
-    filtro->addLayout(periodo);
-    btnFiltrar = BotaoTela("btnFiltrar", QStringLiteral("Filtrar Período"), this);
-    filtro->addWidget(btnFiltrar);
-    auto* busca = new QVBoxLayout;
-    lblLocalizar = new QLabel(m_lista.TextoBusca(), this);
-    lblLocalizar->setObjectName(QStringLiteral("lblLocalizar"));
-    edtLocalizar = CampoTela("edtLocalizar", this, 35);
-    edtLocalizar->setToolTip(QStringLiteral("Digite aqui sua pesquisa"));
-    edtLocalizar->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
-    Maiusculas(edtLocalizar);
-    edtLocalizar->installEventFilter(this);
-    busca->addWidget(lblLocalizar);
-    busca->addWidget(edtLocalizar);
-    filtro->addLayout(busca, 1);
-    raiz->addLayout(filtro);
+    m_barra = MontarBarraFiltro(this, raiz, m_lista.TextoBusca(), this);
+    edtDataIni = m_barra.edtDataIni;
+    edtDataFim = m_barra.edtDataFim;
+    btnFiltrar = m_barra.btnFiltrar;
+    lblLocalizar = m_barra.lblLocalizar;
+    edtLocalizar = m_barra.edtLocalizar;
 
     pcPaginas = new QTabWidget(this);
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
@@ -150,8 +126,12 @@ void TfrmPedidoVenda::montar()
     btnAlterar = BotaoTela("btnAlterar", QStringLiteral("F5 - Alterar"), this);
     btnCancelar = BotaoTela("btnCancelar", QStringLiteral("F4 - Cancelar"), this);
     btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 - Atualizar"), this);
+    btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F6 - Imprimir"), this);
+    btnEmail = BotaoTela("btnEmail", QStringLiteral("F9 - Email"), this);
+    btnWhatsApp = BotaoTela("btnWhatsApp", QStringLiteral("F9 - WhatsApp"), this);
     btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar}) botoes->addWidget(b);
+    for (QPushButton* b : {btnNovo, btnAlterar, btnCancelar, btnAtualizar, btnImprimir, btnEmail, btnWhatsApp})
+        botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(btnFechar);
     raiz->addLayout(botoes);
@@ -159,27 +139,22 @@ void TfrmPedidoVenda::montar()
     btnNovo->setVisible(m_direitos.incluir);
     btnAlterar->setVisible(m_direitos.alterar);
     btnCancelar->setVisible(m_direitos.alterar);
+    m_saida.Botoes(btnImprimir, btnEmail, btnWhatsApp);
 
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
     connect(btnAlterar, &QPushButton::clicked, this, [this] { btnAlterarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { btnFiltrarClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
+    connect(btnWhatsApp, &QPushButton::clicked, this, [this] { btnWhatsAppClick(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
     connect(grdItens->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int, int antes, int) {
         if (m_preenchendo || r == antes) return;
-        for (int l : {r, antes})
-            if (l >= 0 && l < DBGrid1->rowCount())
-                for (int c = 0; c < DBGrid1->columnCount(); ++c)
-                    if (auto* it = DBGrid1->item(l, c)) {
-                        it->setBackground(l == r ? QColor(0xC0, 0xC0, 0xC0) : (l % 2 ? QColor(0xFA, 0xF8, 0xF5)
-                                                                                      : QColor(0xE7, 0xEC, 0xF1)));
-                        QFont f = it->font();
-                        f.setBold(l == r);
-                        it->setFont(f);
-                    }
+        for (int l : {r, antes}) PintarLinha(DBGrid1, l, l == r, kCores);
         MostrarSelecionada();
     });
     connect(TabSituacao, &QTabBar::currentChanged, this, [this](int) { CarregaPedidos(); });
@@ -192,6 +167,8 @@ void TfrmPedidoVenda::montar()
     FTeclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
     FTeclas->Ao(Qt::Key_F4, [this] { btnCancelarClick(); });
     FTeclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
+    FTeclas->Ao(Qt::Key_F6, [this] { btnImprimirClick(); });
+    FTeclas->Ao(Qt::Key_F9, [this] { btnEmailClick(); });
     FTeclas->Ao(Qt::Key_F12, [this] { edtDataIni->setFocus(); });
 }
 
@@ -218,23 +195,9 @@ int TfrmPedidoVenda::Atual() const
     return l ? l->CODIGO : 0;
 }
 
-bool TfrmPedidoVenda::lerPeriodo()
-{
-    const QDate ini = QDate::fromString(edtDataIni->text(), QStringLiteral("dd/MM/yyyy"));
-    const QDate fim = QDate::fromString(edtDataFim->text(), QStringLiteral("dd/MM/yyyy"));
-    if (!ini.isValid() || !fim.isValid()) {
-        TDialogo::Mensagem(
-            QStringLiteral("'%1' não é uma data válida").arg(!ini.isValid() ? edtDataIni->text() : edtDataFim->text()));
-        return false;
-    }
-    m_lista.Filtro().inicio = ini;
-    m_lista.Filtro().fim = fim;
-    return true;
-}
-
 void TfrmPedidoVenda::CarregaPedidos()
 {
-    if (!lerPeriodo()) return;
+    if (!LerPeriodo(m_barra, m_lista.Filtro().inicio, m_lista.Filtro().fim)) return;
     m_lista.Filtro().texto = edtLocalizar->text();
     m_lista.Filtro().situacao = qMax(0, TabSituacao->currentIndex());
     m_lista.Filtro().documento = TabDocumento->currentIndex() < 0 ? kTodosDocumentos : TabDocumento->currentIndex();
@@ -263,18 +226,9 @@ void TfrmPedidoVenda::preencher(int atual)
     PreencherGrade(DBGrid1, linhas, {kNumero, kTotal}, pos >= 0 ? pos : (linhas.isEmpty() ? -1 : 0));
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
         const QColor texto = Cor(TListaVendas::CorTexto(m_lista.Linha(r)->SITUACAO));
-        const bool sel = r == DBGrid1->currentRow();
         for (int c = 0; c < kColunas; ++c)
-            if (auto* it = DBGrid1->item(r, c)) {
-                it->setForeground(texto);
-                it->setBackground(sel ? QColor(0xC0, 0xC0, 0xC0)
-                                      : (r % 2 ? QColor(0xFA, 0xF8, 0xF5) : QColor(0xE7, 0xEC, 0xF1)));
-                if (sel) {
-                    QFont f = it->font();
-                    f.setBold(true);
-                    it->setFont(f);
-                }
-            }
+            if (auto* it = DBGrid1->item(r, c)) it->setForeground(texto);
+        PintarLinha(DBGrid1, r, r == DBGrid1->currentRow(), kCores);
     }
     lblTotal->setText(m_lista.Rodape());
     m_preenchendo = false;
@@ -395,17 +349,26 @@ void TfrmPedidoVenda::btnCancelarClick()
     btnAtualizarClick();
 }
 
+void TfrmPedidoVenda::btnImprimirClick()
+{
+    m_saida.Imprimir();
+}
+
+void TfrmPedidoVenda::btnEmailClick()
+{
+    m_saida.Email();
+}
+
+void TfrmPedidoVenda::btnWhatsAppClick()
+{
+    m_saida.WhatsApp();
+}
+
 bool TfrmPedidoVenda::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == edtLocalizar && SetaNaGrade(DBGrid1, e)) return true;
     if (o == edtLocalizar && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
-            const int n = DBGrid1->rowCount();
-            if (n > 0)
-                DBGrid1->setCurrentCell(qBound(0, DBGrid1->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), n - 1),
-                                        0);
-            return true;
-        }
         const int idx = m_lista.Filtro().idx;
         const QString t = k->text();
         if (!t.isEmpty() && t.at(0).isPrint() && (idx == kNumero || idx == kTotal)) {

@@ -3,8 +3,12 @@
 // (one tab for the run, registered under "TfrmPedidoVenda", the menu's "Lista de Vendas"), over
 // TListaVendas: period, status and document tabs, a search column, the items and payments of the
 // selected sale, a new back-office sale (F2) or the alteration of an open or saved one in
-// TfrmCadvenda, and the cancellation (F4) with the supervisor for a finished sale.
+// TfrmCadvenda, the cancellation (F4) with the supervisor for a finished sale, and the output of
+// the selected sale (TSaidaLista): the print panel "Impressão | Pedido de Venda" (F6), the PDF by
+// e-mail (F9) and by WhatsApp.
 #include "backoffice/vendas/ListaVendas.h"
+#include "backoffice/vendas/telas/FrmImpressaoDocumento.h"
+#include "backoffice/vendas/telas/ListaTela.h"
 #include "common/dados/DireitosTela.h"
 
 #include <QWidget>
@@ -38,6 +42,9 @@ public:
     void btnAtualizarClick(); // F5
     void btnAlterarClick();   // "F5 - Alterar" (also F3)
     void btnFiltrarClick();
+    void btnImprimirClick(); // F6
+    void btnEmailClick();    // F9
+    void btnWhatsAppClick(); // "F9 - WhatsApp" (no key)
     void DBGrid1TitleClick(int coluna);
     void MostrarSelecionada();
 
@@ -58,6 +65,9 @@ public:
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnAtualizar = nullptr;
     QPushButton* btnAlterar = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnEmail = nullptr;
+    QPushButton* btnWhatsApp = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:
@@ -67,10 +77,11 @@ protected:
 private:
     void montar();
     void preencher(int atual);
-    bool lerPeriodo();
     TDados& FDados;
     TListaVendas m_lista;
     TDireitosTela m_direitos;
+    TSaidaLista m_saida;
+    TBarraFiltro m_barra;
     TTeclasTela* FTeclas = nullptr;
     bool m_mostrada = false;
     bool m_preenchendo = false;

@@ -5,30 +5,25 @@
 #include "backoffice/vendas/telas/FrmOrcamento.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/ui/RegistroTelas.h"
-#include "tests/backoffice/vendas/orcamento/OrcamentoTeste.h"
-#include "tests/support/ui/AcessoRoteiro.h"
-#include "tests/support/ui/JanelasRoteiro.h"
+#include "tests/backoffice/vendas/orcamento/TelaOrcamentoTeste.h"
 #include "tests/support/ui/Teclas.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-class TelasOrcamento : public OrcamentoTeste
+class TelasOrcamento : public TelaOrcamentoTeste
 {
 protected:
     void SetUp() override
     {
-        OrcamentoTeste::SetUp();
-        Dados = dados.get();
-        trocaAcesso.emplace(testsupport::InstalarAcesso(acesso));
-        trocaJanelas.emplace(testsupport::InstalarJanelas(janelas));
-        auto r = std::make_unique<ServicoDialogoRoteiro>();
-        dialogos = r.get();
-        anterior = ServicoDialogo::Instalar(std::move(r));
+        TelaOrcamentoTeste::SetUp();
         if (!dados->Valor("SELECT 1 FROM TELAS WHERE TELA = 'MnOrcamento'").isValid())
             exec("INSERT INTO TELAS (CODIGO, TELA, NOME, NIVEL, PAI, FLAG) VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 "
                  "FROM TELAS), 'MnOrcamento', 'Orçamento', 1, 0, 'S')");
@@ -40,11 +35,7 @@ protected:
     void TearDown() override
     {
         TRegistroTelas::Remover("TfrmOrcamento");
-        ServicoDialogo::Instalar(std::move(anterior));
-        trocaJanelas.reset();
-        trocaAcesso.reset();
-        Dados = nullptr;
-        OrcamentoTeste::TearDown();
+        TelaOrcamentoTeste::TearDown();
     }
     void orcamento(int codigo, const char* situacao, const char* total, const char* cliente = "MARIA DA SILVA")
     {
@@ -64,19 +55,6 @@ protected:
         ASSERT_GE(pos, 0) << codigo;
         f.DBGrid1->setCurrentCell(pos, 0);
     }
-    QStringList textos() const
-    {
-        QStringList r;
-        for (const auto& x : dialogos->registros) r << x.texto;
-        return r;
-    }
-
-    testsupport::AcessoRoteiro* acesso = nullptr;
-    std::optional<TServico<ServicoAcesso>::Troca> trocaAcesso;
-    testsupport::JanelasRoteiro* janelas = nullptr;
-    std::optional<TServico<ServicoJanelas>::Troca> trocaJanelas;
-    ServicoDialogoRoteiro* dialogos = nullptr;
-    std::unique_ptr<ServicoDialogo> anterior;
 };
 
 TEST_F(TelasOrcamento, OMenuAbreUmaSoAbaEABuscaPorTotal)
@@ -215,7 +193,9 @@ TEST_F(TelasOrcamento, NovoPorCodigoDeBarrasEFinalizado)
         c.EdtProduto->setFocus();
         testsupport::Digitar(c.EdtProduto, "4*7891234567895");
         testsupport::Tecla(c.EdtProduto, Qt::Key_Return);
-        EXPECT_EQ(c.grdItens->rowCount(), 1) << textos().join("|").toStdString() << c.EdtProduto->text().toStdString();
+        // The item, then the empty row of the next one.
+        EXPECT_EQ(c.grdItens->rowCount(), 2) << textos().join("|").toStdString() << c.EdtProduto->text().toStdString();
+        EXPECT_EQ(c.grdItens->item(0, 2)->text(), "4");
         c.edtDesconto->setText("5,00");
         c.edtDescontoExit();
         dialogos->respostas.clear();
@@ -234,6 +214,86 @@ TEST_F(TelasOrcamento, NovoPorCodigoDeBarrasEFinalizado)
     EXPECT_EQ(q.value(6).toInt(), 5);
     EXPECT_EQ(valor("SELECT SUM(DESCONTO) FROM ORCAMENTO_ITEM"), C("5.00"));
     EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The entry's grid: letters on the description column drop the products down and Enter takes the
+// chosen one (the last row adds an item, another row changes its product); the variant chosen in
+// "Grade" prices the item; F8 opens the product registration, a double click the item's product
+// (refused without the right); F9 the person registration.
+TEST_F(TelasOrcamento, GradeDoOrcamentoPesquisaProdutoEscolheGradeEAbreOsCadastros)
+{
+    produto({10, "12.00", "100", nullptr, "0", "0", "CAMISETA LISA"});
+    produto({11, "40.00", "100", nullptr, "0", "0", "CALCA JEANS"});
+    exec("INSERT INTO PRODUTO_GRADE (CODIGO, FK_PRODUTO, DESCRICAO, PRECO) VALUES (71, 11, 'CALCA 42', 45.00)");
+    dados->Commit();
+    dados->vLiberaProduto = true;
+    dados->vLiberaPessoa = true;
+    QStringList abertas;
+    QVariantList produtosAbertos;
+    for (const char* classe : {"TfrmCadProduto", "TfrmCadPessoa"})
+        TRegistroTelas::Registrar(QString::fromLatin1(classe), [classe](QWidget*, const TItemMenu&) -> QWidget* {
+            auto* d = new QDialog;
+            d->setObjectName(QString::fromLatin1(classe));
+            return d;
+        });
+    janelas->Outras = [&](QDialog& d) {
+        abertas << d.objectName();
+        produtosAbertos << d.property("produto");
+        return int(QDialog::Rejected);
+    };
+    TfrmCadOrcamento c(*dados);
+    c.Orcamento().Novo();
+    c.Preparar(TfrmCadOrcamento::TModo::Novo);
+    c.show();
+    ASSERT_TRUE(c.btnProdutos->isVisible());
+    ASSERT_TRUE(c.btnPessoas->isVisible());
+    const auto escolher = [&](int linha, const QString& letras) {
+        c.grdItens->setFocus();
+        c.grdItens->setCurrentCell(linha, 1);
+        testsupport::Digitar(c.grdItens, letras);
+        EXPECT_TRUE(c.lstProdutos->isVisible()) << letras.toStdString();
+        testsupport::Tecla(c.grdItens, Qt::Key_Return);
+    };
+    escolher(0, "CAMI");
+    ASSERT_EQ(c.Orcamento().Itens().size(), 1);
+    EXPECT_EQ(c.Orcamento().Itens()[0].FK_PRODUTO, 10);
+    EXPECT_TRUE(c.Letras().isEmpty());
+    EXPECT_FALSE(c.lstProdutos->isVisible());
+    EXPECT_EQ(c.grdItens->rowCount(), 2) << "the item and the row of the next one";
+
+    escolher(0, "CALCA");
+    ASSERT_EQ(c.Orcamento().Itens().size(), 1) << "another product for the same row";
+    EXPECT_EQ(c.Orcamento().Itens()[0].FK_PRODUTO, 11);
+    EXPECT_EQ(c.Orcamento().Itens()[0].PRECO, C("40.00"));
+
+    auto* grade = c.grdItens->findChild<QComboBox*>("cbGrade0");
+    ASSERT_NE(grade, nullptr);
+    const int i = grade->findData(71);
+    ASSERT_GT(i, 0);
+    grade->setCurrentIndex(i);
+    emit grade->activated(i);
+    QApplication::processEvents();
+    EXPECT_EQ(c.Orcamento().Itens()[0].FK_GRADE, 71);
+    EXPECT_EQ(c.Orcamento().Itens()[0].PRECO, C("45.00"));
+
+    testsupport::Tecla(c.grdItens, Qt::Key_F8);
+    c.grdItensDblClick(0, 0);
+    testsupport::Tecla(c.edtCliente, Qt::Key_F9);
+    EXPECT_EQ(abertas, (QStringList{"TfrmCadProduto", "TfrmCadProduto", "TfrmCadPessoa"}));
+    EXPECT_EQ(produtosAbertos.value(0).toInt(), 0) << "a new product";
+    EXPECT_EQ(produtosAbertos.value(1).toInt(), 11) << "the item's product";
+
+    dados->vLiberaProduto = false;
+    dialogos->registros.clear();
+    c.grdItensDblClick(0, 0);
+    EXPECT_EQ(textos(), QStringList{"Usuário não tem permissão para alterar os dados cadastrais do produto!"});
+    EXPECT_EQ(abertas.size(), 3);
+    TRegistroTelas::Remover("TfrmCadProduto");
+    TRegistroTelas::Remover("TfrmCadPessoa");
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(EntradaVenda, DescontoGuardaOValorEOPercentualAcompanhaOsItens)
     EXPECT_EQ(v->Venda().TOTAL, C("121.06"));
 
     // Deleting every item clears the totals and the discount.
-    for (const TItemPedido& i : v->ItensDaVenda()) v->ExcluirItem(i.CODIGO);
+    for (const TItemVendaRetaguarda& i : v->ItensDaVenda()) v->ExcluirItem(i.CODIGO);
     EXPECT_EQ(v->Venda().SUBTOTAL, Currency{});
     EXPECT_EQ(v->Venda().DESCONTO, Currency{});
     EXPECT_EQ(v->Venda().TOTAL, Currency{});
@@ -273,7 +273,7 @@ TEST_F(ItensPedido, AtacadoSomaAsLinhasDeMesmaQuantidade)
         SCOPED_TRACE(c.nome);
         auto v = abrir();
         for (const char* q : c.quantidades) ASSERT_TRUE(lancar(*v, "10", nullptr, q).ok);
-        for (const TItemPedido& i : v->ItensDaVenda()) EXPECT_EQ(i.PRECO, C(c.precoFinal)) << i.ITEM;
+        for (const TItemVendaRetaguarda& i : v->ItensDaVenda()) EXPECT_EQ(i.PRECO, C(c.precoFinal)) << i.ITEM;
         EXPECT_EQ(valor("SELECT SUBTOTAL FROM VENDAS_MASTER WHERE CODIGO = ?", {v->Venda().CODIGO}), C(c.subtotal));
         v->GravaVenda();
     }

@@ -39,7 +39,8 @@ TFiltro filtroVendas(const TParametrosHistorico& p, const QString& a)
     return f;
 }
 
-const QString kVendaValida = QStringLiteral("COALESCE(M.SITUACAO, '') NOT IN ('C', 'A')");
+// A sale still being typed at the counter ("X") is no more a sale than an open one.
+const QString kVendaValida = QStringLiteral("COALESCE(M.SITUACAO, '') NOT IN ('C', 'A', 'X')");
 // An NF-e made from a sale is listed with its sale only.
 const QString kNFeValida = QStringLiteral("N.SITUACAO = '2' AND COALESCE(N.FKVENDA, 0) = 0 AND N.GERA_ES = 'S'");
 

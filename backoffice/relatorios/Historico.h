@@ -4,7 +4,7 @@
 // be checked row by row without drawing it.
 //
 //   vtipo "1" sales per customer, "2" per salesperson, "4" the sales history: "frxDBRel" (sales of
-//   VENDAS_MASTER not open "A" nor cancelled "C", and issued NF-e "2" that move stock and were not
+//   VENDAS_MASTER not open "A", being typed "X" nor cancelled "C", and issued NF-e "2" that move stock and were not
 //   made from a sale, so none is counted twice), with their items ("frxDBItensV", "frxDBItensNFe")
 //   and payments ("frxDBFPG", "frxDBFPG_NFE");
 //   vtipo "3" the purchases: finished purchases (COMPRA "F") summarised ("frxDBCompra") or with

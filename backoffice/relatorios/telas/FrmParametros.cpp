@@ -30,10 +30,25 @@ QString u(const char* s)
 
 const QString kData = QStringLiteral("dd/MM/yyyy");
 
+// The decimal text of a value as the database gave it ("-1234.5"), at most `casas` places; the
+// exact conversion when the driver gave something else.
+QString decimal(const QVariant& v, int casas)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        const int ponto = s.indexOf(QLatin1Char('.'));
+        bool simples = !s.isEmpty() && (ponto < 0 || s.size() - ponto - 1 <= casas);
+        for (int i = 0; simples && i < s.size(); ++i)
+            simples = s.at(i).isDigit() || i == ponto || (i == 0 && s.at(0) == QLatin1Char('-'));
+        if (simples) return s;
+    }
+    return Currency::fromVariant(v).roundTo(casas).toString(casas);
+}
+
 // An amount as the reports show it: "1.234,56".
 QString moeda(const QVariant& v)
 {
-    QString s = Currency::fromVariant(v).roundTo(2).toString(2);
+    QString s = decimal(v, 2);
     const bool negativo = s.startsWith(QLatin1Char('-'));
     if (negativo) s.remove(0, 1);
     const int ponto = s.indexOf(QLatin1Char('.'));
@@ -46,7 +61,7 @@ QString moeda(const QVariant& v)
 // A quantity without its trailing zeros: "2", "0,35".
 QString quantidade(const QVariant& v)
 {
-    QString s = Currency::fromVariant(v).toString(3);
+    QString s = decimal(v, 3);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
@@ -358,6 +373,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
                 linha(QStringLiteral("   Pagamento: ") + texto(pg.Valor(k, QStringLiteral("DESCRICAO"))),
                       moeda(pg.Valor(k, QStringLiteral("VALOR"))));
         }
+        r->linhasFinais << QStringLiteral("Documentos: %1").arg(rel.linhas.size());
         r->DefinirConjunto(QStringLiteral("RelHist_Vendas_D"), d);
         r->conjuntoPrincipal = QStringLiteral("RelHist_Vendas_D");
         return r;
@@ -406,6 +422,7 @@ std::unique_ptr<TRelatorioPintado> TFrmParametros::MontarRelatorio()
             d.linhas << l;
         }
     }
+    r->linhasFinais << QStringLiteral("Compras: %1").arg(c.linhas.size());
     r->DefinirConjunto(QStringLiteral("RelHist_ComprasD"), d);
     r->conjuntoPrincipal = QStringLiteral("RelHist_ComprasD");
     return r;

@@ -72,6 +72,7 @@ public:
         venda(102, "A", QDate(2026, 3, 11), 10, 1, 999);
         venda(103, "C", QDate(2026, 3, 12), 10, 1, 998);
         venda(104, "F", QDate(2026, 5, 2), 11, 2, 50);
+        venda(105, "X", QDate(2026, 5, 3), 11, 2, 997);
         exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES "
              "(1011, 101, 2, 2, 1, 40, 40)");
         exec("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES "
@@ -162,7 +163,7 @@ TEST_P(HistoricoCasos, LinhasDoRelatorio)
 INSTANTIATE_TEST_SUITE_P(
     Tabela, HistoricoCasos,
     ::testing::Values(
-        // Open and cancelled sales never; the NF-e of a sale only with its sale; no period is every date.
+        // Open, still typed and cancelled sales never; the NF-e of a sale only with its sale; no period is every date.
         CasoHistorico{"vendas_sem_periodo", [](TParametrosHistorico& p) { p.vtipo = "4"; },
                       {"TARNELO 101", "NFE 777", "TARNELO 104"}},
         CasoHistorico{"vendas_por_valor",
@@ -333,6 +334,10 @@ TEST_F(FormParametros, PdfDeCadaTipoENivel)
                 const TConjuntoRelatorio* d = r->Conjunto(r->conjuntoPrincipal);
                 ASSERT_TRUE(d);
                 EXPECT_TRUE(d->linhas.size() > r->Conjunto("frxDBRel")->linhas.size());
+                bool item = false;
+                for (int i = 0; i < d->linhas.size(); ++i)
+                    item = item || (d->Valor(i, "CLIENTE") == "   2 x ARROZ" && d->Valor(i, "TOTAL") == "60,00");
+                EXPECT_TRUE(item) << tipo;
             }
         }
 }

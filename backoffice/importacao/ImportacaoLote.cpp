@@ -1,6 +1,7 @@
 #include "backoffice/importacao/ImportacaoLote.h"
 
 #include "backoffice/importacao/ChavesCompra.h"
+#include "backoffice/compras/Bonificacao.h"
 #include "backoffice/compras/ImportacaoXml.h"
 #include "backoffice/nfe/ImportacaoXMLNFe.h"
 #include "common/base/AguardarTrabalho.h"
@@ -36,10 +37,7 @@ public:
 
 QString digitos(const QString& t)
 {
-    QString r;
-    for (const QChar c : t)
-        if (c.isDigit()) r += c;
-    return r;
+    return uBonificacao::SoDigitos(t);
 }
 
 QString mensagemDe(const std::exception& e)
@@ -164,7 +162,20 @@ bool TImportacaoLoteNFCe::Gravar(const TArquivoLote& a)
     }
     const bool novo = codigo <= 0;
     if (novo) codigo = ChaveNova(m_dados, QStringLiteral("NFCE_MASTER"));
-    const int cliente = TImportacaoXMLNFe::ClienteDaNota(m_dados, n);
+    // A receipt of an unidentified consumer goes to the person without a document (the default
+    // consumer first), never to a new nameless one.
+    int cliente = 0;
+    if (digitos(n.Dest.CNPJCPF).isEmpty() && n.Dest.xNome.trimmed().isEmpty()) {
+        cliente = m_dados.Valor(QStringLiteral("SELECT FIRST 1 CODIGO FROM PESSOA WHERE COALESCE(TRIM(CNPJ), '') = '' "
+                                               "ORDER BY CODIGO"))
+                      .toInt();
+        if (cliente <= 0) {
+            TNFe consumidor = n;
+            consumidor.Dest.xNome = QStringLiteral("CONSUMIDOR FINAL");
+            cliente = TImportacaoXMLNFe::ClienteDaNota(m_dados, consumidor);
+        }
+    }
+    if (cliente <= 0) cliente = TImportacaoXMLNFe::ClienteDaNota(m_dados, n);
     const TICMSTot& tot = n.Total.ICMSTot;
     const QVariantList valores = {QStringLiteral("T"),
                                   m_dados.idEmpresa,

@@ -262,9 +262,19 @@ TEST_F(LoteTeste, NFCeImportadaDeNovoFicaComOsItensDaUltima)
     EXPECT_EQ(contar("NFCE_MASTER"), 1);
     EXPECT_EQ(contar("NFCE_DETALHE"), 2);
     EXPECT_EQ(contar("PRODUTO"), 3);
-    // Without a recipient document: the person without a CNPJ, made once.
+    // Without a recipient: a consumer without a CNPJ, made once.
     EXPECT_EQ(contar("PESSOA"), 1);
-    EXPECT_EQ(valor("SELECT COALESCE(CNPJ, '') FROM PESSOA").toString(), "");
+    EXPECT_EQ(valor("SELECT COALESCE(CNPJ, '') || RAZAO FROM PESSOA").toString(), "CONSUMIDOR FINAL");
+}
+
+TEST_F(LoteTeste, ConsumidorNaoIdentificadoVaiParaOConsumidorPadrao)
+{
+    empresa(kLoja);
+    exec("INSERT INTO PESSOA (CODIGO, EMPRESA, RAZAO, CLI) VALUES (1, 1, 'CONSUMIDOR FINAL', 'S')");
+    dados->Commit();
+    ASSERT_EQ(importar<TImportacaoLoteNFCe>({gravar("a.xml", documento(nfefixtures::NFCeSimplesDinheiroPix, 9))}).Importados, 1);
+    EXPECT_EQ(valor("SELECT ID_CLIENTE FROM NFCE_MASTER").toInt(), 1);
+    EXPECT_EQ(contar("PESSOA"), 1);
 }
 
 TEST_F(LoteTeste, ReciboDeUmaVendaDaLojaNaoESobrescrito)

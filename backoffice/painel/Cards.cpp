@@ -1,5 +1,6 @@
 #include "backoffice/painel/Cards.h"
 
+#include "backoffice/finance/receber/ConsultaReceber.h"
 #include "common/dados/Dados.h"
 #include "common/db/TransacaoDados.h"
 
@@ -161,11 +162,9 @@ TValoresCards::TContas TValoresCards::Pagar()
 
 TValoresCards::TContas TValoresCards::Receber()
 {
-    const QString base = QStringLiteral("SELECT COALESCE(SUM(COALESCE(VL_RESTANTE, VALOR)), 0) FROM CRECEBER "
-                                        "WHERE FKEMPRESA = ? AND SITUACAO IS DISTINCT FROM 'T' AND ");
-    return {Dinheiro(Somar(base + QStringLiteral("DTVENCIMENTO = ?"), {m_empresa, m_hoje})),
-            Dinheiro(Somar(base + QStringLiteral("DTVENCIMENTO BETWEEN ? AND ?"), {m_empresa, m_p.DI, m_p.DF})),
-            Dinheiro(Somar(base + QStringLiteral("DTVENCIMENTO < ?"), {m_empresa, m_hoje}))};
+    // The receivables browser's own totals for its filters, so the card and the tab never disagree.
+    const TCardReceber c = TConsultaReceber(m_dados).ValoresCard(m_empresa, m_hoje);
+    return {Dinheiro(c.hoje), Dinheiro(c.noMes), Dinheiro(c.vencidos)};
 }
 
 TValoresCards::TOS TValoresCards::OrdensServico()

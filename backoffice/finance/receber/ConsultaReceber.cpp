@@ -17,7 +17,10 @@ const char* const kCampos[] = {nullptr,  "R.CODIGO",   "R.DATA",  "R.HISTORICO",
                                "R.VRECEBIDO", "R.DATA_RECEBIMENTO", "R.VL_RESTANTE"};
 } // namespace
 
-TConsultaReceber::TConsultaReceber(TDados& dados) : m_dados(dados) {}
+TConsultaReceber::TConsultaReceber(TDados& dados)
+    : m_dados(dados), m_segundoPlano(std::make_shared<TPesquisaSegundoPlano>(true))
+{
+}
 
 QStringList TConsultaReceber::TitulosSimples()
 {
@@ -100,13 +103,13 @@ QString TConsultaReceber::RotuloPesquisa(const TFiltroReceber& f)
     return QStringLiteral("Localizar <<") + TitulosSimples().value(f.coluna) + QStringLiteral(">>");
 }
 
-TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
+namespace {
+
+// The FROM and WHERE of a filter, its values bound in `c`; the field of the sort column in `campo`.
+QString Condicoes(const TFiltroReceber& f, TComandoReceber& c, QString& campo)
 {
-    TComandoReceber c;
     QString sql = QStringLiteral(
-        "SELECT R.CODIGO, R.FLAG, R.FK_USUARIO, R.DATA, R.HISTORICO, R.DOC, R.FKCLIENTE, P.RAZAO, R.DTVENCIMENTO, "
-        "R.VALOR, R.DESCONTO, R.JUROS, R.VRECEBIDO, R.DATA_RECEBIMENTO, R.VL_RESTANTE, R.SITUACAO, R.TIPO "
-        "FROM CRECEBER R LEFT JOIN PESSOA P ON P.CODIGO = R.FKCLIENTE "
+        " FROM CRECEBER R LEFT JOIN PESSOA P ON P.CODIGO = R.FKCLIENTE "
         "LEFT JOIN VENDEDORES V ON V.CODIGO = R.ID_VENDEDOR WHERE R.CODIGO > 0 AND R.FKEMPRESA = ?");
     QVariantList& p = c.parametros;
     p << f.empresa;
@@ -115,15 +118,17 @@ TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
         p << f.cliente;
     }
     const QString texto = f.pesquisa.trimmed();
-    const QString campo = f.coluna > Flag && f.coluna < QuantasColunas ? QString::fromLatin1(kCampos[f.coluna]) : QString();
-    if (ColunaDeData(f.coluna)) {
+    campo = f.coluna > TConsultaReceber::Flag && f.coluna < TConsultaReceber::QuantasColunas
+                ? QString::fromLatin1(kCampos[f.coluna])
+                : QString();
+    if (TConsultaReceber::ColunaDeData(f.coluna)) {
         if (f.informarPeriodo) {
             sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(campo);
             p << TLivroCaixa::LerData(f.inicio) << TLivroCaixa::LerData(f.fim);
         }
     } else if (!texto.isEmpty()) {
         switch (f.coluna) {
-        case Numero: {
+        case TConsultaReceber::Numero: {
             bool ok = false;
             const qlonglong n = texto.toLongLong(&ok);
             if (!ok || n < 0 || n > INT_MAX) c.vazio = true;
@@ -131,18 +136,18 @@ TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
             p << int(ok && n >= 0 && n <= INT_MAX ? n : -1);
             break;
         }
-        case Historico:
-        case Doc:
-        case Cliente:
+        case TConsultaReceber::Historico:
+        case TConsultaReceber::Doc:
+        case TConsultaReceber::Cliente:
             sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(campo);
             p << (f.porParte ? QStringLiteral("%") : QString()) + TDados::EscapaLike(texto.toUpper()) +
                      QStringLiteral("%");
             break;
-        case Valor:
-        case Desconto:
-        case Juros:
-        case VlRecebido:
-        case Saldo: {
+        case TConsultaReceber::Valor:
+        case TConsultaReceber::Desconto:
+        case TConsultaReceber::Juros:
+        case TConsultaReceber::VlRecebido:
+        case TConsultaReceber::Saldo: {
             const std::optional<Currency> v = LerMoedaBr(texto);
             if (!v) c.vazio = true;
             sql += QStringLiteral(" AND %1 >= ?").arg(campo);
@@ -172,6 +177,19 @@ TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
         sql += QStringLiteral(" AND R.TIPO = ?");
         p << QString::fromLatin1(letras[f.tipo]);
     }
+    return sql;
+}
+
+} // namespace
+
+TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
+{
+    TComandoReceber c;
+    QString campo;
+    QString sql = QStringLiteral(
+        "SELECT R.CODIGO, R.FLAG, R.FK_USUARIO, R.DATA, R.HISTORICO, R.DOC, R.FKCLIENTE, P.RAZAO, R.DTVENCIMENTO, "
+        "R.VALOR, R.DESCONTO, R.JUROS, R.VRECEBIDO, R.DATA_RECEBIMENTO, R.VL_RESTANTE, R.SITUACAO, R.TIPO") +
+                  Condicoes(f, c, campo);
     if (!campo.isEmpty()) {
         sql += QStringLiteral(" ORDER BY %1 %2").arg(campo, f.ascendente ? QStringLiteral("ASC") : QStringLiteral("DESC"));
         if (f.coluna != Numero) sql += QStringLiteral(", R.CODIGO");
@@ -180,7 +198,19 @@ TComandoReceber TConsultaReceber::Compor(const TFiltroReceber& f)
     return c;
 }
 
-TListaReceber TConsultaReceber::Executar(QSqlDatabase db, const TComandoReceber& c, int usuario)
+TComandoReceber TConsultaReceber::ComporTotais(const TFiltroReceber& f)
+{
+    TComandoReceber c;
+    QString campo;
+    // The same sums as the list's rows make them: an empty amount counts as zero.
+    c.sql = QStringLiteral("SELECT COALESCE(SUM(COALESCE(R.VALOR, 0) + COALESCE(R.JUROS, 0) - COALESCE(R.DESCONTO, 0) - "
+                           "COALESCE(R.VRECEBIDO, 0)), 0), COALESCE(SUM(COALESCE(R.VRECEBIDO, 0)), 0)") +
+            Condicoes(f, c, campo);
+    return c;
+}
+
+TListaReceber TConsultaReceber::Executar(QSqlDatabase db, const TComandoReceber& c, int usuario,
+                                         const TPesquisaSegundoPlano::TSuperada& superada)
 {
     TListaReceber r;
     if (c.vazio) return r;
@@ -210,6 +240,7 @@ TListaReceber TConsultaReceber::Executar(QSqlDatabase db, const TComandoReceber&
         r.totalReceber += l.valor + l.juros - l.desconto - l.recebido;
         r.totalRecebido += l.recebido;
         r.linhas.push_back(std::move(l));
+        if (superada && r.linhas.size() % 64 == 0 && superada()) break;
     }
     return r;
 }
@@ -217,6 +248,78 @@ TListaReceber TConsultaReceber::Executar(QSqlDatabase db, const TComandoReceber&
 TListaReceber TConsultaReceber::Filtrar(const TFiltroReceber& f) const
 {
     return Executar(m_dados.Conexao(), Compor(f), f.usuario);
+}
+
+TListaReceber TConsultaReceber::Totais(const TFiltroReceber& f) const
+{
+    TListaReceber r;
+    const TComandoReceber c = ComporTotais(f);
+    if (c.vazio) return r;
+    QSqlQuery q = m_dados.Executa(c.sql, c.parametros);
+    if (q.next()) {
+        r.totalReceber = Currency::fromVariant(q.value(0));
+        r.totalRecebido = Currency::fromVariant(q.value(1));
+    }
+    return r;
+}
+
+void TConsultaReceber::FiltrarEmSegundoPlano(const TFiltroReceber& f, TEntregaLista entregar, int esperaMs)
+{
+    // The filter's values are taken now, as shown; the statement is composed and run on the worker.
+    const TFiltroReceber filtro = f;
+    m_segundoPlano->Executar<TListaReceber>(
+        m_dados.Conexao().connectionName(),
+        [filtro](QSqlDatabase& db, const TPesquisaSegundoPlano::TSuperada& superada) {
+            return Executar(db, Compor(filtro), filtro.usuario, superada);
+        },
+        std::move(entregar), esperaMs);
+}
+
+TFiltroReceber TConsultaReceber::FiltroCard(int qual, int empresa, const QDate& hoje)
+{
+    TFiltroReceber f;
+    f.empresa = empresa;
+    f.hoje = hoje;
+    if (qual == CardVencidos) {
+        f.status = TFiltroReceber::Atrasadas;
+        return f;
+    }
+    f.status = TFiltroReceber::AReceber;
+    f.coluna = Vencimento;
+    const QDate de = qual == CardHoje ? hoje : QDate(hoje.year(), hoje.month(), 1);
+    const QDate ate = qual == CardHoje ? hoje : de.addMonths(1).addDays(-1);
+    f.inicio = de.toString(QStringLiteral("dd/MM/yyyy"));
+    f.fim = ate.toString(QStringLiteral("dd/MM/yyyy"));
+    return f;
+}
+
+TCardReceber TConsultaReceber::ValoresCard(int empresa, const QDate& hoje) const
+{
+    return {Totais(FiltroCard(CardHoje, empresa, hoje)).totalReceber,
+            Totais(FiltroCard(CardMes, empresa, hoje)).totalReceber,
+            Totais(FiltroCard(CardVencidos, empresa, hoje)).totalReceber};
+}
+
+std::vector<TItemVendaReceber> TConsultaReceber::ProdutosDaVenda(int receber) const
+{
+    std::vector<TItemVendaReceber> r;
+    QSqlQuery q = m_dados.Executa(
+        QStringLiteral("SELECT D.ID_PRODUTO, PR.DESCRICAO, D.QTD, D.PRECO, D.TOTAL FROM CRECEBER R "
+                       "JOIN VENDAS_DETALHE D ON D.FKVENDA = R.FK_VENDA "
+                       "LEFT JOIN PRODUTO PR ON PR.CODIGO = D.ID_PRODUTO "
+                       "WHERE R.CODIGO = ? AND R.FK_VENDA > 0 ORDER BY D.ITEM, D.CODIGO"),
+        {receber});
+    while (q.next()) {
+        TItemVendaReceber i;
+        i.produto = q.value(0).toInt();
+        i.descricao = q.value(1).toString().trimmed();
+        const Currency qtd = Currency::fromVariant(q.value(2));
+        i.quantidade = qtd.toString(3).replace(QLatin1Char('.'), QLatin1Char(','));
+        i.preco = Currency::fromVariant(q.value(3));
+        i.total = Currency::fromVariant(q.value(4));
+        r.push_back(std::move(i));
+    }
+    return r;
 }
 
 std::vector<TItemLookup> TConsultaReceber::Clientes() const

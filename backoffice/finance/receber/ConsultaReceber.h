@@ -5,12 +5,14 @@
 // column title, and the ticks themselves (FLAG 'S' with FK_USUARIO = the user who ticked).
 #include "backoffice/finance/caixa/Direitos.h"
 #include "common/base/Currency.h"
+#include "common/db/PesquisaSegundoPlano.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class TDados;
@@ -61,6 +63,25 @@ struct TListaReceber
     Currency totalRecebido; // sum of VRECEBIDO
 };
 
+// The home card "Contas a Receber": what is left to receive ("TOTAL À RECEBER" of the browser) of
+// the receivables due today, due this month and late.
+struct TCardReceber
+{
+    Currency hoje;
+    Currency noMes;
+    Currency vencidos;
+};
+
+// One item of the sale that created a receivable ("Produtos da Venda").
+struct TItemVendaReceber
+{
+    int produto = 0;
+    QString descricao;
+    QString quantidade; // three places, decimal comma
+    Currency preco;
+    Currency total;
+};
+
 // A composed statement and its bound values.
 struct TComandoReceber
 {
@@ -98,10 +119,38 @@ public:
 
     // The statement of a filter (no database needed: safe on a worker).
     static TComandoReceber Compor(const TFiltroReceber& f);
-    // Runs a composed statement on `db` (the list and its totals).
-    static TListaReceber Executar(QSqlDatabase db, const TComandoReceber& c, int usuario);
+    // The statement of a filter's totals only (the same conditions, the sums in the database).
+    static TComandoReceber ComporTotais(const TFiltroReceber& f);
+    // Runs a composed statement on `db` (the list and its totals); stops reading, with what it has,
+    // once `superada` says a newer filter has been started.
+    static TListaReceber Executar(QSqlDatabase db, const TComandoReceber& c, int usuario,
+                                  const TPesquisaSegundoPlano::TSuperada& superada = {});
     // Compose and run on the program's connection.
     TListaReceber Filtrar(const TFiltroReceber& f) const;
+    // The totals of a filter without its rows.
+    TListaReceber Totais(const TFiltroReceber& f) const;
+
+    // The filter composed and run on a short-lived worker with a connection of its own; the list
+    // comes back on the application's thread, only for the newest filter. One filter runs at a time:
+    // one started meanwhile waits and replaces any still waiting, and the running one, overtaken,
+    // stops reading. `erro` is the failure's text, the list then empty. `esperaMs`: the worker waits
+    // that long first (the search typed letter by letter), so a filter overtaken meanwhile never runs.
+    using TEntregaLista = std::function<void(TListaReceber lista, const QString& erro)>;
+    void FiltrarEmSegundoPlano(const TFiltroReceber& f, TEntregaLista entregar, int esperaMs = 0);
+    int FiltrosPendentes() const { return m_segundoPlano->Pendentes(); }
+    bool AguardarFiltro(int ms) { return m_segundoPlano->Aguardar(ms); }
+    quint64 FiltrosConcluidos() const { return m_segundoPlano->Concluidas(); }
+    // Nothing more is delivered; waits for the worker to leave its connection.
+    void EncerrarFiltros() { m_segundoPlano->Encerrar(); }
+
+    // The browser's own filters behind the home card: "À Receber" by "Vencimento" over today and
+    // over this month, and "Atrasadas", every customer, no search.
+    enum Card { CardHoje = 0, CardMes, CardVencidos };
+    static TFiltroReceber FiltroCard(int qual, int empresa, const QDate& hoje);
+    TCardReceber ValoresCard(int empresa, const QDate& hoje) const;
+
+    // "Produtos da Venda": the items of the sale that wrote receivable `receber` (none without one).
+    std::vector<TItemVendaReceber> ProdutosDaVenda(int receber) const;
 
     // Customers of the filter: " <todos os clientes>" (0) first, then CLI, PARC or ADM people.
     std::vector<TItemLookup> Clientes() const;
@@ -114,4 +163,5 @@ public:
 
 private:
     TDados& m_dados;
+    std::shared_ptr<TPesquisaSegundoPlano> m_segundoPlano;
 };

@@ -3,6 +3,7 @@
 #include "backoffice/comum/telas/ComponentesTela.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/finance/receber/telas/FrmReceber.h"
+#include "backoffice/painel/telas/PainelInicio.h"
 #include "common/base/FiscException.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -158,6 +160,22 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     btnEstornar = BotaoTela("btnEstornar", QStringLiteral("F11\r\nEstornar"), pgDesd);
     dl->addWidget(btnEstornar, 0, Qt::AlignRight);
     pcPaginas->addTab(pgDesd, QStringLiteral("Desdobramentos de Parcelas"));
+
+    pgProdutos = new QWidget(pcPaginas);
+    pgProdutos->setObjectName(QStringLiteral("pgProdutos"));
+    auto* pl = new QVBoxLayout(pgProdutos);
+    gridProdutos = GradeLista("gridProdutos", 5, pgProdutos);
+    TitulosGrade(gridProdutos,
+                 {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Qtd."), QStringLiteral("Preço"),
+                  QStringLiteral("Total")},
+                 -1);
+    gridProdutos->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    gridProdutos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    pl->addWidget(gridProdutos, 1);
+    btnImprimirProdutos = BotaoTela("btnImprimirProdutos", QStringLiteral("Imprimir"), pgProdutos);
+    btnImprimirProdutos->hide(); // the sale's order print comes with the collection actions
+    pl->addWidget(btnImprimirProdutos, 0, Qt::AlignRight);
+    pcPaginas->addTab(pgProdutos, QStringLiteral("Produtos da Venda"));
     raiz->addWidget(pcPaginas, 1);
 
     auto* bl = new QHBoxLayout;
@@ -188,6 +206,11 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     teclas->Ao(Qt::Key_F12, [this] { cbCliente->setFocus(); });
     DBGrid1->installEventFilter(this);
     edtPesquisa->installEventFilter(this);
+    gridRecebimentos->installEventFilter(this);
+    gridProdutos->installEventFilter(this);
+    connect(pcPaginas, &QTabWidget::currentChanged, this, [this](int) {
+        if (pcPaginas->currentWidget() == pgProdutos) MostrarProdutos();
+    });
 
     connect(btnNovo, &QPushButton::clicked, this, &TfrmConsReceber::btnNovoClick);
     connect(btnAlterar, &QPushButton::clicked, this, &TfrmConsReceber::btnAlterarClick);
@@ -200,7 +223,7 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
         Filtrar();
         edtPesquisa->setFocus();
     });
-    connect(edtPesquisa, &QLineEdit::textEdited, this, [this] { Filtrar(); });
+    connect(edtPesquisa, &QLineEdit::textEdited, this, [this] { Filtrar(kPausaDigitacao); });
     connect(cbCliente, &QComboBox::currentIndexChanged, this, [this] { ClienteMudou(); });
     connect(tbStatus, &QTabBar::currentChanged, this, &TfrmConsReceber::StatusMudou);
     connect(tbTipo, &QTabBar::currentChanged, this, &TfrmConsReceber::TipoMudou);
@@ -222,7 +245,22 @@ TfrmConsReceber::TfrmConsReceber(TDados& dados, QWidget* parent)
     TituloClick(TConsultaReceber::Numero);
 }
 
-TfrmConsReceber::~TfrmConsReceber() = default;
+TfrmConsReceber::~TfrmConsReceber()
+{
+    m_consulta.EncerrarFiltros();
+}
+
+void TfrmConsReceber::closeEvent(QCloseEvent* e)
+{
+    AtualizarPainel();
+    QWidget::closeEvent(e);
+}
+
+void TfrmConsReceber::AtualizarPainel()
+{
+    // The home card reads the same totals; after a change here it shows them again.
+    if (auto* p = painel::TPainelInicio::Do(qobject_cast<QMainWindow*>(window()))) p->carrega_painel();
+}
 
 bool TfrmConsReceber::eventFilter(QObject* o, QEvent* e)
 {
@@ -232,6 +270,9 @@ bool TfrmConsReceber::eventFilter(QObject* o, QEvent* e)
             Excluir();
             return true;
         }
+        if ((o == gridRecebimentos || o == gridProdutos) && k->key() == Qt::Key_Delete &&
+            (k->modifiers() & Qt::ControlModifier))
+            return true; // no row of a detail grid is deleted here
         if (o == edtPesquisa) {
             if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
                 const int l = DBGrid1->currentRow() + (k->key() == Qt::Key_Up ? -1 : 1);
@@ -258,17 +299,25 @@ void TfrmConsReceber::LerFiltro()
     m_filtro.tipo = tbTipo->currentIndex();
 }
 
-void TfrmConsReceber::Filtrar()
+void TfrmConsReceber::Filtrar(int esperaMs)
 {
-    const int atual = CodigoAtual();
     LerFiltro();
-    try {
-        m_lista = m_consulta.Filtrar(m_filtro);
-    } catch (const std::exception& e) {
-        m_lista = TListaReceber();
-        erro(e);
-    }
+    m_consulta.FiltrarEmSegundoPlano(
+        m_filtro, [this](TListaReceber lista, const QString& e) { Entregar(std::move(lista), e); }, esperaMs);
+}
+
+bool TfrmConsReceber::AguardarFiltro(int ms)
+{
+    return m_consulta.AguardarFiltro(ms);
+}
+
+void TfrmConsReceber::Entregar(TListaReceber lista, const QString& e)
+{
+    const int atual = m_manter > 0 ? m_manter : CodigoAtual();
+    m_manter = 0;
+    m_lista = std::move(lista);
     Preencher(atual);
+    if (!e.isEmpty()) TDialogo::Erro(QStringLiteral("Erro"), e);
 }
 
 void TfrmConsReceber::Preencher(int codigoAtual)
@@ -346,6 +395,23 @@ void TfrmConsReceber::MostrarRecebimentos()
         lblDesdobramento->clear();
     }
     PreencherGrade(gridRecebimentos, linhas, {1, 2, 3, 4}, linhas.isEmpty() ? -1 : 0);
+    if (pcPaginas->currentWidget() == pgProdutos) MostrarProdutos();
+}
+
+void TfrmConsReceber::MostrarProdutos()
+{
+    QVector<QStringList> linhas;
+    const int codigo = CodigoAtual();
+    if (codigo > 0) {
+        try {
+            for (const TItemVendaReceber& i : m_consulta.ProdutosDaVenda(codigo))
+                linhas << QStringList{QString::number(i.produto), i.descricao, i.quantidade, MoedaBr(i.preco),
+                                      MoedaBr(i.total)};
+        } catch (const std::exception& e) {
+            erro(e);
+        }
+    }
+    PreencherGrade(gridProdutos, linhas, {2, 3, 4}, linhas.isEmpty() ? -1 : 0);
 }
 
 void TfrmConsReceber::LayoutDaAba()
@@ -429,6 +495,7 @@ void TfrmConsReceber::btnNovoClick()
     try {
         TfrmCadReceber dlg(FDados, 0, this);
         ServicoJanelas::Atual().Exibir(dlg);
+        AtualizarPainel();
         Filtrar();
     } catch (const std::exception& e) {
         erro(e);
@@ -459,6 +526,7 @@ void TfrmConsReceber::btnAlterarClick()
     } catch (const std::exception& e) {
         erro(e);
     }
+    AtualizarPainel();
     Filtrar();
     edtPesquisa->setFocus();
 }
@@ -486,12 +554,14 @@ void TfrmConsReceber::Excluir()
     } catch (const std::exception& e) {
         erro(e);
     }
+    AtualizarPainel();
     Filtrar();
 }
 
 void TfrmConsReceber::btnAtualizarClick()
 {
     btnAtualizar->setEnabled(false);
+    m_manter = CodigoAtual();
     Filtrar();
     btnAtualizar->setEnabled(true);
     Focar();
@@ -516,6 +586,7 @@ void TfrmConsReceber::btnBaixarClick()
     } catch (const std::exception& e) {
         erro(e);
     }
+    AtualizarPainel();
     Filtrar();
     Focar();
 }
@@ -530,6 +601,7 @@ void TfrmConsReceber::btnLoteClick()
         return;
     }
     TfrmBaixaReceberLote::Executar(FDados, cliente, CodigoAtual(), this);
+    AtualizarPainel();
     Filtrar();
     Focar();
 }
@@ -558,5 +630,6 @@ void TfrmConsReceber::btnEstornarClick()
     } catch (const std::exception& e) {
         erro(e);
     }
+    AtualizarPainel();
     Filtrar();
 }

@@ -24,7 +24,15 @@ public:
     explicit TfrmConsReceber(TDados& dados, QWidget* parent = nullptr);
     ~TfrmConsReceber() override;
 
-    void Filtrar();
+    // Starts the filter of the values shown now on a worker; the list, its totals and the
+    // receipts of the current row are filled when it comes back (the newest filter only).
+    // `esperaMs`: the pause a typed search waits before it runs (overtaken by the next letter, it
+    // never runs).
+    void Filtrar(int esperaMs = 0);
+    static constexpr int kPausaDigitacao = 150;
+    // Lets a filter still running come back (events processed) for up to `ms`; false when it has not.
+    bool AguardarFiltro(int ms = 10000);
+    bool Filtrando() const { return m_consulta.FiltrosPendentes() > 0; }
     void TituloClick(int coluna);
     void btnNovoClick();      // F2
     void btnAlterarClick();   // F3, double click
@@ -38,6 +46,7 @@ public:
     void ClienteMudou();
     void StatusMudou(int aba);
     void TipoMudou(int aba);
+    void MostrarProdutos(); // "Produtos da Venda" of the current row
 
     int CodigoAtual() const;
     const TListaReceber& Lista() const { return m_lista; }
@@ -64,6 +73,9 @@ public:
     QTableWidget* gridRecebimentos = nullptr;
     QLabel* lblDesdobramento = nullptr;
     QPushButton* btnEstornar = nullptr;
+    QWidget* pgProdutos = nullptr;
+    QTableWidget* gridProdutos = nullptr;
+    QPushButton* btnImprimirProdutos = nullptr;
     QPushButton* btnNovo = nullptr;
     QPushButton* btnAlterar = nullptr;
     QPushButton* btnAtualizar = nullptr;
@@ -74,9 +86,12 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void Entregar(TListaReceber lista, const QString& erro);
     void Preencher(int codigoAtual);
+    void AtualizarPainel();
     void MostrarRecebimentos();
     void LayoutDaAba();
     void LerFiltro();
@@ -91,6 +106,7 @@ private:
     bool m_alterar = false;
     bool m_excluir = false;
     bool m_preenchendo = false;
+    int m_manter = 0; // the row the refresh makes current again once the list is back
 };
 
 // Registers "TfrmConsReceber" (the browser) and "TfrmCadReceber"; both programs call it.

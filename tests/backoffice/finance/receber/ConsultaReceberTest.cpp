@@ -97,6 +97,11 @@ TEST_F(ConsultaReceber, FiltrosDaTela)
         TFiltroReceber f = TConsultaReceber(*dados).FiltroInicial();
         c.muda(f);
         EXPECT_EQ(Codigos(f), c.esperado);
+        // The totals alone (the home card's way) are those of the listed rows.
+        const TListaReceber lista = TConsultaReceber(*dados).Filtrar(f);
+        const TListaReceber totais = TConsultaReceber(*dados).Totais(f);
+        EXPECT_EQ(totais.totalReceber, lista.totalReceber);
+        EXPECT_EQ(totais.totalRecebido, lista.totalRecebido);
     }
 }
 
@@ -148,6 +153,83 @@ TEST_F(ConsultaReceber, MarcasDeCadaUsuario)
     // A second click unticks.
     ASSERT_EQ(TConsultaReceber(*outro).AlternarMarca(2), QString());
     EXPECT_EQ(marcadas(*outro), QList<int>{});
+}
+
+// The home card reads the browser's own filters: due today and this month on "À Receber", and
+// "Atrasadas"; empty amounts count as zero on both sides.
+TEST_F(ConsultaReceber, CardDoInicioPelosFiltrosDaTela)
+{
+    dados->Executa("UPDATE CRECEBER SET JUROS = 3, DESCONTO = 1, VRECEBIDO = 20, SITUACAO = 'P' WHERE CODIGO = 1");
+    dados->Executa("UPDATE CRECEBER SET JUROS = NULL, DESCONTO = NULL WHERE CODIGO = 2");
+    dados->Commit();
+    const QDate hoje(2026, 3, 12);
+    TConsultaReceber c(*dados);
+    const TCardReceber card = c.ValoresCard(1, hoje);
+    EXPECT_EQ(card.hoje, Currency());
+    EXPECT_EQ(card.noMes, Dinheiro("84.99"));    // 100 + 3 - 1 - 20 received, 1.49, 1.50
+    EXPECT_EQ(card.vencidos, Dinheiro("83.50")); // 82 (the 10th) + 1.50 (the 5th)
+    EXPECT_EQ(c.ValoresCard(2, hoje).hoje, Dinheiro("70"));
+    for (int qual : {TConsultaReceber::CardHoje, TConsultaReceber::CardMes, TConsultaReceber::CardVencidos}) {
+        SCOPED_TRACE(qual);
+        const TFiltroReceber f = TConsultaReceber::FiltroCard(qual, 1, hoje);
+        EXPECT_EQ(c.Filtrar(f).totalReceber, c.Totais(f).totalReceber);
+    }
+}
+
+// Filters started one after the other on the worker: only the last one's list comes back, the same
+// list the program's own connection reads.
+TEST_F(ConsultaReceber, SoOUltimoFiltroEmSegundoPlanoEEntregue)
+{
+    TConsultaReceber c(*dados);
+    TFiltroReceber f = c.FiltroInicial();
+    QList<QList<int>> entregues;
+    QStringList erros;
+    for (const char* texto : {"", "1", "2", "3", "4", "", "3"}) {
+        f.pesquisa = QString::fromLatin1(texto);
+        c.FiltrarEmSegundoPlano(f, [&](TListaReceber l, const QString& erro) {
+            QList<int> codigos;
+            for (const TLinhaReceber& x : l.linhas) codigos << x.codigo;
+            entregues << codigos;
+            if (!erro.isEmpty()) erros << erro;
+        });
+    }
+    ASSERT_TRUE(c.AguardarFiltro(10000));
+    EXPECT_EQ(entregues, QList<QList<int>>{QList<int>{3}});
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+
+    // A failing statement reaches the caller as its text, with an empty list.
+    dados->Executa("ALTER TABLE CRECEBER DROP DOC");
+    dados->Commit();
+    f.pesquisa.clear();
+    c.FiltrarEmSegundoPlano(f, [&](TListaReceber l, const QString& erro) {
+        EXPECT_TRUE(l.linhas.empty());
+        erros << erro;
+    });
+    ASSERT_TRUE(c.AguardarFiltro(10000));
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_FALSE(erros[0].isEmpty());
+}
+
+// The sale's items behind a receivable, in the sale's order; none for a receivable typed by hand.
+TEST_F(ConsultaReceber, ProdutosDaVenda)
+{
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA) VALUES (501, 'ARROZ', 1)");
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA) VALUES (502, 'FEIJAO', 1)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, QTD, PRECO, TOTAL) "
+                   "VALUES (1, 77, 501, 2, 0.25, 8, 2)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, QTD, PRECO, TOTAL) "
+                   "VALUES (2, 77, 502, 1, 3, 1, 3)");
+    dados->Executa("UPDATE CRECEBER SET FK_VENDA = 77 WHERE CODIGO = 2");
+    dados->Commit();
+    TConsultaReceber c(*dados);
+    const std::vector<TItemVendaReceber> itens = c.ProdutosDaVenda(2);
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_EQ(itens[0].produto, 502); // item 1 first
+    EXPECT_EQ(itens[0].descricao, QStringLiteral("FEIJAO"));
+    EXPECT_EQ(itens[1].descricao, QStringLiteral("ARROZ"));
+    EXPECT_EQ(itens[1].quantidade, QStringLiteral("0,250"));
+    EXPECT_EQ(itens[1].total, Dinheiro("2"));
+    EXPECT_TRUE(c.ProdutosDaVenda(1).empty());
 }
 
 } // namespace

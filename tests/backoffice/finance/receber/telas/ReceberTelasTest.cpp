@@ -1,6 +1,7 @@
 // The receivables' dialogs driven through their fields and keys, with scripted message boxes.
 #include "backoffice/finance/receber/telas/FrmConsReceber.h"
 #include "backoffice/finance/receber/telas/FrmReceber.h"
+#include "backoffice/painel/telas/PainelInicio.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/InstanciaUnica.h"
 #include "common/ui/TDI.h"
@@ -19,7 +20,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -66,6 +71,12 @@ protected:
     {
         for (int i = 0; i < c->count(); ++i)
             if (c->itemText(i).startsWith(inicio)) c->setCurrentIndex(i);
+    }
+    // The browser's list back from its worker.
+    static void Pronto(TfrmConsReceber& f)
+    {
+        ASSERT_TRUE(f.AguardarFiltro());
+        EXPECT_FALSE(f.Filtrando());
     }
 };
 
@@ -187,6 +198,7 @@ TEST_F(ReceberTelas, ConsultaBaixaLoteEEstornoMudamOsTotaisNaMesmaAba)
     Conta(2, 1, "100", QDate(2026, 4, 10));
     TfrmConsReceber f(*dados);
     f.show();
+    Pronto(f);
     EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 200,00"));
     // Settle the first row through the dialog the browser opens.
     janelas->Ao<TfrmBaixaReceber>([this](TfrmBaixaReceber& d) {
@@ -198,6 +210,7 @@ TEST_F(ReceberTelas, ConsultaBaixaLoteEEstornoMudamOsTotaisNaMesmaAba)
     });
     f.DBGrid1->setCurrentCell(0, 1);
     Tecla(f.DBGrid1, Qt::Key_F8);
+    Pronto(f);
     EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 150,00"));
     EXPECT_EQ(f.lblTotalRecebido->text(), QStringLiteral("TOTAL RECEBIDO | 60,00"));
     EXPECT_EQ(f.CodigoAtual(), 1);
@@ -206,15 +219,18 @@ TEST_F(ReceberTelas, ConsultaBaixaLoteEEstornoMudamOsTotaisNaMesmaAba)
     // Reverse it from "Desdobramentos de Parcelas".
     dialogos->respostas = {1};
     f.btnEstornarClick();
+    Pronto(f);
     EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 200,00"));
     EXPECT_TRUE(Mensagens().contains(QStringLiteral("Estorno de título efetuado com sucesso!")));
 
     // The batch: customer chosen, both rows ticked on "À Receber", F9.
     f.cbCliente->setCurrentIndex(f.cbCliente->findData(1));
     f.tbStatus->setCurrentIndex(1);
+    Pronto(f);
     EXPECT_FALSE(f.DBGrid1->isColumnHidden(0));
     f.GradeClick(0);
     f.GradeClick(1);
+    Pronto(f);
     EXPECT_TRUE(f.Lista().linhas[0].marcada);
     janelas->Ao<TfrmBaixaReceberLote>([this](TfrmBaixaReceberLote& d) {
         ReceberTelas::EscolherTexto(d.cbPlano, QStringLiteral("VENDAS"));
@@ -225,9 +241,11 @@ TEST_F(ReceberTelas, ConsultaBaixaLoteEEstornoMudamOsTotaisNaMesmaAba)
         return d.result();
     });
     Tecla(f.DBGrid1, Qt::Key_F9);
+    Pronto(f);
     EXPECT_EQ(f.lblTotalReceber->text(), QStringLiteral("TOTAL À RECEBER | 0,00"));
     EXPECT_EQ(f.DBGrid1->rowCount(), 0); // "À Receber" lists nothing now
     f.tbStatus->setCurrentIndex(3);
+    Pronto(f);
     EXPECT_TRUE(f.DBGrid1->isColumnHidden(0));
     EXPECT_TRUE(f.btnLote->isHidden());
     EXPECT_EQ(f.DBGrid1->rowCount(), 2);
@@ -261,6 +279,7 @@ TEST_F(ReceberTelas, PontoDeVendaRecusaNovoAlterarEExcluirNaTecla)
     dados->vidLote = 44;
     TfrmConsReceber f(*dados);
     f.show();
+    Pronto(f);
     EXPECT_TRUE(f.PontoDeVenda());
     EXPECT_TRUE(f.btnNovo->isHidden());
     EXPECT_TRUE(f.btnAlterar->isHidden());
@@ -294,6 +313,7 @@ TEST_F(ReceberTelas, BackOfficeExcluiSobSupervisor)
     Conta(2, 1, "100", QDate(2026, 4, 10), 77);
     TfrmConsReceber f(*dados);
     f.show();
+    Pronto(f);
     EXPECT_FALSE(f.btnNovo->isHidden());
     f.DBGrid1->setCurrentCell(1, 1);
     Tecla(f.DBGrid1, Qt::Key_Delete);
@@ -303,7 +323,169 @@ TEST_F(ReceberTelas, BackOfficeExcluiSobSupervisor)
     dialogos->respostas = {1};
     Tecla(f.DBGrid1, Qt::Key_Delete);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CRECEBER"), 1);
+    Pronto(f);
     EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+}
+
+// The main window's parts the home cards use, with the browser docked in it.
+class JanelaComCards : public QMainWindow
+{
+public:
+    JanelaComCards()
+    {
+        auto* centro = new QWidget(this);
+        auto* v = new QVBoxLayout(centro);
+        auto* barra = new QWidget(centro);
+        barra->setObjectName("Panel1");
+        new QHBoxLayout(barra);
+        v->addWidget(barra);
+        auto* area = new QWidget(centro);
+        area->setObjectName("PanelFilho");
+        auto* logo = new QWidget(area);
+        logo->setObjectName("Panel2");
+        logo->resize(300, 100);
+        v->addWidget(area);
+        setCentralWidget(centro);
+        QAction* a = menuBar()->addMenu("Itens")->addAction("MnContasReceber");
+        a->setObjectName("MnContasReceber");
+        a->setProperty("direito", true);
+    }
+    QString Card(const char* nome) const { return findChild<QLabel*>(nome)->text(); }
+};
+
+// Three customers over two companies: the home card and the tab filtered as the card is show the same
+// totals (a part-paid row with interest and discount among them), and a settlement in the tab moves
+// both.
+TEST_F(ReceberTelas, CardDoInicioIgualATotaisDaAba)
+{
+    dados->Executa("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, CLI) VALUES (3, 'CARLA DIAS', '99988877766', 'S')");
+    dados->Commit();
+    Conta(1, 1, "100", QDate(2026, 3, 20));  // due today
+    Conta(2, 2, "80", QDate(2026, 3, 28));   // this month, part paid below
+    Conta(3, 3, "40", QDate(2026, 2, 10));   // late, last month
+    Conta(4, 1, "70", QDate(2026, 3, 5));    // the other company's
+    Conta(5, 2, "25", QDate(2026, 3, 15));   // settled
+    Conta(6, 3, "12.50", QDate(2026, 3, 18)); // late, this month
+    dados->Executa("UPDATE CRECEBER SET JUROS = 5, DESCONTO = 2, VRECEBIDO = 30, VL_RESTANTE = 53, SITUACAO = 'P' "
+                   "WHERE CODIGO = 2");
+    dados->Executa("UPDATE CRECEBER SET FKEMPRESA = 2 WHERE CODIGO = 4");
+    dados->Executa("UPDATE CRECEBER SET VRECEBIDO = 25, VL_RESTANTE = 0, SITUACAO = 'T' WHERE CODIGO = 5");
+    dados->Commit();
+
+    JanelaComCards j;
+    auto* painel = painel::TPainelInicio::Instalar(&j, *dados);
+    painel->carrega_painel();
+    EXPECT_EQ(j.Card("Label27"), QStringLiteral("100,00"));
+    EXPECT_EQ(j.Card("Label31"), QStringLiteral("165,50"));
+    EXPECT_EQ(j.Card("Label54"), QStringLiteral("52,50"));
+
+    auto* f = new TfrmConsReceber(*dados, j.centralWidget());
+    j.show();
+    Pronto(*f);
+    auto total = [&] {
+        Pronto(*f);
+        return f->lblTotalReceber->text().mid(QStringLiteral("TOTAL À RECEBER | ").size());
+    };
+    // "Atrasadas" sorted by "Número": the late card.
+    f->tbStatus->setCurrentIndex(TFiltroReceber::Atrasadas);
+    EXPECT_EQ(total(), j.Card("Label54"));
+    // "À Receber" by "Vencimento" over today, then over the month.
+    f->tbStatus->setCurrentIndex(TFiltroReceber::AReceber);
+    f->TituloClick(TConsultaReceber::Vencimento);
+    f->edtDataIni->setText(QStringLiteral("20/03/2026"));
+    f->edtDataFim->setText(QStringLiteral("20/03/2026"));
+    f->btnFiltrarPeriodo->click();
+    EXPECT_EQ(total(), j.Card("Label27"));
+    f->edtDataIni->setText(QStringLiteral("01/03/2026"));
+    f->edtDataFim->setText(QStringLiteral("31/03/2026"));
+    f->btnFiltrarPeriodo->click();
+    EXPECT_EQ(total(), j.Card("Label31"));
+
+    // Settling today's row from the tab: the card follows without being reopened.
+    janelas->Ao<TfrmBaixaReceber>([this](TfrmBaixaReceber& d) {
+        ReceberTelas::EscolherTexto(d.cbPlano, QStringLiteral("VENDAS"));
+        d.edtValorRecebido->setText(QStringLiteral("100"));
+        dialogos->respostas = {0};
+        d.cxGravarClick();
+        return d.result();
+    });
+    ASSERT_EQ(f->Lista().linhas.size(), 3u);
+    f->DBGrid1->setCurrentCell(1, 1); // by due date: 18, 20, 28
+    ASSERT_EQ(f->CodigoAtual(), 1);
+    Tecla(f->DBGrid1, Qt::Key_F8);
+    EXPECT_EQ(total(), QStringLiteral("65,50"));
+    EXPECT_EQ(j.Card("Label31"), QStringLiteral("65,50"));
+    EXPECT_EQ(j.Card("Label27"), QStringLiteral("0,00"));
+}
+
+// Typed quickly, each letter filters: only the list of the last text reaches the grid, and F5 keeps
+// the current row once the list is back.
+TEST_F(ReceberTelas, SoOUltimoFiltroChegaAGradeEF5MantemALinha)
+{
+    for (int i = 1; i <= 30; ++i) Conta(i, 1 + i % 2, "10", QDate(2026, 4, i % 28 + 1));
+    dados->Executa("UPDATE CRECEBER SET HISTORICO = 'PARCELA ' || CODIGO");
+    dados->Executa("UPDATE CRECEBER SET HISTORICO = 'PARCELA ESPECIAL' WHERE CODIGO = 17");
+    dados->Commit();
+    TfrmConsReceber f(*dados);
+    f.show();
+    Pronto(f);
+    f.TituloClick(TConsultaReceber::Historico);
+    const QString texto = QStringLiteral("PARCELA ESPECIAL");
+    for (int n = 1; n <= texto.size(); ++n) {
+        f.edtPesquisa->setText(texto.left(n));
+        emit f.edtPesquisa->textEdited(f.edtPesquisa->text());
+    }
+    Pronto(f);
+    ASSERT_EQ(f.Lista().linhas.size(), 1u);
+    EXPECT_EQ(f.Lista().linhas[0].codigo, 17);
+    EXPECT_EQ(f.DBGrid1->rowCount(), 1);
+
+    f.edtPesquisa->clear();
+    f.TituloClick(TConsultaReceber::Numero);
+    Pronto(f);
+    f.DBGrid1->setCurrentCell(12, 1);
+    ASSERT_EQ(f.CodigoAtual(), 13);
+    dados->Executa("DELETE FROM CRECEBER WHERE CODIGO < 5");
+    dados->Commit();
+    f.btnAtualizarClick();
+    Pronto(f);
+    EXPECT_EQ(f.DBGrid1->rowCount(), 26);
+    EXPECT_EQ(f.CodigoAtual(), 13);
+}
+
+// "Produtos da Venda": the items of the sale behind the current receivable, none for a hand-typed one.
+TEST_F(ReceberTelas, ProdutosDaVendaDaContaAtual)
+{
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA) VALUES (501, 'ARROZ 5KG', 1)");
+    dados->Executa("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EMPRESA) VALUES (502, 'FEIJAO', 1)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, QTD, PRECO, TOTAL) "
+                   "VALUES (1, 77, 502, 2, 1.5, 8, 12)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, QTD, PRECO, TOTAL) "
+                   "VALUES (2, 77, 501, 1, 2, 25.9, 51.8)");
+    dados->Executa("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, QTD, PRECO, TOTAL) "
+                   "VALUES (3, 78, 501, 1, 1, 25.9, 25.9)");
+    dados->Commit();
+    Conta(1, 1, "63.80", QDate(2026, 4, 10), 77);
+    Conta(2, 1, "100", QDate(2026, 4, 10));
+    TfrmConsReceber f(*dados);
+    f.show();
+    Pronto(f);
+    f.DBGrid1->setCurrentCell(0, 1);
+    f.pcPaginas->setCurrentWidget(f.pgProdutos);
+    ASSERT_EQ(f.gridProdutos->rowCount(), 2);
+    auto celula = [&](int l, int c) { return f.gridProdutos->item(l, c)->text(); };
+    EXPECT_EQ(celula(0, 0), QStringLiteral("501"));
+    EXPECT_EQ(celula(0, 1), QStringLiteral("ARROZ 5KG"));
+    EXPECT_EQ(celula(0, 2), QStringLiteral("2,000"));
+    EXPECT_EQ(celula(0, 4), QStringLiteral("51,80"));
+    EXPECT_EQ(celula(1, 2), QStringLiteral("1,500"));
+    EXPECT_TRUE(f.btnImprimirProdutos->isHidden());
+    // Ctrl+Delete on the items removes nothing.
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(f.gridProdutos, &k);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM VENDAS_DETALHE"), 3);
+    f.DBGrid1->setCurrentCell(1, 1);
+    EXPECT_EQ(f.gridProdutos->rowCount(), 0);
 }
 
 // The back office's main window over the demonstration data: "Contas à Receber" opens one tab.

@@ -49,6 +49,13 @@ QString TFichaCliente::RotuloPesquisa(const TFiltroFicha& f)
     return QStringLiteral("Localizar <<") + TitulosSimples().value(f.coluna) + QStringLiteral(">>");
 }
 
+QString TFichaCliente::Parametro(const TFiltroFicha& f)
+{
+    const QString texto = f.pesquisa.trimmed();
+    return (texto.isEmpty() ? QString() : QStringLiteral(" FILTRO:") + texto) + QStringLiteral(" | ORDENADO: ") +
+           Titulos(f).value(f.coluna).mid(2);
+}
+
 bool TFichaCliente::AceitaCaractere(int coluna, QChar c)
 {
     if (coluna == TFiltroFicha::Codigo) return c.isDigit();

@@ -62,6 +62,9 @@ public:
     static QStringList TitulosSimples();
     static QStringList Titulos(const TFiltroFicha& f);
     static QString RotuloPesquisa(const TFiltroFicha& f);
+    // The printed ledger's parameter line: " FILTRO:" + the search (when typed) + " | ORDENADO: " +
+    // the sort column's title.
+    static QString Parametro(const TFiltroFicha& f);
     static bool AceitaCaractere(int coluna, QChar c);
     TFiltroFicha FiltroInicial() const;
 

@@ -1,6 +1,7 @@
 #include "backoffice/finance/ficha/telas/FrmFichaCliente.h"
 
 #include "backoffice/comum/telas/ComponentesTela.h"
+#include "backoffice/comum/telas/RelatorioPintado.h"
 #include "backoffice/comum/telas/TeclasTela.h"
 #include "backoffice/finance/caixa/ServicoCaixa.h"
 #include "common/base/MoedaTexto.h"
@@ -201,11 +202,13 @@ TfrmFichaCliente::TfrmFichaCliente(TDados& dados, QWidget* parent) : QWidget(par
     auto* bl = new QHBoxLayout;
     btnExcluir = BotaoTela("btnExcluir", QStringLiteral("Del | Excluir"), this);
     btnNovo = BotaoTela("btnNovo", QStringLiteral("F2 | Novo"), this);
+    btnImprimir = BotaoTela("btnImprimir", QStringLiteral("F4 | Imprimir"), this);
     btnAlterar = BotaoTela("btnAlterar", QStringLiteral("F3 | Alterar"), this);
     btnReceber = BotaoTela("btnReceber", QStringLiteral("F6 | Receber"), this);
     btnAtualizar = BotaoTela("btnAtualizar", QStringLiteral("F5 | Atualizar"), this);
     btnFechar = BotaoTela("btnFechar", QStringLiteral("Fechar"), this);
-    for (QPushButton* b : {btnExcluir, btnNovo, btnAlterar, btnReceber, btnAtualizar, btnFechar}) bl->addWidget(b);
+    for (QPushButton* b : {btnExcluir, btnNovo, btnImprimir, btnAlterar, btnReceber, btnAtualizar, btnFechar})
+        bl->addWidget(b);
     bl->addStretch();
     raiz->addLayout(bl);
     btnNovo->setVisible(d.incluir);
@@ -217,6 +220,7 @@ TfrmFichaCliente::TfrmFichaCliente(TDados& dados, QWidget* parent) : QWidget(par
     teclas->enterAvanca = false;
     teclas->Ao(Qt::Key_F2, [this] { btnNovoClick(); });
     teclas->Ao(Qt::Key_F3, [this] { btnAlterarClick(); });
+    teclas->Ao(Qt::Key_F4, [this] { btnImprimirClick(); });
     teclas->Ao(Qt::Key_F5, [this] { btnAtualizarClick(); });
     teclas->Ao(Qt::Key_F6, [this] { btnReceberClick(); });
     teclas->Ao(Qt::Key_F7, [this] { edtDataIni->setFocus(); });
@@ -228,6 +232,7 @@ TfrmFichaCliente::TfrmFichaCliente(TDados& dados, QWidget* parent) : QWidget(par
     connect(btnAlterar, &QPushButton::clicked, this, &TfrmFichaCliente::btnAlterarClick);
     connect(btnReceber, &QPushButton::clicked, this, &TfrmFichaCliente::btnReceberClick);
     connect(btnAtualizar, &QPushButton::clicked, this, &TfrmFichaCliente::btnAtualizarClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &TfrmFichaCliente::btnImprimirClick);
     connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
     connect(btnFiltrarPeriodo, &QPushButton::clicked, this, &TfrmFichaCliente::Filtrar);
     connect(edtPesquisa, &QLineEdit::textEdited, this, &TfrmFichaCliente::Filtrar);
@@ -375,4 +380,48 @@ void TfrmFichaCliente::btnExcluirClick()
 void TfrmFichaCliente::btnAtualizarClick()
 {
     Filtrar();
+}
+
+std::unique_ptr<TRelatorioPintado> TfrmFichaCliente::Relatorio() const
+{
+    auto r = std::make_unique<TRelatorioPintado>(FDados, QStringLiteral("RelFicha"));
+    TConjuntoRelatorio linhas;
+    linhas.campos = {QStringLiteral("CODIGO"),    QStringLiteral("DATA_EMISSAO"), QStringLiteral("RAZAO"),
+                     QStringLiteral("HISTORICO"), QStringLiteral("ENTRADA"),      QStringLiteral("SAIDA")};
+    for (const TLancamentoFicha& l : m_lista.linhas)
+        linhas.linhas << QStringList{QString::number(l.codigo), l.emissao.toString(kData), l.razao, l.historico,
+                                     MoedaBr(l.entrada), MoedaBr(l.saida)};
+    r->DefinirConjunto(QStringLiteral("frxDBCaixa"), linhas);
+    TConjuntoRelatorio saldo;
+    saldo.campos = {QStringLiteral("SALDO")};
+    saldo.linhas << QStringList{MoedaBr(m_lista.saldoAnterior)};
+    r->DefinirConjunto(QStringLiteral("frxDBSaldo"), saldo);
+    r->DefinirEmpresa();
+    r->DefinirVariavel(QStringLiteral("PARAMETRO"), TFichaCliente::Parametro(m_filtro));
+    r->DefinirVariavel(QStringLiteral("SALDO"), lblSaldo->text());
+    r->DefinirVariavel(QStringLiteral("PERIODO"),
+                       QStringLiteral("PERÍODO: %1 A %2").arg(m_filtro.inicio.trimmed(), m_filtro.fim.trimmed()));
+    r->titulo = QStringLiteral("FICHA DE CLIENTES");
+    r->conjuntoPrincipal = QStringLiteral("frxDBCaixa");
+    r->variaveisNoCabecalho = {QStringLiteral("PERIODO"), QStringLiteral("PARAMETRO")};
+    r->linhasFinais = {lblSaldoAnterior->text(), lblEntrada->text() + QStringLiteral("   ") + lblSaida->text(),
+                       lblSaldo->text()};
+    r->colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 10, true},
+                  {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 75},
+                  {QStringLiteral("RAZAO"), QStringLiteral("Cliente"), 150},
+                  {QStringLiteral("HISTORICO"), QStringLiteral("Histórico"), 335},
+                  {QStringLiteral("ENTRADA"), QStringLiteral("Entrada"), 525, true},
+                  {QStringLiteral("SAIDA"), QStringLiteral("Saída"), 615, true}};
+    return r;
+}
+
+void TfrmFichaCliente::btnImprimirClick()
+{
+    if (m_lista.linhas.empty()) {
+        TDialogo::Avisar(windowTitle(), QStringLiteral("Informações não encontradas!"));
+        return;
+    }
+    btnImprimir->setEnabled(false);
+    Relatorio()->Visualizar(this);
+    btnImprimir->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -11,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TDados;
+class TRelatorioPintado;
 
 // "Cadastro de Ficha de Clientes" (a debit, `pagamento` false) and "Receber Ficha de Clientes"
 // (a payment with its cash-book row).
@@ -56,6 +58,10 @@ public:
     void btnAlterarClick();  // F3
     void btnExcluirClick();  // Delete
     void btnAtualizarClick(); // F5
+    void btnImprimirClick();  // F4: RelFicha, previewed
+    // RelFicha of the listed rows: "frxDBCaixa" (the rows), "frxDBSaldo" (the balance before the
+    // period), "frxDBEmpresa", the variables "PARAMETRO" and "SALDO" (the balance label's text).
+    std::unique_ptr<TRelatorioPintado> Relatorio() const;
     int CodigoAtual() const;
     const TListaFicha& Lista() const { return m_lista; }
 
@@ -75,6 +81,7 @@ public:
     QPushButton* btnAlterar = nullptr;
     QPushButton* btnReceber = nullptr;
     QPushButton* btnAtualizar = nullptr;
+    QPushButton* btnImprimir = nullptr;
     QPushButton* btnFechar = nullptr;
 
 protected:

@@ -40,9 +40,11 @@ struct TLoja
     std::unique_ptr<TDados> dados;
 };
 
+TLoja* loja = nullptr;
+
 TLoja& Loja()
 {
-    static TLoja* loja = [] {
+    if (!loja) loja = [] {
         auto* l = new TLoja;
         const QString arquivo = testsupport::CopiaDoModelo(l->pasta.path(), QStringLiteral("receber.fdb"));
         l->dados = std::make_unique<TDados>(nullptr, testsupport::binDir());
@@ -77,6 +79,11 @@ TLoja& Loja()
         d.idEmpresa = 1;
         d.idUsuario = 1;
         d.AbreEmpresa();
+        // The database goes with the run, while the application still stands.
+        qAddPostRoutine([] {
+            delete loja;
+            loja = nullptr;
+        });
         return l;
     }();
     return *loja;

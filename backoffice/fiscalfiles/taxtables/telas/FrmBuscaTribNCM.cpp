@@ -83,12 +83,18 @@ TfrmBuscaTribNCM::TfrmBuscaTribNCM(TDados& dados, QWidget* parent) : QWidget(par
                   QStringLiteral("PIS/COFINS ENTRADA"), QStringLiteral("PIS/COFINS SAIDA"), QStringLiteral("ALIQ.PIS"),
                   QStringLiteral("ALIQ.COFINS"), QStringLiteral("CST.IPI"), QStringLiteral("ALIQ.IPI")},
                  -1);
+    {
+        // Codes narrow, the PIS/COFINS titles whole.
+        const int larguras[] = {90, 64, 64, 60, 60, 76, 84, 150, 140, 76, 96, 70, 76};
+        for (int c = 0; c < 13; ++c) DBGrid1->setColumnWidth(c, larguras[c]);
+    }
     PageControl1->addTab(DBGrid1, QStringLiteral("Tributações"));
     DBGridProdutos = GradeLista("DBGridProdutos", 4, PageControl1);
     TitulosGrade(DBGridProdutos,
                  {QStringLiteral("EMPRESA"), QStringLiteral("CODIGO"), QStringLiteral("COD.BARRAS"),
                   QStringLiteral("DESCRIÇÃO")},
                  -1);
+    for (int c = 0; c < 3; ++c) DBGridProdutos->setColumnWidth(c, c == 2 ? 140 : 90);
     PageControl1->addTab(DBGridProdutos, QStringLiteral("Produtos Com NCM"));
     raiz->addWidget(PageControl1, 1);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r, int c, int pr, int) {

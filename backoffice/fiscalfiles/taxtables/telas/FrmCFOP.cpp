@@ -117,6 +117,15 @@ void TfrmCFOP::showEvent(QShowEvent* e)
     m_tela->edtLocalizar->setFocus();
 }
 
+void TfrmCFOP::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // "Código" narrow, "Descrição" the rest of the grid's width.
+    const int largura = std::max(width() - 64, 500);
+    m_tela->DBGrid1->setColumnWidth(0, 90);
+    m_tela->DBGrid1->setColumnWidth(1, largura - 92);
+}
+
 void TfrmCFOP::keyPressEvent(QKeyEvent* e)
 {
     // Esc on "Cadastro" asks before leaving the edit; on "Lista" it closes the window.

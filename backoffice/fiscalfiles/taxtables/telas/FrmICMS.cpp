@@ -27,7 +27,7 @@ TFrmICMS::TFrmICMS(TDados& dados, QWidget* parent) : QDialog(parent), m_tabela(d
 {
     setObjectName(QStringLiteral("FrmICMS"));
     setWindowTitle(QStringLiteral("Tabela de ICMS"));
-    resize(1180, 640);
+    resize(1360, 640);
     m_tabela.CarregarDireitos(QStringLiteral("TFrmICMS"));
 
     auto* raiz = new QVBoxLayout(this);
@@ -43,7 +43,7 @@ TFrmICMS::TFrmICMS(TDados& dados, QWidget* parent) : QDialog(parent), m_tabela(d
     DBGrid1->setStyleSheet(QStringLiteral(
         "QTableWidget { background: #E7ECF1; alternate-background-color: #FFFFFF; color: black; }"
         "QTableWidget::item:selected { background: #C0C0C0; color: black; font-weight: bold; }"));
-    for (int c = 0; c < DBGrid1->columnCount(); ++c) DBGrid1->setColumnWidth(c, c == 0 ? 52 : 40);
+    for (int c = 0; c < DBGrid1->columnCount(); ++c) DBGrid1->setColumnWidth(c, c == 0 ? 52 : 46);
     DBGrid1->setEditTriggers(m_tabela.PodeEditar() ? QAbstractItemView::AllEditTriggers
                                                    : QAbstractItemView::NoEditTriggers);
     raiz->addWidget(DBGrid1, 1);

@@ -9,6 +9,7 @@ PKGS=(
   nlohmann-json3-dev tzdata libqrencode-dev zlib1g-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   python3-yaml zbar-tools poppler-utils fonts-liberation2 fonts-dejavu-core libzxing-dev
+  mariadb-server
 )
 missing=()
 for p in "${PKGS[@]}"; do

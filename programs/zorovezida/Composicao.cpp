@@ -14,6 +14,8 @@
 #include "backoffice/importacao/telas/FrmImportaLote.h"
 #include "backoffice/relatorios/telas/FrmParametros.h"
 #include "backoffice/vendas/telas/FrmOrcamento.h"
+#include "backoffice/forcavenda/telas/FrmPedidoWeb.h"
+#include "backoffice/forcavenda/telas/FrmSincronizar.h"
 #include "backoffice/vendas/telas/FrmPedidoVenda.h"
 #include "backoffice/compras/telas/FrmDevolucaoCompra.h"
 #include "backoffice/config/telas/FrmBackup.h"
@@ -227,6 +229,9 @@ void ComporZorovezida()
     // The sales list of "MnListadeVendas" (a tab) and its sale entry "TfrmCadvenda" (modal).
     TfrmPedidoVenda::Registrar();
     TfrmOrcamento::Registrar();
+    // The sales-force app: its open orders ("MnPedidosWeb") and the sending of registers ("MnSincronizar").
+    TFrmPedidoWeb::Registrar();
+    TFrmSincronizar::Registrar();
     // The sale returns: the list of "MnDevolucaodeVenda" (a tab), its entry form, the reports of
     // "MnRelDevolucao" and the customer credit statement (the person list's "F7 | Créditos").
     RegistrarTelasDevolucao();

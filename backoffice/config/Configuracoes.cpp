@@ -1,5 +1,7 @@
 #include "backoffice/config/Configuracoes.h"
 
+#include "backoffice/forcavenda/DadosWeb.h"
+
 #include "common/base/FiscException.h"
 #include "common/base/LogOperacao.h"
 #include "common/cripto/Crypt.h"
@@ -222,21 +224,20 @@ TConexaoApp TConfiguracoesFiscais::CarregarConexao()
 bool TConfiguracoesFiscais::TestarConexaoApp(const TConexaoApp& app, QString* erro)
 {
     if (app.database.trimmed().isEmpty() && app.usuario.trimmed().isEmpty() && app.senha.isEmpty()) return false;
-    const QString nome = QStringLiteral("TesteConexaoApp");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-        db.setHostName(app.servidor.trimmed());
-        db.setDatabaseName(app.database);
-        db.setUserName(app.usuario);
-        db.setPassword(app.senha);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
-        ok = db.isValid() && db.open();
-        if (!ok && erro) *erro = db.isValid() ? db.lastError().text() : QStringLiteral("driver QMYSQL indisponível");
-        db.close();
+    // The same connection the sales-force screens open ("host" or "host:port").
+    TConfigApp c;
+    c.usuario = app.usuario.trimmed();
+    c.senha = app.senha;
+    c.database = app.database.trimmed();
+    if (!c.DefinirServidor(app.servidor)) c.porta = 0;
+    TDadosWeb web;
+    web.Configurar(c);
+    try {
+        return web.Reconectar();
+    } catch (const EDadosWeb& e) {
+        if (erro) *erro = e.Message();
+        return false;
     }
-    QSqlDatabase::removeDatabase(nome);
-    return ok;
 }
 
 std::pair<int, int> TConfiguracoesFiscais::LerLayoutBalanca()

@@ -115,11 +115,15 @@ bool ServidorMariaDB::iniciar(QString* erro)
     }
     const QString dados = m_pasta->filePath(QStringLiteral("dados"));
     const QString usuario = UsuarioAtual();
+    // A temporary folder of its own: servers made at once must not share the system's.
+    const QString temporarios = m_pasta->filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporarios);
     QProcess inst;
     inst.setProcessChannelMode(QProcess::MergedChannels);
     inst.start(instalar, {QStringLiteral("--no-defaults"), QStringLiteral("--user=") + usuario,
                           QStringLiteral("--datadir=") + dados, QStringLiteral("--auth-root-authentication-method=normal"),
-                          QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")});
+                          QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                          QStringLiteral("--tmpdir=") + temporarios});
     if (!inst.waitForFinished(120000) || inst.exitStatus() != QProcess::NormalExit || inst.exitCode() != 0) {
         *erro = QStringLiteral("mariadb-install-db falhou: ") + QString::fromUtf8(inst.readAll().right(2000));
         return false;
@@ -136,6 +140,7 @@ bool ServidorMariaDB::iniciar(QString* erro)
                         QStringLiteral("--socket=") + soquete,
                         QStringLiteral("--pid-file=") + m_pasta->filePath(QStringLiteral("pid")),
                         QStringLiteral("--skip-name-resolve"),
+                        QStringLiteral("--tmpdir=") + temporarios,
                         QStringLiteral("--skip-log-bin"),
                         QStringLiteral("--innodb-buffer-pool-size=32M"),
                         QStringLiteral("--innodb-flush-log-at-trx-commit=2")};

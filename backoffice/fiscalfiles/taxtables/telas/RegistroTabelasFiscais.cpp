@@ -5,6 +5,7 @@
 #include "backoffice/fiscalfiles/taxtables/telas/FrmIBPT.h"
 #include "backoffice/fiscalfiles/taxtables/telas/FrmICMS.h"
 #include "backoffice/fiscalfiles/taxtables/telas/FrmLCP.h"
+#include "backoffice/fiscalfiles/taxtables/telas/FrmRepasseNCM.h"
 #include "backoffice/fiscalfiles/taxtables/telas/Frmibs.h"
 
 void RegistrarTabelasFiscais()
@@ -15,4 +16,5 @@ void RegistrarTabelasFiscais()
     TfrmIBPT::Registrar();
     TfrmLCP::Registrar();
     Tfrmibs::Registrar();
+    TFrmRepasseNCM::Registrar();
 }

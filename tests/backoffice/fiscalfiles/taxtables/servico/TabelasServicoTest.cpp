@@ -258,8 +258,9 @@ TEST_F(TabelasServicoTest, ClassificationRefusesValuesItCannotHoldAndOpensOnlyWe
         f.DBGrid1->item(0, k)->setText(c.texto);
         if (c.aceito) {
             EXPECT_EQ(dialogos->registros.size(), dialogosAntes) << c.coluna << " " << c.texto;
-            if (QLatin1String(c.coluna) != QLatin1String("PREDIBS"))
+            if (QLatin1String(c.coluna) != QLatin1String("PREDIBS")) {
                 EXPECT_EQ(f.Cadastro().Texto(0, k), QString(c.texto).trimmed()) << c.coluna;
+            }
         } else {
             EXPECT_EQ(dialogos->registros.size(), dialogosAntes + 1) << c.coluna << " " << c.texto;
             EXPECT_EQ(f.DBGrid1->item(0, k)->text(), antes) << c.coluna; // the cell put back

@@ -293,8 +293,9 @@ void TfrmIBPT::btnDownloadClick()
 
 void TfrmIBPT::btnConfirmaClick()
 {
-    if (!TDialogo::Confirmar(QStringLiteral("Confirmação"), QStringLiteral("Confirma a importação dos registros do arquivo?"),
-                             {}, {}, QStringLiteral("&Sim"), QStringLiteral("&Não")))
+    // "&Não" is the default answer.
+    if (TDialogo::Perguntar(QStringLiteral("Confirmação"), QStringLiteral("Confirma a importação dos registros do arquivo?"),
+                            {QStringLiteral("&Não"), QStringLiteral("&Sim")}, {}, {}, 0) != 1)
         return;
     if (m_preview.isEmpty()) return;
     QString erro;

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,6 +59,9 @@ TfrmLCP::TfrmLCP(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dado
     m_tela->DefinirSelecao(QColor(128, 128, 128), Qt::white);
     m_tela->AplicarDireitos(m_cadastro.Direitos());
     m_tela->AoPesquisar = [this] { localiza(); };
+    // The code narrow, the description the rest of the grid.
+    m_tela->DBGrid1->setColumnWidth(0, 110);
+    m_tela->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     PageControl1->addWidget(tsLista);
 
     // "Cadastro"

@@ -150,6 +150,8 @@ TFrmRepasseNCM::TFrmRepasseNCM(TDados& dados, QWidget* parent) : QWidget(parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The grid takes the height; the tabs keep what their fields need.
+    PageControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     raiz->addWidget(PageControl1);
     auto sair = [this](QWidget* pai, const char* nome, const QString& texto) {
         QPushButton* b = BotaoTela(nome, texto, pai);

@@ -57,7 +57,7 @@ Tfrmibs::Tfrmibs(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dado
     DBGrid1->verticalHeader()->setDefaultSectionSize(40);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setWordWrap(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget { color: blue; }"));
+    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget { color: blue; background: white; alternate-background-color: white; }"));
     for (int i = 0; i < colunas.size(); ++i) {
         const QString nome = QString::fromLatin1(colunas[i].nome);
         DBGrid1->setColumnWidth(i, nome == QLatin1String("CREDITO_PARA") ? 300 : nome == QLatin1String("LINK") ? 250 : 120);

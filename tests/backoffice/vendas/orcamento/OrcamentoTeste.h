@@ -39,6 +39,24 @@ protected:
         exec("INSERT INTO CONTAS (CODIGO, DESCRICAO, SITUACAO, LOTE, ID_USUARIO) VALUES (3, 'CAIXA 01', 'A', 9, 1)");
         exec("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA) VALUES ('RETAGUARDA', 'S')");
         dados->Commit();
+        sessao();
+    }
+
+    // The program's folder becomes the test's own (the files the documents leave land there, out
+    // of the way of tests running beside this one).
+    void UsarPastaPropria()
+    {
+        const ConfigBanco cfg = dados->Config();
+        dados.reset();
+        dados = std::make_unique<TDados>(nullptr, pasta.path());
+        QString erro;
+        ASSERT_TRUE(dados->Conectar(cfg, &erro)) << erro.toStdString();
+        sessao();
+    }
+
+    // The working company, the user and the open register of a cash terminal.
+    void sessao()
+    {
         dados->idEmpresa = 1;
         dados->AbreEmpresa();
         dados->idUsuario = 1;

@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         TelaOrcamentoTeste::SetUp();
+        UsarPastaPropria();
+        Dados = dados.get();
         trocaDestino.emplace(testsupport::InstalarDestinoGravador(destino));
         exec("UPDATE PESSOA SET ENDERECO = 'RUA DAS FLORES', NUMERO = '12', BAIRRO = 'JARDIM', MUNICIPIO = 'SAO PAULO', "
              "UF = 'SP', CEP = '01001000' WHERE CODIGO = 2");

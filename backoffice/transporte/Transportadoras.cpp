@@ -1,5 +1,6 @@
 #include "backoffice/transporte/Transportadoras.h"
 
+#include "backoffice/transporte/PartesTransporte.h"
 #include "backoffice/empresa/ConsultasWeb.h"
 #include "common/base/FiscException.h"
 #include "common/base/InscricaoEstadual.h"
@@ -121,30 +122,14 @@ bool TCadastroTransp::gravar(QString* campo, bool ignorarSemEdicao)
         return false;
     };
     try {
-        const QString pessoa = t.Texto(QStringLiteral("PESSOA"));
-        const QString documento = t.Texto(QStringLiteral("CNPJ"));
-        if (pessoa.isEmpty()) return recusa(QStringLiteral("Digite o Tipo de Pessoa!"), "PESSOA");
-        // The edit mask's punctuation alone is no document.
-        if (!documento.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
-            return recusa(QStringLiteral("Digite CNPJ!"), "CNPJ");
-        if (t.Texto(QStringLiteral("NOME")).isEmpty()) return recusa(QStringLiteral("Digite NOME!"), "NOME");
-        QString erro;
-        if (pessoa == kFisica()) {
-            if (documento != QLatin1String("000.000.000-00") && !Validadores::ValidarCPF(documento, &erro))
-                return recusa(erro, "CNPJ");
-        } else if (pessoa == kJuridica()) {
-            if (documento != QLatin1String("00.000.000/0000-00") && !Validadores::ValidarCNPJ(documento, &erro))
-                return recusa(erro, "CNPJ");
-            const QString ie = t.Texto(QStringLiteral("IE"));
-            if (!ie.isEmpty()) {
-                const QString motivo = FiscDFeUtil::ValidarIEMensagem(ie, t.Texto(QStringLiteral("UF")));
-                if (!motivo.isEmpty()) return recusa(motivo, "IE");
-            }
+        const TDadosParte parte{t.Texto(QStringLiteral("PESSOA")),   t.Texto(QStringLiteral("CNPJ")),
+                                t.Texto(QStringLiteral("NOME")),     t.Texto(QStringLiteral("IE")),
+                                t.Texto(QStringLiteral("UF")),       t.Texto(QStringLiteral("ENDERECO")),
+                                t.Texto(QStringLiteral("BAIRRO")),   t.Texto(QStringLiteral("CIDADE"))};
+        if (const auto r = ConferirParte(parte)) {
+            const QByteArray coluna = (r->campo == QLatin1String("CIDADE") ? QStringLiteral("COD_CIDADE") : r->campo).toLatin1();
+            return recusa(r->mensagem, coluna.constData());
         }
-        if (t.Texto(QStringLiteral("ENDERECO")).isEmpty()) return recusa(u("Digite ENDEREÇO!"), "ENDERECO");
-        if (t.Texto(QStringLiteral("BAIRRO")).isEmpty()) return recusa(QStringLiteral("Digite BAIRRO!"), "BAIRRO");
-        if (t.Texto(QStringLiteral("CIDADE")).isEmpty()) return recusa(QStringLiteral("Digite MUNICIPIO!"), "COD_CIDADE");
-        if (t.Texto(QStringLiteral("UF")).isEmpty()) return recusa(QStringLiteral("Digite UF!"), "UF");
         // The city's name as the city table writes it.
         const QString cidade = texto(m_dados.Valor(QStringLiteral("SELECT DESCRICAO FROM CIDADE WHERE CODIGO = ?"),
                                                    {t.Inteiro(QStringLiteral("COD_CIDADE"))}));
@@ -186,69 +171,45 @@ std::vector<std::pair<int, QString>> TCadastroTransp::Cidades()
     return r;
 }
 
-int TCadastroTransp::codigoIbge(const QString& cidade, const QString& uf, const QString& doServico)
+namespace {
+
+// A look-up's answer over the carrier being edited: what the answer leaves empty stays as typed.
+void Aplicar(TConjuntoDados& t, const TEnderecoParte& e, int ibge)
 {
-    int ibge = m_dados.BuscaCodigoIbge(cidade.trimmed().toUpper(), uf.trimmed().toUpper());
-    // A name written otherwise than the city table's (accents): the service's own IBGE code.
-    if (ibge == 0) ibge = doServico.trimmed().toInt();
-    return ibge;
+    const auto def = [&](const char* coluna, const QString& valor) {
+        if (!valor.isEmpty()) t.Define(QString::fromLatin1(coluna), valor);
+    };
+    def("NOME", e.nome);
+    def("ENDERECO", e.endereco);
+    def("NUMERO", e.numero);
+    def("BAIRRO", e.bairro);
+    def("CIDADE", e.cidade);
+    def("UF", e.uf);
+    def("CEP", e.cep);
+    if (ibge > 0) t.Define(QStringLiteral("COD_CIDADE"), ibge);
 }
+
+} // namespace
 
 bool TCadastroTransp::BuscarCep()
 {
     TConjuntoDados& t = *m_transp;
     if (!t.EmEdicao()) return false;
-    try {
-        const std::vector<empresa::TEnderecoCep> r =
-            TServico<empresa::IConsultaCep>::Atual().BuscarPorCEP(TDados::SoNumero(t.Texto(QStringLiteral("CEP"))));
-        if (r.empty()) {
-            TDialogo::Mensagem(u("Nenhum Endereço encontrado"));
-            return false;
-        }
-        const empresa::TEnderecoCep& e = r.front();
-        t.Define(QStringLiteral("ENDERECO"), (e.tipoLogradouro + QLatin1Char(' ') + e.logradouro).trimmed().toUpper().left(50));
-        t.Define(QStringLiteral("BAIRRO"), e.bairro.trimmed().toUpper().left(35));
-        t.Define(QStringLiteral("CIDADE"), e.cidade.trimmed().toUpper().left(45));
-        t.Define(QStringLiteral("UF"), e.uf.trimmed().toUpper().left(2));
-        const int ibge = codigoIbge(e.cidade, e.uf, e.ibge);
-        t.Define(QStringLiteral("COD_CIDADE"), ibge > 0 ? QVariant(ibge) : QVariant());
-        return true;
-    } catch (const std::exception& e) {
-        TDialogo::Mensagem(QString::fromUtf8(e.what()));
-        return false;
-    }
+    const auto e = ConsultarCep(m_dados, t.Texto(QStringLiteral("CEP")), 45);
+    if (!e) return false;
+    // A name written otherwise than the city table's (accents): the service's own IBGE code.
+    Aplicar(t, *e, e->ibge > 0 ? e->ibge : e->ibgeServico.toInt());
+    return true;
 }
 
 bool TCadastroTransp::BuscarCnpj()
 {
     TConjuntoDados& t = *m_transp;
     if (!t.EmEdicao()) return false;
-    try {
-        if (t.Texto(QStringLiteral("PESSOA")) != kJuridica()) {
-            TDialogo::Mensagem(u("Não é possivel buscar informações de pessoas físicas!"));
-            return false;
-        }
-        const QString documento = t.Texto(QStringLiteral("CNPJ"));
-        QString erro;
-        if (!Validadores::ValidarCNPJ(documento, &erro)) throw EFiscException(erro);
-        const empresa::TPessoaCnpj c = TServico<empresa::IConsultaCnpj>::Atual().BuscaCNPJ(documento);
-        const auto def = [&](const char* coluna, const QString& valor, int tamanho) {
-            t.Define(QString::fromLatin1(coluna), valor.trimmed().toUpper().left(tamanho));
-        };
-        def("NOME", c.razao, 50);
-        def("ENDERECO", c.logradouro, 50);
-        def("NUMERO", c.numero, 10);
-        def("BAIRRO", c.bairro, 35);
-        def("CIDADE", c.municipio, 45);
-        def("UF", c.uf, 2);
-        def("CEP", TDados::SoNumero(c.cep), 8);
-        const int ibge = codigoIbge(c.municipio, c.uf, c.ibge);
-        t.Define(QStringLiteral("COD_CIDADE"), ibge > 0 ? QVariant(ibge) : QVariant());
-        return true;
-    } catch (const std::exception& e) {
-        TDialogo::Mensagem(QString::fromUtf8(e.what()));
-        return false;
-    }
+    const auto e = ConsultarCnpj(m_dados, t.Texto(QStringLiteral("PESSOA")), t.Texto(QStringLiteral("CNPJ")), 45);
+    if (!e) return false;
+    Aplicar(t, *e, e->ibge > 0 ? e->ibge : e->ibgeServico.toInt());
+    return true;
 }
 
 std::vector<TMotorista> TCadastroTransp::Motoristas()

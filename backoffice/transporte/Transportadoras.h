@@ -88,7 +88,6 @@ public:
 
 private:
     bool gravar(QString* campo, bool ignorarSemEdicao);
-    int codigoIbge(const QString& cidade, const QString& uf, const QString& doServico);
 
     TDados& m_dados;
     std::unique_ptr<TConjuntoDados> m_transp;

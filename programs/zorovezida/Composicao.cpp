@@ -244,7 +244,8 @@ void ComporZorovezida()
     TFrmEmail::Registrar();
     // The carriers of "MnMotorista" (a tab) and the NF-e form's carrier choice and registration.
     transporte::RegistrarTelas();
-    // The transport registries: vehicles with their trailers ("MnVeiculos", modal).
+    // The transport registries (modal): vehicles with their trailers ("MnVeiculos"), remitters,
+    // recipients and service takers ("MnRemetente", "MnDestinatario", "MnTomador").
     transporte::RegistrarTelasCadastros();
     // The NF-e list's month-end closing ("F12 | Fechar Mês").
     TfrmFechamentoNFe::Registrar();

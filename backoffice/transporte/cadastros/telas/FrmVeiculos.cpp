@@ -1,6 +1,7 @@
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 
 #include "backoffice/comum/telas/ListaPadrao.h"
+#include "backoffice/transporte/cadastros/telas/FrmPartes.h"
 #include "backoffice/comum/telas/RelatorioPintado.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
@@ -96,6 +97,15 @@ void RegistrarTelasCadastros()
     TRegistroTelas::Registrar(QStringLiteral("TfrmVeiculos"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
         return Dados ? new TfrmVeiculos(*Dados, parent) : nullptr;
     });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmRemetente"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmRemetente(*Dados, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmDestinatario"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmDestinatario(*Dados, parent) : nullptr;
+    });
+    TRegistroTelas::Registrar(QStringLiteral("TfrmTomador"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TfrmTomador(*Dados, parent) : nullptr;
+    });
 }
 
 TfrmVeiculos::TfrmVeiculos(TDados& dados, QWidget* parent) : QDialog(parent), FDados(dados), m_cadastro(dados)
@@ -135,6 +145,8 @@ void TfrmVeiculos::montar()
     });
     m_lista->AplicarDireitos(m_direitos);
     m_lista->AoPesquisar = [this] { localiza(); };
+    // The name takes the width the code leaves.
+    m_lista->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     pgPrincipal->addWidget(m_lista);
 
     // --- "Cadastro"

@@ -22,7 +22,7 @@ class TRelatorioPintado;
 
 namespace transporte {
 
-// Registers "TfrmVeiculos".
+// Registers "TfrmVeiculos", "TfrmRemetente", "TfrmDestinatario" and "TfrmTomador".
 void RegistrarTelasCadastros();
 
 class TfrmVeiculos : public QDialog

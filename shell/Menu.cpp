@@ -111,7 +111,7 @@ const std::vector<TItemMenu> kItens = {
      TModoItem::Modal, u"MnTransfContaClick"},
     {u"MnRecibo", u"Impressão de Recibo", u"MnFinanceiro", nullptr, u"TfrmRecibo", TModoItem::Aba, u"MnReciboClick"},
     {u"MnBoleto", u"Boleto", u"MnFinanceiro", nullptr, nullptr, TModoItem::Menu, nullptr},
-    {u"MnBoletoConfig", u"Configuração", u"MnBoleto", nullptr, u"TfrmCBRconfig", TModoItem::Modal,
+    {u"MnBoletoConfig", u"Configuração", u"MnBoleto", u"MnBoletoConfig", u"TfrmCBRconfig", TModoItem::Modal,
      u"MnBoletoConfigClick"},
     {u"MnBoletoRemessa", u"Remessa", u"MnBoleto", u"MnBoletoRemessa", u"TfrmREMESSAmanutencao", TModoItem::Aba,
      u"MnBoletoRemessaClick"},

@@ -11,7 +11,8 @@ const QStringList& TelasSoDeSupervisor()
     static const QStringList telas{QStringLiteral("MnUsuarios"),      QStringLiteral("MnPermissoes"),
                                    QStringLiteral("MnExecuteScript"), QStringLiteral("MnBackup"),
                                    QStringLiteral("MnTabelasCampos"), QStringLiteral("MnCompactarBanco"),
-                                   QStringLiteral("MnAjustaMenu"),    QStringLiteral("MnHistoricodeUsurios")};
+                                   QStringLiteral("MnAjustaMenu"),    QStringLiteral("MnHistoricodeUsurios"),
+                                   QStringLiteral("MnBoletoConfig")};
     return telas;
 }
 

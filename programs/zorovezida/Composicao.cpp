@@ -28,6 +28,7 @@
 #include "backoffice/finance/caixa/telas/FrmCaixa.h"
 #include "backoffice/finance/caixa/telas/FrmTransferencia.h"
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
+#include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
@@ -215,6 +216,8 @@ void ComporZorovezida()
     TfrmContador::Registrar();
     // The fiscal tax tables: "CFOP" and "Tabela ICMS" (modal), the NCM tax rules (a tab, "MnTribNCM").
     RegistrarTabelasFiscais();
+    // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).
+    TfrmCBRconfig::Registrar();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

@@ -2,6 +2,7 @@
 
 #include "backoffice/comum/telas/ListaPadrao.h"
 #include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/transporte/cadastros/telas/TelaCadastroTransporte.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/ServicoDialogo.h"
 #include "common/dados/Dados.h"
@@ -79,13 +80,6 @@ QLineEdit* caixa(QWidget* pai, const char* nome, int tamanho)
     return e;
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -114,17 +108,7 @@ void TfrmCadastroParte::montar()
     m_lista->AdicionarNovoAlterar([this] { bbNovoClick(); }, [this] { bbAlterarClick(); });
     btnImp = m_lista->AdicionarBotao(Qt::Key_F4, "btnImp", QStringLiteral("F4 | Imprimir"), [this] { btnImpClick(); });
     m_lista->Barra()->addStretch(1);
-    m_lista->AoTecla(Qt::Key_F6, [this] { m_lista->edtLocalizar->setFocus(); });
-    // F5 and the other keys do nothing on the list.
-    for (int k : {Qt::Key_F5, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12}) m_lista->AoTecla(k, [] {});
-    m_lista->AoTecla(Qt::Key_Down, [this] {
-        const int l = m_lista->DBGrid1->currentRow();
-        if (l + 1 < m_lista->DBGrid1->rowCount()) m_lista->DBGrid1->selectRow(l + 1);
-    });
-    m_lista->AoTecla(Qt::Key_Up, [this] {
-        const int l = m_lista->DBGrid1->currentRow();
-        if (l > 0) m_lista->DBGrid1->selectRow(l - 1);
-    });
+    TeclasDaLista(*m_lista);
     m_lista->AplicarDireitos(m_direitos);
     m_lista->AoPesquisar = [this] { localiza(); };
     m_lista->edtLocalizar->setObjectName(QStringLiteral("edtLoc"));
@@ -146,7 +130,7 @@ void TfrmCadastroParte::montar()
     cbPessoa->addItems({QString(), u("FÍSICA"), u("JURÍDICA")});
     edtCNPJ = caixa(cad, "edtCNPJ", 20);
     edtIE = caixa(cad, "edtIE", 20);
-    BitBtn1 = botao(cad, "BitBtn1", u("Pesquisar Pessoa Jurídica"));
+    BitBtn1 = BotaoCadastro(cad, "BitBtn1", u("Pesquisar Pessoa Jurídica"));
     rotulo(QStringLiteral("Pessoa"), cbPessoa, 0);
     rotulo(QStringLiteral("CPF/CNPJ"), edtCNPJ, 2);
     rotulo(QStringLiteral("RG/IE"), edtIE, 4);
@@ -170,7 +154,7 @@ void TfrmCadastroParte::montar()
     ++linha;
     edtBairro = caixa(cad, "edtBairro", 35);
     edtCEP = caixa(cad, "edtCEP", 9);
-    BitBtn2 = botao(cad, "BitBtn2", QStringLiteral("Pesquisar CEP"));
+    BitBtn2 = BotaoCadastro(cad, "BitBtn2", QStringLiteral("Pesquisar CEP"));
     rotulo(QStringLiteral("Bairro"), edtBairro, 0, 3);
     rotulo(QStringLiteral("CEP"), edtCEP, 4);
     g->addWidget(BitBtn2, linha, 6);
@@ -184,8 +168,8 @@ void TfrmCadastroParte::montar()
     vc->addLayout(g);
     vc->addStretch(1);
     auto* bc = new QHBoxLayout;
-    btnGravar = botao(cad, "btnGravar", QStringLiteral("F5 | Gravar"));
-    btnCancelar = botao(cad, "btnCancelar", QStringLiteral("Esc | Cancelar"));
+    btnGravar = BotaoCadastro(cad, "btnGravar", QStringLiteral("F5 | Gravar"));
+    btnCancelar = BotaoCadastro(cad, "btnCancelar", QStringLiteral("Esc | Cancelar"));
     bc->addStretch(1);
     bc->addWidget(btnGravar);
     bc->addWidget(btnCancelar);
@@ -418,17 +402,7 @@ bool TfrmCadastroParte::eventFilter(QObject* o, QEvent* e)
 
 void TfrmCadastroParte::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) return;
-    if (EmCadastro() && e->modifiers() == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F5) {
-            btnGravarClick();
-            return;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            btnCancelarClick();
-            return;
-        }
-    }
+    if (TeclaDoCadastro(e, EmCadastro(), [this] { btnGravarClick(); }, [this] { btnCancelarClick(); })) return;
     QDialog::keyPressEvent(e);
 }
 

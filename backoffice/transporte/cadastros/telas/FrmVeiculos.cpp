@@ -3,6 +3,7 @@
 #include "backoffice/comum/telas/ListaPadrao.h"
 #include "backoffice/transporte/cadastros/telas/FrmPartes.h"
 #include "backoffice/comum/telas/RelatorioPintado.h"
+#include "backoffice/transporte/cadastros/telas/TelaCadastroTransporte.h"
 #include "common/base/LogOperacao.h"
 #include "common/base/MoedaTexto.h"
 #include "common/base/ServicoDialogo.h"
@@ -82,13 +83,6 @@ QString peso(Currency c)
     return c.isZero() ? QString() : c.toString(3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -133,16 +127,7 @@ void TfrmVeiculos::montar()
     btnImp = m_lista->AdicionarBotao(Qt::Key_F4, "btnImp", QStringLiteral("F4 | Imprimir"), [this] { btnImpClick(); });
     m_lista->Barra()->addStretch(1);
     btnSair = m_lista->AdicionarBotao(Qt::Key_Escape, "btnSair", QStringLiteral("Esc | Sair"), [this] { QDialog::reject(); });
-    m_lista->AoTecla(Qt::Key_F6, [this] { m_lista->edtLocalizar->setFocus(); });
-    for (int k : {Qt::Key_F5, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12}) m_lista->AoTecla(k, [] {});
-    m_lista->AoTecla(Qt::Key_Down, [this] {
-        const int l = m_lista->DBGrid1->currentRow();
-        if (l + 1 < m_lista->DBGrid1->rowCount()) m_lista->DBGrid1->selectRow(l + 1);
-    });
-    m_lista->AoTecla(Qt::Key_Up, [this] {
-        const int l = m_lista->DBGrid1->currentRow();
-        if (l > 0) m_lista->DBGrid1->selectRow(l - 1);
-    });
+    TeclasDaLista(*m_lista);
     m_lista->AplicarDireitos(m_direitos);
     m_lista->AoPesquisar = [this] { localiza(); };
     // The name takes the width the code leaves.
@@ -223,8 +208,8 @@ void TfrmVeiculos::montar()
     }
     vr->addLayout(gr);
     auto* br = new QHBoxLayout;
-    btnGravarReboque = botao(reb, "btnGravarReboque", QStringLiteral("Gravar Reboque"));
-    btnExcluirReboque = botao(reb, "btnExcluirReboque", QStringLiteral("Excluir Reboque"));
+    btnGravarReboque = BotaoCadastro(reb, "btnGravarReboque", QStringLiteral("Gravar Reboque"));
+    btnExcluirReboque = BotaoCadastro(reb, "btnExcluirReboque", QStringLiteral("Excluir Reboque"));
     br->addWidget(btnGravarReboque);
     br->addWidget(btnExcluirReboque);
     br->addStretch(1);
@@ -233,8 +218,8 @@ void TfrmVeiculos::montar()
     vc->addWidget(pgCadastro, 1);
 
     auto* bc = new QHBoxLayout;
-    btnGravar = botao(cad, "btnGravar", QStringLiteral("F5 | Gravar"));
-    btnCancelar = botao(cad, "btnCancelar", QStringLiteral("Esc | Cancelar"));
+    btnGravar = BotaoCadastro(cad, "btnGravar", QStringLiteral("F5 | Gravar"));
+    btnCancelar = BotaoCadastro(cad, "btnCancelar", QStringLiteral("Esc | Cancelar"));
     bc->addStretch(1);
     bc->addWidget(btnGravar);
     bc->addWidget(btnCancelar);
@@ -470,17 +455,7 @@ void TfrmVeiculos::btnImpClick()
 
 void TfrmVeiculos::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) return; // rows are not deleted here
-    if (EmCadastro() && e->modifiers() == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F5) {
-            btnGravarClick();
-            return;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            btnCancelarClick();
-            return;
-        }
-    }
+    if (TeclaDoCadastro(e, EmCadastro(), [this] { btnGravarClick(); }, [this] { btnCancelarClick(); })) return;
     QDialog::keyPressEvent(e);
 }
 

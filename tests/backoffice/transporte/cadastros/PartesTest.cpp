@@ -127,7 +127,9 @@ TEST_F(Partes, ConferenciaNaOrdemComCnpjAlfanumericoEIePorEstado)
         EXPECT_EQ(c.Gravar(), k.grava) << Textos().join(" | ").toStdString();
         if (!k.grava) {
             ASSERT_FALSE(Textos().isEmpty());
-            if (*k.mensagem) EXPECT_TRUE(Textos().last().contains(u(k.mensagem))) << Textos().last().toStdString();
+            if (*k.mensagem) {
+                EXPECT_TRUE(Textos().last().contains(u(k.mensagem))) << Textos().last().toStdString();
+            }
             EXPECT_TRUE(c.EmEdicao()) << "a refused row stays in edit";
         }
     }

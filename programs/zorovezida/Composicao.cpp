@@ -30,6 +30,7 @@
 #include "backoffice/finance/econf/telas/FrmConcFinanceira.h"
 #include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
+#include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
@@ -274,6 +275,9 @@ void ComporZorovezida()
     // The ECONF module (card payments' reconciliation), made on first use; the step and the
     // reconciliation screen reach it.
     TRegistroModulos::Registrar(QStringLiteral("TDmECONF"), &CriarDmECONF);
+    // The SPED staging module, one per run (global DadosSped); it holds the claim of the staging
+    // tables while a generation runs.
+    TRegistroModulos::Registrar(QStringLiteral("TDadosSped"), &CriarDadosSped);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -201,6 +202,7 @@ void TDadosSped::CarregaStaging(int Empresa)
     if (m_cacheSped == CodSped && m_cacheEmpresa == Empresa) return;
     m_unidades.clear();
     m_produtos.clear();
+    m_cidades.clear();
     QSqlQuery u = ConsultaSped(m_dados.Conexao(),
                            QStringLiteral("SELECT CODIGO, UNIDADE FROM SPED_UNIDADE WHERE FK_SPED = ? AND FK_EMPRESA = ?"),
                            {CodSped, Empresa});
@@ -208,6 +210,11 @@ void TDadosSped::CarregaStaging(int Empresa)
     QSqlQuery p = ConsultaSped(m_dados.Conexao(),
                            QStringLiteral("SELECT FK_PRODUTO, FK_UNIDADE FROM SPED_PRODUTOS WHERE FK_SPED = ?"), {CodSped});
     while (p.next()) m_produtos.insert(p.value(0).toInt(), p.value(1).toInt());
+    m_participantes.clear();
+    QSqlQuery c = ConsultaSped(m_dados.Conexao(),
+                               QStringLiteral("SELECT COD_PART, CODIGO FROM SPED_PARTICIPANTES WHERE FK_SPED = ? AND FK_EMPRESA = ?"),
+                               {CodSped, Empresa});
+    while (c.next()) m_participantes.insert(c.value(0).toString().trimmed(), c.value(1).toInt());
     m_cacheSped = CodSped;
     m_cacheEmpresa = Empresa;
 }
@@ -269,6 +276,59 @@ bool TDadosSped::GarantirProduto(int produto, int Empresa, const Currency& aliqI
 // ---------------------------------------------------------------------------------------------
 // Master data
 
+int TDadosSped::CidadeEmpresa(int Empresa)
+{
+    auto it = m_cidades.constFind(Empresa);
+    if (it != m_cidades.constEnd()) return it.value();
+    QSqlQuery e = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"), {Empresa});
+    const int cidade = e.next() ? e.value(0).toInt() : 0;
+    m_cidades.insert(Empresa, cidade);
+    return cidade;
+}
+
+void TDadosSped::InserirParticipante(const QString& codPart, const QSqlRecord& pessoa, int Empresa)
+{
+    auto txt = [&](const char* c) { return pessoa.value(QString::fromLatin1(c)).toString().trimmed(); };
+    const QString numero = LimpaDocumento(txt("CNPJ"));
+    const bool cnpj = numero.size() == 14;
+    const int cidade = pessoa.value(QStringLiteral("CODMUN")).toInt();
+    const QString endereco = txt("ENDERECO");
+    QSqlQuery q(m_dados.Conexao());
+    q.prepare(QStringLiteral("INSERT INTO SPED_PARTICIPANTES (CODIGO, FK_SPED, COD_PART, NOME, CNPJ, CPF, IE, COD_PAIS, "
+                             "COD_MUN, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, FK_EMPRESA, FK_USUARIO) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, '1058', ?, ?, ?, NULL, ?, ?, ?)"));
+    const int codigo = ProximoCodigo(QStringLiteral("SPED_PARTICIPANTES"));
+    q.addBindValue(codigo);
+    q.addBindValue(CodSped);
+    q.addBindValue(codPart);
+    q.addBindValue(txt("RAZAO").left(50));
+    q.addBindValue(cnpj ? Nulo(numero) : Nulo(QString()));
+    q.addBindValue(cnpj ? Nulo(QString()) : Nulo(numero.left(11)));
+    q.addBindValue(cnpj ? Nulo(LimpaDocumento(txt("IE")).left(20)) : Nulo(QString()));
+    q.addBindValue(cidade < 1 ? CidadeEmpresa(Empresa) : cidade);
+    q.addBindValue(endereco.isEmpty() ? QStringLiteral("SEM ENDERE?O") : endereco.left(50));
+    q.addBindValue(Nulo(txt("NUMERO").left(10)));
+    q.addBindValue(Nulo(txt("BAIRRO").left(40)));
+    q.addBindValue(Empresa);
+    q.addBindValue(m_dados.idUsuario);
+    Executar(q);
+    m_participantes.insert(codPart, codigo);
+}
+
+bool TDadosSped::GarantirParticipante(const QString& prefixo, int pessoa, int Empresa)
+{
+    if (m_cacheSped != CodSped || m_cacheEmpresa != Empresa) CarregaStaging(Empresa);
+    const QString cod = prefixo + QString::number(pessoa);
+    if (m_participantes.contains(cod)) return true;
+    QSqlQuery p = ConsultaSped(m_dados.Conexao(),
+                               QStringLiteral("SELECT CODIGO, CNPJ, IE, RAZAO, ENDERECO, NUMERO, BAIRRO, CODMUN FROM PESSOA "
+                                              "WHERE CODIGO = ?"),
+                               {pessoa});
+    if (!p.next()) return false;
+    InserirParticipante(cod, p.record(), Empresa);
+    return true;
+}
+
 void TDadosSped::ImportaParticipante(const QDate& dtini, const QDate& dtfim, int Empresa)
 {
     CarregaStaging(Empresa);
@@ -286,36 +346,12 @@ void TDadosSped::ImportaParticipante(const QDate& dtini, const QDate& dtfim, int
                        "WHERE N.SITUACAO = '2' AND N.ID_EMITENTE = ? AND N.DATA_EMISSAO BETWEEN ? AND ? AND F.TIPO = 'E'")
             .arg(kColunas);
     QSqlQuery fonte = ConsultaSped(m_dados.Conexao(), sql, {Empresa, dtini, dtfim, Empresa, dtini, dtfim, Empresa, dtini, dtfim});
-    int cidadeEmpresa = 0;
-    {
-        QSqlQuery e = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT ID_CIDADE FROM EMPRESA WHERE CODIGO = ?"), {Empresa});
-        if (e.next()) cidadeEmpresa = e.value(0).toInt();
-    }
     TransacaoDados t(m_dados.Conexao());
-    QSqlQuery q(m_dados.Conexao());
-    q.prepare(QStringLiteral("INSERT INTO SPED_PARTICIPANTES (CODIGO, FK_SPED, COD_PART, NOME, CNPJ, CPF, IE, COD_PAIS, "
-                             "COD_MUN, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, FK_EMPRESA, FK_USUARIO) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, '1058', ?, ?, ?, NULL, ?, ?, ?)"));
     int n = 0;
     while (fonte.next()) {
-        const QString numero = LimpaDocumento(Txt(fonte, "CNPJ"));
-        const bool cnpj = numero.size() == 14;
-        const int cidade = fonte.value(QStringLiteral("CODMUN")).toInt();
-        const QString endereco = Txt(fonte, "ENDERECO");
-        q.addBindValue(ProximoCodigo(QStringLiteral("SPED_PARTICIPANTES")));
-        q.addBindValue(CodSped);
-        q.addBindValue(Txt(fonte, "PREFIXO") + Txt(fonte, "CODIGO"));
-        q.addBindValue(Txt(fonte, "RAZAO").left(50));
-        q.addBindValue(cnpj ? Nulo(numero) : Nulo(QString()));
-        q.addBindValue(cnpj ? Nulo(QString()) : Nulo(numero.left(11)));
-        q.addBindValue(cnpj ? Nulo(LimpaDocumento(Txt(fonte, "IE")).left(20)) : Nulo(QString()));
-        q.addBindValue(cidade < 1 ? cidadeEmpresa : cidade);
-        q.addBindValue(endereco.isEmpty() ? QStringLiteral("SEM ENDERE?O") : endereco.left(50));
-        q.addBindValue(Nulo(Txt(fonte, "NUMERO").left(10)));
-        q.addBindValue(Nulo(Txt(fonte, "BAIRRO").left(40)));
-        q.addBindValue(Empresa);
-        q.addBindValue(m_dados.idUsuario);
-        Executar(q);
+        const QString cod = Txt(fonte, "PREFIXO") + Txt(fonte, "CODIGO");
+        if (m_participantes.contains(cod)) continue;
+        InserirParticipante(cod, fonte.record(), Empresa);
         ++n;
     }
     t.Confirma();
@@ -482,4 +518,36 @@ void TDadosSped::RegistraDiagnostico(const QString& texto)
 void TDadosSped::RegistraDiagnostico(const QString& tag, const QString& texto)
 {
     RegistraDiagnostico(QLatin1Char('[') + tag + QStringLiteral("] ") + texto);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run's module
+
+TDadosSped* DadosSped = nullptr;
+
+namespace {
+
+class TModuloDadosSped : public QObject
+{
+public:
+    TModuloDadosSped(QObject* dono, TDados& dados) : QObject(dono), m_sped(dados)
+    {
+        setObjectName(QStringLiteral("DadosSped"));
+        DadosSped = &m_sped;
+    }
+    ~TModuloDadosSped() override
+    {
+        if (DadosSped == &m_sped) DadosSped = nullptr;
+    }
+
+private:
+    TDadosSped m_sped;
+};
+
+} // namespace
+
+QObject* CriarDadosSped(QObject* dono)
+{
+    if (!::Dados) throw EFiscException(QStringLiteral("TDadosSped: o módulo de dados não foi criado."));
+    return new TModuloDadosSped(dono, *::Dados);
 }

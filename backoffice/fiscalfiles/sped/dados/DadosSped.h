@@ -13,6 +13,7 @@
 #include <memory>
 
 class TDados;
+class QObject;
 class FbConexao;
 class FbTransacao;
 
@@ -64,6 +65,23 @@ public:
     void ImportaProduto(const QDate& dtini, const QDate& dtfim, int Empresa, const QString& Tela);
     void ImportaInventario(const QDate& dtInventario, int Empresa);
 
+    // --- Documents, their consolidation and the card totals ----------------------------------
+    void ImportaEntradaCompra(const QDate& dtini, const QDate& dtfim, int Empresa);
+    void ImportaEntradaNFe(const QDate& dtini, const QDate& dtfim, int Empresa);
+    void ImportaSaidaNCFe(const QDate& dtini, const QDate& dtfim, int Empresa);
+    void ImportaSaidaNFe(const QDate& dtini, const QDate& dtfim, int Empresa);
+    // C190 rows of the generation's NF-e and NFC-e by CST, CFOP and rate (the dates and company
+    // are not used: the generation's headers are).
+    void REGC190(const QDate& dtini, const QDate& dtfim, int Empresa);
+    // 1601 by `Tipo`: "A" acquirers of TEF payments, "C" the configured administrators, "M" the
+    // typed rows taken into the generation. The sales of company `Empresa` (the configuration's
+    // company when -1).
+    void Importa1601(const QDate& dtini, const QDate& dtfim, const QString& Tipo, int Empresa = -1);
+
+    // PIS CST of an entry item and of an exit item as the file takes them.
+    static QString CstPisEntrada(const QString& cst);
+    static QString CstPisSaida(const QString& cst);
+
     // The ICMS code of an item as the layout takes it: origin + CST in three digits, or the
     // CSOSN in three digits when `EhSN`.
     static QString NormalizarCstIcms(const QString& CSTRaw, bool EhSN);
@@ -78,6 +96,10 @@ public:
     // product does not exist.
     bool GarantirProduto(int produto, int Empresa, const Currency& aliqIcms = Currency());
 
+    // Stages person `pessoa` as participant prefixo + code when the generation lacks it; false
+    // when the person does not exist.
+    bool GarantirParticipante(const QString& prefixo, int pessoa, int Empresa);
+
     // Appends "hh:mm:ss  text" (the injected clock) to the diagnostic log; never fails.
     void RegistraDiagnostico(const QString& texto);
     // Appends "hh:mm:ss  [tag] text".
@@ -89,6 +111,9 @@ private:
     struct TTrava;
     void CarregaStaging(int Empresa);
     int ProximoCodigo(const QString& tabela);
+    void InserirParticipante(const QString& codPart, const QSqlRecord& pessoa, int Empresa);
+    int CidadeEmpresa(int Empresa);
+    void ImportaDocumentos(int tipo, const QDate& dtini, const QDate& dtfim, int Empresa);
 
     TDados& m_dados;
     QSqlRecord m_config;
@@ -100,5 +125,12 @@ private:
     int m_cacheEmpresa = -1;
     QHash<QString, int> m_unidades;
     QHash<int, int> m_produtos;
+    QHash<QString, int> m_participantes;
+    QHash<int, int> m_cidades;
     QHash<QString, int> m_proximo;
 };
+
+// The back office's staging module, one per run (made at start-up, global `DadosSped`).
+extern TDadosSped* DadosSped;
+// A start-up object owned by `dono` that holds the run's TDadosSped over the global data module.
+QObject* CriarDadosSped(QObject* dono);

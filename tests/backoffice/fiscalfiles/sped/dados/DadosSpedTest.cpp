@@ -534,3 +534,301 @@ TEST_F(SpedApuracaoBanco, TotaisSTPorEstado)
     EXPECT_EQ(t.VlOutCredST, v("4.00"));
     EXPECT_EQ(t.VlBcIcmsSt, v("200.00"));
 }
+
+// --- Documents, C190 and 1601 --------------------------------------------------------------
+
+namespace {
+
+class SpedDocumentos : public SpedStaging
+{
+protected:
+    // A whole generation over the seeded month, in the generator's order.
+    void Gerar(TDadosSped& sped)
+    {
+        sped.AbreConfiguracao(empresa);
+        sped.ApagaRegistro();
+        sped.CodSped = 9;
+        sped.ImportaParticipante(kIni, kFim, empresa);
+        sped.ImportaUNidade(kIni, kFim, empresa);
+        sped.ImportaProduto(kIni, kFim, empresa, QStringLiteral("F"));
+        sped.ImportaEntradaCompra(kIni, kFim, empresa);
+        sped.ImportaEntradaNFe(kIni, kFim, empresa);
+        sped.ImportaSaidaNCFe(kIni, kFim, empresa);
+        sped.ImportaSaidaNFe(kIni, kFim, empresa);
+        sped.REGC190(kIni, kFim, empresa);
+        sped.ImportaInventario(kIni, empresa);
+    }
+    Currency Dinheiro(const QString& sql, const QVariantList& p = {})
+    {
+        QSqlQuery q(dados->Conexao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(sql);
+        for (const QVariant& x : p) q.addBindValue(x);
+        EXPECT_TRUE(q.exec()) << sql.toStdString();
+        return q.next() ? Currency::fromVariant(q.value(0)) : Currency::fromInt(-999999);
+    }
+    void Valores(const QString& tabela, const QString& chave, const QVariant& valor, const QString& colunas, const QVariantList& vals)
+    {
+        dados->Executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(tabela, colunas, chave), QVariantList(vals) << valor);
+    }
+};
+
+} // namespace
+
+TEST_F(SpedDocumentos, MesSemeadoTudoReferenciadoExiste)
+{
+    SemeiaMes();
+    TDadosSped sped(*dados);
+    sped.ArquivoDiagnostico = pasta.filePath(QStringLiteral("diag.log"));
+    Gerar(sped);
+
+    struct Cab
+    {
+        const char* mod;
+        const char* oper;
+        const char* sit;
+        int itens;
+    } cabecalhos[] = {
+        {"55", "0", "00", 3}, {"55", "0", "00", 1}, {"55", "0", "02", 0}, // purchases (finished, finished, cancelled)
+        {"55", "0", "00", 1},                                             // own entry NF-e
+        {"65", "1", "00", 1}, {"65", "1", "00", 1}, {"65", "1", "02", 0}, // NFC-e, one cancelled
+        {"55", "1", "00", 1},                                             // exit NF-e
+    };
+    QSqlQuery q = dados->Executa(QStringLiteral("SELECT C.COD_MOD, C.IND_OPER, C.COD_SIT, (SELECT COUNT(*) FROM SPED_C170 I "
+                                                "WHERE I.FK_C100 = C.CODIGO) FROM SPED_C100 C ORDER BY C.CODIGO"));
+    for (const Cab& c : cabecalhos) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromLatin1(c.mod));
+        EXPECT_EQ(q.value(1).toString().trimmed(), QString::fromLatin1(c.oper));
+        EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(c.sit));
+        EXPECT_EQ(q.value(3).toInt(), c.itens);
+    }
+    EXPECT_FALSE(q.next());
+
+    // One check per reference.
+    const char* orfaos[] = {
+        "SELECT COUNT(*) FROM SPED_C170 I WHERE NOT EXISTS (SELECT 1 FROM SPED_PRODUTOS P WHERE P.FK_PRODUTO = I.FK_PRODUTO AND P.FK_SPED = 9)",
+        "SELECT COUNT(*) FROM SPED_C170 I WHERE NOT EXISTS (SELECT 1 FROM SPED_UNIDADE U WHERE U.CODIGO = I.FK_UNIDADE AND U.FK_SPED = 9)",
+        "SELECT COUNT(*) FROM SPED_PRODUTOS P WHERE NOT EXISTS (SELECT 1 FROM SPED_UNIDADE U WHERE U.CODIGO = P.FK_UNIDADE AND U.FK_SPED = 9)",
+        "SELECT COUNT(*) FROM SPED_H010 I WHERE NOT EXISTS (SELECT 1 FROM SPED_PRODUTOS P WHERE P.FK_PRODUTO = I.FK_PRODUTO AND P.FK_SPED = 9)",
+        "SELECT COUNT(*) FROM SPED_H010 I WHERE NOT EXISTS (SELECT 1 FROM SPED_UNIDADE U WHERE U.UNIDADE = I.FK_UNIDADE AND U.FK_SPED = 9)",
+        "SELECT COUNT(*) FROM SPED_C100 C WHERE C.COD_MOD <> '65' AND NOT EXISTS (SELECT 1 FROM SPED_PARTICIPANTES P "
+        "WHERE P.COD_PART = CAST(C.FK_PARTICIPANTES AS VARCHAR(20)) AND P.FK_SPED = 9)",
+    };
+    for (const char* sql : orfaos) EXPECT_EQ(Contar(QString::fromLatin1(sql)), 0) << sql;
+    // The product sold only by the exit NF-e (103) and its unit KG are staged through the document.
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_PRODUTOS WHERE FK_PRODUTO = 103")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_UNIDADE WHERE UNIDADE = 'KG'")), 1);
+    // The item's ICMS code carries the product's origin (an empty CST is 90).
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT FIRST 1 CST_ICMS FROM SPED_C170 WHERE FK_PRODUTO = 102")).toString(),
+              QStringLiteral("190"));
+
+    QFile f(sped.ArquivoDiagnostico);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const char* passos[] = {"ApagaRegistro", "ImportaParticipante", "ImportaUNidade", "ImportaProduto", "ImportaEntradaCompra",
+                            "ImportaEntradaNFe", "ImportaSaidaNCFe", "ImportaSaidaNFe", "REGC190", "ImportaInventario"};
+    ASSERT_EQ(linhas.size(), int(std::size(passos)));
+    for (int i = 0; i < linhas.size(); ++i)
+        EXPECT_TRUE(linhas[i].startsWith(QStringLiteral("09:30:15  ") + QLatin1String(passos[i]))) << linhas[i].toStdString();
+}
+
+TEST_F(SpedDocumentos, DiferencaSemExplicacaoDaCompra)
+{
+    Unidade(QStringLiteral("UN"), QStringLiteral("UNIDADE"));
+    Pessoa(10, QStringLiteral("FORNECEDOR"), QStringLiteral("12345678000195"), QString(), 1, QStringLiteral("RUA"));
+    Produto(100, QStringLiteral("UN"), "1", "00");
+    Produto(101, QStringLiteral("UN"), "1", "00");
+    struct Caso
+    {
+        const char* total;
+        const char* outDa;
+        const char* oprSt;
+    } casos[] = {{"112.00", "12.00", "44.00"}, {"90.00", "2.00", "40.00"}};
+    int id = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        dados->Executa(QStringLiteral("DELETE FROM COMPRA_ITENS"));
+        dados->Executa(QStringLiteral("DELETE FROM COMPRA"));
+        Compra(id, 10, QDate(2026, 11, 3), "F");
+        // Parts: 100.00 of goods + 2.00 expenses = 102.00.
+        dados->Executa(QStringLiteral("UPDATE COMPRA SET TOTAL = ?, SUBTOTAL = 100, DESPESAS = 2, BASE_ICM = 100, FRETE = 0, "
+                                      "SEGURO = 0, DESCONTO = 0, TOTAL_IPI = 0, TOTAL_ST = 0 WHERE ID = ?"),
+                       {QString::fromLatin1(c.total), id});
+        ItemCompra(id * 10, id, 100, "1");
+        dados->Executa(QStringLiteral("UPDATE COMPRA_ITENS SET VL_ITEM = 40, BASE_ICMS = 40, BASE_ST = 40, CST_PIS = '04' WHERE ID = ?"),
+                       {id * 10});
+        ItemCompra(id * 10 + 1, id, 101, "1");
+        dados->Executa(QStringLiteral("UPDATE COMPRA_ITENS SET VL_ITEM = 60, BASE_ICMS = 60 WHERE ID = ?"), {id * 10 + 1});
+        dados->Commit();
+        TDadosSped sped(*dados);
+        sped.ArquivoDiagnostico.clear();
+        sped.ApagaRegistro();
+        sped.CodSped = 1;
+        sped.ImportaEntradaCompra(kIni, kFim, empresa);
+        EXPECT_EQ(Dinheiro(QStringLiteral("SELECT VL_OUT_DA FROM SPED_C100")), v(c.outDa));
+        EXPECT_EQ(Dinheiro(QStringLiteral("SELECT VL_OPR FROM SPED_C170 WHERE FK_PRODUTO = 100")), v(c.oprSt));
+        EXPECT_EQ(Dinheiro(QStringLiteral("SELECT VL_OPR FROM SPED_C170 WHERE FK_PRODUTO = 101")), v("60.00"));
+        EXPECT_EQ(dados->Valor(QStringLiteral("SELECT CST_PIS || '/' || CST_COFINS FROM SPED_C170 WHERE FK_PRODUTO = 100")).toString(),
+                  QStringLiteral("50/50"));
+        ++id;
+    }
+}
+
+TEST_F(SpedDocumentos, NotaDeSaidaC190EAvisoDeValorNegativo)
+{
+    Unidade(QStringLiteral("UN"), QStringLiteral("UNIDADE"));
+    Pessoa(20, QStringLiteral("CLIENTE"), QStringLiteral("12345678909"), QString(), 3550308, QStringLiteral("RUA"));
+    Produto(100, QStringLiteral("UN"), "1", "00");
+    dados->Executa(QStringLiteral("UPDATE OR INSERT INTO CFOP (CODIGO, DESCRICAO, TIPO) VALUES (5102, 'VENDA', 'S') MATCHING (CODIGO)"));
+    NFe(1, 20, QDate(2026, 11, 10), "2", 5102, "S");
+    struct Item
+    {
+        int codigo;
+        const char* cfop;
+        const char* cst;
+        const char* aliq;
+        const char* total;
+        const char* desconto;
+        const char* icms;
+        const char* pis;
+    } itens[] = {
+        {1, "5102", "00", "18", "100.00", "0", "18.00", "02"},
+        {2, "5102", "00", "18", "50.00", "0", "9.00", "01"},
+        {3, "5102", "00", "12", "30.00", "0", "3.60", "01"},
+        {4, "5405", "60", "0", "10.00", "25.00", "0", "01"}, // discount above the value: negative
+    };
+    for (const Item& i : itens) {
+        ItemNFe(i.codigo, 1, 100, "1", QStringLiteral("UN"));
+        dados->Executa(QStringLiteral("UPDATE NFE_DETALHE SET CFOP = ?, CST = ?, ALIQ_ICMS = ?, TOTAL = ?, DESCONTO = ?, "
+                                      "VALOR_ICMS = ?, BASE_ICMS = TOTAL, CST_PIS = ? WHERE CODIGO = ?"),
+                       {QString::fromLatin1(i.cfop), QString::fromLatin1(i.cst), QString::fromLatin1(i.aliq),
+                        QString::fromLatin1(i.total), QString::fromLatin1(i.desconto), QString::fromLatin1(i.icms),
+                        QString::fromLatin1(i.pis), i.codigo});
+    }
+    NFe(2, 20, QDate(2026, 11, 11), "5", 5102, "S"); // voided number
+    ItemNFe(9, 2, 100, "1", QStringLiteral("UN"));
+    dados->Executa(QStringLiteral("UPDATE NFE_MASTER SET TOTAL = 50, BASEICMS = 50 WHERE CODIGO = 2"));
+    dados->Commit();
+    TDadosSped sped(*dados);
+    sped.ArquivoDiagnostico = pasta.filePath(QStringLiteral("c190.log"));
+    sped.ApagaRegistro();
+    sped.CodSped = 4;
+    sped.ImportaSaidaNFe(kIni, kFim, empresa);
+    sped.REGC190(kIni, kFim, empresa);
+
+    EXPECT_EQ(dados->Valor(QStringLiteral("SELECT FIRST 1 CST_PIS || '/' || CST_COFINS FROM SPED_C170 WHERE VL_ICMS = 18")).toString(),
+              QStringLiteral("01/01"));
+    // The voided number: situation 05, no values, no items.
+    QSqlQuery c(dados->Conexao());
+    ASSERT_TRUE(c.exec(QStringLiteral("SELECT COD_SIT, VL_DOC, VL_BC_ICMS, (SELECT COUNT(*) FROM SPED_C170 I WHERE I.FK_C100 = C.CODIGO) "
+                                      "FROM SPED_C100 C WHERE NUM_DOC = 2")) &&
+                c.next());
+    EXPECT_EQ(c.value(0).toString(), QStringLiteral("05"));
+    EXPECT_TRUE(c.value(1).isNull());
+    EXPECT_TRUE(c.value(2).isNull());
+    EXPECT_EQ(c.value(3).toInt(), 0);
+
+    struct Grupo
+    {
+        const char* cst;
+        const char* cfop;
+        const char* aliq;
+        const char* opr;
+        const char* icms;
+    } grupos[] = {{"000", "5102", "12", "30.00", "3.60"}, {"000", "5102", "18", "150.00", "27.00"}, {"060", "5405", "0", "0", "0"}};
+    QSqlQuery g(dados->Conexao());
+    g.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(g.exec(QStringLiteral("SELECT CST_ICMS, CFOP, ALIQ_ICMS, VL_OPR, VL_ICMS FROM SPED_C190 ORDER BY CST_ICMS, CFOP, ALIQ_ICMS")));
+    for (const Grupo& e : grupos) {
+        ASSERT_TRUE(g.next());
+        EXPECT_EQ(g.value(0).toString(), QString::fromLatin1(e.cst));
+        EXPECT_EQ(g.value(1).toString(), QString::fromLatin1(e.cfop));
+        EXPECT_EQ(Currency::fromVariant(g.value(2)), v(e.aliq));
+        EXPECT_EQ(Currency::fromVariant(g.value(3)), v(e.opr));
+        EXPECT_EQ(Currency::fromVariant(g.value(4)), v(e.icms));
+    }
+    EXPECT_FALSE(g.next());
+    QFile f(sped.ArquivoDiagnostico);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(log.count(QStringLiteral("[REGC190] AVISO: 1 itens com VL_OPR negativo em 1 notas.")), 1) << log.toStdString();
+}
+
+TEST_F(SpedDocumentos, NumeroDeNotaNaoNumericoNaoParaAImportacao)
+{
+    Pessoa(10, QStringLiteral("FORNECEDOR"), QStringLiteral("12345678000195"), QString(), 1, QStringLiteral("RUA"));
+    Compra(1, 10, QDate(2026, 11, 3), "F");
+    Compra(2, 10, QDate(2026, 11, 4), "F");
+    dados->Executa(QStringLiteral("UPDATE COMPRA SET NR_NOTA = '12A-B' WHERE ID = 1"));
+    dados->Commit();
+    TDadosSped sped(*dados);
+    sped.ArquivoDiagnostico = pasta.filePath(QStringLiteral("n.log"));
+    sped.ApagaRegistro();
+    sped.CodSped = 1;
+    sped.ImportaEntradaCompra(kIni, kFim, empresa);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100")), 2);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100 WHERE NUM_DOC IS NULL")), 1);
+    QFile f(sped.ArquivoDiagnostico);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("'12A-B'")));
+}
+
+TEST_F(SpedDocumentos, TotaisDeCartao1601)
+{
+    Pessoa(30, QStringLiteral("ADQUIRENTE"), QStringLiteral("01.027.058/0001-91"), QString(), 3550308, QStringLiteral("AV"), QStringLiteral("S"));
+    Pessoa(31, QStringLiteral("ADMINISTRADORA"), QStringLiteral("11222333000181"), QString(), 3550308, QStringLiteral("AV"));
+    auto venda = [&](int codigo, const QDate& dia, int emp, const char* situacao) {
+        dados->Executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, DATA_EMISSAO, FKEMPRESA, SITUACAO) VALUES (?, ?, ?, ?)"),
+                       {codigo, dia, emp, QString::fromLatin1(situacao)});
+    };
+    auto pagamento = [&](int codigo, int vendaCod, const char* tipo, const char* valor, const char* rede) {
+        dados->Executa(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, TIPO, VALOR, FEZ_TEF, REDECNPJ) VALUES (?, ?, ?, ?, 'S', ?)"),
+                       {codigo, vendaCod, QString::fromLatin1(tipo), QString::fromLatin1(valor), QString::fromLatin1(rede)});
+    };
+    venda(1, QDate(2026, 11, 5), empresa, "F");
+    venda(2, QDate(2026, 11, 6), empresa, "F");
+    venda(3, QDate(2026, 11, 7), empresa + 1, "F"); // another company
+    venda(4, QDate(2026, 11, 8), empresa, "C");     // cancelled sale
+    pagamento(1, 1, "C", "100.00", "01027058000191");
+    pagamento(2, 2, "E", "50.50", "01027058000191");
+    pagamento(3, 2, "C", "20.00", "99999999000199"); // unknown acquirer: skipped
+    pagamento(4, 3, "C", "70.00", "01027058000191");
+    pagamento(5, 4, "C", "80.00", "01027058000191");
+    // Two configuration rows (two companies) with their default administrators.
+    dados->Executa(QStringLiteral("INSERT INTO SPED_CONFIG (FK_EMPRESA, IND_CART, CONFIG_1601, ADM_PADRAO_CARTAO_CRE, ADM_PADRAO_CARTAO_DEB) "
+                                  "VALUES (?, 'S', 'C', '31', '30')"),
+                   {empresa});
+    dados->Executa(QStringLiteral("INSERT INTO SPED_CONFIG (FK_EMPRESA, IND_CART, CONFIG_1601, ADM_PADRAO_CARTAO_CRE) VALUES (?, 'S', 'C', '30')"),
+                   {empresa + 1});
+    dados->Commit();
+
+    struct Caso
+    {
+        const char* tipo;
+        QList<QPair<QString, QString>> linhas;
+    } casos[] = {
+        {"A", {{QStringLiteral("330"), QStringLiteral("150.50")}}},
+        {"C", {{QStringLiteral("330"), QStringLiteral("50.50")}, {QStringLiteral("331"), QStringLiteral("120.00")}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        TDadosSped sped(*dados);
+        sped.ArquivoDiagnostico.clear();
+        sped.AbreConfiguracao(empresa);
+        sped.ApagaRegistro();
+        sped.CodSped = 2;
+        sped.Importa1601(kIni, kFim, QString::fromLatin1(c.tipo));
+        QSqlQuery q(dados->Conexao());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COD_PART_IP, TOT_VS, FK_SPED FROM SPED_1601 ORDER BY COD_PART_IP")));
+        for (const auto& [part, total] : c.linhas) {
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toString(), part);
+            EXPECT_EQ(Currency::fromVariant(q.value(1)), *Currency::parse(total));
+            EXPECT_EQ(q.value(2).toInt(), 2);
+            EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_PARTICIPANTES WHERE COD_PART = ?"), {part}), 1);
+        }
+        EXPECT_FALSE(q.next());
+    }
+}

@@ -32,3 +32,14 @@ struct TSpedAliquotas
     // 1.65, 7.60, 0.65 and 3.00.
     static TSpedAliquotas Padrao();
 };
+
+// A staged document model the block-C registers carry (COD_MOD trimmed: "01", "1B", "04", "09",
+// "21", "22", "55", "65", "99"); the block-C writers skip headers of any other model.
+inline bool EhModeloBlocoC(const QString& CodMod)
+{
+    static const char* const modelos[] = {"01", "1B", "04", "09", "21", "22", "55", "65", "99"};
+    const QString m = CodMod.trimmed();
+    for (const char* x : modelos)
+        if (m == QLatin1String(x)) return true;
+    return false;
+}

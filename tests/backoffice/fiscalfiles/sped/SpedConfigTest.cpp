@@ -222,3 +222,11 @@ TEST_F(SpedConfigBanco, EstabelecimentosPelaRaizDoCNPJ)
     EXPECT_EQ(TSpedConfig::ListaEstabelecimentos(dados->Conexao(), 17), (QVector<int>{17}));
     EXPECT_EQ(TSpedConfig::ListaEstabelecimentos(dados->Conexao(), 555), (QVector<int>{555}));
 }
+
+TEST(SpedModelos, BlocoC)
+{
+    const char* dentro[] = {"01", "1B", "04", "09", "21", "22", "55", "65", "99", " 55 "};
+    const char* fora[] = {"", "1", "57", "59", "1b", "2D", "06", "5 5"};
+    for (const char* m : dentro) EXPECT_TRUE(EhModeloBlocoC(QString::fromLatin1(m))) << m;
+    for (const char* m : fora) EXPECT_FALSE(EhModeloBlocoC(QString::fromLatin1(m))) << m;
+}

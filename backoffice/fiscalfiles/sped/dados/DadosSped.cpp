@@ -68,6 +68,11 @@ struct TDadosSped::TTrava
     std::unique_ptr<FbTransacao> transacao;
 };
 
+QString TDadosSped::Digitos(const QString& texto)
+{
+    return LimpaDocumento(texto);
+}
+
 TDadosSped::TDadosSped(TDados& dados) : m_dados(dados)
 {
     ArquivoDiagnostico = m_dados.PastaExe() + QStringLiteral("Sped/sped_diag.log");

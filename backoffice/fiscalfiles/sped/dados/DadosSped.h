@@ -78,6 +78,10 @@ public:
     // company when -1).
     void Importa1601(const QDate& dtini, const QDate& dtfim, const QString& Tipo, int Empresa = -1);
 
+    // A tax number, phone or code as the file takes it: blanks, "(", ")", ",", "-", "." and "/"
+    // removed.
+    static QString Digitos(const QString& texto);
+
     // PIS CST of an entry item and of an exit item as the file takes them.
     static QString CstPisEntrada(const QString& cst);
     static QString CstPisSaida(const QString& cst);

@@ -1,5 +1,7 @@
 #include "backoffice/os/OSController.h"
 
+#include "backoffice/os/OSInterno.h"
+
 #include "backoffice/finance/caixa/ServicoCaixa.h"
 #include "backoffice/finance/turno/MovimentoCaixa.h"
 #include "backoffice/vendas/DevolucaoController.h"
@@ -23,150 +25,7 @@
 
 namespace {
 
-const QString kModulo = QStringLiteral("OS");
-const Currency kTolerancia = Currency::fromRaw(50); // 0.005
-
-QString txt(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-// A stored situation letter: trimmed, upper case, empty read as "A".
-QString situacao(const QVariant& v)
-{
-    const QString s = txt(v).toUpper();
-    return s.isEmpty() ? QStringLiteral("A") : s;
-}
-
-int inteiro(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toInt();
-}
-
-QVariant nuloSeZero(int v)
-{
-    return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int));
-}
-
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* f = dynamic_cast<const EFiscException*>(&e)) return f->Message();
-    return QString::fromUtf8(e.what());
-}
-
-// n / d rounded to the nearest integer, a half away from zero (d > 0).
-__int128 divideArredondando(__int128 n, __int128 d)
-{
-    const bool negativo = n < 0;
-    const __int128 a = negativo ? -n : n;
-    const __int128 q = (2 * a + d) / (2 * d);
-    return negativo ? -q : q;
-}
-
-Currency deCentavos(__int128 centavos)
-{
-    return Currency::fromRaw(static_cast<int64_t>(centavos * 100));
-}
-
-__int128 centavosDe(Currency c)
-{
-    return divideArredondando(c.raw(), 100);
-}
-
-// The cash shift the money goes into: the operator's, else the terminal's; 0 when none is open.
-int loteDoCaixa(const TDados& d)
-{
-    return d.vidLote > 0 ? d.vidLote : (d.Lote > 0 ? d.Lote : 0);
-}
-
-QString nomeDaForma(TDados& d, int forma)
-{
-    if (forma <= 0) return {};
-    return txt(d.Valor(QStringLiteral("SELECT DESCRICAO FROM FORMA_PAGAMENTO WHERE CODIGO = ?"), {forma}));
-}
-
-QString parteDaForma(const QString& nome)
-{
-    return nome.isEmpty() ? QString() : QStringLiteral(" - ") + nome;
-}
-
-// The order's row locked for this unit of work (a second terminal waits here, then finds what the
-// first one left). Empty map: no such order.
-struct TOrdemTravada
-{
-    bool existe = false;
-    QString situacao;
-    int empresa = 0;
-    int cliente = 0;
-    int atendente = 0;
-    Currency total;
-    Currency subtotalServicos;
-    Currency totalServicos;
-};
-
-TOrdemTravada travarOrdem(TDados& d, int aOS)
-{
-    TOrdemTravada o;
-    QSqlQuery q = d.Executa(QStringLiteral("SELECT SITUACAO, FK_EMPRESA, FK_CLIENTE, FK_ATENDENDE, TOTAL_GERAL, "
-                                           "SUBTOTAL_SERVICOS, TOTAL_SERVICOS FROM OS_MASTER WHERE CODIGO = ? WITH LOCK"),
-                            {aOS});
-    if (q.next()) {
-        o.existe = true;
-        o.situacao = situacao(q.value(0));
-        o.empresa = inteiro(q.value(1));
-        o.cliente = inteiro(q.value(2));
-        o.atendente = inteiro(q.value(3));
-        o.total = Currency::fromVariant(q.value(4));
-        o.subtotalServicos = Currency::fromVariant(q.value(5));
-        o.totalServicos = Currency::fromVariant(q.value(6));
-    }
-    q.finish();
-    return o;
-}
-
-// Another terminal committed a change to the locked row after this unit's view was taken: a unit
-// of its own may start again on a fresh view (a lock time-out is not retried: the other terminal
-// still holds the row).
-bool outroTerminalConfirmou(const ErroBanco& e)
-{
-    return e.tipo() == TipoErroBanco::Bloqueio && e.Message().contains(QLatin1String("concurrent update")) &&
-           !e.Message().contains(QLatin1String("lock time-out"));
-}
-
-constexpr int kTentativasTrava = 3;
-
-// Runs `passo` as one unit of work on the shared connection. `passo` answers false with oMsg set
-// for a refusal (its writes are undone) and true to commit. A unit of its own whose locked row
-// another terminal changed meanwhile starts again; any other failure is undone and reported as
-// `prefixoFalha` + its text.
-template <typename Passo>
-bool unidade(TDados& d, const QString& prefixoFalha, QString& oMsg, Passo passo)
-{
-    for (int tentativa = 1;; ++tentativa) {
-        oMsg.clear();
-        try {
-            TransacaoDados t(d.Conexao());
-            try {
-                if (!passo()) {
-                    t.Desfaz();
-                    return false;
-                }
-                t.Confirma();
-                return true;
-            } catch (const ErroBanco& e) {
-                if (outroTerminalConfirmou(e) && t.Propria() && tentativa < kTentativasTrava) {
-                    t.Desfaz();
-                    continue;
-                }
-                throw;
-            }
-        } catch (const std::exception& e) {
-            oMsg = prefixoFalha + mensagemDe(e);
-            TLog::Erro(kModulo, prefixoFalha.trimmed(), oMsg);
-            return false;
-        }
-    }
-}
+using namespace osinterno;
 
 struct TLancamentoOS
 {
@@ -419,8 +278,10 @@ bool TOSController::ReceberOS(TDados& dados, int aOS, Currency aValor, int aForm
         }
         if (aClienteCredito > 0) {
             // The customer's row is the lock of its credit, as for a sale spending it.
-            dados.Executa(QStringLiteral("SELECT CODIGO FROM PESSOA WHERE CODIGO = ? WITH LOCK"), {aClienteCredito})
-                .finish();
+            QSqlQuery trava =
+                dados.Executa(QStringLiteral("SELECT CODIGO FROM PESSOA WHERE CODIGO = ? WITH LOCK"), {aClienteCredito});
+            proximaLinha(trava); // the lock is taken as the row is fetched
+            trava.finish();
             if (aValor > TDevolucaoController::SaldoCreditoCliente(dados, aClienteCredito) + kTolerancia) {
                 oMsg = QStringLiteral("Saldo de credito do cliente insuficiente.");
                 return false;
@@ -599,7 +460,7 @@ bool TOSController::EstornarPagamentoOS(TDados& dados, int aPagamento, QString& 
         QSqlQuery q = dados.Executa(
             QStringLiteral("SELECT FK_OS, FK_FORMA, VALOR, SITUACAO FROM OS_PAGAMENTO WHERE CODIGO = ? WITH LOCK"),
             {aPagamento});
-        if (!q.next()) {
+        if (!proximaLinha(q)) {
             oMsg = QStringLiteral("Pagamento nao encontrado.");
             return false;
         }

@@ -33,6 +33,15 @@ public:
     using EFiscException::EFiscException;
 };
 
+// The result of a status change: the order is now in the target situation (Sucesso), or it was
+// refused only for want of a supervisor's authorisation (FaltouSupervisor), or Mensagem says why not.
+struct TResultadoTransicaoOS
+{
+    bool Sucesso = false;
+    bool FaltouSupervisor = false;
+    QString Mensagem;
+};
+
 class TOSController
 {
 public:
@@ -90,6 +99,28 @@ public:
     static bool EstornarComissaoAbertaOS(TDados& dados, int aOS);
     // True when a commission payable of the order has something paid; false on any error.
     static bool ComissaoPagaDaOS(TDados& dados, int aOS);
+
+    // --- Status machine and deletion --------------------------------------------------------
+    // Moves the order to the first active status of its type mirroring aEspelhoDestino, under the
+    // type's transition table (supervisor, required column, required custom fields on
+    // conclusion, a paid commission blocks cancelling or reopening a concluded order), in one unit
+    // of work: the transition's stock effect, the situation and status, the approval stamp of a
+    // quote, the warranty and the history. The order row is locked before its situation is read,
+    // so of two terminals moving one order at once the second finds the move already made and is
+    // refused. After it: the commission posted (target "F") or its open payables withdrawn
+    // (leaving "F" for "C" or "A"); a failure there leaves the change standing, with a log line and
+    // an order event.
+    static TResultadoTransicaoOS MudarStatusPorEspelho(TDados& dados, int aOS, const QString& aEspelhoDestino,
+                                                       bool aSupervisorAutorizado);
+    // The default statuses and transitions of a new type (nothing when it has any status).
+    static void SemearStatusPadrao(TDados& dados, int aTipo);
+    // True when the item's quantity has been taken out of stock; false on any error.
+    static bool ItemComEstoqueBaixado(TDados& dados, int aItem);
+    // Deletes the order with its rows when nothing ties it (only "A" or "O", no NF-e, payment,
+    // item out of stock, derived order or contract); the refusal otherwise.
+    static bool ExcluirOS(TDados& dados, int aOS, QString& aMsg);
+    // Deletes an order the user opened and left untouched; false (and nothing done) otherwise.
+    static bool ExcluirOSSeVazia(TDados& dados, int aOS);
 
     static constexpr int kTentativasNumero = 12;
     static constexpr int kTamanhoTipoEvento = 20;

@@ -1,7 +1,7 @@
 // The money of a service order: the pending balance, receipts (down payment or payment, customer
 // credit, refusals, two terminals at once, a failure before the commit), instalments, reversals and
 // the technicians' commission.
-#include "OSTeste.h"
+#include "tests/support/os/OSTeste.h"
 
 #include "tests/support/FalhaInjetada.h"
 

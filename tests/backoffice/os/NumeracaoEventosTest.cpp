@@ -1,7 +1,7 @@
 // Order numbers from the counter (its own connection, the orders numbered before it, two processes
 // asking at once, a counter another terminal holds), the initial situation of a type, the company's
 // default type and the order's history rows.
-#include "OSTeste.h"
+#include "tests/support/os/OSTeste.h"
 
 #include "common/db/Firebird.h"
 #include "tests/support/ModoFilho.h"

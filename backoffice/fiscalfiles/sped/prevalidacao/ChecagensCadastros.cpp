@@ -11,9 +11,11 @@
 
 namespace {
 
+// A text column trimmed (CHAR columns come padded); a missing value is empty.
 QString Txt(const QSqlQuery& q, int i)
 {
-    return q.value(i).toString().trimmed();
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 QString Aspas(const QString& s)

@@ -6,9 +6,11 @@
 
 namespace {
 
+// A text column trimmed (CHAR columns come padded); a missing value is empty.
 QString Txt(const QSqlQuery& q, int i)
 {
-    return q.value(i).toString().trimmed();
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 qlonglong Num(const QSqlQuery& q, int i)
@@ -56,7 +58,7 @@ void TSpedPreValidator::ChecarChaveNumero()
     l.Colunas = QStringLiteral("C.NUM_DOC, C.SER, ") + kNumeroChave;
     l.De = QStringLiteral("FROM SPED_C100 C WHERE C.FK_SPED = :SPED ") + kChave44 +
            QStringLiteral("AND (CASE WHEN %1 SIMILAR TO '[0-9]+' THEN CAST(%1 AS BIGINT) END) <> C.NUM_DOC").arg(kNumeroChave);
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, C.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 serie %2 - numero na chave: %3").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2));
     };
@@ -119,7 +121,7 @@ void TSpedPreValidator::ChecarVlMerc()
     l.De = QStringLiteral("FROM SPED_C100 C WHERE C.FK_SPED = :SPED AND C.IND_OPER = '0' "
                           "AND COALESCE(C.VL_MERC, 0) + COALESCE(C.VL_DESC, 0) < %1")
                .arg(soma);
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, C.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2 - VL_MERC: %3, VL_DESC: %4, soma itens: %5 (falta %6)")
             .arg(Num(q, 0))
@@ -143,7 +145,7 @@ void TSpedPreValidator::ChecarCstIpiSaida()
     l.De = kItens + QStringLiteral("AND C.IND_OPER = '1' AND SUBSTRING(I.CFOP FROM 1 FOR 1) IN ('5', '6', '7') "
                                    "AND TRIM(I.CST_IPI) <> '' AND (CASE WHEN TRIM(I.CST_IPI) SIMILAR TO '[0-9]+' "
                                    "THEN CAST(TRIM(I.CST_IPI) AS INTEGER) ELSE -1 END) < 50");
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2, item %3 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2)) + Aspas(Txt(q, 3)) +
                QStringLiteral(" - CFOP: %1, CST_IPI: %2 (deveria ser >= 50)").arg(Txt(q, 4), Txt(q, 5));
@@ -167,7 +169,7 @@ void TSpedPreValidator::ChecarCstIcms()
                           "AND (CHAR_LENGTH(TRIM(I.CST_ICMS)) NOT IN (2, 3) "
                           "OR SUBSTRING(LPAD(TRIM(I.CST_ICMS), 3, '0') FROM 2 FOR 2) "
                           "NOT IN ('00', '10', '20', '30', '40', '41', '50', '51', '60', '70', '90'))");
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2, item %3 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2)) + Aspas(Txt(q, 3)) +
                QStringLiteral(" - CFOP: %1, CST_ICMS: ").arg(Txt(q, 4)) + Aspas(Txt(q, 5)) + QStringLiteral(" (invalido)");
@@ -196,6 +198,7 @@ void TSpedPreValidator::ChecarSerieChave()
            QStringLiteral("AND (CASE WHEN %1 NOT SIMILAR TO '[0-9]+' THEN 0 WHEN %2 NOT SIMILAR TO '[0-9]+' THEN 1 "
                           "WHEN CAST(%1 AS INTEGER) <> CAST(%2 AS INTEGER) THEN 1 ELSE 0 END) = 1")
                .arg(kSerieChave, serie);
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, C.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser ").arg(Num(q, 0)) + Aspas(Txt(q, 1)) +
                QStringLiteral(" mod %1 cod_sit %2 - serie na chave: ").arg(Txt(q, 2), Txt(q, 3)) + Aspas(Txt(q, 4));
@@ -213,7 +216,7 @@ void TSpedPreValidator::ChecarSerieChave()
     c.Colunas = QStringLiteral("C.NUM_DOC, C.SER, TRIM(C.CHV_NFE)");
     c.De = QStringLiteral("FROM SPED_C100 C WHERE C.FK_SPED = :SPED ") + kChave44 +
            QStringLiteral("AND %1 NOT SIMILAR TO '[0-9]+'").arg(kSerieChave);
-    c.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    c.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, C.CODIGO");
     c.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 serie %2 - chave: %3").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2));
     };
@@ -231,7 +234,7 @@ void TSpedPreValidator::ChecarCfopVazio()
     l.De = kItens + kAtivos +
            QStringLiteral("AND (I.CFOP IS NULL OR TRIM(I.CFOP) = '' OR CHAR_LENGTH(TRIM(I.CFOP)) <> 4 "
                           "OR SUBSTRING(TRIM(I.CFOP) FROM 1 FOR 1) NOT IN ('1', '2', '3', '5', '6', '7'))");
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         const QString cfop = Txt(q, 5);
         return QStringLiteral("  NF #%1 ser %2 mod %3, item %4 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2), Txt(q, 3)) +
@@ -262,7 +265,7 @@ void TSpedPreValidator::ChecarCstPis()
     l.Colunas = QStringLiteral("C.NUM_DOC, C.SER, C.COD_MOD, ") + kItemCodDescr + QStringLiteral(", I.CST_PIS");
     l.De = kItens + kAtivos + QStringLiteral("AND I.CST_PIS IS NOT NULL AND TRIM(I.CST_PIS) <> '' AND TRIM(I.CST_PIS) NOT IN ") +
            kCstPisCofinsValidos;
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2 mod %3, item %4 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2), Txt(q, 3)) +
                Aspas(Txt(q, 4)) + QStringLiteral(" - CST_PIS: ") + Aspas(Txt(q, 5));
@@ -284,7 +287,7 @@ void TSpedPreValidator::ChecarCstCofins()
     l.De = kItens + kAtivos +
            QStringLiteral("AND I.CST_COFINS IS NOT NULL AND TRIM(I.CST_COFINS) <> '' AND TRIM(I.CST_COFINS) NOT IN ") +
            kCstPisCofinsValidos;
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2 mod %3, item %4 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2), Txt(q, 3)) +
                Aspas(Txt(q, 4)) + QStringLiteral(" - CST_COFINS: ") + Aspas(Txt(q, 5));
@@ -307,7 +310,7 @@ void TSpedPreValidator::ChecarCstPisCofinsEntrada()
            QStringLiteral("AND SUBSTRING(I.CFOP FROM 1 FOR 1) IN ('1', '2', '3') AND (TRIM(I.CST_PIS) IN %1 "
                           "OR TRIM(I.CST_COFINS) IN %1)")
                .arg(kCstSaida);
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  NF #%1 ser %2, item %3 ").arg(Num(q, 0)).arg(Txt(q, 1), Txt(q, 2)) + Aspas(Txt(q, 3)) +
                QStringLiteral(" - CFOP %1 entrada com CST_PIS=%2 CST_COFINS=%3 (deveriam ser >= 49)")
@@ -331,9 +334,9 @@ void TSpedPreValidator::ChecarCfopIndOper()
     l.Colunas = QStringLiteral("C.NUM_DOC, C.SER, C.IND_OPER, ") + kItemCodDescr + QStringLiteral(", I.CFOP");
     l.De = kItens + QStringLiteral("AND ((C.IND_OPER = '0' AND SUBSTRING(I.CFOP FROM 1 FOR 1) IN ('5', '6', '7')) "
                                    "OR (C.IND_OPER = '1' AND SUBSTRING(I.CFOP FROM 1 FOR 1) IN ('1', '2', '3')))");
-    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC");
+    l.Ordem = QStringLiteral("ORDER BY C.NUM_DOC, I.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
-        const QString direcao = q.value(2).toString() == QLatin1String("0") ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA");
+        const QString direcao = Txt(q, 2) == QLatin1String("0") ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA");
         return QStringLiteral("  NF #%1 ser %2 (%3), item %4 ").arg(Num(q, 0)).arg(Txt(q, 1), direcao, Txt(q, 3)) +
                Aspas(Txt(q, 4)) + QStringLiteral(" - CFOP: %1 (incompativel)").arg(Txt(q, 5));
     };
@@ -357,7 +360,7 @@ void TSpedPreValidator::ChecarNumeroDocumento()
     l.De = QStringLiteral("FROM SPED_C100 C WHERE C.FK_SPED = :SPED AND C.NUM_DOC IS NULL");
     l.Ordem = QStringLiteral("ORDER BY C.DT_DOC, C.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
-        const QString direcao = q.value(1).toString() == QLatin1String("0") ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA");
+        const QString direcao = Txt(q, 1) == QLatin1String("0") ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA");
         QString s = QStringLiteral("  Nota de %1 mod %2 ser %3 de %4, participante %5")
                         .arg(direcao, Txt(q, 2), Txt(q, 3), q.value(4).toDate().toString(QStringLiteral("dd/MM/yyyy")), Txt(q, 5));
         if (!Txt(q, 6).isEmpty()) s += QStringLiteral(", chave ") + Txt(q, 6);

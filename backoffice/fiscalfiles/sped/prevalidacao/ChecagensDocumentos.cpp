@@ -28,11 +28,12 @@ QString Aspas(const QString& s)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-// Items of the run's documents with the product's code and description (the item's own when
-// the product is missing or has none).
-const QString kItens = QStringLiteral("FROM SPED_C170 I JOIN SPED_C100 C ON C.CODIGO = I.FK_C100 "
-                                      "LEFT JOIN PRODUTO P ON P.CODIGO = I.FK_PRODUTO WHERE C.FK_SPED = :SPED ");
-const QString kItemCodDescr = QStringLiteral("P.CODIGO, COALESCE(NULLIF(TRIM(P.DESCRICAO), ''), I.DESCRICAO)");
+// Items of the run's documents; the product's code and description (the item's own when the
+// product is missing or has none) are read only for the listed rows.
+const QString kItens = QStringLiteral("FROM SPED_C170 I JOIN SPED_C100 C ON C.CODIGO = I.FK_C100 WHERE C.FK_SPED = :SPED ");
+const QString kItemCodDescr = QStringLiteral(
+    "(SELECT P.CODIGO FROM PRODUTO P WHERE P.CODIGO = I.FK_PRODUTO), "
+    "COALESCE((SELECT NULLIF(TRIM(P.DESCRICAO), '') FROM PRODUTO P WHERE P.CODIGO = I.FK_PRODUTO), I.DESCRICAO)");
 // Documents that are not cancelled, late-cancelled, denied or a voided number.
 const QString kAtivos = QStringLiteral("AND COALESCE(C.COD_SIT, '') NOT IN ('02', '03', '04', '05') ");
 // The key trimmed, exactly 44 characters.

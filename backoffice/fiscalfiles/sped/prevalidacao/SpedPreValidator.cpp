@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -203,13 +204,17 @@ QSqlQuery TSpedPreValidator::Consulta(const QString& sql)
 
 void TSpedPreValidator::Listar(const TListagem& l)
 {
-    QSqlQuery lista = Consulta(QStringLiteral("SELECT FIRST %1 %2 %3 %4").arg(LimiteLista).arg(l.Colunas, l.De, l.Ordem));
+    // One pass: the first 50 rows in the check's order, each carrying the count of all the rows
+    // that meet the condition (QTD); no row, no finding.
+    QSqlQuery lista = Consulta(QStringLiteral("SELECT FIRST %1 %2, COUNT(*) OVER () AS QTD %3 %4").arg(LimiteLista).arg(l.Colunas, l.De, l.Ordem));
+    const int colunaQtd = lista.record().count() - 1;
     QStringList linhas;
-    while (lista.next()) linhas << l.Linha(lista);
+    int qtd = 0;
+    while (lista.next()) {
+        qtd = lista.value(colunaQtd).toInt();
+        linhas << l.Linha(lista);
+    }
     if (lista.lastError().isValid()) throw EChecagem(lista.lastError().text());
-    QSqlQuery conta = Consulta(QStringLiteral("SELECT COUNT(*) AS QTD ") + l.De);
-    if (!conta.next()) throw EChecagem(conta.lastError().text());
-    const int qtd = conta.value(0).toInt();
     if (qtd <= 0) return;
     if (qtd > LimiteLista) linhas << QStringLiteral("  ... e mais %1 %2").arg(qtd - LimiteLista).arg(l.Substantivo);
     QString detalhes;

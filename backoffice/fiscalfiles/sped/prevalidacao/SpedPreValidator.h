@@ -94,14 +94,14 @@ private:
     // A query of a check: ":SPED" and ":EMP" in the text are bound to the run and the company.
     QSqlQuery Consulta(const QString& sql);
 
-    // A check that lists its offending rows: the first 50 by the list query, all of them counted
-    // by the count query over the same FROM/WHERE text.
+    // A check that lists its offending rows: the first 50 in the check's order, with the count of
+    // all of them, read in one pass.
     struct TListagem
     {
         TInconsistenciaSeveridade Severidade = TInconsistenciaSeveridade::isCritica;
         QString Categoria;
         QString Colunas; // select list of the list query
-        QString De;      // FROM ... WHERE ..., shared word for word by both queries
+        QString De;      // FROM ... WHERE ...
         QString Ordem;   // ORDER BY clause of the list query, or empty
         std::function<QString(const QSqlQuery&)> Linha; // detail line of one row (no line break)
         QString Substantivo; // "nota(s)", "item(ns)", "produto(s)", "participante(s)"

@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 class TDados;
 
@@ -121,6 +122,34 @@ public:
     static bool ExcluirOS(TDados& dados, int aOS, QString& aMsg);
     // Deletes an order the user opened and left untouched; false (and nothing done) otherwise.
     static bool ExcluirOSSeVazia(TDados& dados, int aOS);
+
+    // --- Cloning, recurring contracts, agenda, checklist, custom fields, messages -------------
+    // Copies order aModelo (its columns as the catalogue lists them, less the new order's own
+    // ones; its items, technicians and custom-field values, the lines starting empty and nothing
+    // taken out of stock) into a new open order with the checklist of its type and a "CRIACAO"
+    // event of aDescricaoEvento; answers its number, 0 with oMsg on refusal or failure. Inside
+    // the caller's open transaction a failure is raised to the caller instead.
+    static int ClonarOS(TDados& dados, int aModelo, const QString& aDescricaoEvento, QString& oMsg);
+    // Switches off the expired contracts and makes one order per due contract, moving its next
+    // date past today in the same unit of work (the contract's row locked, the date moved only
+    // from the value read: two back offices at once make one order per period). oGeradas counts
+    // them; oMsg lists the contracts that failed (false then).
+    static bool GerarOSRecorrentes(TDados& dados, int& oGeradas, QString& oMsg);
+    // True, with the message, when the technician has another live order booked that day less than
+    // 60 minutes from aHora; false also on any database error.
+    static bool ConflitoAgenda(TDados& dados, int aOS, int aTecnico, const QDate& aData, const QTime& aHora,
+                               QString& oMsg);
+    // Adds the answer rows the order's checklist lacks; answers how many.
+    static int CarregarChecklistNaOS(TDados& dados, int aOS);
+    // Stores the value of custom field aCampo on the order: the trimmed text, and the number
+    // ("N": "12.5", "12,5" and "1.234,5" alike, whatever the machine's settings) or the date ("D").
+    static void SalvarValorEAV(TDados& dados, int aOS, int aCampo, const QString& aTipoDado, const QString& aValorTexto);
+    // The active template of aEvento with the order's placeholders replaced (whatever their case);
+    // empty without template or order, or on a database error.
+    static QString MontarMensagemOS(TDados& dados, int aOS, const QString& aEvento);
+    // The first of the order's phone and the customer's mobiles and phones with at least 10
+    // digits, as digits; empty when none.
+    static QString TelefoneClienteOS(TDados& dados, int aOS);
 
     static constexpr int kTentativasNumero = 12;
     static constexpr int kTamanhoTipoEvento = 20;

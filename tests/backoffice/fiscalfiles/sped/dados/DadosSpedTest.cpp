@@ -6,9 +6,12 @@
 #include "common/base/Ambiente.h"
 #include "common/base/Servico.h"
 #include "common/db/FbCliente.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <optional>
 #include <QSqlQuery>
 
@@ -369,6 +372,92 @@ TEST_F(SpedStaging, GeracaoEmOutroComputadorNaoLimpaNada)
     TDadosSped terceiro(*dados);
     terceiro.ArquivoDiagnostico.clear();
     terceiro.ApagaRegistro();
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100")), 0);
+}
+
+namespace {
+
+// The other back office (sped_trava_geracao) holding the claim as computer `nome`.
+class OutroProcesso
+{
+public:
+    OutroProcesso(const QString& arquivo, const QString& nome)
+    {
+        m_p.setProgram(testsupport::binDir() + QStringLiteral("/sped_trava_geracao"));
+        m_p.setArguments({arquivo, nome});
+        m_p.setProcessChannelMode(QProcess::SeparateChannels);
+        m_p.start();
+    }
+    ~OutroProcesso()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished(10000);
+        }
+    }
+    // The first line the process writes ("PRONTO" once it holds the claim).
+    QString Resposta()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_p.canReadLine() && m_p.state() != QProcess::NotRunning && t.elapsed() < 60000) m_p.waitForReadyRead(200);
+        return m_p.canReadLine() ? QString::fromLocal8Bit(m_p.readLine()).trimmed()
+                                 : QStringLiteral("(sem resposta) ") + QString::fromLocal8Bit(m_p.readAllStandardError());
+    }
+    // Ends normally (the claim released by the module) or dies holding it.
+    int Encerrar(bool matar)
+    {
+        if (matar) m_p.kill();
+        else m_p.closeWriteChannel();
+        m_p.waitForFinished(30000);
+        return matar ? -1 : m_p.exitCode();
+    }
+
+private:
+    QProcess m_p;
+};
+
+} // namespace
+
+TEST_F(SpedStaging, OutroProcessoGerandoParaESemLimparNada)
+{
+    dados->Executa(QStringLiteral("INSERT INTO SPED_C100 (CODIGO, FK_SPED) VALUES (1, 1)"));
+    dados->Executa(QStringLiteral("INSERT INTO SPED_PARTICIPANTES (CODIGO, FK_SPED, COD_PART) VALUES (1, 1, '110')"));
+    dados->Commit();
+    // The other run ends normally, then one dies while it holds the tables: after either, the
+    // next run here goes on.
+    for (const bool morre : {false, true}) {
+        SCOPED_TRACE(morre ? "morre" : "termina");
+        {
+            OutroProcesso outro(arquivo, QStringLiteral("PC-CAIXA-2"));
+            ASSERT_EQ(outro.Resposta(), QStringLiteral("PRONTO"));
+
+            TDadosSped segundo(*dados);
+            segundo.ArquivoDiagnostico.clear();
+            try {
+                segundo.ApagaRegistro();
+                FAIL() << "a run held by another process went on";
+            } catch (const ESpedEmUso& e) {
+                EXPECT_EQ(e.Computador(), QStringLiteral("PC-CAIXA-2"));
+            }
+            EXPECT_FALSE(segundo.GeracaoReivindicada());
+            EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100")), 1);
+            EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_PARTICIPANTES")), 1);
+            // A third process is refused alike.
+            OutroProcesso terceiro(arquivo, QStringLiteral("PC-CAIXA-3"));
+            EXPECT_EQ(terceiro.Resposta(), QStringLiteral("EM USO PC-CAIXA-2"));
+            EXPECT_EQ(terceiro.Encerrar(false), 2);
+            const int fim = outro.Encerrar(morre);
+            if (!morre) EXPECT_EQ(fim, 0);
+        }
+        TDadosSped proximo(*dados);
+        proximo.ArquivoDiagnostico.clear();
+        proximo.ReivindicarGeracao();
+        EXPECT_TRUE(proximo.GeracaoReivindicada());
+    }
+    TDadosSped ultimo(*dados);
+    ultimo.ArquivoDiagnostico.clear();
+    ultimo.ApagaRegistro();
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100")), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "backoffice/fiscalfiles/sped/dados/ConsultaSped.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
 #include "common/dados/Dados.h"
+#include "common/db/ColunasConsulta.h"
 #include "common/db/TransacaoDados.h"
 
 #include <QMap>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <optional>
 
 namespace {
 
@@ -133,7 +135,15 @@ void TDadosSped::ImportaDocumentos(int tipo, const QDate& dtini, const QDate& dt
         sqlItens = QStringLiteral("SELECT I.*, P.ORIGEM AS P_ORIGEM, P.UNIDADE AS P_UNIDADE, P.DESCRICAO AS P_DESCRICAO FROM NFE_DETALHE I "
                                   "LEFT JOIN PRODUTO P ON P.CODIGO = I.ID_PRODUTO WHERE I.FKNFE = ? ORDER BY I.ITEM, I.CODIGO");
 
+    // The rows are read by position under the columns' names taken once (the driver's record()
+    // asks the catalogue again at every call); the items' query is prepared once for the step.
     QSqlQuery fonte = ConsultaSped(m_dados.Conexao(), sqlCab, params);
+    const TColunasConsulta colunasCab(fonte);
+    QSqlQuery it(m_dados.Conexao());
+    it.setForwardOnly(true);
+    it.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!it.prepare(sqlItens)) throw ErroBanco(it.lastError(), sqlItens);
+    std::optional<TColunasConsulta> colunasItens;
     TransacaoDados t(m_dados.Conexao());
     QSqlQuery c100(m_dados.Conexao());
     c100.prepare(QLatin1String(kInsereC100));
@@ -141,7 +151,7 @@ void TDadosSped::ImportaDocumentos(int tipo, const QDate& dtini, const QDate& dt
     c170.prepare(QLatin1String(kInsereC170));
     int documentos = 0, itens = 0;
     while (fonte.next()) {
-        const QSqlRecord d = fonte.record();
+        const QSqlRecord d = colunasCab.Linha(fonte);
         const QString sit = Txt(d, tipo == kCompra ? "STATUS" : "SITUACAO");
         QString codSit;
         bool comItens = false, comValores = true;
@@ -232,9 +242,11 @@ void TDadosSped::ImportaDocumentos(int tipo, const QDate& dtini, const QDate& dt
         ++documentos;
         if (!comItens) continue;
 
-        QSqlQuery it = ConsultaSped(m_dados.Conexao(), sqlItens, {d.value(compra ? QStringLiteral("ID") : QStringLiteral("CODIGO"))});
+        it.bindValue(0, d.value(compra ? QStringLiteral("ID") : QStringLiteral("CODIGO")));
+        if (!it.exec()) throw ErroBanco(it.lastError(), sqlItens);
+        if (!colunasItens) colunasItens.emplace(it);
         while (it.next()) {
-            const QSqlRecord i = it.record();
+            const QSqlRecord i = colunasItens->Linha(it);
             const int produto = i.value(compra ? QStringLiteral("FK_PRODUTO") : QStringLiteral("ID_PRODUTO")).toInt();
             GarantirProduto(produto, Empresa);
             QString unidade = (compra || tipo == kEntradaNFe) ? Txt(i, "P_UNIDADE") : Txt(i, "UNIDADE");

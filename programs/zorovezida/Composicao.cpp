@@ -31,6 +31,7 @@
 #include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "backoffice/fiscalfiles/sped/icms/telas/FrmSpedSf.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
 #include "backoffice/finance/pagar/telas/FrmPagar.h"
@@ -215,6 +216,8 @@ void ComporZorovezida()
     TfrmMaquinaCartao::Registrar();
     // The accountants of "MnContador" (modal).
     TfrmContador::Registrar();
+    // The month's EFD ICMS/IPI file "Sped Fiscal" of "MnSpedFiscal" (modal).
+    TFrmSpedSf::Registrar();
     // The fiscal tax tables: "CFOP" and "Tabela ICMS" (modal), the NCM tax rules (a tab, "MnTribNCM").
     RegistrarTabelasFiscais();
     // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).

@@ -1,5 +1,7 @@
 #include "backoffice/fiscalfiles/sped/escritor/EscritorEFD.h"
 
+#include "common/base/PontosDeFalha.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -362,7 +364,9 @@ QString TEscritorEFD::SaveFileTXT()
     if (caminho.isEmpty()) throw EEscritorEFD(QStringLiteral("O nome do arquivo não foi informado."));
     QDir().mkpath(QFileInfo(caminho).absolutePath());
     QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+    const bool escrito = f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && f.flush();
+    TPontosDeFalha::Passar("efd.salvar.escrito"); // the whole text in the temporary file, not yet renamed
+    if (!escrito || !f.commit())
         throw EEscritorEFD(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()));
     return QFileInfo(caminho).absoluteFilePath();
 }

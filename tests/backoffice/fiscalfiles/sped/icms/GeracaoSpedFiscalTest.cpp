@@ -8,11 +8,16 @@
 #include "common/base/Servico.h"
 #include "fiscal/engine/ChaveAcesso.h"
 #include "tests/backoffice/fiscalfiles/sped/icms/MesSpedFiscal.h"
+#include "tests/support/ModoFilho.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/db/BancoTeste.h"
+#include "tests/support/db/ServidorTeste.h"
 #include "tests/support/efdcheck/EfdCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <optional>
@@ -100,6 +105,36 @@ public:
         return achados;
     }
 };
+
+// Arguments: database, folder of the file, kill point. Regenerates March 2025 as a substitute
+// file (the regeneration question answered Yes) and is killed at the point.
+const bool g_filhoSalvar = testsupport::RegistrarFilho(QStringLiteral("sped-fiscal-salvar"), [](const QStringList& a) {
+    TServico<TAmbiente>::Instalar(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 4, 3), QTime(10, 0))));
+    auto dialogos = std::make_unique<ServicoDialogoRoteiro>();
+    dialogos->respostas = {1};
+    ServicoDialogo::Instalar(std::move(dialogos));
+    TServico<TPontosDeFalha>::Instalar(std::make_unique<testsupport::MorrerEm>(a.value(2).toStdString()));
+    TDados d(nullptr, testsupport::binDir());
+    QString erro;
+    if (!d.Conectar(testsupport::ConfigDoTeste(a.value(0)), &erro)) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
+        return 2;
+    }
+    d.idUsuario = 1;
+    TDadosSped sped(d);
+    sped.ArquivoDiagnostico.clear();
+    TGeracaoSpedFiscal g(d, sped);
+    g.PastaSped = a.value(1);
+    g.Opcoes.Empresa = kEmpresa;
+    g.Opcoes.Contador = 1;
+    g.Opcoes.DtIni = kIni;
+    g.Opcoes.DtFim = kFim;
+    g.Opcoes.Substituto = true;
+    g.CriarPreValidacao = [](TDados&, int, int) { return std::unique_ptr<ISpedPreValidacao>(new ValidadorFake); };
+    g.cxGerarClick();
+    std::fprintf(stderr, "terminou sem morrer: %s\n", qPrintable(g.memoError().join(QLatin1Char(' '))));
+    return 3;
+});
 
 class SpedFiscal : public BancoTeste
 {
@@ -984,4 +1019,61 @@ TEST_F(SpedFiscalBlocos, CartoesDaGeracaoEInventario)
         EXPECT_EQ(Registros(a, "H020").size(), c.h020);
         if (c.h020) EXPECT_EQ(Registros(a, "H020")[0], (QStringList{"H020", "000", "70,00", "12,60"}));
     }
+}
+
+TEST_F(SpedFiscal, ProcessoMortoAoSalvarDeixaUmArquivoInteiro)
+{
+    SemeiaMarco2025(*dados);
+    geracao->cxGerarClick();
+    ASSERT_TRUE(geracao->Gerado());
+    const QByteArray original = Arquivo();
+    ASSERT_EQ(Registros(original, "0000").value(0).value(2), "0");
+    struct Caso
+    {
+        const char* ponto;
+        bool novo; // the substitute file is the one found
+    } casos[] = {{"sped.fiscal.salvar", false}, {"efd.salvar.escrito", false}, {"sped.fiscal.salvo", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ponto);
+        geracao.reset();
+        sped.reset();
+        dados.reset(); // the child alone on the database while it works and dies
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    testsupport::ArgumentosFilho(QStringLiteral("sped-fiscal-salvar"),
+                                                 {arquivo, pasta.filePath(QStringLiteral("Sped")), QString::fromLatin1(c.ponto)}));
+        ASSERT_TRUE(filho.waitForFinished(120000));
+        ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.exitCode() << filho.readAll().toStdString();
+        dados = testsupport::ConectarBanco(arquivo);
+        ASSERT_TRUE(dados);
+        sped = std::make_unique<TDadosSped>(*dados);
+        geracao = std::make_unique<TGeracaoSpedFiscal>(*dados, *sped, &tela);
+
+        const QByteArray achado = Arquivo();
+        SemAchados(achado);
+        if (c.novo) {
+            EXPECT_EQ(Registros(achado, "0000").value(0).value(2), "1");
+        } else {
+            EXPECT_EQ(achado, original);
+        }
+        // Whatever the kill left beside it, the final name holds a whole file.
+        EXPECT_TRUE(achado.endsWith("|\r\n"));
+        EXPECT_EQ(Registros(achado, "9999").size(), 1);
+        // The claim died with the child: the next run is not refused.
+        EXPECT_EQ(dados->Valor(QStringLiteral("SELECT COUNT(*) FROM SPED")).toInt(), 1);
+    }
+    // The next run writes again.
+    dialogos->respostas = {1};
+    geracao->PastaSped = pasta.filePath(QStringLiteral("Sped"));
+    geracao->Opcoes.Empresa = kEmpresa;
+    geracao->Opcoes.Contador = 1;
+    geracao->Opcoes.DtIni = kIni;
+    geracao->Opcoes.DtFim = kFim;
+    geracao->CriarPreValidacao = [](TDados&, int, int) { return std::unique_ptr<ISpedPreValidacao>(new ValidadorFake); };
+    geracao->cxGerarClick();
+    EXPECT_TRUE(geracao->Gerado()) << geracao->memoError().join('\n').toStdString();
+    // No half file of another name left beside it either.
+    EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("Sped"))).entryList(QDir::Files).filter(QStringLiteral("_SPF_")),
+              QStringList{kCnpj + QStringLiteral("_SPF_32025.txt")});
 }

@@ -1,0 +1,572 @@
+#include "backoffice/fiscalfiles/sped/icms/telas/FrmSpedSf.h"
+
+#include "backoffice/comum/telas/ComponentesTela.h"
+#include "backoffice/comum/telas/TeclasTela.h"
+#include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "backoffice/fiscalfiles/sped/dados/ListasSped.h"
+#include "common/base/FiscException.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/ServicoJanelas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Sped Fiscal");
+
+QString Dinheiro(const Currency& v)
+{
+    return v.toString(2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The first column of the card-sales grid: an editable list of the payment administrators.
+class TDelegadoAdministrador : public QStyledItemDelegate
+{
+public:
+    TDelegadoAdministrador(const QStringList& lista, QObject* pai) : QStyledItemDelegate(pai), m_lista(lista) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(pai);
+        c->setEditable(true);
+        c->addItems(m_lista);
+        return c;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(i.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    const QStringList& m_lista;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The pre-validation dialog
+
+TFrmPreValidacaoSped::TFrmPreValidacaoSped(int quantidade, const QString& texto, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPreValidacaoSped"));
+    setWindowTitle(QStringLiteral("Pre-validacao SPED - %1 pendencia(s)").arg(quantidade));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(900, 600);
+    auto* raiz = new QVBoxLayout(this);
+    lblAviso = new QLabel(QStringLiteral("Foram detectadas inconsistencias nos dados que podem causar erros no PVA.\r\nO sistema "
+                                         "corrige o que e seguro, mas o ideal e ajustar o cadastro usando os SQLs abaixo. Voce "
+                                         "pode gerar o SPED mesmo assim."),
+                          this);
+    lblAviso->setWordWrap(true);
+    raiz->addWidget(lblAviso);
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setPlainText(texto);
+    raiz->addWidget(memo, 1);
+    auto* botoes = new QHBoxLayout;
+    btnCopiar = new QPushButton(QStringLiteral("Copiar pendencias"), this);
+    btnCopiar->setObjectName(QStringLiteral("btnCopiar"));
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar - vou corrigir"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnGerar = new QPushButton(QStringLiteral("Gerar mesmo assim"), this);
+    btnGerar->setObjectName(QStringLiteral("btnGerar"));
+    btnGerar->setDefault(true);
+    botoes->addWidget(btnCopiar);
+    botoes->addStretch(1);
+    botoes->addWidget(btnCancelar);
+    botoes->addWidget(btnGerar);
+    raiz->addLayout(botoes);
+    connect(btnCopiar, &QPushButton::clicked, this, [this] { CopiarPendencias(); });
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnGerar, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmPreValidacaoSped::CopiarPendencias()
+{
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(memo->toPlainText());
+    TDialogo::Informar(QStringLiteral("Pre-validacao SPED"), QStringLiteral("Pendencias copiadas para a area de transferencia."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen
+
+void TFrmSpedSf::Registrar()
+{
+    TRegistroTelas::Registrar(QStringLiteral("TFrmSpedSf"), [](QWidget* parent, const TItemMenu&) -> QWidget* {
+        return Dados ? new TFrmSpedSf(*Dados, parent) : nullptr;
+    });
+}
+
+TFrmSpedSf::TFrmSpedSf(TDados& dados, QWidget* parent) : QDialog(parent), m_dados(dados), m_1601(dados)
+{
+    setObjectName(QStringLiteral("FrmSpedSf"));
+    setWindowTitle(QStringLiteral("SPED Fiscal (EFD ICMS/IPI) – Escrituração Fiscal Digital"));
+    resize(720, 520);
+    if (DadosSped) {
+        m_sped = DadosSped;
+    } else {
+        m_spedProprio = std::make_unique<TDadosSped>(m_dados);
+        m_sped = m_spedProprio.get();
+    }
+    m_geracao = std::make_unique<TGeracaoSpedFiscal>(m_dados, *m_sped, this);
+
+    auto* raiz = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    raiz->addWidget(PageControl1, 1);
+
+    // --- "Dados SPED"
+    tsDados = new QWidget(PageControl1);
+    tsDados->setObjectName(QStringLiteral("tsDados"));
+    auto* dadosLayout = new QVBoxLayout(tsDados);
+    pilha = new QStackedWidget(tsDados);
+    dadosLayout->addWidget(pilha);
+    auto* pagina = new QWidget(pilha);
+    auto* form = new QFormLayout(pagina);
+    cbEmpresa = new QComboBox(pagina);
+    cbEmpresa->setObjectName(QStringLiteral("cbEmpresa"));
+    cbEmpresa->setEnabled(false);
+    form->addRow(QStringLiteral("Empresa"), cbEmpresa);
+    cbContador = new QComboBox(pagina);
+    cbContador->setObjectName(QStringLiteral("cbContador"));
+    form->addRow(QStringLiteral("Contador"), cbContador);
+    auto data = [&](const char* nome) {
+        auto* d = new QDateEdit(pagina);
+        d->setObjectName(QString::fromLatin1(nome));
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        d->setDateRange(QDate(2000, 1, 1), QDate(2099, 1, 1));
+        return d;
+    };
+    dtIni = data("dtIni");
+    dtFim = data("dtFim");
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(dtIni);
+    periodo->addWidget(new QLabel(QStringLiteral("até"), pagina));
+    periodo->addWidget(dtFim);
+    periodo->addStretch(1);
+    form->addRow(QStringLiteral("Período de"), periodo);
+    edArq = CampoTela("edArq", pagina);
+    edArq->setReadOnly(true);
+    form->addRow(QStringLiteral("Arquivo"), edArq);
+    CbTipo = new QComboBox(pagina);
+    CbTipo->setObjectName(QStringLiteral("CbTipo"));
+    CbTipo->addItems({QStringLiteral("ORIGINAL"), QStringLiteral("SUBSTITUTO")});
+    form->addRow(QStringLiteral("Tipo"), CbTipo);
+    ckSemMovimento = new QCheckBox(QStringLiteral("Sem Movimento"), pagina);
+    ckSemMovimento->setObjectName(QStringLiteral("ckSemMovimento"));
+    form->addRow(QString(), ckSemMovimento);
+    ckInventario = new QCheckBox(QStringLiteral("Gerar Sped com inventário"), pagina);
+    ckInventario->setObjectName(QStringLiteral("ckInventario"));
+    form->addRow(QString(), ckInventario);
+    dtInventario = data("dtInventario");
+    form->addRow(QStringLiteral("Data Inventário:"), dtInventario);
+    cbMotivo = new QComboBox(pagina);
+    cbMotivo->setObjectName(QStringLiteral("cbMotivo"));
+    cbMotivo->addItems({QStringLiteral("01 - No final no período"),
+                        QStringLiteral("02 - Na mudança de forma de tributação da mercadoria (ICMS)"),
+                        QStringLiteral("03 - Na solicitação da baixa cadastral, paralisação temporária e outras situações"),
+                        QStringLiteral("04 - Na alteração de regime de pagamento – condição do contribuinte"),
+                        QStringLiteral("05 - Por determinação dos fiscos")});
+    form->addRow(QStringLiteral("Motivo Inventário:"), cbMotivo);
+    memoError = new QPlainTextEdit(pagina);
+    memoError->setObjectName(QStringLiteral("memoError"));
+    memoError->setReadOnly(true);
+    memoError->hide();
+    form->addRow(memoError);
+    pilha->addWidget(pagina);
+
+    pnlProgresso = new QWidget(pilha);
+    pnlProgresso->setObjectName(QStringLiteral("pnlProgresso"));
+    auto* prog = new QVBoxLayout(pnlProgresso);
+    auto* titulo = new QLabel(QStringLiteral("Gerando SPED Fiscal..."), pnlProgresso);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    prog->addWidget(titulo);
+    lblPasso = new QLabel(QStringLiteral("Iniciando..."), pnlProgresso);
+    lblPasso->setObjectName(QStringLiteral("lblPasso"));
+    prog->addWidget(lblPasso);
+    pbProgresso = new QProgressBar(pnlProgresso);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    prog->addWidget(pbProgresso);
+    memoLog = new QPlainTextEdit(pnlProgresso);
+    memoLog->setObjectName(QStringLiteral("memoLog"));
+    memoLog->setReadOnly(true);
+    memoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    prog->addWidget(memoLog, 1);
+    pilha->addWidget(pnlProgresso);
+    PageControl1->addTab(tsDados, QStringLiteral("Dados SPED"));
+
+    // --- "Dados 1601"
+    ts1601 = new QWidget(PageControl1);
+    ts1601->setObjectName(QStringLiteral("ts1601"));
+    auto* l1601 = new QVBoxLayout(ts1601);
+    DBGrid1 = new QTableWidget(0, 5, ts1601);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Adm. Pagamentos"), QStringLiteral("Intermediador"),
+                                        QStringLiteral("Total Vendas"), QStringLiteral("Total Serviço"),
+                                        QStringLiteral("Total Outros")});
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid1->setItemDelegateForColumn(0, new TDelegadoAdministrador(m_administradores, DBGrid1));
+    l1601->addWidget(DBGrid1, 1);
+    cxApagarDados = BotaoTela("cxApagarDados", QStringLiteral("Limpar Dados"), ts1601);
+    auto* b1601 = new QHBoxLayout;
+    b1601->addStretch(1);
+    b1601->addWidget(cxApagarDados);
+    l1601->addLayout(b1601);
+    PageControl1->addTab(ts1601, QStringLiteral("Dados 1601"));
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    cxGerar = BotaoTela("cxGerar", QStringLiteral("F2 | Gerar"), this);
+    cxSair = BotaoTela("cxSair", QStringLiteral("ESC | Sair"), this);
+    botoes->addWidget(cxGerar);
+    botoes->addWidget(cxSair);
+    raiz->addLayout(botoes);
+
+    connect(cxGerar, &QPushButton::clicked, this, [this] { cxGerarClick(); });
+    connect(cxSair, &QPushButton::clicked, this, [this] { cxSairClick(); });
+    connect(dtIni, &QDateEdit::editingFinished, this, [this] { dtIniExit(); });
+    connect(dtFim, &QDateEdit::editingFinished, this, [this] { dtFimExit(); });
+    connect(ckInventario, &QCheckBox::toggled, this, [this] { ckInventarioClick(); });
+    connect(cxApagarDados, &QPushButton::clicked, this, [this] { cxApagarDadosClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (PageControl1->widget(i) == ts1601) DBGrid1Enter();
+    });
+    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_carregando && item) GravarLinha(item->row());
+    });
+
+    m_teclas = new TTeclasTela(this);
+    m_teclas->Ao(Qt::Key_F10, [this] { cxGerarClick(); });
+    m_teclas->Ao(Qt::Key_Escape, [this] { cxSairClick(); });
+    DBGrid1->installEventFilter(this); // after the window's keys: Enter moves along the row here
+
+    // FormCreate: the current month, the company and accountant 1.
+    Proteger(QStringLiteral("Erro ao abrir a tela: "), [this] {
+        const TOpcoesSpedFiscal& o = m_geracao->Opcoes;
+        dtIni->setDate(o.DtIni);
+        dtFim->setDate(o.DtFim);
+        dtInventario->setDate(o.DtInventario);
+        for (const TOpcaoSped& e : TListasSped::Empresas(m_dados)) cbEmpresa->addItem(e.texto, e.codigo);
+        cbEmpresa->setCurrentIndex(cbEmpresa->findData(o.Empresa));
+        for (const TOpcaoSped& c : TListasSped::Contadores(m_dados)) cbContador->addItem(c.texto, c.codigo);
+        const int um = cbContador->findData(1);
+        cbContador->setCurrentIndex(um >= 0 ? um : (cbContador->count() ? 0 : -1));
+        NomeCaminho();
+    });
+    connect(cbContador, &QComboBox::currentIndexChanged, this, [this] { NomeCaminho(); });
+}
+
+TFrmSpedSf::~TFrmSpedSf() = default;
+
+void TFrmSpedSf::Proteger(const QString& oque, const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const EFiscException& e) {
+        TDialogo::Erro(kTitulo, oque + e.Message());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(kTitulo, oque + QString::fromUtf8(e.what()));
+    } catch (...) {
+        TDialogo::Erro(kTitulo, oque + QStringLiteral("erro desconhecido"));
+    }
+}
+
+void TFrmSpedSf::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    Proteger(QString(), [this] {
+        m_dados.CriaPastas();
+        Configurar1601();
+        ckInventarioClick();
+    });
+}
+
+void TFrmSpedSf::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_dados.vForm = this;
+        m_dados.GetComponentes();
+    }
+}
+
+void TFrmSpedSf::reject()
+{
+    if (m_geracao->Rodando()) return; // a run ends first
+    QDialog::reject();
+}
+
+void TFrmSpedSf::cxSairClick()
+{
+    reject();
+}
+
+void TFrmSpedSf::LerOpcoes()
+{
+    TOpcoesSpedFiscal& o = m_geracao->Opcoes;
+    o.Empresa = cbEmpresa->currentData().toInt();
+    o.Contador = cbContador->currentIndex() >= 0 ? cbContador->currentData().toInt() : 0;
+    o.DtIni = dtIni->date();
+    o.DtFim = dtFim->date();
+    o.Substituto = CbTipo->currentIndex() == 1;
+    o.SemMovimento = ckSemMovimento->isChecked();
+    o.Inventario = ckInventario->isChecked();
+    o.DtInventario = dtInventario->date();
+    o.Motivo = std::max(0, cbMotivo->currentIndex());
+}
+
+void TFrmSpedSf::NomeCaminho()
+{
+    Proteger(QString(), [this] {
+        LerOpcoes();
+        edArq->setText(m_geracao->NomeCaminho());
+    });
+}
+
+void TFrmSpedSf::dtIniExit()
+{
+    const QDate d = dtIni->date();
+    dtFim->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
+    // The inventory date the period suggests (31 December before a February).
+    dtInventario->setDate(TGeracaoSpedFiscal::DataInventarioPadrao(dtIni->date(), dtFim->date()));
+    NomeCaminho();
+}
+
+void TFrmSpedSf::dtFimExit()
+{
+    const QDate d = dtFim->date();
+    dtIni->setDate(QDate(d.year(), d.month(), 1));
+    dtInventario->setDate(TGeracaoSpedFiscal::DataInventarioPadrao(dtIni->date(), dtFim->date()));
+    NomeCaminho();
+}
+
+void TFrmSpedSf::cbEmpresaExit()
+{
+    NomeCaminho();
+}
+
+void TFrmSpedSf::ckInventarioClick()
+{
+    dtInventario->setEnabled(ckInventario->isChecked());
+    cbMotivo->setEnabled(ckInventario->isChecked());
+}
+
+void TFrmSpedSf::cxGerarClick()
+{
+    if (m_geracao->Rodando() || !cxGerar->isEnabled()) return;
+    LerOpcoes();
+    edArq->setText(m_geracao->NomeCaminho());
+    m_geracao->cxGerarClick(); // catches everything and shows its messages
+    memoError->setPlainText(m_geracao->memoError().join(QLatin1Char('\n')));
+    memoError->setVisible(!m_geracao->memoError().isEmpty());
+}
+
+// --- Progress ---------------------------------------------------------------------------------
+
+void TFrmSpedSf::IniciarProgresso(int total)
+{
+    memoLog->clear();
+    lblPasso->setText(QStringLiteral("Iniciando..."));
+    pbProgresso->setRange(0, total);
+    pbProgresso->setValue(0);
+    pilha->setCurrentWidget(pnlProgresso);
+    cxGerar->setEnabled(false);
+    cxSair->setEnabled(false);
+    ts1601->setEnabled(false);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmSpedSf::RegistrarPasso(const QString& texto, int passo, int, const QString& linha)
+{
+    lblPasso->setText(texto);
+    pbProgresso->setValue(passo);
+    memoLog->appendPlainText(linha);
+    memoLog->verticalScrollBar()->setValue(memoLog->verticalScrollBar()->maximum());
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFrmSpedSf::FinalizarProgresso()
+{
+    pbProgresso->setValue(pbProgresso->maximum());
+    lblPasso->setText(QStringLiteral("Concluído."));
+    pilha->setCurrentIndex(0);
+    cxGerar->setEnabled(true);
+    cxSair->setEnabled(true);
+    Configurar1601();
+}
+
+bool TFrmSpedSf::MostrarPendencias(int quantidade, const QString& texto)
+{
+    TFrmPreValidacaoSped d(quantidade, texto, this);
+    FPreValidacaoMemo = d.memo;
+    const int r = ServicoJanelas::Atual().Exibir(d);
+    FPreValidacaoMemo = nullptr;
+    return r == QDialog::Accepted;
+}
+
+// --- "Dados 1601" ------------------------------------------------------------------------------
+
+void TFrmSpedSf::Configurar1601()
+{
+    bool manual = false;
+    try {
+        manual = m_1601.MantidoManualmente(cbEmpresa->currentData().toInt());
+    } catch (const std::exception& e) {
+        TDialogo::Erro(kTitulo, QStringLiteral("Erro ao carregar dados: ") + QString::fromUtf8(e.what()));
+    }
+    ts1601->setEnabled(manual);
+    PageControl1->setTabEnabled(PageControl1->indexOf(ts1601), manual);
+    DBGrid1->setEnabled(manual);
+    cxApagarDados->setEnabled(manual);
+    if (manual) CarregarGrade();
+}
+
+void TFrmSpedSf::CarregarGrade()
+{
+    Proteger(QStringLiteral("Erro ao carregar dados: "), [this] {
+        const std::vector<TLinha1601> linhas = m_1601.Linhas();
+        m_carregando = true;
+        DBGrid1->setRowCount(0);
+        for (const TLinha1601& l : linhas) {
+            const int r = DBGrid1->rowCount();
+            DBGrid1->insertRow(r);
+            auto* i0 = new QTableWidgetItem(l.codPartIp);
+            i0->setData(Qt::UserRole, l.codigo);
+            DBGrid1->setItem(r, 0, i0);
+            DBGrid1->setItem(r, 1, new QTableWidgetItem(l.codPartIt));
+            DBGrid1->setItem(r, 2, new QTableWidgetItem(Dinheiro(l.totVs)));
+            DBGrid1->setItem(r, 3, new QTableWidgetItem(Dinheiro(l.totIss)));
+            DBGrid1->setItem(r, 4, new QTableWidgetItem(Dinheiro(l.totOutros)));
+        }
+        m_carregando = false;
+    });
+    m_carregando = false;
+}
+
+void TFrmSpedSf::DBGrid1Enter()
+{
+    try {
+        m_administradores = m_1601.Administradores();
+    } catch (const std::exception& e) {
+        TDialogo::Erro(kTitulo, QStringLiteral("Erro ao carregar dados: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmSpedSf::qry1601NewRecord()
+{
+    Proteger(QStringLiteral("Erro ao carregar dados: "), [this] {
+        const TLinha1601 l = m_1601.Novo();
+        m_carregando = true;
+        const int r = DBGrid1->rowCount();
+        DBGrid1->insertRow(r);
+        auto* i0 = new QTableWidgetItem(QString());
+        // A new row takes the code after the highest one shown.
+        int codigo = l.codigo;
+        for (int i = 0; i < r; ++i) codigo = std::max(codigo, DBGrid1->item(i, 0)->data(Qt::UserRole).toInt() + 1);
+        i0->setData(Qt::UserRole, codigo);
+        DBGrid1->setItem(r, 0, i0);
+        DBGrid1->setItem(r, 1, new QTableWidgetItem(QString()));
+        for (int c = 2; c < 5; ++c) DBGrid1->setItem(r, c, new QTableWidgetItem(Dinheiro(Currency())));
+        m_carregando = false;
+        DBGrid1->setCurrentCell(r, 0);
+    });
+    m_carregando = false;
+}
+
+void TFrmSpedSf::GravarLinha(int linha)
+{
+    if (linha < 0 || linha >= DBGrid1->rowCount()) return;
+    auto texto = [&](int c) { return DBGrid1->item(linha, c) ? DBGrid1->item(linha, c)->text() : QString(); };
+    TLinha1601 l;
+    l.codigo = DBGrid1->item(linha, 0) ? DBGrid1->item(linha, 0)->data(Qt::UserRole).toInt() : 0;
+    l.codPartIp = TDados1601::CodigoParticipante(texto(0));
+    l.codPartIt = texto(1).trimmed();
+    if (l.codigo <= 0 || l.codPartIp.isEmpty()) return; // kept once it names its administrator
+    Currency* valores[] = {&l.totVs, &l.totIss, &l.totOutros};
+    for (int c = 2; c < 5; ++c) {
+        const auto v = TDados1601::LerValor(texto(c));
+        if (!v) {
+            TDialogo::Avisar(kTitulo, QStringLiteral("Valor inválido: ") + texto(c));
+            return;
+        }
+        *valores[c - 2] = *v;
+    }
+    Proteger(QStringLiteral("Erro ao gravar os dados: "), [&] {
+        m_1601.Gravar(l);
+        m_carregando = true;
+        DBGrid1->item(linha, 0)->setText(l.codPartIp);
+        m_carregando = false;
+    });
+    m_carregando = false;
+}
+
+void TFrmSpedSf::cxApagarDadosClick()
+{
+    if (!TDialogo::Confirmar(kTitulo, QStringLiteral("Tem certeza de que deseja apagar todos os dados?"))) return;
+    try {
+        m_1601.ApagarTodos();
+    } catch (const EFiscException& e) {
+        TDialogo::Erro(kTitulo, QStringLiteral("Erro ao apagar os dados: ") + e.Message());
+        return;
+    } catch (const std::exception& e) {
+        TDialogo::Erro(kTitulo, QStringLiteral("Erro ao apagar os dados: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    CarregarGrade();
+}
+
+bool TFrmSpedSf::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == DBGrid1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int linha = DBGrid1->currentRow();
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // DBGrid1KeyPress: Enter goes to the next column.
+            const int coluna = DBGrid1->currentColumn();
+            if (coluna + 1 < DBGrid1->columnCount())
+                DBGrid1->setCurrentCell(linha, coluna + 1);
+            else if (linha + 1 < DBGrid1->rowCount())
+                DBGrid1->setCurrentCell(linha + 1, 0);
+            return true;
+        }
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && linha == DBGrid1->rowCount() - 1)) {
+            qry1601NewRecord();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}

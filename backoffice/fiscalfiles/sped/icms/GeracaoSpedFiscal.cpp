@@ -308,7 +308,7 @@ void TGeracaoSpedFiscal::GeraSped()
     }
     if (m_contador.isEmpty()) {
         FinalizarProgresso();
-        TDialogo::Avisar(kTitulo, QStringLiteral("Selecione o contador da empresa (CADASTROS > CONTADOR).\r"
+        TDialogo::Avisar(kTitulo, QStringLiteral("Selecione o contador da empresa (cadastro em Pessoas > Contador).\r"
                                                  "O arquivo não foi gerado."));
         return;
     }

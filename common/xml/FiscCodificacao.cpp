@@ -21,7 +21,7 @@ QByteArray CompactarGZip(const QByteArray& dados)
     return saida;
 }
 
-QByteArray DescompactarGZip(const QByteArray& dados, bool* ok)
+QByteArray DescompactarGZip(const QByteArray& dados, bool* ok, qint64 limite)
 {
     if (ok) *ok = false;
     z_stream z{};
@@ -36,6 +36,10 @@ QByteArray DescompactarGZip(const QByteArray& dados, bool* ok)
         z.avail_out = sizeof buf;
         rc = inflate(&z, Z_NO_FLUSH);
         if (rc == Z_OK || rc == Z_STREAM_END) saida.append(buf, qsizetype(sizeof buf - z.avail_out));
+        if (limite > 0 && saida.size() > limite) {
+            inflateEnd(&z);
+            return {};
+        }
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break; // truncated stream
     }
     inflateEnd(&z);

@@ -7,9 +7,10 @@
 namespace FiscCodificacao {
 
 // gzip container (RFC 1952) of the bytes; DescompactarGZip gives false in `ok` for bytes
-// that are not a complete gzip stream.
+// that are not a complete gzip stream, or that unpack to more than `limite` bytes (when above 0:
+// an answer from outside never unpacks past it).
 QByteArray CompactarGZip(const QByteArray& dados);
-QByteArray DescompactarGZip(const QByteArray& dados, bool* ok = nullptr);
+QByteArray DescompactarGZip(const QByteArray& dados, bool* ok = nullptr, qint64 limite = 0);
 
 // "&lt;", "&gt;", "&amp;", "&quot;", "&apos;", "&#n;", "&#xh;" and the named Latin-1
 // letters ("&aacute;", "&ccedil;"...) turned into characters; anything else kept.

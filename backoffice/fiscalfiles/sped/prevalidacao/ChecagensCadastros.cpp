@@ -24,44 +24,49 @@ QString Aspas(const QString& s)
 }
 
 // Products of the run: PRODUTO rows named by the run's SPED_PRODUTOS.
-const QString kProdutosDaGeracao =
-    QStringLiteral("FROM PRODUTO P WHERE EXISTS (SELECT 1 FROM SPED_PRODUTOS S WHERE S.FK_SPED = :SPED AND S.FK_PRODUTO = P.CODIGO) ");
+const QString kProdutosDaGeracao = QStringLiteral(
+    "FROM PRODUTO P WHERE EXISTS (SELECT 1 FROM SPED_PRODUTOS S WHERE S.FK_SPED = :SPED AND S.FK_PRODUTO = P.CODIGO) ");
 
 } // namespace
 
 void TSpedPreValidator::ChecarContador()
 {
-    QSqlQuery q = Consulta(QStringLiteral("SELECT C.CODIGO, C.NOME, C.CPF FROM SPED S JOIN CONTADOR C ON C.CODIGO = S.FK_CONTADOR "
-                                          "WHERE S.CODIGO = :SPED"));
+    QSqlQuery q = Consulta(
+        QStringLiteral("SELECT C.CODIGO, C.NOME, C.CPF FROM SPED S JOIN CONTADOR C ON C.CODIGO = S.FK_CONTADOR "
+                       "WHERE S.CODIGO = :SPED"));
     while (q.next()) {
         const int codigo = q.value(0).toInt();
         const QString nome = Txt(q, 1);
         QString cpf = Txt(q, 2);
         cpf.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('/'));
         if (cpf.isEmpty()) {
-            Adicionar(TInconsistenciaSeveridade::isCritica, QStringLiteral("CADASTRO"),
-                      QStringLiteral("Contador ") + Aspas(nome) + QStringLiteral(" sem CPF cadastrado"),
-                      QStringLiteral("O registro 0100 do SPED exige o CPF do contabilista responsavel (pessoa fisica que "
-                                     "assina). Sem ele, o PVA REJEITA o SPED. Para corrigir: CADASTROS > CONTADOR, abrir ") +
-                          Aspas(nome) + QStringLiteral(" e preencher o campo CPF (11 digitos)."),
-                      QStringLiteral("  Contador #%1 ").arg(codigo) + Aspas(nome) + QStringLiteral(" - CPF nao cadastrado"), 1);
+            Adicionar(
+                TInconsistenciaSeveridade::isCritica, QStringLiteral("CADASTRO"),
+                QStringLiteral("Contador ") + Aspas(nome) + QStringLiteral(" sem CPF cadastrado"),
+                QStringLiteral("O registro 0100 do SPED exige o CPF do contabilista responsavel (pessoa fisica que "
+                               "assina). Sem ele, o PVA REJEITA o SPED. Para corrigir: CADASTROS > CONTADOR, abrir ") +
+                    Aspas(nome) + QStringLiteral(" e preencher o campo CPF (11 digitos)."),
+                QStringLiteral("  Contador #%1 ").arg(codigo) + Aspas(nome) + QStringLiteral(" - CPF nao cadastrado"),
+                1);
         } else if (cpf.size() != 11) {
-            Adicionar(TInconsistenciaSeveridade::isCritica, QStringLiteral("CADASTRO"),
-                      QStringLiteral("Contador ") + Aspas(nome) + QStringLiteral(" com CPF invalido"),
-                      QStringLiteral("O CPF deve ter exatamente 11 digitos. Para corrigir: CADASTROS > CONTADOR, abrir ") +
-                          Aspas(nome) + QStringLiteral(" e ajustar."),
-                      QStringLiteral("  Contador #%1 ").arg(codigo) + Aspas(nome) + QStringLiteral(" - CPF ") + Aspas(cpf) +
-                          QStringLiteral(" tem %1 digitos (esperado 11)").arg(cpf.size()),
-                      1);
+            Adicionar(
+                TInconsistenciaSeveridade::isCritica, QStringLiteral("CADASTRO"),
+                QStringLiteral("Contador ") + Aspas(nome) + QStringLiteral(" com CPF invalido"),
+                QStringLiteral("O CPF deve ter exatamente 11 digitos. Para corrigir: CADASTROS > CONTADOR, abrir ") +
+                    Aspas(nome) + QStringLiteral(" e ajustar."),
+                QStringLiteral("  Contador #%1 ").arg(codigo) + Aspas(nome) + QStringLiteral(" - CPF ") + Aspas(cpf) +
+                    QStringLiteral(" tem %1 digitos (esperado 11)").arg(cpf.size()),
+                1);
         }
     }
 }
 
 void TSpedPreValidator::ChecarUnidades()
 {
-    QSqlQuery q = Consulta(QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.UNIDADE ") + kProdutosDaGeracao +
-                           QStringLiteral("AND TRIM(P.UNIDADE) <> '' AND NOT EXISTS (SELECT 1 FROM UNIDADE U WHERE U.CODIGO = P.UNIDADE) "
-                                          "ORDER BY P.UNIDADE, P.CODIGO"));
+    QSqlQuery q = Consulta(
+        QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.UNIDADE ") + kProdutosDaGeracao +
+        QStringLiteral("AND TRIM(P.UNIDADE) <> '' AND NOT EXISTS (SELECT 1 FROM UNIDADE U WHERE U.CODIGO = P.UNIDADE) "
+                       "ORDER BY P.UNIDADE, P.CODIGO"));
     struct Grupo
     {
         QString unidade;
@@ -85,14 +90,16 @@ void TSpedPreValidator::ChecarUnidades()
     if (total == 0) return;
     QString detalhes;
     for (const Grupo& g : grupos)
-        detalhes += QStringLiteral("  Unidade ") + Aspas(g.unidade) +
-                    QStringLiteral(": %1 produto(s) - ex.: %2").arg(g.produtos).arg(g.exemplos.join(QStringLiteral(", "))) +
-                    (g.mais ? QStringLiteral(", ...") : QString()) + QStringLiteral("\r\n");
+        detalhes +=
+            QStringLiteral("  Unidade ") + Aspas(g.unidade) +
+            QStringLiteral(": %1 produto(s) - ex.: %2").arg(g.produtos).arg(g.exemplos.join(QStringLiteral(", "))) +
+            (g.mais ? QStringLiteral(", ...") : QString()) + QStringLiteral("\r\n");
     Adicionar(TInconsistenciaSeveridade::isInfo, QStringLiteral("PRODUTO"),
               QStringLiteral("%1 produtos usam unidade fora do cadastro padrao").arg(total),
-              QStringLiteral("Estes produtos tem unidade livre (digitada direto, ex.: \"UNI\") que nao existe na tabela UNIDADE. "
-                             "O sistema gera o registro 0190 dinamicamente, entao o SPED valida normalmente. Padronizar e "
-                             "opcional, ajuda em outras integracoes (NFe, EFD-Reinf, etc)."),
+              QStringLiteral(
+                  "Estes produtos tem unidade livre (digitada direto, ex.: \"UNI\") que nao existe na tabela UNIDADE. "
+                  "O sistema gera o registro 0190 dinamicamente, entao o SPED valida normalmente. Padronizar e "
+                  "opcional, ajuda em outras integracoes (NFe, EFD-Reinf, etc)."),
               detalhes, total);
 }
 
@@ -102,7 +109,8 @@ void TSpedPreValidator::ChecarCodigoBarras()
     l.Severidade = TInconsistenciaSeveridade::isInfo;
     l.Categoria = QStringLiteral("PRODUTO");
     l.Colunas = QStringLiteral("P.CODIGO, P.DESCRICAO, P.CODBARRA");
-    l.De = kProdutosDaGeracao + QStringLiteral("AND UPPER(TRIM(P.CODBARRA)) IN ('SEM GTIN', 'SEMGTIN', 'SEM', 'S/GTIN')");
+    l.De =
+        kProdutosDaGeracao + QStringLiteral("AND UPPER(TRIM(P.CODBARRA)) IN ('SEM GTIN', 'SEMGTIN', 'SEM', 'S/GTIN')");
     l.Ordem = QStringLiteral("ORDER BY P.CODIGO");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  Produto %1 - ").arg(Txt(q, 0)) + Aspas(Txt(q, 1)) + QStringLiteral(" (codbarra: ") +
@@ -124,10 +132,12 @@ void TSpedPreValidator::ChecarCodMunParticipantes()
     l.Severidade = TInconsistenciaSeveridade::isCritica;
     l.Categoria = QStringLiteral("CADASTRO");
     l.Colunas = QStringLiteral("P.COD_PART, P.NOME, ") + mun;
-    l.De = QStringLiteral("FROM SPED_PARTICIPANTES P WHERE P.FK_SPED = :SPED AND (CHAR_LENGTH(%1) <> 7 OR SUBSTRING(%1 FROM 1 FOR 2) "
-                          "NOT IN ('11', '12', '13', '14', '15', '16', '17', '21', '22', '23', '24', '25', '26', '27', '28', "
-                          "'29', '31', '32', '33', '35', '41', '42', '43', '50', '51', '52', '53'))")
-               .arg(mun);
+    l.De =
+        QStringLiteral(
+            "FROM SPED_PARTICIPANTES P WHERE P.FK_SPED = :SPED AND (CHAR_LENGTH(%1) <> 7 OR SUBSTRING(%1 FROM 1 FOR 2) "
+            "NOT IN ('11', '12', '13', '14', '15', '16', '17', '21', '22', '23', '24', '25', '26', '27', '28', "
+            "'29', '31', '32', '33', '35', '41', '42', '43', '50', '51', '52', '53'))")
+            .arg(mun);
     l.Ordem = QStringLiteral("ORDER BY P.COD_PART");
     l.Linha = [](const QSqlQuery& q) {
         return QStringLiteral("  Participante %1 ").arg(Txt(q, 0)) + Aspas(Txt(q, 1)) + QStringLiteral(" - COD_MUN ") +
@@ -161,9 +171,10 @@ void TSpedPreValidator::ChecarSpedConfig()
     if (!q.next()) {
         Adicionar(TInconsistenciaSeveridade::isCritica, QStringLiteral("CONFIGURACAO"),
                   QStringLiteral("Aba SPED do Configuracoes NAO cadastrada para esta empresa"),
-                  QStringLiteral("Sem o cadastro da aba SPED, o sistema usa defaults que podem nao corresponder a realidade da "
-                                 "empresa (regime, perfil, incidencia tributaria etc.). Para corrigir: ir em CADASTROS > "
-                                 "CONFIGURACOES > aba SPED, preencher os campos e gravar."),
+                  QStringLiteral(
+                      "Sem o cadastro da aba SPED, o sistema usa defaults que podem nao corresponder a realidade da "
+                      "empresa (regime, perfil, incidencia tributaria etc.). Para corrigir: ir em CADASTROS > "
+                      "CONFIGURACOES > aba SPED, preencher os campos e gravar."),
                   QStringLiteral("  Empresa #%1 sem registro em SPED_CONFIG").arg(FEmpresa), 1);
         return;
     }
@@ -207,17 +218,19 @@ void TSpedPreValidator::ChecarSpedConfig()
     if (Coluna(r, "IND_CART") == QLatin1String("S")) {
         QSqlQuery c = Consulta(QStringLiteral("SELECT COUNT(*) FROM SPED_1601 WHERE FK_SPED = :SPED"));
         if (c.next() && c.value(0).toInt() == 0)
-            linhas << QStringLiteral("  AVISO: IND_CART='S' mas nao ha dados de cartao no periodo. Sistema vai gerar IND_CART='N' "
-                                     "automaticamente. Padronize desmarcando o checkbox \"Realizou vendas com Cartao\".");
+            linhas << QStringLiteral(
+                "  AVISO: IND_CART='S' mas nao ha dados de cartao no periodo. Sistema vai gerar IND_CART='N' "
+                "automaticamente. Padronize desmarcando o checkbox \"Realizou vendas com Cartao\".");
     }
     if (linhas.isEmpty()) return;
     QString detalhes;
     for (const QString& l : linhas) detalhes += l + QStringLiteral("\r\n");
     Adicionar(TInconsistenciaSeveridade::isCritica, QStringLiteral("CONFIGURACAO"),
               QStringLiteral("%1 alerta(s) na aba SPED do Configuracoes").arg(linhas.size()),
-              QStringLiteral("A aba SPED em CADASTROS > CONFIGURACOES tem campos vazios ou inconsistentes. Campos CRITICO devem "
-                             "ser preenchidos antes da geracao - sem eles o sistema usa defaults que o PVA pode rejeitar. Campos "
-                             "AVISO sao recomendados mas tem default razoavel."),
+              QStringLiteral(
+                  "A aba SPED em CADASTROS > CONFIGURACOES tem campos vazios ou inconsistentes. Campos CRITICO devem "
+                  "ser preenchidos antes da geracao - sem eles o sistema usa defaults que o PVA pode rejeitar. Campos "
+                  "AVISO sao recomendados mas tem default razoavel."),
               detalhes, int(linhas.size()));
 }
 

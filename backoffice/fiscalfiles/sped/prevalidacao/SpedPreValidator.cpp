@@ -47,9 +47,12 @@ const char* const kNomes[] = {
 QString SeveridadeStr(TInconsistenciaSeveridade s)
 {
     switch (s) {
-    case TInconsistenciaSeveridade::isCritica: return QStringLiteral("CRITICO");
-    case TInconsistenciaSeveridade::isAviso: return QStringLiteral("AVISO");
-    case TInconsistenciaSeveridade::isInfo: return QStringLiteral("INFO");
+    case TInconsistenciaSeveridade::isCritica:
+        return QStringLiteral("CRITICO");
+    case TInconsistenciaSeveridade::isAviso:
+        return QStringLiteral("AVISO");
+    case TInconsistenciaSeveridade::isInfo:
+        return QStringLiteral("INFO");
     }
     return QStringLiteral("?");
 }
@@ -62,8 +65,7 @@ QStringList TInconsistencia::Linhas() const
 
 TSpedPreValidator::TSpedPreValidator(QSqlDatabase Conexao, int CodSped, int Empresa)
     : FConexao(std::move(Conexao)), FCodSped(CodSped), FEmpresa(Empresa)
-{
-}
+{}
 
 QStringList TSpedPreValidator::NomesChecagens()
 {
@@ -82,12 +84,15 @@ const TInconsistencias& TSpedPreValidator::Validar()
     FResult.clear();
     using C = TSpedPreValidator;
     const std::function<void(C*)> checagens[] = {
-        &C::ChecarContador,        &C::ChecarUnidades,         &C::ChecarCodigoBarras,
-        &C::ChecarChaveNumero,     &C::ChecarItensNegativos,   &C::ChecarVlMerc,
-        &C::ChecarCstIpiSaida,     &C::ChecarCstIcms,          &C::ChecarSerieChave,
-        &C::ChecarCodMunParticipantes, &C::ChecarCfopVazio,    &C::ChecarCstPis,
-        &C::ChecarCstCofins,       &C::ChecarCstPisCofinsEntrada, &C::ChecarSpedConfig,
-        &C::ChecarObrigatoriedadeSimples, &C::ChecarCfopIndOper, &C::ChecarNumeroDocumento,
+        &C::ChecarContador,       &C::ChecarUnidades,
+        &C::ChecarCodigoBarras,   &C::ChecarChaveNumero,
+        &C::ChecarItensNegativos, &C::ChecarVlMerc,
+        &C::ChecarCstIpiSaida,    &C::ChecarCstIcms,
+        &C::ChecarSerieChave,     &C::ChecarCodMunParticipantes,
+        &C::ChecarCfopVazio,      &C::ChecarCstPis,
+        &C::ChecarCstCofins,      &C::ChecarCstPisCofinsEntrada,
+        &C::ChecarSpedConfig,     &C::ChecarObrigatoriedadeSimples,
+        &C::ChecarCfopIndOper,    &C::ChecarNumeroDocumento,
     };
     static_assert(std::size(checagens) == std::size(kNomes));
     for (size_t i = 0; i < std::size(checagens); ++i)
@@ -100,14 +105,18 @@ TInconsistencias TSpedPreValidator::AgruparPorSeveridade(const TInconsistencias&
     TInconsistencias r = lista;
     auto peso = [](TInconsistenciaSeveridade s) {
         switch (s) {
-        case TInconsistenciaSeveridade::isCritica: return 0;
-        case TInconsistenciaSeveridade::isAviso: return 1;
-        case TInconsistenciaSeveridade::isInfo: return 2;
+        case TInconsistenciaSeveridade::isCritica:
+            return 0;
+        case TInconsistenciaSeveridade::isAviso:
+            return 1;
+        case TInconsistenciaSeveridade::isInfo:
+            return 2;
         }
         return 3;
     };
-    std::stable_sort(r.begin(), r.end(),
-                     [&](const TInconsistencia& a, const TInconsistencia& b) { return peso(a.Severidade) < peso(b.Severidade); });
+    std::stable_sort(r.begin(), r.end(), [&](const TInconsistencia& a, const TInconsistencia& b) {
+        return peso(a.Severidade) < peso(b.Severidade);
+    });
     return r;
 }
 
@@ -118,7 +127,8 @@ TInconsistencias TSpedPreValidator::Agrupadas() const
 
 int TSpedPreValidator::Quantidade(TInconsistenciaSeveridade s) const
 {
-    return int(std::count_if(FResult.begin(), FResult.end(), [&](const TInconsistencia& i) { return i.Severidade == s; }));
+    return int(
+        std::count_if(FResult.begin(), FResult.end(), [&](const TInconsistencia& i) { return i.Severidade == s; }));
 }
 
 QString TSpedPreValidator::TextoPendencias(const TInconsistencias& lista)
@@ -168,11 +178,12 @@ void TSpedPreValidator::ExecutarChecagem(const QString& Nome, const std::functio
         // A database or conversion error: the check is skipped, the others still run.
         Adicionar(TInconsistenciaSeveridade::isInfo, QStringLiteral("CHECAGEM"),
                   QStringLiteral("Checagem \"%1\" nao pode rodar nesta base").arg(Nome),
-                  QStringLiteral("A checagem foi pulada porque a query falhou (provavelmente nome de coluna ou tabela diferente "
-                                 "nesta versao do banco). ISTO NAO IMPEDE A GERACAO DO SPED. Outras checagens continuaram "
-                                 "normalmente."),
-                  QStringLiteral("Erro tecnico: ") + QString(e.Message()).replace(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                                                  QStringLiteral(" ")),
+                  QStringLiteral(
+                      "A checagem foi pulada porque a query falhou (provavelmente nome de coluna ou tabela diferente "
+                      "nesta versao do banco). ISTO NAO IMPEDE A GERACAO DO SPED. Outras checagens continuaram "
+                      "normalmente."),
+                  QStringLiteral("Erro tecnico: ") +
+                      QString(e.Message()).replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" ")),
                   0);
     }
     FChecagem.clear();
@@ -206,7 +217,9 @@ void TSpedPreValidator::Listar(const TListagem& l)
 {
     // One pass: the first 50 rows in the check's order, each carrying the count of all the rows
     // that meet the condition (QTD); no row, no finding.
-    QSqlQuery lista = Consulta(QStringLiteral("SELECT FIRST %1 %2, COUNT(*) OVER () AS QTD %3 %4").arg(LimiteLista).arg(l.Colunas, l.De, l.Ordem));
+    QSqlQuery lista = Consulta(QStringLiteral("SELECT FIRST %1 %2, COUNT(*) OVER () AS QTD %3 %4")
+                                   .arg(LimiteLista)
+                                   .arg(l.Colunas, l.De, l.Ordem));
     const int colunaQtd = lista.record().count() - 1;
     QStringList linhas;
     int qtd = 0;

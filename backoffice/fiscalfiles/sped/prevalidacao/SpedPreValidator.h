@@ -16,8 +16,7 @@
 
 class QSqlQuery;
 
-enum class TInconsistenciaSeveridade
-{
+enum class TInconsistenciaSeveridade {
     isCritica,
     isAviso,
     isInfo,
@@ -100,15 +99,19 @@ private:
     {
         TInconsistenciaSeveridade Severidade = TInconsistenciaSeveridade::isCritica;
         QString Categoria;
-        QString Colunas; // select list of the list query
-        QString De;      // FROM ... WHERE ...
-        QString Ordem;   // ORDER BY clause of the list query, or empty
+        QString Colunas;                                // select list of the list query
+        QString De;                                     // FROM ... WHERE ...
+        QString Ordem;                                  // ORDER BY clause of the list query, or empty
         std::function<QString(const QSqlQuery&)> Linha; // detail line of one row (no line break)
-        QString Substantivo; // "nota(s)", "item(ns)", "produto(s)", "participante(s)"
-        QString Titulo;      // "%1" is the count
+        QString Substantivo;                            // "nota(s)", "item(ns)", "produto(s)", "participante(s)"
+        QString Titulo;                                 // "%1" is the count
         QString Descricao;
     };
     void Listar(const TListagem& l);
+    // A listing of the run's items in document order: the document's number and series, then
+    // `Colunas`; `Condicao` goes after the run's condition ("AND ...").
+    static TListagem ListagemItens(TInconsistenciaSeveridade Severidade, const QString& Colunas,
+                                   const QString& Condicao);
 
     void Adicionar(TInconsistenciaSeveridade Severidade, const QString& Categoria, const QString& Titulo,
                    const QString& Descricao, const QString& Detalhes, int Quantidade);
@@ -131,6 +134,7 @@ private:
     void ChecarCfopVazio();
     void ChecarCstPis();
     void ChecarCstCofins();
+    void ChecarCstContribuicao(const QString& Coluna, const QString& Descricao);
     void ChecarCstPisCofinsEntrada();
     void ChecarCfopIndOper();
     void ChecarNumeroDocumento();

@@ -71,13 +71,18 @@ protected:
                                       "VALUES (?, 'LOJA', 'LOJA', 'SP', 3550308, 3) MATCHING (CODIGO)"),
                        {kEmpresa});
         Contador(7, "MARIA CONTADORA", "12345678909");
-        dados->Executa(QStringLiteral("INSERT INTO SPED (CODIGO, DATA_INI, DATA_FIM, FK_EMPRESA, FK_CONTADOR) VALUES (?, ?, ?, ?, 7)"),
-                       {kSped, QDate(2025, 11, 1), QDate(2025, 11, 30), kEmpresa});
-        dados->Executa(QStringLiteral("INSERT INTO SPED_CONFIG (FK_EMPRESA, IND_PERFIL, IND_ATIV, COD_REGIME_TRIBUTARIO, COD_INC_TRIB, "
-                                      "COD_TIPO_CONT, IND_REG_CUM, COD_REC_DEB_ICMS, IND_CART) VALUES (?, 'A', '1', 'R', '1', '1', '2', "
-                                      "'046-2', 'N')"),
-                       {kEmpresa});
-        dados->Executa(QStringLiteral("UPDATE OR INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('UN', 'UNIDADE') MATCHING (CODIGO)"));
+        dados->Executa(
+            QStringLiteral(
+                "INSERT INTO SPED (CODIGO, DATA_INI, DATA_FIM, FK_EMPRESA, FK_CONTADOR) VALUES (?, ?, ?, ?, 7)"),
+            {kSped, QDate(2025, 11, 1), QDate(2025, 11, 30), kEmpresa});
+        dados->Executa(
+            QStringLiteral(
+                "INSERT INTO SPED_CONFIG (FK_EMPRESA, IND_PERFIL, IND_ATIV, COD_REGIME_TRIBUTARIO, COD_INC_TRIB, "
+                "COD_TIPO_CONT, IND_REG_CUM, COD_REC_DEB_ICMS, IND_CART) VALUES (?, 'A', '1', 'R', '1', '1', '2', "
+                "'046-2', 'N')"),
+            {kEmpresa});
+        dados->Executa(QStringLiteral(
+            "UPDATE OR INSERT INTO UNIDADE (CODIGO, DESCRICAO) VALUES ('UN', 'UNIDADE') MATCHING (CODIGO)"));
         Produto(100, "ARROZ 5KG", "UN", "7891234567895");
         Participante(1, "110", "FORNECEDOR", 3550308);
         dados->Commit();
@@ -85,8 +90,9 @@ protected:
 
     void Contador(int codigo, const char* nome, const char* cpf)
     {
-        dados->Executa(QStringLiteral("UPDATE OR INSERT INTO CONTADOR (CODIGO, NOME, CPF) VALUES (?, ?, ?) MATCHING (CODIGO)"),
-                       {codigo, QString::fromLatin1(nome), Texto(cpf)});
+        dados->Executa(
+            QStringLiteral("UPDATE OR INSERT INTO CONTADOR (CODIGO, NOME, CPF) VALUES (?, ?, ?) MATCHING (CODIGO)"),
+            {codigo, QString::fromLatin1(nome), Texto(cpf)});
     }
     void Produto(int codigo, const char* descricao, const char* unidade, const char* codbarra, bool staged = true)
     {
@@ -94,29 +100,36 @@ protected:
         dados->Executa(QStringLiteral("UPDATE PRODUTO SET DESCRICAO = ?, UNIDADE = ?, CODBARRA = ? WHERE CODIGO = ?"),
                        {QString::fromLatin1(descricao), QString::fromLatin1(unidade), Texto(codbarra), codigo});
         if (staged)
-            dados->Executa(QStringLiteral("INSERT INTO SPED_PRODUTOS (CODIGO, FK_SPED, FK_PRODUTO, DESCRICAO) VALUES (?, ?, ?, ?)"),
-                           {codigo, kSped, codigo, QString::fromLatin1(descricao)});
+            dados->Executa(
+                QStringLiteral(
+                    "INSERT INTO SPED_PRODUTOS (CODIGO, FK_SPED, FK_PRODUTO, DESCRICAO) VALUES (?, ?, ?, ?)"),
+                {codigo, kSped, codigo, QString::fromLatin1(descricao)});
     }
     void Participante(int codigo, const char* codPart, const char* nome, const QVariant& codMun)
     {
-        dados->Executa(QStringLiteral("INSERT INTO SPED_PARTICIPANTES (CODIGO, FK_SPED, COD_PART, NOME, COD_MUN) VALUES (?, ?, ?, ?, ?)"),
-                       {codigo, kSped, QString::fromLatin1(codPart), QString::fromLatin1(nome), codMun});
+        dados->Executa(
+            QStringLiteral(
+                "INSERT INTO SPED_PARTICIPANTES (CODIGO, FK_SPED, COD_PART, NOME, COD_MUN) VALUES (?, ?, ?, ?, ?)"),
+            {codigo, kSped, QString::fromLatin1(codPart), QString::fromLatin1(nome), codMun});
     }
     void C100(const Doc& d)
     {
-        dados->Executa(QStringLiteral("INSERT INTO SPED_C100 (CODIGO, FK_SPED, NUM_DOC, SER, IND_OPER, COD_SIT, CHV_NFE, VL_MERC, "
-                                      "VL_DESC, COD_MOD, DT_DOC, FK_PARTICIPANTES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 110)"),
-                       {d.codigo, kSped, d.num.isValid() ? d.num : QVariant(QMetaType(QMetaType::Int)), QString::fromLatin1(d.ser),
-                        QString::fromLatin1(d.oper), QString::fromLatin1(d.sit), Texto(d.chave), QString::fromLatin1(d.merc),
-                        QString::fromLatin1(d.desc), QString::fromLatin1(d.mod), QDate(2025, 11, 10)});
+        dados->Executa(
+            QStringLiteral("INSERT INTO SPED_C100 (CODIGO, FK_SPED, NUM_DOC, SER, IND_OPER, COD_SIT, CHV_NFE, VL_MERC, "
+                           "VL_DESC, COD_MOD, DT_DOC, FK_PARTICIPANTES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 110)"),
+            {d.codigo, kSped, d.num.isValid() ? d.num : QVariant(QMetaType(QMetaType::Int)), QString::fromLatin1(d.ser),
+             QString::fromLatin1(d.oper), QString::fromLatin1(d.sit), Texto(d.chave), QString::fromLatin1(d.merc),
+             QString::fromLatin1(d.desc), QString::fromLatin1(d.mod), QDate(2025, 11, 10)});
     }
     void C170(const Item& i)
     {
-        dados->Executa(QStringLiteral("INSERT INTO SPED_C170 (CODIGO, FK_C100, FK_PRODUTO, DESCRICAO, CFOP, CST_ICMS, CST_IPI, CST_PIS, "
-                                      "CST_COFINS, VL_ITEM, VL_OPR, VL_BC_ICMS, VL_ICMS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {i.codigo, i.c100, i.produto, QString::fromLatin1(i.descricao), Texto(i.cfop), Texto(i.cstIcms),
-                        Texto(i.cstIpi), Texto(i.cstPis), Texto(i.cstCofins), Texto(i.vlItem), Texto(i.vlOpr), Texto(i.vlBc),
-                        Texto(i.vlIcms)});
+        dados->Executa(
+            QStringLiteral(
+                "INSERT INTO SPED_C170 (CODIGO, FK_C100, FK_PRODUTO, DESCRICAO, CFOP, CST_ICMS, CST_IPI, CST_PIS, "
+                "CST_COFINS, VL_ITEM, VL_OPR, VL_BC_ICMS, VL_ICMS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {i.codigo, i.c100, i.produto, QString::fromLatin1(i.descricao), Texto(i.cfop), Texto(i.cstIcms),
+             Texto(i.cstIpi), Texto(i.cstPis), Texto(i.cstCofins), Texto(i.vlItem), Texto(i.vlOpr), Texto(i.vlBc),
+             Texto(i.vlIcms)});
     }
     void LimpaDocumentos()
     {
@@ -165,9 +178,11 @@ TEST(SpedPreValidatorTextos, SeveridadesEMoeda)
     {
         const char* valor;
         const char* texto;
-    } casos[] = {{"1234.5", "1.234,50"}, {"-3", "-3,00"}, {"0", "0,00"}, {"1234567.891", "1.234.567,89"}, {"0.005", "0,01"}};
+    } casos[] = {
+        {"1234.5", "1.234,50"}, {"-3", "-3,00"}, {"0", "0,00"}, {"1234567.891", "1.234.567,89"}, {"0.005", "0,01"}};
     for (const Caso& c : casos)
-        EXPECT_EQ(TSpedPreValidator::FormatarMoeda(*Currency::parse(QString::fromLatin1(c.valor))), QString::fromLatin1(c.texto))
+        EXPECT_EQ(TSpedPreValidator::FormatarMoeda(*Currency::parse(QString::fromLatin1(c.valor))),
+                  QString::fromLatin1(c.texto))
             << c.valor;
 }
 
@@ -197,10 +212,11 @@ TEST(SpedPreValidatorTextos, AgrupadasETextoDaRevisao)
 
     const QString t = TSpedPreValidator::TextoPendencias({l[1], l[3], l[4]});
     const QString igual(80, QLatin1Char('=')), traco(80, QLatin1Char('-'));
-    const QString esperado = igual + "\r\n[AVISO] ITEM - a1\r\n" + traco + "\r\nExplicacao.\r\n\r\nRegistros afetados:\r\n  linha 1\r\n  linha 2\r\n\r\n" +
-                             igual + "\r\n[INFO] ITEM - i2\r\n" + traco + "\r\nExplicacao.\r\n\r\nRegistros afetados:\r\numa linha\r\n\r\n" +
-                             igual + "\r\n[CRITICO] ITEM - c2\r\n" + traco + "\r\nExplicacao.\r\n\r\n" + igual +
-                             "\r\nTotal: 3 pendencia(s).\r\n";
+    const QString esperado =
+        igual + "\r\n[AVISO] ITEM - a1\r\n" + traco +
+        "\r\nExplicacao.\r\n\r\nRegistros afetados:\r\n  linha 1\r\n  linha 2\r\n\r\n" + igual +
+        "\r\n[INFO] ITEM - i2\r\n" + traco + "\r\nExplicacao.\r\n\r\nRegistros afetados:\r\numa linha\r\n\r\n" + igual +
+        "\r\n[CRITICO] ITEM - c2\r\n" + traco + "\r\nExplicacao.\r\n\r\n" + igual + "\r\nTotal: 3 pendencia(s).\r\n";
     EXPECT_EQ(t, esperado);
 }
 
@@ -250,11 +266,23 @@ TEST_F(PreValidacao, CinquentaLinhasEDepoisOResumo)
         const QStringList linhas = l[0].Linhas();
         ASSERT_EQ(linhas.size(), c.linhas);
         EXPECT_EQ(linhas[0], QStringLiteral("  NF #10 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CFOP: (vazio)"));
-        if (c.resumo) EXPECT_EQ(linhas.last(), QString::fromLatin1(c.resumo));
-        else EXPECT_FALSE(linhas.last().contains(QStringLiteral("e mais")));
+        if (c.resumo)
+            EXPECT_EQ(linhas.last(), QString::fromLatin1(c.resumo));
+        else
+            EXPECT_FALSE(linhas.last().contains(QStringLiteral("e mais")));
         EXPECT_TRUE(l[0].Detalhes.endsWith(QStringLiteral("\r\n")));
         EXPECT_EQ(l[0].Detalhes.count(QStringLiteral("\r\n")), c.linhas);
     }
+    // Each listing names its own records in the summary line.
+    LimpaDocumentos();
+    for (int p = 2; p <= 52; ++p)
+        Participante(p, QByteArray::number(200 + p).constData(), "CLIENTE", 123);
+    dados->Commit();
+    const auto m = Achado(Validar(), QStringLiteral("COD_MUN participantes"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Titulo, QStringLiteral("51 participante(s) com COD_MUN invalido"));
+    EXPECT_EQ(m->Linhas().size(), 51);
+    EXPECT_EQ(m->Linhas().last(), QStringLiteral("  ... e mais 1 participante(s)"));
 }
 
 // A month with findings of several checks, among them the negative item (the only check that reads
@@ -311,17 +339,21 @@ TEST_F(PreValidacaoMes, OrdemFixaDuasVezesOMesmoENadaPendente)
     Semeia();
     QSqlDatabase db = dados->Conexao();
     auto retrato = [&] {
-        return dados->Valor(QStringLiteral("SELECT (SELECT COUNT(*) FROM SPED_C100) || '/' || (SELECT COUNT(*) FROM SPED_C170) || '/' || "
-                                           "(SELECT SUM(VL_OPR) FROM SPED_C170) || '/' || (SELECT LIST(CST_ICMS) FROM SPED_C170) || '/' || "
-                                           "(SELECT COUNT(*) FROM SPED_PARTICIPANTES) FROM RDB$DATABASE"))
+        return dados
+            ->Valor(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM SPED_C100) || '/' || (SELECT COUNT(*) FROM SPED_C170) || '/' || "
+                "(SELECT SUM(VL_OPR) FROM SPED_C170) || '/' || (SELECT LIST(CST_ICMS) FROM SPED_C170) || '/' || "
+                "(SELECT COUNT(*) FROM SPED_PARTICIPANTES) FROM RDB$DATABASE"))
             .toString();
     };
     const QString antes = retrato();
 
     // Inside the caller's transaction: the validator sees its pending rows and leaves it open.
     ASSERT_TRUE(db.transaction());
-    dados->Executa(QStringLiteral("INSERT INTO SPED_C100 (CODIGO, FK_SPED, NUM_DOC, SER, IND_OPER, COD_SIT) VALUES (99, ?, NULL, '1', '0', '00')"),
-                   {kSped});
+    dados->Executa(
+        QStringLiteral(
+            "INSERT INTO SPED_C100 (CODIGO, FK_SPED, NUM_DOC, SER, IND_OPER, COD_SIT) VALUES (99, ?, NULL, '1', '0', '00')"),
+        {kSped});
     TSpedPreValidator v(db, kSped, kEmpresa);
     const TInconsistencias primeira = v.Validar();
     EXPECT_TRUE(Achado(primeira, QStringLiteral("Numero do documento")));
@@ -345,17 +377,20 @@ TEST_F(PreValidacaoMes, OrdemFixaDuasVezesOMesmoENadaPendente)
         EXPECT_GE(pos, ultimo);
         ultimo = pos;
     }
-    const QStringList esperadas = {"Contador", "Itens com valor negativo", "CST_IPI em saida", "CST_ICMS invalido",
-                                   "COD_MUN participantes", "SPED_CONFIG completo", "CFOP vs IND_OPER", "Numero do documento"};
+    const QStringList esperadas = {"Contador",          "Itens com valor negativo", "CST_IPI em saida",
+                                   "CST_ICMS invalido", "COD_MUN participantes",    "SPED_CONFIG completo",
+                                   "CFOP vs IND_OPER",  "Numero do documento"};
     QStringList achadas;
     for (const TInconsistencia& i : primeira) achadas << i.Checagem;
     EXPECT_EQ(achadas, esperadas);
     // Grouped for the review: the critical ones first.
     QStringList grupos;
-    for (const TInconsistencia& i : v.Agrupadas()) grupos << SeveridadeStr(i.Severidade) + QLatin1Char(' ') + i.Checagem;
-    EXPECT_EQ(grupos, (QStringList{"CRITICO Contador", "CRITICO CST_ICMS invalido", "CRITICO COD_MUN participantes",
-                                   "CRITICO SPED_CONFIG completo", "CRITICO Numero do documento", "AVISO Itens com valor negativo",
-                                   "AVISO CST_IPI em saida", "AVISO CFOP vs IND_OPER"}));
+    for (const TInconsistencia& i : v.Agrupadas())
+        grupos << SeveridadeStr(i.Severidade) + QLatin1Char(' ') + i.Checagem;
+    EXPECT_EQ(grupos,
+              (QStringList{"CRITICO Contador", "CRITICO CST_ICMS invalido", "CRITICO COD_MUN participantes",
+                           "CRITICO SPED_CONFIG completo", "CRITICO Numero do documento",
+                           "AVISO Itens com valor negativo", "AVISO CST_IPI em saida", "AVISO CFOP vs IND_OPER"}));
     EXPECT_EQ(v.Quantidade(TInconsistenciaSeveridade::isCritica), 5);
     EXPECT_EQ(v.Quantidade(TInconsistenciaSeveridade::isInfo), 0);
 }
@@ -409,7 +444,9 @@ TEST_F(PreValidacaoDocumentos, CstIcmsPelaTabelaB)
         C100({.codigo = n, .num = n});
         C170({.codigo = n, .c100 = n, .cstIcms = c.cst});
         if (c.reportado)
-            linhas << QStringLiteral("  NF #%1 ser 1, item 100 \"ARROZ 5KG\" - CFOP: 1102, CST_ICMS: \"%2\" (invalido)").arg(n).arg(QLatin1String(c.cst));
+            linhas << QStringLiteral("  NF #%1 ser 1, item 100 \"ARROZ 5KG\" - CFOP: 1102, CST_ICMS: \"%2\" (invalido)")
+                          .arg(n)
+                          .arg(QLatin1String(c.cst));
     }
     C170({.codigo = 99, .c100 = 1, .cstIcms = nullptr}); // no code at all: not this check's
     dados->Commit();
@@ -420,11 +457,12 @@ TEST_F(PreValidacaoDocumentos, CstIcmsPelaTabelaB)
 
 TEST_F(PreValidacaoDocumentos, ChavesContraNumeroESerie)
 {
-    const QString letra = Chave(1, 23).replace(29, 1, QLatin1Char('X')); // position 30
+    const QString letra = Chave(1, 23).replace(29, 1, QLatin1Char('X'));      // position 30
     const QString serieLetra = Chave(1, 26).replace(23, 1, QLatin1Char('A')); // position 24
     const QByteArray k43 = Chave(1, 999).left(43).toLatin1(), k45 = (Chave(2, 999) + QLatin1Char('1')).toLatin1();
     const QByteArray k22 = Chave(1, 999).toLatin1(), k23 = letra.toLatin1(), k24 = Chave(2, 24).toLatin1(),
-                     k25 = Chave(1, 777).toLatin1(), k26 = serieLetra.toLatin1(), k27 = (QStringLiteral("  ") + Chave(1, 27) + QStringLiteral(" ")).toLatin1();
+                     k25 = Chave(1, 777).toLatin1(), k26 = serieLetra.toLatin1(),
+                     k27 = (QStringLiteral("  ") + Chave(1, 27) + QStringLiteral(" ")).toLatin1();
     C100({.codigo = 20, .num = 20, .chave = k43.constData()});
     C100({.codigo = 21, .num = 21, .chave = k45.constData()});
     C100({.codigo = 22, .num = 22, .chave = k22.constData()});
@@ -436,46 +474,52 @@ TEST_F(PreValidacaoDocumentos, ChavesContraNumeroESerie)
     C100({.codigo = 28, .num = 28, .ser = "A", .chave = Chave(1, 28).toLatin1().constData()});
     dados->Commit();
     const TInconsistencias l = Validar();
-    Confere(l, {"Chave NFe vs NUM_DOC", "2 nota(s) com numero diferente da chave NFe",
+    Confere(l, {"Chave NFe vs NUM_DOC",
+                "2 nota(s) com numero diferente da chave NFe",
                 {"  NF #22 serie 1 - numero na chave: 000000999", "  NF #25 serie 1 - numero na chave: 000000777"}});
-    Confere(l, {"Chave NFe vs NUM_DOC", "1 nota(s) com chave NFe sem digitos no numero (posicoes 26 a 34)",
-                {QStringLiteral("  NF #23 serie 1 - chave: ") + letra}, 1});
-    Confere(l, {"Serie vs chave NFe", "2 nota(s) com SER diferente da serie na chave NFe",
+    Confere(l, {"Chave NFe vs NUM_DOC",
+                "1 nota(s) com chave NFe sem digitos no numero (posicoes 26 a 34)",
+                {QStringLiteral("  NF #23 serie 1 - chave: ") + letra},
+                1});
+    Confere(l, {"Serie vs chave NFe",
+                "2 nota(s) com SER diferente da serie na chave NFe",
                 {"  NF #24 ser \"1\" mod 55 cod_sit 00 - serie na chave: \"002\"",
                  "  NF #28 ser \"A\" mod 55 cod_sit 00 - serie na chave: \"001\""}});
-    Confere(l, {"Serie vs chave NFe", "1 nota(s) com chave NFe sem digitos na serie (posicoes 23 a 25)",
-                {QStringLiteral("  NF #26 serie 1 - chave: ") + serieLetra}, 1});
+    Confere(l, {"Serie vs chave NFe",
+                "1 nota(s) com chave NFe sem digitos na serie (posicoes 23 a 25)",
+                {QStringLiteral("  NF #26 serie 1 - chave: ") + serieLetra},
+                1});
     for (const TInconsistencia& i : l) EXPECT_NE(i.Categoria, QStringLiteral("CHECAGEM")) << i.Detalhes.toStdString();
 }
 
 TEST_F(PreValidacaoDocumentos, ItensNegativosMaisNegativoPrimeiro)
 {
-    // 120 negative items in 7 documents (one a voided number, which this check still reads); a
-    // cancelled document's negative item does not count.
+    // 120 negative items in 7 documents (one a voided number, which this check still reads), the
+    // first negative by its base alone (its missing VL_OPR is 0); a cancelled document's negative
+    // item does not count.
     for (int d = 1; d <= 7; ++d) C100({.codigo = d, .num = 100 + d, .sit = d == 7 ? "05" : "00", .merc = "99999"});
     QByteArray valores[121];
     for (int i = 1; i <= 120; ++i) {
         valores[i] = QByteArray::number(-i) + ".00";
-        C170({.codigo = i, .c100 = 1 + (i % 7), .vlOpr = valores[i].constData(), .vlIcms = "0"});
+        if (i == 1) C170({.codigo = i, .c100 = 2, .vlOpr = nullptr, .vlBc = "-1.00", .vlIcms = "0"});
+        else C170({.codigo = i, .c100 = 1 + (i % 7), .vlOpr = valores[i].constData(), .vlIcms = "0"});
     }
     C100({.codigo = 8, .num = 108, .sit = "02"});
     C170({.codigo = 500, .c100 = 8, .vlOpr = "-1000.00"});
-    // Negative base or ICMS alone counts; a missing value is 0.
-    C170({.codigo = 501, .c100 = 1, .vlOpr = nullptr, .vlBc = "-1.00"});
     dados->Commit();
     const TInconsistencias l = Validar();
     const auto a = Achado(l, QStringLiteral("Itens com valor negativo"));
     ASSERT_TRUE(a) << Nomes(l).toStdString();
-    EXPECT_EQ(a->Titulo, QStringLiteral("121 itens com valor negativo em 7 nota(s)"));
+    EXPECT_EQ(a->Titulo, QStringLiteral("120 itens com valor negativo em 7 nota(s)"));
     EXPECT_EQ(a->Severidade, TInconsistenciaSeveridade::isAviso);
-    EXPECT_EQ(a->Quantidade, 121);
+    EXPECT_EQ(a->Quantidade, 120);
     const QStringList linhas = a->Linhas();
     ASSERT_EQ(linhas.size(), 51);
     // Item 120 is in document 1 + 120 % 7 = 2.
     EXPECT_EQ(linhas[0], QStringLiteral("  NF #102 ser 1, item 100 \"ARROZ 5KG\" - VL_OPR: -120,00, ICMS: 0,00"));
     EXPECT_EQ(linhas[1], QStringLiteral("  NF #101 ser 1, item 100 \"ARROZ 5KG\" - VL_OPR: -119,00, ICMS: 0,00"));
     EXPECT_EQ(linhas[49], QStringLiteral("  NF #102 ser 1, item 100 \"ARROZ 5KG\" - VL_OPR: -71,00, ICMS: 0,00"));
-    EXPECT_EQ(linhas[50], QStringLiteral("  ... e mais 71 item(ns)"));
+    EXPECT_EQ(linhas[50], QStringLiteral("  ... e mais 70 item(ns)"));
 }
 
 TEST_F(PreValidacaoDocumentos, ValorDaMercadoriaCstIpiCfopEPisCofins)
@@ -504,48 +548,69 @@ TEST_F(PreValidacaoDocumentos, ValorDaMercadoriaCstIpiCfopEPisCofins)
     C170({.codigo = 26, .c100 = 50, .cfop = "5102"});
     dados->Commit();
     const TInconsistencias l = Validar();
-    Confere(l, {"VL_MERC vs soma itens", "1 nota(s) com valor da mercadoria menor que soma dos itens",
+    Confere(l, {"VL_MERC vs soma itens",
+                "1 nota(s) com valor da mercadoria menor que soma dos itens",
                 {"  NF #30 ser 1 - VL_MERC: 9,00, VL_DESC: 0,50, soma itens: 10,00 (falta 0,50)"}});
-    Confere(l, {"CST_IPI em saida", "2 item(ns) com CST_IPI invalido em nota de saida",
+    Confere(l, {"CST_IPI em saida",
+                "2 item(ns) com CST_IPI invalido em nota de saida",
                 {"  NF #40 ser 1, item 100 \"ARROZ 5KG\" - CFOP: 5102, CST_IPI: 49 (deveria ser >= 50)",
                  "  NF #40 ser 1, item 100 \"ARROZ 5KG\" - CFOP: 5102, CST_IPI: X (deveria ser >= 50)"}});
-    Confere(l, {"CFOP vazio em itens", "3 item(ns) com CFOP invalido ou vazio",
+    Confere(l, {"CFOP vazio em itens",
+                "3 item(ns) com CFOP invalido ou vazio",
                 {"  NF #50 ser 1 mod 55, item  \"ITEM SEM CADASTRO\" - CFOP: (vazio)",
                  "  NF #50 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CFOP: \"4102\"",
                  "  NF #50 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CFOP: \"110\""}});
-    Confere(l, {"CST_PIS invalido", "1 item(ns) com CST_PIS invalido", {"  NF #50 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CST_PIS: \"47\""}});
-    Confere(l, {"CST_COFINS invalido", "1 item(ns) com CST_COFINS invalido",
+    Confere(l, {"CST_PIS invalido",
+                "1 item(ns) com CST_PIS invalido",
+                {"  NF #50 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CST_PIS: \"47\""}});
+    Confere(l, {"CST_COFINS invalido",
+                "1 item(ns) com CST_COFINS invalido",
                 {"  NF #50 ser 1 mod 55, item 100 \"ARROZ 5KG\" - CST_COFINS: \"67\""}});
-    Confere(l, {"CST PIS/COFINS em entrada", "1 item(ns) com CST PIS/COFINS de saida em nota de entrada",
-                {"  NF #50 ser 1, item 100 \"ARROZ 5KG\" - CFOP 1102 entrada com CST_PIS=01 CST_COFINS=73 (deveriam ser >= 49)"}});
-    Confere(l, {"CFOP vs IND_OPER", "1 item(ns) com CFOP que nao bate com tipo da nota",
+    Confere(
+        l,
+        {"CST PIS/COFINS em entrada",
+         "1 item(ns) com CST PIS/COFINS de saida em nota de entrada",
+         {"  NF #50 ser 1, item 100 \"ARROZ 5KG\" - CFOP 1102 entrada com CST_PIS=01 CST_COFINS=73 (deveriam ser >= 49)"}});
+    Confere(l, {"CFOP vs IND_OPER",
+                "1 item(ns) com CFOP que nao bate com tipo da nota",
                 {"  NF #50 ser 1 (ENTRADA), item 100 \"ARROZ 5KG\" - CFOP: 5102 (incompativel)"}});
 }
 
 TEST_F(PreValidacaoDocumentos, SituacaoDoDocumentoDecideQuemOlha)
 {
     // One entry document breaking every document and item check at once, in each situation.
-    const QStringList todos = {"Chave NFe vs NUM_DOC", "Itens com valor negativo", "VL_MERC vs soma itens", "CST_ICMS invalido",
-                               "Serie vs chave NFe", "CFOP vazio em itens", "CST_PIS invalido", "CST_COFINS invalido",
-                               "CST PIS/COFINS em entrada", "CFOP vs IND_OPER", "CST_IPI em saida"};
+    const QStringList todos = {"Chave NFe vs NUM_DOC", "Itens com valor negativo", "VL_MERC vs soma itens",
+                               "CST_ICMS invalido",    "Serie vs chave NFe",       "CFOP vazio em itens",
+                               "CST_PIS invalido",     "CST_COFINS invalido",      "CST PIS/COFINS em entrada",
+                               "CFOP vs IND_OPER",     "CST_IPI em saida"};
     struct Caso
     {
         const char* sit;
         QStringList ignoram;
     } casos[] = {
         {"00", {}},
-        {"02", {"Itens com valor negativo", "CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido", "CST_COFINS invalido",
-                "CST PIS/COFINS em entrada"}},
-        {"05", {"CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido", "CST_COFINS invalido", "CST PIS/COFINS em entrada"}},
-        {"04", {"Itens com valor negativo", "CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido", "CST_COFINS invalido",
-                "CST PIS/COFINS em entrada"}},
+        {"02",
+         {"Itens com valor negativo", "CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido",
+          "CST_COFINS invalido", "CST PIS/COFINS em entrada"}},
+        {"05",
+         {"CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido", "CST_COFINS invalido",
+          "CST PIS/COFINS em entrada"}},
+        {"04",
+         {"Itens com valor negativo", "CST_ICMS invalido", "CFOP vazio em itens", "CST_PIS invalido",
+          "CST_COFINS invalido", "CST PIS/COFINS em entrada"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sit);
         LimpaDocumentos();
         const QByteArray chave = Chave(3, 999).toLatin1();
         C100({.codigo = 1, .num = 60, .sit = c.sit, .chave = chave.constData(), .merc = "0"});
-        C170({.codigo = 1, .c100 = 1, .cfop = "", .cstIcms = "001", .cstPis = "47", .cstCofins = "67", .vlOpr = "-1.00"});
+        C170({.codigo = 1,
+              .c100 = 1,
+              .cfop = "",
+              .cstIcms = "001",
+              .cstPis = "47",
+              .cstCofins = "67",
+              .vlOpr = "-1.00"});
         C170({.codigo = 2, .c100 = 1, .cfop = "5102"});
         C170({.codigo = 3, .c100 = 1, .cfop = "1102", .cstPis = "01", .cstCofins = "01"});
         // An exit document in the same situation for CST_IPI.
@@ -554,7 +619,8 @@ TEST_F(PreValidacaoDocumentos, SituacaoDoDocumentoDecideQuemOlha)
         dados->Commit();
         const TInconsistencias l = Validar();
         for (const QString& nome : todos)
-            EXPECT_EQ(DaChecagem(l, nome) > 0, !c.ignoram.contains(nome)) << nome.toStdString() << " / " << Nomes(l).toStdString();
+            EXPECT_EQ(DaChecagem(l, nome) > 0, !c.ignoram.contains(nome))
+                << nome.toStdString() << " / " << Nomes(l).toStdString();
     }
 }
 
@@ -564,7 +630,8 @@ TEST_F(PreValidacaoDocumentos, DocumentoImportadoSemNumero)
     C100({.codigo = 2, .num = 5});
     dados->Commit();
     const TInconsistencias l = Validar();
-    Confere(l, {"Numero do documento", "1 nota(s) sem numero do documento (NUM_DOC)",
+    Confere(l, {"Numero do documento",
+                "1 nota(s) sem numero do documento (NUM_DOC)",
                 {"  Nota de ENTRADA mod 55 ser 1 de 10/11/2025, participante 110 - sem numero do documento"}});
     EXPECT_EQ(Achado(l, QStringLiteral("Numero do documento"))->Severidade, TInconsistenciaSeveridade::isCritica);
 }
@@ -585,9 +652,12 @@ TEST_F(PreValidacaoDocumentos, ContadorPeloCpf)
          "  Contador #7 \"MARIA CONTADORA\" - CPF \"123456789\" tem 9 digitos (esperado 11)"},
         {7, "1234567890", "Contador \"MARIA CONTADORA\" com CPF invalido",
          "  Contador #7 \"MARIA CONTADORA\" - CPF \"1234567890\" tem 10 digitos (esperado 11)"},
-        {7, "   ", "Contador \"MARIA CONTADORA\" sem CPF cadastrado", "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
-        {7, nullptr, "Contador \"MARIA CONTADORA\" sem CPF cadastrado", "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
-        {7, "..-/", "Contador \"MARIA CONTADORA\" sem CPF cadastrado", "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
+        {7, "   ", "Contador \"MARIA CONTADORA\" sem CPF cadastrado",
+         "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
+        {7, nullptr, "Contador \"MARIA CONTADORA\" sem CPF cadastrado",
+         "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
+        {7, "..-/", "Contador \"MARIA CONTADORA\" sem CPF cadastrado",
+         "  Contador #7 \"MARIA CONTADORA\" - CPF nao cadastrado"},
         {QVariant(QMetaType(QMetaType::Int)), "1", nullptr, nullptr}, // no accountant on the run
         {8, "1", nullptr, nullptr},                                   // an accountant code with no row
     };
@@ -606,10 +676,12 @@ TEST_F(PreValidacaoDocumentos, ContadorPeloCpf)
         EXPECT_EQ(a->Titulo, QString::fromLatin1(c.titulo));
         EXPECT_EQ(a->Detalhes, QString::fromLatin1(c.detalhe)); // one line of its own, no line break
         EXPECT_EQ(a->Severidade, TInconsistenciaSeveridade::isCritica);
-        EXPECT_TRUE(a->Descricao.contains(QStringLiteral("Para corrigir: CADASTROS > CONTADOR, abrir \"MARIA CONTADORA\" e ")));
+        EXPECT_TRUE(
+            a->Descricao.contains(QStringLiteral("Para corrigir: CADASTROS > CONTADOR, abrir \"MARIA CONTADORA\" e ")));
         if (QByteArray(c.titulo).endsWith("invalido"))
-            EXPECT_EQ(a->Descricao, QStringLiteral("O CPF deve ter exatamente 11 digitos. Para corrigir: CADASTROS > CONTADOR, abrir "
-                                                   "\"MARIA CONTADORA\" e ajustar."));
+            EXPECT_EQ(a->Descricao,
+                      QStringLiteral("O CPF deve ter exatamente 11 digitos. Para corrigir: CADASTROS > CONTADOR, abrir "
+                                     "\"MARIA CONTADORA\" e ajustar."));
     }
 }
 
@@ -632,14 +704,17 @@ TEST_F(PreValidacaoDocumentos, UnidadesCodigosDeBarrasEMunicipios)
     Participante(6, "225", "C5", 35503080);
     dados->Commit();
     const TInconsistencias l = Validar();
-    Confere(l, {"Unidades dos produtos", "7 produtos usam unidade fora do cadastro padrao",
+    Confere(l, {"Unidades dos produtos",
+                "7 produtos usam unidade fora do cadastro padrao",
                 {"  Unidade \"CX\": 5 produto(s) - ex.: 201 P201, 202 P202, 203 P203, ...",
                  "  Unidade \"UNI\": 2 produto(s) - ex.: 206 P206, 207 P207"}});
     EXPECT_EQ(Achado(l, QStringLiteral("Unidades dos produtos"))->Severidade, TInconsistenciaSeveridade::isInfo);
-    Confere(l, {"Codigo de barras", "3 produto(s) com codigo de barras invalido (\"SEM GTIN\")",
+    Confere(l, {"Codigo de barras",
+                "3 produto(s) com codigo de barras invalido (\"SEM GTIN\")",
                 {"  Produto 301 - \"P301\" (codbarra: \"sem gtin\")", "  Produto 303 - \"P303\" (codbarra: \"S/GTIN\")",
                  "  Produto 304 - \"P304\" (codbarra: \"sem\")"}});
-    Confere(l, {"COD_MUN participantes", "4 participante(s) com COD_MUN invalido",
+    Confere(l, {"COD_MUN participantes",
+                "4 participante(s) com COD_MUN invalido",
                 {"  Participante 221 \"C1\" - COD_MUN \"355030\"", "  Participante 222 \"C2\" - COD_MUN \"9950308\"",
                  "  Participante 223 \"C3\" - COD_MUN \"\"", "  Participante 225 \"C5\" - COD_MUN \"35503080\""}});
 }
@@ -649,8 +724,9 @@ TEST_F(PreValidacaoDocumentos, ConfiguracaoSpedPorRegimeECartao)
     const QString inc = QStringLiteral("  CRITICO: Incidencia Tributaria PIS/COFINS (campo \"COD_INC_TRIB\" vazio)");
     const QString tipo = QStringLiteral("  AVISO: Tipo de Contribuicao (campo \"COD_TIPO_CONT\" vazio)");
     const QString cum = QStringLiteral("  AVISO: Regime Cumulativo (caixa/competencia) (campo \"IND_REG_CUM\" vazio)");
-    const QString cartao = QStringLiteral("  AVISO: IND_CART='S' mas nao ha dados de cartao no periodo. Sistema vai gerar IND_CART='N' "
-                                          "automaticamente. Padronize desmarcando o checkbox \"Realizou vendas com Cartao\".");
+    const QString cartao =
+        QStringLiteral("  AVISO: IND_CART='S' mas nao ha dados de cartao no periodo. Sistema vai gerar IND_CART='N' "
+                       "automaticamente. Padronize desmarcando o checkbox \"Realizou vendas com Cartao\".");
     struct Caso
     {
         int crt;
@@ -663,18 +739,26 @@ TEST_F(PreValidacaoDocumentos, ConfiguracaoSpedPorRegimeECartao)
         {3, "R", "N", false, {inc, tipo, cum}},
         {1, "R", "N", false, {}}, // the Simples by the company's CRT
         {3, "S", "N", false, {inc, tipo, cum}},
-        {3, "", "N", false, {QStringLiteral("  CRITICO: Regime Tributario (campo \"COD_REGIME_TRIBUTARIO\" vazio)"), inc, tipo, cum}},
+        {3,
+         "",
+         "N",
+         false,
+         {QStringLiteral("  CRITICO: Regime Tributario (campo \"COD_REGIME_TRIBUTARIO\" vazio)"), inc, tipo, cum}},
         {1, "S", "S", false, {cartao}},
         {1, "S", "S", true, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.crt << c.regime << c.cart << c.com1601);
         dados->Executa(QStringLiteral("UPDATE EMPRESA SET CRT = ? WHERE CODIGO = ?"), {c.crt, kEmpresa});
-        dados->Executa(QStringLiteral("UPDATE SPED_CONFIG SET COD_REGIME_TRIBUTARIO = ?, IND_CART = ?, COD_INC_TRIB = '', "
-                                      "COD_TIPO_CONT = NULL, IND_REG_CUM = ' '"),
-                       {QString::fromLatin1(c.regime), QString::fromLatin1(c.cart)});
+        dados->Executa(
+            QStringLiteral("UPDATE SPED_CONFIG SET COD_REGIME_TRIBUTARIO = ?, IND_CART = ?, COD_INC_TRIB = '', "
+                           "COD_TIPO_CONT = NULL, IND_REG_CUM = ' '"),
+            {QString::fromLatin1(c.regime), QString::fromLatin1(c.cart)});
         dados->Executa(QStringLiteral("DELETE FROM SPED_1601"));
-        if (c.com1601) dados->Executa(QStringLiteral("INSERT INTO SPED_1601 (CODIGO, FK_SPED, COD_PART_IP, TOT_VS) VALUES (1, ?, '330', 10)"), {kSped});
+        if (c.com1601)
+            dados->Executa(
+                QStringLiteral("INSERT INTO SPED_1601 (CODIGO, FK_SPED, COD_PART_IP, TOT_VS) VALUES (1, ?, '330', 10)"),
+                {kSped});
         dados->Commit();
         const TInconsistencias l = Validar();
         const auto a = Achado(l, QStringLiteral("SPED_CONFIG completo"));
@@ -690,13 +774,15 @@ TEST_F(PreValidacaoDocumentos, ConfiguracaoSpedPorRegimeECartao)
 
     // A database whose settings lack a column: nothing said of it.
     dados->Executa(QStringLiteral("UPDATE EMPRESA SET CRT = 3"));
-    dados->Executa(QStringLiteral("UPDATE SPED_CONFIG SET COD_REGIME_TRIBUTARIO = 'R', COD_INC_TRIB = '1', COD_TIPO_CONT = '1', "
-                                  "IND_REG_CUM = '1', IND_CART = 'N', COD_REC_DEB_ICMS = NULL"));
+    dados->Executa(
+        QStringLiteral("UPDATE SPED_CONFIG SET COD_REGIME_TRIBUTARIO = 'R', COD_INC_TRIB = '1', COD_TIPO_CONT = '1', "
+                       "IND_REG_CUM = '1', IND_CART = 'N', COD_REC_DEB_ICMS = NULL"));
     dados->Commit();
     const auto semCodigo = Achado(Validar(), QStringLiteral("SPED_CONFIG completo"));
     ASSERT_TRUE(semCodigo);
     EXPECT_EQ(semCodigo->Linhas(),
-              QStringList{QStringLiteral("  AVISO: Codigo de Receita ICMS (saldo devedor) (campo \"COD_REC_DEB_ICMS\" vazio)")});
+              QStringList{QStringLiteral(
+                  "  AVISO: Codigo de Receita ICMS (saldo devedor) (campo \"COD_REC_DEB_ICMS\" vazio)")});
     dados->Executa(QStringLiteral("ALTER TABLE SPED_CONFIG DROP COD_REC_DEB_ICMS"));
     dados->Commit();
     EXPECT_FALSE(Achado(Validar(), QStringLiteral("SPED_CONFIG completo")));
@@ -735,8 +821,9 @@ TEST_F(PreValidacaoDocumentos, AvisoDoSimplesPorEstadoEReceita)
         EXPECT_EQ(a->Severidade, TInconsistenciaSeveridade::isInfo);
         EXPECT_EQ(a->Categoria, QStringLiteral("REGIME"));
         EXPECT_EQ(a->Titulo, QStringLiteral("Simples Nacional: confira se sua UF exige a EFD ICMS/IPI (SPED Fiscal)"));
-        EXPECT_EQ(a->Descricao, TSpedConfig::AvisoObrigatoriedadeFiscalSimples(QString::fromLatin1(c.ufTexto),
-                                                                              *Currency::parse(QString::fromLatin1(c.receitaTexto))));
+        EXPECT_EQ(a->Descricao,
+                  TSpedConfig::AvisoObrigatoriedadeFiscalSimples(
+                      QString::fromLatin1(c.ufTexto), *Currency::parse(QString::fromLatin1(c.receitaTexto))));
         EXPECT_EQ(a->Detalhes, QStringLiteral("Empresa #1 - UF %1 - CRT %2").arg(QString::fromLatin1(c.uf)).arg(c.crt));
     }
     // The notice for SP with the previous year's revenue under the MEI ceiling, word for word.
@@ -745,13 +832,15 @@ TEST_F(PreValidacaoDocumentos, AvisoDoSimplesPorEstadoEReceita)
     dados->Commit();
     const auto sp = Achado(Validar(), QStringLiteral("Obrigatoriedade EFD Simples"));
     ASSERT_TRUE(sp);
-    EXPECT_TRUE(sp->Descricao.startsWith(QStringLiteral("O Simples Nacional NAO tem dispensa federal da EFD ICMS/IPI (SPED Fiscal): cada UF "
-                                                        "define (Ajuste SINIEF 02/2009). Em SP o Simples costuma ser obrigado ao "
-                                                        "ultrapassar o sublimite (LC 123/2006, art. 19). Obs.: a receita do ano anterior "
-                                                        "informada (R$ ")))
+    EXPECT_TRUE(sp->Descricao.startsWith(
+        QStringLiteral("O Simples Nacional NAO tem dispensa federal da EFD ICMS/IPI (SPED Fiscal): cada UF "
+                       "define (Ajuste SINIEF 02/2009). Em SP o Simples costuma ser obrigado ao "
+                       "ultrapassar o sublimite (LC 123/2006, art. 19). Obs.: a receita do ano anterior "
+                       "informada (R$ ")))
         << sp->Descricao.toStdString();
-    EXPECT_TRUE(sp->Descricao.endsWith(QStringLiteral(") esta dentro do teto do MEI - em algumas UFs isso configura dispensa. Verifique "
-                                                      "com seu contador. O sistema NAO bloqueia: o arquivo sera gerado normalmente e o "
-                                                      "validador estadual confirma a aceitacao.")))
+    EXPECT_TRUE(sp->Descricao.endsWith(
+        QStringLiteral(") esta dentro do teto do MEI - em algumas UFs isso configura dispensa. Verifique "
+                       "com seu contador. O sistema NAO bloqueia: o arquivo sera gerado normalmente e o "
+                       "validador estadual confirma a aceitacao.")))
         << sp->Descricao.toStdString();
 }

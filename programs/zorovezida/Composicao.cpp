@@ -75,6 +75,7 @@
 #include "pos/sat/DmSat.h"
 #include "pos/sat/EmissaoCFe.h"
 #include "pos/nfce/dados/RegistroDmNFe.h"
+#include "backoffice/nfse/telas/FrmConfigNFSe.h"
 #include "pos/nfce/econf/DmECONF.h"
 #include "pos/nfce/servico/retaguarda/RetaguardaNFCe.h"
 #include "pos/sale/registro/RegistroTarnelo.h"
@@ -222,6 +223,8 @@ void ComporZorovezida()
     RegistrarTabelasFiscais();
     // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).
     TfrmCBRconfig::Registrar();
+    // The NFS-e settings "Configuração NFS-e" of "MnConfigNFSe" (modal).
+    nfse::RegistrarTelas();
     // The reconciliation events of NFC-e card payments of "MnConcFinanceira" (a tab).
     TfrmConcFinanceira::Registrar();
     // The register's opening ("TfrmAbreCaixa", also for the service-order receipt and the back-office

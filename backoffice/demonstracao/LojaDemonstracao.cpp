@@ -260,6 +260,12 @@ TLojaDemonstracao CompletarLojaDemonstracao(TDados& dados, const TOpcoesLojaDemo
          pasta(o, "nfe/pdf")});
     exec("UPDATE CONFIG SET PREFIXO_BALANCA = '2'");
 
+    // NFS-e: the national standard in homologation, its files in the demo folder, the official schemas beside
+    // the NF-e's.
+    exec("UPDATE VENDAS_PARAMETROS SET PATH_NFSE = ?, PATH_SCHEMA_NFSE = ? WHERE EMPRESA = 1",
+         {pasta(o, "nfse"), QDir::cleanPath(QDir(o.pastaSchemas).filePath(QStringLiteral("../nfse-nacional")))});
+    exec("UPDATE EMPRESA SET NFSE_AMBIENTE = 1, NFSE_SERIE_RPS = '1', NFSE_CIND_OP = '050101' WHERE CODIGO = 1");
+
     // PIX: the company's key charged through the training provider, in its test environment only.
     const QString pix = QStringLiteral("https://127.0.0.1:%1").arg(o.portaPix);
     exec("UPDATE EMPRESA SET API_PIX_BANCO = ?, API_PIX_AMBIENTE = '1' WHERE CODIGO = 1", {demonstracao::kPspPix});

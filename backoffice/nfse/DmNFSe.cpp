@@ -208,6 +208,12 @@ bool TDmNFSe::ConfigurarEmpresa(QString& oMsg)
             cfg.urlParametros = s.value(QStringLiteral("Parametros"), cfg.urlParametros).toString();
             s.endGroup();
         }
+        if (cfg.urlSefin.trimmed().isEmpty()) {
+            FNacional = false;
+            oMsg = QStringLiteral("Ambiente nacional sem endereco para %1 (FiscNFSeServicos.ini).")
+                       .arg(FHomologacao ? QStringLiteral("homologacao") : QStringLiteral("producao"));
+            return false;
+        }
         cfg.pastaSchemas = pastaDe(TextoParametros("PATH_SCHEMA_NFSE"),
                                    QDir(FDados.PastaExe()).filePath(QStringLiteral("Schemas/nfse")));
         const TConfigNFSeNacional anterior = f.Config();

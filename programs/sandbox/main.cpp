@@ -11,6 +11,8 @@
 //    amount (cents ,51 and ,52, above R$ 5.000,00), prompts as a provider does (each pin-pad step
 //    FISC_SANDBOX_TEF_MS, 400 by default), receipts marked "SIMULAÇÃO — SEM VALOR", its ledger in
 //    <folder>/tef/razao.txt; its address in <folder>/SimuladorTef.ini, for homologation only;
+//  - the national NFS-e environment (issue, queries, cancellation, DANFSE) on FISC_SANDBOX_NFSE (9447),
+//    strict; FiscNFSeServicos.ini in the folder gives its addresses to homologation and none to production;
 //  - the receipt printer on FISC_SANDBOX_IMPRESSORA (9100): each job in <folder>/recibos as
 //    NNNNNN.escpos and NNNNNN.txt;
 //  - the e-mail server on FISC_SANDBOX_SMTP (2525): each message in <folder>/emails as NNNNNN.eml;
@@ -26,6 +28,7 @@
 #include "simulacao/PredicaoNCMFalsa.h"
 #include "simulacao/ProdutosWebFalso.h"
 #include "simulacao/SefazLocal.h"
+#include "simulacao/SefinLocal.h"
 #include "simulacao/SimuladorTef.h"
 #include "simulacao/SmtpTeste.h"
 #include "simulacao/TestPki.h"
@@ -85,6 +88,7 @@ int main(int argc, char** argv)
 
     std::unique_ptr<testsupport::SefazLocal> sefaz;
     std::unique_ptr<testsupport::FakePsp> psp;
+    std::unique_ptr<testsupport::SefinLocal> sefin;
     std::unique_ptr<testsupport::ServidorSmtpTeste> smtp;
     std::unique_ptr<testsupport::ImpressoraRecibos> impressora;
     std::unique_ptr<testsupport::SimuladorTef> tef;
@@ -105,6 +109,19 @@ int main(int argc, char** argv)
         f.write((testsupport::DiretorioHomologacao(sefaz->diretorio()).join(QLatin1Char('\n')) + QLatin1Char('\n'))
                     .toUtf8());
         f.close();
+
+        sefin = std::make_unique<testsupport::SefinLocal>();
+        sefin->setEstrito(true);
+        sefin->iniciar(inteiroDoAmbiente("FISC_SANDBOX_NFSE", 9447));
+        {
+            const QString ini = pasta + QStringLiteral("/FiscNFSeServicos.ini");
+            QFile n(ini);
+            if (!n.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw EFiscException("não foi possível gravar " + ini.toStdString());
+            n.write(QStringLiteral("[Homologacao]\nSefin=%1\nAdn=%2\nParametros=%3\n\n[Producao]\nSefin=\nAdn=\nParametros=\n")
+                        .arg(sefin->urlSefin(), sefin->urlAdn(), sefin->urlParametros())
+                        .toUtf8());
+        }
 
         psp = std::make_unique<testsupport::FakePsp>(pki.servidorCertFile, pki.servidorKeyFile, portaPix);
         psp->nomeRecebedor = "LOJA DEMONSTRACAO";
@@ -130,6 +147,7 @@ int main(int argc, char** argv)
         dizer(QStringLiteral("sandbox de treinamento (homologação) em 127.0.0.1; pasta %1").arg(pasta));
         dizer(QStringLiteral("  SEFAZ (NF-e/NFC-e):  %1  (serviços em %2)")
                   .arg(sefaz->url(testsupport::SefazLocal::Servico::StatusServico), servicos));
+        dizer(QStringLiteral("  NFS-e nacional:      %1").arg(sefin->urlSefin()));
         dizer(QStringLiteral("  PSP PIX:             %1  (cobrança paga após %2 ms)").arg(psp->baseUrl()).arg(pixMs));
         dizer(QStringLiteral("  cartões (TEF):       %1  (tefSimulador; recusa centavos ,51 e ,52)")
                   .arg(tef->endereco()));

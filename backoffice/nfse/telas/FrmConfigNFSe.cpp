@@ -140,7 +140,10 @@ TfrmConfigNFSe::TfrmConfigNFSe(TDados& dados, TDmNFSe& dm, QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, marcar);
     for (QComboBox* c : {cbProvedor, cbAmbiente, edtCindOp})
         connect(c, &QComboBox::currentIndexChanged, this, marcar);
-    resize(640, 0);
+    // Wrapped hints take the height their text needs.
+    raiz->setSizeConstraint(QLayout::SetMinimumSize);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    setMinimumWidth(760);
 }
 
 void TfrmConfigNFSe::showEvent(QShowEvent* e)
@@ -229,9 +232,12 @@ TValoresConfigNFSe TfrmConfigNFSe::Valores() const
 bool TfrmConfigNFSe::Gravar()
 {
     try {
-        m_config.Salvar(Valores());
+        const TValoresConfigNFSe v = Valores();
+        m_config.Salvar(v);
         m_alterado = false;
         if (edtSerie->text().trimmed().isEmpty()) edtSerie->setText(QStringLiteral("1"));
+        // A rate saved now was revised today.
+        AtualizarNotaAliquota(v.AliquotaSimples ? TAmbiente::Atual().Agora().date() : QDate());
         return true;
     } catch (const std::exception& e) {
         TDialogo::Erro(kTitulo, QString::fromUtf8(e.what()));

@@ -286,3 +286,19 @@ TEST_F(DmNFSeTest, GarantirChaveNacional)
         EXPECT_EQ(coluna(cod, "CHAVE_NACIONAL"), c.esperado);
     }
 }
+
+// The training sandbox's services file gives production no address: a production company stops at
+// the configuration, before anything is signed or sent.
+TEST_F(DmNFSeTest, ProducaoSemEnderecoParaNoConfigurar)
+{
+    QSettings ini(QDir(servicos.path()).filePath(QStringLiteral("FiscNFSeServicos.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Producao/Sefin"), QString());
+    ini.sync();
+    QString msg;
+    EXPECT_FALSE(dm->ConfigurarEmpresa(msg));
+    EXPECT_EQ(msg, QStringLiteral("Ambiente nacional sem endereco para producao (FiscNFSeServicos.ini)."));
+    const int cod = novoRegistro(40);
+    EXPECT_FALSE(dm->EmitirRegistro(cod).Sucesso);
+    EXPECT_EQ(coluna(cod, "SITUACAO"), QStringLiteral("1"));
+    EXPECT_EQ(sefin.contar(Servico::Emissao), 0);
+}

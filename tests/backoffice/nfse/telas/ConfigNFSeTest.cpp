@@ -200,6 +200,7 @@ TEST_F(ConfigNFSeTest, TelaCarregaGravaETesta)
     EXPECT_EQ(coluna("NFSE_CIND_OP").toString().trimmed(), QStringLiteral("999999"));
     EXPECT_EQ(Currency::fromVariant(coluna("ALIQUOTA_SIMPLES")), Currency::fromRaw(65000));
     EXPECT_EQ(coluna("ALIQUOTA_SIMPLES_DATA").toDate(), kHoje);
+    EXPECT_EQ(f.lblAliqSNInfo->text(), QStringLiteral("Revisada em 28/12/2026."));
     EXPECT_TRUE(TCrypt::EhFormaNova(coluna("NFSE_WS_SENHA").toString()));
     EXPECT_EQ(contadores(QStringLiteral("1")), 1);
 

@@ -197,6 +197,8 @@ TEST_F(DmNFSeTest, DanfseDoAmbienteNacionalEPropriaQuandoFalha)
     QFile::remove(arquivo);
     ASSERT_TRUE(dm->GerarPDF(cod, arquivo, msg)) << msg.toStdString();
     const QString proprio = testpdf::texto(arquivo);
+    // To look at the page: FISC_NFSE_PDF=<file> keeps a copy.
+    if (qEnvironmentVariableIsSet("FISC_NFSE_PDF")) QFile::copy(arquivo, qEnvironmentVariable("FISC_NFSE_PDF"));
     EXPECT_TRUE(proprio.contains(chave)) << proprio.toStdString();
     EXPECT_TRUE(proprio.contains(QStringLiteral("DANFSE - Documento Auxiliar da NFS-e")));
     EXPECT_TRUE(proprio.contains(QStringLiteral("CLIENTE SERVICOS LTDA"))) << proprio.toStdString();

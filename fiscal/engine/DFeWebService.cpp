@@ -215,8 +215,15 @@ void TDFeWebService::SalvarResposta()
 
 bool TDFeWebService::TratarResposta()
 {
-    GerarException(QStringLiteral("TratarResposta não implementado para: ") + ClassName());
-    return false;
+    const QStringList nomes = NomesResultado();
+    if (nomes.isEmpty()) {
+        GerarException(QStringLiteral("TratarResposta não implementado para: ") + ClassName());
+        return false;
+    }
+    ExtrairResposta(nomes);
+    if (const TRetornoComum* cabecalho = LerResposta()) FPRetornoComum = cabecalho->RetornoComum();
+    FPMsg = xMotivo();
+    return ConcluirResposta();
 }
 
 void TDFeWebService::VerificarSemResposta()

@@ -89,7 +89,16 @@ protected:
     virtual void DefinirEnvelopeSoap();
     virtual void SalvarEnvio();
     virtual void EnviarDados();
+    // The answer handling every service shares: the result element out of the SOAP answer
+    // (ExtrairResposta with NomesResultado), the service's own reading of the message
+    // (LerResposta, giving the header it read, or null), that header kept as the service's
+    // (RetornoComum) with xMotivo as its message, and then the service's own part
+    // (ConcluirResposta), whose result is the call's. A service that names no result element
+    // and does not replace this step is refused ("TratarResposta não implementado para: ...").
     [[nodiscard]] virtual bool TratarResposta();
+    virtual QStringList NomesResultado() const { return {}; }
+    virtual const TRetornoComum* LerResposta() { return nullptr; }
+    [[nodiscard]] virtual bool ConcluirResposta() { return true; }
     virtual void SalvarResposta();
     virtual void FinalizarServico() {}
     virtual void VerificarSemResposta();

@@ -4,6 +4,7 @@ namespace FiscServicosSoap {
 
 namespace {
 constexpr const char* kNFe = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* kCTe = "http://www.portalfiscal.inf.br/cte";
 } // namespace
 
 const std::vector<TServicoSoap>& Tabela()
@@ -23,6 +24,15 @@ const std::vector<TServicoSoap>& Tabela()
          "nfe_v4.00/nfedistribuicaodfe.wsdl"},
         // The official package carries this service's help page instead of its WSDL.
         {kNFe, "NfeConsultaCadastro", "CadConsultaCadastro4", "consultaCadastro", nullptr, nullptr},
+        // CT-e and CT-e OS 4.00: synchronous reception of one signed document (compressed, in
+        // Base64), query, events and status.
+        {kCTe, "CTeStatusServico", "CTeStatusServicoV4", "cteStatusServicoCT", nullptr,
+         "cte_v4.00/ctestatusservicov4.wsdl"},
+        {kCTe, "CTeRecepcaoSinc", "CTeRecepcaoSincV4", "cteRecepcao", nullptr, "cte_v4.00/cterecepcaosincv4.wsdl"},
+        {kCTe, "CTeRecepcaoOS", "CTeRecepcaoOSV4", "cteRecepcaoOS", nullptr, "cte_v4.00/cterecepcaoosv4.wsdl"},
+        {kCTe, "CTeConsultaProtocolo", "CTeConsultaV4", "cteConsultaCT", nullptr, "cte_v4.00/cteconsultav4.wsdl"},
+        {kCTe, "RecepcaoEvento", "CTeRecepcaoEventoV4", "cteRecepcaoEvento", nullptr,
+         "cte_v4.00/cterecepcaoeventov4.wsdl"},
     };
     return t;
 }

@@ -161,18 +161,25 @@ void TAdministrarCSCNFCe::VerificarSemResposta()
     if (FPRetWS.isEmpty()) throw EFiscDFeException(QStringLiteral("Erro ao obter resposta do webservice."));
 }
 
-bool TAdministrarCSCNFCe::TratarResposta()
+QStringList TAdministrarCSCNFCe::NomesResultado() const
+{
+    return {QStringLiteral("admCscNFCeResult")};
+}
+
+const TRetornoComum* TAdministrarCSCNFCe::LerResposta()
 {
     // What was sent is kept (and handed to OnTransmitted after this step) without its code.
     FPDadosMsg = MascararCodigos(FPDadosMsg);
     FPEnvelopeSoap = MascararCodigos(FPEnvelopeSoap);
-    ExtrairResposta({QStringLiteral("admCscNFCeResult")});
     FretAdmCSCNFCe->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
     (void)FretAdmCSCNFCe->LerXml();
-    FPRetornoComum = FretAdmCSCNFCe->RetornoComum();
-    FPMsg = xMotivo();
+    return FretAdmCSCNFCe.get();
+}
+
+bool TAdministrarCSCNFCe::ConcluirResposta()
+{
     return cStat() >= 150 && cStat() <= 153;
 }
 

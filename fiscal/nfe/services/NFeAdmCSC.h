@@ -76,7 +76,9 @@ protected:
     // Never through a linked fiscal integrator (see EnviarDados).
     void DefinirDadosIntegrador() override {}
     void EnviarDados() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception& E) override;
     void SalvarEnvio() override {}

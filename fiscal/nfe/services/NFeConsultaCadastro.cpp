@@ -210,17 +210,24 @@ QString TNFeConsultaCadastro::GerarUFSoap()
     return QStringLiteral("<cUF>") + QString::number(pcnConversao::UFtoCUF(FUF.toUpper())) + QStringLiteral("</cUF>");
 }
 
-bool TNFeConsultaCadastro::TratarResposta()
+QStringList TNFeConsultaCadastro::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
-                     QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")});
+    return {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
+            QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")};
+}
+
+const TRetornoComum* TNFeConsultaCadastro::LerResposta()
+{
     FRetConsCad->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
     (void)FRetConsCad->LerXML();
-    FPRetornoComum = FRetConsCad->RetornoComum();
+    return FRetConsCad.get();
+}
+
+bool TNFeConsultaCadastro::ConcluirResposta()
+{
     FDhCons = FRetConsCad->dhCons;
-    FPMsg = xMotivo();
     return cStat() == 111 || cStat() == 112;
 }
 

@@ -98,7 +98,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarUFSoap() override;
     void FinalizarServico() override;

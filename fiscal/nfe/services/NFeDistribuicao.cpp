@@ -715,13 +715,22 @@ QString TDistribuicaoDFe::GerarPathDistribuicao(TdocZipCollectionItem& AItem)
     }
 }
 
-bool TDistribuicaoDFe::TratarResposta()
+QStringList TDistribuicaoDFe::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
+    return {QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")};
+}
+
+const TRetornoComum* TDistribuicaoDFe::LerResposta()
+{
+    FretDistDFeInt->XmlRetorno = FPRetWS;
+    FLido = FretDistDFeInt->LerXml();
+    return FretDistDFeInt.get();
+}
+
+bool TDistribuicaoDFe::ConcluirResposta()
+{
     TRetDistDFeInt& r = *FretDistDFeInt;
-    r.XmlRetorno = FPRetWS;
-    const bool lido = r.LerXml();
-    FPRetornoComum = r.RetornoComum();
+    const bool lido = FLido;
 
     for (int i = 0; i < r.docZip.Count(); ++i) {
         TdocZipCollectionItem& it = r.docZip.Items(i);

@@ -258,7 +258,10 @@ protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
+    bool FLido = false;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception& E) override;
 

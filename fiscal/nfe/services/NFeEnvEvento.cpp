@@ -342,14 +342,26 @@ QString TNFeEnvEvento::MontarProcEvento(const QString& AVersao, const QString& A
 bool TNFeEnvEvento::TratarResposta()
 {
     FEvento->idLote = FidLote;
-    ExtrairResposta({QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
-                     QStringLiteral("nfeResultMsg")});
+    return TNFeWebService::TratarResposta();
+}
+
+QStringList TNFeEnvEvento::NomesResultado() const
+{
+    return {QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
+            QStringLiteral("nfeResultMsg")};
+}
+
+const TRetornoComum* TNFeEnvEvento::LerResposta()
+{
     FEventoRetorno->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
     (void)FEventoRetorno->LerXml();
-    FPRetornoComum = FEventoRetorno->RetornoComum();
-    FPMsg = xMotivo();
+    return FEventoRetorno.get();
+}
+
+bool TNFeEnvEvento::ConcluirResposta()
+{
     if (cStat() != 128) return false;
 
     TRetInfEventoCollection& respostas = FEventoRetorno->retEvento;

@@ -42,6 +42,9 @@ protected:
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 

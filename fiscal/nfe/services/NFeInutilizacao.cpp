@@ -321,16 +321,25 @@ QString TNFeInutilizacao::GerarPrefixoArquivo()
     return FiscDFeUtil::RemoverLiteralChave(FID).trimmed();
 }
 
-bool TNFeInutilizacao::TratarResposta()
+QStringList TNFeInutilizacao::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
-                     QStringLiteral("nfeResultMsg")});
-    TRetInutNFe r;
-    r.XmlRetorno = FPRetWS;
+    return {QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
+            QStringLiteral("nfeResultMsg")};
+}
+
+const TRetornoComum* TNFeInutilizacao::LerResposta()
+{
+    FRetorno = std::make_unique<TRetInutNFe>();
+    FRetorno->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
-    (void)r.LerXml();
-    FPRetornoComum = r.RetornoComum();
+    (void)FRetorno->LerXml();
+    return FRetorno.get();
+}
+
+bool TNFeInutilizacao::ConcluirResposta()
+{
+    const TRetInutNFe& r = *FRetorno;
     FProtocolo = r.nProt;
     FPMsg = r.xMotivo;
     if (cStat() == 102 || cStat() == 563) {

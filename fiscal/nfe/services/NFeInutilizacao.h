@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "fiscal/engine/FiscXmlBase.h"
 #include "fiscal/engine/RetornoComum.h"
 #include "fiscal/nfe/services/NFeWebServices.h"
@@ -104,7 +105,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 
@@ -119,5 +122,6 @@ private:
     int FNumeroFinal = 0;
     QString FJustificativa;
     QString FNomeArquivo;
+    std::unique_ptr<TRetInutNFe> FRetorno;
     QString FXML_ProcInutNFe;
 };

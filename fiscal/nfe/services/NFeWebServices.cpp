@@ -342,16 +342,25 @@ void TNFeStatusServico::DefinirDadosMsg()
     FPDadosMsg = c.GerarXML();
 }
 
-bool TNFeStatusServico::TratarResposta()
+QStringList TNFeStatusServico::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
-                     QStringLiteral("nfeResultMsg")});
-    TRetConsStatServ r;
-    r.XmlRetorno = FPRetWS;
+    return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
+            QStringLiteral("nfeResultMsg")};
+}
+
+const TRetornoComum* TNFeStatusServico::LerResposta()
+{
+    FRetorno = TRetConsStatServ();
+    FRetorno.XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
-    (void)r.LerXml();
-    FPRetornoComum = r.RetornoComum();
+    (void)FRetorno.LerXml();
+    return &FRetorno;
+}
+
+bool TNFeStatusServico::ConcluirResposta()
+{
+    const TRetConsStatServ& r = FRetorno;
     // The virtual authoriser of Rio Grande do Sul answers an hour ahead outside daylight saving.
     if (FPURL.contains(HostSVRS, Qt::CaseInsensitive) && r.dhRecbto.isValid()) {
         const QDateTime agora = FPOwnerNFe->Relogio().Agora();
@@ -496,26 +505,24 @@ void TNFeRecepcao::DefinirDadosMsg()
     FRecibo.clear();
 }
 
-bool TNFeRecepcao::TratarResposta()
+QStringList TNFeRecepcao::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
-                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
-                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
-    const bool assincrono =
+    return {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+            QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+            QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")};
+}
+
+const TRetornoComum* TNFeRecepcao::LerResposta()
+{
+    FAssincrono =
         (ConfNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe && FVersaoDF < TpcnVersaoDF::ve310) || !FSincrono;
-    if (assincrono) {
+    if (FAssincrono) {
         FNFeRetorno->XmlRetorno = FPRetWS;
         // Not examined: the header is read whole or not at all, so an answer that cannot be read
         // leaves the status 0, which no status check here accepts.
         (void)FNFeRetorno->LerXml();
-        FPRetornoComum = FNFeRetorno->RetornoComum();
-        FPRetornoComum.dhRecbto = FNFeRetorno->infRec.dhRecbto;
-        FTMed = FNFeRetorno->infRec.tMed;
-        FPMsg = xMotivo();
-        FRecibo = FNFeRetorno->infRec.nRec;
-        return cStat() == 103;
+        return FNFeRetorno.get();
     }
-
     QString texto = FPRetWS;
     if (texto.contains(QLatin1String("retEnviNFe")))
         texto.replace(QStringLiteral("retEnviNFe"), QStringLiteral("retConsSitNFe"), Qt::CaseInsensitive);
@@ -526,7 +533,20 @@ bool TNFeRecepcao::TratarResposta()
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
     (void)r.LerXml();
-    FPRetornoComum = r.RetornoComum();
+    return &r;
+}
+
+bool TNFeRecepcao::ConcluirResposta()
+{
+    if (FAssincrono) {
+        FPRetornoComum.dhRecbto = FNFeRetorno->infRec.dhRecbto;
+        FTMed = FNFeRetorno->infRec.tMed;
+        FPMsg = xMotivo();
+        FRecibo = FNFeRetorno->infRec.nRec;
+        return cStat() == 103;
+    }
+
+    TRetConsSitNFe& r = *FNFeRetornoSincrono;
     FRecibo = r.nRec;
     if (r.protNFe->cStat > 0) FPRetornoComum.cStat = r.protNFe->cStat;
     if (!r.protNFe->xMotivo.isEmpty()) FPRetornoComum.xMotivo = r.protNFe->xMotivo;
@@ -664,18 +684,25 @@ void TNFeRetRecepcao::DefinirDadosMsg()
     FPDadosMsg = c.Xml();
 }
 
-bool TNFeRetRecepcao::TratarResposta()
+QStringList TNFeRetRecepcao::NomesResultado() const
 {
-    ExtrairResposta({QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
+    return {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+            QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")};
+}
+
+const TRetornoComum* TNFeRetRecepcao::LerResposta()
+{
     FNFeRetorno->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
     (void)FNFeRetorno->LerXML();
-    FPRetornoComum = FNFeRetorno->RetornoComum();
+    return FNFeRetorno.get();
+}
+
+bool TNFeRetRecepcao::ConcluirResposta()
+{
     FcMsg = FNFeRetorno->cMsg;
     FxMsg = FNFeRetorno->xMsg;
-    FPMsg = xMotivo();
     return FAplicar ? cStat() == 105 : cStat() == 104;
 }
 
@@ -860,17 +887,25 @@ QString TNFeConsulta::GerarPrefixoArquivo()
     return FNFeChave.trimmed();
 }
 
-bool TNFeConsulta::TratarResposta()
+QStringList TNFeConsulta::NomesResultado() const
 {
-    TRetConsSitNFe r(FPVersaoServico);
-    ExtrairResposta({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                     QStringLiteral("nfeResultMsg")});
-    r.XmlRetorno = FPRetWS;
+    return {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+            QStringLiteral("nfeResultMsg")};
+}
+
+const TRetornoComum* TNFeConsulta::LerResposta()
+{
+    FRetorno = std::make_unique<TRetConsSitNFe>(FPVersaoServico);
+    FRetorno->XmlRetorno = FPRetWS;
     // Not examined: the header is read whole or not at all, so an answer that cannot be read
     // leaves the status 0, which no status check here accepts.
-    (void)r.LerXml();
-    FPRetornoComum = r.RetornoComum();
-    FPMsg = xMotivo();
+    (void)FRetorno->LerXml();
+    return FRetorno.get();
+}
+
+bool TNFeConsulta::ConcluirResposta()
+{
+    TRetConsSitNFe& r = *FRetorno;
     bool deCancelamento = false;
     if (r.retCancNFe.cStat > 0) {
         FretCancNFe = r.retCancNFe;

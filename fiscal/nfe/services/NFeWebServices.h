@@ -103,7 +103,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception& E) override;
 
@@ -111,6 +113,7 @@ private:
     int FTMed = 0;
     QDateTime FdhRetorno;
     QString FxObs;
+    TRetConsStatServ FRetorno;
 };
 
 class TNFeRecepcao : public TNFeWebService
@@ -141,7 +144,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 
@@ -156,6 +161,7 @@ private:
     TpcnVersaoDF FVersaoDF = TpcnVersaoDF::ve400;
     std::unique_ptr<TRetConsSitNFe> FNFeRetornoSincrono;
     std::unique_ptr<TretEnvDFe> FNFeRetorno;
+    bool FAssincrono = false;
 };
 
 // The batch result by receipt number, waiting while the batch is processed.
@@ -188,7 +194,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 
@@ -239,12 +247,15 @@ protected:
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
     QString GerarUFSoap() override;
-    bool TratarResposta() override;
+    QStringList NomesResultado() const override;
+    const TRetornoComum* LerResposta() override;
+    bool ConcluirResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 
 private:
     void SalvarEventos(QString ABloco, const QString& AVersao);
+    std::unique_ptr<TRetConsSitNFe> FRetorno;
 
     QString FNFeChave;
     bool FExtrairEventos = false;

@@ -24,6 +24,8 @@ namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
+const QString kNsCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+const QString kWsdlCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte/wsdl/");
 
 struct DefServico
 {
@@ -33,6 +35,7 @@ struct DefServico
     const char* operacao; // operation
     const char* chave;    // key of the services directory
     const char* versao;
+    bool cte = false; // a CT-e service
 };
 
 const DefServico kServicos[] = {
@@ -53,7 +56,23 @@ const DefServico kServicos[] = {
     {SefazLocal::Servico::DistribuicaoDFe, "/ws/NFeDistribuicaoDFe.asmx", "NFeDistribuicaoDFe", "nfeDistDFeInteresse",
      "NFeDistribuicaoDFe", "1.01"},
     {SefazLocal::Servico::AdministrarCSC, "/ws/CscNFCe.asmx", "CscNFCe", "admCscNFCe", "AdministrarCSCNFCe", "1.00"},
+    {SefazLocal::Servico::CTeStatusServico, "/ws/CTeStatusServicoV4.asmx", "CTeStatusServicoV4", "cteStatusServicoCT",
+     "CTeStatusServico", "4.00", true},
+    {SefazLocal::Servico::CTeRecepcao, "/ws/CTeRecepcaoSincV4.asmx", "CTeRecepcaoSincV4", "cteRecepcao",
+     "CTeRecepcaoSinc", "4.00", true},
+    {SefazLocal::Servico::CTeRecepcaoOS, "/ws/CTeRecepcaoOSV4.asmx", "CTeRecepcaoOSV4", "cteRecepcaoOS",
+     "CTeRecepcaoOS", "4.00", true},
+    {SefazLocal::Servico::CTeConsulta, "/ws/CTeConsultaV4.asmx", "CTeConsultaV4", "cteConsultaCT",
+     "CTeConsultaProtocolo", "4.00", true},
+    {SefazLocal::Servico::CTeRecepcaoEvento, "/ws/CTeRecepcaoEventoV4.asmx", "CTeRecepcaoEventoV4",
+     "cteRecepcaoEvento", "RecepcaoEvento", "4.00", true},
 };
+
+// The WSDL namespace of a service.
+QString wsdlNs(const DefServico& d)
+{
+    return (d.cte ? kWsdlCTe : kWsdl) + QLatin1String(d.wsdl);
+}
 
 // The element that carries the answer message in the SOAP body: the WSDL's own result
 // element for the services answered that way, nfeResultMsg for the others.
@@ -64,6 +83,16 @@ QString elementoResultado(SefazLocal::Servico s)
         return QStringLiteral("nfeDistDFeInteresseResult");
     case SefazLocal::Servico::AdministrarCSC:
         return QStringLiteral("admCscNFCeResult");
+    case SefazLocal::Servico::CTeStatusServico:
+        return QStringLiteral("cteStatusServicoCTResult");
+    case SefazLocal::Servico::CTeRecepcao:
+        return QStringLiteral("cteRecepcaoResult");
+    case SefazLocal::Servico::CTeRecepcaoOS:
+        return QStringLiteral("cteRecepcaoOSResult");
+    case SefazLocal::Servico::CTeConsulta:
+        return QStringLiteral("cteConsultaCTResult");
+    case SefazLocal::Servico::CTeRecepcaoEvento:
+        return QStringLiteral("cteRecepcaoEventoResult");
     default:
         return QStringLiteral("nfeResultMsg");
     }
@@ -362,7 +391,7 @@ QString SefazLocal::soapActionDe(Servico s, bool zip)
 {
     const DefServico* d = defDe(s);
     if (!d) return {};
-    return kWsdl + QLatin1String(d->wsdl) + QLatin1Char('/') + QLatin1String(d->operacao) +
+    return wsdlNs(*d) + QLatin1Char('/') + QLatin1String(d->operacao) +
            (zip ? QStringLiteral("Zip") : QString());
 }
 
@@ -381,7 +410,8 @@ QStringList SefazLocal::diretorio() const
                   << QStringLiteral("Usar=") + local;
             l << QLatin1Char('[') + local + QLatin1Char(']');
             for (const auto& d : kServicos)
-                l << QStringLiteral("%1_%2=%3")
+                if (!d.cte)
+                    l << QStringLiteral("%1_%2=%3")
                          .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
             // The contingency event service of the NFC-e (layout 4.00), on the event route.
             l << QStringLiteral("EventoEPEC_4.00=") +
@@ -390,6 +420,18 @@ QStringList SefazLocal::diretorio() const
                 l << QStringLiteral("URL-QRCode=") + m_https->url(QStringLiteral("/nfce/qrcode"))
                   << QStringLiteral("URL-ConsultaNFCe=") + m_https->url(QStringLiteral("/nfce/consulta"));
         }
+    // The CT-e of every state (road and OS share the sections), with the QR base address.
+    for (const char* amb : {"H", "P"}) {
+        const QString local = QStringLiteral("CTe_LOCAL_%1").arg(QLatin1String(amb));
+        for (const char* uf : ufs)
+            l << QStringLiteral("[CTe_%1_%2]").arg(QLatin1String(uf), QLatin1String(amb)) << QStringLiteral("Usar=") + local;
+        l << QLatin1Char('[') + local + QLatin1Char(']');
+        for (const auto& d : kServicos)
+            if (d.cte)
+                l << QStringLiteral("%1_%2=%3")
+                         .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
+        l << QStringLiteral("URL-QRCode_4.00=") + m_https->url(QStringLiteral("/cte/qrcode"));
+    }
     return l;
 }
 
@@ -575,7 +617,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         return;
     }
     r.servico = d->servico;
-    const QString ns = kWsdl + QLatin1String(d->wsdl);
+    const QString ns = wsdlNs(*d);
     const QString acaoNormal = soapActionDe(d->servico);
     const bool acaoZip = d->servico == Servico::Autorizacao && acao == soapActionDe(d->servico, true);
     if (acao != acaoNormal && !acaoZip) {
@@ -584,7 +626,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     }
     static const QRegularExpression reCorpo(
         QStringLiteral(
-            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?|cteDadosMsg)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
         QRegularExpression::DotMatchesEverythingOption);
     // The services whose WSDL wraps the message in the operation's element (distribution;
     // the registry query of Mato Grosso): <operation xmlns="ns"><nfeDadosMsg>...</nfeDadosMsg></operation>.
@@ -608,8 +650,28 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         falhaSoap(QStringLiteral("Namespace do corpo %1 não é o do serviço %2").arg(nsCorpo, ns));
         return;
     }
+    const bool recepcaoCTe = d->servico == Servico::CTeRecepcao || d->servico == Servico::CTeRecepcaoOS;
     if (m.regularExpression() == reEmbrulhado) {
         r.mensagem = m.captured(3).trimmed();
+    } else if (d->cte != (m.captured(2) == QLatin1String("cteDadosMsg"))) {
+        falhaSoap(QStringLiteral("Elemento %1 não corresponde ao serviço").arg(m.captured(2)));
+        return;
+    } else if (d->cte) {
+        r.mensagem = m.captured(4).trimmed();
+        // The receptions take the document compressed (gzip) in Base64, as the WSDL's string.
+        if (recepcaoCTe) {
+            r.zipado = true;
+            bool ok = false;
+            const auto b64 = QByteArray::fromBase64Encoding(r.mensagem.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            const QByteArray bytes = b64 ? FiscCodificacao::DescompactarGZip(b64.decoded, &ok) : QByteArray();
+            if (!ok) {
+                falhaSoap(QStringLiteral("Conteúdo compactado inválido"));
+                return;
+            }
+            r.mensagem = QString::fromUtf8(bytes).trimmed();
+            if (r.mensagem.startsWith(QLatin1String("<?xml")))
+                r.mensagem = r.mensagem.mid(r.mensagem.indexOf(QLatin1String("?>")) + 2);
+        }
     } else {
         r.zipado = m.captured(2) == QLatin1String("nfeDadosMsgZip");
         if (r.zipado != acaoZip) {
@@ -751,6 +813,15 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
     case Servico::Inutilizacao:
         if (roteiro.modelo.isEmpty()) return inutilizacao(r, roteiro);
         break;
+    case Servico::CTeStatusServico:
+        return cteStatus(r, roteiro);
+    case Servico::CTeRecepcao:
+    case Servico::CTeRecepcaoOS:
+        return cteRecepcao(r, roteiro);
+    case Servico::CTeConsulta:
+        return cteConsulta(r, roteiro);
+    case Servico::CTeRecepcaoEvento:
+        return cteEvento(r, roteiro);
     default:
         break;
     }
@@ -790,11 +861,14 @@ SefazLocal::Resposta SefazLocal::status(Requisicao& r, const Roteiro& roteiro)
 }
 
 SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro,
-                                          bool assinaturaFalhou, int cStatFalha)
+                                          bool assinaturaFalhou, int cStatFalha, bool cte)
 {
     Protocolo p;
     static const QRegularExpression reId(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
-    p.chNFe = reId.match(nfe).captured(1);
+    static const QRegularExpression reIdCTe(QStringLiteral("<infCte[^>]*\\sId=\"CTe(\\d{44})\""));
+    const QString doc = cte ? QStringLiteral("CTe") : QStringLiteral("NFe");
+    auto texto = [cte](int c) { return cte ? motivo(c).replace(QStringLiteral("NF-e"), QStringLiteral("CT-e")) : motivo(c); };
+    p.chNFe = (cte ? reIdCTe : reId).match(nfe).captured(1);
     p.digVal = valor(nfe, QStringLiteral("DigestValue"));
     p.dhRecbto = agora(cUF);
     {
@@ -805,8 +879,8 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
             const bool autorizadaAntes = antes.cStat == 100 || antes.cStat == 150;
             p.cStat = autorizadaAntes ? 204 : 205;
             p.xMotivo = autorizadaAntes
-                            ? motivo(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
-                            : motivo(205);
+                            ? texto(204) + QStringLiteral(" [nProt:%1][dhAut:%2]").arg(antes.nProt, antes.dhRecbto)
+                            : texto(205);
         }
     }
     if (p.cStat == 0) {
@@ -816,22 +890,22 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
             p.cStat = roteiro.cStatProtocolo;
         else
             p.cStat = 100;
-        p.xMotivo = roteiro.xMotivo.isEmpty() || p.cStat != roteiro.cStatProtocolo ? motivo(p.cStat) : roteiro.xMotivo;
+        p.xMotivo = roteiro.xMotivo.isEmpty() || p.cStat != roteiro.cStatProtocolo ? texto(p.cStat) : roteiro.xMotivo;
         // Authorised (also out of time) and denied documents get a protocol number and stay in the base.
         if (p.cStat == 100 || p.cStat == 150 || p.cStat == 110 || p.cStat == 301 || p.cStat == 302) {
             std::lock_guard lk(m_mutex);
             p.nProt = novoProtocolo(cUF);
         }
     }
-    QString x = QStringLiteral("<protNFe versao=\"4.00\"><infProt");
+    QString x = QStringLiteral("<prot%1 versao=\"4.00\"><infProt").arg(doc);
     if (!p.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(p.nProt);
     x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
-         QStringLiteral("</verAplic><chNFe>") + p.chNFe + QStringLiteral("</chNFe><dhRecbto>") + p.dhRecbto +
+         QStringLiteral("</verAplic><ch%1>").arg(doc) + p.chNFe + QStringLiteral("</ch%1><dhRecbto>").arg(doc) + p.dhRecbto +
          QStringLiteral("</dhRecbto>");
     if (!p.nProt.isEmpty()) x += QStringLiteral("<nProt>") + p.nProt + QStringLiteral("</nProt>");
     if (!p.digVal.isEmpty()) x += QStringLiteral("<digVal>") + p.digVal + QStringLiteral("</digVal>");
     x += QStringLiteral("<cStat>") + QString::number(p.cStat) + QStringLiteral("</cStat><xMotivo>") + p.xMotivo +
-         QStringLiteral("</xMotivo></infProt></protNFe>");
+         QStringLiteral("</xMotivo></infProt></prot%1>").arg(doc);
     p.xml = x;
     if (!p.nProt.isEmpty()) {
         std::lock_guard lk(m_mutex);
@@ -1437,6 +1511,279 @@ SefazLocal::Resposta SefazLocal::inutilizacao(Requisicao& r, const Roteiro& rote
     Resposta resp;
     resp.cStat = cStat;
     resp.mensagem = x;
+    return resp;
+}
+
+
+// ---- CT-e 4.00
+
+namespace {
+
+QString schemaCTe(const QString& nome)
+{
+    return QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/cte/v4.00_NT2025.001_v1.10/") + nome;
+}
+
+QStringList validarCTe(const QString& xml, const QString& schema)
+{
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    QString erro;
+    if (ssl.Validar(xml, schemaCTe(schema), erro)) return {};
+    return {schema + QStringLiteral(": ") + (erro.isEmpty() ? QStringLiteral("inválido") : erro)};
+}
+
+// The first element inside `<grupo ...>`, as a text of its own in the CT-e namespace; its local
+// name in `nome`.
+QString conteudoDoGrupo(const QString& xml, const QString& grupo, QString& nome)
+{
+    const qsizetype a = xml.indexOf(QLatin1Char('<') + grupo);
+    const qsizetype b = xml.indexOf(QStringLiteral("</") + grupo + QLatin1Char('>'));
+    if (a < 0 || b < 0) return {};
+    const qsizetype ini = xml.indexOf(QLatin1Char('>'), a) + 1;
+    const QString dentro = xml.mid(ini, b - ini).trimmed();
+    static const QRegularExpression reNome(QStringLiteral("^<([A-Za-z][A-Za-z0-9_]*)"));
+    nome = reNome.match(dentro).captured(1);
+    if (nome.isEmpty()) return {};
+    return QLatin1Char('<') + nome + QStringLiteral(" xmlns=\"") + kNsCTe + QLatin1Char('"') + dentro.mid(nome.size() + 1);
+}
+
+QString schemaDoModalOuDetalhe(const QString& nome)
+{
+    static const QMap<QString, QString> t = {
+        {QStringLiteral("rodo"), QStringLiteral("cteModalRodoviario_v4.00.xsd")},
+        {QStringLiteral("rodoOS"), QStringLiteral("cteModalRodoviarioOS_v4.00.xsd")},
+        {QStringLiteral("evCancCTe"), QStringLiteral("evCancCTe_v4.00.xsd")},
+        {QStringLiteral("evCCeCTe"), QStringLiteral("evCCeCTe_v4.00.xsd")},
+    };
+    return t.value(nome);
+}
+
+QString cabecalhoCTe(const QString& raiz)
+{
+    return QStringLiteral("<%1 versao=\"4.00\" xmlns=\"%2\">").arg(raiz, kNsCTe);
+}
+
+QString motivoCTe(int cStat)
+{
+    switch (cStat) {
+    case 101:
+        return QStringLiteral("Cancelamento de CT-e homologado");
+    case 135:
+        return QStringLiteral("Evento registrado e vinculado a CT-e");
+    case 217:
+        return QStringLiteral("Rejeição: CT-e não consta na base de dados da SEFAZ");
+    case 222:
+        return QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado");
+    case 631:
+        return QStringLiteral("Rejeição: Duplicidade de evento");
+    default:
+        return SefazLocal::motivo(cStat).replace(QStringLiteral("NF-e"), QStringLiteral("CT-e")).replace(
+            QStringLiteral("NFe"), QStringLiteral("CT-e"));
+    }
+}
+
+} // namespace
+
+SefazLocal::Resposta SefazLocal::cteStatus(Requisicao& r, const Roteiro& roteiro)
+{
+    QString cUF = valor(r.mensagem, QStringLiteral("cUF"));
+    if (cUF.isEmpty()) cUF = QStringLiteral("35");
+    int cStat = roteiro.cStat ? roteiro.cStat : 107;
+    if (m_estrito) {
+        r.errosSchema = validarCTe(r.mensagem, QStringLiteral("consStatServCTe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+    }
+    if (cStat == 107 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    Resposta resp;
+    resp.cStat = cStat;
+    if (!roteiro.modelo.isEmpty()) {
+        resp.mensagem = preencher(roteiro.modelo, r, nullptr, cUF, QString());
+        return resp;
+    }
+    resp.mensagem = cabecalhoCTe(QStringLiteral("retConsStatServCTe")) + QStringLiteral("<tpAmb>") +
+                    tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
+                    QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() ? motivoCTe(cStat) : roteiro.xMotivo) +
+                    QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) +
+                    QStringLiteral("</dhRecbto><tMed>") + QString::number(m_tempoMedio) +
+                    QStringLiteral("</tMed></retConsStatServCTe>");
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::cteRecepcao(Requisicao& r, const Roteiro& roteiro)
+{
+    const bool os = r.servico == Servico::CTeRecepcaoOS;
+    const QString doc = r.mensagem;
+    static const QRegularExpression reUF(QStringLiteral("Id=\"CTe(\\d\\d)"));
+    QString cUF = reUF.match(doc).captured(1);
+    if (cUF.isEmpty()) cUF = QStringLiteral("35");
+    int cStat = 0;
+    bool assinaturaFalhou = false;
+    if (r.raiz != (os ? QLatin1String("CTeOS") : QLatin1String("CTe"))) cStat = 215;
+    if (m_estrito && !cStat) {
+        r.errosSchema = validarCTe(doc, os ? QStringLiteral("cteOS_v4.00.xsd") : QStringLiteral("cte_v4.00.xsd"));
+        QString nome;
+        const QString modal = conteudoDoGrupo(doc, QStringLiteral("infModal"), nome);
+        const QString schema = schemaDoModalOuDetalhe(nome);
+        if (!modal.isEmpty()) {
+            if (schema.isEmpty())
+                r.errosSchema << QStringLiteral("modal desconhecido: ") + nome;
+            else
+                r.errosSchema << validarCTe(modal, schema);
+        } else if (!os) {
+            r.errosSchema << QStringLiteral("infModal sem conteúdo");
+        }
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+        const Xmlsec x = xmlsecVerifica(doc, kNsCTe + QStringLiteral(":infCte"));
+        if (!x.ok) {
+            assinaturaFalhou = true;
+            r.errosAssinatura << x.saida;
+        }
+    }
+    static const QRegularExpression reAmb(QStringLiteral("<ide>.*?<tpAmb>(\\d)</tpAmb>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    if (!cStat && reAmb.match(doc).captured(1) != QString::number(m_ambiente)) cStat = 252;
+    if (!cStat && roteiro.cStat) cStat = roteiro.cStat;
+
+    Protocolo p;
+    const bool decidido = cStat == 0;
+    if (decidido) {
+        p = decidir(doc, cUF, roteiro, assinaturaFalhou, 297, true);
+        cStat = p.cStat;
+    }
+    const QString raiz = os ? QStringLiteral("retCTeOS") : QStringLiteral("retCTe");
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalhoCTe(raiz) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><cUF>") + cUF + QStringLiteral("</cUF><verAplic>") + verAplic(cUF) +
+                    QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (decidido ? p.xMotivo : (roteiro.xMotivo.isEmpty() ? motivoCTe(cStat) : roteiro.xMotivo)) +
+                    QStringLiteral("</xMotivo>");
+    if (decidido) corpo += p.xml;
+    corpo += QStringLiteral("</") + raiz + QLatin1Char('>');
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, decidido ? &p : nullptr, cUF, {});
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::cteConsulta(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString chave = valor(r.mensagem, QStringLiteral("chCTe"));
+    const QString cUF = chave.left(2).isEmpty() ? QStringLiteral("35") : chave.left(2);
+    Protocolo p;
+    bool achou = false;
+    bool cancelada = false;
+    QStringList eventosDaChave;
+    {
+        std::lock_guard lk(m_mutex);
+        const auto it = m_autorizadas.find(chave);
+        if (it != m_autorizadas.end()) {
+            p = it->second;
+            achou = true;
+        }
+        for (const EventoRecebido& e : m_eventos)
+            if (e.chNFe == chave && !e.xml.isEmpty()) {
+                eventosDaChave << e.xml;
+                cancelada = cancelada || e.tpEvento == QLatin1String("110111");
+            }
+    }
+    int cStat = achou ? p.cStat : 217;
+    if (achou && cStat == 100 && cancelada) cStat = 101;
+    if (roteiro.cStat) cStat = roteiro.cStat;
+    if (m_estrito) {
+        r.errosSchema = validarCTe(r.mensagem, QStringLiteral("consSitCTe_v4.00.xsd"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+    }
+    if (cStat != 215 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalhoCTe(QStringLiteral("retConsSitCTe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") +
+                    QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() ? (achou && cStat == p.cStat ? p.xMotivo : motivoCTe(cStat))
+                                               : roteiro.xMotivo) +
+                    QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF>");
+    if (achou && (cStat == p.cStat || cStat == 101)) corpo += p.xml;
+    if (cStat == 100 || cStat == 101)
+        for (const QString& e : eventosDaChave)
+            corpo += QStringLiteral("<procEventoCTe versao=\"4.00\">") + e + QStringLiteral("</procEventoCTe>");
+    corpo += QStringLiteral("</retConsSitCTe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, {});
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::cteEvento(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString ev = r.mensagem;
+    EventoRecebido e;
+    e.chNFe = valor(ev, QStringLiteral("chCTe"));
+    e.tpEvento = valor(ev, QStringLiteral("tpEvento"));
+    e.nSeqEvento = valor(ev, QStringLiteral("nSeqEvento")).toInt();
+    QString orgao = valor(ev, QStringLiteral("cOrgao"));
+    if (orgao.isEmpty()) orgao = QStringLiteral("35");
+    int cStat = 0;
+    bool assinaturaFalhou = false;
+    if (r.raiz != QLatin1String("eventoCTe")) cStat = 215;
+    if (m_estrito && !cStat) {
+        r.errosSchema = validarCTe(ev, QStringLiteral("eventoCTe_v4.00.xsd"));
+        QString nome;
+        const QString det = conteudoDoGrupo(ev, QStringLiteral("detEvento"), nome);
+        const QString schema = schemaDoModalOuDetalhe(nome);
+        if (det.isEmpty() || schema.isEmpty())
+            r.errosSchema << QStringLiteral("detalhe do evento desconhecido: ") + nome;
+        else
+            r.errosSchema << validarCTe(det, schema);
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+        const Xmlsec x = xmlsecVerifica(ev, kNsCTe + QStringLiteral(":infEvento"));
+        if (!x.ok) {
+            assinaturaFalhou = true;
+            r.errosAssinatura << x.saida;
+        }
+    }
+    if (!cStat && valor(ev, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    if (!cStat) {
+        cStat = roteiro.cStatProtocolo ? roteiro.cStatProtocolo : (roteiro.cStat ? roteiro.cStat : 135);
+        if (assinaturaFalhou) cStat = 297;
+    }
+    const Protocolo p = protocoloDe(e.chNFe);
+    if (cStat == 135 && p.nProt.isEmpty()) cStat = 217;
+    // A cancellation names the protocol the authority gave the document.
+    if (cStat == 135 && e.tpEvento == QLatin1String("110111") && valor(ev, QStringLiteral("nProt")) != p.nProt)
+        cStat = 222;
+    {
+        std::lock_guard lk(m_mutex);
+        for (const EventoRecebido& antes : m_eventos)
+            if (cStat == 135 && antes.cStat == 135 && antes.chNFe == e.chNFe && antes.tpEvento == e.tpEvento &&
+                antes.nSeqEvento == e.nSeqEvento)
+                cStat = 631;
+        if (cStat == 135 || cStat == 136) e.nProt = novoProtocolo(orgao);
+        e.cStat = cStat;
+    }
+    const QString xEvento = e.tpEvento == QLatin1String("110111") ? QStringLiteral("Cancelamento")
+                                                                  : QStringLiteral("Carta de Correcao");
+    QString x = cabecalhoCTe(QStringLiteral("retEventoCTe")) + QStringLiteral("<infEvento");
+    if (!e.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(e.nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(orgao) +
+         QStringLiteral("</verAplic><cOrgao>") + orgao + QStringLiteral("</cOrgao><cStat>") + QString::number(cStat) +
+         QStringLiteral("</cStat><xMotivo>") +
+         (roteiro.xMotivo.isEmpty() ? motivoCTe(cStat) : roteiro.xMotivo) + QStringLiteral("</xMotivo>");
+    if (cStat == 135 || cStat == 136)
+        x += QStringLiteral("<chCTe>") + e.chNFe + QStringLiteral("</chCTe><tpEvento>") + e.tpEvento +
+             QStringLiteral("</tpEvento><xEvento>") + xEvento + QStringLiteral("</xEvento><nSeqEvento>") +
+             QString::number(e.nSeqEvento) + QStringLiteral("</nSeqEvento><dhRegEvento>") + agora(orgao) +
+             QStringLiteral("</dhRegEvento><nProt>") + e.nProt + QStringLiteral("</nProt>");
+    x += QStringLiteral("</infEvento></retEventoCTe>");
+    if (cStat == 135 || cStat == 136) {
+        QString semCab = ev;
+        e.xml = semCab + x.mid(x.indexOf(QLatin1Char('>')) + 1).prepend(QStringLiteral("<retEventoCTe versao=\"4.00\">"));
+    }
+    {
+        std::lock_guard lk(m_mutex);
+        m_eventos.push_back(e);
+    }
+    Resposta resp;
+    resp.cStat = cStat;
+    resp.mensagem = roteiro.modelo.isEmpty() ? x : preencher(roteiro.modelo, r, nullptr, orgao, {});
     return resp;
 }
 

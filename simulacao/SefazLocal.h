@@ -23,6 +23,15 @@
 // The services directory of the tests points every state at this server through "Usar"
 // (`diretorio`, `gravarDiretorio`).
 //
+// It plays the CT-e authority too (models 57 and 67, layout 4.00, routed by path and SOAP action
+// of the CT-e WSDLs): the documents arrive compressed in Base64, are authorised one by one
+// (retCTe / retCTeOS; a second send of a key is a duplicate, 204), queried by key
+// (retConsSitCTe: 100, 101 once cancelled, 217 unknown) and take events (retEventoCTe: 135; a
+// cancellation must name the document's protocol). In strict mode the document and its modal,
+// the event and its detail are checked against the official CT-e schemas and every signature
+// with xmlsec1 (215 outside a schema, 297 a signature that does not match). The directory has
+// the sections CTe_<UF>_<P|H> with the QR base address.
+//
 // It also plays the national environment's distribution of documents (documents given with
 // `distribuir` get rising NSUs and go out compressed), the registry query (entries given with
 // `cadastrar`) and the administration of the NFC-e security codes (`setCSCs`).
@@ -58,6 +67,13 @@ public:
         ConsultaCadastro,
         DistribuicaoDFe,
         AdministrarCSC,
+        // CT-e 4.00 (road and OS): status, synchronous reception of one document (compressed),
+        // query by key and events.
+        CTeStatusServico,
+        CTeRecepcao,
+        CTeRecepcaoOS,
+        CTeConsulta,
+        CTeRecepcaoEvento,
     };
 
     // How a distributed document is compressed.
@@ -234,8 +250,13 @@ private:
     };
     Resposta evento(Requisicao& r, const Roteiro& roteiro);
     Resposta inutilizacao(Requisicao& r, const Roteiro& roteiro);
+    Resposta cteStatus(Requisicao& r, const Roteiro& roteiro);
+    Resposta cteRecepcao(Requisicao& r, const Roteiro& roteiro);
+    Resposta cteConsulta(Requisicao& r, const Roteiro& roteiro);
+    Resposta cteEvento(Requisicao& r, const Roteiro& roteiro);
+    // cte: the document is a CT-e (infCte, protCTe) instead of an NF-e.
     Protocolo decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro, bool estritoFalhou,
-                      int cStatFalha);
+                      int cStatFalha, bool cte = false);
     QString agora(const QString& cUF) const;
     QString verAplic(const QString& cUF) const;
     QString tpAmbResposta(const Roteiro& roteiro) const;

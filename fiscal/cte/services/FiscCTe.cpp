@@ -9,6 +9,7 @@
 #include "fiscal/engine/FiscDFeUtil.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,7 +39,9 @@ QString comBarra(const QString& p)
     return p + QLatin1Char('/');
 }
 
-TRetornoCTe retornoDe(const TCTeWebService& ws)
+// AProtocoloDecide: the status of the document's protocol is the answer's (a reception); else the
+// answer's own status stands (a query: 101 for a cancelled document whose protocol says 100).
+TRetornoCTe retornoDe(const TCTeWebService& ws, bool AProtocoloDecide = true)
 {
     TRetornoCTe r;
     const TRespostaDFe& resp = ws.Resposta();
@@ -48,11 +51,15 @@ TRetornoCTe retornoDe(const TCTeWebService& ws)
     r.XML = resp.XmlRetorno;
     r.nProt = resp.Protocolo.Presente ? resp.Protocolo.nProt : resp.Texto(QStringLiteral("nProt"));
     r.chCTe = resp.Protocolo.chDFe;
-    // The status of a document's protocol is the document's.
-    if (resp.Protocolo.Presente && resp.Protocolo.cStat > 0) {
+    if (AProtocoloDecide && resp.Protocolo.Presente && resp.Protocolo.cStat > 0) {
         r.cStat = resp.Protocolo.cStat;
         r.xMotivo = resp.Protocolo.xMotivo;
         if (resp.Protocolo.dhRecbto.isValid()) r.dhRecbto = resp.Protocolo.dhRecbto;
+    }
+    // A duplicate names the protocol of the first authorisation in its reason.
+    if (r.nProt.isEmpty()) {
+        static const QRegularExpression reProt(QStringLiteral("nProt:\\s*(\\d{15})"));
+        r.nProt = reProt.match(r.xMotivo).captured(1);
     }
     return r;
 }
@@ -257,7 +264,7 @@ TRetornoCTe TFiscCTe::Consultar(const QString& AChave)
     d.Prefixo = chave;
     TCTeWebService ws(*this, d, msg);
     (void)ws.Executar();
-    FUltimo = retornoDe(ws);
+    FUltimo = retornoDe(ws, false);
     // The query answers the document's situation: authorised (100), cancelled (101), denied (110...);
     // an unknown key or a refusal of the request raises.
     if (FUltimo.cStat != 100 && FUltimo.cStat != 101 && FUltimo.cStat != 110 && FUltimo.cStat != 150 &&

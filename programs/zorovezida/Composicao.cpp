@@ -42,6 +42,7 @@
 #include "backoffice/email/telas/FrmEmail.h"
 #include "backoffice/transporte/cadastros/telas/FrmVeiculos.h"
 #include "backoffice/transporte/telas/FrmTransportadora.h"
+#include "backoffice/transporte/telas/StatusCTe.h"
 #include "backoffice/nfe/fechamento/telas/FrmFechamentoNFe.h"
 #include "backoffice/nfce/telas/FrmNFCe.h"
 #include "backoffice/pagamento/telas/FrmFPG.h"
@@ -284,6 +285,8 @@ void ComporZorovezida()
     // The SPED staging module, one per run (global DadosSped); it holds the claim of the staging
     // tables while a generation runs.
     TRegistroModulos::Registrar(QStringLiteral("TDadosSped"), &CriarDadosSped);
+    // The CT-e data module, one per run (global dmCTe), with its waiting popup.
+    TRegistroModulos::Registrar(QStringLiteral("TdmCTe"), &CriarDmCTeComPopup);
     // The retransmission service and queue of pending NFC-e (the main window starts the queue).
     RegistrarFilaNFCeRetaguarda();
 }

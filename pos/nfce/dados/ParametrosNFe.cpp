@@ -252,6 +252,17 @@ unsigned IntervaloEmMs(qint64 valor)
     return unsigned(valor <= 999 ? valor * 1000 : valor);
 }
 
+void AplicarBibliotecasDFe(TConfiguracoes& c, const TParametrosNFe& p)
+{
+    auto cfg = [&](const char* col) { return p.ValorConfig(QString::fromLatin1(col)); };
+    TGeralConf& g = c.Geral();
+    g.SetSSLLib(mapearSSLLib(cfg("TIPO_EMISSAO")));
+    g.SetSSLCryptLib(mapearCrypt(cfg("CRYPTLIB")));
+    g.SetSSLHttpLib(mapearHttp(cfg("HTTPLIB")));
+    g.SetSSLXmlSignLib(mapearXmlSign(cfg("XMLSIGN")));
+    c.WebServices().SetSSLType(posicao(cfg("SSL_TIPO"), 8, LT_TLSv1_2));
+}
+
 void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QString& Tipo, const QString& Evento)
 {
     TConfiguracoesNFe& c = motor.Configuracoes();
@@ -275,14 +286,10 @@ void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QStrin
         g.SetIdCSC(txt("IDTOKEN"));
         g.SetCSC(p.Token.Claro());
     }
-    g.SetSSLLib(mapearSSLLib(cfg("TIPO_EMISSAO")));
-    g.SetSSLCryptLib(mapearCrypt(cfg("CRYPTLIB")));
-    g.SetSSLHttpLib(mapearHttp(cfg("HTTPLIB")));
-    g.SetSSLXmlSignLib(mapearXmlSign(cfg("XMLSIGN")));
+    AplicarBibliotecasDFe(c, p);
     g.SetSalvar(true);
 
     TWebServicesConf& w = c.WebServices();
-    w.SetSSLType(posicao(cfg("SSL_TIPO"), 8, LT_TLSv1_2));
 
     // Certificate: each value only when the column holds one.
     TCertificadosConf& cert = c.Certificados();

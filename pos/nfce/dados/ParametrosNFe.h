@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 class TFiscNFe;
+class TConfiguracoes;
 
 // A settings row that cannot be used: no row for the company, or a protected column that
 // cannot be read back. The message names the column, never its value.
@@ -86,6 +87,11 @@ QString DecifrarParametroNFe(const QString& armazenado, const QString& coluna);
 // The form of issue is always normal here: contingency is decided by TContingenciaNFCe.
 void AplicarParametrosNFe(TFiscNFe& motor, const TParametrosNFe& p, const QString& Tipo,
                           const QString& Evento = QString());
+
+// The library positions (TIPO_EMISSAO, CRYPTLIB, HTTPLIB, XMLSIGN) and SSL_TIPO of the settings on
+// any document engine's configuration, with the same replacement of the components this
+// installation does not have and the same log line as AplicarParametrosNFe.
+void AplicarBibliotecasDFe(TConfiguracoes& c, const TParametrosNFe& p);
 
 // Milliseconds of AGUARDAR (below 1000: seconds) and INTERVALO (up to 999: seconds).
 unsigned AguardarEmMs(qint64 valor);

@@ -137,6 +137,19 @@ TEST_F(Numeracao, UmContadorPresoPorOutroTerminalDaUmErroClaroSemEsperarParaSemp
     EXPECT_EQ(TOSController::ProximoNumeroOS(*dados), 2);
 }
 
+using BancoNovo = Loja;
+
+TEST_F(BancoNovo, APrimeiraOrdemDeUmBancoCriadoAgoraE1)
+{
+    // The schema script leaves the counter row at 0 on a new database.
+    EXPECT_EQ(dados->Valor("SELECT ULTIMO_NUMERO FROM CONTADOR_FISCAL WHERE FKEMPRESA = 0 AND MODELO = 'OS' AND "
+                           "SERIE = '0'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(TOSController::ProximoNumeroOS(*dados), 1);
+    EXPECT_EQ(TOSController::ProximoNumeroOS(*dados), 2);
+}
+
 using TiposOS = Loja;
 
 TEST_F(TiposOS, SituacaoInicialDoTipo)

@@ -388,8 +388,7 @@ void TFrmSpedSf::ckInventarioClick()
 void TFrmSpedSf::cxGerarClick()
 {
     if (m_geracao->Rodando() || !cxGerar->isEnabled()) return;
-    LerOpcoes();
-    edArq->setText(m_geracao->NomeCaminho());
+    NomeCaminho(); // the options as they are on the screen now
     m_geracao->cxGerarClick(); // catches everything and shows its messages
     memoError->setPlainText(m_geracao->memoError().join(QLatin1Char('\n')));
     memoError->setVisible(!m_geracao->memoError().isEmpty());

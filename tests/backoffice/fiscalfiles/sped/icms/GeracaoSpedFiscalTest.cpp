@@ -1077,3 +1077,25 @@ TEST_F(SpedFiscal, ProcessoMortoAoSalvarDeixaUmArquivoInteiro)
     EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("Sped"))).entryList(QDir::Files).filter(QStringLiteral("_SPF_")),
               QStringList{kCnpj + QStringLiteral("_SPF_32025.txt")});
 }
+
+TEST_F(SpedFiscal, OutroComputadorGerandoParaSemLimparNada)
+{
+    SemeiaMarco2025(*dados);
+    dados->Executa(QStringLiteral("INSERT INTO SPED_C100 (CODIGO, FK_SPED) VALUES (9999, 77)"));
+    dados->Commit();
+    auto outra = OutraConexao();
+    TDadosSped outro(*outra);
+    troca.reset();
+    troca.emplace(std::make_unique<TAmbienteFixo>(QDateTime(QDate(2025, 4, 2), QTime(9, 0)), QStringLiteral("PC-CAIXA-2")));
+    outro.ReivindicarGeracao(); // the other computer's run
+    Relogio(QDateTime(QDate(2025, 4, 2), QTime(9, 30, 15)));
+    geracao->cxGerarClick();
+    EXPECT_FALSE(geracao->Gerado());
+    EXPECT_TRUE(geracao->memoError().isEmpty());
+    ASSERT_EQ(dialogos->registros.size(), 1);
+    EXPECT_TRUE(dialogos->registros[0].texto.contains(QStringLiteral("PC-CAIXA-2"))) << dialogos->registros[0].texto.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED_C100")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM SPED")), 0);
+    EXPECT_FALSE(QFile::exists(Caminho()));
+    EXPECT_EQ(tela.fins, tela.inicios);
+}

@@ -53,6 +53,8 @@ public:
 
     TGeracaoSpedFiscal& Geracao() { return *m_geracao; }
     TDadosSped& Sped() { return *m_sped; }
+    // The pick list of the grid's first column (filled by DBGrid1Enter).
+    const QStringList& PickList() const { return m_administradores; }
 
     // Handlers
     void dtIniExit();

@@ -158,6 +158,7 @@ TEST_F(FrmSpedSfTeste, Dados1601SoComORegistroMantidoAMao)
         EXPECT_EQ(f.DBGrid1->item(0, 2)->text(), QStringLiteral("10,50"));
         // The pick list: administrators only.
         f.PageControl1->setCurrentWidget(f.ts1601);
+        EXPECT_EQ(f.PickList(), QStringList{QStringLiteral("330 - ADQUIRENTE SA")});
         // A new row: code after the highest, totals 0; kept once it names its administrator.
         f.DBGrid1->setCurrentCell(0, 0);
         testsupport::Tecla(f.DBGrid1, Qt::Key_Down);

@@ -40,6 +40,18 @@ QString dinheiro(const QString& v)
     return QStringLiteral("R$ ") + (neg ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + frac;
 }
 
+// "2026-12-28T10:15:30-03:00" as "28/12/2026 10:15:30" (the wall clock of its offset); a date alone as
+// "28/12/2026"; anything else as it is.
+QString dataHora(const QString& iso)
+{
+    if (iso.size() == 10) {
+        const QDate d = QDate::fromString(iso, Qt::ISODate);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : iso;
+    }
+    const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : iso;
+}
+
 QString documento(const QString& d)
 {
     if (d.size() == 14)
@@ -97,11 +109,11 @@ bool TDmNFSe::GerarPdfProprio(int aNfseMaster, const QString& xml, const QString
     for (int i = 0; i < chave.size(); i += 4) grupos += chave.mid(i, 4) + QLatin1Char(' ');
     linha(QString(), grupos.trimmed(), 9);
     linha(QStringLiteral("Número da NFS-e"), campo(xml, QStringLiteral("nNFSe")));
-    linha(QStringLiteral("Processada em"), campo(xml, QStringLiteral("dhProc")));
+    linha(QStringLiteral("Processada em"), dataHora(campo(xml, QStringLiteral("dhProc"))));
     linha(QStringLiteral("DPS"), QStringLiteral("série %1, número %2, emitida em %3")
                                      .arg(campo(dps, QStringLiteral("serie")), campo(dps, QStringLiteral("nDPS")),
-                                          campo(dps, QStringLiteral("dhEmi"))));
-    linha(QStringLiteral("Competência"), campo(dps, QStringLiteral("dCompet")));
+                                          dataHora(campo(dps, QStringLiteral("dhEmi")))));
+    linha(QStringLiteral("Competência"), dataHora(campo(dps, QStringLiteral("dCompet"))));
 
     titulo(QStringLiteral("PRESTADOR DO SERVIÇO"));
     QString nomePrest = campo(dentro(xml, QStringLiteral("emit")), QStringLiteral("xNome"));

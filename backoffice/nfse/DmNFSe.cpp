@@ -352,7 +352,7 @@ TDmNFSe::TResultadoEmissao TDmNFSe::EmitirRegistro(int aNfseMaster)
     TDPS d;
     d.tpAmb = FHomologacao ? TAmbienteNFSe::Homologacao : TAmbienteNFSe::Producao;
     const QString uf = TextoEmpresa("UF");
-    d.dhEmi = FiscUF::horaLocalDaUF(TAmbiente::Atual().Agora(), FiscUF::codigoDaSigla(uf));
+    d.dhEmi = FiscUF::horaLocalDaUF(TAmbiente::Atual().Agora().toUTC(), FiscUF::codigoDaSigla(uf));
     d.verAplic = VersaoAplicativo();
     d.serie = texto(m.value(3)).isEmpty() ? QStringLiteral("1") : texto(m.value(3));
     d.nDPS = rps;
@@ -601,7 +601,7 @@ bool TDmNFSe::CancelarNota(const QString& aNumeroNFSe, const QString& aCodVerif,
         p.tpAmb = FHomologacao ? TAmbienteNFSe::Homologacao : TAmbienteNFSe::Producao;
         p.verAplic = VersaoAplicativo();
         p.dhEvento =
-            FiscUF::horaLocalDaUF(TAmbiente::Atual().Agora(), FiscUF::codigoDaSigla(TextoEmpresa("UF")));
+            FiscUF::horaLocalDaUF(TAmbiente::Atual().Agora().toUTC(), FiscUF::codigoDaSigla(TextoEmpresa("UF")));
         const QString doc = SoDigitos(TextoEmpresa("CNPJ"));
         (doc.size() == 11 ? p.CPFAutor : p.CNPJAutor) = doc;
         p.chNFSe = chave;

@@ -91,6 +91,8 @@ TEST_F(DmNFSeTest, Emissao201GuardaChaveEXml)
     EXPECT_TRUE(nota.xmlDps.contains(QStringLiteral("<tpRetISSQN>1</tpRetISSQN>")));
     EXPECT_TRUE(nota.xmlDps.contains(QStringLiteral("<CNPJ>11444777000161</CNPJ>")));
     EXPECT_TRUE(nota.xmlDps.contains(QStringLiteral("<tpAmb>1</tpAmb>")));
+    // Issued on São Paulo's clock, whatever the computer's zone.
+    EXPECT_TRUE(nota.xmlDps.contains(QStringLiteral("-03:00</dhEmi>"))) << nota.xmlDps.toStdString();
 
     dados->Executa("UPDATE EMPRESA SET NFSE_AMBIENTE = 1");
     dados->Commit();

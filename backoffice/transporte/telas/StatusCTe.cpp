@@ -8,6 +8,8 @@ void TStatusCTePopup::Mostrar(const QString& texto)
 {
     if (!frmStatus) frmStatus = new TfrmStatus(nullptr);
     frmStatus->UpdateMessage(texto, false);
+    // The engine's texts as they are (their dots are part of the text, not an animation).
+    frmStatus->lblStatus->setText(texto);
     frmStatus->setModal(false);
     frmStatus->show();
     frmStatus->raise();

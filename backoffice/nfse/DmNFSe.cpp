@@ -540,6 +540,24 @@ bool TDmNFSe::SincronizarNacional(int aNfseMaster, QString& oMsg)
             }
         }
         if (chave.isEmpty()) {
+            // A DPS sent without answer that the environment does not have: the record may be sent again or deleted.
+            QSqlQuery p = FDados.Executa(
+                QStringLiteral("SELECT SITUACAO, XML, NUMERO_RPS, SERIE_RPS FROM NFSE_MASTER WHERE CODIGO = ?"), {aNfseMaster});
+            if (p.next() && texto(p.value(0)) == QLatin1String("1") && p.value(1).toString().contains(QLatin1String("<infDPS"))) {
+                TDPS d;
+                d.cLocEmi = QString::number(FCodigoMunicipio);
+                const QString doc = SoDigitos(TextoEmpresa("CNPJ"));
+                (doc.size() == 11 ? d.prest.CPF : d.prest.CNPJ) = doc;
+                d.serie = texto(p.value(3)).isEmpty() ? QStringLiteral("1") : texto(p.value(3));
+                d.nDPS = p.value(2).toInt();
+                if (FiscNFSe().ConsultarDPS(d.Id()).situacao == TSituacaoNFSe::NaoEncontrada) {
+                    oMsg = QStringLiteral("A DPS nao consta no ambiente nacional: o registro pode ser reenviado ou excluido.");
+                    FDados.Executa(QStringLiteral("UPDATE NFSE_MASTER SET SITUACAO = '4', MOTIVO = ? WHERE CODIGO = ?"),
+                                   {oMsg, aNfseMaster});
+                    FDados.Commit();
+                    return false;
+                }
+            }
             oMsg = QStringLiteral("Registro sem a chave nacional (50 digitos) e o XML guardado nao tem o grupo infNFSe - "
                                   "reemita a nota ou consulte a chave no portal nacional.");
             return false;
@@ -658,6 +676,18 @@ bool TDmNFSe::CancelarRegistroNFSe(int aNfseMaster, const QString& aMotivo, QStr
 
 bool TDmNFSe::ExcluirRegistroNFSe(int aCodigo, QString& oMsg)
 {
+    oMsg.clear();
+    // A pending record whose DPS went out without an answer may be a note of the national environment:
+    // it is queried first (which tells "2" or, when the environment has no such DPS, "4").
+    if (texto(FDados.Valor(QStringLiteral("SELECT SITUACAO FROM NFSE_MASTER WHERE CODIGO = ?"), {aCodigo})) ==
+            QLatin1String("1") &&
+        FDados.Valor(QStringLiteral("SELECT XML FROM NFSE_MASTER WHERE CODIGO = ?"), {aCodigo})
+            .toString()
+            .contains(QLatin1String("<infDPS"))) {
+        oMsg = QStringLiteral("A DPS deste registro foi enviada e a resposta nao chegou: use F6 - Consultar antes de "
+                              "excluir (a nota pode existir no ambiente nacional).");
+        return false;
+    }
     try {
         TransacaoDados t(FDados.Conexao());
         const QVariant s = FDados.Valor(QStringLiteral("SELECT SITUACAO FROM NFSE_MASTER WHERE CODIGO = ? WITH LOCK"),

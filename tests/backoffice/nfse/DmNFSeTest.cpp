@@ -142,10 +142,17 @@ TEST_F(DmNFSeTest, TimeOutDepoisDeAceitaRecuperaEAntesFicaPendente)
     EXPECT_EQ(coluna(pendente, "SITUACAO"), QStringLiteral("1"));
     EXPECT_TRUE(coluna(pendente, "MOTIVO").contains(QStringLiteral("desconhecida"))) << coluna(pendente, "MOTIVO").toStdString();
 
+    // Deleting it now could lose a note: the environment is asked, and the record stays.
+    QString recusa;
+    EXPECT_FALSE(dm->ExcluirRegistroNFSe(pendente, recusa));
+    EXPECT_EQ(recusa, QStringLiteral("A DPS deste registro foi enviada e a resposta nao chegou: use F6 - Consultar antes "
+                                     "de excluir (a nota pode existir no ambiente nacional)."));
+
     // The environment makes the note once its delay ends.
     sefin.liberar();
     for (int i = 0; i < 300 && sefin.notas().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(sefin.notas().size(), 2u);
+    EXPECT_EQ(coluna(pendente, "SITUACAO"), QStringLiteral("1"));
     QString msg;
     EXPECT_TRUE(dm->HidratarNotaOficial(pendente, msg)) << msg.toStdString();
     EXPECT_EQ(msg, QStringLiteral("Nota sincronizada com o ambiente nacional."));
@@ -305,4 +312,20 @@ TEST_F(DmNFSeTest, ProducaoSemEnderecoParaNoConfigurar)
     EXPECT_FALSE(dm->EmitirRegistro(cod).Sucesso);
     EXPECT_EQ(coluna(cod, "SITUACAO"), QStringLiteral("1"));
     EXPECT_EQ(sefin.contar(Servico::Emissao), 0);
+}
+
+// A DPS sent without answer that the environment never got: the query says so, the record turns "4"
+// and may then be deleted (its services billed again).
+TEST_F(DmNFSeTest, DpsQueNaoChegouViraErroEPodeSerExcluida)
+{
+    const int cod = novoRegistro(77);
+    dados->Executa("UPDATE NFSE_MASTER SET XML = '<DPS><infDPS Id=\"DPS1\"/></DPS>', MOTIVO = 'sem resposta' WHERE CODIGO = ?",
+                   {cod});
+    dados->Commit();
+    QString msg;
+    EXPECT_FALSE(dm->ExcluirRegistroNFSe(cod, msg));
+    EXPECT_FALSE(dm->HidratarNotaOficial(cod, msg));
+    EXPECT_EQ(msg, QStringLiteral("A DPS nao consta no ambiente nacional: o registro pode ser reenviado ou excluido."));
+    EXPECT_EQ(coluna(cod, "SITUACAO"), QStringLiteral("4"));
+    EXPECT_TRUE(dm->ExcluirRegistroNFSe(cod, msg)) << msg.toStdString();
 }

@@ -5,6 +5,7 @@ namespace FiscServicosSoap {
 namespace {
 constexpr const char* kNFe = "http://www.portalfiscal.inf.br/nfe";
 constexpr const char* kCTe = "http://www.portalfiscal.inf.br/cte";
+constexpr const char* kMDFe = "http://www.portalfiscal.inf.br/mdfe";
 } // namespace
 
 const std::vector<TServicoSoap>& Tabela()
@@ -33,6 +34,15 @@ const std::vector<TServicoSoap>& Tabela()
         {kCTe, "CTeConsultaProtocolo", "CTeConsultaV4", "cteConsultaCT", nullptr, "cte_v4.00/cteconsultav4.wsdl"},
         {kCTe, "RecepcaoEvento", "CTeRecepcaoEventoV4", "cteRecepcaoEvento", nullptr,
          "cte_v4.00/cterecepcaoeventov4.wsdl"},
+        // MDF-e 3.00: synchronous reception (compressed, in Base64, no header), query, events,
+        // manifests not closed and status.
+        {kMDFe, "MDFeRecepcaoSinc", "MDFeRecepcaoSinc", "mdfeRecepcao", nullptr, "mdfe_v3.00/mdferecepcaosinc.wsdl"},
+        {kMDFe, "MDFeConsulta", "MDFeConsulta", "mdfeConsultaMDF", nullptr, "mdfe_v3.00/mdfeconsulta.wsdl"},
+        {kMDFe, "MDFeRecepcaoEvento", "MDFeRecepcaoEvento", "mdfeRecepcaoEvento", nullptr,
+         "mdfe_v3.00/mdferecepcaoevento.wsdl"},
+        {kMDFe, "MDFeConsNaoEnc", "MDFeConsNaoEnc", "mdfeConsNaoEnc", nullptr, "mdfe_v3.00/mdfeconsnaoenc.wsdl"},
+        {kMDFe, "MDFeStatusServico", "MDFeStatusServico", "mdfeStatusServicoMDF", nullptr,
+         "mdfe_v3.00/mdfestatusservico.wsdl"},
     };
     return t;
 }

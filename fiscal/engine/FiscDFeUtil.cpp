@@ -29,6 +29,13 @@ int distanciaAno(int a, int b)
 
 } // namespace
 
+QString SemDeclaracao(const QString& xml)
+{
+    QString t = xml.trimmed();
+    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
+    return t;
+}
+
 QString ComDeclaracaoUTF8(const QString& xml)
 {
     const QString inicio = xml.left(50).toLower();

@@ -15,6 +15,8 @@ namespace FiscDFeUtil {
 // The XML as it is when its declaration (within the first 50 characters) names UTF-8;
 // otherwise without its declaration, behind the UTF-8 one.
 QString ComDeclaracaoUTF8(const QString& xml);
+// The text without its XML declaration, trimmed.
+QString SemDeclaracao(const QString& xml);
 
 // Four digits, the last two a month 01..12.
 bool ValidarAAMM(const QString& AAMM);

@@ -3,62 +3,35 @@
 #include "common/base/FiscDataHora.h"
 #include "common/base/FiscException.h"
 #include "common/xml/FiscXmlDocument.h"
+#include "fiscal/engine/LeituraDFe.h"
 #include "fiscal/engine/RespostaDFe.h"
 
 namespace {
 
-const TFiscXmlNode* filho(const TFiscXmlNode* no, const char* nome)
-{
-    return no ? no->Childrens().FindAnyNs(QString::fromLatin1(nome)) : nullptr;
-}
-
-QString texto(const TFiscXmlNode* no, const char* nome)
-{
-    const TFiscXmlNode* f = filho(no, nome);
-    return f ? f->Content().trimmed() : QString();
-}
-
-int inteiro(const TFiscXmlNode* no, const char* nome)
-{
-    return texto(no, nome).toInt();
-}
-
-Currency valor(const TFiscXmlNode* no, const char* nome)
-{
-    const QString t = texto(no, nome);
-    if (t.isEmpty()) return Currency();
-    const auto v = Currency::parse(t);
-    if (!v) throw EFiscDFeException(QStringLiteral("Valor inválido em %1: %2").arg(QLatin1String(nome), t));
-    return *v;
-}
-
-QDateTime dataHora(const TFiscXmlNode* no, const char* nome)
-{
-    const QString t = texto(no, nome);
-    return t.isEmpty() ? QDateTime() : FiscDataHora::LerIso8601(t);
-}
-
-QString documento(const TFiscXmlNode* no)
-{
-    const QString cnpj = texto(no, "CNPJ");
-    return cnpj.isEmpty() ? texto(no, "CPF") : cnpj;
-}
+using FiscLeituraDFe::DataHora;
+using FiscLeituraDFe::Documento;
+using FiscLeituraDFe::Filho;
+using FiscLeituraDFe::Filhos;
+using FiscLeituraDFe::Inteiro;
+using FiscLeituraDFe::Procurar;
+using FiscLeituraDFe::Texto;
+using FiscLeituraDFe::Valor;
 
 TEnderecoCTe endereco(const TFiscXmlNode* e)
 {
     TEnderecoCTe r;
     if (!e) return r;
-    r.xLgr = texto(e, "xLgr");
-    r.nro = texto(e, "nro");
-    r.xCpl = texto(e, "xCpl");
-    r.xBairro = texto(e, "xBairro");
-    r.cMun = inteiro(e, "cMun");
-    r.xMun = texto(e, "xMun");
-    r.CEP = texto(e, "CEP");
-    r.UF = texto(e, "UF");
-    r.cPais = inteiro(e, "cPais");
-    r.xPais = texto(e, "xPais");
-    r.fone = texto(e, "fone");
+    r.xLgr = Texto(e, "xLgr");
+    r.nro = Texto(e, "nro");
+    r.xCpl = Texto(e, "xCpl");
+    r.xBairro = Texto(e, "xBairro");
+    r.cMun = Inteiro(e, "cMun");
+    r.xMun = Texto(e, "xMun");
+    r.CEP = Texto(e, "CEP");
+    r.UF = Texto(e, "UF");
+    r.cPais = Inteiro(e, "cPais");
+    r.xPais = Texto(e, "xPais");
+    r.fone = Texto(e, "fone");
     return r;
 }
 
@@ -66,23 +39,14 @@ TParteCTe parte(const TFiscXmlNode* p, const char* ender)
 {
     TParteCTe r;
     if (!p) return r;
-    r.CNPJCPF = documento(p);
-    r.IE = texto(p, "IE");
-    r.xNome = texto(p, "xNome");
-    r.xFant = texto(p, "xFant");
-    r.fone = texto(p, "fone");
-    r.email = texto(p, "email");
-    r.ender = endereco(filho(p, ender));
+    r.CNPJCPF = Documento(p);
+    r.IE = Texto(p, "IE");
+    r.xNome = Texto(p, "xNome");
+    r.xFant = Texto(p, "xFant");
+    r.fone = Texto(p, "fone");
+    r.email = Texto(p, "email");
+    r.ender = endereco(Filho(p, ender));
     return r;
-}
-
-const TFiscXmlNode* procurar(const TFiscXmlNode* no, const QString& nome)
-{
-    if (!no) return nullptr;
-    if (no->NodeType() == TFiscXmlNodeType::ntElement && no->LocalName() == nome) return no;
-    for (TFiscXmlNode* f : no->Childrens())
-        if (const TFiscXmlNode* r = procurar(f, nome)) return r;
-    return nullptr;
 }
 
 } // namespace
@@ -95,143 +59,143 @@ TCTe Ler(const QString& AXml)
     QString t = AXml.trimmed();
     if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2);
     doc.LoadFromXml(t.toUtf8(), "UTF-8");
-    const TFiscXmlNode* inf = procurar(doc.Root(), QStringLiteral("infCte"));
+    const TFiscXmlNode* inf = Procurar(doc.Root(), QStringLiteral("infCte"));
     if (!inf) throw EFiscDFeException(QStringLiteral("Arquivo XML não contém um CT-e (infCte)"));
 
     TCTe c;
     const TFiscXmlAttribute* id = inf->Attributes().Items(QStringLiteral("Id"));
     c.Id = id ? id->Content().trimmed() : QString();
 
-    const TFiscXmlNode* ide = filho(inf, "ide");
+    const TFiscXmlNode* ide = Filho(inf, "ide");
     TIdeCTe& i = c.ide;
-    i.cUF = inteiro(ide, "cUF");
-    i.cCT = inteiro(ide, "cCT");
-    i.CFOP = texto(ide, "CFOP");
-    i.natOp = texto(ide, "natOp");
-    i.mod = inteiro(ide, "mod");
-    i.serie = inteiro(ide, "serie");
-    i.nCT = inteiro(ide, "nCT");
-    i.dhEmi = dataHora(ide, "dhEmi");
-    i.tpImp = inteiro(ide, "tpImp");
-    i.tpEmis = inteiro(ide, "tpEmis");
-    i.cDV = inteiro(ide, "cDV");
-    i.tpAmb = texto(ide, "tpAmb") == QLatin1String("1") ? TFiscTipoAmbiente::taProducao
+    i.cUF = Inteiro(ide, "cUF");
+    i.cCT = Inteiro(ide, "cCT");
+    i.CFOP = Texto(ide, "CFOP");
+    i.natOp = Texto(ide, "natOp");
+    i.mod = Inteiro(ide, "mod");
+    i.serie = Inteiro(ide, "serie");
+    i.nCT = Inteiro(ide, "nCT");
+    i.dhEmi = DataHora(ide, "dhEmi");
+    i.tpImp = Inteiro(ide, "tpImp");
+    i.tpEmis = Inteiro(ide, "tpEmis");
+    i.cDV = Inteiro(ide, "cDV");
+    i.tpAmb = Texto(ide, "tpAmb") == QLatin1String("1") ? TFiscTipoAmbiente::taProducao
                                                         : TFiscTipoAmbiente::taHomologacao;
-    i.tpCTe = inteiro(ide, "tpCTe");
-    i.procEmi = inteiro(ide, "procEmi");
-    i.verProc = texto(ide, "verProc");
-    i.cMunEnv = inteiro(ide, "cMunEnv");
-    i.xMunEnv = texto(ide, "xMunEnv");
-    i.UFEnv = texto(ide, "UFEnv");
-    i.modal = texto(ide, "modal");
-    i.tpServ = inteiro(ide, "tpServ");
-    i.cMunIni = inteiro(ide, "cMunIni");
-    i.xMunIni = texto(ide, "xMunIni");
-    i.UFIni = texto(ide, "UFIni");
-    i.cMunFim = inteiro(ide, "cMunFim");
-    i.xMunFim = texto(ide, "xMunFim");
-    i.UFFim = texto(ide, "UFFim");
-    i.retira = inteiro(ide, "retira");
-    i.xDetRetira = texto(ide, "xDetRetira");
-    i.indIEToma = inteiro(ide, "indIEToma");
-    if (const TFiscXmlNode* t3 = filho(ide, "toma3")) i.toma = inteiro(t3, "toma");
-    if (const TFiscXmlNode* t4 = filho(ide, "toma4")) {
+    i.tpCTe = Inteiro(ide, "tpCTe");
+    i.procEmi = Inteiro(ide, "procEmi");
+    i.verProc = Texto(ide, "verProc");
+    i.cMunEnv = Inteiro(ide, "cMunEnv");
+    i.xMunEnv = Texto(ide, "xMunEnv");
+    i.UFEnv = Texto(ide, "UFEnv");
+    i.modal = Texto(ide, "modal");
+    i.tpServ = Inteiro(ide, "tpServ");
+    i.cMunIni = Inteiro(ide, "cMunIni");
+    i.xMunIni = Texto(ide, "xMunIni");
+    i.UFIni = Texto(ide, "UFIni");
+    i.cMunFim = Inteiro(ide, "cMunFim");
+    i.xMunFim = Texto(ide, "xMunFim");
+    i.UFFim = Texto(ide, "UFFim");
+    i.retira = Inteiro(ide, "retira");
+    i.xDetRetira = Texto(ide, "xDetRetira");
+    i.indIEToma = Inteiro(ide, "indIEToma");
+    if (const TFiscXmlNode* t3 = Filho(ide, "toma3")) i.toma = Inteiro(t3, "toma");
+    if (const TFiscXmlNode* t4 = Filho(ide, "toma4")) {
         i.toma = 4;
         c.toma = parte(t4, "enderToma");
     }
     if (ide)
         for (TFiscXmlNode* per : ide->Childrens().FindAllAnyNs(QStringLiteral("infPercurso")))
-            i.UFPer << texto(per, "UFPer");
-    i.dhCont = dataHora(ide, "dhCont");
-    i.xJust = texto(ide, "xJust");
+            i.UFPer << Texto(per, "UFPer");
+    i.dhCont = DataHora(ide, "dhCont");
+    i.xJust = Texto(ide, "xJust");
 
-    c.xObs = texto(filho(inf, "compl"), "xObs");
-    const TFiscXmlNode* noEmit = filho(inf, "emit");
-    c.Emit.CNPJ = documento(noEmit);
-    c.Emit.IE = texto(noEmit, "IE");
-    c.Emit.IEST = texto(noEmit, "IEST");
-    c.Emit.xNome = texto(noEmit, "xNome");
-    c.Emit.xFant = texto(noEmit, "xFant");
-    c.Emit.enderEmit = endereco(filho(noEmit, "enderEmit"));
-    c.Emit.CRT = inteiro(noEmit, "CRT");
-    c.rem = parte(filho(inf, "rem"), "enderReme");
-    c.exped = parte(filho(inf, "exped"), "enderExped");
-    c.receb = parte(filho(inf, "receb"), "enderReceb");
-    c.dest = parte(filho(inf, "dest"), "enderDest");
-    if (const TFiscXmlNode* toma = filho(inf, "toma")) c.toma = parte(toma, "enderToma");
+    c.xObs = Texto(Filho(inf, "compl"), "xObs");
+    const TFiscXmlNode* noEmit = Filho(inf, "emit");
+    c.Emit.CNPJ = Documento(noEmit);
+    c.Emit.IE = Texto(noEmit, "IE");
+    c.Emit.IEST = Texto(noEmit, "IEST");
+    c.Emit.xNome = Texto(noEmit, "xNome");
+    c.Emit.xFant = Texto(noEmit, "xFant");
+    c.Emit.enderEmit = endereco(Filho(noEmit, "enderEmit"));
+    c.Emit.CRT = Inteiro(noEmit, "CRT");
+    c.rem = parte(Filho(inf, "rem"), "enderReme");
+    c.exped = parte(Filho(inf, "exped"), "enderExped");
+    c.receb = parte(Filho(inf, "receb"), "enderReceb");
+    c.dest = parte(Filho(inf, "dest"), "enderDest");
+    if (const TFiscXmlNode* toma = Filho(inf, "toma")) c.toma = parte(toma, "enderToma");
 
-    const TFiscXmlNode* vp = filho(inf, "vPrest");
-    c.vPrest.vTPrest = valor(vp, "vTPrest");
-    c.vPrest.vRec = valor(vp, "vRec");
+    const TFiscXmlNode* vp = Filho(inf, "vPrest");
+    c.vPrest.vTPrest = Valor(vp, "vTPrest");
+    c.vPrest.vRec = Valor(vp, "vRec");
     if (vp)
         for (TFiscXmlNode* comp : vp->Childrens().FindAllAnyNs(QStringLiteral("Comp")))
-            c.vPrest.Comp.push_back({texto(comp, "xNome"), valor(comp, "vComp")});
+            c.vPrest.Comp.push_back({Texto(comp, "xNome"), Valor(comp, "vComp")});
 
-    const TFiscXmlNode* icms = filho(filho(inf, "imp"), "ICMS");
+    const TFiscXmlNode* icms = Filho(Filho(inf, "imp"), "ICMS");
     if (icms) {
         for (TFiscXmlNode* g : icms->Childrens()) {
             if (g->NodeType() != TFiscXmlNodeType::ntElement) continue;
             TICMSCTe& r = c.imp.ICMS;
             const QString n = g->LocalName();
-            r.CST = texto(g, "CST");
+            r.CST = Texto(g, "CST");
             r.SN = n == QLatin1String("ICMSSN");
             r.OutraUF = n == QLatin1String("ICMSOutraUF");
-            r.pRedBC = valor(g, r.OutraUF ? "pRedBCOutraUF" : "pRedBC");
-            r.vBC = valor(g, r.OutraUF ? "vBCOutraUF" : "vBC");
-            r.pICMS = valor(g, r.OutraUF ? "pICMSOutraUF" : "pICMS");
-            r.vICMS = valor(g, r.OutraUF ? "vICMSOutraUF" : "vICMS");
-            r.vCred = valor(g, "vCred");
+            r.pRedBC = Valor(g, r.OutraUF ? "pRedBCOutraUF" : "pRedBC");
+            r.vBC = Valor(g, r.OutraUF ? "vBCOutraUF" : "vBC");
+            r.pICMS = Valor(g, r.OutraUF ? "pICMSOutraUF" : "pICMS");
+            r.vICMS = Valor(g, r.OutraUF ? "vICMSOutraUF" : "vICMS");
+            r.vCred = Valor(g, "vCred");
             break;
         }
     }
-    c.imp.vTotTrib = valor(filho(inf, "imp"), "vTotTrib");
-    c.imp.infAdFisco = texto(filho(inf, "imp"), "infAdFisco");
+    c.imp.vTotTrib = Valor(Filho(inf, "imp"), "vTotTrib");
+    c.imp.infAdFisco = Texto(Filho(inf, "imp"), "infAdFisco");
 
-    const TFiscXmlNode* norm = filho(inf, "infCTeNorm");
-    if (const TFiscXmlNode* carga = filho(norm, "infCarga")) {
-        c.infCarga.vCarga = valor(carga, "vCarga");
-        c.infCarga.proPred = texto(carga, "proPred");
-        c.infCarga.xOutCat = texto(carga, "xOutCat");
+    const TFiscXmlNode* norm = Filho(inf, "infCTeNorm");
+    if (const TFiscXmlNode* carga = Filho(norm, "infCarga")) {
+        c.infCarga.vCarga = Valor(carga, "vCarga");
+        c.infCarga.proPred = Texto(carga, "proPred");
+        c.infCarga.xOutCat = Texto(carga, "xOutCat");
         for (TFiscXmlNode* q : carga->Childrens().FindAllAnyNs(QStringLiteral("infQ")))
-            c.infCarga.infQ.push_back({texto(q, "cUnid"), texto(q, "tpMed"), valor(q, "qCarga")});
+            c.infCarga.infQ.push_back({Texto(q, "cUnid"), Texto(q, "tpMed"), Valor(q, "qCarga")});
     }
-    if (const TFiscXmlNode* docs = filho(norm, "infDoc"))
-        for (TFiscXmlNode* n : docs->Childrens().FindAllAnyNs(QStringLiteral("infNFe"))) c.infNFe << texto(n, "chave");
-    if (const TFiscXmlNode* serv = filho(norm, "infServico")) {
-        c.infServico.xDescServ = texto(serv, "xDescServ");
-        c.infServico.qCarga = valor(filho(serv, "infQ"), "qCarga");
+    if (const TFiscXmlNode* docs = Filho(norm, "infDoc"))
+        for (TFiscXmlNode* n : docs->Childrens().FindAllAnyNs(QStringLiteral("infNFe"))) c.infNFe << Texto(n, "chave");
+    if (const TFiscXmlNode* serv = Filho(norm, "infServico")) {
+        c.infServico.xDescServ = Texto(serv, "xDescServ");
+        c.infServico.qCarga = Valor(Filho(serv, "infQ"), "qCarga");
     }
-    const TFiscXmlNode* modal = filho(norm, "infModal");
-    if (const TFiscXmlNode* rodo = filho(modal, "rodo")) {
-        c.rodo.RNTRC = texto(rodo, "RNTRC");
+    const TFiscXmlNode* modal = Filho(norm, "infModal");
+    if (const TFiscXmlNode* rodo = Filho(modal, "rodo")) {
+        c.rodo.RNTRC = Texto(rodo, "RNTRC");
         for (TFiscXmlNode* o : rodo->Childrens().FindAllAnyNs(QStringLiteral("occ"))) {
             TOccCTe occ;
-            occ.serie = texto(o, "serie");
-            occ.nOcc = inteiro(o, "nOcc");
-            occ.dEmi = QDate::fromString(texto(o, "dEmi"), Qt::ISODate);
-            const TFiscXmlNode* em = filho(o, "emiOcc");
-            occ.CNPJ = texto(em, "CNPJ");
-            occ.cInt = texto(em, "cInt");
-            occ.IE = texto(em, "IE");
-            occ.UF = texto(em, "UF");
-            occ.fone = texto(em, "fone");
+            occ.serie = Texto(o, "serie");
+            occ.nOcc = Inteiro(o, "nOcc");
+            occ.dEmi = QDate::fromString(Texto(o, "dEmi"), Qt::ISODate);
+            const TFiscXmlNode* em = Filho(o, "emiOcc");
+            occ.CNPJ = Texto(em, "CNPJ");
+            occ.cInt = Texto(em, "cInt");
+            occ.IE = Texto(em, "IE");
+            occ.UF = Texto(em, "UF");
+            occ.fone = Texto(em, "fone");
             c.rodo.occ.push_back(occ);
         }
     }
-    if (const TFiscXmlNode* ros = filho(modal, "rodoOS")) {
-        c.rodoOS.TAF = texto(ros, "TAF");
-        c.rodoOS.NroRegEstadual = texto(ros, "NroRegEstadual");
-        const TFiscXmlNode* veic = filho(ros, "veic");
-        c.rodoOS.placa = texto(veic, "placa");
-        c.rodoOS.RENAVAM = texto(veic, "RENAVAM");
-        c.rodoOS.UF = texto(veic, "UF");
+    if (const TFiscXmlNode* ros = Filho(modal, "rodoOS")) {
+        c.rodoOS.TAF = Texto(ros, "TAF");
+        c.rodoOS.NroRegEstadual = Texto(ros, "NroRegEstadual");
+        const TFiscXmlNode* veic = Filho(ros, "veic");
+        c.rodoOS.placa = Texto(veic, "placa");
+        c.rodoOS.RENAVAM = Texto(veic, "RENAVAM");
+        c.rodoOS.UF = Texto(veic, "UF");
     }
-    const TFiscXmlNode* rt = filho(inf, "infRespTec");
-    c.infRespTec.CNPJ = texto(rt, "CNPJ");
-    c.infRespTec.xContato = texto(rt, "xContato");
-    c.infRespTec.email = texto(rt, "email");
-    c.infRespTec.fone = texto(rt, "fone");
-    c.qrCodCTe = texto(procurar(doc.Root(), QStringLiteral("infCTeSupl")), "qrCodCTe");
+    const TFiscXmlNode* rt = Filho(inf, "infRespTec");
+    c.infRespTec.CNPJ = Texto(rt, "CNPJ");
+    c.infRespTec.xContato = Texto(rt, "xContato");
+    c.infRespTec.email = Texto(rt, "email");
+    c.infRespTec.fone = Texto(rt, "fone");
+    c.qrCodCTe = Texto(Procurar(doc.Root(), QStringLiteral("infCTeSupl")), "qrCodCTe");
 
     const TProtocoloDFe p = TRespostaDFe::LerProtocolo(doc.Root());
     if (p.Presente) {

@@ -16,13 +16,6 @@ namespace {
 const QString kNs = QString::fromLatin1(CTe::kNamespace);
 const QString kVersao = QString::fromLatin1(CTe::kVersao);
 
-QString semDeclaracao(const QString& xml)
-{
-    QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
-    return t;
-}
-
 QString ambienteTexto(TFiscTipoAmbiente a)
 {
     return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
@@ -114,7 +107,7 @@ bool TConhecimento::VerificarAssinatura(QString& AErro)
 void TConhecimento::LerXML(const QString& AXml)
 {
     FCTe = TCTeXmlReader::Ler(AXml);
-    const QString t = semDeclaracao(AXml);
+    const QString t = FiscDFeUtil::SemDeclaracao(AXml);
     if (t.startsWith(QLatin1String("<cteProc")) || t.startsWith(QLatin1String("<cteOSProc"))) {
         FXMLProcessado = FiscDFeUtil::ComDeclaracaoUTF8(t);
         const qsizetype i = t.indexOf(QLatin1String("<CTe"));
@@ -212,7 +205,7 @@ TRetornoCTe TFiscCTe::Enviar()
         d.ArqEnv = QStringLiteral("env");
         d.ArqResp = QStringLiteral("rec");
         d.Prefixo = c.CTe().Chave();
-        TCTeWebService ws(*this, d, semDeclaracao(c.FXMLAssinado));
+        TCTeWebService ws(*this, d, FiscDFeUtil::SemDeclaracao(c.FXMLAssinado));
         (void)ws.Executar();
         FUltimo = retornoDe(ws);
         const TProtocoloDFe& p = ws.Resposta().Protocolo;
@@ -340,7 +333,7 @@ QString TFiscCTe::GerarEvento(const QString& AChave, const QString& ACNPJ, const
         QString::number(AnSeq) + QStringLiteral("</nSeqEvento><detEvento versaoEvento=\"") + kVersao +
         QStringLiteral("\">") + ADetalhe + QStringLiteral("</detEvento></infEvento></eventoCTe>");
     const QString assinado =
-        semDeclaracao(SSL().Assinar(evento, QStringLiteral("eventoCTe"), QStringLiteral("infEvento")));
+        FiscDFeUtil::SemDeclaracao(SSL().Assinar(evento, QStringLiteral("eventoCTe"), QStringLiteral("infEvento")));
     TCTeValidador::ValidarEvento(SSL(), PastaSchemas(), assinado);
     return assinado;
 }
@@ -368,7 +361,7 @@ TRetornoCTe TFiscCTe::enviarEvento(const QString& AChave, const QString& ACNPJ, 
     if (FUltimo.cStat != 135 && FUltimo.cStat != 134 && FUltimo.cStat != 136)
         recusar(FUltimo, AtpEvento == QLatin1String("110111") ? QStringLiteral("Cancelamento do CT-e")
                                                                : QStringLiteral("Evento do CT-e"));
-    QString ret = semDeclaracao(ws.Resposta().XmlRetorno);
+    QString ret = FiscDFeUtil::SemDeclaracao(ws.Resposta().XmlRetorno);
     FUltimoEventoProcessado = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoCTe xmlns=\"") +
                               kNs + QStringLiteral("\" versao=\"") + kVersao + QStringLiteral("\">") + assinado + ret +
                               QStringLiteral("</procEventoCTe>");

@@ -5,11 +5,11 @@
 #include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "fiscal/engine/ValidacaoDFe.h"
 
 #include <QDir>
 #include <QMap>
 
-#include <functional>
 #include <QVariant>
 
 using T = TFiscTipoCampo;
@@ -24,13 +24,6 @@ QVariant dinheiro(const Currency& c)
 QString ambiente(TFiscTipoAmbiente a)
 {
     return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString semDeclaracao(const QString& xml)
-{
-    QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
-    return t;
 }
 
 } // namespace
@@ -53,7 +46,7 @@ QString TCTeXmlWriter::Xml() const
 {
     QString xml = QString::fromUtf8(Document().Xml());
     while (xml.endsWith(QLatin1Char('\n')) || xml.endsWith(QLatin1Char('\r'))) xml.chop(1);
-    return semDeclaracao(xml);
+    return FiscDFeUtil::SemDeclaracao(xml);
 }
 
 void TCTeXmlWriter::add(TFiscXmlNode* pai, TFiscTipoCampo tipo, const char* tag, int min, int max, int ocorr,
@@ -398,7 +391,7 @@ QString TCTeXmlWriter::GerarProcessado(const TCTe& ACTe, const QString& AXmlAssi
     const QString tag = ACTe.EhOS() ? QStringLiteral("cteOSProc") : QStringLiteral("cteProc");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + tag + QStringLiteral(" xmlns=\"") +
            QString::fromLatin1(CTe::kNamespace) + QStringLiteral("\" versao=\"") + QString::fromLatin1(CTe::kVersao) +
-           QStringLiteral("\">") + semDeclaracao(AXmlAssinado) + semDeclaracao(AXmlProtocolo) + QStringLiteral("</") +
+           QStringLiteral("\">") + FiscDFeUtil::SemDeclaracao(AXmlAssinado) + FiscDFeUtil::SemDeclaracao(AXmlProtocolo) + QStringLiteral("</") +
            tag + QLatin1Char('>');
 }
 
@@ -406,41 +399,14 @@ namespace TCTeValidador {
 
 namespace {
 
-QString arquivo(const QString& pasta, const QString& schema)
-{
-    QString p = pasta;
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\'))) p += QLatin1Char('/');
-    return p + schema;
-}
-
 void validar(TDFeSSL& ssl, const QString& pasta, const QString& xml, const QString& schema, const QString& oQue)
 {
-    const QString f = arquivo(pasta, schema);
-    QString erro;
-    if (ssl.Validar(xml, f, erro)) return;
-    throw EFiscDFeException(QStringLiteral("Falha na validação %1 (%2):\r\n%3").arg(oQue, schema, erro));
+    FiscValidacaoDFe::Validar(ssl, pasta, xml, schema, oQue);
 }
 
-// The first element child of the element `nome` of the text, as a text of its own.
 QString conteudoDe(const QString& xml, const QString& nome, QString& nomeFilho)
 {
-    TFiscXmlDocument doc;
-    doc.LoadFromXml(semDeclaracao(xml).toUtf8(), "UTF-8");
-    std::function<const TFiscXmlNode*(const TFiscXmlNode*)> achar = [&](const TFiscXmlNode* n) -> const TFiscXmlNode* {
-        if (!n) return nullptr;
-        if (n->NodeType() == TFiscXmlNodeType::ntElement && n->LocalName() == nome) return n;
-        for (TFiscXmlNode* f : n->Childrens())
-            if (const TFiscXmlNode* r = achar(f)) return r;
-        return nullptr;
-    };
-    const TFiscXmlNode* grupo = achar(doc.Root());
-    if (!grupo) return {};
-    for (TFiscXmlNode* f : grupo->Childrens())
-        if (f->NodeType() == TFiscXmlNodeType::ntElement) {
-            nomeFilho = f->LocalName();
-            return f->OuterXmlAutonomo();
-        }
-    return {};
+    return FiscValidacaoDFe::PrimeiroFilho(xml, nome, nomeFilho);
 }
 
 } // namespace
@@ -477,7 +443,7 @@ void ValidarMensagem(TDFeSSL& ssl, const QString& pasta, const QString& xml, con
 
 void ValidarDocumento(TDFeSSL& ssl, const QString& pasta, const QString& xml)
 {
-    const bool os = semDeclaracao(xml).startsWith(QLatin1String("<CTeOS"));
+    const bool os = FiscDFeUtil::SemDeclaracao(xml).startsWith(QLatin1String("<CTeOS"));
     validar(ssl, pasta, xml, os ? QStringLiteral("cteOS_v4.00.xsd") : QStringLiteral("cte_v4.00.xsd"),
             QStringLiteral("do CT-e"));
     QString nome;

@@ -14,13 +14,6 @@ namespace {
 const QString kNs = QString::fromLatin1(MDFe::kNamespace);
 const QString kVersao = QString::fromLatin1(MDFe::kVersao);
 
-QString semDeclaracao(const QString& xml)
-{
-    QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
-    return t;
-}
-
 QString ambienteTexto(TFiscTipoAmbiente a)
 {
     return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
@@ -113,7 +106,7 @@ bool TManifesto::VerificarAssinatura(QString& AErro)
 void TManifesto::LerXML(const QString& AXml)
 {
     FMDFe = TMDFeXmlReader::Ler(AXml);
-    const QString t = semDeclaracao(AXml);
+    const QString t = FiscDFeUtil::SemDeclaracao(AXml);
     if (t.startsWith(QLatin1String("<mdfeProc"))) {
         FXMLProcessado = FiscDFeUtil::ComDeclaracaoUTF8(t);
         const qsizetype i = t.indexOf(QLatin1String("<MDFe"));
@@ -223,7 +216,7 @@ TRetornoMDFe TFiscMDFe::Enviar()
         d.ArqEnv = QStringLiteral("env");
         d.ArqResp = QStringLiteral("rec");
         d.Prefixo = m.MDFe().Chave();
-        TMDFeWebService ws(*this, d, semDeclaracao(m.FXMLAssinado));
+        TMDFeWebService ws(*this, d, FiscDFeUtil::SemDeclaracao(m.FXMLAssinado));
         (void)ws.Executar();
         FUltimo = retornoDe(ws);
         const TProtocoloDFe& p = ws.Resposta().Protocolo;
@@ -303,7 +296,7 @@ std::vector<TMDFeNaoEncerrado> TFiscMDFe::ConsultarNaoEncerrados(const QString& 
         recusar(FUltimo, QStringLiteral("Consulta de MDF-e não encerrados"));
     std::vector<TMDFeNaoEncerrado> r;
     TFiscXmlDocument x;
-    x.LoadFromXml(semDeclaracao(FUltimo.XML).toUtf8(), "UTF-8");
+    x.LoadFromXml(FiscDFeUtil::SemDeclaracao(FUltimo.XML).toUtf8(), "UTF-8");
     if (const TFiscXmlNode* raiz = x.Root())
         for (TFiscXmlNode* inf : raiz->Childrens().FindAllAnyNs(QStringLiteral("infMDFe"))) {
             const TFiscXmlNode* ch = inf->Childrens().FindAnyNs(QStringLiteral("chMDFe"));
@@ -326,7 +319,7 @@ QString TFiscMDFe::GerarEvento(const QString& AChave, const QString& ACNPJ, cons
     const QString id = QStringLiteral("ID") + AtpEvento + chave + seq3;
     const int cUF = FiscDFeUtil::ExtrairUFChaveAcesso(chave);
     const QString dh = DataHoraComOffset(FiscDFeUtil::DataHoraTimeZoneModoDeteccao(*this), cUF);
-    QString det = semDeclaracao(ADetalhe);
+    QString det = FiscDFeUtil::SemDeclaracao(ADetalhe);
     // The detail takes the namespace of the request it goes into.
     det.replace(QStringLiteral(" xmlns=\"") + kNs + QLatin1Char('"'), QString());
     const QString evento =
@@ -338,7 +331,7 @@ QString TFiscMDFe::GerarEvento(const QString& AChave, const QString& ACNPJ, cons
         QString::number(AnSeq) + QStringLiteral("</nSeqEvento><detEvento versaoEvento=\"") + kVersao +
         QStringLiteral("\">") + det + QStringLiteral("</detEvento></infEvento></eventoMDFe>");
     const QString assinado =
-        semDeclaracao(SSL().Assinar(evento, QStringLiteral("eventoMDFe"), QStringLiteral("infEvento")));
+        FiscDFeUtil::SemDeclaracao(SSL().Assinar(evento, QStringLiteral("eventoMDFe"), QStringLiteral("infEvento")));
     TMDFeValidador::ValidarEvento(SSL(), PastaSchemas(), assinado);
     return assinado;
 }
@@ -370,7 +363,7 @@ TRetornoMDFe TFiscMDFe::EnviarEvento(const QString& AChave, const QString& ACNPJ
     if (FUltimo.cStat != 135 && FUltimo.cStat != 136) return FUltimo;
     FUltimoEventoProcessado = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoMDFe xmlns=\"") +
                               kNs + QStringLiteral("\" versao=\"") + kVersao + QStringLiteral("\">") + assinado +
-                              semDeclaracao(ws.Resposta().XmlRetorno) + QStringLiteral("</procEventoMDFe>");
+                              FiscDFeUtil::SemDeclaracao(ws.Resposta().XmlRetorno) + QStringLiteral("</procEventoMDFe>");
     if (FArquivos.SalvarEvento && Configuracoes().Arquivos().Salvar()) {
         const QString pasta =
             PastaDocumento(FArquivos.PathEvento, QStringLiteral("Evento"), doc, QDateTime::currentDateTime());

@@ -5,12 +5,11 @@
 #include "common/xml/FiscXmlDocument.h"
 #include "fiscal/engine/DFeSSL.h"
 #include "fiscal/engine/FiscDFeUtil.h"
+#include "fiscal/engine/ValidacaoDFe.h"
 #include "fiscal/engine/ProcDFe.h"
 
 #include <QMap>
 #include <QVariant>
-
-#include <functional>
 
 using T = TFiscTipoCampo;
 
@@ -24,13 +23,6 @@ QVariant dinheiro(const Currency& c)
 QString ambiente(TFiscTipoAmbiente a)
 {
     return a == TFiscTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
-}
-
-QString semDeclaracao(const QString& xml)
-{
-    QString t = xml.trimmed();
-    if (t.startsWith(QLatin1String("<?xml"))) t = t.mid(t.indexOf(QLatin1String("?>")) + 2).trimmed();
-    return t;
 }
 
 QString digitos(const QString& t)
@@ -56,7 +48,7 @@ QString TMDFeXmlWriter::Xml() const
 {
     QString xml = QString::fromUtf8(Document().Xml());
     while (xml.endsWith(QLatin1Char('\n')) || xml.endsWith(QLatin1Char('\r'))) xml.chop(1);
-    return semDeclaracao(xml);
+    return FiscDFeUtil::SemDeclaracao(xml);
 }
 
 void TMDFeXmlWriter::add(TFiscXmlNode* pai, TFiscTipoCampo tipo, const char* tag, int min, int max, int ocorr,
@@ -409,8 +401,8 @@ QString TMDFeXmlWriter::GerarProcessado(const QString& AXmlAssinado, const QStri
     TProcDFe proc(QString::fromLatin1(MDFe::kVersao),
                   QStringLiteral("xmlns=\"") + QString::fromLatin1(MDFe::kNamespace) + QLatin1Char('"'),
                   QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
-    proc.XML_DFe = semDeclaracao(AXmlAssinado);
-    proc.XML_prot = semDeclaracao(AXmlProtocolo);
+    proc.XML_DFe = FiscDFeUtil::SemDeclaracao(AXmlAssinado);
+    proc.XML_prot = FiscDFeUtil::SemDeclaracao(AXmlProtocolo);
     const QString xml = proc.GerarXML();
     if (xml.isEmpty() || !xml.contains(QLatin1String("<MDFe ")))
         throw EFiscDFeException(QStringLiteral("MDF-e processado sem documento ou sem protocolo"));
@@ -542,47 +534,14 @@ namespace TMDFeValidador {
 
 namespace {
 
-QString arquivo(const QString& pasta, const QString& schema)
-{
-    QString p = pasta;
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\'))) p += QLatin1Char('/');
-    return p + schema;
-}
-
 void validar(TDFeSSL& ssl, const QString& pasta, const QString& xml, const QString& schema, const QString& oQue)
 {
-    QString erro;
-    if (ssl.Validar(xml, arquivo(pasta, schema), erro)) return;
-    throw EFiscDFeException(QStringLiteral("Falha na validação %1 (%2):\r\n%3").arg(oQue, schema, erro));
+    FiscValidacaoDFe::Validar(ssl, pasta, xml, schema, oQue);
 }
 
-// The first element child of the element `nome`, as a text of its own.
 QString conteudoDe(const QString& xml, const QString& nome, QString& nomeFilho)
 {
-    TFiscXmlDocument doc;
-    doc.LoadFromXml(semDeclaracao(xml).toUtf8(), "UTF-8");
-    std::function<const TFiscXmlNode*(const TFiscXmlNode*)> achar = [&](const TFiscXmlNode* n) -> const TFiscXmlNode* {
-        if (!n) return nullptr;
-        if (n->NodeType() == TFiscXmlNodeType::ntElement && n->LocalName() == nome) return n;
-        for (TFiscXmlNode* f : n->Childrens())
-            if (const TFiscXmlNode* r = achar(f)) return r;
-        return nullptr;
-    };
-    const TFiscXmlNode* grupo = achar(doc.Root());
-    if (!grupo) return {};
-    for (TFiscXmlNode* f : grupo->Childrens())
-        if (f->NodeType() == TFiscXmlNodeType::ntElement) {
-            nomeFilho = f->LocalName();
-            return f->OuterXmlAutonomo();
-        }
-    return {};
-}
-
-QString raizDe(const QString& xml)
-{
-    TFiscXmlDocument doc;
-    doc.LoadFromXml(semDeclaracao(xml).toUtf8(), "UTF-8");
-    return doc.Root() ? doc.Root()->LocalName() : QString();
+    return FiscValidacaoDFe::PrimeiroFilho(xml, nome, nomeFilho);
 }
 
 } // namespace
@@ -623,7 +582,7 @@ void ValidarDocumento(TDFeSSL& ssl, const QString& pasta, const QString& xml)
 
 void ValidarDetalhe(TDFeSSL& ssl, const QString& pasta, const QString& det)
 {
-    const QString nome = raizDe(det);
+    const QString nome = FiscValidacaoDFe::NomeDaRaiz(det);
     const QString schema = SchemaDoElemento(nome);
     if (schema.isEmpty() || !nome.startsWith(QLatin1String("ev")))
         throw EFiscDFeException(QStringLiteral("Falha na validação do detalhe do evento: ") +

@@ -47,6 +47,7 @@ const QSet<QString> kPadroesRecusados = {
     QStringLiteral("^\\d{3}9\\d{4}$"),     // COD_AJ_APUR of 1200: the state's code begins with its letters
     QStringLiteral("^\\d+(\\.\\d*)?|\\.\\d+$"), // decimals with a dot: the file uses a comma
     QStringLiteral("^(\\d*\\.)?\\d+$"),
+    QStringLiteral("^(98|99)$"), // COD_MOD of 1900: any model of table 4.1.1, or 98 and 99
 };
 
 struct TCampo
@@ -89,7 +90,16 @@ const TLeiauteLido& leiauteDe(TLeiaute qual)
     const QString tsv = pastaSped() + (icms ? QStringLiteral("/efd-icms-ipi/efd_icms_ipi_v018_fields.tsv")
                                             : QStringLiteral("/efd-contribuicoes/efd_contribuicoes_v006_fields.tsv"));
     int posicao = 0;
-    const QStringList linhas = linhasDe(tsv);
+    QStringList linhas = linhasDe(tsv);
+    // The registers the official Contribuições table lacks, from the Guia Prático (the writer's
+    // own supplement, read here in the same form).
+    if (!icms) {
+        const QStringList mais = linhasDe(QStringLiteral(EFDCHECK_HIERARQUIA_DIR) + QStringLiteral("/campos_contribuicoes_guia.tsv"));
+        QSet<QString> oficiais;
+        for (const QString& l : linhas) oficiais.insert(l.section(QLatin1Char('\t'), 0, 0));
+        for (int i = 1; i < mais.size(); ++i)
+            if (!oficiais.contains(mais.at(i).section(QLatin1Char('\t'), 0, 0))) linhas << mais.at(i);
+    }
     for (int i = 1; i < linhas.size(); ++i) {
         const QStringList c = linhas.at(i).split(QLatin1Char('\t'));
         if (c.size() < 7) continue;

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the C++ field tables of the EFD writer from the official layout tables.
 
-    gerar_leiaute.py SAIDA PERFIL CAMPOS.tsv HIERARQUIA [HIERARQUIA...]
+    gerar_leiaute.py SAIDA PERFIL CAMPOS.tsv [MAIS_CAMPOS.tsv...] HIERARQUIA [HIERARQUIA...]
 
 CAMPOS.tsv: the official field table (register, field number, name, type, required, pattern,
-format "NvD"); HIERARQUIA: files of lines "|REG|level|S or M|parent|" (the official record
+format "NvD"); MAIS_CAMPOS.tsv: tables of the same form for registers the official one lacks
+(a register's first table wins); HIERARQUIA: files of lines "|REG|level|S or M|parent|" (the official record
 structure where there is one, then this folder's own tables for the registers it lacks; a
 register's first line wins). The closing registers (x990 and block 9) have the same fields in
 every profile and are added here.
@@ -47,22 +48,27 @@ def campo(nome, tipo, obrig, padrao, formato):
 
 
 def main():
-    saida, perfil, tsv = sys.argv[1:4]
+    saida, perfil = sys.argv[1:3]
+    tabelas = [a for a in sys.argv[3:] if a.endswith(".tsv")]
     registros = {}
     ordem = []
-    with open(tsv, encoding="utf-8") as f:
-        next(f)
-        for linha in f:
-            c = linha.rstrip("\n").split("\t")
-            if len(c) < 7:
-                continue
-            reg, _, nome, tipo, obrig, padrao, formato = c[:7]
-            if reg not in registros:
-                registros[reg] = []
-                ordem.append(reg)
-            registros[reg].append(campo(nome, tipo, obrig == "true", padrao, formato))
+    for tsv in tabelas:
+        vistos = set(registros)
+        with open(tsv, encoding="utf-8") as f:
+            next(f)
+            for linha in f:
+                c = linha.rstrip("\n").split("\t")
+                if len(c) < 7:
+                    continue
+                reg, _, nome, tipo, obrig, padrao, formato = c[:7]
+                if reg in vistos:
+                    continue
+                if reg not in registros:
+                    registros[reg] = []
+                    ordem.append(reg)
+                registros[reg].append(campo(nome, tipo, obrig == "true", padrao, formato))
     hierarquia = {}
-    for arq in sys.argv[4:]:
+    for arq in [a for a in sys.argv[3:] if not a.endswith(".tsv")]:
         with open(arq, encoding="utf-8") as f:
             for linha in f:
                 c = linha.strip().strip("|").split("|")

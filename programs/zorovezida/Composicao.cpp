@@ -31,6 +31,7 @@
 #include "backoffice/finance/boleto/telas/FrmCBRconfig.h"
 #include "backoffice/finance/maquinas/telas/FrmMaquinaCartao.h"
 #include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "backoffice/fiscalfiles/sped/contribuicoes/telas/FrmSpedSP.h"
 #include "backoffice/fiscalfiles/sped/icms/telas/FrmSpedSf.h"
 #include "backoffice/fiscalfiles/sped/telas/FrmContador.h"
 #include "backoffice/fiscalfiles/taxtables/telas/RegistroTabelasFiscais.h"
@@ -220,6 +221,8 @@ void ComporZorovezida()
     TfrmContador::Registrar();
     // The month's EFD ICMS/IPI file "Sped Fiscal" of "MnSpedFiscal" (modal).
     TFrmSpedSf::Registrar();
+    // The month's EFD Contribuições file "Sped Contribuições" of "MnSpedContribuicoes" (modal).
+    TFrmSpedSP::Registrar();
     // The fiscal tax tables: "CFOP" and "Tabela ICMS" (modal), the NCM tax rules (a tab, "MnTribNCM").
     RegistrarTabelasFiscais();
     // The collection settings "Configurações da Cobrança" of "MnBoletoConfig" (modal, supervisor-only by default).

@@ -56,10 +56,41 @@ namespace {
 
 // The amount a text writes, nullopt when it is no number or one past the range (`foraDaFaixa`
 // tells the second apart).
+// "1.5e+06" as "1500000": the database driver writes a NUMERIC value that way when its shortest
+// form is shorter (round amounts of a million and more).
+QString semExpoente(const QString& t)
+{
+    const int e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e <= 0) return t;
+    bool ok = false;
+    const int expoente = t.mid(e + 1).toInt(&ok);
+    if (!ok || expoente < -40 || expoente > 40) return t;
+    QString m = t.left(e);
+    QString sinal;
+    if (m.startsWith(QLatin1Char('-')) || m.startsWith(QLatin1Char('+'))) {
+        sinal = m.left(1);
+        m.remove(0, 1);
+    }
+    int ponto = m.indexOf(QLatin1Char('.'));
+    if (ponto < 0) ponto = m.size();
+    QString digitos = m;
+    digitos.remove(QLatin1Char('.'));
+    if (digitos.isEmpty()) return t;
+    for (const QChar c : digitos)
+        if (!c.isDigit()) return t;
+    int pos = ponto + expoente;
+    if (pos <= 0) {
+        digitos.prepend(QString(1 - pos, QLatin1Char('0')));
+        pos = 1;
+    }
+    if (pos >= digitos.size()) return sinal + digitos + QString(pos - digitos.size(), QLatin1Char('0'));
+    return sinal + digitos.left(pos) + QLatin1Char('.') + digitos.mid(pos);
+}
+
 std::optional<Currency> lerTexto(const QString& input, bool& foraDaFaixa)
 {
     foraDaFaixa = false;
-    QString t = input.trimmed();
+    QString t = semExpoente(input.trimmed());
     if (t.isEmpty()) return std::nullopt;
     bool neg = false;
     int i = 0;

@@ -28,6 +28,13 @@ TEST(Currency, ParsesExactlyOrRefuses)
         {"1,234.5", false, 0},
         {"+3", true, 30000},
         {"-", false, 0},
+        // The database driver's shortest form of round NUMERIC values.
+        {"1e+06", true, 10000000000},
+        {"1.5e+06", true, 15000000000},
+        {"-2.5E3", true, -25000000},
+        {"1.25e-2", true, 125},
+        {"1e", false, 0},
+        {"e5", false, 0},
     };
     for (const auto& c : cases) {
         auto v = Currency::parse(QString::fromUtf8(c.text));

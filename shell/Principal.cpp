@@ -1,6 +1,7 @@
 #include "shell/Principal.h"
 
 #include "shell/Acesso.h"
+#include "common/relatorios/WhatsApp.h"
 #include "common/ui/Confirmacao.h"
 #include "common/dados/Dados.h"
 #include "common/dados/PainelPrincipal.h"
@@ -882,14 +883,8 @@ void TfrmPrincipal::ExecutarComando(const TItemMenu& item)
             TDialogo::Mensagem(QStringLiteral("O link dos vídeos de treinamento deve ser um endereço http ou https."));
         }
     } else if (nome == QLatin1String("MnWhatsApp")) {
-#ifdef Q_OS_WIN
-        const QString arquivo =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane.exe"));
-#else
-        const QString arquivo =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Talvane/Talvane"));
-#endif
-        if (QFileInfo::exists(arquivo)) TProgramas::Iniciar(arquivo, {}, QFileInfo(arquivo).absolutePath());
+        // Started when it is not running; a missing program is said with its expected path.
+        TWhatsApp::GarantirServidor();
     } else if (nome == QLatin1String("MnListaCorrecoes")) {
         try {
             TfrmCorrecoes f(this);

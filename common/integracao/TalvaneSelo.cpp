@@ -34,16 +34,40 @@ std::optional<QByteArray> TTalvaneSelo::Chave()
     return chave;
 }
 
-QString TTalvaneSelo::Calcular(const QByteArray& chave, const QString& aFone, const QString& aMensagem,
-                               const QString& aData, const QString& aHora)
+QString TTalvaneSelo::EstadoDoModulo()
 {
-    const QByteArray dados = aFone.toUtf8() + '|' + aMensagem.toUtf8() + '|' + aData.toUtf8() + '|' + aHora.toUtf8();
+#ifdef FISC_TALVANE_BUILD
+    const QByteArray identidade(FISC_TALVANE_BUILD);
+#else
+    const QByteArray identidade;
+#endif
+    if (identidade.isEmpty() || identidade.size() > 4096) return {};
+    return QString::fromUtf8(identidade);
+}
+
+QString TTalvaneSelo::MontarBase(const QString& aFone, const QString& aMensagem, const QString& aData,
+                                 const QString& aHora)
+{
+    const QChar lf(10);
+    return aFone.trimmed() + lf + aMensagem.trimmed() + lf + aData.trimmed() + lf + aHora.trimmed();
+}
+
+QString TTalvaneSelo::Selo(const QByteArray& chave, const QString& identidade, const QString& aFone,
+                           const QString& aMensagem, const QString& aData, const QString& aHora)
+{
+    const QByteArray dados = (identidade + QChar(10) + MontarBase(aFone, aMensagem, aData, aHora)).toUtf8();
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (!HMAC(EVP_sha256(), chave.constData(), int(chave.size()),
               reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()), md, &n))
         throw ESeloZap("falha ao calcular o selo da mensagem");
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex());
+}
+
+QString TTalvaneSelo::Calcular(const QByteArray& chave, const QString& aFone, const QString& aMensagem,
+                               const QString& aData, const QString& aHora)
+{
+    return Selo(chave, EstadoDoModulo(), aFone, aMensagem, aData, aHora);
 }
 
 bool TTalvaneSelo::Verificar(const QByteArray& chave, const QString& selo, const QString& aFone,

@@ -94,20 +94,38 @@ using SeloTest = CofreTemporario;
 
 TEST_F(SeloTest, SeloVerificavelComAChave)
 {
-    const QByteArray chave = "chave-do-selo-de-teste-0123456789";
+    // The key text's own bytes are the HMAC key (the hex digits are not decoded). Vectors from
+    //   printf '<identity>\n<fone>\n<msg>\n<date>\n<time>' | openssl dgst -sha256 -hmac '<key>'
+    const QByteArray chave = "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    const QString identidade = "b2eb75b2f7d0c5671ccb9b2524475e09dca6d29bda8931815ab33b4935b56404";
+    const QString msg = QStringLiteral("Seu pedido está pronto");
+    const struct
+    {
+        QString identidade, fone, mensagem, data, hora;
+        const char* selo;
+    } casos[] = {
+        {identidade, "5548999998888@c.us", msg, "2026-12-28", "09:05:07",
+         "451f3546ba12b04f1d19046741e7bd8ffe4f05268dfde2988a3fa60892b4567b"},
+        // Blanks around the fields do not count.
+        {identidade, "  5548999998888@c.us ", QStringLiteral(" Seu pedido está pronto\t"), " 2026-12-28", "09:05:07 ",
+         "451f3546ba12b04f1d19046741e7bd8ffe4f05268dfde2988a3fa60892b4567b"},
+        // Without a build identity the text still starts with its line feed.
+        {{}, "5548999998888@c.us", msg, "2026-12-28", "09:05:07",
+         "3a9fa337cfd3bf5f915fad040ab813cd2f05e6bdaa98344cc83d3a7b6360226c"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TTalvaneSelo::Selo(chave, c.identidade, c.fone, c.mensagem, c.data, c.hora), c.selo) << c.fone.toStdString();
+
+    EXPECT_EQ(TTalvaneSelo::MontarBase(" a ", "b\n", "c", " d"), "a\nb\nc\nd");
+    EXPECT_EQ(TTalvaneSelo::EstadoDoModulo().toUtf8().size(), 64);
     const QString selo = TTalvaneSelo::Calcular(chave, "5511987654321@c.us", "Oi|tudo bem?", "2025-03-07", "14:23:07");
-    EXPECT_EQ(selo.size(), 64);
-    EXPECT_EQ(selo, selo.toLower());
+    EXPECT_EQ(selo, TTalvaneSelo::Selo(chave, TTalvaneSelo::EstadoDoModulo(), "5511987654321@c.us", "Oi|tudo bem?",
+                                       "2025-03-07", "14:23:07"));
     EXPECT_TRUE(TTalvaneSelo::Verificar(chave, selo, "5511987654321@c.us", "Oi|tudo bem?", "2025-03-07", "14:23:07"));
     EXPECT_FALSE(TTalvaneSelo::Verificar(chave, selo, "5511987654321@c.us", "Oi|tudo bem!", "2025-03-07", "14:23:07"));
     EXPECT_FALSE(TTalvaneSelo::Verificar(chave, selo, "5511987654321@c.us", "Oi|tudo bem?", "2025-03-07", "14:23:08"));
     EXPECT_FALSE(TTalvaneSelo::Verificar("outra-chave-qualquer-0123456", selo, "5511987654321@c.us", "Oi|tudo bem?",
                                          "2025-03-07", "14:23:07"));
-    // The messaging program recomputes it as plain HMAC-SHA256 over the joined UTF-8 text.
-    const QByteArray juntado = QStringLiteral("5511987654321@c.us|Olá|2025-03-07|14:23:07").toUtf8();
-    EXPECT_EQ(
-        TTalvaneSelo::Calcular(chave, "5511987654321@c.us", QStringLiteral("Olá"), "2025-03-07", "14:23:07"),
-        QString::fromLatin1(QMessageAuthenticationCode::hash(juntado, chave, QCryptographicHash::Sha256).toHex()));
 }
 
 TEST_F(SeloTest, SemChaveConfiguradaNaoSela)

@@ -98,7 +98,7 @@ void BM_Relatorio(benchmark::State& state)
     for (auto _ : state) {
         TRelatorioHtml r(d, {});
         linhas = Montar(d, r, kDe, kAte);
-        if (r.Gravar().isEmpty()) state.SkipWithError("relatorio nao gravado");
+        if (r.GerarArquivo().isEmpty()) state.SkipWithError("relatorio nao gravado");
         d.Commit();
     }
     state.counters["linhas"] = linhas;

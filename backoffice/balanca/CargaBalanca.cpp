@@ -243,13 +243,13 @@ void TCargaBalanca::MontarDiagnostico(TRelatorioHtml& r, const QDate& hoje)
                 "enviado é o Cód. de Barras (se numérico até 6 dígitos) ou o código embutido no Cód. Balança."));
     r.AddInfo(u("Produto Pesado SEM Cód. Balança fica FORA: abra o cadastro do produto e salve com a balança "
                 "configurada (Cadastros > Config. Fiscais > aba Balança) — o código é gerado automaticamente."));
-    r.AddColuna(u("Código"), QStringLiteral("CODIGO"), A::Direita, QStringLiteral("inteiro"));
-    r.AddColuna(u("Descrição"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    r.AddColuna(u("Pesado"), QStringLiteral("PESADO"), A::Centro);
-    r.AddColuna(u("Cód. Balança"), QStringLiteral("PREFIXO"), A::Centro);
-    r.AddColuna(u("Cód. Barras"), QStringLiteral("CODBARRA"), A::Centro);
-    r.AddColuna(u("Unid."), QStringLiteral("UNIDADE"), A::Centro);
-    r.AddColuna(u("Situação na carga"), QStringLiteral("SITUACAO"), A::Esquerda);
+    r.AddColuna(u("Código"), QStringLiteral("CODIGO"), A::raDireita, QStringLiteral("inteiro"));
+    r.AddColuna(u("Descrição"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    r.AddColuna(u("Pesado"), QStringLiteral("PESADO"), A::raCentro);
+    r.AddColuna(u("Cód. Balança"), QStringLiteral("PREFIXO"), A::raCentro);
+    r.AddColuna(u("Cód. Barras"), QStringLiteral("CODBARRA"), A::raCentro);
+    r.AddColuna(u("Unid."), QStringLiteral("UNIDADE"), A::raCentro);
+    r.AddColuna(u("Situação na carga"), QStringLiteral("SITUACAO"), A::raEsquerda);
     r.ExecutarSQL(QStringLiteral(
         "SELECT CODIGO, DESCRICAO, PESADO, PREFIXO, CODBARRA, UNIDADE, SITUACAO FROM ("
         "SELECT P.CODIGO, P.DESCRICAO, COALESCE(P.PRODUTO_PESADO, 'N') AS PESADO, P.PREFIXO_BALANCA AS PREFIXO, "

@@ -357,11 +357,11 @@ TRelatorioHtml TDevolucaoCompraEdicao::Comprovante(TDados& dados, int codigo, co
                     r.SerieNFe + QStringLiteral(" (ABERTA - transmitir pela tela de NF-e antes do transporte)."));
     rel.RotuloAssinatura = QStringLiteral("Assinatura do fornecedor / transportador");
     using A = TRelatorioHtml::Alinhamento;
-    rel.AddColuna(QString::fromUtf8("Cód."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    rel.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    rel.AddColuna(QStringLiteral("Qtd."), QStringLiteral("QTD"), A::Direita, QStringLiteral("qtd"));
-    rel.AddColuna(QString::fromUtf8("Preço R$"), QStringLiteral("PRECO"), A::Direita, QStringLiteral("moeda"));
-    rel.AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::Direita, QStringLiteral("moeda"), true);
+    rel.AddColuna(QString::fromUtf8("Cód."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    rel.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    rel.AddColuna(QStringLiteral("Qtd."), QStringLiteral("QTD"), A::raDireita, QStringLiteral("qtd"));
+    rel.AddColuna(QString::fromUtf8("Preço R$"), QStringLiteral("PRECO"), A::raDireita, QStringLiteral("moeda"));
+    rel.AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
     rel.ExecutarSQL(QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, D.QTD_DEVOLVIDA AS QTD, D.PRECO, "
                                    "COALESCE(D.TOTAL, D.QTD_DEVOLVIDA * D.PRECO) AS TOTAL FROM DEVOLUCAO_COMPRA_D D "
                                    "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO WHERE D.FK_DEVOLUCAO_COMPRA_M = ? "

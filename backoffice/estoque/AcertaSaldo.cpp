@@ -85,16 +85,16 @@ QString TAcertaSaldo::ConferirDivergenciaEstoque(TDados& dados)
     r.AddInfo(u("Kit montado na venda (composição sem \"fabricado\") não entra: ele não tem saldo próprio, quem "
                 "movimenta são os componentes."));
     using A = TRelatorioHtml::Alinhamento;
-    r.AddColuna(u("Código"), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Saldo (cadastro)"), QStringLiteral("SALDO"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(u("Movimentação"), QStringLiteral("MOVIMENTO"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(u("Diferença"), QStringLiteral("DIFERENCA"), A::Direita, QStringLiteral("qtd"), true);
+    r.AddColuna(u("Código"), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Saldo (cadastro)"), QStringLiteral("SALDO"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(u("Movimentação"), QStringLiteral("MOVIMENTO"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(u("Diferença"), QStringLiteral("DIFERENCA"), A::raDireita, QStringLiteral("qtd"), true);
     {
         std::unique_ptr<TEspera> espera = TDialogo::Espera(u("Conferindo a movimentação..."));
         r.ExecutarSQL(TLivroEstoque::SQLDivergencia() + QStringLiteral(" ORDER BY ABS(X.SALDO - X.MOVIMENTO) DESC, 1"));
     }
-    if (r.Linhas() == 0) {
+    if (r.QtdLinhas() == 0) {
         TDialogo::Informar(u("Divergência de Estoque"),
                            u("Nenhuma divergência encontrada: o saldo de todos os produtos confere com a "
                              "movimentação."));

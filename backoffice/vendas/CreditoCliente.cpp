@@ -82,13 +82,13 @@ void TCreditoCliente::MontarComprovante(TRelatorioHtml& r, int cliente) const
         "Crédito válido para abatimento em compras nesta loja (forma de pagamento CRÉDITO CLIENTE no caixa)."));
     r.RotuloAssinatura = QStringLiteral("Assinatura do cliente");
     using A = TRelatorioHtml::Alinhamento;
-    r.AddColuna(QStringLiteral("Lanç."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Data"), QStringLiteral("DATA"), A::Centro, QStringLiteral("data"));
-    r.AddColuna(QStringLiteral("Movimento"), QStringLiteral("MOVIMENTO"), A::Centro);
-    r.AddColuna(QStringLiteral("Devolução Nº"), QStringLiteral("FK_DEVOLUCAO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Venda Nº"), QStringLiteral("FK_VENDA"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VALOR"), A::Direita, QStringLiteral("moeda"), true);
+    r.AddColuna(QStringLiteral("Lanç."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Data"), QStringLiteral("DATA"), A::raCentro, QStringLiteral("data"));
+    r.AddColuna(QStringLiteral("Movimento"), QStringLiteral("MOVIMENTO"), A::raCentro);
+    r.AddColuna(QStringLiteral("Devolução Nº"), QStringLiteral("FK_DEVOLUCAO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Venda Nº"), QStringLiteral("FK_VENDA"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VALOR"), A::raDireita, QStringLiteral("moeda"), true);
     r.ExecutarSQL(QStringLiteral("SELECT CODIGO, DATA, CASE TRIM(TIPO) WHEN 'G' THEN 'GERADO' WHEN 'U' THEN "
                                  "'UTILIZADO' WHEN 'E' THEN 'ESTORNADO' ELSE TIPO END AS MOVIMENTO, FK_DEVOLUCAO, "
                                  "FK_VENDA, HISTORICO, CASE WHEN TIPO = 'G' THEN VALOR ELSE -VALOR END AS VALOR "

@@ -396,12 +396,12 @@ void TEntradaDevolucao::MontarComprovante(TDados& dados, TRelatorioHtml& r, int 
                   res.SerieNFe + QStringLiteral(" (transmitir pela tela de NF-e)."));
     r.RotuloAssinatura = QStringLiteral("Assinatura do cliente");
     using A = TRelatorioHtml::Alinhamento;
-    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Retorno"), QStringLiteral("STATUS_RETORNO"), A::Centro);
-    r.AddColuna(QStringLiteral("Qtd."), QStringLiteral("QTD"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(QStringLiteral("Preço R$"), QStringLiteral("PRECO"), A::Direita, QStringLiteral("moeda"));
-    r.AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::Direita, QStringLiteral("moeda"), true);
+    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Retorno"), QStringLiteral("STATUS_RETORNO"), A::raCentro);
+    r.AddColuna(QStringLiteral("Qtd."), QStringLiteral("QTD"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(QStringLiteral("Preço R$"), QStringLiteral("PRECO"), A::raDireita, QStringLiteral("moeda"));
+    r.AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
     r.ExecutarSQL(QStringLiteral("SELECT D.FK_PRODUTO AS CODIGO, P.DESCRICAO, D.STATUS_RETORNO, D.QTD, D.PRECO, "
                                  "COALESCE(D.TOTAL, D.QTD * D.PRECO) AS TOTAL FROM DEVOLUCAO_DETALHE D "
                                  "LEFT JOIN PRODUTO P ON P.CODIGO = D.FK_PRODUTO WHERE D.FK_DEVOLUCAO = ? "

@@ -243,15 +243,15 @@ int TRelatoriosDevolucao::Periodo(TDados& dados, TRelatorioHtml& r, const QDate&
     if (!de.isValid() || !ate.isValid() || ate < de) return -1;
     using A = TRelatorioHtml::Alinhamento;
     r.DefinirTitulo(QStringLiteral("Devoluções de Venda no Período"), TextoPeriodo(de, ate));
-    r.AddColuna(QStringLiteral("Nº"), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Data"), QStringLiteral("DATA"), A::Centro, QStringLiteral("data"));
-    r.AddColuna(QStringLiteral("Cliente"), QStringLiteral("CLIENTE"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Venda Nº"), QStringLiteral("VENDA"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Destino"), QStringLiteral("DESTINO"), A::Centro);
-    r.AddColuna(QStringLiteral("Situação"), QStringLiteral("SITUACAO"), A::Centro);
-    r.AddColuna(QStringLiteral("NF-e Nº"), QStringLiteral("NFE"), A::Centro);
-    r.AddColuna(QStringLiteral("Finalizada por"), QStringLiteral("FINALIZOU"), A::Centro);
-    r.AddColuna(QStringLiteral("Valor R$"), QStringLiteral("TOTAL"), A::Direita, QStringLiteral("moeda"), true);
+    r.AddColuna(QStringLiteral("Nº"), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Data"), QStringLiteral("DATA"), A::raCentro, QStringLiteral("data"));
+    r.AddColuna(QStringLiteral("Cliente"), QStringLiteral("CLIENTE"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Venda Nº"), QStringLiteral("VENDA"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Destino"), QStringLiteral("DESTINO"), A::raCentro);
+    r.AddColuna(QStringLiteral("Situação"), QStringLiteral("SITUACAO"), A::raCentro);
+    r.AddColuna(QStringLiteral("NF-e Nº"), QStringLiteral("NFE"), A::raCentro);
+    r.AddColuna(QStringLiteral("Finalizada por"), QStringLiteral("FINALIZOU"), A::raCentro);
+    r.AddColuna(QStringLiteral("Valor R$"), QStringLiteral("TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
     return r.ExecutarSQL(
         QStringLiteral("SELECT M.CODIGO, M.DATA, P.RAZAO AS CLIENTE, M.FK_VENDA AS VENDA, "
                        "COALESCE(M.TIPO_DEVOLUCAO, '') AS DESTINO, CASE M.SITUACAO WHEN 'A' THEN 'ABERTA' "
@@ -269,11 +269,11 @@ int TRelatoriosDevolucao::TaxaPorProduto(TDados& dados, TRelatorioHtml& r, const
     using A = TRelatorioHtml::Alinhamento;
     r.DefinirTitulo(QStringLiteral("Taxa de Devolução por Produto"),
                     TextoPeriodo(de, ate) + QStringLiteral(" (vendas finalizadas x devoluções ativas/finalizadas)"));
-    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Qtd. Vendida"), QStringLiteral("QTD_VENDIDA"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(QStringLiteral("Qtd. Devolvida"), QStringLiteral("QTD_DEVOLVIDA"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(QStringLiteral("Taxa Dev."), QStringLiteral("TAXA"), A::Direita, QStringLiteral("perc"));
+    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Qtd. Vendida"), QStringLiteral("QTD_VENDIDA"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(QStringLiteral("Qtd. Devolvida"), QStringLiteral("QTD_DEVOLVIDA"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(QStringLiteral("Taxa Dev."), QStringLiteral("TAXA"), A::raDireita, QStringLiteral("perc"));
     const int empresa = empresaAtual(dados);
     // The sold quantities are summed only for the products returned in the period.
     return r.ExecutarSQL(
@@ -298,10 +298,10 @@ int TRelatoriosDevolucao::CreditosEmAberto(TDados& dados, TRelatorioHtml& r)
 {
     using A = TRelatorioHtml::Alinhamento;
     r.DefinirTitulo(QStringLiteral("Créditos de Clientes em Aberto"), QStringLiteral("Posição atual (independe do período)"));
-    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Cliente"), QStringLiteral("CLIENTE"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Últ. Movimento"), QStringLiteral("ULT_MOV"), A::Centro, QStringLiteral("data"));
-    r.AddColuna(QStringLiteral("Saldo R$"), QStringLiteral("SALDO"), A::Direita, QStringLiteral("moeda"), true);
+    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Cliente"), QStringLiteral("CLIENTE"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Últ. Movimento"), QStringLiteral("ULT_MOV"), A::raCentro, QStringLiteral("data"));
+    r.AddColuna(QStringLiteral("Saldo R$"), QStringLiteral("SALDO"), A::raDireita, QStringLiteral("moeda"), true);
     return r.ExecutarSQL(QStringLiteral(
         "SELECT C.FK_CLIENTE AS CODIGO, MAX(P.RAZAO) AS CLIENTE, MAX(C.DATA) AS ULT_MOV, "
         "SUM(CASE WHEN C.TIPO = 'G' THEN C.VALOR ELSE -C.VALOR END) AS SALDO FROM CLIENTE_CREDITO C "
@@ -314,12 +314,12 @@ int TRelatoriosDevolucao::EstoqueAvariado(TDados& dados, TRelatorioHtml& r)
     using A = TRelatorioHtml::Alinhamento;
     r.DefinirTitulo(QStringLiteral("Estoque Avariado"),
                     QStringLiteral("Posição atual - custo pelo preço de custo do cadastro"));
-    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::Centro, QStringLiteral("inteiro"));
-    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::Esquerda);
-    r.AddColuna(QStringLiteral("Un."), QStringLiteral("UNIDADE"), A::Centro);
-    r.AddColuna(QStringLiteral("Qtd. Avariada"), QStringLiteral("QTD_AVARIADA"), A::Direita, QStringLiteral("qtd"));
-    r.AddColuna(QStringLiteral("Custo Unit. R$"), QStringLiteral("CUSTO_UNIT"), A::Direita, QStringLiteral("moeda"));
-    r.AddColuna(QStringLiteral("Custo Total R$"), QStringLiteral("CUSTO_TOTAL"), A::Direita, QStringLiteral("moeda"),
+    r.AddColuna(QStringLiteral("Cód."), QStringLiteral("CODIGO"), A::raCentro, QStringLiteral("inteiro"));
+    r.AddColuna(QStringLiteral("Produto"), QStringLiteral("DESCRICAO"), A::raEsquerda);
+    r.AddColuna(QStringLiteral("Un."), QStringLiteral("UNIDADE"), A::raCentro);
+    r.AddColuna(QStringLiteral("Qtd. Avariada"), QStringLiteral("QTD_AVARIADA"), A::raDireita, QStringLiteral("qtd"));
+    r.AddColuna(QStringLiteral("Custo Unit. R$"), QStringLiteral("CUSTO_UNIT"), A::raDireita, QStringLiteral("moeda"));
+    r.AddColuna(QStringLiteral("Custo Total R$"), QStringLiteral("CUSTO_TOTAL"), A::raDireita, QStringLiteral("moeda"),
                 true);
     return r.ExecutarSQL(QStringLiteral(
         "SELECT CODIGO, DESCRICAO, UNIDADE, COALESCE(ESTOQUE_AVARIADO, 0) AS QTD_AVARIADA, "

@@ -74,15 +74,15 @@ std::unique_ptr<TRelatorioHtml> TAuditoriaCancelamentos::Montar(TRelatorio r, co
     switch (r) {
     case TRelatorio::Cancelamentos:
         rel = std::make_unique<TRelatorioHtml>(m_dados, QStringLiteral("Cancelamentos e Exclusoes no Tarnelo"), subtitulo);
-        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::Centro);
-        rel->AddColuna(QStringLiteral("Operacao"), QStringLiteral("OPERACAO"), A::Esquerda);
-        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Supervisor"), QStringLiteral("SUPERVISOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Terminal"), QStringLiteral("TERMINAL"), A::Centro);
-        rel->AddColuna(QStringLiteral("Itens"), QStringLiteral("QTD_ITENS"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VLR_TOTAL"), A::Direita, QStringLiteral("moeda"), true);
-        rel->AddColuna(QStringLiteral("Motivo"), QStringLiteral("MOTIVO"), A::Esquerda);
+        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Operacao"), QStringLiteral("OPERACAO"), A::raEsquerda);
+        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Supervisor"), QStringLiteral("SUPERVISOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Terminal"), QStringLiteral("TERMINAL"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Itens"), QStringLiteral("QTD_ITENS"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VLR_TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Motivo"), QStringLiteral("MOTIVO"), A::raEsquerda);
         sql = QStringLiteral("SELECT A.DATAHORA, CASE A.EVENTO WHEN 'CANCELA_CUPOM' THEN 'CANCELAMENTO DE CUPOM' "
                              "WHEN 'EXCLUI_ITEM' THEN 'EXCLUSAO DE ITEM' ELSE A.EVENTO END AS OPERACAO, A.FK_VENDA, ") +
               op + QStringLiteral(" AS OPERADOR, ") + sup +
@@ -93,10 +93,10 @@ std::unique_ptr<TRelatorioHtml> TAuditoriaCancelamentos::Montar(TRelatorio r, co
     case TRelatorio::Ranking:
         rel = std::make_unique<TRelatorioHtml>(m_dados, QStringLiteral("Ranking de Cancelamentos por Operador"),
                                                subtitulo + QStringLiteral(" (cancelamentos de cupom)"));
-        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::Esquerda);
-        rel->AddColuna(QStringLiteral("Qtd. Cancelamentos"), QStringLiteral("QTD"), A::Direita, QStringLiteral("inteiro"), true);
-        rel->AddColuna(QStringLiteral("Valor Cancelado R$"), QStringLiteral("VALOR"), A::Direita, QStringLiteral("moeda"), true);
-        rel->AddColuna(QStringLiteral("Dinheiro Estornado R$"), QStringLiteral("GAVETA"), A::Direita, QStringLiteral("moeda"),
+        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::raEsquerda);
+        rel->AddColuna(QStringLiteral("Qtd. Cancelamentos"), QStringLiteral("QTD"), A::raDireita, QStringLiteral("inteiro"), true);
+        rel->AddColuna(QStringLiteral("Valor Cancelado R$"), QStringLiteral("VALOR"), A::raDireita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Dinheiro Estornado R$"), QStringLiteral("GAVETA"), A::raDireita, QStringLiteral("moeda"),
                        true);
         sql = QStringLiteral("SELECT X.OPERADOR, COUNT(*) AS QTD, CAST(SUM(X.VALOR) AS NUMERIC(18,2)) AS VALOR, "
                              "CAST(SUM(X.GAVETA) AS NUMERIC(18,2)) AS GAVETA FROM (SELECT ") +
@@ -106,15 +106,15 @@ std::unique_ptr<TRelatorioHtml> TAuditoriaCancelamentos::Montar(TRelatorio r, co
         break;
     case TRelatorio::Itens:
         rel = std::make_unique<TRelatorioHtml>(m_dados, QStringLiteral("Itens dos Cupons Cancelados / Excluidos"), subtitulo);
-        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::Centro);
-        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Cod."), QStringLiteral("ID_PRODUTO"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Produto"), QStringLiteral("PRODUTO"), A::Esquerda);
-        rel->AddColuna(QStringLiteral("Qtd"), QStringLiteral("QTD"), A::Direita, QStringLiteral("qtd"));
-        rel->AddColuna(QStringLiteral("Preco R$"), QStringLiteral("PRECO"), A::Direita, QStringLiteral("moeda"));
-        rel->AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::Direita, QStringLiteral("moeda"), true);
-        rel->AddColuna(QStringLiteral("Motivo"), QStringLiteral("MOTIVO"), A::Esquerda);
+        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Cod."), QStringLiteral("ID_PRODUTO"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Produto"), QStringLiteral("PRODUTO"), A::raEsquerda);
+        rel->AddColuna(QStringLiteral("Qtd"), QStringLiteral("QTD"), A::raDireita, QStringLiteral("qtd"));
+        rel->AddColuna(QStringLiteral("Preco R$"), QStringLiteral("PRECO"), A::raDireita, QStringLiteral("moeda"));
+        rel->AddColuna(QStringLiteral("Total R$"), QStringLiteral("TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Motivo"), QStringLiteral("MOTIVO"), A::raEsquerda);
         // With a batch, an item counts only through its header's batch: items without a header are left out.
         sql = QStringLiteral("SELECT A.DATAHORA, A.FK_VENDA, ") + op +
               QStringLiteral(" AS OPERADOR, A.ID_PRODUTO, COALESCE(NULLIF(TRIM(A.DESCRICAO), ''), "
@@ -128,12 +128,12 @@ std::unique_ptr<TRelatorioHtml> TAuditoriaCancelamentos::Montar(TRelatorio r, co
     case TRelatorio::Estornos:
         rel = std::make_unique<TRelatorioHtml>(m_dados, QStringLiteral("Estornos Financeiros (Trilha do Dinheiro)"),
                                                subtitulo + QStringLiteral(" (dinheiro apagado do caixa ao cancelar a venda)"));
-        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::Centro);
-        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Lote"), QStringLiteral("FK_LOTE"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Caixa (razao) R$"), QStringLiteral("VLR_CAIXA"), A::Direita, QStringLiteral("moeda"), true);
-        rel->AddColuna(QStringLiteral("Gaveta R$"), QStringLiteral("VLR_GAVETA"), A::Direita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Venda"), QStringLiteral("FK_VENDA"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Lote"), QStringLiteral("FK_LOTE"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Caixa (razao) R$"), QStringLiteral("VLR_CAIXA"), A::raDireita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Gaveta R$"), QStringLiteral("VLR_GAVETA"), A::raDireita, QStringLiteral("moeda"), true);
         sql = QStringLiteral("SELECT A.DATAHORA, A.FK_VENDA, ") + op +
               QStringLiteral(" AS OPERADOR, A.FK_LOTE, A.VLR_CAIXA, A.VLR_GAVETA FROM AUDITORIA_TARNELO A "
                              "WHERE A.DATAHORA BETWEEN ? AND ? AND A.EVENTO = 'ESTORNO_FINANC'") +
@@ -141,12 +141,12 @@ std::unique_ptr<TRelatorioHtml> TAuditoriaCancelamentos::Montar(TRelatorio r, co
         break;
     case TRelatorio::Sangrias:
         rel = std::make_unique<TRelatorioHtml>(m_dados, QStringLiteral("Sangrias de Caixa"), subtitulo);
-        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::Centro);
-        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Supervisor"), QStringLiteral("SUPERVISOR"), A::Centro);
-        rel->AddColuna(QStringLiteral("Lote"), QStringLiteral("FK_LOTE"), A::Centro, QStringLiteral("inteiro"));
-        rel->AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VLR_TOTAL"), A::Direita, QStringLiteral("moeda"), true);
-        rel->AddColuna(QStringLiteral("Motivo/Historico"), QStringLiteral("MOTIVO"), A::Esquerda);
+        rel->AddColuna(QStringLiteral("Data/Hora"), QStringLiteral("DATAHORA"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Operador"), QStringLiteral("OPERADOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Supervisor"), QStringLiteral("SUPERVISOR"), A::raCentro);
+        rel->AddColuna(QStringLiteral("Lote"), QStringLiteral("FK_LOTE"), A::raCentro, QStringLiteral("inteiro"));
+        rel->AddColuna(QStringLiteral("Valor R$"), QStringLiteral("VLR_TOTAL"), A::raDireita, QStringLiteral("moeda"), true);
+        rel->AddColuna(QStringLiteral("Motivo/Historico"), QStringLiteral("MOTIVO"), A::raEsquerda);
         sql = QStringLiteral("SELECT A.DATAHORA, ") + op + QStringLiteral(" AS OPERADOR, ") + sup +
               QStringLiteral(" AS SUPERVISOR, A.FK_LOTE, A.VLR_TOTAL, A.MOTIVO FROM AUDITORIA_TARNELO A "
                              "WHERE A.DATAHORA BETWEEN ? AND ? AND A.EVENTO = 'SANGRIA'") +

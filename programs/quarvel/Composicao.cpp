@@ -2,6 +2,7 @@
 
 #include "backoffice/pessoas/telas/ConsCliente.h"
 #include "common/ui/DestinoImpressaoQt.h"
+#include "common/ui/VisualizadorHtml.h"
 #include "shell/Acesso.h"
 
 #include <memory>
@@ -15,5 +16,7 @@ void ComporQuarvel()
     TServico<ServicoAcesso>::Instalar(std::make_unique<TAcessoPrograma>());
     // The page layouts print on this computer's printers and preview.
     TDestinoImpressaoQt::Instalar();
+    // HTML pages in the viewer; the WhatsApp hand-off asks through its own windows.
+    TVisualizadorHtmlQt::Instalar();
     // ------------------------------------------------------------------------------------------
 }

@@ -157,7 +157,7 @@ void TfrmBalanca::btnDiagnosticoClick()
         TRelatorioHtml r(FDados, u("Diagnóstico da Carga de Balança"),
                          u("Produtos marcados como pesados e/ou com Cód. Balança preenchido"));
         TCargaBalanca(FDados, FDados.idEmpresa).MontarDiagnostico(r, TAmbiente::Atual().Agora().date());
-        if (r.Linhas() == 0)
+        if (r.QtdLinhas() == 0)
             TDialogo::Informar(kTitulo,
                                u("Nenhum produto marcado como Pesado nem com Cód. Balança preenchido no cadastro."));
         else

@@ -171,8 +171,8 @@ TEST_F(CargaBalancaBanco, ToledoFileLeavesOutWhatDoesNotFitAndTheDiagnosisListsI
 
     TRelatorioHtml rel(*dados, u("Diagnóstico da Carga de Balança"));
     carga.MontarDiagnostico(rel, kHoje);
-    EXPECT_EQ(rel.Linhas(), 5);
-    const QString html = rel.Html();
+    EXPECT_EQ(rel.QtdLinhas(), 5);
+    const QString html = rel.MontaHtml();
     EXPECT_TRUE(html.contains(QStringLiteral("FORA: preco acima de 9999,99")));
     EXPECT_TRUE(html.contains(QStringLiteral("FORA: validade acima de 999 dias")));
     EXPECT_TRUE(html.contains(QStringLiteral("FORA: sem Cod. Balanca no cadastro (aba Balanca)")));

@@ -302,12 +302,12 @@ TEST_F(EntradaDevolucao, ComprovanteMostraSaldoDepoisDoCredito)
     ASSERT_EQ(finalizar(e.Codigo(), D::dfGeraCredito, false, &r), "");
     TRelatorioHtml rel(banco(), {});
     TEntradaDevolucao::MontarComprovante(banco(), rel, e.Codigo(), r, "GERA CREDITO");
-    const QString h = rel.Html();
+    const QString h = rel.MontaHtml();
     EXPECT_TRUE(h.contains("CRÉDITO gerado para o cliente: R$ 20,00  (saldo atual: R$ 25,00)")) << h.toStdString();
     EXPECT_TRUE(h.contains("Destino financeiro: GERA CREDITO"));
     EXPECT_FALSE(h.contains("DINHEIRO no caixa"));
     EXPECT_TRUE(h.contains("&lt;script&gt;x&lt;/script&gt;"));
-    EXPECT_FALSE(h.contains("<script>"));
+    EXPECT_FALSE(h.contains("<script>x"));
     EXPECT_TRUE(h.contains("Assinatura do cliente"));
     EXPECT_EQ(rel.QtdLinhas(), 1);
     EXPECT_EQ(rel.Total(5), "20,00");

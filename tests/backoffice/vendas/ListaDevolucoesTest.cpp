@@ -205,7 +205,7 @@ TEST_F(ListaDevolucoes, RelatorioDoPeriodoEDaEmpresa)
     EXPECT_EQ(r.Celula(1, 5), "FINALIZADA");
     EXPECT_EQ(r.Celula(1, 7), "CAIXA");
     EXPECT_EQ(r.Total(8), "22,50");
-    EXPECT_TRUE(r.Html().contains("Período: 01/03/2026 a 03/03/2026"));
+    EXPECT_TRUE(r.MontaHtml().contains("Período: 01/03/2026 a 03/03/2026"));
 }
 
 TEST_F(ListaDevolucoes, TaxaPorProduto)
@@ -280,7 +280,7 @@ TEST_F(ListaDevolucoes, SaldosEExtrato)
     c.MontarComprovante(r, 20);
     EXPECT_EQ(r.QtdLinhas(), 2);
     EXPECT_EQ(r.Total(6), "6,00");
-    EXPECT_TRUE(r.Html().contains("Saldo de crédito disponível: R$ 6,00"));
+    EXPECT_TRUE(r.MontaHtml().contains("Saldo de crédito disponível: R$ 6,00"));
     EXPECT_EQ(r.Celula(1, 6), "-4,00");
 }
 

@@ -267,14 +267,14 @@ TEST_F(Auditoria, ReportsByPeriodAndBatch)
     // Ranking of batch 12: one operator, two cancellations summed; the page escapes typed reasons.
     auto ranking = a.Montar(TAuditoriaCancelamentos::TRelatorio::Ranking, hoje, hoje, linhas, erro);
     EXPECT_EQ(linhas, 1);
-    EXPECT_TRUE(ranking->Html().contains("25,00")) << ranking->Html().toStdString();
+    EXPECT_TRUE(ranking->MontaHtml().contains("25,00")) << ranking->MontaHtml().toStdString();
     a.LoteFiltro = 0;
     ranking = a.Montar(TAuditoriaCancelamentos::TRelatorio::Ranking, hoje, hoje, linhas, erro);
     EXPECT_EQ(linhas, 2);
-    const QString html = ranking->Html();
+    const QString html = ranking->MontaHtml();
     EXPECT_LT(html.indexOf("CAIXA"), html.indexOf("CHEFE")); // two cancellations before one
     auto lista = a.Montar(TAuditoriaCancelamentos::TRelatorio::Cancelamentos, hoje, hoje, linhas, erro);
-    EXPECT_FALSE(lista->Html().contains("<b>DESISTIU"));
+    EXPECT_FALSE(lista->MontaHtml().contains("<b>DESISTIU"));
     // Nothing in another period.
     a.Montar(TAuditoriaCancelamentos::TRelatorio::Sangrias, hoje, hoje, linhas, erro);
     EXPECT_EQ(linhas, 0);

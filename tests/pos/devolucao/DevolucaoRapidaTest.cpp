@@ -361,7 +361,7 @@ TEST_F(DevolucaoRapida, ComprovanteDaDevolucao)
     ASSERT_EQ(d->AlterarItem(linha(*d, 5061), C("2"), QStringLiteral("AVARIADO")), QString());
     dialogos->respostas = {0, 0, 1};
     ASSERT_EQ(int(d->Finalizar(TEscolhaDestino::Credito, false)), int(TFimFinalizacao::Finalizada));
-    const QString html = d->MontarComprovante()->Html();
+    const QString html = d->MontarComprovante()->MontaHtml();
     for (const QString& esperado :
          {QString::fromUtf8("Comprovante de Devolução de Venda Nº ") + QString::number(d->Devolucao()),
           QString::fromUtf8("Cliente: MARIA DA SILVA  |  Venda de origem Nº 506"),

@@ -223,7 +223,7 @@ TEST_F(EdicaoDevolucaoCompra, FinalizacaoComNFeEComprovante)
     r.ValorReembolso = C("108");
     r.NumeroNFe = 1;
     r.SerieNFe = QStringLiteral("1");
-    const QString html = TDevolucaoCompraEdicao::Comprovante(*dados, e.Codigo(), r).Html();
+    const QString html = TDevolucaoCompraEdicao::Comprovante(*dados, e.Codigo(), r).MontaHtml();
     for (const QString& trecho :
          {QString::fromUtf8("Comprovante de Devolução de Compra Nº ") + QString::number(e.Codigo()),
           QString::fromUtf8("Fornecedor: DISTRIBUIDORA PAULISTA LTDA  |  Compra Nº 10"),

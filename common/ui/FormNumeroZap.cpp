@@ -1,5 +1,6 @@
 #include "common/ui/FormNumeroZap.h"
 
+#include "common/ui/Dialogo.h"
 #include "common/ui/ServicoJanelas.h"
 
 #include <QApplication>
@@ -13,6 +14,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The windows are shown when the program's dialogs are the Qt ones; an automatic or scripted
+// dialog service (a run without a user, a test) answers the questions itself.
+bool dialogosQt()
+{
+    return dynamic_cast<ServicoDialogoQt*>(&ServicoDialogo::Atual()) != nullptr;
+}
 
 void cor(QLabel* l, const QColor& c)
 {
@@ -172,6 +180,7 @@ void TFormDestinoDocumento::Escolher(TDestinoDocumento d)
 std::optional<QString> TJanelasWhatsAppQt::PedirNumero(const QString& titulo, const QString& sugestao,
                                                        const QString& contexto)
 {
+    if (!dialogosQt()) return TJanelasWhatsApp::PedirNumero(titulo, sugestao, contexto);
     std::unique_ptr<TFormNumeroZap> f(TFormNumeroZap::CriarDialogo(titulo, sugestao, contexto, QApplication::activeWindow()));
     if (ServicoJanelas::Atual().Exibir(*f) != QDialog::Accepted) return std::nullopt;
     return f->Digitado();
@@ -179,6 +188,7 @@ std::optional<QString> TJanelasWhatsAppQt::PedirNumero(const QString& titulo, co
 
 TDestinoDocumento TJanelasWhatsAppQt::PerguntarDestino(const QString& titulo, const QString& pergunta)
 {
+    if (!dialogosQt()) return TJanelasWhatsApp::PerguntarDestino(titulo, pergunta);
     TFormDestinoDocumento f(titulo, pergunta, QApplication::activeWindow());
     if (ServicoJanelas::Atual().Exibir(f) != QDialog::Accepted) return TDestinoDocumento::ddCancelar;
     return f.Escolha();

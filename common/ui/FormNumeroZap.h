@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the WhatsApp hand-off (TJanelasWhatsApp): the number dialog TFormNumeroZap and
 // the question between printing and sending a document, with command links. Both are shown
-// through ServicoJanelas, so tests and headless runs answer them.
+// through ServicoJanelas when the program's dialogs are the Qt ones; with an automatic or scripted
+// dialog service (a run without a user, a test) that service answers instead.
 #include "common/relatorios/WhatsApp.h"
 
 #include <QDialog>

@@ -547,8 +547,9 @@ TEST_F(EstoqueTeste, DivergenciaEmHtmlERegularizacao)
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;&amp;")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>&")));
     EXPECT_TRUE(html.contains(u("Divergência de Estoque")));
-    EXPECT_TRUE(html.contains(QStringLiteral("12,500")));
-    EXPECT_TRUE(html.contains(QStringLiteral("2,500"))); // the difference, and its total
+    EXPECT_TRUE(html.contains(QStringLiteral(">12,5<")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">2,5<"))); // the difference
+    EXPECT_TRUE(html.contains(QStringLiteral(">2,50<"))); // and its total
     f.close();
     QFile::remove(arquivo);
 

@@ -224,9 +224,9 @@ TEST_F(ListaDevolucoes, TaxaPorProduto)
     dados->Commit();
     TRelatorioHtml r(banco(), {});
     ASSERT_EQ(TRelatoriosDevolucao::TaxaPorProduto(banco(), r, QDate(2026, 3, 2), QDate(2026, 3, 10)), 3);
-    const QStringList esperado[] = {{"101", "FEIJAO", "4,000", "3,000", "75,00%"},
-                                    {"100", "ARROZ", "10,000", "1,000", "10,00%"},
-                                    {"102", "CAMISETA", "0,000", "1,000", ""}};
+    const QStringList esperado[] = {{"101", "FEIJAO", "4", "3", "75,00%"},
+                                    {"100", "ARROZ", "10", "1", "10,00%"},
+                                    {"102", "CAMISETA", "0", "1", ""}};
     for (int i = 0; i < 3; ++i) {
         QStringList linha;
         for (int c = 0; c < 5; ++c) linha << r.Celula(i, c);

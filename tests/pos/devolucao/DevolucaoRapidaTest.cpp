@@ -368,7 +368,7 @@ TEST_F(DevolucaoRapida, ComprovanteDaDevolucao)
           QStringLiteral("Destino financeiro: GERA CREDITO"),
           QString::fromUtf8("CRÉDITO gerado para o cliente: R$ 15,00  (use na próxima compra: forma CRÉDITO CLIENTE)"),
           QString::fromUtf8("Saldo de crédito do cliente após a devolução: R$ 17,50"),
-          QStringLiteral("SABAO &lt;b&gt;&amp;&lt;/b&gt;"), QStringLiteral("AVARIADO"), QStringLiteral("2,000"),
+          QStringLiteral("SABAO &lt;b&gt;&amp;&lt;/b&gt;"), QStringLiteral("AVARIADO"), QStringLiteral(">2<"),
           QStringLiteral("7,50"), QStringLiteral("15,00"), QStringLiteral("Assinatura do cliente")})
         EXPECT_TRUE(html.contains(esperado)) << esperado.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("<b>&</b>")));

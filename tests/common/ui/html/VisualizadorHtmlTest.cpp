@@ -3,6 +3,7 @@
 // names no installed printer, the PDF handed to the WhatsApp queue, the fallback to the browser.
 #include "common/integracao/TalvaneSelo.h"
 #include "common/relatorios/WhatsApp.h"
+#include "common/ui/Dialogo.h"
 #include "common/ui/FormNumeroZap.h"
 #include "common/ui/VisualizadorHtml.h"
 #include "tests/support/AbridorRegistra.h"
@@ -257,6 +258,8 @@ TEST(DestinoDocumento, ComandosEFechamento)
     testsupport::JanelasRoteiro* janelas = nullptr;
     auto troca = testsupport::InstalarJanelas(janelas);
     auto qt = TServico<TJanelasWhatsApp>::Troca::De<TJanelasWhatsAppQt>();
+    // The program's own dialogs: the windows are shown (through the scripted window service).
+    std::unique_ptr<ServicoDialogo> antes = ServicoDialogo::Instalar(std::make_unique<ServicoDialogoQt>());
     // Closed with the window's box.
     EXPECT_EQ(TWhatsApp::PerguntarDestino("NFC-e autorizada", "O que deseja fazer?"), TDestinoDocumento::ddCancelar);
     for (const auto& [botao, destino] :
@@ -278,4 +281,14 @@ TEST(DestinoDocumento, ComandosEFechamento)
     EXPECT_EQ(TWhatsApp::PedirNumero("Enviar", "", ""), "48999998888");
     janelas->Ao<TFormNumeroZap>([](TFormNumeroZap&) { return int(QDialog::Rejected); });
     EXPECT_EQ(TWhatsApp::PedirNumero("Enviar", "48999998888", ""), "");
+
+    // A scripted dialog service answers instead of the windows.
+    auto* roteiro = new ServicoDialogoRoteiro;
+    roteiro->respostas = {1, QStringLiteral("48 99999-8888")};
+    ServicoDialogo::Instalar(std::unique_ptr<ServicoDialogo>(roteiro));
+    janelas->exibidas.clear();
+    EXPECT_EQ(TWhatsApp::PerguntarDestino("NFC-e autorizada", "O que deseja fazer?"), TDestinoDocumento::ddWhatsApp);
+    EXPECT_EQ(TWhatsApp::PedirNumero("Enviar", "", ""), "48999998888");
+    EXPECT_TRUE(janelas->exibidas.isEmpty());
+    ServicoDialogo::Instalar(std::move(antes));
 }

@@ -26,6 +26,8 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/");
 const QString kNsCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
 const QString kWsdlCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte/wsdl/");
+const QString kNsMDFe = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
+const QString kWsdlMDFe = QStringLiteral("http://www.portalfiscal.inf.br/mdfe/wsdl/");
 
 struct DefServico
 {
@@ -35,7 +37,9 @@ struct DefServico
     const char* operacao; // operation
     const char* chave;    // key of the services directory
     const char* versao;
-    bool cte = false; // a CT-e service
+    bool cte = false;  // a CT-e service
+    bool mdfe = false; // an MDF-e service
+    bool cabecalho = false; // MDF-e: mdfeCabecMsg required
 };
 
 const DefServico kServicos[] = {
@@ -66,12 +70,22 @@ const DefServico kServicos[] = {
      "CTeConsultaProtocolo", "4.00", true},
     {SefazLocal::Servico::CTeRecepcaoEvento, "/ws/CTeRecepcaoEventoV4.asmx", "CTeRecepcaoEventoV4",
      "cteRecepcaoEvento", "RecepcaoEvento", "4.00", true},
+    {SefazLocal::Servico::MDFeStatusServico, "/ws/MDFeStatusServico.asmx", "MDFeStatusServico",
+     "mdfeStatusServicoMDF", "MDFeStatusServico", "3.00", false, true, true},
+    {SefazLocal::Servico::MDFeRecepcao, "/ws/MDFeRecepcaoSinc.asmx", "MDFeRecepcaoSinc", "mdfeRecepcao",
+     "MDFeRecepcaoSinc", "3.00", false, true, false},
+    {SefazLocal::Servico::MDFeConsulta, "/ws/MDFeConsulta.asmx", "MDFeConsulta", "mdfeConsultaMDF", "MDFeConsulta",
+     "3.00", false, true, true},
+    {SefazLocal::Servico::MDFeRecepcaoEvento, "/ws/MDFeRecepcaoEvento.asmx", "MDFeRecepcaoEvento",
+     "mdfeRecepcaoEvento", "MDFeRecepcaoEvento", "3.00", false, true, true},
+    {SefazLocal::Servico::MDFeConsNaoEnc, "/ws/MDFeConsNaoEnc.asmx", "MDFeConsNaoEnc", "mdfeConsNaoEnc",
+     "MDFeConsNaoEnc", "3.00", false, true, true},
 };
 
 // The WSDL namespace of a service.
 QString wsdlNs(const DefServico& d)
 {
-    return (d.cte ? kWsdlCTe : kWsdl) + QLatin1String(d.wsdl);
+    return (d.mdfe ? kWsdlMDFe : d.cte ? kWsdlCTe : kWsdl) + QLatin1String(d.wsdl);
 }
 
 // The element that carries the answer message in the SOAP body: the WSDL's own result
@@ -93,6 +107,16 @@ QString elementoResultado(SefazLocal::Servico s)
         return QStringLiteral("cteConsultaCTResult");
     case SefazLocal::Servico::CTeRecepcaoEvento:
         return QStringLiteral("cteRecepcaoEventoResult");
+    case SefazLocal::Servico::MDFeStatusServico:
+        return QStringLiteral("mdfeStatusServicoMDFResult");
+    case SefazLocal::Servico::MDFeRecepcao:
+        return QStringLiteral("mdfeRecepcaoResult");
+    case SefazLocal::Servico::MDFeConsulta:
+        return QStringLiteral("mdfeConsultaMDFResult");
+    case SefazLocal::Servico::MDFeRecepcaoEvento:
+        return QStringLiteral("mdfeRecepcaoEventoResult");
+    case SefazLocal::Servico::MDFeConsNaoEnc:
+        return QStringLiteral("mdfeConsNaoEncResult");
     default:
         return QStringLiteral("nfeResultMsg");
     }
@@ -410,7 +434,7 @@ QStringList SefazLocal::diretorio() const
                   << QStringLiteral("Usar=") + local;
             l << QLatin1Char('[') + local + QLatin1Char(']');
             for (const auto& d : kServicos)
-                if (!d.cte)
+                if (!d.cte && !d.mdfe)
                     l << QStringLiteral("%1_%2=%3")
                          .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
             // The contingency event service of the NFC-e (layout 4.00), on the event route.
@@ -431,6 +455,18 @@ QStringList SefazLocal::diretorio() const
                 l << QStringLiteral("%1_%2=%3")
                          .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
         l << QStringLiteral("URL-QRCode_4.00=") + m_https->url(QStringLiteral("/cte/qrcode"));
+    }
+    // The MDF-e of every state, all on the one authority.
+    for (const char* amb : {"H", "P"}) {
+        const QString local = QStringLiteral("MDFe_LOCAL_%1").arg(QLatin1String(amb));
+        for (const char* uf : ufs)
+            l << QStringLiteral("[MDFe_%1_%2]").arg(QLatin1String(uf), QLatin1String(amb)) << QStringLiteral("Usar=") + local;
+        l << QLatin1Char('[') + local + QLatin1Char(']');
+        for (const auto& d : kServicos)
+            if (d.mdfe)
+                l << QStringLiteral("%1_%2=%3")
+                         .arg(QLatin1String(d.chave), QLatin1String(d.versao), m_https->url(QLatin1String(d.caminho)));
+        l << QStringLiteral("URL-QRCode_3.00=") + m_https->url(QStringLiteral("/mdfe/qrcode"));
     }
     return l;
 }
@@ -626,7 +662,7 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
     }
     static const QRegularExpression reCorpo(
         QStringLiteral(
-            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?|cteDadosMsg)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
+            "<(?:[A-Za-z0-9_]+:)?Body[^>]*>\\s*<(?:([A-Za-z0-9_]+):)?(nfeDadosMsg(?:Zip)?|cteDadosMsg|mdfeDadosMsg)\\s+xmlns(?::[A-Za-z0-9_]+)?=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?\\2>\\s*</(?:[A-Za-z0-9_]+:)?Body>"),
         QRegularExpression::DotMatchesEverythingOption);
     // The services whose WSDL wraps the message in the operation's element (distribution;
     // the registry query of Mato Grosso): <operation xmlns="ns"><nfeDadosMsg>...</nfeDadosMsg></operation>.
@@ -650,13 +686,30 @@ void SefazLocal::tratar(const httplib::Request& req, httplib::Response& res)
         falhaSoap(QStringLiteral("Namespace do corpo %1 não é o do serviço %2").arg(nsCorpo, ns));
         return;
     }
-    const bool recepcaoCTe = d->servico == Servico::CTeRecepcao || d->servico == Servico::CTeRecepcaoOS;
+    const bool recepcaoCTe = d->servico == Servico::CTeRecepcao || d->servico == Servico::CTeRecepcaoOS ||
+                             d->servico == Servico::MDFeRecepcao;
+    if (d->mdfe) {
+        // mdfeCabecMsg where the WSDL has it: cUF and versaoDados.
+        static const QRegularExpression reCab(
+            QStringLiteral("<(?:[A-Za-z0-9_]+:)?Header[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?mdfeCabecMsg\\s+xmlns=\"([^\"]*)\"[^>]*>(.*)</(?:[A-Za-z0-9_]+:)?mdfeCabecMsg>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const auto c = reCab.match(r.envelope);
+        if (d->cabecalho) {
+            if (!c.hasMatch() || c.captured(1) != ns || valor(c.captured(2), QStringLiteral("versaoDados")) != QLatin1String(d->versao)) {
+                falhaSoap(QStringLiteral("Cabeçalho mdfeCabecMsg ausente ou inválido"));
+                return;
+            }
+            r.cUFCabecalho = valor(c.captured(2), QStringLiteral("cUF"));
+        }
+    }
+    const QString elementoEsperado = d->mdfe ? QStringLiteral("mdfeDadosMsg") : QStringLiteral("cteDadosMsg");
     if (m.regularExpression() == reEmbrulhado) {
         r.mensagem = m.captured(3).trimmed();
-    } else if (d->cte != (m.captured(2) == QLatin1String("cteDadosMsg"))) {
+    } else if ((d->cte || d->mdfe) != (m.captured(2) == elementoEsperado) ||
+               (!d->cte && !d->mdfe && !m.captured(2).startsWith(QLatin1String("nfe")))) {
         falhaSoap(QStringLiteral("Elemento %1 não corresponde ao serviço").arg(m.captured(2)));
         return;
-    } else if (d->cte) {
+    } else if (d->cte || d->mdfe) {
         r.mensagem = m.captured(4).trimmed();
         // The receptions take the document compressed (gzip) in Base64, as the WSDL's string.
         if (recepcaoCTe) {
@@ -822,6 +875,16 @@ SefazLocal::Resposta SefazLocal::responder(Requisicao& r, const Roteiro& roteiro
         return cteConsulta(r, roteiro);
     case Servico::CTeRecepcaoEvento:
         return cteEvento(r, roteiro);
+    case Servico::MDFeStatusServico:
+        return mdfeStatus(r, roteiro);
+    case Servico::MDFeRecepcao:
+        return mdfeRecepcao(r, roteiro);
+    case Servico::MDFeConsulta:
+        return mdfeConsulta(r, roteiro);
+    case Servico::MDFeRecepcaoEvento:
+        return mdfeEvento(r, roteiro);
+    case Servico::MDFeConsNaoEnc:
+        return mdfeNaoEncerrados(r, roteiro);
     default:
         break;
     }
@@ -861,14 +924,20 @@ SefazLocal::Resposta SefazLocal::status(Requisicao& r, const Roteiro& roteiro)
 }
 
 SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro,
-                                          bool assinaturaFalhou, int cStatFalha, bool cte)
+                                          bool assinaturaFalhou, int cStatFalha, bool cte, bool mdfe)
 {
     Protocolo p;
     static const QRegularExpression reId(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
     static const QRegularExpression reIdCTe(QStringLiteral("<infCte[^>]*\\sId=\"CTe(\\d{44})\""));
-    const QString doc = cte ? QStringLiteral("CTe") : QStringLiteral("NFe");
-    auto texto = [cte](int c) { return cte ? motivo(c).replace(QStringLiteral("NF-e"), QStringLiteral("CT-e")) : motivo(c); };
-    p.chNFe = (cte ? reIdCTe : reId).match(nfe).captured(1);
+    static const QRegularExpression reIdMDFe(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe(\\d{44})\""));
+    const QString doc = mdfe ? QStringLiteral("MDFe") : cte ? QStringLiteral("CTe") : QStringLiteral("NFe");
+    const QString versaoProt = mdfe ? QStringLiteral("3.00") : QStringLiteral("4.00");
+    auto texto = [cte, mdfe](int c) {
+        return mdfe  ? motivo(c).replace(QStringLiteral("NF-e"), QStringLiteral("MDF-e"))
+               : cte ? motivo(c).replace(QStringLiteral("NF-e"), QStringLiteral("CT-e"))
+                     : motivo(c);
+    };
+    p.chNFe = (mdfe ? reIdMDFe : cte ? reIdCTe : reId).match(nfe).captured(1);
     p.digVal = valor(nfe, QStringLiteral("DigestValue"));
     p.dhRecbto = agora(cUF);
     {
@@ -897,7 +966,7 @@ SefazLocal::Protocolo SefazLocal::decidir(const QString& nfe, const QString& cUF
             p.nProt = novoProtocolo(cUF);
         }
     }
-    QString x = QStringLiteral("<prot%1 versao=\"4.00\"><infProt").arg(doc);
+    QString x = QStringLiteral("<prot%1 versao=\"%2\"><infProt").arg(doc, versaoProt);
     if (!p.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(p.nProt);
     x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
          QStringLiteral("</verAplic><ch%1>").arg(doc) + p.chNFe + QStringLiteral("</ch%1><dhRecbto>").arg(doc) + p.dhRecbto +
@@ -1784,6 +1853,314 @@ SefazLocal::Resposta SefazLocal::cteEvento(Requisicao& r, const Roteiro& roteiro
     Resposta resp;
     resp.cStat = cStat;
     resp.mensagem = roteiro.modelo.isEmpty() ? x : preencher(roteiro.modelo, r, nullptr, orgao, {});
+    return resp;
+}
+
+// ---- MDF-e 3.00
+
+namespace {
+
+QStringList validarMDFe(const QString& xml, const QString& schema)
+{
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    QString erro;
+    if (ssl.Validar(xml, QStringLiteral(FISC_SHARED_DATA_DIR "/schemas/mdfe/v3.00_NT2025.001_v1.03/") + schema, erro))
+        return {};
+    return {schema + QStringLiteral(": ") + (erro.isEmpty() ? QStringLiteral("inválido") : erro)};
+}
+
+// The first element inside `<grupo ...>`, in the MDF-e namespace, checked against its own schema.
+QStringList validarGrupoMDFe(const QString& xml, const QString& grupo)
+{
+    const qsizetype a = xml.indexOf(QLatin1Char('<') + grupo);
+    const qsizetype b = xml.indexOf(QStringLiteral("</") + grupo + QLatin1Char('>'));
+    if (a < 0 || b < 0) return {grupo + QStringLiteral(" ausente")};
+    const qsizetype ini = xml.indexOf(QLatin1Char('>'), a) + 1;
+    const QString dentro = xml.mid(ini, b - ini).trimmed();
+    static const QRegularExpression reNome(QStringLiteral("^<([A-Za-z][A-Za-z0-9_]*)"));
+    const QString nome = reNome.match(dentro).captured(1);
+    static const QMap<QString, QString> t = {
+        {QStringLiteral("rodo"), QStringLiteral("mdfeModalRodoviario_v3.00.xsd")},
+        {QStringLiteral("evCancMDFe"), QStringLiteral("evCancMDFe_v3.00.xsd")},
+        {QStringLiteral("evEncMDFe"), QStringLiteral("evEncMDFe_v3.00.xsd")},
+        {QStringLiteral("evIncCondutorMDFe"), QStringLiteral("evIncCondutorMDFe_v3.00.xsd")},
+        {QStringLiteral("evIncDFeMDFe"), QStringLiteral("evInclusaoDFeMDFe_v3.00.xsd")},
+        {QStringLiteral("evPagtoOperMDFe"), QStringLiteral("evPagtoOperMDFe_v3.00.xsd")},
+        {QStringLiteral("evAlteracaoPagtoServMDFe"), QStringLiteral("evAlteracaoPagtoServMDFe_v3.00.xsd")},
+    };
+    const QString schema = t.value(nome);
+    if (schema.isEmpty()) return {QStringLiteral("conteúdo desconhecido em %1: %2").arg(grupo, nome)};
+    return validarMDFe(QLatin1Char('<') + nome + QStringLiteral(" xmlns=\"") + kNsMDFe + QLatin1Char('"') +
+                           dentro.mid(nome.size() + 1),
+                       schema);
+}
+
+QString cabecalhoMDFe(const QString& raiz)
+{
+    return QStringLiteral("<%1 versao=\"3.00\" xmlns=\"%2\">").arg(raiz, kNsMDFe);
+}
+
+QString motivoMDFe(int cStat)
+{
+    switch (cStat) {
+    case 101:
+        return QStringLiteral("Cancelamento de MDF-e homologado");
+    case 111:
+        return QStringLiteral("Consulta não encerrados localizou MDF-e nessa situação");
+    case 112:
+        return QStringLiteral("Consulta não encerrados não localizou MDF-e nessa situação");
+    case 132:
+        return QStringLiteral("Encerramento de MDF-e homologado");
+    case 135:
+        return QStringLiteral("Evento registrado e vinculado a MDF-e");
+    case 217:
+        return QStringLiteral("Rejeição: MDF-e não consta na base de dados da SEFAZ");
+    case 218:
+        return QStringLiteral("Rejeição: MDF-e já está cancelado ou encerrado");
+    case 222:
+        return QStringLiteral("Rejeição: Protocolo de Autorização de Uso difere do cadastrado");
+    case 226:
+        return QStringLiteral("Rejeição: Código da UF do Emitente diverge da UF autorizadora");
+    case 631:
+        return QStringLiteral("Rejeição: Duplicidade de evento");
+    default:
+        return SefazLocal::motivo(cStat).replace(QStringLiteral("NF-e"), QStringLiteral("MDF-e")).replace(
+            QStringLiteral("NFe"), QStringLiteral("MDF-e"));
+    }
+}
+
+} // namespace
+
+SefazLocal::Resposta SefazLocal::mdfeStatus(Requisicao& r, const Roteiro& roteiro)
+{
+    QString cUF = r.cUFCabecalho.isEmpty() ? QStringLiteral("43") : r.cUFCabecalho;
+    int cStat = roteiro.cStat ? roteiro.cStat : 107;
+    if (m_estrito) {
+        r.errosSchema = validarMDFe(r.mensagem, QStringLiteral("consStatServMDFe_v3.00.xsd"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+    }
+    if (cStat == 107 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    Resposta resp;
+    resp.cStat = cStat;
+    resp.mensagem = roteiro.modelo.isEmpty()
+                        ? cabecalhoMDFe(QStringLiteral("retConsStatServMDFe")) + QStringLiteral("<tpAmb>") +
+                              tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
+                              QStringLiteral("</verAplic><cStat>") + QString::number(cStat) +
+                              QStringLiteral("</cStat><xMotivo>") +
+                              (roteiro.xMotivo.isEmpty() ? motivoMDFe(cStat) : roteiro.xMotivo) +
+                              QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF><dhRecbto>") + agora(cUF) +
+                              QStringLiteral("</dhRecbto><tMed>") + QString::number(m_tempoMedio) +
+                              QStringLiteral("</tMed></retConsStatServMDFe>")
+                        : preencher(roteiro.modelo, r, nullptr, cUF, QString());
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::mdfeRecepcao(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString doc = r.mensagem;
+    static const QRegularExpression reUF(QStringLiteral("Id=\"MDFe(\\d\\d)"));
+    QString cUF = reUF.match(doc).captured(1);
+    if (cUF.isEmpty()) cUF = QStringLiteral("35");
+    int cStat = 0;
+    bool assinaturaFalhou = false;
+    if (r.raiz != QLatin1String("MDFe")) cStat = 215;
+    if (m_estrito && !cStat) {
+        r.errosSchema = validarMDFe(doc, QStringLiteral("mdfe_v3.00.xsd"));
+        r.errosSchema << validarGrupoMDFe(doc, QStringLiteral("infModal"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+        const Xmlsec x = xmlsecVerifica(doc, kNsMDFe + QStringLiteral(":infMDFe"));
+        if (!x.ok) {
+            assinaturaFalhou = true;
+            r.errosAssinatura << x.saida;
+        }
+    }
+    static const QRegularExpression reAmb(QStringLiteral("<ide>.*?<tpAmb>(\\d)</tpAmb>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    if (!cStat && reAmb.match(doc).captured(1) != QString::number(m_ambiente)) cStat = 252;
+    if (!cStat && roteiro.cStat) cStat = roteiro.cStat;
+    Protocolo p;
+    const bool decidido = cStat == 0;
+    if (decidido) {
+        p = decidir(doc, cUF, roteiro, assinaturaFalhou, 297, false, true);
+        cStat = p.cStat;
+    }
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalhoMDFe(QStringLiteral("retMDFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><cUF>") + cUF + QStringLiteral("</cUF><verAplic>") + verAplic(cUF) +
+                    QStringLiteral("</verAplic><cStat>") + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (decidido ? p.xMotivo : (roteiro.xMotivo.isEmpty() ? motivoMDFe(cStat) : roteiro.xMotivo)) +
+                    QStringLiteral("</xMotivo>");
+    if (decidido) corpo += p.xml;
+    corpo += QStringLiteral("</retMDFe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, decidido ? &p : nullptr, cUF, {});
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::mdfeConsulta(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString chave = valor(r.mensagem, QStringLiteral("chMDFe"));
+    const QString cUF = chave.left(2).isEmpty() ? QStringLiteral("35") : chave.left(2);
+    Protocolo p;
+    bool achou = false;
+    bool cancelada = false;
+    bool encerrada = false;
+    QStringList eventosDaChave;
+    {
+        std::lock_guard lk(m_mutex);
+        const auto it = m_autorizadas.find(chave);
+        if (it != m_autorizadas.end()) {
+            p = it->second;
+            achou = true;
+        }
+        for (const EventoRecebido& e : m_eventos)
+            if (e.chNFe == chave && !e.xml.isEmpty()) {
+                eventosDaChave << e.xml;
+                cancelada = cancelada || e.tpEvento == QLatin1String("110111");
+                encerrada = encerrada || e.tpEvento == QLatin1String("110112");
+            }
+    }
+    int cStat = achou ? p.cStat : 217;
+    if (achou && cStat == 100) cStat = cancelada ? 101 : encerrada ? 132 : 100;
+    if (roteiro.cStat) cStat = roteiro.cStat;
+    if (m_estrito) {
+        r.errosSchema = validarMDFe(r.mensagem, QStringLiteral("consSitMDFe_v3.00.xsd"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+    }
+    if (cStat != 215 && r.cUFCabecalho != cUF) cStat = 226;
+    if (cStat != 215 && cStat != 226 && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente))
+        cStat = 252;
+    Resposta resp;
+    resp.cStat = cStat;
+    QString corpo = cabecalhoMDFe(QStringLiteral("retConsSitMDFe")) + QStringLiteral("<tpAmb>") + tpAmbResposta(roteiro) +
+                    QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) + QStringLiteral("</verAplic><cStat>") +
+                    QString::number(cStat) + QStringLiteral("</cStat><xMotivo>") +
+                    (roteiro.xMotivo.isEmpty() ? (achou && cStat == p.cStat ? p.xMotivo : motivoMDFe(cStat))
+                                               : roteiro.xMotivo) +
+                    QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF>");
+    const bool situacao = cStat == 100 || cStat == 101 || cStat == 132;
+    if (achou && situacao) corpo += p.xml;
+    if (situacao)
+        for (const QString& e : eventosDaChave)
+            corpo += QStringLiteral("<procEventoMDFe versao=\"3.00\">") + e + QStringLiteral("</procEventoMDFe>");
+    corpo += QStringLiteral("</retConsSitMDFe>");
+    resp.mensagem = roteiro.modelo.isEmpty() ? corpo : preencher(roteiro.modelo, r, achou ? &p : nullptr, cUF, {});
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::mdfeEvento(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString ev = r.mensagem;
+    EventoRecebido e;
+    e.chNFe = valor(ev, QStringLiteral("chMDFe"));
+    e.tpEvento = valor(ev, QStringLiteral("tpEvento"));
+    e.nSeqEvento = valor(ev, QStringLiteral("nSeqEvento")).toInt();
+    QString orgao = valor(ev, QStringLiteral("cOrgao"));
+    if (orgao.isEmpty()) orgao = QStringLiteral("35");
+    int cStat = 0;
+    bool assinaturaFalhou = false;
+    if (r.raiz != QLatin1String("eventoMDFe")) cStat = 215;
+    if (m_estrito && !cStat) {
+        r.errosSchema = validarMDFe(ev, QStringLiteral("eventoMDFe_v3.00.xsd"));
+        r.errosSchema << validarGrupoMDFe(ev, QStringLiteral("detEvento"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+        const Xmlsec x = xmlsecVerifica(ev, kNsMDFe + QStringLiteral(":infEvento"));
+        if (!x.ok) {
+            assinaturaFalhou = true;
+            r.errosAssinatura << x.saida;
+        }
+    }
+    if (!cStat && r.cUFCabecalho != e.chNFe.left(2)) cStat = 226;
+    if (!cStat && valor(ev, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    if (!cStat) {
+        cStat = roteiro.cStatProtocolo ? roteiro.cStatProtocolo : (roteiro.cStat ? roteiro.cStat : 135);
+        if (assinaturaFalhou) cStat = 297;
+    }
+    const Protocolo p = protocoloDe(e.chNFe);
+    if (cStat == 135 && p.nProt.isEmpty()) cStat = 217;
+    const bool comProtocolo = e.tpEvento == QLatin1String("110111") || e.tpEvento == QLatin1String("110112") ||
+                              e.tpEvento == QLatin1String("110115") || e.tpEvento == QLatin1String("110116") ||
+                              e.tpEvento == QLatin1String("110118");
+    if (cStat == 135 && comProtocolo && valor(ev, QStringLiteral("nProt")) != p.nProt) cStat = 222;
+    {
+        std::lock_guard lk(m_mutex);
+        for (const EventoRecebido& antes : m_eventos) {
+            if (cStat != 135 || antes.chNFe != e.chNFe || (antes.cStat != 135 && antes.cStat != 136)) continue;
+            if (antes.tpEvento == e.tpEvento && antes.nSeqEvento == e.nSeqEvento)
+                cStat = 631;
+            else if (antes.tpEvento == QLatin1String("110111") || antes.tpEvento == QLatin1String("110112"))
+                cStat = 218;
+        }
+        if (cStat == 135 || cStat == 136) e.nProt = novoProtocolo(orgao);
+        e.cStat = cStat;
+    }
+    QString x = cabecalhoMDFe(QStringLiteral("retEventoMDFe")) + QStringLiteral("<infEvento");
+    if (!e.nProt.isEmpty()) x += QStringLiteral(" Id=\"ID%1\"").arg(e.nProt);
+    x += QStringLiteral("><tpAmb>") + tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(orgao) +
+         QStringLiteral("</verAplic><cOrgao>") + orgao + QStringLiteral("</cOrgao><cStat>") + QString::number(cStat) +
+         QStringLiteral("</cStat><xMotivo>") + (roteiro.xMotivo.isEmpty() ? motivoMDFe(cStat) : roteiro.xMotivo) +
+         QStringLiteral("</xMotivo>");
+    if (cStat == 135 || cStat == 136)
+        x += QStringLiteral("<chMDFe>") + e.chNFe + QStringLiteral("</chMDFe><tpEvento>") + e.tpEvento +
+             QStringLiteral("</tpEvento><xEvento>") + valor(ev, QStringLiteral("descEvento")) +
+             QStringLiteral("</xEvento><nSeqEvento>") + QString::number(e.nSeqEvento) +
+             QStringLiteral("</nSeqEvento><dhRegEvento>") + agora(orgao) + QStringLiteral("</dhRegEvento><nProt>") +
+             e.nProt + QStringLiteral("</nProt>");
+    x += QStringLiteral("</infEvento></retEventoMDFe>");
+    if (cStat == 135 || cStat == 136)
+        e.xml = ev + x.mid(x.indexOf(QLatin1Char('>')) + 1).prepend(QStringLiteral("<retEventoMDFe versao=\"3.00\">"));
+    {
+        std::lock_guard lk(m_mutex);
+        m_eventos.push_back(e);
+    }
+    Resposta resp;
+    resp.cStat = cStat;
+    resp.mensagem = roteiro.modelo.isEmpty() ? x : preencher(roteiro.modelo, r, nullptr, orgao, {});
+    return resp;
+}
+
+SefazLocal::Resposta SefazLocal::mdfeNaoEncerrados(Requisicao& r, const Roteiro& roteiro)
+{
+    const QString cnpj = valor(r.mensagem, QStringLiteral("CNPJ")).isEmpty() ? valor(r.mensagem, QStringLiteral("CPF"))
+                                                                             : valor(r.mensagem, QStringLiteral("CNPJ"));
+    const QString cUF = r.cUFCabecalho.isEmpty() ? QStringLiteral("43") : r.cUFCabecalho;
+    int cStat = roteiro.cStat;
+    if (m_estrito) {
+        r.errosSchema = validarMDFe(r.mensagem, QStringLiteral("consMDFeNaoEnc_v3.00.xsd"));
+        if (!r.errosSchema.isEmpty()) cStat = 215;
+    }
+    if (!cStat && valor(r.mensagem, QStringLiteral("tpAmb")) != QString::number(m_ambiente)) cStat = 252;
+    QString lista;
+    if (!cStat) {
+        std::lock_guard lk(m_mutex);
+        for (const auto& [chave, p] : m_autorizadas) {
+            if (chave.mid(20, 2) != QLatin1String("58") || p.cStat != 100) continue;
+            // The key's issuer: CNPJ (14 digits) or, for a CPF, its 11 digits after three zeros.
+            const QString emitente = chave.mid(6, 14);
+            if (emitente != cnpj && emitente != QStringLiteral("000") + cnpj) continue;
+            bool fechada = false;
+            for (const EventoRecebido& e : m_eventos)
+                if (e.chNFe == chave && (e.cStat == 135 || e.cStat == 136) &&
+                    (e.tpEvento == QLatin1String("110111") || e.tpEvento == QLatin1String("110112")))
+                    fechada = true;
+            if (!fechada)
+                lista += QStringLiteral("<infMDFe><chMDFe>") + chave + QStringLiteral("</chMDFe><nProt>") + p.nProt +
+                         QStringLiteral("</nProt></infMDFe>");
+        }
+        cStat = lista.isEmpty() ? 112 : 111;
+    }
+    Resposta resp;
+    resp.cStat = cStat;
+    resp.mensagem = roteiro.modelo.isEmpty()
+                        ? cabecalhoMDFe(QStringLiteral("retConsMDFeNaoEnc")) + QStringLiteral("<tpAmb>") +
+                              tpAmbResposta(roteiro) + QStringLiteral("</tpAmb><verAplic>") + verAplic(cUF) +
+                              QStringLiteral("</verAplic><cStat>") + QString::number(cStat) +
+                              QStringLiteral("</cStat><xMotivo>") +
+                              (roteiro.xMotivo.isEmpty() ? motivoMDFe(cStat) : roteiro.xMotivo) +
+                              QStringLiteral("</xMotivo><cUF>") + cUF + QStringLiteral("</cUF>") + lista +
+                              QStringLiteral("</retConsMDFeNaoEnc>")
+                        : preencher(roteiro.modelo, r, nullptr, cUF, QString());
     return resp;
 }
 

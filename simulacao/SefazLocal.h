@@ -32,6 +32,16 @@
 // with xmlsec1 (215 outside a schema, 297 a signature that does not match). The directory has
 // the sections CTe_<UF>_<P|H> with the QR base address.
 //
+// And the MDF-e authority (model 58, layout 3.00; one authority for every state): the manifest
+// arrives compressed in Base64 (retMDFe; a second send of a key is a duplicate, 204), is queried by
+// key (retConsSitMDFe: 100, 101 cancelled, 132 closed, 217 unknown), takes events (retEventoMDFe:
+// 135; a cancellation or a closing names the manifest's protocol) and lists the authorised
+// manifests of a CNPJ neither cancelled nor closed (retConsMDFeNaoEnc: 111, 112 when none). The
+// services with mdfeCabecMsg must carry it, its cUF the key's for a query or an event (226). In
+// strict mode the manifest and its modal, the event and its detail, every message are checked
+// against the official MDF-e schemas and every signature with xmlsec1. The directory has the
+// sections MDFe_<UF>_<P|H> with the QR base address.
+//
 // It also plays the national environment's distribution of documents (documents given with
 // `distribuir` get rising NSUs and go out compressed), the registry query (entries given with
 // `cadastrar`) and the administration of the NFC-e security codes (`setCSCs`).
@@ -74,6 +84,13 @@ public:
         CTeRecepcaoOS,
         CTeConsulta,
         CTeRecepcaoEvento,
+        // MDF-e 3.00: status, synchronous reception (compressed), query by key, events and the
+        // manifests not closed of a CNPJ.
+        MDFeStatusServico,
+        MDFeRecepcao,
+        MDFeConsulta,
+        MDFeRecepcaoEvento,
+        MDFeConsNaoEnc,
     };
 
     // How a distributed document is compressed.
@@ -124,6 +141,7 @@ public:
         QString clienteSubject;      // client certificate
         QStringList errosSchema;     // strict mode: schema errors found
         QStringList errosAssinatura; // strict mode: signature failures found
+        QString cUFCabecalho;        // MDF-e: cUF of mdfeCabecMsg
         QString resposta;            // the message answered (empty for HTTP errors)
         int cStat = 0;               // status answered
     };
@@ -254,9 +272,15 @@ private:
     Resposta cteRecepcao(Requisicao& r, const Roteiro& roteiro);
     Resposta cteConsulta(Requisicao& r, const Roteiro& roteiro);
     Resposta cteEvento(Requisicao& r, const Roteiro& roteiro);
-    // cte: the document is a CT-e (infCte, protCTe) instead of an NF-e.
+    Resposta mdfeStatus(Requisicao& r, const Roteiro& roteiro);
+    Resposta mdfeRecepcao(Requisicao& r, const Roteiro& roteiro);
+    Resposta mdfeConsulta(Requisicao& r, const Roteiro& roteiro);
+    Resposta mdfeEvento(Requisicao& r, const Roteiro& roteiro);
+    Resposta mdfeNaoEncerrados(Requisicao& r, const Roteiro& roteiro);
+    // cte: the document is a CT-e (infCte, protCTe) instead of an NF-e; mdfe: an MDF-e (infMDFe,
+    // protMDFe of layout 3.00).
     Protocolo decidir(const QString& nfe, const QString& cUF, const Roteiro& roteiro, bool estritoFalhou,
-                      int cStatFalha, bool cte = false);
+                      int cStatFalha, bool cte = false, bool mdfe = false);
     QString agora(const QString& cUF) const;
     QString verAplic(const QString& cUF) const;
     QString tpAmbResposta(const Roteiro& roteiro) const;

@@ -9,6 +9,7 @@
 #include "tests/support/db/BancoTeste.h"
 #include "tests/support/efdcheck/EfdCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <optional>
 
@@ -105,7 +106,20 @@ protected:
         const QByteArray a = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         const auto achados = efdcheck::Verificar(a, efdcheck::TLeiaute::Contribuicoes);
         EXPECT_TRUE(achados.empty()) << efdcheck::Relatorio(achados).toStdString();
+        Guardar(a);
         return a;
+    }
+    // FISC_SPED_CONTRIB_PASTA keeps a copy of every file made, named by its test, for a trial in
+    // the tax authority's validation program.
+    static void Guardar(const QByteArray& a)
+    {
+        const QString pastaCopia = qEnvironmentVariable("FISC_SPED_CONTRIB_PASTA");
+        if (pastaCopia.isEmpty() || a.isEmpty()) return;
+        QDir().mkpath(pastaCopia);
+        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        static int n = 0;
+        QFile f(QDir(pastaCopia).filePath(QStringLiteral("%1_%2.txt").arg(QString::fromLatin1(t->name())).arg(++n)));
+        if (f.open(QIODevice::WriteOnly)) f.write(a);
     }
     QStringList Mensagens() const
     {

@@ -139,16 +139,6 @@ bool Receita(const TGeracaoSpedContribuicoes::TItem& i)
     return i.indOper == QLatin1String("1") && DocumentoValido(i.codSit) && CfopValido(i.cfop);
 }
 
-class TPreValidacaoSped : public ISpedPreValidacao
-{
-public:
-    TPreValidacaoSped(QSqlDatabase conexao, int codSped, int empresa) : m_validador(conexao, codSped, empresa) {}
-    TInconsistencias Validar() override { return m_validador.Validar(); }
-
-private:
-    TSpedPreValidator m_validador;
-};
-
 } // namespace
 
 bool TItemPisCofins::Completar(const Currency& aliqPis, const Currency& aliqCofins)
@@ -164,11 +154,8 @@ bool TItemPisCofins::Completar(const Currency& aliqPis, const Currency& aliqCofi
 }
 
 TGeracaoSpedContribuicoes::TGeracaoSpedContribuicoes(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela)
-    : m_dados(dados), m_sped(sped), m_tela(tela)
+    : TGeracaoSped(dados, sped, tela, kTitulo, QStringLiteral("Sped Contribuições Gerado com sucesso"))
 {
-    CriarPreValidacao = [](TDados& d, int empresa, int codSped) -> std::unique_ptr<ISpedPreValidacao> {
-        return std::make_unique<TPreValidacaoSped>(d.Conexao(), codSped, empresa);
-    };
     const QDate hoje = TAmbiente::Atual().Agora().date();
     Opcoes.Empresa = m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
     Opcoes.Contador = 1;
@@ -178,11 +165,6 @@ TGeracaoSpedContribuicoes::TGeracaoSpedContribuicoes(TDados& dados, TDadosSped& 
 }
 
 TGeracaoSpedContribuicoes::~TGeracaoSpedContribuicoes() = default;
-
-int TGeracaoSpedContribuicoes::CodSped() const
-{
-    return m_sped.CodSped;
-}
 
 QString TGeracaoSpedContribuicoes::NomeArquivo(const QString& cnpj, const QDate& dtIni)
 {
@@ -208,74 +190,13 @@ QString TGeracaoSpedContribuicoes::CodigoVersao(const QDate& d)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Progress
-
-void TGeracaoSpedContribuicoes::IniciarProgresso(int total)
-{
-    m_memoLog.clear();
-    m_passo = 0;
-    m_total = total;
-    m_progresso = true;
-    if (m_tela) m_tela->IniciarProgresso(total);
-}
-
-void TGeracaoSpedContribuicoes::RegistrarPasso(const QString& texto)
-{
-    if (m_passo < m_total) ++m_passo;
-    const QString linha = TAmbiente::Atual().Agora().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + texto;
-    m_memoLog << linha;
-    m_sped.RegistraDiagnostico(texto);
-    if (m_tela) m_tela->RegistrarPasso(texto, m_passo, m_total, linha);
-}
-
-void TGeracaoSpedContribuicoes::FinalizarProgresso()
-{
-    if (!m_progresso) return;
-    m_progresso = false;
-    m_passo = m_total;
-    if (m_tela) m_tela->FinalizarProgresso();
-}
-
-// ---------------------------------------------------------------------------------------------
 // The run
 
-void TGeracaoSpedContribuicoes::cxGerarClick()
+bool TGeracaoSpedContribuicoes::ConferirAntesDeGerar()
 {
-    if (m_rodando) return;
-    m_rodando = true;
-    struct Fim
-    {
-        bool& r;
-        ~Fim() { r = false; }
-    } fim{m_rodando};
-    m_memoError.clear();
-    m_gerado = false;
-    m_arquivoGerado.clear();
-    if (!m_sped.ArquivoDiagnostico.isEmpty()) QFile::remove(m_sped.ArquivoDiagnostico);
-    if (Opcoes.Substituto && Opcoes.Recibo.trimmed().isEmpty()) {
-        TDialogo::Avisar(kTitulo, QStringLiteral("Digite o número do recibo do sped declarado anteriomente!"));
-        return;
-    }
-    try {
-        GeraSped();
-    } catch (const EFiscException& e) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: ") + e.Message();
-    } catch (const std::exception& e) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: erro desconhecido");
-    }
-    try {
-        if (!m_memoError.isEmpty()) {
-            for (const QString& l : m_memoError) m_sped.RegistraDiagnostico(l);
-            if (TDialogo::Confirmar(kTitulo, QStringLiteral("Sped está com erro!\rDeseja visualizar erro?")))
-                TDialogo::Erro(kTitulo, m_memoError.join(QLatin1Char('\n')));
-        } else if (m_gerado) {
-            TDialogo::Informar(kTitulo, QStringLiteral("Sped Contribuições Gerado com sucesso"));
-        }
-    } catch (...) {
-        m_sped.RegistraDiagnostico(QStringLiteral("mensagem final não exibida"));
-    }
+    if (!Opcoes.Substituto || !Opcoes.Recibo.trimmed().isEmpty()) return true;
+    TDialogo::Avisar(kTitulo, QStringLiteral("Digite o número do recibo do sped declarado anteriomente!"));
+    return false;
 }
 
 void TGeracaoSpedContribuicoes::GeraSped()
@@ -366,8 +287,7 @@ void TGeracaoSpedContribuicoes::GeraSped()
     GeraBloco0900();
     RegistrarPasso(QStringLiteral("Salvando arquivo TXT..."));
     TPontosDeFalha::Passar("sped.contribuicoes.salvar");
-    m_arquivoGerado = m_escritor.SaveFileTXT();
-    m_gerado = true;
+    ArquivoSalvo(m_escritor.SaveFileTXT());
     RegistrarPasso(QStringLiteral("SPED Contribuições finalizado com sucesso!"));
 }
 
@@ -397,50 +317,24 @@ void TGeracaoSpedContribuicoes::AbrirDados()
         QSqlQuery c = ConsultaSped(m_dados.Conexao(), QStringLiteral("SELECT * FROM CONTADOR WHERE CODIGO = ?"), {Opcoes.Contador});
         if (c.next()) m_contador = c.record();
     }
-    QSqlQuery s = ConsultaSped(m_dados.Conexao(),
-                               QStringLiteral("SELECT FIRST 1 CODIGO FROM SPED WHERE FK_EMPRESA = ? AND DATA_INI = ? AND "
-                                              "DATA_FIM = ? ORDER BY CODIGO"),
-                               {Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim});
-    m_spedExistente = s.next() ? s.value(0).toInt() : 0;
+    m_spedExistente = RegistroSpedExistente(Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim);
     m_sped.AbreConfiguracao(Opcoes.Empresa);
     m_config = m_sped.Configuracao();
 }
 
 void TGeracaoSpedContribuicoes::GravarCabecalho()
 {
-    const QString remessa = Opcoes.Substituto ? QStringLiteral("S") : QStringLiteral("O");
-    // The same meaning the EFD ICMS/IPI run stores in the shared row: "F" a file without movement.
-    const QString semMov = Opcoes.SemMovimento ? QStringLiteral("F") : QStringLiteral("T");
-    const QDate hoje = TAmbiente::Atual().Agora().date();
-    TransacaoDados t(m_dados.Conexao());
-    QSqlQuery q(m_dados.Conexao());
-    int codigo = m_spedExistente;
-    if (codigo > 0) {
-        q.prepare(QStringLiteral("UPDATE SPED SET FK_CONTADOR = ?, DTEMISSAO = ?, REMESSA = ?, SEMMOVIMENTO = ? WHERE CODIGO = ?"));
-        q.addBindValue(Opcoes.Contador);
-        q.addBindValue(hoje);
-        q.addBindValue(remessa);
-        q.addBindValue(semMov);
-        q.addBindValue(codigo);
-    } else {
-        codigo = m_dados.Numerador(QStringLiteral("SPED"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), {});
-        q.prepare(QStringLiteral("INSERT INTO SPED (CODIGO, DATA_INI, DATA_FIM, FK_EMPRESA, FK_CONTADOR, FK_USUARIO, REMESSA, "
-                                 "RECIBO, SEMMOVIMENTO, DTEMISSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(codigo);
-        q.addBindValue(Opcoes.DtIni);
-        q.addBindValue(Opcoes.DtFim);
-        q.addBindValue(Opcoes.Empresa);
-        q.addBindValue(Opcoes.Contador);
-        q.addBindValue(m_dados.idUsuario);
-        q.addBindValue(remessa);
-        q.addBindValue(Opcoes.Substituto ? QVariant(Opcoes.Recibo.trimmed()) : QVariant(QMetaType(QMetaType::QString)));
-        q.addBindValue(semMov);
-        q.addBindValue(hoje);
-    }
-    if (!q.exec()) throw ErroBanco(q.lastError(), q.lastQuery());
-    t.Confirma();
-    m_spedExistente = codigo;
-    m_sped.CodSped = codigo;
+    // SEMMOVIMENTO means what the EFD ICMS/IPI run stores in the shared row.
+    TRegistroSped r;
+    r.Existente = m_spedExistente;
+    r.Empresa = Opcoes.Empresa;
+    r.Contador = Opcoes.Contador;
+    r.DtIni = Opcoes.DtIni;
+    r.DtFim = Opcoes.DtFim;
+    r.Substituto = Opcoes.Substituto;
+    r.Recibo = Opcoes.Recibo;
+    r.SemMovimento = Opcoes.SemMovimento;
+    m_spedExistente = GravarRegistroSped(r);
 }
 
 void TGeracaoSpedContribuicoes::ImportarDados()
@@ -479,34 +373,7 @@ void TGeracaoSpedContribuicoes::ImportarDados()
 
 bool TGeracaoSpedContribuicoes::ExecutarPreValidacao()
 {
-    auto pergunta = [](const QString& primeira, const QString& msg) {
-        return TDialogo::Confirmar(QStringLiteral("Pre-validacao SPED"), primeira + msg + QStringLiteral("\r\r") +
-                                                                              QStringLiteral("Deseja gerar o SPED mesmo assim?"));
-    };
-    std::unique_ptr<ISpedPreValidacao> validador;
-    auto mensagem = [](const std::exception& e) {
-        const auto* f = dynamic_cast<const EFiscException*>(&e);
-        return f ? f->Message() : QString::fromUtf8(e.what());
-    };
-    try {
-        if (CriarPreValidacao) validador = CriarPreValidacao(m_dados, Opcoes.Empresa, m_sped.CodSped);
-        if (!validador) throw EFiscException(QStringLiteral("validador não configurado"));
-    } catch (const std::exception& e) {
-        RegistrarPasso(QStringLiteral("Pre-validacao indisponivel: ") + mensagem(e));
-        return pergunta(QStringLiteral("Nao foi possivel rodar a pre-validacao:\r"), mensagem(e));
-    }
-    TInconsistencias pendencias;
-    try {
-        pendencias = validador->Validar();
-    } catch (const std::exception& e) {
-        RegistrarPasso(QStringLiteral("Pre-validacao falhou: ") + mensagem(e));
-        return pergunta(QStringLiteral("Pre-validacao falhou:\r"), mensagem(e));
-    }
-    if (pendencias.isEmpty()) return true;
-    const int n = int(pendencias.size());
-    RegistrarPasso(QStringLiteral("Pre-validacao: %1 pendencia(s) detectada(s).").arg(n));
-    const QString texto = TSpedPreValidator::TextoPendencias(TSpedPreValidator::AgruparPorSeveridade(pendencias));
-    return m_tela ? m_tela->MostrarPendencias(n, texto) : false;
+    return PreValidar(Opcoes.Empresa);
 }
 
 void TGeracaoSpedContribuicoes::CompletarPisCofins()

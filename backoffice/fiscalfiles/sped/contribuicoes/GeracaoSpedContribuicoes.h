@@ -6,7 +6,7 @@
 // the file saved under "Sped" beside the program. The window shows the progress and the
 // pre-validation findings through ISpedFiscalTela; the messages go through TDialogo.
 #include "backoffice/fiscalfiles/sped/escritor/EscritorEFD.h"
-#include "backoffice/fiscalfiles/sped/icms/GeracaoSpedFiscal.h"
+#include "backoffice/fiscalfiles/sped/geracao/GeracaoSped.h"
 #include "backoffice/fiscalfiles/sped/SpedTipos.h"
 #include "common/base/Currency.h"
 
@@ -43,31 +43,17 @@ struct TItemPisCofins
     bool Completar(const Currency& aliqPis, const Currency& aliqCofins);
 };
 
-class TGeracaoSpedContribuicoes
+class TGeracaoSpedContribuicoes : public TGeracaoSped
 {
 public:
     TGeracaoSpedContribuicoes(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela = nullptr);
-    ~TGeracaoSpedContribuicoes();
-    TGeracaoSpedContribuicoes(const TGeracaoSpedContribuicoes&) = delete;
-    TGeracaoSpedContribuicoes& operator=(const TGeracaoSpedContribuicoes&) = delete;
+    ~TGeracaoSpedContribuicoes() override;
 
     TOpcoesSpedContribuicoes Opcoes;
 
-    // Makes the pre-validation of the run (connection, company, run code); the default is
-    // TSpedPreValidator on the run's connection.
-    std::function<std::unique_ptr<ISpedPreValidacao>(TDados&, int Empresa, int CodSped)> CriarPreValidacao;
-
-    // --- The run ------------------------------------------------------------------------------
-    // A whole generation with its messages; nothing escapes it (a failure is reported and the
-    // run ends with the window usable). A second call while a run goes on does nothing.
-    void cxGerarClick();
+    // --- The run (TGeracaoSped: cxGerarClick, progress, messages) ------------------------------
     // The run itself; failures are raised.
-    void GeraSped();
-    bool Rodando() const { return m_rodando; }
-    bool Gerado() const { return m_gerado; }
-    QString ArquivoGerado() const { return m_arquivoGerado; }
-    const QStringList& memoError() const { return m_memoError; }
-    const QStringList& memoLog() const { return m_memoLog; }
+    void GeraSped() override;
 
     // --- Names and versions -------------------------------------------------------------------
     // "<cnpj digits>_SPC_<month><yyyy>.txt" of the company and dtIni; empty without a company.
@@ -78,13 +64,6 @@ public:
     static QString CodigoVersao(const QDate& dtIni);
     // Total steps of a run.
     static constexpr int kTotalPassos = 16;
-
-    // --- Progress -----------------------------------------------------------------------------
-    void IniciarProgresso(int total);
-    void RegistrarPasso(const QString& texto);
-    void FinalizarProgresso();
-    int Passo() const { return m_passo; }
-    int Total() const { return m_total; }
 
     // --- Steps of the run -----------------------------------------------------------------------
     void AbrirDados();
@@ -109,7 +88,6 @@ public:
     const QStringList& DocumentosSemItens() const { return m_semItens; }
 
     TFiscSPEDPisCofins& Escritor() { return m_escritor; }
-    int CodSped() const;
     const QVector<int>& Estabelecimentos() const { return m_estabelecimentos; }
 
     // One staged item of the run with its document's fields (public for the block builders'
@@ -121,6 +99,10 @@ public:
         Currency qtd, vlItem, vlDesc, vlOpr, bcIcms, aliqIcms, vlIcms, bcSt, aliqSt, vlSt, bcIpi, aliqIpi, vlIpi, bcPis, aliqPis,
             vlPis, bcCofins, aliqCofins, vlCofins;
     };
+
+protected:
+    // A substitute file names the receipt of the file it replaces.
+    bool ConferirAntesDeGerar() override;
 
 private:
     void GravarCabecalho();
@@ -137,9 +119,6 @@ private:
     // item taxed at the cumulative rate).
     bool ItemCumulativo(const TItem& i) const;
 
-    TDados& m_dados;
-    TDadosSped& m_sped;
-    ISpedFiscalTela* m_tela;
     TFiscSPEDPisCofins m_escritor;
     QSqlRecord m_empresa;
     QSqlRecord m_contador;
@@ -151,12 +130,4 @@ private:
     QStringList m_semItens;
     int m_crt = 0;
     int m_spedExistente = 0;
-    int m_passo = 0;
-    int m_total = 0;
-    bool m_progresso = false;
-    bool m_rodando = false;
-    bool m_gerado = false;
-    QString m_arquivoGerado;
-    QStringList m_memoError;
-    QStringList m_memoLog;
 };

@@ -105,26 +105,9 @@ struct TTotalC190
 
 } // namespace
 
-namespace {
-
-class TPreValidacaoSped : public ISpedPreValidacao
-{
-public:
-    TPreValidacaoSped(QSqlDatabase conexao, int codSped, int empresa) : m_validador(conexao, codSped, empresa) {}
-    TInconsistencias Validar() override { return m_validador.Validar(); }
-
-private:
-    TSpedPreValidator m_validador;
-};
-
-} // namespace
-
 TGeracaoSpedFiscal::TGeracaoSpedFiscal(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela)
-    : m_dados(dados), m_sped(sped), m_tela(tela)
+    : TGeracaoSped(dados, sped, tela, kTitulo, QStringLiteral("Sped Fiscal Gerado com sucesso"))
 {
-    CriarPreValidacao = [](TDados& d, int empresa, int codSped) -> std::unique_ptr<ISpedPreValidacao> {
-        return std::make_unique<TPreValidacaoSped>(d.Conexao(), codSped, empresa);
-    };
     const QDate hoje = TAmbiente::Atual().Agora().date();
     Opcoes.Empresa = m_dados.Empresa(QStringLiteral("CODIGO")).toInt();
     Opcoes.Contador = 1;
@@ -135,11 +118,6 @@ TGeracaoSpedFiscal::TGeracaoSpedFiscal(TDados& dados, TDadosSped& sped, ISpedFis
 }
 
 TGeracaoSpedFiscal::~TGeracaoSpedFiscal() = default;
-
-int TGeracaoSpedFiscal::CodSped() const
-{
-    return m_sped.CodSped;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Names, versions, dates
@@ -200,70 +178,8 @@ int TGeracaoSpedFiscal::TotalPassos(const QSqlRecord& config) const
     return total;
 }
 
-void TGeracaoSpedFiscal::IniciarProgresso(int total)
-{
-    m_memoLog.clear();
-    m_passo = 0;
-    m_total = total;
-    m_progresso = true;
-    if (m_tela) m_tela->IniciarProgresso(total);
-}
-
-void TGeracaoSpedFiscal::RegistrarPasso(const QString& texto)
-{
-    if (m_passo < m_total) ++m_passo;
-    const QString linha = TAmbiente::Atual().Agora().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + texto;
-    m_memoLog << linha;
-    m_sped.RegistraDiagnostico(texto);
-    if (m_tela) m_tela->RegistrarPasso(texto, m_passo, m_total, linha);
-}
-
-void TGeracaoSpedFiscal::FinalizarProgresso()
-{
-    if (!m_progresso) return;
-    m_progresso = false;
-    m_passo = m_total;
-    if (m_tela) m_tela->FinalizarProgresso();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The run
-
-void TGeracaoSpedFiscal::cxGerarClick()
-{
-    if (m_rodando) return;
-    m_rodando = true;
-    struct Fim
-    {
-        bool& r;
-        ~Fim() { r = false; }
-    } fim{m_rodando};
-    m_memoError.clear();
-    m_gerado = false;
-    m_arquivoGerado.clear();
-    if (!m_sped.ArquivoDiagnostico.isEmpty()) QFile::remove(m_sped.ArquivoDiagnostico);
-    try {
-        GeraSped();
-    } catch (const EFiscException& e) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: ") + e.Message();
-    } catch (const std::exception& e) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        m_memoError << QStringLiteral("Falha ao gerar SPED: erro desconhecido");
-    }
-    try {
-        if (!m_memoError.isEmpty()) {
-            for (const QString& l : m_memoError) m_sped.RegistraDiagnostico(l);
-            if (TDialogo::Confirmar(kTitulo, QStringLiteral("Sped está com erro!\rDeseja visualizar erro?")))
-                TDialogo::Erro(kTitulo, m_memoError.join(QLatin1Char('\n')));
-        } else if (m_gerado) {
-            TDialogo::Informar(kTitulo, QStringLiteral("Sped Fiscal Gerado com sucesso"));
-        }
-    } catch (...) {
-        // A message that could not be shown leaves the run's outcome as it is.
-        m_sped.RegistraDiagnostico(QStringLiteral("mensagem final não exibida"));
-    }
-}
 
 void TGeracaoSpedFiscal::GeraSped()
 {
@@ -351,8 +267,7 @@ void TGeracaoSpedFiscal::GeraSped()
     GeraBlocoH();
     RegistrarPasso(QStringLiteral("Salvando arquivo TXT..."));
     TPontosDeFalha::Passar("sped.fiscal.salvar");
-    m_arquivoGerado = m_escritor.SaveFileTXT();
-    m_gerado = true;
+    ArquivoSalvo(m_escritor.SaveFileTXT());
     TPontosDeFalha::Passar("sped.fiscal.salvo");
     RegistrarPasso(QStringLiteral("SPED Fiscal finalizado com sucesso!"));
 }
@@ -375,11 +290,7 @@ void TGeracaoSpedFiscal::AbrirDados()
         if (c.next()) m_contador = c.record();
     }
 
-    QSqlQuery s = ConsultaSped(m_dados.Conexao(),
-                               QStringLiteral("SELECT FIRST 1 CODIGO FROM SPED WHERE FK_EMPRESA = ? AND DATA_INI = ? AND "
-                                              "DATA_FIM = ? ORDER BY CODIGO"),
-                               {Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim});
-    m_spedExistente = s.next() ? s.value(0).toInt() : 0;
+    m_spedExistente = RegistroSpedExistente(Opcoes.Empresa, Opcoes.DtIni, Opcoes.DtFim);
 
     m_sped.AbreConfiguracao(Opcoes.Empresa);
     m_config = m_sped.Configuracao();
@@ -387,37 +298,15 @@ void TGeracaoSpedFiscal::AbrirDados()
 
 void TGeracaoSpedFiscal::GravarCabecalho()
 {
-    const QString remessa = Opcoes.Substituto ? QStringLiteral("S") : QStringLiteral("O");
-    const QString semMov = Opcoes.SemMovimento ? QStringLiteral("F") : QStringLiteral("T");
-    const QDate hoje = TAmbiente::Atual().Agora().date();
-    TransacaoDados t(m_dados.Conexao());
-    QSqlQuery q(m_dados.Conexao());
-    int codigo = m_spedExistente;
-    if (codigo > 0) {
-        q.prepare(QStringLiteral("UPDATE SPED SET FK_CONTADOR = ?, DTEMISSAO = ?, REMESSA = ?, SEMMOVIMENTO = ? WHERE CODIGO = ?"));
-        q.addBindValue(Opcoes.Contador);
-        q.addBindValue(hoje);
-        q.addBindValue(remessa);
-        q.addBindValue(semMov);
-        q.addBindValue(codigo);
-    } else {
-        codigo = m_dados.Numerador(QStringLiteral("SPED"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), {});
-        q.prepare(QStringLiteral("INSERT INTO SPED (CODIGO, DATA_INI, DATA_FIM, FK_EMPRESA, FK_CONTADOR, FK_USUARIO, REMESSA, "
-                                 "SEMMOVIMENTO, DTEMISSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(codigo);
-        q.addBindValue(Opcoes.DtIni);
-        q.addBindValue(Opcoes.DtFim);
-        q.addBindValue(Opcoes.Empresa);
-        q.addBindValue(Opcoes.Contador);
-        q.addBindValue(m_dados.idUsuario);
-        q.addBindValue(remessa);
-        q.addBindValue(semMov);
-        q.addBindValue(hoje);
-    }
-    if (!q.exec()) throw ErroBanco(q.lastError(), q.lastQuery());
-    t.Confirma();
-    m_spedExistente = codigo;
-    m_sped.CodSped = codigo;
+    TRegistroSped r;
+    r.Existente = m_spedExistente;
+    r.Empresa = Opcoes.Empresa;
+    r.Contador = Opcoes.Contador;
+    r.DtIni = Opcoes.DtIni;
+    r.DtFim = Opcoes.DtFim;
+    r.Substituto = Opcoes.Substituto;
+    r.SemMovimento = Opcoes.SemMovimento;
+    m_spedExistente = GravarRegistroSped(r);
 }
 
 void TGeracaoSpedFiscal::ImportarDados()
@@ -456,35 +345,7 @@ void TGeracaoSpedFiscal::ImportarDados()
 
 bool TGeracaoSpedFiscal::ExecutarPreValidacao()
 {
-    auto pergunta = [](const QString& primeira, const QString& msg) {
-        return TDialogo::Confirmar(QStringLiteral("Pre-validacao SPED"), primeira + msg + QStringLiteral("\r\r") +
-                                                                              QStringLiteral("Deseja gerar o SPED mesmo assim?"));
-    };
-    std::unique_ptr<ISpedPreValidacao> validador;
-    try {
-        if (!CriarPreValidacao) throw EFiscException(QStringLiteral("validador não configurado"));
-        validador = CriarPreValidacao(m_dados, Opcoes.Empresa, m_sped.CodSped);
-        if (!validador) throw EFiscException(QStringLiteral("validador não configurado"));
-    } catch (const std::exception& e) {
-        const QString msg = dynamic_cast<const EFiscException*>(&e) ? static_cast<const EFiscException&>(e).Message()
-                                                                     : QString::fromUtf8(e.what());
-        RegistrarPasso(QStringLiteral("Pre-validacao indisponivel: ") + msg);
-        return pergunta(QStringLiteral("Nao foi possivel rodar a pre-validacao:\r"), msg);
-    }
-    TInconsistencias pendencias;
-    try {
-        pendencias = validador->Validar();
-    } catch (const std::exception& e) {
-        const QString msg = dynamic_cast<const EFiscException*>(&e) ? static_cast<const EFiscException&>(e).Message()
-                                                                     : QString::fromUtf8(e.what());
-        RegistrarPasso(QStringLiteral("Pre-validacao falhou: ") + msg);
-        return pergunta(QStringLiteral("Pre-validacao falhou:\r"), msg);
-    }
-    if (pendencias.isEmpty()) return true;
-    const int n = int(pendencias.size());
-    RegistrarPasso(QStringLiteral("Pre-validacao: %1 pendencia(s) detectada(s).").arg(n));
-    const QString texto = TSpedPreValidator::TextoPendencias(TSpedPreValidator::AgruparPorSeveridade(pendencias));
-    return m_tela ? m_tela->MostrarPendencias(n, texto) : false;
+    return PreValidar(Opcoes.Empresa);
 }
 
 // ---------------------------------------------------------------------------------------------

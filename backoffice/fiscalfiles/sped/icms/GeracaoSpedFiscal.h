@@ -5,6 +5,7 @@
 // The window shows the progress and the pre-validation findings through ISpedFiscalTela; the
 // messages go through TDialogo.
 #include "backoffice/fiscalfiles/sped/escritor/EscritorEFD.h"
+#include "backoffice/fiscalfiles/sped/geracao/GeracaoSped.h"
 #include "backoffice/fiscalfiles/sped/prevalidacao/SpedPreValidator.h"
 #include "common/base/Currency.h"
 
@@ -41,59 +42,17 @@ struct TOpcoesSpedFiscal
     int Motivo = 0; // inventory reason, item 0 ("01") to 4 ("05")
 };
 
-// The pre-validation of a run's staged rows: TSpedPreValidator behind it in the program.
-class ISpedPreValidacao
-{
-public:
-    virtual ~ISpedPreValidacao() = default;
-    // The findings of the run; a failure to run is raised.
-    virtual TInconsistencias Validar() = 0;
-};
-
-// What the window shows of a run.
-class ISpedFiscalTela
-{
-public:
-    virtual ~ISpedFiscalTela() = default;
-    // The progress panel over the tab, the buttons disabled.
-    virtual void IniciarProgresso(int total) = 0;
-    // One step: its text, the counter and the line added to the log ("hh:mm:ss  text").
-    virtual void RegistrarPasso(const QString& texto, int passo, int total, const QString& linha) = 0;
-    // The panel hidden, the buttons enabled again.
-    virtual void FinalizarProgresso() = 0;
-    // The pre-validation dialog with `quantidade` findings listed in `texto`: true for
-    // "Gerar mesmo assim", false for "Cancelar - vou corrigir" or a close.
-    virtual bool MostrarPendencias(int quantidade, const QString& texto) = 0;
-};
-
-class TGeracaoSpedFiscal
+class TGeracaoSpedFiscal : public TGeracaoSped
 {
 public:
     TGeracaoSpedFiscal(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela = nullptr);
-    ~TGeracaoSpedFiscal();
-    TGeracaoSpedFiscal(const TGeracaoSpedFiscal&) = delete;
-    TGeracaoSpedFiscal& operator=(const TGeracaoSpedFiscal&) = delete;
+    ~TGeracaoSpedFiscal() override;
 
     TOpcoesSpedFiscal Opcoes;
 
-    // Makes the pre-validation of the run (connection, company, run code); nullptr or a raise
-    // when it cannot be made. The default is TSpedPreValidator on the run's connection.
-    std::function<std::unique_ptr<ISpedPreValidacao>(TDados&, int Empresa, int CodSped)> CriarPreValidacao;
-
-    // --- The run ------------------------------------------------------------------------------
-    // A whole generation with its messages; nothing escapes it. A second call while a run goes
-    // on does nothing.
-    void cxGerarClick();
+    // --- The run (TGeracaoSped: cxGerarClick, progress, messages) ------------------------------
     // The run itself; failures are raised.
-    void GeraSped();
-    bool Rodando() const { return m_rodando; }
-    // The run wrote its file (full path in ArquivoGerado).
-    bool Gerado() const { return m_gerado; }
-    QString ArquivoGerado() const { return m_arquivoGerado; }
-    // The failure texts of the last run ("Falha ao gerar SPED: " + cause), empty when none.
-    const QStringList& memoError() const { return m_memoError; }
-    // The lines of the progress log of the last run.
-    const QStringList& memoLog() const { return m_memoLog; }
+    void GeraSped() override;
 
     // --- The file name ------------------------------------------------------------------------
     // "<cnpj digits>_SPF_<month><yyyy>.txt" of the company and dtIni; empty without a company.
@@ -112,11 +71,6 @@ public:
     // --- Progress -----------------------------------------------------------------------------
     // 21, plus 1 with the inventory, plus 2 with card sales (IND_CART "S"), minus 10 "Sem Movimento".
     int TotalPassos(const QSqlRecord& config) const;
-    void IniciarProgresso(int total);
-    void RegistrarPasso(const QString& texto);
-    void FinalizarProgresso();
-    int Passo() const { return m_passo; }
-    int Total() const { return m_total; }
 
     // --- Steps of the run -----------------------------------------------------------------------
     void AbrirDados();
@@ -136,27 +90,15 @@ public:
 
     // The writer of the file (for the tests: what was written before the save).
     TFiscSPEDFiscal& Escritor() { return m_escritor; }
-    int CodSped() const;
     const QSqlRecord& Empresa() const { return m_empresa; }
 
 private:
     void GravarCabecalho();
 
-    TDados& m_dados;
-    TDadosSped& m_sped;
-    ISpedFiscalTela* m_tela;
     TFiscSPEDFiscal m_escritor;
     QSqlRecord m_empresa;
     QSqlRecord m_contador;
     QSqlRecord m_config;
     int m_crt = 0;
     int m_spedExistente = 0; // SPED.CODIGO of the period's row found at the start, 0 when none
-    int m_passo = 0;
-    int m_total = 0;
-    bool m_progresso = false;
-    bool m_rodando = false;
-    bool m_gerado = false;
-    QString m_arquivoGerado;
-    QStringList m_memoError;
-    QStringList m_memoLog;
 };

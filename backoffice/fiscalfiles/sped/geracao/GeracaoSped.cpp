@@ -1,0 +1,179 @@
+#include "backoffice/fiscalfiles/sped/geracao/GeracaoSped.h"
+
+#include "backoffice/fiscalfiles/sped/dados/ConsultaSped.h"
+#include "backoffice/fiscalfiles/sped/dados/DadosSped.h"
+#include "common/base/Ambiente.h"
+#include "common/base/ServicoDialogo.h"
+#include "common/dados/Dados.h"
+#include "common/db/TransacaoDados.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+class TPreValidacaoSped : public ISpedPreValidacao
+{
+public:
+    TPreValidacaoSped(QSqlDatabase conexao, int codSped, int empresa) : m_validador(conexao, codSped, empresa) {}
+    TInconsistencias Validar() override { return m_validador.Validar(); }
+
+private:
+    TSpedPreValidator m_validador;
+};
+
+QString Mensagem(const std::exception& e)
+{
+    const auto* f = dynamic_cast<const EFiscException*>(&e);
+    return f ? f->Message() : QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TGeracaoSped::TGeracaoSped(TDados& dados, TDadosSped& sped, ISpedFiscalTela* tela, const QString& titulo,
+                           const QString& sucesso)
+    : m_dados(dados), m_sped(sped), m_tela(tela), m_titulo(titulo), m_sucesso(sucesso)
+{
+    CriarPreValidacao = [](TDados& d, int empresa, int codSped) -> std::unique_ptr<ISpedPreValidacao> {
+        return std::make_unique<TPreValidacaoSped>(d.Conexao(), codSped, empresa);
+    };
+}
+
+TGeracaoSped::~TGeracaoSped() = default;
+
+int TGeracaoSped::CodSped() const
+{
+    return m_sped.CodSped;
+}
+
+void TGeracaoSped::IniciarProgresso(int total)
+{
+    m_memoLog.clear();
+    m_passo = 0;
+    m_total = total;
+    m_progresso = true;
+    if (m_tela) m_tela->IniciarProgresso(total);
+}
+
+void TGeracaoSped::RegistrarPasso(const QString& texto)
+{
+    if (m_passo < m_total) ++m_passo;
+    const QString linha = TAmbiente::Atual().Agora().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") + texto;
+    m_memoLog << linha;
+    m_sped.RegistraDiagnostico(texto);
+    if (m_tela) m_tela->RegistrarPasso(texto, m_passo, m_total, linha);
+}
+
+void TGeracaoSped::FinalizarProgresso()
+{
+    if (!m_progresso) return;
+    m_progresso = false;
+    m_passo = m_total;
+    if (m_tela) m_tela->FinalizarProgresso();
+}
+
+void TGeracaoSped::ArquivoSalvo(const QString& caminho)
+{
+    m_arquivoGerado = caminho;
+    m_gerado = true;
+}
+
+void TGeracaoSped::cxGerarClick()
+{
+    if (m_rodando) return;
+    m_rodando = true;
+    struct Fim
+    {
+        bool& r;
+        ~Fim() { r = false; }
+    } fim{m_rodando};
+    m_memoError.clear();
+    m_gerado = false;
+    m_arquivoGerado.clear();
+    if (!m_sped.ArquivoDiagnostico.isEmpty()) QFile::remove(m_sped.ArquivoDiagnostico);
+    try {
+        if (!ConferirAntesDeGerar()) return;
+        GeraSped();
+    } catch (const std::exception& e) {
+        m_memoError << QStringLiteral("Falha ao gerar SPED: ") + Mensagem(e);
+    } catch (...) {
+        m_memoError << QStringLiteral("Falha ao gerar SPED: erro desconhecido");
+    }
+    try {
+        if (!m_memoError.isEmpty()) {
+            for (const QString& l : m_memoError) m_sped.RegistraDiagnostico(l);
+            if (TDialogo::Confirmar(m_titulo, QStringLiteral("Sped está com erro!\rDeseja visualizar erro?")))
+                TDialogo::Erro(m_titulo, m_memoError.join(QLatin1Char('\n')));
+        } else if (m_gerado) {
+            TDialogo::Informar(m_titulo, m_sucesso);
+        }
+    } catch (...) {
+        // A message that could not be shown leaves the run's outcome as it is.
+        m_sped.RegistraDiagnostico(QStringLiteral("mensagem final não exibida"));
+    }
+}
+
+bool TGeracaoSped::PreValidar(int empresa)
+{
+    auto pergunta = [](const QString& primeira, const QString& msg) {
+        return TDialogo::Confirmar(QStringLiteral("Pre-validacao SPED"), primeira + msg + QStringLiteral("\r\r") +
+                                                                              QStringLiteral("Deseja gerar o SPED mesmo assim?"));
+    };
+    std::unique_ptr<ISpedPreValidacao> validador;
+    try {
+        if (CriarPreValidacao) validador = CriarPreValidacao(m_dados, empresa, m_sped.CodSped);
+        if (!validador) throw EFiscException(QStringLiteral("validador não configurado"));
+    } catch (const std::exception& e) {
+        RegistrarPasso(QStringLiteral("Pre-validacao indisponivel: ") + Mensagem(e));
+        return pergunta(QStringLiteral("Nao foi possivel rodar a pre-validacao:\r"), Mensagem(e));
+    }
+    TInconsistencias pendencias;
+    try {
+        pendencias = validador->Validar();
+    } catch (const std::exception& e) {
+        RegistrarPasso(QStringLiteral("Pre-validacao falhou: ") + Mensagem(e));
+        return pergunta(QStringLiteral("Pre-validacao falhou:\r"), Mensagem(e));
+    }
+    if (pendencias.isEmpty()) return true;
+    const int n = int(pendencias.size());
+    RegistrarPasso(QStringLiteral("Pre-validacao: %1 pendencia(s) detectada(s).").arg(n));
+    const QString texto = TSpedPreValidator::TextoPendencias(TSpedPreValidator::AgruparPorSeveridade(pendencias));
+    return m_tela ? m_tela->MostrarPendencias(n, texto) : false;
+}
+
+int TGeracaoSped::RegistroSpedExistente(int empresa, const QDate& dtIni, const QDate& dtFim)
+{
+    QSqlQuery s = ConsultaSped(m_dados.Conexao(),
+                               QStringLiteral("SELECT FIRST 1 CODIGO FROM SPED WHERE FK_EMPRESA = ? AND DATA_INI = ? AND "
+                                              "DATA_FIM = ? ORDER BY CODIGO"),
+                               {empresa, dtIni, dtFim});
+    return s.next() ? s.value(0).toInt() : 0;
+}
+
+int TGeracaoSped::GravarRegistroSped(const TRegistroSped& r)
+{
+    const QString remessa = r.Substituto ? QStringLiteral("S") : QStringLiteral("O");
+    const QString semMov = r.SemMovimento ? QStringLiteral("F") : QStringLiteral("T");
+    const QDate hoje = TAmbiente::Atual().Agora().date();
+    TransacaoDados t(m_dados.Conexao());
+    QSqlQuery q(m_dados.Conexao());
+    int codigo = r.Existente;
+    if (codigo > 0) {
+        q.prepare(QStringLiteral("UPDATE SPED SET FK_CONTADOR = ?, DTEMISSAO = ?, REMESSA = ?, SEMMOVIMENTO = ? WHERE CODIGO = ?"));
+        for (const QVariant& v : {QVariant(r.Contador), QVariant(hoje), QVariant(remessa), QVariant(semMov), QVariant(codigo)})
+            q.addBindValue(v);
+    } else {
+        codigo = m_dados.Numerador(QStringLiteral("SPED"), QStringLiteral("CODIGO"), QStringLiteral("N"), QString(), {});
+        q.prepare(QStringLiteral("INSERT INTO SPED (CODIGO, DATA_INI, DATA_FIM, FK_EMPRESA, FK_CONTADOR, FK_USUARIO, REMESSA, "
+                                 "RECIBO, SEMMOVIMENTO, DTEMISSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QVariant recibo = r.Substituto && !r.Recibo.trimmed().isEmpty() ? QVariant(r.Recibo.trimmed())
+                                                                               : QVariant(QMetaType(QMetaType::QString));
+        for (const QVariant& v : {QVariant(codigo), QVariant(r.DtIni), QVariant(r.DtFim), QVariant(r.Empresa), QVariant(r.Contador),
+                                  QVariant(m_dados.idUsuario), QVariant(remessa), recibo, QVariant(semMov), QVariant(hoje)})
+            q.addBindValue(v);
+    }
+    if (!q.exec()) throw ErroBanco(q.lastError(), q.lastQuery());
+    t.Confirma();
+    m_sped.CodSped = codigo;
+    return codigo;
+}

@@ -71,6 +71,8 @@ public:
     bool ExecutarPreValidacao();
     // Rates, bases and revenue natures of the run's staged items (committed).
     void CompletarPisCofins();
+    // Reads the run's staged items for the blocks.
+    void CarregarItens();
 
     void GeraBloco0();
     void GerarRegistros0140();
@@ -106,7 +108,6 @@ protected:
 
 private:
     void GravarCabecalho();
-    void CarregarItens();
     bool Cumulativo() const;
     bool NaoCumulativo() const;
     QString CodIncTrib() const;
